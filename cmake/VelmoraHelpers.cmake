@@ -1,0 +1,23 @@
+# velmora_add_library(<name> SOURCES ... [DEPS ...])
+# One static library per layer; include paths are the src/ root, so headers are
+# included as "frame/dataframe.h", "velmora/utils/func.h" and so on.
+function(velmora_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# velmora_add_test(<name> SOURCES ... DEPS ...)
+# A GoogleTest executable with the shared main (it creates a QApplication, so
+# widget tests run under QT_QPA_PLATFORM=offscreen).
+function(velmora_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE velmora_testmain ${ARG_DEPS})
+  target_compile_definitions(${name} PRIVATE
+    VELMORA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

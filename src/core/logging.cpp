@@ -1,0 +1,122 @@
+#include "core/logging.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutex>
+
+#include <cstdio>
+#include <map>
+
+namespace velmora::logging {
+
+namespace {
+
+struct State {
+    QMutex mutex;
+    std::map<int, Sink> sinks;
+    int nextId = 1;
+    bool console = true;
+    bool installed = false;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+const char *levelName(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg: return "DEBUG";
+    case QtInfoMsg: return "INFO";
+    case QtWarningMsg: return "WARNING";
+    case QtCriticalMsg: return "ERROR";
+    case QtFatalMsg: return "CRITICAL";
+    }
+    return "INFO";
+}
+
+// "void velmora::VlmArray::sort(const QString&)" -> "sort"
+QString functionName(const char *signature)
+{
+    if (!signature)
+        return QStringLiteral("<module>");
+    QString s = QString::fromLatin1(signature);
+    const int paren = s.indexOf(u'(');
+    if (paren >= 0)
+        s.truncate(paren);
+    const int colons = s.lastIndexOf(QStringLiteral("::"));
+    if (colons >= 0)
+        s = s.mid(colons + 2);
+    const int space = s.lastIndexOf(u' ');
+    if (space >= 0)
+        s = s.mid(space + 1);
+    return s.isEmpty() ? QStringLiteral("<module>") : s;
+}
+
+void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg)
+        return;
+    const QString line = formatLine(type, context, message);
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.console) {
+        const QByteArray bytes = line.toLocal8Bit();
+        std::fprintf(stderr, "%s\n", bytes.constData());
+        std::fflush(stderr);
+    }
+    for (auto &[id, sink] : s.sinks)
+        sink(line);
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+} // namespace
+
+QString formatLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz"));
+    const QString module = context.file ? QFileInfo(QString::fromLocal8Bit(context.file)).completeBaseName()
+                                        : QStringLiteral("<unknown>");
+    return QStringLiteral("%1 [%2] [%3 %4][line:%5]----%6")
+        .arg(time, QLatin1String(levelName(type)), module, functionName(context.function))
+        .arg(context.line)
+        .arg(message);
+}
+
+void install()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.installed)
+        return;
+    s.installed = true;
+    qInstallMessageHandler(handler);
+}
+
+int addSink(Sink sink)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    const int id = s.nextId++;
+    s.sinks.emplace(id, std::move(sink));
+    return id;
+}
+
+void removeSink(int id)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.sinks.erase(id);
+}
+
+void setConsoleEnabled(bool on)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.console = on;
+}
+
+} // namespace velmora::logging

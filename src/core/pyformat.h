@@ -1,0 +1,20 @@
+#pragma once
+// Number and text forms as Python writes them: the shortest float text that reads
+// back to the same double ("0.1", "1e-05", "1.5e+16", "nan", "inf"), and the quoted
+// text form of a string. Shared by the record type, the frame library and the writers.
+#include <QString>
+#include <string>
+
+namespace velmora {
+
+// Python's repr(float).
+QString formatPyFloat(double d);
+// Appends the same text as UTF-8 to out (fast path for writers).
+void appendPyFloat(std::string &out, double d);
+// float(text): decimal or scientific text, "nan", "inf", "-inf", "infinity"; spaces
+// around are allowed. ok (if given) tells whether the whole text was a number.
+double parsePyFloat(QStringView text, bool *ok = nullptr);
+// repr(str): 'text' with Python's choice of quotes and escapes.
+QString pyQuote(const QString &s);
+
+} // namespace velmora

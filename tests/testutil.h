@@ -1,0 +1,38 @@
+#pragma once
+// Helpers shared by the tests.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace velmora::test {
+
+// A fresh temporary folder per test, removed afterwards; tests that run in parallel
+// never share a file name.
+class TempDir {
+public:
+    TempDir();
+    QString path() const { return dir_.path(); }
+    QString file(const QString &name) const { return dir_.filePath(name); }
+private:
+    QTemporaryDir dir_;
+};
+
+// Debian's own python3 (the one apt installs numpy, pandas, h5py... into).
+QString systemPython();
+// Runs a Python snippet with arguments; returns its standard output. Fails the
+// running test (ADD_FAILURE) and returns an empty text when the script fails.
+QString runPython(const QString &script, const QStringList &args = {}, int timeoutMs = 120000);
+
+// Every line written to the loggers while the object lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const { return lines_; }
+    bool contains(const QString &text) const;
+private:
+    int sinkId_;
+    QStringList lines_;
+};
+
+} // namespace velmora::test
