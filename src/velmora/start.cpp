@@ -1,25 +1,151 @@
 #include "velmora/start.h"
 
 #include "core/logging.h"
+#include "velmora/config/filelayout.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QMainWindow>
+#include <QMutex>
+
+#include <algorithm>
+#include <memory>
 
 VELMORA_LOGGER("velmora.start")
 
 namespace velmora {
 
+namespace {
+
+// Entries of folder matching "*<suffix>" (names starting with a dot do not match),
+// in listing order.
+QFileInfoList matching(const QString &folder, const QString &suffix)
+{
+    QFileInfoList out;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System,
+                                                             QDir::Unsorted);
+    for (const QFileInfo &fi : entries)
+        if (fi.fileName().endsWith(suffix) && !fi.fileName().startsWith(u'.'))
+            out << fi;
+    return out;
+}
+
+void removeEntry(const QFileInfo &fi)
+{
+    const bool ok = fi.isDir() ? QDir(fi.absoluteFilePath()).removeRecursively() : QFile::remove(fi.absoluteFilePath());
+    if (!ok)
+        qCWarning(logger).noquote() << "cannot remove" << fi.absoluteFilePath();
+}
+
+} // namespace
+
+QString getlogfilepath()
+{
+    const QString system = platformSystem();
+    const QString name = QStringLiteral("Velmora") + QTime::currentTime().toString(QStringLiteral("HHmmss"))
+                         + QStringLiteral(".log");
+    QString path;
+    if (system == u"Windows") {
+        path = joinPath(system, {requireEnvironment("APPDATA"), QStringLiteral("Velmora"), QStringLiteral("log"), name});
+        path.replace(u'\\', u'/');
+    } else if (system == u"Linux" || system == u"Darwin") {
+        path = joinPath(system, {requireEnvironment("HOME"), QStringLiteral(".Velmora"), QStringLiteral("log"), name});
+    } else {
+        return name;
+    }
+
+    const QString logFolder = path.left(path.lastIndexOf(u'/'));
+    if (!QFileInfo::exists(logFolder)) {
+        makeDirs(logFolder);
+    } else {
+        QFileInfoList logs = matching(logFolder, QStringLiteral(".log"));
+        std::stable_sort(logs.begin(), logs.end(), [](const QFileInfo &a, const QFileInfo &b) {
+            return a.lastModified() < b.lastModified();
+        });
+        for (qsizetype i = 0; i + 10 < logs.size(); ++i)
+            removeEntry(logs[i]);
+    }
+
+    const QString backup = QDir::cleanPath(QFileInfo(logFolder).absoluteFilePath() + QStringLiteral("/../backup"));
+    if (QFileInfo::exists(backup)) {
+        const QFileInfoList projects = matching(backup, QStringLiteral(".vlm"));
+        for (qsizetype i = 0; i + 10 < projects.size(); ++i)
+            removeEntry(projects[i]);
+    } else {
+        makeDirs(backup);
+    }
+    return path;
+}
+
+QStringList registerFonts()
+{
+    // The fonts the figures and the Chinese interface name, from Debian's font
+    // packages: a Times-compatible serif, WenQuanYi Micro Hei and Noto Sans CJK
+    // (the Source Han Sans design).
+    static const char *files[] = {
+        "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
+        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+    };
+    QStringList families;
+    for (const char *file : files) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        if (id >= 0)
+            families << QFontDatabase::applicationFontFamilies(id);
+    }
+    families.removeDuplicates();
+    return families;
+}
+
+void configureLogging()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    logging::install();
+    QString path;
+    try {
+        path = getlogfilepath();
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << "no log file for this start:" << e.what();
+        return;
+    }
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        qCWarning(logger).noquote() << "cannot open the log file" << path;
+        return;
+    }
+    logging::addSink([file](const QString &line) {
+        file->write(line.toUtf8());
+        file->write("\n");
+        file->flush();
+    });
+}
+
 int run(int argc, char **argv)
 {
-    logging::install();
-    QApplication app(argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    std::unique_ptr<QApplication> owned;
+    if (!QApplication::instance())
+        owned = std::make_unique<QApplication>(argc, argv);
+    configureLogging();
+    registerFonts();
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Velmora"));
     window.resize(1200, 800);
-    window.show();
+    window.showNormal();
+    window.raise();
     qCInfo(logger) << "Velmora started";
     return QApplication::exec();
 }

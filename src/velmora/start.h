@@ -1,9 +1,25 @@
 #pragma once
+// Program start: the process set-up, the log file of this start and the start
+// sequence that shows the main window.
+#include <QString>
+#include <QStringList>
 
 namespace velmora {
 
-// Starts the program: sets up logging and the application object, shows the main
-// window and runs the event loop. Returns the process exit status.
+// The log file's path for this start: "Velmora" + time of day "%H%M%S" + ".log" in
+// the per-user log folder. Creates the log and backup folders when missing and
+// prunes each to its 10 newest entries (log files by modification time, backups by
+// listing order). A bare file name on an unknown operating system.
+QString getlogfilepath();
+
+// Registers the program's fonts from the installed font packages (a font that is
+// missing is skipped). Returns the families registered.
+QStringList registerFonts();
+
+// Sets up logging to the console and to this start's log file (idempotent).
+void configureLogging();
+
+// Runs the program; returns the process exit status.
 int run(int argc, char **argv);
 
 } // namespace velmora

@@ -1,0 +1,22 @@
+# Settings, paths, clipboards, palettes and the translation resource.
+velmora_add_library(velmora_config
+  SOURCES
+    _version.cpp
+    config/filelayout.cpp
+    config/vlmconfig.cpp
+    config/configparams.cpp
+    config/globalparam.cpp
+    lang/lang_resources.cpp
+    ui/stylesheet/mplresource/palettes_colors.cpp
+  DEPS velmora_core velmora_ini Qt6::Core)
+target_compile_definitions(velmora_config PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")
+
+# The Simplified Chinese translation, compiled by lrelease into ":/lang/zh-CN.qm".
+set(VELMORA_TS_FILE "${CMAKE_CURRENT_LIST_DIR}/lang/zh-CN.ts")
+if(EXISTS "${VELMORA_TS_FILE}")
+  set_source_files_properties("${VELMORA_TS_FILE}" PROPERTIES OUTPUT_LOCATION "${CMAKE_CURRENT_BINARY_DIR}/lang")
+  qt_add_lrelease(velmora_config TS_FILES "${VELMORA_TS_FILE}" QM_FILES_OUTPUT_VARIABLE VELMORA_QM_FILES)
+  qt_add_resources(velmora_config velmora_lang PREFIX "/lang" BASE "${CMAKE_CURRENT_BINARY_DIR}/lang"
+    FILES ${VELMORA_QM_FILES})
+  target_compile_definitions(velmora_config PRIVATE VELMORA_HAS_TRANSLATION=1)
+endif()

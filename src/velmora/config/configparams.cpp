@@ -1,0 +1,122 @@
+#include "velmora/config/configparams.h"
+
+#include "core/errors.h"
+#include "velmora/_version.h"
+#include "velmora/config/filelayout.h"
+#include "velmora/config/vlmconfig.h"
+
+#include "core/logging.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+VELMORA_LOGGER("velmora.config.configparams")
+
+namespace velmora {
+
+VLMconfig::VLMconfig(const QString &filename) : filename_(filename), doc_(filename) {}
+
+void VLMconfig::setFilename(const QString &path)
+{
+    filename_ = path;
+    doc_.setFilename(path);
+}
+
+void VLMconfig::write(const QString &) const { doc_.write(); }
+
+Value *VLMconfig::item(const QString &name)
+{
+    if (!doc_.root().contains(name)) {
+        std::printf("'%s'\n", name.toUtf8().constData());
+        std::fflush(stdout);
+        return nullptr;
+    }
+    return &doc_.root().at(name);
+}
+
+Record *VLMconfig::section(const QString &name)
+{
+    Value *v = item(name);
+    return v && v->isRecord() ? &v->record() : nullptr;
+}
+
+void VLMconfig::setItem(const QString &key, const Value &value)
+{
+    doc_.root().insert(key, value);
+    write();
+}
+
+namespace {
+// A settings file that cannot be read is kept beside as "<name>.broken" and the
+// settings start again from the defaults, so the program still starts.
+VLMconfig openOrSetAside(const QString &path)
+{
+    try {
+        return VLMconfig(path);
+    } catch (const Error &e) {
+        const QString aside = path + QStringLiteral(".broken");
+        QFile::remove(aside);
+        QFile::rename(path, aside);
+        qCWarning(logger).noquote() << "settings file unreadable, kept as" << aside << ":" << e.message();
+        return VLMconfig(path);
+    }
+}
+} // namespace
+
+VLMconfig initConfig()
+{
+    const std::optional<QString> aimpath = getdefaultspath(QStringLiteral("sysconfig"));
+    if (!aimpath)
+        throw Error(QStringLiteral("no settings folder is known on %1").arg(platformSystem()));
+
+    VLMconfig config = openOrSetAside(*aimpath);
+    const bool existed = !config.document().empty() || QFile::exists(*aimpath);
+    if (existed) {
+        const Record *general = config.section(QStringLiteral("General"));
+        const Value stored = general ? general->value(QStringLiteral("version")) : Value();
+        if (stored.isNull() || stored.asString() != get_versions()) {
+            config = VLMconfig(*aimpath);
+            for (const auto &[key, section] : defaultconfig())
+                config.setItem(key, section);
+            config.setFilename(*aimpath);
+            config.write();
+        }
+    } else {
+        for (const auto &[key, section] : defaultconfig())
+            config.setItem(key, section);
+    }
+
+    config.setFilename(*aimpath);
+    const QString system = platformSystem();
+    const QString folder = configModuleFolder();
+    // A stored file that lacks these sections is repaired rather than refused.
+    Record *matplotlib = config.section(QStringLiteral("matplotlib"));
+    if (!matplotlib) {
+        config.setItem(QStringLiteral("matplotlib"), defaultconfig().at(QStringLiteral("matplotlib")));
+        matplotlib = config.section(QStringLiteral("matplotlib"));
+    }
+    matplotlib->insert(QStringLiteral("mplrcpath"),
+                       joinPath(system, {folder, QStringLiteral("mpl-data"), QStringLiteral("matplotlibrc")}));
+    Record *general = config.section(QStringLiteral("General"));
+    general->insert(QStringLiteral("modelpath"), joinPath(system, {folder, QStringLiteral("vlmdata"), QStringLiteral("model.vlm")}));
+    config.write();
+    return config;
+}
+
+VLMconfig &baseconfig()
+{
+    static VLMconfig config = initConfig();
+    return config;
+}
+
+QString configText(const QString &section, const QString &key, const QString &fallback)
+{
+    const Record &doc = baseconfig().document();
+    const Value sec = doc.value(section);
+    if (!sec.isRecord() || !sec.toRecord().contains(key))
+        return fallback;
+    return sec.toRecord().at(key).asString();
+}
+
+} // namespace velmora

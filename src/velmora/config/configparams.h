@@ -1,0 +1,50 @@
+#pragma once
+// The program-wide settings object over sysconfig.ini.
+#include "core/record.h"
+#include "ini/configobj.h"
+
+#include <QString>
+
+namespace velmora {
+
+class VLMconfig {
+public:
+    // Opens the document on filename: an existing file is read (FormatError/IOError
+    // reach the caller); a missing file or an empty path gives an empty document.
+    explicit VLMconfig(const QString &filename = QString());
+
+    QString filename() const { return filename_; }
+    // Later writes go to the new path; the old file stays as it is.
+    void setFilename(const QString &path);
+
+    // Writes the whole document to its own path (outfile has no effect); nothing
+    // without a path.
+    void write(const QString &outfile = QString()) const;
+
+    // The live section (or item) of that name, or nullptr after printing the
+    // failure to standard output.
+    Value *item(const QString &name);
+    // Live section, or nullptr as item() does.
+    Record *section(const QString &name);
+    // Sets an item and writes the file at once; a record replaces the section whole
+    // (keeping its place) or appends a new one.
+    void setItem(const QString &key, const Value &value);
+
+    const Record &document() const { return doc_.root(); }
+
+private:
+    QString filename_;
+    ini::ConfigObj doc_;
+};
+
+// Builds or refreshes sysconfig.ini in the settings folder and returns the settings
+// object (see the start-up notes in docs/config.md).
+VLMconfig initConfig();
+
+// The one settings object of the running program, built on first use.
+VLMconfig &baseconfig();
+
+// Reads a setting as text; fallback when the section or key is missing.
+QString configText(const QString &section, const QString &key, const QString &fallback = QString());
+
+} // namespace velmora

@@ -1,0 +1,18 @@
+#pragma once
+// The complete default content of the settings file sysconfig.ini: four sections
+// (General, matplotlib, pyqtgraph, nanopore) with their keys in order.
+#include "core/record.h"
+
+#include <QString>
+
+namespace velmora {
+
+// The installation's settings folder (what holds the installed "mpl-data" and
+// "vlmdata" folders): <program folder>/../share/velmora/config.
+QString configModuleFolder();
+
+// Section name -> (key -> default value); built once. Callers get a copy, so the
+// defaults never change.
+const Record &defaultconfig();
+
+} // namespace velmora

@@ -1,0 +1,14 @@
+#pragma once
+// The Simplified Chinese translation of the interface, served from the resources
+// as ":/lang/zh-CN.qm". The resource registers itself when the program starts.
+
+namespace velmora::lang_resources {
+
+// The path of the compiled translation.
+inline constexpr const char *kChineseTranslation = ":/lang/zh-CN.qm";
+
+// Registers / unregisters the translation resource.
+void qInitResources();
+void qCleanupResources();
+
+} // namespace velmora::lang_resources

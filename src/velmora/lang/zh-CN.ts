@@ -1,0 +1,1362 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>MainPanel</name>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>Plot</source>
+        <translation>绘图</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>分析</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>视图</translation>
+    </message>
+    <message>
+        <source>Tool</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Apperarance</source>
+        <translation>外观</translation>
+    </message>
+    <message>
+        <source>Windowstyle</source>
+        <translation>窗口样式</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Line Plot</source>
+        <translation>折线图</translation>
+    </message>
+    <message>
+        <source>Pie and polar</source>
+        <translation>饼图与极坐标图</translation>
+    </message>
+    <message>
+        <source>Scatter Plot</source>
+        <translation>散点图</translation>
+    </message>
+    <message>
+        <source>Bar Plot</source>
+        <translation>柱状图</translation>
+    </message>
+    <message>
+        <source>Distributions Plot</source>
+        <translation>分布图</translation>
+    </message>
+    <message>
+        <source>Heatmap plot</source>
+        <translation>热图</translation>
+    </message>
+    <message>
+        <source>SNS plot</source>
+        <translation>SNS 统计图</translation>
+    </message>
+    <message>
+        <source>Frequency Plot</source>
+        <translation>频域图</translation>
+    </message>
+    <message>
+        <source>3D plot</source>
+        <translation>三维图</translation>
+    </message>
+    <message>
+        <source>Custom Plot</source>
+        <translation>自定义绘图</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>折线</translation>
+    </message>
+    <message>
+        <source>Stacked Line Y offset</source>
+        <translation>Y 偏移堆叠折线</translation>
+    </message>
+    <message>
+        <source>Stack Plot</source>
+        <translation>堆积面积图</translation>
+    </message>
+    <message>
+        <source>Stem Plot</source>
+        <translation>茎状图</translation>
+    </message>
+    <message>
+        <source>Pie</source>
+        <translation>饼图</translation>
+    </message>
+    <message>
+        <source>Line twinxy</source>
+        <translation>双坐标轴折线</translation>
+    </message>
+    <message>
+        <source>Line shareX</source>
+        <translation>共享 X 轴折线</translation>
+    </message>
+    <message>
+        <source>Error Band</source>
+        <translation>误差带</translation>
+    </message>
+    <message>
+        <source>Line + Hist</source>
+        <translation>折线 + 直方图</translation>
+    </message>
+    <message>
+        <source>Regression Plot</source>
+        <translation>回归图</translation>
+    </message>
+    <message>
+        <source>Scatter</source>
+        <translation>散点</translation>
+    </message>
+    <message>
+        <source>Scatter+Colormap+Bubble</source>
+        <translation>散点+色图+气泡</translation>
+    </message>
+    <message>
+        <source>Scatter + Label</source>
+        <translation>散点 + 标签</translation>
+    </message>
+    <message>
+        <source>Scatter + Histogram</source>
+        <translation>散点 + 直方图</translation>
+    </message>
+    <message>
+        <source>Scatter+kde+Histogram</source>
+        <translation>散点+核密度+直方图</translation>
+    </message>
+    <message>
+        <source>Scatter+ConfidenceEllipse</source>
+        <translation>散点+置信椭圆</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>柱形图</translation>
+    </message>
+    <message>
+        <source>Bar</source>
+        <translation>条形图</translation>
+    </message>
+    <message>
+        <source>Stacked Column</source>
+        <translation>堆积柱形图</translation>
+    </message>
+    <message>
+        <source>Stacked Bar</source>
+        <translation>堆积条形图</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <source>HistogramWeighted</source>
+        <translation>加权直方图</translation>
+    </message>
+    <message>
+        <source>KdeChart</source>
+        <translation>核密度图</translation>
+    </message>
+    <message>
+        <source>ViolinChart</source>
+        <translation>小提琴图</translation>
+    </message>
+    <message>
+        <source>BoxChart</source>
+        <translation>箱线图</translation>
+    </message>
+    <message>
+        <source>EventChart</source>
+        <translation>事件图</translation>
+    </message>
+    <message>
+        <source>hist frame</source>
+        <translation>帧直方图</translation>
+    </message>
+    <message>
+        <source>Hist2D</source>
+        <translation>二维直方图</translation>
+    </message>
+    <message>
+        <source>PcolorMesh</source>
+        <translation>伪彩色网格图</translation>
+    </message>
+    <message>
+        <source>Heatmap</source>
+        <translation>热力图</translation>
+    </message>
+    <message>
+        <source>Image show</source>
+        <translation>图像显示</translation>
+    </message>
+    <message>
+        <source>Contour</source>
+        <translation>等高线图</translation>
+    </message>
+    <message>
+        <source>Contour fill</source>
+        <translation>填充等高线图</translation>
+    </message>
+    <message>
+        <source>distributions</source>
+        <translation>SNS 分布图</translation>
+    </message>
+    <message>
+        <source>SNS_violinchart</source>
+        <translation>SNS 小提琴图</translation>
+    </message>
+    <message>
+        <source>PairPlot</source>
+        <translation>成对关系图</translation>
+    </message>
+    <message>
+        <source>psd plot</source>
+        <translation>功率谱密度图</translation>
+    </message>
+    <message>
+        <source>Line 3D</source>
+        <translation>三维折线图</translation>
+    </message>
+    <message>
+        <source>Scatter 3D</source>
+        <translation>三维散点图</translation>
+    </message>
+    <message>
+        <source>Wireframe 3D</source>
+        <translation>三维线框图</translation>
+    </message>
+    <message>
+        <source>Surface 3D</source>
+        <translation>三维曲面图</translation>
+    </message>
+    <message>
+        <source>Bar3D</source>
+        <translation>三维柱状图</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>打开项目</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>保存项目</translation>
+    </message>
+    <message>
+        <source>Save Project as</source>
+        <translation>项目另存为</translation>
+    </message>
+    <message>
+        <source>Recent Project</source>
+        <translation>最近的项目</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message>
+        <source>Export Results</source>
+        <translation>导出结果</translation>
+    </message>
+    <message>
+        <source>Export Figure</source>
+        <translation>导出图形</translation>
+    </message>
+    <message>
+        <source>auto gc</source>
+        <translation>回收内存</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>New Table</source>
+        <translation>新建表格</translation>
+    </message>
+    <message>
+        <source>Open Table</source>
+        <translation>打开表格</translation>
+    </message>
+    <message>
+        <source>View Data</source>
+        <translation>查看数据</translation>
+    </message>
+    <message>
+        <source>Import Data</source>
+        <translation>导入数据</translation>
+    </message>
+    <message>
+        <source>Merge Result</source>
+        <translation>合并结果</translation>
+    </message>
+    <message>
+        <source>Currve Fitting</source>
+        <translation>曲线拟合</translation>
+    </message>
+    <message>
+        <source>Cluster</source>
+        <translation>聚类</translation>
+    </message>
+    <message>
+        <source>Nanopore ToolBox</source>
+        <translation>纳米孔工具箱</translation>
+    </message>
+    <message>
+        <source>Cascade Show</source>
+        <translation>层叠显示</translation>
+    </message>
+    <message>
+        <source>TileSub Show</source>
+        <translation>平铺显示</translation>
+    </message>
+    <message>
+        <source>Minimized Show</source>
+        <translation>最小化显示</translation>
+    </message>
+    <message>
+        <source>Normal Show</source>
+        <translation>正常显示</translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation>简体中文</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+    <message>
+        <source>Set Plot Style</source>
+        <translation>设置绘图样式</translation>
+    </message>
+    <message>
+        <source>Open Test Model</source>
+        <translation>打开测试模型</translation>
+    </message>
+    <message>
+        <source>Restart IpythonKernel</source>
+        <translation>重启 IPython 内核</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>ImportFile</source>
+        <translation>导入文件</translation>
+    </message>
+    <message>
+        <source>Import Table</source>
+        <translation>导入表格</translation>
+    </message>
+    <message>
+        <source>View fitted Signal</source>
+        <translation>查看拟合信号</translation>
+    </message>
+    <message>
+        <source>Drop fitted Signal</source>
+        <translation>删除拟合信号</translation>
+    </message>
+    <message>
+        <source>To CSV</source>
+        <translation>导出为 CSV</translation>
+    </message>
+    <message>
+        <source>To Excel</source>
+        <translation>导出为 Excel</translation>
+    </message>
+    <message>
+        <source>To Matlab file</source>
+        <translation>导出为 MATLAB 文件</translation>
+    </message>
+    <message>
+        <source>To VlmTable</source>
+        <translation>导出为 VlmTable</translation>
+    </message>
+    <message>
+        <source>Import VLMfig</source>
+        <translation>导入 VLMfig</translation>
+    </message>
+    <message>
+        <source>Import Figure Folder</source>
+        <translation>导入图形文件夹</translation>
+    </message>
+    <message>
+        <source>DeleteCurrent</source>
+        <translation>删除当前项</translation>
+    </message>
+    <message>
+        <source>DeleteChecked</source>
+        <translation>删除勾选项</translation>
+    </message>
+    <message>
+        <source>DeleteAll</source>
+        <translation>全部删除</translation>
+    </message>
+    <message>
+        <source>DeleteFolder</source>
+        <translation>删除文件夹</translation>
+    </message>
+    <message>
+        <source>DeleteAllFolder</source>
+        <translation>删除所有文件夹</translation>
+    </message>
+    <message>
+        <source>ExpandAall</source>
+        <translation>全部展开</translation>
+    </message>
+    <message>
+        <source>CollapseAll</source>
+        <translation>全部折叠</translation>
+    </message>
+    <message>
+        <source>Export Table Folder</source>
+        <translation>导出表格文件夹</translation>
+    </message>
+    <message>
+        <source>Export Figure Folder</source>
+        <translation>导出图形文件夹</translation>
+    </message>
+    <message>
+        <source>Export Data Folder</source>
+        <translation>导出数据文件夹</translation>
+    </message>
+    <message>
+        <source>Merge Data</source>
+        <translation>合并数据</translation>
+    </message>
+</context>
+<context>
+    <name>VlmTablePanel</name>
+    <message>
+        <source>NewSheet</source>
+        <translation>新建工作表</translation>
+    </message>
+    <message>
+        <source>DelSheet</source>
+        <translation>删除工作表</translation>
+    </message>
+    <message>
+        <source>Ascending</source>
+        <translation>升序</translation>
+    </message>
+    <message>
+        <source>Descending</source>
+        <translation>降序</translation>
+    </message>
+    <message>
+        <source>NewCol</source>
+        <translation>新建列</translation>
+    </message>
+    <message>
+        <source>DelCols</source>
+        <translation>删除列</translation>
+    </message>
+    <message>
+        <source>DelRows</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>DropNanRows</source>
+        <translation>删除空值行</translation>
+    </message>
+    <message>
+        <source>Eval</source>
+        <translation>计算</translation>
+    </message>
+    <message>
+        <source>DataLookup</source>
+        <translation>数据查询</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>AutoFill</source>
+        <translation>自动填充</translation>
+    </message>
+    <message>
+        <source>CopyData</source>
+        <translation>复制数据</translation>
+    </message>
+    <message>
+        <source>Patse</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Statics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Normalization</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>Cov</source>
+        <translation>协方差</translation>
+    </message>
+    <message>
+        <source>Corr</source>
+        <translation>相关系数</translation>
+    </message>
+    <message>
+        <source>Markovchain</source>
+        <translation>马尔可夫链</translation>
+    </message>
+    <message>
+        <source>Counts</source>
+        <translation>计数</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>拆分列</translation>
+    </message>
+    <message>
+        <source>Pivot</source>
+        <translation>透视</translation>
+    </message>
+    <message>
+        <source>UnPivot</source>
+        <translation>逆透视</translation>
+    </message>
+    <message>
+        <source>Des</source>
+        <translation>描述统计</translation>
+    </message>
+    <message>
+        <source>OLSFit</source>
+        <translation>最小二乘拟合</translation>
+    </message>
+    <message>
+        <source>Addlog</source>
+        <translation>添加日志</translation>
+    </message>
+    <message>
+        <source>clearlog</source>
+        <translation>清空日志</translation>
+    </message>
+    <message>
+        <source>showlog</source>
+        <translation>显示日志</translation>
+    </message>
+    <message>
+        <source>exportlog</source>
+        <translation>导出日志</translation>
+    </message>
+    <message>
+        <source>copy sheet</source>
+        <translation>复制工作表</translation>
+    </message>
+    <message>
+        <source>transcope</source>
+        <translation>转置</translation>
+    </message>
+    <message>
+        <source>renamefields</source>
+        <translation>重命名列</translation>
+    </message>
+    <message>
+        <source>Concat</source>
+        <translation>拼接</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>DataSheet</source>
+        <translation>数据表</translation>
+    </message>
+    <message>
+        <source>TimeSum</source>
+        <translation>时间汇总</translation>
+    </message>
+    <message>
+        <source>Set Label As</source>
+        <translation>设置标签为</translation>
+    </message>
+    <message>
+        <source>Set Type As</source>
+        <translation>设置类型为</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>Sheet</source>
+        <translation>工作表</translation>
+    </message>
+    <message>
+        <source>Data Eval</source>
+        <translation>数据计算</translation>
+    </message>
+    <message>
+        <source>Data Query</source>
+        <translation>数据查询</translation>
+    </message>
+    <message>
+        <source>Export VLMLog</source>
+        <translation>导出 VLM 日志</translation>
+    </message>
+</context>
+<context>
+    <name>Velmora</name>
+    <message>
+        <source>Alert</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Updata</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>connection failed</source>
+        <translation>连接失败</translation>
+    </message>
+    <message>
+        <source>The current version is the latest!</source>
+        <translation>当前已是最新版本！</translation>
+    </message>
+    <message>
+        <source>New version {} is available!</source>
+        <translation>有新版本 {} 可用！</translation>
+    </message>
+    <message>
+        <source>Load Build in Test Model</source>
+        <translation>加载内置测试模型</translation>
+    </message>
+    <message>
+        <source>Load Project will delete current data, please confirm!)</source>
+        <translation>加载项目将删除当前数据，请确认！</translation>
+    </message>
+    <message>
+        <source>memory waring</source>
+        <translation>内存警告</translation>
+    </message>
+    <message>
+        <source>In progress Open Project ...</source>
+        <translation>正在打开项目...</translation>
+    </message>
+    <message>
+        <source>Open Project</source>
+        <translation>打开项目</translation>
+    </message>
+    <message>
+        <source>Project Load success!</source>
+        <translation>项目加载成功！</translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation>保存项目</translation>
+    </message>
+    <message>
+        <source>Project saving ......</source>
+        <translation>正在保存项目......</translation>
+    </message>
+    <message>
+        <source>Project saving finished</source>
+        <translation>项目保存完成</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Load Project</source>
+        <translation>加载项目</translation>
+    </message>
+    <message>
+        <source>Load Project will delete current data!)</source>
+        <translation>加载项目将删除当前数据！</translation>
+    </message>
+    <message>
+        <source>File load Failed!</source>
+        <translation>文件加载失败！</translation>
+    </message>
+    <message>
+        <source>File load success!</source>
+        <translation>文件加载成功！</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>保存数据</translation>
+    </message>
+    <message>
+        <source>Save Table Folder</source>
+        <translation>保存表格文件夹</translation>
+    </message>
+    <message>
+        <source>Save Figure Folder</source>
+        <translation>保存图形文件夹</translation>
+    </message>
+    <message>
+        <source>Data export succeed!</source>
+        <translation>数据导出成功！</translation>
+    </message>
+    <message>
+        <source>Data folder export succeed!</source>
+        <translation>数据文件夹导出成功！</translation>
+    </message>
+    <message>
+        <source>Result Export Success!</source>
+        <translation>结果导出成功！</translation>
+    </message>
+    <message>
+        <source>Please set checked the result needed export!</source>
+        <translation>请勾选需要导出的结果！</translation>
+    </message>
+    <message>
+        <source>Path not exist</source>
+        <translation>路径不存在</translation>
+    </message>
+    <message>
+        <source>Figure Export Success!</source>
+        <translation>图形导出成功！</translation>
+    </message>
+    <message>
+        <source>Please set checked the figure needed export!</source>
+        <translation>请勾选需要导出的图形！</translation>
+    </message>
+    <message>
+        <source>Please set checked the Table needed merge!</source>
+        <translation>请勾选需要合并的表格！</translation>
+    </message>
+    <message>
+        <source>Cannot merge the selected files!</source>
+        <translation>无法合并所选文件！</translation>
+    </message>
+    <message>
+        <source>Export Result</source>
+        <translation>导出结果</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Please confirm the file have saved!</source>
+        <translation>请确认文件已保存！</translation>
+    </message>
+    <message>
+        <source>Open vlmfigure file</source>
+        <translation>打开 vlmfigure 文件</translation>
+    </message>
+    <message>
+        <source>Open vlmfigure Folder</source>
+        <translation>打开 vlmfigure 文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>Fig2DCore</name>
+    <message>
+        <source>Copy To Ai</source>
+        <translation>复制到 AI</translation>
+    </message>
+    <message>
+        <source>Copy as Bitmap</source>
+        <translation>复制为位图</translation>
+    </message>
+    <message>
+        <source>refreash</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>copy all setup</source>
+        <translation>复制全部设置</translation>
+    </message>
+    <message>
+        <source>paste all setup</source>
+        <translation>粘贴全部设置</translation>
+    </message>
+    <message>
+        <source>export fig</source>
+        <translation>导出图形</translation>
+    </message>
+    <message>
+        <source>Add infinity line</source>
+        <translation>添加无限直线</translation>
+    </message>
+    <message>
+        <source>Add infinity span</source>
+        <translation>添加无限区间</translation>
+    </message>
+    <message>
+        <source>Reset original view</source>
+        <translation>重置为原始视图</translation>
+    </message>
+    <message>
+        <source>Back to previous view</source>
+        <translation>后退到上一视图</translation>
+    </message>
+    <message>
+        <source>Forward to next view</source>
+        <translation>前进到下一视图</translation>
+    </message>
+    <message>
+        <source>Left button pans, Right button zooms</source>
+        <translation>左键平移，右键缩放</translation>
+    </message>
+    <message>
+        <source>Zoom to rectangl</source>
+        <translation>矩形缩放</translation>
+    </message>
+    <message>
+        <source>Configure subplot</source>
+        <translation>配置子图</translation>
+    </message>
+    <message>
+        <source>Plot Setup</source>
+        <translation>绘图设置</translation>
+    </message>
+    <message>
+        <source>Figure Save</source>
+        <translation>保存图形</translation>
+    </message>
+    <message>
+        <source>autoscale</source>
+        <translation>自动缩放</translation>
+    </message>
+    <message>
+        <source>ExpandAall</source>
+        <translation>全部展开</translation>
+    </message>
+    <message>
+        <source>CollapseAll</source>
+        <translation>全部折叠</translation>
+    </message>
+    <message>
+        <source>delete artist</source>
+        <translation>删除图元</translation>
+    </message>
+    <message>
+        <source>delete Axes</source>
+        <translation>删除坐标轴</translation>
+    </message>
+    <message>
+        <source>Add twin Xaxis</source>
+        <translation>添加双 X 轴</translation>
+    </message>
+    <message>
+        <source>Add twin Yaxis</source>
+        <translation>添加双 Y 轴</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Delete the current figure!</source>
+        <translation>将删除当前图形！</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>This type axes don't support twin axis!</source>
+        <translation>该类型的坐标轴不支持双轴！</translation>
+    </message>
+    <message>
+        <source>Waraing</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>It seems have already a twinx exist</source>
+        <translation>似乎已存在双 X 轴</translation>
+    </message>
+    <message>
+        <source>It seems have already a twiny exist</source>
+        <translation>似乎已存在双 Y 轴</translation>
+    </message>
+    <message>
+        <source>Paste Error</source>
+        <translation>粘贴错误</translation>
+    </message>
+    <message>
+        <source>Not parm have in copy.</source>
+        <translation>剪贴板中没有参数。</translation>
+    </message>
+    <message>
+        <source>Export VLM Figure</source>
+        <translation>导出 VLM 图形</translation>
+    </message>
+</context>
+<context>
+    <name>DaraveveVidaZodUi</name>
+    <message>
+        <source>Load</source>
+        <translation>加载</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>RawPlot</source>
+        <translation>原始数据图</translation>
+    </message>
+    <message>
+        <source>FitPlot</source>
+        <translation>拟合图</translation>
+    </message>
+    <message>
+        <source>autoscale</source>
+        <translation>自动缩放</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>分析</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>ShowCursor</source>
+        <translation>显示游标</translation>
+    </message>
+    <message>
+        <source>addsignal</source>
+        <translation>添加信号</translation>
+    </message>
+    <message>
+        <source>ResetAll</source>
+        <translation>全部重置</translation>
+    </message>
+    <message>
+        <source>ClearAll</source>
+        <translation>全部清除</translation>
+    </message>
+    <message>
+        <source>query</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>Unmark</source>
+        <translation>取消标记</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>ExportMS</source>
+        <translation>导出标记信号</translation>
+    </message>
+    <message>
+        <source>ExportRawData</source>
+        <translation>导出原始数据</translation>
+    </message>
+    <message>
+        <source>ShowIPY</source>
+        <translation>显示 IPython</translation>
+    </message>
+    <message>
+        <source>InfoFig</source>
+        <translation>信息图</translation>
+    </message>
+    <message>
+        <source>Hist</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <source>STFT</source>
+        <translation>STFT 分析</translation>
+    </message>
+    <message>
+        <source>PSD</source>
+        <translation>PSD 分析</translation>
+    </message>
+    <message>
+        <source>Superlets</source>
+        <translation>Superlets 分析</translation>
+    </message>
+    <message>
+        <source>rcplots</source>
+        <translation>递归图</translation>
+    </message>
+    <message>
+        <source>del signal</source>
+        <translation>删除信号</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Export Result Table</source>
+        <translation>导出结果表</translation>
+    </message>
+    <message>
+        <source>Export Rawdata</source>
+        <translation>导出原始数据</translation>
+    </message>
+    <message>
+        <source>PSD Analysis Setup</source>
+        <translation>PSD 分析设置</translation>
+    </message>
+    <message>
+        <source>STFT Analysis Setup</source>
+        <translation>STFT 分析设置</translation>
+    </message>
+    <message>
+        <source>Superlets Analysis Setup</source>
+        <translation>Superlets 分析设置</translation>
+    </message>
+    <message>
+        <source>Open Python file</source>
+        <translation>打开 Python 文件</translation>
+    </message>
+</context>
+<context>
+    <name>SampleRecordPanel</name>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>PSD</source>
+        <translation>PSD 分析</translation>
+    </message>
+    <message>
+        <source>to Table</source>
+        <translation>转为表格</translation>
+    </message>
+    <message>
+        <source>ToMatFile</source>
+        <translation>导出 MAT 文件</translation>
+    </message>
+    <message>
+        <source>Detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>反转</translation>
+    </message>
+    <message>
+        <source>Hist</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <source>I-V</source>
+        <translation>I-V 曲线</translation>
+    </message>
+    <message>
+        <source>dropdata</source>
+        <translation>删除数据</translation>
+    </message>
+    <message>
+        <source>concat</source>
+        <translation>拼接</translation>
+    </message>
+    <message>
+        <source>extend Cursors</source>
+        <translation>展开游标</translation>
+    </message>
+    <message>
+        <source>Bring Cursors</source>
+        <translation>调出游标</translation>
+    </message>
+    <message>
+        <source>Bring Cursor1</source>
+        <translation>调出游标 1</translation>
+    </message>
+    <message>
+        <source>Bring Cursor2</source>
+        <translation>调出游标 2</translation>
+    </message>
+    <message>
+        <source>autoscale</source>
+        <translation>自动缩放</translation>
+    </message>
+    <message>
+        <source>Nanopore</source>
+        <translation>纳米孔分析</translation>
+    </message>
+    <message>
+        <source>denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <source>Baseline</source>
+        <translation>基线校正</translation>
+    </message>
+    <message>
+        <source>eval</source>
+        <translation>计算</translation>
+    </message>
+    <message>
+        <source>superlets</source>
+        <translation>Superlets 分析</translation>
+    </message>
+    <message>
+        <source>daravevevidazod </source>
+        <translation>纳米孔工具箱 </translation>
+    </message>
+    <message>
+        <source>ToMusic </source>
+        <translation>转为音频 </translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_datapad</name>
+    <message>
+        <source>DataPad</source>
+        <translation>数据填充</translation>
+    </message>
+    <message>
+        <source>linspace</source>
+        <translation>线性间隔</translation>
+    </message>
+    <message>
+        <source>logspace</source>
+        <translation>对数间隔</translation>
+    </message>
+    <message>
+        <source>Random</source>
+        <translation>随机</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>起始值</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>步长</translation>
+    </message>
+</context>
+<context>
+    <name>DaraveveVidaZod</name>
+    <message>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Before IDMS, need run cutsignal first!</source>
+        <translation>运行 IDMS 之前，需要先运行 cutsignal！</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>完成</translation>
+    </message>
+</context>
+<context>
+    <name>ConcatTable</name>
+    <message>
+        <source>Concat Sheet</source>
+        <translation>拼接工作表</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Only one sheet is selected！</source>
+        <translation>只选择了一个工作表！</translation>
+    </message>
+</context>
+<context>
+    <name>CurveFitPanel</name>
+    <message>
+        <source>Copy To Ai</source>
+        <translation>复制到 AI</translation>
+    </message>
+    <message>
+        <source>Copy as Bitmap</source>
+        <translation>复制为位图</translation>
+    </message>
+    <message>
+        <source>Copy fit result parm</source>
+        <translation>复制拟合结果参数</translation>
+    </message>
+</context>
+<context>
+    <name>SeekAndSwapDialog</name>
+    <message>
+        <source>Find and Replace</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>no meets columns！</source>
+        <translation>没有符合条件的列！</translation>
+    </message>
+</context>
+<context>
+    <name>SampleRecordViewer</name>
+    <message>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>Export data in curose</source>
+        <translation>导出游标区间数据</translation>
+    </message>
+    <message>
+        <source>Save music file</source>
+        <translation>保存音频文件</translation>
+    </message>
+</context>
+<context>
+    <name>Sheettoolbox</name>
+    <message>
+        <source>Filter</source>
+        <translation>筛选</translation>
+    </message>
+    <message>
+        <source>Eval</source>
+        <translation>计算</translation>
+    </message>
+</context>
+<context>
+    <name>BslfitSet</name>
+    <message>
+        <source>Baseline correct</source>
+        <translation>基线校正</translation>
+    </message>
+</context>
+<context>
+    <name>Classifierpramget</name>
+    <message>
+        <source>Set cluster parm</source>
+        <translation>设置聚类参数</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Reference Sheet</source>
+        <translation>参考工作表</translation>
+    </message>
+</context>
+<context>
+    <name>GetPieInitParm</name>
+    <message>
+        <source>Set Plot InitParm</source>
+        <translation>设置绘图初始参数</translation>
+    </message>
+</context>
+<context>
+    <name>GetboxInitParm</name>
+    <message>
+        <source>Set Plot InitParm</source>
+        <translation>设置绘图初始参数</translation>
+    </message>
+</context>
+<context>
+    <name>ListChooser</name>
+    <message>
+        <source>Set Reference</source>
+        <translation>设置参考</translation>
+    </message>
+</context>
+<context>
+    <name>ManualAnalysis</name>
+    <message>
+        <source>Save Model</source>
+        <translation>保存模型</translation>
+    </message>
+</context>
+<context>
+    <name>Nanopore Analysis</name>
+    <message>
+        <source>Open Model</source>
+        <translation>打开模型</translation>
+    </message>
+</context>
+<context>
+    <name>MergeTable</name>
+    <message>
+        <source>Merge Sheet</source>
+        <translation>合并工作表</translation>
+    </message>
+</context>
+<context>
+    <name>PivotDialog</name>
+    <message>
+        <source>Pivot</source>
+        <translation>透视</translation>
+    </message>
+</context>
+<context>
+    <name>SpecDataPanel</name>
+    <message>
+        <source>Extract Spectrum</source>
+        <translation>提取光谱</translation>
+    </message>
+</context>
+<context>
+    <name>Ui_DialogExportTB</name>
+    <message>
+        <source>Save Table</source>
+        <translation>保存表格</translation>
+    </message>
+</context>
+<context>
+    <name>UnPivotDialog</name>
+    <message>
+        <source>UnPivot</source>
+        <translation>逆透视</translation>
+    </message>
+</context>
+</TS>

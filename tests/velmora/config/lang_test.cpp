@@ -1,0 +1,69 @@
+#include "velmora/lang/lang_resources.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Message {
+    QString context, source, translation;
+};
+
+std::vector<Message> readSource(const QString &path)
+{
+    std::vector<Message> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    QXmlStreamReader xml(&f);
+    QString context;
+    Message m;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"name") context = xml.readElementText();
+        else if (xml.name() == u"source") m.source = xml.readElementText();
+        else if (xml.name() == u"translation") {
+            m.context = context;
+            m.translation = xml.readElementText();
+            out.push_back(m);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Translation, EveryMessageOfTheSourceTranslatesUnderItsContext)
+{
+    const QString source = QStringLiteral(VELMORA_SOURCE_DIR "/src/velmora/lang/zh-CN.ts");
+    if (!QFile::exists(source))
+        GTEST_SKIP() << "no translation source yet";
+    velmora::lang_resources::qInitResources();
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QString::fromLatin1(velmora::lang_resources::kChineseTranslation)));
+    EXPECT_EQ(translator.language(), "zh_CN");
+
+    const std::vector<Message> messages = readSource(source);
+    ASSERT_FALSE(messages.empty());
+    QSet<QString> contexts;
+    for (const Message &m : messages) {
+        contexts.insert(m.context);
+        EXPECT_EQ(translator.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData()), m.translation)
+            << m.context.toStdString() << ": " << m.source.toStdString();
+    }
+    for (const char *context : {"MainPanel", "VlmTablePanel", "Velmora", "Fig2DCore", "DaraveveVidaZodUi",
+                                "SampleRecordPanel", "Dialog_datapad", "DaraveveVidaZod", "ConcatTable",
+                                "CurveFitPanel", "SeekAndSwapDialog"})
+        EXPECT_TRUE(contexts.contains(QString::fromLatin1(context))) << context;
+    // A known text under a context it does not belong to stays English.
+    const Message &first = messages.front();
+    EXPECT_TRUE(translator.translate("NoSuchContext", first.source.toUtf8().constData()).isEmpty());
+}
