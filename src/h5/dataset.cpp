@@ -1,0 +1,294 @@
+// Datasets: shape, type, layout and filters; whole and block reads and writes.
+#include "h5/h5detail.h"
+
+#include "core/errors.h"
+
+#include <blosc_filter.h>
+
+namespace velmora::h5 {
+
+using namespace detail;
+
+namespace {
+
+Shape spaceDims(hid_t space)
+{
+    const int rank = H5Sget_simple_extent_ndims(space);
+    if (rank < 0)
+        raise(Kind::Format, QStringLiteral("cannot read a dataspace"));
+    if (H5Sget_simple_extent_type(space) == H5S_NULL)
+        return Shape{0};
+    std::vector<hsize_t> dims(size_t(rank), 0);
+    if (rank > 0)
+        H5Sget_simple_extent_dims(space, dims.data(), nullptr);
+    return Shape(dims.begin(), dims.end());
+}
+
+struct Meta {
+    TypeId type;
+    SpaceId space;
+    DType dtype;
+    Shape dims;
+    std::uint64_t points;
+};
+
+Meta meta(const Handle &h)
+{
+    Meta m;
+    m.type = TypeId(H5Dget_type(h.id));
+    m.space = SpaceId(H5Dget_space(h.id));
+    if (!m.type.valid() || !m.space.valid())
+        raise(Kind::Format, QStringLiteral("cannot read the type and shape of dataset %1").arg(where(h)));
+    m.dtype = classify(m.type);
+    m.dims = spaceDims(m.space);
+    const hssize_t n = H5Sget_simple_extent_npoints(m.space);
+    m.points = n < 0 ? 0 : std::uint64_t(n);
+    return m;
+}
+
+// Selects a block of the file space; IndexError when it leaves the dataset.
+void selectBlock(const Handle &h, const Meta &m, const Shape &offset, const Shape &count)
+{
+    if (offset.size() != m.dims.size() || count.size() != m.dims.size())
+        throw IndexError(QStringLiteral("a block of %1 dimensions of dataset %2, which has %3")
+                             .arg(std::max(offset.size(), count.size())).arg(where(h)).arg(m.dims.size()));
+    for (size_t i = 0; i < m.dims.size(); ++i)
+        if (offset[i] > m.dims[i] || count[i] > m.dims[i] - offset[i])
+            throw IndexError(QStringLiteral("the block %1..%2 of dimension %3 leaves dataset %4 of length %5")
+                                 .arg(offset[i]).arg(offset[i] + count[i]).arg(i).arg(where(h)).arg(m.dims[i]));
+    if (m.dims.empty())
+        return;
+    std::vector<hsize_t> start(offset.begin(), offset.end()), cnt(count.begin(), count.end());
+    if (H5Sselect_hyperslab(m.space, H5S_SELECT_SET, start.data(), nullptr, cnt.data(), nullptr) < 0)
+        raise(Kind::IO, QStringLiteral("cannot select a block of dataset %1").arg(where(h)));
+}
+
+bool isByte(DType t) { return t == DType::Int8 || t == DType::UInt8; }
+
+} // namespace
+
+std::uint64_t Dataset::product(const Shape &s)
+{
+    std::uint64_t n = 1;
+    for (std::uint64_t d : s)
+        n *= d;
+    return n;
+}
+
+QString Dataset::path() const { return valid(h_, "dataset")->path; }
+
+QString Dataset::name() const
+{
+    const QString p = path();
+    return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString Dataset::fileName() const { return valid(h_, "dataset")->file->path; }
+
+Attributes Dataset::attrs() const { return Attributes(valid(h_, "dataset")); }
+
+DType Dataset::dtype() const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    return meta(*h).dtype;
+}
+
+Shape Dataset::shape() const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    return meta(*h).dims;
+}
+
+int Dataset::rank() const { return int(shape().size()); }
+
+std::uint64_t Dataset::size() const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    return meta(*h).points;
+}
+
+bool Dataset::isChunked() const { return !chunks().empty(); }
+
+Shape Dataset::chunks() const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    PlistId dcpl(H5Dget_create_plist(h->id));
+    if (!dcpl.valid())
+        raise(Kind::Format, QStringLiteral("cannot read the layout of dataset %1").arg(where(*h)));
+    if (H5Pget_layout(dcpl) != H5D_CHUNKED)
+        return {};
+    const int rank = H5Pget_chunk(dcpl, 0, nullptr);
+    if (rank <= 0)
+        raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(*h)));
+    std::vector<hsize_t> dims(size_t(rank), 0);
+    H5Pget_chunk(dcpl, rank, dims.data());
+    return Shape(dims.begin(), dims.end());
+}
+
+Filters Dataset::filters() const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    PlistId dcpl(H5Dget_create_plist(h->id));
+    if (!dcpl.valid())
+        raise(Kind::Format, QStringLiteral("cannot read the filters of dataset %1").arg(where(*h)));
+    Filters f;
+    const int n = H5Pget_nfilters(dcpl);
+    for (int i = 0; i < n; ++i) {
+        unsigned flags = 0, cd[16] = {0};
+        size_t ncd = 16;
+        unsigned config = 0;
+        const H5Z_filter_t id = H5Pget_filter2(dcpl, unsigned(i), &flags, &ncd, cd, 0, nullptr, &config);
+        if (id == H5Z_FILTER_SHUFFLE) {
+            f.shuffle = true;
+        } else if (id == H5Z_FILTER_DEFLATE) {
+            f.codec = Filters::Codec::Deflate;
+            f.level = ncd > 0 ? int(cd[0]) : 0;
+        } else if (id == FILTER_BLOSC) {
+            f.codec = Filters::Codec::Blosc;
+            f.level = ncd > 4 ? int(cd[4]) : 5;
+            f.shuffle = ncd > 5 ? cd[5] != 0 : true;
+            f.compressor = ncd > 6 ? Filters::BloscCompressor(cd[6]) : Filters::BloscCompressor::BloscLZ;
+        }
+    }
+    H5Eclear2(H5E_DEFAULT);
+    return f;
+}
+
+std::uint64_t Dataset::storageBytes() const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    return H5Dget_storage_size(h->id);
+}
+
+std::uint64_t Dataset::textWidth() const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    Meta m = meta(*h);
+    return m.dtype == DType::Text ? H5Tget_size(m.type) : 0;
+}
+
+size_t Dataset::checkedSize(size_t elementBytes) const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    const std::uint64_t n = meta(*h).points;
+    checkAllocation(double(n) * double(elementBytes), QStringLiteral("dataset %1").arg(where(*h)));
+    return size_t(n);
+}
+
+void Dataset::readRaw(DType want, void *out, std::uint64_t count, const Shape *offset, const Shape *blockCount) const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    const QString whereText = where(*h);
+    Meta m = meta(*h);
+    std::uint64_t n = m.points;
+    if (offset) {
+        selectBlock(*h, m, *offset, *blockCount);
+        n = product(*blockCount);
+    }
+    if (count != n)
+        throw ValueError(QStringLiteral("a buffer of %1 elements to read %2 elements of dataset %3")
+                             .arg(count).arg(n).arg(whereText));
+
+    TypeId mem;
+    bool normaliseBool = false;
+    if (isNumeric(want) && isNumeric(m.dtype)) {
+        mem = memType(want);
+    } else if (m.dtype == DType::Bool && (want == DType::Bool || isByte(want))) {
+        mem = TypeId(H5Tget_native_type(m.type, H5T_DIR_ASCEND));
+        normaliseBool = want == DType::Bool;
+    } else if (want == DType::Bool && isByte(m.dtype)) {
+        mem = memType(DType::UInt8);
+        normaliseBool = true;
+    } else {
+        throw FormatError(QStringLiteral("dataset %1 holds %2, which cannot be read as %3")
+                              .arg(whereText, QLatin1String(dtypeName(m.dtype)), QLatin1String(dtypeName(want))));
+    }
+    if (n == 0)
+        return;
+    herr_t r;
+    if (offset && !m.dims.empty()) {
+        const hsize_t memDims = n;
+        SpaceId memSpace(H5Screate_simple(1, &memDims, nullptr));
+        r = H5Dread(h->id, mem, memSpace, m.space, H5P_DEFAULT, out);
+    } else {
+        r = H5Dread(h->id, mem, H5S_ALL, H5S_ALL, H5P_DEFAULT, out);
+    }
+    if (r < 0)
+        raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(whereText));
+    if (normaliseBool) {
+        // Only 0 and 1 are valid bool objects, whatever byte the file held.
+        auto *bytes = static_cast<unsigned char *>(out);
+        for (std::uint64_t i = 0; i < n; ++i)
+            bytes[i] = bytes[i] != 0;
+    }
+}
+
+void Dataset::writeRaw(DType have, const void *data, std::uint64_t count, const Shape *offset,
+                       const Shape *blockCount) const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    const QString whereText = where(*h);
+    Meta m = meta(*h);
+    std::uint64_t n = m.points;
+    if (offset) {
+        selectBlock(*h, m, *offset, *blockCount);
+        n = product(*blockCount);
+    }
+    if (count != n)
+        throw ValueError(QStringLiteral("a buffer of %1 elements to write %2 elements of dataset %3")
+                             .arg(count).arg(n).arg(whereText));
+    TypeId mem;
+    if (isNumeric(have) && isNumeric(m.dtype)) {
+        mem = memType(have);
+    } else if (m.dtype == DType::Bool && (have == DType::Bool || isByte(have))) {
+        if (have != DType::Bool) {
+            const auto *bytes = static_cast<const unsigned char *>(data);
+            for (std::uint64_t i = 0; i < n; ++i)
+                if (bytes[i] > 1)
+                    throw ValueError(QStringLiteral("cannot write %1 to the boolean dataset %2: it is not 0 or 1")
+                                         .arg(bytes[i]).arg(whereText));
+        }
+        mem = TypeId(H5Tget_native_type(m.type, H5T_DIR_ASCEND));
+    } else {
+        throw FormatError(QStringLiteral("dataset %1 holds %2, which cannot be written from %3")
+                              .arg(whereText, QLatin1String(dtypeName(m.dtype)), QLatin1String(dtypeName(have))));
+    }
+    if (n == 0)
+        return;
+    herr_t r;
+    if (offset && !m.dims.empty()) {
+        const hsize_t memDims = n;
+        SpaceId memSpace(H5Screate_simple(1, &memDims, nullptr));
+        r = H5Dwrite(h->id, mem, memSpace, m.space, H5P_DEFAULT, data);
+    } else {
+        r = H5Dwrite(h->id, mem, H5S_ALL, H5S_ALL, H5P_DEFAULT, data);
+    }
+    if (r < 0)
+        raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(whereText));
+}
+
+QStringList Dataset::readTexts() const
+{
+    auto h = valid(h_, "dataset");
+    auto lock = lockLibrary();
+    const QString whereText = QStringLiteral("dataset %1").arg(where(*h));
+    Meta m = meta(*h);
+    if (m.dtype != DType::Text && m.dtype != DType::VarText)
+        throw FormatError(QStringLiteral("%1 holds %2, not texts").arg(whereText, QLatin1String(dtypeName(m.dtype))));
+    const hid_t id = h->id;
+    return readStrings(m.type, m.space, size_t(m.points),
+                       [id](hid_t mem, void *buf) { return H5Dread(id, mem, H5S_ALL, H5S_ALL, H5P_DEFAULT, buf); },
+                       whereText);
+}
+
+} // namespace velmora::h5

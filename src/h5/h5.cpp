@@ -1,0 +1,943 @@
+// Files, groups, the library lock, error reporting and the type mapping.
+#include "h5/h5detail.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+
+#include <blosc_filter.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+#include <unistd.h>
+
+VELMORA_LOGGER("velmora.h5")
+
+namespace velmora::h5 {
+
+namespace detail {
+
+namespace {
+
+bool g_bloscRegistered = false;
+
+void initLibrary()
+{
+    H5open();
+    // Errors are reported through exceptions; HDF5 must not print its stack.
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    g_bloscRegistered = register_blosc(nullptr, nullptr) >= 0 && H5Zfilter_avail(FILTER_BLOSC) > 0;
+    H5Eclear2(H5E_DEFAULT);
+    if (!g_bloscRegistered)
+        qCWarning(logger) << "the Blosc filter could not be registered with HDF5";
+}
+
+struct StackEntry {
+    QString desc;
+    hid_t minor;
+};
+
+herr_t collectEntry(unsigned, const H5E_error2_t *err, void *data)
+{
+    auto *entries = static_cast<std::vector<StackEntry> *>(data);
+    QString desc = err->desc ? QString::fromUtf8(err->desc) : QString();
+    if (desc.isEmpty()) {
+        char buf[256] = {0};
+        if (H5Eget_msg(err->min_num, nullptr, buf, sizeof buf) > 0)
+            desc = QString::fromUtf8(buf);
+    }
+    entries->push_back({desc, err->min_num});
+    return 0;
+}
+
+std::vector<StackEntry> stackEntries()
+{
+    std::vector<StackEntry> entries;
+    H5Ewalk2(H5E_DEFAULT, H5E_WALK_DOWNWARD, collectEntry, &entries);
+    return entries;
+}
+
+} // namespace
+
+std::unique_lock<std::recursive_mutex> lockLibrary()
+{
+    static std::recursive_mutex mutex;
+    static std::once_flag once;
+    std::unique_lock<std::recursive_mutex> lock(mutex);
+    std::call_once(once, initLibrary);
+    // A thread-safe build of HDF5 keeps one error stack, with printing on,
+    // per thread.
+    static thread_local bool quiet = false;
+    if (!quiet) {
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+        quiet = true;
+    }
+    return lock;
+}
+
+Handle::~Handle()
+{
+    if (id < 0)
+        return;
+    auto lock = lockLibrary();
+    herr_t r = 0;
+    switch (H5Iget_type(id)) {
+    case H5I_FILE: r = H5Fclose(id); break;
+    case H5I_GROUP: r = H5Gclose(id); break;
+    case H5I_DATASET: r = H5Dclose(id); break;
+    default: r = H5Oclose(id); break;
+    }
+    if (r < 0) {
+        const QString detail = takeErrorDetail();
+        qCWarning(logger).noquote() << "closing" << path << "of" << (file ? file->path : QString())
+                                    << "failed:" << detail;
+    }
+}
+
+QString where(const Handle &h, const QString &child)
+{
+    const QString node = child.isEmpty() ? h.path : joinPath(h.path, child);
+    return QStringLiteral("\"%1\" in \"%2\"").arg(node, h.file ? h.file->path : QString());
+}
+
+QString joinPath(const QString &base, const QString &path)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return path;
+    if (path.isEmpty() || path == QLatin1String("."))
+        return base;
+    return base.endsWith(QLatin1Char('/')) ? base + path : base + QLatin1Char('/') + path;
+}
+
+QString takeErrorDetail()
+{
+    const std::vector<StackEntry> entries = stackEntries();
+    H5Eclear2(H5E_DEFAULT);
+    // The innermost entry says what went wrong ("object 'x' doesn't exist",
+    // "truncated file: eof = ..."); the outer ones only repeat the call chain.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (!it->desc.isEmpty())
+            return it->desc;
+    return {};
+}
+
+hid_t innermostMinor()
+{
+    const std::vector<StackEntry> entries = stackEntries();
+    return entries.empty() ? -1 : entries.back().minor;
+}
+
+void raise(Kind kind, const QString &message)
+{
+    const QString detail = takeErrorDetail();
+    const QString text = detail.isEmpty() ? message : message + QStringLiteral(": ") + detail;
+    switch (kind) {
+    case Kind::Format: throw FormatError(text);
+    case Kind::Value: throw ValueError(text);
+    case Kind::Index: throw IndexError(text);
+    case Kind::IO: break;
+    }
+    throw IOError(text);
+}
+
+QByteArray nameBytes(const QString &name, const char *what)
+{
+    if (name.isEmpty() || name.contains(QChar(0)))
+        throw ValueError(QStringLiteral("invalid %1 name \"%2\"").arg(QLatin1String(what), name));
+    return name.toUtf8();
+}
+
+void checkAllocation(double bytes, const QString &whatText)
+{
+    static const double limit = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+    if (bytes > limit)
+        throw IOError(QStringLiteral("cannot read %1: %2 bytes do not fit in memory")
+                          .arg(whatText).arg(bytes, 0, 'g', 4));
+}
+
+QStringList readStrings(hid_t type, hid_t space, size_t n, const std::function<herr_t(hid_t, void *)> &read,
+                        const QString &whatText)
+{
+    QStringList out;
+    if (n == 0)
+        return out;
+    TypeId mem(H5Tcopy(type));
+    if (H5Tis_variable_str(type) > 0) {
+        checkAllocation(double(n) * sizeof(char *), whatText);
+        std::vector<char *> ptrs(n, nullptr);
+        if (read(mem, ptrs.data()) < 0)
+            raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
+        out.reserve(qsizetype(n));
+        for (char *p : ptrs)
+            out << (p ? QString::fromUtf8(p) : QString());
+        H5Dvlen_reclaim(mem, space, H5P_DEFAULT, ptrs.data());
+        return out;
+    }
+    const size_t width = H5Tget_size(type);
+    if (width == 0)
+        raise(Kind::Format, QStringLiteral("cannot read %1: texts of no width").arg(whatText));
+    checkAllocation(double(n) * double(width), whatText);
+    std::vector<char> buf(n * width);
+    if (read(mem, buf.data()) < 0)
+        raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
+    const bool spacePad = H5Tget_strpad(type) == H5T_STR_SPACEPAD;
+    out.reserve(qsizetype(n));
+    for (size_t i = 0; i < n; ++i) {
+        const char *p = buf.data() + i * width;
+        size_t len = strnlen(p, width);
+        if (spacePad)
+            while (len > 0 && p[len - 1] == ' ')
+                --len;
+        out << QString::fromUtf8(p, qsizetype(len));
+    }
+    return out;
+}
+
+std::shared_ptr<Handle> valid(const std::shared_ptr<Handle> &h, const char *what)
+{
+    if (!h)
+        throw IOError(QStringLiteral("no %1 (the handle is empty)").arg(QLatin1String(what)));
+    return h;
+}
+
+// ---- types ------------------------------------------------------------------
+
+TypeId boolType(hid_t base)
+{
+    TypeId t(H5Tenum_create(base));
+    signed char v = 0;
+    H5Tenum_insert(t, "FALSE", &v);
+    v = 1;
+    H5Tenum_insert(t, "TRUE", &v);
+    return t;
+}
+
+namespace {
+hid_t stdType(DType t)
+{
+    switch (t) {
+    case DType::Float32: return H5T_IEEE_F32LE;
+    case DType::Float64: return H5T_IEEE_F64LE;
+    case DType::Int8: return H5T_STD_I8LE;
+    case DType::Int16: return H5T_STD_I16LE;
+    case DType::Int32: return H5T_STD_I32LE;
+    case DType::Int64: return H5T_STD_I64LE;
+    case DType::UInt8: return H5T_STD_U8LE;
+    case DType::UInt16: return H5T_STD_U16LE;
+    case DType::UInt32: return H5T_STD_U32LE;
+    case DType::UInt64: return H5T_STD_U64LE;
+    default: return -1;
+    }
+}
+hid_t nativeType(DType t)
+{
+    switch (t) {
+    case DType::Float32: return H5T_NATIVE_FLOAT;
+    case DType::Float64: return H5T_NATIVE_DOUBLE;
+    case DType::Int8: return H5T_NATIVE_INT8;
+    case DType::Int16: return H5T_NATIVE_INT16;
+    case DType::Int32: return H5T_NATIVE_INT32;
+    case DType::Int64: return H5T_NATIVE_INT64;
+    case DType::UInt8: return H5T_NATIVE_UINT8;
+    case DType::UInt16: return H5T_NATIVE_UINT16;
+    case DType::UInt32: return H5T_NATIVE_UINT32;
+    case DType::UInt64: return H5T_NATIVE_UINT64;
+    default: return -1;
+    }
+}
+} // namespace
+
+TypeId fileType(DType t)
+{
+    if (t == DType::Bool)
+        return boolType(H5T_STD_I8LE);
+    const hid_t s = stdType(t);
+    if (s < 0)
+        throw ValueError(QStringLiteral("%1 is not a number type").arg(QLatin1String(dtypeName(t))));
+    return TypeId(H5Tcopy(s));
+}
+
+TypeId memType(DType t)
+{
+    if (t == DType::Bool)
+        return boolType(H5T_NATIVE_INT8);
+    const hid_t s = nativeType(t);
+    if (s < 0)
+        throw ValueError(QStringLiteral("%1 is not a number type").arg(QLatin1String(dtypeName(t))));
+    return TypeId(H5Tcopy(s));
+}
+
+TypeId varTextType(bool marked)
+{
+    TypeId t(H5Tcopy(H5T_C_S1));
+    H5Tset_size(t, H5T_VARIABLE);
+    H5Tset_cset(t, H5T_CSET_UTF8);
+    H5Tset_strpad(t, marked ? H5T_STR_NULLPAD : H5T_STR_NULLTERM);
+    return t;
+}
+
+DType classify(hid_t type)
+{
+    const size_t size = H5Tget_size(type);
+    switch (H5Tget_class(type)) {
+    case H5T_FLOAT:
+        return size == 4 ? DType::Float32 : size == 8 ? DType::Float64 : DType::Other;
+    case H5T_INTEGER: {
+        const bool isSigned = H5Tget_sign(type) == H5T_SGN_2;
+        switch (size) {
+        case 1: return isSigned ? DType::Int8 : DType::UInt8;
+        case 2: return isSigned ? DType::Int16 : DType::UInt16;
+        case 4: return isSigned ? DType::Int32 : DType::UInt32;
+        case 8: return isSigned ? DType::Int64 : DType::UInt64;
+        default: return DType::Other;
+        }
+    }
+    case H5T_BITFIELD:
+        // PyTables writes booleans as an 8-bit bitfield.
+        return size == 1 ? DType::Bool : DType::Other;
+    case H5T_ENUM: {
+        // h5py's booleans: an enum of FALSE = 0 and TRUE = 1.
+        if (size != 1 || H5Tget_nmembers(type) != 2)
+            return DType::Other;
+        TypeId base(H5Tget_super(type));
+        TypeId nat(H5Tget_native_type(type, H5T_DIR_ASCEND));
+        for (int i = 0; i < 2; ++i) {
+            char *name = H5Tget_member_name(nat, unsigned(i));
+            signed char value = -1;
+            H5Tget_member_value(nat, unsigned(i), &value);
+            const bool ok = name && ((std::strcmp(name, "FALSE") == 0 && value == 0)
+                                     || (std::strcmp(name, "TRUE") == 0 && value == 1));
+            H5free_memory(name);
+            if (!ok)
+                return DType::Other;
+        }
+        return DType::Bool;
+    }
+    case H5T_STRING:
+        return H5Tis_variable_str(type) > 0 ? DType::VarText : DType::Text;
+    default:
+        return DType::Other;
+    }
+}
+
+} // namespace detail
+
+using namespace detail;
+
+// ---- public helpers ---------------------------------------------------------
+
+const char *dtypeName(DType t)
+{
+    switch (t) {
+    case DType::Float32: return "float32";
+    case DType::Float64: return "float64";
+    case DType::Int8: return "int8";
+    case DType::Int16: return "int16";
+    case DType::Int32: return "int32";
+    case DType::Int64: return "int64";
+    case DType::UInt8: return "uint8";
+    case DType::UInt16: return "uint16";
+    case DType::UInt32: return "uint32";
+    case DType::UInt64: return "uint64";
+    case DType::Bool: return "bool";
+    case DType::Text: return "text";
+    case DType::VarText: return "vartext";
+    case DType::Other: return "other";
+    }
+    return "other";
+}
+
+bool isNumeric(DType t)
+{
+    return t != DType::Bool && t != DType::Text && t != DType::VarText && t != DType::Other;
+}
+
+Filters Filters::blosc(int level, bool shuffle, BloscCompressor compressor)
+{
+    Filters f;
+    f.codec = Codec::Blosc;
+    f.level = std::clamp(level, 0, 9);
+    f.shuffle = shuffle;
+    f.compressor = compressor;
+    return f;
+}
+
+Filters Filters::deflate(int level, bool shuffle)
+{
+    Filters f;
+    f.codec = Codec::Deflate;
+    f.level = std::clamp(level, 0, 9);
+    f.shuffle = shuffle;
+    return f;
+}
+
+Storage Storage::chunked(std::optional<Filters> filters, Shape chunks)
+{
+    Storage s;
+    s.layout = Layout::Chunked;
+    s.filters = std::move(filters);
+    s.chunks = std::move(chunks);
+    return s;
+}
+
+bool registerBlosc()
+{
+    auto lock = lockLibrary();
+    if (!g_bloscRegistered) {
+        g_bloscRegistered = register_blosc(nullptr, nullptr) >= 0 && H5Zfilter_avail(FILTER_BLOSC) > 0;
+        H5Eclear2(H5E_DEFAULT);
+    }
+    return g_bloscRegistered;
+}
+
+bool filterAvailable(Filters::Codec codec)
+{
+    auto lock = lockLibrary();
+    switch (codec) {
+    case Filters::Codec::None: return true;
+    case Filters::Codec::Blosc: return H5Zfilter_avail(FILTER_BLOSC) > 0;
+    case Filters::Codec::Deflate: return H5Zfilter_avail(H5Z_FILTER_DEFLATE) > 0;
+    }
+    return false;
+}
+
+// ---- File -------------------------------------------------------------------
+
+namespace {
+
+PlistId fileAccess()
+{
+    PlistId fapl(H5Pcreate(H5P_FILE_ACCESS));
+    // The 1.8 file format: checksummed metadata and attributes larger than
+    // 64 KiB; every HDF5 since 1.8 (h5py, PyTables) reads it.
+    H5Pset_libver_bounds(fapl, H5F_LIBVER_V18, H5F_LIBVER_V18);
+    return fapl;
+}
+
+// A file with the HDF5 signature that fails to open is damaged, unless the
+// innermost error says it could not be opened or locked at all.
+Kind openFailureKind()
+{
+    const hid_t minor = innermostMinor();
+    if (minor == H5E_CANTLOCKFILE || minor == H5E_FILEOPEN || minor == H5E_CANTOPENFILE)
+        return Kind::IO;
+    return Kind::Format;
+}
+
+} // namespace
+
+File File::create(const QString &path)
+{
+    auto lock = lockLibrary();
+    const QByteArray bytes = QFile::encodeName(path);
+    PlistId fapl = fileAccess();
+    const hid_t id = H5Fcreate(bytes.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
+    if (id < 0)
+        raise(Kind::IO, QStringLiteral("cannot create \"%1\"").arg(path));
+    File f;
+    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(FileRef{path}), QStringLiteral("/"));
+    f.writable_ = true;
+    return f;
+}
+
+File File::open(const QString &path, Mode mode)
+{
+    auto lock = lockLibrary();
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw IOError(QStringLiteral("cannot open \"%1\": no such file").arg(path));
+    if (info.isDir())
+        throw IOError(QStringLiteral("cannot open \"%1\": it is a folder").arg(path));
+    const QByteArray bytes = QFile::encodeName(path);
+    const htri_t isHdf5 = H5Fis_hdf5(bytes.constData());
+    if (isHdf5 < 0)
+        raise(Kind::IO, QStringLiteral("cannot open \"%1\"").arg(path));
+    if (isHdf5 == 0) {
+        H5Eclear2(H5E_DEFAULT);
+        throw FormatError(QStringLiteral("\"%1\" is not an HDF5 file").arg(path));
+    }
+    // No format bounds: files of every HDF5 version open (a bound below the
+    // file's own format would refuse it).
+    const hid_t id = H5Fopen(bytes.constData(), mode == Mode::ReadWrite ? H5F_ACC_RDWR : H5F_ACC_RDONLY, H5P_DEFAULT);
+    if (id < 0) {
+        const Kind kind = openFailureKind();
+        raise(kind, kind == Kind::Format
+                        ? QStringLiteral("cannot open \"%1\": the file is damaged or truncated").arg(path)
+                        : QStringLiteral("cannot open \"%1\"").arg(path));
+    }
+    File f;
+    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(FileRef{path}), QStringLiteral("/"));
+    f.writable_ = mode == Mode::ReadWrite;
+    return f;
+}
+
+File &File::operator=(File &&o) noexcept
+{
+    if (this != &o) {
+        h_ = std::move(o.h_);
+        writable_ = o.writable_;
+    }
+    return *this;
+}
+
+File::~File() = default;   // the handle closes the file
+
+QString File::path() const { return h_ ? h_->file->path : QString(); }
+
+bool File::isWritable() const { return h_ && writable_; }
+
+Group File::root() const
+{
+    auto h = valid(h_, "file");
+    auto lock = lockLibrary();
+    const hid_t id = H5Gopen2(h->id, "/", H5P_DEFAULT);
+    if (id < 0)
+        raise(Kind::Format, QStringLiteral("cannot open the root group of \"%1\"").arg(h->file->path));
+    return Group(std::make_shared<Handle>(id, h->file, QStringLiteral("/")));
+}
+
+Attributes File::attrs() const { return root().attrs(); }
+
+void File::flush() const
+{
+    auto h = valid(h_, "file");
+    auto lock = lockLibrary();
+    if (H5Fflush(h->id, H5F_SCOPE_GLOBAL) < 0)
+        raise(Kind::IO, QStringLiteral("cannot flush \"%1\"").arg(h->file->path));
+}
+
+void File::close()
+{
+    if (!h_)
+        return;
+    auto lock = lockLibrary();
+    const hid_t id = std::exchange(h_->id, -1);
+    const QString path = h_->file->path;
+    h_.reset();
+    if (H5Fclose(id) < 0)
+        raise(Kind::IO, QStringLiteral("cannot close \"%1\"").arg(path));
+}
+
+// ---- Group ------------------------------------------------------------------
+
+namespace {
+
+QStringList components(const QString &path)
+{
+    return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+PlistId linkCreation()
+{
+    PlistId lcpl(H5Pcreate(H5P_LINK_CREATE));
+    H5Pset_char_encoding(lcpl, H5T_CSET_UTF8);
+    return lcpl;
+}
+
+// The kind of what a link leads to, without following external links (a file
+// must not open other files behind its reader's back). Missing: nullopt.
+std::optional<NodeKind> linkTarget(hid_t loc, const QByteArray &path)
+{
+    H5L_info_t linfo;
+    if (H5Lget_info(loc, path.constData(), &linfo, H5P_DEFAULT) < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return std::nullopt;
+    }
+    if (linfo.type != H5L_TYPE_HARD && linfo.type != H5L_TYPE_SOFT)
+        return NodeKind::Other;
+    if (H5Oexists_by_name(loc, path.constData(), H5P_DEFAULT) <= 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return linfo.type == H5L_TYPE_SOFT ? std::optional<NodeKind>(NodeKind::Other) : std::nullopt;
+    }
+    H5O_info_t oinfo;
+    if (H5Oget_info_by_name2(loc, path.constData(), &oinfo, H5O_INFO_BASIC, H5P_DEFAULT) < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return NodeKind::Other;
+    }
+    switch (oinfo.type) {
+    case H5O_TYPE_GROUP: return NodeKind::Group;
+    case H5O_TYPE_DATASET: return NodeKind::Dataset;
+    default: return NodeKind::Other;
+    }
+}
+
+// Walks a path component by component; nullopt when some part is missing or
+// an inner part is not a group.
+std::optional<NodeKind> resolve(hid_t loc, const QString &path)
+{
+    const QStringList parts = components(path);
+    if (parts.isEmpty())
+        return NodeKind::Group;   // "/" or "": the group itself (or the root)
+    QString prefix = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (int i = 0; i < parts.size(); ++i) {
+        prefix += parts[i];
+        const std::optional<NodeKind> k = linkTarget(loc, prefix.toUtf8());
+        if (!k)
+            return std::nullopt;
+        if (i + 1 < parts.size() && *k != NodeKind::Group)
+            return std::nullopt;
+        if (i + 1 == parts.size())
+            return k;
+        prefix += QLatin1Char('/');
+    }
+    return std::nullopt;
+}
+
+const char *kindText(NodeKind k)
+{
+    switch (k) {
+    case NodeKind::Group: return "a group";
+    case NodeKind::Dataset: return "a dataset";
+    case NodeKind::Other: return "neither group nor dataset";
+    }
+    return "";
+}
+
+void checkChildName(const QString &name, const char *what)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+        throw ValueError(QStringLiteral("invalid %1 name \"%2\": a name is one path component, not empty, "
+                                        "\".\" or holding \"/\"")
+                             .arg(QLatin1String(what), name));
+}
+
+struct ChildList {
+    std::vector<QByteArray> names;
+};
+
+herr_t collectChild(hid_t, const char *name, const H5L_info_t *, void *data)
+{
+    static_cast<ChildList *>(data)->names.emplace_back(name);
+    return 0;
+}
+
+std::uint64_t productOf(const Shape &s)
+{
+    std::uint64_t n = 1;
+    for (std::uint64_t d : s)
+        n *= d;
+    return n;
+}
+
+// Chunks of about targetBytes: the trailing dimensions are kept whole as long
+// as they fit, the leading ones are cut.
+Shape chooseChunks(const Shape &shape, size_t elementBytes)
+{
+    constexpr std::uint64_t targetBytes = 1u << 20;
+    Shape chunks(shape.size());
+    std::uint64_t bytes = elementBytes;
+    for (size_t i = shape.size(); i-- > 0;) {
+        const std::uint64_t dim = std::max<std::uint64_t>(shape[i], 1);
+        const std::uint64_t room = std::max<std::uint64_t>(targetBytes / bytes, 1);
+        chunks[i] = std::min(dim, room);
+        bytes *= chunks[i];
+    }
+    return chunks;
+}
+
+void applyFilters(hid_t dcpl, const Filters &f, const QString &whereText)
+{
+    switch (f.codec) {
+    case Filters::Codec::None:
+        if (f.shuffle)
+            H5Pset_shuffle(dcpl);
+        break;
+    case Filters::Codec::Blosc: {
+        if (H5Zfilter_avail(FILTER_BLOSC) <= 0)
+            throw IOError(QStringLiteral("cannot create dataset %1: the Blosc filter is not available").arg(whereText));
+        // The first four values are filled in by the filter itself (versions,
+        // element size, chunk size); then level, shuffle and compressor.
+        const unsigned cd[7] = {0, 0, 0, 0, unsigned(f.level), f.shuffle ? 1u : 0u, unsigned(f.compressor)};
+        if (H5Pset_filter(dcpl, FILTER_BLOSC, H5Z_FLAG_OPTIONAL, 7, cd) < 0)
+            raise(Kind::IO, QStringLiteral("cannot create dataset %1").arg(whereText));
+        break;
+    }
+    case Filters::Codec::Deflate:
+        if (f.shuffle)
+            H5Pset_shuffle(dcpl);
+        if (H5Pset_deflate(dcpl, unsigned(f.level)) < 0)
+            raise(Kind::IO, QStringLiteral("cannot create dataset %1").arg(whereText));
+        break;
+    }
+}
+
+} // namespace
+
+QString Group::path() const { return valid(h_, "group")->path; }
+
+QString Group::name() const
+{
+    const QString p = path();
+    return p == QLatin1String("/") ? QString() : p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString Group::fileName() const { return valid(h_, "group")->file->path; }
+
+Attributes Group::attrs() const { return Attributes(valid(h_, "group")); }
+
+Filters Group::filters() const { return valid(h_, "group")->filters; }
+
+bool Group::exists(const QString &path) const
+{
+    auto h = valid(h_, "group");
+    auto lock = lockLibrary();
+    return resolve(h->id, path).has_value();
+}
+
+NodeKind Group::kind(const QString &path) const
+{
+    auto h = valid(h_, "group");
+    auto lock = lockLibrary();
+    const std::optional<NodeKind> k = resolve(h->id, path);
+    if (!k)
+        throw IOError(QStringLiteral("no node %1").arg(where(*h, path)));
+    return *k;
+}
+
+std::vector<Node> Group::children() const
+{
+    auto h = valid(h_, "group");
+    auto lock = lockLibrary();
+    ChildList list;
+    hsize_t idx = 0;
+    if (H5Literate(h->id, H5_INDEX_NAME, H5_ITER_INC, &idx, collectChild, &list) < 0)
+        raise(Kind::IO, QStringLiteral("cannot list group %1").arg(where(*h)));
+    std::vector<Node> out;
+    out.reserve(list.names.size());
+    for (const QByteArray &n : list.names)
+        out.push_back({QString::fromUtf8(n), linkTarget(h->id, n).value_or(NodeKind::Other)});
+    return out;
+}
+
+QStringList Group::childNames(NodeKind kind) const
+{
+    QStringList out;
+    for (const Node &n : children())
+        if (n.kind == kind)
+            out << n.name;
+    return out;
+}
+
+Group Group::group(const QString &path) const
+{
+    auto h = valid(h_, "group");
+    auto lock = lockLibrary();
+    const std::optional<NodeKind> k = resolve(h->id, path);
+    if (!k)
+        throw IOError(QStringLiteral("no group %1").arg(where(*h, path)));
+    if (*k != NodeKind::Group)
+        throw IOError(QStringLiteral("%1 is %2, not a group").arg(where(*h, path), QLatin1String(kindText(*k))));
+    const QByteArray bytes = path.isEmpty() ? QByteArray(".") : path.toUtf8();
+    const hid_t id = H5Gopen2(h->id, bytes.constData(), H5P_DEFAULT);
+    if (id < 0)
+        raise(Kind::IO, QStringLiteral("cannot open group %1").arg(where(*h, path)));
+    auto g = std::make_shared<Handle>(id, h->file, joinPath(h->path, path));
+    g->filters = h->filters;
+    return Group(g);
+}
+
+Dataset Group::dataset(const QString &path) const
+{
+    auto h = valid(h_, "group");
+    auto lock = lockLibrary();
+    const std::optional<NodeKind> k = resolve(h->id, path);
+    if (!k)
+        throw IOError(QStringLiteral("no dataset %1").arg(where(*h, path)));
+    if (*k != NodeKind::Dataset)
+        throw IOError(QStringLiteral("%1 is %2, not a dataset").arg(where(*h, path), QLatin1String(kindText(*k))));
+    const QByteArray bytes = path.toUtf8();
+    const hid_t id = H5Dopen2(h->id, bytes.constData(), H5P_DEFAULT);
+    if (id < 0)
+        raise(Kind::IO, QStringLiteral("cannot open dataset %1").arg(where(*h, path)));
+    return Dataset(std::make_shared<Handle>(id, h->file, joinPath(h->path, path)));
+}
+
+Group Group::createGroup(const QString &name, std::optional<Filters> filters) const
+{
+    auto h = valid(h_, "group");
+    checkChildName(name, "group");
+    auto lock = lockLibrary();
+    const QByteArray bytes = name.toUtf8();
+    if (linkTarget(h->id, bytes))
+        throw IOError(QStringLiteral("cannot create group %1: the name is taken").arg(where(*h, name)));
+    PlistId lcpl = linkCreation();
+    const hid_t id = H5Gcreate2(h->id, bytes.constData(), lcpl, H5P_DEFAULT, H5P_DEFAULT);
+    if (id < 0)
+        raise(Kind::IO, QStringLiteral("cannot create group %1").arg(where(*h, name)));
+    auto g = std::make_shared<Handle>(id, h->file, joinPath(h->path, name));
+    g->filters = filters.value_or(h->filters);
+    return Group(g);
+}
+
+Group Group::requireGroup(const QString &path) const
+{
+    auto h = valid(h_, "group");
+    Group g = *this;
+    if (path.startsWith(QLatin1Char('/'))) {
+        auto lock = lockLibrary();
+        const hid_t id = H5Gopen2(h->id, "/", H5P_DEFAULT);
+        if (id < 0)
+            raise(Kind::IO, QStringLiteral("cannot open the root group of \"%1\"").arg(h->file->path));
+        auto root = std::make_shared<Handle>(id, h->file, QStringLiteral("/"));
+        root->filters = h->filters;
+        g = Group(root);
+    }
+    for (const QString &part : components(path))
+        g = g.exists(part) ? g.group(part) : g.createGroup(part);
+    return g;
+}
+
+void Group::remove(const QString &name) const
+{
+    auto h = valid(h_, "group");
+    auto lock = lockLibrary();
+    const QByteArray bytes = name.toUtf8();
+    // Any link goes, dangling and external ones included.
+    H5L_info_t linfo;
+    if (name.isEmpty() || H5Lget_info(h->id, bytes.constData(), &linfo, H5P_DEFAULT) < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        throw IOError(QStringLiteral("cannot remove %1: no such node").arg(where(*h, name)));
+    }
+    if (H5Ldelete(h->id, bytes.constData(), H5P_DEFAULT) < 0)
+        raise(Kind::IO, QStringLiteral("cannot remove %1").arg(where(*h, name)));
+}
+
+Dataset Group::createRaw(const QString &name, DType type, const Shape &shape, const Storage &storage,
+                         const void *data) const
+{
+    auto h = valid(h_, "group");
+    checkChildName(name, "dataset");
+    if (!isNumeric(type) && type != DType::Bool)
+        throw ValueError(QStringLiteral("cannot create dataset %1 of %2: use createTextArray for texts")
+                             .arg(where(*h, name), QLatin1String(dtypeName(type))));
+    auto lock = lockLibrary();
+    const QByteArray bytes = name.toUtf8();
+    const QString whereText = where(*h, name);
+    if (linkTarget(h->id, bytes))
+        throw IOError(QStringLiteral("cannot create dataset %1: the name is taken").arg(whereText));
+
+    const bool chunked = storage.layout == Storage::Layout::Chunked;
+    PlistId dcpl(H5Pcreate(H5P_DATASET_CREATE));
+    SpaceId space;
+    if (shape.empty()) {
+        if (chunked)
+            throw ValueError(QStringLiteral("cannot create dataset %1: a scalar cannot be chunked").arg(whereText));
+        space = SpaceId(H5Screate(H5S_SCALAR));
+    } else {
+        std::vector<hsize_t> dims(shape.begin(), shape.end());
+        std::vector<hsize_t> maxdims(dims);
+        if (chunked) {
+            // A chunked dataset with an empty dimension needs room to grow
+            // for its chunks to fit.
+            for (hsize_t &m : maxdims)
+                if (m == 0)
+                    m = H5S_UNLIMITED;
+        }
+        space = SpaceId(H5Screate_simple(int(dims.size()), dims.data(), maxdims.data()));
+    }
+    if (!space.valid())
+        raise(Kind::Value, QStringLiteral("cannot create dataset %1: invalid shape").arg(whereText));
+
+    TypeId ftype = fileType(type);
+    if (chunked) {
+        Shape chunks = storage.chunks.empty() ? chooseChunks(shape, H5Tget_size(ftype)) : storage.chunks;
+        if (chunks.size() != shape.size())
+            throw ValueError(QStringLiteral("cannot create dataset %1: the chunk shape has %2 dimensions, "
+                                            "the dataset %3")
+                                 .arg(whereText).arg(chunks.size()).arg(shape.size()));
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            if (chunks[i] == 0)
+                throw ValueError(QStringLiteral("cannot create dataset %1: a chunk dimension is 0").arg(whereText));
+            if (shape[i] > 0)
+                chunks[i] = std::min(chunks[i], shape[i]);
+        }
+        std::vector<hsize_t> cdims(chunks.begin(), chunks.end());
+        if (H5Pset_chunk(dcpl, int(cdims.size()), cdims.data()) < 0)
+            raise(Kind::Value, QStringLiteral("cannot create dataset %1").arg(whereText));
+        applyFilters(dcpl, storage.filters.value_or(h->filters), whereText);
+    }
+    PlistId lcpl = linkCreation();
+    const hid_t id = H5Dcreate2(h->id, bytes.constData(), ftype, space, lcpl, dcpl, H5P_DEFAULT);
+    if (id < 0)
+        raise(Kind::IO, QStringLiteral("cannot create dataset %1").arg(whereText));
+    Dataset ds(std::make_shared<Handle>(id, h->file, joinPath(h->path, name)));
+    if (data && productOf(shape) > 0) {
+        try {
+            ds.writeRaw(type, data, productOf(shape), nullptr, nullptr);
+        } catch (...) {
+            // No half-written dataset stays behind looking like data.
+            ds = Dataset();
+            H5Ldelete(h->id, bytes.constData(), H5P_DEFAULT);
+            H5Eclear2(H5E_DEFAULT);
+            throw;
+        }
+    }
+    return ds;
+}
+
+Dataset Group::createTextArray(const QString &name, const QStringList &texts, TextForm form, const Shape &shapeIn) const
+{
+    auto h = valid(h_, "group");
+    checkChildName(name, "dataset");
+    const Shape shape = shapeIn.empty() ? Shape{std::uint64_t(texts.size())} : shapeIn;
+    const QString whereText = where(*h, name);
+    if (productOf(shape) != std::uint64_t(texts.size()))
+        throw ValueError(QStringLiteral("cannot create dataset %1: %2 texts do not fill the shape")
+                             .arg(whereText).arg(texts.size()));
+    auto lock = lockLibrary();
+    const QByteArray bytes = name.toUtf8();
+    if (linkTarget(h->id, bytes))
+        throw IOError(QStringLiteral("cannot create dataset %1: the name is taken").arg(whereText));
+
+    std::vector<QByteArray> utf8;
+    utf8.reserve(size_t(texts.size()));
+    size_t width = 1;
+    for (const QString &t : texts) {
+        utf8.push_back(t.toUtf8());
+        width = std::max(width, size_t(utf8.back().size()));
+    }
+    TypeId type;
+    if (form == TextForm::Variable) {
+        type = varTextType(false);
+    } else {
+        type = TypeId(H5Tcopy(H5T_C_S1));
+        H5Tset_size(type, width);
+        H5Tset_cset(type, H5T_CSET_UTF8);
+        H5Tset_strpad(type, H5T_STR_NULLPAD);   // numpy's fixed-width bytes
+    }
+    std::vector<hsize_t> dims(shape.begin(), shape.end());
+    SpaceId space(H5Screate_simple(int(dims.size()), dims.data(), nullptr));
+    PlistId lcpl = linkCreation();
+    const hid_t id = H5Dcreate2(h->id, bytes.constData(), type, space, lcpl, H5P_DEFAULT, H5P_DEFAULT);
+    if (id < 0)
+        raise(Kind::IO, QStringLiteral("cannot create dataset %1").arg(whereText));
+    Dataset ds(std::make_shared<Handle>(id, h->file, joinPath(h->path, name)));
+    if (!texts.isEmpty()) {
+        herr_t r;
+        if (form == TextForm::Variable) {
+            std::vector<const char *> ptrs;
+            ptrs.reserve(utf8.size());
+            for (const QByteArray &b : utf8)
+                ptrs.push_back(b.constData());
+            r = H5Dwrite(id, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, ptrs.data());
+        } else {
+            std::vector<char> buf(width * utf8.size(), '\0');
+            for (size_t i = 0; i < utf8.size(); ++i)
+                std::memcpy(buf.data() + i * width, utf8[i].constData(), size_t(utf8[i].size()));
+            r = H5Dwrite(id, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, buf.data());
+        }
+        if (r < 0) {
+            const QString detail = takeErrorDetail();
+            ds = Dataset();
+            H5Ldelete(h->id, bytes.constData(), H5P_DEFAULT);
+            H5Eclear2(H5E_DEFAULT);
+            throw IOError(QStringLiteral("cannot write dataset %1: %2").arg(whereText, detail));
+        }
+    }
+    return ds;
+}
+
+} // namespace velmora::h5

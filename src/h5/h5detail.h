@@ -1,0 +1,119 @@
+#pragma once
+// Private parts of the HDF5 layer: the library lock, handles, owned ids, the
+// type mapping and error reporting. Included only by the layer's .cpp files.
+#include "h5/h5.h"
+
+#include <hdf5.h>
+
+#include <functional>
+#include <mutex>
+#include <utility>
+
+namespace velmora::h5::detail {
+
+// The one lock around the HDF5 library; taking it also initialises the layer
+// (error printing off, Blosc registered) on first use.
+std::unique_lock<std::recursive_mutex> lockLibrary();
+
+struct FileRef {
+    QString path;
+};
+
+// An open HDF5 object (file, group or dataset) with the file it belongs to
+// and its path in that file, for messages.
+struct Handle {
+    hid_t id = -1;
+    std::shared_ptr<const FileRef> file;
+    QString path;
+    Filters filters;   // groups: the filters for chunked datasets below them
+    Handle(hid_t i, std::shared_ptr<const FileRef> f, QString p) : id(i), file(std::move(f)), path(std::move(p)) {}
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle();
+};
+
+// An owned id closed by Close when it goes.
+template <herr_t (*Close)(hid_t)>
+class Id {
+public:
+    Id() = default;
+    explicit Id(hid_t id) : id_(id) {}
+    Id(Id &&o) noexcept : id_(std::exchange(o.id_, -1)) {}
+    Id &operator=(Id &&o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            id_ = std::exchange(o.id_, -1);
+        }
+        return *this;
+    }
+    Id(const Id &) = delete;
+    Id &operator=(const Id &) = delete;
+    ~Id() { reset(); }
+    hid_t get() const { return id_; }
+    operator hid_t() const { return id_; }
+    bool valid() const { return id_ >= 0; }
+    void reset()
+    {
+        if (id_ >= 0)
+            Close(id_);
+        id_ = -1;
+    }
+    hid_t release() { return std::exchange(id_, -1); }
+
+private:
+    hid_t id_ = -1;
+};
+using TypeId = Id<H5Tclose>;
+using SpaceId = Id<H5Sclose>;
+using PlistId = Id<H5Pclose>;
+using AttrId = Id<H5Aclose>;
+using ObjId = Id<H5Oclose>;
+
+// "\"/a/b\" in \"/tmp/f.h5\"" for messages.
+QString where(const Handle &h, const QString &child = {});
+// Joins a group path and a relative or absolute path.
+QString joinPath(const QString &base, const QString &path);
+
+// The description of the innermost entry of HDF5's error stack (empty when the
+// stack is empty), clearing the stack.
+QString takeErrorDetail();
+// The minor code of the innermost entry of HDF5's error stack (-1: empty).
+hid_t innermostMinor();
+
+enum class Kind { IO, Format, Value, Index };
+// Raises an error of kind with message, followed by ": " and the HDF5 detail
+// when the error stack holds one.
+[[noreturn]] void raise(Kind kind, const QString &message);
+
+// UTF-8 bytes of a node or attribute name; ValueError for names HDF5 cannot hold.
+QByteArray nameBytes(const QString &name, const char *what);
+
+// Types: file and memory types of an element type (caller owns them), and the
+// element type of a stored type.
+TypeId fileType(DType t);
+TypeId memType(DType t);
+TypeId boolType(hid_t base);
+DType classify(hid_t type);
+TypeId varTextType(bool marked);   // variable-length UTF-8; marked: NULLPAD (JSON attributes)
+
+// Throws IOError (with the HDF5 detail) when an id or status is negative.
+inline hid_t check(hid_t id, const QString &message)
+{
+    if (id < 0)
+        raise(Kind::IO, message);
+    return id;
+}
+
+// Guards an allocation whose size comes from a file: IOError naming whatText
+// when it is beyond the machine's memory (a damaged file claiming a huge shape).
+void checkAllocation(double bytes, const QString &whatText);
+
+// Reads n texts of a string type (fixed or variable length) through read,
+// which is given the memory type and the buffer.
+QStringList readStrings(hid_t type, hid_t space, size_t n, const std::function<herr_t(hid_t, void *)> &read,
+                        const QString &whatText);
+
+std::shared_ptr<Handle> valid(const std::shared_ptr<Handle> &h, const char *what);
+
+} // namespace velmora::h5::detail

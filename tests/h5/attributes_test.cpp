@@ -1,0 +1,229 @@
+// Attributes: every kind written and read back, generic reads, replacement,
+// listing, removal and the errors of reading the wrong kind.
+#include "h5/h5.h"
+
+#include "core/errors.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace velmora;
+using namespace velmora::h5;
+
+namespace {
+
+// The three kinds of owner an attribute can have.
+enum class Owner { Root, Group, Dataset };
+
+class AttributeRoundTrip : public ::testing::TestWithParam<Owner> {
+protected:
+    test::TempDir dir;
+    QString path = dir.file(QStringLiteral("attrs.h5"));
+
+    Attributes ownerOf(const File &f, bool create)
+    {
+        switch (GetParam()) {
+        case Owner::Root: return f.attrs();
+        case Owner::Group: return create ? f.root().createGroup(QStringLiteral("g")).attrs() : f.group(QStringLiteral("g")).attrs();
+        case Owner::Dataset: {
+            if (create) {
+                const std::vector<float> x{1, 2, 3};
+                return f.root().createArray(QStringLiteral("d"), x).attrs();
+            }
+            return f.dataset(QStringLiteral("d")).attrs();
+        }
+        }
+        return f.attrs();
+    }
+};
+
+Record sampleRecord()
+{
+    Record inner{{QStringLiteral("x"), 1}, {QStringLiteral("y"), List{Value(1.5), Value("two"), Value()}}};
+    return Record{{QStringLiteral("channelname"), QStringLiteral("Current µA")},
+                  {QStringLiteral("fs"), 250000.0},
+                  {QStringLiteral("offset"), 0},
+                  {QStringLiteral("lowpassfilter"), Value()},
+                  {QStringLiteral("nan"), std::nan("")},
+                  {QStringLiteral("inf"), -std::numeric_limits<double>::infinity()},
+                  {QStringLiteral("flag"), true},
+                  {QStringLiteral("nested"), inner},
+                  {QStringLiteral("array"), NumArray{1.0, 2.5}}};
+}
+
+// Value equality treats NaN as unequal to itself; compare through JSON text.
+bool sameValue(const Value &a, const Value &b)
+{
+    return a.type() == b.type() && a.repr() == b.repr();
+}
+
+TEST_P(AttributeRoundTrip, EveryKindComesBackAsWritten)
+{
+    const List values{
+        Value(QStringLiteral("Ünïcode 电流 text")),
+        Value(QString()),
+        Value(std::numeric_limits<qint64>::max()),
+        Value(std::numeric_limits<qint64>::min()),
+        Value(-2.5e-12),
+        Value(std::nan("")),
+        Value(std::numeric_limits<double>::infinity()),
+        Value(true),
+        Value(false),
+        Value(NumArray{0.5, -1.0, 1e300}),
+        Value(NumArray{}),
+        Value(sampleRecord()),
+        Value(Record{}),
+        Value(List{Value(1), Value("a"), Value(List{}), Value(2.0)}),
+        Value(List{}),
+        Value(),
+    };
+    {
+        File f = File::create(path);
+        Attributes a = ownerOf(f, true);
+        for (size_t i = 0; i < values.size(); ++i)
+            a.write(QStringLiteral("v%1").arg(i, 2, 10, QLatin1Char('0')), values[i]);
+        a.writeTexts(QStringLiteral("texts"), {QStringLiteral("sweep0"), QStringLiteral("扫描 1"), QString()});
+        a.writeTexts(QStringLiteral("notexts"), {});
+        a.writeArray(QStringLiteral("ints"), std::vector<std::int32_t>{-3, 0, 7});
+        a.writeArray(QStringLiteral("bytes"), std::vector<std::uint8_t>{0, 255});
+        a.writeJson(QStringLiteral("jsontext"), Value(QStringLiteral("[not a list]")));
+    }
+    File f = File::open(path);
+    Attributes a = ownerOf(f, false);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QString name = QStringLiteral("v%1").arg(i, 2, 10, QLatin1Char('0'));
+        const Value back = a.readValue(name);
+        EXPECT_TRUE(sameValue(back, values[i])) << name.toStdString() << ": " << back.repr().toStdString()
+                                                << " != " << values[i].repr().toStdString();
+    }
+    // Key order of records survives (repr lists the keys in order).
+    EXPECT_EQ(a.readRecord(QStringLiteral("v11")).repr(), sampleRecord().repr());
+
+    EXPECT_EQ(a.readTexts(QStringLiteral("texts")),
+              (QStringList{QStringLiteral("sweep0"), QStringLiteral("扫描 1"), QString()}));
+    EXPECT_EQ(a.readValue(QStringLiteral("texts")),
+              Value(List{Value("sweep0"), Value(QStringLiteral("扫描 1")), Value("")}));
+    EXPECT_TRUE(a.readTexts(QStringLiteral("notexts")).isEmpty());
+    EXPECT_EQ(a.readArray<std::int32_t>(QStringLiteral("ints")), (std::vector<std::int32_t>{-3, 0, 7}));
+    EXPECT_EQ(a.readArray<double>(QStringLiteral("ints")), (std::vector<double>{-3, 0, 7}));
+    EXPECT_EQ(a.readValue(QStringLiteral("ints")), Value(List{Value(-3), Value(0), Value(7)}));
+    EXPECT_EQ(a.readArray<std::uint8_t>(QStringLiteral("bytes")), (std::vector<std::uint8_t>{0, 255}));
+    // A text written as JSON comes back as that text, not as what it looks like.
+    EXPECT_EQ(a.readValue(QStringLiteral("jsontext")), Value(QStringLiteral("[not a list]")));
+
+    // Typed reads of the same attributes.
+    EXPECT_EQ(a.readText(QStringLiteral("v00")), QStringLiteral("Ünïcode 电流 text"));
+    EXPECT_EQ(a.readInt(QStringLiteral("v02")), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(a.readDouble(QStringLiteral("v02")), double(std::numeric_limits<qint64>::max()));
+    EXPECT_EQ(a.readDouble(QStringLiteral("v04")), -2.5e-12);
+    EXPECT_TRUE(a.readBool(QStringLiteral("v07")));
+    EXPECT_FALSE(a.readBool(QStringLiteral("v08")));
+    EXPECT_EQ(a.readArray<double>(QStringLiteral("v09")), (std::vector<double>{0.5, -1.0, 1e300}));
+    EXPECT_TRUE(a.readArray<double>(QStringLiteral("v10")).empty());
+    EXPECT_EQ(a.readList(QStringLiteral("v13")).size(), 4u);
+    EXPECT_EQ(a.readList(QStringLiteral("v09")), (List{Value(0.5), Value(-1.0), Value(1e300)}));
+    EXPECT_EQ(a.readTexts(QStringLiteral("v14")), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, AttributeRoundTrip, ::testing::Values(Owner::Root, Owner::Group, Owner::Dataset));
+
+class Attrs : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    QString path = dir.file(QStringLiteral("a.h5"));
+};
+
+TEST_F(Attrs, ListedInNameOrderReplacedAndRemoved)
+{
+    File f = File::create(path);
+    Group g = f.root().createGroup(QStringLiteral("item"));
+    Attributes a = g.attrs();
+    a.writeText(QStringLiteral("vlmtype"), QStringLiteral("sampleData"));
+    a.writeTexts(QStringLiteral("sweeplist"), {QStringLiteral("sweep1"), QStringLiteral("sweep0")});
+    a.write(QStringLiteral("fileinfo"), Record{{QStringLiteral("filename"), QStringLiteral("x.abf")}});
+    a.writeInt(QStringLiteral("Zed"), 1);
+    EXPECT_EQ(a.names(), (QStringList{QStringLiteral("Zed"), QStringLiteral("fileinfo"), QStringLiteral("sweeplist"),
+                                      QStringLiteral("vlmtype")}));
+
+    // Writing again replaces, also with another kind.
+    a.writeDouble(QStringLiteral("Zed"), 2.5);
+    EXPECT_EQ(a.readValue(QStringLiteral("Zed")), Value(2.5));
+    EXPECT_EQ(a.names().size(), 4);
+
+    a.remove(QStringLiteral("Zed"));
+    EXPECT_FALSE(a.contains(QStringLiteral("Zed")));
+    EXPECT_TRUE(a.contains(QStringLiteral("vlmtype")));
+    EXPECT_THROW(a.remove(QStringLiteral("Zed")), IOError);
+    EXPECT_EQ(a.readRecord(QStringLiteral("fileinfo")).value(QStringLiteral("filename")), Value("x.abf"));
+}
+
+TEST_F(Attrs, LargeValuesFit)
+{
+    // Beyond the 64 KiB a compact attribute may hold.
+    NumArray big(100000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = double(i) * 0.5;
+    QStringList names;
+    for (int i = 0; i < 20000; ++i)
+        names << QStringLiteral("Data%1").arg(i);
+    {
+        File f = File::create(path);
+        f.attrs().write(QStringLiteral("big"), Value(big));
+        f.attrs().writeTexts(QStringLiteral("datalist"), names);
+        f.attrs().writeJson(QStringLiteral("json"), Value(names));
+    }
+    File f = File::open(path);
+    EXPECT_EQ(f.attrs().readValue(QStringLiteral("big")), Value(big));
+    EXPECT_EQ(f.attrs().readTexts(QStringLiteral("datalist")), names);
+    EXPECT_EQ(f.attrs().readTexts(QStringLiteral("json")), names);
+}
+
+TEST_F(Attrs, WrongKindOrMissingNamesAttributeNodeAndFile)
+{
+    {
+        File f = File::create(path);
+        Group g = f.root().createGroup(QStringLiteral("sweep0"));
+        g.attrs().writeText(QStringLiteral("name"), QStringLiteral("x"));
+        g.attrs().writeDouble(QStringLiteral("fs"), 1.5);
+        g.attrs().writeTexts(QStringLiteral("list"), {QStringLiteral("a")});
+    }
+    File f = File::open(path);
+    Attributes a = f.group(QStringLiteral("sweep0")).attrs();
+    struct Case {
+        const char *label;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases{
+        {"int from text", [&] { a.readInt(QStringLiteral("name")); }},
+        {"int from double", [&] { a.readInt(QStringLiteral("fs")); }},
+        {"text from double", [&] { a.readText(QStringLiteral("fs")); }},
+        {"text from list", [&] { a.readText(QStringLiteral("list")); }},
+        {"record from plain text", [&] { a.readRecord(QStringLiteral("name")); }},
+        {"bool from double", [&] { a.readBool(QStringLiteral("fs")); }},
+        {"array from text", [&] { a.readArray<double>(QStringLiteral("name")); }},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.label << ": no error";
+        } catch (const FormatError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("/sweep0"))) << c.label << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(path)) << c.label << ": " << e.what();
+        }
+    }
+    try {
+        a.readValue(QStringLiteral("channellist"));
+        ADD_FAILURE() << "no error for a missing attribute";
+    } catch (const IOError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"channellist\""))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("/sweep0"))) << e.what();
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+    }
+    EXPECT_THROW(a.writeText(QStringLiteral("x"), QStringLiteral("read-only file")), IOError);
+    EXPECT_THROW(a.writeText(QString(), QStringLiteral("no name")), ValueError);
+}
+
+} // namespace
