@@ -1,0 +1,556 @@
+#include "frame/dataframe.h"
+
+#include "core/errors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::frame {
+
+struct DataFrame::State {
+    Index index;
+    Index columns;
+    std::vector<ColumnPtr> cols;
+};
+
+namespace {
+[[noreturn]] void lengthMismatch(std::int64_t expected, std::int64_t got)
+{
+    throw ValueError(QStringLiteral("Length mismatch: Expected axis has %1 elements, new values have %2 elements")
+                         .arg(expected).arg(got));
+}
+} // namespace
+
+// ---- FrameInput ---------------------------------------------------------------
+
+FrameInput::FrameInput(const DataFrame &f) : kind_(Kind::Frame), frame_(std::make_shared<DataFrame>(f)) {}
+FrameInput::FrameInput(const Series &s) : kind_(Kind::Series), series_(std::make_shared<Series>(s)) {}
+FrameInput::FrameInput(const NDArray &a) : kind_(Kind::Array), array_(a) {}
+FrameInput::FrameInput(Rows rows) : kind_(Kind::Rows), rows_(std::move(rows)) {}
+FrameInput::FrameInput(Mapping m) : kind_(Kind::Mapping), mapping_(std::move(m)) {}
+FrameInput::FrameInput(std::vector<double> v) : kind_(Kind::Array), array_(NDArray::vector(std::move(v))) {}
+
+FrameInput FrameInput::scalar(const Scalar &v)
+{
+    FrameInput in;
+    in.kind_ = Kind::Scalar;
+    in.scalar_ = v;
+    return in;
+}
+
+const DataFrame *FrameInput::frame() const { return frame_.get(); }
+
+// ---- construction --------------------------------------------------------------
+
+DataFrame::DataFrame() : d_(std::make_shared<State>()) {}
+DataFrame::DataFrame(std::shared_ptr<State> s) : d_(std::move(s)) {}
+
+DataFrame DataFrame::construct(const FrameInput &data, std::optional<DType> dtype)
+{
+    DataFrame out;
+    switch (data.kind()) {
+    case FrameInput::Kind::None: break;
+    case FrameInput::Kind::Frame: {
+        const DataFrame &f = *data.frame();
+        out.d_->index = f.d_->index;
+        out.d_->columns = f.d_->columns;
+        out.d_->cols = f.d_->cols;   // shares the arrays, not the column list
+        break;
+    }
+    case FrameInput::Kind::Series: {
+        const Series &s = *data.series();
+        out.d_->index = s.index();
+        out.d_->columns = Index(std::vector<Scalar>{s.name().isNone() ? Scalar(0) : s.name()});
+        out.d_->cols = {s.column()};
+        break;
+    }
+    case FrameInput::Kind::Array: out = fromArray(data.array()); break;
+    case FrameInput::Kind::Rows: out = fromRows(data.rows()); break;
+    case FrameInput::Kind::Mapping: out = fromColumns(data.mapping()); break;
+    case FrameInput::Kind::Scalar: throw ValueError("DataFrame constructor not properly called!");
+    }
+    if (dtype)
+        for (auto &c : out.d_->cols)
+            if (c->dtype() != *dtype) c = c->astype(*dtype);
+    return out;
+}
+
+DataFrame DataFrame::fromColumns(const std::vector<std::pair<Scalar, ColumnInput>> &columns, std::optional<Index> index)
+{
+    std::int64_t n = -1;
+    const Series *firstSeries = nullptr;
+    for (const auto &[label, in] : columns) {
+        if (in.series() && !firstSeries) firstSeries = in.series();
+        const std::int64_t len = in.length();
+        if (len < 0 || in.series()) continue;
+        if (n >= 0 && len != n) throw ValueError("All arrays must be of the same length");
+        n = len;
+    }
+    Index ix;
+    if (index) {
+        ix = *index;
+    } else if (firstSeries) {
+        ix = firstSeries->index();
+    } else {
+        if (n < 0) {
+            if (columns.empty()) n = 0;
+            else throw ValueError("If using all scalar values, you must pass an index");
+        }
+        ix = Index::range(n);
+    }
+    if (!firstSeries && n >= 0 && index && n != ix.size())
+        throw ValueError(QStringLiteral("Length of values (%1) does not match length of index (%2)").arg(n).arg(ix.size()));
+    DataFrame out;
+    std::vector<Scalar> labels;
+    for (const auto &[label, in] : columns) {
+        labels.push_back(label);
+        out.d_->cols.push_back(in.materialize(ix.size(), &ix));
+    }
+    out.d_->index = ix;
+    out.d_->columns = Index(labels);
+    return out;
+}
+
+DataFrame DataFrame::fromArray(const NDArray &a)
+{
+    if (a.ndim() == 0) throw ValueError("DataFrame constructor not properly called!");
+    if (a.ndim() > 2) throw ValueError(QStringLiteral("Must pass 2-d input. shape=%1").arg(a.shapeText()));
+    DataFrame out;
+    const std::int64_t r = a.rows(), c = a.ndim() == 1 ? 1 : a.cols();
+    out.d_->index = Index::range(r);
+    out.d_->columns = Index::range(c);
+    if (a.ndim() == 1) {
+        out.d_->cols = {a.flatPtr()};
+    } else {
+        for (std::int64_t j = 0; j < c; ++j) out.d_->cols.push_back(a.column(j));
+    }
+    return out;
+}
+
+DataFrame DataFrame::fromRows(const std::vector<std::vector<Scalar>> &rows)
+{
+    DataFrame out;
+    size_t width = 0;
+    for (const auto &r : rows) width = std::max(width, r.size());
+    out.d_->index = Index::range(std::int64_t(rows.size()));
+    out.d_->columns = Index::range(std::int64_t(width));
+    for (size_t j = 0; j < width; ++j) {
+        std::vector<Scalar> vals;
+        vals.reserve(rows.size());
+        for (const auto &r : rows) vals.push_back(j < r.size() ? r[j] : Scalar());
+        out.d_->cols.push_back(Column::fromScalars(vals, DType::Object));
+    }
+    return out;
+}
+
+// ---- shape and labels ----------------------------------------------------------
+
+std::int64_t DataFrame::rows() const { return d_->index.size(); }
+std::int64_t DataFrame::cols() const { return std::int64_t(d_->cols.size()); }
+const Index &DataFrame::index() const { return d_->index; }
+const Index &DataFrame::columns() const { return d_->columns; }
+
+void DataFrame::setIndex(Index ix)
+{
+    if (ix.size() != rows()) lengthMismatch(rows(), ix.size());
+    d_->index = std::move(ix);
+}
+
+void DataFrame::setColumns(Index labels)
+{
+    if (labels.size() != cols()) lengthMismatch(cols(), labels.size());
+    d_->columns = std::move(labels);
+}
+
+ColumnPtr DataFrame::columnAt(std::int64_t j) const
+{
+    if (j < 0 || j >= cols())
+        throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(j).arg(cols()));
+    return d_->cols[size_t(j)];
+}
+
+void DataFrame::setColumnAt(std::int64_t j, ColumnPtr c)
+{
+    columnAt(j);
+    if (!c || c->size() != rows())
+        throw ValueError(QStringLiteral("Length of values (%1) does not match length of index (%2)")
+                             .arg(c ? c->size() : 0).arg(rows()));
+    d_->cols[size_t(j)] = std::move(c);
+}
+
+DType DataFrame::dtypeAt(std::int64_t j) const { return columnAt(j)->dtype(); }
+
+QStringList DataFrame::dtypes() const
+{
+    QStringList out;
+    for (const auto &c : d_->cols) out << c->dtypeName();
+    return out;
+}
+
+std::int64_t DataFrame::columnPosition(const Scalar &label) const { return d_->columns.indexOf(label); }
+
+Series DataFrame::operator[](const Scalar &label) const
+{
+    const std::int64_t j = d_->columns.getLoc(label);
+    return Series(d_->cols[size_t(j)], d_->index, d_->columns.at(j));
+}
+
+Series DataFrame::icolumn(std::int64_t j) const
+{
+    return Series(columnAt(j), d_->index, d_->columns.at(j));
+}
+
+// ---- column edits --------------------------------------------------------------
+
+void DataFrame::set(const Scalar &label, const ColumnInput &values)
+{
+    if (cols() == 0 && rows() == 0 && values.length() > 0)
+        d_->index = values.series() ? values.series()->index() : Index::range(values.length());
+    ColumnPtr c = values.materialize(rows(), &d_->index);
+    const std::int64_t j = columnPosition(label);
+    if (j >= 0) {
+        d_->cols[size_t(j)] = std::move(c);
+    } else {
+        d_->cols.push_back(std::move(c));
+        d_->columns = d_->columns.insert(cols() - 1, label);
+    }
+}
+
+void DataFrame::insert(std::int64_t loc, const Scalar &label, const ColumnInput &values, bool allowDuplicates)
+{
+    if (loc < 0 || loc > cols())
+        throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(loc).arg(cols()));
+    if (!allowDuplicates && contains(label))
+        throw ValueError(QStringLiteral("cannot insert %1, already exists").arg(label.str()));
+    if (cols() == 0 && rows() == 0 && values.length() > 0)
+        d_->index = values.series() ? values.series()->index() : Index::range(values.length());
+    ColumnPtr c = values.materialize(rows(), &d_->index);
+    d_->columns = d_->columns.insert(loc, label);
+    d_->cols.insert(d_->cols.begin() + loc, std::move(c));
+}
+
+DataFrame DataFrame::select(const std::vector<Scalar> &labels, bool copy) const
+{
+    std::vector<Scalar> missing;
+    const std::vector<std::int64_t> pos = d_->columns.positionsOf(labels, &missing);
+    if (!missing.empty()) throw KeyError(QStringLiteral("%1 not in index").arg(labelListRepr(missing)));
+    return selectPositions(pos, copy);
+}
+
+DataFrame DataFrame::selectPositions(const std::vector<std::int64_t> &positions, bool copy) const
+{
+    DataFrame out;
+    out.d_->index = d_->index;
+    std::vector<Scalar> labels;
+    for (std::int64_t j : positions) {
+        ColumnPtr c = columnAt(j);
+        out.d_->cols.push_back(copy ? c->copy() : c);
+        labels.push_back(d_->columns.at(j));
+    }
+    out.d_->columns = Index(labels);
+    return out;
+}
+
+DataFrame DataFrame::drop(const std::vector<Scalar> &labels, Axis axis) const
+{
+    std::vector<Scalar> missing;
+    if (axis == Axis::Rows) {
+        std::vector<std::uint8_t> mask = d_->index.maskOf(labels, &missing);
+        if (!missing.empty()) throw KeyError(QStringLiteral("%1 not found in axis").arg(labelListRepr(missing)));
+        for (auto &m : mask) m = !m;
+        return filter(mask);
+    }
+    std::vector<std::uint8_t> mask = d_->columns.maskOf(labels, &missing);
+    if (!missing.empty()) throw KeyError(QStringLiteral("%1 not found in axis").arg(labelListRepr(missing)));
+    std::vector<std::int64_t> keep;
+    for (size_t j = 0; j < mask.size(); ++j)
+        if (!mask[j]) keep.push_back(std::int64_t(j));
+    return selectPositions(keep, false);
+}
+
+void DataFrame::drop(const std::vector<Scalar> &labels, Axis axis, Inplace)
+{
+    DataFrame r = drop(labels, axis);
+    *d_ = *r.d_;
+}
+
+DataFrame DataFrame::dropna(Axis axis, How how, const std::optional<std::vector<Scalar>> &subset) const
+{
+    if (axis == Axis::Rows) {
+        std::vector<std::int64_t> cols;
+        if (subset) {
+            std::vector<Scalar> missing;
+            cols = d_->columns.positionsOf(*subset, &missing);
+            if (!missing.empty()) throw KeyError(labelListRepr(missing));
+        } else {
+            for (std::int64_t j = 0; j < this->cols(); ++j) cols.push_back(j);
+        }
+        const size_t n = size_t(rows());
+        std::vector<std::uint8_t> keep(n, 1);
+        if (how == How::Any) {
+            std::vector<std::uint8_t> na(n, 0);
+            for (std::int64_t j : cols) d_->cols[size_t(j)]->orIsna(na);
+            for (size_t i = 0; i < n; ++i) keep[i] = !na[i];
+        } else if (!cols.empty()) {
+            std::vector<std::uint32_t> count(n, 0);
+            std::vector<std::uint8_t> na;
+            for (std::int64_t j : cols) {
+                na.assign(n, 0);
+                d_->cols[size_t(j)]->orIsna(na);
+                for (size_t i = 0; i < n; ++i) count[i] += na[i];
+            }
+            for (size_t i = 0; i < n; ++i) keep[i] = count[i] < cols.size();
+        }
+        return filter(keep);
+    }
+    std::vector<std::int64_t> rowsSel;
+    if (subset) {
+        std::vector<Scalar> missing;
+        rowsSel = d_->index.positionsOf(*subset, &missing);
+        if (!missing.empty()) throw KeyError(labelListRepr(missing));
+    }
+    std::vector<std::int64_t> keepCols;
+    for (std::int64_t j = 0; j < cols(); ++j) {
+        const Column &c = *d_->cols[size_t(j)];
+        std::int64_t nNa = 0, total = 0;
+        auto check = [&](std::int64_t i) { ++total; nNa += c.isna(i); };
+        if (subset) for (std::int64_t i : rowsSel) check(i);
+        else for (std::int64_t i = 0; i < rows(); ++i) check(i);
+        const bool dropIt = how == How::Any ? nNa > 0 : (total > 0 && nNa == total);
+        if (!dropIt) keepCols.push_back(j);
+    }
+    return selectPositions(keepCols, false);
+}
+
+void DataFrame::dropna(Inplace, Axis axis, How how, const std::optional<std::vector<Scalar>> &subset)
+{
+    DataFrame r = dropna(axis, how, subset);
+    *d_ = *r.d_;
+}
+
+DataFrame DataFrame::sort_values(const std::vector<Scalar> &by, const std::vector<bool> &ascending) const
+{
+    std::vector<const Column *> keys;
+    for (const Scalar &label : by) {
+        const std::int64_t j = columnPosition(label);
+        if (j < 0) throw KeyError(label.repr());
+        keys.push_back(d_->cols[size_t(j)].get());
+    }
+    if (keys.empty()) return copy(true);
+    return take(lexsortStable(keys, ascending));
+}
+
+DataFrame DataFrame::sort_values(const std::vector<Scalar> &by, bool ascending) const
+{
+    return sort_values(by, std::vector<bool>(by.size(), ascending));
+}
+
+void DataFrame::sort_values(const std::vector<Scalar> &by, bool ascending, Inplace)
+{
+    DataFrame r = sort_values(by, ascending);
+    *d_ = *r.d_;
+}
+
+DataFrame DataFrame::reset_index(bool drop) const
+{
+    DataFrame out = copy(false);
+    out.d_->index = Index::range(rows());
+    if (!drop) {
+        Scalar name = d_->index.name().isNone() ? Scalar(QStringLiteral("index")) : d_->index.name();
+        if (out.contains(name)) name = Scalar(QStringLiteral("level_0"));
+        out.insert(0, name, ColumnInput(d_->index.values()), true);
+    }
+    return out;
+}
+
+void DataFrame::reset_index(bool drop, Inplace)
+{
+    DataFrame r = reset_index(drop);
+    *d_ = *r.d_;
+}
+
+DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
+{
+    DataFrame out;
+    out.d_->index = d_->index.take(rowPositions);
+    out.d_->columns = d_->columns;
+    out.d_->cols.reserve(d_->cols.size());
+    for (const auto &c : d_->cols) out.d_->cols.push_back(c->take(rowPositions));
+    return out;
+}
+
+DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
+{
+    std::vector<std::int64_t> pos;
+    pos.reserve(rowMask.size());
+    for (size_t i = 0; i < rowMask.size(); ++i)
+        if (rowMask[i]) pos.push_back(std::int64_t(i));
+    if (std::int64_t(pos.size()) == rows()) {
+        DataFrame out = copy(true);
+        return out;
+    }
+    return take(pos);
+}
+
+DataFrame DataFrame::copy(bool deep) const
+{
+    DataFrame out;
+    out.d_->index = d_->index;
+    out.d_->columns = d_->columns;
+    out.d_->cols.reserve(d_->cols.size());
+    for (const auto &c : d_->cols) out.d_->cols.push_back(deep ? c->copy() : c);
+    return out;
+}
+
+DataFrame DataFrame::astype(DType t) const
+{
+    DataFrame out = copy(false);
+    for (auto &c : out.d_->cols) c = c->astype(t);
+    return out;
+}
+
+DataFrame DataFrame::astype(const QString &name) const
+{
+    DataFrame out = copy(false);
+    for (auto &c : out.d_->cols) c = c->astype(name);
+    return out;
+}
+
+// ---- cells and arrays ----------------------------------------------------------
+
+Scalar DataFrame::iat(std::int64_t i, std::int64_t j) const
+{
+    const ColumnPtr c = columnAt(j);
+    if (i < 0 || i >= rows())
+        throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(i).arg(rows()));
+    return c->at(i);
+}
+
+void DataFrame::setIat(std::int64_t i, std::int64_t j, const Scalar &v)
+{
+    ColumnPtr c = columnAt(j);
+    if (i < 0 || i >= rows())
+        throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(i).arg(rows()));
+    if (c->trySet(i, v)) return;
+    ColumnPtr up = c->astype(c->typeToHold(v));
+    up->trySet(i, v);
+    d_->cols[size_t(j)] = std::move(up);
+}
+
+NDArray DataFrame::to_numpy() const
+{
+    const std::int64_t r = rows(), nc = cols();
+    std::vector<DType> types;
+    for (const auto &c : d_->cols) types.push_back(c->dtype());
+    const DType t = commonDtype(types);
+    const size_t total = size_t(r * nc);
+    ColumnPtr flat;
+    auto interleave = [&](auto &dst, auto get) {
+        for (std::int64_t j = 0; j < nc; ++j) {
+            const auto &src = get(*d_->cols[size_t(j)]);
+            for (std::int64_t i = 0; i < r; ++i) dst[size_t(i * nc + j)] = src[size_t(i)];
+        }
+    };
+    switch (t) {
+    case DType::Float64: {
+        std::vector<double> v(total);
+        std::vector<std::vector<double>> conv(static_cast<size_t>(nc));
+        for (std::int64_t j = 0; j < nc; ++j)
+            if (d_->cols[size_t(j)]->dtype() != DType::Float64) conv[size_t(j)] = d_->cols[size_t(j)]->toDoubles();
+        for (std::int64_t j = 0; j < nc; ++j) {
+            const Column &c = *d_->cols[size_t(j)];
+            const auto &src = c.dtype() == DType::Float64 ? c.f64() : conv[size_t(j)];
+            for (std::int64_t i = 0; i < r; ++i) v[size_t(i * nc + j)] = src[size_t(i)];
+        }
+        flat = Column::float64(std::move(v));
+        break;
+    }
+    case DType::Float32: {
+        std::vector<float> v(total);
+        interleave(v, [](const Column &c) -> const std::vector<float> & { return c.f32(); });
+        flat = Column::float32(std::move(v));
+        break;
+    }
+    case DType::Int64: {
+        std::vector<std::int64_t> v(total);
+        interleave(v, [](const Column &c) -> const std::vector<std::int64_t> & { return c.i64(); });
+        flat = Column::int64(std::move(v));
+        break;
+    }
+    case DType::Bool: {
+        std::vector<std::uint8_t> v(total);
+        interleave(v, [](const Column &c) -> const std::vector<std::uint8_t> & { return c.b(); });
+        flat = Column::boolean(std::move(v));
+        break;
+    }
+    case DType::Datetime: {
+        std::vector<std::int64_t> v(total);
+        interleave(v, [](const Column &c) -> const std::vector<std::int64_t> & { return c.ns(); });
+        flat = Column::datetime(std::move(v));
+        break;
+    }
+    default: {
+        std::vector<Scalar> v(total);
+        for (std::int64_t j = 0; j < nc; ++j) {
+            const Column &c = *d_->cols[size_t(j)];
+            for (std::int64_t i = 0; i < r; ++i) v[size_t(i * nc + j)] = c.at(i);
+        }
+        flat = Column::object(std::move(v));
+        break;
+    }
+    }
+    return NDArray({r, nc}, flat);
+}
+
+bool DataFrame::equals(const DataFrame &o) const
+{
+    if (shape() != o.shape() || !d_->index.equals(o.d_->index) || !d_->columns.equals(o.d_->columns)) return false;
+    for (std::int64_t j = 0; j < cols(); ++j)
+        if (!d_->cols[size_t(j)]->equals(*o.d_->cols[size_t(j)])) return false;
+    return true;
+}
+
+QString DataFrame::toString() const
+{
+    if (cols() == 0 || rows() == 0) {
+        return QStringLiteral("Empty DataFrame\nColumns: %1\nIndex: %2")
+            .arg(labelListRepr(d_->columns.toList()), labelListRepr(d_->index.toList()));
+    }
+    // Show at most 60 rows: the first and last 5 of longer frames.
+    std::vector<std::int64_t> shown;
+    const std::int64_t r = rows();
+    if (r <= 60) {
+        for (std::int64_t i = 0; i < r; ++i) shown.push_back(i);
+    } else {
+        for (std::int64_t i = 0; i < 5; ++i) shown.push_back(i);
+        shown.push_back(-1);
+        for (std::int64_t i = r - 5; i < r; ++i) shown.push_back(i);
+    }
+    auto cellText = [](const Scalar &v) {
+        if (v.isFloat() && std::isnan(v.toDouble())) return QStringLiteral("NaN");
+        return v.str();
+    };
+    std::vector<QStringList> table(size_t(cols()) + 1);
+    table[0] << QString();
+    for (std::int64_t i : shown) table[0] << (i < 0 ? QStringLiteral("...") : d_->index.at(i).str());
+    for (std::int64_t j = 0; j < cols(); ++j) {
+        QStringList &col = table[size_t(j) + 1];
+        col << d_->columns.at(j).str();
+        for (std::int64_t i : shown) col << (i < 0 ? QStringLiteral("...") : cellText(d_->cols[size_t(j)]->at(i)));
+    }
+    QStringList lines;
+    for (qsizetype line = 0; line < table[0].size(); ++line) {
+        QString text;
+        for (size_t j = 0; j < table.size(); ++j) {
+            int w = 0;
+            for (const QString &s : table[j]) w = std::max(w, int(s.size()));
+            if (j == 0) text += table[j][line].leftJustified(w);
+            else text += QStringLiteral("  ") + table[j][line].rightJustified(w);
+        }
+        lines << text;
+    }
+    if (r > 60) lines << QStringLiteral("\n[%1 rows x %2 columns]").arg(r).arg(cols());
+    return lines.join(u'\n');
+}
+
+} // namespace velmora::frame

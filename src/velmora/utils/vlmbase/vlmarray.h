@@ -1,0 +1,279 @@
+#pragma once
+// The data sheet: VlmArray (one table sheet) and VlmSeriers (one column of a sheet with
+// its header column), plus the name generators iter_all_strings and geneItem.
+//
+// Conventions (see docs/frame.md):
+//  - properties are getter x() and setter setX(...) pairs (data()/setData(), htinfo()/
+//    setHtinfo(), names()/setNames(), ...); operations keep their own lower-case names
+//    (setxylabel is the operation that writes plot roles through column objects,
+//    setXylabel the setter of the Label row);
+//  - results of sheet operations are a SheetResult: ok flag and an optional payload;
+//  - VlmArray is a plain movable object (deepcopy() copies it); its values frame and
+//    header table are frame::DataFrame handles, its attribute dictionary a shared Record.
+#include "core/record.h"
+#include "frame/dataframe.h"
+#include "frame/excel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+// Lazy sequence of spreadsheet column letters A, B, ..., Z, AA, AB, ...: exactly `num`
+// names (none when num <= 0), each made on request from the previous one.
+class iter_all_strings {
+public:
+    explicit iter_all_strings(qint64 num);
+    // The next name, or nothing once `num` names have been given.
+    std::optional<QString> next();
+    // All remaining names.
+    QStringList toList();
+
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = QString;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const QString *;
+        using reference = const QString &;
+        iterator() = default;
+        explicit iterator(iter_all_strings *seq) : seq_(seq) { advance(); }
+        const QString &operator*() const { return current_; }
+        iterator &operator++() { advance(); return *this; }
+        bool operator==(const iterator &o) const { return seq_ == o.seq_; }
+    private:
+        void advance();
+        iter_all_strings *seq_ = nullptr;
+        QString current_;
+    };
+    iterator begin() { return iterator(this); }
+    iterator end() { return iterator(); }
+
+private:
+    qint64 num_;
+    qint64 given_ = 0;
+    QString letters_;
+};
+
+// Endless sequence of numbered names: the text of `item` followed by 1, 2, 3, ...
+// ("Folder1", "Folder2", ... by default).
+class geneItem {
+public:
+    explicit geneItem(const Value &item = Value(QStringLiteral("Folder")));
+    QString next();
+
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = QString;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const QString *;
+        using reference = const QString &;
+        iterator() = default;
+        explicit iterator(geneItem *seq) : seq_(seq) { current_ = seq_->next(); }
+        const QString &operator*() const { return current_; }
+        iterator &operator++() { current_ = seq_->next(); return *this; }
+        bool operator==(const iterator &) const { return false; }   // never ends
+    private:
+        geneItem *seq_ = nullptr;
+        QString current_;
+    };
+    iterator begin() { return iterator(this); }
+    iterator end() { return iterator(); }
+
+private:
+    QString stem_;
+    qint64 number_ = 1;
+};
+
+// (success flag, payload) of a sheet operation; `payload` is empty for (True, None)
+// and (False, None).
+template <class T = std::monostate>
+struct SheetResult {
+    bool ok = false;
+    std::optional<T> payload;
+    bool operator==(const SheetResult &o) const = default;
+};
+using Done = SheetResult<>;
+
+// Optional fit results that the producer of a result sheet attaches (null: None).
+using FitData = Value;
+
+class VlmSeriers {
+public:
+    // Null values and header: an empty column without header entries.
+    VlmSeriers();
+    // A Series given is used itself (shared); a list or array becomes a new Series
+    // labelled 0..n-1; nothing gives an empty one.
+    VlmSeriers(const frame::ColumnInput &data, const frame::ColumnInput &htinfo = {});
+
+    qint64 shape() const;
+    frame::Series data() const;
+    void setData(const frame::ColumnInput &newdata);   // keeps the old name and the header
+    frame::NDArray values() const;
+    frame::NDArray htinfo() const;   // the four header entries in position order
+
+    // Header entries by position (0 long name, 1 plot role, 2 unit), in their text form;
+    // IndexError when the header has no such entry.
+    QString longname() const;
+    void setLongname(const frame::Scalar &newname);
+    QString xylabel() const;
+    void setXylabel(const frame::Scalar &newxylabel);
+    QString unit() const;
+    void setUnit(const frame::Scalar &newunit);
+    // "{}/{}" of long name and unit, or the long name when the unit is the empty text.
+    QString label() const;
+    // pandas' type name of the values ("float64", "object", ...).
+    QString dtype() const;
+
+    // Removes the missing values in place (the values keep their row labels).
+    void dropna();
+    // Largest/smallest value; a missing value makes the result missing; ValueError when
+    // there are no values.
+    frame::Scalar max() const;
+    frame::Scalar min() const;
+    QString repr() const;
+
+    // A column object whose values and header are its own.
+    VlmSeriers deepcopy() const;
+    // The header Series itself (shared with the sheet for a column handed out by the
+    // subscript).
+    frame::Series headerSeries() const { return htinfo_; }
+
+private:
+    frame::Scalar headerEntry(int pos) const;
+    void setHeaderEntry(int pos, const frame::Scalar &v);
+    frame::Series data_;
+    frame::Series htinfo_;
+};
+
+class VlmArray {
+public:
+    // data: a frame, an array, rows, a mapping, a series or nothing; htinfo: a header
+    // source (four rows Name, Label, Unit, dtype); attrinfo: a record of attributes
+    // (any other value is ignored). A header source that does not fit is replaced by
+    // the empty-built header table without a word; data the frame constructor refuses
+    // raises ValueError.
+    explicit VlmArray(const frame::FrameInput &data = {}, const frame::FrameInput &htinfo = {},
+                      const Value &attrinfo = Value());
+    VlmArray(VlmArray &&) noexcept = default;
+    VlmArray &operator=(VlmArray &&) noexcept = default;
+    VlmArray(const VlmArray &) = delete;
+    VlmArray &operator=(const VlmArray &) = delete;
+
+    // A sheet with its own copies of the frames, the attributes and the fit data.
+    VlmArray deepcopy() const;
+
+    // Public field: fit results of the producer (null for None).
+    FitData fitdata;
+
+    QString sheetname() const { return name_; }
+    void setSheetname(const QString &name) { name_ = name; }
+
+    std::vector<frame::Scalar> builddf(const frame::FrameInput &data);
+    void buildemptyht(const std::optional<std::vector<frame::Scalar>> &cols = std::nullopt);
+    void buildht(const frame::FrameInput &htinfo);
+    void islegalht() const;
+
+    // Values frame (AttributeError when the sheet has none).
+    bool hasData() const { return dfdata_.has_value(); }
+    frame::DataFrame data() const;
+    void setData(const frame::DataFrame &newdf);
+    frame::NDArray values() const;
+    // Header table (AttributeError when the sheet has none).
+    bool hasHtinfo() const { return headerinfo_.has_value(); }
+    frame::DataFrame htinfo() const;
+    void setHtinfo(const frame::DataFrame &newht);
+    // The attribute dictionary itself; setAttrinfo merges (dict.update).
+    Record &attrinfo() { return *attrinfo_; }
+    const Record &attrinfo() const { return *attrinfo_; }
+    void setAttrinfo(const Record &newattrinfo);
+    std::shared_ptr<Record> attrinfoPtr() const { return attrinfo_; }
+
+    std::pair<qint64, qint64> shape() const;
+    QStringList columns() const;
+    void setColumns(const QStringList &col);
+    qint64 colcount() const;
+    qint64 rowcount() const;
+    std::vector<frame::Scalar> index() const;
+    std::vector<frame::Scalar> dataindex() const;
+    QStringList dtypes() const;
+
+    // Header rows. A single value goes into every column; a list must have one entry
+    // per column (ValueError otherwise, the row unchanged).
+    QStringList xylabel() const;
+    void setXylabel(const frame::Scalar &newlabel);
+    void setXylabel(const QStringList &newlabel);
+    QStringList names() const;
+    void setNames(const frame::Scalar &names);
+    void setNames(const QStringList &names);
+    QStringList units() const;
+    void setUnits(const frame::Scalar &units);
+    void setUnits(const QStringList &units);
+
+    void setxylabel(const QStringList &keys, const QString &items);
+    void setxylabel(const QStringList &keys, const QStringList &items);
+
+    frame::Scalar max() const;
+    frame::Scalar min() const;
+    int mapcoltoindex(const QString &col) const;
+    QString mapindextocol(int index) const;
+    QString mapindextoname(int index) const;
+    QString mapindextotype(int index) const;
+    QString mapcoltoname(const QString &col) const;
+    QString mapnamettocol(const QString &name) const;
+
+    // The subscript with a letter: a column object sharing the sheet's values and header
+    // column; nothing when the text is not a column letter.
+    std::optional<VlmSeriers> operator[](const QString &item) const;
+    // The subscript with a list: a sub-sheet of those columns sharing the attributes.
+    VlmArray subscript(const QStringList &item) const;
+    VlmArray getitem(const QStringList &item, bool copy = true) const;
+    VlmArray getitem(const QString &item, bool copy = true) const;   // one letter per character
+    VlmSeriers getcolitem(const QString &item, bool copy = true, bool dropna = true) const;
+    QString repr() const;
+
+    void resetfitdata() { fitdata = Value(); }
+    void resetcolumns();
+    Done resetindex();
+
+    void to_excel(frame::ExcelWriter &writer, bool index = false) const;
+    void to_csv(const QString &filename, bool index = false) const;
+
+    QString yeildname(const QString &basename) const;
+    Done updatetype(const QString &columnnamne, const QString &newtype);
+    Done renamefields(const QString &index = QStringLiteral("number"), const QString &prefix = QStringLiteral("newCol"),
+                      const QString &suffix = QString());
+    Done columndrag(const QStringList &newcolndex);
+    Done autofilldate(const QStringList &columns, const std::optional<frame::NDArray> &filldata);
+    Done replacedata(const QStringList &columns, const frame::NDArray &data);
+    Done sort(const QStringList &column, bool order);
+    Done sort(const QString &column, bool order);
+    Done removeRows(const std::vector<frame::Scalar> &existrows);
+    Done deletenanrows();
+    Done removeColumns(const std::vector<int> &columnindex);
+    SheetResult<int> insertColumn(int column, const std::optional<QString> &newcolname = std::nullopt,
+                                  const frame::ColumnInput &data = {});
+
+private:
+    frame::DataFrame &df();
+    const frame::DataFrame &df() const;
+    frame::DataFrame &ht();
+    const frame::DataFrame &ht() const;
+    void setHeaderRow(int row, const frame::Scalar &v);
+    void setHeaderRow(int row, const QStringList &v);
+    QStringList headerRow(int row) const;
+    VlmArray subsheet(const QStringList &item) const;
+
+    std::shared_ptr<Record> attrinfo_;
+    std::optional<frame::DataFrame> dfdata_;
+    std::optional<frame::DataFrame> headerinfo_;
+    QString name_;
+};
+
+} // namespace velmora
