@@ -266,6 +266,7 @@ std::optional<std::int64_t> parseFree(const QString &s)
     int ampm = 0;   // 1 am, 2 pm
     std::int64_t offsetNs = 0;
     bool haveOffset = false;
+    size_t timeEnd = tok.size();   // index of the last token of the time
 
     for (size_t i = 0; i < tok.size(); ++i) {
         const Token &t = tok[i];
@@ -289,12 +290,14 @@ std::optional<std::int64_t> parseFree(const QString &s)
                         i += 2;
                     }
                 }
+                timeEnd = i;
                 continue;
             }
             if (i + 1 < tok.size() && tok[i + 1].kind == Token::Word
                 && (tok[i + 1].text == u"am" || tok[i + 1].text == u"pm") && !haveTime) {
                 haveTime = true;
                 hour = v;
+                timeEnd = i + 1;
                 continue;   // the am/pm word is read next
             }
             if (t.text.size() == 8 && nums.empty()) {   // YYYYMMDD
@@ -312,6 +315,7 @@ std::optional<std::int64_t> parseFree(const QString &s)
             } else if (t.text == u"am" || t.text == u"pm") {
                 if (!haveTime) return std::nullopt;
                 ampm = t.text == u"am" ? 1 : 2;
+                if (i == timeEnd + 1) timeEnd = i;
             } else if (t.text == u"z" || t.text == u"utc" || t.text == u"gmt") {
                 haveOffset = true;
             } else if (isWeekday(t.text) || t.text == u"t" || t.text == u"at" || t.text == u"on"
@@ -321,7 +325,7 @@ std::optional<std::int64_t> parseFree(const QString &s)
             }
         } else {
             const QString &c = t.text;
-            if ((c == u"+" || c == u"-") && haveTime && numAt(i + 1) && !haveOffset) {
+            if ((c == u"+" || c == u"-") && haveTime && i == timeEnd + 1 && numAt(i + 1) && !haveOffset) {
                 const QString d = tok[i + 1].text;
                 int oh = 0, om = 0;
                 size_t used = 1;
@@ -341,7 +345,7 @@ std::optional<std::int64_t> parseFree(const QString &s)
     }
 
     if (ampm) {
-        if (hour < 1 || hour > 12) return std::nullopt;
+        if (hour > 12) return std::nullopt;
         if (ampm == 2 && hour < 12) hour += 12;
         if (ampm == 1 && hour == 12) hour = 0;
     }
