@@ -15,4 +15,10 @@ velmora_add_library(velmora_chrome
 # The forms' classes live in a namespace per form module (several forms are called
 # "Dialog"); their texts go through each module's formText, which keeps the form's
 # own translation context.
-set_target_properties(velmora_chrome PROPERTIES AUTOUIC_OPTIONS "--tr;formText")
+# The dialog classes derive from the generated form classes, so users of their headers
+# see the generated ui_*.h too.
+set(VELMORA_CHROME_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_chrome_autogen")
+set_target_properties(velmora_chrome PROPERTIES
+  AUTOUIC_OPTIONS "--tr;formText"
+  AUTOGEN_BUILD_DIR "${VELMORA_CHROME_AUTOGEN}")
+target_include_directories(velmora_chrome PUBLIC "${VELMORA_CHROME_AUTOGEN}/include")

@@ -67,7 +67,7 @@ bool isDefaultCentred(const QWidget &w)
 
 // ---- frameless main window ----
 
-class FramelessWindowTest : public ::testing::Test {
+class ChromeFramelessWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -97,7 +97,7 @@ TEST(ChromeFrameless, ConstructionAndRegionsBeforeTheFirstResize)
     EXPECT_TRUE(shell.edges().cornerRect().isEmpty());
 }
 
-TEST_F(FramelessWindowTest, LeftPressesStartTheDragOfTheirRegion)
+TEST_F(ChromeFramelessWindow, LeftPressesStartTheDragOfTheirRegion)
 {
     struct Case {
         QPoint p;
@@ -136,7 +136,7 @@ TEST_F(FramelessWindowTest, LeftPressesStartTheDragOfTheirRegion)
     }
 }
 
-TEST_F(FramelessWindowTest, CornerDragFollowsThePointerAndKeepsTheTopLeftCorner)
+TEST_F(ChromeFramelessWindow, CornerDragFollowsThePointerAndKeepsTheTopLeftCorner)
 {
     const QPoint topLeft = shell.pos();
     sendMouse(&shell, QEvent::MouseButtonPress, {w - 3, h - 3}, Qt::LeftButton, Qt::LeftButton);
@@ -150,7 +150,7 @@ TEST_F(FramelessWindowTest, CornerDragFollowsThePointerAndKeepsTheTopLeftCorner)
     EXPECT_EQ(shell.cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(FramelessWindowTest, EdgeDragsChangeOneDimensionFromTheFirstMove)
+TEST_F(ChromeFramelessWindow, EdgeDragsChangeOneDimensionFromTheFirstMove)
 {
     sendMouse(&shell, QEvent::MouseButtonPress, {w - 8, m + 30}, Qt::LeftButton, Qt::LeftButton);
     sendMouse(&shell, QEvent::MouseMove, {w - 7, m + 30}, Qt::NoButton, Qt::LeftButton);
@@ -171,7 +171,7 @@ TEST_F(FramelessWindowTest, EdgeDragsChangeOneDimensionFromTheFirstMove)
     EXPECT_EQ(shell.size(), QSize(w2, 600));
 }
 
-TEST_F(FramelessWindowTest, MinimumSizeStillApplies)
+TEST_F(ChromeFramelessWindow, MinimumSizeStillApplies)
 {
     shell.setMinimumSize(400, 300);
     sendMouse(&shell, QEvent::MouseButtonPress, {w - 3, h - 3}, Qt::LeftButton, Qt::LeftButton);
@@ -181,7 +181,7 @@ TEST_F(FramelessWindowTest, MinimumSizeStillApplies)
     sendMouse(&shell, QEvent::MouseButtonRelease, {100, 100}, Qt::LeftButton, Qt::NoButton);
 }
 
-TEST_F(FramelessWindowTest, HoverShowsTheResizeCursorOfTheRegion)
+TEST_F(ChromeFramelessWindow, HoverShowsTheResizeCursorOfTheRegion)
 {
     const std::pair<QPoint, Qt::CursorShape> cases[] = {
         {{w - 2, h - 2}, Qt::SizeFDiagCursor}, {{w / 2, h - 2}, Qt::SizeVerCursor},
@@ -248,6 +248,16 @@ TEST(ChromeFrameless, MoveGuardRestoresAWindowLargerThanItsScreen)
     settle();
     EXPECT_TRUE(isDefaultCentred(shell));
     EXPECT_FALSE(shell.exceedscreen());
+}
+
+TEST(ChromeFrameless, RestoredSizeNeverExceedsTheAvailableArea)
+{
+    const std::pair<QSize, QSize> cases[] = {
+        {{1920, 1040}, {1366, 768}}, {{1366, 768}, {1366, 768}}, {{1366, 728}, {1366, 728}},
+        {{1280, 680}, {1280, 680}},  {{1024, 900}, {1024, 768}}, {{}, {1366, 768}},
+    };
+    for (const auto &[area, expected] : cases)
+        EXPECT_EQ(VLMFramelessWindow::normalSize(area), expected) << area.width() << "x" << area.height();
 }
 
 TEST(ChromeFrameless, MoveGuardLeavesAFittingWindowWhereItWasMoved)
@@ -373,7 +383,7 @@ TEST(ChromeFramelessWidget, RestoreAndMovesAreQtsOwn)
 
 // ---- title bar ----
 
-class TitleBarTest : public ::testing::Test {
+class ChromeTitleBarOnShell : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -397,7 +407,7 @@ protected:
     QPoint titlePos, filePos, emptyPos;
 };
 
-TEST_F(TitleBarTest, LayoutOfIconAndWindowButtons)
+TEST_F(ChromeTitleBarOnShell, LayoutOfIconAndWindowButtons)
 {
     EXPECT_EQ(bar->font().pointSize(), 10);
     EXPECT_TRUE(bar->hasMouseTracking());
@@ -427,7 +437,7 @@ TEST_F(TitleBarTest, LayoutOfIconAndWindowButtons)
     EXPECT_GT(lastRight, bar->width() - 10); // the buttons sit at the right end
 }
 
-TEST_F(TitleBarTest, DraggingTheTitleOrEmptySpaceMovesTheWindow)
+TEST_F(ChromeTitleBarOnShell, DraggingTheTitleOrEmptySpaceMovesTheWindow)
 {
     for (const QPoint start : {titlePos, emptyPos}) {
         SCOPED_TRACE(start.x());
@@ -452,7 +462,7 @@ TEST_F(TitleBarTest, DraggingTheTitleOrEmptySpaceMovesTheWindow)
     }
 }
 
-TEST_F(TitleBarTest, PressOnAMenuTitleOpensTheMenuAndStartsNoDrag)
+TEST_F(ChromeTitleBarOnShell, PressOnAMenuTitleOpensTheMenuAndStartsNoDrag)
 {
     const QPoint origin = shell.pos();
     hoverBar(filePos);
@@ -468,7 +478,7 @@ TEST_F(TitleBarTest, PressOnAMenuTitleOpensTheMenuAndStartsNoDrag)
     shell.fileMenu->close();
 }
 
-TEST_F(TitleBarTest, OtherButtonsNeitherOpenNorDrag)
+TEST_F(ChromeTitleBarOnShell, OtherButtonsNeitherOpenNorDrag)
 {
     const QPoint origin = shell.pos();
     hoverBar(emptyPos);
@@ -490,7 +500,7 @@ TEST_F(TitleBarTest, OtherButtonsNeitherOpenNorDrag)
     EXPECT_FALSE(shell.fileMenu->isVisible());
 }
 
-TEST_F(TitleBarTest, DoubleClickOnEmptySpaceTogglesMaximised)
+TEST_F(ChromeTitleBarOnShell, DoubleClickOnEmptySpaceTogglesMaximised)
 {
     hoverBar(emptyPos);
     QTest::mouseDClick(bar, Qt::LeftButton, {}, emptyPos);
@@ -510,7 +520,7 @@ TEST_F(TitleBarTest, DoubleClickOnEmptySpaceTogglesMaximised)
     EXPECT_FALSE(shell.isMaximized());
 }
 
-TEST_F(TitleBarTest, WindowButtons)
+TEST_F(ChromeTitleBarOnShell, WindowButtons)
 {
     const QIcon maxIcon = bar->maximizeButton->icon();
     QTest::mouseClick(bar->maximizeButton, Qt::LeftButton);

@@ -220,10 +220,17 @@ VLMFramelessWindow::VLMFramelessWindow(QWidget *parent) : QMainWindow(parent)
 
 FramelessMenuBar *VLMFramelessWindow::titleBar() const { return qobject_cast<FramelessMenuBar *>(menuWidget()); }
 
+QSize VLMFramelessWindow::normalSize(const QSize &available)
+{
+    const QSize size(defaultWidth, defaultHeight);
+    return available.isValid() ? size.boundedTo(available) : size;
+}
+
 void VLMFramelessWindow::showNormal()
 {
     QMainWindow::showNormal();
-    resize(defaultWidth, defaultHeight);
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    resize(normalSize(primary ? primary->availableGeometry().size() : QSize()));
     recenterWidget();
 }
 
@@ -405,8 +412,9 @@ FramelessMenuBar::FramelessMenuBar(QWidget *parent) : QMenuBar(parent)
 
 void FramelessMenuBar::seticon(const QString &path)
 {
-    const QPixmap pixmap = QPixmap(path).scaled(25, 25, Qt::IgnoreAspectRatio);
-    icon->setPixmap(pixmap);
+    // A missing picture leaves the label empty.
+    const QPixmap picture(path);
+    icon->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(25, 25, Qt::IgnoreAspectRatio));
     icon->setScaledContents(true);
 }
 
@@ -465,6 +473,9 @@ VLMTextBox::VLMTextBox(QWidget *parent, TextElement &element) : BaseFramelessWin
     vbox = new QVBoxLayout;
     vbox->setContentsMargins(0, 0, 0, 0);
     edit = new QPlainTextEdit;
+    // A scroll area asks for at least 70 x 70 px; the field takes the box's size
+    // instead, so the box really is as small as it is made.
+    edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     vbox->addWidget(edit);
     setLayout(vbox);
     installEventFilter(this);

@@ -159,9 +159,15 @@ public:
     // Read access for the chrome's own checks.
     const EdgeResizer &edges() const { return edges_; }
 
+    // The size a restore gives: 1366 x 768, but never more than the available area
+    // of the primary screen, so that a restored window fits and can be moved (on a
+    // smaller screen the move guard would otherwise snap it back on every move).
+    static QSize normalSize(const QSize &available);
+
 public slots:
-    // Leaves the maximised/minimised/full-screen state, then 1366 x 768 centred.
-    // Takes the place of Qt's (non-virtual) showNormal; see restoreWindow().
+    // Leaves the maximised/minimised/full-screen state, then normalSize() centred on
+    // the primary screen. Takes the place of Qt's (non-virtual) showNormal; see
+    // restoreWindow().
     void showNormal();
     // Sets the window icon from an image path and shows it in the title bar; see
     // setWindowIconPath().
