@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <optional>
+
 namespace velmora::test {
 
 // Sends a mouse event to w at local position p; the global position is taken from
