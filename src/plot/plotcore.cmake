@@ -4,6 +4,7 @@ velmora_add_library(velmora_plotcore
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/colors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ticker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/colormaps_data.cpp
     ${CMAKE_CURRENT_LIST_DIR}/colormaps_names.cpp
   DEPS velmora_core Qt6::Gui)

@@ -2,4 +2,5 @@
 velmora_add_test(test_plotcore
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/colors_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ticker_test.cpp
   DEPS velmora_plotcore)
