@@ -278,7 +278,11 @@ void Column::orIsna(std::vector<std::uint8_t> &mask) const
     visit([&mask, n](const auto &v) {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<float>>) {
-            for (size_t i = 0; i < n; ++i) mask[i] |= std::uint8_t(v[i] != v[i]);
+            // Plain pointers: a byte store could alias the vector otherwise, which
+            // keeps the compiler from vectorising the loop.
+            const auto *__restrict src = v.data();
+            std::uint8_t *__restrict dst = mask.data();
+            for (size_t i = 0; i < n; ++i) dst[i] |= std::uint8_t(src[i] != src[i]);
         } else if constexpr (std::is_same_v<T, std::vector<Scalar>>) {
             for (size_t i = 0; i < n; ++i) mask[i] |= std::uint8_t(v[i].isMissing());
         } else if constexpr (std::is_same_v<T, DatetimeStorage>) {
@@ -389,13 +393,44 @@ ColumnPtr Column::takeWithFill(const std::vector<std::int64_t> &pos) const
     });
 }
 
+namespace {
+// Keeps the entries whose mask is set (branch-free for plain vectors).
+template <class V>
+V compact(const V &v, const std::vector<std::uint8_t> &keep, size_t kept)
+{
+    size_t k = 0;
+    const size_t n = std::min(v.size(), keep.size());
+    if constexpr (std::is_trivially_copyable_v<typename V::value_type>) {
+        V out(kept + 1);   // one spare slot: every entry is written, only kept ones advance
+        const auto *__restrict src = v.data();
+        const std::uint8_t *__restrict m = keep.data();
+        auto *__restrict dst = out.data();
+        for (size_t i = 0; i < n; ++i) {
+            dst[k] = src[i];
+            k += m[i] ? 1 : 0;
+        }
+        out.resize(kept);
+        return out;
+    } else {
+        V out(kept);
+        for (size_t i = 0; i < n; ++i)
+            if (keep[i]) out[k++] = v[i];
+        return out;
+    }
+}
+} // namespace
+
 ColumnPtr Column::filter(const std::vector<std::uint8_t> &keep) const
 {
-    std::vector<std::int64_t> pos;
-    pos.reserve(keep.size());
-    for (size_t i = 0; i < keep.size(); ++i)
-        if (keep[i]) pos.push_back(std::int64_t(i));
-    return take(pos);
+    size_t kept = 0;
+    const size_t n = std::min(size_t(size()), keep.size());
+    for (size_t i = 0; i < n; ++i) kept += keep[i] ? 1 : 0;
+    return visit([&](const auto &v) -> ColumnPtr {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, DatetimeStorage>) return datetime(compact(v.ns, keep, kept));
+        else if constexpr (std::is_same_v<T, CategoricalStorage>) return category(compact(v.codes, keep, kept), v.categories);
+        else return makeColumn(compact(v, keep, kept), dtype_);
+    });
 }
 
 ColumnPtr Column::slice(std::int64_t start, std::int64_t count) const

@@ -1,6 +1,7 @@
 #include "frame/dataframe.h"
 
 #include "core/errors.h"
+#include "frame/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -290,7 +291,9 @@ DataFrame DataFrame::dropna(Axis axis, How how, const std::optional<std::vector<
         if (how == How::Any) {
             std::vector<std::uint8_t> na(n, 0);
             for (std::int64_t j : cols) d_->cols[size_t(j)]->orIsna(na);
-            for (size_t i = 0; i < n; ++i) keep[i] = !na[i];
+            const std::uint8_t *__restrict src = na.data();
+            std::uint8_t *__restrict dst = keep.data();
+            for (size_t i = 0; i < n; ++i) dst[i] = !src[i];
         } else if (!cols.empty()) {
             std::vector<std::uint32_t> count(n, 0);
             std::vector<std::uint8_t> na;
@@ -374,22 +377,21 @@ DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
     DataFrame out;
     out.d_->index = d_->index.take(rowPositions);
     out.d_->columns = d_->columns;
-    out.d_->cols.reserve(d_->cols.size());
-    for (const auto &c : d_->cols) out.d_->cols.push_back(c->take(rowPositions));
+    out.d_->cols.resize(d_->cols.size());
+    detail::forEachColumn(cols(), std::int64_t(rowPositions.size()),
+                          [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->take(rowPositions); });
     return out;
 }
 
 DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
 {
-    std::vector<std::int64_t> pos;
-    pos.reserve(rowMask.size());
-    for (size_t i = 0; i < rowMask.size(); ++i)
-        if (rowMask[i]) pos.push_back(std::int64_t(i));
-    if (std::int64_t(pos.size()) == rows()) {
-        DataFrame out = copy(true);
-        return out;
-    }
-    return take(pos);
+    DataFrame out;
+    out.d_->index = d_->index.filter(rowMask);
+    out.d_->columns = d_->columns;
+    out.d_->cols.resize(d_->cols.size());
+    detail::forEachColumn(cols(), rows(),
+                          [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->filter(rowMask); });
+    return out;
 }
 
 DataFrame DataFrame::copy(bool deep) const
@@ -397,8 +399,9 @@ DataFrame DataFrame::copy(bool deep) const
     DataFrame out;
     out.d_->index = d_->index;
     out.d_->columns = d_->columns;
-    out.d_->cols.reserve(d_->cols.size());
-    for (const auto &c : d_->cols) out.d_->cols.push_back(deep ? c->copy() : c);
+    out.d_->cols = d_->cols;
+    if (deep)
+        detail::forEachColumn(cols(), rows(), [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->copy(); });
     return out;
 }
 

@@ -28,13 +28,16 @@ inline std::uint64_t doubleKey(double d)
 
 inline std::uint64_t intKey(std::int64_t v) { return std::uint64_t(v) ^ kSign; }
 
-// Sorts idx by keys (both of length n), stable.
-void radixSort(std::vector<std::uint64_t> &keys, std::vector<std::int64_t> &idx)
+// Sorts idx by keys (both of length n), stable: LSD radix with 8-bit digits (256
+// buckets keep the scatter cache-friendly); passes whose digit is the same for every
+// key are skipped.
+template <class I>
+void radixSort(std::vector<std::uint64_t> &keys, std::vector<I> &idx)
 {
     const size_t n = keys.size();
     if (n < 2) return;
-    constexpr int kBits = 11;
-    constexpr int kPasses = 6;
+    constexpr int kBits = 8;
+    constexpr int kPasses = 8;
     constexpr size_t kBuckets = size_t(1) << kBits;
     std::vector<std::array<std::uint32_t, kBuckets>> hist(kPasses);
     for (auto &h : hist) h.fill(0);
@@ -43,7 +46,7 @@ void radixSort(std::vector<std::uint64_t> &keys, std::vector<std::int64_t> &idx)
         for (int p = 0; p < kPasses; ++p) ++hist[size_t(p)][(k >> (p * kBits)) & (kBuckets - 1)];
     }
     std::vector<std::uint64_t> keys2(n);
-    std::vector<std::int64_t> idx2(n);
+    std::vector<I> idx2(n);
     for (int p = 0; p < kPasses; ++p) {
         auto &h = hist[size_t(p)];
         const std::uint64_t first = (keys[0] >> (p * kBits)) & (kBuckets - 1);
@@ -116,7 +119,17 @@ void stableSortBy(const Column &key, bool ascending, std::vector<std::int64_t> &
                 }
             }
         });
-        radixSort(keys, present);
+        if (present.size() < (size_t(1) << 32)) {
+            // Sort positions into `present` (4 bytes each), then map them back.
+            std::vector<std::uint32_t> pos(present.size());
+            for (size_t i = 0; i < pos.size(); ++i) pos[i] = std::uint32_t(i);
+            radixSort(keys, pos);
+            std::vector<std::int64_t> sorted(present.size());
+            for (size_t i = 0; i < pos.size(); ++i) sorted[i] = present[pos[i]];
+            present.swap(sorted);
+        } else {
+            radixSort(keys, present);
+        }
     }
     std::memcpy(perm.data(), present.data(), present.size() * sizeof(std::int64_t));
     if (!missing.empty())
