@@ -1,0 +1,207 @@
+#include "dsp/savgol.h"
+
+#include "core/errors.h"
+#include "dsp/parallel.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace velmora::dsp {
+
+namespace {
+
+double factorial(int n)
+{
+    double f = 1.0;
+    for (int i = 2; i <= n; ++i)
+        f *= i;
+    return f;
+}
+
+// Index of the extended signal for mode `mode` (k outside 0..n-1 included); -1
+// stands for the constant value.
+long extendIndex(long k, long n, SavgolMode mode)
+{
+    if (k >= 0 && k < n)
+        return k;
+    switch (mode) {
+    case SavgolMode::Nearest:
+        return k < 0 ? 0 : n - 1;
+    case SavgolMode::Wrap: {
+        long r = k % n;
+        return r < 0 ? r + n : r;
+    }
+    case SavgolMode::Mirror: {
+        if (n == 1)
+            return 0;
+        const long period = 2 * n - 2;
+        long r = k % period;
+        if (r < 0)
+            r += period;
+        return r >= n ? period - r : r;
+    }
+    case SavgolMode::Constant:
+    case SavgolMode::Interp:
+        return -1;
+    }
+    return -1;
+}
+
+template <class T>
+std::vector<double> savgolImpl(std::span<const T> x, int window_length, int polyorder, int deriv, double delta,
+                               SavgolMode mode, double cval)
+{
+    if (window_length < 1)
+        throw ValueError("window_length must be a positive integer.");
+    if (deriv < 0)
+        throw ValueError("deriv must be nonnegative.");
+    if (polyorder >= window_length)
+        throw ValueError("polyorder must be less than window_length.");
+    const long n = long(x.size());
+    if (mode == SavgolMode::Interp && window_length > n)
+        throw ValueError("If mode is 'interp', window_length must be less than or equal to the size of x.");
+    std::vector<double> y(static_cast<std::size_t>(n), 0.0);
+    if (n == 0)
+        return y;
+    // Window-order weights: y[i] = sum_j d[j] x[i - off + j].
+    std::vector<double> d = savgol_coeffs(window_length, polyorder, deriv, delta, {}, "dot");
+    const long w = window_length;
+    const long off = (w - 1) / 2;
+    const SavgolMode extMode = mode == SavgolMode::Interp ? SavgolMode::Constant : mode;
+
+    auto slow = [&](long i) {
+        double s = 0.0;
+        for (long j = 0; j < w; ++j) {
+            const long k = extendIndex(i - off + j, n, extMode);
+            s += d[std::size_t(j)] * (k < 0 ? (mode == SavgolMode::Interp ? 0.0 : cval) : double(x[std::size_t(k)]));
+        }
+        return s;
+    };
+    // Outputs whose window lies inside the signal.
+    const long lo = std::min(off, n);
+    const long hi = std::max(lo, n - (w - 1 - off));
+    for (long i = 0; i < lo; ++i)
+        y[std::size_t(i)] = slow(i);
+    for (long i = hi; i < n; ++i)
+        y[std::size_t(i)] = slow(i);
+    if (hi > lo) {
+        parallelFor(std::size_t(hi - lo), 1 << 15, [&](std::size_t a, std::size_t b) {
+            constexpr std::size_t kBlock = 2048;
+            double acc[kBlock];
+            for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
+                const std::size_t len = std::min(kBlock, b - c0);
+                const long first = lo + long(c0);
+                std::fill(acc, acc + len, 0.0);
+                for (long j = 0; j < w; ++j) {
+                    const double dj = d[std::size_t(j)];
+                    const T *src = x.data() + (first - off + j);
+                    for (std::size_t i = 0; i < len; ++i)
+                        acc[i] += dj * double(src[i]);
+                }
+                std::copy(acc, acc + len, y.begin() + first);
+            }
+        });
+    }
+    if (mode == SavgolMode::Interp) {
+        // The first and last half windows from the polynomials fitted to the first
+        // and last whole windows.
+        const long half = w / 2;
+        for (long t = 0; t < half; ++t) {
+            const std::vector<double> c = savgol_coeffs(window_length, polyorder, deriv, delta, double(t), "dot");
+            double s = 0.0, s2 = 0.0;
+            for (long j = 0; j < w; ++j) {
+                s += c[std::size_t(j)] * double(x[std::size_t(j)]);
+            }
+            y[std::size_t(t)] = s;
+            const std::vector<double> c2 =
+                savgol_coeffs(window_length, polyorder, deriv, delta, double(w - half + t), "dot");
+            for (long j = 0; j < w; ++j)
+                s2 += c2[std::size_t(j)] * double(x[std::size_t(n - w + j)]);
+            y[std::size_t(n - half + t)] = s2;
+        }
+    }
+    return y;
+}
+
+} // namespace
+
+SavgolMode parseSavgolMode(std::string_view name)
+{
+    if (name == "mirror") return SavgolMode::Mirror;
+    if (name == "constant") return SavgolMode::Constant;
+    if (name == "nearest") return SavgolMode::Nearest;
+    if (name == "wrap") return SavgolMode::Wrap;
+    if (name == "interp") return SavgolMode::Interp;
+    throw ValueError("mode must be 'mirror', 'constant', 'nearest' 'wrap' or 'interp'.");
+}
+
+std::vector<double> savgol_coeffs(int window_length, int polyorder, int deriv, double delta,
+                                  std::optional<double> pos, std::string_view use)
+{
+    if (window_length < 1)
+        throw ValueError("window_length must be a positive integer.");
+    if (polyorder < 0)
+        throw ValueError("polyorder must be nonnegative.");
+    if (deriv < 0)
+        throw ValueError("deriv must be nonnegative.");
+    if (polyorder >= window_length)
+        throw ValueError("polyorder must be less than window_length.");
+    const int halflen = window_length / 2;
+    const bool odd = window_length % 2 == 1;
+    const double p = pos ? *pos : (odd ? double(halflen) : halflen - 0.5);
+    if (!(p >= 0 && p < window_length))
+        throw ValueError("pos must be nonnegative and less than window_length.");
+    if (use != "conv" && use != "dot")
+        throw ValueError("`use` must be 'conv' or 'dot'");
+    const int w = window_length;
+    if (deriv > polyorder)
+        return std::vector<double>(std::size_t(w), 0.0);
+    // Least-squares weights: the minimum-norm c with A c = e_deriv * deriv! / delta^deriv,
+    // A[k][j] = x_j^k. The abscissae are scaled to [-1, 1] for conditioning.
+    double scale = 0.0;
+    std::vector<double> xs(static_cast<std::size_t>(w));
+    for (int j = 0; j < w; ++j) {
+        xs[std::size_t(j)] = j - p;
+        scale = std::max(scale, std::abs(xs[std::size_t(j)]));
+    }
+    if (scale == 0.0)
+        scale = 1.0;
+    if (use == "conv")
+        std::reverse(xs.begin(), xs.end());
+    const int m = polyorder + 1;
+    Eigen::MatrixXd At(w, m);   // A transposed: window points by powers
+    for (int j = 0; j < w; ++j) {
+        const double u = xs[std::size_t(j)] / scale;
+        double v = 1.0;
+        for (int k = 0; k < m; ++k) {
+            At(j, k) = v;
+            v *= u;
+        }
+    }
+    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(m);
+    rhs(deriv) = factorial(deriv) / (std::pow(delta, deriv) * std::pow(scale, deriv));
+    // A^T = Q R  =>  c = Q R^-T rhs.
+    Eigen::HouseholderQR<Eigen::MatrixXd> qr(At);
+    const Eigen::MatrixXd R = qr.matrixQR().topRows(m).triangularView<Eigen::Upper>();
+    const Eigen::VectorXd t = R.transpose().triangularView<Eigen::Lower>().solve(rhs);
+    const Eigen::MatrixXd Q = qr.householderQ() * Eigen::MatrixXd::Identity(w, m);
+    const Eigen::VectorXd c = Q * t;
+    return std::vector<double>(c.data(), c.data() + w);
+}
+
+std::vector<double> savgol_filter(std::span<const double> x, int window_length, int polyorder, int deriv,
+                                  double delta, SavgolMode mode, double cval)
+{
+    return savgolImpl(x, window_length, polyorder, deriv, delta, mode, cval);
+}
+
+std::vector<double> savgol_filter(std::span<const float> x, int window_length, int polyorder, int deriv,
+                                  double delta, SavgolMode mode, double cval)
+{
+    return savgolImpl(x, window_length, polyorder, deriv, delta, mode, cval);
+}
+
+} // namespace velmora::dsp

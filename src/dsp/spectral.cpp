@@ -1,0 +1,420 @@
+#include "dsp/spectral.h"
+
+#include "core/errors.h"
+#include "dsp/windows.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string>
+
+namespace velmora::dsp {
+
+namespace {
+
+using Cplx = std::complex<double>;
+
+// FFTW planning is not thread-safe; executing a plan is.
+std::mutex &planMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+// Real-to-complex transforms of one length, reusable for many segments.
+class RealFft {
+public:
+    explicit RealFft(std::size_t n) : n_(n)
+    {
+        in_ = fftw_alloc_real(n);
+        out_ = fftw_alloc_complex(n / 2 + 1);
+        std::lock_guard<std::mutex> lock(planMutex());
+        plan_ = fftw_plan_dft_r2c_1d(int(n), in_, out_, FFTW_ESTIMATE);
+    }
+    ~RealFft()
+    {
+        {
+            std::lock_guard<std::mutex> lock(planMutex());
+            fftw_destroy_plan(plan_);
+        }
+        fftw_free(in_);
+        fftw_free(out_);
+    }
+    RealFft(const RealFft &) = delete;
+    RealFft &operator=(const RealFft &) = delete;
+    double *input() { return in_; }
+    // Transforms input(); the n/2+1 bins of the one-sided spectrum.
+    void run(std::vector<Cplx> &spec)
+    {
+        fftw_execute(plan_);
+        spec.resize(n_ / 2 + 1);
+        for (std::size_t k = 0; k < spec.size(); ++k)
+            spec[k] = Cplx(out_[k][0], out_[k][1]);
+    }
+    // The full two-sided spectrum of the real input.
+    void runFull(std::vector<Cplx> &spec)
+    {
+        std::vector<Cplx> half;
+        run(half);
+        spec.resize(n_);
+        for (std::size_t k = 0; k < n_; ++k)
+            spec[k] = k < half.size() ? half[k] : std::conj(half[n_ - k]);
+    }
+
+private:
+    std::size_t n_;
+    double *in_;
+    fftw_complex *out_;
+    fftw_plan plan_;
+};
+
+void detrendInPlace(double *d, std::size_t n, Detrend type)
+{
+    if (type == Detrend::None || n == 0)
+        return;
+    double mean = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        mean += d[i];
+    mean /= double(n);
+    if (type == Detrend::Constant) {
+        for (std::size_t i = 0; i < n; ++i)
+            d[i] -= mean;
+        return;
+    }
+    // Least-squares line against the centred sample index.
+    const double tc = (double(n) - 1.0) / 2.0;
+    double stt = 0.0, sty = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = double(i) - tc;
+        stt += t * t;
+        sty += t * (d[i] - mean);
+    }
+    const double slope = stt > 0.0 ? sty / stt : 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] -= mean + slope * (double(i) - tc);
+}
+
+std::vector<double> fftfreq(std::size_t n, double fs, bool onesided)
+{
+    std::vector<double> f;
+    if (onesided) {
+        for (std::size_t k = 0; k <= n / 2; ++k)
+            f.push_back(double(k) * fs / double(n));
+    } else {
+        for (std::size_t k = 0; k < n; ++k) {
+            const long kk = k < (n + 1) / 2 ? long(k) : long(k) - long(n);
+            f.push_back(double(kk) * fs / double(n));
+        }
+    }
+    return f;
+}
+
+double medianBias(std::size_t n)
+{
+    double s = 1.0;
+    for (std::size_t i = 1; i <= (n - 1) / 2; ++i) {
+        const double ii = 2.0 * double(i);
+        s += 1.0 / (ii + 1.0) - 1.0 / ii;
+    }
+    return s;
+}
+
+struct SegmentSpec {
+    std::vector<double> win;
+    std::size_t nperseg = 0, noverlap = 0, nfft = 0;
+};
+
+SegmentSpec segmentSpec(std::vector<double> win, std::optional<std::size_t> noverlap, std::optional<std::size_t> nfft)
+{
+    SegmentSpec s;
+    s.nperseg = win.size();
+    s.win = std::move(win);
+    if (nfft) {
+        if (*nfft < s.nperseg)
+            throw ValueError("nfft must be greater than or equal to nperseg.");
+        s.nfft = *nfft;
+    } else {
+        s.nfft = s.nperseg;
+    }
+    s.noverlap = noverlap ? *noverlap : s.nperseg / 2;
+    if (s.noverlap >= s.nperseg)
+        throw ValueError("noverlap must be less than nperseg.");
+    return s;
+}
+
+// Segment spectra of x (already extended and padded): one-sided or two-sided bins
+// per segment, scaled; psd mode returns |X|^2 folded, stft mode the complex values.
+void segmentTransforms(std::span<const double> x, const SegmentSpec &s, Detrend detrend, bool onesided,
+                       double scale, bool psd, std::vector<std::vector<Cplx>> &out)
+{
+    const std::size_t step = s.nperseg - s.noverlap;
+    if (x.size() < s.nperseg) {
+        out.clear();
+        return;
+    }
+    const std::size_t nseg = (x.size() - s.nperseg) / step + 1;
+    out.assign(nseg, {});
+    RealFft fft(s.nfft);
+    std::vector<double> seg(s.nperseg);
+    for (std::size_t g = 0; g < nseg; ++g) {
+        std::copy(x.begin() + long(g * step), x.begin() + long(g * step + s.nperseg), seg.begin());
+        detrendInPlace(seg.data(), seg.size(), detrend);
+        double *in = fft.input();
+        for (std::size_t i = 0; i < s.nfft; ++i)
+            in[i] = i < s.nperseg ? seg[i] * s.win[i] : 0.0;
+        std::vector<Cplx> &spec = out[g];
+        if (onesided)
+            fft.run(spec);
+        else
+            fft.runFull(spec);
+        if (psd) {
+            for (Cplx &c : spec)
+                c = Cplx(std::norm(c) * scale, 0.0);
+            if (onesided) {
+                const std::size_t last = s.nfft % 2 ? spec.size() : spec.size() - 1;
+                for (std::size_t k = 1; k < last; ++k)
+                    spec[k] *= 2.0;
+            }
+        } else {
+            for (Cplx &c : spec)
+                c *= scale;
+        }
+    }
+}
+
+double windowScale(const std::vector<double> &win, double fs, Scaling scaling)
+{
+    double s1 = 0.0, s2 = 0.0;
+    for (double w : win) {
+        s1 += w;
+        s2 += w * w;
+    }
+    return scaling == Scaling::Density ? 1.0 / (fs * s2) : 1.0 / (s1 * s1);
+}
+
+Spectrum welchCore(std::span<const double> x, double fs, std::vector<double> win, std::optional<std::size_t> noverlap,
+                   std::optional<std::size_t> nfft, Detrend detrend, bool onesided, Scaling scaling, Average average)
+{
+    const SegmentSpec s = segmentSpec(std::move(win), noverlap, nfft);
+    const double scale = windowScale(s.win, fs, scaling);
+    std::vector<std::vector<Cplx>> segs;
+    segmentTransforms(x, s, detrend, onesided, scale, true, segs);
+    Spectrum r;
+    r.f = fftfreq(s.nfft, fs, onesided);
+    const std::size_t nb = r.f.size();
+    r.pxx.assign(nb, 0.0);
+    if (segs.empty())
+        return r;
+    if (average == Average::Median && segs.size() > 1) {
+        const double bias = medianBias(segs.size());
+        std::vector<double> col(segs.size());
+        for (std::size_t k = 0; k < nb; ++k) {
+            for (std::size_t g = 0; g < segs.size(); ++g)
+                col[g] = segs[g][k].real();
+            std::sort(col.begin(), col.end());
+            const std::size_t m = col.size();
+            const double med = m % 2 ? col[m / 2] : 0.5 * (col[m / 2 - 1] + col[m / 2]);
+            r.pxx[k] = med / bias;
+        }
+        return r;
+    }
+    for (const auto &seg : segs)
+        for (std::size_t k = 0; k < nb; ++k)
+            r.pxx[k] += seg[k].real();
+    for (double &v : r.pxx)
+        v /= double(segs.size());
+    return r;
+}
+
+void checkFs(double fs)
+{
+    if (!(fs > 0.0) || !std::isfinite(fs))
+        throw ValueError("fs must be a positive finite number");
+}
+
+} // namespace
+
+Detrend parseDetrend(std::string_view name)
+{
+    if (name == "constant") return Detrend::Constant;
+    if (name == "linear") return Detrend::Linear;
+    if (name.empty() || name == "none" || name == "None" || name == "false" || name == "False") return Detrend::None;
+    throw ValueError("Trend type must be 'linear' or 'constant'.");
+}
+
+Scaling parseScaling(std::string_view name)
+{
+    if (name == "density" || name == "psd") return Scaling::Density;
+    if (name == "spectrum") return Scaling::Spectrum;
+    throw ValueError("Unknown scaling: '" + std::string(name) + "'");
+}
+
+std::vector<double> detrend(std::span<const double> x, Detrend type)
+{
+    std::vector<double> y(x.begin(), x.end());
+    detrendInPlace(y.data(), y.size(), type);
+    return y;
+}
+
+Spectrum periodogram(std::span<const double> x, double fs, std::string_view window, std::optional<std::size_t> nfft,
+                     Detrend detrend, bool return_onesided, Scaling scaling)
+{
+    checkFs(fs);
+    if (x.empty())
+        return {};
+    std::size_t nperseg = x.size();
+    std::optional<std::size_t> nfftUse = nfft;
+    if (nfft) {
+        if (*nfft == 0)
+            throw ValueError("nfft must be a positive integer");
+        if (*nfft < x.size()) {
+            x = x.first(*nfft);
+            nperseg = *nfft;
+            nfftUse.reset();
+        }
+    }
+    std::vector<double> win = get_window(window.empty() ? "boxcar" : window, nperseg);
+    return welchCore(x, fs, std::move(win), std::size_t(0), nfftUse, detrend, return_onesided, scaling, Average::Mean);
+}
+
+Spectrum welch(std::span<const double> x, double fs, std::string_view window, std::optional<std::size_t> nperseg,
+               std::optional<std::size_t> noverlap, std::optional<std::size_t> nfft, Detrend detrend,
+               bool return_onesided, Scaling scaling, Average average)
+{
+    checkFs(fs);
+    if (x.empty())
+        return {};
+    std::size_t n = nperseg ? *nperseg : 256;
+    if (n < 1)
+        throw ValueError("nperseg must be a positive integer");
+    n = std::min(n, x.size());
+    return welchCore(x, fs, get_window(window, n), noverlap, nfft, detrend, return_onesided, scaling, average);
+}
+
+Spectrum welch(std::span<const double> x, double fs, std::span<const double> window, std::optional<std::size_t> noverlap,
+               std::optional<std::size_t> nfft, Detrend detrend, bool return_onesided, Scaling scaling, Average average)
+{
+    checkFs(fs);
+    if (x.empty())
+        return {};
+    if (window.empty())
+        throw ValueError("window must not be empty");
+    if (window.size() > x.size())
+        throw ValueError("window is longer than input signal");
+    return welchCore(x, fs, std::vector<double>(window.begin(), window.end()), noverlap, nfft, detrend,
+                     return_onesided, scaling, average);
+}
+
+StftResult stft(std::span<const double> x, double fs, std::string_view window, std::size_t nperseg,
+                std::optional<std::size_t> noverlap, std::optional<std::size_t> nfft, Detrend detrend,
+                bool return_onesided, std::string_view boundary, bool padded, Scaling scaling)
+{
+    checkFs(fs);
+    if (nperseg < 1)
+        throw ValueError("nperseg must be a positive integer");
+    StftResult r;
+    if (x.empty())
+        return r;
+    const std::size_t np = std::min(nperseg, x.size());
+    const SegmentSpec s = segmentSpec(get_window(window, np), noverlap, nfft);
+    const std::size_t step = s.nperseg - s.noverlap;
+    // Boundary extension by half a segment, then zero padding to whole segments.
+    const bool hasBoundary = !(boundary.empty() || boundary == "none" || boundary == "None");
+    std::vector<double> ext;
+    const std::size_t edge = hasBoundary ? s.nperseg / 2 : 0;
+    if (hasBoundary && boundary != "zeros" && boundary != "even" && boundary != "odd" && boundary != "constant")
+        throw ValueError("Unknown boundary option '" + std::string(boundary)
+                         + "', must be one of: even, odd, constant, zeros, None");
+    if (hasBoundary && boundary != "zeros" && edge >= x.size() && edge > 0)
+        throw ValueError("The extension length (" + std::to_string(edge)
+                         + ") is too big. It must not exceed x.shape[axis]-1.");
+    const std::size_t n = x.size();
+    ext.resize(n + 2 * edge);
+    for (std::size_t i = 0; i < n; ++i)
+        ext[edge + i] = x[i];
+    for (std::size_t i = 1; i <= edge; ++i) {
+        double l = 0.0, rr = 0.0;
+        if (boundary == "even") { l = x[i]; rr = x[n - 1 - i]; }
+        else if (boundary == "odd") { l = 2 * x[0] - x[i]; rr = 2 * x[n - 1] - x[n - 1 - i]; }
+        else if (boundary == "constant") { l = x[0]; rr = x[n - 1]; }
+        ext[edge - i] = l;
+        ext[edge + n - 1 + i] = rr;
+    }
+    if (padded) {
+        const long len = long(ext.size());
+        const long nps = long(s.nperseg), st = long(step);
+        long nadd = ((-(len - nps)) % st + st) % st;
+        nadd %= nps;
+        ext.resize(ext.size() + std::size_t(nadd), 0.0);
+    }
+    const double scale = std::sqrt(windowScale(s.win, fs, scaling));
+    std::vector<std::vector<Cplx>> segs;
+    segmentTransforms(ext, s, detrend, return_onesided, scale, false, segs);
+    r.f = fftfreq(s.nfft, fs, return_onesided);
+    for (std::size_t g = 0; g < segs.size(); ++g) {
+        double t = (double(s.nperseg) / 2.0 + double(g * step)) / fs;
+        if (hasBoundary)
+            t -= (double(s.nperseg) / 2.0) / fs;
+        r.t.push_back(t);
+    }
+    r.z.assign(r.f.size() * r.t.size(), Cplx(0.0));
+    for (std::size_t g = 0; g < segs.size(); ++g)
+        for (std::size_t k = 0; k < r.f.size(); ++k)
+            r.z[k * r.t.size() + g] = segs[g][k];
+    return r;
+}
+
+std::vector<double> resample(std::span<const double> x, std::size_t num)
+{
+    const std::size_t nx = x.size();
+    if (nx == 0)
+        throw ValueError("cannot resample an empty signal");
+    if (num == 0)
+        return {};
+    std::vector<Cplx> X;
+    {
+        RealFft fft(nx);
+        std::copy(x.begin(), x.end(), fft.input());
+        fft.run(X);
+    }
+    std::vector<Cplx> Y(num / 2 + 1, Cplx(0.0));
+    const std::size_t n = std::min(num, nx);
+    const std::size_t nyq = n / 2 + 1;
+    for (std::size_t k = 0; k < nyq && k < Y.size() && k < X.size(); ++k)
+        Y[k] = X[k];
+    if (n % 2 == 0) {
+        if (num < nx)
+            Y[n / 2] *= 2.0;
+        else if (nx < num)
+            Y[n / 2] *= 0.5;
+    }
+    std::vector<double> y(num);
+    {
+        double *out = fftw_alloc_real(num);
+        fftw_complex *in = fftw_alloc_complex(num / 2 + 1);
+        fftw_plan plan;
+        {
+            std::lock_guard<std::mutex> lock(planMutex());
+            plan = fftw_plan_dft_c2r_1d(int(num), in, out, FFTW_ESTIMATE);
+        }
+        for (std::size_t k = 0; k < Y.size(); ++k) {
+            in[k][0] = Y[k].real();
+            in[k][1] = Y[k].imag();
+        }
+        fftw_execute(plan);
+        // FFTW's inverse is unnormalised: divide by num, then scale by num / nx.
+        for (std::size_t i = 0; i < num; ++i)
+            y[i] = out[i] / double(nx);
+        {
+            std::lock_guard<std::mutex> lock(planMutex());
+            fftw_destroy_plan(plan);
+        }
+        fftw_free(out);
+        fftw_free(in);
+    }
+    return y;
+}
+
+} // namespace velmora::dsp

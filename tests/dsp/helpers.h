@@ -1,0 +1,61 @@
+#pragma once
+// Comparison helpers for the signal-kit tests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmora::dsp::test {
+
+// Element-wise |a - b| <= tol * max(1, max |b|), with the first bad index reported.
+inline ::testing::AssertionResult allClose(std::span<const double> got, std::span<const double> want,
+                                           double tol = 1e-10)
+{
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << "size " << got.size() << " != " << want.size();
+    double scale = 1.0;
+    for (double v : want)
+        scale = std::max(scale, std::abs(v));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const bool bothNan = std::isnan(got[i]) && std::isnan(want[i]);
+        if (!bothNan && !(std::abs(got[i] - want[i]) <= tol * scale))
+            return ::testing::AssertionFailure() << "index " << i << ": " << got[i] << " != " << want[i];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+inline std::vector<double> flatten(const std::vector<std::vector<double>> &v)
+{
+    std::vector<double> out;
+    for (const auto &row : v)
+        out.insert(out.end(), row.begin(), row.end());
+    return out;
+}
+
+template <class Rows>
+std::vector<double> flattenRows(const Rows &rows)
+{
+    std::vector<double> out;
+    for (const auto &row : rows)
+        out.insert(out.end(), row.begin(), row.end());
+    return out;
+}
+
+inline std::vector<double> realParts(const std::vector<std::complex<double>> &v)
+{
+    std::vector<double> out;
+    for (const auto &c : v) out.push_back(c.real());
+    return out;
+}
+
+inline std::vector<double> imagParts(const std::vector<std::complex<double>> &v)
+{
+    std::vector<double> out;
+    for (const auto &c : v) out.push_back(c.imag());
+    return out;
+}
+
+} // namespace velmora::dsp::test

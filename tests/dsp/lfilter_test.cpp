@@ -1,0 +1,108 @@
+#include "dsp/lfilter.h"
+
+#include "core/errors.h"
+#include "helpers.h"
+#include "reference_values.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora::dsp {
+namespace {
+
+using test::allClose;
+
+Sos sosFromFlat(const std::vector<double> &flat)
+{
+    Sos s;
+    for (std::size_t i = 0; i + 5 < flat.size(); i += 6)
+        s.push_back({flat[i], flat[i + 1], flat[i + 2], flat[i + 3], flat[i + 4], flat[i + 5]});
+    return s;
+}
+
+const Ba kEllipBa{ref::kEllipBaB, ref::kEllipBaA};
+const Ba kButter5{ref::kButter5B, ref::kButter5A};
+
+TEST(Lfilter, TransferFunctionAndSectionsMatchScipy)
+{
+    EXPECT_TRUE(allClose(lfilter(kButter5, ref::kSignal), ref::kLfilterButter5));
+    const std::vector<double> zi = lfilter_zi(kButter5);
+    EXPECT_TRUE(allClose(zi, ref::kLfilterZiButter5));
+    std::vector<double> scaled(zi);
+    for (double &v : scaled)
+        v *= ref::kSignal[0];
+    std::vector<double> zf;
+    EXPECT_TRUE(allClose(lfilter(kButter5, ref::kSignal, scaled, &zf), ref::kLfilterButter5Zi));
+    EXPECT_EQ(zf.size(), 5u);
+
+    const Sos sos8 = sosFromFlat(ref::kButterLow8);
+    EXPECT_TRUE(allClose(test::flattenRows(sosfilt_zi(sos8)), ref::kSosfiltZiButter8));
+    EXPECT_TRUE(allClose(sosfilt(sos8, ref::kSignal), ref::kSosfiltButter8));
+}
+
+TEST(Lfilter, FiltfiltWithEachPadding)
+{
+    const Sos sos8 = sosFromFlat(ref::kButterLow8);
+    struct Case {
+        PadType pad;
+        const std::vector<double> *ba;
+        const std::vector<double> *sos;
+    };
+    const Case cases[] = {
+        {PadType::Odd, &ref::kFiltfiltEllip_odd, &ref::kSosfiltfiltButter8_odd},
+        {PadType::Even, &ref::kFiltfiltEllip_even, &ref::kSosfiltfiltButter8_even},
+        {PadType::Constant, &ref::kFiltfiltEllip_constant, &ref::kSosfiltfiltButter8_constant},
+        {PadType::None, &ref::kFiltfiltEllip_None, &ref::kSosfiltfiltButter8_None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.pad));
+        EXPECT_TRUE(allClose(filtfilt(kEllipBa, ref::kSignal, c.pad), *c.ba, 1e-9));
+        EXPECT_TRUE(allClose(sosfiltfilt(sos8, ref::kSignal, c.pad), *c.sos, 1e-10));
+    }
+    EXPECT_TRUE(allClose(filtfilt(kEllipBa, ref::kSignal, PadType::Odd, 10), ref::kFiltfiltEllipPad10, 1e-9));
+    EXPECT_TRUE(allClose(sosfiltfilt(sos8, ref::kSignal, PadType::Even, 5), ref::kSosfiltfiltButter8Pad5Even));
+    EXPECT_TRUE(allClose(filtfilt(kButter5, ref::kSignal), ref::kFiltfiltButter5));
+
+    // Float input is filtered in double precision.
+    std::vector<float> xf(ref::kSignal.begin(), ref::kSignal.end());
+    std::vector<double> xd(xf.begin(), xf.end());
+    EXPECT_TRUE(allClose(sosfiltfilt(sos8, xf), sosfiltfilt(sos8, xd), 1e-15));
+}
+
+TEST(Lfilter, PaddingLongerThanSignalIsRefused)
+{
+    const Sos sos8 = sosFromFlat(ref::kButterLow8);
+    const std::vector<double> x(27, 1.0);   // default padlen is 3 * 9 = 27
+    EXPECT_THROW(sosfiltfilt(sos8, x), ValueError);
+    EXPECT_NO_THROW(sosfiltfilt(sos8, x, PadType::None));
+    EXPECT_THROW(filtfilt(kEllipBa, std::vector<double>(15, 0.0)), ValueError);
+    EXPECT_THROW(parsePadType("mirror"), ValueError);
+    EXPECT_EQ(parsePadType("None"), PadType::None);
+    Sos bad = sos8;
+    bad[0][3] = 2.0;
+    EXPECT_THROW(sosfilt(bad, ref::kSignal), ValueError);
+    EXPECT_THROW(lfilter(Ba{{1.0}, {0.0, 1.0}}, ref::kSignal), ValueError);
+}
+
+TEST(Lfilter, ZeroPhaseFilteringKeepsConstantsAndLongTracesStable)
+{
+    // A step response from the steady state: a constant passes unchanged.
+    const double wn[] = {0.001};
+    const Sos sos = butter(8, wn);
+    std::vector<double> c(5000, 3.5);
+    for (double v : sosfiltfilt(sos, c))
+        EXPECT_NEAR(v, 3.5, 1e-9);
+    // An order-16 low-pass far below Nyquist on a long sine stays bounded.
+    const double wl[] = {0.002};
+    const Sos s16 = butter(16, wl);
+    std::vector<double> x(200000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.0005 * double(i));
+    const std::vector<double> y = sosfiltfilt(s16, x);
+    for (std::size_t i = 20000; i < y.size() - 20000; i += 997)
+        EXPECT_NEAR(y[i], x[i], 1e-3);
+}
+
+} // namespace
+} // namespace velmora::dsp

@@ -1,0 +1,71 @@
+#include "dsp/lowess.h"
+
+#include "core/errors.h"
+#include "helpers.h"
+#include "reference_values.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora::dsp {
+namespace {
+
+using test::allClose;
+
+TEST(Lowess, MatchesStatsmodels)
+{
+    EXPECT_TRUE(allClose(lowess(ref::kLowessY, ref::kLowessX, 0.3), ref::kLowess03));
+    EXPECT_TRUE(allClose(lowess(ref::kLowessY, ref::kLowessX, 2.0 / 3.0, 0), ref::kLowess066it0));
+    EXPECT_TRUE(allClose(lowess(ref::kLowessY, ref::kLowessX, 0.2, 2, 0.4), ref::kLowess02delta));
+}
+
+TEST(Lowess, UnsortedInputAnswersInInputOrder)
+{
+    std::vector<double> x, y;
+    for (double p : ref::kLowessPerm) {
+        x.push_back(ref::kLowessX[std::size_t(p)]);
+        y.push_back(ref::kLowessY[std::size_t(p)]);
+    }
+    EXPECT_TRUE(allClose(lowess(y, x, 0.25), ref::kLowessPermFit));
+    const LowessResult s = lowess_sorted(y, x, 0.25);
+    EXPECT_TRUE(std::is_sorted(s.x.begin(), s.x.end()));
+}
+
+TEST(Lowess, DegenerateInputs)
+{
+    // A straight line is reproduced; a window without spread falls back to the data,
+    // and tied x share the first one's fit (statsmodels answers 1, 1, 1 here).
+    std::vector<double> x, y;
+    for (int i = 0; i < 10; ++i) {
+        x.push_back(i);
+        y.push_back(2.0 * i + 1.0);
+    }
+    EXPECT_TRUE(allClose(lowess(y, x, 0.5), y, 1e-12));
+    EXPECT_TRUE(allClose(lowess(std::vector<double>{1, 2, 3}, std::vector<double>{1, 1, 1}),
+                         std::vector<double>{1, 1, 1}));
+    // NaN pairs are left out and answered with NaN.
+    std::vector<double> yn = y;
+    yn[3] = std::nan("");
+    const std::vector<double> r = lowess(yn, x, 0.6);
+    EXPECT_TRUE(std::isnan(r[3]));
+    EXPECT_NEAR(r[5], 11.0, 1e-9);
+    EXPECT_THROW(lowess(y, std::vector<double>{1.0}), ValueError);
+    EXPECT_THROW(lowess(y, x, 0.0), ValueError);
+    EXPECT_TRUE(lowess(std::vector<double>{}, std::vector<double>{}).empty());
+}
+
+TEST(Lowess, LongTraceParallelPassAgreesWithDeltaZeroSequentialDefinition)
+{
+    // delta 0 runs the chunked pass; a tiny positive delta that skips nothing runs
+    // the sequential one: both must agree.
+    std::vector<double> x(20000), y(20000);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = double(i) * 0.01;
+        y[i] = std::sin(x[i]) + 0.3 * std::sin(37.0 * x[i]);
+    }
+    EXPECT_TRUE(allClose(lowess(y, x, 0.01, 1, 0.0), lowess(y, x, 0.01, 1, 1e-9), 1e-12));
+}
+
+} // namespace
+} // namespace velmora::dsp

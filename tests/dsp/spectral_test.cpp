@@ -1,0 +1,115 @@
+#include "dsp/extrema.h"
+#include "dsp/spectral.h"
+#include "dsp/windows.h"
+
+#include "core/errors.h"
+#include "helpers.h"
+#include "reference_values.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace velmora::dsp {
+namespace {
+
+using test::allClose;
+
+TEST(Windows, NamedWindowsMatchScipy)
+{
+    const std::map<std::string, std::pair<const std::vector<double> *, const std::vector<double> *>> cases = {
+        {"boxcar", {&ref::kWin_boxcar_8, &ref::kWin_boxcar_7sym}},
+        {"triang", {&ref::kWin_triang_8, &ref::kWin_triang_7sym}},
+        {"parzen", {&ref::kWin_parzen_8, &ref::kWin_parzen_7sym}},
+        {"bohman", {&ref::kWin_bohman_8, &ref::kWin_bohman_7sym}},
+        {"blackman", {&ref::kWin_blackman_8, &ref::kWin_blackman_7sym}},
+        {"nuttall", {&ref::kWin_nuttall_8, &ref::kWin_nuttall_7sym}},
+        {"blackmanharris", {&ref::kWin_blackmanharris_8, &ref::kWin_blackmanharris_7sym}},
+        {"flattop", {&ref::kWin_flattop_8, &ref::kWin_flattop_7sym}},
+        {"bartlett", {&ref::kWin_bartlett_8, &ref::kWin_bartlett_7sym}},
+        {"barthann", {&ref::kWin_barthann_8, &ref::kWin_barthann_7sym}},
+        {"hamming", {&ref::kWin_hamming_8, &ref::kWin_hamming_7sym}},
+        {"hann", {&ref::kWin_hann_8, &ref::kWin_hann_7sym}},
+        {"cosine", {&ref::kWin_cosine_8, &ref::kWin_cosine_7sym}},
+        {"exponential", {&ref::kWin_exponential_8, &ref::kWin_exponential_7sym}},
+        {"tukey", {&ref::kWin_tukey_8, &ref::kWin_tukey_7sym}},
+        {"taylor", {&ref::kWin_taylor_8, &ref::kWin_taylor_7sym}},
+        {"lanczos", {&ref::kWin_lanczos_8, &ref::kWin_lanczos_7sym}},
+    };
+    ASSERT_EQ(cases.size(), window_names().size());
+    for (const std::string &name : window_names()) {
+        SCOPED_TRACE(name);
+        const auto &c = cases.at(name);
+        EXPECT_TRUE(allClose(get_window(name, 8), *c.first, 1e-14));
+        EXPECT_TRUE(allClose(get_window(name, 7, false), *c.second, 1e-14));
+    }
+    const double beta[] = {8.6};
+    EXPECT_TRUE(allClose(get_window("kaiser", beta, 9), ref::kWinKaiser, 1e-13));
+    const double sd[] = {2.0};
+    EXPECT_TRUE(allClose(get_window("gaussian", sd, 9, false), ref::kWinGaussian, 1e-14));
+    const double gg[] = {1.5, 3.0};
+    EXPECT_TRUE(allClose(get_window("general_gaussian", gg, 10), ref::kWinGeneralGaussian, 1e-14));
+    const double tk[] = {0.3};
+    EXPECT_TRUE(allClose(get_window("tukey", tk, 12), ref::kWinTukey03, 1e-14));
+    // "hanning" is taken as the Hann window.
+    EXPECT_TRUE(allClose(get_window("hanning", 8), ref::kWin_hann_8, 0.0));
+    EXPECT_THROW(get_window("kaiser", 8), ValueError);
+    EXPECT_THROW(get_window("nonesuch", 8), ValueError);
+    EXPECT_EQ(get_window("hann", 1), std::vector<double>{1.0});
+}
+
+TEST(Spectral, PeriodogramAndWelchMatchScipy)
+{
+    EXPECT_TRUE(allClose(periodogram(ref::kSignal, 100.0, "hann").pxx, ref::kPeriodogramHann, 1e-12));
+    EXPECT_TRUE(allClose(periodogram(ref::kSignal, 100.0, "boxcar", 32, Detrend::Linear, true, Scaling::Spectrum).pxx,
+                         ref::kPeriodogramNfft32, 1e-12));
+    const Spectrum p100 = periodogram(ref::kSignal, 100.0, "hann", 100);
+    EXPECT_TRUE(allClose(p100.pxx, ref::kPeriodogramNfft100, 1e-12));
+    EXPECT_EQ(p100.f.size(), 51u);
+    EXPECT_DOUBLE_EQ(p100.f[1], 1.0);
+    EXPECT_TRUE(allClose(periodogram(ref::kSignal, 2.0, "hamming", {}, Detrend::Constant, false).pxx,
+                         ref::kPeriodogramTwosided, 1e-12));
+    EXPECT_TRUE(allClose(welch(ref::kSignal, 100.0, "hann", 16).pxx, ref::kWelchHann16, 1e-12));
+    EXPECT_TRUE(allClose(welch(ref::kSignal, 100.0, "hann", 16, 4, {}, Detrend::Linear, true, Scaling::Density,
+                               Average::Median).pxx,
+                         ref::kWelchMedian, 1e-12));
+    EXPECT_TRUE(allClose(welch(ref::kSignal, 100.0, "hann", 15, {}, 20).pxx, ref::kWelchOdd, 1e-12));
+    EXPECT_TRUE(periodogram(std::vector<double>{}, 1.0).pxx.empty());
+    EXPECT_THROW(welch(ref::kSignal, 100.0, "hann", 16, 16), ValueError);
+    EXPECT_THROW(periodogram(ref::kSignal, 0.0), ValueError);
+}
+
+TEST(Spectral, StftMatchesScipy)
+{
+    const StftResult z = stft(ref::kSignal, 100.0, "hann", 16);
+    EXPECT_TRUE(allClose(z.t, ref::kStftT, 1e-14));
+    EXPECT_TRUE(allClose(test::realParts(z.z), ref::kStftHann16_re, 1e-12));
+    EXPECT_TRUE(allClose(test::imagParts(z.z), ref::kStftHann16_im, 1e-12));
+    const StftResult z2 = stft(ref::kSignal, 100.0, "hamming", 20, {}, {}, Detrend::Constant, true, "", false);
+    EXPECT_TRUE(allClose(z2.t, ref::kStftT2, 1e-14));
+    EXPECT_TRUE(allClose(test::realParts(z2.z), ref::kStftHamming20_re, 1e-12));
+    EXPECT_TRUE(allClose(test::imagParts(z2.z), ref::kStftHamming20_im, 1e-12));
+    EXPECT_THROW(stft(ref::kSignal, 100.0, "nonesuch", 16), ValueError);
+    EXPECT_THROW(stft(ref::kSignal, 100.0, "hann", 16, {}, {}, Detrend::None, true, "sideways"), ValueError);
+}
+
+TEST(Spectral, ResampleDetrendAndExtrema)
+{
+    EXPECT_TRUE(allClose(resample(ref::kSignal, 40), ref::kResample40, 1e-12));
+    EXPECT_TRUE(allClose(resample(ref::kSignal, 100), ref::kResample100, 1e-12));
+    const std::vector<double> head(ref::kSignal.begin(), ref::kSignal.begin() + 37);
+    EXPECT_TRUE(allClose(resample(head, 51), ref::kResample51, 1e-12));
+    EXPECT_TRUE(allClose(detrend(ref::kSignal), ref::kDetrendLinear, 1e-12));
+
+    auto asDouble = [](const std::vector<std::size_t> &v) { return std::vector<double>(v.begin(), v.end()); };
+    EXPECT_TRUE(allClose(asDouble(argrelmax(ref::kSignal)), ref::kArgrelmax, 0.0));
+    EXPECT_TRUE(allClose(asDouble(argrelmin(ref::kSignal, 2)), ref::kArgrelmin2, 0.0));
+    EXPECT_TRUE(allClose(asDouble(argrelmax(ref::kSignal, 1, "wrap")), ref::kArgrelmaxWrap, 0.0));
+    // Plateaus are no extremum; the ends never count in clip mode.
+    EXPECT_TRUE(argrelmax(std::vector<double>{3, 1, 2, 2, 1, 3}).empty());
+    EXPECT_THROW(argrelmax(ref::kSignal, 0), ValueError);
+}
+
+} // namespace
+} // namespace velmora::dsp
