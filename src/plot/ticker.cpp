@@ -1598,6 +1598,8 @@ std::vector<double> AutoMinorLocator::operator()() const
     const std::vector<double> majorlocs = axis().get_majorticklocs();
     if (majorlocs.size() < 2) return {};
     const double majorstep = majorlocs[1] - majorlocs[0];
+    // Equal or unusable major ticks leave no interval to divide.
+    if (!(majorstep != 0) || !std::isfinite(majorstep)) return {};
     int ndivs;
     if (ndivs_) {
         ndivs = *ndivs_;

@@ -370,6 +370,9 @@ TEST(Locators, MinorTicksFollowTheMajorOnes)
     onLog.dummy_axis().scale.name = "log";
     EXPECT_TRUE(onLog().empty());
     EXPECT_THROW(onLog.tick_values(0, 1), NotImplementedError);
+    AutoMinorLocator doubled;
+    doubled.dummy_axis().majorlocs = {2, 2, 3};
+    EXPECT_TRUE(doubled().empty());
 }
 
 TEST(Locators, AttachedAxisAndLimits)
