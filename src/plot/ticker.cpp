@@ -75,21 +75,21 @@ double pyRound(double x)
     return std::nearbyint(x);
 }
 
-std::string cFormat(const std::string &spec, double v)
+std::string cFormat(const std::string &pattern, double v)
 {
     char buf[128];
-    int n = std::snprintf(buf, sizeof buf, spec.c_str(), v);
+    int n = std::snprintf(buf, sizeof buf, pattern.c_str(), v);
     if (n < 0) throw ValueError(QStringLiteral("cannot format the number"));
     if (size_t(n) < sizeof buf) return std::string(buf, size_t(n));
     std::string out(size_t(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), v);
+    std::snprintf(out.data(), out.size(), pattern.c_str(), v);
     out.resize(size_t(n));
     return out;
 }
 
-QString cFormatQ(const char *spec, double v)
+QString cFormatQ(const char *pattern, double v)
 {
-    return QString::fromStdString(cFormat(spec, v));
+    return QString::fromStdString(cFormat(pattern, v));
 }
 
 // round(x, n) for a float: the correctly rounded decimal value.
@@ -396,16 +396,16 @@ QString percentFormat(const QString &fmt, double x)
                 else out += QString(pad, QLatin1Char(' ')) + sign + body;
                 break;
             }
-            std::string spec = "%";
-            if (left) spec += '-';
-            if (plus) spec += '+';
-            if (space) spec += ' ';
-            if (alt) spec += '#';
-            if (zero) spec += '0';
-            if (width) spec += std::to_string(width);
-            spec += '.' + std::to_string(prec < 0 ? 6 : prec);
-            spec += cv;
-            out += QString::fromStdString(cFormat(spec, x));
+            std::string pattern = "%";
+            if (left) pattern += '-';
+            if (plus) pattern += '+';
+            if (space) pattern += ' ';
+            if (alt) pattern += '#';
+            if (zero) pattern += '0';
+            if (width) pattern += std::to_string(width);
+            pattern += '.' + std::to_string(prec < 0 ? 6 : prec);
+            pattern += cv;
+            out += QString::fromStdString(cFormat(pattern, x));
             break;
         }
         case 's': case 'r': case 'a': {
@@ -428,9 +428,9 @@ QString percentFormat(const QString &fmt, double x)
 }
 
 // ---------------------------------------------------------------------------
-// Python's format-spec mini-language for floats, ints and texts
+// Python's format mini-language for floats, ints and texts
 
-struct FormatSpec {
+struct NumberLayout {
     QChar fill = QLatin1Char(' ');
     bool fillGiven = false;
     QChar align;        // null: default
@@ -449,9 +449,9 @@ bool isAlign(QChar c)
     return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=') || c == QLatin1Char('^');
 }
 
-FormatSpec parseSpec(const QString &s)
+NumberLayout parseLayout(const QString &s)
 {
-    FormatSpec f;
+    NumberLayout f;
     int i = 0;
     const int n = s.size();
     if (n >= 2 && isAlign(s[1])) {
@@ -484,11 +484,11 @@ FormatSpec parseSpec(const QString &s)
     if (i < n && s[i] == QLatin1Char('.')) {
         ++i;
         int p = 0;
-        if (!digits(p)) throw ValueError(QStringLiteral("Format specifier missing precision"));
+        if (!digits(p)) throw ValueError(QStringLiteral("Format string missing precision"));
         f.precision = p;
     }
     if (i < n) f.type = s[i++];
-    if (i < n) throw ValueError(QStringLiteral("Invalid format specifier"));
+    if (i < n) throw ValueError(QStringLiteral("Invalid format string"));
     return f;
 }
 
@@ -504,7 +504,7 @@ QString groupDigits(const QString &digits, QChar sep, int every)
 }
 
 // Sign/prefix, the integer digits and the rest, aligned and padded as Python does.
-QString layoutNumber(const FormatSpec &f, const QString &sign, QString intDigits, const QString &rest,
+QString layoutNumber(const NumberLayout &f, const QString &sign, QString intDigits, const QString &rest,
                      int groupEvery, bool digitsOnly)
 {
     QChar fill = f.fill;
@@ -541,7 +541,7 @@ QString layoutNumber(const FormatSpec &f, const QString &sign, QString intDigits
     return fillPad + sign + body;
 }
 
-QString formatFloatSpec(double x, const FormatSpec &f)
+QString formatFloatAs(double x, const NumberLayout &f)
 {
     const char t = f.type.isNull() ? '\0' : char(f.type.unicode() < 128 ? f.type.unicode() : '?');
     static const std::string floatTypes = "eEfFgGn%";
@@ -616,17 +616,17 @@ QString formatFloatSpec(double x, const FormatSpec &f)
     return layoutNumber(f, sign, finite ? digits.left(k) : digits, finite ? digits.mid(k) : QString(), 3, finite);
 }
 
-QString formatIntSpec(qint64 v, const FormatSpec &f)
+QString formatIntAs(qint64 v, const NumberLayout &f)
 {
     const char t = f.type.isNull() ? '\0' : char(f.type.unicode() < 128 ? f.type.unicode() : '?');
     static const std::string floatTypes = "eEfFgG%";
-    if (t != '\0' && floatTypes.find(t) != std::string::npos) return formatFloatSpec(double(v), f);
+    if (t != '\0' && floatTypes.find(t) != std::string::npos) return formatFloatAs(double(v), f);
     static const std::string intTypes = "dnbxXoc";
     if (t != '\0' && intTypes.find(t) == std::string::npos)
         throw ValueError(QStringLiteral("Unknown format code '%1' for object of type 'int'").arg(f.type));
-    if (f.precision >= 0) throw ValueError(QStringLiteral("Precision not allowed in integer format specifier"));
+    if (f.precision >= 0) throw ValueError(QStringLiteral("Precision not allowed in integer format"));
     if (t == 'c') {
-        if (!f.sign.isNull()) throw ValueError(QStringLiteral("Sign not allowed with integer format specifier 'c'"));
+        if (!f.sign.isNull()) throw ValueError(QStringLiteral("Sign not allowed with integer format 'c'"));
         if (v < 0 || v > 0x10FFFF) throw ValueError(QStringLiteral("%c arg not in range(0x110000)"));
         const char32_t code = char32_t(v);
         return layoutNumber(f, QString(), QString::fromUcs4(&code, 1), QString(), 3, false);
@@ -652,15 +652,15 @@ QString formatIntSpec(qint64 v, const FormatSpec &f)
     return layoutNumber(f, sign, digits, QString(), base == 10 ? 3 : 4, true);
 }
 
-QString formatTextSpec(const QString &s, const FormatSpec &f)
+QString formatTextAs(const QString &s, const NumberLayout &f)
 {
     if (!f.type.isNull() && f.type != QLatin1Char('s'))
         throw ValueError(QStringLiteral("Unknown format code '%1' for object of type 'str'").arg(f.type));
-    if (!f.sign.isNull()) throw ValueError(QStringLiteral("Sign not allowed in string format specifier"));
-    if (f.alt) throw ValueError(QStringLiteral("Alternate form (#) not allowed in string format specifier"));
-    if (f.align == QLatin1Char('=')) throw ValueError(QStringLiteral("'=' alignment not allowed in string format specifier"));
+    if (!f.sign.isNull()) throw ValueError(QStringLiteral("Sign not allowed in string format"));
+    if (f.alt) throw ValueError(QStringLiteral("Alternate form (#) not allowed in string format"));
+    if (f.align == QLatin1Char('=')) throw ValueError(QStringLiteral("'=' alignment not allowed in string format"));
     if (!f.grouping.isNull()) throw ValueError(QStringLiteral("Cannot specify '%1' with 's'.").arg(f.grouping));
-    FormatSpec g = f;
+    NumberLayout g = f;
     if (g.zero && !g.fillGiven) g.fill = QLatin1Char('0');
     g.zero = false;
     if (g.align.isNull()) g.align = QLatin1Char('<');
@@ -669,15 +669,15 @@ QString formatTextSpec(const QString &s, const FormatSpec &f)
     return layoutNumber(g, QString(), body, QString(), 3, false);
 }
 
-QString formatFloat(double x, const QString &spec)
+QString formatFloat(double x, const QString &pattern)
 {
-    return formatFloatSpec(x, parseSpec(spec));
+    return formatFloatAs(x, parseLayout(pattern));
 }
 
 // str.format with the keyword fields x (a float) and pos (an int or None).
 QString strMethodFormat(const QString &fmt, double x, std::optional<int> pos)
 {
-    auto fieldText = [&](const QString &name, const QString &conv, const QString &spec) -> QString {
+    auto fieldText = [&](const QString &name, const QString &conv, const QString &pattern) -> QString {
         if (name.isEmpty() || std::all_of(name.begin(), name.end(), [](QChar c) { return c.isDigit(); })) {
             throw IndexError(QStringLiteral("Replacement index %1 out of range for positional args tuple")
                                  .arg(name.isEmpty() ? QStringLiteral("0") : name));
@@ -688,17 +688,17 @@ QString strMethodFormat(const QString &fmt, double x, std::optional<int> pos)
         if (!isX && name != QLatin1String("pos")) throw KeyError(pyQuote(name));
         if (!conv.isEmpty()) {
             if (conv != QLatin1String("r") && conv != QLatin1String("s") && conv != QLatin1String("a"))
-                throw ValueError(QStringLiteral("Unknown conversion specifier %1").arg(conv));
+                throw ValueError(QStringLiteral("Unknown conversion %1").arg(conv));
             const QString text = isX ? formatPyFloat(x) : (pos ? QString::number(*pos) : QStringLiteral("None"));
-            return formatTextSpec(text, parseSpec(spec));
+            return formatTextAs(text, parseLayout(pattern));
         }
-        if (isX) return formatFloatSpec(x, parseSpec(spec));
+        if (isX) return formatFloatAs(x, parseLayout(pattern));
         if (!pos) {
-            if (!spec.isEmpty())
+            if (!pattern.isEmpty())
                 throw TypeError(QStringLiteral("unsupported format string passed to NoneType.__format__"));
             return QStringLiteral("None");
         }
-        return formatIntSpec(*pos, parseSpec(spec));
+        return formatIntAs(*pos, parseLayout(pattern));
     };
 
     QString out;
@@ -724,7 +724,7 @@ QString strMethodFormat(const QString &fmt, double x, std::optional<int> pos)
             i += 2;
             continue;
         }
-        // A replacement field, possibly with fields nested in its spec.
+        // A replacement field, possibly with fields nested in its format.
         int depth = 1;
         int j = i + 1;
         for (; j < n && depth > 0; ++j) {
@@ -737,31 +737,31 @@ QString strMethodFormat(const QString &fmt, double x, std::optional<int> pos)
         int k = 0;
         while (k < field.size() && field[k] != QLatin1Char('!') && field[k] != QLatin1Char(':')) ++k;
         const QString name = field.left(k);
-        QString conv, spec;
+        QString conv, pattern;
         if (k < field.size() && field[k] == QLatin1Char('!')) {
             int e = k + 1;
             while (e < field.size() && field[e] != QLatin1Char(':')) ++e;
             conv = field.mid(k + 1, e - k - 1);
-            if (conv.size() != 1) throw ValueError(QStringLiteral("expected ':' after conversion specifier"));
+            if (conv.size() != 1) throw ValueError(QStringLiteral("expected ':' after the conversion"));
             k = e;
         }
-        if (k < field.size() && field[k] == QLatin1Char(':')) spec = field.mid(k + 1);
-        if (spec.contains(QLatin1Char('{'))) {
+        if (k < field.size() && field[k] == QLatin1Char(':')) pattern = field.mid(k + 1);
+        if (pattern.contains(QLatin1Char('{'))) {
             QString resolved;
             int p = 0;
-            while (p < spec.size()) {
-                if (spec[p] != QLatin1Char('{')) {
-                    resolved += spec[p++];
+            while (p < pattern.size()) {
+                if (pattern[p] != QLatin1Char('{')) {
+                    resolved += pattern[p++];
                     continue;
                 }
-                const int e = spec.indexOf(QLatin1Char('}'), p);
-                if (e < 0) throw ValueError(QStringLiteral("unmatched '{' in format spec"));
-                resolved += fieldText(spec.mid(p + 1, e - p - 1), QString(), QString());
+                const int e = pattern.indexOf(QLatin1Char('}'), p);
+                if (e < 0) throw ValueError(QStringLiteral("unmatched '{' in a format field"));
+                resolved += fieldText(pattern.mid(p + 1, e - p - 1), QString(), QString());
                 p = e + 1;
             }
-            spec = resolved;
+            pattern = resolved;
         }
-        out += fieldText(name, conv, spec);
+        out += fieldText(name, conv, pattern);
     }
     return out;
 }
@@ -2210,8 +2210,8 @@ QString PercentFormatter::symbol() const
     QString s = symbol_.value_or(QString());
     if (s.isEmpty()) return {};
     if (rcFlag(QStringLiteral("text.usetex"), false) && !isLatex_) {
-        for (QChar spec : QStringLiteral("\\#$%&~_^{}"))
-            s.replace(spec, QStringLiteral("\\") + spec);
+        for (QChar special : QStringLiteral("\\#$%&~_^{}"))
+            s.replace(special, QStringLiteral("\\") + special);
     }
     return s;
 }

@@ -76,25 +76,25 @@ namespace {
         out.append(f"const double {ident}[] = {{\n{floats(data)}\n}};\n")
         entries.append(f'    {{"{name}", BuiltinKind::Listed, {ident}, {len(colors.colors)}, nullptr, '
                        f'nullptr, 0, nullptr, 0, nullptr, 0}},')
-    for name, spec in _cm.datad.items():
+    for name, table in _cm.datad.items():
         ident = cident(name)
         if name in FUNCTIONAL:
-            if not all(callable(spec[k]) for k in ("red", "green", "blue")):
+            if not all(callable(table[k]) for k in ("red", "green", "blue")):
                 raise SystemExit(f"{name}: expected a formula map")
             entries.append(f'    {{"{name}", BuiltinKind::Formula, nullptr, 0, nullptr, '
                            f'nullptr, 0, nullptr, 0, nullptr, 0}},')
             continue
-        if isinstance(spec, dict) and "listed" in spec:
-            data = [x for c in spec["listed"] for x in rgb3(c)]
+        if isinstance(table, dict) and "listed" in table:
+            data = [x for c in table["listed"] for x in rgb3(c)]
             out.append(f"const double {ident}[] = {{\n{floats(data)}\n}};\n")
-            entries.append(f'    {{"{name}", BuiltinKind::Listed, {ident}, {len(spec["listed"])}, '
+            entries.append(f'    {{"{name}", BuiltinKind::Listed, {ident}, {len(table["listed"])}, '
                            f'nullptr, nullptr, 0, nullptr, 0, nullptr, 0}},')
-        elif isinstance(spec, dict):
-            if set(spec) != {"red", "green", "blue"}:
-                raise SystemExit(f"{name}: unexpected channels {set(spec)}")
+        elif isinstance(table, dict):
+            if set(table) != {"red", "green", "blue"}:
+                raise SystemExit(f"{name}: unexpected channels {set(table)}")
             counts = []
             for ch in ("red", "green", "blue"):
-                rows = [tuple(float(v) for v in r) for r in spec[ch]]
+                rows = [tuple(float(v) for v in r) for r in table[ch]]
                 if any(len(r) != 3 for r in rows):
                     raise SystemExit(f"{name}: bad segment rows")
                 out.append(f"const double {ident}_{ch}[] = {{\n"
@@ -104,14 +104,14 @@ namespace {
                            f'{ident}_red, {counts[0]}, {ident}_green, {counts[1]}, '
                            f'{ident}_blue, {counts[2]}}},')
         else:
-            spec = list(spec)
-            if len(spec[0]) == 2 and not isinstance(spec[0], str):
-                vals = [float(v) for v, _ in spec]
-                cols = [rgb3(c) for _, c in spec]
+            table = list(table)
+            if len(table[0]) == 2 and not isinstance(table[0], str):
+                vals = [float(v) for v, _ in table]
+                cols = [rgb3(c) for _, c in table]
                 out.append(f"const double {ident}_at[] = {{\n{floats(vals)}\n}};\n")
                 at = f"{ident}_at"
             else:
-                cols = [rgb3(c) for c in spec]
+                cols = [rgb3(c) for c in table]
                 at = "nullptr"
             out.append(f"const double {ident}[] = {{\n"
                        f"{floats([x for c in cols for x in c])}\n}};\n")
