@@ -1,0 +1,70 @@
+#include "velmora/ui/stylesheet/theme.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void initStyleResources() { Q_INIT_RESOURCE(velmora_style); }
+
+namespace velmora {
+
+const std::vector<ThemeEntry> &stylelist()
+{
+    static const std::vector<ThemeEntry> themes = {
+        {QStringLiteral("lightblue"), QStringLiteral("blue"), QStringLiteral(":/qss/lightblue.qss")},
+        {QStringLiteral("lightgray"), QStringLiteral("gray"), QStringLiteral(":/qss/lightgray.qss")},
+        {QStringLiteral("dark"), QStringLiteral("white"), QStringLiteral(":/qss/dark.qss")},
+        {QStringLiteral("darkblue"), QStringLiteral("white"), QStringLiteral(":/qss/darkblue.qss")},
+    };
+    return themes;
+}
+
+QStringList stylenames()
+{
+    QStringList names;
+    for (const ThemeEntry &t : stylelist())
+        names << t.name;
+    return names;
+}
+
+const ThemeEntry *findTheme(const QString &name)
+{
+    for (const ThemeEntry &t : stylelist())
+        if (t.name == name)
+            return &t;
+    return nullptr;
+}
+
+const ThemeEntry &VlmTheme::current() const
+{
+    const ThemeEntry *t = findTheme(style);
+    return t ? *t : stylelist().front();
+}
+
+QString VlmTheme::icostyle() const { return current().icostyle; }
+
+QString VlmTheme::qssfile() const { return current().qssfile; }
+
+VlmTheme &vlmtheme()
+{
+    static VlmTheme *theme = [] {
+        initResources();
+        return new VlmTheme;
+    }();
+    return *theme;
+}
+
+QString iconPath(const QString &style, const QString &name)
+{
+    return QStringLiteral(":/%1/%2_%1.svg").arg(style, name);
+}
+
+void initResources()
+{
+    static const bool done = [] {
+        initStyleResources();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace velmora

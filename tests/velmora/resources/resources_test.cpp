@@ -1,0 +1,219 @@
+// The style resources as the windows use them: every icon the menus, tool bars and
+// windows name, in every icon style of the themes; the theme table and the shared
+// theme object; the style sheets; the application icon and the splash animation.
+#include "velmora/ui/stylesheet/theme.h"
+
+#include "testutil.h"
+
+#include <QDockWidget>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMovie>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStatusBar>
+#include <QSvgRenderer>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+// Every icon name that an action, a submenu or a window of the program names.
+const char *const kIconNames[] = {
+    // main window: plot menus and actions
+    "line", "lineyoffset", "stackchart", "stemchart", "linetwin", "linesharedx", "linefill", "linehist",
+    "regplot", "PieChart", "scatter", "scdensity", "sclabel", "schist", "sckdehist", "corrplot", "bar",
+    "barh", "barstack", "barhstack", "histogram", "kde", "violin", "boxchart", "eventchart", "framehstg",
+    "hist2d", "colormesh", "heatmap", "imshow", "contour", "contourf", "statdischart", "statviolinchart",
+    "psd", "line3D", "scatter3d", "wireframe", "surface3d", "bar3dplot", "custompicture",
+    // main window: file, data, analysis, tools, view, help, submenus and context menus
+    "new", "open-file", "save-file-option", "save-as", "recent", "export", "exportfig", "reflash", "exit",
+    "newsheet", "show-table", "lineview", "import", "merge_fill", "func", "cluster", "nanopore", "cascade",
+    "Tiles", "showmin", "shownormal", "iPython", "help", "about", "theme", "tbicon", "language", "csv",
+    "Excel", "E-matlab", "delete", "delete_selected", "deleteall", "expand", "collapse",
+    // table window
+    "ascending", "descending", "autofill", "chain", "clear", "concat", "copy", "corr", "count", "cov",
+    "createDT", "deletecolumn", "deleterow", "des", "dropnan", "eval", "insertcolumn", "log", "merge",
+    "norm", "ols", "pivot", "unpivot", "query", "replace", "show", "split", "statics", "data_sheet",
+    // signal view, spectrum window and nanopore toolbox
+    "arrowsbirection", "baseline", "cursor", "cursor1", "cursor2", "denoise", "detrend", "dropdate",
+    "fillter", "iv", "music", "reset", "reverse", "scale", "extract", "manual", "infochart", "stft",
+    "splets",
+    // figure windows
+    "figbackward", "figforward", "fighome", "figpan", "figset", "figsp", "figzoom", "lineerror",
+};
+
+QSet<QString> iconStyles()
+{
+    QSet<QString> styles;
+    for (const ThemeEntry &t : stylelist())
+        styles.insert(t.icostyle);
+    return styles;
+}
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QTextStream(&f).readAll();
+}
+
+} // namespace
+
+TEST(Themes, TableIsOrderedWithTheDefaultFirst)
+{
+    EXPECT_EQ(stylenames(), (QStringList{"lightblue", "lightgray", "dark", "darkblue"}));
+    EXPECT_EQ(stylelist().front().icostyle, "blue");
+    EXPECT_EQ(findTheme("dark")->icostyle, "white");
+    EXPECT_EQ(findTheme("Dark"), nullptr);
+}
+
+TEST(Themes, SharedObjectFollowsItsStyleAndFallsBackForUnknownNames)
+{
+    VlmTheme &theme = vlmtheme();
+    EXPECT_EQ(&theme, &vlmtheme());
+    const QString saved = theme.style;
+    struct Case { const char *style, *icostyle, *qss; };
+    const Case cases[] = {
+        {"lightblue", "blue", ":/qss/lightblue.qss"},
+        {"lightgray", "gray", ":/qss/lightgray.qss"},
+        {"dark", "white", ":/qss/dark.qss"},
+        {"darkblue", "white", ":/qss/darkblue.qss"},
+        {"no such theme", "blue", ":/qss/lightblue.qss"},
+        {"", "blue", ":/qss/lightblue.qss"},
+    };
+    for (const Case &c : cases) {
+        theme.style = c.style;
+        EXPECT_EQ(theme.icostyle(), c.icostyle) << c.style;
+        EXPECT_EQ(theme.qssfile(), c.qss) << c.style;
+    }
+    theme.style = saved;
+}
+
+TEST(Icons, PathFormat)
+{
+    EXPECT_EQ(iconPath("blue", "line"), ":/blue/line_blue.svg");
+    EXPECT_EQ(iconPath("white", "open-file"), ":/white/open-file_white.svg");
+}
+
+TEST(Icons, EveryNameExistsInEveryStyleAsAValidDrawing)
+{
+    initResources();
+    initResources();  // a second registration changes nothing
+    for (const QString &style : iconStyles()) {
+        for (const char *name : kIconNames) {
+            const QString path = iconPath(style, name);
+            ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+            QSvgRenderer svg(path);
+            ASSERT_TRUE(svg.isValid()) << path.toStdString();
+            EXPECT_EQ(svg.viewBoxF(), QRectF(0, 0, 24, 24)) << path.toStdString();
+        }
+    }
+}
+
+TEST(Icons, DrawingsAreNotBlankAndDifferBetweenStyles)
+{
+    auto render = [](const QString &path) {
+        QImage img(48, 48, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        QSvgRenderer(path).render(&p);
+        return img;
+    };
+    for (const char *name : kIconNames) {
+        const QImage blue = render(iconPath("blue", name));
+        int inked = 0;
+        for (int y = 0; y < blue.height(); ++y)
+            for (int x = 0; x < blue.width(); ++x)
+                inked += qAlpha(blue.pixel(x, y)) > 128;
+        EXPECT_GT(inked, 40) << name;
+        EXPECT_NE(blue, render(iconPath("white", name))) << name;
+    }
+}
+
+TEST(Icons, QIconLoadsAtToolbarAndMenuSizes)
+{
+    QIcon icon;
+    icon.addFile(iconPath(vlmtheme().icostyle(), "line"), QSize(), QIcon::Normal, QIcon::Off);
+    EXPECT_FALSE(icon.isNull());
+    for (int s : {16, 24, 32})
+        EXPECT_EQ(icon.pixmap(s, s).size(), QSize(s, s));
+}
+
+TEST(StyleSheets, LoadParseAndReferOnlyToExistingResources)
+{
+    const QRegularExpression url(QStringLiteral("url\\(([^)]*)\\)"));
+    for (const ThemeEntry &t : stylelist()) {
+        const QString qss = readAll(t.qssfile);
+        ASSERT_GT(qss.size(), 2000) << t.qssfile.toStdString();
+        for (const char *widget : {"QMainWindow", "QDockWidget", "QMenu", "QToolBar", "QTableView",
+                                   "QTreeView", "QTabBar", "QMdiArea", "QPushButton", "QScrollBar",
+                                   "QStatusBar", "QHeaderView"})
+            EXPECT_TRUE(qss.contains(QLatin1String(widget))) << t.name.toStdString() << " " << widget;
+        for (auto m = url.globalMatch(qss); m.hasNext();) {
+            const QString ref = m.next().captured(1);
+            EXPECT_TRUE(QFile::exists(ref)) << t.name.toStdString() << " " << ref.toStdString();
+        }
+
+        test::LogCapture log;
+        QMainWindow win;
+        win.setCentralWidget(new QMdiArea);
+        win.menuBar()->addMenu("File")->addAction("Open");
+        win.addToolBar("tools")->addAction("Run");
+        auto *dock = new QDockWidget("Project", &win);
+        auto *tree = new QTreeWidget;
+        new QTreeWidgetItem(tree, QStringList{"Folder"});
+        dock->setWidget(tree);
+        win.addDockWidget(Qt::LeftDockWidgetArea, dock);
+        win.statusBar()->showMessage("ready");
+        win.setStyleSheet(qss);
+        win.resize(640, 480);
+        const QImage shot = win.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_FALSE(log.contains("Could not parse")) << t.name.toStdString();
+    }
+}
+
+TEST(AppImages, IconsAndSplashLoad)
+{
+    QImageReader ico(":/blue/velmora.ico");
+    QList<QSize> sizes;
+    for (int i = 0; i < ico.imageCount(); ++i) {
+        ico.jumpToImage(i);
+        sizes << ico.read().size();
+    }
+    for (int s : {16, 32, 48, 256})
+        EXPECT_TRUE(sizes.contains(QSize(s, s))) << s;
+    EXPECT_FALSE(QIcon(":/blue/velmora.ico").isNull());
+    EXPECT_EQ(QImage(":/blue/velmora.png").size(), QSize(256, 256));
+    EXPECT_TRUE(QSvgRenderer(QStringLiteral(":/blue/velmora.svg")).isValid());
+    EXPECT_FALSE(QImage(":/blue/logo.ico").isNull());
+    EXPECT_TRUE(QSvgRenderer(QStringLiteral(":/blue/update.svg")).isValid());
+    EXPECT_FALSE(QImage(":/img/img47.ico").isNull());
+    EXPECT_FALSE(QImage(":/img/img47s.ico").isNull());
+    EXPECT_NE(QImage(":/img/img47.ico"), QImage(":/img/img47s.ico"));
+
+    QMovie splash(":/blue/1.gif");
+    ASSERT_TRUE(splash.isValid());
+    EXPECT_GE(splash.frameCount(), 10);
+    ASSERT_TRUE(splash.jumpToFrame(0));
+    const QImage first = splash.currentImage();
+    EXPECT_EQ(first.size(), QSize(480, 300));
+    for (int k = 0; k < splash.frameCount() / 2; ++k)
+        ASSERT_TRUE(splash.jumpToNextFrame()) << k;
+    EXPECT_NE(splash.currentImage(), first);
+    EXPECT_GT(splash.nextFrameDelay(), 0);
+}
