@@ -440,6 +440,29 @@ void DataFrame::setIat(std::int64_t i, std::int64_t j, const Scalar &v)
     d_->cols[size_t(j)] = std::move(up);
 }
 
+Scalar DataFrame::at(const Scalar &row, const Scalar &column) const
+{
+    const std::int64_t j = d_->columns.getLoc(column);
+    return d_->cols[size_t(j)]->at(d_->index.getLoc(row));
+}
+
+void DataFrame::setAt(const Scalar &row, const Scalar &column, const Scalar &v)
+{
+    const std::int64_t j = d_->columns.getLoc(column);
+    setIat(d_->index.getLoc(row), j, v);
+}
+
+void DataFrame::moveColumn(std::int64_t from, std::int64_t to)
+{
+    if (from < 0 || from >= cols() || to < 0 || to >= cols())
+        throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(from < 0 || from >= cols() ? from : to).arg(cols()));
+    std::vector<std::int64_t> order;
+    for (std::int64_t j = 0; j < cols(); ++j)
+        if (j != from) order.push_back(j);
+    order.insert(order.begin() + to, from);
+    *d_ = *selectPositions(order, false).d_;
+}
+
 NDArray DataFrame::to_numpy() const
 {
     const std::int64_t r = rows(), nc = cols();

@@ -158,6 +158,11 @@ public:
     // Positional cell access; IndexError when outside.
     Scalar iat(std::int64_t i, std::int64_t j) const;
     void setIat(std::int64_t i, std::int64_t j, const Scalar &v);
+    // Label cell access (pandas' .at); KeyError for an absent row or column label.
+    Scalar at(const Scalar &row, const Scalar &column) const;
+    void setAt(const Scalar &row, const Scalar &column, const Scalar &v);
+    // Moves column `from` to position `to` (both 0..cols()-1); the arrays are kept.
+    void moveColumn(std::int64_t from, std::int64_t to);
 
     // All values as one rows x cols array of the columns' common type.
     NDArray to_numpy() const;

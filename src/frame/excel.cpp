@@ -22,6 +22,7 @@ struct ExcelWriter::Impl {
     lxw_workbook *book = nullptr;
     lxw_format *headerFormat = nullptr;
     lxw_format *datetimeFormat = nullptr;
+    lxw_format *headerDatetimeFormat = nullptr;   // datetime row labels
     QStringList sheets;
 };
 
@@ -43,6 +44,12 @@ ExcelWriter::ExcelWriter(const QString &path) : d_(std::make_unique<Impl>())
     format_set_align(d_->headerFormat, LXW_ALIGN_VERTICAL_TOP);
     d_->datetimeFormat = workbook_add_format(d_->book);
     format_set_num_format(d_->datetimeFormat, "YYYY-MM-DD HH:MM:SS");
+    d_->headerDatetimeFormat = workbook_add_format(d_->book);
+    format_set_bold(d_->headerDatetimeFormat);
+    format_set_border(d_->headerDatetimeFormat, LXW_BORDER_THIN);
+    format_set_align(d_->headerDatetimeFormat, LXW_ALIGN_CENTER);
+    format_set_align(d_->headerDatetimeFormat, LXW_ALIGN_VERTICAL_TOP);
+    format_set_num_format(d_->headerDatetimeFormat, "YYYY-MM-DD HH:MM:SS");
 }
 
 ExcelWriter::~ExcelWriter()
@@ -122,7 +129,7 @@ void writeTimestamp(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, std::int64_t ns
     dt.hour = t.hour;
     dt.min = t.minute;
     dt.sec = double(t.second) + double(t.nanosecond) / 1e9;
-    check(worksheet_write_datetime(ws, r, c, &dt, fmt ? fmt : dtFmt), "a cell");
+    check(worksheet_write_datetime(ws, r, c, &dt, dtFmt), "a cell");
 }
 
 void writeScalar(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const Scalar &v, lxw_format *dtFmt, lxw_format *fmt)
@@ -187,7 +194,7 @@ void DataFrame::to_excel(ExcelWriter &writer, const ExcelOptions &o) const
     std::vector<ColumnPtr> cs;
     for (std::int64_t j = 0; j < nc; ++j) cs.push_back(columnAt(j));
     for (std::int64_t i = 0; i < nr; ++i, ++row) {
-        if (ix) writeCell(ws, row, 0, *ix, i, w.datetimeFormat, w.headerFormat);
+        if (ix) writeCell(ws, row, 0, *ix, i, w.headerDatetimeFormat, w.headerFormat);
         for (std::int64_t j = 0; j < nc; ++j)
             writeCell(ws, row, lxw_col_t(j) + colOffset, *cs[size_t(j)], i, w.datetimeFormat, nullptr);
     }

@@ -135,6 +135,24 @@ TEST(DataFrameColumns, InsertAndSet)
     EXPECT_EQ(empty.rows(), 2);
 }
 
+TEST(DataFrameColumns, LabelAccessAndMove)
+{
+    DataFrame df = sample();
+    df.setIndex(Index(QStringList{"w", "x", "y", "z"}));
+    EXPECT_EQ(df.at("y", "b").toText(), "z");
+    df.setAt("y", "c", 30);
+    EXPECT_EQ(df.iat(2, 2).toInt(), 30);
+    EXPECT_THROW(df.at("q", "b"), KeyError);
+    EXPECT_THROW(df.at("y", "q"), KeyError);
+    const ColumnPtr b = df.columnAt(1);
+    df.moveColumn(1, 2);
+    EXPECT_EQ(df.columns().toStringList(), (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(df.columnAt(2), b);
+    df.moveColumn(2, 0);
+    EXPECT_EQ(df.columns().toStringList(), (QStringList{"b", "a", "c"}));
+    EXPECT_THROW(df.moveColumn(0, 3), IndexError);
+}
+
 TEST(DataFrameArrays, CommonTypeOfValues)
 {
     EXPECT_EQ(DataFrame::fromColumns({{"a", std::vector<double>{1}}, {"b", std::vector<std::int64_t>{2}}}).to_numpy().dtype(),
