@@ -656,7 +656,7 @@ def _():
 # ---- signal view
 @icon("lineview", "a window showing a raw current trace with blockade events")
 def _():
-    return [rect(3, 4, 18, 16, "i", rx=2), path(trace_events(8.5, 14.5, [(5, 19), (7.5, 9.5), (12, 13.2), (15.5, 16.5)]), "a")]
+    return [rect(3, 4, 18, 16, "i", rx=2), path("M5.5 8.5H7.5V13.5H9.5V8.5H12.5V16H16V8.5H18.5", "a")]
 
 
 @icon("iv", "a current-voltage curve through the origin of crossed axes")
