@@ -73,6 +73,14 @@ QString readAll(const QString &path)
 
 } // namespace
 
+// ctest runs each test in a process of its own, so nothing has registered the
+// resources explicitly here: linking the library must be enough.
+TEST(Resources, RegisteredByLinkingAlone)
+{
+    EXPECT_TRUE(QFile::exists(":/blue/line_blue.svg"));
+    EXPECT_TRUE(QFile::exists(":/qss/lightblue.qss"));
+}
+
 TEST(Themes, TableIsOrderedWithTheDefaultFirst)
 {
     EXPECT_EQ(stylenames(), (QStringList{"lightblue", "lightgray", "dark", "darkblue"}));
