@@ -70,9 +70,8 @@ QStringList readAttrStrings(const Handle &h, const QString &name, const AttrMeta
 
 [[noreturn]] void wrongKind(const Handle &h, const QString &name, const AttrMeta &m, const char *wanted)
 {
-    const QString held = m.scalar() || m.spaceClass == H5S_NULL
-                             ? QString::fromLatin1(dtypeName(m.dtype))
-                             : QStringLiteral("an array of %1").arg(QLatin1String(dtypeName(m.dtype)));
+    const QString type = isText(m.dtype) ? QStringLiteral("text") : QString::fromLatin1(dtypeName(m.dtype));
+    const QString held = m.scalar() || m.spaceClass == H5S_NULL ? type : QStringLiteral("an array of %1").arg(type);
     throw FormatError(QStringLiteral("%1 holds %2, not %3").arg(attrWhere(h, name), held, QLatin1String(wanted)));
 }
 

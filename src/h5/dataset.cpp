@@ -214,6 +214,8 @@ void Dataset::readRaw(DType want, void *out, std::uint64_t count, const Shape *o
     }
     if (n == 0)
         return;
+    if (m.dims.size() == 1 && bloscRead(*h, want, out, offset ? offset->front() : 0, n))
+        return;
     herr_t r;
     if (offset && !m.dims.empty()) {
         const hsize_t memDims = n;
@@ -264,6 +266,8 @@ void Dataset::writeRaw(DType have, const void *data, std::uint64_t count, const 
                               .arg(whereText, QLatin1String(dtypeName(m.dtype)), QLatin1String(dtypeName(have))));
     }
     if (n == 0)
+        return;
+    if (!offset && bloscWrite(*h, have, data, n))
         return;
     herr_t r;
     if (offset && !m.dims.empty()) {

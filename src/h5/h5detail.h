@@ -114,6 +114,12 @@ void checkAllocation(double bytes, const QString &whatText);
 QStringList readStrings(hid_t type, hid_t space, size_t n, const std::function<herr_t(hid_t, void *)> &read,
                         const QString &whatText);
 
+// I/O of 1-D Blosc datasets on several threads (blosc.cpp): whole writes,
+// reads of any range. False when the dataset does not qualify and HDF5's own
+// path must do it.
+bool bloscWrite(const Handle &h, DType memory, const void *data, std::uint64_t count);
+bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, std::uint64_t count);
+
 std::shared_ptr<Handle> valid(const std::shared_ptr<Handle> &h, const char *what);
 
 } // namespace velmora::h5::detail

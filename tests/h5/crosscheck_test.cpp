@@ -53,6 +53,7 @@ print(json.dumps(out, sort_keys=True))
 
 TEST_F(CrossCheck, H5pyReadsOurFiles)
 {
+    double mixedSum = 0;
     std::vector<float> current(100000);
     for (size_t i = 0; i < current.size(); ++i)
         current[i] = float(i % 10) * 0.5f;   // sums to 225000
@@ -78,6 +79,15 @@ TEST_F(CrossCheck, H5pyReadsOurFiles)
         const bool flags[3] = {true, false, true};
         sweep.createArray(QStringLiteral("flags"), flags, {3});
         sweep.createTextArray(QStringLiteral("labels"), {QStringLiteral("A"), QStringLiteral("电流")});
+        // Several chunks: raw ones (random bits), compressed ones, a partial last one.
+        std::vector<std::uint32_t> mixed(10500);
+        std::uint32_t state = 1;
+        for (size_t i = 0; i < mixed.size(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            mixed[i] = i < 2000 ? state : std::uint32_t(i % 7);
+            mixedSum += mixed[i];
+        }
+        sweep.createDataset(QStringLiteral("mixed"), mixed.data(), {mixed.size()}, Storage::chunked(std::nullopt, {1000}));
     }
     const QString out = test::runPython(QString::fromUtf8(kH5pyDump), {path});
     ASSERT_FALSE(out.isEmpty());
@@ -119,6 +129,9 @@ TEST_F(CrossCheck, H5pyReadsOurFiles)
     const Record flags = dump.at(QStringLiteral("/Data1/sweep0/flags")).toRecord();
     EXPECT_EQ(flags.at(QStringLiteral("dtype")), Value("bool"));
     EXPECT_EQ(flags.at(QStringLiteral("values")), Value(List{Value(true), Value(false), Value(true)}));
+    const Record mixed = dump.at(QStringLiteral("/Data1/sweep0/mixed")).toRecord();
+    EXPECT_EQ(mixed.at(QStringLiteral("dtype")), Value("uint32"));
+    EXPECT_EQ(mixed.at(QStringLiteral("values")).toList().at(0), Value(mixedSum));
     const Record labels = dump.at(QStringLiteral("/Data1/sweep0/labels")).toRecord();
     EXPECT_EQ(labels.at(QStringLiteral("values")), Value(List{Value("A"), Value(QStringLiteral("电流"))}));
 }
@@ -131,7 +144,7 @@ TEST_F(CrossCheck, PyTablesReadsOurBloscArray)
     {
         File f = File::create(path);
         f.root().createGroup(QStringLiteral("g"), Filters::blosc(9)).createDataset(
-            QStringLiteral("x"), x.data(), {x.size()}, Storage::chunked());
+            QStringLiteral("x"), x.data(), {x.size()}, Storage::chunked(std::nullopt, {4096}));
     }
     const QString out = test::runPython(QStringLiteral(R"(
 import sys, warnings, tables

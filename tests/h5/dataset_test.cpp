@@ -5,7 +5,11 @@
 #include "core/errors.h"
 #include "testutil.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <cmath>
 #include <limits>
@@ -137,6 +141,78 @@ TEST_F(Datasets, BloscCompressesANoisySignalAndReadsItBack)
     Dataset plain = f.dataset(QStringLiteral("item/plain"));
     EXPECT_TRUE(plain.filters().isNone());
     EXPECT_EQ(plain.storageBytes(), signal.size() * sizeof(float));
+}
+
+// Whole Blosc datasets move chunk by chunk on several threads; blocks go
+// through HDF5's filter. Both must agree on every chunk kind: full, the
+// partial last one, one Blosc cannot shrink (stored raw), one never written.
+TEST_F(Datasets, BloscChunksAgreeBetweenWholeAndBlockAccess)
+{
+    const std::uint64_t n = 10500, chunk = 1000;
+    std::vector<std::uint32_t> x(n);
+    std::mt19937 rng(3);
+    for (std::uint64_t i = 0; i < n; ++i)
+        x[i] = i < 2000 ? std::uint32_t(rng()) : std::uint32_t(i % 7);
+    {
+        File f = File::create(path);
+        f.root().createDataset(QStringLiteral("whole"), x.data(), {n}, Storage::chunked(Filters::blosc(9), {chunk}));
+        Dataset blocks = f.root().createDataset(QStringLiteral("blocks"), DType::UInt32, {n},
+                                                Storage::chunked(Filters::blosc(9), {chunk}));
+        for (std::uint64_t at = 0; at < n; at += 1500) {
+            const std::uint64_t len = std::min<std::uint64_t>(1500, n - at);
+            blocks.writeSlice({at}, {len}, x.data() + at);
+        }
+        Dataset sparse = f.root().createDataset(QStringLiteral("sparse"), DType::UInt32, {n},
+                                                Storage::chunked(Filters::blosc(9), {chunk}));
+        sparse.writeSlice({4000}, {1000}, x.data() + 4000);
+    }
+    File f = File::open(path);
+    for (const char *name : {"whole", "blocks"}) {
+        SCOPED_TRACE(name);
+        Dataset d = f.dataset(QLatin1String(name));
+        EXPECT_EQ(d.read<std::uint32_t>(), x);
+        const std::vector<std::uint32_t> mid = d.readSlice<std::uint32_t>({1990}, {8510});
+        EXPECT_TRUE(std::equal(mid.begin(), mid.end(), x.begin() + 1990));
+    }
+    // Random bits do not shrink: the first chunks are stored raw.
+    EXPECT_GT(f.dataset(QStringLiteral("whole")).storageBytes(), 2000u * 4u);
+    const std::vector<std::uint32_t> sparse = f.dataset(QStringLiteral("sparse")).read<std::uint32_t>();
+    for (std::uint64_t i = 0; i < n; ++i)
+        ASSERT_EQ(sparse[i], i >= 4000 && i < 5000 ? x[i] : 0u) << i;
+}
+
+TEST_F(Datasets, DamagedBloscChunksAreReported)
+{
+    std::vector<float> x(4000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = float(i % 50);
+    {
+        File f = File::create(path);
+        f.root().createDataset(QStringLiteral("x"), x.data(), {x.size()}, Storage::chunked(Filters::blosc(9), {1000}));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // A Blosc frame starts with its format version, flags, the element size
+    // and the uncompressed size of the chunk.
+    const char uncompressed[4] = {char(0xa0), char(0x0f), 0, 0};   // 4000 bytes
+    qsizetype at = -1;
+    for (qsizetype i = 0; i + 8 <= bytes.size(); ++i)
+        if (bytes[i] == 2 && bytes[i + 3] == 4 && std::memcmp(bytes.constData() + i + 4, uncompressed, 4) == 0) {
+            at = i;
+            break;
+        }
+    ASSERT_GE(at, 0);
+    // A frame claiming more compressed bytes than the chunk holds.
+    bytes[at + 12] = char(0xff);
+    bytes[at + 13] = char(0xff);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    File f = File::open(path);
+    std::vector<float> back(x.size());
+    EXPECT_THROW(f.dataset(QStringLiteral("x")).read(back.data(), back.size()), IOError);
+    EXPECT_THROW(f.dataset(QStringLiteral("x")).readSlice<float>({0}, {1000}), IOError);
 }
 
 TEST_F(Datasets, ConvertsNumbersOnReadAndWrite)

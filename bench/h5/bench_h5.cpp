@@ -1,0 +1,268 @@
+// Writes and reads back a 10^8-sample float32 channel (a noisy, quantised
+// current trace with blockade events) through the HDF5 layer, Blosc level 9
+// chunked and as a plain contiguous array, then the same array with PyTables
+// (Debian's python3-tables) and the same filter in the same run; prints MB/s
+// for both and the ratio.
+//
+//     bench_h5 [samples] [repetitions]
+#include "h5/h5.h"
+
+#include "core/errors.h"
+#include "core/json.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include <sys/mman.h>
+
+using namespace velmora;
+
+namespace {
+
+// Sample buffers as numpy allocates large arrays: 2 MiB-aligned, with
+// transparent huge pages advised, pages untouched until used. Both sides of
+// the comparison then move data between the same kind of memory.
+struct FreeDeleter {
+    void operator()(float *p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<float[], FreeDeleter>;
+
+Buffer allocate(size_t n)
+{
+    constexpr size_t align = size_t(2) << 20;
+    const size_t bytes = (n * sizeof(float) + align - 1) / align * align;
+    auto *p = static_cast<float *>(std::aligned_alloc(align, bytes));
+    if (!p)
+        throw std::bad_alloc();
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return Buffer(p);
+}
+
+// Baseline with a slow drift, white noise, blockade events of random length
+// and depth, quantised to the step of a 16-bit converter over +-1000 pA.
+Buffer makeSignal(size_t n)
+{
+    Buffer x = allocate(n);
+    std::mt19937_64 rng(20240611);
+    std::normal_distribution<float> noise(0.f, 6.f);
+    std::exponential_distribution<double> gap(1.0 / 20000.0);
+    std::uniform_int_distribution<int> width(50, 3000);
+    std::uniform_real_distribution<float> depth(20.f, 70.f);
+    const float step = 2000.f / 65536.f;
+    size_t nextEvent = size_t(gap(rng)), eventEnd = 0;
+    float eventDepth = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i == nextEvent) {
+            eventEnd = i + size_t(width(rng));
+            eventDepth = depth(rng);
+            nextEvent = eventEnd + size_t(gap(rng));
+        }
+        const float base = 120.f + 3.f * float(std::sin(double(i) * 2e-7));
+        const float v = base - (i < eventEnd ? eventDepth : 0.f) + noise(rng);
+        x[i] = std::round(v / step) * step;
+    }
+    return x;
+}
+
+double seconds(const std::function<void()> &fn)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Best of reps runs; prepare runs untimed before each (removing the file of
+// the previous run, so that no run times the truncation of an old file).
+double best(int reps, const std::function<void()> &prepare, const std::function<void()> &fn)
+{
+    double b = 1e300;
+    for (int r = 0; r < reps; ++r) {
+        prepare();
+        b = std::min(b, seconds(fn));
+    }
+    return b;
+}
+
+const char *kPyTables = R"(
+import os, sys, time, json, numpy as np, tables
+raw, folder, reps = sys.argv[1], sys.argv[2], int(sys.argv[3])
+x = np.fromfile(raw, dtype='<f4')
+filters = tables.Filters(complib='blosc', complevel=9)
+def best(fn, prepare=lambda: None):
+    b = 1e300
+    for _ in range(reps):
+        prepare()
+        t0 = time.perf_counter(); fn(); b = min(b, time.perf_counter() - t0)
+    return b
+def remover(path):
+    def fn():
+        if os.path.exists(path):
+            os.remove(path)
+    return fn
+out = {}
+packed, plain = folder + '/pytables-blosc.h5', folder + '/pytables-plain.h5'
+def write_packed():
+    with tables.open_file(packed, 'w') as f:
+        g = f.create_group('/', 'Data1', filters=filters)
+        f.create_carray(g, 'current', obj=x, filters=filters)
+def write_plain():
+    with tables.open_file(plain, 'w') as f:
+        g = f.create_group('/', 'Data1', filters=filters)
+        f.create_array(g, 'current', x)
+got = {}
+def read(path):
+    def fn():
+        with tables.open_file(path) as f:
+            got['y'] = f.root.Data1.current.read()
+    return fn
+out['blosc_threads'] = int(tables.parameters.MAX_BLOSC_THREADS)
+out['packed_write'] = best(write_packed, remover(packed))
+out['packed_read'] = best(read(packed))
+out['packed_ok'] = bool(np.array_equal(got.pop('y'), x))
+with tables.open_file(packed) as f:
+    out['packed_bytes'] = int(f.root.Data1.current.size_on_disk)
+    out['packed_chunk'] = int(f.root.Data1.current.chunkshape[0])
+out['plain_write'] = best(write_plain, remover(plain))
+out['plain_read'] = best(read(plain))
+out['plain_ok'] = bool(np.array_equal(got.pop('y'), x))
+print(json.dumps(out))
+)";
+
+struct Figures {
+    double write = 0, read = 0;
+    std::uint64_t bytes = 0;
+    bool ok = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const size_t n = argc > 1 ? size_t(std::stod(argv[1])) : size_t(100'000'000);
+    const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const double mb = double(n) * sizeof(float) / 1e6;
+
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-bench-h5-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "bench_h5: cannot create a temporary folder\n");
+        return 1;
+    }
+    std::printf("bench_h5: %zu float32 samples (%.1f MB), noisy current with events; best of %d\n", n, mb, reps);
+    std::fflush(stdout);
+    Buffer signal = makeSignal(n);
+
+    const QString packedPath = dir.filePath(QStringLiteral("velmora-blosc.h5"));
+    const QString plainPath = dir.filePath(QStringLiteral("velmora-plain.h5"));
+    Figures packed, plain;
+    std::uint64_t packedChunk = 0;
+    // Each read goes to newly allocated memory, as numpy's does.
+    Buffer back;
+    auto fresh = [&] {
+        back.reset();
+        back = allocate(n);
+    };
+    try {
+        packed.write = best(reps, [&] { QFile::remove(packedPath); }, [&] {
+            h5::File f = h5::File::create(packedPath);
+            h5::Group g = f.root().createGroup(QStringLiteral("Data1"), h5::Filters::blosc(9));
+            g.createDataset(QStringLiteral("current"), signal.get(), {n}, h5::Storage::chunked());
+            f.close();
+        });
+        packed.read = best(reps, fresh, [&] {
+            h5::File f = h5::File::open(packedPath);
+            f.dataset(QStringLiteral("/Data1/current")).read(back.get(), n);
+            f.close();
+        });
+        packed.ok = std::memcmp(back.get(), signal.get(), n * sizeof(float)) == 0;
+        const h5::Dataset stored = h5::File::open(packedPath).dataset(QStringLiteral("/Data1/current"));
+        packed.bytes = stored.storageBytes();
+        packedChunk = stored.chunks().at(0);
+
+        plain.write = best(reps, [&] { QFile::remove(plainPath); }, [&] {
+            h5::File f = h5::File::create(plainPath);
+            h5::Group g = f.root().createGroup(QStringLiteral("Data1"), h5::Filters::blosc(9));
+            g.createArray(QStringLiteral("current"), signal.get(), {n});
+            f.close();
+        });
+        plain.read = best(reps, fresh, [&] {
+            h5::File f = h5::File::open(plainPath);
+            f.dataset(QStringLiteral("/Data1/current")).read(back.get(), n);
+            f.close();
+        });
+        plain.ok = std::memcmp(back.get(), signal.get(), n * sizeof(float)) == 0;
+        plain.bytes = n * sizeof(float);
+    } catch (const Error &e) {
+        std::fprintf(stderr, "bench_h5: %s\n", e.what());
+        return 1;
+    }
+    back.reset();
+    QFile::remove(packedPath);
+    QFile::remove(plainPath);
+
+    // The same samples for PyTables.
+    const QString raw = dir.filePath(QStringLiteral("signal.f32"));
+    {
+        QFile f(raw);
+        if (!f.open(QIODevice::WriteOnly)
+            || f.write(reinterpret_cast<const char *>(signal.get()), qint64(n * sizeof(float))) != qint64(n * sizeof(float))) {
+            std::fprintf(stderr, "bench_h5: cannot write %s\n", qPrintable(raw));
+            return 1;
+        }
+    }
+    signal.reset();
+    QProcess py;
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    py.start(python, {QStringLiteral("-c"), QString::fromUtf8(kPyTables), raw, dir.path(), QString::number(reps)});
+    Record ref;
+    if (!py.waitForFinished(30 * 60 * 1000) || py.exitCode() != 0) {
+        std::fprintf(stderr, "bench_h5: PyTables run failed: %s\n", py.readAllStandardError().constData());
+    } else {
+        try {
+            ref = json::readRecord(py.readAllStandardOutput());
+        } catch (const Error &e) {
+            std::fprintf(stderr, "bench_h5: PyTables output: %s\n", e.what());
+        }
+    }
+
+    auto row = [&](const char *label, double w, double r, double bytes, bool ok) {
+        std::printf("  %-22s %10.0f %10.0f %10.1f %s\n", label, mb / w, mb / r, bytes / 1e6, ok ? "" : "  (MISMATCH)");
+    };
+    auto section = [&](const char *title, const Figures &ours, const char *key) {
+        std::printf("%s\n  %-22s %10s %10s %10s\n", title, "", "write MB/s", "read MB/s", "file MB");
+        row("Velmora h5", ours.write, ours.read, double(ours.bytes), ours.ok);
+        const QString k = QLatin1String(key);
+        if (!ref.contains(k + QStringLiteral("_write"))) {
+            std::printf("  PyTables               (not run)\n");
+            return;
+        }
+        const double pw = ref.at(k + QStringLiteral("_write")).toDouble();
+        const double pr = ref.at(k + QStringLiteral("_read")).toDouble();
+        const double pb = ref.value(k + QStringLiteral("_bytes"), Value(double(n * sizeof(float)))).toDouble();
+        row("PyTables", pw, pr, pb, ref.at(k + QStringLiteral("_ok")).toBool());
+        std::printf("  %-22s %10.2f %10.2f\n", "ratio Velmora/PyTables", pw / ours.write, pr / ours.read);
+    };
+    section("Blosc level 9 (blosclz, shuffle), chunked", packed, "packed");
+    if (ref.contains(QStringLiteral("packed_chunk")))
+        std::printf("  chunks: Velmora %llu samples, PyTables %lld samples\n", (unsigned long long)packedChunk,
+                    ref.at(QStringLiteral("packed_chunk")).toInt());
+    std::printf("  Blosc threads: Velmora up to 8 (chunks in parallel, %u cores), PyTables %lld\n",
+                std::thread::hardware_concurrency(), ref.value(QStringLiteral("blosc_threads"), Value(-1)).asInt());
+    section("Plain contiguous array", plain, "plain");
+    return 0;
+}

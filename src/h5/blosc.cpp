@@ -1,0 +1,248 @@
+// Reads and whole-dataset writes of one-dimensional Blosc datasets on several
+// threads.
+//
+// HDF5 runs a filter on one chunk at a time, so Blosc through the filter
+// compresses on one core. Here the chunks are compressed and decompressed
+// with Blosc's context functions on several threads and moved with HDF5's
+// direct chunk I/O. The bytes in the file are exactly what the filter writes:
+// a Blosc frame per chunk made with the dataset's filter parameters, or, for a
+// chunk Blosc cannot shrink, the raw chunk with the filter marked as skipped.
+// Every frame read is validated before Blosc decompresses it, so a damaged
+// chunk is an error, never a read outside its buffer. Only the calling
+// thread, which holds the library lock, calls HDF5.
+#include "h5/h5detail.h"
+
+#include "core/errors.h"
+
+#include <blosc_filter.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace velmora::h5::detail {
+
+namespace {
+
+const char *compressorName(unsigned code)
+{
+    switch (code) {
+    case 0: return BLOSC_BLOSCLZ_COMPNAME;
+    case 1: return BLOSC_LZ4_COMPNAME;
+    case 2: return BLOSC_LZ4HC_COMPNAME;
+    case 3: return BLOSC_SNAPPY_COMPNAME;
+    case 4: return BLOSC_ZLIB_COMPNAME;
+    case 5: return BLOSC_ZSTD_COMPNAME;
+    default: return nullptr;
+    }
+}
+
+struct Plan {
+    size_t elementBytes = 0;
+    std::uint64_t length = 0;       // elements
+    std::uint64_t chunkLength = 0;  // elements per chunk
+    size_t chunkBytes = 0;
+    int level = 0;
+    int shuffle = 0;
+    const char *compressor = nullptr;
+    std::uint64_t chunkCount() const { return (length + chunkLength - 1) / chunkLength; }
+};
+
+// The plan when the dataset is 1-D, chunked, filtered by Blosc alone, has no
+// fill value of its own and stores exactly the in-memory type; else nullopt.
+std::optional<Plan> planFor(const Handle &h, DType memory)
+{
+    if (!isNumeric(memory))
+        return std::nullopt;
+    TypeId ftype(H5Dget_type(h.id));
+    TypeId mtype = memType(memory);
+    if (!ftype.valid() || H5Tequal(ftype, mtype) <= 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return std::nullopt;
+    }
+    SpaceId space(H5Dget_space(h.id));
+    if (H5Sget_simple_extent_ndims(space) != 1)
+        return std::nullopt;
+    hsize_t dim = 0;
+    H5Sget_simple_extent_dims(space, &dim, nullptr);
+    PlistId dcpl(H5Dget_create_plist(h.id));
+    if (!dcpl.valid() || H5Pget_layout(dcpl) != H5D_CHUNKED || H5Pget_nfilters(dcpl) != 1) {
+        H5Eclear2(H5E_DEFAULT);
+        return std::nullopt;
+    }
+    unsigned flags = 0, cd[16] = {0}, config = 0;
+    size_t ncd = 16;
+    if (H5Pget_filter2(dcpl, 0, &flags, &ncd, cd, 0, nullptr, &config) != FILTER_BLOSC || ncd < 4) {
+        H5Eclear2(H5E_DEFAULT);
+        return std::nullopt;
+    }
+    H5D_fill_value_t fill = H5D_FILL_VALUE_UNDEFINED;
+    if (H5Pfill_value_defined(dcpl, &fill) < 0 || fill == H5D_FILL_VALUE_USER_DEFINED) {
+        H5Eclear2(H5E_DEFAULT);
+        return std::nullopt;
+    }
+    hsize_t chunk = 0;
+    if (H5Pget_chunk(dcpl, 1, &chunk) != 1 || chunk == 0)
+        return std::nullopt;
+    Plan p;
+    p.elementBytes = H5Tget_size(ftype);
+    p.length = dim;
+    p.chunkLength = chunk;
+    p.chunkBytes = size_t(chunk) * p.elementBytes;
+    p.level = ncd > 4 ? int(cd[4]) : 5;
+    p.shuffle = ncd > 5 ? int(cd[5]) : 1;
+    p.compressor = compressorName(ncd > 6 ? cd[6] : 0);
+    if (p.elementBytes > BLOSC_MAX_TYPESIZE || p.chunkBytes > size_t(BLOSC_MAX_BUFFERSIZE) || !p.compressor)
+        return std::nullopt;
+    return p;
+}
+
+int workerCount(std::uint64_t jobs)
+{
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    return int(std::min<std::uint64_t>({jobs, std::uint64_t(std::min(hw, 8u))}));
+}
+
+// Runs job(i) for i in [0, count) on up to threads threads (the caller's among them).
+template <class Job>
+void parallelFor(size_t count, int threads, const Job &job)
+{
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            job(i);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads && size_t(t) < count; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &th : pool)
+        th.join();
+}
+
+} // namespace
+
+bool bloscWrite(const Handle &h, DType memory, const void *data, std::uint64_t count)
+{
+    const std::optional<Plan> plan = planFor(h, memory);
+    if (!plan || plan->length != count)
+        return false;
+    const Plan &p = *plan;
+    const std::uint64_t chunks = p.chunkCount();
+    const int threads = workerCount(chunks);
+    const size_t batch = size_t(threads) * 4;
+    std::vector<std::vector<char>> out(std::min<std::uint64_t>(batch, chunks), std::vector<char>(p.chunkBytes));
+    std::vector<int> sizes(out.size());
+    // The last chunk is stored whole: its part beyond the end holds zeros.
+    std::vector<char> tail;
+    const auto *bytes = static_cast<const char *>(data);
+    auto source = [&](std::uint64_t c) -> const char * {
+        const std::uint64_t first = c * p.chunkLength;
+        if (first + p.chunkLength <= p.length)
+            return bytes + first * p.elementBytes;
+        if (tail.empty()) {
+            tail.assign(p.chunkBytes, 0);
+            std::memcpy(tail.data(), bytes + first * p.elementBytes, size_t(p.length - first) * p.elementBytes);
+        }
+        return tail.data();
+    };
+    for (std::uint64_t b = 0; b < chunks; b += batch) {
+        const size_t k = size_t(std::min<std::uint64_t>(batch, chunks - b));
+        source(chunks - 1);   // the padded tail is made before the threads start
+        parallelFor(k, threads, [&](size_t i) {
+            // Room for the chunk's own size only, as the filter gives: a chunk
+            // that does not shrink fails here and is stored raw.
+            sizes[i] = blosc_compress_ctx(p.level, p.shuffle, p.elementBytes, p.chunkBytes, source(b + i),
+                                          out[i].data(), p.chunkBytes, p.compressor, 0, 1);
+        });
+        for (size_t i = 0; i < k; ++i) {
+            const hsize_t offset = (b + i) * p.chunkLength;
+            const herr_t r = sizes[i] > 0
+                                 ? H5Dwrite_chunk(h.id, H5P_DEFAULT, 0, &offset, size_t(sizes[i]), out[i].data())
+                                 : H5Dwrite_chunk(h.id, H5P_DEFAULT, 1, &offset, p.chunkBytes, source(b + i));
+            if (r < 0)
+                raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(where(h)));
+        }
+    }
+    return true;
+}
+
+bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, std::uint64_t count)
+{
+    const std::optional<Plan> plan = planFor(h, memory);
+    if (!plan || start > plan->length || count > plan->length - start)
+        return false;
+    // Chunks never written read as the fill value: HDF5's own path does that.
+    hsize_t written = 0;
+    SpaceId space(H5Dget_space(h.id));
+    if (H5Dget_num_chunks(h.id, space, &written) < 0 || written != plan->chunkCount()) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    if (count == 0)
+        return true;
+    const Plan &p = *plan;
+    const std::uint64_t end = start + count;
+    const std::uint64_t firstChunk = start / p.chunkLength;
+    const std::uint64_t chunks = (end - 1) / p.chunkLength - firstChunk + 1;
+    const int threads = workerCount(chunks);
+    const size_t batch = size_t(threads) * 4;
+    const size_t slotCount = size_t(std::min<std::uint64_t>(batch, chunks));
+    std::vector<std::vector<char>> in(slotCount), scratch(slotCount);
+    std::vector<size_t> inBytes(slotCount);
+    std::vector<std::uint32_t> masks(slotCount);
+    std::vector<char> failed(slotCount);
+    auto *dest = static_cast<char *>(out);
+    for (std::uint64_t b = 0; b < chunks; b += batch) {
+        const size_t k = size_t(std::min<std::uint64_t>(batch, chunks - b));
+        for (size_t i = 0; i < k; ++i) {
+            const hsize_t offset = (firstChunk + b + i) * p.chunkLength;
+            hsize_t stored = 0;
+            if (H5Dget_chunk_storage_size(h.id, &offset, &stored) < 0)
+                raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
+            // A frame is never larger than the chunk plus Blosc's header.
+            if (stored == 0 || stored > p.chunkBytes + BLOSC_MAX_OVERHEAD)
+                throw FormatError(QStringLiteral("cannot read dataset %1: the chunk at %2 is damaged")
+                                      .arg(where(h)).arg(offset));
+            inBytes[i] = size_t(stored);
+            in[i].resize(inBytes[i]);
+            masks[i] = 0;
+            if (H5Dread_chunk(h.id, H5P_DEFAULT, &offset, &masks[i], in[i].data()) < 0)
+                raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
+        }
+        parallelFor(k, threads, [&](size_t i) {
+            const std::uint64_t chunkStart = (firstChunk + b + i) * p.chunkLength;
+            const std::uint64_t lo = std::max(start, chunkStart);
+            const std::uint64_t hi = std::min(end, chunkStart + p.chunkLength);
+            // A chunk wholly wanted goes straight to its place; the parts of
+            // the first and last chunks pass through a scratch buffer.
+            const bool whole = lo == chunkStart && hi == chunkStart + p.chunkLength;
+            if (!whole)
+                scratch[i].resize(p.chunkBytes);
+            char *target = whole ? dest + (chunkStart - start) * p.elementBytes : scratch[i].data();
+            failed[i] = 0;
+            if (masks[i] & 1u) {
+                if (inBytes[i] != p.chunkBytes)
+                    failed[i] = 1;
+                else
+                    std::memcpy(target, in[i].data(), p.chunkBytes);
+            } else {
+                size_t frameBytes = 0;
+                if (blosc_cbuffer_validate(in[i].data(), inBytes[i], &frameBytes) != 0 || frameBytes != p.chunkBytes
+                    || blosc_decompress_ctx(in[i].data(), target, p.chunkBytes, 1) != int(p.chunkBytes))
+                    failed[i] = 1;
+            }
+            if (!failed[i] && !whole)
+                std::memcpy(dest + (lo - start) * p.elementBytes, target + (lo - chunkStart) * p.elementBytes,
+                            size_t(hi - lo) * p.elementBytes);
+        });
+        for (size_t i = 0; i < k; ++i)
+            if (failed[i])
+                throw FormatError(QStringLiteral("cannot read dataset %1: the chunk at %2 is damaged")
+                                      .arg(where(h)).arg((firstChunk + b + i) * p.chunkLength));
+    }
+    return true;
+}
+
+} // namespace velmora::h5::detail
