@@ -240,9 +240,27 @@ std::int64_t Column::size() const
     });
 }
 
+namespace {
+[[noreturn]] void outOfBounds(std::int64_t i, std::int64_t n)
+{
+    throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(i).arg(n));
+}
+
+// IndexError unless every position lies in [lowest, n).
+void checkPositions(const std::vector<std::int64_t> &pos, std::int64_t n, std::int64_t lowest)
+{
+    std::int64_t lo = 0, hi = 0;
+    for (std::int64_t p : pos) {
+        lo = std::min(lo, p);
+        hi = std::max(hi, p);
+    }
+    if (!pos.empty() && (lo < lowest || hi >= n)) outOfBounds(lo < lowest ? lo : hi, n);
+}
+} // namespace
+
 Scalar Column::at(std::int64_t i) const
 {
-    Q_ASSERT(i >= 0 && i < size());
+    if (i < 0 || i >= size()) outOfBounds(i, size());
     return visit([i](const auto &v) -> Scalar {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::vector<double>>) return Scalar(v[size_t(i)]);
@@ -260,6 +278,7 @@ Scalar Column::at(std::int64_t i) const
 
 bool Column::isna(std::int64_t i) const
 {
+    if (i < 0 || i >= size()) outOfBounds(i, size());
     return visit([i](const auto &v) -> bool {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<float>>)
@@ -341,6 +360,7 @@ ColumnPtr Column::copy() const { return std::make_shared<Column>(data_, dtype_);
 
 ColumnPtr Column::take(const std::vector<std::int64_t> &pos) const
 {
+    checkPositions(pos, size(), 0);
     return visit([&](const auto &v) -> ColumnPtr {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, DatetimeStorage>) {
@@ -361,6 +381,7 @@ ColumnPtr Column::take(const std::vector<std::int64_t> &pos) const
 
 ColumnPtr Column::takeWithFill(const std::vector<std::int64_t> &pos) const
 {
+    checkPositions(pos, size(), -1);
     const bool needsFill = std::any_of(pos.begin(), pos.end(), [](std::int64_t p) { return p < 0; });
     if (!needsFill) return take(pos);
     const ColumnPtr base = (dtype_ == DType::Int64) ? astype(DType::Float64)
@@ -475,7 +496,7 @@ DType Column::typeToHold(const Scalar &v) const
 
 bool Column::trySet(std::int64_t i, const Scalar &v)
 {
-    Q_ASSERT(i >= 0 && i < size());
+    if (i < 0 || i >= size()) outOfBounds(i, size());
     if (dtype_ == DType::Category) {
         auto &cs = std::get<CategoricalStorage>(data_);
         std::int64_t code = v.isMissing() ? -1 : cs.categories->indexOf(v);

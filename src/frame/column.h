@@ -65,7 +65,8 @@ public:
     QString dtypeName() const { return frame::dtypeName(dtype_); }
     std::int64_t size() const;
 
-    Scalar at(std::int64_t i) const;   // no bounds check beyond a debug assertion
+    // Cell i; IndexError outside 0..size()-1 (as every positional access here).
+    Scalar at(std::int64_t i) const;
     bool isna(std::int64_t i) const;
     void orIsna(std::vector<std::uint8_t> &mask) const;   // mask[i] |= isna(i)
     std::vector<std::uint8_t> isnaMask() const;
@@ -90,7 +91,7 @@ public:
     template <class F> decltype(auto) visit(F &&f) const { return std::visit(std::forward<F>(f), data_); }
 
     ColumnPtr copy() const;
-    // Rows at the given positions (each 0 <= p < size()).
+    // Rows at the given positions (each 0 <= p < size(), else IndexError).
     ColumnPtr take(const std::vector<std::int64_t> &positions) const;
     // As take, -1 giving a missing value; int64 becomes float64 and bool object when a
     // missing value is needed (as pandas' reindex does).

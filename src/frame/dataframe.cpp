@@ -385,6 +385,8 @@ DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
 
 DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
 {
+    if (std::int64_t(rowMask.size()) != rows())
+        throw ValueError(QStringLiteral("Item wrong length %1 instead of %2.").arg(rowMask.size()).arg(rows()));
     DataFrame out;
     out.d_->index = d_->index.filter(rowMask);
     out.d_->columns = d_->columns;

@@ -67,6 +67,8 @@ std::int64_t Index::size() const { return size_; }
 
 Scalar Index::at(std::int64_t i) const
 {
+    if (i < 0 || i >= size_)
+        throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(i).arg(size_));
     if (!labels_) return Scalar(start_ + i * step_);
     return labels_->at(i);
 }

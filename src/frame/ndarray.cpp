@@ -78,9 +78,20 @@ NDArray NDArray::textRows(const std::vector<std::vector<Scalar>> &rows, int widt
     return NDArray({r, c}, Column::object(std::move(flat)));
 }
 
+Scalar NDArray::at(std::int64_t r, std::int64_t c) const
+{
+    if (ndim() != 2) throw IndexError(QStringLiteral("too many indices for array: array is %1-dimensional, but 2 were indexed").arg(ndim()));
+    if (r < 0 || r >= rows())
+        throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(r).arg(rows()));
+    if (c < 0 || c >= cols())
+        throw IndexError(QStringLiteral("index %1 is out of bounds for axis 1 with size %2").arg(c).arg(cols()));
+    return flat_->at(r * cols() + c);
+}
+
 ColumnPtr NDArray::column(std::int64_t c) const
 {
-    if (ndim() == 1) return flat_;
+    if (ndim() == 1 && c == 0) return flat_;   // a 1-D array is one column
+    if (ndim() != 2) throw IndexError(QStringLiteral("too many indices for array: array is %1-dimensional, but 2 were indexed").arg(ndim()));
     const std::int64_t r = rows(), nc = cols();
     if (c < 0 || c >= nc)
         throw IndexError(QStringLiteral("index %1 is out of bounds for axis 1 with size %2").arg(c).arg(nc));

@@ -37,8 +37,9 @@ public:
     const Column &flat() const { return *flat_; }
     ColumnPtr flatPtr() const { return flat_; }
 
+    // Flat and (row, column) access; IndexError outside the array.
     Scalar at(std::int64_t i) const { return flat_->at(i); }
-    Scalar at(std::int64_t r, std::int64_t c) const { return flat_->at(r * cols() + c); }
+    Scalar at(std::int64_t r, std::int64_t c) const;
     // Column c of a 2-D array as a new column (row r of a 1-D array for c == 0).
     ColumnPtr column(std::int64_t c) const;
     std::vector<double> toDoubles() const { return flat_->toDoubles(); }

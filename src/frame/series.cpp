@@ -146,6 +146,8 @@ Series Series::take(const std::vector<std::int64_t> &positions) const
 
 Series Series::filter(const std::vector<std::uint8_t> &keep) const
 {
+    if (std::int64_t(keep.size()) != size())
+        throw ValueError(QStringLiteral("Item wrong length %1 instead of %2.").arg(keep.size()).arg(size()));
     return Series(d_->values->filter(keep), d_->index.filter(keep), d_->name);
 }
 

@@ -1,4 +1,6 @@
 #include "frame/column.h"
+#include "frame/index.h"
+#include "frame/ndarray.h"
 
 #include "core/errors.h"
 
@@ -143,4 +145,20 @@ TEST(Sort, RadixAgreesWithStableSortOnRandomKeys)
         return v[size_t(a)] > v[size_t(b)];
     });
     EXPECT_EQ(argsortStable(*Column::float64(v), false), expect);
+}
+
+TEST(Column, PositionsOutsideRaiseInsteadOfReading)
+{
+    const ColumnPtr c = Column::float64({1, 2});
+    EXPECT_THROW(c->at(2), IndexError);
+    EXPECT_THROW(c->at(-1), IndexError);
+    EXPECT_THROW(c->take({0, 2}), IndexError);
+    EXPECT_THROW(c->takeWithFill({-2}), IndexError);
+    EXPECT_THROW(c->trySet(5, 1.0), IndexError);
+    const NDArray a = NDArray::matrix(2, 2, {1, 2, 3, 4});
+    EXPECT_THROW(a.at(0, 2), IndexError);
+    EXPECT_THROW(a.column(2), IndexError);
+    EXPECT_THROW(NDArray::vector(std::vector<double>{1}).column(1), IndexError);
+    EXPECT_THROW(NDArray::matrix(2, 2, {1, 2, 3}), ValueError);
+    EXPECT_THROW(Index::range(3).at(3), IndexError);
 }
