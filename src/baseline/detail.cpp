@@ -295,10 +295,71 @@ Vec SymBand::multiply(Span x) const
     return y;
 }
 
+namespace {
+[[noreturn]] void singular()
+{
+    throw ValueError(QStringLiteral("the linear system is singular: too few weighted points "
+                                    "for the order of the penalty"));
+}
+
+// Tri- and pentadiagonal U'DU, the common cases (diff_order 1 and 2); the forward
+// substitution runs with the elimination, one division per row.
+template <int K>
+Vec solveNarrow(const SymBand &a, Span b)
+{
+    const size_t n = a.n();
+    // reused between calls of a thread: fresh pages for every solve cost more than the
+    // elimination itself on long traces
+    thread_local Vec inv, u1, u2;
+    inv.resize(n);
+    u1.assign(n, 0.0);
+    if (K == 2) u2.assign(n, 0.0);
+    Vec z(b.begin(), b.end());
+    const double *band = a.data();
+    double *pu1 = u1.data(), *pu2 = K == 2 ? u2.data() : nullptr, *pinv = inv.data(), *pz = z.data();
+    double dPrev = 0.0, dPrev2 = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double *row = band + i * size_t(K + 1);
+        const double ai = row[0];
+        double di = ai;
+        double zi = pz[i];
+        if (i >= 1) {
+            di -= pu1[i - 1] * pu1[i - 1] * dPrev;
+            zi -= pu1[i - 1] * pz[i - 1];
+        }
+        if (K == 2 && i >= 2) {
+            di -= pu2[i - 2] * pu2[i - 2] * dPrev2;
+            zi -= pu2[i - 2] * pz[i - 2];
+        }
+        if (!(di > 1e-14 * std::fabs(ai)) || !std::isfinite(di)) singular();
+        const double r = 1.0 / di;
+        pinv[i] = r;
+        if (i + 1 < n) {
+            double v = row[1];
+            if (K == 2 && i >= 1) v -= pu1[i - 1] * pu2[i - 1] * dPrev;
+            pu1[i] = v * r;
+        }
+        if (K == 2 && i + 2 < n) pu2[i] = row[2] * r;
+        pz[i] = zi;
+        dPrev2 = dPrev;
+        dPrev = di;
+    }
+    for (size_t i = n; i-- > 0;) {
+        double v = pz[i] * pinv[i];
+        if (i + 1 < n) v -= pu1[i] * pz[i + 1];
+        if (K == 2 && i + 2 < n) v -= pu2[i] * pz[i + 2];
+        pz[i] = v;
+    }
+    return z;
+}
+} // namespace
+
 Vec solveSym(const SymBand &a, Span b)
 {
     const size_t n = a.n();
     const int k = a.k();
+    if (k == 1) return solveNarrow<1>(a, b);
+    if (k == 2) return solveNarrow<2>(a, b);
     const size_t w = size_t(k + 1);
     // U' D U with U unit upper triangular of bandwidth k; u[i*w + t] = U(i, i+t).
     Vec u(n * w, 0.0);
@@ -419,6 +480,24 @@ SymBand diffPenalty(size_t n, int d)
     if (n <= size_t(d)) return p;
     const Vec c = diffCoefficients(d);
     const size_t rows = n - size_t(d);
+    // interior rows are all alike: compute them once
+    if (rows > size_t(4 * d + 2)) {
+        Vec interior(size_t(d) + 1, 0.0);
+        for (int j = 0; j <= d; ++j)
+            for (int a = 0; a + j <= d; ++a) interior[size_t(j)] += c[size_t(a)] * c[size_t(a + j)];
+        SymBand edge(n, d);
+        // rows 0..d-1 and n-d..n-1 from the sum below; the rest copied
+        for (size_t r = 0; r < rows; ++r) {
+            if (r >= size_t(2 * d) && r + 2 * size_t(d) < rows) continue;
+            for (int a = 0; a <= d; ++a)
+                for (int b = a; b <= d; ++b) edge.at(r + size_t(a), b - a) += c[size_t(a)] * c[size_t(b)];
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const bool inner = i >= size_t(d) && i + size_t(d) < n;
+            for (int j = 0; j <= d; ++j) p.at(i, j) = inner && i + size_t(j) < n ? interior[size_t(j)] : edge.at(i, j);
+        }
+        return p;
+    }
     for (size_t r = 0; r < rows; ++r)
         for (int a = 0; a <= d; ++a)
             for (int b = a; b <= d; ++b)

@@ -80,6 +80,7 @@ public:
     int k() const { return k_; }
     double &at(size_t i, int j) { return a_[i * size_t(k_ + 1) + size_t(j)]; }
     double at(size_t i, int j) const { return a_[i * size_t(k_ + 1) + size_t(j)]; }
+    const double *data() const { return a_.data(); }
     void addDiagonal(Span d) { for (size_t i = 0; i < n_; ++i) at(i, 0) += d[i]; }
     void addDiagonal(double d) { for (size_t i = 0; i < n_; ++i) at(i, 0) += d; }
     void scale(double s) { for (double &v : a_) v *= s; }

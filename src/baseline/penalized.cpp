@@ -43,12 +43,17 @@ public:
     Vec solve(Span w) const
     {
         if (spline_) return spline_->fit(y_, w, lam_, penalty_);
-        SymBand a = penalty_;
-        a.scale(lam_);
-        a.addDiagonal(w);
-        Vec rhs(y_.size());
-        for (size_t i = 0; i < rhs.size(); ++i) rhs[i] = w[i] * y_[i];
-        return solveSym(a, rhs);
+        const size_t n = y_.size();
+        const int k = penalty_.k();
+        if (work_.n() != n || work_.k() != k) work_ = SymBand(n, k);
+        SymBand &a = work_;
+        for (size_t i = 0; i < n; ++i) {
+            a.at(i, 0) = lam_ * penalty_.at(i, 0) + w[i];
+            for (int j = 1; j <= k; ++j) a.at(i, j) = lam_ * penalty_.at(i, j);
+        }
+        rhs_.resize(n);
+        for (size_t i = 0; i < n; ++i) rhs_[i] = w[i] * y_[i];
+        return solveSym(a, rhs_);
     }
 
     // (W^2 + lam1 D1'D1 + lam P) z = (W^2 + lam1 D1'D1) y
@@ -146,6 +151,8 @@ private:
     double lam_;
     const PSpline *spline_;
     SymBand penalty_;
+    mutable SymBand work_;   // the system matrix, rebuilt in place for each solve
+    mutable Vec rhs_;
 };
 
 // Common set-up of one call: lam, diff_order, weights, the optional spline.

@@ -1,0 +1,185 @@
+// The numeric building blocks against dense reference computations.
+#include "baseline/detail.h"
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace velmora;
+using namespace velmora::baseline;
+using namespace velmora::baseline::detail;
+
+namespace {
+
+Eigen::MatrixXd differenceMatrix(int n, int d)
+{
+    Eigen::MatrixXd D = Eigen::MatrixXd::Identity(n, n);
+    for (int k = 0; k < d; ++k) {
+        Eigen::MatrixXd next(D.rows() - 1, n);
+        for (int r = 0; r + 1 < D.rows(); ++r) next.row(r) = D.row(r + 1) - D.row(r);
+        D = next;
+    }
+    return D;
+}
+
+Vec randomVec(size_t n, unsigned seed, double lo = -1.0, double hi = 1.0)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(lo, hi);
+    Vec v(n);
+    for (double &x : v) x = u(rng);
+    return v;
+}
+
+} // namespace
+
+TEST(BaselineSolvers, DifferencePenaltyAndSymmetricBandSolve)
+{
+    for (int d : {1, 2, 3, 5}) {
+        const int n = 40;
+        const SymBand p = diffPenalty(size_t(n), d);
+        const Eigen::MatrixXd D = differenceMatrix(n, d);
+        const Eigen::MatrixXd dtd = D.transpose() * D;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= d && i + j < n; ++j) ASSERT_DOUBLE_EQ(p.at(size_t(i), j), dtd(i, i + j)) << d;
+
+        // (W + lam D'D) z = W y, with some zero weights
+        const Vec y = randomVec(size_t(n), 11u + unsigned(d));
+        Vec w = randomVec(size_t(n), 5u, 0.0, 1.0);
+        for (int i = 3; i < n; i += 4) w[size_t(i)] = 0.0;
+        const double lam = 37.0;
+        SymBand a = p;
+        a.scale(lam);
+        a.addDiagonal(w);
+        Vec rhs(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) rhs[size_t(i)] = w[size_t(i)] * y[size_t(i)];
+        const Vec z = solveSym(a, rhs);
+        Eigen::MatrixXd A = lam * dtd;
+        for (int i = 0; i < n; ++i) A(i, i) += w[size_t(i)];
+        const Eigen::VectorXd ref = A.ldlt().solve(Eigen::Map<const Eigen::VectorXd>(rhs.data(), n));
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(z[size_t(i)], ref(i), 1e-9 * (1 + std::fabs(ref(i)))) << d;
+    }
+}
+
+TEST(BaselineSolvers, SingularSystemIsAValueError)
+{
+    // all weights zero: lam D'D alone is singular
+    SymBand a = diffPenalty(20, 2);
+    EXPECT_THROW(solveSym(a, Vec(20, 1.0)), ValueError);
+}
+
+TEST(BaselineSolvers, GeneralBandLuWithPivoting)
+{
+    const int n = 30, kl = 2, ku = 3;
+    GenBand g(size_t(n), kl, ku);
+    Eigen::MatrixXd M = Eigen::MatrixXd::Zero(n, n);
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = std::max(0, i - kl); j <= std::min(n - 1, i + ku); ++j) {
+            // a small diagonal forces row exchanges
+            const double v = i == j ? 0.01 * u(rng) : u(rng);
+            g.set(size_t(i), size_t(j), v);
+            M(i, j) = v;
+        }
+    const Vec b = randomVec(size_t(n), 9);
+    const Vec x = g.solve(b);
+    const Eigen::VectorXd ref = M.fullPivLu().solve(Eigen::Map<const Eigen::VectorXd>(b.data(), n));
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(x[size_t(i)], ref(i), 1e-8 * (1 + std::fabs(ref(i))));
+}
+
+TEST(BaselineSolvers, WhittakerSmootherAgainstDenseSolve)
+{
+    const int n = 60;
+    const Vec y = randomVec(size_t(n), 21);
+    const Vec z = whittakerSmooth(y, 250.0, 2);
+    const Eigen::MatrixXd D = differenceMatrix(n, 2);
+    const Eigen::MatrixXd A = Eigen::MatrixXd::Identity(n, n) + 250.0 * D.transpose() * D;
+    const Eigen::VectorXd ref = A.ldlt().solve(Eigen::Map<const Eigen::VectorXd>(y.data(), n));
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(z[size_t(i)], ref(i), 1e-10);
+}
+
+TEST(BaselineSolvers, MorphologyWithMirroredEdges)
+{
+    const Vec y = randomVec(23, 8);
+    const size_t n = y.size();
+    for (size_t hw : {size_t(1), size_t(4), size_t(30)}) {
+        const Vec e = erosion(y, hw), d = dilation(y, hw);
+        for (size_t i = 0; i < n; ++i) {
+            double lo = INFINITY, hi = -INFINITY;
+            for (std::ptrdiff_t j = std::ptrdiff_t(i) - std::ptrdiff_t(hw); j <= std::ptrdiff_t(i + hw); ++j) {
+                // d c b a | a b c d | d c b a
+                std::ptrdiff_t m = j % std::ptrdiff_t(2 * n);
+                if (m < 0) m += std::ptrdiff_t(2 * n);
+                if (m >= std::ptrdiff_t(n)) m = std::ptrdiff_t(2 * n) - 1 - m;
+                lo = std::min(lo, y[size_t(m)]);
+                hi = std::max(hi, y[size_t(m)]);
+            }
+            ASSERT_EQ(e[i], lo) << hw << " " << i;
+            ASSERT_EQ(d[i], hi) << hw << " " << i;
+        }
+    }
+}
+
+TEST(BaselineSolvers, PaddingModes)
+{
+    const Vec y{1.0, 2.0, 4.0, 7.0};
+    struct Case { const char *mode; Vec expected; };
+    const std::vector<Case> cases = {
+        {"edge", {1, 1, 1, 2, 4, 7, 7, 7}},
+        {"reflect", {4, 2, 1, 2, 4, 7, 4, 2}},
+        {"symmetric", {2, 1, 1, 2, 4, 7, 7, 4}},
+        {"wrap", {4, 7, 1, 2, 4, 7, 1, 2}},
+        {"constant", {0, 0, 1, 2, 4, 7, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        PadMode m;
+        m.mode = c.mode;
+        EXPECT_EQ(padEdges(y, 2, m), c.expected) << c.mode;
+    }
+    // extrapolate: least-squares lines through the two edge points
+    PadMode m;
+    m.extrapolateWindow = 2;
+    const Vec e = padEdges(y, 2, m);
+    EXPECT_NEAR(e[0], -1.0, 1e-12);
+    EXPECT_NEAR(e[1], 0.0, 1e-12);
+    EXPECT_NEAR(e[6], 10.0, 1e-12);
+    EXPECT_NEAR(e[7], 13.0, 1e-12);
+}
+
+TEST(BaselineSolvers, FftConvolutionMatchesDirect)
+{
+    const Vec y = randomVec(3000, 2);
+    const Vec k = mollifierKernel(200);   // long kernel: FFT path
+    const Vec fast = convolveSame(y, k);
+    for (size_t i = 0; i < y.size(); i += 97) {
+        double s = 0.0;
+        for (std::ptrdiff_t j = -200; j <= 200; ++j) {
+            const std::ptrdiff_t src = std::ptrdiff_t(i) - j;
+            if (src >= 0 && src < std::ptrdiff_t(y.size())) s += k[size_t(j + 200)] * y[size_t(src)];
+        }
+        EXPECT_NEAR(fast[i], s, 1e-10);
+    }
+    // repeated smoothing of a constant stays the constant (the edges leak nothing in)
+    const Vec c = convolveRepeated(Vec(500, 3.0), mollifierKernel(40), 16);
+    for (double v : c) EXPECT_NEAR(v, 3.0, 1e-9);
+}
+
+TEST(BaselineSolvers, PolynomialBasisIsLeastSquares)
+{
+    const size_t n = 50;
+    const Vec x = linspace(10.0, 20.0, n);
+    const Vec y = randomVec(n, 3);
+    PolyBasis basis(x, 3);
+    const Vec fit = basis.fit(y);
+    Eigen::MatrixXd V(n, 4);
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 4; ++k) V(Eigen::Index(i), k) = std::pow(x[i], k);
+    const Eigen::VectorXd coef = V.colPivHouseholderQr().solve(Eigen::Map<const Eigen::VectorXd>(y.data(), Eigen::Index(n)));
+    const Eigen::VectorXd ref = V * coef;
+    for (size_t i = 0; i < n; ++i) EXPECT_NEAR(fit[i], ref(Eigen::Index(i)), 1e-10);
+    const Vec power = basis.powerCoef(basis.fitCoef(y));
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(power[size_t(k)], coef(k), 1e-6 * (1 + std::fabs(coef(k))));
+}
