@@ -682,6 +682,10 @@ TEST(FillReplace, BlocksReplaceWholeColumns)
     EXPECT_EQ(s.dtypes()[2], "float64");
     EXPECT_THROW(s.replacedata({"A"}, NDArray::matrix(5, 1, std::vector<double>(5))), ValueError);
     EXPECT_THROW(s.replacedata({"A", "B", "C"}, NDArray::matrix(10, 2, block)), IndexError);
+    const DataFrame kept = s.data().copy();
+    EXPECT_THROW(s.replacedata({"A", "Q"}, NDArray::matrix(10, 2, block)), KeyError);
+    EXPECT_TRUE(s.data().equals(kept));
+    EXPECT_EQ(s.colcount(), 4);
 }
 
 TEST(Export, CsvWithLongNamesAndRowLabels)
