@@ -1,6 +1,7 @@
 #include "dsp/lfilter.h"
 
 #include "core/errors.h"
+#include "dsp/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,7 @@ void sosFixed(const Sos &sos, double *data, std::size_t n, std::ptrdiff_t step, 
     double *p = data;
     for (std::size_t i = 0; i < n; ++i, p += step) {
         double x = *p;
+#pragma GCC unroll 16
         for (int s = 0; s < NS; ++s) {
             const double y = b0[s] * x + z0[s];
             z0[s] = b1[s] * x - a1[s] * y + z1[s];
@@ -112,6 +114,120 @@ void sosInPlace(const Sos &sos, double *data, std::size_t n, std::ptrdiff_t step
     case 8: sosFixed<8>(sos, data, n, step, z); break;
     default: sosGeneric(sos, data, n, step, z); break;
     }
+}
+
+// One zero-input step of the cascade as a matrix on the stacked states
+// [z0_0, z1_0, z0_1, z1_1, ...] (column j is the step applied to unit state j).
+std::vector<double> stepMatrix(const Sos &sos)
+{
+    const std::size_t m = 2 * sos.size();
+    std::vector<double> a(m * m, 0.0);
+    for (std::size_t j = 0; j < m; ++j) {
+        std::vector<SectionState> z(sos.size(), SectionState{0.0, 0.0});
+        z[j / 2][j % 2] = 1.0;
+        double x = 0.0;
+        sosGeneric(sos, &x, 1, 1, z);
+        for (std::size_t i = 0; i < m; ++i)
+            a[i * m + j] = z[i / 2][i % 2];
+    }
+    return a;
+}
+
+std::vector<double> matMul(const std::vector<double> &a, const std::vector<double> &b, std::size_t m)
+{
+    std::vector<double> c(m * m, 0.0);
+    for (std::size_t i = 0; i < m; ++i)
+        for (std::size_t k = 0; k < m; ++k) {
+            const double aik = a[i * m + k];
+            if (aik == 0.0)
+                continue;
+            for (std::size_t j = 0; j < m; ++j)
+                c[i * m + j] += aik * b[k * m + j];
+        }
+    return c;
+}
+
+std::vector<double> matPow(std::vector<double> a, std::size_t p, std::size_t m)
+{
+    std::vector<double> r(m * m, 0.0);
+    for (std::size_t i = 0; i < m; ++i)
+        r[i * m + i] = 1.0;
+    while (p) {
+        if (p & 1)
+            r = matMul(r, a, m);
+        a = matMul(a, a, m);
+        p >>= 1;
+    }
+    return r;
+}
+
+// Long traces: the cascade is linear, so blocks are filtered from zero state in
+// parallel, the true block-start states follow from the block-end states through
+// the power of the step matrix, and each block then gets the free response of its
+// start state added until that response has decayed below rounding.
+void sosInPlaceLong(const Sos &sos, double *data, std::size_t n, std::ptrdiff_t step, std::vector<SectionState> &z)
+{
+    constexpr std::size_t kMinBlock = 1 << 17;
+    const std::size_t blocks = std::min<std::size_t>(std::size_t(workerCount()), n / kMinBlock);
+    if (blocks < 2) {
+        sosInPlace(sos, data, n, step, z);
+        return;
+    }
+    const std::size_t ns = sos.size(), m = 2 * ns;
+    const std::size_t len = n / blocks;
+    auto first = [&](std::size_t b) { return b * len; };
+    auto size = [&](std::size_t b) { return b + 1 == blocks ? n - b * len : len; };
+    std::vector<std::vector<SectionState>> ends(blocks, std::vector<SectionState>(ns, SectionState{0.0, 0.0}));
+    ends[0] = z;
+    parallelFor(blocks, 1, [&](std::size_t a, std::size_t e) {
+        for (std::size_t b = a; b < e; ++b)
+            sosInPlace(sos, data + std::ptrdiff_t(first(b)) * step, size(b), step, ends[b]);
+    });
+    const std::vector<double> A = stepMatrix(sos);
+    const std::vector<double> Alen = matPow(A, len, m);
+    const std::vector<double> Alast = matPow(A, size(blocks - 1), m);
+    std::vector<std::vector<SectionState>> starts(blocks);
+    std::vector<SectionState> prev = ends[0];
+    for (std::size_t b = 1; b < blocks; ++b) {
+        starts[b] = prev;
+        const std::vector<double> &P = b + 1 == blocks ? Alast : Alen;
+        std::vector<SectionState> next = ends[b];
+        for (std::size_t i = 0; i < m; ++i) {
+            double s = 0.0;
+            for (std::size_t j = 0; j < m; ++j)
+                s += P[i * m + j] * prev[j / 2][j % 2];
+            next[i / 2][i % 2] += s;
+        }
+        prev = next;
+    }
+    z = prev;
+    parallelFor(blocks - 1, 1, [&](std::size_t a, std::size_t e) {
+        for (std::size_t b = a + 1; b < e + 1; ++b) {
+            std::vector<SectionState> st = starts[b];
+            double initial = 0.0;
+            for (const SectionState &s : st)
+                initial = std::max({initial, std::abs(s[0]), std::abs(s[1])});
+            if (initial == 0.0)
+                continue;
+            const double tiny = initial * 1e-18;
+            double *p = data + std::ptrdiff_t(first(b)) * step;
+            std::size_t quiet = 0;
+            for (std::size_t i = 0; i < size(b) && quiet < 64; ++i, p += step) {
+                double x = 0.0;
+                double mag = 0.0;
+                for (std::size_t s = 0; s < ns; ++s) {
+                    const Section &c = sos[s];
+                    const double y = c[0] * x + st[s][0];
+                    st[s][0] = c[1] * x - c[4] * y + st[s][1];
+                    st[s][1] = c[2] * x - c[5] * y;
+                    x = y;
+                    mag = std::max({mag, std::abs(st[s][0]), std::abs(st[s][1])});
+                }
+                *p += x;
+                quiet = mag < tiny ? quiet + 1 : 0;
+            }
+        }
+    });
 }
 
 // Solves the small dense system m x = r by Gaussian elimination with partial pivoting.
@@ -220,18 +336,34 @@ std::vector<double> sosfiltfiltImpl(const Sos &sos, std::span<const T> x, PadTyp
     const std::size_t zb = std::size_t(std::count_if(sos.begin(), sos.end(), [](const Section &s) { return s[2] == 0.0; }));
     const std::size_t za = std::size_t(std::count_if(sos.begin(), sos.end(), [](const Section &s) { return s[5] == 0.0; }));
     ntaps -= std::min(zb, za);
-    const std::size_t edge = padEdge(padtype, padlen, x.size(), ntaps);
-    std::vector<double> ext = extend(x, padtype, edge);
+    const std::size_t n = x.size();
+    const std::size_t edge = padEdge(padtype, padlen, n, ntaps);
+    // The two extensions live in small buffers; the signal itself is filtered in
+    // the result, forward then backward.
+    const std::vector<double> ext = extend(x.first(std::min(n, edge + 1)), padtype, edge);
+    std::vector<double> left(ext.begin(), ext.begin() + long(edge));
+    const std::vector<double> extR = extend(x.last(std::min(n, edge + 1)), padtype, edge);
+    std::vector<double> right(extR.end() - long(edge), extR.end());
+    std::vector<double> y(n);
+    parallelFor(n, 1 << 16, [&](std::size_t a, std::size_t b) {
+        for (std::size_t i = a; i < b; ++i)
+            y[i] = double(x[i]);
+    });
     const std::vector<SectionState> zi = sosfilt_zi(sos);
-    const std::size_t m = ext.size();
     std::vector<SectionState> z(zi.size());
-    for (std::size_t s = 0; s < zi.size(); ++s) z[s] = {zi[s][0] * ext[0], zi[s][1] * ext[0]};
-    sosInPlace(sos, ext.data(), m, 1, z);
-    for (std::size_t s = 0; s < zi.size(); ++s) z[s] = {zi[s][0] * ext[m - 1], zi[s][1] * ext[m - 1]};
-    sosInPlace(sos, ext.data() + m - 1, m, -1, z);
-    if (edge == 0)
-        return ext;
-    return std::vector<double>(ext.begin() + long(edge), ext.begin() + long(edge + x.size()));
+    const double first = edge ? left[0] : y[0];
+    for (std::size_t s = 0; s < zi.size(); ++s) z[s] = {zi[s][0] * first, zi[s][1] * first};
+    if (edge)
+        sosInPlace(sos, left.data(), edge, 1, z);
+    sosInPlaceLong(sos, y.data(), n, 1, z);
+    if (edge)
+        sosInPlace(sos, right.data(), edge, 1, z);
+    const double last = edge ? right[edge - 1] : y[n - 1];
+    for (std::size_t s = 0; s < zi.size(); ++s) z[s] = {zi[s][0] * last, zi[s][1] * last};
+    if (edge)
+        sosInPlace(sos, right.data() + edge - 1, edge, -1, z);
+    sosInPlaceLong(sos, y.data() + n - 1, n, -1, z);
+    return y;
 }
 
 template <class T>
@@ -266,7 +398,7 @@ std::vector<double> sosfiltImpl(const Sos &sos, std::span<const T> x, const std:
         z = *zi;
     }
     std::vector<double> y(x.begin(), x.end());
-    sosInPlace(sos, y.data(), y.size(), 1, z);
+    sosInPlaceLong(sos, y.data(), y.size(), 1, z);
     if (zf)
         *zf = z;
     return y;

@@ -97,7 +97,8 @@ std::vector<double> savgolImpl(std::span<const T> x, int window_length, int poly
                 std::fill(acc, acc + len, 0.0);
                 for (long j = 0; j < w; ++j) {
                     const double dj = d[std::size_t(j)];
-                    const T *src = x.data() + (first - off + j);
+                    const T *__restrict src = x.data() + (first - off + j);
+#pragma GCC ivdep
                     for (std::size_t i = 0; i < len; ++i)
                         acc[i] += dj * double(src[i]);
                 }

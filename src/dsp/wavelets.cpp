@@ -152,21 +152,28 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode)
         slow(o);
     for (long o = oHi; o < no; ++o)
         slow(o);
-    // Reversed filters turn the sums into dot products over contiguous samples.
-    std::vector<double> loR(w.dec_lo.rbegin(), w.dec_lo.rend()), hiR(w.dec_hi.rbegin(), w.dec_hi.rend());
+    // Interior in blocks: one pass per tap over the block keeps the loops simple
+    // enough to vectorise.
     parallelFor(std::size_t(oHi - oLo), 1 << 15, [&](std::size_t a, std::size_t b) {
-        const double *lr = loR.data();
-        const double *hr = hiR.data();
-        for (long o = oLo + long(a); o < oLo + long(b); ++o) {
-            const T *src = x + (2 * o + 2 - F);
-            double sa = 0.0, sd = 0.0;
-            for (long t = 0; t < F; ++t) {
-                const double v = double(src[t]);
-                sa += lr[t] * v;
-                sd += hr[t] * v;
+        constexpr std::size_t kBlock = 1024;
+        double sa[kBlock], sd[kBlock];
+        for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
+            const std::size_t len = std::min(kBlock, b - c0);
+            const long o0 = oLo + long(c0);
+            std::fill(sa, sa + len, 0.0);
+            std::fill(sd, sd + len, 0.0);
+            for (long j = 0; j < F; ++j) {
+                const double l = lo[j], h = hi[j];
+                const T *__restrict src = x + (1 + 2 * o0 - j);
+#pragma GCC ivdep
+                for (std::size_t i = 0; i < len; ++i) {
+                    const double v = double(src[2 * i]);
+                    sa[i] += l * v;
+                    sd[i] += h * v;
+                }
             }
-            out.cA[std::size_t(o)] = sa;
-            out.cD[std::size_t(o)] = sd;
+            std::copy(sa, sa + len, out.cA.begin() + o0);
+            std::copy(sd, sd + len, out.cD.begin() + o0);
         }
     });
     return out;
@@ -240,16 +247,26 @@ void upsampleAdd(std::span<const double> c, const std::vector<double> &f, Extens
     const long half = F / 2;
     const long count = n - half + 1;   // output pairs
     parallelFor(std::size_t(count), 1 << 15, [&](std::size_t a, std::size_t b) {
-        for (long m = long(a); m < long(b); ++m) {
-            const long i = half - 1 + m;
-            double even = 0.0, odd = 0.0;
+        constexpr std::size_t kBlock = 1024;
+        double even[kBlock], odd[kBlock];
+        for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
+            const std::size_t len = std::min(kBlock, b - c0);
+            std::fill(even, even + len, 0.0);
+            std::fill(odd, odd + len, 0.0);
             for (long j = 0; j < half; ++j) {
-                const double v = c[std::size_t(i - j)];
-                even += f[std::size_t(2 * j)] * v;
-                odd += f[std::size_t(2 * j + 1)] * v;
+                const double fe = f[std::size_t(2 * j)], fo = f[std::size_t(2 * j + 1)];
+                const double *__restrict src = c.data() + (half - 1 + long(c0) - j);
+#pragma GCC ivdep
+                for (std::size_t i = 0; i < len; ++i) {
+                    even[i] += fe * src[i];
+                    odd[i] += fo * src[i];
+                }
             }
-            out[std::size_t(2 * m)] += even;
-            out[std::size_t(2 * m + 1)] += odd;
+            double *dst = out.data() + 2 * c0;
+            for (std::size_t i = 0; i < len; ++i) {
+                dst[2 * i] += even[i];
+                dst[2 * i + 1] += odd[i];
+            }
         }
     });
 }
