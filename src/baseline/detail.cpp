@@ -305,7 +305,7 @@ namespace {
 // Tri- and pentadiagonal U'DU, the common cases (diff_order 1 and 2); the forward
 // substitution runs with the elimination, one division per row.
 template <int K>
-Vec solveNarrow(const SymBand &a, Span b)
+void solveNarrow(const SymBand &a, Span b, Vec &z)
 {
     const size_t n = a.n();
     // reused between calls of a thread: fresh pages for every solve cost more than the
@@ -314,7 +314,8 @@ Vec solveNarrow(const SymBand &a, Span b)
     inv.resize(n);
     u1.assign(n, 0.0);
     if (K == 2) u2.assign(n, 0.0);
-    Vec z(b.begin(), b.end());
+    z.resize(n);
+    if (z.data() != b.data()) std::copy(b.begin(), b.end(), z.begin());
     const double *band = a.data();
     double *pu1 = u1.data(), *pu2 = K == 2 ? u2.data() : nullptr, *pinv = inv.data(), *pz = z.data();
     double dPrev = 0.0, dPrev2 = 0.0;
@@ -350,16 +351,86 @@ Vec solveNarrow(const SymBand &a, Span b)
         if (K == 2 && i + 2 < n) v -= pu2[i] * pz[i + 2];
         pz[i] = v;
     }
-    return z;
 }
 } // namespace
+
+namespace {
+// U'DU of (W + lam P) for half bandwidth 1 or 2, the matrix entries formed on the fly.
+// With v_i = b_i - e_{i-1} c_{i-1} (U(i, i+1) = e_i = v_i / d_i, U(i, i+2) = c_i / d_i),
+// d_i = a_i - e_{i-1} v_{i-1} - c_{i-2}^2 / d_{i-2}: one division on the dependency
+// chain of each row.
+template <int K>
+void whittakerNarrow(const SymBand &p, double lam, Span w, Span y, Vec &z)
+{
+    const size_t n = p.n();
+    thread_local Vec inv, e, f;   // 1/d, U(i, i+1), U(i, i+2)
+    inv.resize(n);
+    e.resize(n);
+    if (K == 2) f.resize(n);
+    z.resize(n);
+    const double *band = p.data();
+    double ePrev = 0.0, vPrev = 0.0, fPrev2 = 0.0, cPrev2 = 0.0, fPrev = 0.0, cPrev = 0.0;
+    double zPrev = 0.0, zPrev2 = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double *row = band + i * size_t(K + 1);
+        const double ai = lam * row[0] + w[i];
+        const double bi = i + 1 < n ? lam * row[1] : 0.0;
+        const double ci = K == 2 && i + 2 < n ? lam * row[2] : 0.0;
+        const double vi = K == 2 ? bi - ePrev * cPrev : bi;
+        double di = ai - ePrev * vPrev;
+        if (K == 2) di -= fPrev2 * cPrev2;
+        if (!(di > 1e-14 * std::fabs(ai)) || !std::isfinite(di)) singular();
+        const double r = 1.0 / di;
+        const double ei = vi * r;
+        const double fi = K == 2 ? ci * r : 0.0;
+        double zi = w[i] * y[i] - ePrev * zPrev;
+        if (K == 2) zi -= fPrev2 * zPrev2;
+        inv[i] = r;
+        e[i] = ei;
+        if (K == 2) f[i] = fi;
+        z[i] = zi;
+        zPrev2 = zPrev; zPrev = zi;
+        fPrev2 = fPrev; fPrev = fi;
+        cPrev2 = cPrev; cPrev = ci;
+        ePrev = ei; vPrev = vi;
+    }
+    for (size_t i = n; i-- > 0;) {
+        double v = z[i] * inv[i];
+        if (i + 1 < n) v -= e[i] * z[i + 1];
+        if (K == 2 && i + 2 < n) v -= f[i] * z[i + 2];
+        z[i] = v;
+    }
+}
+} // namespace
+
+void solveWhittaker(const SymBand &penalty, double lam, Span w, Span y, Vec &out)
+{
+    if (penalty.k() == 1) return whittakerNarrow<1>(penalty, lam, w, y, out);
+    if (penalty.k() == 2) return whittakerNarrow<2>(penalty, lam, w, y, out);
+    SymBand a = penalty;
+    a.scale(lam);
+    a.addDiagonal(w);
+    Vec rhs(y.size());
+    for (size_t i = 0; i < rhs.size(); ++i) rhs[i] = w[i] * y[i];
+    out = solveSym(a, rhs);
+}
+
+void solveSymInto(const SymBand &a, Span b, Vec &out)
+{
+    if (a.k() == 1) return solveNarrow<1>(a, b, out);
+    if (a.k() == 2) return solveNarrow<2>(a, b, out);
+    out = solveSym(a, b);
+}
 
 Vec solveSym(const SymBand &a, Span b)
 {
     const size_t n = a.n();
     const int k = a.k();
-    if (k == 1) return solveNarrow<1>(a, b);
-    if (k == 2) return solveNarrow<2>(a, b);
+    if (k == 1 || k == 2) {
+        Vec z;
+        solveSymInto(a, b, z);
+        return z;
+    }
     const size_t w = size_t(k + 1);
     // U' D U with U unit upper triangular of bandwidth k; u[i*w + t] = U(i, i+t).
     Vec u(n * w, 0.0);

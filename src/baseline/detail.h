@@ -97,6 +97,10 @@ private:
 // Solves A x = b for symmetric positive definite A (banded LDL'); ValueError when the
 // system is singular (too few weighted points for the penalty).
 Vec solveSym(const SymBand &a, Span b);
+// The same into `out` (its storage is reused when it already has the size).
+void solveSymInto(const SymBand &a, Span b, Vec &out);
+// (W + lam P) z = W y without forming the matrix (the Whittaker step).
+void solveWhittaker(const SymBand &penalty, double lam, Span w, Span y, Vec &out);
 
 // General band matrix with kl sub- and ku super-diagonals, solved by LU with
 // partial pivoting.

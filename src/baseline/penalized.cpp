@@ -42,18 +42,14 @@ public:
     // (W + lam P) z = W y
     Vec solve(Span w) const
     {
-        if (spline_) return spline_->fit(y_, w, lam_, penalty_);
-        const size_t n = y_.size();
-        const int k = penalty_.k();
-        if (work_.n() != n || work_.k() != k) work_ = SymBand(n, k);
-        SymBand &a = work_;
-        for (size_t i = 0; i < n; ++i) {
-            a.at(i, 0) = lam_ * penalty_.at(i, 0) + w[i];
-            for (int j = 1; j <= k; ++j) a.at(i, j) = lam_ * penalty_.at(i, j);
-        }
-        rhs_.resize(n);
-        for (size_t i = 0; i < n; ++i) rhs_[i] = w[i] * y_[i];
-        return solveSym(a, rhs_);
+        Vec out;
+        solve(w, out);
+        return out;
+    }
+    void solve(Span w, Vec &out) const
+    {
+        if (spline_) { out = spline_->fit(y_, w, lam_, penalty_); return; }
+        solveWhittaker(penalty_, lam_, w, y_, out);
     }
 
     // (W^2 + lam1 D1'D1 + lam P) z = (W^2 + lam1 D1'D1) y
@@ -151,8 +147,6 @@ private:
     double lam_;
     const PSpline *spline_;
     SymBand penalty_;
-    mutable SymBand work_;   // the system matrix, rebuilt in place for each solve
-    mutable Vec rhs_;
 };
 
 // Common set-up of one call: lam, diff_order, weights, the optional spline.
@@ -212,17 +206,24 @@ Result reweight(Span y, Vec w, int maxIter, double tol, int firstIteration, Solv
 {
     Vec tolHistory;
     Vec baseline;
+    Vec nw(y.size());
     for (int i = 0; i <= maxIter; ++i) {
-        baseline = solve(w);
-        std::optional<Vec> nw = weigh(baseline, i + firstIteration);
-        if (!nw) break;   // too few points below the baseline to go on
-        const double diff = relativeDifference(w, *nw);
+        solve(w, baseline);
+        if (!weigh(baseline, i + firstIteration, nw)) break;   // too few points below the baseline
+        const double diff = relativeDifference(w, nw);
         tolHistory.push_back(diff);
         if (diff < tol) break;
-        w = std::move(*nw);
+        w.swap(nw);
     }
-    (void)y;
     return finish(std::move(baseline), std::move(w), std::move(tolHistory));
+}
+
+// y - z into a buffer kept by the caller.
+const Vec &residualInto(Span y, Span z, Vec &r)
+{
+    r.resize(y.size());
+    for (size_t i = 0; i < r.size(); ++i) r[i] = y[i] - z[i];
+    return r;
 }
 
 // Negative residuals' statistics; nullopt when fewer than two.
@@ -251,11 +252,11 @@ Result aslsCore(Input &in, bool isSpline)
     checkFraction(in.args, "p", p, true, true);
     System sys(in.y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
     Span y = in.y;
-    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w) { return sys.solve(w); },
-                    [&](const Vec &z, int) -> std::optional<Vec> {
-                        Vec w(y.size());
+    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solve(w, out); },
+                    [&, r = Vec()](const Vec &z, int, Vec &w) mutable -> bool {
+                        w.resize(y.size());
                         for (size_t i = 0; i < w.size(); ++i) w[i] = y[i] > z[i] ? p : 1.0 - p;
-                        return w;
+                        return true;
                     });
 }
 
@@ -276,11 +277,11 @@ Result iaslsCore(Input &in, bool isSpline)
         for (size_t i = 0; i < y.size(); ++i) s.weights[i] = y[i] > z[i] ? p : 1.0 - p;
     }
     System sys(y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
-    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w) { return sys.solveIasls(w, lam1); },
-                    [&](const Vec &z, int) -> std::optional<Vec> {
-                        Vec w(y.size());
+    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { out = sys.solveIasls(w, lam1); },
+                    [&, r = Vec()](const Vec &z, int, Vec &w) mutable -> bool {
+                        w.resize(y.size());
                         for (size_t i = 0; i < w.size(); ++i) w[i] = y[i] > z[i] ? p : 1.0 - p;
-                        return w;
+                        return true;
                     });
 }
 
@@ -318,15 +319,15 @@ Result arplsCore(Input &in, bool isSpline)
     Setup s = setup(in, isSpline, isSpline ? 1e3 : 1e5, 2, 50);
     System sys(in.y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
     Span y = in.y;
-    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w) { return sys.solve(w); },
-                    [&](const Vec &z, int) -> std::optional<Vec> {
-                        const Vec r = residualOf(y, z);
+    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solve(w, out); },
+                    [&, r = Vec()](const Vec &z, int, Vec &w) mutable -> bool {
+                        residualInto(y, z, r);
                         const auto st = negativeStats(r);
-                        if (!st) return std::nullopt;
-                        Vec w(y.size());
+                        if (!st) return false;
+                        w.resize(y.size());
                         for (size_t i = 0; i < w.size(); ++i)
                             w[i] = expit(-(2.0 / st->std) * (r[i] - (2.0 * st->std - st->mean)));
-                        return w;
+                        return true;
                     });
 }
 
@@ -337,20 +338,20 @@ Result drplsCore(Input &in, bool isSpline)
     checkFraction(in.args, "eta", eta, false, false);
     System sys(in.y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
     Span y = in.y;
-    return reweight(y, s.weights, s.maxIter, s.tol, 1, [&](Span w) { return sys.solveDrpls(w, eta); },
-                    [&](const Vec &z, int iteration) -> std::optional<Vec> {
-                        const Vec r = residualOf(y, z);
+    return reweight(y, s.weights, s.maxIter, s.tol, 1, [&](Span w, Vec &out) { out = sys.solveDrpls(w, eta); },
+                    [&, r = Vec()](const Vec &z, int iteration, Vec &w) mutable -> bool {
+                        residualInto(y, z, r);
                         const auto st = negativeStats(r);
-                        if (!st) return std::nullopt;
+                        if (!st) return false;
                         const double scale = std::exp(std::min(700.0, double(iteration))) / st->std;
-                        Vec w(y.size());
+                        w.resize(y.size());
                         for (size_t i = 0; i < w.size(); ++i) {
                             const double inner = scale * (r[i] - (2.0 * st->std - st->mean));
                             const double soft = std::isinf(inner) ? (inner > 0 ? 1.0 : -1.0)
                                                                   : inner / (1.0 + std::fabs(inner));
                             w[i] = 0.5 * (1.0 - soft);
                         }
-                        return w;
+                        return true;
                     });
 }
 
@@ -359,13 +360,13 @@ Result iarplsCore(Input &in, bool isSpline)
     Setup s = setup(in, isSpline, isSpline ? 1e3 : 1e5, 2, 50);
     System sys(in.y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
     Span y = in.y;
-    return reweight(y, s.weights, s.maxIter, s.tol, 1, [&](Span w) { return sys.solve(w); },
-                    [&](const Vec &z, int iteration) -> std::optional<Vec> {
-                        const Vec r = residualOf(y, z);
+    return reweight(y, s.weights, s.maxIter, s.tol, 1, [&](Span w, Vec &out) { sys.solve(w, out); },
+                    [&, r = Vec()](const Vec &z, int iteration, Vec &w) mutable -> bool {
+                        residualInto(y, z, r);
                         const auto st = negativeStats(r);
-                        if (!st) return std::nullopt;
+                        if (!st) return false;
                         const double scale = std::exp(std::min(700.0, double(iteration))) / st->std;
-                        Vec w(y.size());
+                        w.resize(y.size());
                         for (size_t i = 0; i < w.size(); ++i) {
                             const double inner = scale * (r[i] - 2.0 * st->std);
                             double ratio;
@@ -374,7 +375,7 @@ Result iarplsCore(Input &in, bool isSpline)
                             else ratio = inner / std::sqrt(1.0 + inner * inner);
                             w[i] = 0.5 * (1.0 - ratio);
                         }
-                        return w;
+                        return true;
                     });
 }
 
@@ -428,14 +429,14 @@ Result psalsaCore(Input &in, bool isSpline)
     Span y = in.y;
     const double k = defaultK(in.args, y);
     System sys(y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
-    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w) { return sys.solve(w); },
-                    [&](const Vec &z, int) -> std::optional<Vec> {
-                        Vec w(y.size());
+    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solve(w, out); },
+                    [&, r = Vec()](const Vec &z, int, Vec &w) mutable -> bool {
+                        w.resize(y.size());
                         for (size_t i = 0; i < w.size(); ++i) {
                             const double r = y[i] - z[i];
                             w[i] = r > 0 ? p * std::exp(-r / k) : 1.0 - p;
                         }
-                        return w;
+                        return true;
                     });
 }
 
@@ -472,15 +473,15 @@ Result derpsalsaCore(Input &in, bool isSpline)
         partial[i] = std::exp(-0.5 * a1 * a1) * std::exp(-0.5 * a2 * a2);
     }
     System sys(y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
-    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w) { return sys.solve(w); },
-                    [&](const Vec &z, int) -> std::optional<Vec> {
-                        Vec w(n);
+    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solve(w, out); },
+                    [&, r = Vec()](const Vec &z, int, Vec &w) mutable -> bool {
+                        w.resize(n);
                         for (size_t i = 0; i < n; ++i) {
                             const double r = y[i] - z[i];
                             const double base = r > 0 ? p * std::exp(-0.5 * (r / k) * (r / k)) : 1.0 - p;
                             w[i] = base * partial[i];
                         }
-                        return w;
+                        return true;
                     });
 }
 
