@@ -106,3 +106,37 @@ TEST(Lfilter, ZeroPhaseFilteringKeepsConstantsAndLongTracesStable)
 
 } // namespace
 } // namespace velmora::dsp
+
+namespace velmora::dsp {
+namespace {
+
+TEST(Lfilter, BlockParallelLongTracesEqualTheSequentialFilter)
+{
+    // Long traces are filtered block-wise in parallel; feeding pieces one after the
+    // other with the carried state is the sequential definition.
+    std::vector<double> x(3000000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.002 * double(i)) + 0.3 * std::sin(0.9 * double(i)) + (i % 100000 == 0 ? 4.0 : 0.0);
+    for (double cut : {0.05, 0.002}) {
+        SCOPED_TRACE(cut);
+        const double wn[] = {cut};
+        const Sos sos = butter(8, wn);
+        std::vector<SectionState> zf;
+        const std::vector<double> y = sosfilt(sos, x, nullptr, &zf);
+        std::vector<SectionState> z(sos.size(), SectionState{0.0, 0.0});
+        std::vector<double> seq;
+        for (std::size_t a = 0; a < x.size(); a += 100000) {
+            std::vector<SectionState> next;
+            const std::span<const double> piece(x.data() + a, std::min<std::size_t>(100000, x.size() - a));
+            const std::vector<double> part = sosfilt(sos, piece, &z, &next);
+            seq.insert(seq.end(), part.begin(), part.end());
+            z = next;
+        }
+        // Equal to rounding: a slow low-pass amplifies rounding differences somewhat.
+        EXPECT_TRUE(test::allClose(y, seq, 1e-10));
+        EXPECT_TRUE(test::allClose(test::flattenRows(zf), test::flattenRows(z), 1e-10));
+    }
+}
+
+} // namespace
+} // namespace velmora::dsp

@@ -1,0 +1,107 @@
+#include "velmora/apps/signalfrequency/filter.h"
+
+#include "core/errors.h"
+#include "dsp/iir.h"
+#include "dsp/lfilter.h"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+int readOrder(const Value &v)
+{
+    if (!v.isNumber())
+        throw TypeError(QStringLiteral("filter order must be a number, not %1").arg(v.typeName()));
+    const double d = v.toDouble();
+    if (!(d >= 1.0) || d != std::floor(d) || d > 500.0)
+        throw ValueError(QStringLiteral("filter order must be a whole number from 1 to 500, not %1").arg(v.repr()));
+    return int(d);
+}
+
+double readFrequency(const Record &parm, const QString &key)
+{
+    const Value &v = parm.at(key);
+    if (!v.isNumber())
+        throw TypeError(QStringLiteral("filter frequency \"%1\" must be a number, not %2").arg(key, v.typeName()));
+    return v.toDouble();
+}
+
+template <class T>
+std::vector<double> runFilter(std::span<const T> samples, const Record &parm, double fs)
+{
+    const QString type = parm.at(QStringLiteral("filtertype")).toString();
+    const QString pad = parm.at(QStringLiteral("padmethod")).toString();
+    const QString band = parm.at(QStringLiteral("btype")).toString();
+    const int order = readOrder(parm.at(QStringLiteral("order")));
+    if (!(fs > 0.0) || !std::isfinite(fs))
+        throw ValueError(QStringLiteral("sampling rate must be a positive number, not %1").arg(fs));
+    if (!VlmFilter::filtertypes().contains(type))
+        throw ValueError(QStringLiteral("unknown filter type '%1'; expected one of %2")
+                             .arg(type, VlmFilter::filtertypes().join(", ")));
+    if (!VlmFilter::padmethods().contains(pad))
+        throw ValueError(QStringLiteral("unknown padding method '%1'; expected one of %2")
+                             .arg(pad, VlmFilter::padmethods().join(", ")));
+
+    dsp::IirSpec spec;
+    spec.order = order;
+    spec.btype = dsp::parseBandType(band.toStdString());
+    spec.kind = dsp::parseFilterKind(type.toStdString());
+    spec.fs = fs;
+    if (spec.kind == dsp::FilterKind::Cheby1 || spec.kind == dsp::FilterKind::Ellip)
+        spec.rp = VlmFilter::passbandRipple;
+    if (spec.kind == dsp::FilterKind::Cheby2 || spec.kind == dsp::FilterKind::Ellip)
+        spec.rs = VlmFilter::stopbandAttenuation;
+    switch (spec.btype) {
+    case dsp::BandType::Lowpass:
+        spec.wn = {readFrequency(parm, QStringLiteral("high"))};
+        break;
+    case dsp::BandType::Highpass:
+        spec.wn = {readFrequency(parm, QStringLiteral("low"))};
+        break;
+    case dsp::BandType::Bandpass:
+    case dsp::BandType::Bandstop:
+        spec.wn = {readFrequency(parm, QStringLiteral("low")), readFrequency(parm, QStringLiteral("high"))};
+        break;
+    }
+    if (samples.empty())
+        throw ValueError("there are no samples to filter");
+    const dsp::Sos sos = dsp::iirfilter_sos(spec);
+    return dsp::sosfiltfilt(sos, samples, dsp::parsePadType(pad.toStdString()));
+}
+
+} // namespace
+
+VlmFilter::VlmFilter(std::span<const double> samples, Record parm, double fs)
+    : doubles_(samples), parm_(std::move(parm)), fs_(fs)
+{
+}
+
+VlmFilter::VlmFilter(std::span<const float> samples, Record parm, double fs)
+    : floats_(samples), isFloat_(true), parm_(std::move(parm)), fs_(fs)
+{
+}
+
+std::vector<double> VlmFilter::run() const
+{
+    return isFloat_ ? runFilter(floats_, parm_, fs_) : runFilter(doubles_, parm_, fs_);
+}
+
+QStringList VlmFilter::filtertypes()
+{
+    return {QStringLiteral("butter"), QStringLiteral("bessel"), QStringLiteral("cheby1"), QStringLiteral("cheby2"),
+            QStringLiteral("ellip")};
+}
+
+QStringList VlmFilter::padmethods()
+{
+    return {QStringLiteral("odd"), QStringLiteral("even"), QStringLiteral("constant"), QStringLiteral("None")};
+}
+
+QStringList VlmFilter::btypes()
+{
+    return {QStringLiteral("lowpass"), QStringLiteral("highpass"), QStringLiteral("bandpass"), QStringLiteral("bandstop")};
+}
+
+} // namespace velmora

@@ -1,0 +1,106 @@
+#include "velmora/apps/signalfrequency/filter.h"
+
+#include "core/errors.h"
+#include "dsp/iir.h"
+#include "dsp/lfilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+std::vector<double> trace(std::size_t n)
+{
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = std::sin(2 * M_PI * 5.0 * double(i) / 1000.0) + 0.5 * std::sin(2 * M_PI * 180.0 * double(i) / 1000.0)
+               + 0.2 * std::sin(2 * M_PI * 420.0 * double(i) / 1000.0);
+    return x;
+}
+
+Record record(const QString &type, const QString &pad, const QString &band, double low, double high, int order)
+{
+    return Record{{"filtertype", type}, {"padmethod", pad}, {"btype", band}, {"low", low},
+                  {"high", high},       {"order", order}, {"index", false}};
+}
+
+TEST(VlmFilter, RecordMapsOntoTheDesign)
+{
+    const std::vector<double> x = trace(3000);
+    struct Case {
+        QString type, pad, band;
+        dsp::FilterKind kind;
+        dsp::BandType btype;
+        dsp::PadType padtype;
+        std::vector<double> wn;
+    };
+    const Case cases[] = {
+        {"butter", "odd", "lowpass", dsp::FilterKind::Butter, dsp::BandType::Lowpass, dsp::PadType::Odd, {100.0}},
+        {"bessel", "even", "highpass", dsp::FilterKind::BesselPhase, dsp::BandType::Highpass, dsp::PadType::Even, {50.0}},
+        {"cheby1", "constant", "bandpass", dsp::FilterKind::Cheby1, dsp::BandType::Bandpass, dsp::PadType::Constant, {50.0, 100.0}},
+        {"cheby2", "None", "bandstop", dsp::FilterKind::Cheby2, dsp::BandType::Bandstop, dsp::PadType::None, {50.0, 100.0}},
+        {"ellip", "odd", "bp", dsp::FilterKind::Ellip, dsp::BandType::Bandpass, dsp::PadType::Odd, {50.0, 100.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        const std::vector<double> y = VlmFilter(x, record(c.type, c.pad, c.band, 50.0, 100.0, 4), 1000.0).run();
+        dsp::IirSpec s;
+        s.order = 4;
+        s.kind = c.kind;
+        s.btype = c.btype;
+        s.wn = c.wn;
+        s.fs = 1000.0;
+        if (c.kind == dsp::FilterKind::Cheby1 || c.kind == dsp::FilterKind::Ellip)
+            s.rp = VlmFilter::passbandRipple;
+        if (c.kind == dsp::FilterKind::Cheby2 || c.kind == dsp::FilterKind::Ellip)
+            s.rs = VlmFilter::stopbandAttenuation;
+        const std::vector<double> want = dsp::sosfiltfilt(dsp::iirfilter_sos(s), x, c.padtype);
+        ASSERT_EQ(y.size(), x.size());
+        for (std::size_t i = 0; i < y.size(); i += 37)
+            EXPECT_DOUBLE_EQ(y[i], want[i]);
+    }
+}
+
+TEST(VlmFilter, LowPassRemovesTheHighComponentsAndLeavesTheInputAlone)
+{
+    const std::vector<double> x = trace(4000);
+    const std::vector<double> copy = x;
+    const std::vector<double> y = VlmFilter(x, record("butter", "odd", "lowpass", 0.0, 20.0, 6), 1000.0).run();
+    EXPECT_EQ(x, copy);
+    for (std::size_t i = 500; i < 3500; i += 101)
+        EXPECT_NEAR(y[i], std::sin(2 * M_PI * 5.0 * double(i) / 1000.0), 0.02);
+    // Float samples give the same result.
+    const std::vector<float> xf(x.begin(), x.end());
+    const std::vector<double> yf = VlmFilter(xf, record("butter", "odd", "lowpass", 0.0, 20.0, 6), 1000.0).run();
+    EXPECT_NEAR(yf[2000], y[2000], 1e-6);
+}
+
+TEST(VlmFilter, RefusesWhatItCannotDesign)
+{
+    const std::vector<double> x = trace(1000);
+    auto run = [&](const Record &r, double fs = 1000.0) { return VlmFilter(x, r, fs).run(); };
+    EXPECT_THROW(run(record("fir", "odd", "lowpass", 1, 100, 4)), ValueError);
+    EXPECT_THROW(run(record("butter", "mirror", "lowpass", 1, 100, 4)), ValueError);
+    EXPECT_THROW(run(record("butter", "odd", "sideways", 1, 100, 4)), ValueError);
+    EXPECT_THROW(run(record("butter", "odd", "lowpass", 1, 600, 4)), ValueError);   // above Nyquist
+    EXPECT_THROW(run(record("butter", "odd", "bandpass", 200, 100, 4)), ValueError);   // low above high
+    EXPECT_THROW(run(record("butter", "odd", "lowpass", 1, 100, 0)), ValueError);
+    EXPECT_THROW(run(record("butter", "odd", "lowpass", 1, 100, 4), 0.0), ValueError);
+    Record r = record("butter", "odd", "lowpass", 1, 100, 4);
+    r.insert("order", 2.5);
+    EXPECT_THROW(run(r), ValueError);
+    r.insert("order", "4");
+    EXPECT_THROW(run(r), TypeError);
+    r = record("butter", "odd", "lowpass", 1, 100, 4);
+    r.remove("padmethod");
+    EXPECT_THROW(run(r), KeyError);
+    // Too short for the padding.
+    const std::vector<double> shortTrace(10, 1.0);
+    EXPECT_THROW(VlmFilter(shortTrace, record("butter", "odd", "lowpass", 1, 100, 4), 1000.0).run(), ValueError);
+    EXPECT_EQ(VlmFilter::filtertypes().size(), 5);
+}
+
+} // namespace
+} // namespace velmora
