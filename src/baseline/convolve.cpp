@@ -34,11 +34,12 @@ size_t goodSize(size_t n)
 
 // Linear convolution of y with `times` copies of kernel (odd length, centred), the
 // 'same' part. The input is taken as zero outside.
-Vec fftConvolve(Span y, Span kernel, int times)
+Vec fftConvolve(Span y, Span kernel, int times, size_t reach)
 {
     const size_t n = y.size();
     const size_t h = kernel.size() / 2;
-    const size_t total = h * size_t(times);
+    // total: the half support of the repeated kernel that is kept apart from wrapping
+    const size_t total = std::min(h * size_t(times), reach);
     const size_t len = goodSize(n + 2 * total + 1);
     const size_t nc = len / 2 + 1;
 
@@ -69,7 +70,9 @@ Vec fftConvolve(Span y, Span kernel, int times)
     fftw_execute(inv);
     Vec out(n);
     const double scale = 1.0 / double(len);
-    for (size_t i = 0; i < n; ++i) out[i] = in[i + total] * scale;
+    // the centre of the repeated kernel sits at h * times (taken round the circle)
+    const size_t centre = (h * size_t(times)) % len;
+    for (size_t i = 0; i < n; ++i) out[i] = in[(i + centre) % len] * scale;
     {
         std::lock_guard<std::mutex> lock(plannerMutex());
         fftw_destroy_plan(fwd);
@@ -104,7 +107,7 @@ Vec convolveSame(Span y, Span kernel)
 {
     if (kernel.size() <= kDirectConvolution || y.size() <= kDirectConvolution)
         return directConvolve(y, kernel);
-    return fftConvolve(y, kernel, 1);
+    return fftConvolve(y, kernel, 1, kernel.size() / 2);
 }
 
 Vec convolveRepeated(Span y, Span kernel, int times)
@@ -120,11 +123,15 @@ Vec convolveRepeated(Span y, Span kernel, int times)
         for (int t = 0; t < times; ++t) e = directConvolve(e, kernel);
         return Vec(e.begin() + std::ptrdiff_t(ext), e.begin() + std::ptrdiff_t(ext + y.size()));
     }
-    const size_t ext = h * size_t(times);
+    // The repeated kernel spreads like a Gaussian of sqrt(times) times its width; past
+    // a few of those widths (or a few trace lengths) its weight is nil, which bounds the
+    // extension however many times the kernel is applied.
+    size_t ext = std::min(h * size_t(times), size_t(double(h) * (1.0 + 3.0 * std::sqrt(double(times)))));
+    ext = std::min(ext, 4 * y.size() + h);
     Vec e(y.size() + 2 * ext);
     for (size_t i = 0; i < ext; ++i) { e[i] = y.front(); e[e.size() - 1 - i] = y.back(); }
     std::copy(y.begin(), y.end(), e.begin() + std::ptrdiff_t(ext));
-    const Vec c = fftConvolve(e, kernel, times);
+    const Vec c = fftConvolve(e, kernel, times, ext);
     return Vec(c.begin() + std::ptrdiff_t(ext), c.begin() + std::ptrdiff_t(ext + y.size()));
 }
 

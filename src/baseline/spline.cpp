@@ -208,10 +208,8 @@ Result cornerCuttingImpl(Input &in)
     if (mi < 0) a.fail("max_iter", QStringLiteral("must not be negative"));
     const size_t n = in.n();
     Span x = in.x, y = in.y;
-    std::vector<std::vector<size_t>> sets;
     std::vector<size_t> kept(n);
     for (size_t i = 0; i < n; ++i) kept[i] = i;
-    sets.push_back(kept);
     for (qint64 it = 0; it < std::min<qint64>(mi, 100000); ++it) {
         if (kept.size() < 3) break;
         std::vector<size_t> next{kept.front()};
@@ -224,12 +222,10 @@ Result cornerCuttingImpl(Input &in)
         next.push_back(kept.back());
         if (next.size() == kept.size()) break;
         kept.swap(next);
-        sets.push_back(kept);
     }
-    // the last point set (the corners are cut until none is left, or max_iter)
-    const size_t best = sets.size() - 1;
+    // the corners are cut until none is left, or max_iter passes
     Result res;
-    res.baseline = bezierThrough(x, y, sets[best]);
+    res.baseline = bezierThrough(x, y, kept);
     return res;
 }
 

@@ -162,6 +162,20 @@ TEST(BaselineSolvers, FftConvolutionMatchesDirect)
         }
         EXPECT_NEAR(fast[i], s, 1e-10);
     }
+    // 16 passes at once in the frequency domain equal 16 direct passes over the trace
+    // extended by its edge values
+    {
+        Vec z(800);
+        for (size_t i = 0; i < z.size(); ++i) z[i] = std::sin(0.02 * double(i)) + 0.001 * double(i);
+        const Vec kk = mollifierKernel(70);
+        const Vec once = convolveRepeated(z, kk, 16);
+        const size_t ext = 70 * 16;
+        Vec e(z.size() + 2 * ext);
+        for (size_t i = 0; i < ext; ++i) { e[i] = z.front(); e[e.size() - 1 - i] = z.back(); }
+        std::copy(z.begin(), z.end(), e.begin() + std::ptrdiff_t(ext));
+        for (int pass = 0; pass < 16; ++pass) e = convolveSame(e, kk);
+        for (size_t i = 0; i < z.size(); ++i) ASSERT_NEAR(once[i], e[i + ext], 1e-9) << i;
+    }
     // repeated smoothing of a constant stays the constant (the edges leak nothing in)
     const Vec c = convolveRepeated(Vec(500, 3.0), mollifierKernel(40), 16);
     for (double v : c) EXPECT_NEAR(v, 3.0, 1e-9);
