@@ -7,22 +7,18 @@
 
 namespace velmora {
 
-void appendPyFloat(std::string &out, double d)
+void appendReprLayout(std::string &out, std::string_view sci)
 {
-    if (std::isnan(d)) { out += "nan"; return; }
-    if (std::isinf(d)) { out += d < 0 ? "-inf" : "inf"; return; }
-
-    // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    std::string_view sci(buf, size_t(res.ptr - buf));
     const bool negative = sci.front() == '-';
     if (negative) sci.remove_prefix(1);
     const size_t epos = sci.find('e');
     std::string digits;
     digits += sci[0];
     if (epos > 1) digits.append(sci.substr(2, epos - 2));
-    int exponent = std::atoi(std::string(sci.substr(epos + 1)).c_str());
+    int exponent = 0;
+    const char *expBegin = sci.data() + epos + 1;
+    if (*expBegin == '+') ++expBegin;
+    std::from_chars(expBegin, sci.data() + sci.size(), exponent);
 
     if (negative) out += '-';
     if (exponent < -4 || exponent >= 16) {
@@ -54,6 +50,16 @@ void appendPyFloat(std::string &out, double d)
         out += '.';
         out.append(digits, intDigits);
     }
+}
+
+void appendPyFloat(std::string &out, double d)
+{
+    if (std::isnan(d)) { out += "nan"; return; }
+    if (std::isinf(d)) { out += d < 0 ? "-inf" : "inf"; return; }
+    // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    appendReprLayout(out, std::string_view(buf, size_t(res.ptr - buf)));
 }
 
 QString formatPyFloat(double d)

@@ -4,6 +4,7 @@
 // text form of a string. Shared by the record type, the frame library and the writers.
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -11,6 +12,9 @@ namespace velmora {
 QString formatPyFloat(double d);
 // Appends the same text as UTF-8 to out (fast path for writers).
 void appendPyFloat(std::string &out, double d);
+// Lays out the shortest scientific text of a finite number ("-1.5e+16", as
+// std::to_chars writes it) the way Python's repr does; serves float32 values too.
+void appendReprLayout(std::string &out, std::string_view scientific);
 // float(text): decimal or scientific text, "nan", "inf", "-inf", "infinity"; spaces
 // around are allowed. ok (if given) tells whether the whole text was a number.
 double parsePyFloat(QStringView text, bool *ok = nullptr);

@@ -27,42 +27,7 @@ void appendFloat32(std::string &out, float f)
     if (std::isinf(f)) { out += f < 0 ? "-inf" : "inf"; return; }
     char buf[48];
     auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
-    std::string_view sci(buf, size_t(res.ptr - buf));
-    const bool negative = sci.front() == '-';
-    if (negative) sci.remove_prefix(1);
-    const size_t epos = sci.find('e');
-    std::string digits;
-    digits += sci[0];
-    if (epos > 1) digits.append(sci.substr(2, epos - 2));
-    int exponent = 0;
-    std::from_chars(sci.data() + epos + 1 + (sci[epos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-    if (negative) out += '-';
-    if (exponent < -4 || exponent >= 16) {
-        out += digits[0];
-        if (digits.size() > 1) { out += '.'; out.append(digits, 1); }
-        out += 'e';
-        out += exponent < 0 ? '-' : '+';
-        const int ae = std::abs(exponent);
-        if (ae < 10) out += '0';
-        out += std::to_string(ae);
-        return;
-    }
-    if (exponent < 0) {
-        out += "0.";
-        out.append(size_t(-exponent - 1), '0');
-        out += digits;
-        return;
-    }
-    const size_t intDigits = size_t(exponent) + 1;
-    if (digits.size() <= intDigits) {
-        out += digits;
-        out.append(intDigits - digits.size(), '0');
-        out += ".0";
-    } else {
-        out.append(digits, 0, intDigits);
-        out += '.';
-        out.append(digits, intDigits);
-    }
+    appendReprLayout(out, std::string_view(buf, size_t(res.ptr - buf)));
 }
 
 void appendInt(std::string &out, std::int64_t v)
