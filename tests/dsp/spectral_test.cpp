@@ -113,3 +113,23 @@ TEST(Spectral, ResampleDetrendAndExtrema)
 
 } // namespace
 } // namespace velmora::dsp
+
+#include "dsp/convolve.h"
+
+namespace velmora::dsp {
+namespace {
+
+TEST(Convolve, ModesMatchNumpy)
+{
+    const std::vector<double> win(5, 0.2);
+    EXPECT_TRUE(test::allClose(convolve(ref::kSignal, win, "full"), ref::kConvolve_full, 1e-14));
+    EXPECT_TRUE(test::allClose(convolve(ref::kSignal, win, "same"), ref::kConvolve_same, 1e-14));
+    EXPECT_TRUE(test::allClose(convolve(ref::kSignal, win, "valid"), ref::kConvolve_valid, 1e-14));
+    // A window longer than the trace: the result has the window's length.
+    EXPECT_TRUE(test::allClose(convolve(ref::kShort, std::vector<double>(8, 0.4), "same"), ref::kConvolveLongWindow, 1e-14));
+    EXPECT_THROW(convolve(std::vector<double>{}, win), ValueError);
+    EXPECT_THROW(convolve(ref::kShort, win, "circular"), ValueError);
+}
+
+} // namespace
+} // namespace velmora::dsp

@@ -181,6 +181,30 @@ arr('kArgrelmax', sg.argrelmax(x)[0])
 arr('kArgrelmin2', sg.argrelmin(x, order=2)[0])
 arr('kArgrelmaxWrap', sg.argrelmax(x, mode='wrap')[0])
 
+# --- Gaussian kernel density --------------------------------------------------------
+from scipy.stats import gaussian_kde
+d1 = x[:40]
+grid = np.linspace(-2.5, 3.5, 9)
+arr('kKde1dGrid', grid)
+arr('kKde1dScott', gaussian_kde(d1)(grid))
+arr('kKde1dSilverman', gaussian_kde(d1, bw_method='silverman')(grid))
+wts = np.abs(x[:40]) + 0.1
+arr('kKdeWeights', wts)
+arr('kKde1dWeighted', gaussian_kde(d1, bw_method=0.4, weights=wts)(grid))
+d2 = np.vstack([x[:40], x[20:60] * 0.5 + x[:40] * 0.3])
+arr('kKde2dData', d2)
+pts = np.vstack([grid, grid[::-1] * 0.5])
+arr('kKde2dPoints', pts)
+k2 = gaussian_kde(d2)
+arr('kKde2dScott', k2(pts))
+arr('kKde2dCov', k2.covariance)
+
+# --- convolution (NumPy) -----------------------------------------------------------
+win = np.ones(5) / 5.0
+for mode in ['full', 'same', 'valid']:
+    arr('kConvolve_%s' % mode, np.convolve(x, win, mode=mode))
+arr('kConvolveLongWindow', np.convolve(short, np.ones(8) / 2.5, mode='same'))
+
 print('#pragma once')
 print('// Reference values computed once by SciPy %s, PyWavelets %s and statsmodels on the' % (scipy.__version__, pywt.__version__))
 print('// fixtures of tests/dsp/reference/make_reference.py (which made this file).')
