@@ -59,7 +59,7 @@ double pow10m1(double x)
     return std::expm1(x * std::log(10.0));
 }
 
-// --- elliptic prototype helpers -------------------------------------------------
+// --- elliptic prototype: degree equation and inverse sn ---------------------------
 
 // Degree equation solved through the nomes: the modulus m of the elliptic function
 // whose ratio of quarter periods matches order n and the selectivity m1.
@@ -112,11 +112,11 @@ double arcJacSc1(double w, double m)
 {
     const Complex z = arcJacSn(Complex(0.0, w), m);
     if (std::abs(z.real()) > 1e-14)
-        throw ValueError("Cannot design a filter with given rp and rs specifications.");
+        throw ValueError("Cannot design a filter with given rp and rs values.");
     return z.imag();
 }
 
-// --- Bessel prototype helpers ---------------------------------------------------
+// --- Bessel prototype: polynomial zeros and normalisation -------------------------
 
 // Bessel polynomial y_n(x) and its derivative by the three-term recurrence
 // y_k = (2k - 1) x y_{k-1} + y_{k-2}.
@@ -214,7 +214,7 @@ double besselNormFactor(const std::vector<Complex> &p, double k)
     return 0.5 * (lo + hi);
 }
 
-// --- second-order section pairing helpers ----------------------------------------
+// --- second-order section pairing ---------------------------------------------------
 
 bool isReal(const Complex &c) { return c.imag() == 0.0; }
 
@@ -501,7 +501,7 @@ Zpk ellipap(int n, double rp, double rs)
     const double eps = std::sqrt(epsSq);
     const double ck1Sq = epsSq / pow10m1(0.1 * rs);
     if (ck1Sq == 0.0)
-        throw ValueError("Cannot design a filter with given rp and rs specifications.");
+        throw ValueError("Cannot design a filter with given rp and rs values.");
     const double val0 = ellipk(ck1Sq);
     const double m = ellipdeg(n, ck1Sq);
     const double capk = ellipk(m);
@@ -805,15 +805,15 @@ Sos zpk2sos(const Zpk &f, std::string_view pairingName, bool analog)
 
 // --- design -----------------------------------------------------------------------
 
-Zpk iirfilter_zpk(const IirSpec &spec)
+Zpk iirfilter_zpk(const IirDesign &design)
 {
-    checkOrder(spec.order);
-    std::vector<double> wn = spec.wn;
-    if (spec.fs) {
-        if (spec.analog)
+    checkOrder(design.order);
+    std::vector<double> wn = design.wn;
+    if (design.fs) {
+        if (design.analog)
             throw ValueError("fs cannot be specified for an analog filter");
         for (double &w : wn)
-            w = 2.0 * w / *spec.fs;
+            w = 2.0 * w / *design.fs;
     }
     if (wn.empty())
         throw ValueError("critical frequency Wn must be given");
@@ -824,42 +824,42 @@ Zpk iirfilter_zpk(const IirSpec &spec)
         throw ValueError("Wn must have one or two elements");
     if (wn.size() == 2 && !(wn[0] < wn[1]))
         throw ValueError("Wn[0] must be less than Wn[1]");
-    if (spec.rp && *spec.rp < 0)
+    if (design.rp && *design.rp < 0)
         throw ValueError("passband ripple (rp) must be positive");
-    if (spec.rs && *spec.rs < 0)
+    if (design.rs && *design.rs < 0)
         throw ValueError("stopband attenuation (rs) must be positive");
 
     Zpk proto;
-    switch (spec.kind) {
-    case FilterKind::Butter: proto = buttap(spec.order); break;
-    case FilterKind::BesselPhase: proto = besselap(spec.order, "phase"); break;
-    case FilterKind::BesselDelay: proto = besselap(spec.order, "delay"); break;
-    case FilterKind::BesselMag: proto = besselap(spec.order, "mag"); break;
+    switch (design.kind) {
+    case FilterKind::Butter: proto = buttap(design.order); break;
+    case FilterKind::BesselPhase: proto = besselap(design.order, "phase"); break;
+    case FilterKind::BesselDelay: proto = besselap(design.order, "delay"); break;
+    case FilterKind::BesselMag: proto = besselap(design.order, "mag"); break;
     case FilterKind::Cheby1:
-        if (!spec.rp)
+        if (!design.rp)
             throw ValueError("passband ripple (rp) must be provided to design a Chebyshev I filter.");
-        proto = cheb1ap(spec.order, *spec.rp);
+        proto = cheb1ap(design.order, *design.rp);
         break;
     case FilterKind::Cheby2:
-        if (!spec.rs)
+        if (!design.rs)
             throw ValueError("stopband attenuation (rs) must be provided to design an Chebyshev II filter.");
-        proto = cheb2ap(spec.order, *spec.rs);
+        proto = cheb2ap(design.order, *design.rs);
         break;
     case FilterKind::Ellip:
-        if (!spec.rs || !spec.rp)
+        if (!design.rs || !design.rp)
             throw ValueError("Both rp and rs must be provided to design an elliptic filter.");
-        proto = ellipap(spec.order, *spec.rp, *spec.rs);
+        proto = ellipap(design.order, *design.rp, *design.rs);
         break;
     }
 
     double fs = 2.0;
     std::vector<double> warped = wn;
-    if (!spec.analog) {
+    if (!design.analog) {
         for (double w : wn) {
             if (w <= 0.0 || w >= 1.0) {
-                if (spec.fs)
+                if (design.fs)
                     throw ValueError("Digital filter critical frequencies must be 0 < Wn < fs/2 (fs="
-                                     + std::to_string(*spec.fs) + " -> fs/2=" + std::to_string(*spec.fs / 2) + ")");
+                                     + std::to_string(*design.fs) + " -> fs/2=" + std::to_string(*design.fs / 2) + ")");
                 throw ValueError("Digital filter critical frequencies must be 0 < Wn < 1");
             }
         }
@@ -868,36 +868,36 @@ Zpk iirfilter_zpk(const IirSpec &spec)
     }
 
     Zpk out;
-    if (spec.btype == BandType::Lowpass || spec.btype == BandType::Highpass) {
+    if (design.btype == BandType::Lowpass || design.btype == BandType::Highpass) {
         if (wn.size() != 1)
             throw ValueError("Must specify a single critical frequency Wn for lowpass or highpass filter");
-        out = spec.btype == BandType::Lowpass ? lp2lp_zpk(proto, warped[0]) : lp2hp_zpk(proto, warped[0]);
+        out = design.btype == BandType::Lowpass ? lp2lp_zpk(proto, warped[0]) : lp2hp_zpk(proto, warped[0]);
     } else {
         if (wn.size() != 2)
             throw ValueError("Wn must specify start and stop frequencies for bandpass or bandstop filter");
         const double bw = warped[1] - warped[0];
         const double wo = std::sqrt(warped[0] * warped[1]);
-        out = spec.btype == BandType::Bandpass ? lp2bp_zpk(proto, wo, bw) : lp2bs_zpk(proto, wo, bw);
+        out = design.btype == BandType::Bandpass ? lp2bp_zpk(proto, wo, bw) : lp2bs_zpk(proto, wo, bw);
     }
-    if (!spec.analog)
+    if (!design.analog)
         out = bilinear_zpk(out, fs);
     return out;
 }
 
-Ba iirfilter_ba(const IirSpec &spec)
+Ba iirfilter_ba(const IirDesign &design)
 {
-    return zpk2tf(iirfilter_zpk(spec));
+    return zpk2tf(iirfilter_zpk(design));
 }
 
-Sos iirfilter_sos(const IirSpec &spec)
+Sos iirfilter_sos(const IirDesign &design)
 {
-    return zpk2sos(iirfilter_zpk(spec), {}, spec.analog);
+    return zpk2sos(iirfilter_zpk(design), {}, design.analog);
 }
 
 namespace {
-IirSpec makeSpec(int n, std::span<const double> wn, BandType btype, FilterKind kind, std::optional<double> fs)
+IirDesign makeDesign(int n, std::span<const double> wn, BandType btype, FilterKind kind, std::optional<double> fs)
 {
-    IirSpec s;
+    IirDesign s;
     s.order = n;
     s.wn.assign(wn.begin(), wn.end());
     s.btype = btype;
@@ -909,26 +909,26 @@ IirSpec makeSpec(int n, std::span<const double> wn, BandType btype, FilterKind k
 
 Sos butter(int n, std::span<const double> wn, BandType btype, std::optional<double> fs)
 {
-    return iirfilter_sos(makeSpec(n, wn, btype, FilterKind::Butter, fs));
+    return iirfilter_sos(makeDesign(n, wn, btype, FilterKind::Butter, fs));
 }
 
 Sos cheby1(int n, double rp, std::span<const double> wn, BandType btype, std::optional<double> fs)
 {
-    IirSpec s = makeSpec(n, wn, btype, FilterKind::Cheby1, fs);
+    IirDesign s = makeDesign(n, wn, btype, FilterKind::Cheby1, fs);
     s.rp = rp;
     return iirfilter_sos(s);
 }
 
 Sos cheby2(int n, double rs, std::span<const double> wn, BandType btype, std::optional<double> fs)
 {
-    IirSpec s = makeSpec(n, wn, btype, FilterKind::Cheby2, fs);
+    IirDesign s = makeDesign(n, wn, btype, FilterKind::Cheby2, fs);
     s.rs = rs;
     return iirfilter_sos(s);
 }
 
 Sos ellip(int n, double rp, double rs, std::span<const double> wn, BandType btype, std::optional<double> fs)
 {
-    IirSpec s = makeSpec(n, wn, btype, FilterKind::Ellip, fs);
+    IirDesign s = makeDesign(n, wn, btype, FilterKind::Ellip, fs);
     s.rp = rp;
     s.rs = rs;
     return iirfilter_sos(s);
@@ -942,7 +942,7 @@ Sos bessel(int n, std::span<const double> wn, BandType btype, std::string_view n
     else if (nm == "delay") kind = FilterKind::BesselDelay;
     else if (nm == "mag") kind = FilterKind::BesselMag;
     else throw ValueError("normalization not understood");
-    return iirfilter_sos(makeSpec(n, wn, btype, kind, fs));
+    return iirfilter_sos(makeDesign(n, wn, btype, kind, fs));
 }
 
 // --- responses --------------------------------------------------------------------

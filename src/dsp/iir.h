@@ -48,7 +48,7 @@ BandType parseBandType(std::string_view name);
 FilterKind parseFilterKind(std::string_view name);
 
 // Critical frequencies: one value for low/high-pass, two (low < high) for band filters.
-struct IirSpec {
+struct IirDesign {
     int order = 1;
     std::vector<double> wn;
     BandType btype = BandType::Lowpass;
@@ -85,9 +85,9 @@ Sos zpk2sos(const Zpk &f, std::string_view pairing = {}, bool analog = false);
 std::vector<Complex> poly(std::span<const Complex> roots);
 
 // The design itself, in the three output forms.
-Zpk iirfilter_zpk(const IirSpec &spec);
-Ba iirfilter_ba(const IirSpec &spec);
-Sos iirfilter_sos(const IirSpec &spec);
+Zpk iirfilter_zpk(const IirDesign &design);
+Ba iirfilter_ba(const IirDesign &design);
+Sos iirfilter_sos(const IirDesign &design);
 
 // Convenience forms named after SciPy's design functions, second-order sections out.
 Sos butter(int n, std::span<const double> wn, BandType btype = BandType::Lowpass,

@@ -121,14 +121,14 @@ double medianBias(std::size_t n)
     return s;
 }
 
-struct SegmentSpec {
+struct SegmentPlan {
     std::vector<double> win;
     std::size_t nperseg = 0, noverlap = 0, nfft = 0;
 };
 
-SegmentSpec segmentSpec(std::vector<double> win, std::optional<std::size_t> noverlap, std::optional<std::size_t> nfft)
+SegmentPlan segmentPlan(std::vector<double> win, std::optional<std::size_t> noverlap, std::optional<std::size_t> nfft)
 {
-    SegmentSpec s;
+    SegmentPlan s;
     s.nperseg = win.size();
     s.win = std::move(win);
     if (nfft) {
@@ -146,7 +146,7 @@ SegmentSpec segmentSpec(std::vector<double> win, std::optional<std::size_t> nove
 
 // Segment spectra of x (already extended and padded): one-sided or two-sided bins
 // per segment, scaled; psd mode returns |X|^2 folded, stft mode the complex values.
-void segmentTransforms(std::span<const double> x, const SegmentSpec &s, Detrend detrend, bool onesided,
+void segmentTransforms(std::span<const double> x, const SegmentPlan &s, Detrend detrend, bool onesided,
                        double scale, bool psd, std::vector<std::vector<Cplx>> &out)
 {
     const std::size_t step = s.nperseg - s.noverlap;
@@ -197,7 +197,7 @@ double windowScale(const std::vector<double> &win, double fs, Scaling scaling)
 Spectrum welchCore(std::span<const double> x, double fs, std::vector<double> win, std::optional<std::size_t> noverlap,
                    std::optional<std::size_t> nfft, Detrend detrend, bool onesided, Scaling scaling, Average average)
 {
-    const SegmentSpec s = segmentSpec(std::move(win), noverlap, nfft);
+    const SegmentPlan s = segmentPlan(std::move(win), noverlap, nfft);
     const double scale = windowScale(s.win, fs, scaling);
     std::vector<std::vector<Cplx>> segs;
     segmentTransforms(x, s, detrend, onesided, scale, true, segs);
@@ -318,7 +318,7 @@ StftResult stft(std::span<const double> x, double fs, std::string_view window, s
     if (x.empty())
         return r;
     const std::size_t np = std::min(nperseg, x.size());
-    const SegmentSpec s = segmentSpec(get_window(window, np), noverlap, nfft);
+    const SegmentPlan s = segmentPlan(get_window(window, np), noverlap, nfft);
     const std::size_t step = s.nperseg - s.noverlap;
     // Boundary extension by half a segment, then zero padding to whole segments.
     const bool hasBoundary = !(boundary.empty() || boundary == "none" || boundary == "None");

@@ -1,7 +1,7 @@
 #include "dsp/iir.h"
 
 #include "core/errors.h"
-#include "helpers.h"
+#include "compare.h"
 #include "reference_values.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +14,14 @@ using test::flattenRows;
 
 struct DesignCase {
     const char *name;
-    IirSpec spec;
+    IirDesign design;
     const std::vector<double> *want;
 };
 
-IirSpec spec(FilterKind kind, int order, std::vector<double> wn, BandType btype = BandType::Lowpass,
+IirDesign design(FilterKind kind, int order, std::vector<double> wn, BandType btype = BandType::Lowpass,
              std::optional<double> rp = {}, std::optional<double> rs = {}, std::optional<double> fs = {})
 {
-    IirSpec s;
+    IirDesign s;
     s.kind = kind;
     s.order = order;
     s.wn = std::move(wn);
@@ -32,42 +32,42 @@ IirSpec spec(FilterKind kind, int order, std::vector<double> wn, BandType btype 
     return s;
 }
 
-TEST(IirDesign, SectionsMatchScipyForEveryKindAndBand)
+TEST(IirFilterDesign, SectionsMatchScipyForEveryKindAndBand)
 {
     using K = FilterKind;
     using B = BandType;
     const std::vector<DesignCase> cases = {
-        {"butter low 4", spec(K::Butter, 4, {0.2}), &ref::kButterLow4},
-        {"butter band 3", spec(K::Butter, 3, {0.1, 0.4}, B::Bandpass), &ref::kButterBand3},
-        {"butter high 5", spec(K::Butter, 5, {0.3}, B::Highpass), &ref::kButterHigh5},
-        {"butter stop 4", spec(K::Butter, 4, {0.2, 0.5}, B::Bandstop), &ref::kButterStop4},
-        {"butter low 8", spec(K::Butter, 8, {0.1}), &ref::kButterLow8},
-        {"butter low 20", spec(K::Butter, 20, {0.05}), &ref::kButterLow20},
-        {"cheby1 low 4", spec(K::Cheby1, 4, {0.3}, B::Lowpass, 1.0), &ref::kCheby1Low4},
-        {"cheby1 band 5", spec(K::Cheby1, 5, {0.2, 0.6}, B::Bandpass, 0.5), &ref::kCheby1Band5},
-        {"cheby2 low 4", spec(K::Cheby2, 4, {0.3}, B::Lowpass, {}, 40.0), &ref::kCheby2Low4},
-        {"cheby2 high 5", spec(K::Cheby2, 5, {0.4}, B::Highpass, {}, 30.0), &ref::kCheby2High5},
-        {"ellip low 4", spec(K::Ellip, 4, {0.125}, B::Lowpass, 0.01, 120.0), &ref::kEllipLow4},
-        {"ellip stop 5", spec(K::Ellip, 5, {0.2, 0.5}, B::Bandstop, 1.0, 40.0), &ref::kEllipStop5},
-        {"ellip low 3", spec(K::Ellip, 3, {0.4}, B::Lowpass, 0.5, 60.0), &ref::kEllipLow3},
-        {"bessel phase 4", spec(K::BesselPhase, 4, {0.2}), &ref::kBesselPhase4},
-        {"bessel delay 5", spec(K::BesselDelay, 5, {0.3}), &ref::kBesselDelay5},
-        {"bessel mag 3", spec(K::BesselMag, 3, {0.25}), &ref::kBesselMag3},
-        {"bessel fs 8", spec(K::BesselPhase, 8, {1000.0}, B::Lowpass, {}, {}, 10000.0), &ref::kBesselFs8},
-        {"bessel high 6", spec(K::BesselPhase, 6, {0.3}, B::Highpass), &ref::kBesselHigh6},
+        {"butter low 4", design(K::Butter, 4, {0.2}), &ref::kButterLow4},
+        {"butter band 3", design(K::Butter, 3, {0.1, 0.4}, B::Bandpass), &ref::kButterBand3},
+        {"butter high 5", design(K::Butter, 5, {0.3}, B::Highpass), &ref::kButterHigh5},
+        {"butter stop 4", design(K::Butter, 4, {0.2, 0.5}, B::Bandstop), &ref::kButterStop4},
+        {"butter low 8", design(K::Butter, 8, {0.1}), &ref::kButterLow8},
+        {"butter low 20", design(K::Butter, 20, {0.05}), &ref::kButterLow20},
+        {"cheby1 low 4", design(K::Cheby1, 4, {0.3}, B::Lowpass, 1.0), &ref::kCheby1Low4},
+        {"cheby1 band 5", design(K::Cheby1, 5, {0.2, 0.6}, B::Bandpass, 0.5), &ref::kCheby1Band5},
+        {"cheby2 low 4", design(K::Cheby2, 4, {0.3}, B::Lowpass, {}, 40.0), &ref::kCheby2Low4},
+        {"cheby2 high 5", design(K::Cheby2, 5, {0.4}, B::Highpass, {}, 30.0), &ref::kCheby2High5},
+        {"ellip low 4", design(K::Ellip, 4, {0.125}, B::Lowpass, 0.01, 120.0), &ref::kEllipLow4},
+        {"ellip stop 5", design(K::Ellip, 5, {0.2, 0.5}, B::Bandstop, 1.0, 40.0), &ref::kEllipStop5},
+        {"ellip low 3", design(K::Ellip, 3, {0.4}, B::Lowpass, 0.5, 60.0), &ref::kEllipLow3},
+        {"bessel phase 4", design(K::BesselPhase, 4, {0.2}), &ref::kBesselPhase4},
+        {"bessel delay 5", design(K::BesselDelay, 5, {0.3}), &ref::kBesselDelay5},
+        {"bessel mag 3", design(K::BesselMag, 3, {0.25}), &ref::kBesselMag3},
+        {"bessel fs 8", design(K::BesselPhase, 8, {1000.0}, B::Lowpass, {}, {}, 10000.0), &ref::kBesselFs8},
+        {"bessel high 6", design(K::BesselPhase, 6, {0.3}, B::Highpass), &ref::kBesselHigh6},
     };
     for (const DesignCase &c : cases) {
         SCOPED_TRACE(c.name);
         // The magnitude-normalised Bessel depends on a root SciPy finds to ~1e-9.
-        const double tol = c.spec.kind == K::BesselMag ? 1e-8 : 1e-10;
-        EXPECT_TRUE(allClose(flattenRows(iirfilter_sos(c.spec)), *c.want, tol));
+        const double tol = c.design.kind == K::BesselMag ? 1e-8 : 1e-10;
+        EXPECT_TRUE(allClose(flattenRows(iirfilter_sos(c.design)), *c.want, tol));
     }
 }
 
-TEST(IirDesign, TransferFunctionAndResponses)
+TEST(IirFilterDesign, TransferFunctionAndResponses)
 {
     const double wn[] = {0.125};
-    IirSpec e = spec(FilterKind::Ellip, 4, {0.125}, BandType::Lowpass, 0.01, 120.0);
+    IirDesign e = design(FilterKind::Ellip, 4, {0.125}, BandType::Lowpass, 0.01, 120.0);
     const Ba ba = iirfilter_ba(e);
     EXPECT_TRUE(allClose(ba.b, ref::kEllipBaB, 1e-9));
     EXPECT_TRUE(allClose(ba.a, ref::kEllipBaA, 1e-10));
@@ -82,7 +82,7 @@ TEST(IirDesign, TransferFunctionAndResponses)
 
     // butter(5, 50 Hz at fs 500): the normalised cut-off 0.2.
     const double cut[] = {50.0};
-    const Ba b5 = zpk2tf(iirfilter_zpk(spec(FilterKind::Butter, 5, {50.0}, BandType::Lowpass, {}, {}, 500.0)));
+    const Ba b5 = zpk2tf(iirfilter_zpk(design(FilterKind::Butter, 5, {50.0}, BandType::Lowpass, {}, {}, 500.0)));
     EXPECT_TRUE(allClose(b5.b, ref::kButter5B, 1e-10));
     EXPECT_TRUE(allClose(b5.a, ref::kButter5A, 1e-10));
     EXPECT_TRUE(allClose(flattenRows(butter(5, cut, BandType::Lowpass, 500.0)),
@@ -90,37 +90,37 @@ TEST(IirDesign, TransferFunctionAndResponses)
     (void)wn;
 }
 
-TEST(IirDesign, HighOrderSectionsStayStableAndUnityGain)
+TEST(IirFilterDesign, HighOrderSectionsStayStableAndUnityGain)
 {
     // Order 40 Butterworth low-pass: all poles inside the unit circle, 0 dB at DC.
     const double wn[] = {0.01};
     const Sos sos = butter(40, wn);
     EXPECT_EQ(sos.size(), 20u);
-    const Zpk z = iirfilter_zpk(spec(FilterKind::Butter, 40, {0.01}));
+    const Zpk z = iirfilter_zpk(design(FilterKind::Butter, 40, {0.01}));
     for (const Complex &p : z.p)
         EXPECT_LT(std::abs(p), 1.0);
     const double w0[] = {0.0};
     EXPECT_NEAR(std::abs(sosfreqz(sos, w0)[0]), 1.0, 1e-9);
 }
 
-TEST(IirDesign, RefusesBadSpecifications)
+TEST(IirFilterDesign, RefusesBadSpecifications)
 {
-    EXPECT_THROW(iirfilter_sos(spec(FilterKind::Butter, 4, {1.0})), ValueError);
-    EXPECT_THROW(iirfilter_sos(spec(FilterKind::Butter, 4, {0.0})), ValueError);
-    EXPECT_THROW(iirfilter_sos(spec(FilterKind::Butter, 4, {0.4, 0.2}, BandType::Bandpass)), ValueError);
-    EXPECT_THROW(iirfilter_sos(spec(FilterKind::Butter, 4, {0.2}, BandType::Bandpass)), ValueError);
-    EXPECT_THROW(iirfilter_sos(spec(FilterKind::Butter, 4, {0.2, 0.3}, BandType::Lowpass)), ValueError);
-    EXPECT_THROW(iirfilter_sos(spec(FilterKind::Cheby1, 4, {0.2})), ValueError);   // no rp
-    EXPECT_THROW(iirfilter_sos(spec(FilterKind::Ellip, 4, {0.2}, BandType::Lowpass, 1.0)), ValueError);
-    EXPECT_THROW(iirfilter_sos(spec(FilterKind::Butter, -1, {0.2})), ValueError);
-    EXPECT_THROW(iirfilter_sos(spec(FilterKind::Butter, 4, {300.0}, BandType::Lowpass, {}, {}, 500.0)), ValueError);
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {1.0})), ValueError);
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {0.0})), ValueError);
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {0.4, 0.2}, BandType::Bandpass)), ValueError);
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {0.2}, BandType::Bandpass)), ValueError);
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {0.2, 0.3}, BandType::Lowpass)), ValueError);
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::Cheby1, 4, {0.2})), ValueError);   // no rp
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::Ellip, 4, {0.2}, BandType::Lowpass, 1.0)), ValueError);
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, -1, {0.2})), ValueError);
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {300.0}, BandType::Lowpass, {}, {}, 500.0)), ValueError);
     EXPECT_THROW(parseBandType("sideways"), ValueError);
     EXPECT_THROW(parseFilterKind("fir"), ValueError);
     EXPECT_EQ(parseBandType("bp"), BandType::Bandpass);
     EXPECT_EQ(parseFilterKind("ellip"), FilterKind::Ellip);
 }
 
-TEST(IirDesign, EllipticFunctions)
+TEST(IirFilterDesign, EllipticFunctions)
 {
     // K(0) = pi/2, K(0.5) = 1.8540746773013719; sn/cn/dn satisfy the identities.
     EXPECT_NEAR(ellipk(0.0), M_PI / 2, 1e-15);

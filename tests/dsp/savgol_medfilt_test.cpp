@@ -2,7 +2,7 @@
 #include "dsp/savgol.h"
 
 #include "core/errors.h"
-#include "helpers.h"
+#include "compare.h"
 #include "reference_values.h"
 
 #include <gtest/gtest.h>

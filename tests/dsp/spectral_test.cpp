@@ -3,7 +3,7 @@
 #include "dsp/windows.h"
 
 #include "core/errors.h"
-#include "helpers.h"
+#include "compare.h"
 #include "reference_values.h"
 
 #include <gtest/gtest.h>

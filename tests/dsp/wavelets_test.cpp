@@ -1,7 +1,7 @@
 #include "dsp/wavelets.h"
 
 #include "core/errors.h"
-#include "helpers.h"
+#include "compare.h"
 #include "reference_values.h"
 
 #include <gtest/gtest.h>

@@ -44,30 +44,30 @@ std::vector<double> runFilter(std::span<const T> samples, const Record &parm, do
         throw ValueError(QStringLiteral("unknown padding method '%1'; expected one of %2")
                              .arg(pad, VlmFilter::padmethods().join(", ")));
 
-    dsp::IirSpec spec;
-    spec.order = order;
-    spec.btype = dsp::parseBandType(band.toStdString());
-    spec.kind = dsp::parseFilterKind(type.toStdString());
-    spec.fs = fs;
-    if (spec.kind == dsp::FilterKind::Cheby1 || spec.kind == dsp::FilterKind::Ellip)
-        spec.rp = VlmFilter::passbandRipple;
-    if (spec.kind == dsp::FilterKind::Cheby2 || spec.kind == dsp::FilterKind::Ellip)
-        spec.rs = VlmFilter::stopbandAttenuation;
-    switch (spec.btype) {
+    dsp::IirDesign design;
+    design.order = order;
+    design.btype = dsp::parseBandType(band.toStdString());
+    design.kind = dsp::parseFilterKind(type.toStdString());
+    design.fs = fs;
+    if (design.kind == dsp::FilterKind::Cheby1 || design.kind == dsp::FilterKind::Ellip)
+        design.rp = VlmFilter::passbandRipple;
+    if (design.kind == dsp::FilterKind::Cheby2 || design.kind == dsp::FilterKind::Ellip)
+        design.rs = VlmFilter::stopbandAttenuation;
+    switch (design.btype) {
     case dsp::BandType::Lowpass:
-        spec.wn = {readFrequency(parm, QStringLiteral("high"))};
+        design.wn = {readFrequency(parm, QStringLiteral("high"))};
         break;
     case dsp::BandType::Highpass:
-        spec.wn = {readFrequency(parm, QStringLiteral("low"))};
+        design.wn = {readFrequency(parm, QStringLiteral("low"))};
         break;
     case dsp::BandType::Bandpass:
     case dsp::BandType::Bandstop:
-        spec.wn = {readFrequency(parm, QStringLiteral("low")), readFrequency(parm, QStringLiteral("high"))};
+        design.wn = {readFrequency(parm, QStringLiteral("low")), readFrequency(parm, QStringLiteral("high"))};
         break;
     }
     if (samples.empty())
         throw ValueError("there are no samples to filter");
-    const dsp::Sos sos = dsp::iirfilter_sos(spec);
+    const dsp::Sos sos = dsp::iirfilter_sos(design);
     return dsp::sosfiltfilt(sos, samples, dsp::parsePadType(pad.toStdString()));
 }
 

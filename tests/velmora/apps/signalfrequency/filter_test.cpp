@@ -46,7 +46,7 @@ TEST(VlmFilter, RecordMapsOntoTheDesign)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type.toStdString());
         const std::vector<double> y = VlmFilter(x, record(c.type, c.pad, c.band, 50.0, 100.0, 4), 1000.0).run();
-        dsp::IirSpec s;
+        dsp::IirDesign s;
         s.order = 4;
         s.kind = c.kind;
         s.btype = c.btype;

@@ -1,5 +1,5 @@
 #pragma once
-// Comparison helpers for the signal-kit tests.
+// Comparisons for the signal-kit tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
