@@ -692,40 +692,45 @@ inline size_t reflectIndex(std::ptrdiff_t i, size_t n)
     return size_t(m);
 }
 
-template <class Better>
-Vec slidingExtreme(Span y, size_t hw, Better better)
+// Running minimum or maximum over 2 hw + 1 points of the mirrored data, by van Herk /
+// Gil-Werman: block-wise prefix and suffix extremes, three comparisons per point.
+template <class Pick>
+Vec slidingExtreme(Span y, size_t hw, Pick pick)
 {
     const size_t n = y.size();
     if (n == 0) return {};
     hw = std::min(hw, n);   // a window of 2n points or more already covers every value
-    Vec out(n);
     if (hw == 0) return Vec(y.begin(), y.end());
-    const std::ptrdiff_t h = std::ptrdiff_t(hw);
-    // Monotone deque over the mirrored sequence, positions -h .. n-1+h.
-    std::deque<std::pair<std::ptrdiff_t, double>> dq;
-    const std::ptrdiff_t last = std::ptrdiff_t(n) - 1 + h;
-    for (std::ptrdiff_t j = -h; j <= last; ++j) {
-        const double v = y[reflectIndex(j, n)];
-        while (!dq.empty() && !better(dq.back().second, v)) dq.pop_back();
-        dq.emplace_back(j, v);
-        const std::ptrdiff_t centre = j - h;
-        if (centre >= 0) {
-            while (dq.front().first < centre - h) dq.pop_front();
-            out[size_t(centre)] = dq.front().second;
-        }
+    const size_t w = 2 * hw + 1;
+    const size_t m = n + 2 * hw;
+    const size_t blocks = (m + w - 1) / w;
+    const size_t len = blocks * w;
+    Vec p(len), pre(len), suf(len);
+    for (size_t j = 0; j < len; ++j) {
+        const std::ptrdiff_t src = std::ptrdiff_t(j) - std::ptrdiff_t(hw);
+        p[j] = j < m ? y[reflectIndex(src, n)] : p[m - 1];
     }
+    for (size_t b = 0; b < len; b += w) {
+        pre[b] = p[b];
+        for (size_t j = b + 1; j < b + w; ++j) pre[j] = pick(pre[j - 1], p[j]);
+        suf[b + w - 1] = p[b + w - 1];
+        for (size_t j = b + w - 1; j-- > b;) suf[j] = pick(suf[j + 1], p[j]);
+    }
+    Vec out(n);
+    // window of point i: p[i .. i + w - 1]
+    for (size_t i = 0; i < n; ++i) out[i] = pick(suf[i], pre[i + w - 1]);
     return out;
 }
 } // namespace
 
 Vec erosion(Span y, size_t hw)
 {
-    return slidingExtreme(y, hw, [](double a, double b) { return a < b; });
+    return slidingExtreme(y, hw, [](double a, double b) { return a < b ? a : b; });
 }
 
 Vec dilation(Span y, size_t hw)
 {
-    return slidingExtreme(y, hw, [](double a, double b) { return a > b; });
+    return slidingExtreme(y, hw, [](double a, double b) { return a > b ? a : b; });
 }
 
 Vec opening(Span y, size_t hw) { return dilation(erosion(y, hw), hw); }

@@ -336,7 +336,7 @@ int optimizeWindow(std::span<const double> data, int increment, int maxHits, dou
     const qint64 minHw = minHalfWindow > 0 ? minHalfWindow : 1;
     // Each trial costs one opening of the whole trace; keep the search bounded on long
     // traces whose opening never settles (a drift under noise).
-    const qint64 maxTrials = std::max<qint64>(100, qint64(3e8 / double(n)));
+    const qint64 maxTrials = std::max<qint64>(100, qint64(1e8 / double(n)));
     Vec open = opening(data, size_t(minHw));
     int hits = 0;
     qint64 best = minHw;

@@ -415,7 +415,7 @@ Result loessImpl(Input &in)
 
     // Keep the work bounded on long traces: when every point would be fitted on its
     // own over a wide window, fit at anchor points delta apart and interpolate.
-    const double budget = 2e8;
+    const double budget = 2e7;
     const double range = in.x.back() - in.x.front();
     if (delta == 0.0 && !returnCoef && double(n) * double(k) > budget && range > 0) {
         const double anchors = std::max(100.0, budget / double(k));

@@ -114,7 +114,7 @@ Result swimaImpl(Input &in)
     Vec b = padEdges(in.y, pad, mode);
     if (shw > 0) b = movingMeanSame(b, shw);
     // Each window costs one pass over the trace; bound the passes on long traces.
-    const size_t maxSteps = std::max<size_t>(100, size_t(3e8 / double(b.size())));
+    const size_t maxSteps = std::max<size_t>(100, size_t(1e8 / double(b.size())));
     // Windows grow one point at a time. The area each window removes falls while the
     // peaks are worn down and rises again once the windows start to bend the baseline
     // itself: the baseline is the one at the smallest removal, taken once the removal
