@@ -1,0 +1,189 @@
+#pragma once
+// The sampled-signal file as a project item: VlmSamData holds named sweeps
+// (VlmDataSweep), each an ordered set of named channels (VlmChannel), each channel a
+// sample array with its information record. Also the writer of both measurement item
+// kinds into a project folder's data store and its reader.
+//
+// Arrays and records are held as given, never copied: a channel's samples may be a
+// read-only mapping of a raw file (NdArray never writes through it) or a view into a
+// larger array, and its information record is shared with whoever holds the same
+// record. Sample positions are zero-based and half-open and follow Python's slice
+// rules; nothing reads outside an array.
+#include "core/ndarray.h"
+#include "core/record.h"
+#include "velmora/utils/vlmbase/vlmdatastructure.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+// (start, stop) of a sample range; an absent bound is the start or the end.
+using SampleRange = std::pair<std::optional<qint64>, std::optional<qint64>>;
+
+class VlmChannel {
+public:
+    // Keeps data and info as they are (the record shared, not copied).
+    VlmChannel(NdArray data, std::shared_ptr<Record> info);
+    // A channel owning a new record with the given entries.
+    VlmChannel(NdArray data, Record info);
+
+    // Information values; KeyError naming the key when it is absent.
+    QString chname() const;          // "channelname" in its text form
+    QString unit() const;            // "unit" in its text form
+    Value offset() const;            // "offset", carried only
+    double fs() const;               // "fs"; TypeError when it is not a number
+    Value lowpassfilter() const;     // "lowpassfilter", null when absent
+
+    // The information record itself; changes through it change the channel.
+    Record &info() { return *info_; }
+    const Record &info() const { return *info_; }
+    std::shared_ptr<Record> sharedinfo() const { return info_; }
+
+    // The sample array itself: writing into it edits the channel (a mapped array takes
+    // its values into memory first).
+    NdArray &data() { return data_; }
+    const NdArray &data() const { return data_; }
+    void setData(NdArray data) { data_ = std::move(data); }
+
+    qint64 size() const { return qint64(data_.size()); }
+    // n values from 0 to (n - 1) / fs, as numpy's linspace makes them; ValueError for a
+    // rate of 0.
+    std::vector<double> timeseq() const;
+    double max() const { return arraymax(data_); }
+    double min() const { return arraymin(data_); }
+    double mean() const { return arraymean(data_); }
+    double std() const { return arraystd(data_); }
+    // Byte size of the samples (elements times element size).
+    qint64 memusage() const { return qint64(data_.nbytes()); }
+
+    // "key : value" per record entry, joined by "\n".
+    QString info_totext() const;
+    // "{chname}: {sample:.2f} {unit}"; IndexError outside the array.
+    QString valuestr(qint64 index) const;
+
+    // Removes samples start..end-1 (slice rules) and every NaN sample, leaving a new,
+    // shorter array; the old array is not written. ValueError for arrays that cannot
+    // hold NaN (integers, booleans); the channel is then unchanged.
+    void dropdata(qint64 start, qint64 end);
+    // The same for several ranges at once: all positions refer to the samples before
+    // the call, the union of the ranges goes. An empty list still removes NaN samples.
+    void dropmanydata(const std::vector<std::pair<qint64, qint64>> &index);
+
+    // Item access: a new channel with the same record object. A plain range (step 1)
+    // shares the samples; other steps, positions and masks give copied samples.
+    VlmChannel operator[](const PySlice &item) const;
+    // Positions may be negative; IndexError outside the array.
+    VlmChannel take(const std::vector<qint64> &positions) const;
+    // A mask of exactly size() entries; IndexError otherwise.
+    VlmChannel compress(const std::vector<bool> &mask) const;
+
+    // Own samples and own record.
+    VlmChannel deepcopy() const;
+
+private:
+    void drop(const std::vector<std::pair<qint64, qint64>> &ranges);
+    NdArray data_;
+    std::shared_ptr<Record> info_;
+};
+
+using ChannelMap = NamedMap<VlmChannel>;
+
+class VlmDataSweep {
+public:
+    VlmDataSweep(ChannelMap channels, QString name);
+
+    QString sweepname() const { return name_; }
+    void setSweepname(const QString &name) { name_ = name; }
+    // Channel names in order (a new list).
+    QStringList channels() const { return channels_.keys(); }
+    qint64 memusage() const;
+    int chcounts() const { return channels_.size(); }
+    int size() const { return channels_.size(); }
+    // The rate of the first channel; IndexError without channels.
+    double fs() const;
+
+    // The stored channel; KeyError for another name.
+    VlmChannel &operator[](const QString &name) { return channels_.at(name); }
+    const VlmChannel &operator[](const QString &name) const { return channels_.at(name); }
+    ChannelMap &channelmap() { return channels_; }
+    const ChannelMap &channelmap() const { return channels_; }
+
+    // Writes "channellist", one array per channel and its record as the attribute of
+    // the channel's name into the sweep's group.
+    void tosweepgroup(const h5::Group &sweepgroup) const;
+
+    // The channels' value texts at index joined by " ".
+    QString valuestrs(qint64 index) const;
+    // Forwarded to every channel in order; stops at the first failing channel.
+    void dropdata(qint64 start, qint64 end);
+    void dropmanydata(const std::vector<std::pair<qint64, qint64>> &index);
+
+    VlmDataSweep deepcopy() const;
+
+private:
+    ChannelMap channels_;
+    QString name_;
+};
+
+class VlmSamData : public VLMDict<VlmDataSweep, VlmDataItem> {
+public:
+    VlmSamData() = default;
+    explicit VlmSamData(std::vector<std::pair<QString, VlmDataSweep>> entries)
+        : VLMDict(std::move(entries))
+    {
+    }
+
+    QString vlmtype() const override { return QStringLiteral("sampleData"); }
+    QStringList sweeps() const { return keys(); }
+    qint64 sweepcounts() const override { return size(); }
+    Record &fileinfo() override { return info_; }
+    const Record &fileinfo() const override { return info_; }
+    // "key:value" per entry, joined by "\n".
+    QString fileinfo_totext() const;
+    // Memory-size text of all sweeps' samples, added up afresh.
+    QString memusage() const override;
+
+    // Writes "sweeplist" and one group per sweep (with filters) below itemgroup.
+    void todf(const h5::Group &itemgroup, const h5::Filters &filters) const override;
+
+    // Joins every sweep channel by channel into the single sweep "sweepAll" (channels
+    // in the order first met, samples of the selected range of every sweep end to end,
+    // a new record of channelname, unit, offset, fs and lowpassfilter from the first
+    // sweep having the channel). No range: whole sweeps. The file changes only once
+    // every joined channel is built. Returns true.
+    bool concatsweep(const std::optional<SampleRange> &index);
+
+    VlmSamData deepcopy() const;
+    std::unique_ptr<VlmDataItem> clone() const override;
+
+private:
+    Record info_;
+};
+
+// ---- the data store of a project folder ----------------------------------------------
+
+// A project folder's data items in order.
+using DataItemList = std::vector<std::pair<QString, std::shared_ptr<VlmDataItem>>>;
+
+// The whole number of a version text with its dots removed ("2.4.0" -> 240);
+// ValueError when that is no number.
+qint64 storeversion(const QString &version);
+
+// Writes the data store of one folder as a new file at path: the root's "datalist",
+// per item a group (Blosc level 9) with "fileinfo" and "vlmtype", then the item's own
+// part. Errors reach the caller.
+void savedatafolder(const QString &path, const DataItemList &items);
+// Reads a data store back. version is the project's version number: from
+// kListedStoreVersion on the lists decide the order, before it the numbers in the
+// group names do.
+DataItemList loaddatafolder(const QString &path, qint64 version = kListedStoreVersion);
+// One sampled-signal item from its group.
+std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 version = kListedStoreVersion);
+
+} // namespace velmora

@@ -1,0 +1,506 @@
+#include "velmora/utils/vlmbase/vlmdata.h"
+
+#include "core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+using namespace velmora;
+
+namespace {
+
+const double NaN = std::nan("");
+
+Record infoOf(const QString &name, const QString &unit, double fs = 4)
+{
+    return Record{{QStringLiteral("channelname"), name},
+                  {QStringLiteral("unit"), unit},
+                  {QStringLiteral("offset"), 0},
+                  {QStringLiteral("fs"), fs},
+                  {QStringLiteral("lowpassfilter"), 0}};
+}
+
+// 0, 1, ..., n-1 as float64 samples: the remaining values tell which positions stayed.
+VlmChannel ramp(size_t n, double fs = 4)
+{
+    std::vector<double> v(n);
+    std::iota(v.begin(), v.end(), 0.0);
+    return VlmChannel(NdArray::fromVector(std::move(v)), infoOf(QStringLiteral("Current"), QStringLiteral("pA"), fs));
+}
+
+std::vector<double> values(const VlmChannel &c) { return c.data().toDoubleVector(); }
+
+std::vector<double> rangeWithout(size_t n, std::vector<std::pair<size_t, size_t>> gone)
+{
+    std::vector<double> out;
+    for (size_t i = 0; i < n; ++i) {
+        bool removed = false;
+        for (auto [s, e] : gone)
+            removed |= i >= s && i < e;
+        if (!removed)
+            out.push_back(double(i));
+    }
+    return out;
+}
+
+VlmDataSweep sweepOf(const QString &name, std::vector<std::pair<QString, VlmChannel>> channels)
+{
+    ChannelMap m;
+    for (auto &c : channels)
+        m.insert(c.first, c.second);
+    return VlmDataSweep(std::move(m), name);
+}
+
+} // namespace
+
+// ---- channel -------------------------------------------------------------------------
+
+TEST(VlmChannel, InformationReadsNameTheMissingKey)
+{
+    Record tdms{{QStringLiteral("channelname"), QStringLiteral("I")},
+                {QStringLiteral("unit"), QStringLiteral("nA")},
+                {QStringLiteral("offset"), 0},
+                {QStringLiteral("fs"), 250000},
+                {QStringLiteral("wf_increment"), 4e-6}};
+    VlmChannel c(NdArray::fromVector<float>({1, 2}), tdms);
+    EXPECT_EQ(c.chname(), QStringLiteral("I"));
+    EXPECT_EQ(c.unit(), QStringLiteral("nA"));
+    EXPECT_EQ(c.offset(), Value(0));
+    EXPECT_EQ(c.fs(), 250000.0);
+    EXPECT_TRUE(c.lowpassfilter().isNull());   // no such key: no failure
+
+    for (const char *key : {"channelname", "unit", "offset", "fs"}) {
+        Record r = tdms;
+        r.remove(QString::fromLatin1(key));
+        VlmChannel missing(NdArray::fromVector<float>({1}), r);
+        try {
+            if (QLatin1String(key) == QLatin1String("channelname")) missing.chname();
+            else if (QLatin1String(key) == QLatin1String("unit")) missing.unit();
+            else if (QLatin1String(key) == QLatin1String("offset")) missing.offset();
+            else missing.timeseq();
+            ADD_FAILURE() << key << " did not fail";
+        } catch (const KeyError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(key))) << e.message().toStdString();
+        }
+    }
+    Record textRate = tdms;
+    textRate.insert(QStringLiteral("fs"), QStringLiteral("fast"));
+    EXPECT_THROW(VlmChannel(NdArray(), textRate).fs(), TypeError);
+}
+
+TEST(VlmChannel, RecordIsSharedNotCopied)
+{
+    auto record = std::make_shared<Record>(infoOf(QStringLiteral("Current"), QStringLiteral("pA")));
+    VlmChannel c(NdArray::fromVector<float>({1, 2, 3}), record);
+    record->insert(QStringLiteral("unit"), QStringLiteral("nA"));
+    EXPECT_EQ(c.unit(), QStringLiteral("nA"));
+    c.info().insert(QStringLiteral("comment"), QStringLiteral("x"));
+    EXPECT_TRUE(record->contains(QStringLiteral("comment")));
+}
+
+TEST(VlmChannel, TimeAxis)
+{
+    EXPECT_TRUE(ramp(0).timeseq().empty());
+    EXPECT_EQ(ramp(1).timeseq(), std::vector<double>{0.0});
+    EXPECT_EQ(ramp(5, 4).timeseq(), (std::vector<double>{0, 0.25, 0.5, 0.75, 1.0}));
+    // Reference: numpy.linspace(0, 6/7, 7).
+    EXPECT_EQ(ramp(7, 7).timeseq(), (std::vector<double>{0.0, 0.14285714285714285, 0.2857142857142857,
+                                                         0.42857142857142855, 0.5714285714285714,
+                                                         0.7142857142857142, 0.8571428571428571}));
+    for (size_t n : {2, 3, 10, 999, 1000, 12345})
+        for (double fs : {3.0, 7.0, 250000.0, 1e-3})
+            EXPECT_EQ(ramp(n, fs).timeseq().back(), double(n - 1) / fs) << n << " " << fs;
+
+    VlmChannel shifted = ramp(5, 4);
+    shifted.info().insert(QStringLiteral("offset"), 12.5);
+    EXPECT_EQ(shifted.timeseq(), ramp(5, 4).timeseq());
+    EXPECT_THROW(ramp(5, 0).timeseq(), ValueError);
+
+    // The axis follows a new sample array at once.
+    VlmChannel c = ramp(100);
+    c.setData(NdArray::fromVector<float>({1, 2, 3}));
+    EXPECT_EQ(c.size(), 3);
+    EXPECT_EQ(c.timeseq().size(), 3u);
+}
+
+TEST(VlmChannel, Statistics)
+{
+    VlmChannel two(NdArray::fromVector<double>({1, 3}), infoOf("a", "b"));
+    EXPECT_EQ(two.std(), 1.0);
+    EXPECT_EQ(two.mean(), 2.0);
+    EXPECT_EQ(two.max(), 3.0);
+    EXPECT_EQ(two.min(), 1.0);
+    VlmChannel nan(NdArray::fromVector<float>({1, NAN, 2}), infoOf("a", "b"));
+    EXPECT_TRUE(std::isnan(nan.max()) && std::isnan(nan.min()) && std::isnan(nan.mean()) && std::isnan(nan.std()));
+    VlmChannel empty(NdArray::fromVector<float>({}), infoOf("a", "b"));
+    EXPECT_THROW(empty.max(), ValueError);
+    EXPECT_THROW(empty.min(), ValueError);
+    EXPECT_TRUE(std::isnan(empty.mean()));
+
+    VlmChannel million(NdArray(DType::Float32, {1000000}), infoOf("a", "b"));
+    EXPECT_EQ(million.memusage(), 4000000);
+}
+
+TEST(VlmChannel, Texts)
+{
+    Record r{{QStringLiteral("channelname"), QStringLiteral("Current")},
+             {QStringLiteral("unit"), QStringLiteral("pA")},
+             {QStringLiteral("fs"), 100000.0},
+             {QStringLiteral("gain"), 2.5},
+             {QStringLiteral("count"), 7},
+             {QStringLiteral("flags"), List{1, QStringLiteral("x")}}};
+    VlmChannel c(NdArray::fromVector<double>({0.125, 2.675, -0.004, 12.5}), r);
+    EXPECT_EQ(c.info_totext(), QStringLiteral("channelname : Current\nunit : pA\nfs : 100000.0\ngain : 2.5\n"
+                                              "count : 7\nflags : [1, 'x']"));
+    EXPECT_EQ(VlmChannel(NdArray(), Record{}).info_totext(), QString());
+
+    EXPECT_EQ(c.valuestr(0), QStringLiteral("Current: 0.12 pA"));
+    EXPECT_EQ(c.valuestr(1), QStringLiteral("Current: 2.67 pA"));
+    EXPECT_EQ(c.valuestr(2), QStringLiteral("Current: -0.00 pA"));
+    EXPECT_EQ(c.valuestr(-1), QStringLiteral("Current: 12.50 pA"));
+    EXPECT_THROW(c.valuestr(4), IndexError);
+    EXPECT_THROW(c.valuestr(-5), IndexError);
+    // The float32 samples as they are stored (Python: "{:.2f}".format(numpy.float32(x))).
+    VlmChannel f32(NdArray::fromVector<float>({2.675f, 0.125f, 1e10f}), r);
+    EXPECT_EQ(f32.valuestr(0), QStringLiteral("Current: 2.67 pA"));
+    EXPECT_EQ(f32.valuestr(1), QStringLiteral("Current: 0.12 pA"));
+    EXPECT_EQ(f32.valuestr(2), QStringLiteral("Current: 10000000000.00 pA"));
+}
+
+TEST(VlmChannel, DropRanges)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<qint64, qint64>> ranges;
+        bool many;
+        std::vector<std::pair<size_t, size_t>> gone;
+    };
+    const Case cases[] = {
+        {"one range", {{10, 20}}, false, {{10, 20}}},
+        {"negative start, end past the end", {{-10, 1000}}, false, {{90, 100}}},
+        {"start after end marks nothing", {{50, 20}}, false, {}},
+        {"overlapping", {{0, 10}, {5, 15}}, true, {{0, 15}}},
+        {"any order", {{60, 70}, {10, 20}}, true, {{10, 20}, {60, 70}}},
+        {"repeated", {{30, 40}, {30, 40}}, true, {{30, 40}}},
+        {"none", {}, true, {}},
+    };
+    for (const Case &c : cases) {
+        VlmChannel ch = ramp(100);
+        if (c.many)
+            ch.dropmanydata(c.ranges);
+        else
+            ch.dropdata(c.ranges[0].first, c.ranges[0].second);
+        EXPECT_EQ(values(ch), rangeWithout(100, c.gone)) << c.what;
+    }
+
+    // The former sample 20 moves to position 10 and earlier in time.
+    VlmChannel ch = ramp(100, 4);
+    ch.dropdata(10, 20);
+    EXPECT_EQ(ch.size(), 90);
+    EXPECT_EQ(ch.data().at(10), 20.0);
+    EXPECT_EQ(ch.timeseq()[10], 10.0 / 4);
+}
+
+TEST(VlmChannel, DropRemovesMissingSamplesAlreadyThere)
+{
+    VlmChannel ch(NdArray::fromVector<float>({0, NAN, 2, 3, NAN}), infoOf("a", "b"));
+    ch.dropdata(50, 20);
+    EXPECT_EQ(values(ch), (std::vector<double>{0, 2, 3}));
+    EXPECT_EQ(ch.data().dtype(), DType::Float32);
+    VlmChannel again(NdArray::fromVector<double>({NaN, 1}), infoOf("a", "b"));
+    again.dropmanydata({});
+    EXPECT_EQ(values(again), std::vector<double>{1});
+}
+
+TEST(VlmChannel, DropOnSamplesThatCannotHoldNaNChangesNothing)
+{
+    VlmChannel ints(NdArray::fromVector<int16_t>({1, 2, 3, 4}), infoOf("a", "b"));
+    const NdArray before = ints.data();
+    EXPECT_THROW(ints.dropdata(0, 2), ValueError);
+    EXPECT_THROW(ints.dropdata(3, 1), ValueError);
+    EXPECT_THROW(ints.dropmanydata({{0, 1}}), ValueError);
+    EXPECT_TRUE(ints.data().sharesStorageWith(before));
+    EXPECT_EQ(ints.size(), 4);
+    ints.dropmanydata({});   // nothing to mark: kept as it is
+    EXPECT_EQ(values(ints), (std::vector<double>{1, 2, 3, 4}));
+}
+
+TEST(VlmChannel, DropNeverWritesIntoTheOldSamples)
+{
+    // A read-only mapping (the raw reader's) is read, never written; the channel ends
+    // with samples of its own.
+    auto file = std::make_shared<std::vector<float>>(std::vector<float>{0, 1, 2, 3, 4, 5});
+    NdArray mapped = NdArray::readOnlyView(file, file->data(), DType::Float32, {6});
+    VlmChannel ch(mapped, infoOf("a", "b"));
+    ch.dropdata(1, 3);
+    EXPECT_EQ(values(ch), (std::vector<double>{0, 3, 4, 5}));
+    EXPECT_FALSE(ch.data().isReadOnly());
+    EXPECT_EQ(*file, (std::vector<float>{0, 1, 2, 3, 4, 5}));
+
+    // A channel cut from another one by a range: the source keeps its samples.
+    VlmChannel source = ramp(100);
+    VlmChannel part = source[PySlice{10, 20}];
+    part.dropdata(0, 5);
+    EXPECT_EQ(part.size(), 5);
+    EXPECT_EQ(values(source), rangeWithout(100, {}));
+}
+
+TEST(VlmChannel, ItemAccess)
+{
+    VlmChannel source = ramp(100);
+    VlmChannel part = source[PySlice{10, 20}];
+    EXPECT_EQ(part.size(), 10);
+    EXPECT_EQ(part.sharedinfo(), source.sharedinfo());
+    EXPECT_EQ(part.timeseq().front(), 0.0);
+    part.data().mutableData<double>()[0] = -1;   // a view: the source sees it
+    EXPECT_EQ(source.data().at(10), -1.0);
+
+    EXPECT_EQ(values(source[PySlice{-3, {}}]), (std::vector<double>{97, 98, 99}));
+    EXPECT_EQ((source[PySlice{200, 300}].size()), 0);
+    VlmChannel stepped = source[PySlice{0, 10, 3}];
+    EXPECT_EQ(values(stepped), (std::vector<double>{0, 3, 6, 9}));
+    stepped.data().mutableData<double>()[1] = 1000;   // a copy
+    EXPECT_EQ(source.data().at(3), 3.0);
+    EXPECT_EQ(values(source[PySlice{4, {}, -2}]), (std::vector<double>{4, 2, 0}));
+
+    EXPECT_EQ(values(source.take({1, -1, 1})), (std::vector<double>{1, 99, 1}));
+    EXPECT_THROW(source.take({100}), IndexError);
+    std::vector<bool> mask(100, false);
+    mask[5] = mask[7] = true;
+    EXPECT_EQ(values(source.compress(mask)), (std::vector<double>{5, 7}));
+    EXPECT_THROW(source.compress({true, false}), IndexError);
+}
+
+TEST(VlmChannel, DeepcopySharesNothing)
+{
+    VlmChannel c = ramp(10);
+    VlmChannel copy = c.deepcopy();
+    copy.data().mutableData<double>()[0] = 5;
+    copy.info().insert(QStringLiteral("unit"), QStringLiteral("nA"));
+    EXPECT_EQ(c.data().at(0), 0.0);
+    EXPECT_EQ(c.unit(), QStringLiteral("pA"));
+}
+
+// ---- sweep ---------------------------------------------------------------------------
+
+TEST(VlmDataSweep, WithoutChannels)
+{
+    VlmDataSweep s(ChannelMap{}, QStringLiteral("sweep0"));
+    EXPECT_TRUE(s.channels().isEmpty());
+    EXPECT_EQ(s.chcounts(), 0);
+    EXPECT_EQ(s.size(), 0);
+    EXPECT_EQ(s.memusage(), 0);
+    EXPECT_EQ(s.valuestrs(3), QString());
+    s.dropdata(0, 10);
+    s.dropmanydata({{0, 1}});
+    EXPECT_THROW(s.fs(), IndexError);
+    EXPECT_THROW(s[QStringLiteral("Current")], KeyError);
+}
+
+TEST(VlmDataSweep, ChannelsInOrder)
+{
+    std::vector<double> cur(10, 0), vol(10, 0);
+    cur[7] = 12.5;
+    vol[7] = 100;
+    VlmDataSweep s = sweepOf(QStringLiteral("sweep0"),
+                             {{QStringLiteral("I"), VlmChannel(NdArray::fromVector(cur), infoOf("Current", "pA", 5000))},
+                              {QStringLiteral("V"), VlmChannel(NdArray::fromVector(vol), infoOf("Voltage", "mV", 10))}});
+    EXPECT_EQ(s.channels(), (QStringList{"I", "V"}));
+    EXPECT_EQ(s.valuestrs(7), QStringLiteral("Current: 12.50 pA Voltage: 100.00 mV"));
+    EXPECT_THROW(s.valuestrs(10), IndexError);
+    EXPECT_EQ(s.fs(), 5000.0);   // the first channel's rate
+    EXPECT_EQ(s.memusage(), 160);
+    // The stored channel itself.
+    s[QStringLiteral("I")].setData(NdArray::fromVector<float>({1}));
+    EXPECT_EQ(s[QStringLiteral("I")].size(), 1);
+    s.setSweepname(QStringLiteral("renamed"));
+    EXPECT_EQ(s.sweepname(), QStringLiteral("renamed"));
+}
+
+TEST(VlmDataSweep, DropReachesEveryChannelAndStopsAtAFailure)
+{
+    VlmDataSweep s = sweepOf(QStringLiteral("sweep0"),
+                             {{QStringLiteral("a"), ramp(20)},
+                              {QStringLiteral("b"), VlmChannel(NdArray::fromVector<int32_t>(std::vector<int32_t>(20)),
+                                                               infoOf("b", "x"))},
+                              {QStringLiteral("c"), ramp(20)}});
+    EXPECT_THROW(s.dropdata(0, 5), ValueError);
+    EXPECT_EQ(s[QStringLiteral("a")].size(), 15);   // changed before the failure
+    EXPECT_EQ(s[QStringLiteral("b")].size(), 20);
+    EXPECT_EQ(s[QStringLiteral("c")].size(), 20);   // not reached
+
+    VlmDataSweep ok = sweepOf(QStringLiteral("sweep0"), {{QStringLiteral("a"), ramp(20)}, {QStringLiteral("c"), ramp(30)}});
+    ok.dropmanydata({{0, 2}, {25, 40}});
+    EXPECT_EQ(ok[QStringLiteral("a")].size(), 18);
+    EXPECT_EQ(ok[QStringLiteral("c")].size(), 23);
+}
+
+// ---- sampled-signal file -------------------------------------------------------------
+
+TEST(VlmSamData, NewFile)
+{
+    VlmSamData d;
+    EXPECT_TRUE(d.sweeps().isEmpty());
+    EXPECT_EQ(d.sweepcounts(), 0);
+    EXPECT_TRUE(d.fileinfo().empty());
+    EXPECT_EQ(d.fileinfo_totext(), QString());
+    EXPECT_EQ(d.memusage(), QStringLiteral("0 B"));
+    EXPECT_EQ(d.vlmtype(), QStringLiteral("sampleData"));
+    EXPECT_FALSE(d.viewed());
+    try {
+        d.filename();
+        ADD_FAILURE();
+    } catch (const KeyError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("filename")));
+    }
+}
+
+TEST(VlmSamData, FileInformationMerges)
+{
+    VlmSamData d;
+    d.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("x.dat")}});
+    d.setFileinfo(Record{{QStringLiteral("filedate"), 7}});
+    EXPECT_EQ(d.fileinfo().keys(), (QStringList{"filename", "filedate"}));
+    EXPECT_EQ(d.fileinfo_totext(), QStringLiteral("filename:x.dat\nfiledate:7"));
+    d.setFileinfo(Record{{QStringLiteral("gain"), 2.5}, {QStringLiteral("filename"), QStringLiteral("y.dat")},
+                         {QStringLiteral("rate"), 100000.0}});
+    EXPECT_EQ(d.fileinfo().keys(), (QStringList{"filename", "filedate", "gain", "rate"}));
+    EXPECT_EQ(d.fileinfo_totext(), QStringLiteral("filename:y.dat\nfiledate:7\ngain:2.5\nrate:100000.0"));
+    d.fileinfo().insert(QStringLiteral("filename"), QStringLiteral("z.dat"));   // the record itself
+    EXPECT_EQ(d.filename(), Value(QStringLiteral("z.dat")));
+}
+
+TEST(VlmSamData, SweepsAndMemory)
+{
+    VlmSamData d;
+    d.insert(QStringLiteral("sweep0"), sweepOf(QStringLiteral("sweep0"), {{QStringLiteral("I"), ramp(128)}}));
+    d.insert(QStringLiteral("sweep1"), sweepOf(QStringLiteral("sweep1"), {{QStringLiteral("I"), ramp(1)}}));
+    EXPECT_EQ(d.memusage(), QStringLiteral("1.01 KB"));   // 1032 bytes
+    d.remove(QStringLiteral("sweep0"));
+    d.insert(QStringLiteral("sweep0"), sweepOf(QStringLiteral("sweep0"), {}));
+    EXPECT_EQ(d.sweeps(), (QStringList{"sweep1", "sweep0"}));
+    EXPECT_EQ(d.sweepcounts(), 2);
+    // Renaming a sweep leaves the key under which the file holds it.
+    d[QStringLiteral("sweep1")].setSweepname(QStringLiteral("other"));
+    EXPECT_EQ(d.sweeps(), (QStringList{"sweep1", "sweep0"}));
+    EXPECT_EQ(d.memusage(), QStringLiteral("8 B"));
+}
+
+TEST(VlmSamData, DeepcopySharesNoSamplesAndCarriesTheViewRecord)
+{
+    VlmSamData d;
+    d.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("x.dat")}});
+    d.insert(QStringLiteral("sweep0"), sweepOf(QStringLiteral("sweep0"), {{QStringLiteral("I"), ramp(4)}}));
+    d.appendlog(QStringLiteral("note"));
+    QObject window;
+    d.setWidget(&window);
+    VlmSamData copy = d.deepcopy();
+    copy[QStringLiteral("sweep0")][QStringLiteral("I")].data().mutableData<double>()[0] = 9;
+    copy[QStringLiteral("sweep0")][QStringLiteral("I")].info().insert(QStringLiteral("unit"), QStringLiteral("nA"));
+    copy.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("y.dat")}});
+    EXPECT_EQ(d[QStringLiteral("sweep0")][QStringLiteral("I")].data().at(0), 0.0);
+    EXPECT_EQ(d[QStringLiteral("sweep0")][QStringLiteral("I")].unit(), QStringLiteral("pA"));
+    EXPECT_EQ(d.filename(), Value(QStringLiteral("x.dat")));
+    EXPECT_EQ(copy.vlmlog, d.vlmlog);
+    EXPECT_EQ(copy.widget(), &window);
+    std::unique_ptr<VlmDataItem> clone = d.clone();
+    EXPECT_EQ(clone->vlmtype(), QStringLiteral("sampleData"));
+    EXPECT_EQ(clone->memusage(), QStringLiteral("32 B"));
+}
+
+// ---- joining sweeps ------------------------------------------------------------------
+
+namespace {
+
+VlmChannel filled(size_t n, double value, const Record &info, DType type = DType::Float64)
+{
+    return VlmChannel(NdArray::fromVector(std::vector<double>(n, value)).astype(type), info);
+}
+
+} // namespace
+
+TEST(VlmSamData, ConcatsweepJoinsChannelByChannel)
+{
+    VlmSamData d;
+    Record i0 = infoOf("Current", "pA", 1000);
+    i0.insert(QStringLiteral("wf_increment"), 0.001);
+    i0.remove(QStringLiteral("lowpassfilter"));
+    d.insert(QStringLiteral("s0"), sweepOf(QStringLiteral("s0"), {{QStringLiteral("I"), filled(1000, 1, i0)},
+                                                                  {QStringLiteral("V"), filled(1000, 2, infoOf("V", "mV"))}}));
+    d.insert(QStringLiteral("s1"), sweepOf(QStringLiteral("s1"), {{QStringLiteral("I"), filled(1000, 3, infoOf("Current", "nA", 20))},
+                                                                  {QStringLiteral("T"), filled(10, 4, infoOf("T", "K"))},
+                                                                  {QStringLiteral("V"), filled(1000, 5, infoOf("V", "mV"))}}));
+    d.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("x.abf")}});
+    d.appendlog(QStringLiteral("kept"));
+
+    VlmSamData whole = d.deepcopy();
+    EXPECT_TRUE(whole.concatsweep(std::nullopt));
+    EXPECT_EQ(whole.sweeps(), QStringList{"sweepAll"});
+    const VlmDataSweep &all = whole[QStringLiteral("sweepAll")];
+    EXPECT_EQ(all.sweepname(), QStringLiteral("sweepAll"));
+    EXPECT_EQ(all.channels(), (QStringList{"I", "V", "T"}));
+    const VlmChannel &I = all[QStringLiteral("I")];
+    ASSERT_EQ(I.size(), 2000);
+    EXPECT_EQ(I.data().at(999), 1.0);
+    EXPECT_EQ(I.data().at(1000), 3.0);
+    EXPECT_EQ(all[QStringLiteral("T")].size(), 10);   // only the second sweep has it
+    // The first sweep's record, five keys only.
+    EXPECT_EQ(I.info().keys(), (QStringList{"channelname", "unit", "offset", "fs", "lowpassfilter"}));
+    EXPECT_EQ(I.fs(), 1000.0);
+    EXPECT_EQ(I.unit(), QStringLiteral("pA"));
+    EXPECT_TRUE(I.lowpassfilter().isNull());
+    EXPECT_EQ(whole.filename(), Value(QStringLiteral("x.abf")));
+    EXPECT_EQ(whole.vlmlog, QStringLiteral("\n\nkept"));
+
+    VlmSamData part = d.deepcopy();
+    part.concatsweep(SampleRange{0, 500});
+    EXPECT_EQ(part[QStringLiteral("sweepAll")][QStringLiteral("I")].size(), 1000);
+    EXPECT_EQ(part[QStringLiteral("sweepAll")][QStringLiteral("T")].size(), 10);
+    VlmSamData tail = d.deepcopy();
+    tail.concatsweep(SampleRange{-5, std::nullopt});
+    EXPECT_EQ(tail[QStringLiteral("sweepAll")][QStringLiteral("V")].size(), 10);
+}
+
+TEST(VlmSamData, ConcatsweepCopiesAndPromotes)
+{
+    VlmSamData one;
+    VlmChannel source = ramp(6);
+    one.insert(QStringLiteral("s0"), sweepOf(QStringLiteral("s0"), {{QStringLiteral("I"), source}}));
+    one.concatsweep(std::nullopt);
+    const VlmChannel &joined = one[QStringLiteral("sweepAll")][QStringLiteral("I")];
+    EXPECT_FALSE(joined.data().sharesStorageWith(source.data()));
+    EXPECT_EQ(values(joined), values(source));
+
+    struct Case {
+        DType a, b, joined;
+    };
+    const Case cases[] = {
+        {DType::Float32, DType::Float32, DType::Float32}, {DType::Int16, DType::Float32, DType::Float32},
+        {DType::Int32, DType::Float32, DType::Float64},   {DType::Int16, DType::Int32, DType::Int32},
+        {DType::UInt16, DType::Int16, DType::Int32},      {DType::UInt8, DType::Int16, DType::Int16},
+        {DType::UInt64, DType::Int64, DType::Float64},    {DType::Bool, DType::Int8, DType::Int8},
+    };
+    for (const Case &c : cases) {
+        VlmSamData d;
+        d.insert(QStringLiteral("s0"), sweepOf(QStringLiteral("s0"), {{QStringLiteral("I"), filled(2, 1, infoOf("a", "b"), c.a)}}));
+        d.insert(QStringLiteral("s1"), sweepOf(QStringLiteral("s1"), {{QStringLiteral("I"), filled(3, 1, infoOf("a", "b"), c.b)}}));
+        d.concatsweep(std::nullopt);
+        const NdArray &a = d[QStringLiteral("sweepAll")][QStringLiteral("I")].data();
+        EXPECT_EQ(a.dtype(), c.joined) << dtypeName(c.a).toStdString() << "+" << dtypeName(c.b).toStdString();
+        EXPECT_EQ(a.toDoubleVector(), std::vector<double>(5, 1.0));
+    }
+}
+
+TEST(VlmSamData, ConcatsweepFailureKeepsTheSweeps)
+{
+    VlmSamData d;
+    Record noUnit = infoOf("V", "mV");
+    noUnit.remove(QStringLiteral("unit"));
+    d.insert(QStringLiteral("s0"), sweepOf(QStringLiteral("s0"), {{QStringLiteral("I"), ramp(5)}}));
+    d.insert(QStringLiteral("s1"), sweepOf(QStringLiteral("s1"), {{QStringLiteral("V"), VlmChannel(NdArray(), noUnit)}}));
+    EXPECT_THROW(d.concatsweep(std::nullopt), KeyError);
+    EXPECT_EQ(d.sweeps(), (QStringList{"s0", "s1"}));
+    EXPECT_EQ(d[QStringLiteral("s0")][QStringLiteral("I")].size(), 5);
+}
