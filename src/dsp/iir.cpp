@@ -118,80 +118,95 @@ double arcJacSc1(double w, double m)
 
 // --- Bessel prototype: polynomial zeros and normalisation -------------------------
 
-// Bessel polynomial y_n(x) and its derivative by the three-term recurrence
-// y_k = (2k - 1) x y_{k-1} + y_{k-2}.
-void besselPoly(int n, Complex x, Complex &y, Complex &dy)
-{
-    Complex y0(1.0), d0(0.0);
-    Complex y1 = x + 1.0, d1(1.0);
-    if (n == 0) { y = y0; dy = d0; return; }
-    for (int k = 2; k <= n; ++k) {
-        const Complex y2 = double(2 * k - 1) * x * y1 + y0;
-        const Complex d2 = double(2 * k - 1) * (y1 + x * d1) + d0;
-        y0 = y1; d0 = d1; y1 = y2; d1 = d2;
+// Complex numbers in quadruple precision: the zeros of high-order Bessel
+// polynomials are ill-conditioned in the monomial basis, so the iteration runs with
+// 113-bit significands (GCC's __float128: plain arithmetic only).
+struct Quad {
+    using Q = __float128;
+    Q re = 0, im = 0;
+    Quad() = default;
+    Quad(Q r, Q i = 0) : re(r), im(i) {}
+    friend Quad operator+(Quad a, Quad b) { return {a.re + b.re, a.im + b.im}; }
+    friend Quad operator-(Quad a, Quad b) { return {a.re - b.re, a.im - b.im}; }
+    friend Quad operator*(Quad a, Quad b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+    friend Quad operator/(Quad a, Quad b)
+    {
+        const Q d = b.re * b.re + b.im * b.im;
+        return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
     }
-    y = y1;
-    dy = d1;
-}
+    // Max-norm magnitude: enough for convergence tests.
+    double size() const { return std::max(std::abs(double(re)), std::abs(double(im))); }
+    bool isZero() const { return re == 0 && im == 0; }
+};
 
-// Zeros of the Bessel polynomial y_n by the Aberth-Ehrlich iteration, polished by
-// Newton steps and made exactly conjugate-symmetric.
-std::vector<Complex> besselZeros(int n)
+// Poles of the delay-normalised Bessel filter: the zeros of the reverse Bessel
+// polynomial theta_n(s) = sum_j c_j s^j with c_j = (2n - j)! / (2^(n - j) j! (n - j)!),
+// found by the Aberth-Ehrlich iteration in quadruple precision, then made exactly
+// conjugate-symmetric.
+std::vector<Complex> besselPoles(int n)
 {
-    if (n == 0)
-        return {};
-    // The zeros sum to -1 and lie on an arc in the left half plane; start on a
-    // circle through their mean magnitude.
-    // |prod zeros| = y_n(0) / leading coefficient = 1 / ((2n)! / (2^n n!)).
-    double logLead = 0.0;
-    for (int i = n + 1; i <= 2 * n; ++i)
-        logLead += std::log(double(i));
-    logLead -= n * std::log(2.0);
-    const double radius = std::exp(-logLead / n);
-    std::vector<Complex> x(static_cast<std::size_t>(n));
+    using Q = __float128;
+    std::vector<Q> c(std::size_t(n) + 1);
+    c[std::size_t(n)] = 1;
+    for (int j = n; j > 0; --j)   // c_{j-1} / c_j = (2n - j + 1) j / (2 (n - j + 1))
+        c[std::size_t(j - 1)] = c[std::size_t(j)] * Q(2 * n - j + 1) * Q(j) / (Q(2) * Q(n - j + 1));
+    auto eval = [&](Quad s, Quad &v, Quad &d) {
+        v = Quad(c[std::size_t(n)]);
+        d = Quad(0);
+        for (int j = n - 1; j >= 0; --j) {
+            d = d * s + v;
+            v = v * s + Quad(c[std::size_t(j)]);
+        }
+    };
+    // Start on an arc in the left half plane through the roots' mean magnitude.
+    const double radius = std::exp(std::log(double(c[0])) / n);
+    std::vector<Quad> x(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
-        const double ang = kPi / 2.0 + kPi * (k + 0.5) / n + 0.1 / n;
-        x[std::size_t(k)] = radius * Complex(std::cos(ang), std::sin(ang));
+        const double ang = kPi / 2.0 + kPi * (k + 0.5) / n + 0.05 / n;
+        x[std::size_t(k)] = Quad(radius * std::cos(ang), radius * std::sin(ang));
     }
+    double best = std::numeric_limits<double>::infinity();
+    int lastBest = 0;
     for (int iter = 0; iter < 500; ++iter) {
         double change = 0.0;
         for (int k = 0; k < n; ++k) {
-            Complex y, dy;
-            besselPoly(n, x[std::size_t(k)], y, dy);
-            if (y == 0.0)
+            Quad v, d;
+            eval(x[std::size_t(k)], v, d);
+            if (v.isZero())
                 continue;
-            const Complex ratio = y / dy;
-            Complex s(0.0);
+            const Quad ratio = v / d;
+            Quad sum;
             for (int j = 0; j < n; ++j)
                 if (j != k)
-                    s += 1.0 / (x[std::size_t(k)] - x[std::size_t(j)]);
-            const Complex step = ratio / (1.0 - ratio * s);
-            x[std::size_t(k)] -= step;
-            change = std::max(change, std::abs(step) / std::max(std::abs(x[std::size_t(k)]), 1e-300));
+                    sum = sum + Quad(1) / (x[std::size_t(k)] - x[std::size_t(j)]);
+            const Quad step = ratio / (Quad(1) - ratio * sum);
+            x[std::size_t(k)] = x[std::size_t(k)] - step;
+            change = std::max(change, step.size() / x[std::size_t(k)].size());
         }
-        if (change < 1e-15)
+        // Done at full precision, or once the steps stop shrinking (rounding floor).
+        if (change < 1e-28)
             break;
-    }
-    for (Complex &r : x) {
-        for (int i = 0; i < 3; ++i) {
-            Complex y, dy;
-            besselPoly(n, r, y, dy);
-            if (dy == 0.0)
-                break;
-            r -= y / dy;
+        if (change < best) {
+            best = change;
+            lastBest = iter;
+        } else if (iter - lastBest > 25) {
+            break;
         }
     }
     // Order by imaginary part so that x[i] and x[n-1-i] are conjugates, then average.
-    std::sort(x.begin(), x.end(), [](const Complex &a, const Complex &b) { return a.imag() > b.imag(); });
-    std::vector<Complex> sym(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i)
-        sym[i] = (x[i] + std::conj(x[x.size() - 1 - i])) / 2.0;
+    std::sort(x.begin(), x.end(), [](const Quad &a, const Quad &b) { return a.im > b.im; });
+    std::vector<Complex> poles(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const Quad &a = x[i], &b = x[x.size() - 1 - i];
+        poles[i] = Complex(double((a.re + b.re) / 2), double((a.im - b.im) / 2));
+    }
+    // The reciprocals of the poles (the zeros of y_n) sum to -1.
     Complex sum(0.0);
-    for (const Complex &r : sym)
-        sum += r;
+    for (const Complex &p : poles)
+        sum += 1.0 / p;
     if (std::abs(sum + 1.0) > 1e-12)
         throw ValueError("Generated Bessel zeros are inaccurate");
-    return sym;
+    return poles;
 }
 
 // Angular frequency where the magnitude response k / prod(jw - p) drops to 1/sqrt(2).
@@ -559,10 +574,11 @@ Zpk besselap(int n, std::string_view norm)
         f.k = 1.0;
         return f;
     }
-    if (n > 60)
-        throw ValueError("Bessel filter order above 60 is not supported");
-    for (const Complex &x : besselZeros(n))
-        f.p.push_back(1.0 / x);
+    // Above order 25 the polynomial's zeros are too ill-conditioned for the
+    // quadruple-precision iteration.
+    if (n > 25)
+        throw ValueError("Bessel filter order above 25 is not supported");
+    f.p = besselPoles(n);
     // a_last = (2n)! / (n! 2^n), the constant term of the reverse Bessel polynomial.
     double aLast = 1.0;
     double log10ALast = 0.0;

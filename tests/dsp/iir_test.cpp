@@ -55,6 +55,10 @@ TEST(IirFilterDesign, SectionsMatchScipyForEveryKindAndBand)
         {"bessel mag 3", design(K::BesselMag, 3, {0.25}), &ref::kBesselMag3},
         {"bessel fs 8", design(K::BesselPhase, 8, {1000.0}, B::Lowpass, {}, {}, 10000.0), &ref::kBesselFs8},
         {"bessel high 6", design(K::BesselPhase, 6, {0.3}, B::Highpass), &ref::kBesselHigh6},
+        {"bessel delay 25", design(K::BesselDelay, 25, {0.2}), &ref::kBesselDelay25},
+        {"bessel band 10", design(K::BesselPhase, 10, {0.1, 0.3}, B::Bandpass), &ref::kBesselBand10},
+        {"ellip band 10", design(K::Ellip, 10, {0.2, 0.4}, B::Bandpass, 0.5, 80.0), &ref::kEllipBand10},
+        {"cheby1 high 12", design(K::Cheby1, 12, {0.3}, B::Highpass, 0.1), &ref::kCheby1High12},
     };
     for (const DesignCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +117,7 @@ TEST(IirFilterDesign, RefusesBadSpecifications)
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Cheby1, 4, {0.2})), ValueError);   // no rp
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Ellip, 4, {0.2}, BandType::Lowpass, 1.0)), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, -1, {0.2})), ValueError);
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::BesselPhase, 26, {0.2})), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {300.0}, BandType::Lowpass, {}, {}, 500.0)), ValueError);
     EXPECT_THROW(parseBandType("sideways"), ValueError);
     EXPECT_THROW(parseFilterKind("fir"), ValueError);

@@ -50,6 +50,10 @@ designs = [
     ('kBesselMag3', sg.bessel(3, 0.25, norm='mag', output='sos')),
     ('kBesselFs8', sg.bessel(8, 1000, fs=10000, output='sos')),
     ('kBesselHigh6', sg.bessel(6, 0.3, btype='highpass', output='sos')),
+    ('kBesselDelay25', sg.bessel(25, 0.2, norm='delay', output='sos')),
+    ('kBesselBand10', sg.bessel(10, [0.1, 0.3], btype='bandpass', output='sos')),
+    ('kEllipBand10', sg.ellip(10, 0.5, 80, [0.2, 0.4], btype='bandpass', output='sos')),
+    ('kCheby1High12', sg.cheby1(12, 0.1, 0.3, btype='highpass', output='sos')),
 ]
 for name, sos in designs:
     arr(name, sos)
