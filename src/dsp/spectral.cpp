@@ -264,16 +264,17 @@ Spectrum periodogram(std::span<const double> x, double fs, std::string_view wind
     checkFs(fs);
     if (x.empty())
         return {};
+    // nfft below the length cuts the trace; above it, zero-pads each segment.
     std::size_t nperseg = x.size();
-    std::optional<std::size_t> nfftUse = nfft;
+    std::size_t nfftUse = x.size();
     if (nfft) {
         if (*nfft == 0)
             throw ValueError("nfft must be a positive integer");
         if (*nfft < x.size()) {
             x = x.first(*nfft);
             nperseg = *nfft;
-            nfftUse.reset();
         }
+        nfftUse = std::max(*nfft, nperseg);
     }
     std::vector<double> win = get_window(window.empty() ? "boxcar" : window, nperseg);
     return welchCore(x, fs, std::move(win), std::size_t(0), nfftUse, detrend, return_onesided, scaling, Average::Mean);
