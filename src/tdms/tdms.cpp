@@ -1,0 +1,914 @@
+#include "tdms/tdms.h"
+
+#include "core/errors.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
+
+namespace velmora::tdms {
+
+namespace {
+
+constexpr std::uint32_t kTocMetaData = 1u << 1;
+constexpr std::uint32_t kTocNewObjList = 1u << 2;
+constexpr std::uint32_t kTocRawData = 1u << 3;
+constexpr std::uint32_t kTocInterleavedData = 1u << 5;
+constexpr std::uint32_t kTocBigEndian = 1u << 6;
+constexpr std::uint32_t kTocDAQmxRawData = 1u << 7;
+constexpr std::uint64_t kLeadInSize = 28;
+constexpr std::uint64_t kUnsetOffset = std::numeric_limits<std::uint64_t>::max();
+// Seconds from 1904-01-01 to 1970-01-01.
+constexpr std::int64_t kEpochShift = 2082844800;
+
+// Random access to the bytes of a file or of a buffer.
+class Source {
+public:
+    virtual ~Source() = default;
+    virtual std::uint64_t size() const = 0;
+    // Exactly len bytes at offset into dst; the callers stay inside size().
+    virtual void read(std::uint64_t offset, std::size_t len, void *dst) const = 0;
+};
+
+class MemorySource final : public Source {
+public:
+    explicit MemorySource(std::span<const std::byte> b) : bytes_(b) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    void read(std::uint64_t offset, std::size_t len, void *dst) const override
+    {
+        if (len)
+            std::memcpy(dst, bytes_.data() + offset, len);
+    }
+
+private:
+    std::span<const std::byte> bytes_;
+};
+
+class FileSource final : public Source {
+public:
+    explicit FileSource(const QString &path) : file_(path)
+    {
+        if (!file_.open(QIODevice::ReadOnly))
+            throw IOError(QStringLiteral("[Errno 2] %1: '%2'").arg(file_.errorString(), path));
+        size_ = std::uint64_t(file_.size());
+        fd_ = file_.handle();
+    }
+    std::uint64_t size() const override { return size_; }
+    void read(std::uint64_t offset, std::size_t len, void *dst) const override
+    {
+        auto *out = static_cast<char *>(dst);
+        while (len > 0) {
+            const ssize_t got = ::pread(fd_, out, len, off_t(offset));
+            if (got <= 0)
+                throw IOError(QStringLiteral("read error in %1").arg(file_.fileName()));
+            out += got;
+            offset += std::uint64_t(got);
+            len -= std::size_t(got);
+        }
+    }
+
+private:
+    mutable QFile file_;
+    std::uint64_t size_ = 0;
+    int fd_ = -1;
+};
+
+template <class T> T loadLE(const std::byte *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+
+template <class T> T byteswapped(T v)
+{
+    unsigned char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    std::reverse(b, b + sizeof(T));
+    std::memcpy(&v, b, sizeof(T));
+    return v;
+}
+
+// Bounds-checked reading of a metadata block.
+class Cursor {
+public:
+    Cursor(const std::byte *p, std::size_t n, bool bigEndian) : p_(p), n_(n), big_(bigEndian) {}
+    std::size_t remaining() const { return n_ - pos_; }
+    std::size_t pos() const { return pos_; }
+    void need(std::size_t k) const
+    {
+        if (k > remaining())
+            throw FormatError(QStringLiteral("TDMS metadata ends inside a field"));
+    }
+    const std::byte *take(std::size_t k)
+    {
+        need(k);
+        const std::byte *p = p_ + pos_;
+        pos_ += k;
+        return p;
+    }
+    template <class T> T get()
+    {
+        T v = loadLE<T>(take(sizeof(T)));
+        return big_ ? byteswapped(v) : v;
+    }
+    std::uint32_t u32() { return get<std::uint32_t>(); }
+    std::uint64_t u64() { return get<std::uint64_t>(); }
+    QString string()
+    {
+        const std::uint32_t len = u32();
+        const std::byte *p = take(len);
+        return QString::fromUtf8(reinterpret_cast<const char *>(p), qsizetype(len));
+    }
+    void skipTo(std::size_t pos)
+    {
+        if (pos < pos_ || pos > n_)
+            throw FormatError(QStringLiteral("TDMS metadata ends inside a field"));
+        pos_ = pos;
+    }
+    bool bigEndian() const { return big_; }
+
+private:
+    const std::byte *p_;
+    std::size_t n_;
+    std::size_t pos_ = 0;
+    bool big_;
+};
+
+Timestamp readTimestamp(const std::byte *p, bool big)
+{
+    Timestamp t;
+    if (big) {
+        t.seconds = byteswapped(loadLE<std::int64_t>(p));
+        t.fractions = byteswapped(loadLE<std::uint64_t>(p + 8));
+    } else {
+        t.fractions = loadLE<std::uint64_t>(p);
+        t.seconds = loadLE<std::int64_t>(p + 8);
+    }
+    return t;
+}
+
+bool knownType(std::uint32_t t)
+{
+    switch (DataType(t)) {
+    case DataType::Void:
+    case DataType::I8:
+    case DataType::I16:
+    case DataType::I32:
+    case DataType::I64:
+    case DataType::U8:
+    case DataType::U16:
+    case DataType::U32:
+    case DataType::U64:
+    case DataType::SingleFloat:
+    case DataType::DoubleFloat:
+    case DataType::SingleFloatWithUnit:
+    case DataType::DoubleFloatWithUnit:
+    case DataType::String:
+    case DataType::Boolean:
+    case DataType::TimeStamp:
+    case DataType::ComplexSingleFloat:
+    case DataType::ComplexDoubleFloat:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void unsupportedType(std::uint32_t t)
+{
+    throw FormatError(QStringLiteral("unsupported TDMS data type 0x%1").arg(t, 0, 16));
+}
+
+Value readPropertyValue(Cursor &c, std::uint32_t type)
+{
+    const bool big = c.bigEndian();
+    switch (DataType(type)) {
+    case DataType::I8: return Value(qint64(c.get<std::int8_t>()));
+    case DataType::I16: return Value(qint64(c.get<std::int16_t>()));
+    case DataType::I32: return Value(qint64(c.get<std::int32_t>()));
+    case DataType::I64: return Value(qint64(c.get<std::int64_t>()));
+    case DataType::U8: return Value(qint64(c.get<std::uint8_t>()));
+    case DataType::U16: return Value(qint64(c.get<std::uint16_t>()));
+    case DataType::U32: return Value(qint64(c.get<std::uint32_t>()));
+    case DataType::U64: {
+        const std::uint64_t v = c.get<std::uint64_t>();
+        if (v <= std::uint64_t(std::numeric_limits<qint64>::max()))
+            return Value(qint64(v));
+        return Value(double(v));
+    }
+    case DataType::SingleFloat:
+    case DataType::SingleFloatWithUnit: return Value(double(c.get<float>()));
+    case DataType::DoubleFloat:
+    case DataType::DoubleFloatWithUnit: return Value(c.get<double>());
+    case DataType::String: return Value(c.string());
+    case DataType::Boolean: return Value(c.get<std::uint8_t>() != 0);
+    case DataType::TimeStamp: return Value(timestampText(readTimestamp(c.take(16), big)));
+    case DataType::ComplexSingleFloat: {
+        const double re = c.get<float>(), im = c.get<float>();
+        return Value(List{Value(re), Value(im)});
+    }
+    case DataType::ComplexDoubleFloat: {
+        const double re = c.get<double>(), im = c.get<double>();
+        return Value(List{Value(re), Value(im)});
+    }
+    default: unsupportedType(type);
+    }
+}
+
+// Element type of a channel's array.
+DType arrayType(DataType t)
+{
+    switch (t) {
+    case DataType::I8: return DType::Int8;
+    case DataType::I16: return DType::Int16;
+    case DataType::I32: return DType::Int32;
+    case DataType::I64: return DType::Int64;
+    case DataType::U8: return DType::UInt8;
+    case DataType::U16: return DType::UInt16;
+    case DataType::U32: return DType::UInt32;
+    case DataType::U64: return DType::UInt64;
+    case DataType::SingleFloat:
+    case DataType::SingleFloatWithUnit:
+    case DataType::ComplexSingleFloat: return DType::Float32;
+    case DataType::Boolean: return DType::Bool;
+    case DataType::TimeStamp: return DType::Int64;
+    default: return DType::Float64;
+    }
+}
+
+// The raw-data description of one object in one segment.
+struct IndexInfo {
+    DataType type = DataType::Void;
+    std::uint64_t count = 0;        // values per chunk
+    std::uint64_t totalBytes = 0;   // strings: bytes per chunk
+};
+
+struct ObjectState {
+    int group = -1;     // -1 for the file object
+    int channel = -1;   // -1 for the file and group objects
+    std::optional<IndexInfo> lastIndex;
+};
+
+struct ListEntry {
+    int object = 0;
+    bool hasData = false;
+    IndexInfo index;
+};
+
+// One object's part of a segment's raw data, as placed in the file.
+struct Piece {
+    int group = 0;
+    int channel = 0;
+    IndexInfo index;
+    std::uint64_t fullValues = 0;   // values in each whole chunk
+    std::uint64_t partValues = 0;   // values in the final partial chunk
+    std::uint64_t partBytes = 0;    // strings: bytes in the partial chunk
+    std::uint64_t offsetInChunk = 0;
+    std::uint64_t bytesPerChunk = 0;
+};
+
+struct SegmentData {
+    std::uint64_t start = 0;       // first raw byte
+    std::uint64_t chunkBytes = 0;
+    std::uint64_t chunks = 0;      // whole chunks
+    std::uint64_t partialBytes = 0;
+    bool interleaved = false;
+    bool bigEndian = false;
+    std::vector<Piece> pieces;
+};
+
+struct Pending {
+    std::uint64_t values = 0;   // total values
+    std::uint64_t filled = 0;   // values written so far
+};
+
+std::uint64_t checkedMul(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t r;
+    if (__builtin_mul_overflow(a, b, &r))
+        throw FormatError(QStringLiteral("TDMS value count larger than the file"));
+    return r;
+}
+
+class Reader {
+public:
+    explicit Reader(const Source &src) : src_(src) {}
+
+    File run()
+    {
+        scan();
+        allocate();
+        for (const SegmentData &s : segments_)
+            copySegment(s);
+        finishChannels();
+        return std::move(out_);
+    }
+
+private:
+    // ---- pass 1: lead-ins and metadata ------------------------------------------
+    void scan()
+    {
+        const std::uint64_t fileSize = src_.size();
+        std::uint64_t pos = 0;
+        std::vector<ListEntry> list;
+        bool first = true;
+        while (pos < fileSize) {
+            if (fileSize - pos < kLeadInSize) {
+                out_.complete = false;
+                break;
+            }
+            std::byte lead[kLeadInSize];
+            src_.read(pos, kLeadInSize, lead);
+            if (std::memcmp(lead, "TDSm", 4) != 0) {
+                if (first)
+                    throw FormatError(QStringLiteral("not a TDMS file (no TDSm tag)"));
+                throw FormatError(QStringLiteral("broken TDMS segment at byte %1").arg(pos));
+            }
+            first = false;
+            const std::uint32_t toc = loadLE<std::uint32_t>(lead + 4);
+            const std::uint32_t version = loadLE<std::uint32_t>(lead + 8);
+            if (version != 4712 && version != 4713)
+                throw FormatError(QStringLiteral("unknown TDMS version %1").arg(version));
+            const std::uint64_t nextOffset = loadLE<std::uint64_t>(lead + 12);
+            const std::uint64_t rawOffset = loadLE<std::uint64_t>(lead + 20);
+            const std::uint64_t body = pos + kLeadInSize;
+            const std::uint64_t available = fileSize - body;
+            bool incomplete = false;
+            std::uint64_t segLength = nextOffset;
+            if (nextOffset == kUnsetOffset || nextOffset > available) {
+                incomplete = true;
+                segLength = available;
+            }
+            const bool hasMeta = toc & kTocMetaData;
+            const bool hasRaw = toc & kTocRawData;
+            if (toc & kTocDAQmxRawData)
+                throw FormatError(QStringLiteral("DAQmx raw data is not supported"));
+            if (rawOffset > segLength) {
+                if (!incomplete)
+                    throw FormatError(QStringLiteral("TDMS raw data offset beyond its segment"));
+                out_.complete = false;   // metadata cut off: the segment is dropped
+                break;
+            }
+            if (hasMeta) {
+                std::vector<std::byte> meta(rawOffset);
+                src_.read(body, meta.size(), meta.data());
+                Cursor c(meta.data(), meta.size(), toc & kTocBigEndian);
+                try {
+                    readMetadata(c, toc & kTocNewObjList, list);
+                } catch (const FormatError &) {
+                    if (!incomplete)
+                        throw;
+                    out_.complete = false;
+                    break;
+                }
+            }
+            if (hasRaw)
+                planRawData(list, body + rawOffset, segLength - rawOffset, toc);
+            if (incomplete) {
+                out_.complete = false;
+                break;
+            }
+            pos = body + nextOffset;
+        }
+    }
+
+    int objectFor(const QString &path)
+    {
+        auto it = byPath_.constFind(path);
+        if (it != byPath_.constEnd())
+            return it.value();
+        const QStringList parts = splitObjectPath(path);
+        ObjectState st;
+        if (parts.size() >= 1)
+            st.group = groupIndex(parts[0]);
+        if (parts.size() == 2) {
+            Group &g = out_.groups[size_t(st.group)];
+            st.channel = int(g.channels.size());
+            Channel ch;
+            ch.name = parts[1];
+            g.channels.push_back(std::move(ch));
+            pending_[size_t(st.group)].emplace_back();
+        }
+        objects_.push_back(st);
+        const int id = int(objects_.size()) - 1;
+        byPath_.insert(path, id);
+        return id;
+    }
+
+    int groupIndex(const QString &name)
+    {
+        auto it = groups_.constFind(name);
+        if (it != groups_.constEnd())
+            return it.value();
+        Group g;
+        g.name = name;
+        out_.groups.push_back(std::move(g));
+        pending_.emplace_back();
+        const int idx = int(out_.groups.size()) - 1;
+        groups_.insert(name, idx);
+        return idx;
+    }
+
+    Record &propertiesOf(const ObjectState &st)
+    {
+        if (st.group < 0)
+            return out_.properties;
+        Group &g = out_.groups[size_t(st.group)];
+        if (st.channel < 0)
+            return g.properties;
+        return g.channels[size_t(st.channel)].properties;
+    }
+
+    void readMetadata(Cursor &c, bool newList, std::vector<ListEntry> &list)
+    {
+        const std::uint32_t nObjects = c.u32();
+        // Every object takes at least 12 bytes (path length, index, property count).
+        if (std::uint64_t(nObjects) * 12 > c.remaining())
+            throw FormatError(QStringLiteral("TDMS object count larger than the metadata"));
+        if (newList)
+            list.clear();
+        for (std::uint32_t i = 0; i < nObjects; ++i) {
+            const QString path = c.string();
+            const int id = objectFor(path);
+            ObjectState &st = objects_[size_t(id)];
+            const std::uint32_t indexLength = c.u32();
+            ListEntry entry;
+            entry.object = id;
+            if (indexLength == 0xFFFFFFFFu) {
+                entry.hasData = false;
+            } else if (indexLength == 0) {
+                if (!st.lastIndex)
+                    throw FormatError(QStringLiteral("TDMS object %1 reuses a raw data index it never had").arg(path));
+                entry.hasData = true;
+                entry.index = *st.lastIndex;
+            } else if (indexLength == 0x69120000u || indexLength == 0x69130000u) {
+                throw FormatError(QStringLiteral("DAQmx raw data is not supported"));
+            } else {
+                const std::size_t start = c.pos() - 4;
+                IndexInfo info;
+                const std::uint32_t type = c.u32();
+                if (!knownType(type) || DataType(type) == DataType::Void)
+                    unsupportedType(type);
+                info.type = DataType(type);
+                const std::uint32_t dim = c.u32();
+                if (dim != 1)
+                    throw FormatError(QStringLiteral("TDMS array dimension %1 (only 1 is valid)").arg(dim));
+                info.count = c.u64();
+                if (info.type == DataType::String)
+                    info.totalBytes = c.u64();
+                if (std::uint64_t(indexLength) < c.pos() - start)
+                    throw FormatError(QStringLiteral("TDMS raw data index too short"));
+                c.skipTo(start + indexLength);
+                entry.hasData = true;
+                entry.index = info;
+                st.lastIndex = info;
+            }
+            if (entry.hasData && st.channel < 0)
+                throw FormatError(QStringLiteral("TDMS object %1 has raw data but is no channel").arg(path));
+            const std::uint32_t nProps = c.u32();
+            if (std::uint64_t(nProps) * 8 > c.remaining())
+                throw FormatError(QStringLiteral("TDMS property count larger than the metadata"));
+            for (std::uint32_t k = 0; k < nProps; ++k) {
+                const QString name = c.string();
+                const std::uint32_t type = c.u32();
+                Value v = readPropertyValue(c, type);
+                propertiesOf(objects_[size_t(id)]).insert(name, std::move(v));
+            }
+            auto found = std::find_if(list.begin(), list.end(), [&](const ListEntry &e) { return e.object == id; });
+            if (found != list.end())
+                *found = entry;
+            else
+                list.push_back(entry);
+        }
+    }
+
+    void planRawData(const std::vector<ListEntry> &list, std::uint64_t start, std::uint64_t rawBytes, std::uint32_t toc)
+    {
+        SegmentData seg;
+        seg.start = start;
+        seg.interleaved = toc & kTocInterleavedData;
+        seg.bigEndian = toc & kTocBigEndian;
+        std::uint64_t chunk = 0;
+        for (const ListEntry &e : list) {
+            if (!e.hasData)
+                continue;
+            const ObjectState &st = objects_[size_t(e.object)];
+            Channel &ch = out_.groups[size_t(st.group)].channels[size_t(st.channel)];
+            if (ch.dataType == DataType::Void)
+                ch.dataType = e.index.type;
+            else if (ch.dataType != e.index.type)
+                throw FormatError(QStringLiteral("TDMS channel %1 changes its data type").arg(ch.name));
+            Piece p;
+            p.group = st.group;
+            p.channel = st.channel;
+            p.index = e.index;
+            if (e.index.type == DataType::String) {
+                if (seg.interleaved)
+                    throw FormatError(QStringLiteral("TDMS strings cannot be interleaved"));
+                p.bytesPerChunk = e.index.totalBytes;
+                if (checkedMul(e.index.count, 4) > e.index.totalBytes)
+                    throw FormatError(QStringLiteral("TDMS string index larger than its bytes"));
+            } else {
+                p.bytesPerChunk = checkedMul(e.index.count, typeSize(e.index.type));
+            }
+            p.offsetInChunk = chunk;
+            if (__builtin_add_overflow(chunk, p.bytesPerChunk, &chunk))
+                throw FormatError(QStringLiteral("TDMS value count larger than the file"));
+            seg.pieces.push_back(p);
+        }
+        if (seg.pieces.empty() || chunk == 0)
+            return;
+        if (seg.interleaved) {
+            const std::uint64_t n = seg.pieces.front().index.count;
+            for (const Piece &p : seg.pieces)
+                if (p.index.count != n)
+                    throw FormatError(QStringLiteral("TDMS interleaved channels differ in length"));
+        }
+        seg.chunkBytes = chunk;
+        seg.chunks = rawBytes / chunk;
+        seg.partialBytes = rawBytes % chunk;
+        // What the final partial chunk still holds, value by whole value.
+        if (seg.partialBytes) {
+            if (seg.interleaved) {
+                std::uint64_t row = 0;
+                for (const Piece &p : seg.pieces)
+                    row += typeSize(p.index.type);
+                const std::uint64_t rows = seg.partialBytes / row;
+                for (Piece &p : seg.pieces)
+                    p.partValues = rows;
+            } else {
+                std::uint64_t left = seg.partialBytes;
+                for (Piece &p : seg.pieces) {
+                    if (p.index.type == DataType::String) {
+                        // Only a whole string block counts.
+                        if (left >= p.bytesPerChunk) {
+                            p.partValues = p.index.count;
+                            p.partBytes = p.bytesPerChunk;
+                        }
+                        left -= std::min(left, p.bytesPerChunk);
+                        continue;
+                    }
+                    const std::uint64_t size = typeSize(p.index.type);
+                    p.partValues = std::min(p.index.count, left / size);
+                    left -= std::min(left, p.bytesPerChunk);
+                }
+            }
+        }
+        for (Piece &p : seg.pieces) {
+            p.fullValues = p.index.count;
+            Pending &pend = pending_[size_t(p.group)][size_t(p.channel)];
+            pend.values += checkedMul(p.fullValues, seg.chunks) + p.partValues;
+        }
+        segments_.push_back(std::move(seg));
+    }
+
+    // ---- pass 2: the samples ----------------------------------------------------
+    void allocate()
+    {
+        for (size_t g = 0; g < out_.groups.size(); ++g) {
+            for (size_t c = 0; c < out_.groups[g].channels.size(); ++c) {
+                Channel &ch = out_.groups[g].channels[c];
+                const std::uint64_t n = pending_[g][c].values;
+                if (ch.dataType == DataType::String) {
+                    ch.strings.reserve(qsizetype(std::min<std::uint64_t>(n, src_.size())));
+                    continue;
+                }
+                const std::size_t size = typeSize(ch.dataType);
+                // The values were counted from bytes present in the file.
+                if (size && checkedMul(n, size) > src_.size())
+                    throw FormatError(QStringLiteral("TDMS value count larger than the file"));
+                NdArray::Shape shape{std::size_t(n)};
+                DType t = arrayType(ch.dataType);
+                if (ch.dataType == DataType::ComplexSingleFloat || ch.dataType == DataType::ComplexDoubleFloat)
+                    shape = {std::size_t(n), 2};
+                if (ch.dataType == DataType::TimeStamp)
+                    shape = {std::size_t(n), 2};   // (fractions, seconds) until converted
+                raw_.emplace(Key{int(g), int(c)}, NdArray(t, shape));
+            }
+        }
+    }
+
+    struct Key {
+        int g, c;
+        bool operator==(const Key &o) const { return g == o.g && c == o.c; }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key &k) const { return std::hash<std::uint64_t>()((std::uint64_t(unsigned(k.g)) << 32) | unsigned(k.c)); }
+    };
+
+    std::byte *dest(const Piece &p)
+    {
+        NdArray &buf = raw_.at(Key{p.group, p.channel});
+        Pending &pend = pending_[size_t(p.group)][size_t(p.channel)];
+        return static_cast<std::byte *>(buf.mutableRawData()) + pend.filled * typeSize(p.index.type);
+    }
+
+    void copySegment(const SegmentData &s)
+    {
+        if (s.interleaved) {
+            copyInterleaved(s);
+            return;
+        }
+        constexpr std::uint64_t kSmallChunk = 8u << 20;
+        std::vector<std::byte> chunkBuf;
+        const std::uint64_t total = s.chunks + (s.partialBytes ? 1 : 0);
+        for (std::uint64_t k = 0; k < total; ++k) {
+            const bool partial = k == s.chunks;
+            const std::uint64_t chunkStart = s.start + k * s.chunkBytes;
+            const std::uint64_t chunkLen = partial ? s.partialBytes : s.chunkBytes;
+            const bool buffered = chunkLen <= kSmallChunk && s.pieces.size() > 1;
+            if (buffered) {
+                chunkBuf.resize(chunkLen);
+                src_.read(chunkStart, chunkLen, chunkBuf.data());
+            }
+            for (const Piece &p : s.pieces) {
+                const std::uint64_t n = partial ? p.partValues : p.fullValues;
+                if (n == 0)
+                    continue;
+                if (p.index.type == DataType::String) {
+                    const std::uint64_t len = partial ? p.partBytes : p.bytesPerChunk;
+                    std::vector<std::byte> tmp;
+                    const std::byte *bytes;
+                    if (buffered) {
+                        bytes = chunkBuf.data() + p.offsetInChunk;
+                    } else {
+                        tmp.resize(len);
+                        src_.read(chunkStart + p.offsetInChunk, len, tmp.data());
+                        bytes = tmp.data();
+                    }
+                    readStrings(p, n, bytes, len, s.bigEndian);
+                    continue;
+                }
+                const std::size_t len = std::size_t(n * typeSize(p.index.type));
+                std::byte *d = dest(p);
+                if (buffered)
+                    std::memcpy(d, chunkBuf.data() + p.offsetInChunk, len);
+                else
+                    src_.read(chunkStart + p.offsetInChunk, len, d);
+                if (s.bigEndian)
+                    swapInPlace(d, n, p.index.type);
+                pending_[size_t(p.group)][size_t(p.channel)].filled += n;
+            }
+        }
+    }
+
+    void copyInterleaved(const SegmentData &s)
+    {
+        std::uint64_t rowBytes = 0;
+        for (const Piece &p : s.pieces)
+            rowBytes += typeSize(p.index.type);
+        const std::uint64_t rowsTotal = s.chunks * s.pieces.front().fullValues + s.pieces.front().partValues;
+        const std::uint64_t rowsPerBlock = std::max<std::uint64_t>(1, (8u << 20) / rowBytes);
+        std::vector<std::byte> buf;
+        std::vector<std::uint64_t> offsets;
+        for (const Piece &p : s.pieces)
+            offsets.push_back(p.offsetInChunk / std::max<std::uint64_t>(1, p.fullValues));
+        for (std::uint64_t row = 0; row < rowsTotal; row += rowsPerBlock) {
+            const std::uint64_t rows = std::min(rowsPerBlock, rowsTotal - row);
+            buf.resize(std::size_t(rows * rowBytes));
+            src_.read(s.start + row * rowBytes, buf.size(), buf.data());
+            std::uint64_t col = 0;
+            for (const Piece &p : s.pieces) {
+                const std::size_t size = typeSize(p.index.type);
+                std::byte *d = dest(p);
+                scatter(d, buf.data() + col, std::size_t(rows), size, std::size_t(rowBytes));
+                if (s.bigEndian)
+                    swapInPlace(d, rows, p.index.type);
+                pending_[size_t(p.group)][size_t(p.channel)].filled += rows;
+                col += size;
+            }
+        }
+    }
+
+    static void scatter(std::byte *d, const std::byte *src, std::size_t rows, std::size_t size, std::size_t stride)
+    {
+        auto run = [&](auto width) {
+            constexpr std::size_t W = decltype(width)::value;
+            for (std::size_t i = 0; i < rows; ++i)
+                std::memcpy(d + i * W, src + i * stride, W);
+        };
+        switch (size) {
+        case 1: run(std::integral_constant<std::size_t, 1>()); break;
+        case 2: run(std::integral_constant<std::size_t, 2>()); break;
+        case 4: run(std::integral_constant<std::size_t, 4>()); break;
+        case 8: run(std::integral_constant<std::size_t, 8>()); break;
+        case 16: run(std::integral_constant<std::size_t, 16>()); break;
+        default:
+            for (std::size_t i = 0; i < rows; ++i)
+                std::memcpy(d + i * size, src + i * stride, size);
+        }
+    }
+
+    static void swapInPlace(std::byte *d, std::uint64_t n, DataType t)
+    {
+        std::size_t unit = typeSize(t);
+        if (t == DataType::ComplexSingleFloat || t == DataType::ComplexDoubleFloat)
+            unit /= 2;   // real and imaginary parts are swapped one by one
+        // A big-endian timestamp (seconds, fractions) reversed as a whole is the
+        // little-endian one (fractions, seconds).
+        const std::uint64_t units = n * (typeSize(t) / unit);
+        for (std::uint64_t i = 0; i < units; ++i)
+            std::reverse(d + i * unit, d + (i + 1) * unit);
+    }
+
+    void readStrings(const Piece &p, std::uint64_t n, const std::byte *bytes, std::uint64_t len, bool big)
+    {
+        if (checkedMul(n, 4) > len)
+            throw FormatError(QStringLiteral("TDMS string offsets larger than their block"));
+        Channel &ch = out_.groups[size_t(p.group)].channels[size_t(p.channel)];
+        const std::byte *text = bytes + n * 4;
+        const std::uint64_t textLen = len - n * 4;
+        std::uint64_t prev = 0;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            std::uint32_t end = loadLE<std::uint32_t>(bytes + i * 4);
+            if (big)
+                end = byteswapped(end);
+            if (end < prev || end > textLen)
+                throw FormatError(QStringLiteral("TDMS string offsets out of order"));
+            ch.strings << QString::fromUtf8(reinterpret_cast<const char *>(text + prev), qsizetype(end - prev));
+            prev = end;
+        }
+    }
+
+    void finishChannels()
+    {
+        for (size_t g = 0; g < out_.groups.size(); ++g) {
+            for (size_t c = 0; c < out_.groups[g].channels.size(); ++c) {
+                Channel &ch = out_.groups[g].channels[c];
+                if (ch.dataType == DataType::String || ch.dataType == DataType::Void) {
+                    ch.data = NdArray(DType::Float64, {0});
+                    continue;
+                }
+                auto it = raw_.find(Key{int(g), int(c)});
+                NdArray buf = std::move(it->second);
+                raw_.erase(it);
+                const std::uint64_t n = pending_[g][c].values;
+                if (ch.dataType == DataType::TimeStamp) {
+                    std::vector<std::int64_t> us(n);
+                    const auto *bytes = static_cast<const std::byte *>(buf.rawData());
+                    for (std::uint64_t i = 0; i < n; ++i)
+                        us[i] = toUnixMicroseconds(readTimestamp(bytes + i * 16, false));
+                    ch.data = NdArray::fromVector(std::move(us));
+                    continue;
+                }
+                ch.data = std::move(buf);
+            }
+        }
+    }
+
+    const Source &src_;
+    File out_;
+    std::vector<ObjectState> objects_;
+    QHash<QString, int> byPath_;
+    QHash<QString, int> groups_;
+    std::vector<std::vector<Pending>> pending_;
+    std::vector<SegmentData> segments_;
+    std::unordered_map<Key, NdArray, KeyHash> raw_;
+};
+
+// Days since 1970-01-01 to (year, month, day) in the proleptic Gregorian calendar.
+void civilFromDays(std::int64_t z, std::int64_t &y, unsigned &m, unsigned &d)
+{
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = std::int64_t(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+
+} // namespace
+
+std::size_t typeSize(DataType t)
+{
+    switch (t) {
+    case DataType::I8:
+    case DataType::U8:
+    case DataType::Boolean: return 1;
+    case DataType::I16:
+    case DataType::U16: return 2;
+    case DataType::I32:
+    case DataType::U32:
+    case DataType::SingleFloat:
+    case DataType::SingleFloatWithUnit: return 4;
+    case DataType::I64:
+    case DataType::U64:
+    case DataType::DoubleFloat:
+    case DataType::DoubleFloatWithUnit:
+    case DataType::ComplexSingleFloat: return 8;
+    case DataType::TimeStamp:
+    case DataType::ComplexDoubleFloat: return 16;
+    default: return 0;
+    }
+}
+
+std::int64_t toUnixMicroseconds(const Timestamp &t)
+{
+    const __int128 seconds = __int128(t.seconds) - kEpochShift;
+    const __int128 frac = (__int128(t.fractions) * 1000000) >> 64;
+    const __int128 us = seconds * 1000000 + frac;
+    if (us > std::numeric_limits<std::int64_t>::max())
+        return std::numeric_limits<std::int64_t>::max();
+    if (us < std::numeric_limits<std::int64_t>::min() + 1)
+        return std::numeric_limits<std::int64_t>::min() + 1;
+    return std::int64_t(us);
+}
+
+QString timestampText(const Timestamp &t)
+{
+    const __int128 seconds = __int128(t.seconds) - kEpochShift;
+    const std::int64_t us = std::int64_t((__int128(t.fractions) * 1000000) >> 64);
+    __int128 days = seconds / 86400;
+    __int128 rem = seconds % 86400;
+    if (rem < 0) {
+        rem += 86400;
+        days -= 1;
+    }
+    std::int64_t y;
+    unsigned m, d;
+    civilFromDays(std::int64_t(days), y, m, d);
+    const int hh = int(rem / 3600), mm = int(rem % 3600 / 60), ss = int(rem % 60);
+    return QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
+        .arg(y, 4, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(d, 2, 10, QLatin1Char('0'))
+        .arg(hh, 2, 10, QLatin1Char('0'))
+        .arg(mm, 2, 10, QLatin1Char('0'))
+        .arg(ss, 2, 10, QLatin1Char('0'))
+        .arg(us, 6, 10, QLatin1Char('0'));
+}
+
+QString objectPath(const QString &group)
+{
+    QString g = group;
+    return QStringLiteral("/'%1'").arg(g.replace(QLatin1Char('\''), QStringLiteral("''")));
+}
+
+QString objectPath(const QString &group, const QString &channel)
+{
+    QString c = channel;
+    return objectPath(group) + QStringLiteral("/'%1'").arg(c.replace(QLatin1Char('\''), QStringLiteral("''")));
+}
+
+QStringList splitObjectPath(const QString &path)
+{
+    QStringList parts;
+    if (path == QLatin1String("/"))
+        return parts;
+    qsizetype i = 0;
+    const qsizetype n = path.size();
+    if (n == 0)
+        throw FormatError(QStringLiteral("invalid TDMS object path ''"));
+    while (i < n) {
+        if (path[i] != QLatin1Char('/') || i + 1 >= n || path[i + 1] != QLatin1Char('\''))
+            throw FormatError(QStringLiteral("invalid TDMS object path %1").arg(path));
+        i += 2;
+        QString name;
+        bool closed = false;
+        while (i < n) {
+            if (path[i] == QLatin1Char('\'')) {
+                if (i + 1 < n && path[i + 1] == QLatin1Char('\'')) {
+                    name += QLatin1Char('\'');
+                    i += 2;
+                    continue;
+                }
+                closed = true;
+                ++i;
+                break;
+            }
+            name += path[i++];
+        }
+        if (!closed)
+            throw FormatError(QStringLiteral("invalid TDMS object path %1").arg(path));
+        parts << name;
+    }
+    if (parts.size() > 2)
+        throw FormatError(QStringLiteral("invalid TDMS object path %1").arg(path));
+    return parts;
+}
+
+File readFile(const QString &path)
+{
+    FileSource src(path);
+    return Reader(src).run();
+}
+
+File readBuffer(std::span<const std::byte> bytes)
+{
+    MemorySource src(bytes);
+    return Reader(src).run();
+}
+
+} // namespace velmora::tdms

@@ -1,0 +1,109 @@
+#pragma once
+// Reader of National Instruments TDMS files (the published format: a chain of
+// segments, each a 28-byte lead-in, optional metadata and optional raw data).
+//
+// What is read:
+//  - the file object, groups and channels with their properties (latest value of a
+//    property wins, objects keep the order in which they first appear);
+//  - raw data of every segment: contiguous or interleaved, little- or big-endian,
+//    raw-data index reuse ("same as before"), the object list carried over between
+//    segments or replaced by a new one, several chunks per segment;
+//  - an incomplete final segment (the writer stopped: next-segment offset unset or
+//    past the end of the file) is read as far as whole values go, and a final
+//    segment whose lead-in or metadata is cut off is ignored; `complete` tells.
+//
+// Channel data types: every integer type, float32, float64 (also "with unit"),
+// booleans, timestamps, complex float32/float64, strings. Extended floats,
+// fixed-point values and DAQmx raw data are refused with FormatError.
+//
+// Every count in the file is checked against the bytes that are really there before
+// anything is allocated, so a broken or hostile file costs at most its own size.
+#include "core/ndarray.h"
+#include "core/record.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace velmora::tdms {
+
+enum class DataType : std::uint32_t {
+    Void = 0,
+    I8 = 1,
+    I16 = 2,
+    I32 = 3,
+    I64 = 4,
+    U8 = 5,
+    U16 = 6,
+    U32 = 7,
+    U64 = 8,
+    SingleFloat = 9,
+    DoubleFloat = 10,
+    ExtendedFloat = 11,
+    SingleFloatWithUnit = 0x19,
+    DoubleFloatWithUnit = 0x1A,
+    ExtendedFloatWithUnit = 0x1B,
+    String = 0x20,
+    Boolean = 0x21,
+    TimeStamp = 0x44,
+    FixedPoint = 0x4F,
+    ComplexSingleFloat = 0x08000C,
+    ComplexDoubleFloat = 0x10000D,
+    DAQmxRawData = 0xFFFFFFFF,
+};
+
+// Bytes one value of a type takes in raw data (0 for strings and unknown types).
+std::size_t typeSize(DataType t);
+
+// A TDMS timestamp: whole seconds since 1904-01-01 00:00 UTC and positive fractions
+// of a second in units of 2^-64 s.
+struct Timestamp {
+    std::int64_t seconds = 0;
+    std::uint64_t fractions = 0;
+    bool operator==(const Timestamp &) const = default;
+};
+// Microseconds since 1970-01-01 00:00 UTC (what NumPy's datetime64[us] holds).
+std::int64_t toUnixMicroseconds(const Timestamp &t);
+// "YYYY-MM-DDTHH:MM:SS.ffffff" in UTC, the text form of datetime64[us].
+QString timestampText(const Timestamp &t);
+
+struct Channel {
+    QString name;
+    Record properties;
+    DataType dataType = DataType::Void;   // Void when the channel never had raw data
+    // Samples: integers, floats and booleans in their own element type; timestamps as
+    // Int64 microseconds since 1970 (UTC); complex values as shape (n, 2) of float32
+    // or float64 (real, imaginary). Empty for strings.
+    NdArray data;
+    QStringList strings;   // the values of a string channel
+};
+
+struct Group {
+    QString name;
+    Record properties;
+    std::vector<Channel> channels;
+};
+
+struct File {
+    Record properties;
+    std::vector<Group> groups;
+    // False when the last segment was cut off (see above).
+    bool complete = true;
+};
+
+// Whole-file reads. IOError when the file cannot be opened, FormatError when its
+// content is not a TDMS file or is broken before the final segment.
+File readFile(const QString &path);
+File readBuffer(std::span<const std::byte> bytes);
+
+// The object path of a group or channel ("/'group'", "/'group'/'channel'", single
+// quotes doubled), and the reverse; FormatError for a path that is not of that form.
+QString objectPath(const QString &group);
+QString objectPath(const QString &group, const QString &channel);
+QStringList splitObjectPath(const QString &path);
+
+} // namespace velmora::tdms

@@ -1,0 +1,396 @@
+// TDMS reader: layouts of the published format built byte by byte with the test
+// writer, and broken files.
+#include "tdms/tdms.h"
+#include "tdmswriter.h"
+
+#include "core/errors.h"
+#include "testutil.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::tdms;
+using namespace velmora::tdms::test;
+
+namespace {
+
+File read(const QByteArray &b) { return readBuffer(std::as_bytes(std::span(b.constData(), size_t(b.size())))); }
+
+Object channel(const QString &g, const QString &c, DataType t, std::uint64_t n, std::vector<Property> props = {})
+{
+    return Object{objectPath(g, c), Index{t, n, 0}, false, std::move(props)};
+}
+
+std::vector<double> doubles(const NdArray &a) { return a.toDoubleVector(); }
+
+} // namespace
+
+TEST(Tdms, ObjectsPropertiesAndContiguousData)
+{
+    Segment s;
+    s.objects.push_back({"/", std::nullopt, false,
+                         {propString("name", "run.tdms"), prop<std::int32_t>("count", DataType::I32, -7),
+                          prop<std::uint64_t>("big", DataType::U64, ~std::uint64_t(0)),
+                          prop<std::uint8_t>("ok", DataType::Boolean, 1),
+                          propTime("start", 3786912000LL, std::uint64_t(1) << 63)}});
+    s.objects.push_back({objectPath("Group 1"), std::nullopt, false, {prop<double>("gain", DataType::DoubleFloat, 2.5)}});
+    s.objects.push_back(channel("Group 1", "Current", DataType::DoubleFloat, 3,
+                                {propString("unit_string", "pA"), prop<double>("wf_increment", DataType::DoubleFloat, 2e-5)}));
+    s.objects.push_back(channel("Group 1", "Voltage", DataType::SingleFloat, 2));
+    s.raw = values<double>({1.5, -2.0, 3.25}) + values<float>({0.5f, 7.0f});
+    const File f = read(s.build());
+
+    EXPECT_TRUE(f.complete);
+    EXPECT_EQ(f.properties.keys(), QStringList({"name", "count", "big", "ok", "start"}));
+    EXPECT_EQ(f.properties.at("name"), Value("run.tdms"));
+    EXPECT_EQ(f.properties.at("count"), Value(-7));
+    EXPECT_EQ(f.properties.at("big"), Value(18446744073709551615.0));
+    EXPECT_EQ(f.properties.at("ok"), Value(true));
+    // 2024-01-01 00:00:00.5 UTC (seconds counted from 1904).
+    EXPECT_EQ(f.properties.at("start"), Value("2024-01-01T00:00:00.500000"));
+    ASSERT_EQ(f.groups.size(), 1u);
+    const Group &g = f.groups[0];
+    EXPECT_EQ(g.name, "Group 1");
+    EXPECT_EQ(g.properties.at("gain"), Value(2.5));
+    ASSERT_EQ(g.channels.size(), 2u);
+    EXPECT_EQ(g.channels[0].name, "Current");
+    EXPECT_EQ(g.channels[0].properties.keys(), QStringList({"unit_string", "wf_increment"}));
+    EXPECT_EQ(g.channels[0].data.dtype(), DType::Float64);
+    EXPECT_EQ(doubles(g.channels[0].data), std::vector<double>({1.5, -2.0, 3.25}));
+    EXPECT_EQ(g.channels[1].data.dtype(), DType::Float32);
+    EXPECT_EQ(doubles(g.channels[1].data), std::vector<double>({0.5, 7.0}));
+}
+
+TEST(Tdms, EveryNumericTypeInBothByteOrders)
+{
+    struct Case {
+        DataType type;
+        DType dtype;
+        QByteArray (*encode)(bool big);
+        std::vector<double> expect;
+    };
+    const std::vector<Case> cases = {
+        {DataType::I8, DType::Int8, [](bool b) { return values<std::int8_t>({-128, 5}, b); }, {-128, 5}},
+        {DataType::I16, DType::Int16, [](bool b) { return values<std::int16_t>({-300, 7}, b); }, {-300, 7}},
+        {DataType::I32, DType::Int32, [](bool b) { return values<std::int32_t>({-70000, 9}, b); }, {-70000, 9}},
+        {DataType::I64, DType::Int64, [](bool b) { return values<std::int64_t>({-(1LL << 40), 3}, b); }, {-1099511627776.0, 3}},
+        {DataType::U8, DType::UInt8, [](bool b) { return values<std::uint8_t>({255, 1}, b); }, {255, 1}},
+        {DataType::U16, DType::UInt16, [](bool b) { return values<std::uint16_t>({65535, 2}, b); }, {65535, 2}},
+        {DataType::U32, DType::UInt32, [](bool b) { return values<std::uint32_t>({4000000000u, 3}, b); }, {4e9, 3}},
+        {DataType::U64, DType::UInt64, [](bool b) { return values<std::uint64_t>({1ULL << 50, 4}, b); }, {1125899906842624.0, 4}},
+        {DataType::SingleFloat, DType::Float32, [](bool b) { return values<float>({0.25f, -1}, b); }, {0.25, -1}},
+        {DataType::DoubleFloat, DType::Float64, [](bool b) { return values<double>({1e-300, 2}, b); }, {1e-300, 2}},
+        {DataType::SingleFloatWithUnit, DType::Float32, [](bool b) { return values<float>({3, 4}, b); }, {3, 4}},
+        {DataType::DoubleFloatWithUnit, DType::Float64, [](bool b) { return values<double>({5, 6}, b); }, {5, 6}},
+        {DataType::Boolean, DType::Bool, [](bool b) { return values<std::uint8_t>({1, 0}, b); }, {1, 0}},
+    };
+    for (bool big : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << unsigned(c.type) << (big ? " big-endian" : ""));
+            Segment s;
+            s.bigEndian = big;
+            s.objects.push_back(channel("g", "c", c.type, 2));
+            s.raw = c.encode(big);
+            const File f = read(s.build());
+            const NdArray &a = f.groups.at(0).channels.at(0).data;
+            EXPECT_EQ(a.dtype(), c.dtype);
+            EXPECT_EQ(doubles(a), c.expect);
+        }
+    }
+}
+
+TEST(Tdms, ComplexTimestampAndStringChannels)
+{
+    for (bool big : {false, true}) {
+        Segment s;
+        s.bigEndian = big;
+        s.objects.push_back(channel("g", "z", DataType::ComplexDoubleFloat, 2));
+        s.objects.push_back(channel("g", "t", DataType::TimeStamp, 1));
+        const QStringList words{"alpha", "", "\u00b5A"};
+        const QByteArray block = stringBlock(words, big);
+        s.objects.push_back({objectPath("g", "s"), Index{DataType::String, 3, std::uint64_t(block.size())}, false, {}});
+        Bytes ts(big);
+        if (big)
+            ts.put<std::int64_t>(2082844800LL + 60).put<std::uint64_t>(std::uint64_t(1) << 62);
+        else
+            ts.put<std::uint64_t>(std::uint64_t(1) << 62).put<std::int64_t>(2082844800LL + 60);
+        s.raw = values<double>({1, 2, 3, 4}, big) + ts.data + block;
+        const File f = read(s.build());
+        const Group &g = f.groups.at(0);
+        EXPECT_EQ(g.channels[0].data.shape(), NdArray::Shape({2, 2}));
+        EXPECT_EQ(doubles(g.channels[0].data), std::vector<double>({1, 2, 3, 4}));
+        // One minute and a quarter second after 1970-01-01.
+        EXPECT_EQ(doubles(g.channels[1].data), std::vector<double>({60250000.0}));
+        EXPECT_EQ(g.channels[2].dataType, DataType::String);
+        EXPECT_EQ(g.channels[2].strings, words);
+    }
+}
+
+TEST(Tdms, InterleavedChannelsOfMixedTypes)
+{
+    Segment s;
+    s.interleaved = true;
+    s.objects.push_back(channel("g", "a", DataType::I16, 3));
+    s.objects.push_back(channel("g", "b", DataType::SingleFloat, 3));
+    s.objects.push_back(channel("g", "c", DataType::DoubleFloat, 3));
+    for (int i = 0; i < 3; ++i)
+        s.raw += values<std::int16_t>({std::int16_t(i)}) + values<float>({10.0f + i}) + values<double>({100.0 + i});
+    // Two chunks of the same layout.
+    s.raw += s.raw;
+    const File f = read(s.build());
+    const Group &g = f.groups.at(0);
+    EXPECT_EQ(doubles(g.channels[0].data), std::vector<double>({0, 1, 2, 0, 1, 2}));
+    EXPECT_EQ(doubles(g.channels[1].data), std::vector<double>({10, 11, 12, 10, 11, 12}));
+    EXPECT_EQ(doubles(g.channels[2].data), std::vector<double>({100, 101, 102, 100, 101, 102}));
+}
+
+TEST(Tdms, SegmentsReuseIndexesAndObjectLists)
+{
+    QByteArray file;
+    {   // segment 1: two channels, two chunks
+        Segment s;
+        s.objects.push_back(channel("g", "a", DataType::I32, 2, {propString("unit_string", "V")}));
+        s.objects.push_back(channel("g", "b", DataType::I32, 1));
+        s.raw = values<std::int32_t>({1, 2, 10}) + values<std::int32_t>({3, 4, 11});
+        file += s.build();
+    }
+    {   // segment 2: same list, "a" reuses its index, "b" gets a new one, a property changes
+        Segment s;
+        s.newObjList = false;
+        Object a{objectPath("g", "a"), std::nullopt, true, {propString("unit_string", "mV")}};
+        s.objects.push_back(a);
+        s.objects.push_back(channel("g", "b", DataType::I32, 2));
+        s.raw = values<std::int32_t>({5, 6, 12, 13});
+        file += s.build();
+    }
+    {   // segment 3: no metadata at all: the same list and indexes again
+        Segment s;
+        s.metadata = false;
+        s.newObjList = false;
+        s.raw = values<std::int32_t>({7, 8, 14, 15});
+        file += s.build();
+    }
+    {   // segment 4: a new list holding only "b", and a new channel in another group
+        Segment s;
+        s.objects.push_back({objectPath("g", "b"), std::nullopt, true, {}});
+        s.objects.push_back(channel("h", "c", DataType::I32, 1));
+        s.raw = values<std::int32_t>({16, 17, 100});
+        file += s.build();
+    }
+    {   // segment 5: metadata without raw data
+        Segment s;
+        s.rawdata = false;
+        s.newObjList = false;
+        s.objects.push_back({objectPath("g"), std::nullopt, false, {propString("note", "end")}});
+        file += s.build();
+    }
+    const File f = read(file);
+    ASSERT_EQ(f.groups.size(), 2u);
+    const Group &g = f.groups[0];
+    EXPECT_EQ(doubles(g.channels[0].data), std::vector<double>({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(doubles(g.channels[1].data), std::vector<double>({10, 11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_EQ(g.channels[0].properties.at("unit_string"), Value("mV"));
+    EXPECT_EQ(g.properties.at("note"), Value("end"));
+    EXPECT_EQ(f.groups[1].name, "h");
+    EXPECT_EQ(doubles(f.groups[1].channels.at(0).data), std::vector<double>({100}));
+}
+
+TEST(Tdms, IncompleteFinalSegmentIsReadAsFarAsItGoes)
+{
+    Segment first;
+    first.objects.push_back(channel("g", "a", DataType::DoubleFloat, 2));
+    first.objects.push_back(channel("g", "b", DataType::DoubleFloat, 2));
+    first.raw = values<double>({1, 2, 10, 20});
+    const QByteArray whole = first.build();
+
+    {   // writer stopped: next offset unset, one chunk and a half
+        Segment s;
+        s.newObjList = false;
+        s.metadata = false;
+        s.unsetNextOffset = true;
+        s.raw = values<double>({3, 4, 30, 40, 5});
+        const File f = read(whole + s.build());
+        EXPECT_FALSE(f.complete);
+        EXPECT_EQ(doubles(f.groups[0].channels[0].data), std::vector<double>({1, 2, 3, 4, 5}));
+        EXPECT_EQ(doubles(f.groups[0].channels[1].data), std::vector<double>({10, 20, 30, 40}));
+    }
+    {   // the file ends inside the raw data that the lead-in announced, mid-value
+        Segment s;
+        s.newObjList = false;
+        s.metadata = false;
+        s.raw = values<double>({3, 4, 30});
+        QByteArray b = whole + s.build();
+        b.chop(3);
+        const File f = read(b);
+        EXPECT_FALSE(f.complete);
+        EXPECT_EQ(doubles(f.groups[0].channels[0].data), std::vector<double>({1, 2, 3, 4}));
+        EXPECT_EQ(doubles(f.groups[0].channels[1].data), std::vector<double>({10, 20}));
+    }
+    {   // cut inside the lead-in or the metadata of the last segment: that segment goes
+        Segment s;
+        s.newObjList = false;
+        s.objects.push_back(channel("g", "c", DataType::DoubleFloat, 1));
+        s.raw = values<double>({9});
+        const QByteArray second = s.build();
+        for (int cut : {10, 40}) {
+            const File f = read(whole + second.left(cut));
+            EXPECT_FALSE(f.complete);
+            EXPECT_EQ(f.groups[0].channels.size(), 2u);
+            EXPECT_EQ(doubles(f.groups[0].channels[1].data), std::vector<double>({10, 20}));
+        }
+    }
+}
+
+TEST(Tdms, ObjectPaths)
+{
+    EXPECT_EQ(objectPath("a'b", "c d"), "/'a''b'/'c d'");
+    EXPECT_EQ(splitObjectPath("/'a''b'/'c d'"), QStringList({"a'b", "c d"}));
+    EXPECT_EQ(splitObjectPath("/"), QStringList());
+    for (const char *bad : {"", "x", "/'a", "/'a'/'b'/'c'", "/a"})
+        EXPECT_THROW(splitObjectPath(bad), FormatError) << bad;
+}
+
+TEST(Tdms, BrokenFilesAreRefused)
+{
+    auto base = [] {
+        Segment s;
+        s.objects.push_back(channel("g", "a", DataType::DoubleFloat, 2));
+        s.raw = values<double>({1, 2});
+        return s;
+    };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases;
+    {
+        QByteArray b = base().build();
+        b[0] = 'X';
+        cases.push_back({"tag", b});
+    }
+    {
+        Segment s = base();
+        s.version = 1;
+        cases.push_back({"version", s.build()});
+    }
+    {
+        Segment s = base();
+        s.objects[0].index = Index{DataType(0x1234), 2, 0};
+        cases.push_back({"unknown data type", s.build()});
+    }
+    {
+        Segment s = base();
+        s.objects[0].index = Index{DataType::ExtendedFloat, 2, 0};
+        cases.push_back({"extended float", s.build()});
+    }
+    {
+        Segment s = base();
+        s.objects[0].reuse = true;
+        cases.push_back({"reused index never given", s.build()});
+    }
+    {
+        Segment s = base();
+        s.objects[0].index->count = ~std::uint64_t(0) / 2;
+        cases.push_back({"count overflowing", s.build()});
+    }
+    {
+        Segment s = base();
+        s.objects[0].path = "/'g'/'a'/'x'";
+        cases.push_back({"path", s.build()});
+    }
+    {
+        Segment s = base();
+        s.objects.push_back({objectPath("g"), Index{DataType::I8, 1, 0}, false, {}});
+        cases.push_back({"group with raw data", s.build()});
+    }
+    {
+        QByteArray b = base().build();
+        // object count far beyond the metadata
+        b[28] = char(0xFF);
+        b[29] = char(0xFF);
+        b[30] = char(0xFF);
+        cases.push_back({"object count", b});
+    }
+    {
+        QByteArray b = base().build();
+        // raw data offset beyond the next-segment offset of a complete segment
+        b.append(base().build());
+        b[20] = char(0x7F);
+        cases.push_back({"raw offset", b});
+    }
+    {
+        Segment s1 = base();
+        Segment s2 = base();
+        s2.objects[0].index->type = DataType::I64;
+        cases.push_back({"type change", s1.build() + s2.build()});
+    }
+    {
+        Segment s = base();
+        s.objects[0].properties.push_back({"p", DataType::FixedPoint, QByteArray(8, '\0')});
+        cases.push_back({"fixed-point property", s.build()});
+    }
+    for (const Case &c : cases)
+        EXPECT_THROW(read(c.bytes), FormatError) << c.what;
+}
+
+TEST(Tdms, TruncatedAndRandomBytesNeverCrash)
+{
+    Segment s1;
+    s1.objects.push_back({"/", std::nullopt, false, {propString("name", "x")}});
+    s1.objects.push_back(channel("g", "a", DataType::I16, 3));
+    const QByteArray block = stringBlock({"x", "yz"});
+    s1.objects.push_back({objectPath("g", "s"), Index{DataType::String, 2, std::uint64_t(block.size())}, false, {}});
+    s1.raw = values<std::int16_t>({1, 2, 3}) + block;
+    Segment s2;
+    s2.interleaved = true;
+    s2.objects.push_back(channel("g", "b", DataType::SingleFloat, 2));
+    s2.objects.push_back(channel("g", "c", DataType::DoubleFloat, 2));
+    s2.raw = values<float>({1}) + values<double>({2}) + values<float>({3}) + values<double>({4});
+    const QByteArray first = s1.build();
+    const QByteArray whole = first + s2.build();
+    const File full = read(whole);
+    for (int cut = 0; cut < whole.size(); ++cut) {
+        try {
+            const File f = read(whole.left(cut));
+            // What comes back is a prefix of the full file's contents.
+            for (size_t g = 0; g < f.groups.size(); ++g)
+                for (size_t c = 0; c < f.groups[g].channels.size(); ++c)
+                    EXPECT_LE(f.groups[g].channels[c].data.size(), full.groups[g].channels[c].data.size());
+            if (f.complete) {
+                EXPECT_TRUE(cut == 0 || cut == first.size()) << cut;
+            }
+        } catch (const FormatError &) {
+        }
+    }
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray b = whole;
+        for (int k = 0; k < 4; ++k)
+            b[int(rng.bounded(b.size()))] = char(rng.bounded(256));
+        try {
+            read(b);
+        } catch (const FormatError &) {
+        }
+    }
+    QByteArray noise(4096, '\0');
+    for (char &ch : noise)
+        ch = char(rng.bounded(256));
+    EXPECT_THROW(read(noise), FormatError);
+}
+
+TEST(Tdms, FilesOnDisk)
+{
+    velmora::test::TempDir dir;
+    Segment s;
+    s.objects.push_back(channel("g", "a", DataType::DoubleFloat, 2));
+    s.raw = values<double>({4, 5});
+    QFile out(dir.file("a.tdms"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(s.build());
+    out.close();
+    EXPECT_EQ(doubles(readFile(dir.file("a.tdms")).groups[0].channels[0].data), std::vector<double>({4, 5}));
+    EXPECT_THROW(readFile(dir.file("missing.tdms")), IOError);
+}
