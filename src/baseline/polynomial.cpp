@@ -198,7 +198,7 @@ double lossTerm(const CostFunction &c, double r, double s, double alphaFactor)
     switch (c.kind) {
     case Cost::TruncatedQuadratic: return -r;
     case Cost::Huber: return -r + 2.0 * alpha * s * sign;
-    case Cost::Indec: return -r - sign * alpha * s * s * s / (2.0 * r * r);
+    case Cost::Indec: return r == 0.0 ? 0.0 : -r - sign * alpha * s * s * s / (2.0 * r * r);
     }
     return -r;
 }
@@ -498,10 +498,15 @@ Result quantRegImpl(Input &in)
         double scaleFit = 0.0;
         for (double v : baseline) scaleFit = std::max(scaleFit, std::fabs(v));
         const double eps = epsGiven ? *epsGiven : std::max(1e-6 * scaleFit, std::numeric_limits<double>::min());
+        double wmax = 0.0;
         for (size_t k = 0; k < n; ++k) {
             const double r = in.y[k] - baseline[k];
             w[k] = userW[k] * (r > 0 ? q : 1.0 - q) / std::max(std::fabs(r), eps);
+            wmax = std::max(wmax, w[k]);
         }
+        // the fit does not depend on the weights' scale: keep them at most 1 so that
+        // tiny residuals cannot overflow the normal equations
+        if (wmax > 0) for (double &v : w) v /= wmax;
         basis.setWeights(w);
         coef = basis.fitCoef(in.y);
         baseline = basis.evaluate(coef);

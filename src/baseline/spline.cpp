@@ -123,12 +123,18 @@ Result irsqrImpl(Input &in)
         double scale = 0.0;
         for (double v : baseline) scale = std::max(scale, std::fabs(v));
         const double eps = epsGiven ? *epsGiven : std::max(1e-6 * scale, std::numeric_limits<double>::min());
+        double wmax = 0.0;
         for (size_t i = 0; i < n; ++i) {
             const double r = y[i] - baseline[i];
             w[i] = s.weights[i] * (r > 0 ? q : 1.0 - q) / std::max(std::fabs(r), eps);
+            wmax = std::max(wmax, w[i]);
         }
+        // keep the largest weight at 1 and scale the penalty with the weights, which
+        // leaves the fit as it is but keeps tiny residuals from overflowing the system
+        if (wmax > 0) for (double &v : w) v /= wmax;
+        const double lamScaled = wmax > 0 ? s.lam / wmax : s.lam;
         const Vec old = baseline;
-        baseline = spline.fit(y, w, s.lam, penalty);
+        baseline = spline.fit(y, w, lamScaled, penalty);
         const double d = relativeDifference(old, baseline);
         tolHistory.push_back(d);
         if (d < s.tol) break;

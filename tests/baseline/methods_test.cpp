@@ -400,3 +400,30 @@ TEST(BaselineMethods, DetailsDescribeTheFit)
     const Result m = morphological::mor(t.y, XArg(), {{"half_window", 40}});
     EXPECT_EQ(m.details.value("half_window").toInt(), 40);
 }
+
+TEST(BaselineMethods, DegenerateDataGiveFiniteBaselinesOrErrors)
+{
+    // zeros, a constant, a lone spike, a handful of points: every method either answers
+    // with finite values of the right length or raises one of our errors
+    const std::vector<const std::vector<Method> *> modules = {
+        &polynomialMethods(), &whittakerMethods(), &morphologicalMethods(), &splineMethods(),
+        &smoothMethods(), &classificationMethods(), &miscMethods()};
+    std::vector<NumArray> inputs = {NumArray(64, 0.0), NumArray(64, -2.5), NumArray(3, 1.0), NumArray(1, 4.0)};
+    NumArray spike(64, 0.0);
+    spike[20] = 100.0;
+    inputs.push_back(spike);
+    for (const auto *module : modules)
+        for (const Method &m : *module)
+            for (const NumArray &y : inputs) {
+                NumArray x(y.size());
+                for (size_t i = 0; i < x.size(); ++i) x[i] = double(i);
+                try {
+                    const Result r = m(y, XArg(x), Record());
+                    ASSERT_EQ(r.baseline.size(), y.size()) << m.name.toStdString();
+                    for (double v : r.baseline)
+                        ASSERT_TRUE(std::isfinite(v)) << m.name.toStdString() << " on " << y.size() << " points";
+                } catch (const Error &) {
+                    // a clear error is a fine answer to such data
+                }
+            }
+}
