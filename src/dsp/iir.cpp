@@ -51,6 +51,8 @@ void checkOrder(int n)
 {
     if (n < 0)
         throw ValueError("Filter order must be a nonnegative integer");
+    if (n > 1000)
+        throw ValueError("Filter order must not exceed 1000");
 }
 
 // 10**x - 1 without cancellation for small x.

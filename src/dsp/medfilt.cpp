@@ -22,6 +22,8 @@ std::vector<double> medfiltImpl(std::span<const T> x, int kernel_size)
 {
     if (kernel_size < 1 || kernel_size % 2 != 1)
         throw ValueError("Each element of kernel_size should be odd.");
+    if (kernel_size > 1000001)
+        throw ValueError("kernel_size must not exceed 1000001.");
     const long n = long(x.size());
     std::vector<double> y(static_cast<std::size_t>(n));
     if (n == 0)

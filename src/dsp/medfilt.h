@@ -7,8 +7,8 @@
 
 namespace velmora::dsp {
 
-// kernel_size must be odd and positive (ValueError otherwise); a kernel longer than
-// the signal is allowed (more zero padding).
+// kernel_size must be odd, positive and at most 1000001 (ValueError otherwise); a
+// kernel longer than the signal is allowed (more zero padding).
 std::vector<double> medfilt(std::span<const double> x, int kernel_size = 3);
 std::vector<double> medfilt(std::span<const float> x, int kernel_size = 3);
 

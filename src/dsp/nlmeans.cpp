@@ -208,6 +208,8 @@ std::vector<double> nlmeans(std::span<const double> x, std::size_t channels, con
         throw ValueError("the sample count is not a multiple of the channel count");
     if (o.clip_size < 1)
         throw ValueError("clip_size must be at least 1");
+    if (o.clip_size * channels > 4096)
+        throw ValueError("clip_size times the channel count must not exceed 4096");
     if (o.block_size < 1)
         throw ValueError("block size must be at least one sample");
     if (o.sigma && !(*o.sigma > 0.0 && std::isfinite(*o.sigma)))

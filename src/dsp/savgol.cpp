@@ -13,6 +13,9 @@ namespace velmora::dsp {
 
 namespace {
 
+// Longest window: the coefficients need a window-by-order matrix.
+constexpr int kMaxWindow = 1000000;
+
 double factorial(int n)
 {
     double f = 1.0;
@@ -144,6 +147,8 @@ std::vector<double> savgol_coeffs(int window_length, int polyorder, int deriv, d
 {
     if (window_length < 1)
         throw ValueError("window_length must be a positive integer.");
+    if (window_length > kMaxWindow)
+        throw ValueError("window_length must not exceed " + std::to_string(kMaxWindow) + ".");
     if (polyorder < 0)
         throw ValueError("polyorder must be nonnegative.");
     if (deriv < 0)

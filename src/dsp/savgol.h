@@ -22,8 +22,8 @@ std::vector<double> savgol_coeffs(int window_length, int polyorder, int deriv = 
                                   std::optional<double> pos = {}, std::string_view use = "conv");
 
 // The filtered signal (same length). ValueError for polyorder >= window_length, a
-// window below 1, a negative derivative order, and in "interp" mode a window longer
-// than the signal.
+// window below 1 or above 10^6, a negative derivative order, and in "interp" mode a
+// window longer than the signal.
 std::vector<double> savgol_filter(std::span<const double> x, int window_length, int polyorder,
                                   int deriv = 0, double delta = 1.0, SavgolMode mode = SavgolMode::Interp,
                                   double cval = 0.0);

@@ -16,6 +16,9 @@ namespace {
 
 using Cplx = std::complex<double>;
 
+// Largest transform length a caller may ask for (2^28 points).
+constexpr std::size_t kMaxFft = std::size_t(1) << 28;
+
 // FFTW planning is not thread-safe; executing a plan is.
 std::mutex &planMutex()
 {
@@ -134,6 +137,8 @@ SegmentPlan segmentPlan(std::vector<double> win, std::optional<std::size_t> nove
     if (nfft) {
         if (*nfft < s.nperseg)
             throw ValueError("nfft must be greater than or equal to nperseg.");
+        if (*nfft > kMaxFft)
+            throw ValueError("nfft must not exceed 2**28.");
         s.nfft = *nfft;
     } else {
         s.nfft = s.nperseg;

@@ -271,6 +271,41 @@ void upsampleAdd(std::span<const double> c, const std::vector<double> &f, Extens
     });
 }
 
+// Both bands at once (non-periodic modes): one pass over the output.
+void upsampleBoth(std::span<const double> ca, std::span<const double> cd, const Wavelet &w, std::vector<double> &out)
+{
+    const long n = long(ca.size());
+    const long F = long(w.rec_lo.size());
+    const long half = F / 2;
+    const long count = n - half + 1;
+    const double *lo = w.rec_lo.data(), *hi = w.rec_hi.data();
+    parallelFor(std::size_t(count), 1 << 15, [&](std::size_t a, std::size_t b) {
+        constexpr std::size_t kBlock = 1024;
+        double even[kBlock], odd[kBlock];
+        for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
+            const std::size_t len = std::min(kBlock, b - c0);
+            std::fill(even, even + len, 0.0);
+            std::fill(odd, odd + len, 0.0);
+            for (long j = 0; j < half; ++j) {
+                const double le = lo[2 * j], lo1 = lo[2 * j + 1], he = hi[2 * j], ho = hi[2 * j + 1];
+                const long off = half - 1 + long(c0) - j;
+                const double *__restrict sa = ca.data() + off;
+                const double *__restrict sd = cd.data() + off;
+#pragma GCC ivdep
+                for (std::size_t i = 0; i < len; ++i) {
+                    even[i] += le * sa[i] + he * sd[i];
+                    odd[i] += lo1 * sa[i] + ho * sd[i];
+                }
+            }
+            double *dst = out.data() + 2 * c0;
+            for (std::size_t i = 0; i < len; ++i) {
+                dst[2 * i] = even[i];
+                dst[2 * i + 1] = odd[i];
+            }
+        }
+    });
+}
+
 } // namespace
 
 const Wavelet &wavelet(std::string_view name)
@@ -351,6 +386,10 @@ std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD,
         len = 2 * n - std::size_t(F) + 2;
     }
     std::vector<double> out(len, 0.0);
+    if (!cA.empty() && !cD.empty() && mode != ExtensionMode::Periodization) {
+        upsampleBoth(cA, cD, w, out);
+        return out;
+    }
     if (!cA.empty())
         upsampleAdd(cA, w.rec_lo, mode, out);
     if (!cD.empty())

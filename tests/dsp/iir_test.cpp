@@ -118,6 +118,7 @@ TEST(IirFilterDesign, RefusesBadSpecifications)
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Ellip, 4, {0.2}, BandType::Lowpass, 1.0)), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, -1, {0.2})), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::BesselPhase, 26, {0.2})), ValueError);
+    EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 1001, {0.2})), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {300.0}, BandType::Lowpass, {}, {}, 500.0)), ValueError);
     EXPECT_THROW(parseBandType("sideways"), ValueError);
     EXPECT_THROW(parseFilterKind("fir"), ValueError);

@@ -87,6 +87,8 @@ TEST(NonLocalMeans, LayoutEdgesAndOptions)
     bad = NlmOptions();
     bad.clip_size = 0;
     EXPECT_THROW(nlmeans(f.noisy, 1, bad), ValueError);
+    bad.clip_size = 5000;   // a clip covariance of 5000 x 5000 is refused
+    EXPECT_THROW(nlmeans(f.noisy, 1, bad), ValueError);
 }
 
 } // namespace

@@ -123,3 +123,15 @@ TEST(Medfilt, ParallelChunksAgreeWithSortedWindows)
 
 } // namespace
 } // namespace velmora::dsp
+
+namespace velmora::dsp {
+namespace {
+
+TEST(SizeLimits, AbsurdWindowsAreRefusedBeforeAllocating)
+{
+    EXPECT_THROW(savgol_filter(ref::kShort, 2000001, 2, 0, 1.0, SavgolMode::Constant), ValueError);
+    EXPECT_THROW(medfilt(ref::kShort, 2000001), ValueError);
+}
+
+} // namespace
+} // namespace velmora::dsp

@@ -78,6 +78,7 @@ TEST(Spectral, PeriodogramAndWelchMatchScipy)
     EXPECT_TRUE(periodogram(std::vector<double>{}, 1.0).pxx.empty());
     EXPECT_THROW(welch(ref::kSignal, 100.0, "hann", 16, 16), ValueError);
     EXPECT_THROW(periodogram(ref::kSignal, 0.0), ValueError);
+    EXPECT_THROW(periodogram(ref::kSignal, 1.0, "boxcar", std::size_t(1) << 29), ValueError);
 }
 
 TEST(Spectral, StftMatchesScipy)
