@@ -2,12 +2,23 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "dsp/iir.h"
+#include "dsp/lfilter.h"
+#include "dsp/lowess.h"
+#include "dsp/medfilt.h"
+#include "dsp/savgol.h"
+#include "dsp/wavelets.h"
 #include "h5/h5.h"
+#include "velmora/apps/preprocessing/baseline.h"
+#include "velmora/apps/signalfrequency/ephys_nlm.h"
+#include "velmora/apps/signalfrequency/filter.h"
 #include "velmora/utils/vlmbase/vlmspe.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 VELMORA_LOGGER("velmora.utils.vlmbase.vlmdata")
@@ -234,6 +245,241 @@ VlmChannel VlmChannel::compress(const std::vector<bool> &mask) const
 }
 
 VlmChannel VlmChannel::deepcopy() const { return VlmChannel(data_.copy(), std::make_shared<Record>(*info_)); }
+
+// ---- conditioning --------------------------------------------------------------------
+
+namespace {
+
+// Calls f with the samples as a span of float or double where they lie; other element
+// types are read into doubles first.
+template <class F>
+decltype(auto) withSamples(const NdArray &a, F &&f)
+{
+    if (a.dtype() == DType::Float64)
+        return f(std::span<const double>(static_cast<const double *>(a.rawData()), a.size()));
+    if (a.dtype() == DType::Float32)
+        return f(std::span<const float>(static_cast<const float *>(a.rawData()), a.size()));
+    const std::vector<double> converted = a.toDoubleVector();
+    return f(std::span<const double>(converted));
+}
+
+// The samples as doubles: a span over them (float64 in place) and the converted copy
+// it points into otherwise.
+struct Doubles {
+    std::span<const double> values;
+    std::vector<double> owned;
+};
+Doubles doublesOf(const NdArray &a)
+{
+    Doubles d;
+    if (a.dtype() == DType::Float64) {
+        d.values = {static_cast<const double *>(a.rawData()), a.size()};
+    } else {
+        d.owned = a.toDoubleVector();
+        d.values = d.owned;
+    }
+    return d;
+}
+
+int intParm(const Record &parm, const char *key) { return int(parm.at(QString::fromLatin1(key)).toInt()); }
+double doubleParm(const Record &parm, const char *key) { return parm.at(QString::fromLatin1(key)).toDouble(); }
+
+// Keeps what an estimator reads alive for as long as the estimator lives (a child is
+// deleted with its parent and moves to the parent's thread with it).
+class SampleHolder : public QObject {
+public:
+    // samples: float64 samples read in place, or nothing when converted holds them.
+    SampleHolder(QObject *parent, std::optional<NdArray> samples, std::vector<double> converted,
+                 std::vector<double> time)
+        : QObject(parent), samples_(std::move(samples)), converted_(std::move(converted)), time_(std::move(time))
+    {
+    }
+    std::span<const double> samples() const
+    {
+        if (samples_)
+            return {static_cast<const double *>(samples_->rawData()), samples_->size()};
+        return converted_;
+    }
+    std::span<const double> time() const { return time_; }
+
+private:
+    std::optional<NdArray> samples_;
+    std::vector<double> converted_;
+    std::vector<double> time_;
+};
+
+} // namespace
+
+std::pair<NdArray, qint64> VlmChannel::workingInput(const Record &parm,
+                                                    const std::optional<std::pair<qint64, qint64>> &index) const
+{
+    if (!parm.at(QStringLiteral("index")).truthy())
+        return {data_, 0};
+    if (!index)
+        throw ValueError(QStringLiteral("a section of the trace is asked for, but no section is given"));
+    const SliceRange r = adjustSlice(PySlice{index->first, index->second, 1}, size());
+    // A view of the samples where they lie (NdArray shares the storage).
+    return {data_.slice(r.start, r.start + r.count), r.start};
+}
+
+std::vector<double> VlmChannel::timevalues(qint64 first, qint64 count) const
+{
+    const double rate = fs();
+    if (rate == 0)
+        throw ValueError(QStringLiteral("float division by zero: the sampling rate is 0"));
+    const qint64 n = size();
+    std::vector<double> t(size_t(std::max<qint64>(count, 0)));
+    if (n < 2)
+        return t;
+    const double stop = double(n - 1) / rate;
+    const double step = stop / double(n - 1);
+    for (qint64 k = 0; k < count; ++k) {
+        const qint64 i = first + k;
+        t[size_t(k)] = i == n - 1 ? stop : double(i) * step;
+    }
+    return t;
+}
+
+std::vector<double> VlmChannel::rundenoise(const Record &parm,
+                                           const std::optional<std::pair<qint64, qint64>> &index) const
+{
+    const auto [samples, first] = workingInput(parm, index);
+    const QString method = parm.at(QStringLiteral("method")).asString();
+    if (method == QLatin1String("savgol_filter"))
+        return savgol_filter(samples, parm.at(QStringLiteral("parm")).toRecord());
+    if (method == QLatin1String("wavelets"))
+        return wavelet_denoising(samples, parm.at(QStringLiteral("parm")).toRecord());
+    if (method == QLatin1String("lowess")) {
+        const Record &methodparm = parm.at(QStringLiteral("parm")).toRecord();
+        return lowess(samples, timevalues(first, qint64(samples.size())), methodparm);
+    }
+    if (method == QLatin1String("medfilt"))
+        return medfilt(samples, parm.at(QStringLiteral("parm")).toRecord());
+    if (method == QLatin1String("nlm"))
+        return nlmdenioise(samples, fs(), parm.at(QStringLiteral("parm")).toRecord());
+    throw ValueError(QStringLiteral("unknown denoising method %1").arg(pyQuote(method)));
+}
+
+std::vector<double> VlmChannel::runfilter(const Record &parm, const std::optional<std::pair<qint64, qint64>> &index) const
+{
+    const NdArray samples = workingInput(parm, index).first;
+    const double rate = fs();
+    return withSamples(samples, [&](auto span) { return VlmFilter(span, parm, rate).run(); });
+}
+
+std::unique_ptr<Vlmbaseline> VlmChannel::runbaselineadjust(const std::shared_ptr<Record> &parm,
+                                                           const std::optional<std::pair<qint64, qint64>> &index) const
+{
+    if (!parm)
+        throw TypeError(QStringLiteral("the baseline parameters must be a record"));
+    auto [samples, first] = workingInput(*parm, index);
+    std::vector<double> time = timevalues(first, qint64(samples.size()));
+    // The estimator reads on its own thread: the whole trace goes as a copy (the view
+    // may change the channel afterwards), a section of float64 samples in place.
+    const bool section = parm->at(QStringLiteral("index")).truthy();
+    std::optional<NdArray> inPlace;
+    std::vector<double> converted;
+    if (samples.dtype() != DType::Float64)
+        converted = samples.toDoubleVector();
+    else
+        inPlace = section ? samples : samples.copy();
+    parm->remove(QStringLiteral("index"));
+    auto estimator = std::make_unique<Vlmbaseline>(std::nullopt, std::nullopt, parm);
+    auto *holder = new SampleHolder(estimator.get(), std::move(inPlace), std::move(converted), std::move(time));
+    estimator->xdata = holder->time();
+    estimator->ydata = holder->samples();
+    return estimator;
+}
+
+std::vector<double> savgol_filter(const NdArray &data, const Record &parm)
+{
+    const int window = intParm(parm, "window_length");
+    const int polyorder = intParm(parm, "polyorder");
+    const int deriv = intParm(parm, "deriv");
+    const double delta = doubleParm(parm, "delta");
+    const dsp::SavgolMode mode = dsp::parseSavgolMode(parm.at(QStringLiteral("mode")).toString().toStdString());
+    return withSamples(data, [&](auto span) { return dsp::savgol_filter(span, window, polyorder, deriv, delta, mode); });
+}
+
+std::vector<double> wavelet_denoising(const NdArray &data, const Record &parm)
+{
+    const dsp::Wavelet &w = dsp::wavelet(parm.at(QStringLiteral("wavelet")).toString().toStdString());
+    const dsp::ExtensionMode mode = dsp::parseExtensionMode(parm.at(QStringLiteral("mode")).toString().toStdString());
+    const Value &levelValue = parm.at(QStringLiteral("level"));
+    const std::optional<int> level = levelValue.isNull() ? std::nullopt : std::optional<int>(int(levelValue.toInt()));
+    std::vector<std::vector<double>> coeffs =
+        withSamples(data, [&](auto span) { return dsp::wavedec(span, w, mode, level); });
+    if (coeffs.size() < 2)
+        throw IndexError(QStringLiteral("list index out of range: a decomposition of level 0 has no detail band"));
+    // The two finest detail bands go whole; the others pass unchanged.
+    std::fill(coeffs.back().begin(), coeffs.back().end(), 0.0);
+    std::fill(coeffs[coeffs.size() - 2].begin(), coeffs[coeffs.size() - 2].end(), 0.0);
+    std::vector<double> out = dsp::waverec(coeffs, w, mode);
+    out.resize(std::min(out.size(), data.size()));
+    return out;
+}
+
+std::vector<double> lowess(const NdArray &data, const std::vector<double> &time, const Record &parm)
+{
+    const double frac = doubleParm(parm, "frac");
+    const Doubles y = doublesOf(data);
+    return dsp::lowess(y.values, time, frac, 3, 0.0);
+}
+
+std::vector<double> medfilt(const NdArray &data, const Record &parm)
+{
+    const int kernel = intParm(parm, "kernel_size");
+    return withSamples(data, [&](auto span) { return dsp::medfilt(span, kernel); });
+}
+
+std::vector<double> nlmdenioise(const NdArray &data, double fs, const Record &parm)
+{
+    const Doubles samples = doublesOf(data);
+    NumpyRecordingExtractor recording(samples.values, 1, fs, {{1.0, 0.0}});
+    recording.is_filtered = true;
+    ephys_nlm_v1_opts opts;
+    opts.multi_neighborhood = false;
+    opts.block_size_sec = doubleParm(parm, "block_size_sec");
+    opts.clip_size = intParm(parm, "clip_size");
+    opts.sigma = QStringLiteral("auto");
+    opts.sigma_scale_factor = 1;
+    opts.whitening = QStringLiteral("auto");
+    opts.whitening_pctvar = doubleParm(parm, "whitening_pctvar");
+    opts.denom_threshold = doubleParm(parm, "denom_threshold");
+    const auto result = ephys_nlm_v1(recording, opts, QStringLiteral("cuda"), 1);
+    // One channel: the traces are the samples in order.
+    const std::span<const double> traces = result.first.traces();
+    std::vector<double> out(traces.begin(), traces.end());
+    std::fputs("Traces done\n", stdout);
+    std::fflush(stdout);
+    return out;
+}
+
+std::vector<double> filtfilt(const NdArray &data, const Record &)
+{
+    dsp::IirDesign design;
+    design.order = 4;
+    design.kind = dsp::FilterKind::Ellip;
+    design.rp = 0.01;
+    design.rs = 120;
+    design.wn = {0.125};
+    const dsp::Ba ba = dsp::iirfilter_ba(design);
+    return withSamples(data, [&](auto span) { return dsp::filtfilt(ba, span); });
+}
+
+std::vector<double> butter_lowpass_filter(const NdArray &data, const Value &cutoff, const Value &fs, const Value &order)
+{
+    for (const auto &[name, v] : {std::pair<const char *, const Value *>{"cutoff", &cutoff}, {"fs", &fs}, {"order", &order}})
+        if (!v->isInt())
+            throw TypeError(QStringLiteral("%1 must be an integer, not %2").arg(QLatin1String(name), QLatin1String(v->typeName())));
+    const double nyq = 0.5 * double(fs.toInt());
+    dsp::IirDesign design;
+    design.order = int(order.toInt());
+    design.kind = dsp::FilterKind::Butter;
+    design.wn = {double(cutoff.toInt()) / nyq};
+    const dsp::Ba ba = dsp::iirfilter_ba(design);
+    return withSamples(data, [&](auto span) { return dsp::filtfilt(ba, span); });
+}
 
 // ---- VlmDataSweep --------------------------------------------------------------------
 

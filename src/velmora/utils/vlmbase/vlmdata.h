@@ -23,6 +23,8 @@
 
 namespace velmora {
 
+class Vlmbaseline;
+
 // (start, stop) of a sample range; an absent bound is the start or the end.
 using SampleRange = std::pair<std::optional<qint64>, std::optional<qint64>>;
 
@@ -86,7 +88,31 @@ public:
     // Own samples and own record.
     VlmChannel deepcopy() const;
 
+    // ---- conditioning: results are new arrays, the channel is left as it is --------
+    // Every record carries "index": true works on the section index = (start, end)
+    // (slice rules) of the samples, read where they lie; false on the whole trace
+    // (index ignored). KeyError without "index", ValueError for true without a section.
+
+    // parm: "method" ("savgol_filter", "wavelets", "lowess", "medfilt" or "nlm"),
+    // "index" and "parm" (the method's own record). One value per working sample.
+    std::vector<double> rundenoise(const Record &parm,
+                                   const std::optional<std::pair<qint64, qint64>> &index = std::nullopt) const;
+    // The filter dialog's record, handed whole to VlmFilter with the channel's rate.
+    std::vector<double> runfilter(const Record &parm,
+                                  const std::optional<std::pair<qint64, qint64>> &index = std::nullopt) const;
+    // A baseline estimator over the time values and samples, not started and without a
+    // parent: the caller moves it to a worker thread. Removes "index" from the caller's
+    // record itself. The estimator owns what it reads: samples as double (the section of
+    // a float64 channel is read in place), and the time values.
+    std::unique_ptr<Vlmbaseline> runbaselineadjust(const std::shared_ptr<Record> &parm,
+                                                   const std::optional<std::pair<qint64, qint64>> &index) const;
+
 private:
+    // The working samples of a conditioning record, and their first position.
+    std::pair<NdArray, qint64> workingInput(const Record &parm,
+                                            const std::optional<std::pair<qint64, qint64>> &index) const;
+    // Time values of count samples from position first.
+    std::vector<double> timevalues(qint64 first, qint64 count) const;
     void drop(const std::vector<std::pair<qint64, qint64>> &ranges);
     NdArray data_;
     std::shared_ptr<Record> info_;
@@ -165,6 +191,32 @@ public:
 private:
     Record info_;
 };
+
+// ---- conditioning functions over samples of any element type -------------------------
+// Each reads its samples only and returns a new array of as many values.
+
+// SciPy's savgol_filter with "window_length", "polyorder", "deriv", "delta", "mode".
+std::vector<double> savgol_filter(const NdArray &data, const Record &parm);
+// wavedec with "wavelet", "mode" and "level" (null: the deepest), the two finest
+// detail bands set to zero, waverec, cut to the input length. IndexError when the
+// decomposition has fewer than two bands (level 0).
+std::vector<double> wavelet_denoising(const NdArray &data, const Record &parm);
+// statsmodels' lowess of data against time with "frac", 3 robustifying passes, every
+// point fitted; one value per sample in input order.
+std::vector<double> lowess(const NdArray &data, const std::vector<double> &time, const Record &parm);
+// SciPy's medfilt with "kernel_size" (odd), zeros beyond the ends.
+std::vector<double> medfilt(const NdArray &data, const Record &parm);
+// Non-local-means denoising of the samples as a one-channel recording with
+// "block_size_sec", "clip_size", "whitening_pctvar" and "denom_threshold"; writes
+// "Traces done" to standard output after a successful run.
+std::vector<double> nlmdenioise(const NdArray &data, double fs, const Record &parm);
+// A fixed zero-phase elliptic low-pass (order 4, 0.01 dB ripple, 120 dB attenuation,
+// edge at 0.125 of Nyquist); the record is not read.
+std::vector<double> filtfilt(const NdArray &data, const Record &parm = {});
+// Zero-phase Butterworth low-pass; cutoff, fs and order must be integers (TypeError
+// naming the argument otherwise).
+std::vector<double> butter_lowpass_filter(const NdArray &data, const Value &cutoff, const Value &fs,
+                                          const Value &order = Value(5));
 
 // ---- the data store of a project folder ----------------------------------------------
 

@@ -1,6 +1,8 @@
 #include "velmora/utils/vlmbase/vlmdata.h"
 
 #include "core/errors.h"
+#include "velmora/apps/preprocessing/baseline.h"
+#include "velmora/apps/signalfrequency/filter.h"
 
 #include <gtest/gtest.h>
 
@@ -503,4 +505,217 @@ TEST(VlmSamData, ConcatsweepFailureKeepsTheSweeps)
     EXPECT_THROW(d.concatsweep(std::nullopt), KeyError);
     EXPECT_EQ(d.sweeps(), (QStringList{"s0", "s1"}));
     EXPECT_EQ(d[QStringLiteral("s0")][QStringLiteral("I")].size(), 5);
+}
+
+// ---- conditioning --------------------------------------------------------------------
+
+namespace {
+
+// x[i] = sin(0.3 i) + 0.1 i + 0.2 ((7 i) mod 5), 41 samples at 10 Hz.
+VlmChannel wavy(DType type = DType::Float64)
+{
+    std::vector<double> x(41);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.3 * double(i)) + 0.1 * double(i) + double((i * 7) % 5) * 0.2;
+    return VlmChannel(NdArray::fromVector(x).astype(type), infoOf("Current", "pA", 10));
+}
+
+Record denoise(const char *method, Record parm, bool section)
+{
+    return Record{{"method", method}, {"index", section}, {"parm", parm}};
+}
+
+void expectNear(const std::vector<double> &got, const std::vector<double> &want, double tol = 1e-12)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], tol) << "at " << i;
+}
+
+std::vector<double> pick(const std::vector<double> &v, std::vector<size_t> at)
+{
+    std::vector<double> out;
+    for (size_t i : at)
+        out.push_back(v.at(i));
+    return out;
+}
+
+const Record savgol{{"window_length", 5}, {"polyorder", 2}, {"deriv", 0}, {"delta", 1.0}, {"mode", "interp"}};
+
+} // namespace
+
+TEST(ChannelConditioning, DenoiseMethodsAgainstTheirReferences)
+{
+    const VlmChannel c = wavy();
+    const NdArray before = c.data().copy();
+    // References: scipy.signal.savgol_filter / medfilt, pywt.wavedec + waverec with the
+    // two finest bands zeroed, statsmodels' lowess (return_sorted=False).
+    expectNear(c.rundenoise(denoise("savgol_filter", savgol, true), {{5, 25}}),
+               {1.5572048257322444, 1.940339033222208, 2.1054761248476943, 2.01785834614708, 1.5842304345654403,
+                1.3981663473810229, 1.3423621946741533, 1.300639357632057, 1.1555613754513197, 0.7861631915192062,
+                0.7802813128352943, 1.0045167094224419, 1.3176756635575653, 1.5706211809585153, 1.6068339512088947,
+                1.9779184627824744, 2.5168024007610184, 3.0541854303213505, 3.4399767133642922, 3.6557920448931087});
+    const Record derivative{{"window_length", 7}, {"polyorder", 3}, {"deriv", 1}, {"delta", 0.5}, {"mode", "constant"}};
+    const std::vector<double> d = c.rundenoise(denoise("savgol_filter", derivative, false));
+    ASSERT_EQ(d.size(), 41u);
+    expectNear({d.begin(), d.begin() + 6}, {0.9741113150160352, 1.0652960834180512, 0.9904326811631055,
+                                            0.1977513167145133, 0.04245501981180219, 0.5741187672050383});
+
+    // Level none: the deepest level (2 for 41 samples and db4); odd length kept.
+    const Record db4{{"wavelet", "db4"}, {"mode", "symmetric"}, {"level", Value()}};
+    const std::vector<double> w = c.rundenoise(denoise("wavelets", db4, false));
+    ASSERT_EQ(w.size(), 41u);
+    expectNear(pick(w, {0, 1, 20, 39, 40}),
+               {0.6809737093616376, 0.9164761001652724, 2.0882480337745357, 3.4095024435769488, 3.481099975969892});
+    const Record sym3{{"wavelet", "sym3"}, {"mode", "periodization"}, {"level", 2}};
+    expectNear(pick(c.rundenoise(denoise("wavelets", sym3, false)), {0, 7, 33, 40}),
+               {1.741471473015342, 1.7957124540704426, 3.085038010971234, 3.0802135283212553});
+    const Record level0{{"wavelet", "db4"}, {"mode", "symmetric"}, {"level", 0}};
+    EXPECT_THROW(c.rundenoise(denoise("wavelets", level0, false)), IndexError);
+
+    // A dialog percentage of 25; the section's own time values.
+    const std::vector<double> l = c.rundenoise(denoise("lowess", Record{{"frac", 0.25}}, true), {{10, 30}});
+    ASSERT_EQ(l.size(), 20u);
+    expectNear(pick(l, {0, 5, 19}), {1.2224994129046147, 0.8407737369667503, 4.065092096798166}, 1e-10);
+
+    // Zero padding shows in the first two medians of a window of 5.
+    expectNear(c.rundenoise(denoise("medfilt", Record{{"kernel_size", 5}}, true), {{0, 10}}),
+               {0.0, 0.7955202066613396, 1.2833269096274833, 1.4974949866040546, 1.5646424733950355,
+                1.9320390859672263, 1.9320390859672263, 1.9273798802338302, 1.9273798802338302, 1.6754631805511508});
+    EXPECT_TRUE(c.data().identical(before));
+}
+
+TEST(ChannelConditioning, WorkingInputAndFailures)
+{
+    VlmChannel c = wavy(DType::Float32);
+    const NdArray before = c.data().copy();
+    // "index" false: the section is ignored.
+    EXPECT_EQ(c.rundenoise(denoise("medfilt", Record{{"kernel_size", 3}}, false), {{2, 5}}).size(), 41u);
+    EXPECT_EQ(c.rundenoise(denoise("medfilt", Record{{"kernel_size", 3}}, true), {{-5, 1000}}).size(), 5u);
+    EXPECT_EQ(c.rundenoise(denoise("medfilt", Record{{"kernel_size", 3}}, true), {{30, 10}}).size(), 0u);
+    // float32 samples are read as they are stored.
+    VlmChannel f64(c.data().astype(DType::Float64), c.sharedinfo());
+    EXPECT_EQ(c.rundenoise(denoise("savgol_filter", savgol, true), {{5, 25}}),
+              f64.rundenoise(denoise("savgol_filter", savgol, true), {{5, 25}}));
+
+    EXPECT_THROW(c.rundenoise(Record{{"method", "medfilt"}, {"parm", Record{{"kernel_size", 3}}}}), KeyError);
+    EXPECT_THROW(c.rundenoise(denoise("medfilt", Record{{"kernel_size", 3}}, true)), ValueError);   // no section
+    EXPECT_THROW(c.rundenoise(Record{{"method", "medfilt"}, {"index", false}}), KeyError);
+    EXPECT_THROW(c.rundenoise(denoise("gauss", Record{}, false)), ValueError);
+    EXPECT_THROW(c.rundenoise(denoise("medfilt", Record{}, false)), KeyError);
+    EXPECT_THROW(c.rundenoise(denoise("medfilt", Record{{"kernel_size", 4}}, false)), ValueError);
+    Record longWindow = savgol;
+    longWindow.insert("window_length", 51);
+    EXPECT_THROW(c.rundenoise(denoise("savgol_filter", longWindow, false)), ValueError);
+    EXPECT_THROW(c.rundenoise(denoise("wavelets", Record{{"wavelet", "nope"}, {"mode", "symmetric"}, {"level", Value()}},
+                                      false)),
+                 ValueError);
+    EXPECT_TRUE(c.data().identical(before));
+}
+
+TEST(ChannelConditioning, NonLocalMeansKeepsTheSampleOrder)
+{
+    std::vector<double> x(6000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.01 * double(i)) + 0.3 * std::sin(1.7 * double(i) * double(i % 7));
+    VlmChannel c(NdArray::fromVector(x), infoOf("Current", "pA", 5000));
+    const Record nlm{{"block_size_sec", 1.0}, {"clip_size", 20}, {"whitening_pctvar", 90}, {"denom_threshold", 30}};
+    testing::internal::CaptureStdout();
+    const std::vector<double> y = c.rundenoise(denoise("nlm", nlm, true), {{1000, 5000}});
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(y.size(), 4000u);
+    EXPECT_EQ(out, "Traces done\n");
+    // Denoised, the section stays close to its own samples (not to another part).
+    double far = 0, near = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        near += std::abs(y[i] - x[1000 + i]);
+        far += std::abs(y[i] - x[i]);
+    }
+    EXPECT_LT(near, far);
+    EXPECT_EQ(c.data().toDoubleVector(), x);
+}
+
+TEST(ChannelConditioning, FilterGetsTheWholeRecordAndTheRate)
+{
+    const VlmChannel c = wavy();
+    const Record parm{{"filtertype", "butter"}, {"padmethod", "odd"}, {"btype", "lowpass"}, {"low", 0.5},
+                      {"high", 2.0}, {"order", 2}, {"index", true}};
+    const std::vector<double> section = c.runfilter(parm, {{5, 35}});
+    ASSERT_EQ(section.size(), 30u);
+    const std::vector<double> samples = c.data().toDoubleVector();
+    EXPECT_EQ(section, VlmFilter(std::span<const double>(samples).subspan(5, 30), parm, 10).run());
+    Record whole = parm;
+    whole.insert("index", false);
+    EXPECT_EQ(c.runfilter(whole, {{5, 35}}).size(), 41u);
+    Record bad = parm;
+    bad.insert("filtertype", "kalman");
+    EXPECT_THROW(c.runfilter(bad, {{5, 35}}), ValueError);
+}
+
+TEST(ChannelConditioning, BaselineEstimatorOverTheSection)
+{
+    // A straight line: a first-order polynomial baseline is the line itself.
+    std::vector<double> line(1000);
+    for (size_t i = 0; i < line.size(); ++i)
+        line[i] = 2.0 + 0.5 * double(i);
+    VlmChannel c(NdArray::fromVector(line), infoOf("Current", "pA", 100));
+    auto parm = std::make_shared<Record>(
+        Record{{"segment", 0}, {"method", "poly"}, {"func", "poly"}, {"poly_order", 1}, {"index", true}});
+    std::unique_ptr<Vlmbaseline> est = c.runbaselineadjust(parm, {{100, 400}});
+    EXPECT_FALSE(parm->contains("index"));
+    EXPECT_EQ(est->parent(), nullptr);
+    ASSERT_TRUE(est->xdata && est->ydata);
+    ASSERT_EQ(est->ydata->size(), 300u);
+    EXPECT_EQ(est->ydata->data(), c.data().data<double>() + 100);   // the channel's own samples
+    EXPECT_EQ((*est->xdata)[0], c.timeseq()[100]);
+    EXPECT_EQ((*est->xdata)[299], c.timeseq()[399]);
+    EXPECT_THROW(c.runbaselineadjust(parm, {{100, 400}}), KeyError);   // "index" is gone
+
+    List result;
+    QObject::connect(est.get(), &Vlmbaseline::resultsignal, [&](const List &r) { result = r; });
+    est->run();
+    ASSERT_EQ(result.size(), 2u);
+    ASSERT_TRUE(result[0].toBool()) << result[1].repr().toStdString();
+    const NumArray &fit = result[1].toArray();
+    ASSERT_EQ(fit.size(), 300u);
+    EXPECT_NEAR(fit[0], line[100], 1e-9);
+    EXPECT_NEAR(fit[299], line[399], 1e-9);
+
+    // The whole trace goes as a copy, float32 samples as doubles; both live with the
+    // estimator, whatever happens to the channel.
+    auto whole = std::make_shared<Record>(Record{{"index", false}});
+    std::unique_ptr<Vlmbaseline> copy = c.runbaselineadjust(whole, std::nullopt);
+    EXPECT_NE(copy->ydata->data(), c.data().data<double>());
+    EXPECT_EQ(copy->ydata->size(), 1000u);
+    VlmChannel f32(c.data().astype(DType::Float32), c.sharedinfo());
+    std::unique_ptr<Vlmbaseline> single = f32.runbaselineadjust(std::make_shared<Record>(Record{{"index", true}}), {{0, 3}});
+    f32.setData(NdArray());
+    EXPECT_EQ(std::vector<double>(single->ydata->begin(), single->ydata->end()), (std::vector<double>{2.0, 2.5, 3.0}));
+    EXPECT_THROW(c.runbaselineadjust(std::make_shared<Record>(), std::nullopt), KeyError);
+}
+
+TEST(ConditioningFunctions, FixedFilters)
+{
+    const NdArray x = wavy().data();
+    // scipy.signal.filtfilt with ellip(4, 0.01, 120, 0.125), method "pad".
+    const std::vector<double> e = filtfilt(x);
+    EXPECT_EQ(filtfilt(x, Record{{"anything", 1}}), e);
+    expectNear(pick(e, {0, 1, 20, 40}),
+               {-0.007352986230817939, 0.5419597486379154, 2.113849360359118, 3.488767942614386}, 1e-9);
+    // butter(5, 50 / (0.5 * 500)) forward and backward.
+    expectNear(pick(butter_lowpass_filter(x, 50, 500), {0, 13, 40}),
+               {0.004530064725708802, 1.0145696102988055, 3.4699279667219547}, 1e-9);
+    struct Case {
+        Value cutoff, fs, order;
+        const char *name;
+    };
+    const Case bad[] = {{50.0, 500, 5, "cutoff"}, {50, 500.0, 5, "fs"}, {50, 500, true, "order"}, {50, 500, Value(), "order"}};
+    for (const Case &b : bad) {
+        try {
+            butter_lowpass_filter(x, b.cutoff, b.fs, b.order);
+            ADD_FAILURE() << b.name;
+        } catch (const TypeError &err) {
+            EXPECT_TRUE(err.message().startsWith(QLatin1String(b.name))) << err.what();
+        }
+    }
 }
