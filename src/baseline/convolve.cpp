@@ -44,14 +44,14 @@ Vec fftConvolve(Span y, Span kernel, int times, size_t reach)
     const size_t nc = len / 2 + 1;
 
     double *in = fftw_alloc_real(len);
-    fftw_complex *spec = fftw_alloc_complex(nc);
-    fftw_complex *kspec = fftw_alloc_complex(nc);
+    fftw_complex *spectrum = fftw_alloc_complex(nc);
+    fftw_complex *kernelSpectrum = fftw_alloc_complex(nc);
     fftw_plan fwd, fwdK, inv;
     {
         std::lock_guard<std::mutex> lock(plannerMutex());
-        fwd = fftw_plan_dft_r2c_1d(int(len), in, spec, FFTW_ESTIMATE);
-        fwdK = fftw_plan_dft_r2c_1d(int(len), in, kspec, FFTW_ESTIMATE);
-        inv = fftw_plan_dft_c2r_1d(int(len), spec, in, FFTW_ESTIMATE);
+        fwd = fftw_plan_dft_r2c_1d(int(len), in, spectrum, FFTW_ESTIMATE);
+        fwdK = fftw_plan_dft_r2c_1d(int(len), in, kernelSpectrum, FFTW_ESTIMATE);
+        inv = fftw_plan_dft_c2r_1d(int(len), spectrum, in, FFTW_ESTIMATE);
     }
     std::fill(in, in + len, 0.0);
     for (size_t i = 0; i < kernel.size(); ++i) in[i] = kernel[i];
@@ -60,12 +60,12 @@ Vec fftConvolve(Span y, Span kernel, int times, size_t reach)
     for (size_t i = 0; i < n; ++i) in[i] = y[i];
     fftw_execute(fwd);
     for (size_t i = 0; i < nc; ++i) {
-        std::complex<double> k(kspec[i][0], kspec[i][1]);
+        std::complex<double> k(kernelSpectrum[i][0], kernelSpectrum[i][1]);
         std::complex<double> kp = std::pow(k, times);
-        std::complex<double> s(spec[i][0], spec[i][1]);
+        std::complex<double> s(spectrum[i][0], spectrum[i][1]);
         s *= kp;
-        spec[i][0] = s.real();
-        spec[i][1] = s.imag();
+        spectrum[i][0] = s.real();
+        spectrum[i][1] = s.imag();
     }
     fftw_execute(inv);
     Vec out(n);
@@ -80,8 +80,8 @@ Vec fftConvolve(Span y, Span kernel, int times, size_t reach)
         fftw_destroy_plan(inv);
     }
     fftw_free(in);
-    fftw_free(spec);
-    fftw_free(kspec);
+    fftw_free(spectrum);
+    fftw_free(kernelSpectrum);
     return out;
 }
 
