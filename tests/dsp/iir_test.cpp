@@ -94,6 +94,20 @@ TEST(IirFilterDesign, TransferFunctionAndResponses)
     (void)wn;
 }
 
+TEST(IirFilterDesign, PairingsAndAnalogDesigns)
+{
+    const Zpk z5 = iirfilter_zpk(design(FilterKind::Cheby1, 5, {0.3}, BandType::Lowpass, 1.0));
+    EXPECT_TRUE(allClose(flattenRows(zpk2sos(z5, "keep_odd")), ref::kCheby1Odd5KeepOdd, 1e-12));
+    IirDesign a = design(FilterKind::Butter, 4, {10.0});
+    a.analog = true;
+    EXPECT_TRUE(allClose(flattenRows(iirfilter_sos(a)), ref::kButterAnalog4, 1e-12));
+    IirDesign e = design(FilterKind::Ellip, 3, {5.0}, BandType::Highpass, 1.0, 40.0);
+    e.analog = true;
+    EXPECT_TRUE(allClose(flattenRows(iirfilter_sos(e)), ref::kEllipAnalog3High, 1e-12));
+    EXPECT_THROW(zpk2sos(z5, "nearest", true), ValueError);
+    EXPECT_THROW(zpk2sos(z5, "closest"), ValueError);
+}
+
 TEST(IirFilterDesign, HighOrderSectionsStayStableAndUnityGain)
 {
     // Order 40 Butterworth low-pass: all poles inside the unit circle, 0 dB at DC.
@@ -107,7 +121,7 @@ TEST(IirFilterDesign, HighOrderSectionsStayStableAndUnityGain)
     EXPECT_NEAR(std::abs(sosfreqz(sos, w0)[0]), 1.0, 1e-9);
 }
 
-TEST(IirFilterDesign, RefusesBadSpecifications)
+TEST(IirFilterDesign, RefusesBadDesigns)
 {
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {1.0})), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {0.0})), ValueError);
