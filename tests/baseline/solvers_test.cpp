@@ -92,13 +92,20 @@ TEST(BaselineSolvers, GeneralBandLuWithPivoting)
 
 TEST(BaselineSolvers, WhittakerSmootherAgainstDenseSolve)
 {
+    // the fused narrow-band paths (orders 1, 2) and the general band (3), with weights
     const int n = 60;
     const Vec y = randomVec(size_t(n), 21);
-    const Vec z = whittakerSmooth(y, 250.0, 2);
-    const Eigen::MatrixXd D = differenceMatrix(n, 2);
-    const Eigen::MatrixXd A = Eigen::MatrixXd::Identity(n, n) + 250.0 * D.transpose() * D;
-    const Eigen::VectorXd ref = A.ldlt().solve(Eigen::Map<const Eigen::VectorXd>(y.data(), n));
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(z[size_t(i)], ref(i), 1e-10);
+    Vec w = randomVec(size_t(n), 22, 0.0, 2.0);
+    w[7] = 0.0;
+    for (int d : {1, 2, 3}) {
+        const Vec z = whittakerSmooth(y, 250.0, d, w);
+        const Eigen::MatrixXd D = differenceMatrix(n, d);
+        Eigen::MatrixXd A = 250.0 * D.transpose() * D;
+        Eigen::VectorXd rhs(n);
+        for (int i = 0; i < n; ++i) { A(i, i) += w[size_t(i)]; rhs(i) = w[size_t(i)] * y[size_t(i)]; }
+        const Eigen::VectorXd ref = A.ldlt().solve(rhs);
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(z[size_t(i)], ref(i), 1e-9) << d;
+    }
 }
 
 TEST(BaselineSolvers, MorphologyWithMirroredEdges)
