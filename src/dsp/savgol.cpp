@@ -53,6 +53,49 @@ long extendIndex(long k, long n, SavgolMode mode)
     return -1;
 }
 
+// Least-squares polynomial of degree `order` through the window (abscissae 0..w-1),
+// differentiated `deriv` times and divided by delta^deriv, evaluated at positions
+// from..to-1 into out (numpy's polyfit, polyder and polyval in one).
+void fitEdge(const std::vector<double> &win, int order, int deriv, double delta, long from, long to, double *out)
+{
+    const long w = long(win.size());
+    if (deriv > order) {
+        std::fill(out, out + (to - from), 0.0);
+        return;
+    }
+    const double centre = (double(w) - 1.0) / 2.0;
+    const double scale = std::max(1.0, centre);
+    const int m = order + 1;
+    Eigen::MatrixXd V(w, m);
+    Eigen::VectorXd b(w);
+    for (long j = 0; j < w; ++j) {
+        const double u = (double(j) - centre) / scale;
+        double v = 1.0;
+        for (int k = 0; k < m; ++k) {
+            V(j, k) = v;
+            v *= u;
+        }
+        b(j) = win[std::size_t(j)];
+    }
+    const Eigen::VectorXd a = V.householderQr().solve(b);
+    // Coefficients of the derivative in u, scaled back to the sample axis.
+    std::vector<double> c(std::size_t(m - deriv));
+    const double unit = std::pow(scale, -deriv) / std::pow(delta, deriv);
+    for (int k = deriv; k < m; ++k) {
+        double f = 1.0;
+        for (int i = 0; i < deriv; ++i)
+            f *= double(k - i);
+        c[std::size_t(k - deriv)] = a(k) * f * unit;
+    }
+    for (long t = from; t < to; ++t) {
+        const double u = (double(t) - centre) / scale;
+        double v = 0.0;
+        for (std::size_t k = c.size(); k-- > 0;)
+            v = v * u + c[k];
+        out[t - from] = v;
+    }
+}
+
 template <class T>
 std::vector<double> savgolImpl(std::span<const T> x, int window_length, int polyorder, int deriv, double delta,
                                SavgolMode mode, double cval)
@@ -113,19 +156,13 @@ std::vector<double> savgolImpl(std::span<const T> x, int window_length, int poly
         // The first and last half windows from the polynomials fitted to the first
         // and last whole windows.
         const long half = w / 2;
-        for (long t = 0; t < half; ++t) {
-            const std::vector<double> c = savgol_coeffs(window_length, polyorder, deriv, delta, double(t), "dot");
-            double s = 0.0, s2 = 0.0;
-            for (long j = 0; j < w; ++j) {
-                s += c[std::size_t(j)] * double(x[std::size_t(j)]);
-            }
-            y[std::size_t(t)] = s;
-            const std::vector<double> c2 =
-                savgol_coeffs(window_length, polyorder, deriv, delta, double(w - half + t), "dot");
-            for (long j = 0; j < w; ++j)
-                s2 += c2[std::size_t(j)] * double(x[std::size_t(n - w + j)]);
-            y[std::size_t(n - half + t)] = s2;
-        }
+        std::vector<double> win(static_cast<std::size_t>(w));
+        for (long j = 0; j < w; ++j)
+            win[std::size_t(j)] = double(x[std::size_t(j)]);
+        fitEdge(win, polyorder, deriv, delta, 0, half, y.data());
+        for (long j = 0; j < w; ++j)
+            win[std::size_t(j)] = double(x[std::size_t(n - w + j)]);
+        fitEdge(win, polyorder, deriv, delta, w - half, w, y.data() + (n - half));
     }
     return y;
 }
