@@ -8,7 +8,8 @@
 //
 // Frequencies are normalised to the Nyquist frequency (0 < Wn < 1) unless `fs` is
 // given, in which case they are in the same units as fs; analog designs take
-// angular frequencies (rad/s).
+// angular frequencies (rad/s). Orders run up to 1000, Bessel orders up to 25
+// (ValueError beyond).
 #include <array>
 #include <complex>
 #include <optional>
