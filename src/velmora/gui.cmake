@@ -1,0 +1,20 @@
+# Main window shell: the main window form, the shell class with its menu and action
+# catalogue, the project dock's widgets, themes and icons, the update check.
+velmora_add_library(velmora_gui
+  SOURCES
+    ui/main_form.ui
+    ui/main_form.cpp
+    widget/mainpanel.cpp
+  DEPS velmora_chrome velmora_resources velmora_config Qt6::Widgets Qt6::Network)
+# The form's class lives in namespace velmora::mainform (other forms are called
+# "MainWindow" too); its texts go through mainform::formText in the context "MainWindow".
+set(VELMORA_GUI_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_gui_autogen")
+set_target_properties(velmora_gui PROPERTIES
+  AUTOUIC_OPTIONS "--tr;formText"
+  AUTOGEN_BUILD_DIR "${VELMORA_GUI_AUTOGEN}")
+target_include_directories(velmora_gui PUBLIC "${VELMORA_GUI_AUTOGEN}/include")
+# The plot-style choices and their check come from the figure engine's style sheets.
+if(TARGET velmora_plot AND VELMORA_GUI_PLOT_STYLES)
+  target_link_libraries(velmora_gui PRIVATE velmora_plot)
+  target_compile_definitions(velmora_gui PRIVATE VELMORA_HAS_PLOT_STYLES=1)
+endif()

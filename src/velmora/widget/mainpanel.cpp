@@ -1,0 +1,1382 @@
+#include "velmora/widget/mainpanel.h"
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "core/logging.h"
+#include "velmora/config/configparams.h"
+#include "velmora/config/filelayout.h"
+#include "velmora/widget/basewidget/aboutDlg.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QIcon>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QSplitter>
+#include <QStyleOptionButton>
+#include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+#ifdef VELMORA_HAS_PLOT_STYLES
+#include "plot/rcparams.h"
+#endif
+
+#include <algorithm>
+#include <cstdio>
+
+VELMORA_LOGGER("velmora.widget.mainpanel")
+
+namespace velmora {
+
+namespace {
+
+// The shell's trace lines: standard output, nothing reads them.
+void traceLine(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString nullableText(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
+
+// An http or https address from the settings, else the fallback.
+QUrl webSetting(const char *key, const char *fallback)
+{
+    QString text;
+    try {
+        text = configText(QStringLiteral("General"), QString::fromLatin1(key));
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << "settings unavailable:" << errorText(e);
+    }
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!text.trimmed().isEmpty() && url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http"))
+        return url;
+    return QUrl(QString::fromLatin1(fallback));
+}
+
+constexpr const char *kUpdateAddress = "https://velmora.example.org/pypi/velmora/json";
+constexpr const char *kHelpPage = "https://velmora.example.org/";
+constexpr int kUpdateTimeoutMs = 200 * 1000;
+constexpr qint64 kUpdateDocumentLimit = 32LL * 1024 * 1024;
+
+} // namespace
+
+// ============================================================================
+// Window base choice
+// ============================================================================
+
+WindowBase chooseWindowBase(const std::optional<QString> &stored, const QString &sysstr)
+{
+    WindowBase base;
+    if (!stored) {
+        base.frameless = sysstr == u"Windows" || sysstr == u"Linux";
+        base.windowstyle = base.frameless ? QStringLiteral("frameless") : QStringLiteral("default");
+        base.store = true;
+        return base;
+    }
+    base.windowstyle = *stored;
+    base.frameless = *stored == u"frameless" && sysstr != u"Darwin";
+    return base;
+}
+
+const WindowBase &windowBase()
+{
+    static const WindowBase base = [] {
+        Record *general = baseconfig().section(QStringLiteral("General"));
+        std::optional<QString> stored;
+        if (general && general->contains(QStringLiteral("windowstyle")))
+            stored = general->at(QStringLiteral("windowstyle")).asString();
+        const QString sysstr = platformSystem();
+        if (!stored)
+            traceLine(sysstr);
+        WindowBase chosen = chooseWindowBase(stored, sysstr);
+        if (chosen.store && general)
+            general->insert(QStringLiteral("windowstyle"), chosen.windowstyle);
+        return chosen;
+    }();
+    return base;
+}
+
+// ============================================================================
+// The host windows: the two window classes the shell can live in
+// ============================================================================
+
+namespace detail {
+
+// What the shell needs of its window beyond QMainWindow: the window's events handed
+// to the shell, and the window class's own handling of them.
+class ShellHost {
+public:
+    virtual ~ShellHost() = default;
+    virtual QMainWindow *mainWindow() = 0;
+    virtual void baseCloseEvent(QCloseEvent *event) = 0;
+    virtual void baseKeyPressEvent(QKeyEvent *event) = 0;
+    // Stops handing events to the shell (the shell is going away).
+    virtual void detach() = 0;
+
+protected:
+    static void closeEventOf(MainPanel *panel, QCloseEvent *event) { panel->closeEvent(event); }
+    static void keyPressEventOf(MainPanel *panel, QKeyEvent *event) { panel->keyPressEvent(event); }
+};
+
+namespace {
+
+// One window class per base: QMainWindow or VLMFramelessWindow, chosen at start.
+template <class Base>
+class ShellWindow final : public Base, public ShellHost {
+public:
+    explicit ShellWindow(MainPanel *panel) : panel_(panel) {}
+
+    QMainWindow *mainWindow() override { return this; }
+    void baseCloseEvent(QCloseEvent *event) override { Base::closeEvent(event); }
+    void baseKeyPressEvent(QKeyEvent *event) override { Base::keyPressEvent(event); }
+    void detach() override { panel_ = nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (panel_)
+            closeEventOf(panel_, event);
+        else
+            Base::closeEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (panel_)
+            keyPressEventOf(panel_, event);
+        else
+            Base::keyPressEvent(event);
+    }
+
+private:
+    MainPanel *panel_;
+};
+
+} // namespace
+} // namespace detail
+
+// ============================================================================
+// Project dock widgets
+// ============================================================================
+
+CheckBoxHeader::CheckBoxHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
+{
+    isOn = false;
+}
+
+void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    // Truncated toward zero, as a conversion of the real quotient to an integer is.
+    _y_offset = int(double(rect.height() - _width) / 2.0);
+    if (logicalIndex != 0)
+        return;
+    QStyleOptionButton option;
+    option.rect = QRect(rect.x() + _x_offset, rect.y() + _y_offset, _width, _height);
+    option.state = QStyle::State_Enabled | QStyle::State_Active | (isOn ? QStyle::State_On : QStyle::State_Off);
+    style()->drawControl(QStyle::CE_CheckBox, &option, painter);
+}
+
+void CheckBoxHeader::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    const int index = logicalIndexAt(p);
+    if (index == 0) {
+        const int x0 = sectionPosition(index);
+        const bool hit = x0 + _x_offset < p.x() && p.x() < x0 + _x_offset + _width && _y_offset < p.y()
+                         && p.y() < _y_offset + _height;
+        if (hit) {
+            isOn = !isOn;
+            emit checksignal(isOn);
+            updateSection(0);
+        }
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+myTreeWidget::myTreeWidget(QWidget *parent) : QTreeWidget(parent)
+{
+    setAcceptDrops(true);
+    setHeaderHidden(true);
+}
+
+std::optional<QStringList> myTreeWidget::dropPaths(const QString &text, const QString &sysstr)
+{
+    QString converted = text;
+    if (sysstr == u"Windows") {
+        converted.remove(QStringLiteral("file:///"));
+    } else if (sysstr == u"Linux") {
+        converted.replace(QStringLiteral("file:///"), QStringLiteral("/"));
+        converted.remove(u'\r');
+    } else {
+        return std::nullopt;
+    }
+    QStringList paths = converted.split(u'\n');
+    if (paths.size() >= 2)
+        paths.removeLast();
+    return paths;
+}
+
+void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData() && event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void myTreeWidget::dragMoveEvent(QDragMoveEvent *) {}
+
+void myTreeWidget::dragLeaveEvent(QDragLeaveEvent *) {}
+
+void myTreeWidget::dropEvent(QDropEvent *event)
+{
+    try {
+        const QMimeData *data = event->mimeData();
+        if (!data)
+            return;
+        const std::optional<QStringList> paths = dropPaths(data->text(), platformSystem());
+        if (paths)
+            emit dargsignal(*paths);
+    } catch (const std::exception &) {
+        // A drop that cannot be read ends quietly.
+    }
+}
+
+myTableView::myTableView(QWidget *parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("itemtable"));
+    setDragEnabled(true);
+}
+
+int myTableView::currentRow() const
+{
+    const QItemSelectionModel *model = selectionModel();
+    if (!model)
+        return -1;
+    const QModelIndexList indexes = model->selection().indexes();
+    return indexes.isEmpty() ? -1 : indexes.first().row();
+}
+
+std::optional<QString> myTableView::dragText(const QHash<QString, QString> &info)
+{
+    static const char *keys[] = {"rootItem", "childItem", "ItemName"};
+    QStringList parts;
+    for (const char *key : keys) {
+        const auto it = info.constFind(QString::fromLatin1(key));
+        if (it == info.constEnd())
+            return std::nullopt;
+        parts << *it;
+    }
+    return parts.join(u',');
+}
+
+void myTableView::dragEnterEvent(QDragEnterEvent *event)
+{
+    traceLine(QStringLiteral("Drag Enter"));
+    if (event->mimeData() && event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void myTableView::dragMoveEvent(QDragMoveEvent *) { traceLine(QStringLiteral("Drag Move")); }
+
+void myTableView::dragLeaveEvent(QDragLeaveEvent *) { traceLine(QStringLiteral("Drag Leave")); }
+
+void myTableView::startDrag(Qt::DropActions)
+{
+    if (!getinfo)
+        return;
+    const std::optional<QString> text = dragText(getinfo());
+    if (!text)
+        return;
+    auto *mime = new QMimeData;
+    mime->setText(*text);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+}
+
+// ============================================================================
+// The catalogue
+// ============================================================================
+
+// Every title and text is a source text in the translation context "MainPanel".
+#define VLM_TR(text) QT_TRANSLATE_NOOP("MainPanel", text)
+
+namespace {
+
+constexpr MenuRow kMenuBarMenu[] = {
+    {"menuFile", VLM_TR("File"), "menubar", nullptr},
+    {"menuEdit", VLM_TR("Edit"), "menubar", nullptr},
+    {"menuData", VLM_TR("Data"), "menubar", nullptr},
+    {"menuPlot", VLM_TR("Plot"), "menubar", nullptr},
+    {"menuAnalysis", VLM_TR("Analysis"), "menubar", nullptr},
+    {"menuView", VLM_TR("View"), "menubar", nullptr},
+    {"menuTool", VLM_TR("Tool"), "menubar", nullptr},
+    {"menuHelp", VLM_TR("Help"), "menubar", nullptr},
+};
+
+constexpr MenuRow kMenuBarSubmenus[] = {
+    {"menuAppearance", VLM_TR("Apperarance"), "menuView", "theme"},
+    {"menuWindowstyle", VLM_TR("Windowstyle"), "menuView", "tbicon"},
+    {"menuLanguage", VLM_TR("Language"), "menuView", "language"},
+};
+
+constexpr MenuRow kMenuFigGroupMenu[] = {
+    {"menulinefig", VLM_TR("Line Plot"), "menuPlot", "line"},
+    {"menulpiefig", VLM_TR("Pie and polar"), "menuPlot", "PieChart"},
+    {"menuscatterchart", VLM_TR("Scatter Plot"), "menuPlot", "scatter"},
+    {"menubarplot", VLM_TR("Bar Plot"), "menuPlot", "bar"},
+    {"menudispplot", VLM_TR("Distributions Plot"), "menuPlot", "histogram"},
+    {"menumeshplot", VLM_TR("Heatmap plot"), "menuPlot", "colormesh"},
+    {"menusnsplot", VLM_TR("SNS plot"), "menuPlot", "statdischart"},
+    {"menufreqplot", VLM_TR("Frequency Plot"), "menuPlot", "psd"},
+    {"menu3dplot", VLM_TR("3D plot"), "menuPlot", "surface3d"},
+};
+
+// Rows added here become submenus of the menu their parent names.
+constexpr std::span<const MenuRow> kMenuAnalysisMenu{};
+
+constexpr ActionRow kFigAction[] = {
+    {"actioncustomplot", VLM_TR("Custom Plot"), "menuPlot", false, "allfigureentry", "custompicture", nullptr},
+    {"actionLineChart", VLM_TR("Line"), "menulinefig", false, "allfigureentry", "line", nullptr},
+    {"actionLineyoffset", VLM_TR("Stacked Line Y offset"), "menulinefig", false, "allfigureentry", "lineyoffset", nullptr},
+    {"actionStackChart", VLM_TR("Stack Plot"), "menulinefig", false, "allfigureentry", "stackchart", nullptr},
+    {"actionStemChart", VLM_TR("Stem Plot"), "menulinefig", false, "allfigureentry", "stemchart", nullptr},
+    {"actionPieChart", VLM_TR("Pie"), "menulpiefig", false, "allfigureentry", "PieChart", nullptr},
+    {"actionLinetwinxy", VLM_TR("Line twinxy"), "menulinefig", false, "allfigureentry", "linetwin", nullptr},
+    {"actionLineSharedX", VLM_TR("Line shareX"), "menulinefig", false, "allfigureentry", "linesharedx", nullptr},
+    {"actionLineShadeError", VLM_TR("Error Band"), "menulinefig", false, "allfigureentry", "linefill", nullptr},
+    {"actionLineWithHstg", VLM_TR("Line + Hist"), "menulinefig", false, "allfigureentry", "linehist", nullptr},
+    {"actionstatregchart", VLM_TR("Regression Plot"), "menulinefig", false, "allfigureentry", "regplot", nullptr},
+    {"actionScattering", VLM_TR("Scatter"), "menuscatterchart", false, "allfigureentry", "scatter", nullptr},
+    {"actionScatterkde", VLM_TR("Scatter+Colormap+Bubble"), "menuscatterchart", false, "allfigureentry", "scdensity", nullptr},
+    {"actionScatterlabel", VLM_TR("Scatter + Label"), "menuscatterchart", false, "allfigureentry", "sclabel", nullptr},
+    {"actionScHist", VLM_TR("Scatter + Histogram"), "menuscatterchart", false, "allfigureentry", "schist", nullptr},
+    {"actionScatterDist", VLM_TR("Scatter+kde+Histogram"), "menuscatterchart", false, "allfigureentry", "sckdehist", nullptr},
+    {"actionConfidenceellipseChart", VLM_TR("Scatter+ConfidenceEllipse"), "menuscatterchart", false, "allfigureentry",
+     "corrplot", nullptr},
+    {"actionBarPlot", VLM_TR("Column"), "menubarplot", false, "allfigureentry", "bar", nullptr},
+    {"actionBarhChart", VLM_TR("Bar"), "menubarplot", false, "allfigureentry", "barh", nullptr},
+    {"actionBarstackChart", VLM_TR("Stacked Column"), "menubarplot", false, "allfigureentry", "barstack", nullptr},
+    {"actionBarhstackChart", VLM_TR("Stacked Bar"), "menubarplot", false, "allfigureentry", "barhstack", nullptr},
+    {"actionHistoChart", VLM_TR("Histogram"), "menudispplot", false, "allfigureentry", "histogram", nullptr},
+    {"actionHistweightsPlot", VLM_TR("HistogramWeighted"), "menudispplot", false, "allfigureentry", "histogram", nullptr},
+    {"actionKdeChart", VLM_TR("KdeChart"), "menudispplot", false, "allfigureentry", "kde", nullptr},
+    {"actionViolinChart", VLM_TR("ViolinChart"), "menudispplot", false, "allfigureentry", "violin", nullptr},
+    {"actionBoxChart", VLM_TR("BoxChart"), "menudispplot", false, "allfigureentry", "boxchart", nullptr},
+    {"actionEventChart", VLM_TR("EventChart"), "menudispplot", false, "allfigureentry", "eventchart", nullptr},
+    {"actionFrameHstg", VLM_TR("hist frame"), "menudispplot", false, "allfigureentry", "framehstg", nullptr},
+    {"actionHist2d", VLM_TR("Hist2D"), "menudispplot", false, "allfigureentry", "hist2d", nullptr},
+    {"actionPcolorMesh", VLM_TR("PcolorMesh"), "menumeshplot", false, "allfigureentry", "colormesh", nullptr},
+    {"actionHeatmap", VLM_TR("Heatmap"), "menumeshplot", false, "allfigureentry", "heatmap", nullptr},
+    {"actionImshow", VLM_TR("Image show"), "menumeshplot", false, "allfigureentry", "imshow", nullptr},
+    {"actionContour", VLM_TR("Contour"), "menumeshplot", false, "allfigureentry", "contour", nullptr},
+    {"actionContourfill", VLM_TR("Contour fill"), "menumeshplot", false, "allfigureentry", "contourf", nullptr},
+    {"actionsnsdisp", VLM_TR("distributions"), "menusnsplot", false, "allfigureentry", "statdischart", nullptr},
+    {"actionsnsviolin", VLM_TR("SNS_violinchart"), "menusnsplot", false, "allfigureentry", "statviolinchart", nullptr},
+    {"actionsnspair", VLM_TR("PairPlot"), "menusnsplot", false, "allfigureentry", nullptr, nullptr},
+    {"actiondrawpsd", VLM_TR("psd plot"), "menufreqplot", false, "freqfigureentry", nullptr, nullptr},
+    {"action3dLine", VLM_TR("Line 3D"), "menu3dplot", false, "all3dfigureentry", "line3D", nullptr},
+    {"action3dScatter", VLM_TR("Scatter 3D"), "menu3dplot", false, "all3dfigureentry", "scatter3d", nullptr},
+    {"action3dwireframe", VLM_TR("Wireframe 3D"), "menu3dplot", false, "all3dfigureentry", "wireframe", nullptr},
+    {"action3dsurface", VLM_TR("Surface 3D"), "menu3dplot", false, "all3dfigureentry", "surface3d", nullptr},
+    {"actionBar3D", VLM_TR("Bar3D"), "menu3dplot", false, "all3dfigureentry", "bar3dplot", nullptr},
+};
+
+// One separator row serves every separator place of the File menu.
+constexpr ActionRow kFileSeparator = {nullptr, nullptr, "menuFile", false, nullptr, nullptr, nullptr};
+
+constexpr ActionRow kFileAction[] = {
+    {"actionnewpj", VLM_TR("New Project"), "menuFile", false, "projectclear", "new", "ctrl+N"},
+    {"actionopenpj", VLM_TR("Open Project"), "menuFile", false, "loadproject", "open-file", "ctrl+O"},
+    {"actionSave", VLM_TR("Save Project"), "menuFile", false, "saveproject", "save-file-option", "ctrl+S"},
+    {"actionSaveas", VLM_TR("Save Project as"), "menuFile", false, "saveproject", "save-as", nullptr},
+    {"actionopenRecent", VLM_TR("Recent Project"), "menuFile", false, nullptr, "recent", nullptr},
+    kFileSeparator,
+    {"actionNewFolder", VLM_TR("New Folder"), "menuFile", false, "addnewFolder", "new", nullptr},
+    {"actionExportResult", VLM_TR("Export Results"), "menuFile", false, "exportResult", "export", nullptr},
+    {"actionExportFigure", VLM_TR("Export Figure"), "menuFile", false, "exportFigure", "exportfig", nullptr},
+    kFileSeparator,
+    {"actiongc", VLM_TR("auto gc"), "menuFile", false, "gcauto", "reflash", nullptr},
+    {"actionExit", VLM_TR("Exit"), "menuFile", false, "close", "exit", nullptr},
+    kFileSeparator,
+};
+
+constexpr ActionRow kDataAction[] = {
+    {"actionNewTable", VLM_TR("New Table"), "menuData", false, "createNewTable", "newsheet", nullptr},
+    {"actionOpenDataTable", VLM_TR("Open Table"), "menuData", false, "alldatatableEntrance", "show-table", nullptr},
+    {"actionOpenDataFig", VLM_TR("View Data"), "menuData", false, "allentranceOfrawdatafig", "lineview", nullptr},
+    {"actionImportData", VLM_TR("Import Data"), "menuData", false, "allfileEntrance", "import", nullptr},
+    {"actionMergeresult", VLM_TR("Merge Result"), "menuData", false, "mergeresult", "merge_fill", nullptr},
+};
+
+constexpr ActionRow kAnalysisAction[] = {
+    {"actioncurvefit", VLM_TR("Currve Fitting"), "menuAnalysis", false, "curvefitting", "func", nullptr},
+    {"actioncluster", VLM_TR("Cluster"), "menuAnalysis", false, "cluster", "cluster", nullptr},
+    {"actiondaravevevidazod", VLM_TR("Nanopore ToolBox"), "menuAnalysis", false, "openmanualsignalanalysiswidgetV2",
+     "nanopore", nullptr},
+};
+
+// The two window-style rows share one object name; the register keeps the second.
+// Their texts are the values the setting stores, so they are never translated.
+constexpr ActionRow kToolWidAction[] = {
+    {"actionwinstyle1", "default", "menuWindowstyle", false, "setwindowstle", nullptr, nullptr},
+    {"actionwinstyle1", "frameless", "menuWindowstyle", false, "setwindowstle", nullptr, nullptr},
+    {"actionCascade", VLM_TR("Cascade Show"), "menuView", false, "showsubwindow", "cascade", nullptr},
+    {"actionTilesub", VLM_TR("TileSub Show"), "menuView", false, "showsubwindow", "Tiles", nullptr},
+    {"actionShowMin", VLM_TR("Minimized Show"), "menuView", false, "showsubwindow", "showmin", nullptr},
+    {"actionShowNormal", VLM_TR("Normal Show"), "menuView", false, "showsubwindow", "shownormal", nullptr},
+    {"actionChinese", VLM_TR("Chinese"), "menuLanguage", false, "_toChinese", nullptr, nullptr},
+    {"actionEnglish", VLM_TR("English"), "menuLanguage", false, "_toEnglish", nullptr, nullptr},
+    {"actionSetpltstyle", VLM_TR("Set Plot Style"), "menuTool", false, "setpltstyle", nullptr, nullptr},
+    {"actionopentestmodel", VLM_TR("Open Test Model"), "menuTool", false, "opentestmodel", nullptr, nullptr},
+    {"actionIPythonereset", VLM_TR("Restart IpythonKernel"), "menuTool", false, "openIPython", "iPython", nullptr},
+    {"actionHelp", VLM_TR("Help"), "menuHelp", false, "vlmhelp", "help", nullptr},
+    {"actioncheckupdate", VLM_TR("Update"), "menuHelp", false, "checkupdate", nullptr, nullptr},
+    {"actionAbout", VLM_TR("About"), "menuHelp", false, "about", "about", nullptr},
+};
+
+constexpr ActionRow kHiddenActions[] = {
+    {"actionimportfile", VLM_TR("ImportFile"), nullptr, false, "loadfile", "import", nullptr},
+    {"actionImportTable", VLM_TR("Import Table"), nullptr, false, "importResult", "import", nullptr},
+    {"actionViewfittedSignal", VLM_TR("View fitted Signal"), nullptr, false, "viewfittedSignal", "line", nullptr},
+    {"actionDropfittedSignal", VLM_TR("Drop fitted Signal"), nullptr, false, "dropfitdata", nullptr, nullptr},
+    {"actionToCSV", VLM_TR("To CSV"), nullptr, false, "exportResult", "csv", nullptr},
+    {"actionToExcel", VLM_TR("To Excel"), nullptr, false, "exportResult", "Excel", nullptr},
+    {"actionToMatlabfile", VLM_TR("To Matlab file"), nullptr, false, "exportResult", "E-matlab", nullptr},
+    {"actionToVlmTable", VLM_TR("To VlmTable"), nullptr, false, "exportResult", "Excel", nullptr},
+    {"actionImportVLMfig", VLM_TR("Import VLMfig"), nullptr, false, "importVLMfig", "import", nullptr},
+    {"actionImportVLMfigfolder", VLM_TR("Import Figure Folder"), nullptr, false, "importvlmfigfolder", "import", nullptr},
+    {"actionDeleteCurrent", VLM_TR("DeleteCurrent"), nullptr, false, "deletedata", "delete", nullptr},
+    {"actionDeleteChecked", VLM_TR("DeleteChecked"), nullptr, false, "deletecheckeddata", "delete_selected", nullptr},
+    {"actionDeleteAll", VLM_TR("DeleteAll"), nullptr, false, "deletealldata", "deleteall", nullptr},
+    {"actionDeleteFolder", VLM_TR("DeleteFolder"), nullptr, false, "deleteFolder", "delete_selected", nullptr},
+    {"actionDeleteAllFolder", VLM_TR("DeleteAllFolder"), nullptr, false, "projectclear", "delete", nullptr},
+    {"actionExpandAall", VLM_TR("ExpandAall"), nullptr, false, "expandall", "expand", nullptr},
+    {"actionCollapseAll", VLM_TR("CollapseAll"), nullptr, false, "collapseAll", "collapse", nullptr},
+    {"actionExportTableFolder", VLM_TR("Export Table Folder"), nullptr, false, "exporttablefolder", "Excel", nullptr},
+    {"actionExportFigureFolder", VLM_TR("Export Figure Folder"), nullptr, false, "exportFigureFolder", "exportfig", nullptr},
+    {"actionTovlmdata", VLM_TR("Export Data Folder"), nullptr, false, "exportDatafolder", "Excel", nullptr},
+    {"actionMergedata", VLM_TR("Merge Data"), nullptr, false, "mergedata", "merge_fill", nullptr},
+};
+
+#undef VLM_TR
+
+// The roster: the five visible tables end to end, in this order.
+const std::vector<ActionRow> &roster()
+{
+    static const std::vector<ActionRow> rows = [] {
+        std::vector<ActionRow> all;
+        for (std::span<const ActionRow> table :
+             {std::span<const ActionRow>(kFileAction), std::span<const ActionRow>(kDataAction),
+              std::span<const ActionRow>(kFigAction), std::span<const ActionRow>(kAnalysisAction),
+              std::span<const ActionRow>(kToolWidAction)})
+            all.insert(all.end(), table.begin(), table.end());
+        return all;
+    }();
+    return rows;
+}
+
+// Every walk of the actions: the roster, then the hidden actions.
+template <class F>
+void forEachActionRow(F &&f)
+{
+    for (const ActionRow &row : roster())
+        f(row);
+    for (const ActionRow &row : kHiddenActions)
+        f(row);
+}
+
+// The tool bars' fixed contents, by object name.
+const char *const kDataFileTools[] = {"actionImportData", "actionOpenDataTable", "actionOpenDataFig", "actionMergeresult",
+                                      "actionExportResult", "actionExportFigure", "actiongc", "actionSave"};
+const char *const kFrequentPlotTools[] = {"actioncustomplot", "actionLineChart", "actionHistoChart", "actionLineShadeError",
+                                          "actionScattering", "actionScatterkde", "actionHist2d", "actionPcolorMesh",
+                                          "actionContour", "actionScHist", "actionBarPlot"};
+const char *const kMdiWindowTools[] = {"actionCascade", "actionTilesub", "actionShowMin", "actionShowNormal"};
+
+} // namespace
+
+const QMainWindow::DockOptions MainPanel::DOCKOPTIONS =
+    QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks
+    | QMainWindow::GroupedDragging;
+
+std::span<const MenuRow> MainPanel::menuBarmenu() { return kMenuBarMenu; }
+std::span<const MenuRow> MainPanel::menuBarsubmenus() { return kMenuBarSubmenus; }
+std::span<const MenuRow> MainPanel::menufiggroupmenu() { return kMenuFigGroupMenu; }
+std::span<const MenuRow> MainPanel::menuanalysismenu() { return kMenuAnalysisMenu; }
+std::span<const ActionRow> MainPanel::figaction() { return kFigAction; }
+std::span<const ActionRow> MainPanel::fileaction() { return kFileAction; }
+std::span<const ActionRow> MainPanel::dataaction() { return kDataAction; }
+std::span<const ActionRow> MainPanel::analysisaction() { return kAnalysisAction; }
+std::span<const ActionRow> MainPanel::toolwidaction() { return kToolWidAction; }
+std::span<const ActionRow> MainPanel::actions() { return roster(); }
+std::span<const ActionRow> MainPanel::hiddenactions() { return kHiddenActions; }
+
+QStringList MainPanel::shellCallbackNames()
+{
+    return {QStringLiteral("showsubwindow"), QStringLiteral("expandall"),    QStringLiteral("collapseAll"),
+            QStringLiteral("setwindowstle"), QStringLiteral("setpltstyle"),  QStringLiteral("vlmhelp"),
+            QStringLiteral("checkupdate"),   QStringLiteral("about"),        QStringLiteral("close")};
+}
+
+QStringList MainPanel::controllerCallbackNames()
+{
+    return {
+        // File menu.
+        QStringLiteral("projectclear"), QStringLiteral("loadproject"), QStringLiteral("saveproject"),
+        QStringLiteral("addnewFolder"), QStringLiteral("exportResult"), QStringLiteral("exportFigure"),
+        QStringLiteral("gcauto"),
+        // Data and Analysis menus.
+        QStringLiteral("createNewTable"), QStringLiteral("alldatatableEntrance"), QStringLiteral("allentranceOfrawdatafig"),
+        QStringLiteral("allfileEntrance"), QStringLiteral("mergeresult"), QStringLiteral("curvefitting"),
+        QStringLiteral("cluster"), QStringLiteral("openmanualsignalanalysiswidgetV2"),
+        // Plot menu.
+        QStringLiteral("allfigureentry"), QStringLiteral("freqfigureentry"), QStringLiteral("all3dfigureentry"),
+        // Language menu.
+        QStringLiteral("_toChinese"), QStringLiteral("_toEnglish"),
+        // Context menus of the folder tree and the item table.
+        QStringLiteral("loadfile"), QStringLiteral("importResult"), QStringLiteral("viewfittedSignal"),
+        QStringLiteral("dropfitdata"), QStringLiteral("importVLMfig"), QStringLiteral("importvlmfigfolder"),
+        QStringLiteral("deletedata"), QStringLiteral("deletecheckeddata"), QStringLiteral("deletealldata"),
+        QStringLiteral("deleteFolder"), QStringLiteral("exporttablefolder"), QStringLiteral("exportFigureFolder"),
+        QStringLiteral("exportDatafolder"), QStringLiteral("mergedata")};
+}
+
+QStringList MainPanel::consoleCallbackNames() { return {QStringLiteral("openIPython"), QStringLiteral("opentestmodel")}; }
+
+// ============================================================================
+// Construction
+// ============================================================================
+
+MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : theme(vlmtheme()), base_(base)
+{
+    initResources();
+
+    // The window class chosen for the process (1).
+    if (base_.frameless) {
+        auto *w = new detail::ShellWindow<VLMFramelessWindow>(this);
+        window_ = w;
+        host_ = w;
+    } else {
+        auto *w = new detail::ShellWindow<QMainWindow>(this);
+        window_ = w;
+        host_ = w;
+    }
+    // (2) No title entry yet: the form sets the title through Qt's own setter.
+    labelmenul_ = nullptr;
+    try {
+        // (3) The form.
+        setupUi(window_);
+
+        // (4) Settings: read, nothing applied yet.
+        Record *matplotlib = baseconfig().section(QStringLiteral("matplotlib"));
+        if (!matplotlib)
+            throw KeyError(QStringLiteral("matplotlib"));
+        pltstyle = matplotlib->at(QStringLiteral("pltstyle"));
+        Record *general = baseconfig().section(QStringLiteral("General"));
+        if (!general)
+            throw KeyError(QStringLiteral("General"));
+        theme.style = general->at(QStringLiteral("theme")).asString();
+
+        // (5) Sub-windows cycle in the order they were last active.
+        mdiMain->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+
+        // (6) Status bar.
+        statusbar = new VlmStatusbar(window_);
+        statusbar->setObjectName(QStringLiteral("statusbar"));
+        window_->setStatusBar(statusbar);
+
+        // (7) Menu bar of the window class's pair.
+        if (base_.frameless)
+            menubar = new FramelessMenuBar(window_);
+        else
+            menubar = new VLMMeauBar(window_);
+        menubar->setObjectName(QStringLiteral("menubar"));
+        window_->setMenuBar(menubar);
+
+        // (9) Nested, tabbed (not forced), animated and grouped docking.
+        window_->setDockOptions(DOCKOPTIONS);
+
+        // (10) Icon; after the menu bar, which the frameless window shows it in.
+        const QString icon = QStringLiteral(":/blue/velmora.ico");
+        if (base_.windowstyle == u"default")
+            window_->setWindowIcon(QIcon(icon));
+        else
+            setWindowIconPath(window_, icon);
+
+        // (11, 12) Menus and the theme entries.
+        actionContainer.clear();
+        menuContainer.clear();
+        addallmenu();
+        add_menu_theme(menuContainer.value(QStringLiteral("menuAppearance")));
+
+        // (13) The title entry, after the last top-level menu.
+        if (base_.windowstyle != u"default") {
+            auto *label = new VLMAction(window_);
+            label->setEnabled(false);
+            label->setObjectName(QStringLiteral("labelmenu"));
+            label->setText(QStringLiteral("Velmora"));
+            menubar->addAction(label);
+            labelmenul_ = label;
+        } else {
+            labelmenul_ = nullptr;
+        }
+
+        // (14) Actions, with every callback registered by now.
+        registerShellCallbacks();
+        for (auto &[name, fn] : controllerSlots)
+            callbacks_.insert(name, std::move(fn));
+        addallActions();
+
+        // (15, 16)
+        window_->resize(1366, 768);
+        tabTree->setCurrentIndex(0);
+
+        // (17) Folder tree above the item table in the Project Explorer splitter.
+        treeWidget_PE = new myTreeWidget(splitter_2);
+        treeWidget_PE->setObjectName(QStringLiteral("treeWidget_PE"));
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        policy.setHorizontalStretch(0);
+        policy.setVerticalStretch(0);
+        policy.setHeightForWidth(treeWidget_PE->sizePolicy().hasHeightForWidth());
+        treeWidget_PE->setSizePolicy(policy);
+        treeWidget_PE->setContextMenuPolicy(Qt::CustomContextMenu);
+        treeWidget_PE->setFrameShape(QFrame::Panel);
+        treeWidget_PE->setFrameShadow(QFrame::Raised);
+        treeWidget_PE->setLineWidth(0);
+        splitter_2->setContentsMargins(0, 0, 0, 0);
+        splitter_2->addWidget(treeWidget_PE);
+        tableWidget_PE = new myTableView(splitter_2);
+        tableWidget_PE->setObjectName(QStringLiteral("tableWidget_PE"));
+        tableWidget_PE->setFrameShadow(QFrame::Raised);
+        tableWidget_PE->setGridStyle(Qt::DashLine);
+        header = new CheckBoxHeader();
+        tableWidget_PE->setHorizontalHeader(header);
+        splitter_2->addWidget(tableWidget_PE);
+
+        // (18) Tool bars, in this order within their areas.
+        toolBar1 = addnewtoolbar(QStringLiteral("DataFile"), Qt::TopToolBarArea);
+        toolBar2 = addnewtoolbar(QStringLiteral("FrequentlyPlot"), Qt::TopToolBarArea);
+        toolBar3 = addnewtoolbar(QStringLiteral("MdiWindow"), Qt::TopToolBarArea);
+        toolBar4 = addnewtoolbar(QStringLiteral("AllFigure"), Qt::BottomToolBarArea);
+        toolBar5 = addnewtoolbar(QStringLiteral("FigureGroup"), Qt::BottomToolBarArea);
+        toolBar6 = addnewtoolbar(QStringLiteral("Analysis"), Qt::TopToolBarArea);
+
+        // (19) Their contents, looked up, never created.
+        auto registered = [this](const QString &key) -> VLMAction * {
+            const auto it = actionContainer.constFind(key);
+            if (it == actionContainer.constEnd())
+                throw KeyError(key);
+            return *it;
+        };
+        for (const char *key : kDataFileTools)
+            toolBar1->addAction(registered(QString::fromLatin1(key)));
+        for (const char *key : kFrequentPlotTools)
+            toolBar2->addAction(registered(QString::fromLatin1(key)));
+        for (const char *key : kMdiWindowTools)
+            toolBar3->addAction(registered(QString::fromLatin1(key)));
+        for (const ActionRow &row : kFigAction)
+            toolBar4->addAction(registered(QString::fromLatin1(row.obname)));
+        for (const ActionRow &row : kAnalysisAction)
+            toolBar6->addAction(registered(QString::fromLatin1(row.obname)));
+        for (const MenuRow &row : kMenuFigGroupMenu) {
+            const auto it = menuContainer.constFind(QString::fromLatin1(row.obname));
+            if (it == menuContainer.constEnd())
+                throw KeyError(QString::fromLatin1(row.obname));
+            toolBar5->addAction((*it)->menuAction());
+        }
+
+        // (20) A group button opens its menu at once; the full figure bar starts hidden.
+        for (QToolButton *button : toolBar5->findChildren<QToolButton *>())
+            button->setPopupMode(QToolButton::InstantPopup);
+        toolBar4->hide();
+
+        // (21) Tree, table and document area.
+        treeWidget_PE->setColumnCount(1);
+        tableWidget_PE->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        tableWidget_PE->horizontalHeader()->setStretchLastSection(true);
+        tableWidget_PE->setContextMenuPolicy(Qt::CustomContextMenu);
+        tableWidget_PE->setSelectionBehavior(QAbstractItemView::SelectRows);
+        tableWidget_PE->setSelectionMode(QAbstractItemView::SingleSelection);
+        treeRoot.clear();
+        mdiMain->setContextMenuPolicy(Qt::CustomContextMenu);
+
+        // (22) The console dock starts hidden, its path field showing the working folder.
+        dockWidget->hide();
+        lineEdit_ipcwd->setReadOnly(true);
+        lineEdit_ipcwd->setText(QDir::toNativeSeparators(QDir::currentPath()));
+    } catch (...) {
+        host_->detach();
+        delete window_;
+        window_ = nullptr;
+        throw;
+    }
+    logUnresolvedCallbacks();
+}
+
+MainPanel::~MainPanel()
+{
+    // Pending update requests must not answer into a shell that is going away.
+    if (nam_) {
+        for (QNetworkReply *reply : nam_->findChildren<QNetworkReply *>()) {
+            disconnect(reply, nullptr, this, nullptr);
+            reply->abort();
+        }
+    }
+    if (host_)
+        host_->detach();
+    delete window_;
+}
+
+QString MainPanel::translate(const char *context, const char *source) const
+{
+    return QCoreApplication::translate(context, source);
+}
+
+void MainPanel::registerShellCallbacks()
+{
+    callbacks_.insert(QStringLiteral("showsubwindow"), [this](bool) { showsubwindow(); });
+    callbacks_.insert(QStringLiteral("expandall"), [this](bool) { expandall(); });
+    callbacks_.insert(QStringLiteral("collapseAll"), [this](bool) { collapseAll(); });
+    callbacks_.insert(QStringLiteral("setwindowstle"), [this](bool) { setwindowstle(); });
+    callbacks_.insert(QStringLiteral("setpltstyle"), [this](bool) { setpltstyle(); });
+    callbacks_.insert(QStringLiteral("vlmhelp"), [this](bool) { vlmhelp(); });
+    callbacks_.insert(QStringLiteral("checkupdate"), [this](bool) { checkupdate(); });
+    callbacks_.insert(QStringLiteral("about"), [this](bool) { about(); });
+    callbacks_.insert(QStringLiteral("close"), [this](bool) { window_->close(); });
+}
+
+void MainPanel::logUnresolvedCallbacks() const
+{
+    if (unresolved_.isEmpty())
+        return;
+    qCWarning(logger).noquote() << "actions left unconnected, no slot registered for:" << unresolved_.join(QStringLiteral(", "));
+}
+
+void MainPanel::closeEvent(QCloseEvent *event) { baseCloseEvent(event); }
+
+void MainPanel::keyPressEvent(QKeyEvent *event) { baseKeyPressEvent(event); }
+
+void MainPanel::baseCloseEvent(QCloseEvent *event) { host_->baseCloseEvent(event); }
+
+void MainPanel::baseKeyPressEvent(QKeyEvent *event) { host_->baseKeyPressEvent(event); }
+
+// ============================================================================
+// Menus, actions and tool bars
+// ============================================================================
+
+QWidget *MainPanel::windowField(const QString &name) const
+{
+    if (name == u"menubar")
+        return menubar;
+    throw AttributeError(QStringLiteral("the main window has no field '%1'").arg(name));
+}
+
+VLMMenu *MainPanel::addmenu(const QString &obname, const QString &title, QWidget *uppermenu)
+{
+    auto *menu = new VLMMenu(uppermenu);
+    menu->setObjectName(obname);
+    menu->setTitle(title);
+    menuContainer.insert(obname, menu);
+    uppermenu->addAction(menu->menuAction());
+    return menu;
+}
+
+void MainPanel::addallmenu()
+{
+    for (const MenuRow &row : kMenuBarMenu)
+        addmenu(QString::fromUtf8(row.obname), QString::fromUtf8(row.title), windowField(QString::fromUtf8(row.parent)));
+    for (std::span<const MenuRow> table : {menuBarsubmenus(), menufiggroupmenu(), menuanalysismenu()}) {
+        for (const MenuRow &row : table) {
+            const QString parent = QString::fromUtf8(row.parent);
+            const auto it = menuContainer.constFind(parent);
+            if (it == menuContainer.constEnd())
+                throw KeyError(parent);
+            addmenu(QString::fromUtf8(row.obname), QString::fromUtf8(row.title), *it);
+        }
+    }
+}
+
+void MainPanel::addallActions()
+{
+    forEachActionRow([this](const ActionRow &row) {
+        if (row.isSeparator()) {
+            const QString menu = nullableText(row.menu);
+            const auto it = menuContainer.constFind(menu);
+            if (it == menuContainer.constEnd())
+                throw KeyError(menu);
+            (*it)->addSeparator();
+            return;
+        }
+        const QString obname = QString::fromUtf8(row.obname);
+        actionContainer.insert(obname, addoneAction(obname, QString::fromUtf8(row.text), nullableText(row.menu),
+                                                    row.checkable, nullableText(row.callback), nullableText(row.shortcut)));
+    });
+}
+
+VLMAction *MainPanel::addoneAction(const QString &obname, const QString &text, const QString &menubarName, bool Checkable,
+                                   const QString &callbackName, const QString &shortcut)
+{
+    // The receiving menu is checked first, so a failed call leaves no stray action.
+    VLMMenu *menu = nullptr;
+    if (!menubarName.isNull()) {
+        const auto it = menuContainer.constFind(menubarName);
+        if (it == menuContainer.constEnd())
+            throw KeyError(menubarName);
+        menu = *it;
+    }
+    auto *action = new VLMAction(window_);
+    action->setObjectName(obname);
+    action->setToolTip(text);
+    action->setCheckable(Checkable);
+    action->setText(text);
+    if (!shortcut.isNull())
+        action->setShortcut(QKeySequence(shortcut, QKeySequence::PortableText));
+    if (!callbackName.isNull()) {
+        const auto it = callbacks_.constFind(callbackName);
+        if (it != callbacks_.constEnd() && *it) {
+            const Callback fn = *it;
+            connect(action, &QAction::triggered, this, [fn](bool checked) { fn(checked); });
+        } else if (!unresolved_.contains(callbackName)) {
+            unresolved_ << callbackName;
+        }
+    }
+    if (menu)
+        menu->addAction(action);
+    return action;
+}
+
+QToolBar *MainPanel::addnewtoolbar(const QString &obname, Qt::ToolBarArea area)
+{
+    auto *bar = new QToolBar(window_);
+    bar->setObjectName(obname);
+    bar->setWindowTitle(obname);
+    bar->setMinimumSize(40, 40);
+    window_->addToolBar(area, bar);
+    return bar;
+}
+
+void MainPanel::resetText()
+{
+    forEachActionRow([this](const ActionRow &row) {
+        if (!row.obname)
+            return;
+        VLMAction *action = actionContainer.value(QString::fromUtf8(row.obname));
+        if (!action)
+            throw KeyError(QString::fromUtf8(row.obname));
+        action->setText(translate("MainPanel", row.text));
+        action->setToolTip(translate("MainPanel", row.text));
+    });
+    for (std::span<const MenuRow> table : {menuBarmenu(), menuBarsubmenus(), menufiggroupmenu()}) {
+        for (const MenuRow &row : table) {
+            VLMMenu *menu = menuContainer.value(QString::fromUtf8(row.obname));
+            if (!menu)
+                throw KeyError(QString::fromUtf8(row.obname));
+            menu->setTitle(translate("MainPanel", row.title));
+        }
+    }
+}
+
+void MainPanel::setWindowTitle(const QString &text)
+{
+    window_->setWindowTitle(text);
+    if (labelmenul_)
+        labelmenul_->setText(text);
+}
+
+// ============================================================================
+// Folder tree and sub-windows
+// ============================================================================
+
+QTreeWidgetItem *MainPanel::creatTreeRoot(const QString &rootname)
+{
+    auto *item = new QTreeWidgetItem(treeWidget_PE);
+    item->setText(0, rootname);
+    return item;
+}
+
+QTreeWidgetItem *MainPanel::creatTreeChild(const QString &nodename)
+{
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, nodename);
+    return item;
+}
+
+void MainPanel::treeInit(const FolderTree &newNode)
+{
+    treeWidget_PE->clear();
+    // The cleared items are gone: entries of folders that are not rebuilt keep their
+    // names only.
+    for (TreeFolderEntry &entry : treeRoot) {
+        entry.id = nullptr;
+        entry.subtree.clear();
+    }
+    for (const FolderNode &folder : newNode) {
+        TreeFolderEntry entry;
+        entry.id = creatTreeRoot(folder.name);
+        for (const QString &group : folder.groups) {
+            QTreeWidgetItem *child = creatTreeChild(group);
+            entry.id->addChild(child);
+            entry.subtree.insert(group, child);
+        }
+        treeRoot.insert(folder.name, entry);
+    }
+}
+
+Record MainPanel::getcurrentTreeSelected() const
+{
+    Record selected{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}};
+    const QTreeWidgetItem *item = treeWidget_PE->currentItem();
+    if (!item)
+        return selected;
+    if (item->childCount() > 0) {
+        selected.insert(QStringLiteral("rootitem"), item->text(0));
+    } else {
+        if (item->parent())
+            selected.insert(QStringLiteral("rootitem"), item->parent()->text(0));
+        selected.insert(QStringLiteral("childitem"), item->text(0));
+    }
+    return selected;
+}
+
+void MainPanel::expandall() { treeWidget_PE->expandAll(); }
+
+void MainPanel::collapseAll() { treeWidget_PE->collapseAll(); }
+
+void MainPanel::tableshowEnteritem(const QModelIndex &item)
+{
+    tableWidget_PE->setToolTip(item.data(Qt::DisplayRole).toString());
+}
+
+void MainPanel::showsubwindow()
+{
+    const QObject *source = sender();
+    const QString name = source ? source->objectName() : QString();
+    const QList<QMdiSubWindow *> windows = mdiMain->subWindowList();
+    auto eachVisible = [&windows](auto &&f) {
+        for (QMdiSubWindow *w : windows)
+            if (!w->isHidden())
+                f(w);
+    };
+    if (name == u"actionCascade") {
+        eachVisible([](QMdiSubWindow *w) { w->showNormal(); });
+        mdiMain->cascadeSubWindows();
+    } else if (name == u"actionTilesub") {
+        eachVisible([](QMdiSubWindow *w) { w->showNormal(); });
+        mdiMain->tileSubWindows();
+    } else if (name == u"actionShowMin") {
+        eachVisible([](QMdiSubWindow *w) { w->showMinimized(); });
+    } else if (name == u"actionShowNormal") {
+        eachVisible([](QMdiSubWindow *w) { w->showNormal(); });
+    }
+}
+
+std::vector<std::pair<QString, SubWindowEntry>> MainPanel::allwindows() const
+{
+    std::vector<std::pair<QString, SubWindowEntry>> index;
+    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
+        SubWindowEntry entry;
+        entry.window = w;
+        if (const QWidget *doc = w->widget()) {
+            entry.rootitem = doc->property("rootitem").toString();
+            entry.childitem = doc->property("childitem").toString();
+        }
+        const QString title = w->windowTitle();
+        auto it = std::find_if(index.begin(), index.end(), [&title](const auto &e) { return e.first == title; });
+        if (it != index.end())
+            it->second = entry;
+        else
+            index.emplace_back(title, entry);
+    }
+    return index;
+}
+
+void MainPanel::removeallsubwindows()
+{
+    // The list is taken once: windows that close meanwhile do not change the walk.
+    const QList<QMdiSubWindow *> windows = mdiMain->subWindowList();
+    QList<QPointer<QWidget>> documents;
+    for (QMdiSubWindow *w : windows)
+        documents << QPointer<QWidget>(w->widget());
+    for (const QPointer<QWidget> &doc : documents) {
+        if (!doc)
+            continue;
+        if (doc->property("widgettype").toString() == u"figure")
+            doc->setProperty("closewithoutconfirm", true);
+        doc->close();
+    }
+}
+
+// ============================================================================
+// Appearance: theme, icons, window style, plotting style
+// ============================================================================
+
+void MainPanel::setIcon(QAction *item, const QString &ico)
+{
+    QIcon icon;
+    icon.addFile(iconPath(skinstyle(), ico), QSize(), QIcon::Normal, QIcon::Off);
+    item->setIcon(icon);
+}
+
+void MainPanel::setIcon(QMenu *item, const QString &ico)
+{
+    QIcon icon;
+    icon.addFile(iconPath(skinstyle(), ico), QSize(), QIcon::Normal, QIcon::Off);
+    item->setIcon(icon);
+}
+
+void MainPanel::setqss(const QString &)
+{
+    forEachActionRow([this](const ActionRow &row) {
+        if (!row.ico)
+            return;
+        if (VLMAction *action = actionContainer.value(QString::fromUtf8(row.obname)))
+            setIcon(action, QString::fromUtf8(row.ico));
+    });
+    for (std::span<const MenuRow> table : {menuBarsubmenus(), menufiggroupmenu()}) {
+        for (const MenuRow &row : table) {
+            if (!row.ico)
+                continue;
+            if (VLMMenu *menu = menuContainer.value(QString::fromUtf8(row.obname)))
+                setIcon(menu, QString::fromUtf8(row.ico));
+        }
+    }
+}
+
+void MainPanel::add_menu_theme(QMenu *menu)
+{
+    if (!menu)
+        throw KeyError(QStringLiteral("menuAppearance"));
+    menu_theme_ = menu;
+    themeGroup = new QActionGroup(menu);
+    themeGroup->setExclusive(true);
+    const QStringList names = stylenames();
+    for (int i = 0; i < names.size(); ++i) {
+        auto *action = new VLMAction(window_);
+        connect(action, &QAction::triggered, this, [this](bool checked) { update_theme_event(checked); });
+        action->setText(names[i]);
+        action->setCheckable(true);
+        action->setChecked(i == 0);
+        action->setActionGroup(themeGroup);
+        menu->addAction(action);
+        themeGroup->addAction(action);
+    }
+}
+
+void MainPanel::update_theme_event(std::optional<bool> picked)
+{
+    traceLine(QStringLiteral("theme event: %1").arg(picked ? (*picked ? QStringLiteral("True") : QStringLiteral("False"))
+                                                           : QStringLiteral("None")));
+    const QList<QAction *> entries = menu_theme_ ? menu_theme_->actions() : QList<QAction *>();
+    if (!picked) {
+        for (QAction *entry : entries) {
+            if (entry->text() == theme.style) {
+                entry->setChecked(true);
+                break;
+            }
+        }
+    } else {
+        const auto checked = std::find_if(entries.begin(), entries.end(), [](QAction *a) { return a->isChecked(); });
+        if (checked == entries.end())
+            return;
+        theme.style = (*checked)->text();
+    }
+
+    try {
+        Record *general = baseconfig().section(QStringLiteral("General"));
+        if (!general) {
+            baseconfig().setItem(QStringLiteral("General"), Record());
+            general = baseconfig().section(QStringLiteral("General"));
+        }
+        general->insert(QStringLiteral("theme"), theme.style);
+        general->insert(QStringLiteral("iconstyle"), theme.icostyle());
+        baseconfig().write();
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << "the theme setting could not be stored:" << errorText(e);
+    }
+
+    window_->setStyleSheet(CommonHelper::readQss(theme.qssfile()));
+    setqss(theme.icostyle());
+}
+
+void MainPanel::setwindowstle()
+{
+    const auto *action = qobject_cast<const QAction *>(sender());
+    if (!action)
+        return;
+    const QString text = action->text();
+    traceLine(text);
+    try {
+        Record *general = baseconfig().section(QStringLiteral("General"));
+        if (!general) {
+            baseconfig().setItem(QStringLiteral("General"), Record{{QStringLiteral("windowstyle"), text}});
+            return;
+        }
+        const Value stored = general->value(QStringLiteral("windowstyle"));
+        if (!stored.isNull() && stored.asString() == text)
+            return;
+        general->insert(QStringLiteral("windowstyle"), text);
+        baseconfig().write();
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << "the window style could not be stored:" << errorText(e);
+    }
+}
+
+QStringList MainPanel::pltStyleChoices()
+{
+    QStringList choices{QStringLiteral("default")};
+#ifdef VELMORA_HAS_PLOT_STYLES
+    choices << plot::RcParams::available_styles();
+#endif
+    return choices;
+}
+
+void MainPanel::setpltstyle()
+{
+    bool ok = false;
+    const QString name = QInputDialog::getItem(window_, QStringLiteral("Set Plot Style"), QStringLiteral("Style:"),
+                                               pltStyleChoices(), 0, true, &ok);
+    if (!ok || name.isEmpty())
+        return;
+    applyPltStyle(name);
+}
+
+void MainPanel::applyPltStyle(const QString &name)
+{
+    try {
+        // The figure engine keeps no process-wide style: every new figure starts from
+        // the defaults and applies pltstyle. A name is checked by applying it to a
+        // fresh set of defaults.
+#ifdef VELMORA_HAS_PLOT_STYLES
+        plot::RcParams check;
+        check.use_style(QStringLiteral("default"));
+        check.use_style(name);
+#else
+        if (name != u"default")
+            throw ValueError(QStringLiteral("'%1' is not a valid package style").arg(name));
+#endif
+        Record *matplotlib = baseconfig().section(QStringLiteral("matplotlib"));
+        if (!matplotlib)
+            throw KeyError(QStringLiteral("matplotlib"));
+        const Value chosen(List{Value(name)});
+        matplotlib->insert(QStringLiteral("pltstyle"), chosen);
+        pltstyle = chosen;
+    } catch (const Error &e) {
+        QMessageBox::information(window_, translate("Velmora", "Alert"), e.message(), QMessageBox::Ok);
+    } catch (const std::exception &e) {
+        QMessageBox::information(window_, translate("Velmora", "Alert"), QString::fromLocal8Bit(e.what()), QMessageBox::Ok);
+    }
+}
+
+QString CommonHelper::readQss(const QString &style)
+{
+    QFile file(style);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QTextStream stream(&file);
+    return stream.readAll();
+}
+
+// ============================================================================
+// Update check, about and help
+// ============================================================================
+
+std::optional<int> MainPanel::compareVersions(const QString &a, const QString &b)
+{
+    auto parse = [](const QString &text) -> std::optional<QList<qulonglong>> {
+        if (text.isEmpty())
+            return std::nullopt;
+        QList<qulonglong> parts;
+        for (const QString &piece : text.split(u'.')) {
+            if (piece.isEmpty() || piece.size() > 18)
+                return std::nullopt;
+            for (QChar c : piece)
+                if (c < u'0' || c > u'9')
+                    return std::nullopt;
+            parts << piece.toULongLong();
+        }
+        return parts;
+    };
+    const auto pa = parse(a);
+    const auto pb = parse(b);
+    if (!pa || !pb)
+        return std::nullopt;
+    const qsizetype n = std::max(pa->size(), pb->size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const qulonglong x = i < pa->size() ? pa->at(i) : 0;
+        const qulonglong y = i < pb->size() ? pb->at(i) : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+QUrl MainPanel::updateAddress() { return webSetting("updateurl", kUpdateAddress); }
+
+QUrl MainPanel::helpPage() { return webSetting("helppage", kHelpPage); }
+
+QNetworkAccessManager *MainPanel::network()
+{
+    if (!nam_)
+        nam_ = new QNetworkAccessManager(this);
+    return nam_;
+}
+
+void MainPanel::getlatestverion(std::function<void(std::optional<QString>)> done)
+{
+    QNetworkRequest request(updateAddress());
+    request.setTransferTimeout(kUpdateTimeoutMs);
+    QNetworkReply *reply = network()->get(request);
+    // A document far beyond any release list is not read into memory.
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
+        if (received > kUpdateDocumentLimit || total > kUpdateDocumentLimit) {
+            traceLine(QStringLiteral("the update document is larger than %1 bytes").arg(kUpdateDocumentLimit));
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        std::optional<QString> latest;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (reply->error() != QNetworkReply::NoError && !(status.isValid() && status.toInt() != 200)) {
+            // No answer (no connection, time-out, refused document), not an HTTP status.
+            traceLine(reply->errorString());
+        } else if (status.toInt() == 200) {
+            try {
+                const Value document = json::read(reply->readAll());
+                if (!document.isRecord())
+                    throw FormatError(QStringLiteral("the update document is not a JSON object"));
+                const Value info = document.toRecord().value(QStringLiteral("info"));
+                if (!info.isRecord())
+                    throw KeyError(QStringLiteral("info"));
+                const Value version = info.toRecord().value(QStringLiteral("version"));
+                if (!version.isText())
+                    throw KeyError(QStringLiteral("version"));
+                latest = version.toString();
+            } catch (const std::exception &e) {
+                traceLine(errorText(e));
+            }
+        }
+        done(latest);
+    });
+}
+
+void MainPanel::initchecklog()
+{
+    if (backgroundPending_)
+        return;
+    backgroundPending_ = true;
+    getlatestverion([this](std::optional<QString> latest) {
+        backgroundPending_ = false;
+        showupdate(true, latest);
+    });
+}
+
+void MainPanel::showupdate(bool flag, const std::optional<QString> &latest)
+{
+    if (!latest || !flag)
+        return;
+    const std::optional<int> order = compareVersions(*latest, version);
+    if (!order) {
+        qCWarning(logger).noquote() << "versions cannot be compared:" << *latest << version;
+        return;
+    }
+    if (*order > 0) {
+        statusbar->pbt_update->show();
+        statusbar->showMessage(QStringLiteral("New Version ") + *latest + QStringLiteral(" is available!"));
+    }
+}
+
+void MainPanel::checkupdate()
+{
+    if (manualPending_)
+        return;
+    manualPending_ = true;
+    getlatestverion([this](std::optional<QString> latest) {
+        manualPending_ = false;
+        checkupdateresult(latest);
+    });
+}
+
+void MainPanel::checkupdateresult(const std::optional<QString> &latest)
+{
+    const QString title = translate("Velmora", "Updata");
+    if (!latest) {
+        QMessageBox::information(window_, title, translate("Velmora", "connection failed"), QMessageBox::Yes);
+        return;
+    }
+    const std::optional<int> order = compareVersions(*latest, version);
+    if (!order) {
+        qCWarning(logger).noquote() << "versions cannot be compared:" << *latest << version;
+        return;
+    }
+    if (*order <= 0) {
+        QMessageBox::information(window_, title, translate("Velmora", "The current version is the latest!"),
+                                 QMessageBox::Yes);
+        return;
+    }
+    // The pattern is translated before it is filled, so the translation can match it.
+    const QString text = translate("Velmora", "New version {} is available!").replace(QStringLiteral("{}"), *latest);
+    const auto answer = QMessageBox::information(window_, title, text, QMessageBox::Yes | QMessageBox::No);
+    statusbar->pbt_update->show();
+    if (answer == QMessageBox::Yes)
+        QDesktopServices::openUrl(installationPage());
+}
+
+void MainPanel::about()
+{
+    auto *box = new AboutWidget(version, window_);
+    // A box the user has closed is not kept: every call builds a new one.
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    aboutDlg = box;
+    box->show();
+}
+
+void MainPanel::vlmhelp() { QDesktopServices::openUrl(helpPage()); }
+
+// ============================================================================
+// Thread worker
+// ============================================================================
+
+ThreadWorker::ThreadWorker(std::function<QVariant()> fn) : QObject(nullptr), function(std::move(fn))
+{
+    connect(this, &ThreadWorker::start, this, &ThreadWorker::run);
+}
+
+void ThreadWorker::run()
+{
+    QVariant result;
+    try {
+        result = function();
+        flag = true;
+    } catch (const std::exception &e) {
+        traceLine(QString::fromLocal8Bit(e.what()));
+        flag = false;
+        result = QVariant();
+    }
+    emit finished(QVariantList{flag, result});
+}
+
+} // namespace velmora
