@@ -1,0 +1,419 @@
+#pragma once
+// Axes: a plotting area in a figure, with its x and y axis, spines, titles,
+// legend and the artists drawn in it, and matplotlib's plotting methods.
+//
+// Keyword arguments are Records with matplotlib's names, so that
+//     ax.plot(x, y, color="C1", lw=2)
+// reads
+//     ax->plot(x, y, {}, {{"color", "C1"}, {"lw", 2}});
+// Artists are owned by the axes; the returned pointers stay valid until the
+// artist is removed (artist->remove()) or the axes cleared.
+#include "plot/artist.h"
+#include "plot/axis.h"
+#include "plot/collections.h"
+#include "plot/lines.h"
+#include "plot/patches.h"
+#include "plot/text.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace velmora::plot {
+
+class Figure;
+class GridSpec;
+class Legend;
+class SubplotSpec;
+
+// A straight line of the axes' spine set: position ("outward", n points), ("axes",
+// f), ("data", v), "center" or "zero"; bounds; colour and width.
+class Spine : public Patch {
+public:
+    Spine(Axes *ax, const QString &side);
+    QString class_name() const override { return QStringLiteral("Spine"); }
+    Path get_path() const override;
+    void draw(Renderer &r) override;
+    Bbox get_window_extent(Renderer *r = nullptr) override;
+    bool set_property(const QString &name, const Value &v) override;
+
+    QString side() const { return side_; }
+    // ("outward", 0.0) by default; "center" and "zero" are kept as given.
+    Value get_position() const { return position_; }
+    void set_position(const Value &pos);
+    void set_bounds(std::optional<double> low, std::optional<double> high);
+    std::pair<std::optional<double>, std::optional<double>> get_bounds() const { return {low_, high_}; }
+    // The transform of the spine's line: a blend of axes and data coordinates
+    // shifted by the position.
+    TransformPtr get_spine_transform() const;
+
+private:
+    Axes *ax_;
+    QString side_;
+    Value position_;
+    std::optional<double> low_, high_;
+};
+
+class Spines {
+public:
+    Spine *operator[](const QString &side) const;
+    Spine *left = nullptr, *right = nullptr, *bottom = nullptr, *top = nullptr;
+    std::vector<Spine *> all() const { return {left, right, bottom, top}; }
+};
+
+// Containers for what errorbar, bar and stem return.
+struct ErrorbarContainer {
+    Line2D *data_line = nullptr;
+    std::vector<Line2D *> caplines;
+    std::vector<LineCollection *> barlinecols;
+    bool has_xerr = false, has_yerr = false;
+    QString label;
+};
+
+struct BarContainer {
+    std::vector<Rectangle *> patches;
+    ErrorbarContainer *errorbar = nullptr;
+    QString label;
+    QString orientation;
+};
+
+struct StemContainer {
+    Line2D *markerline = nullptr;
+    LineCollection *stemlines = nullptr;
+    Line2D *baseline = nullptr;
+    QString label;
+};
+
+struct HistResult {
+    std::vector<std::vector<double>> n;   // counts (one row per data set)
+    std::vector<double> bins;
+    std::vector<std::vector<Patch *>> patches;
+};
+
+class Axes : public Artist {
+public:
+    // rect: [left, bottom, width, height] in figure fraction, or a subplot spec.
+    Axes(Figure *fig, const Bbox &position, const Record &kwargs = {});
+    Axes(Figure *fig, std::shared_ptr<SubplotSpec> spec, const Record &kwargs = {});
+    ~Axes() override;
+    QString class_name() const override { return QStringLiteral("Axes"); }
+    bool isinstance(const QString &name) const override;
+
+    Figure *get_figure() const { return figure_; }
+
+    // --- geometry and transforms
+    Bbox get_position(bool original = false) const;        // figure fraction
+    void set_position(const Bbox &pos, const QString &which = QStringLiteral("both"));
+    std::shared_ptr<SubplotSpec> get_subplotspec() const { return spec_; }
+    void set_subplotspec(std::shared_ptr<SubplotSpec> s);
+    // Recomputes the position from the subplot spec (after subplots_adjust).
+    void update_position_from_spec();
+    Bbox bbox() const;                                     // display pixels
+    TransformPtr transData() const { return transData_; }
+    TransformPtr transAxes() const { return transAxes_; }
+    TransformPtr transScale() const { return transScale_; }
+    // x in data, y in axes fraction ("grid", "tick1", "tick2"); and the y version.
+    TransformPtr get_xaxis_transform(const QString &which = QStringLiteral("grid")) const;
+    TransformPtr get_yaxis_transform(const QString &which = QStringLiteral("grid")) const;
+    bool contains_point(Point display) const;
+    Bbox get_window_extent(Renderer *r = nullptr) override { return bbox(); }
+    Bbox get_tightbbox(Renderer *r = nullptr) override;
+    Bbox get_tightbbox_for_layout(Renderer *r) { return tightbbox(r, true); }
+    // Everything the axes draws, in pixels; for layout, the axis labels and titles
+    // count only across the axis (their length along it is ignored).
+    Bbox tightbbox(Renderer *r, bool forLayout);
+
+    // --- limits and autoscaling
+    std::pair<double, double> get_xlim();
+    std::pair<double, double> get_ylim();
+    // Either limit may be left unchanged (nullopt). Returns the new limits.
+    std::pair<double, double> set_xlim(std::optional<double> left, std::optional<double> right = std::nullopt,
+                                       bool notify = true, std::optional<bool> autoscale = false);
+    std::pair<double, double> set_ylim(std::optional<double> bottom, std::optional<double> top = std::nullopt,
+                                       bool notify = true, std::optional<bool> autoscale = false);
+    std::pair<double, double> get_xbound();
+    std::pair<double, double> get_ybound();
+    void set_xbound(std::optional<double> lower, std::optional<double> upper = std::nullopt);
+    void set_ybound(std::optional<double> lower, std::optional<double> upper = std::nullopt);
+    void invert_xaxis();
+    void invert_yaxis();
+    bool xaxis_inverted();
+    bool yaxis_inverted();
+    void set_xscale(const QString &name, const Record &kwargs = {});
+    void set_yscale(const QString &name, const Record &kwargs = {});
+    QString get_xscale() const { return xaxis->get_scale_name(); }
+    QString get_yscale() const { return yaxis->get_scale_name(); }
+    void margins(std::optional<double> x, std::optional<double> y = std::nullopt, std::optional<bool> tight = true);
+    std::pair<double, double> get_margins() const { return {xmargin_, ymargin_}; }
+    void set_xmargin(double m);
+    void set_ymargin(double m);
+    void autoscale(std::optional<bool> enable = true, const QString &axis = QStringLiteral("both"),
+                   std::optional<bool> tight = std::nullopt);
+    void autoscale_view(std::optional<bool> tight = std::nullopt, bool scalex = true, bool scaley = true);
+    bool get_autoscalex_on() const { return autoscaleX_; }
+    bool get_autoscaley_on() const { return autoscaleY_; }
+    void set_autoscalex_on(bool b) { autoscaleX_ = b; }
+    void set_autoscaley_on(bool b) { autoscaleY_ = b; }
+    bool get_autoscale_on() const { return autoscaleX_ && autoscaleY_; }
+    void set_autoscale_on(bool b) { autoscaleX_ = autoscaleY_ = b; }
+    bool use_sticky_edges = true;
+    // Data limits: the union of what the artists cover (relim recomputes them).
+    const Bbox &dataLim() const { return dataLim_; }
+    Bbox viewLim();
+    void relim(bool visible_only = false);
+    void update_datalim(const std::vector<Point> &xys, bool updatex = true, bool updatey = true);
+    void update_datalim_bbox(const Bbox &b, bool updatex = true, bool updatey = true);
+    void request_autoscale_view(bool x = true, bool y = true);
+    // Autoscales now if a request is pending.
+    void unstale_viewLim();
+    // Per-axis data extent and smallest positive values.
+    double minposx() const { return minposX_; }
+    double minposy() const { return minposY_; }
+
+    // --- aspect and frame
+    // "auto", "equal" or a number; adjustable "box" or "datalim".
+    void set_aspect(const Value &aspect, const QString &adjustable = QString(), const QString &anchor = QString());
+    // "auto" or the number (1.0 for "equal").
+    Value get_aspect() const { return aspect_; }
+    QString get_adjustable() const { return adjustable_; }
+    void set_adjustable(const QString &a);
+    void set_anchor(const QString &a) { anchor_ = a; }
+    void apply_aspect();
+    double get_data_ratio();
+    // matplotlib's axis(): "on", "off", "equal", "scaled", "tight", "auto",
+    // "image", "square"; returns (xmin, xmax, ymin, ymax).
+    std::vector<double> axis(const QString &arg = QString());
+    std::vector<double> axis(const std::vector<double> &limits);
+    void set_axis_off() { axison_ = false; stale(); }
+    void set_axis_on() { axison_ = true; stale(); }
+    bool axison() const { return axison_; }
+    void set_frame_on(bool b) { frameon_ = b; stale(); }
+    bool get_frame_on() const { return frameon_; }
+    void set_facecolor(const Value &c);
+    const Value &get_facecolor_value() const { return facecolor_; }
+    Rgba get_facecolor() const;
+    Rectangle *patch() const { return patch_.get(); }
+    // "line" (grid below lines, above patches), true (below all) or false (above all).
+    void set_axisbelow(const Value &b);
+    Value get_axisbelow() const { return axisbelow_; }
+
+    // --- axes decoration
+    Spines spines;
+    std::unique_ptr<Axis> xaxis, yaxis;
+    Text *set_title(const QString &label, const Record &fontdict = {}, const QString &loc = QString(),
+                    std::optional<double> pad = std::nullopt, std::optional<double> y = std::nullopt,
+                    const Record &kwargs = {});
+    QString get_title(const QString &loc = QStringLiteral("center")) const;
+    Text *title_text(const QString &loc = QStringLiteral("center")) const;
+    Text *set_xlabel(const QString &label, const Record &fontdict = {}, std::optional<double> labelpad = std::nullopt,
+                     const QString &loc = QString(), const Record &kwargs = {});
+    Text *set_ylabel(const QString &label, const Record &fontdict = {}, std::optional<double> labelpad = std::nullopt,
+                     const QString &loc = QString(), const Record &kwargs = {});
+    QString get_xlabel() const;
+    QString get_ylabel() const;
+    void grid(std::optional<bool> visible = std::nullopt, const QString &which = QStringLiteral("major"),
+              const QString &axis = QStringLiteral("both"), const Record &kwargs = {});
+    void tick_params(const QString &axis = QStringLiteral("both"), const Record &kwargs = {});
+    void set_xticks(const std::vector<double> &ticks, const std::optional<QStringList> &labels = std::nullopt,
+                    bool minor = false, const Record &kwargs = {});
+    void set_yticks(const std::vector<double> &ticks, const std::optional<QStringList> &labels = std::nullopt,
+                    bool minor = false, const Record &kwargs = {});
+    std::vector<double> get_xticks(bool minor = false) const;
+    std::vector<double> get_yticks(bool minor = false) const;
+    void set_xticklabels(const QStringList &labels, const Record &fontdict = {}, bool minor = false,
+                         const Record &kwargs = {});
+    void set_yticklabels(const QStringList &labels, const Record &fontdict = {}, bool minor = false,
+                         const Record &kwargs = {});
+    std::vector<Text *> get_xticklabels(bool minor = false, const QString &which = QString());
+    std::vector<Text *> get_yticklabels(bool minor = false, const QString &which = QString());
+    void minorticks_on();
+    void minorticks_off();
+    void ticklabel_format(const Record &kwargs);
+
+    // --- legend
+    Legend *legend(const Record &kwargs = {});
+    // With explicit handles and labels.
+    Legend *legend(const std::vector<Artist *> &handles, const QStringList &labels, const Record &kwargs = {});
+    Legend *get_legend() const { return legend_.get(); }
+    void remove_legend();
+    // The labelled artists and their labels (labels starting with "_" are skipped).
+    void get_legend_handles_labels(std::vector<Artist *> &handles, QStringList &labels) const;
+
+    // --- plotting
+    // fmt: "[marker][line][color]" as in matplotlib ("ro", "--k", "C2.-").
+    Line2D *plot(const std::vector<double> &x, const std::vector<double> &y, const QString &fmt = QString(),
+                 const Record &kwargs = {});
+    Line2D *plot(const std::vector<double> &y, const QString &fmt = QString(), const Record &kwargs = {});
+    Line2D *plot(const std::vector<double> &x, const std::vector<double> &y, const Record &kwargs);
+    Line2D *step(const std::vector<double> &x, const std::vector<double> &y, const QString &where = QStringLiteral("pre"),
+                 const QString &fmt = QString(), const Record &kwargs = {});
+    // s: size(s) in points² (null: rc lines.markersize²); c: colour(s) or values for
+    // cmap/norm (null: the next cycle colour).
+    PathCollection *scatter(const std::vector<double> &x, const std::vector<double> &y, const Value &s = Value(),
+                            const Value &c = Value(), const Record &kwargs = {});
+    BarContainer *bar(const std::vector<double> &x, const std::vector<double> &height, const Value &width = 0.8,
+                      const Value &bottom = Value(), const Record &kwargs = {});
+    BarContainer *barh(const std::vector<double> &y, const std::vector<double> &width, const Value &height = 0.8,
+                       const Value &left = Value(), const Record &kwargs = {});
+    // Bars at category positions 0, 1, ... with the categories as tick labels.
+    BarContainer *bar(const QStringList &categories, const std::vector<double> &height, const Value &width = 0.8,
+                      const Value &bottom = Value(), const Record &kwargs = {});
+    // yerr/xerr: null, a number, a list (symmetric) or a pair of lists (lower, upper).
+    ErrorbarContainer *errorbar(const std::vector<double> &x, const std::vector<double> &y, const Value &yerr = Value(),
+                                const Value &xerr = Value(), const QString &fmt = QString(), const Record &kwargs = {});
+    PolyCollection *fill_between(const std::vector<double> &x, const Value &y1, const Value &y2 = 0.0,
+                                 const Record &kwargs = {});
+    PolyCollection *fill_betweenx(const std::vector<double> &y, const Value &x1, const Value &x2 = 0.0,
+                                  const Record &kwargs = {});
+    std::vector<PolyCollection *> stackplot(const std::vector<double> &x, const std::vector<std::vector<double>> &ys,
+                                            const QStringList &labels = {}, const Record &kwargs = {});
+    StemContainer *stem(const std::vector<double> &x, const std::vector<double> &y, const Record &kwargs = {});
+    // bins: an int, a list of edges or a method name ("auto", "fd", "sturges", ...).
+    HistResult hist(const std::vector<std::vector<double>> &x, const Value &bins = Value(), const Record &kwargs = {});
+    HistResult hist(const std::vector<double> &x, const Value &bins = Value(), const Record &kwargs = {});
+    std::vector<Polygon *> fill(const std::vector<double> &x, const std::vector<double> &y, const Record &kwargs = {});
+    // Wedges and their label texts.
+    std::vector<Wedge *> pie(const std::vector<double> &x, const Record &kwargs = {},
+                             std::vector<Text *> *texts = nullptr, std::vector<Text *> *autotexts = nullptr);
+    LineCollection *vlines(const std::vector<double> &x, const Value &ymin, const Value &ymax,
+                           const Record &kwargs = {});
+    LineCollection *hlines(const std::vector<double> &y, const Value &xmin, const Value &xmax,
+                           const Record &kwargs = {});
+    Text *text(double x, double y, const QString &s, const Record &kwargs = {});
+    Annotation *annotate(const QString &text, Point xy, std::optional<Point> xytext = std::nullopt,
+                         const Record &kwargs = {});
+    Line2D *axhline(double y = 0, double xmin = 0, double xmax = 1, const Record &kwargs = {});
+    Line2D *axvline(double x = 0, double ymin = 0, double ymax = 1, const Record &kwargs = {});
+    // Infinite line through xy1 and xy2, or through xy1 with a slope.
+    Line2D *axline(Point xy1, std::optional<Point> xy2, std::optional<double> slope = std::nullopt,
+                   const Record &kwargs = {});
+    Polygon *axhspan(double ymin, double ymax, double xmin = 0, double xmax = 1, const Record &kwargs = {});
+    Polygon *axvspan(double xmin, double xmax, double ymin = 0, double ymax = 1, const Record &kwargs = {});
+
+    // --- adding and removing artists (the axes takes ownership)
+    Line2D *add_line(std::unique_ptr<Line2D> line);
+    Patch *add_patch(std::unique_ptr<Patch> p);
+    Collection *add_collection(std::unique_ptr<Collection> c, bool autolim = true);
+    Artist *add_artist(std::unique_ptr<Artist> a);
+    Text *add_text(std::unique_ptr<Text> t);
+    template <class T>
+    T *add(std::unique_ptr<T> a)
+    {
+        T *raw = a.get();
+        add_child(std::move(a));
+        return raw;
+    }
+    void add_child(std::unique_ptr<Artist> a);
+    // Removes and deletes a child (what Artist::remove does for artists of this axes).
+    void remove_child(Artist *a);
+    std::vector<Artist *> get_children() const;
+    std::vector<Line2D *> get_lines() const;
+    std::vector<Patch *> get_patches() const;
+    std::vector<Collection *> get_collections() const;
+    std::vector<Text *> get_texts() const;
+    // Removes every artist and resets the axes (matplotlib's cla/clear).
+    void clear();
+    void cla() { clear(); }
+
+    // --- colour cycle
+    // The next colour of the line cycle (plot, errorbar, hist, stackplot) and of
+    // the patch cycle (bar, scatter, fill, fill_between, pie); as in matplotlib,
+    // the two cycles run independently.
+    QString next_color();
+    QString next_patch_color();
+    void set_prop_cycle(const QStringList &colors);
+    void reset_color_cycle() { cycleIndex_ = patchCycleIndex_ = 0; }
+    // Category axes: positions of text values (new categories are appended).
+    std::vector<double> categories_to_positions(bool isX, const QStringList &values);
+    // A transform from a keyword value: "data", "axes", "figure", "xaxis"
+    // (x data, y axes), "yaxis" (x axes, y data), "display".
+    TransformPtr transform_from_value(const Value &v) const;
+
+    // --- sharing and twins
+    void sharex(Axes *other);
+    void sharey(Axes *other);
+    Axes *shared_x() const { return sharex_; }
+    Axes *shared_y() const { return sharey_; }
+    // All axes sharing x (or y) with this one, this one included.
+    std::vector<Axes *> shared_x_siblings() const;
+    std::vector<Axes *> shared_y_siblings() const;
+    Axes *twinx();
+    Axes *twiny();
+    std::vector<Axes *> twinned_siblings() const;
+    void set_label_outer();
+
+    // --- drawing
+    void draw(Renderer &r) override;
+    // Cursor read-out text "x=... y=...".
+    QString format_coord(double x, double y) const;
+    QString format_xdata(double x) const;
+    QString format_ydata(double y) const;
+    // Called when limits change (shared axes, callbacks).
+    std::function<void(Axes *)> on_xlim_changed, on_ylim_changed;
+    // Navigation: whether pan/zoom acts on this axes.
+    bool get_navigate() const { return navigate_; }
+    void set_navigate(bool b) { navigate_ = b; }
+
+    // Cached layout helpers
+    void update_title_position(Renderer *r);
+    Legend *legend_ptr() const { return legend_.get(); }
+
+private:
+    friend class Figure;
+    friend class Axis;
+    friend class Spine;
+    void init(const Record &kwargs);
+    void setup_transforms();
+    void clear_children();
+    void autoscale_axis(bool isX, std::optional<bool> tight);
+    std::vector<double> sticky_edges(bool isX) const;
+    void set_view_interval(bool isX, double v0, double v1, bool ignore = true);
+    std::pair<double, double> validate_limits(bool isX, std::optional<double> lo, std::optional<double> hi);
+    void update_line_limits(Line2D *l);
+    void update_patch_limits(Patch *p);
+    void parse_fmt(const QString &fmt, Record &kw) const;
+    void apply_kwargs_defaults(Record &kw, const char *colorKey = "color");
+    std::vector<std::vector<double>> hist_compute(const std::vector<std::vector<double>> &x, std::vector<double> &bins,
+                                                  const Record &kw);
+
+    std::shared_ptr<SubplotSpec> spec_;
+    Bbox position_;          // figure fraction (active, after aspect)
+    Bbox originalPosition_;  // figure fraction (as set)
+    Bbox viewLim_{0, 0, 1, 1};
+    Bbox dataLim_ = Bbox::null();
+    double minposX_ = kInf, minposY_ = kInf;
+    bool ignoreDatalim_ = true;
+    bool viewMutatedX_ = false, viewMutatedY_ = false;
+    bool staleViewX_ = false, staleViewY_ = false;
+    bool autoscaleX_ = true, autoscaleY_ = true;
+    bool tight_ = false;
+    bool tightSet_ = false;
+    double xmargin_ = 0.05, ymargin_ = 0.05;
+    Value aspect_ = QStringLiteral("auto");
+    QString adjustable_ = QStringLiteral("box");
+    QString anchor_ = QStringLiteral("C");
+    bool axison_ = true;
+    bool frameon_ = true;
+    Value facecolor_;
+    Value axisbelow_;
+    bool navigate_ = true;
+
+    TransformPtr transAxes_, transScale_, transLimits_, transData_;
+    std::unique_ptr<Rectangle> patch_;
+    std::vector<std::unique_ptr<Spine>> spineObjs_;
+    std::unique_ptr<Text> title_, leftTitle_, rightTitle_;
+    double titleOffset_ = 6.0;
+    bool titleYSet_ = false;
+    std::unique_ptr<Legend> legend_;
+    std::vector<std::unique_ptr<Artist>> children_;
+    std::vector<std::unique_ptr<BarContainer>> barContainers_;
+    std::vector<std::unique_ptr<ErrorbarContainer>> errContainers_;
+    std::vector<std::unique_ptr<StemContainer>> stemContainers_;
+    QStringList cycle_;
+    int cycleIndex_ = 0;
+    int patchCycleIndex_ = 0;
+    Axes *sharex_ = nullptr, *sharey_ = nullptr;
+    Axes *twinOf_ = nullptr;
+};
+
+} // namespace velmora::plot

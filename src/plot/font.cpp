@@ -1,0 +1,236 @@
+#include "plot/font.h"
+
+#include "core/errors.h"
+#include "plot/rcparams.h"
+#include "plot/render.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
+
+namespace velmora::plot {
+
+int weight_from_name(const QString &name)
+{
+    static const std::pair<const char *, int> table[] = {
+        {"ultralight", 100}, {"light", 200}, {"normal", 400}, {"regular", 400}, {"book", 400},
+        {"medium", 500}, {"roman", 500}, {"semibold", 600}, {"demibold", 600}, {"demi", 600},
+        {"bold", 700}, {"heavy", 800}, {"extra bold", 800}, {"black", 900}};
+    const QString l = name.toLower();
+    for (const auto &e : table)
+        if (l == QLatin1String(e.first))
+            return e.second;
+    return -1;
+}
+
+namespace {
+
+QMutex &familyMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+bool hasFamily(const QString &f)
+{
+    static QHash<QString, bool> cache;
+    QMutexLocker lock(&familyMutex());
+    auto it = cache.find(f);
+    if (it != cache.end())
+        return *it;
+    const bool has = QFontDatabase::hasFamily(f);
+    cache.insert(f, has);
+    return has;
+}
+
+const QStringList kGeneric = {QStringLiteral("sans-serif"), QStringLiteral("serif"), QStringLiteral("monospace"),
+                              QStringLiteral("cursive"), QStringLiteral("fantasy"), QStringLiteral("sans")};
+
+} // namespace
+
+QString resolve_family(const QString &family)
+{
+    if (family.isEmpty())
+        return {};
+    if (hasFamily(family))
+        return family;
+    static const std::pair<const char *, const char *> aliases[] = {
+        {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
+        {"arial", "Liberation Sans"}, {"helvetica", "Liberation Sans"},
+        {"courier new", "Liberation Mono"}, {"courier", "Liberation Mono"},
+        {"bitstream vera sans", "DejaVu Sans"}, {"bitstream vera serif", "DejaVu Serif"},
+        {"bitstream vera sans mono", "DejaVu Sans Mono"}};
+    const QString l = family.toLower();
+    for (const auto &a : aliases)
+        if (l == QLatin1String(a.first) && hasFamily(QLatin1String(a.second)))
+            return QLatin1String(a.second);
+    return {};
+}
+
+FontProperties FontProperties::from_rc(const RcParams &rc)
+{
+    FontProperties p;
+    p.family = rc.texts(QStringLiteral("font.family"));
+    p.style = rc.text(QStringLiteral("font.style"));
+    p.variant = rc.text(QStringLiteral("font.variant"));
+    p.weight = rc.get(QStringLiteral("font.weight"));
+    p.stretch = rc.text(QStringLiteral("font.stretch"));
+    p.size = rc.number(QStringLiteral("font.size"));
+    return p;
+}
+
+void FontProperties::set_size(const Value &v, const RcParams &rc)
+{
+    if (v.isNull())
+        return;
+    if (v.isNumber()) {
+        size = v.toDouble();
+        return;
+    }
+    bool ok = false;
+    const double scale = RcParams::font_scale(v.asString(), &ok);
+    if (ok) {
+        size = rc.number(QStringLiteral("font.size")) * scale;
+        return;
+    }
+    const double d = v.asString().toDouble(&ok);
+    if (!ok)
+        throw ValueError(QStringLiteral("'%1' is not a valid font size. Valid font sizes are xx-small, x-small, small, "
+                                        "medium, large, x-large, xx-large, larger, smaller, None")
+                             .arg(v.asString()));
+    size = d;
+}
+
+void FontProperties::set_weight(const Value &v)
+{
+    if (v.isNull())
+        return;
+    if (v.isNumber()) {
+        const double w = v.toDouble();
+        if (w < 0 || w > 1000)
+            throw ValueError(QStringLiteral("weight %1 is invalid").arg(w));
+        weight = v;
+        return;
+    }
+    if (weight_from_name(v.asString()) < 0)
+        throw ValueError(QStringLiteral("weight '%1' is invalid").arg(v.asString()));
+    weight = v;
+}
+
+void FontProperties::set_style(const QString &s)
+{
+    if (s != QLatin1String("normal") && s != QLatin1String("italic") && s != QLatin1String("oblique"))
+        throw ValueError(QStringLiteral("'%1' is not a valid value for style; supported values are 'normal', 'italic', 'oblique'").arg(s));
+    style = s;
+}
+
+void FontProperties::set_family(const Value &v)
+{
+    if (v.isNull())
+        return;
+    if (v.isText())
+        family = QStringList{v.toString()};
+    else
+        family = v.asStringList();
+}
+
+void FontProperties::update(const Record &fd, const RcParams &rc)
+{
+    for (const auto &e : fd) {
+        const QString &k = e.first;
+        const Value &v = e.second;
+        if (k == QLatin1String("family") || k == QLatin1String("fontfamily") || k == QLatin1String("name")
+            || k == QLatin1String("fontname"))
+            set_family(v);
+        else if (k == QLatin1String("style") || k == QLatin1String("fontstyle"))
+            set_style(v.asString());
+        else if (k == QLatin1String("weight") || k == QLatin1String("fontweight"))
+            set_weight(v);
+        else if (k == QLatin1String("size") || k == QLatin1String("fontsize"))
+            set_size(v, rc);
+        else if (k == QLatin1String("variant") || k == QLatin1String("fontvariant"))
+            variant = v.asString();
+        else if (k == QLatin1String("stretch") || k == QLatin1String("fontstretch"))
+            stretch = v.asString();
+    }
+}
+
+int FontProperties::weight_number() const
+{
+    if (weight.isNumber())
+        return int(weight.toDouble());
+    const int w = weight_from_name(weight.asString());
+    return w < 0 ? 400 : w;
+}
+
+QString FontProperties::get_name(const RcParams &rc) const
+{
+    for (const QString &f : family) {
+        QString key = f;
+        if (key == QLatin1String("sans"))
+            key = QStringLiteral("sans-serif");
+        if (kGeneric.contains(key)) {
+            for (const QString &g : rc.texts(QStringLiteral("font.") + key)) {
+                if (kGeneric.contains(g))
+                    continue;
+                if (!resolve_family(g).isEmpty())
+                    return g;
+            }
+            continue;
+        }
+        if (!resolve_family(f).isEmpty())
+            return f;
+    }
+    return QStringLiteral("DejaVu Sans");
+}
+
+QFont FontProperties::qfont(const RcParams &rc, double pixel_size) const
+{
+    QString fam = resolve_family(get_name(rc));
+    if (fam.isEmpty())
+        fam = QStringLiteral("DejaVu Sans");
+    QFont f(fam);
+    f.setPointSizeF(std::max(pixel_size, 0.01));
+    // QFont weights are the CSS/OpenType numbers in Qt 6.
+    f.setWeight(QFont::Weight(std::clamp(weight_number(), 1, 1000)));
+    if (style == QLatin1String("italic"))
+        f.setStyle(QFont::StyleItalic);
+    else if (style == QLatin1String("oblique"))
+        f.setStyle(QFont::StyleOblique);
+    if (variant == QLatin1String("small-caps"))
+        f.setCapitalization(QFont::SmallCaps);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(true);
+    return f;
+}
+
+bool FontProperties::operator==(const FontProperties &o) const
+{
+    return family == o.family && style == o.style && variant == o.variant && weight == o.weight
+           && stretch == o.stretch && size == o.size;
+}
+
+TextExtent measure_text(const QString &s, const QFont &font)
+{
+    TextExtent e;
+    if (s.isEmpty())
+        return e;
+    const QFontMetricsF fm(font, measuring_device());
+    const QRectF r = fm.tightBoundingRect(s);
+    e.width = r.width();
+    e.height = r.height();
+    e.descent = std::max(0.0, r.bottom());
+    e.advance = fm.horizontalAdvance(s);
+    e.left_bearing = r.left();
+    if (r.isEmpty()) {
+        // Blanks only: as wide as their advance, no ink height.
+        e.width = e.advance;
+        e.left_bearing = 0;
+        e.height = 0;
+        e.descent = 0;
+    }
+    return e;
+}
+
+} // namespace velmora::plot

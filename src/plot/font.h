@@ -1,0 +1,60 @@
+#pragma once
+// Font properties and text measurement.
+//
+// Sizes are in points; the renderer works in pixels, size * dpi / 72. All paint
+// devices of the engine have a logical resolution of 72 dpi, so a QFont's point
+// size equals its pixel size there (see qfont()).
+#include "core/record.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace velmora::plot {
+
+class RcParams;
+
+struct FontProperties {
+    QStringList family{QStringLiteral("sans-serif")};
+    QString style = QStringLiteral("normal");     // normal, italic, oblique
+    QString variant = QStringLiteral("normal");   // normal, small-caps
+    Value weight = QStringLiteral("normal");      // a name or 100..900, kept as given
+    QString stretch = QStringLiteral("normal");
+    double size = 10.0;                           // points
+
+    // The rc defaults ("font.family", "font.size", ...).
+    static FontProperties from_rc(const RcParams &rc);
+    // Reads a font dictionary: family/fontfamily/name/fontname, style/fontstyle,
+    // weight/fontweight, size/fontsize (numbers or size names), variant, stretch.
+    void update(const Record &fontdict, const RcParams &rc);
+    // Sets the size from a number or a size name; ValueError for an unknown name.
+    void set_size(const Value &v, const RcParams &rc);
+    void set_weight(const Value &v);
+    void set_style(const QString &s);
+    void set_family(const Value &v);
+
+    int weight_number() const;
+    // The family that is used: the first of the family list (generic names through
+    // the rc family lists) that the system has, DejaVu Sans when none is there.
+    QString get_name(const RcParams &rc) const;
+    // A QFont for drawing at pixel_size pixels on a 72 dpi device.
+    QFont qfont(const RcParams &rc, double pixel_size) const;
+
+    bool operator==(const FontProperties &o) const;
+};
+
+// Ink extent of a single line of text (no mathtext), in pixels: width, height
+// above the baseline plus descent (height), descent below the baseline, and the
+// advance width. Empty text has zero extent.
+struct TextExtent {
+    double width = 0, height = 0, descent = 0, advance = 0, left_bearing = 0;
+};
+TextExtent measure_text(const QString &s, const QFont &font);
+
+// Whether a family name is installed (with the engine's metric-compatible aliases:
+// Times New Roman -> Liberation Serif, Arial -> Liberation Sans, ...).
+QString resolve_family(const QString &family);
+
+// matplotlib's weight names to numbers; -1 when unknown.
+int weight_from_name(const QString &name);
+
+} // namespace velmora::plot

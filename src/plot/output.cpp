@@ -1,0 +1,351 @@
+// Output of a figure: raster images (PNG, JPEG, TIFF 8/16-bit, WebP, BMP, raw RGBA),
+// SVG, PDF and PostScript (PS, EPS), with dpi, transparency, face and edge colours
+// and bbox_inches="tight".
+#include "plot/figure.h"
+
+#include "core/errors.h"
+#include "plot/axes.h"
+#include "plot/patches.h"
+#include "plot/psdevice.h"
+#include "plot/render.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+namespace velmora::plot {
+
+namespace {
+
+struct SaveOptions {
+    std::optional<double> dpi;      // null: the figure's
+    QString format;
+    bool transparent = false;
+    Value facecolor;                // null/"auto": the figure's
+    Value edgecolor;
+    bool tight = false;
+    std::optional<Bbox> bboxInches;
+    double padInches = 0.1;
+    int bitDepth = 8;
+    int quality = 95;
+    QString title;
+};
+
+QString formatOf(const QString &fname, const Value &fmt, const RcParams &rc)
+{
+    QString f = fmt.isNull() ? QString() : fmt.asString().toLower();
+    if (f.isEmpty()) {
+        f = QFileInfo(fname).suffix().toLower();
+        if (f.isEmpty())
+            f = rc.text(QStringLiteral("savefig.format")).toLower();
+    }
+    if (f == QLatin1String("jpeg"))
+        f = QStringLiteral("jpg");
+    if (f == QLatin1String("tif"))
+        f = QStringLiteral("tiff");
+    if (f == QLatin1String("rgba"))
+        f = QStringLiteral("raw");
+    if (!Figure::supported_formats().contains(f))
+        throw ValueError(QStringLiteral("Format '%1' is not supported (supported formats: %2)")
+                             .arg(f, Figure::supported_formats().join(QStringLiteral(", "))));
+    return f;
+}
+
+SaveOptions parseOptions(const QString &fname, const Record &kw, const Figure &fig)
+{
+    static const QStringList known = {"dpi", "format", "transparent", "facecolor", "edgecolor", "bbox_inches",
+                                      "pad_inches", "metadata", "bit_depth", "quality", "pil_kwargs", "orientation",
+                                      "papertype", "backend", "bbox_extra_artists"};
+    for (const auto &e : kw)
+        if (!known.contains(e.first))
+            throw TypeError(QStringLiteral("savefig() got an unexpected keyword argument '%1'").arg(e.first));
+    const RcParams &rc = fig.rc();
+    SaveOptions o;
+    o.format = formatOf(fname, kw.value(QStringLiteral("format")), rc);
+    const Value dpi = kw.value(QStringLiteral("dpi"), rc.get(QStringLiteral("savefig.dpi")));
+    if (dpi.isNumber()) {
+        if (!(dpi.toDouble() > 0))
+            throw ValueError(QStringLiteral("dpi must be positive"));
+        o.dpi = dpi.toDouble();
+    } else if (!dpi.isNull() && dpi.asString() != QLatin1String("figure"))
+        throw ValueError(QStringLiteral("dpi must be a number or 'figure', not %1").arg(dpi.repr()));
+    o.transparent = kw.value(QStringLiteral("transparent"), rc.get(QStringLiteral("savefig.transparent"))).truthy();
+    o.facecolor = kw.value(QStringLiteral("facecolor"), rc.get(QStringLiteral("savefig.facecolor")));
+    o.edgecolor = kw.value(QStringLiteral("edgecolor"), rc.get(QStringLiteral("savefig.edgecolor")));
+    if (o.transparent && !kw.contains(QStringLiteral("facecolor")))
+        o.facecolor = QStringLiteral("none");
+    if (o.transparent && !kw.contains(QStringLiteral("edgecolor")))
+        o.edgecolor = QStringLiteral("none");
+    const Value bbox = kw.value(QStringLiteral("bbox_inches"), rc.get(QStringLiteral("savefig.bbox")));
+    if (bbox.isText()) {
+        if (bbox.toString() == QLatin1String("tight"))
+            o.tight = true;
+        else if (bbox.toString() != QLatin1String("standard") && bbox.toString() != QLatin1String("None"))
+            throw ValueError(QStringLiteral("bbox_inches must be 'tight', a box or None, not '%1'").arg(bbox.toString()));
+    } else if (bbox.isList() || bbox.isArray()) {
+        const std::vector<double> b = value_to_array(bbox);
+        if (b.size() != 4)
+            throw ValueError(QStringLiteral("bbox_inches must be [x0, y0, x1, y1] in inches"));
+        o.bboxInches = Bbox{b[0], b[1], b[2], b[3]};
+    }
+    const Value pad = kw.value(QStringLiteral("pad_inches"), rc.get(QStringLiteral("savefig.pad_inches")));
+    o.padInches = pad.isNull() ? 0.1 : pad.asDouble(0.1);
+    o.bitDepth = int(kw.value(QStringLiteral("bit_depth"), 8).asInt(8));
+    if (o.bitDepth != 8 && o.bitDepth != 16)
+        throw ValueError(QStringLiteral("bit_depth must be 8 or 16"));
+    if (o.bitDepth == 16 && o.format != QLatin1String("tiff") && o.format != QLatin1String("png"))
+        throw ValueError(QStringLiteral("16-bit output is available for TIFF and PNG only"));
+    o.quality = int(kw.value(QStringLiteral("quality"), 95).asInt(95));
+    const Value meta = kw.value(QStringLiteral("metadata"));
+    if (meta.isRecord())
+        o.title = meta.toRecord().value(QStringLiteral("Title")).asString();
+    return o;
+}
+
+bool isVector(const QString &f)
+{
+    return f == QLatin1String("svg") || f == QLatin1String("pdf") || f == QLatin1String("eps") || f == QLatin1String("ps");
+}
+
+// Restores what saving changes on the figure.
+class SavingState {
+public:
+    SavingState(Figure &fig, const SaveOptions &o, bool &savingFlag, double dpi)
+        : fig_(fig), flag_(savingFlag), oldDpi_(fig.get_dpi()), oldFace_(fig.patch()->get_original_facecolor()),
+          oldEdge_(fig.patch()->get_original_edgecolor())
+    {
+        flag_ = true;
+        fig.set_dpi(dpi);
+        const Value fc = o.facecolor;
+        if (!(fc.isText() && fc.toString() == QLatin1String("auto")) && !fc.isNull())
+            fig.patch()->set_facecolor(fc);
+        const Value ec = o.edgecolor;
+        if (!(ec.isText() && ec.toString() == QLatin1String("auto")) && !ec.isNull())
+            fig.patch()->set_edgecolor(ec);
+        if (o.transparent) {
+            for (Axes *a : fig.get_axes()) {
+                axesFaces_.emplace_back(a, a->patch()->get_original_facecolor(), a->patch()->get_original_edgecolor());
+                a->patch()->set_facecolor(QStringLiteral("none"));
+                a->patch()->set_edgecolor(QStringLiteral("none"));
+            }
+        }
+    }
+    ~SavingState()
+    {
+        for (auto &[a, f, e] : axesFaces_) {
+            a->patch()->set_facecolor(f);
+            a->patch()->set_edgecolor(e);
+        }
+        fig_.patch()->set_facecolor(oldFace_);
+        fig_.patch()->set_edgecolor(oldEdge_);
+        fig_.set_dpi(oldDpi_);
+        flag_ = false;
+    }
+
+private:
+    Figure &fig_;
+    bool &flag_;
+    double oldDpi_;
+    Value oldFace_, oldEdge_;
+    std::vector<std::tuple<Axes *, Value, Value>> axesFaces_;
+};
+
+// The area written, in inches of the figure (origin bottom left).
+Bbox outputBox(Figure &fig, const SaveOptions &o)
+{
+    const auto [w, h] = fig.get_size_inches();
+    if (o.bboxInches)
+        return *o.bboxInches;
+    if (!o.tight)
+        return {0, 0, w, h};
+    const Bbox b = fig.get_tightbbox_inches(nullptr);
+    return b.padded(o.padInches);
+}
+
+} // namespace
+
+QStringList Figure::supported_formats()
+{
+    return {"png", "jpg", "tiff", "webp", "bmp", "raw", "svg", "pdf", "eps", "ps"};
+}
+
+QImage Figure::render_image(double dpi, bool transparent, const Record &kwargs)
+{
+    Record kw = kwargs;
+    if (dpi > 0)
+        kw.insert(QStringLiteral("dpi"), dpi);
+    kw.insert(QStringLiteral("transparent"), transparent);
+    SaveOptions o = parseOptions(QStringLiteral("x.png"), kw, *this);
+    const double d = o.dpi ? *o.dpi : dpi_;
+    SavingState st(*this, o, saving_, d);
+    if (autoTight_)
+        tight_layout();
+    const Bbox box = outputBox(*this, o);
+    const int W = std::max(1, int(box.width() * d + 1e-9)), H = std::max(1, int(box.height() * d + 1e-9));
+    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+    img.setDotsPerMeterX(2835);
+    img.setDotsPerMeterY(2835);
+    const Rgba fc = get_facecolor();
+    img.fill(o.transparent && fc.a == 0 ? QColor(Qt::transparent) : (fc.a > 0 ? fc.toQColor() : QColor(Qt::transparent)));
+    {
+        QPainter p(&img);
+        const double fullH = height_ * d;
+        p.translate(-box.x0 * d, -(fullH - box.y1 * d));
+        Renderer r(p, width_ * d, fullH, d, OutputKind::Raster);
+        render_to(r);
+    }
+    const int dpm = int(std::lround(d / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    return img;
+}
+
+static void writeBytes(const QString &fname, const QByteArray &data)
+{
+    QSaveFile f(fname);
+    if (!f.open(QIODevice::WriteOnly))
+        throw IOError(QStringLiteral("[Errno 13] Cannot write '%1': %2").arg(fname, f.errorString()));
+    if (f.write(data) != data.size() || !f.commit())
+        throw IOError(QStringLiteral("Cannot write '%1': %2").arg(fname, f.errorString()));
+}
+
+QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
+{
+    Record kw = kwargs;
+    if (!formatIn.isEmpty())
+        kw.insert(QStringLiteral("format"), formatIn);
+    SaveOptions o = parseOptions(QString(), kw, *this);
+    const QString f = o.format;
+    QByteArray out;
+    if (!isVector(f)) {
+        QImage img = render_image(0, o.transparent, kw);
+        if (f == QLatin1String("raw")) {
+            const QImage rgba = img.convertToFormat(QImage::Format_RGBA8888);
+            out = QByteArray(reinterpret_cast<const char *>(rgba.constBits()), int(rgba.sizeInBytes()));
+            return out;
+        }
+        if (f == QLatin1String("jpg")) {
+            // No alpha in JPEG: composite onto white.
+            QImage rgb(img.size(), QImage::Format_RGB32);
+            rgb.fill(Qt::white);
+            rgb.setDotsPerMeterX(img.dotsPerMeterX());
+            rgb.setDotsPerMeterY(img.dotsPerMeterY());
+            QPainter p(&rgb);
+            p.drawImage(0, 0, img);
+            p.end();
+            img = rgb;
+        } else if (o.bitDepth == 16) {
+            const int dx = img.dotsPerMeterX(), dy = img.dotsPerMeterY();
+            img = img.convertToFormat(QImage::Format_RGBA64);
+            img.setDotsPerMeterX(dx);
+            img.setDotsPerMeterY(dy);
+        } else {
+            img = img.convertToFormat(QImage::Format_ARGB32);
+        }
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        const QByteArray qtFormat = f == QLatin1String("jpg") ? QByteArray("jpeg") : f.toLatin1();
+        QImageWriter w(&buf, qtFormat);
+        if (f == QLatin1String("jpg"))
+            w.setQuality(o.quality);
+        else if (f == QLatin1String("webp"))
+            w.setQuality(100);
+        if (!w.write(img))
+            throw IOError(QStringLiteral("Cannot write %1 image: %2").arg(f, w.errorString()));
+        return out;
+    }
+
+    // Vector output: points, 72 per inch.
+    const double d = 72.0;
+    SavingState st(*this, o, saving_, d);
+    if (autoTight_)
+        tight_layout();
+    const Bbox box = outputBox(*this, o);
+    const double W = box.width() * d, H = box.height() * d;
+    const double fullH = height_ * d;
+    const Rgba fc = get_facecolor();
+    auto paint = [&](QPainter &p, OutputKind kind) {
+        if (fc.a > 0)
+            p.fillRect(QRectF(0, 0, W, H), fc.toQColor());
+        p.translate(-box.x0 * d, -(fullH - box.y1 * d));
+        Renderer r(p, width_ * d, fullH, d, kind);
+        render_to(r);
+    };
+    if (f == QLatin1String("svg")) {
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        QSvgGenerator gen;
+        gen.setOutputDevice(&buf);
+        gen.setResolution(72);
+        gen.setSize(QSize(int(std::ceil(W)), int(std::ceil(H))));
+        gen.setViewBox(QRectF(0, 0, W, H));
+        gen.setTitle(o.title);
+        gen.setDescription(QStringLiteral("Created with the Velmora figure engine"));
+        QPainter p;
+        if (!p.begin(&gen))
+            throw IOError(QStringLiteral("Cannot start the SVG writer"));
+        paint(p, OutputKind::Svg);
+        p.end();
+        return out;
+    }
+    if (f == QLatin1String("pdf")) {
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buf);
+        pdf.setResolution(72);
+        pdf.setCreator(QStringLiteral("Velmora figure engine"));
+        if (!o.title.isEmpty())
+            pdf.setTitle(o.title);
+        pdf.setPageSize(QPageSize(QSizeF(W, H), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        QPainter p;
+        if (!p.begin(&pdf))
+            throw IOError(QStringLiteral("Cannot start the PDF writer"));
+        paint(p, OutputKind::Pdf);
+        p.end();
+        buf.close();
+        return out;
+    }
+    // PostScript
+    const bool eps = f == QLatin1String("eps");
+    QSizeF paper;
+    if (!eps) {
+        const QString papertype = kwargs.value(QStringLiteral("papertype"), rc().get(QStringLiteral("ps.papersize"))).asString();
+        if (papertype == QLatin1String("letter")) paper = QSizeF(612, 792);
+        else if (papertype == QLatin1String("a4")) paper = QSizeF(595.276, 841.89);
+        else if (papertype == QLatin1String("legal")) paper = QSizeF(612, 1008);
+        else paper = QSizeF(W, H);
+        if (paper.width() < W || paper.height() < H)
+            paper = QSizeF(std::max(paper.width(), W), std::max(paper.height(), H));
+    }
+    PsDevice dev(QSizeF(W, H), eps, paper, o.title);
+    {
+        QPainter p;
+        if (!p.begin(&dev))
+            throw IOError(QStringLiteral("Cannot start the PostScript writer"));
+        paint(p, OutputKind::Ps);
+        p.end();
+    }
+    return dev.data();
+}
+
+void Figure::savefig(const QString &fname, const Record &kwargs)
+{
+    if (fname.isEmpty())
+        throw ValueError(QStringLiteral("savefig needs a file name"));
+    Record kw = kwargs;
+    const SaveOptions o = parseOptions(fname, kw, *this);
+    kw.insert(QStringLiteral("format"), o.format);
+    const QByteArray data = print_to_bytes(o.format, kw);
+    writeBytes(fname, data);
+}
+
+} // namespace velmora::plot

@@ -1,0 +1,56 @@
+#pragma once
+// rc parameters: the default settings of a figure and everything drawn in it.
+//
+// Every Figure holds its own RcParams (a copy), so styles and rc files change one
+// figure without touching any other and without process-wide state. Keys and
+// values follow matplotlib's rcParams ("lines.linewidth", "axes.prop_cycle", ...);
+// a named style sheet is applied over the current values with use_style.
+#include "core/record.h"
+
+#include <QStringList>
+
+namespace velmora::plot {
+
+class RcParams {
+public:
+    // matplotlib's defaults for every key this engine knows.
+    RcParams();
+    static const RcParams &defaults();
+
+    bool contains(const QString &key) const { return values_.contains(key); }
+    // KeyError for an unknown key.
+    const Value &get(const QString &key) const;
+    Value operator[](const QString &key) const { return get(key); }
+    double number(const QString &key) const;
+    QString text(const QString &key) const;
+    bool flag(const QString &key) const;
+    QStringList texts(const QString &key) const;
+    // A font size entry in points: numbers as they are, "small", "large"... relative
+    // to "font.size".
+    double font_size(const QString &key) const;
+    // The colour cycle of "axes.prop_cycle".
+    QStringList color_cycle() const;
+
+    // KeyError for an unknown key (as matplotlib refuses unknown rc keys).
+    void set(const QString &key, const Value &v);
+    void update(const Record &r);
+    // Applies a named style sheet over the current values; "default" restores the
+    // defaults first. ValueError for an unknown name.
+    void use_style(const QString &name);
+    // Reads a matplotlibrc-format file ("key : value" lines, # comments) over the
+    // current values. IOError when the file cannot be read; unknown keys and bad
+    // lines are skipped. Returns the number of keys set.
+    int read_rc_file(const QString &path);
+    // The names use_style accepts besides "default", in matplotlib's order.
+    static QStringList available_styles();
+
+    const Record &record() const { return values_; }
+
+    // Size names and their scale factors ("medium" = 1).
+    static double font_scale(const QString &name, bool *ok = nullptr);
+
+private:
+    Record values_;
+};
+
+} // namespace velmora::plot

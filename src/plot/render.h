@@ -1,0 +1,108 @@
+#pragma once
+// The renderer: draws paths, polylines, markers, text and images in display
+// coordinates (pixels, origin bottom left) onto a QPainter.
+//
+// One renderer serves every output: raster images (QImage), SVG (QSvgGenerator),
+// PDF (QPdfWriter) and PostScript (the engine's own paint engine). All of these
+// devices are set up with a logical resolution of 72 dpi, so font point sizes are
+// pixel sizes (see font.h).
+#include "plot/geometry.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPaintDevice;
+
+namespace velmora::plot {
+
+// The 72 dpi device all text is measured against.
+QPaintDevice *measuring_device();
+
+enum class OutputKind { Raster, Svg, Pdf, Ps };
+
+// How a stroke or fill is drawn. Lengths are in points, the clip box in display
+// pixels.
+struct GraphicsContext {
+    double linewidth = 1.0;
+    QColor color = Qt::black;
+    std::vector<double> dashes;     // on/off lengths in points; empty: solid
+    double dash_offset = 0.0;
+    Qt::PenCapStyle capstyle = Qt::FlatCap;
+    Qt::PenJoinStyle joinstyle = Qt::RoundJoin;
+    bool antialiased = true;
+    std::optional<Bbox> clip_rect;
+    std::optional<QPainterPath> clip_path;   // Qt (top-left) coordinates
+    QString hatch;
+    QColor hatch_color = Qt::black;
+    double hatch_linewidth = 1.0;
+    bool snap = false;
+};
+
+class Renderer {
+public:
+    Renderer(QPainter &painter, double width, double height, double dpi, OutputKind kind);
+    ~Renderer();
+
+    QPainter &painter() { return p_; }
+    double width() const { return width_; }
+    double height() const { return height_; }
+    double dpi() const { return dpi_; }
+    OutputKind kind() const { return kind_; }
+    bool is_vector() const { return kind_ != OutputKind::Raster; }
+    double points_to_pixels(double pt) const { return pt * dpi_ / 72.0; }
+    QPointF to_qt(double x, double y) const { return {x, height_ - y}; }
+    // Path simplification threshold (pixels) for long polylines; 0 disables.
+    void set_simplify_threshold(double t) { simplify_ = t; }
+
+    // A path already in Qt coordinates: filled with fill (if given and not fully
+    // transparent), hatched, then stroked with the context (linewidth > 0).
+    void draw_path(const QPainterPath &qpath, const GraphicsContext &gc, const QColor *fill = nullptr);
+    // A polyline in display coordinates; NaN breaks it. Long lines are simplified
+    // as matplotlib does (near-collinear runs merged), which keeps every excursion.
+    void draw_polyline(const double *x, const double *y, size_t n, const GraphicsContext &gc);
+    // The same marker (a path in pixels around the origin, y up) at n display
+    // positions. Raster output draws from a cached sprite.
+    void draw_markers(const Path &marker, const GraphicsContext &gc, const QColor *fill, const double *x,
+                      const double *y, size_t n);
+    // Text at a baseline start point (display coordinates), rotated by angle
+    // degrees counter-clockwise around it.
+    void draw_text(const QString &s, const QFont &font, const QColor &color, double x, double y, double angle,
+                   const GraphicsContext &gc);
+    // An image with its lower left corner at (x, y) display, w by h pixels.
+    void draw_image(const QImage &img, double x, double y, double w, double h, const GraphicsContext &gc,
+                    bool smooth = true);
+
+    // Clip state used by the draw calls (cached on the painter).
+    void apply_clip(const GraphicsContext &gc);
+    QPen make_pen(const GraphicsContext &gc) const;
+
+private:
+    void hatch_path(const QPainterPath &qpath, const GraphicsContext &gc);
+
+    QPainter &p_;
+    double width_, height_, dpi_;
+    OutputKind kind_;
+    double simplify_ = 1.0 / 9.0;
+    // current clip
+    bool clipSet_ = false;
+    Bbox clipRect_;
+    bool clipHasPath_ = false;
+    QHash<QString, QImage> sprites_;
+};
+
+// Path simplification of a polyline in display coordinates (matplotlib's
+// algorithm: runs of points whose perpendicular distance from the current
+// direction stays below threshold collapse to their extreme points). NaN points
+// start a new sub-path: the output marks those with NaN as well.
+void simplify_polyline(const double *x, const double *y, size_t n, double threshold, std::vector<QPointF> &out,
+                       std::vector<int> &starts, double flip_height, const Bbox *cull = nullptr);
+
+} // namespace velmora::plot
