@@ -4,7 +4,8 @@
 //
 // What an expression may hold:
 //  - names: column labels (or the names of the arrays given), `index` for a frame's row
-//    labels, names in backticks (`my column`), the constants True, False, inf and Inf;
+//    labels, names in backticks (`my column`), the constants True, False, None, inf and
+//    Inf;
 //  - numbers (1, 2.5, 1e-3, 0x1f, 1_000) and texts in single or double quotes with
 //    Python's escapes;
 //  - arithmetic + - * / % ** (right-associative) and unary - +, with NumPy's type rules
@@ -19,10 +20,10 @@
 //    and `A == [1, 2]` / `A != [1, 2]` as pandas reads them;
 //  - logic: and, or, not, and & | ~ with the precedence of and, or, not (pandas'
 //    parser); operands must be truth values;
-//  - parentheses and the fixed function table (expressionFunctions()): sin cos tan
-//    arcsin arccos arctan sinh cosh tanh arcsinh arccosh arctanh exp expm1 log log1p
-//    log10 sqrt abs floor ceil and arctan2(y, x); results are floats (float32 for a
-//    float32 argument);
+//  - parentheses and the fixed function table (expressionFunctions()): sin cos exp log
+//    expm1 log1p sqrt sinh cosh tanh arcsin arccos arctan arccosh arcsinh arctanh abs
+//    log10 floor ceil and arctan2(y, x); results are floats (float32 for a float32
+//    argument);
 //  - assignments `target = expression`, one statement per line (blank lines are
 //    skipped); a text of several lines must assign on every line.
 //
@@ -65,7 +66,7 @@ public:
 
     // `position`: 0-based character offset of the fault in `expression`, -1 when the
     // fault concerns the expression as a whole. The message reads
-    // "<what> at position <p> of '<expression>'" (without the position part for -1).
+    // "<what> at position <p> of '<expression>'", or "<what> in '<expression>'" for -1.
     ExpressionError(Reason reason, const QString &what, const QString &expression, qsizetype position);
 
     Reason reason() const noexcept { return reason_; }
@@ -145,8 +146,10 @@ public:
     // when every statement succeeded. ExpressionError when a statement does not assign.
     void assign(DataFrame &df) const;
 
-private:
+    // The parsed form (internal to the engine).
     struct Impl;
+
+private:
     explicit Expression(std::shared_ptr<const Impl> d);
     std::shared_ptr<const Impl> d_;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Column-parallel loops for large frames (internal to the frame library).
+// Column-parallel and row-parallel loops for large frames (internal to the frame library).
 #include <cstdint>
 #include <functional>
 
@@ -9,5 +9,15 @@ namespace velmora::frame::detail {
 // the columns are spread over a few threads; the first exception thrown is rethrown
 // on the calling thread after all threads have finished.
 void forEachColumn(std::int64_t n, std::int64_t rows, const std::function<void(std::int64_t)> &fn);
+
+// Runs fn(begin, end) over consecutive ranges covering [0, n). Ranges hold at least
+// `minPerThread` rows (the whole of [0, n) runs on the calling thread when n is
+// smaller than twice that), start at multiples of `align`, and go to at most 8
+// threads. The first exception thrown is rethrown after all threads have finished.
+void forEachRange(std::int64_t n, std::int64_t minPerThread, std::int64_t align,
+                  const std::function<void(std::int64_t, std::int64_t)> &fn);
+
+// The number of threads forEachRange would use for n rows.
+int rangeThreads(std::int64_t n, std::int64_t minPerThread);
 
 } // namespace velmora::frame::detail
