@@ -1,0 +1,602 @@
+#include "tabular/excel.h"
+
+#include "core/errors.h"
+#include "core/pyformat.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QXmlStreamReader>
+
+#include <freexl.h>
+#include <zip.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace velmora::tabular {
+
+namespace {
+
+using frame::Scalar;
+
+constexpr std::int64_t kNsPerDay = 86400LL * 1000000000LL;
+// Days from 1899-12-30 (the 1900 date system's day 0) to 1970-01-01.
+constexpr std::int64_t kDays1900 = 25569;
+// Days from 1904-01-01 to 1970-01-01.
+constexpr std::int64_t kDays1904 = 24107;
+// Excel's limits of a worksheet.
+constexpr std::int64_t kMaxRows = 1048576;
+constexpr std::int64_t kMaxCols = 16384;
+
+struct ZipCloser {
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+struct ZipFileCloser {
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+
+// Whether a number format shows dates or times (the first section, quoted literals
+// and bracketed codes other than elapsed hours, minutes and seconds removed).
+bool isDateFormat(const QString &code)
+{
+    static const QRegularExpression strip(QStringLiteral("\".*?\"|\\[(?!hh?\\]|mm?\\]|ss?\\])[^\\]]*\\]"));
+    static const QRegularExpression date(QStringLiteral("[^\\\\][dmhysDMHYS]"));
+    QString f = code.section(QLatin1Char(';'), 0, 0);
+    f.remove(strip);
+    return date.match(f).hasMatch();
+}
+
+bool isTimedeltaFormat(const QString &code)
+{
+    static const QRegularExpression td(QStringLiteral("\\[hh?\\](:mm(:ss(\\.0*)?)?)?|\\[mm?\\](:ss(\\.0*)?)?|\\[ss?\\](\\.0*)?"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return td.match(code.section(QLatin1Char(';'), 0, 0)).hasMatch();
+}
+
+QString builtinFormat(int id)
+{
+    static const QHash<int, QString> formats = {
+        {14, "mm-dd-yy"}, {15, "d-mmm-yy"}, {16, "d-mmm"}, {17, "mmm-yy"}, {18, "h:mm AM/PM"},
+        {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"}, {22, "m/d/yy h:mm"}, {45, "mm:ss"},
+        {46, "[h]:mm:ss"}, {47, "mmss.0"}};
+    return formats.value(id);
+}
+
+QString timeText(std::int64_t ms)
+{
+    const std::int64_t s = ms / 1000, rest = ms % 1000;
+    QString t = QStringLiteral("%1:%2:%3")
+                    .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(s % 60, 2, 10, QLatin1Char('0'));
+    if (rest)
+        t += QStringLiteral(".%1").arg(rest * 1000, 6, 10, QLatin1Char('0'));
+    return t;
+}
+
+// A serial date as the cell value read_excel hands over.
+Scalar serialDate(double value, bool date1904, bool timedelta)
+{
+    if (!std::isfinite(value) || std::abs(value) > 3.0e6)
+        return Scalar(value);   // no date: keep the number
+    if (timedelta) {
+        const std::int64_t ms = std::llround(value * 86400000.0);
+        const std::int64_t days = ms / 86400000;
+        const QString t = timeText(ms % 86400000);
+        return Scalar(days ? QStringLiteral("%1 day%2, %3").arg(days).arg(std::abs(days) == 1 ? "" : "s", t) : t);
+    }
+    double day = std::floor(value);
+    const double fraction = value - day;
+    const std::int64_t ms = std::llround(fraction * 86400000.0);
+    if (value >= 0 && value < 1 && ms < 86400000)
+        return Scalar(timeText(ms));
+    if (!date1904 && value > 0 && value < 60)
+        day += 1;   // the 1900 system counts a 29 February 1900 that never was
+    const std::int64_t epochDays = std::int64_t(day) - (date1904 ? kDays1904 : kDays1900);
+    return Scalar::timestamp(epochDays * kNsPerDay + ms * 1000000);
+}
+
+Scalar isoDate(const QString &text)
+{
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid())
+        return Scalar(text);
+    dt.setTimeZone(QTimeZone::utc());
+    return Scalar::timestamp(dt.toMSecsSinceEpoch() * 1000000);
+}
+
+// A number as pandas gets it: integral values as integers.
+Scalar number(double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 9.2e18)
+        return Scalar(std::int64_t(v));
+    return Scalar(v);
+}
+
+// "AB12" -> (row 11, column 27 - 1); false for another form.
+bool parseRef(QStringView r, std::int64_t &row, std::int64_t &col)
+{
+    qsizetype i = 0;
+    std::int64_t c = 0;
+    while (i < r.size() && r[i].isLetter() && r[i].unicode() < 128) {
+        c = c * 26 + (r[i].toUpper().unicode() - 'A' + 1);
+        if (c > kMaxCols)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == r.size())
+        return false;
+    bool ok = false;
+    const std::int64_t rr = r.mid(i).toLongLong(&ok);
+    if (!ok || rr < 1 || rr > kMaxRows)
+        return false;
+    row = rr - 1;
+    col = c - 1;
+    return true;
+}
+
+class XlsxBook final : public Workbook {
+public:
+    explicit XlsxBook(const QByteArray &bytes) : buffer_(bytes)
+    {
+        zip_error_t err;
+        zip_error_init(&err);
+        zip_source_t *src = zip_source_buffer_create(buffer_.constData(), zip_uint64_t(buffer_.size()), 0, &err);
+        if (!src)
+            throw FormatError(QStringLiteral("cannot read the workbook"));
+        zip_.reset(zip_open_from_source(src, ZIP_RDONLY, &err));
+        if (!zip_) {
+            zip_source_free(src);
+            zip_error_fini(&err);
+            throw FormatError(QStringLiteral("File is not a zip file"));
+        }
+        zip_error_fini(&err);
+        load();
+    }
+
+    QStringList sheetNames() const override { return names_; }
+
+    CellRows sheet(int index) const override
+    {
+        if (index < 0 || index >= paths_.size())
+            throw IndexError(QStringLiteral("worksheet index %1 out of range").arg(index));
+        return readSheet(paths_[index]);
+    }
+
+private:
+    // A whole entry, or nothing when the archive has no such entry.
+    std::optional<QByteArray> entry(const QString &name) const
+    {
+        const zip_int64_t idx = zip_name_locate(zip_.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (idx < 0)
+            return std::nullopt;
+        return readIndex(zip_uint64_t(idx), name);
+    }
+
+    QByteArray readIndex(zip_uint64_t idx, const QString &name) const
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip_.get(), idx, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            throw FormatError(QStringLiteral("broken workbook part %1").arg(name));
+        const std::uint64_t comp = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size;
+        if (st.size > comp * 1032 + 4096 || st.size > std::uint64_t(std::numeric_limits<qsizetype>::max() / 2))
+            throw FormatError(QStringLiteral("workbook part %1 claims an impossible size").arg(name));
+        std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(zip_.get(), idx, 0));
+        if (!f)
+            throw FormatError(QStringLiteral("cannot read workbook part %1").arg(name));
+        QByteArray out;
+        out.resize(qsizetype(st.size));
+        std::uint64_t got = 0;
+        while (got < st.size) {
+            const zip_int64_t k = zip_fread(f.get(), out.data() + got, st.size - got);
+            if (k <= 0)
+                throw FormatError(QStringLiteral("workbook part %1 ends early").arg(name));
+            got += std::uint64_t(k);
+        }
+        return out;
+    }
+
+    static QString resolve(const QString &base, const QString &target)
+    {
+        QString t = target;
+        if (t.startsWith(QLatin1Char('/')))
+            return t.mid(1);
+        QStringList parts = base.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        for (const QString &p : t.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            if (p == QLatin1String(".."))
+            {
+                if (!parts.isEmpty())
+                    parts.removeLast();
+            } else if (p != QLatin1String(".")) {
+                parts << p;
+            }
+        }
+        return parts.join(QLatin1Char('/'));
+    }
+
+    // Relationship id -> (type, target) of a .rels part.
+    static QHash<QString, std::pair<QString, QString>> relations(const QByteArray &xml)
+    {
+        QHash<QString, std::pair<QString, QString>> out;
+        QXmlStreamReader r(xml);
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == QLatin1String("Relationship")) {
+                const auto a = r.attributes();
+                out.insert(a.value(QLatin1String("Id")).toString(),
+                           {a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
+            }
+        }
+        if (r.hasError())
+            throw FormatError(QStringLiteral("broken workbook relationships: %1").arg(r.errorString()));
+        return out;
+    }
+
+    void load()
+    {
+        QString workbookPath = QStringLiteral("xl/workbook.xml");
+        if (auto rootRels = entry(QStringLiteral("_rels/.rels"))) {
+            for (const auto &[type, target] : relations(*rootRels))
+                if (type.endsWith(QLatin1String("/officeDocument")))
+                    workbookPath = resolve(QString(), target);
+        }
+        const auto wb = entry(workbookPath);
+        if (!wb)
+            throw FormatError(QStringLiteral("the workbook has no %1").arg(workbookPath));
+        const QString dir = workbookPath.section(QLatin1Char('/'), 0, -2);
+        const QString relsPath = (dir.isEmpty() ? QString() : dir + QLatin1Char('/')) + QStringLiteral("_rels/") +
+                                 workbookPath.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
+        QHash<QString, std::pair<QString, QString>> rels;
+        if (auto r = entry(relsPath))
+            rels = relations(*r);
+
+        QXmlStreamReader r(*wb);
+        QStringList ids;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (!r.isStartElement())
+                continue;
+            const auto a = r.attributes();
+            if (r.name() == QLatin1String("workbookPr")) {
+                const auto v = a.value(QLatin1String("date1904"));
+                date1904_ = v == QLatin1String("1") || v == QLatin1String("true");
+            } else if (r.name() == QLatin1String("sheet")) {
+                names_ << a.value(QLatin1String("name")).toString();
+                QString id;
+                for (const auto &attr : a)
+                    if (attr.name() == QLatin1String("id"))
+                        id = attr.value().toString();
+                ids << id;
+            }
+        }
+        if (r.hasError())
+            throw FormatError(QStringLiteral("broken workbook part: %1").arg(r.errorString()));
+        for (const QString &id : ids) {
+            const auto it = rels.constFind(id);
+            paths_ << (it == rels.constEnd() ? QString() : resolve(dir, it->second));
+        }
+        QString sharedPath = resolve(dir, QStringLiteral("sharedStrings.xml"));
+        QString stylesPath = resolve(dir, QStringLiteral("styles.xml"));
+        for (const auto &[type, target] : rels) {
+            if (type.endsWith(QLatin1String("/sharedStrings")))
+                sharedPath = resolve(dir, target);
+            else if (type.endsWith(QLatin1String("/styles")))
+                stylesPath = resolve(dir, target);
+        }
+        if (auto s = entry(sharedPath))
+            readSharedStrings(*s);
+        if (auto s = entry(stylesPath))
+            readStyles(*s);
+    }
+
+    // The text of an <si> or <is> element: its <t> parts, phonetic runs left out.
+    static QString richText(QXmlStreamReader &r)
+    {
+        QString out;
+        const QString end = r.name().toString();
+        int phonetic = 0;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                if (r.name() == QLatin1String("rPh"))
+                    ++phonetic;
+                else if (r.name() == QLatin1String("t") && !phonetic)
+                    out += r.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (r.isEndElement()) {
+                if (r.name() == QLatin1String("rPh"))
+                    --phonetic;
+                else if (r.name() == end)
+                    break;
+            }
+        }
+        return out;
+    }
+
+    void readSharedStrings(const QByteArray &xml)
+    {
+        QXmlStreamReader r(xml);
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == QLatin1String("si"))
+                shared_ << richText(r);
+        }
+        if (r.hasError())
+            throw FormatError(QStringLiteral("broken shared strings: %1").arg(r.errorString()));
+    }
+
+    void readStyles(const QByteArray &xml)
+    {
+        QHash<int, QString> custom;
+        QXmlStreamReader r(xml);
+        bool inCellXfs = false;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                const auto a = r.attributes();
+                if (r.name() == QLatin1String("numFmt")) {
+                    custom.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                } else if (r.name() == QLatin1String("cellXfs")) {
+                    inCellXfs = true;
+                } else if (inCellXfs && r.name() == QLatin1String("xf")) {
+                    const int id = a.value(QLatin1String("numFmtId")).toInt();
+                    const QString code = custom.contains(id) ? custom.value(id) : builtinFormat(id);
+                    xfDate_.push_back(!code.isEmpty() && isDateFormat(code));
+                    xfTimedelta_.push_back(!code.isEmpty() && isTimedeltaFormat(code));
+                }
+            } else if (r.isEndElement() && r.name() == QLatin1String("cellXfs")) {
+                inCellXfs = false;
+            }
+        }
+        if (r.hasError())
+            throw FormatError(QStringLiteral("broken styles: %1").arg(r.errorString()));
+    }
+
+    CellRows readSheet(const QString &path) const
+    {
+        if (path.isEmpty())
+            throw FormatError(QStringLiteral("worksheet without a part"));
+        const zip_int64_t idx = zip_name_locate(zip_.get(), path.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (idx < 0)
+            throw FormatError(QStringLiteral("the workbook has no %1").arg(path));
+        const QByteArray xml = readIndex(zip_uint64_t(idx), path);
+        std::map<std::int64_t, std::map<std::int64_t, Scalar>> cells;
+        std::int64_t cellCount = 0, maxRow = -1, maxCol = -1;
+        QXmlStreamReader r(xml);
+        std::int64_t row = -1, col = -1;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (!r.isStartElement())
+                continue;
+            if (r.name() == QLatin1String("row")) {
+                const auto rv = r.attributes().value(QLatin1String("r"));
+                bool ok = false;
+                const std::int64_t n = rv.toLongLong(&ok);
+                row = ok && n >= 1 && n <= kMaxRows ? n - 1 : row + 1;
+                if (row >= kMaxRows)
+                    throw FormatError(QStringLiteral("worksheet row beyond Excel's last row"));
+                col = -1;
+            } else if (r.name() == QLatin1String("c")) {
+                const auto a = r.attributes();
+                std::int64_t cr = row < 0 ? 0 : row, cc = col + 1;
+                const auto ref = a.value(QLatin1String("r"));
+                if (!ref.isEmpty() && !parseRef(ref, cr, cc))
+                    throw FormatError(QStringLiteral("bad cell reference %1").arg(ref.toString()));
+                if (cc >= kMaxCols)
+                    throw FormatError(QStringLiteral("worksheet column beyond Excel's last column"));
+                row = std::max(row, cr);
+                col = cc;
+                const QString type = a.value(QLatin1String("t")).toString();
+                const int style = a.value(QLatin1String("s")).toInt();
+                Scalar v = readCell(r, type, style);
+                if (v.isNone())
+                    continue;
+                cells[cr][cc] = std::move(v);
+                ++cellCount;
+                maxRow = std::max(maxRow, cr);
+                maxCol = std::max(maxCol, cc);
+            }
+        }
+        if (r.hasError())
+            throw FormatError(QStringLiteral("broken worksheet: %1").arg(r.errorString()));
+        const std::int64_t grid = (maxRow + 1) * (maxCol + 1);
+        if (grid > 100 * cellCount + 1000000)
+            throw FormatError(QStringLiteral("worksheet cells spread over %1 x %2 cells").arg(maxRow + 1).arg(maxCol + 1));
+        CellRows out(size_t(maxRow + 1));
+        for (auto &[rr, rowCells] : cells) {
+            auto &line = out[size_t(rr)];
+            line.resize(size_t(rowCells.rbegin()->first + 1));
+            for (auto &[cc, v] : rowCells)
+                line[size_t(cc)] = std::move(v);
+        }
+        return out;
+    }
+
+    Scalar readCell(QXmlStreamReader &r, const QString &type, int style) const
+    {
+        QString value;
+        bool haveValue = false;
+        QString inlineText;
+        bool haveInline = false;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                if (r.name() == QLatin1String("v")) {
+                    value = r.readElementText();
+                    haveValue = true;
+                } else if (r.name() == QLatin1String("is")) {
+                    inlineText = richText(r);
+                    haveInline = true;
+                } else {
+                    r.skipCurrentElement();
+                }
+            } else if (r.isEndElement() && r.name() == QLatin1String("c")) {
+                break;
+            }
+        }
+        if (type == QLatin1String("inlineStr"))
+            return haveInline ? Scalar(inlineText) : Scalar();
+        if (!haveValue)
+            return Scalar();
+        if (type == QLatin1String("s")) {
+            bool ok = false;
+            const qsizetype i = value.toLongLong(&ok);
+            if (!ok || i < 0 || i >= shared_.size())
+                throw FormatError(QStringLiteral("shared string %1 does not exist").arg(value));
+            return Scalar(shared_[i]);
+        }
+        if (type == QLatin1String("str"))
+            return Scalar(value);
+        if (type == QLatin1String("b"))
+            return Scalar(value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true"));
+        if (type == QLatin1String("e"))
+            return Scalar::nan();
+        if (type == QLatin1String("d"))
+            return isoDate(value.trimmed());
+        bool ok = false;
+        const double d = parsePyFloat(value, &ok);
+        if (!ok)
+            return Scalar(value);
+        if (style >= 0 && size_t(style) < xfDate_.size() && xfDate_[size_t(style)])
+            return serialDate(d, date1904_, xfTimedelta_[size_t(style)]);
+        return number(d);
+    }
+
+    QByteArray buffer_;
+    std::unique_ptr<zip_t, ZipCloser> zip_;
+    QStringList names_, paths_, shared_;
+    std::vector<bool> xfDate_, xfTimedelta_;
+    bool date1904_ = false;
+};
+
+class XlsBook final : public Workbook {
+public:
+    explicit XlsBook(const QString &path)
+    {
+        QFile f(path);
+        fileSize_ = f.size();
+        const QByteArray name = QFile::encodeName(path);
+        const int rc = freexl_open(name.constData(), &handle_);
+        if (rc != FREEXL_OK) {
+            if (handle_)
+                freexl_close(handle_);
+            handle_ = nullptr;
+            throw FormatError(QStringLiteral("cannot read the .xls workbook (error %1)").arg(rc));
+        }
+        unsigned int count = 0;
+        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+            count = 0;
+        unsigned int mode = 0;
+        if (freexl_get_info(handle_, FREEXL_BIFF_DATEMODE, &mode) == FREEXL_OK)
+            date1904_ = mode == FREEXL_BIFF_DATEMODE_1904;
+        for (unsigned int i = 0; i < count && i < 65536; ++i) {
+            const char *n = nullptr;
+            if (freexl_get_worksheet_name(handle_, (unsigned short)i, &n) != FREEXL_OK || !n)
+                names_ << QString();
+            else
+                names_ << QString::fromUtf8(n);
+        }
+    }
+    ~XlsBook() override
+    {
+        if (handle_)
+            freexl_close(handle_);
+    }
+    QStringList sheetNames() const override { return names_; }
+    CellRows sheet(int index) const override
+    {
+        if (index < 0 || index >= names_.size())
+            throw IndexError(QStringLiteral("worksheet index %1 out of range").arg(index));
+        if (freexl_select_active_worksheet(handle_, (unsigned short)index) != FREEXL_OK)
+            throw FormatError(QStringLiteral("cannot select worksheet %1").arg(names_[index]));
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
+            throw FormatError(QStringLiteral("cannot read worksheet %1").arg(names_[index]));
+        if (std::int64_t(rows) * cols > std::max<std::int64_t>(1000000, 64 * fileSize_))
+            throw FormatError(QStringLiteral("worksheet dimensions larger than the file"));
+        CellRows out(rows);
+        for (unsigned int r = 0; r < rows; ++r) {
+            auto &line = out[r];
+            line.resize(cols);
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(handle_, r, c, &v) != FREEXL_OK)
+                    throw FormatError(QStringLiteral("cannot read a cell of worksheet %1").arg(names_[index]));
+                line[c] = value(v);
+            }
+        }
+        return out;
+    }
+
+private:
+    Scalar value(const FreeXL_CellValue &v) const
+    {
+        switch (v.type) {
+        case FREEXL_CELL_INT: return Scalar(std::int64_t(v.value.int_value));
+        case FREEXL_CELL_DOUBLE: return number(v.value.double_value);
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT: return Scalar(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME: {
+            const QString t = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
+            QDateTime dt = QDateTime::fromString(t, v.type == FREEXL_CELL_DATE ? QStringLiteral("yyyy-MM-dd")
+                                                                                : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!dt.isValid())
+                return Scalar(t);
+            dt.setTimeZone(QTimeZone::utc());
+            return Scalar::timestamp(dt.toMSecsSinceEpoch() * 1000000);
+        }
+        case FREEXL_CELL_TIME: return Scalar(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
+        default: return Scalar();
+        }
+    }
+
+    const void *handle_ = nullptr;
+    QStringList names_;
+    qint64 fileSize_ = 0;
+    bool date1904_ = false;
+};
+
+QByteArray readWhole(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
+    return f.readAll();
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> openXlsxBuffer(const QByteArray &bytes) { return std::make_unique<XlsxBook>(bytes); }
+
+std::unique_ptr<Workbook> openXlsx(const QString &path) { return openXlsxBuffer(readWhole(path)); }
+
+std::unique_ptr<Workbook> openXls(const QString &path)
+{
+    if (!QFile::exists(path))
+        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
+    return std::make_unique<XlsBook>(path);
+}
+
+std::unique_ptr<Workbook> openWorkbook(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
+    const QByteArray head = f.read(8);
+    f.close();
+    if (head.startsWith("PK"))
+        return openXlsx(path);
+    if (head.startsWith("\xD0\xCF\x11\xE0"))
+        return openXls(path);
+    throw FormatError(QStringLiteral("Excel file format cannot be determined, you must specify an engine manually."));
+}
+
+} // namespace velmora::tabular

@@ -1,0 +1,61 @@
+#pragma once
+// Tables from text and from worksheet cells, as frames.
+//
+// Text tables follow the import wizard's options: a column separator (tab, runs of
+// white space, or a literal text), a row separator (end of line in any of its three
+// forms, or a literal text), lines to skip at the start and at the end, the header
+// line, a comment character and transposition. Fields may be quoted with '"' (a
+// doubled quote inside stands for one). Columns are typed as pandas' read_csv types
+// them: int64, float64 (also when a number column has missing entries), bool, and
+// object texts otherwise; pandas' default missing-value texts ("", "NA", "NaN",
+// "null", "#N/A", ...) are missing values.
+//
+// Worksheet cells become a frame as pandas' read_excel makes one with na_filter
+// and keep_default_na off: the first non-empty row gives the column names, empty
+// cells are empty texts, a column of numbers (numeric texts included) is int64 or
+// float64, a column of booleans (or their texts) bool, a column of dates
+// datetime64[ns], and anything mixed an object column of the cells as they are.
+#include "frame/dataframe.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace velmora::tabular {
+
+struct TextOptions {
+    enum class ColumnSeparator { Tab, Whitespace, Other };
+    ColumnSeparator columnSeparator = ColumnSeparator::Other;
+    QString otherColumn = QStringLiteral(",");
+    bool rowEndOfLine = true;                  // false: otherRow ends a row
+    QString otherRow = QStringLiteral(";");
+    int skipRows = 0;                          // lines dropped at the start
+    int skipFooter = 0;                        // lines dropped at the end
+    std::optional<int> header = 0;             // the header line among the remaining ones; none: no header
+    QString comment = QStringLiteral("#");     // empty: no comments
+    bool transpose = false;
+};
+
+// Text of a file's bytes: UTF-8 or UTF-16 by their byte-order mark, else UTF-8 when
+// the bytes are valid UTF-8, else Latin-1.
+QString decodeText(const QByteArray &bytes);
+
+// The table of a text. ValueError for options that make no sense (an empty
+// separator, negative counts) and for a line with more fields than the header.
+// Column names are always texts (numbered "0", "1", ... without a header).
+frame::DataFrame parseText(const QString &text, const TextOptions &options);
+// The same from a file (IOError when it cannot be read).
+frame::DataFrame readTextFile(const QString &path, const TextOptions &options);
+
+// One worksheet's cells, row by row: None for an empty cell, numbers, texts,
+// booleans, timestamps, and NaN for an error cell.
+using CellRows = std::vector<std::vector<frame::Scalar>>;
+frame::DataFrame sheetFrame(CellRows rows);
+
+// pandas' names for header cells: "Unnamed: i" for empty ones, "name.1", "name.2"
+// for repeats.
+std::vector<frame::Scalar> dedupNames(std::vector<frame::Scalar> names);
+
+} // namespace velmora::tabular

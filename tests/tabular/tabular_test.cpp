@@ -1,0 +1,445 @@
+// Table readers: text tables with the wizard's options, worksheet cells as pandas'
+// read_excel types them, .xlsx parts written by hand, a small .xls made with xlwt,
+// .npy and .npz arrays built byte by byte.
+#include "tabular/excel.h"
+#include "tabular/npy.h"
+#include "tabular/table.h"
+
+#include "core/errors.h"
+#include "testutil.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::tabular;
+using frame::DataFrame;
+using frame::Scalar;
+
+namespace {
+
+QStringList names(const DataFrame &df) { return df.columns().toStringList(); }
+
+QStringList cells(const DataFrame &df, std::int64_t j)
+{
+    QStringList out;
+    for (std::int64_t i = 0; i < df.rows(); ++i)
+        out << df.iat(i, j).repr();
+    return out;
+}
+
+QByteArray makeZip(const std::vector<std::pair<QString, QByteArray>> &entries, bool deflate = true)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *src = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(src);
+    zip_t *z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+    std::vector<QByteArray> keep;
+    for (const auto &[name, data] : entries) {
+        keep.push_back(data);
+        zip_source_t *s = zip_source_buffer(z, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
+        const zip_int64_t idx = zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE);
+        zip_set_file_compression(z, zip_uint64_t(idx), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    }
+    zip_close(z);
+    zip_source_open(src);
+    zip_source_seek(src, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(src);
+    zip_source_seek(src, 0, SEEK_SET);
+    QByteArray out(qsizetype(size), '\0');
+    zip_source_read(src, out.data(), zip_uint64_t(size));
+    zip_source_close(src);
+    zip_source_free(src);
+    return out;
+}
+
+QByteArray sheetXml(const QString &rows)
+{
+    return QStringLiteral("<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                          "<sheetData>%1</sheetData></worksheet>")
+        .arg(rows)
+        .toUtf8();
+}
+
+// A workbook of the given worksheets, with shared strings and a style table whose
+// xf 1 is a date format and xf 2 a time-of-day format.
+QByteArray workbook(const std::vector<std::pair<QString, QByteArray>> &sheets, const QStringList &shared, bool date1904 = false)
+{
+    QString wb = QStringLiteral("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                "<workbookPr date1904=\"%1\"/><sheets>")
+                     .arg(date1904 ? 1 : 0);
+    QString rels = QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+    std::vector<std::pair<QString, QByteArray>> entries;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        wb += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>").arg(sheets[i].first).arg(i + 1);
+        rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                               "relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>")
+                    .arg(i + 1);
+        entries.emplace_back(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheets[i].second);
+    }
+    wb += QStringLiteral("</sheets></workbook>");
+    rels += QStringLiteral("</Relationships>");
+    QString sst = QStringLiteral("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
+    for (const QString &s : shared)
+        sst += QStringLiteral("<si><t>%1</t></si>").arg(s);
+    sst += QStringLiteral("<si><r><t>rich </t></r><r><t>text</t></r><rPh><t>x</t></rPh></si></sst>");
+    const QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                              "<numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd\"/></numFmts>"
+                              "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"21\"/></cellXfs></styleSheet>";
+    entries.emplace_back("xl/workbook.xml", wb.toUtf8());
+    entries.emplace_back("xl/_rels/workbook.xml.rels", rels.toUtf8());
+    entries.emplace_back("xl/sharedStrings.xml", sst.toUtf8());
+    entries.emplace_back("xl/styles.xml", styles);
+    return makeZip(entries);
+}
+
+QByteArray npy(const QString &descr, const QString &shape, const QByteArray &data, bool fortran = false, int version = 1)
+{
+    QByteArray header = QStringLiteral("{'descr': '%1', 'fortran_order': %2, 'shape': %3, }")
+                            .arg(descr, fortran ? "True" : "False", shape)
+                            .toLatin1();
+    const int pre = version == 1 ? 10 : 12;
+    while ((pre + header.size() + 1) % 64)
+        header += ' ';
+    header += '\n';
+    QByteArray out("\x93NUMPY", 6);
+    out += char(version);
+    out += char(0);
+    if (version == 1) {
+        out += char(header.size() & 0xFF);
+        out += char(header.size() >> 8);
+    } else {
+        const quint32 n = quint32(header.size());
+        out.append(reinterpret_cast<const char *>(&n), 4);
+    }
+    return out + header + data;
+}
+
+template <class T> QByteArray raw(std::initializer_list<T> v, bool big = false)
+{
+    QByteArray out;
+    for (T x : v) {
+        char b[sizeof(T)];
+        std::memcpy(b, &x, sizeof(T));
+        if (big)
+            std::reverse(b, b + sizeof(T));
+        out.append(b, sizeof(T));
+    }
+    return out;
+}
+
+NpyArray readNpyBytes(const QByteArray &b) { return readNpyBuffer(std::as_bytes(std::span(b.constData(), size_t(b.size())))); }
+
+} // namespace
+
+// ---- text ----------------------------------------------------------------------------
+
+TEST(TextTable, TypesNamesAndMissingValues)
+{
+    const DataFrame df = parseText("a,b,c,d,a,\n1,1.5,x,True,7,\n2,NA,\"y,z\",False,8,\n3,2,\"q\"\"r\",True,,\n", {});
+    EXPECT_EQ(names(df), QStringList({"a", "b", "c", "d", "a.1", "Unnamed: 5"}));
+    EXPECT_EQ(df.dtypes(), QStringList({"int64", "float64", "object", "bool", "float64", "float64"}));
+    EXPECT_EQ(cells(df, 1), QStringList({"1.5", "nan", "2.0"}));
+    EXPECT_EQ(cells(df, 2), QStringList({"'x'", "'y,z'", "'q\"r'"}));
+}
+
+TEST(TextTable, WizardOptions)
+{
+    struct Case {
+        const char *what;
+        QString text;
+        TextOptions options;
+        QStringList names;
+        QStringList firstColumn;
+    };
+    TextOptions tab;
+    tab.columnSeparator = TextOptions::ColumnSeparator::Tab;
+    TextOptions ws;
+    ws.columnSeparator = TextOptions::ColumnSeparator::Whitespace;
+    TextOptions other;
+    other.otherColumn = "::";
+    TextOptions rows;
+    rows.rowEndOfLine = false;
+    TextOptions skips;
+    skips.skipRows = 2;
+    skips.skipFooter = 1;
+    TextOptions header;
+    header.header = 1;
+    TextOptions noHeader;
+    noHeader.header = std::nullopt;
+    TextOptions comment;
+    comment.comment = "%";
+    const std::vector<Case> cases = {
+        {"tab", "x\ty\n1\t2\n", tab, {"x", "y"}, {"1"}},
+        {"whitespace runs", "  x   y\n 1 \t 2\n", ws, {"x", "y"}, {"1"}},
+        {"literal separator", "x::y\n1::2\n", other, {"x", "y"}, {"1"}},
+        {"row separator", "x,y;1,2;3,4", rows, {"x", "y"}, {"1", "3"}},
+        {"CR and CRLF line ends", "x,y\r1,2\r\n3,4\r\n", {}, {"x", "y"}, {"1", "3"}},
+        {"skip rows and footer", "junk\nmore junk\nx,y\n1,2\n3,4\ntotal\n", skips, {"x", "y"}, {"1", "3"}},
+        {"header line", "title\nx,y\n1,2\n", header, {"x", "y"}, {"1"}},
+        {"no header", "1,2\n3,4\n", noHeader, {"0", "1"}, {"1", "3"}},
+        {"comments and blank lines", "x,y\n\n1,2 % note\n%all comment\n3,4\n", comment, {"x", "y"}, {"1", "3"}},
+        {"short rows padded", "x,y,z\n1\n2,3\n", {}, {"x", "y", "z"}, {"1", "2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataFrame df = parseText(c.text, c.options);
+        EXPECT_EQ(names(df), c.names);
+        EXPECT_EQ(cells(df, 0), c.firstColumn);
+    }
+}
+
+TEST(TextTable, TransposeAndErrors)
+{
+    TextOptions t;
+    t.transpose = true;
+    const DataFrame df = parseText("x,y\n1,2\n3,4\n", t);
+    EXPECT_EQ(names(df), QStringList({"0", "1"}));
+    EXPECT_EQ(cells(df, 1), QStringList({"3", "4"}));
+    EXPECT_EQ(df.dtypes(), QStringList({"int64", "int64"}));
+    const DataFrame mixed = parseText("x,y\n1,a\n", t);
+    EXPECT_EQ(mixed.dtypes(), QStringList({"object"}));
+
+    EXPECT_THROW(parseText("x,y\n1,2,3\n", {}), ValueError);
+    EXPECT_THROW(parseText("", {}), ValueError);
+    TextOptions bad;
+    bad.otherColumn.clear();
+    EXPECT_THROW(parseText("x\n", bad), ValueError);
+    bad = {};
+    bad.skipRows = -1;
+    EXPECT_THROW(parseText("x\n", bad), ValueError);
+    bad = {};
+    bad.header = 5;
+    EXPECT_THROW(parseText("x\n1\n", bad), ValueError);
+    // A header with no data rows is a table without cells, not an error.
+    EXPECT_EQ(parseText("x,y\n", {}).shape(), (std::pair<std::int64_t, std::int64_t>(0, 2)));
+}
+
+TEST(TextTable, Encodings)
+{
+    EXPECT_EQ(decodeText("\xEF\xBB\xBF\xC2\xB5"), QString::fromUtf8("\u00b5"));
+    EXPECT_EQ(decodeText(QByteArray("\xFF\xFEx\0y\0", 6)), "xy");
+    EXPECT_EQ(decodeText(QByteArray("\xFE\xFF\0x", 4)), "x");
+    EXPECT_EQ(decodeText("\xB5"), QString::fromUtf8("\u00b5"));   // not UTF-8: Latin-1
+}
+
+// ---- worksheet cells -------------------------------------------------------------------
+
+TEST(SheetFrame, TypesAsReadExcelGivesThem)
+{
+    // Reference: pandas 1.5 read_excel(na_filter=False, keep_default_na=False) of the
+    // same cells written with openpyxl.
+    const Scalar E = Scalar();   // an empty cell
+    const Scalar ts = Scalar::timestamp(1577934245000000000LL);   // 2020-01-02 03:04:05
+    CellRows rows = {
+        {Scalar("a"), Scalar(std::int64_t(5)), Scalar("c"), Scalar("d"), E, Scalar("f"), Scalar("g"), Scalar("a"), Scalar("t"), Scalar(1.5)},
+        {Scalar(std::int64_t(1)), Scalar(1.5), Scalar("012"), Scalar(true), E, ts, Scalar::nan(), Scalar(std::int64_t(3)), Scalar("1"), Scalar(true)},
+        {Scalar(std::int64_t(2)), Scalar(std::int64_t(2)), Scalar("x"), Scalar(false), E, ts, Scalar("NA"), Scalar(std::int64_t(4)), Scalar("2"), Scalar(std::int64_t(1))},
+        {E, Scalar(std::int64_t(3)), Scalar("7"), Scalar(true), E, E, E, E, Scalar(" 3"), Scalar(2.5)},
+        {},
+    };
+    const DataFrame df = sheetFrame(rows);
+    EXPECT_EQ(names(df), QStringList({"a", "5", "c", "d", "Unnamed: 4", "f", "g", "a.1", "t", "1.5"}));
+    EXPECT_EQ(df.dtypes(), QStringList({"object", "float64", "object", "bool", "object", "datetime64[ns]", "object",
+                                        "object", "int64", "float64"}));
+    EXPECT_EQ(cells(df, 0), QStringList({"1", "2", "''"}));
+    EXPECT_EQ(cells(df, 6), QStringList({"nan", "'NA'", "''"}));
+    EXPECT_EQ(df.iat(2, 5).str(), "NaT");
+    EXPECT_EQ(cells(df, 9), QStringList({"1.0", "1.0", "2.5"}));
+}
+
+TEST(SheetFrame, EmptyAndHeaderOnly)
+{
+    EXPECT_EQ(sheetFrame({}).shape(), (std::pair<std::int64_t, std::int64_t>(0, 0)));
+    EXPECT_EQ(sheetFrame({{Scalar(), Scalar()}, {}}).shape(), (std::pair<std::int64_t, std::int64_t>(0, 0)));
+    const DataFrame h = sheetFrame({{Scalar("x"), Scalar("y")}});
+    EXPECT_EQ(h.shape(), (std::pair<std::int64_t, std::int64_t>(0, 2)));
+    // Leading blank rows are skipped; the header is the first row with cells.
+    const DataFrame lead = sheetFrame({{}, {Scalar("x")}, {Scalar(std::int64_t(1))}});
+    EXPECT_EQ(names(lead), QStringList({"x"}));
+    EXPECT_EQ(lead.rows(), 1);
+}
+
+// ---- .xlsx -----------------------------------------------------------------------------
+
+TEST(Xlsx, CellKindsStylesAndSheets)
+{
+    const QByteArray s1 = sheetXml(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>inline</t></is></c>"
+        "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>1</v></c><c r=\"E1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"F1\" t=\"s\"><v>1</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\" t=\"b\"><v>1</v></c><c r=\"C2\" t=\"str\"><f>A1</f><v>formula</v></c>"
+        "<c r=\"D2\" s=\"1\"><v>43832.5</v></c><c r=\"E2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"F2\" s=\"2\"><v>0.5</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\"><f>1+1</f><v>2.5</v></c><c><v>0</v></c></row>");
+    const QByteArray s2 = sheetXml("<row><c><v>1E3</v></c></row>");
+    velmora::test::TempDir dir;
+    QFile f(dir.file("book.xlsx"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(workbook({{"First", s1}, {"Second", s2}}, {"name", "when"}));
+    f.close();
+    const auto book = openWorkbook(dir.file("book.xlsx"));
+    EXPECT_EQ(book->sheetNames(), QStringList({"First", "Second"}));
+    const CellRows rows = book->sheet(0);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0].repr(), "'name'");
+    EXPECT_EQ(rows[0][1].repr(), "'inline'");
+    EXPECT_EQ(rows[0][2].repr(), "'rich text'");
+    EXPECT_EQ(rows[1][0].repr(), "1");
+    EXPECT_EQ(rows[1][1].repr(), "True");
+    EXPECT_EQ(rows[1][2].repr(), "'formula'");
+    EXPECT_EQ(rows[1][3].repr(), "Timestamp('2020-01-02 12:00:00')");
+    EXPECT_TRUE(std::isnan(rows[1][4].toDouble()));
+    EXPECT_EQ(rows[1][5].repr(), "'12:00:00'");
+    EXPECT_TRUE(rows[2].empty());
+    EXPECT_EQ(rows[3][0].repr(), "2.5");
+    EXPECT_EQ(rows[3][1].repr(), "0");   // no reference: the column after the last one
+    EXPECT_EQ(book->sheet(1).at(0).at(0).repr(), "1000");
+}
+
+TEST(Xlsx, Date1904AndBrokenWorkbooks)
+{
+    const QByteArray s = sheetXml("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>1</v></c></row>");
+    const auto book = openXlsxBuffer(workbook({{"S", s}}, {}, true));
+    EXPECT_EQ(book->sheet(0)[0][1].repr(), "Timestamp('1904-01-02 00:00:00')");
+
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"not a zip", "hello"},
+        {"no workbook part", makeZip({{"x.xml", "<a/>"}})},
+        {"broken XML", workbook({{"S", "<worksheet><sheetData><row><c><v>1</v></row>"}}, {})},
+        {"shared string out of range", workbook({{"S", sheetXml("<row><c t=\"s\"><v>99</v></c></row>")}}, {})},
+        {"reference past the last column", workbook({{"S", sheetXml("<row><c r=\"ZZZZ1\"><v>1</v></c></row>")}}, {})},
+        {"cells spread thin", workbook({{"S", sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                                       "<row r=\"1000000\"><c r=\"XFD1000000\"><v>1</v></c></row>")}},
+                                       {})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(
+            {
+                const auto b = openXlsxBuffer(c.bytes);
+                for (int i = 0; i < b->sheetNames().size(); ++i)
+                    b->sheet(i);
+            },
+            Error);
+    }
+}
+
+// ---- .xls ------------------------------------------------------------------------------
+
+TEST(Xls, SmallWorkbookMadeWithXlwt)
+{
+    const auto book = openWorkbook(QStringLiteral(VELMORA_SOURCE_DIR "/tests/tabular/data/small.xls"));
+    EXPECT_EQ(book->sheetNames(), QStringList({"First", "Second"}));
+    const DataFrame df = sheetFrame(book->sheet(0));
+    EXPECT_EQ(names(df), QStringList({"name", "n", "x", "when"}));
+    EXPECT_EQ(df.dtypes(), QStringList({"object", "int64", "float64", "datetime64[ns]"}));
+    EXPECT_EQ(cells(df, 2), QStringList({"1.5", "2.5"}));
+    EXPECT_EQ(cells(df, 3), QStringList({"Timestamp('2020-01-02 00:00:00')", "Timestamp('2021-03-04 00:00:00')"}));
+    EXPECT_EQ(cells(sheetFrame(book->sheet(1)), 0), QStringList({"7", "8"}));
+    velmora::test::TempDir dir;
+    QFile f(dir.file("bad.xls"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x'));
+    f.close();
+    EXPECT_THROW(openWorkbook(dir.file("bad.xls")), FormatError);
+    EXPECT_THROW(openWorkbook(dir.file("missing.xls")), IOError);
+}
+
+// ---- .npy and .npz -------------------------------------------------------------------------
+
+TEST(Npy, TypesOrdersAndLayouts)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString dtype;
+        std::vector<std::int64_t> shape;
+        QString frameType;
+        QStringList values;
+    };
+    const std::vector<Case> cases = {
+        {"float64", npy("<f8", "(3,)", raw<double>({1.5, -2, 3})), "float64", {3}, "float64", {"1.5", "-2.0", "3.0"}},
+        {"big-endian int32", npy(">i4", "(2,)", raw<std::int32_t>({-5, 7}, true)), "int32", {2}, "int64", {"-5", "7"}},
+        {"uint8", npy("|u1", "(2,)", QByteArray("\xff\x01", 2)), "uint8", {2}, "int64", {"255", "1"}},
+        {"float16", npy("<f2", "(2,)", raw<std::uint16_t>({0x3C00, 0xC000})), "float16", {2}, "float32", {"1.0", "-2.0"}},
+        {"bool", npy("|b1", "(2,)", QByteArray("\x01\x00", 2)), "bool", {2}, "bool", {"True", "False"}},
+        {"fortran order", npy("<i8", "(2, 3)", raw<std::int64_t>({1, 4, 2, 5, 3, 6}), true), "int64", {2, 3}, "int64",
+         {"1", "2", "3", "4", "5", "6"}},
+        {"unicode text", npy("<U2", "(2,)", raw<std::uint32_t>({'a', 'b', 0xB5, 0})), "str64", {2}, "object", {"'ab'", "'\u00b5'"}},
+        {"bytes", npy("|S3", "(1,)", QByteArray("hi\0", 3)), "bytes24", {1}, "object", {"'hi'"}},
+        {"datetime64[s]", npy("<M8[s]", "(1,)", raw<std::int64_t>({86400})), "datetime64[s]", {1}, "datetime64[ns]",
+         {"Timestamp('1970-01-02 00:00:00')"}},
+        {"version 2 header", npy("<f4", "(1,)", raw<float>({0.5f}), false, 2), "float32", {1}, "float32", {"0.5"}},
+        {"empty", npy("<f8", "(0, 4)", {}), "float64", {0, 4}, "float64", {}},
+        {"0-d", npy("<f8", "()", raw<double>({2})), "float64", {}, "float64", {"2.0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const NpyArray a = readNpyBytes(c.bytes);
+        EXPECT_EQ(a.dtypeName, c.dtype);
+        EXPECT_EQ(a.shape, c.shape);
+        EXPECT_EQ(a.values.dtypeName(), c.frameType);
+        QStringList got;
+        for (std::int64_t i = 0; i < a.values.size(); ++i)
+            got << a.values.at(i).repr();
+        EXPECT_EQ(got, c.values);
+    }
+}
+
+TEST(Npy, RefusedArrays)
+{
+    const std::vector<std::pair<const char *, QByteArray>> cases = {
+        {"object", npy("|O", "(1,)", QByteArray(8, '\0'))},
+        {"structured", QByteArray("\x93NUMPY\x01\x00", 8) + QByteArray("\x3c\x00", 2) +
+                           "{'descr': [('a', '<f8')], 'fortran_order': False, 'shape': (1,), }    \n" + QByteArray(8, '\0')},
+        {"complex", npy("<c16", "(1,)", QByteArray(16, '\0'))},
+        {"too few bytes", npy("<f8", "(3,)", raw<double>({1}))},
+        {"shape overflowing", npy("<f8", "(4294967296, 4294967296, 16)", {})},
+        {"no magic", QByteArray("NUMPY....")},
+        {"header past the end", QByteArray("\x93NUMPY\x01\x00\xff\x7f{", 11)},
+        {"expression in the header", npy("<f8", "__import__('os')", {})},
+        {"missing key", QByteArray("\x93NUMPY\x01\x00\x16\x00{'descr': '<f8', }    \n", 32)},
+    };
+    for (const auto &[what, bytes] : cases)
+        EXPECT_THROW(readNpyBytes(bytes), ValueError) << what;
+    const QByteArray good = npy("<i2", "(3,)", raw<std::int16_t>({1, 2, 3}));
+    for (int cut = 0; cut < good.size(); ++cut)
+        EXPECT_THROW(readNpyBytes(good.left(cut)), ValueError) << cut;
+}
+
+TEST(Npz, MembersInOrderStoredOrDeflated)
+{
+    for (bool deflate : {false, true}) {
+        const QByteArray z = makeZip({{"x.npy", npy("<f8", "(2,)", raw<double>({1, 2}))},
+                                      {"y.npy", npy("<i8", "(1, 2)", raw<std::int64_t>({3, 4}))},
+                                      {"noext", npy("|b1", "(1,)", QByteArray("\x01", 1))}},
+                                     deflate);
+        const auto members = readNpzBuffer(z);
+        ASSERT_EQ(members.size(), 3u);
+        EXPECT_EQ(members[0].first, "x");
+        EXPECT_EQ(members[1].first, "y");
+        EXPECT_EQ(members[2].first, "noext");
+        EXPECT_EQ(members[1].second.shape, (std::vector<std::int64_t>{1, 2}));
+    }
+    EXPECT_TRUE(readNpzBuffer(makeZip({})).empty());
+    EXPECT_THROW(readNpzBuffer("not a zip"), ValueError);
+    EXPECT_THROW(readNpzBuffer(makeZip({{"a.npy", "plain text"}})), ValueError);
+    EXPECT_THROW(readNpzBuffer(makeZip({{"o.npy", npy("|O", "(1,)", QByteArray(8, '\0'))}})), ValueError);
+    velmora::test::TempDir dir;
+    QFile f(dir.file("a.npz"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(makeZip({{"a.npy", npy("<f8", "(1,)", raw<double>({5}))}}));
+    f.close();
+    EXPECT_EQ(readNpz(dir.file("a.npz")).at(0).second.values.at(0).repr(), "5.0");
+    EXPECT_THROW(readNpz(dir.file("missing.npz")), IOError);
+}
