@@ -64,8 +64,8 @@ bool isMarkedJson(const AttrMeta &m)
 QStringList readAttrStrings(const Handle &h, const QString &name, const AttrMeta &m)
 {
     const hid_t id = m.attr;
-    return readStrings(m.type, m.space, size_t(m.points), [id](hid_t mem, void *buf) { return H5Aread(id, mem, buf); },
-                       attrWhere(h, name));
+    return readStrings(id, m.type, m.space, size_t(m.points),
+                       [id](hid_t mem, void *buf) { return H5Aread(id, mem, buf); }, attrWhere(h, name));
 }
 
 [[noreturn]] void wrongKind(const Handle &h, const QString &name, const AttrMeta &m, const char *wanted)
@@ -163,6 +163,11 @@ QStringList Attributes::names() const
 {
     auto h = valid(owner_, "node");
     auto lock = lockLibrary();
+    // HDF5 1.10 lists attributes through a table that it frees wrongly when
+    // one of them cannot be decoded. Looking up a name no attribute has first
+    // decodes them one by one, failing cleanly on a damaged one.
+    if (H5Aexists(h->id, "\x01velmora: no such attribute\x01") < 0)
+        raise(Kind::Format, QStringLiteral("cannot list the attributes of %1").arg(where(*h)));
     NameList list;
     hsize_t idx = 0;
     if (H5Aiterate2(h->id, H5_INDEX_NAME, H5_ITER_INC, &idx, collectName, &list) < 0)

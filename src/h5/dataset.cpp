@@ -290,7 +290,7 @@ QStringList Dataset::readTexts() const
     if (m.dtype != DType::Text && m.dtype != DType::VarText)
         throw FormatError(QStringLiteral("%1 holds %2, not texts").arg(whereText, QLatin1String(dtypeName(m.dtype))));
     const hid_t id = h->id;
-    return readStrings(m.type, m.space, size_t(m.points),
+    return readStrings(id, m.type, m.space, size_t(m.points),
                        [id](hid_t mem, void *buf) { return H5Dread(id, mem, H5S_ALL, H5S_ALL, H5P_DEFAULT, buf); },
                        whereText);
 }

@@ -10,8 +10,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include <set>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 VELMORA_LOGGER("velmora.h5")
@@ -23,14 +27,39 @@ namespace detail {
 namespace {
 
 bool g_bloscRegistered = false;
+std::atomic<bool> g_anyDamaged{false};
+std::set<std::pair<std::uint64_t, std::uint64_t>> g_damagedFiles;   // device, inode; under the lock
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity(const QString &path)
+{
+    struct stat st;
+    const QByteArray bytes = QFile::encodeName(path);
+    if (::stat(bytes.constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(std::uint64_t(st.st_dev), std::uint64_t(st.st_ino));
+}
+thread_local std::shared_ptr<const FileRef> t_currentFile;
+
+// HDF5 closes every open file at exit; a damaged one must stay untouched.
+void closeLibraryAtExit()
+{
+    if (!g_anyDamaged)
+        H5close();
+}
+
+// Errors that mean HDF5 could not make sense of the file's metadata.
+bool stackShowsDamage();
 
 void initLibrary()
 {
+    H5dont_atexit();
     H5open();
+    std::atexit(closeLibraryAtExit);
     // Errors are reported through exceptions; HDF5 must not print its stack.
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
     g_bloscRegistered = register_blosc(nullptr, nullptr) >= 0 && H5Zfilter_avail(FILTER_BLOSC) > 0;
     H5Eclear2(H5E_DEFAULT);
+    registerReferenceConversion();
     if (!g_bloscRegistered)
         qCWarning(logger) << "the Blosc filter could not be registered with HDF5";
 }
@@ -60,6 +89,14 @@ std::vector<StackEntry> stackEntries()
     return entries;
 }
 
+bool stackShowsDamage()
+{
+    for (const StackEntry &e : stackEntries())
+        if (e.minor == H5E_CANTDECODE || e.minor == H5E_BADMESG || e.minor == H5E_CANTLOAD)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::unique_lock<std::recursive_mutex> lockLibrary()
@@ -78,9 +115,17 @@ std::unique_lock<std::recursive_mutex> lockLibrary()
     return lock;
 }
 
+FileRef::FileRef(QString p) : path(std::move(p))
+{
+    if (const auto id = fileIdentity(path)) {
+        device = id->first;
+        inode = id->second;
+    }
+}
+
 Handle::~Handle()
 {
-    if (id < 0)
+    if (id < 0 || (file && file->damaged))
         return;
     auto lock = lockLibrary();
     herr_t r = 0;
@@ -132,6 +177,12 @@ hid_t innermostMinor()
 
 void raise(Kind kind, const QString &message)
 {
+    if (t_currentFile && stackShowsDamage()) {
+        t_currentFile->damaged = true;
+        g_anyDamaged = true;
+        g_damagedFiles.emplace(t_currentFile->device, t_currentFile->inode);
+        kind = Kind::Format;
+    }
     const QString detail = takeErrorDetail();
     const QString text = detail.isEmpty() ? message : message + QStringLiteral(": ") + detail;
     switch (kind) {
@@ -158,8 +209,8 @@ void checkAllocation(double bytes, const QString &whatText)
                           .arg(whatText).arg(bytes, 0, 'g', 4));
 }
 
-QStringList readStrings(hid_t type, hid_t space, size_t n, const std::function<herr_t(hid_t, void *)> &read,
-                        const QString &whatText)
+QStringList readStrings(hid_t object, hid_t type, hid_t space, size_t n,
+                        const std::function<herr_t(hid_t, void *)> &read, const QString &whatText)
 {
     QStringList out;
     if (n == 0)
@@ -167,6 +218,7 @@ QStringList readStrings(hid_t type, hid_t space, size_t n, const std::function<h
     TypeId mem(H5Tcopy(type));
     if (H5Tis_variable_str(type) > 0) {
         checkAllocation(double(n) * sizeof(char *), whatText);
+        checkVarTextHeap(object, n, read, whatText);
         std::vector<char *> ptrs(n, nullptr);
         if (read(mem, ptrs.data()) < 0)
             raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
@@ -200,8 +252,13 @@ std::shared_ptr<Handle> valid(const std::shared_ptr<Handle> &h, const char *what
 {
     if (!h)
         throw IOError(QStringLiteral("no %1 (the handle is empty)").arg(QLatin1String(what)));
+    if (h->file && h->file->damaged)
+        throw FormatError(QStringLiteral("cannot use %1: the file is damaged (an earlier read failed)").arg(where(*h)));
+    t_currentFile = h->file;
     return h;
 }
+
+void noCurrentFile() { t_currentFile.reset(); }
 
 // ---- types ------------------------------------------------------------------
 
@@ -279,30 +336,65 @@ TypeId varTextType(bool marked)
     return t;
 }
 
+namespace {
+// Whether a stored type is the standard little- or big-endian form of t: a
+// type with odd precision or bit offsets (or a damaged type message) is not
+// one of ours, and HDF5's conversions of such types are not to be trusted.
+bool isStandard(hid_t type, DType t)
+{
+    static const struct {
+        DType t;
+        hid_t (*le)();
+        hid_t (*be)();
+    } forms[] = {
+        {DType::Float32, [] { return H5T_IEEE_F32LE; }, [] { return H5T_IEEE_F32BE; }},
+        {DType::Float64, [] { return H5T_IEEE_F64LE; }, [] { return H5T_IEEE_F64BE; }},
+        {DType::Int8, [] { return H5T_STD_I8LE; }, [] { return H5T_STD_I8BE; }},
+        {DType::Int16, [] { return H5T_STD_I16LE; }, [] { return H5T_STD_I16BE; }},
+        {DType::Int32, [] { return H5T_STD_I32LE; }, [] { return H5T_STD_I32BE; }},
+        {DType::Int64, [] { return H5T_STD_I64LE; }, [] { return H5T_STD_I64BE; }},
+        {DType::UInt8, [] { return H5T_STD_U8LE; }, [] { return H5T_STD_U8BE; }},
+        {DType::UInt16, [] { return H5T_STD_U16LE; }, [] { return H5T_STD_U16BE; }},
+        {DType::UInt32, [] { return H5T_STD_U32LE; }, [] { return H5T_STD_U32BE; }},
+        {DType::UInt64, [] { return H5T_STD_U64LE; }, [] { return H5T_STD_U64BE; }},
+    };
+    for (const auto &f : forms)
+        if (f.t == t)
+            return H5Tequal(type, f.le()) > 0 || H5Tequal(type, f.be()) > 0;
+    return false;
+}
+} // namespace
+
 DType classify(hid_t type)
 {
     const size_t size = H5Tget_size(type);
     switch (H5Tget_class(type)) {
-    case H5T_FLOAT:
-        return size == 4 ? DType::Float32 : size == 8 ? DType::Float64 : DType::Other;
+    case H5T_FLOAT: {
+        const DType t = size == 4 ? DType::Float32 : size == 8 ? DType::Float64 : DType::Other;
+        return t != DType::Other && isStandard(type, t) ? t : DType::Other;
+    }
     case H5T_INTEGER: {
         const bool isSigned = H5Tget_sign(type) == H5T_SGN_2;
+        DType t = DType::Other;
         switch (size) {
-        case 1: return isSigned ? DType::Int8 : DType::UInt8;
-        case 2: return isSigned ? DType::Int16 : DType::UInt16;
-        case 4: return isSigned ? DType::Int32 : DType::UInt32;
-        case 8: return isSigned ? DType::Int64 : DType::UInt64;
-        default: return DType::Other;
+        case 1: t = isSigned ? DType::Int8 : DType::UInt8; break;
+        case 2: t = isSigned ? DType::Int16 : DType::UInt16; break;
+        case 4: t = isSigned ? DType::Int32 : DType::UInt32; break;
+        case 8: t = isSigned ? DType::Int64 : DType::UInt64; break;
+        default: break;
         }
+        return t != DType::Other && isStandard(type, t) ? t : DType::Other;
     }
     case H5T_BITFIELD:
         // PyTables writes booleans as an 8-bit bitfield.
-        return size == 1 ? DType::Bool : DType::Other;
+        return H5Tequal(type, H5T_STD_B8LE) > 0 || H5Tequal(type, H5T_STD_B8BE) > 0 ? DType::Bool : DType::Other;
     case H5T_ENUM: {
         // h5py's booleans: an enum of FALSE = 0 and TRUE = 1.
         if (size != 1 || H5Tget_nmembers(type) != 2)
             return DType::Other;
         TypeId base(H5Tget_super(type));
+        if (!isStandard(base, DType::Int8) && !isStandard(base, DType::UInt8))
+            return DType::Other;
         TypeId nat(H5Tget_native_type(type, H5T_DIR_ASCEND));
         for (int i = 0; i < 2; ++i) {
             char *name = H5Tget_member_name(nat, unsigned(i));
@@ -432,13 +524,19 @@ Kind openFailureKind()
 File File::create(const QString &path)
 {
     auto lock = lockLibrary();
+    noCurrentFile();
     const QByteArray bytes = QFile::encodeName(path);
+    // A damaged file still held by HDF5 is unlinked first, so that the new
+    // file is a new one to HDF5 as well.
+    const auto identity = fileIdentity(path);
+    if (identity && g_damagedFiles.count(*identity) && !QFile::remove(path))
+        throw IOError(QStringLiteral("cannot create \"%1\": the damaged file there cannot be removed").arg(path));
     PlistId fapl = fileAccess();
     const hid_t id = H5Fcreate(bytes.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
     if (id < 0)
         raise(Kind::IO, QStringLiteral("cannot create \"%1\"").arg(path));
     File f;
-    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(FileRef{path}), QStringLiteral("/"));
+    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(path), QStringLiteral("/"));
     f.writable_ = true;
     return f;
 }
@@ -446,11 +544,16 @@ File File::create(const QString &path)
 File File::open(const QString &path, Mode mode)
 {
     auto lock = lockLibrary();
+    noCurrentFile();
     const QFileInfo info(path);
     if (!info.exists())
         throw IOError(QStringLiteral("cannot open \"%1\": no such file").arg(path));
     if (info.isDir())
         throw IOError(QStringLiteral("cannot open \"%1\": it is a folder").arg(path));
+    const auto identity = fileIdentity(path);
+    if (identity && g_damagedFiles.count(*identity))
+        throw FormatError(QStringLiteral("cannot open \"%1\": the file was found damaged earlier; "
+                                         "the program must be restarted to read it again").arg(path));
     const QByteArray bytes = QFile::encodeName(path);
     const htri_t isHdf5 = H5Fis_hdf5(bytes.constData());
     if (isHdf5 < 0)
@@ -469,7 +572,7 @@ File File::open(const QString &path, Mode mode)
                         : QStringLiteral("cannot open \"%1\"").arg(path));
     }
     File f;
-    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(FileRef{path}), QStringLiteral("/"));
+    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(path), QStringLiteral("/"));
     f.writable_ = mode == Mode::ReadWrite;
     return f;
 }
@@ -514,6 +617,11 @@ void File::close()
     if (!h_)
         return;
     auto lock = lockLibrary();
+    if (h_->file->damaged) {
+        h_.reset();   // left open: see FileRef
+        return;
+    }
+    t_currentFile = h_->file;
     const hid_t id = std::exchange(h_->id, -1);
     const QString path = h_->file->path;
     h_.reset();
@@ -538,25 +646,35 @@ PlistId linkCreation()
 }
 
 // The kind of what a link leads to, without following external links (a file
-// must not open other files behind its reader's back). Missing: nullopt.
-std::optional<NodeKind> linkTarget(hid_t loc, const QByteArray &path)
+// must not open other files behind its reader's back). Missing: nullopt. A
+// link or object HDF5 cannot read is a FormatError.
+std::optional<NodeKind> linkTarget(const Handle &h, const QByteArray &path)
 {
-    H5L_info_t linfo;
-    if (H5Lget_info(loc, path.constData(), &linfo, H5P_DEFAULT) < 0) {
-        H5Eclear2(H5E_DEFAULT);
+    auto unreadable = [&] {
+        raise(Kind::Format, QStringLiteral("cannot read the node %1").arg(where(h, QString::fromUtf8(path))));
+    };
+    const htri_t exists = H5Lexists(h.id, path.constData(), H5P_DEFAULT);
+    if (exists < 0)
+        unreadable();
+    if (exists == 0)
         return std::nullopt;
-    }
+    H5L_info_t linfo;
+    if (H5Lget_info(h.id, path.constData(), &linfo, H5P_DEFAULT) < 0)
+        unreadable();
     if (linfo.type != H5L_TYPE_HARD && linfo.type != H5L_TYPE_SOFT)
         return NodeKind::Other;
-    if (H5Oexists_by_name(loc, path.constData(), H5P_DEFAULT) <= 0) {
+    const bool soft = linfo.type == H5L_TYPE_SOFT;
+    const htri_t target = H5Oexists_by_name(h.id, path.constData(), H5P_DEFAULT);
+    if (target < 0 && !soft)
+        unreadable();
+    if (target <= 0) {
+        // A soft link leading nowhere.
         H5Eclear2(H5E_DEFAULT);
-        return linfo.type == H5L_TYPE_SOFT ? std::optional<NodeKind>(NodeKind::Other) : std::nullopt;
+        return soft ? std::optional<NodeKind>(NodeKind::Other) : std::nullopt;
     }
     H5O_info_t oinfo;
-    if (H5Oget_info_by_name2(loc, path.constData(), &oinfo, H5O_INFO_BASIC, H5P_DEFAULT) < 0) {
-        H5Eclear2(H5E_DEFAULT);
-        return NodeKind::Other;
-    }
+    if (H5Oget_info_by_name2(h.id, path.constData(), &oinfo, H5O_INFO_BASIC, H5P_DEFAULT) < 0)
+        unreadable();
     switch (oinfo.type) {
     case H5O_TYPE_GROUP: return NodeKind::Group;
     case H5O_TYPE_DATASET: return NodeKind::Dataset;
@@ -566,7 +684,7 @@ std::optional<NodeKind> linkTarget(hid_t loc, const QByteArray &path)
 
 // Walks a path component by component; nullopt when some part is missing or
 // an inner part is not a group.
-std::optional<NodeKind> resolve(hid_t loc, const QString &path)
+std::optional<NodeKind> resolve(const Handle &h, const QString &path)
 {
     const QStringList parts = components(path);
     if (parts.isEmpty())
@@ -574,7 +692,7 @@ std::optional<NodeKind> resolve(hid_t loc, const QString &path)
     QString prefix = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
     for (int i = 0; i < parts.size(); ++i) {
         prefix += parts[i];
-        const std::optional<NodeKind> k = linkTarget(loc, prefix.toUtf8());
+        const std::optional<NodeKind> k = linkTarget(h, prefix.toUtf8());
         if (!k)
             return std::nullopt;
         if (i + 1 < parts.size() && *k != NodeKind::Group)
@@ -684,14 +802,14 @@ bool Group::exists(const QString &path) const
 {
     auto h = valid(h_, "group");
     auto lock = lockLibrary();
-    return resolve(h->id, path).has_value();
+    return resolve(*h, path).has_value();
 }
 
 NodeKind Group::kind(const QString &path) const
 {
     auto h = valid(h_, "group");
     auto lock = lockLibrary();
-    const std::optional<NodeKind> k = resolve(h->id, path);
+    const std::optional<NodeKind> k = resolve(*h, path);
     if (!k)
         throw IOError(QStringLiteral("no node %1").arg(where(*h, path)));
     return *k;
@@ -708,7 +826,7 @@ std::vector<Node> Group::children() const
     std::vector<Node> out;
     out.reserve(list.names.size());
     for (const QByteArray &n : list.names)
-        out.push_back({QString::fromUtf8(n), linkTarget(h->id, n).value_or(NodeKind::Other)});
+        out.push_back({QString::fromUtf8(n), linkTarget(*h, n).value_or(NodeKind::Other)});
     return out;
 }
 
@@ -725,7 +843,7 @@ Group Group::group(const QString &path) const
 {
     auto h = valid(h_, "group");
     auto lock = lockLibrary();
-    const std::optional<NodeKind> k = resolve(h->id, path);
+    const std::optional<NodeKind> k = resolve(*h, path);
     if (!k)
         throw IOError(QStringLiteral("no group %1").arg(where(*h, path)));
     if (*k != NodeKind::Group)
@@ -743,7 +861,7 @@ Dataset Group::dataset(const QString &path) const
 {
     auto h = valid(h_, "group");
     auto lock = lockLibrary();
-    const std::optional<NodeKind> k = resolve(h->id, path);
+    const std::optional<NodeKind> k = resolve(*h, path);
     if (!k)
         throw IOError(QStringLiteral("no dataset %1").arg(where(*h, path)));
     if (*k != NodeKind::Dataset)
@@ -761,7 +879,7 @@ Group Group::createGroup(const QString &name, std::optional<Filters> filters) co
     checkChildName(name, "group");
     auto lock = lockLibrary();
     const QByteArray bytes = name.toUtf8();
-    if (linkTarget(h->id, bytes))
+    if (linkTarget(*h, bytes))
         throw IOError(QStringLiteral("cannot create group %1: the name is taken").arg(where(*h, name)));
     PlistId lcpl = linkCreation();
     const hid_t id = H5Gcreate2(h->id, bytes.constData(), lcpl, H5P_DEFAULT, H5P_DEFAULT);
@@ -816,7 +934,7 @@ Dataset Group::createRaw(const QString &name, DType type, const Shape &shape, co
     auto lock = lockLibrary();
     const QByteArray bytes = name.toUtf8();
     const QString whereText = where(*h, name);
-    if (linkTarget(h->id, bytes))
+    if (linkTarget(*h, bytes))
         throw IOError(QStringLiteral("cannot create dataset %1: the name is taken").arg(whereText));
 
     const bool chunked = storage.layout == Storage::Layout::Chunked;
@@ -889,7 +1007,7 @@ Dataset Group::createTextArray(const QString &name, const QStringList &texts, Te
                              .arg(whereText).arg(texts.size()));
     auto lock = lockLibrary();
     const QByteArray bytes = name.toUtf8();
-    if (linkTarget(h->id, bytes))
+    if (linkTarget(*h, bytes))
         throw IOError(QStringLiteral("cannot create dataset %1: the name is taken").arg(whereText));
 
     std::vector<QByteArray> utf8;

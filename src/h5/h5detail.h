@@ -5,6 +5,7 @@
 
 #include <hdf5.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -15,8 +16,17 @@ namespace velmora::h5::detail {
 // (error printing off, Blosc registered) on first use.
 std::unique_lock<std::recursive_mutex> lockLibrary();
 
+// What the handles of one open file share. A file whose metadata HDF5 failed
+// to decode is marked damaged: HDF5 1.10 can leave such metadata half-built
+// in its cache and crash when it frees it, so the layer makes no further call
+// on that file, not even to close it.
+// HDF5 shares one open file among all opens of the same device and inode,
+// so a damaged file stays damaged for this process even when opened anew.
 struct FileRef {
+    explicit FileRef(QString p);
     QString path;
+    std::uint64_t device = 0, inode = 0;
+    mutable std::atomic<bool> damaged{false};
 };
 
 // An open HDF5 object (file, group or dataset) with the file it belongs to
@@ -109,10 +119,18 @@ inline hid_t check(hid_t id, const QString &message)
 // when it is beyond the machine's memory (a damaged file claiming a huge shape).
 void checkAllocation(double bytes, const QString &whatText);
 
-// Reads n texts of a string type (fixed or variable length) through read,
-// which is given the memory type and the buffer.
-QStringList readStrings(hid_t type, hid_t space, size_t n, const std::function<herr_t(hid_t, void *)> &read,
-                        const QString &whatText);
+// Reads n texts of a string type (fixed or variable length) of object (an
+// attribute or a dataset) through read, which is given the memory type and
+// the buffer.
+QStringList readStrings(hid_t object, hid_t type, hid_t space, size_t n,
+                        const std::function<herr_t(hid_t, void *)> &read, const QString &whatText);
+
+// Variable-length texts live in HDF5's global heap, which has no checksum
+// and which HDF5 1.10 reads without bounds checks: FormatError unless every
+// text of object lies inside its heap collection (heap.cpp).
+void checkVarTextHeap(hid_t object, size_t n, const std::function<herr_t(hid_t, void *)> &read,
+                      const QString &whatText);
+void registerReferenceConversion();
 
 // I/O of 1-D Blosc datasets on several threads (blosc.cpp): whole writes,
 // reads of any range. False when the dataset does not qualify and HDF5's own
@@ -120,6 +138,10 @@ QStringList readStrings(hid_t type, hid_t space, size_t n, const std::function<h
 bool bloscWrite(const Handle &h, DType memory, const void *data, std::uint64_t count);
 bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, std::uint64_t count);
 
+// The handle, checked: IOError when empty, FormatError when its file is
+// damaged. Also makes its file the one a failure of this thread is charged to.
 std::shared_ptr<Handle> valid(const std::shared_ptr<Handle> &h, const char *what);
+// No file to charge failures to (opening and creating files).
+void noCurrentFile();
 
 } // namespace velmora::h5::detail

@@ -5,6 +5,8 @@
 #include "core/errors.h"
 #include "testutil.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,6 +181,38 @@ TEST_F(Attrs, LargeValuesFit)
     EXPECT_EQ(f.attrs().readValue(QStringLiteral("big")), Value(big));
     EXPECT_EQ(f.attrs().readTexts(QStringLiteral("datalist")), names);
     EXPECT_EQ(f.attrs().readTexts(QStringLiteral("json")), names);
+}
+
+TEST_F(Attrs, TextsOutsideTheirHeapAreReportedNotRead)
+{
+    {
+        File f = File::create(path);
+        f.root().createGroup(QStringLiteral("g")).attrs().writeText(QStringLiteral("vlmtype"), QStringLiteral("sampleData"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The text lives in a global heap collection: "GCOL", version, size, then
+    // objects of index, references, reserved and size. Claim a huge first object.
+    const qsizetype heap = bytes.indexOf("GCOL");
+    ASSERT_GT(heap, 0);
+    ASSERT_EQ(bytes[heap + 16], 1);
+    for (int i = 0; i < 7; ++i)
+        bytes[heap + 24 + i] = char(0x7f);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    File f = File::open(path);
+    Attributes a = f.group(QStringLiteral("g")).attrs();
+    EXPECT_EQ(a.names(), QStringList{QStringLiteral("vlmtype")});
+    try {
+        a.readText(QStringLiteral("vlmtype"));
+        ADD_FAILURE() << "no error";
+    } catch (const FormatError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"vlmtype\""))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
+    }
+    EXPECT_THROW(a.readValue(QStringLiteral("vlmtype")), FormatError);
 }
 
 TEST_F(Attrs, WrongKindOrMissingNamesAttributeNodeAndFile)

@@ -6,6 +6,7 @@
 #include "testutil.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,15 @@ void readEverything(const Group &g)
             Dataset d = g.dataset(n.name);
             for (const QString &a : d.attrs().names())
                 d.attrs().readValue(a);
-            if (isNumeric(d.dtype()))
+            if (isNumeric(d.dtype())) {
                 d.read<double>();
+                if (d.rank() == 1 && d.size() > 10)
+                    d.readSlice<double>({3}, {d.size() - 5});
+            } else if (d.dtype() == DType::Text || d.dtype() == DType::VarText) {
+                d.readTexts();
+            } else if (d.dtype() == DType::Bool) {
+                d.read<std::uint8_t>();
+            }
         }
     }
 }
@@ -246,32 +254,69 @@ TEST_F(Files, TruncatedFilesFailCleanly)
     }
 }
 
+// Damaged bytes anywhere in a file: ours (checksummed metadata) and files of
+// h5py (oldest format, no checksums) and PyTables with Blosc.
 TEST_F(Files, DamagedBytesNeverCrash)
 {
     writeSampleStore(path);
-    QFile whole(path);
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    const QByteArray bytes = whole.readAll();
-    whole.close();
-    std::mt19937 rng(11);
-    for (int trial = 0; trial < 60; ++trial) {
-        QByteArray damaged = bytes;
-        std::uniform_int_distribution<qsizetype> at(0, damaged.size() - 1);
-        for (int k = 0; k < 8; ++k)
-            damaged[at(rng)] = char(rng());
-        const QString part = dir.file(QStringLiteral("damaged%1.h5").arg(trial));
-        QFile out(part);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(damaged);
-        out.close();
-        try {
-            File f = File::open(part);
-            readEverything(f.root());
-        } catch (const IOError &) {
-            // Damage to the metadata is reported; damage to sample bytes,
-            // which carry no checksum, just changes values.
+    const QString data = QStringLiteral(VELMORA_SOURCE_DIR "/tests/h5/data/");
+    for (const QString &source : {path, data + QStringLiteral("h5py-earliest.h5"), data + QStringLiteral("pytables-blosc.h5")}) {
+        SCOPED_TRACE(source.toStdString());
+        QFile whole(source);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        whole.close();
+        readEverything(File::open(source).root());   // intact, it reads
+        std::mt19937 rng(11);
+        for (int trial = 0; trial < 150; ++trial) {
+            QByteArray damaged = bytes;
+            std::uniform_int_distribution<qsizetype> at(0, damaged.size() - 1);
+            const int hits = 1 + int(rng() % 12);
+            for (int k = 0; k < hits; ++k)
+                damaged[at(rng)] = char(rng());
+            const QString part = dir.file(QStringLiteral("damaged-%1-%2.h5").arg(QFileInfo(source).baseName()).arg(trial));
+            QFile out(part);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(damaged);
+            out.close();
+            try {
+                File f = File::open(part);
+                readEverything(f.root());
+            } catch (const IOError &) {
+                // Damage to the metadata is reported; damage to sample bytes,
+                // which carry no checksum, just changes values.
+            }
         }
     }
+}
+
+TEST_F(Files, ADamagedFileIsLeftAloneUntilReplaced)
+{
+    writeSampleStore(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // Break the checksum of the last object header.
+    const qsizetype at = bytes.lastIndexOf("OHDR");
+    ASSERT_GT(at, 0);
+    bytes[at + 8] = char(bytes[at + 8] ^ 0x5a);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    {
+        File f = File::open(path);
+        EXPECT_THROW(readEverything(f.root()), FormatError);
+        // Nothing more is asked of HDF5 about that file.
+        EXPECT_THROW(f.root().children(), FormatError);
+    }
+    EXPECT_THROW(File::open(path), FormatError);
+    // Writing a new file in its place works, and the new file reads.
+    {
+        File f = File::create(path);
+        f.attrs().writeInt(QStringLiteral("fresh"), 1);
+    }
+    EXPECT_EQ(File::open(path).attrs().readInt(QStringLiteral("fresh")), 1);
 }
 
 TEST_F(Files, WorkerThreadsAreSerialised)
