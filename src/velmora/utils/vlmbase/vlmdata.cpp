@@ -8,6 +8,7 @@
 #include "dsp/medfilt.h"
 #include "dsp/savgol.h"
 #include "dsp/wavelets.h"
+#include "frame/expr.h"
 #include "h5/h5.h"
 #include "velmora/apps/preprocessing/baseline.h"
 #include "velmora/apps/signalfrequency/ephys_nlm.h"
@@ -529,6 +530,29 @@ void VlmDataSweep::dropmanydata(const std::vector<std::pair<qint64, qint64>> &in
 {
     for (auto &[name, channel] : channels_)
         channel.dropmanydata(index);
+}
+
+EvalResult VlmDataSweep::rundataeval(const std::optional<std::pair<qint64, qint64>> &index,
+                                     const std::optional<QString> &exper) const
+{
+    std::vector<std::pair<QString, NdArray>> vardict;
+    vardict.reserve(size_t(channels_.size()));
+    for (const auto &[name, channel] : channels_) {
+        const NdArray &samples = channel.data();
+        vardict.emplace_back(name, index ? sliceRange(samples, SampleRange{index->first, index->second}) : samples);
+    }
+    EvalResult answer;
+    try {
+        if (!exper)
+            throw TypeError(QStringLiteral("no expression to evaluate"));
+        answer.result = frame::evaluate(*exper, vardict);
+        answer.ok = true;
+    } catch (const Error &e) {
+        answer.message = e.message();
+    } catch (const std::exception &e) {
+        answer.message = QString::fromLocal8Bit(e.what());
+    }
+    return answer;
 }
 
 VlmDataSweep VlmDataSweep::deepcopy() const

@@ -120,6 +120,14 @@ private:
 
 using ChannelMap = NamedMap<VlmChannel>;
 
+// The answer of an evaluation over a sweep's channels: ok with the result array, or
+// not ok with the failure's message.
+struct EvalResult {
+    bool ok = false;
+    NdArray result;
+    QString message;
+};
+
 class VlmDataSweep {
 public:
     VlmDataSweep(ChannelMap channels, QString name);
@@ -149,6 +157,13 @@ public:
     // Forwarded to every channel in order; stops at the first failing channel.
     void dropdata(qint64 start, qint64 end);
     void dropmanydata(const std::vector<std::pair<qint64, qint64>> &index);
+    // Evaluates exper (numexpr's language, see frame/expr.h) with each channel name
+    // standing for its samples, or for samples index.first..index.second-1 (slice
+    // rules) when index is given; the samples are read where they lie. Any failure of
+    // the evaluation, no expression included, is answered with ok false and its
+    // message. Changes nothing.
+    EvalResult rundataeval(const std::optional<std::pair<qint64, qint64>> &index = std::nullopt,
+                           const std::optional<QString> &exper = std::nullopt) const;
 
     VlmDataSweep deepcopy() const;
 

@@ -719,3 +719,41 @@ TEST(ConditioningFunctions, FixedFilters)
         }
     }
 }
+
+// ---- expressions over a sweep --------------------------------------------------------
+
+TEST(VlmDataSweep, RundataevalOverTheChannels)
+{
+    VlmDataSweep s = sweepOf(QStringLiteral("sweep0"),
+                             {{QStringLiteral("I"), VlmChannel(NdArray::fromVector<float>({1, 2, 3, 4, 5}), infoOf("I", "pA"))},
+                              {QStringLiteral("V"), VlmChannel(NdArray::fromVector<float>({10, 20, 30, 40, 50}), infoOf("V", "mV"))},
+                              {QStringLiteral("T"), ramp(3)}});
+    const EvalResult all = s.rundataeval(std::nullopt, QStringLiteral("I * 2 + V"));
+    ASSERT_TRUE(all.ok) << all.message.toStdString();
+    EXPECT_EQ(all.result.dtype(), DType::Float32);   // float32 samples stay float32
+    EXPECT_EQ(all.result.toDoubleVector(), (std::vector<double>{12, 24, 36, 48, 60}));
+
+    const EvalResult part = s.rundataeval(std::pair<qint64, qint64>{1, 3}, QStringLiteral("V / I"));
+    ASSERT_TRUE(part.ok) << part.message.toStdString();
+    EXPECT_EQ(part.result.toDoubleVector(), (std::vector<double>{10, 10}));
+    // Every channel cut to the range, here to the three samples of T too.
+    const EvalResult cut = s.rundataeval(std::pair<qint64, qint64>{-3, 100}, QStringLiteral("I + T"));
+    ASSERT_TRUE(cut.ok) << cut.message.toStdString();
+    EXPECT_EQ(cut.result.toDoubleVector(), (std::vector<double>{3, 5, 7}));
+    const EvalResult none = s.rundataeval(std::pair<qint64, qint64>{4, 2}, QStringLiteral("I + V"));
+    ASSERT_TRUE(none.ok) << none.message.toStdString();
+    EXPECT_EQ(none.result.size(), 0u);
+
+    // Failures come back as (false, message) and change nothing.
+    for (const char *bad : {"I + T", "I +", "X * 2", "__import__('os')"}) {
+        const EvalResult r = s.rundataeval(std::nullopt, QString::fromLatin1(bad));
+        EXPECT_FALSE(r.ok) << bad;
+        EXPECT_FALSE(r.message.isEmpty()) << bad;
+    }
+    EXPECT_FALSE(s.rundataeval().ok);
+    EXPECT_EQ(s[QStringLiteral("I")].data().toDoubleVector(), (std::vector<double>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(s[QStringLiteral("T")].size(), 3);
+
+    const VlmDataSweep empty(ChannelMap{}, QStringLiteral("sweep0"));
+    EXPECT_FALSE(empty.rundataeval(std::nullopt, QStringLiteral("I * 2")).ok);
+}
