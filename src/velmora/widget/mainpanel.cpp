@@ -1249,13 +1249,18 @@ void MainPanel::getlatestverion(std::function<void(std::optional<QString>)> done
     QNetworkRequest request(updateAddress());
     request.setTransferTimeout(kUpdateTimeoutMs);
     QNetworkReply *reply = network()->get(request);
-    // A document far beyond any release list is not read into memory.
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-        if (received > kUpdateDocumentLimit || total > kUpdateDocumentLimit) {
-            traceLine(QStringLiteral("the update document is larger than %1 bytes").arg(kUpdateDocumentLimit));
-            reply->abort();
-        }
+    // A document far beyond any release list is not read into memory: refused when it
+    // announces such a length, or once that much has arrived.
+    auto refuseOversize = [reply](qint64 size) {
+        if (size <= kUpdateDocumentLimit || !reply->isRunning())
+            return;
+        traceLine(QStringLiteral("the update document is larger than %1 bytes").arg(kUpdateDocumentLimit));
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, refuseOversize] {
+        refuseOversize(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, refuseOversize] { refuseOversize(reply->bytesAvailable()); });
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         std::optional<QString> latest;

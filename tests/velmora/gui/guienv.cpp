@@ -139,8 +139,8 @@ QString MarkingTranslator::translate(const char *context, const char *sourceText
     return QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText);
 }
 
-CannedHttpServer::CannedHttpServer(int status, QByteArray body, QByteArray extraHeaders)
-    : status_(status), body_(std::move(body)), extraHeaders_(std::move(extraHeaders))
+CannedHttpServer::CannedHttpServer(int status, QByteArray body, QByteArray extraHeaders, bool keepOpen)
+    : status_(status), body_(std::move(body)), extraHeaders_(std::move(extraHeaders)), keepOpen_(keepOpen)
 {
     server_.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
@@ -158,14 +158,15 @@ CannedHttpServer::CannedHttpServer(int status, QByteArray body, QByteArray extra
                 pending->answered = true;
                 ++requests_;
                 QByteArray response = "HTTP/1.1 " + QByteArray::number(status_) + " Status\r\n"
-                                      "Content-Type: application/json\r\nConnection: close\r\n";
+                                      "Content-Type: application/json\r\n";
                 if (extraHeaders_.isEmpty())
                     response += "Content-Length: " + QByteArray::number(body_.size()) + "\r\n";
                 else
                     response += extraHeaders_;
                 response += "\r\n" + body_;
                 socket->write(response);
-                socket->disconnectFromHost();
+                if (!keepOpen_)
+                    socket->disconnectFromHost();
             });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }

@@ -3,6 +3,7 @@
 // modal dialog, settings edits, a translator that marks every text with its context,
 // and a one-shot local HTTP server for the update check.
 #include "core/record.h"
+#include "testutil.h"
 #include "velmora/widget/mainpanel.h"
 
 #include <QMessageBox>
@@ -51,9 +52,11 @@ public:
 };
 
 // A local HTTP server that answers every request with one canned response.
+// extraHeaders replace the Content-Length line; with keepOpen the connection stays
+// open after the response (a body shorter than announced then never ends).
 class CannedHttpServer : public QObject {
 public:
-    CannedHttpServer(int status, QByteArray body, QByteArray extraHeaders = QByteArray());
+    CannedHttpServer(int status, QByteArray body, QByteArray extraHeaders = QByteArray(), bool keepOpen = false);
     QString url() const;
     int requests() const { return requests_; }
 
@@ -62,6 +65,7 @@ private:
     int status_;
     QByteArray body_;
     QByteArray extraHeaders_;
+    bool keepOpen_;
     int requests_ = 0;
 };
 

@@ -1,0 +1,248 @@
+// Window base choice, themes, icons, window style and plotting style.
+#include "guitest.h"
+
+#include "velmora/config/configparams.h"
+
+#include <QActionGroup>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace velmora::test {
+namespace {
+
+struct BaseCase {
+    std::optional<QString> stored;
+    const char *system;
+    bool frameless;
+    const char *windowstyle;
+    bool store;
+};
+
+TEST(WindowBase, ChoosesThePairByStyleAndSystem)
+{
+    const BaseCase cases[] = {
+        {std::nullopt, "Windows", true, "frameless", true},
+        {std::nullopt, "Linux", true, "frameless", true},
+        {std::nullopt, "Darwin", false, "default", true},
+        {std::nullopt, "FreeBSD", false, "default", true},
+        {QString("frameless"), "Linux", true, "frameless", false},
+        {QString("frameless"), "Windows", true, "frameless", false},
+        {QString("frameless"), "Darwin", false, "frameless", false},
+        {QString("default"), "Linux", false, "default", false},
+        {QString("Frameless"), "Windows", false, "Frameless", false},
+        {QString(""), "Windows", false, "", false},
+    };
+    for (const BaseCase &c : cases) {
+        const WindowBase base = chooseWindowBase(c.stored, QString::fromLatin1(c.system));
+        const std::string label = c.stored.value_or("<none>").toStdString() + " on " + c.system;
+        EXPECT_EQ(base.frameless, c.frameless) << label;
+        EXPECT_EQ(base.windowstyle, c.windowstyle) << label;
+        EXPECT_EQ(base.store, c.store) << label;
+    }
+}
+
+TEST(WindowBase, TheProcessChoiceFollowsTheStoredSetting)
+{
+    // The defaults store "default": the plain window, nothing written back.
+    const WindowBase &base = windowBase();
+    EXPECT_EQ(&base, &windowBase());
+    EXPECT_FALSE(base.frameless);
+    EXPECT_EQ(base.windowstyle, "default");
+    EXPECT_FALSE(base.store);
+}
+
+QImage iconImage(const QIcon &icon) { return icon.pixmap(QSize(24, 24)).toImage(); }
+
+// The shell with the theme set to `style` in the settings, as at start.
+struct ThemeFixture {
+    explicit ThemeFixture(const QString &stored)
+    {
+        setSetting("General", "theme", stored);
+        panel = std::make_unique<MainPanel>(MainPanel::CallbackTable{}, standardBase());
+    }
+    ~ThemeFixture() { setSetting("General", "theme", QStringLiteral("lightblue")); }
+    std::unique_ptr<MainPanel> panel;
+};
+
+TEST(Theme, TheMenuListsEveryThemeExclusivelyWithTheFirstChecked)
+{
+    ThemeFixture f("lightblue");
+    MainPanel &p = *f.panel;
+    const QList<QAction *> entries = p.menuContainer.value("menuAppearance")->actions();
+    ASSERT_EQ(entries.size(), int(stylelist().size()));
+    for (int i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i]->text(), stylenames()[i]);
+        EXPECT_TRUE(entries[i]->isCheckable());
+        EXPECT_EQ(entries[i]->isChecked(), i == 0);
+        EXPECT_TRUE(entries[i]->objectName().isEmpty());
+        EXPECT_EQ(entries[i]->actionGroup(), p.themeGroup);
+    }
+    EXPECT_TRUE(p.themeGroup->isExclusive());
+    EXPECT_EQ(p.menu_theme_, p.menuContainer.value("menuAppearance"));
+    // Not catalogue actions: not registered, not re-translated, no icon.
+    for (QAction *entry : entries)
+        EXPECT_FALSE(p.actionContainer.values().contains(static_cast<VLMAction *>(entry)));
+}
+
+TEST(Theme, StartAppliesTheStoredThemeAndWritesIt)
+{
+    ThemeFixture f(stylenames()[1]);
+    MainPanel &p = *f.panel;
+    // Construction applies nothing.
+    EXPECT_TRUE(p.window()->styleSheet().isEmpty());
+    EXPECT_TRUE(p.actionContainer.value("actionCascade")->icon().isNull());
+
+    p.update_theme_event();
+    const ThemeEntry &second = stylelist()[1];
+    const QList<QAction *> entries = p.menu_theme_->actions();
+    for (int i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i]->isChecked(), i == 1);
+    EXPECT_EQ(setting("General", "theme").asString(), second.name);
+    EXPECT_EQ(setting("General", "iconstyle").asString(), second.icostyle);
+    const QByteArray file = settingsFileText();
+    EXPECT_TRUE(file.contains(("theme = " + second.name).toUtf8())) << file.toStdString();
+    EXPECT_TRUE(file.contains(("iconstyle = " + second.icostyle).toUtf8()));
+    EXPECT_EQ(p.window()->styleSheet(), CommonHelper::readQss(second.qssfile));
+    EXPECT_FALSE(p.window()->styleSheet().isEmpty());
+    EXPECT_EQ(p.skinstyle(), second.icostyle);
+    EXPECT_EQ(iconImage(p.actionContainer.value("actionCascade")->icon()),
+              iconImage(QIcon(iconPath(second.icostyle, "cascade"))));
+}
+
+TEST(Theme, AnUnknownStoredThemeKeepsTheFirstCheckedAndFallsBack)
+{
+    ThemeFixture f("no-such-theme");
+    MainPanel &p = *f.panel;
+    p.update_theme_event();
+    EXPECT_TRUE(p.menu_theme_->actions().first()->isChecked());
+    EXPECT_EQ(p.window()->styleSheet(), CommonHelper::readQss(stylelist().front().qssfile));
+    EXPECT_EQ(setting("General", "iconstyle").asString(), stylelist().front().icostyle);
+}
+
+TEST(Theme, PickingAThemeAppliesItAtOnceEvenWhenAlreadyChecked)
+{
+    ThemeFixture f("lightblue");
+    MainPanel &p = *f.panel;
+    p.update_theme_event();
+    QAction *dark = p.menu_theme_->actions()[2];
+    dark->trigger();
+    EXPECT_EQ(p.theme.style, dark->text());
+    EXPECT_EQ(setting("General", "theme").asString(), dark->text());
+    EXPECT_EQ(p.window()->styleSheet(), CommonHelper::readQss(stylelist()[2].qssfile));
+    EXPECT_EQ(iconImage(p.menuContainer.value("menuLanguage")->icon()),
+              iconImage(QIcon(iconPath(stylelist()[2].icostyle, "language"))));
+
+    // Triggering the checked entry again stores and applies it again.
+    setSetting("General", "theme", QStringLiteral("stale"));
+    p.window()->setStyleSheet(QString());
+    dark->trigger();
+    EXPECT_EQ(setting("General", "theme").asString(), dark->text());
+    EXPECT_FALSE(p.window()->styleSheet().isEmpty());
+}
+
+TEST(Theme, IconsGoToEveryRowThatNamesOne)
+{
+    ThemeFixture f("lightblue");
+    MainPanel &p = *f.panel;
+    p.setqss();
+    for (auto table : {MainPanel::actions(), MainPanel::hiddenactions()})
+        for (const ActionRow &row : table) {
+            if (row.isSeparator())
+                continue;
+            VLMAction *action = p.actionContainer.value(QString::fromUtf8(row.obname));
+            // The register holds the "frameless" window-style action; neither has an icon.
+            EXPECT_EQ(action->icon().isNull(), row.ico == nullptr) << row.obname;
+        }
+    for (const MenuRow &row : MainPanel::menuBarmenu())
+        EXPECT_TRUE(p.menuContainer.value(row.obname)->icon().isNull()) << row.obname;
+    for (auto table : {MainPanel::menuBarsubmenus(), MainPanel::menufiggroupmenu()})
+        for (const MenuRow &row : table)
+            EXPECT_FALSE(p.menuContainer.value(row.obname)->icon().isNull()) << row.obname;
+    // Shared icon names give the same picture.
+    EXPECT_EQ(iconImage(p.actionContainer.value("actionHistoChart")->icon()),
+              iconImage(p.actionContainer.value("actionHistweightsPlot")->icon()));
+    for (QAction *entry : p.menu_theme_->actions())
+        EXPECT_TRUE(entry->icon().isNull());
+
+    // The icon path: style, name, style.
+    QAction probe;
+    p.setIcon(&probe, QStringLiteral("line"));
+    EXPECT_EQ(iconImage(probe.icon()), iconImage(QIcon(QStringLiteral(":/blue/line_blue.svg"))));
+}
+
+TEST(WindowStyle, StoresThePickedStyleOnlyWhenItChanges)
+{
+    setSetting("General", "windowstyle", QStringLiteral("default"));
+    MainPanel p({}, standardBase());
+    const QList<QAction *> styles = p.menuContainer.value("menuWindowstyle")->actions();
+    ASSERT_EQ(styles.size(), 2);
+
+    styles[1]->trigger();
+    EXPECT_EQ(setting("General", "windowstyle").asString(), "frameless");
+    EXPECT_TRUE(settingsFileText().contains("windowstyle = frameless"));
+    // The running window keeps its style.
+    EXPECT_EQ(qobject_cast<VLMFramelessWindow *>(p.window()), nullptr);
+
+    // Picking the stored style again writes nothing (a change held in memory stays out).
+    setSetting("General", "language", QStringLiteral("marker-not-written"));
+    styles[1]->trigger();
+    EXPECT_FALSE(settingsFileText().contains("marker-not-written"));
+
+    styles[0]->trigger();
+    EXPECT_EQ(setting("General", "windowstyle").asString(), "default");
+    EXPECT_TRUE(settingsFileText().contains("windowstyle = default"));
+}
+
+TEST(PlotStyle, AValidNameBecomesAOneNameListAndABadOneAlerts)
+{
+    MainPanel p({}, standardBase());
+    EXPECT_EQ(MainPanel::pltStyleChoices().first(), "default");
+
+    p.applyPltStyle(QStringLiteral("default"));
+    EXPECT_EQ(p.pltstyle, Value(List{Value("default")}));
+    EXPECT_EQ(setting("matplotlib", "pltstyle"), Value(List{Value("default")}));
+
+    const QStringList choices = MainPanel::pltStyleChoices();
+    if (choices.size() > 1) {
+        p.applyPltStyle(choices[1]);
+        EXPECT_EQ(p.pltstyle, Value(List{Value(choices[1])}));
+    }
+
+    const Value before = p.pltstyle;
+    auto seen = answerNextMessageBox(QMessageBox::Ok);
+    p.applyPltStyle(QStringLiteral("no-such-style"));
+    EXPECT_TRUE(seen->shown);
+    EXPECT_EQ(seen->title, "Alert");
+    EXPECT_TRUE(seen->text.contains("no-such-style")) << seen->text.toStdString();
+    EXPECT_EQ(p.pltstyle, before);
+    EXPECT_EQ(setting("matplotlib", "pltstyle"), before);
+    setSetting("matplotlib", "pltstyle", QStringLiteral("default"));
+}
+
+TEST(PlotStyle, ACancelledDialogChangesNothing)
+{
+    MainPanel p({}, standardBase());
+    const Value before = p.pltstyle;
+    rejectNextDialog();
+    p.actionContainer.value("actionSetpltstyle")->trigger();
+    EXPECT_EQ(p.pltstyle, before);
+}
+
+TEST(CommonHelper, ReadsAStyleSheetWholeOrNothing)
+{
+    TempDir dir;
+    const QString path = dir.file("crlf.qss");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QMenu { border: none; }\r\nQLabel { color: red; }\r\n");
+    file.close();
+    EXPECT_EQ(CommonHelper::readQss(path), "QMenu { border: none; }\r\nQLabel { color: red; }\r\n");
+    EXPECT_EQ(CommonHelper::readQss(dir.file("missing.qss")), "");
+    EXPECT_FALSE(CommonHelper::readQss(stylelist().front().qssfile).isEmpty());
+}
+
+} // namespace
+} // namespace velmora::test
