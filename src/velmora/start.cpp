@@ -1,7 +1,10 @@
 #include "velmora/start.h"
 
+#include "core/errors.h"
 #include "core/logging.h"
+#include "velmora/_version.h"
 #include "velmora/config/filelayout.h"
+#include "velmora/widget/mainpanel.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -9,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QMainWindow>
 #include <QMutex>
 
 #include <algorithm>
@@ -141,11 +143,19 @@ int run(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setStyle(QStringLiteral("Fusion"));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velmora"));
-    window.resize(1200, 800);
-    window.showNormal();
-    window.raise();
+    // The main window shell; the window class follows the window style setting.
+    std::unique_ptr<MainPanel> panel;
+    try {
+        panel = std::make_unique<MainPanel>();
+    } catch (const std::exception &e) {
+        qCCritical(logger).noquote() << "the main window could not be built:" << errorText(e);
+        return 1;
+    }
+    panel->version = get_versions();
+    panel->setWindowTitle(QStringLiteral("Velmora"));
+    panel->update_theme_event();
+    panel->window()->show();
+    panel->window()->raise();
     qCInfo(logger) << "Velmora started";
     return QApplication::exec();
 }

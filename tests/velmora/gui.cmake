@@ -9,3 +9,8 @@ velmora_add_test(test_gui
     ${CMAKE_CURRENT_LIST_DIR}/gui/tree_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gui/update_test.cpp
   DEPS velmora_gui Qt6::Test Qt6::Network)
+
+# Renders the shell for looking at it (run under Xvfb or the offscreen platform):
+# velmora_shell_preview <out.png> [--chinese] [--frameless] [--theme NAME] [--menu OBJECTNAME <menu.png>]
+add_executable(velmora_shell_preview ${CMAKE_CURRENT_LIST_DIR}/gui/shell_preview.cpp)
+target_link_libraries(velmora_shell_preview PRIVATE velmora_gui Qt6::Test)
