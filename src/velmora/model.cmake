@@ -1,0 +1,17 @@
+# Workbook and project model layer: the workbook of sheets with its stores and exports
+# (velmora.utils.vlmbase.vlmtbdict), the project model with its item table, header and
+# delegate (velmora.utils.vlmbase.vlmmodel), and the small naming, scaling and size
+# helpers.
+pkg_check_modules(VELMORA_MATIO REQUIRED IMPORTED_TARGET matio)
+velmora_add_library(velmora_model
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/utils/func.h
+    ${CMAKE_CURRENT_LIST_DIR}/utils/func.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmtbdict.h
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmtbdict.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/preprocessing/normalization.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/preprocessing/normalization.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/tools/sizetranslator.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/tools/sizetranslator.cpp
+  DEPS velmora_data velmora_h5 velmora_config Qt6::Widgets
+  PRIVATE_DEPS PkgConfig::VELMORA_MATIO)

@@ -1,0 +1,7 @@
+velmora_add_test(test_model
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/utils/func_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/preprocessing/normalization_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/tools/sizetranslator_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmtbdict_test.cpp
+  DEPS velmora_model Qt6::Test)

@@ -1,0 +1,300 @@
+// The workbook: the current sheet, sheet naming and management, new sheets.
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+
+#include "core/errors.h"
+#include "velmora/_version.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using frame::DataFrame;
+using frame::NDArray;
+using frame::Scalar;
+
+namespace {
+
+VlmArray sheetOf(std::vector<double> a, std::vector<double> b)
+{
+    std::vector<std::pair<Scalar, frame::ColumnInput>> cols{{Scalar("x"), std::move(a)}, {Scalar("y"), std::move(b)}};
+    return VlmArray(DataFrame::fromColumns(cols));
+}
+
+VlmArray smallSheet() { return sheetOf({1, 2, 3}, {4, 5, 6}); }
+
+// A workbook holding the named sheets in order, the last one current.
+VlmTbModel bookOf(const QStringList &names)
+{
+    VlmTbModel book;
+    for (const QString &n : names) {
+        const SheetName r = book.addsheet(n, smallSheet());
+        EXPECT_EQ(r.payload, n);
+    }
+    return book;
+}
+
+} // namespace
+
+// ---- the workbook model -----------------------------------------------------------------
+
+TEST(Workbook, NewWorkbookHasNoCurrentSheet)
+{
+    VlmTbModel book;
+    EXPECT_TRUE(book.datalist().isEmpty());
+    EXPECT_FALSE(book.currentdataindex.has_value());
+    EXPECT_EQ(book.version, get_versions());
+    EXPECT_TRUE(book.vlmlog.isEmpty());
+    EXPECT_FALSE(book.viewed());
+    EXPECT_EQ(book.widget(), nullptr);
+    EXPECT_EQ(book.form(), nullptr);
+    EXPECT_THROW(book.viewdf(), AttributeError);
+    EXPECT_THROW(book.columns(), AttributeError);
+    EXPECT_THROW(book.nameinfo(), AttributeError);
+    EXPECT_THROW(book.viewdatainfos(), AttributeError);
+    // Name sequences are per workbook.
+    VlmTbModel other;
+    EXPECT_EQ(book.newsheetname(), QStringLiteral("Sheet1"));
+    EXPECT_EQ(other.newsheetname(), QStringLiteral("Sheet1"));
+}
+
+TEST(Workbook, AccessorsFollowTheCurrentSheet)
+{
+    VlmTbModel book;
+    book.addsheet(std::nullopt, smallSheet());
+    book.addsheet(std::nullopt, sheetOf({7, 8, 9}, {1, 1, 1}));
+    EXPECT_EQ(book.datalist(), (QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}));
+    EXPECT_EQ(&book.viewdf(), &book[QStringLiteral("Sheet2")]);
+    EXPECT_EQ(book.header(), book.columns());
+    EXPECT_EQ(book.columns(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(book.nameinfo(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_EQ(book.dtypes(), (QStringList{QStringLiteral("float64"), QStringLiteral("float64")}));
+    EXPECT_EQ(book.xylabel(), (QStringList{QStringLiteral("None"), QStringLiteral("None")}));
+    EXPECT_EQ(book.unitinfo(), (QStringList{QString(), QString()}));
+    EXPECT_EQ(book.indexs(), (std::vector<Scalar>{Scalar("Name"), Scalar("Label"), Scalar("Unit"), Scalar("dtype"),
+                                                  Scalar(0), Scalar(1), Scalar(2)}));
+    EXPECT_EQ(book.dataindex(), (std::vector<Scalar>{Scalar(0), Scalar(1), Scalar(2)}));
+    EXPECT_TRUE(book.viewhtinfo().isSameObject(book.viewdatainfos()));
+
+    // Lists are new; the values frame is the sheet's own.
+    QStringList names = book.datalist();
+    names.clear();
+    EXPECT_EQ(book.datalist().size(), 2);
+    DataFrame values = book.viewdata();
+    values.setIat(0, 0, Scalar(42.0));
+    EXPECT_EQ(book.viewdf().data().iat(0, 0), Scalar(42.0));
+
+    // Replacing the current sheet keeps its place.
+    book.updateViewsheet(QStringLiteral("Sheet1"));
+    book.setViewdf(sheetOf({0}, {0}));
+    EXPECT_EQ(book.datalist(), (QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}));
+    EXPECT_EQ(book.viewdf().shape(), (std::pair<qint64, qint64>{1, 2}));
+
+    // A current name without a sheet is a lookup error, not another sheet.
+    book.updateViewsheet(QStringLiteral("gone"));
+    EXPECT_THROW(book.viewdf(), KeyError);
+    EXPECT_THROW(book.dtypes(), KeyError);
+}
+
+TEST(Workbook, SettingTheHeaderTableKeepsTheTable)
+{
+    VlmTbModel book = bookOf({QStringLiteral("S")});
+    DataFrame header = DataFrame::construct(
+        NDArray::textRows({{Scalar("t"), Scalar("I")}, {Scalar("X"), Scalar("Y")}, {Scalar("s"), Scalar("pA")},
+                           {Scalar("float64"), Scalar("float64")}},
+                          20));
+    book.setViewdatainfos(header);
+    EXPECT_TRUE(book.viewdatainfos().isSameObject(header));
+    EXPECT_EQ(book.unitinfo(), (QStringList{QStringLiteral("s"), QStringLiteral("pA")}));
+}
+
+// ---- sheet naming -----------------------------------------------------------------------
+
+TEST(SheetNames, LegalNames)
+{
+    for (const char *legal : {"a", "_", "Sheet1", "_x_9", "result"}) EXPECT_TRUE(isLegalName(QString::fromUtf8(legal))) << legal;
+    for (const char *illegal : {"", "1a", "a b", "a-b", "a/b", "..", "\xc3\xa9t\xc3\xa9", "a.b", "Sheet1\n", " a"})
+        EXPECT_FALSE(isLegalName(QString::fromUtf8(illegal))) << illegal;
+}
+
+TEST(SheetNames, ProposalsAndGeneratedNames)
+{
+    VlmTbModel book;
+    EXPECT_EQ(book.newsheetname(QStringLiteral("result")), QStringLiteral("result"));
+    // Illegal proposals draw the next generated name; the rejected text leaves no trace.
+    EXPECT_EQ(book.newsheetname(QStringLiteral("")), QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.newsheetname(QStringLiteral("1st")), QStringLiteral("Sheet2"));
+    EXPECT_EQ(book.newsheetname(QStringLiteral("a b")), QStringLiteral("Sheet3"));
+    EXPECT_EQ(book.newsheetname(QStringLiteral("a-b")), QStringLiteral("Sheet4"));
+    EXPECT_EQ(book.newsheetname(QString::fromUtf8("\xc3\xa9")), QStringLiteral("Sheet5"));
+    EXPECT_EQ(book.newsheetname(QStringLiteral("Sheet1\n")), QStringLiteral("Sheet6"));
+
+    // Taken names: a legal proposal is replaced (not suffixed), generated names are
+    // skipped, every skipped number consumed.
+    VlmTbModel taken = bookOf({QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("run")});
+    EXPECT_EQ(taken.newsheetname(QStringLiteral("run")), QStringLiteral("Sheet3"));
+    EXPECT_EQ(taken.newsheetname(), QStringLiteral("Sheet4"));
+
+    // Numbers are never reused, also after the sheet of a number left.
+    VlmTbModel book2;
+    book2.addsheet(std::nullopt, smallSheet());
+    book2.addsheet(QStringLiteral("keep"), smallSheet());
+    book2.deletesheet(QStringLiteral("Sheet1"));
+    EXPECT_EQ(book2.addsheet(std::nullopt, smallSheet()).payload, QStringLiteral("Sheet2"));
+}
+
+TEST(SheetNames, YieldedNamesAppendZeros)
+{
+    VlmTbModel book;
+    EXPECT_EQ(book.yeildsheetname(QStringLiteral("Sheet1")), QStringLiteral("Sheet1"));
+    book.addsheet(QStringLiteral("Sheet1"), smallSheet());
+    EXPECT_EQ(book.yeildsheetname(QStringLiteral("Sheet1")), QStringLiteral("Sheet1_0"));
+    book.addsheet(QStringLiteral("Sheet1_0"), smallSheet());
+    EXPECT_EQ(book.yeildsheetname(QStringLiteral("Sheet1")), QStringLiteral("Sheet1_0_0"));
+    EXPECT_EQ(book.newsheetname(), QStringLiteral("Sheet2"));   // no draw was made
+}
+
+// ---- sheet management -------------------------------------------------------------------
+
+TEST(SheetManagement, AddSetsNameOrderAndCurrent)
+{
+    VlmTbModel book;
+    VlmArray sheet = smallSheet();
+    sheet.setSheetname(QStringLiteral("stale"));
+    const SheetName r = book.addsheet(std::nullopt, std::move(sheet));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.payload, QStringLiteral("Sheet1"));
+    EXPECT_EQ(book[QStringLiteral("Sheet1")].sheetname(), QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.currentdataindex, QStringLiteral("Sheet1"));
+    book.addsheet(QStringLiteral("second"), smallSheet());
+    EXPECT_EQ(book.datalist().last(), QStringLiteral("second"));
+    EXPECT_EQ(book.currentdataindex, QStringLiteral("second"));
+}
+
+TEST(SheetManagement, DeleteMovesTheCurrentSheetOnlyWhenItGoes)
+{
+    VlmTbModel book = bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    book.updateViewsheet(QStringLiteral("B"));
+    EXPECT_TRUE(book.deletesheet(QStringLiteral("C")));
+    EXPECT_EQ(book.currentdataindex, QStringLiteral("B"));
+    EXPECT_TRUE(book.deletesheet(QStringLiteral("B")));
+    EXPECT_EQ(book.currentdataindex, QStringLiteral("A"));
+    book.addsheet(QStringLiteral("D"), smallSheet());
+    book.updateViewsheet(QStringLiteral("A"));
+    book.deletesheet(QStringLiteral("A"));   // the first one, current
+    EXPECT_EQ(book.currentdataindex, QStringLiteral("D"));
+    EXPECT_THROW(book.deletesheet(QStringLiteral("nothere")), KeyError);
+    EXPECT_EQ(book.datalist(), QStringList{QStringLiteral("D")});
+    // The last sheet may go too: nothing is current then.
+    book.deletesheet(QStringLiteral("D"));
+    EXPECT_FALSE(book.currentdataindex.has_value());
+}
+
+TEST(SheetManagement, RenameMovesToTheEnd)
+{
+    VlmTbModel book = bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    VlmArray *b = &book[QStringLiteral("B")];
+    const frame::DataFrame bValues = b->data();
+    book.updateViewsheet(QStringLiteral("A"));
+    EXPECT_TRUE(book.updatesheetname(QStringLiteral("B"), QStringLiteral("D")));
+    EXPECT_EQ(book.datalist(), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+    EXPECT_EQ(book.currentdataindex, QStringLiteral("D"));
+    EXPECT_EQ(book[QStringLiteral("D")].sheetname(), QStringLiteral("D"));
+    EXPECT_TRUE(book[QStringLiteral("D")].data().isSameObject(bValues));
+    EXPECT_TRUE(book.updatesheetname(QStringLiteral("D"), QStringLiteral("B")));
+    EXPECT_EQ(book.datalist(), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}));
+    // Its own name: moved last, current.
+    EXPECT_TRUE(book.updatesheetname(QStringLiteral("A"), QStringLiteral("A")));
+    EXPECT_EQ(book.datalist(), (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+}
+
+TEST(SheetManagement, RenameRefusals)
+{
+    VlmTbModel book = bookOf({QStringLiteral("result"), QStringLiteral("other")});
+    book[QStringLiteral("result")].attrinfo().insert(QStringLiteral("model"), QStringLiteral("stepfit"));
+    EXPECT_FALSE(book.updatesheetname(QStringLiteral("result"), QStringLiteral("renamed")));
+    EXPECT_EQ(book.currentdataindex, QStringLiteral("other"));
+    EXPECT_EQ(book.datalist(), (QStringList{QStringLiteral("result"), QStringLiteral("other")}));
+    book[QStringLiteral("result")].attrinfo().insert(QStringLiteral("model"), QStringLiteral("customized"));
+    EXPECT_TRUE(book.updatesheetname(QStringLiteral("result"), QStringLiteral("renamed")));
+
+    EXPECT_THROW(book.updatesheetname(QStringLiteral("missing"), QStringLiteral("x")), KeyError);
+    // Names that would nest or break a store key, and names of other sheets, are refused
+    // before anything changes.
+    for (const char *bad : {"a/b", "..", "", "a b", "1x"})
+        EXPECT_THROW(book.updatesheetname(QStringLiteral("other"), QString::fromUtf8(bad)), ValueError) << bad;
+    EXPECT_THROW(book.updatesheetname(QStringLiteral("other"), QStringLiteral("renamed")), ValueError);
+    EXPECT_EQ(book.datalist(), (QStringList{QStringLiteral("other"), QStringLiteral("renamed")}));
+
+    VlmTbModel noModel = bookOf({QStringLiteral("result")});
+    noModel[QStringLiteral("result")].attrinfo().remove(QStringLiteral("model"));
+    EXPECT_THROW(noModel.updatesheetname(QStringLiteral("result"), QStringLiteral("x")), KeyError);
+    EXPECT_EQ(noModel.datalist(), QStringList{QStringLiteral("result")});
+}
+
+TEST(SheetManagement, StoringUnderAnIllegalCurrentNameIsRefused)
+{
+    VlmTbModel book = bookOf({QStringLiteral("A")});
+    book.updateViewsheet(QStringLiteral("x/y"));
+    EXPECT_THROW(book.setViewdf(smallSheet()), ValueError);
+    EXPECT_EQ(book.datalist(), QStringList{QStringLiteral("A")});
+    book.updateViewsheet(QStringLiteral("B"));
+    book.setViewdf(smallSheet());   // a legal new name goes last
+    EXPECT_EQ(book.datalist(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+// ---- new sheets -------------------------------------------------------------------------
+
+TEST(NewSheets, EmptySheets)
+{
+    VlmTbModel book;
+    EXPECT_EQ(book.newtable(), (SheetName{true, QStringLiteral("Sheet1")}));
+    const VlmArray &s = book.viewdf();
+    EXPECT_EQ(s.shape(), (std::pair<qint64, qint64>{50, 2}));
+    EXPECT_EQ(s.names(), (QStringList{QStringLiteral("newCol1"), QStringLiteral("newCol2")}));
+    EXPECT_EQ(s.xylabel(), (QStringList{QStringLiteral("None"), QStringLiteral("None")}));
+    EXPECT_EQ(s.units(), (QStringList{QString(), QString()}));
+    EXPECT_EQ(s.dtypes(), (QStringList{QStringLiteral("float64"), QStringLiteral("float64")}));
+    EXPECT_EQ(s.data().dtypes(), (QStringList{QStringLiteral("float64"), QStringLiteral("float64")}));
+    EXPECT_TRUE(std::isnan(s.data().iat(49, 1).toDouble()));
+    EXPECT_EQ(s.attrinfo().at(QStringLiteral("model")), Value(QStringLiteral("customized")));
+
+    EXPECT_EQ(book.newtable(QStringLiteral("Sheet1")).payload, QStringLiteral("Sheet2"));
+    const SheetName r = book.addnewsheet(std::nullopt, 3, 10);
+    EXPECT_EQ(r.payload, QStringLiteral("Sheet3"));
+    EXPECT_EQ(book.viewdf().shape(), (std::pair<qint64, qint64>{10, 3}));
+    EXPECT_EQ(book.nameinfo().last(), QStringLiteral("newCol3"));
+    EXPECT_THROW(book.addnewsheet(std::nullopt, -1, 3), ValueError);
+}
+
+TEST(NewSheets, SheetsFromData)
+{
+    VlmTbModel book;
+    const NDArray values = NDArray::matrix(2, 2, {1, 2, 3, 4});
+    const NDArray header = NDArray::textRows({{Scalar("t"), Scalar("I")}, {Scalar("X"), Scalar("Y")},
+                                              {Scalar("s"), Scalar("pA")}, {Scalar("float64"), Scalar("float64")}},
+                                             20);
+    EXPECT_EQ(book.newsheetwithdata(values, header, QStringLiteral("given")).payload, QStringLiteral("given"));
+    EXPECT_EQ(book.unitinfo(), (QStringList{QStringLiteral("s"), QStringLiteral("pA")}));
+    // A header of the wrong width gives way to the default header; the sheet is added.
+    const NDArray narrow = NDArray::textRows({{Scalar("t")}, {Scalar("X")}, {Scalar("s")}, {Scalar("float64")}}, 20);
+    EXPECT_EQ(book.newsheetwithdata(values, narrow).payload, QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.unitinfo(), (QStringList{QString(), QString()}));
+    EXPECT_EQ(book.xylabel(), (QStringList{QStringLiteral("None"), QStringLiteral("None")}));
+}
+
+TEST(NewSheets, DerivedResultsGoThroughTheNamingRules)
+{
+    VlmTbModel book = bookOf({QStringLiteral("Sheet1")});
+    SheetResult<VlmArray> failed;
+    EXPECT_EQ(book.addderived(QStringLiteral("Sheet1_pivot"), std::move(failed)), (SheetName{false, std::nullopt}));
+    EXPECT_EQ(book.currentdataindex, QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.newsheetname(), QStringLiteral("Sheet2"));   // nothing was drawn by the failure
+
+    SheetResult<VlmArray> ok{true, smallSheet()};
+    EXPECT_EQ(book.addderived(QStringLiteral("Sheet1_pivot"), std::move(ok)).payload, QStringLiteral("Sheet1_pivot"));
+    SheetResult<VlmArray> again{true, smallSheet()};
+    EXPECT_EQ(book.addderived(QStringLiteral("Sheet1_pivot"), std::move(again)).payload, QStringLiteral("Sheet3"));
+    SheetResult<VlmArray> query{true, smallSheet()};
+    EXPECT_EQ(book.addderived(QStringLiteral("Sheet1_A > 2"), std::move(query)).payload, QStringLiteral("Sheet4"));
+}
