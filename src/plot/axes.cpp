@@ -36,6 +36,11 @@ Spine::Spine(Axes *ax, const QString &side) : Patch(nullptr), ax_(ax), side_(sid
     clip_on_ = false;
 }
 
+void Spine::attach()
+{
+    set_transform(get_spine_transform());
+}
+
 bool Spine::set_property(const QString &k, const Value &v)
 {
     if (k == QLatin1String("position")) {
@@ -67,6 +72,7 @@ void Spine::set_position(const Value &pos)
         value_number(l[1], QStringLiteral("position[1]"));
     }
     position_ = pos;
+    set_transform(get_spine_transform());
     stale();
 }
 
@@ -144,13 +150,11 @@ void Spine::draw(Renderer &r)
 {
     if (!visible_)
         return;
-    set_transform(get_spine_transform());
     Patch::draw(r);
 }
 
 Bbox Spine::get_window_extent(Renderer *r)
 {
-    set_transform(get_spine_transform());
     const Path dp = get_display_path();
     Bbox bb = dp.extents();
     Axis *axis = (side_ == QLatin1String("left") || side_ == QLatin1String("right")) ? ax_->yaxis.get() : ax_->xaxis.get();
@@ -257,6 +261,8 @@ void Axes::init(const Record &kwargs)
         else spines.top = s.get();
         spineObjs_.push_back(std::move(s));
     }
+    for (auto &s : spineObjs_)
+        s->attach();
     facecolor_ = r.get(QStringLiteral("axes.facecolor"));
     patch_ = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, nullptr);
     patch_->set_figure(figure_);

@@ -46,6 +46,8 @@ public:
     // The transform of the spine's line: a blend of axes and data coordinates
     // shifted by the position.
     TransformPtr get_spine_transform() const;
+    // Sets the transform once the axes' transforms exist.
+    void attach();
 
 private:
     Axes *ax_;
@@ -243,8 +245,8 @@ public:
     // fmt: "[marker][line][color]" as in matplotlib ("ro", "--k", "C2.-").
     Line2D *plot(const std::vector<double> &x, const std::vector<double> &y, const QString &fmt = QString(),
                  const Record &kwargs = {});
-    Line2D *plot(const std::vector<double> &y, const QString &fmt = QString(), const Record &kwargs = {});
-    Line2D *plot(const std::vector<double> &x, const std::vector<double> &y, const Record &kwargs);
+    // y against 0, 1, 2, ...
+    Line2D *plot(const std::vector<double> &y);
     Line2D *step(const std::vector<double> &x, const std::vector<double> &y, const QString &where = QStringLiteral("pre"),
                  const QString &fmt = QString(), const Record &kwargs = {});
     // s: size(s) in points² (null: rc lines.markersize²); c: colour(s) or values for

@@ -191,15 +191,11 @@ Line2D *Axes::plot(const std::vector<double> &x, const std::vector<double> &y, c
     return raw;
 }
 
-Line2D *Axes::plot(const std::vector<double> &y, const QString &fmt, const Record &kwargs)
+Line2D *Axes::plot(const std::vector<double> &y)
 {
-    return plot(arange(y.size()), y, fmt, kwargs);
+    return plot(arange(y.size()), y, QString(), Record());
 }
 
-Line2D *Axes::plot(const std::vector<double> &x, const std::vector<double> &y, const Record &kwargs)
-{
-    return plot(x, y, QString(), kwargs);
-}
 
 Line2D *Axes::step(const std::vector<double> &x, const std::vector<double> &y, const QString &where, const QString &fmt,
                    const Record &kwargs)

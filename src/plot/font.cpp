@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMutex>
+#include <QPainterPath>
 
 namespace velmora::plot {
 
@@ -211,13 +212,46 @@ bool FontProperties::operator==(const FontProperties &o) const
            && stretch == o.stretch && size == o.size;
 }
 
+QPainterPath text_path(const QString &s, const QFont &font, QPointF origin)
+{
+    QPainterPath p;
+    p.addText(QPointF(0, 0), font, s);
+    // addText lays the glyphs out at the default (screen) resolution.
+    const double screen = QFontMetricsF(font).height();
+    const double target = QFontMetricsF(font, measuring_device()).height();
+    const double k = screen > 0 ? target / screen : 1.0;
+    QTransform t;
+    t.translate(origin.x(), origin.y());
+    t.scale(k, k);
+    return t.map(p);
+}
+
+QRectF ink_rect(const QString &s, const QFont &font)
+{
+    static QMutex mutex;
+    static QHash<QString, QRectF> cache;
+    const QString key = font.key() + QLatin1Char('\x1f') + s;
+    {
+        QMutexLocker lock(&mutex);
+        auto it = cache.constFind(key);
+        if (it != cache.constEnd())
+            return *it;
+    }
+    const QRectF r = text_path(s, font).boundingRect();
+    QMutexLocker lock(&mutex);
+    if (cache.size() > 8192)
+        cache.clear();
+    cache.insert(key, r);
+    return r;
+}
+
 TextExtent measure_text(const QString &s, const QFont &font)
 {
     TextExtent e;
     if (s.isEmpty())
         return e;
     const QFontMetricsF fm(font, measuring_device());
-    const QRectF r = fm.tightBoundingRect(s);
+    const QRectF r = ink_rect(s, font);
     e.width = r.width();
     e.height = r.height();
     e.descent = std::max(0.0, r.bottom());

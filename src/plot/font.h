@@ -7,6 +7,7 @@
 #include "core/record.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QStringList>
 
 namespace velmora::plot {
@@ -49,6 +50,12 @@ struct TextExtent {
     double width = 0, height = 0, descent = 0, advance = 0, left_bearing = 0;
 };
 TextExtent measure_text(const QString &s, const QFont &font);
+// The exact ink box of a text from its glyph outlines (Qt's y axis: negative
+// above the baseline), cached. Thread-safe.
+QRectF ink_rect(const QString &s, const QFont &font);
+// The outline of a text with its baseline start at origin, sized for the engine's
+// 72 dpi devices (QPainterPath::addText alone would use the screen resolution).
+QPainterPath text_path(const QString &s, const QFont &font, QPointF origin = QPointF());
 
 // Whether a family name is installed (with the engine's metric-compatible aliases:
 // Times New Roman -> Liberation Serif, Arial -> Liberation Sans, ...).

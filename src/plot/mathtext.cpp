@@ -285,10 +285,11 @@ private:
         const QFont f = fontFor(s);
         const QFontMetricsF fm = metrics(f);
         Box b;
-        const QRectF ink = fm.boundingRect(c);
+        const QRectF ink = ink_rect(QString(c), f);
         b.w = fm.horizontalAdvance(c);
-        b.h = std::max(0.0, -ink.top());
-        b.d = std::max(0.0, ink.bottom());
+        // Hinted glyph boxes sit on whole pixels.
+        b.h = std::max(0.0, std::round(-ink.top()));
+        b.d = std::max(0.0, std::round(ink.bottom()));
         MathGlyph g;
         g.text = QString(c);
         g.font = f;
@@ -340,7 +341,7 @@ private:
         }
         std::vector<Box> items;
         State s = st;
-        if (!parseAtom(s, items))
+        if (!parseAtom(s, items, false))
             fail(QStringLiteral("Expected an argument"));
         Box b;
         for (const Box &x : items)
@@ -485,7 +486,7 @@ private:
         // Fraction bar in the middle of an equals sign.
         State rm = st;
         rm.font = QStringLiteral("rm");
-        const QRectF eq = metrics(fontFor(rm)).boundingRect(QLatin1Char('='));
+        const QRectF eq = ink_rect(QStringLiteral("="), fontFor(rm));
         const double axis = -(eq.top() + eq.bottom()) / 2.0;
         const double barBottom = axis - t / 2.0;
         Box out;
@@ -539,7 +540,7 @@ private:
         rm.font = QStringLiteral("rm");
         const QFont f = fontFor(rm);
         const QFontMetricsF fm = metrics(f);
-        const QRectF ink = fm.boundingRect(QChar(0x221a));
+        const QRectF ink = ink_rect(QString(QChar(0x221a)), f);
         const double natural = -ink.top() + ink.bottom();
         const double want = height + depth;
         double sy = natural > 0 ? std::max(1.0, want / natural) : 1.0;
@@ -591,7 +592,7 @@ private:
         const QFont f = fontFor(rm);
         const QFontMetricsF fm = metrics(f);
         const QChar ac(acc);
-        const QRectF ink = fm.boundingRect(ac);
+        const QRectF ink = ink_rect(QString(ac), f);
         MathGlyph g;
         g.text = QString(ac);
         g.font = f;
@@ -680,8 +681,10 @@ private:
     }
 
     // Reads one atom (with its scripts) into items; false at a group end.
-    bool parseAtom(State &st, std::vector<Box> &items)
+    bool parseAtom(State &st, std::vector<Box> &items, bool withScripts = true)
     {
+        // A script argument is a single token; its own scripts belong to the nucleus.
+        auto scripts = [&](Box b, const State &s) { return withScripts ? this->scripts(std::move(b), s) : b; };
         skipSpaces();
         if (atEnd())
             return false;
@@ -928,20 +931,23 @@ MathLayout layout_math(const QString &s, const FontProperties &prop, const RcPar
     out.depth = b.d;
     out.glyphs = b.glyphs;
     out.rules = b.rules;
-    double x0 = 0, x1 = b.w, y0 = -b.d, y1 = b.h;
+    double x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
     for (const MathGlyph &g : out.glyphs) {
-        const QFontMetricsF fm(g.font, measuring_device());
-        const QRectF r = fm.boundingRect(g.text);
+        const QRectF r = ink_rect(g.text, g.font);
         x0 = std::min(x0, g.x + r.left() * g.sx);
         x1 = std::max(x1, g.x + r.right() * g.sx);
-        y1 = std::max(y1, g.y - r.top() * g.sy);
-        y0 = std::min(y0, g.y - r.bottom() * g.sy);
+        y1 = std::max(y1, g.y + std::round(-r.top()) * g.sy);
+        y0 = std::min(y0, g.y - std::round(r.bottom()) * g.sy);
     }
     for (const MathRule &r : out.rules) {
         x0 = std::min(x0, r.x);
         x1 = std::max(x1, r.x + r.w);
         y0 = std::min(y0, r.y);
         y1 = std::max(y1, r.y + r.h);
+    }
+    if (x0 > x1) {
+        x0 = x1 = 0;
+        y0 = y1 = 0;
     }
     out.ink_x0 = x0;
     out.ink_x1 = x1;
@@ -984,7 +990,7 @@ QString math_to_plain(const QString &s)
             i = j - 1;
             continue;
         }
-        if (c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('^') || c == QLatin1Char('_'))
+        if (c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('^') || c == QLatin1Char('_') || c.isSpace())
             continue;
         if (c == QLatin1Char('-')) {
             out += QChar(0x2212);

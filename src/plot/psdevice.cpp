@@ -1,5 +1,7 @@
 #include "plot/psdevice.h"
 
+#include "plot/font.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -174,8 +176,7 @@ public:
     void drawTextItem(const QPointF &p, const QTextItem &textItem) override
     {
         // Text as outlines in the pen colour.
-        QPainterPath path;
-        path.addText(p, textItem.font(), textItem.text());
+        QPainterPath path = text_path(textItem.text(), textItem.font(), p);
         const QBrush keepB = brush_;
         const QPen keepP = pen_;
         brush_ = QBrush(pen_.color());

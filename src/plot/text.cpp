@@ -15,10 +15,10 @@ namespace velmora::plot {
 
 namespace {
 
-double ceilPx(double v)
+// Ink extents land on whole pixels, as hinted glyph boxes do.
+double roundPx(double v)
 {
-    // Ink extents land on whole pixels, as hinted glyph boxes do.
-    return std::ceil(v - 0.05);
+    return std::round(v);
 }
 
 } // namespace
@@ -34,17 +34,21 @@ LineMetrics text_line_metrics(const QString &line, const FontProperties &fp, con
         m.math = true;
         m.layout = layout_math(line, fp, rc, dpi);
         const MathLayout &L = m.layout;
-        const double top = ceilPx(std::max(L.height, L.ink_y1));
-        const double bottom = ceilPx(std::max({L.depth, -L.ink_y0, 0.0}));
-        m.w = std::max(L.ink_x1, L.width) - std::min(L.ink_x0, 0.0) + 2.0;
-        m.d = bottom + 2.0;
-        m.h = top + bottom + 4.0;
+        // matplotlib's raster extent: the ink with one pixel around it, the
+        // height counting the depth twice (its image is that tall).
+        const double xmin = std::min(L.ink_x0, 0.0) - 1, xmax = std::max(L.ink_x1, 0.0) + 1;
+        const double ymin = std::min(L.height - L.ink_y1, 0.0) - 1;
+        const double ymax = std::max(L.height - L.ink_y0, 0.0) + 1;
+        const double span = ymax - ymin;
+        m.w = xmax - xmin;
+        m.d = span - L.height;
+        m.h = (span - L.depth) + m.d;
         return m;
     }
     const QFont f = fp.qfont(rc, px);
     const TextExtent e = measure_text(line, f);
-    const double top = ceilPx(std::max(0.0, e.height - e.descent));
-    const double bottom = ceilPx(e.descent);
+    const double top = roundPx(std::max(0.0, e.height - e.descent));
+    const double bottom = roundPx(e.descent);
     m.w = e.advance;
     m.h = top + bottom;
     m.d = bottom;
@@ -271,7 +275,7 @@ const Text::Layout &Text::layout(double dpi) const
     const QStringList lines = text_.split(QLatin1Char('\n'));
     const LineMetrics lp = text_line_metrics(QStringLiteral("lp"), font_, rc(), dpi, false);
     const double min_dy = (lp.h - lp.d) * linespacing_;
-    std::vector<double> ws, xs, ys;
+    std::vector<double> ws, hs, xs, ys;
     std::vector<LineMetrics> ms;
     double thisy = 0, baseline = 0, d = 0;
     for (int i = 0; i < lines.size(); ++i) {
@@ -279,6 +283,7 @@ const Text::Layout &Text::layout(double dpi) const
         double h = std::max(m.h, lp.h);
         d = std::max(m.d, lp.d);
         ws.push_back(m.w);
+        hs.push_back(h);
         baseline = (h - d) - thisy;
         if (i == 0)
             thisy = -(h - d);
@@ -349,11 +354,12 @@ const Text::Layout &Text::layout(double dpi) const
     // Unrotated text box for the bbox patch.
     const Affine2D un = Affine2D().rotate_deg(-rotation_);
     double px0 = kInf, py0 = kInf, px1 = -kInf, py1 = -kInf;
-    for (const LineLayout &ll : L.lines) {
+    for (size_t i = 0; i < L.lines.size(); ++i) {
+        const LineLayout &ll = L.lines[i];
         Point t = un.apply(ll.x, ll.y);
         t.y -= descent;
         px0 = std::min(px0, t.x); py0 = std::min(py0, t.y);
-        px1 = std::max(px1, t.x + ll.m.w); py1 = std::max(py1, t.y + ll.m.h);
+        px1 = std::max(px1, t.x + ws[i]); py1 = std::max(py1, t.y + hs[i]);
     }
     const Point bxy = M.apply(px0, py0);
     L.box_x = bxy.x;

@@ -102,6 +102,8 @@ public:
         double box_x = 0, box_y = 0, box_w = 0, box_h = 0;
     };
     const Layout &layout(double dpi) const;
+    // Places the bbox patch for a resolution (drawing does this itself).
+    void draw_bbox_for_test(double dpi) { update_bbox_position_size(dpi); }
 
     void set_figure(Figure *f) override;
 

@@ -1,0 +1,384 @@
+// Axes: autoscaled limits, tick labels and offset texts on real axes, against
+// matplotlib 3.6 (tests/plot/plot_reference.py, section "limits"), plus the
+// limit, scale, sharing and twin behaviour the figure set-up relies on.
+#include "plot/axes.h"
+#include "plot/figure.h"
+
+#include "core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace velmora;
+using namespace velmora::plot;
+
+namespace {
+
+QString u(const char16_t *s)
+{
+    return QString::fromUtf16(s);
+}
+
+QStringList texts(const std::vector<Text *> &labels)
+{
+    QStringList out;
+    for (Text *t : labels)
+        out << t->get_text();
+    return out;
+}
+
+::testing::AssertionResult near(std::pair<double, double> a, double e0, double e1)
+{
+    auto ok = [](double x, double e) { return std::abs(x - e) <= 1e-9 * std::max(1.0, std::abs(e)); };
+    if (ok(a.first, e0) && ok(a.second, e1))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << a.first << ", " << a.second << "), expected (" << e0 << ", " << e1 << ")";
+}
+
+} // namespace
+
+TEST(AxesLimits, AutoscaleTicksAndLabelsMatchMatplotlib)
+{
+    struct Case {
+        const char *name;
+        std::function<Axes *(Figure &)> make;
+        double x0, x1, y0, y1;
+        QStringList xt, yt;
+        QString xoff, yoff;
+    };
+    const QString m = u(u"\u2212");
+    const Case cases[] = {
+        {"plot", [](Figure &f) { auto *a = f.add_subplot(); a->plot({0, 1, 2, 3}, {1, 4, 9, 16}); return a; },
+         -0.15000000000000002, 3.15, 0.25, 16.75,
+         {m + "0.5", "0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5"},
+         {"0", "2", "4", "6", "8", "10", "12", "14", "16", "18"}, "", ""},
+        {"bar sticks to zero", [](Figure &f) { auto *a = f.add_subplot(); a->bar({1, 2, 3}, {3, 5, 2}); return a; },
+         0.45999999999999996, 3.5400000000000005, 0.0, 5.25,
+         {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0"}, {"0", "1", "2", "3", "4", "5", "6"}, "", ""},
+        {"scatter", [](Figure &f) { auto *a = f.add_subplot(); a->scatter({0.5, 1.5, 2.2}, {10, 20, 15}); return a; },
+         0.415, 2.285, 9.5, 20.5,
+         {"0.25", "0.50", "0.75", "1.00", "1.25", "1.50", "1.75", "2.00", "2.25", "2.50"},
+         {"8", "10", "12", "14", "16", "18", "20", "22"}, "", ""},
+        {"hist", [](Figure &f) { auto *a = f.add_subplot(); a->hist(std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5, 9}, 5); return a; },
+         0.6, 9.399999999999999, 0.0, 4.2,
+         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+         {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0", "4.5"}, "", ""},
+        {"log x", [](Figure &f) { auto *a = f.add_subplot(); a->plot({1, 10, 100, 1000}, {1, 2, 3, 4}); a->set_xscale("log"); return a; },
+         0.7079457843841379, 1412.537544622754, 0.85, 4.15,
+         {"$\\mathdefault{10^{-2}}$", "$\\mathdefault{10^{-1}}$", "$\\mathdefault{10^{0}}$", "$\\mathdefault{10^{1}}$",
+          "$\\mathdefault{10^{2}}$", "$\\mathdefault{10^{3}}$", "$\\mathdefault{10^{4}}$", "$\\mathdefault{10^{5}}$"},
+         {"0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0", "4.5"}, "", ""},
+        {"offset and scientific", [](Figure &f) { auto *a = f.add_subplot(); a->plot({1e6, 1e6 + 5}, {1e-5, 3e-5}); return a; },
+         999999.75, 1000005.25, 9e-06, 3.1e-05,
+         {m + "1", "0", "1", "2", "3", "4", "5", "6"},
+         {"0.75", "1.00", "1.25", "1.50", "1.75", "2.00", "2.25", "2.50", "2.75", "3.00", "3.25"}, "+1e6", "1e" + m + "5"},
+        {"axhline widens y only", [](Figure &f) { auto *a = f.add_subplot(); a->plot({0, 10}, {0, 1}); a->axhline(2); return a; },
+         -0.5, 10.5, -0.1, 2.1,
+         {m + "2", "0", "2", "4", "6", "8", "10", "12"},
+         {m + "0.25", "0.00", "0.25", "0.50", "0.75", "1.00", "1.25", "1.50", "1.75", "2.00", "2.25"}, "", ""},
+        {"margins 0", [](Figure &f) { auto *a = f.add_subplot(); a->plot({0, 10}, {0, 1}); a->margins(0.0, 0.0); return a; },
+         0.0, 10.0, 0.0, 1.0, {"0", "2", "4", "6", "8", "10"}, {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}, "", ""},
+        {"inverted", [](Figure &f) { auto *a = f.add_subplot(); a->plot({0, 10}, {0, 1}); a->invert_xaxis(); return a; },
+         10.5, -0.5, -0.05, 1.05, {m + "2", "0", "2", "4", "6", "8", "10", "12"},
+         {m + "0.2", "0.0", "0.2", "0.4", "0.6", "0.8", "1.0", "1.2"}, "", ""},
+        {"fill_between", [](Figure &f) { auto *a = f.add_subplot(); a->fill_between({0, 1, 2}, NumArray{1, 2, 1}, 0.0); return a; },
+         -0.1, 2.1, -0.1, 2.1, {}, {}, "", ""},
+        {"errorbar", [](Figure &f) { auto *a = f.add_subplot(); a->errorbar({1, 2, 3}, {2, 3, 1}, NumArray{0.5, 0.2, 0.4}, Value(), "", {{"capsize", 3}}); return a; },
+         0.9, 3.1, 0.47, 3.33, {}, {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5"}, "", ""},
+        {"symlog", [](Figure &f) { auto *a = f.add_subplot(); a->plot({-100, 100}, {-1000, 5}); a->set_yscale("symlog"); return a; },
+         -110.0, 110.0, -1844.831101916216, 9.224155509581099, {},
+         {"$\\mathdefault{-10^{3}}$", "$\\mathdefault{-10^{2}}$", "$\\mathdefault{-10^{1}}$", "$\\mathdefault{-10^{0}}$",
+          "$\\mathdefault{0}$", "$\\mathdefault{10^{0}}$", "$\\mathdefault{10^{1}}$"}, "", ""},
+        {"barh sticks to zero", [](Figure &f) { auto *a = f.add_subplot(); a->barh({0, 1}, {5, -2}); return a; },
+         -2.35, 5.35, -0.49, 1.49, {}, {}, "", ""},
+        {"stem", [](Figure &f) { auto *a = f.add_subplot(); a->stem({1, 2, 3}, {1, -1, 2}); return a; },
+         0.9, 3.1, -1.15, 2.15, {}, {}, "", ""},
+        {"stackplot", [](Figure &f) { auto *a = f.add_subplot(); a->stackplot({0, 1, 2}, {{1, 2, 3}, {2, 2, 2}}); return a; },
+         -0.1, 2.1, 0.0, 5.25, {}, {"0", "1", "2", "3", "4", "5", "6"}, "", ""},
+        {"single point", [](Figure &f) { auto *a = f.add_subplot(); a->plot({5, 5}, {3, 3}); return a; },
+         4.725, 5.275, 2.835, 3.165, {"4.7", "4.8", "4.9", "5.0", "5.1", "5.2", "5.3"},
+         {"2.80", "2.85", "2.90", "2.95", "3.00", "3.05", "3.10", "3.15", "3.20"}, "", ""},
+        {"small values", [](Figure &f) { auto *a = f.add_subplot(); a->plot({0, 1}, {0.001, 0.002}); return a; },
+         -0.05, 1.05, 0.00095, 0.00205, {},
+         {"0.0008", "0.0010", "0.0012", "0.0014", "0.0016", "0.0018", "0.0020", "0.0022"}, "", ""},
+        {"set_ylim turns y autoscaling off",
+         [](Figure &f) { auto *a = f.add_subplot(); a->plot({0, 1}, {0, 2}); a->set_ylim(0.0, 1.5); a->plot({0, 3}, {0, 1}); return a; },
+         -0.15000000000000002, 3.15, 0.0, 1.5, {}, {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0", "1.2", "1.4", "1.6"}, "", ""},
+        {"hist auto bins", [](Figure &f) {
+             std::vector<double> v;
+             for (int i = 0; i < 100; ++i) v.push_back(std::sqrt(double(i)));
+             auto *a = f.add_subplot(); a->hist(v, "auto"); return a; },
+         -0.49749371855330987, 10.44736808961951, 0.0, 25.2, {}, {"0", "5", "10", "15", "20", "25", "30"}, "", ""},
+        {"pie", [](Figure &f) { auto *a = f.add_subplot(); a->pie({1, 2, 3}); return a; }, -1.25, 1.25, -1.25, 1.25, {}, {}, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure fig;
+        Axes *ax = c.make(fig);
+        EXPECT_TRUE(near(ax->get_xlim(), c.x0, c.x1));
+        EXPECT_TRUE(near(ax->get_ylim(), c.y0, c.y1));
+        if (!c.xt.isEmpty())
+            EXPECT_EQ(texts(ax->get_xticklabels()), c.xt);
+        if (!c.yt.isEmpty())
+            EXPECT_EQ(texts(ax->get_yticklabels()), c.yt);
+        EXPECT_EQ(ax->xaxis->get_offset_text()->get_text(), c.xoff);
+        EXPECT_EQ(ax->yaxis->get_offset_text()->get_text(), c.yoff);
+    }
+}
+
+TEST(AxesLimits, SharedAndTwinAxesFollowEachOther)
+{
+    Figure fig;
+    const std::vector<Axes *> axs = fig.subplots(2, 1, true, false);
+    axs[0]->plot({0, 1}, {0, 1});
+    axs[1]->plot({0, 5}, {0, 1});
+    EXPECT_TRUE(near(axs[0]->get_xlim(), -0.25, 5.25));
+    EXPECT_TRUE(near(axs[1]->get_xlim(), -0.25, 5.25));
+    EXPECT_TRUE(texts(axs[0]->get_xticklabels()).isEmpty());   // inner labels hidden
+    axs[1]->set_xlim(1.0, 2.0);
+    EXPECT_TRUE(near(axs[0]->get_xlim(), 1.0, 2.0));
+
+    Figure fig2;
+    Axes *ax = fig2.add_subplot();
+    ax->plot({0, 1}, {0, 1});
+    Axes *tw = ax->twinx();
+    tw->plot({0, 2}, {0, 100});
+    EXPECT_TRUE(near(ax->get_xlim(), -0.1, 2.1));
+    EXPECT_TRUE(near(tw->get_xlim(), -0.1, 2.1));
+    EXPECT_TRUE(near(ax->get_ylim(), -0.05, 1.05));
+    EXPECT_TRUE(near(tw->get_ylim(), -5.0, 105.0));
+    EXPECT_EQ(tw->yaxis->get_ticks_position(), "right");
+    EXPECT_EQ(ax->yaxis->get_ticks_position(), "left");
+    EXPECT_EQ(tw->yaxis->get_label_position(), "right");
+    EXPECT_FALSE(tw->patch()->get_visible());
+    EXPECT_EQ(tw->get_subplotspec(), ax->get_subplotspec());
+}
+
+TEST(AxesLimits, LimitsValidationAndLogScale)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ax->plot({1, 10}, {1, 2});
+    ax->set_xscale("log");
+    const auto before = ax->get_xlim();
+    // Non-positive limits on a log axis are ignored (with a warning).
+    ax->set_xlim(-1.0, 100.0);
+    EXPECT_DOUBLE_EQ(ax->get_xlim().first, before.first);
+    EXPECT_DOUBLE_EQ(ax->get_xlim().second, 100.0);
+    EXPECT_THROW(ax->set_ylim(std::nan(""), 1.0), ValueError);
+    EXPECT_THROW(ax->set_xscale("logit"), ValueError);
+    // Identical limits are widened.
+    ax->set_ylim(2.0, 2.0);
+    EXPECT_LT(ax->get_ylim().first, 2.0);
+    EXPECT_GT(ax->get_ylim().second, 2.0);
+    // An inverted axis keeps its inversion through autoscaling.
+    Axes *b = fig.add_subplot(2, 1, 2);
+    b->plot({0, 1}, {0, 1});
+    b->invert_yaxis();
+    b->plot({0, 1}, {0, 3});
+    EXPECT_TRUE(b->yaxis_inverted());
+    EXPECT_TRUE(near(b->get_ylim(), 3.15, -0.15000000000000002));
+}
+
+TEST(AxesLimits, RelimAfterRemovingAnArtist)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ax->plot({0, 1}, {0, 1});
+    Line2D *big = ax->plot({0, 10}, {0, 10});
+    ax->scatter({0.5}, {0.5});
+    EXPECT_TRUE(near(ax->get_xlim(), -0.5, 10.5));
+    big->remove();
+    ax->relim();
+    ax->autoscale_view();
+    EXPECT_TRUE(near(ax->get_xlim(), -0.05, 1.05));
+    EXPECT_EQ(ax->get_lines().size(), 1u);
+    EXPECT_EQ(ax->get_collections().size(), 1u);
+}
+
+TEST(AxesDecoration, TitlesLabelsAndAspect)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    Text *t = ax->set_title("Events", {{"fontsize", 14}}, "left", 10.0);
+    EXPECT_EQ(ax->get_title("left"), "Events");
+    EXPECT_EQ(t->get_ha(), "left");
+    EXPECT_DOUBLE_EQ(t->get_fontsize(), 14.0);
+    EXPECT_EQ(ax->get_title(), "");
+    EXPECT_THROW(ax->set_title("x", {}, "middle"), ValueError);
+    ax->set_xlabel("Time (s)", {}, 7.0, "right");
+    EXPECT_EQ(ax->get_xlabel(), "Time (s)");
+    EXPECT_DOUBLE_EQ(ax->xaxis->labelpad, 7.0);
+    EXPECT_EQ(ax->xaxis->get_label()->get_ha(), "right");
+    EXPECT_THROW(ax->set_xlabel("x", {}, std::nullopt, "left", {{"ha", "center"}}), TypeError);
+    ax->set_ylabel("Current (pA)");
+    EXPECT_DOUBLE_EQ(ax->yaxis->get_label()->get_rotation(), 90.0);
+
+    ax->set_aspect("equal");
+    EXPECT_DOUBLE_EQ(ax->get_aspect().toDouble(), 1.0);
+    ax->set_aspect(2.0);
+    EXPECT_DOUBLE_EQ(ax->get_aspect().toDouble(), 2.0);
+    EXPECT_THROW(ax->set_aspect(-1.0), ValueError);
+    // aspect "equal" with the box adjustable shrinks the box, keeping its centre.
+    Figure f2;
+    Axes *a2 = f2.add_subplot();
+    a2->plot({0, 1}, {0, 1});
+    a2->set_aspect("equal");
+    a2->apply_aspect();
+    const Bbox p = a2->get_position();
+    const Bbox o = a2->get_position(true);
+    EXPECT_NEAR(p.width() * 6.4 / (p.height() * 4.8), 1.0, 1e-9);
+    EXPECT_NEAR((p.x0 + p.x1) / 2, (o.x0 + o.x1) / 2, 1e-12);
+}
+
+TEST(AxesDecoration, TickParamsAndTickPositions)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ax->plot({0, 1}, {0, 1});
+    ax->tick_params("x", {{"which", "major"}, {"direction", "in"}, {"length", 6}, {"width", 2}, {"color", "red"}, {"pad", 5}});
+    Tick *t = ax->xaxis->get_major_ticks()[0];
+    EXPECT_EQ(t->tickdir(), "in");
+    EXPECT_DOUBLE_EQ(t->tick1line->get_markersize(), 6.0);
+    EXPECT_DOUBLE_EQ(t->tick1line->get_markeredgewidth(), 2.0);
+    EXPECT_EQ(t->tick1line->get_color(), Value("red"));
+    EXPECT_DOUBLE_EQ(t->get_pad(), 5.0);
+    EXPECT_EQ(ax->xaxis->get_ticks_direction()[0], "in");
+    // New ticks (after a limit change adds some) get the same parameters.
+    ax->set_xlim(0.0, 100.0);
+    for (Tick *x : ax->xaxis->get_major_ticks())
+        EXPECT_EQ(x->tickdir(), "in");
+    EXPECT_THROW(ax->tick_params("x", {{"lenght", 3}}), ValueError);
+    EXPECT_THROW(ax->tick_params("z", {}), ValueError);
+
+    EXPECT_EQ(ax->xaxis->get_ticks_position(), "bottom");
+    ax->xaxis->set_ticks_position("top");
+    EXPECT_EQ(ax->xaxis->get_ticks_position(), "top");
+    ax->xaxis->set_ticks_position("both");
+    EXPECT_EQ(ax->xaxis->get_ticks_position(), "unknown");
+    ax->xaxis->set_ticks_position("default");
+    EXPECT_EQ(ax->xaxis->get_ticks_position(), "default");
+    EXPECT_THROW(ax->xaxis->set_ticks_position("left"), ValueError);
+
+    // Fixed ticks and labels.
+    ax->set_yticks({0, 0.5, 1}, QStringList{"low", "mid", "high"});
+    EXPECT_EQ(ax->yaxis->get_major_locator()->class_name(), "FixedLocator");
+    EXPECT_EQ(texts(ax->get_yticklabels()), (QStringList{"low", "mid", "high"}));
+    EXPECT_THROW(ax->set_yticklabels({"a", "b"}), ValueError);
+
+    // A font set on the labels stays on them.
+    for (Text *l : ax->get_xticklabels())
+        l->set_fontsize(15);
+    EXPECT_DOUBLE_EQ(ax->get_xticklabels()[0]->get_fontsize(), 15.0);
+
+    // Grid lines: visible through grid(), with the rc style.
+    ax->grid(true, "major", "x", {{"linestyle", "--"}, {"color", "grey"}});
+    Line2D *g = ax->xaxis->get_gridlines()[0];
+    EXPECT_TRUE(g->get_visible());
+    EXPECT_EQ(g->get_linestyle(), "--");
+    EXPECT_FALSE(ax->yaxis->get_gridlines()[0]->get_visible());
+    ax->grid(false);
+    EXPECT_FALSE(ax->xaxis->get_gridlines()[0]->get_visible());
+}
+
+TEST(AxesDecoration, SpinePositionsAndCategories)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ax->plot({-1, 1}, {-1, 1});
+    EXPECT_EQ(ax->spines["left"]->get_position(), (Value(List{"outward", 0.0})));
+    ax->spines["left"]->set_position(List{"outward", 10});
+    const Bbox b = ax->bbox();
+    const Bbox sb = ax->spines.left->get_window_extent();
+    EXPECT_NEAR(sb.xmax(), b.xmin() - 10 * 100 / 72.0, 1e-6);
+    ax->spines["bottom"]->set_position("zero");
+    EXPECT_EQ(ax->spines.bottom->get_position(), Value("zero"));
+    const double y0 = ax->transData()->transform(Point{0, 0}).y;
+    EXPECT_NEAR(ax->spines.bottom->get_display_path().vertices()[0].y, y0, 1e-9);
+    EXPECT_THROW(ax->spines["left"]->set_position(List{"inward", 1}), ValueError);
+    EXPECT_THROW(ax->spines["middle"], KeyError);
+
+    Figure f2;
+    Axes *c = f2.add_subplot();
+    c->bar(QStringList{"a", "b", "c"}, {1, 3, 2});
+    EXPECT_EQ(c->xaxis->get_major_locator()->class_name(), "StrCategoryLocator");
+    EXPECT_EQ(c->xaxis->get_major_formatter()->class_name(), "StrCategoryFormatter");
+    EXPECT_EQ(texts(c->get_xticklabels()), (QStringList{"a", "b", "c"}));
+}
+
+TEST(AxesPlotting, DefaultsColoursAndFormatStrings)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    Line2D *a = ax->plot({0, 1}, {0, 1});
+    Line2D *b = ax->plot({0, 1}, {1, 0}, "r--o");
+    Line2D *c = ax->plot({0, 1}, {1, 2}, {}, {{"lw", 3}, {"ls", ":"}});
+    EXPECT_EQ(a->get_color(), Value("#1f77b4"));
+    EXPECT_EQ(b->get_color(), Value("r"));
+    EXPECT_EQ(b->get_linestyle(), "--");
+    EXPECT_EQ(b->get_marker(), Value("o"));
+    EXPECT_EQ(c->get_color(), Value("#ff7f0e"));   // "r--o" did not use the cycle
+    EXPECT_DOUBLE_EQ(c->get_linewidth(), 3.0);
+    EXPECT_EQ(c->get_linestyle(), ":");
+    EXPECT_DOUBLE_EQ(a->get_linewidth(), 1.5);
+    EXPECT_DOUBLE_EQ(a->get_markersize(), 6.0);
+    EXPECT_EQ(a->get_markeredgecolor(), Value("#1f77b4"));
+    Line2D *d = ax->plot({0, 1}, {0, 0}, "o");
+    EXPECT_EQ(d->get_linestyle(), "None");
+    EXPECT_THROW(ax->plot({0, 1}, {0, 1}, "--:"), ValueError);
+    EXPECT_THROW(ax->plot({0, 1}, {0, 1}, "q"), ValueError);
+    EXPECT_THROW(ax->plot({0, 1}, {0, 1, 2}), ValueError);
+    EXPECT_THROW(ax->plot({0, 1}, {0, 1}, {}, {{"colour", "red"}}), AttributeError);
+
+    // Bars, scatter and fill_between take the patch cycle, which runs on its own.
+    BarContainer *bars = ax->bar({1, 2}, {1, 1});
+    EXPECT_EQ(bars->patches[0]->get_facecolor(), to_rgba("#1f77b4"));
+    EXPECT_EQ(bars->patches[0]->get_edgecolor().a, 0.0);
+    PathCollection *sc = ax->scatter({0}, {0});
+    EXPECT_EQ(sc->get_facecolors()[0], to_rgba("#ff7f0e"));
+    EXPECT_DOUBLE_EQ(sc->get_sizes()[0], 36.0);
+    Line2D *h = ax->axhline(0.5);
+    EXPECT_EQ(h->get_color(), Value("C0"));   // reference lines do not use the cycle
+
+    // Colour mapping through cmap and norm.
+    PathCollection *m = ax->scatter({0, 1, 2}, {0, 1, 2}, Value(), NumArray{0, 5, 10}, {{"cmap", "viridis"}});
+    const std::vector<Rgba> fc = m->get_facecolors();
+    ASSERT_EQ(fc.size(), 3u);
+    EXPECT_EQ(fc[0], get_cmap("viridis")(0.0));
+    EXPECT_EQ(fc[2], get_cmap("viridis")(1.0));
+    EXPECT_THROW(ax->scatter({0, 1}, {0, 1}, Value(), "red", {{"color", "red"}}), ValueError);
+}
+
+TEST(AxesPlotting, ErrorbarHistAndStemParts)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ErrorbarContainer *e = ax->errorbar({1, 2}, {1, 2}, List{NumArray{0.1, 0.2}, NumArray{0.3, 0.4}}, 0.5, "o",
+                                        {{"capsize", 4}, {"label", "data"}});
+    ASSERT_TRUE(e->data_line);
+    EXPECT_EQ(e->caplines.size(), 4u);   // x caps and y caps
+    EXPECT_EQ(e->barlinecols.size(), 2u);
+    EXPECT_DOUBLE_EQ(e->caplines[0]->get_markersize(), 8.0);
+    const auto segs = e->barlinecols[1]->get_segments();
+    ASSERT_EQ(segs.size(), 2u);
+    EXPECT_DOUBLE_EQ(segs[0][0].y, 0.9);
+    EXPECT_DOUBLE_EQ(segs[0][1].y, 1.3);
+    EXPECT_THROW(ax->errorbar({1, 2}, {1, 2}, NumArray{-1, 1}), ValueError);
+    EXPECT_THROW(ax->errorbar({1, 2}, {1, 2}, NumArray{1, 1, 1}), ValueError);
+
+    HistResult h = ax->hist(std::vector<double>{1, 2, 2, 3, 3, 3}, 3, {{"density", true}});
+    ASSERT_EQ(h.bins.size(), 4u);
+    double area = 0;
+    for (size_t i = 0; i < 3; ++i)
+        area += h.n[0][i] * (h.bins[i + 1] - h.bins[i]);
+    EXPECT_NEAR(area, 1.0, 1e-12);
+    HistResult st = ax->hist(std::vector<double>{1, 2, 3}, NumArray{0, 2, 4}, {{"histtype", "step"}});
+    EXPECT_EQ(st.n[0], (std::vector<double>{1, 2}));
+    EXPECT_THROW(ax->hist(std::vector<double>{1}, 3, {{"histtype", "steps"}}), ValueError);
+
+    StemContainer *s = ax->stem({1, 2, 3}, {1, 2, 3}, {{"label", "stems"}});
+    EXPECT_EQ(s->stemlines->get_segments().size(), 3u);
+    EXPECT_EQ(s->baseline->get_color(), Value("C3"));
+}

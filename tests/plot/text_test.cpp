@@ -1,0 +1,141 @@
+// Text: extents of plain and math text and the window extents of aligned,
+// rotated and multi-line texts, against matplotlib's Agg renderer at 100 dpi
+// (tests/plot/plot_reference.py, section "text"). Glyph metrics differ a little
+// between FreeType's hinted outlines and Qt's unhinted ones, hence the tolerances.
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/mathtext.h"
+#include "plot/rcparams.h"
+#include "plot/text.h"
+
+#include "core/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::plot;
+
+TEST(TextExtent, LinesMatchMatplotlib)
+{
+    struct Case {
+        const char *s;
+        double size;
+        const char *weight;
+        double w, h, d;
+    };
+    const Case cases[] = {
+        {"Current (pA)", 10, "normal", 85.875, 14.0, 3.0},
+        {"lp", 10, "normal", 12.75, 14.0, 3.0},
+        {"Time (s)", 12, "normal", 67.875, 14.5, 2.5},
+        {"1e6", 10, "normal", 26.25, 10.0, 0.0},
+        {"Events", 14, "bold", 73.75, 14.0, 0.0},
+        {"$\\tau$ (ms)", 10, "normal", 45.148, 16.0, 3.5},
+        {"$x^2$", 10, "normal", 16.451, 18.6, 3.0},
+        {"$\\Delta I/I_0$", 10, "normal", 29.872, 16.4, 4.4},
+        {"$\\frac{a}{b}$", 10, "normal", 8.171, 22.44, 7.798},
+        {"$\\sqrt{x}$", 10, "normal", 22.541, 16.115, 2.641},
+        {"$10^{-3}$", 10, "normal", 33.334, 18.6, 3.0},
+        {"$\\mathdefault{10^{2}}$", 10, "normal", 25.032, 18.6, 3.0},
+    };
+    const RcParams &rc = RcParams::defaults();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.s);
+        FontProperties fp = FontProperties::from_rc(rc);
+        fp.size = c.size;
+        fp.weight = QString::fromLatin1(c.weight);
+        const LineMetrics m = text_line_metrics(QString::fromUtf8(c.s), fp, rc, 100.0);
+        const bool math = m.math;
+        EXPECT_NEAR(m.w, c.w, std::max(math ? 2.0 : 1.0, 0.025 * c.w));
+        EXPECT_NEAR(m.h, c.h, math ? 2.5 : 1.0);
+        EXPECT_NEAR(m.d, c.d, math ? 1.5 : 1.0);
+    }
+}
+
+namespace {
+
+::testing::AssertionResult nearBox(const Bbox &b, std::initializer_list<double> e, double tol)
+{
+    const double v[4] = {b.x0, b.y0, b.x1, b.y1};
+    int i = 0;
+    for (double x : e) {
+        if (std::abs(v[i] - x) > tol)
+            return ::testing::AssertionFailure() << "edge " << i << ": got " << v[i] << ", expected " << x
+                                                 << " (box " << b.x0 << ", " << b.y0 << ", " << b.x1 << ", " << b.y1 << ")";
+        ++i;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(TextExtent, AlignedRotatedMultilineAndBoxedTexts)
+{
+    Figure fig;
+    struct Case {
+        Text *t;
+        std::initializer_list<double> box;
+    };
+    Text *a = fig.text(0.5, 0.5, "Hello", {{"ha", "center"}, {"va", "center"}});
+    Text *b = fig.text(0.1, 0.2, "two\nlines", {{"ha", "left"}, {"va", "bottom"}});
+    Text *c = fig.text(0.5, 0.5, "Rotated", {{"rotation", 45}, {"ha", "center"}, {"va", "center"}});
+    Text *d = fig.text(0.9, 0.9, "anchor", {{"rotation", 90}, {"rotation_mode", "anchor"}, {"ha", "right"}, {"va", "top"}});
+    Text *e = fig.text(0.3, 0.3, "Mid", {{"ha", "right"}, {"va", "baseline"}, {"fontsize", 20}});
+    EXPECT_TRUE(nearBox(a->get_window_extent(), {302.438, 233.0, 337.562, 247.0}, 1.5));
+    EXPECT_TRUE(nearBox(b->get_window_extent(), {64.0, 96.0, 96.125, 126.2}, 1.5));
+    EXPECT_TRUE(nearBox(c->get_window_extent(), {295.737, 215.737, 344.263, 264.263}, 1.5));
+    EXPECT_TRUE(nearBox(d->get_window_extent(), {576.0, 384.0, 590.0, 432.0}, 1.5));
+    EXPECT_TRUE(nearBox(e->get_window_extent(), {142.625, 138.0, 192.0, 166.0}, 2.0));
+
+    Figure f2;
+    Axes *ax = f2.add_subplot();
+    ax->set_xlim(0.0, 10.0);
+    ax->set_ylim(0.0, 10.0);
+    Annotation *an = ax->annotate("peak", {5, 5}, Point{10, 20}, {{"textcoords", "offset points"}, {"arrowprops", Record{{"arrowstyle", "->"}}}});
+    Text *boxed = ax->text(2, 2, "boxed", {{"bbox", Record{{"boxstyle", "round"}, {"fc", "w"}}}});
+    Text *sq = ax->text(8, 8, "sq", {{"bbox", Record{}}});
+    EXPECT_TRUE(nearBox(an->get_window_extent(), {331.022, 240.703, 376.014, 276.378}, 2.0));
+    EXPECT_TRUE(nearBox(boxed->get_window_extent(), {179.2, 123.72, 221.45, 137.72}, 1.5));
+    EXPECT_TRUE(boxed->contains({200, 139}));   // on the box, above the ink
+    ASSERT_TRUE(boxed->get_bbox_patch());
+    // The box is drawn around the text with its pad (0.3 of the font size).
+    boxed->draw_bbox_for_test(100.0);
+    EXPECT_TRUE(nearBox(boxed->get_bbox_patch()->get_window_extent(), {175.033, 119.553, 225.617, 141.887}, 1.5));
+    sq->draw_bbox_for_test(100.0);
+    EXPECT_TRUE(nearBox(sq->get_bbox_patch()->get_window_extent(), {471.244, 339.924, 498.356, 365.036}, 1.5));
+    EXPECT_EQ(sq->get_bbox_patch()->get_facecolor(), to_rgba("C0"));
+}
+
+TEST(TextProperties, FontsAlignmentAndMathErrors)
+{
+    Figure fig;
+    Text *t = fig.text(0, 0, "x", {{"fontsize", "large"}, {"fontweight", "bold"}, {"family", "serif"}, {"color", "red"}});
+    EXPECT_DOUBLE_EQ(t->get_fontsize(), 12.0);
+    EXPECT_EQ(t->get_fontweight(), Value("bold"));
+    EXPECT_EQ(t->get_fontname(), "DejaVu Serif");
+    EXPECT_EQ(t->get_color(), to_rgba("red"));
+    t->set_fontname("Times New Roman");
+    EXPECT_EQ(t->get_fontname(), "Times New Roman");   // through its metric twin
+    t->set_fontname("No Such Font 123");
+    EXPECT_EQ(t->get_fontname(), "DejaVu Sans");
+    EXPECT_THROW(t->set_ha("middle"), ValueError);
+    EXPECT_THROW(t->set_fontsize("huge"), ValueError);
+    EXPECT_THROW(t->set(Record{{"colour", "red"}}), AttributeError);
+    t->set_rotation("vertical");
+    EXPECT_DOUBLE_EQ(t->get_rotation(), 90.0);
+    t->set_rotation(-90.0);
+    EXPECT_DOUBLE_EQ(t->get_rotation(), 270.0);
+
+    EXPECT_TRUE(is_math_text("$x$"));
+    EXPECT_FALSE(is_math_text("cost \\$5"));
+    EXPECT_FALSE(is_math_text("$x"));
+    const RcParams &rc = RcParams::defaults();
+    const FontProperties fp = FontProperties::from_rc(rc);
+    EXPECT_THROW(layout_math("$\\foo$", fp, rc, 100), ValueError);
+    EXPECT_THROW(layout_math("$x^{2$", fp, rc, 100), ValueError);
+    EXPECT_THROW(layout_math("$x^2^3$", fp, rc, 100), ValueError);
+    EXPECT_NO_THROW(layout_math("$\\alpha_{i}^{2} + \\sqrt[3]{\\frac{1}{2}} \\leq \\left(\\mu\\right) \\mathrm{nA}$", fp, rc, 100));
+    EXPECT_EQ(math_to_plain("$\\Delta I/I_0$"), QString::fromUtf16(u"\u0394I/I0"));
+    // A bad math text on a label fails when it is laid out, not before.
+    Text *bad = fig.text(0.5, 0.5, "$\\nosuch$");
+    EXPECT_THROW(bad->get_window_extent(), ValueError);
+}
