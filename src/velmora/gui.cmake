@@ -14,7 +14,4 @@ set_target_properties(velmora_gui PROPERTIES
   AUTOGEN_BUILD_DIR "${VELMORA_GUI_AUTOGEN}")
 target_include_directories(velmora_gui PUBLIC "${VELMORA_GUI_AUTOGEN}/include")
 # The plot-style choices and their check come from the figure engine's style sheets.
-if(TARGET velmora_plot AND VELMORA_GUI_PLOT_STYLES)
-  target_link_libraries(velmora_gui PRIVATE velmora_plot)
-  target_compile_definitions(velmora_gui PRIVATE VELMORA_HAS_PLOT_STYLES=1)
-endif()
+target_link_libraries(velmora_gui PRIVATE velmora_plot)

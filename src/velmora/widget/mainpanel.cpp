@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/logging.h"
+#include "plot/rcparams.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
 #include "velmora/widget/basewidget/aboutDlg.h"
@@ -36,9 +37,6 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
-#ifdef VELMORA_HAS_PLOT_STYLES
-#include "plot/rcparams.h"
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -729,8 +727,7 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         lineEdit_ipcwd->setText(QDir::toNativeSeparators(QDir::currentPath()));
     } catch (...) {
         host_->detach();
-        delete window_;
-        window_ = nullptr;
+        delete window_.data();
         throw;
     }
     logUnresolvedCallbacks();
@@ -745,9 +742,11 @@ MainPanel::~MainPanel()
             reply->abort();
         }
     }
-    if (host_)
+    // The window may already be gone (someone deleted it on close): then so is its host.
+    if (window_) {
         host_->detach();
-    delete window_;
+        delete window_.data();
+    }
 }
 
 QString MainPanel::translate(const char *context, const char *source) const
@@ -1146,11 +1145,7 @@ void MainPanel::setwindowstle()
 
 QStringList MainPanel::pltStyleChoices()
 {
-    QStringList choices{QStringLiteral("default")};
-#ifdef VELMORA_HAS_PLOT_STYLES
-    choices << plot::RcParams::available_styles();
-#endif
-    return choices;
+    return QStringList{QStringLiteral("default")} + plot::RcParams::available_styles();
 }
 
 void MainPanel::setpltstyle()
@@ -1169,14 +1164,9 @@ void MainPanel::applyPltStyle(const QString &name)
         // The figure engine keeps no process-wide style: every new figure starts from
         // the defaults and applies pltstyle. A name is checked by applying it to a
         // fresh set of defaults.
-#ifdef VELMORA_HAS_PLOT_STYLES
         plot::RcParams check;
         check.use_style(QStringLiteral("default"));
         check.use_style(name);
-#else
-        if (name != u"default")
-            throw ValueError(QStringLiteral("'%1' is not a valid package style").arg(name));
-#endif
         Record *matplotlib = baseconfig().section(QStringLiteral("matplotlib"));
         if (!matplotlib)
             throw KeyError(QStringLiteral("matplotlib"));

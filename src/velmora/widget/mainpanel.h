@@ -407,7 +407,7 @@ private:
     QNetworkAccessManager *network();
 
     WindowBase base_;
-    QMainWindow *window_ = nullptr;
+    QPointer<QMainWindow> window_;
     detail::ShellHost *host_ = nullptr;
     QAction *labelmenul_ = nullptr;
     QHash<QString, Callback> callbacks_;

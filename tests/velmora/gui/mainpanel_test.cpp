@@ -176,6 +176,17 @@ TEST(MainPanel, ExitClosesTheWindowThroughTheOverridableCloseEvent)
     EXPECT_FALSE(plain.window()->isVisible());
 }
 
+TEST(MainPanel, OutlivesAWindowDeletedOnClose)
+{
+    auto panel = std::make_unique<MainPanel>(MainPanel::CallbackTable{}, standardBase());
+    panel->window()->setAttribute(Qt::WA_DeleteOnClose);
+    panel->window()->show();
+    panel->window()->close();
+    settle();
+    EXPECT_EQ(panel->window(), nullptr);
+    panel.reset();
+}
+
 TEST(MainPanel, FillsTheToolBarsFromTheTables)
 {
     MainPanel panel({}, standardBase());
