@@ -572,7 +572,7 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
 {
     initResources();
 
-    // The window class chosen for the process (1).
+    // The window class chosen for the process.
     if (base_.frameless) {
         auto *w = new detail::ShellWindow<VLMFramelessWindow>(this);
         window_ = w;
@@ -582,13 +582,13 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         window_ = w;
         host_ = w;
     }
-    // (2) No title entry yet: the form sets the title through Qt's own setter.
+    // No title entry yet: the form sets the title through Qt's own setter.
     labelmenul_ = nullptr;
     try {
-        // (3) The form.
+        // The form.
         setupUi(window_);
 
-        // (4) Settings: read, nothing applied yet.
+        // Settings: read here, applied by update_theme_event and the figures.
         Record *matplotlib = baseconfig().section(QStringLiteral("matplotlib"));
         if (!matplotlib)
             throw KeyError(QStringLiteral("matplotlib"));
@@ -598,15 +598,14 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
             throw KeyError(QStringLiteral("General"));
         theme.style = general->at(QStringLiteral("theme")).asString();
 
-        // (5) Sub-windows cycle in the order they were last active.
+        // Sub-windows cycle in the order they were last active.
         mdiMain->setActivationOrder(QMdiArea::ActivationHistoryOrder);
 
-        // (6) Status bar.
         statusbar = new VlmStatusbar(window_);
         statusbar->setObjectName(QStringLiteral("statusbar"));
         window_->setStatusBar(statusbar);
 
-        // (7) Menu bar of the window class's pair.
+        // The menu bar of the window class's pair.
         if (base_.frameless)
             menubar = new FramelessMenuBar(window_);
         else
@@ -614,23 +613,23 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         menubar->setObjectName(QStringLiteral("menubar"));
         window_->setMenuBar(menubar);
 
-        // (9) Nested, tabbed (not forced), animated and grouped docking.
+        // Nested, tabbed (not forced), animated and grouped docking.
         window_->setDockOptions(DOCKOPTIONS);
 
-        // (10) Icon; after the menu bar, which the frameless window shows it in.
+        // The icon; after the menu bar, which the frameless window shows it in.
         const QString icon = QStringLiteral(":/blue/velmora.ico");
         if (base_.windowstyle == u"default")
             window_->setWindowIcon(QIcon(icon));
         else
             setWindowIconPath(window_, icon);
 
-        // (11, 12) Menus and the theme entries.
+        // Menus and the theme entries.
         actionContainer.clear();
         menuContainer.clear();
         addallmenu();
         add_menu_theme(menuContainer.value(QStringLiteral("menuAppearance")));
 
-        // (13) The title entry, after the last top-level menu.
+        // The title entry, after the last top-level menu.
         if (base_.windowstyle != u"default") {
             auto *label = new VLMAction(window_);
             label->setEnabled(false);
@@ -642,17 +641,16 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
             labelmenul_ = nullptr;
         }
 
-        // (14) Actions, with every callback registered by now.
+        // Actions, with every callback registered by now.
         registerShellCallbacks();
         for (auto &[name, fn] : controllerSlots)
             callbacks_.insert(name, std::move(fn));
         addallActions();
 
-        // (15, 16)
         window_->resize(1366, 768);
         tabTree->setCurrentIndex(0);
 
-        // (17) Folder tree above the item table in the Project Explorer splitter.
+        // The folder tree above the item table in the Project Explorer splitter.
         treeWidget_PE = new myTreeWidget(splitter_2);
         treeWidget_PE->setObjectName(QStringLiteral("treeWidget_PE"));
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -674,7 +672,7 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         tableWidget_PE->setHorizontalHeader(header);
         splitter_2->addWidget(tableWidget_PE);
 
-        // (18) Tool bars, in this order within their areas.
+        // Tool bars, in this order within their areas.
         toolBar1 = addnewtoolbar(QStringLiteral("DataFile"), Qt::TopToolBarArea);
         toolBar2 = addnewtoolbar(QStringLiteral("FrequentlyPlot"), Qt::TopToolBarArea);
         toolBar3 = addnewtoolbar(QStringLiteral("MdiWindow"), Qt::TopToolBarArea);
@@ -682,7 +680,7 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         toolBar5 = addnewtoolbar(QStringLiteral("FigureGroup"), Qt::BottomToolBarArea);
         toolBar6 = addnewtoolbar(QStringLiteral("Analysis"), Qt::TopToolBarArea);
 
-        // (19) Their contents, looked up, never created.
+        // Their contents, looked up, never created.
         auto registered = [this](const QString &key) -> VLMAction * {
             const auto it = actionContainer.constFind(key);
             if (it == actionContainer.constEnd())
@@ -706,12 +704,12 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
             toolBar5->addAction((*it)->menuAction());
         }
 
-        // (20) A group button opens its menu at once; the full figure bar starts hidden.
+        // A group button opens its menu at once; the full figure bar starts hidden.
         for (QToolButton *button : toolBar5->findChildren<QToolButton *>())
             button->setPopupMode(QToolButton::InstantPopup);
         toolBar4->hide();
 
-        // (21) Tree, table and document area.
+        // Tree, table and document area.
         treeWidget_PE->setColumnCount(1);
         tableWidget_PE->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         tableWidget_PE->horizontalHeader()->setStretchLastSection(true);
@@ -721,7 +719,7 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         treeRoot.clear();
         mdiMain->setContextMenuPolicy(Qt::CustomContextMenu);
 
-        // (22) The console dock starts hidden, its path field showing the working folder.
+        // The console dock starts hidden, its path field showing the working folder.
         dockWidget->hide();
         lineEdit_ipcwd->setReadOnly(true);
         lineEdit_ipcwd->setText(QDir::toNativeSeparators(QDir::currentPath()));
