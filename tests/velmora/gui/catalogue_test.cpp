@@ -79,8 +79,9 @@ TEST(Catalogue, NamesAreUniqueAndEveryParentAndMenuExists)
     QSet<QString> menus;
     for (const MenuRow *row : allMenus()) {
         const QString parent = text(row->parent);
-        if (parent != u"menubar")
+        if (parent != u"menubar") {
             EXPECT_TRUE(menus.contains(parent)) << row->obname << " names a later or unknown parent " << row->parent;
+        }
         EXPECT_FALSE(menus.contains(text(row->obname))) << row->obname;
         menus.insert(text(row->obname));
     }
@@ -142,8 +143,9 @@ TEST(Catalogue, EveryCallbackHasExactlyOneProvider)
 
     // Only "Recent Project" and the separators are connected to nothing.
     for (const ActionRow &row : MainPanel::actions())
-        if (!row.isSeparator() && !row.callback)
+        if (!row.isSeparator() && !row.callback) {
             EXPECT_EQ(text(row.obname), "actionopenRecent");
+        }
 }
 
 TEST(Catalogue, OnlyTheFirstThreeFileRowsCarryShortcuts)
