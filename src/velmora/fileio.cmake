@@ -1,0 +1,12 @@
+# Import front end and measurement file readers.
+velmora_add_library(velmora_fileio
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fileio/fileunifiedgateway.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fileio/importwizard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fileio/importdlg.ui
+    ${CMAKE_CURRENT_LIST_DIR}/fileio/datafileio/xdatrw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fileio/datafileio/tdmsrw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fileio/datafileio/puredatarw.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fileio/datafileio/specreader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fileio/datafileio/speio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fileio/datafileio/axonio.cpp
+  DEPS velmora_core velmora_frame velmora_data velmora_config velmora_tdms velmora_tabular Qt6::Widgets)

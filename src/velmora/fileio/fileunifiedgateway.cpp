@@ -1,0 +1,315 @@
+#include "velmora/fileio/fileunifiedgateway.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "tabular/excel.h"
+#include "tabular/npy.h"
+#include "velmora/_version.h"
+#include "velmora/fileio/datafileio/axonio.h"
+#include "velmora/fileio/datafileio/puredatarw.h"
+#include "velmora/fileio/datafileio/speio.h"
+#include "velmora/fileio/datafileio/tdmsrw.h"
+#include "velmora/fileio/datafileio/xdatrw.h"
+#include "velmora/fileio/importwizard.h"
+
+#include <QRegularExpression>
+
+#include <cstdio>
+
+VELMORA_LOGGER("velmora.fileio.fileunifiedgateway")
+
+namespace velmora {
+
+namespace {
+
+ImportWorkbookFactory &workbookFactory()
+{
+    static ImportWorkbookFactory f = [](const QString &version) { return std::make_shared<SheetBook>(version); };
+    return f;
+}
+
+VlmTableStoreOpener &storeOpener()
+{
+    static VlmTableStoreOpener f;
+    return f;
+}
+
+// The error's own text, as Python's str() of an exception gives it.
+QString errorMessage(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+// What stands in for a traceback: the kind and the text of the error.
+void printTraceback(const std::exception &e)
+{
+    std::fprintf(stderr, "Traceback (most recent call last):\n%s\n", errorText(e).toUtf8().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+QString pathSuffix(const QString &path)
+{
+    const QString base = path.section(QLatin1Char('/'), -1);
+    qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return QString();
+    qsizetype lead = 0;
+    while (lead < base.size() && base[lead] == QLatin1Char('.'))
+        ++lead;
+    if (dot < lead)
+        return QString();
+    return base.mid(dot);
+}
+
+// ---- measurement files ------------------------------------------------------------
+
+DataLoad::DataLoad(QString name) : filename(std::move(name)), filesuffix(pathSuffix(filename)) {}
+
+LoadResult DataLoad::read() const
+{
+    try {
+        std::shared_ptr<VlmDataItem> data;
+        if (filesuffix == QLatin1String(".abf"))
+            data = Abf_io(filename).read();
+        else if (filesuffix == QLatin1String(".xdat"))
+            data = Xdat_io(filename).read();
+        else if (filesuffix == QLatin1String(".tdms"))
+            data = Tdms_io(filename).read();
+        else if (filesuffix == QLatin1String(".spe") || filesuffix == QLatin1String(".SPE"))
+            data = SpeFile(filename).read();
+        else if (filesuffix == QLatin1String(".dat"))
+            data = PureData_io(filename).read();
+        else
+            return {false, QStringLiteral("Not supportted data file format"), nullptr};
+        return {true, QStringLiteral("File Load success"), std::move(data)};
+    } catch (const std::exception &e) {
+        const QString text = errorMessage(e);
+        qCCritical(logger).noquote() << text;
+        printTraceback(e);
+        return {false, QStringLiteral("error:") + text, nullptr};
+    }
+}
+
+// ---- the stand-in workbook --------------------------------------------------------------
+
+SheetBook::SheetBook(QString v) : version(std::move(v)) {}
+
+QString SheetBook::newsheetname(const QString &prename)
+{
+    static const QRegularExpression legal(QStringLiteral("^[a-zA-Z_][a-zA-Z0-9_]*$"));
+    QString name = prename;
+    if (name.isEmpty() || !legal.match(name).hasMatch())
+        name = nextsheetname_.next();
+    const QStringList used = sheetnames();
+    while (used.contains(name))
+        name = nextsheetname_.next();
+    return name;
+}
+
+void SheetBook::addsheet(const QString &sheetname, VlmArray newdf)
+{
+    const QString name = newsheetname(sheetname);
+    newdf.setSheetname(name);
+    sheets_.emplace_back(name, std::move(newdf));
+    currentdataindex = int(sheets_.size()) - 1;
+}
+
+QStringList SheetBook::sheetnames() const
+{
+    QStringList out;
+    for (const auto &s : sheets_)
+        out << s.first;
+    return out;
+}
+
+const VlmArray &SheetBook::sheet(const QString &name) const
+{
+    for (const auto &s : sheets_)
+        if (s.first == name)
+            return s.second;
+    throw KeyError(pyQuote(name));
+}
+
+void setImportWorkbookFactory(ImportWorkbookFactory factory) { workbookFactory() = std::move(factory); }
+void setVlmTableStoreOpener(VlmTableStoreOpener opener) { storeOpener() = std::move(opener); }
+
+// ---- tables -------------------------------------------------------------------------------
+
+DataImport::DataImport(QString name, QWidget *p)
+    : filename(std::move(name)), filesuffix(pathSuffix(filename)), parent(p), version(get_versions())
+{
+    data = workbookFactory()(version);
+    wizard = [](QWidget *parentWidget, const QString &filepath) {
+        ImportWizard w(parentWidget, filepath);
+        return w.getValue();
+    };
+}
+
+std::pair<std::shared_ptr<ImportWorkbook>, Value> DataImport::load()
+{
+    try {
+        const QString s = filesuffix;
+        if (s == QLatin1String(".xls") || s == QLatin1String(".xlsx")) {
+            data = readexcel();
+        } else if (s == QLatin1String(".vlmtb")) {
+            data = loadvlmtable();
+        } else if (s == QLatin1String(".npy")) {
+            data = readnpy();
+        } else if (s == QLatin1String(".npz")) {
+            data = readnpz();
+        } else {
+            std::optional<frame::DataFrame> table = wizard(parent, filename);
+            if (!table) {
+                data = nullptr;
+                return {nullptr, Value(false)};
+            }
+            data = readcsv(*table);
+        }
+        return {data, Value(true)};
+    } catch (const std::exception &e) {
+        printTraceback(e);
+        const QString text = errorMessage(e);
+        qCCritical(logger).noquote() << text;
+        data = nullptr;
+        return {nullptr, Value(text)};
+    }
+}
+
+void DataImport::buildsheet(frame::DataFrame frame, const QString &comments, const QString &sheetname,
+                            const std::optional<QString> &dtype)
+{
+    const std::int64_t n = frame.cols();
+    const QStringList letters = iter_all_strings(n).toList();
+    std::vector<frame::Scalar> nameRow, labelRow, unitRow, typeRow;
+    for (std::int64_t j = 0; j < n; ++j) {
+        if (dtype) {
+            nameRow.emplace_back(letters[j]);
+            typeRow.emplace_back(*dtype);
+        } else {
+            const frame::Scalar label = frame.columns().at(j);
+            const QString text = label.str();
+            nameRow.push_back(text.contains(QLatin1Char(',')) ? frame::Scalar(QString(text).remove(QLatin1Char(','))) : label);
+            typeRow.emplace_back(frame::dtypeName(frame.dtypeAt(j)));
+        }
+        labelRow.emplace_back(QStringLiteral("None"));
+        unitRow.emplace_back(QString());
+    }
+    frame.setColumns(frame::Index(letters));
+    const frame::NDArray header = frame::NDArray::textRows({nameRow, labelRow, unitRow, typeRow}, 20);
+    VlmArray sheet(frame, header);
+    Record attrs;
+    attrs.insert("model", QStringLiteral("customized"));
+    attrs.insert("filename", filename);
+    attrs.insert("comments", comments);
+    attrs.insert("range", 0);
+    sheet.setAttrinfo(attrs);
+    data->addsheet(sheetname, std::move(sheet));
+}
+
+std::shared_ptr<ImportWorkbook> DataImport::readcsv(frame::DataFrame table)
+{
+    if (table.rows() * table.cols() == 0)
+        return nullptr;
+    buildsheet(table, filename, QStringLiteral("Sheet1"));
+    return data;
+}
+
+std::shared_ptr<ImportWorkbook> DataImport::readexcel()
+{
+    const auto book = tabular::openWorkbook(filename);
+    const QStringList names = book->sheetNames();
+    for (int i = 0; i < names.size(); ++i) {
+        frame::DataFrame df;
+        try {
+            df = tabular::sheetFrame(book->sheet(i));
+        } catch (const std::exception &) {
+            continue;   // a worksheet that cannot be read is left out
+        }
+        if (df.rows() * df.cols() == 0)
+            return nullptr;
+        buildsheet(df, names[i] + QLatin1Char('_') + filename, QStringLiteral("Sheet1"));
+    }
+    return data;
+}
+
+namespace {
+frame::DataFrame arrayFrame(const tabular::NpyArray &a)
+{
+    if (a.shape.empty() || a.shape.size() > 2)
+        throw ValueError(QStringLiteral("Must pass 2-d input. shape=(%1)")
+                             .arg([&] {
+                                 QStringList d;
+                                 for (auto x : a.shape)
+                                     d << QString::number(x);
+                                 return d.join(QStringLiteral(", ")) + (a.shape.size() == 1 ? QStringLiteral(",") : QString());
+                             }()));
+    frame::NDArray values = a.values;
+    if (a.shape.size() == 1)
+        values = frame::NDArray({a.shape[0], 1}, a.values.flatPtr());
+    return frame::DataFrame::fromArray(values);
+}
+} // namespace
+
+std::shared_ptr<ImportWorkbook> DataImport::readnpy()
+{
+    const tabular::NpyArray a = tabular::readNpy(filename);
+    buildsheet(arrayFrame(a), filename, QStringLiteral("Sheet1"), a.dtypeName);
+    return data;
+}
+
+std::shared_ptr<ImportWorkbook> DataImport::readnpz()
+{
+    const auto members = tabular::readNpz(filename);
+    QStringList names;
+    for (const auto &m : members)
+        names << pyQuote(m.first);
+    std::printf("[%s]\n", names.join(QStringLiteral(", ")).toUtf8().constData());
+    std::fflush(stdout);
+    for (const auto &[name, array] : members)
+        buildsheet(arrayFrame(array), filename, name, array.dtypeName);
+    return data;
+}
+
+std::shared_ptr<ImportWorkbook> DataImport::loadvlmtable()
+{
+    if (!storeOpener())
+        throw NotImplementedError(QStringLiteral("workbook stores cannot be read yet"));
+    const std::unique_ptr<VlmTableStore> store = storeOpener()(filename);
+    try {
+        data->setVlmlog(store->vlmlog());
+    } catch (const std::exception &e) {
+        std::printf("%s\n", e.what());
+        std::fflush(stdout);
+    }
+    const QString digits = QString(version).remove(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 v = digits.toLongLong(&ok);
+    if (!ok)
+        throw ValueError(QStringLiteral("invalid literal for int() with base 10: %1").arg(pyQuote(digits)));
+    const QStringList sheets = v < 240 ? store->groupnames() : store->sheetlist();
+    for (const QString &name : sheets) {
+        const frame::DataFrame values = store->frame(name + QStringLiteral("/df"));
+        const Record attrs = store->metadata(name + QStringLiteral("/df"));
+        std::optional<frame::DataFrame> header;
+        try {
+            header = store->frame(name + QStringLiteral("/dfinfo"));
+        } catch (const std::exception &) {
+        }
+        VlmArray sheet(values, header ? frame::FrameInput(*header) : frame::FrameInput());
+        sheet.setAttrinfo(attrs);
+        if (store->hasgroup(name + QStringLiteral("/fitdata"))) {
+            const frame::DataFrame fit = store->frame(name + QStringLiteral("/fitdata"));
+            List rows;
+            for (std::int64_t i = 0; i < fit.rows(); ++i) {
+                List row;
+                for (std::int64_t j = 0; j < fit.cols(); ++j)
+                    row.emplace_back(fit.iat(i, j).toDouble());
+                rows.emplace_back(std::move(row));
+            }
+            sheet.fitdata = Value(std::move(rows));
+        }
+        data->addsheet(name, std::move(sheet));
+    }
+    return data;
+}
+
+} // namespace velmora

@@ -1,0 +1,48 @@
+#pragma once
+// The text import wizard: shows the raw text of a file, lets the user choose the
+// column and row separators, the lines to skip, the header line, the comment
+// character and transposition, previews the table and hands it back as a frame.
+#include "frame/dataframe.h"
+#include "tabular/table.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+class Ui_Form_imwia;
+
+namespace velmora {
+
+class ImportWizard : public QDialog {
+    Q_OBJECT
+public:
+    explicit ImportWizard(QWidget *parent = nullptr, const QString &filepath = QString());
+    ~ImportWizard() override;
+
+    // Runs the wizard as a modal dialog: nothing when the user cancels, else the table
+    // with the chosen options (column names are texts). An error met while reading
+    // the table for "OK" is raised from here.
+    std::optional<frame::DataFrame> getValue();
+
+    // The options the form shows; ValueError for counts that are no whole numbers.
+    tabular::TextOptions options() const;
+    // The whole file read with the current options.
+    frame::DataFrame table() const;
+    // Fills the preview page with the first rows of the table (or the error met).
+    void preview();
+    Ui_Form_imwia *form() const { return ui_.get(); }
+
+private:
+    void loadRawText();
+    void accepted();
+
+    std::unique_ptr<Ui_Form_imwia> ui_;
+    QString filepath_;
+    std::optional<frame::DataFrame> result_;
+    std::exception_ptr error_;
+};
+
+} // namespace velmora

@@ -1,0 +1,547 @@
+// Measurement file readers: xdat, raw samples, TDMS, ABF and SPE files built byte by
+// byte, into sampled-signal and spectrum-image objects.
+#include "fixtures.h"
+#include "tdms/tdmswriter.h"
+
+#include "core/errors.h"
+#include "testutil.h"
+#include "velmora/fileio/datafileio/axonio.h"
+#include "velmora/fileio/datafileio/puredatarw.h"
+#include "velmora/fileio/datafileio/specreader.h"
+#include "velmora/fileio/datafileio/speio.h"
+#include "velmora/fileio/datafileio/tdmsrw.h"
+#include "velmora/fileio/datafileio/xdatrw.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace velmora;
+using namespace velmora::fixtures;
+namespace tw = velmora::tdms::test;
+
+namespace {
+
+QString write(const velmora::test::TempDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile f(dir.file(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+}
+
+std::vector<double> values(const VlmChannel &c) { return c.data().toDoubleVector(); }
+
+} // namespace
+
+// ---- xdat ---------------------------------------------------------------------------------
+
+TEST(Xdat, SweepChannelsAndFileInformation)
+{
+    velmora::test::TempDir dir;
+    Xdat x;
+    x.samples = {1.5f, -2.0f, 3.0f, 4.0f};
+    x.dataCount = 999;   // disagrees with the file: changes nothing
+    const QString path = write(dir, "a.xdat", x.build());
+    const auto data = Xdat_io(path).read();
+    ASSERT_EQ(data->sweeps(), QStringList({"sweep0"}));
+    const VlmDataSweep &s = (*data)["sweep0"];
+    EXPECT_EQ(s.channels(), QStringList({"Current", "Voltage"}));
+    EXPECT_EQ(values(s["Current"]), std::vector<double>({1.5, 3.0}));
+    EXPECT_EQ(values(s["Voltage"]), std::vector<double>({-2.0, 4.0}));
+    EXPECT_EQ(s["Current"].info().keys(), QStringList({"channelname", "unit", "offset", "fs", "lowpassfilter"}));
+    EXPECT_EQ(s["Current"].unit(), "pA");
+    EXPECT_EQ(s["Voltage"].unit(), "mV");
+    EXPECT_EQ(s["Current"].offset(), Value(-0.25));
+    EXPECT_EQ(s["Voltage"].offset(), Value(0.5));
+    EXPECT_EQ(s["Current"].info().at("fs"), Value(250000));
+    EXPECT_EQ(s["Current"].lowpassfilter(), Value(10000));
+    const Record &info = data->fileinfo();
+    EXPECT_EQ(info.keys(), QStringList({"filename", "fileformat", "fileversion", "filedate", "filetime"}));
+    EXPECT_EQ(info.at("filename"), Value(path));
+    EXPECT_EQ(info.at("fileformat"), Value("xdat"));
+    EXPECT_EQ(info.at("fileversion"), Value(double(1.1f)));
+    EXPECT_EQ(info.at("filedate"), Value(2024314));
+    EXPECT_EQ(info.at("filetime"), Value("9:5:7.30"));
+    // Two reads give two independent, equal objects.
+    const auto again = Xdat_io(path).read();
+    EXPECT_EQ(values((*again)["sweep0"]["Current"]), std::vector<double>({1.5, 3.0}));
+    EXPECT_FALSE((*again)["sweep0"]["Current"].data().sharesStorageWith(s["Current"].data()));
+    EXPECT_EQ(Xdat_io(path).read_header().at("StartTime"), Value(List{2024, 3, 14, 9, 5, 7, 30}));
+}
+
+TEST(Xdat, CodesSizesAndDates)
+{
+    velmora::test::TempDir dir;
+    struct Case {
+        const char *what;
+        Xdat x;
+        int extraBytes;
+        bool ok;
+    };
+    auto with = [](auto f) {
+        Xdat x;
+        f(x);
+        return x;
+    };
+    const std::vector<Case> cases = {
+        {"empty block", Xdat{}, 0, true},
+        {"97 bytes", Xdat{}, 1, false},
+        {"99 bytes", Xdat{}, 3, false},
+        {"one value, no pair", with([](Xdat &x) { x.samples = {1}; }), 0, false},
+        {"rate code 5", with([](Xdat &x) { x.rate = 5; }), 0, true},
+        {"rate code 6", with([](Xdat &x) { x.rate = 6; }), 0, false},
+        {"negative rate code", with([](Xdat &x) { x.rate = -1; }), 0, false},
+        {"cutoff code 3", with([](Xdat &x) { x.cutoff = 3; }), 0, false},
+        {"negative month", with([](Xdat &x) { x.start[1] = -3; }), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write(dir, QString::fromLatin1(c.what) + ".xdat", c.x.build() + QByteArray(c.extraBytes, '\0'));
+        if (c.ok)
+            EXPECT_NO_THROW(Xdat_io(path).read());
+        else
+            EXPECT_THROW(Xdat_io(path).read(), Error);
+    }
+    Xdat a;
+    a.start[1] = 1;
+    a.start[2] = 15;
+    Xdat b;
+    b.start[1] = 11;
+    b.start[2] = 5;
+    EXPECT_EQ(Xdat_io(write(dir, "a.xdat", a.build())).read()->fileinfo().at("filedate"),
+              Xdat_io(write(dir, "b.xdat", b.build())).read()->fileinfo().at("filedate"));
+    for (auto [code, fs] : {std::pair{0, 1000}, {5, 500000}}) {
+        Xdat x;
+        x.rate = code;
+        EXPECT_EQ((*Xdat_io(write(dir, "r.xdat", x.build())).read())["sweep0"]["Current"].info().at("fs"), Value(fs));
+    }
+    for (auto [code, lp] : {std::pair{0, 0}, {1, 10000}, {2, 5000}}) {
+        Xdat x;
+        x.cutoff = code;
+        EXPECT_EQ((*Xdat_io(write(dir, "c.xdat", x.build())).read())["sweep0"]["Voltage"].lowpassfilter(), Value(lp));
+    }
+    EXPECT_THROW(Xdat_io(dir.file("missing.xdat")).read(), IOError);
+    EXPECT_THROW(Xdat_io().read(), TypeError);
+    EXPECT_THROW(Xdat_io(write(dir, "short.xdat", QByteArray(50, '\0'))).read(), ValueError);
+}
+
+// ---- raw samples ---------------------------------------------------------------------------
+
+TEST(PureData, MappedReadOnlyWithoutCopy)
+{
+    static_assert(!std::is_constructible_v<PureData_io, QString, double>);
+    static_assert(std::is_constructible_v<PureData_io, QString, int>);
+    velmora::test::TempDir dir;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> samples = {1.25f, nan, -inf};
+    const QString path = write(dir, "a.dat", QByteArray(reinterpret_cast<const char *>(samples.data()), 12));
+    const auto data = PureData_io(path).read();
+    VlmChannel &c = (*data)["sweep0"]["Current"];
+    EXPECT_EQ(c.info().keys(), QStringList({"channelname", "unit", "offset", "fs", "lowpassfilter"}));
+    EXPECT_EQ(c.info().at("fs"), Value(500000));
+    EXPECT_EQ(c.unit(), "pA");
+    EXPECT_EQ(c.size(), 3);
+    EXPECT_TRUE(c.data().isReadOnly());
+    const std::vector<double> v = values(c);
+    EXPECT_EQ(v[0], 1.25);
+    EXPECT_TRUE(std::isnan(v[1]));
+    EXPECT_EQ(v[2], -double(inf));
+    EXPECT_EQ(data->fileinfo().keys(), QStringList({"filename", "filedate", "filetime"}));
+    // A write takes the samples into memory first: the file stays as it was.
+    c.data().mutableData<float>()[0] = 9;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(reinterpret_cast<const char *>(samples.data()), 12));
+
+    const auto nA = PureData_io(path, 250000, "nA").read();
+    EXPECT_EQ((*nA)["sweep0"]["Current"].unit(), "nA");
+    EXPECT_EQ((*nA)["sweep0"]["Current"].info().at("fs"), Value(250000));
+    EXPECT_EQ((*PureData_io(write(dir, "one.dat", QByteArray(4, '\0'))).read())["sweep0"]["Current"].size(), 1);
+    EXPECT_THROW(PureData_io(write(dir, "empty.dat", {})).read(), ValueError);
+    EXPECT_THROW(PureData_io(write(dir, "ten.dat", QByteArray(10, '\0'))).read(), ValueError);
+    EXPECT_THROW(PureData_io(dir.file("missing.dat")).read(), IOError);
+}
+
+// ---- TDMS ------------------------------------------------------------------------------------
+
+namespace {
+
+tw::Object tdmsChannel(const QString &g, const QString &c, std::vector<tw::Property> props, std::uint64_t n = 2)
+{
+    return tw::Object{tdms::objectPath(g, c), tw::Index{tdms::DataType::DoubleFloat, n, 0}, false, std::move(props)};
+}
+
+tw::Property inc(double x) { return tw::prop<double>("wf_increment", tdms::DataType::DoubleFloat, x); }
+
+} // namespace
+
+TEST(TdmsReader, SweepsChannelsNamesAndUnits)
+{
+    velmora::test::TempDir dir;
+    tw::Segment s;
+    s.objects.push_back({"/", std::nullopt, false, {tw::propString("name", "run"), tw::propString("filename", "inner")}});
+    s.objects.push_back(tdmsChannel("Group 1", "Current", {inc(2e-5), tw::propString("NI_UnitDescription", "Volts"),
+                                                          tw::propString("unit", "mV"), tw::prop<double>("offset", tdms::DataType::DoubleFloat, 0.25)}));
+    s.objects.push_back(tdmsChannel("Group 1", "Voltage", {inc(1e-5), tw::propString("unit", "pA"), tw::propString("Unit", "nA")}));
+    s.objects.push_back(tdmsChannel("1x", "a b", {tw::prop<double>("fs", tdms::DataType::DoubleFloat, 20000), inc(1e-5)}));
+    s.objects.push_back(tdmsChannel("B", "1st", {inc(4e-6)}));
+    s.objects.push_back(tdmsChannel("B", "2nd", {inc(4e-6), tw::propString("NI_UnitDescription", "")}));
+    s.objects.push_back({tdms::objectPath("Empty"), std::nullopt, false, {}});
+    for (int i = 0; i < 5; ++i)
+        s.raw += tw::values<double>({double(i), double(i) + 0.5});
+    const QString path = write(dir, "a.tdms", s.build());
+    const auto data = Tdms_io(path).read();
+    EXPECT_EQ(data->sweeps(), QStringList({"Group1", "sweep1", "B", "Empty"}));
+    const VlmDataSweep &g = (*data)["Group1"];
+    EXPECT_EQ(g.channels(), QStringList({"Current", "Voltage"}));
+    EXPECT_EQ(values(g["Current"]), std::vector<double>({0, 0.5}));
+    EXPECT_EQ(g["Current"].info().at("fs"), Value(50000));
+    EXPECT_EQ(g["Current"].info().at("unit"), Value("Volts"));
+    EXPECT_EQ(g["Current"].info().at("Unit"), Value("Volts"));
+    EXPECT_EQ(g["Current"].offset(), Value(0));
+    EXPECT_EQ(g["Current"].chname(), "Current");
+    EXPECT_TRUE(g["Current"].lowpassfilter().isNull());
+    EXPECT_EQ(g["Voltage"].info().at("Unit"), Value("pA"));
+    EXPECT_EQ(g["Voltage"].info().at("fs"), Value(100000));
+    const VlmDataSweep &one = (*data)["sweep1"];
+    EXPECT_EQ(one.channels(), QStringList({"ab"}));
+    EXPECT_EQ(one["ab"].info().at("fs"), Value(20000.0));
+    EXPECT_EQ(one["ab"].info().at("unit"), Value("unit"));
+    EXPECT_FALSE(one["ab"].info().contains("Unit"));
+    // Channels without a usable name: the group's position, each its own key.
+    const VlmDataSweep &b = (*data)["B"];
+    EXPECT_EQ(b.channels(), QStringList({"ch2", "ch2_1"}));
+    EXPECT_EQ(b["ch2"].info().at("fs"), Value(250000));
+    EXPECT_EQ(b["ch2_1"].info().at("unit"), Value(""));
+    EXPECT_EQ((*data)["Empty"].chcounts(), 0);
+    const Record &info = data->fileinfo();
+    EXPECT_EQ(info.keys().mid(0, 4), QStringList({"filename", "filedate", "filetime", "name"}));
+    EXPECT_EQ(info.at("filename"), Value("inner"));
+    EXPECT_EQ(info.at("filedate").toString().size(), 8);
+}
+
+TEST(TdmsReader, CollisionsAndFailures)
+{
+    velmora::test::TempDir dir;
+    {   // names equal once spaces are gone: one key, the later group's sweep at the first place
+        tw::Segment s;
+        s.objects.push_back(tdmsChannel("Run 1", "x", {inc(1e-3)}, 1));
+        s.objects.push_back(tdmsChannel("Other", "x", {inc(1e-3)}, 1));
+        s.objects.push_back(tdmsChannel("Run1", "x", {inc(1e-3)}, 1));
+        s.raw = tw::values<double>({1, 2, 3});
+        const auto data = Tdms_io(write(dir, "c.tdms", s.build())).read();
+        EXPECT_EQ(data->sweeps(), QStringList({"Run1", "Other"}));
+        EXPECT_EQ(values((*data)["Run1"]["x"]), std::vector<double>({3}));
+    }
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString message;
+    };
+    tw::Segment noGroups;
+    noGroups.objects.push_back({"/", std::nullopt, false, {tw::propString("name", "x")}});
+    tw::Segment noRate;
+    noRate.objects.push_back(tdmsChannel("g", "c", {}, 1));
+    noRate.raw = tw::values<double>({1});
+    tw::Segment zeroRate;
+    zeroRate.objects.push_back(tdmsChannel("g", "c", {inc(0)}, 1));
+    zeroRate.raw = tw::values<double>({1});
+    tw::Segment texts;
+    const QByteArray block = tw::stringBlock({"a"});
+    texts.objects.push_back({tdms::objectPath("g", "t"), tw::Index{tdms::DataType::String, 1, std::uint64_t(block.size())}, false, {inc(1)}});
+    texts.raw = block;
+    const std::vector<Case> cases = {
+        {"no groups", noGroups.build(), "Not data exist in this file!"},
+        {"no rate", noRate.build(), "'wf_increment'"},
+        {"zero increment", zeroRate.build(), "float division by zero"},
+        {"texts", texts.build(), "channel 't' of group 'g' holds texts, not samples"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            Tdms_io(write(dir, "f.tdms", c.bytes)).read();
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    EXPECT_THROW(Tdms_io(dir.file("missing.tdms")).read(), IOError);
+}
+
+// ---- ABF ---------------------------------------------------------------------------------------
+
+namespace {
+
+std::pair<AbfChannel, AbfChannel> abfChannels()
+{
+    AbfChannel a;
+    a.name = "IN 0";
+    a.unit = "pA";
+    a.scaleFactor = 0.0005f;
+    a.signalGain = 2;
+    a.instrumentOffset = 1.5f;
+    a.signalOffset = 0.25f;
+    a.lowpass = 5000;
+    AbfChannel v;
+    v.name = "Vm";
+    v.unit = "mV";
+    v.scaleFactor = 0.01f;
+    v.telegraph = true;
+    v.telegraphGain = 4;
+    v.lowpass = 2000;
+    return {a, v};
+}
+
+} // namespace
+
+TEST(Abf, GapFreeAndEpisodicInBothVersions)
+{
+    // Reference values: neo's AxonIO read the same files.
+    const std::vector<double> in0 = {31.767576217651367, 92.80272674560547, -151.337890625};
+    const std::vector<double> vm = {-1.52587890625, 3.0517578125, 4.57763671875};
+    velmora::test::TempDir dir;
+    const auto [a, v] = abfChannels();
+    Abf1 g1;
+    g1.channels = {a, v};
+    g1.raw = {100, -200, 300, 400, -500, 600};
+    Abf2 g2;
+    g2.channels = {a, v};
+    g2.raw = g1.raw;
+    for (const auto &[name, bytes] : {std::pair{"v1", g1.build()}, std::pair{"v2", g2.build()}}) {
+        SCOPED_TRACE(name);
+        const auto data = Abf_io(write(dir, QString::fromLatin1(name) + ".abf", bytes)).read();
+        ASSERT_EQ(data->sweeps(), QStringList({"sweep0"}));
+        const VlmDataSweep &s = (*data)["sweep0"];
+        EXPECT_EQ(s.channels(), QStringList({"IN0", "Vm"}));
+        const std::vector<double> got = values(s["IN0"]);
+        for (size_t i = 0; i < in0.size(); ++i) {
+            EXPECT_FLOAT_EQ(got[i], in0[i]);
+            EXPECT_FLOAT_EQ(values(s["Vm"])[i], vm[i]);
+        }
+        EXPECT_EQ(s["IN0"].unit(), "pA");
+        EXPECT_EQ(s["Vm"].unit(), "mV");
+        EXPECT_EQ(s["IN0"].info().at("fs"), Value(100000));
+        EXPECT_EQ(s["IN0"].lowpassfilter(), Value(5000.0));
+        EXPECT_EQ(data->fileinfo().at("filedate"), Value(20240314));
+        EXPECT_EQ(data->fileinfo().at("filetime"), Value("09:05:07"));
+    }
+    Abf1 e1 = g1;
+    e1.mode = 5;
+    e1.perEpisode = 4;
+    e1.episodes = 2;
+    e1.raw = {1, 2, 3, 4, 5, 6, 7, 8};
+    Abf2 e2 = g2;
+    e2.mode = 5;
+    e2.perEpisode = 4;
+    e2.episodes = 2;
+    e2.raw = e1.raw;
+    for (const auto &[name, bytes] : {std::pair{"e1", e1.build()}, std::pair{"e2", e2.build()}}) {
+        SCOPED_TRACE(name);
+        const auto data = Abf_io(write(dir, QString::fromLatin1(name) + ".abf", bytes)).read();
+        ASSERT_EQ(data->sweeps(), QStringList({"sweep0", "sweep1"}));
+        EXPECT_FLOAT_EQ(values((*data)["sweep1"]["IN0"])[0], 2.77587890625);
+        EXPECT_FLOAT_EQ(values((*data)["sweep1"]["Vm"])[1], 0.06103515625);
+    }
+    Abf2 f = g2;
+    f.floats = true;
+    f.raw.clear();
+    f.rawFloats = {1.5f, 2.5f};
+    EXPECT_EQ(values((*Abf_io(write(dir, "f.abf", f.build())).read())["sweep0"]["Vm"]), std::vector<double>({2.5}));
+}
+
+TEST(Abf, HeaderFieldsOutsideTheirTables)
+{
+    velmora::test::TempDir dir;
+    const auto [a, v] = abfChannels();
+    auto base = [&] {
+        Abf1 g;
+        g.channels = {a, v};
+        g.raw = {1, 2, 3, 4};
+        return g;
+    };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char *what, auto change) {
+        Abf1 g = base();
+        change(g);
+        cases.push_back({what, g.build()});
+    };
+    add("variable-length events", [](Abf1 &g) { g.mode = 1; });
+    add("unknown mode", [](Abf1 &g) { g.mode = 9; });
+    add("zero interval", [](Abf1 &g) { g.interval = 0; });
+    add("zero resolution", [](Abf1 &g) { g.resolution = 0; });
+    add("zero gain", [](Abf1 &g) { g.channels[0].signalGain = 0; });
+    add("episode length not fitting", [](Abf1 &g) {
+        g.mode = 5;
+        g.perEpisode = 3;
+    });
+    add("no channels", [](Abf1 &g) { g.channels.clear(); });
+    {
+        QByteArray b = base().build();
+        put<std::int32_t>(b, 10, 1 << 30);   // far more samples than the file holds
+        cases.push_back({"count beyond the file", b});
+        b = base().build();
+        put<std::int16_t>(b, 410, 40);   // sampling sequence names no channel
+        cases.push_back({"sequence", b});
+        b = base().build();
+        put<std::int16_t>(b, 100, 7);
+        cases.push_back({"data format", b});
+        b = base().build();
+        put<std::int32_t>(b, 40, -3);
+        cases.push_back({"data pointer", b});
+    }
+    cases.push_back({"signature", "ABFX" + QByteArray(600, '\0')});
+    for (const Case &c : cases)
+        EXPECT_THROW(Abf_io(write(dir, "bad.abf", c.bytes)).read(), FormatError) << c.what;
+}
+
+// ---- SPE ---------------------------------------------------------------------------------------
+
+TEST(SpeHeaderReading, Version2Fields)
+{
+    Spe s;
+    s.data = QByteArray(3 * 2 * 2, '\0');
+    const QByteArray file = s.build();
+    const auto b = std::as_bytes(std::span(file.constData(), size_t(file.size())));
+    const SpeHeader h = fetchData(b);
+    EXPECT_EQ(h.np_type, DType::UInt16);
+    EXPECT_EQ(h.itemsize, 2);
+    EXPECT_EQ(h.Count, 3);
+    EXPECT_EQ(h.Version, Value(2.5));
+    EXPECT_EQ(h.Frame, Value(2));
+    EXPECT_EQ(h.Date, Value("2019-03-05"));
+    EXPECT_EQ(h.Time, Value("14:30:05"));
+    EXPECT_EQ(h.ExpTime, Value(1.5));
+    EXPECT_EQ(h.Grating, Value(1200.0));
+    EXPECT_EQ(h.BG, Value(1));
+    EXPECT_EQ(h.Laser, Value(632.8));
+    EXPECT_EQ(h.Wavedata, List({500.0, 550.0, 600.0}));
+
+    struct Case {
+        const char *what;
+        Spe spe;
+        bool ok;
+    };
+    auto with = [](auto f) {
+        Spe x;
+        f(x);
+        return x;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"month in capitals", with([](Spe &x) { x.date = "05MAR2019"; }), true},
+             {"1 x 1 frame", with([](Spe &x) { x.width = 1; }), false},
+             {"type code 9", with([](Spe &x) { x.datatype = 9; }), false},
+             {"negative type code", with([](Spe &x) { x.datatype = -1; }), false},
+             {"zero width", with([](Spe &x) { x.width = 0; }), true},
+             {"frame larger than the file", with([](Spe &x) {
+                  x.width = 65535;
+                  x.height = 65535;
+              }),
+              false},
+         }) {
+        SCOPED_TRACE(c.what);
+        const QByteArray f = c.spe.build();
+        const auto span = std::as_bytes(std::span(f.constData(), size_t(f.size())));
+        if (c.ok)
+            EXPECT_NO_THROW(fetchData(span));
+        else
+            EXPECT_THROW(fetchData(span), Error);
+    }
+    Spe caps;
+    caps.date = "05MAR2019";
+    const QByteArray cf = caps.build();
+    EXPECT_EQ(fetchData(std::as_bytes(std::span(cf.constData(), size_t(cf.size())))).Date, Value("2019-00-05"));
+    EXPECT_EQ(to_np_type(4), std::nullopt);
+    EXPECT_EQ(spe_itemsize(7), 8);
+    EXPECT_EQ(pyround(0.125, 2), 0.12);
+    EXPECT_EQ(pyround(500.135, 2), 500.13);
+    EXPECT_EQ(pyround(double(2.96f), 1), 3.0);
+    EXPECT_THROW(fetchData(std::as_bytes(std::span("short", 5))), ValueError);
+}
+
+TEST(SpeFooterReading, ValuesCutFromTheLastLine)
+{
+    Spe s;
+    s.version = 3.0f;
+    s.data = QByteArray(3 * 2 * 2, '\n');   // newline bytes in the data: the footer is still the last line
+    s.footer = speFooter();
+    const QByteArray file = s.build();
+    const auto b = std::as_bytes(std::span(file.constData(), size_t(file.size())));
+    const SpeFooter f = openXMLline(b);
+    EXPECT_EQ(f.Version, "3.0");
+    EXPECT_EQ(f.Frame, "12");
+    EXPECT_EQ(f.Width, "2");
+    EXPECT_EQ(f.Height, "1");
+    EXPECT_EQ(f.Laser, "785");
+    EXPECT_EQ(f.Date, "2021-05-06");
+    EXPECT_EQ(f.Time, "07:08:09");
+    EXPECT_EQ(f.ExpTime, 1);
+    EXPECT_EQ(f.CWL, "820.5");
+    EXPECT_EQ(f.BG, "True");
+    EXPECT_EQ(f.Grating, "[500nm,1200]");
+    EXPECT_EQ(f.Wavedata, QStringList({"500.123", "500.456"}));
+    EXPECT_EQ(f.WavedataRound, std::vector<double>({500.12, 500.46}));
+    const SpeHeader h = fetchData(b);
+    EXPECT_EQ(h.Version, Value("3.0"));
+    EXPECT_EQ(h.Count, 3);   // from the binary header, whatever the footer says
+    EXPECT_EQ(h.ExpTime, Value(1));
+
+    auto footer = [](int width, const QByteArray &waves, const QByteArray &exposure) {
+        const QByteArray line = "data\n" + speFooter(width, waves, exposure);
+        return openXMLline(std::as_bytes(std::span(line.constData(), size_t(line.size()))));
+    };
+    EXPECT_EQ(footer(3, "500.123,500.456", "500").Wavedata, QStringList({"500.123", "500.456", "500.456"}));
+    EXPECT_EQ(footer(3, "500.123,500.456", "500").ExpTime, 0);
+    EXPECT_TRUE(footer(0, "x", "1").Wavedata.isEmpty());
+    EXPECT_THROW(footer(2, "500,abc", "1"), ValueError);
+    EXPECT_THROW(footer(2, "500,501", "inf"), ValueError);
+    EXPECT_THROW(footer(1 << 30, "500", "1"), ValueError);
+    const QByteArray none = "no footer here";
+    EXPECT_THROW(openXMLline(std::as_bytes(std::span(none.constData(), size_t(none.size())))), ValueError);
+    EXPECT_THROW(openXMLline(std::span<const std::byte>()), IndexError);
+    EXPECT_EQ(bytesRepr(std::as_bytes(std::span("a'b\\\n\x01\xff", 7))), "b\"a'b\\\\\\n\\x01\\xff\"");
+    EXPECT_EQ(bytesRepr(std::as_bytes(std::span("'\"", 2))), "b'\\'\"'");
+}
+
+TEST(SpeFile, FramesRegionsAndWavelengthsFromTheFileAlone)
+{
+    velmora::test::TempDir dir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    Spe s;
+    std::vector<std::uint16_t> samples = {1, 2, 3, 4, 5, 6};
+    s.data = QByteArray(reinterpret_cast<const char *>(samples.data()), 12);
+    const auto v2 = SpeFile(write(dir, "a.spe", s.build())).read();
+    EXPECT_EQ(v2->frames(), QStringList({"frame0", "frame1"}));
+    const VlmROI &roi = (*v2)["frame1"]["roi0"];
+    EXPECT_EQ(roi.dim(), NdArray::Shape({1, 3}));
+    EXPECT_EQ(roi.data().dtype(), DType::UInt16);
+    EXPECT_EQ(roi.data().toDoubleVector(), std::vector<double>({4, 5, 6}));
+    EXPECT_EQ(roi.wavelength().toDoubleVector(), std::vector<double>({500, 550, 600}));
+    EXPECT_EQ(v2->sensorsize(), Value(List{3, 1}));
+    EXPECT_EQ(v2->fileinfo().at("Date"), Value("2019-03-05"));
+
+    Spe s3 = s;
+    s3.version = 3.0f;
+    s3.width = 2;
+    s3.frames = 1;
+    s3.data = QByteArray(4, '\0');
+    s3.footer = speFooter(2, "500.123,500.456", "1500", 1);
+    const auto v3 = SpeFile(write(dir, "b.SPE", s3.build())).read();
+    EXPECT_EQ(v3->frames(), QStringList({"frame0"}));
+    EXPECT_EQ(v3->wavelength()->toDoubleVector(), std::vector<double>({500.123, 500.456}));
+    EXPECT_EQ(v3->fileinfo().at("Version"), Value("3.0"));
+    // A footer announcing more frames than the file holds.
+    s3.footer = speFooter();
+    EXPECT_THROW(SpeFile(write(dir, "c.spe", s3.build())).read(), ValueError);
+    EXPECT_FALSE(QFile::exists(dir.file("Vog_new.txt")));
+    QDir::setCurrent(before);
+}
