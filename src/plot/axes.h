@@ -258,7 +258,7 @@ public:
     BarContainer *barh(const std::vector<double> &y, const std::vector<double> &width, const Value &height = 0.8,
                        const Value &left = Value(), const Record &kwargs = {});
     // Bars at category positions 0, 1, ... with the categories as tick labels.
-    BarContainer *bar(const QStringList &categories, const std::vector<double> &height, const Value &width = 0.8,
+    BarContainer *bar_categories(const QStringList &categories, const std::vector<double> &height, const Value &width = 0.8,
                       const Value &bottom = Value(), const Record &kwargs = {});
     // yerr/xerr: null, a number, a list (symmetric) or a pair of lists (lower, upper).
     ErrorbarContainer *errorbar(const std::vector<double> &x, const std::vector<double> &y, const Value &yerr = Value(),

@@ -488,7 +488,7 @@ BarContainer *Axes::barh(const std::vector<double> &y, const std::vector<double>
     return barImpl(this, y, width, height, left, kwargs, false, barContainers_);
 }
 
-BarContainer *Axes::bar(const QStringList &categories, const std::vector<double> &height, const Value &width,
+BarContainer *Axes::bar_categories(const QStringList &categories, const std::vector<double> &height, const Value &width,
                         const Value &bottom, const Record &kwargs)
 {
     const std::vector<double> pos = categories_to_positions(true, categories);

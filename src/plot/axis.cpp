@@ -68,9 +68,12 @@ Tick::Tick(Axes *ax, bool isX, bool major) : ax_(ax), isX_(isX), major_(major)
         l->set_clip_on(false);
         return l;
     };
-    tick1line = mkLine(0, 0);
-    tick2line = mkLine(0, 1);
-    gridline = std::make_unique<Line2D>(std::vector<double>{0, 0}, std::vector<double>{0, 1}, &rc);
+    // The coordinate across the axis is 0 (side 1) or 1 (side 2) in the spine's
+    // coordinates; the one along it is the tick location.
+    tick1line = isX ? mkLine(0, 0) : mkLine(0, 0);
+    tick2line = isX ? mkLine(0, 1) : mkLine(1, 0);
+    gridline = isX ? std::make_unique<Line2D>(std::vector<double>{0, 0}, std::vector<double>{0, 1}, &rc)
+                   : std::make_unique<Line2D>(std::vector<double>{0, 1}, std::vector<double>{0, 0}, &rc);
     gridline->set_axes(ax);
     gridline->set_figure(ax->get_figure());
     gridline->set_color(rc.get(QStringLiteral("grid.color")));
@@ -97,6 +100,10 @@ Tick::Tick(Axes *ax, bool isX, bool major) : ax_(ax), isX_(isX), major_(major)
     };
     label1 = mkLabel();
     label2 = mkLabel();
+    if (isX)
+        label2->set_y(1.0);
+    else
+        label2->set_x(1.0);
     if (isX) {
         label1->set_va(QStringLiteral("top"));
         label1->set_ha(rc.text(QStringLiteral("xtick.alignment")));

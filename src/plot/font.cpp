@@ -214,12 +214,16 @@ bool FontProperties::operator==(const FontProperties &o) const
 
 QPainterPath text_path(const QString &s, const QFont &font, QPointF origin)
 {
+    // Outlines of a large copy of the font, scaled down: exact, unhinted shapes
+    // (addText lays glyphs out at the screen resolution, hence the second factor).
+    constexpr double kBig = 512.0;
+    QFont big = font;
+    big.setPointSizeF(kBig);
     QPainterPath p;
-    p.addText(QPointF(0, 0), font, s);
-    // addText lays the glyphs out at the default (screen) resolution.
-    const double screen = QFontMetricsF(font).height();
-    const double target = QFontMetricsF(font, measuring_device()).height();
-    const double k = screen > 0 ? target / screen : 1.0;
+    p.addText(QPointF(0, 0), big, s);
+    const double screen = QFontMetricsF(big).height();
+    const double target = QFontMetricsF(big, measuring_device()).height();
+    const double k = (screen > 0 ? target / screen : 1.0) * font.pointSizeF() / kBig;
     QTransform t;
     t.translate(origin.x(), origin.y());
     t.scale(k, k);

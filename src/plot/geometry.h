@@ -38,7 +38,9 @@ struct Bbox {
     bool is_null() const;
     bool contains(double x, double y) const;
     bool overlaps(const Bbox &o) const;
-    Bbox padded(double p) const { return {xmin() - p, ymin() - p, xmax() + p, ymax() + p}; }
+    // Corners moved out by p (in by -p), as matplotlib's Bbox.padded: an empty
+    // box padded inwards comes out inverted.
+    Bbox padded(double p) const { return {x0 - p, y0 - p, x1 + p, y1 + p}; }
     Bbox translated(double dx, double dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
     // Union of two boxes (null boxes are ignored).
     static Bbox united(const Bbox &a, const Bbox &b);

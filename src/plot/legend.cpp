@@ -41,7 +41,7 @@ Point anchoredCorner(int code, double w, double h, const Bbox &container)
     else if (c == QLatin1String("N")) { cx = 0.5; cy = 1; }
     else if (c == QLatin1String("NW")) { cx = 0; cy = 1; }
     else if (c == QLatin1String("W")) { cx = 0; cy = 0.5; }
-    const double l = container.xmin(), b = container.ymin(), cw = container.width(), ch = container.height();
+    const double l = container.x0, b = container.y0, cw = container.width(), ch = container.height();
     return {l + cx * (cw - w), b + cy * (ch - h)};
 }
 
@@ -273,12 +273,14 @@ Legend::Legend(Axes *parent, Figure *fig, std::vector<LegendHandle> handles, QSt
     title_->set_va(QStringLiteral("baseline"));
     title_->set_ha(QStringLiteral("left"));
     title_->set_clip_on(false);
-    FontProperties tfp = prop_;
+    // The title has its own font (the rc default, not the entries'), sized by
+    // title_fontsize or legend.title_fontsize.
+    FontProperties tfp = FontProperties::from_rc(r);
     if (titleFp.isRecord())
         tfp.update(titleFp.toRecord(), r);
     if (!titleFs.isNull())
         tfp.set_size(titleFs, r);
-    else if (!r.get(QStringLiteral("legend.title_fontsize")).isNull() && !titleFp.isRecord())
+    else if (!titleFp.isRecord() || !titleFp.toRecord().contains(QStringLiteral("size")))
         tfp.set_size(r.get(QStringLiteral("legend.title_fontsize")), r);
     title_->set_fontproperties(tfp);
     if (!title.isNull())

@@ -302,7 +302,7 @@ TEST(AxesDecoration, SpinePositionsAndCategories)
 
     Figure f2;
     Axes *c = f2.add_subplot();
-    c->bar(QStringList{"a", "b", "c"}, {1, 3, 2});
+    c->bar_categories({"a", "b", "c"}, {1, 3, 2});
     EXPECT_EQ(c->xaxis->get_major_locator()->class_name(), "StrCategoryLocator");
     EXPECT_EQ(c->xaxis->get_major_formatter()->class_name(), "StrCategoryFormatter");
     EXPECT_EQ(texts(c->get_xticklabels()), (QStringList{"a", "b", "c"}));

@@ -1,0 +1,226 @@
+// Figure layout: grid positions with ratios, spans and nested grids, subplot
+// parameters, tight layout, legend placement and tight output boxes, against
+// matplotlib 3.6 (tests/plot/plot_reference.py, section "layout").
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/legend.h"
+
+#include "core/errors.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::plot;
+
+namespace {
+
+::testing::AssertionResult nearBox(const Bbox &b, std::initializer_list<double> e, double tol)
+{
+    const double v[4] = {b.x0, b.y0, b.x1, b.y1};
+    int i = 0;
+    for (double x : e) {
+        if (std::abs(v[i] - x) > tol)
+            return ::testing::AssertionFailure() << "edge " << i << ": got " << v[i] << ", expected " << x << " (box "
+                                                 << b.x0 << ", " << b.y0 << ", " << b.x1 << ", " << b.y1 << ")";
+        ++i;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(GridLayout, RatiosSpansNestedGridsAndAdjust)
+{
+    Figure fig;
+    auto gs = fig.add_gridspec(2, 3, {{"width_ratios", List{1, 2, 1}}, {"height_ratios", List{2, 1}}, {"wspace", 0.3}});
+    Axes *a = fig.add_subplot(gs->span(0, 1, 0, 2));
+    Axes *b = fig.add_subplot((*gs)(1, 2));
+    Axes *c = fig.add_subplot(gs->span(0, 2, 2, 3));
+    EXPECT_TRUE(nearBox(a->get_position(), {0.125, 0.413333, 0.673958, 0.88}, 1e-6));
+    EXPECT_TRUE(nearBox(b->get_position(), {0.738542, 0.11, 0.9, 0.343333}, 1e-6));
+    EXPECT_TRUE(nearBox(c->get_position(), {0.738542, 0.11, 0.9, 0.88}, 1e-6));
+    auto sub = (*gs)(1, 0)->subgridspec(1, 2);
+    Axes *d = fig.add_subplot((*sub)(0, 1));
+    EXPECT_TRUE(nearBox(d->get_position(), {0.213068, 0.11, 0.286458, 0.343333}, 1e-6));
+    fig.subplots_adjust({{"left", 0.2}, {"right", 0.95}});
+    EXPECT_TRUE(nearBox(a->get_position(), {0.2, 0.413333, 0.73125, 0.88}, 1e-6));
+
+    EXPECT_EQ(gs->get_width_ratios(), (std::vector<double>{1, 2, 1}));
+    gs->set_height_ratios({1, 1});
+    gs->update_axes();
+    EXPECT_NEAR(a->get_position().y0, (0.11 + 0.88) / 2 + 0.0, 0.05);
+    EXPECT_THROW(gs->set_width_ratios({1, 2}), ValueError);
+    EXPECT_THROW((*gs)(2, 0), IndexError);
+    EXPECT_THROW(gs->span(1, 1, 0, 1), IndexError);
+    EXPECT_THROW(fig.subplots_adjust({{"left", 0.9}, {"right", 0.5}}), ValueError);
+    EXPECT_THROW(fig.add_subplot(2, 2, 5), ValueError);
+    EXPECT_THROW(std::make_shared<GridSpec>(0, 1), ValueError);
+}
+
+TEST(GridLayout, TightLayoutMatchesMatplotlib)
+{
+    {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 1000}, {0, 1});
+        ax->set_xlabel("Time (s)");
+        ax->set_ylabel("Current (pA)");
+        ax->set_title("Title");
+        ASSERT_TRUE(fig.tight_layout());
+        const SubplotParams &p = fig.subplotpars();
+        EXPECT_NEAR(p.left, 0.1038, 0.006);
+        EXPECT_NEAR(p.bottom, 0.1214, 0.006);
+        EXPECT_NEAR(p.right, 0.9766, 0.006);
+        EXPECT_NEAR(p.top, 0.9264, 0.006);
+    }
+    {
+        Figure fig;
+        for (Axes *ax : fig.subplots(2, 2)) {
+            ax->plot({0, 1}, {0, 1});
+            ax->set_xlabel("x label");
+            ax->set_ylabel("y label");
+            ax->set_title("t");
+        }
+        fig.suptitle("Super");
+        ASSERT_TRUE(fig.tight_layout());
+        const SubplotParams &p = fig.subplotpars();
+        EXPECT_NEAR(p.left, 0.1038, 0.006);
+        EXPECT_NEAR(p.bottom, 0.1214, 0.006);
+        EXPECT_NEAR(p.right, 0.9684, 0.006);
+        EXPECT_NEAR(p.top, 0.8639, 0.006);
+        EXPECT_NEAR(p.wspace, 0.2975, 0.02);
+        EXPECT_NEAR(p.hspace, 0.566, 0.03);
+    }
+    {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 1}, {0, 1});
+        Axes *t = ax->twinx();
+        t->plot({0, 1}, {0, 100});
+        t->set_ylabel("right");
+        ax->set_ylabel("left");
+        ASSERT_TRUE(fig.tight_layout());
+        const SubplotParams &p = fig.subplotpars();
+        EXPECT_NEAR(p.left, 0.1038, 0.006);
+        EXPECT_NEAR(p.bottom, 0.0807, 0.006);
+        EXPECT_NEAR(p.right, 0.8892, 0.006);
+        EXPECT_NEAR(p.top, 0.9688, 0.006);
+        // The twin keeps the position of its partner.
+        EXPECT_EQ(t->get_position(), ax->get_position());
+    }
+    {
+        // Decorations that cannot fit: the layout is left alone.
+        Figure fig({{"figsize", List{1.0, 0.5}}});
+        Axes *ax = fig.add_subplot();
+        ax->set_ylabel("a very long label that cannot fit", {{"fontsize", 40}});
+        ax->set_xlabel("another long label", {{"fontsize", 40}});
+        const SubplotParams before = fig.subplotpars();
+        EXPECT_FALSE(fig.tight_layout());
+        EXPECT_DOUBLE_EQ(fig.subplotpars().left, before.left);
+    }
+}
+
+TEST(LegendLayout, LocationCodesBestAndAnchors)
+{
+    struct Case {
+        Value loc;
+        std::initializer_list<double> box;
+    };
+    const Case cases[] = {
+        {"upper right", {463.931, 369.4, 569.056, 415.456}},
+        {"upper left", {86.944, 369.4, 192.069, 415.456}},
+        {3, {86.944, 59.744, 192.069, 105.8}},
+        {"lower right", {463.931, 59.744, 569.056, 105.8}},
+        {"right", {463.931, 214.572, 569.056, 260.628}},
+        {"center left", {86.944, 214.572, 192.069, 260.628}},
+        {7, {463.931, 214.572, 569.056, 260.628}},
+        {"lower center", {275.438, 59.744, 380.562, 105.8}},
+        {"upper center", {275.438, 369.4, 380.562, 415.456}},
+        {"center", {275.438, 214.572, 380.562, 260.628}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.loc.repr().toStdString());
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 1}, {0, 1}, {}, {{"label", "line one"}});
+        ax->bar({0.5}, {0.3}, 0.2, Value(), {{"label", "bars"}});
+        Legend *lg = ax->legend({{"loc", c.loc}});
+        EXPECT_TRUE(nearBox(lg->get_window_extent(), c.box, 2.0));
+        ASSERT_EQ(lg->get_texts().size(), 2u);
+        EXPECT_EQ(lg->get_texts()[1]->get_text(), "bars");
+    }
+    {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 1}, {0, 1}, {}, {{"label", "diag"}});
+        EXPECT_TRUE(nearBox(ax->legend()->get_window_extent(), {86.944, 390.344, 167.194, 415.456}, 2.0));
+        EXPECT_EQ(ax->get_legend()->loc_value(), Value(0));
+    }
+    {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 1}, {1, 0}, {}, {{"label", "anti"}});
+        EXPECT_TRUE(nearBox(ax->legend()->get_window_extent(), {492.306, 390.344, 569.056, 415.456}, 2.0));
+    }
+    {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 1}, {0, 1}, {}, {{"label", "a"}});
+        ax->plot({0, 1}, {1, 0}, {}, {{"label", "b"}});
+        ax->plot({0, 1}, {0.5, 0.5}, {}, {{"label", "c"}});
+        Legend *lg = ax->legend({{"ncol", 2}, {"loc", "upper left"}, {"title", "Legend"}, {"fontsize", 12}});
+        EXPECT_TRUE(nearBox(lg->get_window_extent(), {88.333, 340.067, 248.083, 414.067}, 4.0));
+        EXPECT_EQ(lg->get_ncols(), 2);
+    }
+    {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 1}, {0, 1}, {}, {{"label", "a"}});
+        Legend *lg = ax->legend({{"loc", List{0.2, 0.3}}});
+        EXPECT_TRUE(nearBox(lg->get_window_extent(), {179.2, 163.68, 237.825, 188.791}, 2.0));
+        Legend *out = ax->legend({{"bbox_to_anchor", List{1.02, 1}}, {"loc", "upper left"}});
+        EXPECT_TRUE(nearBox(out->get_window_extent(), {592.864, 390.344, 651.489, 415.456}, 2.0));
+        // Dragging leaves the location as a pair in the anchor box.
+        out->move_to({200, 150});
+        const Value l = out->loc_value();
+        ASSERT_TRUE(l.isList());
+        EXPECT_NEAR(out->get_window_extent().x0, 200, 1e-6);
+        EXPECT_NEAR(out->get_window_extent().y0, 150, 1e-6);
+    }
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    EXPECT_THROW(ax->legend({{"loc", "top"}}), ValueError);
+    EXPECT_THROW(ax->legend({{"loc", 11}}), ValueError);
+    EXPECT_THROW(ax->legend({{"colour", "red"}}), TypeError);
+    // Removing a labelled artist drops its legend entry.
+    Line2D *l1 = ax->plot({0, 1}, {0, 1}, {}, {{"label", "one"}});
+    ax->plot({0, 1}, {1, 0}, {}, {{"label", "two"}});
+    Legend *lg = ax->legend();
+    l1->remove();
+    ASSERT_EQ(lg->get_texts().size(), 1u);
+    EXPECT_EQ(lg->get_texts()[0]->get_text(), "two");
+}
+
+TEST(OutputBox, TightBoundingBoxAndResolution)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ax->plot({0, 1}, {0, 1});
+    ax->set_xlabel("x");
+    const QImage tight = fig.render_image(0, false, {{"bbox_inches", "tight"}});
+    EXPECT_NEAR(tight.width(), 547, 3);
+    EXPECT_NEAR(tight.height(), 432, 3);
+    const QImage big = fig.render_image(200);
+    EXPECT_EQ(big.size(), QSize(1280, 960));
+    EXPECT_EQ(big.dotsPerMeterX(), 7874);   // 200 dpi
+    // The figure keeps its own resolution after saving at another.
+    EXPECT_DOUBLE_EQ(fig.get_dpi(), 100.0);
+
+    Figure f2({{"figsize", List{3, 2}}});
+    f2.add_subplot()->set_title("A title");
+    const QImage t2 = f2.render_image(0, false, {{"bbox_inches", "tight"}, {"pad_inches", 0.2}});
+    EXPECT_NEAR(t2.width(), 315, 3);
+    EXPECT_NEAR(t2.height(), 238, 3);
+}
