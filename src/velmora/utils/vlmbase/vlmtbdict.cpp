@@ -603,13 +603,13 @@ struct MatVarDeleter {
 };
 using MatVar = std::unique_ptr<matvar_t, MatVarDeleter>;
 
-// A char row of UTF-16 code units (what MATLAB's char holds).
+// A char row: UTF-8 bytes, one element per character, as SciPy and MATLAB read them.
 MatVar charVar(const char *name, const QString &text)
 {
-    std::vector<std::uint16_t> units(size_t(text.size()));
-    std::memcpy(units.data(), text.utf16(), units.size() * sizeof(std::uint16_t));
-    size_t dims[2] = {units.empty() ? size_t(0) : size_t(1), units.size()};
-    return MatVar(Mat_VarCreate(name, MAT_C_CHAR, MAT_T_UINT16, 2, dims, units.data(), 0));
+    QByteArray bytes = text.toUtf8();
+    const size_t chars = size_t(text.toUcs4().size());
+    size_t dims[2] = {chars == 0 ? size_t(0) : size_t(1), chars};
+    return MatVar(Mat_VarCreate(name, MAT_C_CHAR, MAT_T_UTF8, 2, dims, bytes.data(), 0));
 }
 
 template <class T>

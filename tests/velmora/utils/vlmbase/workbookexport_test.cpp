@@ -1,0 +1,139 @@
+// The workbook exports, read back with the tools users have: openpyxl for Excel,
+// pandas for CSV, SciPy's loadmat for MATLAB files.
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+
+#include "core/errors.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace velmora;
+using frame::Column;
+using frame::DataFrame;
+using frame::Scalar;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+VlmArray sheetOf(std::vector<std::pair<Scalar, frame::ColumnInput>> cols, const QStringList &names)
+{
+    VlmArray sheet(DataFrame::fromColumns(cols));
+    sheet.setNames(names);
+    return sheet;
+}
+
+// Sheets added in the order "zeta", "Sheet1", "alpha" (not alphabetical): floats with a
+// missing value, integers and truth values, and a mixed sheet with texts.
+VlmTbModel exportBook()
+{
+    VlmTbModel book;
+    book.addsheet(QStringLiteral("zeta"),
+                  sheetOf({{Scalar("A"), std::vector<double>{0.5, kNaN, 2.0}}, {Scalar("B"), std::vector<double>{1, 2, 3}}},
+                          {QStringLiteral("Time"), QStringLiteral("Current")}));
+    book.addsheet(QStringLiteral("Sheet1"),
+                  sheetOf({{Scalar("A"), std::vector<std::int64_t>{1, -2}}, {Scalar("B"), std::vector<std::int64_t>{3, 4}}},
+                          {QStringLiteral("n"), QStringLiteral("m")}));
+    book.addsheet(QStringLiteral("alpha"),
+                  sheetOf({{Scalar("A"), QStringList{QString::fromUtf8("µA"), QStringLiteral("b")}},
+                           {Scalar("B"), std::vector<double>{1.5, kNaN}}},
+                          {QStringLiteral("label"), QStringLiteral("value")}));
+    return book;
+}
+
+} // namespace
+
+TEST(WorkbookExport, ExcelOneWorksheetPerSheetInOrder)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("T.xlsx"));
+    {
+        frame::ExcelWriter writer(path);
+        exportBook().to_excel(writer);
+        writer.close();
+    }
+    const QString out = test::runPython(QStringLiteral(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    print(ws.title, [[c.value for c in row] for row in ws.iter_rows()])
+)"), {path});
+    EXPECT_EQ(out.toStdString(), std::string("zeta [['Time', 'Current'], [0.5, 1], [None, 2], [2, 3]]\n"
+                                     "Sheet1 [['n', 'm'], [1, 3], [-2, 4]]\n"
+                                     "alpha [['label', 'value'], ['µA', 1.5], ['b', None]]\n"));
+}
+
+TEST(WorkbookExport, CsvOneFilePerSheet)
+{
+    test::TempDir dir;
+    const QString base = dir.file(QStringLiteral("T"));
+    exportBook().to_csv(base);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{QStringLiteral("T_Sheet1.csv"), QStringLiteral("T_alpha.csv"), QStringLiteral("T_zeta.csv")}));
+    const QString out = test::runPython(QStringLiteral(R"(
+import sys, pandas as pd
+for name in ("zeta", "Sheet1", "alpha"):
+    df = pd.read_csv(sys.argv[1] + "_" + name + ".csv")
+    print(name, list(df.columns), [str(t) for t in df.dtypes], df.isna().sum().sum(), df.iloc[0].tolist())
+)"), {base});
+    EXPECT_EQ(out.toStdString(), std::string("zeta ['Time', 'Current'] ['float64', 'float64'] 1 [0.5, 1.0]\n"
+                                     "Sheet1 ['n', 'm'] ['int64', 'int64'] 0 [1, 3]\n"
+                                     "alpha ['label', 'value'] ['object', 'float64'] 1 ['µA', 1.5]\n"));
+    // With the row labels a first column of them is written.
+    exportBook().to_csv(dir.file(QStringLiteral("I")), true);
+    QFile f(dir.file(QStringLiteral("I_Sheet1.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(",n,m\n0,1,3\n1,-2,4\n"));
+}
+
+TEST(WorkbookExport, MatlabOneVariablePerSheet)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("T.mat"));
+    VlmTbModel book = exportBook();
+    book.addsheet(QStringLiteral("flags"),
+                  sheetOf({{Scalar("A"), Column::boolean({1, 0, 1})}}, {QStringLiteral("ok")}));
+    book.addsheet(QStringLiteral("none"), sheetOf({{Scalar("A"), std::vector<double>{}}}, {QStringLiteral("x")}));
+    book.to_mat(path);
+    const QString out = test::runPython(QStringLiteral(R"(
+import sys, numpy as np, scipy.io as sio
+m = sio.loadmat(sys.argv[1])
+names = sorted(k for k in m if not k.startswith("__"))
+print(names)
+for k in names:
+    v = m[k]
+    if v.dtype == object:
+        print(k, v.shape, [[c.tolist() for c in row] for row in v])
+    else:
+        print(k, v.dtype, v.shape, np.array2string(v, separator=",").replace("\n", ""))
+)"), {path});
+    EXPECT_EQ(out.toStdString(), std::string("['Sheet1', 'alpha', 'flags', 'none', 'zeta']\n"
+                                     "Sheet1 int64 (2, 2) [[ 1, 3], [-2, 4]]\n"
+                                     "alpha (2, 2) [[['µA'], [[1.5]]], [['b'], [[nan]]]]\n"
+                                     "flags uint8 (3, 1) [[1], [0], [1]]\n"
+                                     "none float64 (0, 1) []\n"
+                                     "zeta float64 (3, 2) [[0.5,1. ], [nan,2. ], [2. ,3. ]]\n"));
+    // Compressed: the variables are zlib-packed elements (type 15).
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_GT(bytes.size(), 136);
+    EXPECT_EQ(quint8(bytes.at(128)), 15);
+}
+
+TEST(WorkbookExport, IllegalSheetNamesAndUnwritablePaths)
+{
+    test::TempDir dir;
+    VlmTbModel book = exportBook();
+    book.insert(QStringLiteral("../up"), sheetOf({{Scalar("A"), std::vector<double>{1}}}, {QStringLiteral("x")}));
+    EXPECT_THROW(book.to_csv(dir.file(QStringLiteral("T"))), ValueError);
+    EXPECT_THROW(book.to_mat(dir.file(QStringLiteral("T.mat"))), ValueError);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_THROW(exportBook().to_mat(dir.file(QStringLiteral("missing/T.mat"))), IOError);
+    EXPECT_THROW(exportBook().to_csv(dir.file(QStringLiteral("missing/T"))), IOError);
+}
