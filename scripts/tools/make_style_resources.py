@@ -128,17 +128,26 @@ def svg(name, elements, colours, title=None):
     return "\n".join(out)
 
 
+FIXED_PATH_ICONS = {
+    "update": "blue/update.svg",
+    "titleclose": "icon/primary/close.svg",
+    "titleminimize": "icon/primary/checklist_indeterminate.svg",
+}
+
+
 def write_icons(files):
     for style, colours in ICON_STYLES.items():
         for name, (_, els) in sorted(si.ICONS.items()):
-            if name == "update":
+            if name in FIXED_PATH_ICONS:
                 continue
             rel = f"{style}/{name}_{style}.svg"
             write(rel, svg(name, els, colours))
             files.append(rel)
-    # the status bar's update button has one fixed path
-    write("blue/update.svg", svg("update", si.ICONS["update"][1], ICON_STYLES["blue"]))
-    files.append("blue/update.svg")
+    # the status bar's update button and the frameless title bar's buttons have
+    # fixed paths, whatever the icon style
+    for name, rel in FIXED_PATH_ICONS.items():
+        write(rel, svg(name, si.ICONS[name][1], ICON_STYLES["blue"]))
+        files.append(rel)
 
 
 # ------------------------------------------------------------------ style sheets
@@ -618,6 +627,7 @@ def write_docs():
             "| `:/blue/velmora.ico`, `.png`, `.svg` | the application icon: a pore in a membrane with a strand threading through | main window icon |",
             "| `:/blue/logo.ico` | the application icon, small sizes | frameless title bar |",
             "| `:/blue/update.svg` | an upward arrow in a circle | status bar update button |",
+            "| `:/icon/primary/close.svg`, `:/icon/primary/checklist_indeterminate.svg` | a cross, a short bar | frameless title bar close and minimise buttons |",
             "| `:/blue/1.gif` | splash animation: molecules passing a pore while the current trace drops | program start |",
             "| `:/img/img47.ico`, `:/img/img47s.ico` | round run button, outlined and filled | pore-size calculator |",
             "| `:/qss/{theme}/*.svg` | check boxes, radio buttons, arrows, branch marks, dock buttons | the style sheets |",

@@ -131,6 +131,8 @@ USERS = {
     'theme': ['main window menu: "Apperarance"'],
     'Tiles': ['main window: "TileSub Show"'],
     'unpivot': ['table window: "UnPivot"'],
+    'titleclose': ['frameless title bar: the close button (":/icon/primary/close.svg", one style only)'],
+    'titleminimize': ['frameless title bar: the minimise button (":/icon/primary/checklist_indeterminate.svg", one style only)'],
     'update': ['status bar: the update button (":/blue/update.svg", blue only)'],
     'violin': ['main window: "ViolinChart"'],
     'wireframe': ['main window: "Wireframe 3D"', 'window icon: 3-D wire-frame figure'],

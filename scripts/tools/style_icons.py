@@ -1159,6 +1159,16 @@ def _():
     return [circle(12, 12, 8.5, "i"), circle(12, 7.8, 1.1, "Fa"), path("M10.5 11H12V16.5M10.3 16.5H13.7", "a")]
 
 
+@icon("titleclose", "a cross: close the window (frameless title bar)")
+def _():
+    return [line(7, 7, 17, 17, "i"), line(17, 7, 7, 17, "i")]
+
+
+@icon("titleminimize", "a short bar: minimise the window (frameless title bar)")
+def _():
+    return [line(6.5, 12, 17.5, 12, "i")]
+
+
 @icon("update", "an upward arrow in a circle: a newer version")
 def _():
     return [circle(12, 12, 8.5, "i"), arrow(12, 16.5, 12, 7.5, "g", 3.5)]

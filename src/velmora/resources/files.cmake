@@ -271,6 +271,8 @@ set(VELMORA_STYLE_RESOURCE_FILES
   ${CMAKE_CURRENT_LIST_DIR}/gray/unpivot_gray.svg
   ${CMAKE_CURRENT_LIST_DIR}/gray/violin_gray.svg
   ${CMAKE_CURRENT_LIST_DIR}/gray/wireframe_gray.svg
+  ${CMAKE_CURRENT_LIST_DIR}/icon/primary/checklist_indeterminate.svg
+  ${CMAKE_CURRENT_LIST_DIR}/icon/primary/close.svg
   ${CMAKE_CURRENT_LIST_DIR}/img/img47.ico
   ${CMAKE_CURRENT_LIST_DIR}/img/img47s.ico
   ${CMAKE_CURRENT_LIST_DIR}/qss/dark.qss
