@@ -465,6 +465,12 @@ void DataFrame::moveColumn(std::int64_t from, std::int64_t to)
     *d_ = *selectPositions(order, false).d_;
 }
 
+void DataFrame::assignFrom(const DataFrame &other)
+{
+    if (other.d_ == d_) return;
+    *d_ = *other.d_;
+}
+
 NDArray DataFrame::to_numpy() const
 {
     const std::int64_t r = rows(), nc = cols();

@@ -163,6 +163,9 @@ public:
     void setAt(const Scalar &row, const Scalar &column, const Scalar &v);
     // Moves column `from` to position `to` (both 0..cols()-1); the arrays are kept.
     void moveColumn(std::int64_t from, std::int64_t to);
+    // Makes this frame, as every handle to it sees it, hold other's labels and columns
+    // (the arrays are shared): how an edit prepared on a copy is put in place at once.
+    void assignFrom(const DataFrame &other);
 
     // All values as one rows x cols array of the columns' common type.
     NDArray to_numpy() const;

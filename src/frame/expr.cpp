@@ -2048,6 +2048,35 @@ NdArray evaluate(const QString &expr, const std::vector<std::pair<QString, NdArr
     return Expression::parse(expr).evaluate(arrays);
 }
 
+ColumnPtr compare(const ColumnPtr &column, const QString &op, const Scalar &value)
+{
+    static const std::pair<const char *, Op> ops[] = {{"<", Op::Lt}, {"<=", Op::Le}, {">", Op::Gt},
+                                                      {">=", Op::Ge}, {"==", Op::Eq}, {"!=", Op::Ne}};
+    Expression::Impl impl;
+    impl.text = QStringLiteral("x %1 %2").arg(op, value.repr());
+    Op cmp = Op::Const;
+    for (const auto &[sym, o] : ops)
+        if (op == QLatin1String(sym)) cmp = o;
+    if (cmp == Op::Const)
+        throw ExpressionError(Reason::Syntax, QStringLiteral("unknown comparison '%1'").arg(op), impl.text, 2);
+    Node name;
+    name.op = Op::Name;
+    name.name = QStringLiteral("x");
+    Node constant;
+    constant.op = Op::Const;
+    constant.value = value;
+    constant.pos = 3 + op.size();
+    Node node;
+    node.op = cmp;
+    node.pos = 2;
+    node.kids = {0, 1};
+    impl.nodes = {name, constant, node};
+    Statement st;
+    st.root = 2;
+    const std::vector<Input> inputs{inputOf(QStringLiteral("x"), column)};
+    return evaluateStatement(impl, st, inputs, column->size()).toColumn(column->size());
+}
+
 QStringList expressionFunctions()
 {
     QStringList out;

@@ -167,6 +167,11 @@ DataFrame query(const DataFrame &df, const QString &expr);
 // numexpr.evaluate(expr, local_dict=arrays).
 NdArray evaluate(const QString &expr, const std::vector<std::pair<QString, NdArray>> &arrays);
 
+// The comparison `column <op> value` cell by cell, by the rules of the language above;
+// op is one of "<", "<=", ">", ">=", "==", "!=". A bool column; ExpressionError for an
+// unknown operator (Syntax) or operands the language does not compare (Type).
+ColumnPtr compare(const ColumnPtr &column, const QString &op, const Scalar &value);
+
 // The names of the function table, in the order listed above.
 QStringList expressionFunctions();
 

@@ -1,0 +1,501 @@
+#include "frame/groupby.h"
+
+#include "core/errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+
+namespace velmora::frame {
+
+namespace {
+
+using i64 = std::int64_t;
+using u64 = std::uint64_t;
+
+// Codes of one key column: code per row (-1 missing) and the distinct values in code
+// order.
+struct KeyCodes {
+    std::vector<std::int32_t> codes;
+    ColumnPtr uniques;
+};
+
+// Renumbers first-appearance codes so that they follow the order of the distinct
+// values (`order[k]` is the k-th distinct value in sorted order).
+void renumber(std::vector<std::int32_t> &codes, const std::vector<std::int64_t> &order)
+{
+    std::vector<std::int32_t> map(order.size());
+    for (size_t k = 0; k < order.size(); ++k) map[size_t(order[k])] = std::int32_t(k);
+    for (auto &c : codes)
+        if (c >= 0) c = map[size_t(c)];
+}
+
+[[noreturn]] void tooManyGroups()
+{
+    throw ValueError("too many groups");
+}
+
+// Integer keys (int64, bool, datetime ns with NaT as missing).
+KeyCodes intCodes(const std::vector<i64> &v, bool missingIsNaT, bool sort, DType type)
+{
+    const size_t n = v.size();
+    KeyCodes out;
+    out.codes.assign(n, -1);
+    i64 lo = std::numeric_limits<i64>::max(), hi = std::numeric_limits<i64>::min();
+    for (i64 x : v) {
+        if (missingIsNaT && x == NaT) continue;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    std::vector<i64> uniq;
+    if (lo <= hi && u64(hi) - u64(lo) < u64(4 * n + 1024)) {
+        // A dense range: a table indexed by value.
+        const size_t span = size_t(u64(hi) - u64(lo)) + 1;
+        std::vector<std::int32_t> table(span, -1);
+        if (sort) {
+            for (i64 x : v)
+                if (!(missingIsNaT && x == NaT)) table[size_t(u64(x) - u64(lo))] = 0;
+            std::int32_t next = 0;
+            for (size_t k = 0; k < span; ++k)
+                if (table[k] == 0) {
+                    table[k] = next++;
+                    uniq.push_back(i64(u64(lo) + k));
+                }
+            for (size_t i = 0; i < n; ++i)
+                if (!(missingIsNaT && v[i] == NaT)) out.codes[i] = table[size_t(u64(v[i]) - u64(lo))];
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                if (missingIsNaT && v[i] == NaT) continue;
+                std::int32_t &slot = table[size_t(u64(v[i]) - u64(lo))];
+                if (slot < 0) {
+                    slot = std::int32_t(uniq.size());
+                    uniq.push_back(v[i]);
+                }
+                out.codes[i] = slot;
+            }
+        }
+    } else {
+        std::unordered_map<i64, std::int32_t> seen;
+        for (size_t i = 0; i < n; ++i) {
+            if (missingIsNaT && v[i] == NaT) continue;
+            auto [it, fresh] = seen.emplace(v[i], std::int32_t(uniq.size()));
+            if (fresh) {
+                if (uniq.size() >= size_t(std::numeric_limits<std::int32_t>::max())) tooManyGroups();
+                uniq.push_back(v[i]);
+            }
+            out.codes[i] = it->second;
+        }
+        if (sort) {
+            std::vector<i64> order(uniq.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(), [&](i64 a, i64 b) { return uniq[size_t(a)] < uniq[size_t(b)]; });
+            renumber(out.codes, order);
+            std::vector<i64> sorted(uniq.size());
+            for (size_t k = 0; k < order.size(); ++k) sorted[k] = uniq[size_t(order[k])];
+            uniq = std::move(sorted);
+        }
+    }
+    if (type == DType::Datetime) out.uniques = Column::datetime(std::move(uniq));
+    else if (type == DType::Bool) {
+        std::vector<std::uint8_t> b(uniq.begin(), uniq.end());
+        out.uniques = Column::boolean(std::move(b));
+    } else out.uniques = Column::int64(std::move(uniq));
+    return out;
+}
+
+KeyCodes floatCodes(const std::vector<double> &v, bool sort, DType type)
+{
+    const size_t n = v.size();
+    KeyCodes out;
+    out.codes.assign(n, -1);
+    std::unordered_map<double, std::int32_t> seen;
+    std::vector<double> uniq;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::isnan(v[i])) continue;
+        const double x = v[i] + 0.0;   // -0.0 and 0.0 are one key
+        auto [it, fresh] = seen.emplace(x, std::int32_t(uniq.size()));
+        if (fresh) {
+            if (uniq.size() >= size_t(std::numeric_limits<std::int32_t>::max())) tooManyGroups();
+            uniq.push_back(x);
+        }
+        out.codes[i] = it->second;
+    }
+    if (sort) {
+        std::vector<i64> order(uniq.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](i64 a, i64 b) { return uniq[size_t(a)] < uniq[size_t(b)]; });
+        renumber(out.codes, order);
+        std::vector<double> sorted(uniq.size());
+        for (size_t k = 0; k < order.size(); ++k) sorted[k] = uniq[size_t(order[k])];
+        uniq = std::move(sorted);
+    }
+    if (type == DType::Float32) {
+        std::vector<float> f(uniq.begin(), uniq.end());
+        out.uniques = Column::float32(std::move(f));
+    } else {
+        out.uniques = Column::float64(std::move(uniq));
+    }
+    return out;
+}
+
+KeyCodes objectCodes(const Column &c, bool sort)
+{
+    const i64 n = c.size();
+    KeyCodes out;
+    out.codes.assign(size_t(n), -1);
+    std::unordered_map<Scalar, std::int32_t, ScalarHash, ScalarSameLabel> seen;
+    std::vector<Scalar> uniq;
+    for (i64 i = 0; i < n; ++i) {
+        if (c.isna(i)) continue;
+        Scalar v = c.at(i);
+        auto [it, fresh] = seen.emplace(v, std::int32_t(uniq.size()));
+        if (fresh) uniq.push_back(std::move(v));
+        out.codes[size_t(i)] = it->second;
+    }
+    if (sort) {
+        std::vector<i64> order(uniq.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](i64 a, i64 b) { return uniq[size_t(a)].compare(uniq[size_t(b)]) < 0; });
+        renumber(out.codes, order);
+        std::vector<Scalar> sorted(uniq.size());
+        for (size_t k = 0; k < order.size(); ++k) sorted[k] = uniq[size_t(order[k])];
+        uniq = std::move(sorted);
+    }
+    out.uniques = Column::fromScalars(uniq, DType::Object);
+    if (out.uniques->dtype() != DType::Object && c.dtype() == DType::Object) out.uniques = out.uniques->astype(DType::Object);
+    return out;
+}
+
+KeyCodes keyCodes(const Column &c, bool sort)
+{
+    switch (c.dtype()) {
+    case DType::Int64: return intCodes(c.i64(), false, sort, DType::Int64);
+    case DType::Datetime: return intCodes(c.ns(), true, sort, DType::Datetime);
+    case DType::Bool: {
+        std::vector<i64> v(c.b().begin(), c.b().end());
+        return intCodes(v, false, sort, DType::Bool);
+    }
+    case DType::Float64: return floatCodes(c.f64(), sort, DType::Float64);
+    case DType::Float32: return floatCodes(c.toDoubles(), sort, DType::Float32);
+    case DType::Category: {
+        // Group by the categories that occur, in category order (sorted) or by first
+        // appearance.
+        const CategoricalStorage &cs = c.cat();
+        const size_t k = cs.categories->values.size();
+        std::vector<std::int32_t> map(k, -1);
+        std::vector<i64> present;
+        KeyCodes out;
+        out.codes.assign(cs.codes.size(), -1);
+        if (sort) {
+            std::vector<std::uint8_t> seen(k, 0);
+            for (std::int32_t code : cs.codes)
+                if (code >= 0) seen[size_t(code)] = 1;
+            for (size_t j = 0; j < k; ++j)
+                if (seen[j]) {
+                    map[j] = std::int32_t(present.size());
+                    present.push_back(i64(j));
+                }
+        } else {
+            for (std::int32_t code : cs.codes)
+                if (code >= 0 && map[size_t(code)] < 0) {
+                    map[size_t(code)] = std::int32_t(present.size());
+                    present.push_back(code);
+                }
+        }
+        for (size_t i = 0; i < cs.codes.size(); ++i)
+            if (cs.codes[i] >= 0) out.codes[i] = map[size_t(cs.codes[i])];
+        std::vector<std::int32_t> ucodes(present.begin(), present.end());
+        out.uniques = Column::category(std::move(ucodes), cs.categories);
+        return out;
+    }
+    default: return objectCodes(c, sort);
+    }
+}
+
+} // namespace
+
+std::vector<std::vector<std::int64_t>> Grouping::indices() const
+{
+    std::vector<std::vector<i64>> out(static_cast<size_t>(ngroups));
+    const std::vector<i64> n = sizes();
+    for (size_t g = 0; g < out.size(); ++g) out[g].reserve(size_t(n[g]));
+    for (size_t i = 0; i < codes.size(); ++i)
+        if (codes[i] >= 0) out[size_t(codes[i])].push_back(i64(i));
+    return out;
+}
+
+std::vector<std::int64_t> Grouping::sizes() const
+{
+    std::vector<i64> out(size_t(ngroups), 0);
+    for (std::int32_t c : codes)
+        if (c >= 0) ++out[size_t(c)];
+    return out;
+}
+
+Grouping factorize(const std::vector<ColumnPtr> &keys, bool sort, bool dropna)
+{
+    if (keys.empty()) throw ValueError("No group keys passed!");
+    const i64 n = keys.front()->size();
+    for (const auto &k : keys)
+        if (k->size() != n) throw ValueError("Grouper and axis must be same length");
+    std::vector<KeyCodes> parts;
+    for (const auto &k : keys) {
+        KeyCodes kc = keyCodes(*k, sort);
+        if (!dropna) {
+            // A missing key makes a group of its own, after the others.
+            bool any = false;
+            const std::int32_t missingCode = std::int32_t(kc.uniques->size());
+            for (auto &c : kc.codes)
+                if (c < 0) {
+                    c = missingCode;
+                    any = true;
+                }
+            if (any) {
+                std::vector<i64> pos(size_t(missingCode) + 1);
+                std::iota(pos.begin(), pos.end(), 0);
+                pos.back() = -1;
+                kc.uniques = kc.uniques->takeWithFill(pos);
+            }
+        }
+        parts.push_back(std::move(kc));
+    }
+    Grouping g;
+    if (parts.size() == 1) {
+        g.codes = std::move(parts[0].codes);
+        g.ngroups = parts[0].uniques->size();
+        g.keys = {parts[0].uniques};
+        return g;
+    }
+    // Several keys: combine the codes (first key slowest) and number the combinations
+    // that occur.
+    std::vector<i64> combined(size_t(n), -1);
+    std::vector<u64> strides(parts.size(), 1);
+    u64 total = 1;
+    for (size_t k = parts.size(); k-- > 0;) {
+        strides[k] = total;
+        const u64 m = std::max<u64>(1, u64(parts[k].uniques->size()));
+        if (total > (u64(1) << 62) / m) throw ValueError("too many key combinations to group");
+        total *= m;
+    }
+    for (i64 i = 0; i < n; ++i) {
+        u64 v = 0;
+        bool missing = false;
+        for (size_t k = 0; k < parts.size() && !missing; ++k) {
+            const std::int32_t c = parts[k].codes[size_t(i)];
+            if (c < 0) missing = true;
+            else v += u64(c) * strides[k];
+        }
+        if (!missing) combined[size_t(i)] = i64(v);
+    }
+    std::vector<i64> plain;
+    plain.reserve(size_t(n));
+    for (i64 c : combined) plain.push_back(c < 0 ? NaT : c);
+    KeyCodes kc = intCodes(plain, true, sort, DType::Int64);
+    g.codes = std::move(kc.codes);
+    g.ngroups = kc.uniques->size();
+    const auto &groups = kc.uniques->i64();
+    for (size_t k = 0; k < parts.size(); ++k) {
+        std::vector<i64> pos(groups.size());
+        const u64 m = std::max<u64>(1, u64(parts[k].uniques->size()));
+        for (size_t j = 0; j < groups.size(); ++j) pos[j] = i64((u64(groups[j]) / strides[k]) % m);
+        g.keys.push_back(parts[k].uniques->take(pos));
+    }
+    return g;
+}
+
+const char *aggName(Agg agg)
+{
+    switch (agg) {
+    case Agg::Sum: return "sum";
+    case Agg::Mean: return "mean";
+    case Agg::Max: return "max";
+    case Agg::Min: return "min";
+    case Agg::Std: return "std";
+    case Agg::Size: return "size";
+    case Agg::Count: return "count";
+    }
+    return "?";
+}
+
+Agg aggFromName(const QString &name)
+{
+    static const std::pair<const char *, Agg> names[] = {
+        {"sum", Agg::Sum}, {"mean", Agg::Mean}, {"max", Agg::Max}, {"amax", Agg::Max}, {"min", Agg::Min},
+        {"amin", Agg::Min}, {"std", Agg::Std}, {"size", Agg::Size}, {"len", Agg::Size}, {"count", Agg::Count},
+    };
+    for (const auto &[n, a] : names)
+        if (name == QLatin1String(n)) return a;
+    throw ValueError(QStringLiteral("'%1' is not a supported reduction").arg(name));
+}
+
+namespace {
+
+[[noreturn]] void noReduction(const Column &c, Agg agg)
+{
+    throw TypeError(QStringLiteral("cannot compute the %1 of %2 values").arg(QLatin1String(aggName(agg)), c.dtypeName()));
+}
+
+// Sum, mean and standard deviation of numbers per group (doubles, missing skipped).
+ColumnPtr floatReduction(const std::vector<double> &v, const Grouping &g, Agg agg)
+{
+    const size_t k = size_t(g.ngroups);
+    std::vector<double> sum(k, 0.0), comp(k, 0.0), mean(k, 0.0), m2(k, 0.0);
+    std::vector<i64> cnt(k, 0);
+    for (size_t i = 0; i < v.size(); ++i) {
+        const std::int32_t c = g.codes[i];
+        if (c < 0 || std::isnan(v[i])) continue;
+        const size_t j = size_t(c);
+        ++cnt[j];
+        if (agg == Agg::Std) {
+            // Welford's update.
+            const double d = v[i] - mean[j];
+            mean[j] += d / double(cnt[j]);
+            m2[j] += d * (v[i] - mean[j]);
+        } else {
+            // Kahan summation.
+            const double y = v[i] - comp[j];
+            const double t = sum[j] + y;
+            comp[j] = (t - sum[j]) - y;
+            sum[j] = t;
+        }
+    }
+    std::vector<double> out(k);
+    for (size_t j = 0; j < k; ++j) {
+        switch (agg) {
+        case Agg::Sum: out[j] = sum[j]; break;
+        case Agg::Mean: out[j] = cnt[j] ? sum[j] / double(cnt[j]) : std::nan(""); break;
+        default: out[j] = cnt[j] > 1 ? std::sqrt(m2[j] / double(cnt[j] - 1)) : std::nan(""); break;
+        }
+    }
+    return Column::float64(std::move(out));
+}
+
+} // namespace
+
+ColumnPtr aggregate(const Column &values, const Grouping &g, Agg agg)
+{
+    if (i64(g.codes.size()) != values.size()) throw ValueError("the values and the grouping have different lengths");
+    const size_t k = size_t(g.ngroups);
+    const DType t = values.dtype();
+    switch (agg) {
+    case Agg::Size: return Column::int64(g.sizes());
+    case Agg::Count: {
+        std::vector<i64> cnt(k, 0);
+        const std::vector<std::uint8_t> na = values.isnaMask();
+        for (size_t i = 0; i < g.codes.size(); ++i)
+            if (g.codes[i] >= 0 && !na[i]) ++cnt[size_t(g.codes[i])];
+        return Column::int64(std::move(cnt));
+    }
+    case Agg::Sum:
+        if (t == DType::Int64 || t == DType::Bool) {
+            const std::vector<i64> v = t == DType::Int64 ? values.i64() : std::vector<i64>(values.b().begin(), values.b().end());
+            std::vector<u64> sum(k, 0);
+            for (size_t i = 0; i < v.size(); ++i)
+                if (g.codes[i] >= 0) sum[size_t(g.codes[i])] += u64(v[i]);
+            std::vector<i64> out(sum.begin(), sum.end());
+            return Column::int64(std::move(out));
+        }
+        [[fallthrough]];
+    case Agg::Mean:
+    case Agg::Std:
+        if (!isNumeric(t) && t != DType::Bool) noReduction(values, agg);
+        return floatReduction(values.toDoubles(), g, agg);
+    case Agg::Max:
+    case Agg::Min: {
+        const bool wantMax = agg == Agg::Max;
+        if (t == DType::Int64 || t == DType::Datetime || t == DType::Bool) {
+            const std::vector<i64> v = t == DType::Int64      ? values.i64()
+                                       : t == DType::Datetime ? values.ns()
+                                                              : std::vector<i64>(values.b().begin(), values.b().end());
+            std::vector<i64> best(k, 0);
+            std::vector<std::uint8_t> found(k, 0);
+            for (size_t i = 0; i < v.size(); ++i) {
+                const std::int32_t c = g.codes[i];
+                if (c < 0 || (t == DType::Datetime && v[i] == NaT)) continue;
+                const size_t j = size_t(c);
+                if (!found[j] || (wantMax ? v[i] > best[j] : v[i] < best[j])) best[j] = v[i];
+                found[j] = 1;
+            }
+            if (t == DType::Datetime) {
+                for (size_t j = 0; j < k; ++j)
+                    if (!found[j]) best[j] = NaT;
+                return Column::datetime(std::move(best));
+            }
+            const bool allFound = std::all_of(found.begin(), found.end(), [](std::uint8_t f) { return f; });
+            if (t == DType::Bool) {
+                if (allFound) return Column::boolean(std::vector<std::uint8_t>(best.begin(), best.end()));
+                std::vector<Scalar> out(k);
+                for (size_t j = 0; j < k; ++j) out[j] = found[j] ? Scalar(bool(best[j])) : Scalar::nan();
+                return Column::object(std::move(out));
+            }
+            if (allFound) return Column::int64(std::move(best));
+            std::vector<double> out(k);
+            for (size_t j = 0; j < k; ++j) out[j] = found[j] ? double(best[j]) : std::nan("");
+            return Column::float64(std::move(out));
+        }
+        if (t == DType::Float64 || t == DType::Float32) {
+            const std::vector<double> v = values.toDoubles();
+            std::vector<double> best(k, std::nan(""));
+            for (size_t i = 0; i < v.size(); ++i) {
+                const std::int32_t c = g.codes[i];
+                if (c < 0 || std::isnan(v[i])) continue;
+                double &b = best[size_t(c)];
+                if (std::isnan(b) || (wantMax ? v[i] > b : v[i] < b)) b = v[i];
+            }
+            ColumnPtr out = Column::float64(std::move(best));
+            return t == DType::Float32 ? out->astype(DType::Float32) : out;
+        }
+        // Objects (and category values): Python's ordering, missing values skipped.
+        std::vector<Scalar> best(k, Scalar::nan());
+        std::vector<std::uint8_t> found(k, 0);
+        for (size_t i = 0; i < g.codes.size(); ++i) {
+            const std::int32_t c = g.codes[i];
+            if (c < 0 || values.isna(i64(i))) continue;
+            const size_t j = size_t(c);
+            Scalar v = values.at(i64(i));
+            if (!found[j] || (wantMax ? v.compare(best[j]) > 0 : v.compare(best[j]) < 0)) best[j] = std::move(v);
+            found[j] = 1;
+        }
+        return Column::object(std::move(best));
+    }
+    }
+    noReduction(values, agg);
+}
+
+GroupBy::GroupBy(const DataFrame &df, const std::vector<Scalar> &by, bool sort, bool dropna) : df_(df), by_(by)
+{
+    if (by.empty()) throw ValueError("No group keys passed!");
+    std::vector<ColumnPtr> keys;
+    for (const Scalar &label : by) {
+        const std::int64_t j = df.columnPosition(label);
+        if (j < 0) throw KeyError(label.repr());
+        keys.push_back(df.columnAt(j));
+    }
+    grouping_ = factorize(keys, sort, dropna);
+}
+
+DataFrame GroupBy::agg(Agg agg, const std::vector<Scalar> &columns) const
+{
+    std::vector<std::pair<Scalar, ColumnInput>> out;
+    for (size_t k = 0; k < by_.size(); ++k) out.emplace_back(by_[k], ColumnInput(grouping_.keys[k]));
+    std::vector<Scalar> wanted = columns;
+    if (wanted.empty()) {
+        for (std::int64_t j = 0; j < df_.cols(); ++j) {
+            const Scalar label = df_.columns().at(j);
+            bool isKey = false;
+            for (const Scalar &b : by_) isKey = isKey || b.sameLabel(label);
+            if (!isKey) wanted.push_back(label);
+        }
+    }
+    for (const Scalar &label : wanted) {
+        const std::int64_t j = df_.columnPosition(label);
+        if (j < 0) throw KeyError(label.repr());
+        out.emplace_back(label, ColumnInput(aggregate(*df_.columnAt(j), grouping_, agg)));
+    }
+    return DataFrame::fromColumns(out, Index::range(grouping_.ngroups));
+}
+
+} // namespace velmora::frame

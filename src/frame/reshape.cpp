@@ -1,0 +1,549 @@
+#include "frame/reshape.h"
+
+#include "core/errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_set>
+
+namespace velmora::frame {
+
+namespace {
+
+using i64 = std::int64_t;
+
+std::int64_t positionOf(const DataFrame &df, const Scalar &label)
+{
+    const std::int64_t j = df.columnPosition(label);
+    if (j < 0) throw KeyError(label.repr());
+    return j;
+}
+
+// A column that is written cell by cell: copied before the first write, upcast when a
+// value needs another type.
+class CellWriter {
+public:
+    explicit CellWriter(ColumnPtr c, bool owned = false) : c_(std::move(c)), owned_(owned) {}
+    void set(i64 i, const Scalar &v)
+    {
+        if (!owned_) {
+            c_ = c_->copy();
+            owned_ = true;
+        }
+        if (c_->trySet(i, v)) return;
+        c_ = c_->astype(c_->typeToHold(v));
+        c_->trySet(i, v);
+    }
+    const ColumnPtr &column() const { return c_; }
+
+private:
+    ColumnPtr c_;
+    bool owned_;
+};
+
+// The values of several columns one after the other, in the type that holds them all
+// (null entries stand for `rows` missing values of a frame that lacks the column).
+ColumnPtr concatColumns(const std::vector<ColumnPtr> &parts, const std::vector<i64> &rows)
+{
+    DType common = DType::Object;
+    bool first = true, same = true, allNumeric = true, allDates = true, sameCats = true;
+    const Categories *cats = nullptr;
+    for (const auto &p : parts) {
+        if (!p) {
+            same = false;
+            continue;
+        }
+        const DType t = p->dtype();
+        if (first) {
+            common = t;
+            first = false;
+            if (t == DType::Category) cats = p->cat().categories.get();
+        } else if (t != common) {
+            same = false;
+        }
+        if (t == DType::Category && p->cat().categories.get() != cats) sameCats = false;
+        if (!(t == DType::Float64 || t == DType::Float32 || t == DType::Int64)) allNumeric = false;
+        if (t != DType::Datetime) allDates = false;
+    }
+    i64 total = 0;
+    for (size_t k = 0; k < parts.size(); ++k) total += parts[k] ? parts[k]->size() : rows[k];
+    const size_t n = size_t(total);
+    if (first) return Column::missing(total);   // no frame had the column
+    if (same && (common != DType::Category || sameCats)) {
+        std::vector<i64> dummy;
+        switch (common) {
+        case DType::Float64: {
+            std::vector<double> v;
+            v.reserve(n);
+            for (const auto &p : parts) v.insert(v.end(), p->f64().begin(), p->f64().end());
+            return Column::float64(std::move(v));
+        }
+        case DType::Float32: {
+            std::vector<float> v;
+            v.reserve(n);
+            for (const auto &p : parts) v.insert(v.end(), p->f32().begin(), p->f32().end());
+            return Column::float32(std::move(v));
+        }
+        case DType::Int64: {
+            std::vector<i64> v;
+            v.reserve(n);
+            for (const auto &p : parts) v.insert(v.end(), p->i64().begin(), p->i64().end());
+            return Column::int64(std::move(v));
+        }
+        case DType::Bool: {
+            std::vector<std::uint8_t> v;
+            v.reserve(n);
+            for (const auto &p : parts) v.insert(v.end(), p->b().begin(), p->b().end());
+            return Column::boolean(std::move(v));
+        }
+        case DType::Datetime: {
+            std::vector<i64> v;
+            v.reserve(n);
+            for (const auto &p : parts) v.insert(v.end(), p->ns().begin(), p->ns().end());
+            return Column::datetime(std::move(v));
+        }
+        case DType::Category: {
+            std::vector<std::int32_t> v;
+            v.reserve(n);
+            for (const auto &p : parts) v.insert(v.end(), p->cat().codes.begin(), p->cat().codes.end());
+            return Column::category(std::move(v), parts.front()->cat().categories);
+        }
+        default: {
+            std::vector<Scalar> v;
+            v.reserve(n);
+            for (const auto &p : parts) v.insert(v.end(), p->obj().begin(), p->obj().end());
+            return Column::object(std::move(v));
+        }
+        }
+    }
+    if (allNumeric) {
+        std::vector<double> v;
+        v.reserve(n);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (!parts[k]) {
+                v.insert(v.end(), size_t(rows[k]), std::nan(""));
+                continue;
+            }
+            const std::vector<double> d = parts[k]->toDoubles();
+            v.insert(v.end(), d.begin(), d.end());
+        }
+        return Column::float64(std::move(v));
+    }
+    if (allDates) {
+        std::vector<i64> v;
+        v.reserve(n);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (!parts[k]) v.insert(v.end(), size_t(rows[k]), NaT);
+            else v.insert(v.end(), parts[k]->ns().begin(), parts[k]->ns().end());
+        }
+        return Column::datetime(std::move(v));
+    }
+    std::vector<Scalar> v;
+    v.reserve(n);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (!parts[k]) {
+            v.insert(v.end(), size_t(rows[k]), Scalar::nan());
+            continue;
+        }
+        for (i64 i = 0; i < parts[k]->size(); ++i) v.push_back(parts[k]->at(i));
+    }
+    return Column::object(std::move(v));
+}
+
+// Whether every value that is not missing is a whole number that int64 holds.
+bool wholeNumbers(const Column &c)
+{
+    if (c.dtype() != DType::Float64) return false;
+    for (double d : c.f64())
+        if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) >= 9.2e18) return false;
+    return true;
+}
+
+} // namespace
+
+// ---- value counts ------------------------------------------------------------------
+
+ValueCounts value_counts(const Column &column)
+{
+    std::vector<i64> counts;
+    ColumnPtr values;
+    if (column.dtype() == DType::Category) {
+        const CategoricalStorage &cs = column.cat();
+        counts.assign(cs.categories->values.size(), 0);
+        for (std::int32_t c : cs.codes)
+            if (c >= 0) ++counts[size_t(c)];
+        std::vector<std::int32_t> codes(counts.size());
+        std::iota(codes.begin(), codes.end(), 0);
+        values = Column::category(std::move(codes), cs.categories);
+    } else {
+        const Grouping g = factorize({std::make_shared<Column>(column)}, false, true);
+        counts = g.sizes();
+        values = g.keys.front();
+    }
+    std::vector<i64> order(counts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](i64 a, i64 b) { return counts[size_t(a)] > counts[size_t(b)]; });
+    std::vector<i64> sorted(order.size());
+    for (size_t k = 0; k < order.size(); ++k) sorted[k] = counts[size_t(order[k])];
+    return {values->take(order), Column::int64(std::move(sorted))};
+}
+
+// ---- pivot table -------------------------------------------------------------------
+
+DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, const std::vector<Scalar> &index,
+                      const std::vector<Scalar> &columns, Agg aggfunc)
+{
+    if (index.empty()) throw ValueError("pivot_table needs at least one index field");
+    if (values.empty()) throw ValueError("pivot_table needs at least one value field");
+    std::vector<ColumnPtr> keys;
+    for (const Scalar &k : index) keys.push_back(df.columnAt(positionOf(df, k)));
+    for (const Scalar &k : columns) keys.push_back(df.columnAt(positionOf(df, k)));
+    std::vector<ColumnPtr> source;
+    for (const Scalar &v : values) source.push_back(df.columnAt(positionOf(df, v)));
+
+    const Grouping g = factorize(keys, true, true);
+    std::vector<ColumnPtr> agged;
+    for (const auto &s : source) agged.push_back(aggregate(*s, g, aggfunc));
+
+    // Groups whose aggregates are all missing go.
+    std::vector<i64> kept;
+    for (i64 j = 0; j < g.ngroups; ++j) {
+        bool any = false;
+        for (const auto &a : agged) any = any || !a->isna(j);
+        if (any) kept.push_back(j);
+    }
+    for (auto &a : agged) a = a->take(kept);
+    std::vector<ColumnPtr> groupKeys;
+    for (const auto &k : g.keys) groupKeys.push_back(k->take(kept));
+    // Integer fields whose aggregates came out as whole floats become integers again.
+    for (size_t v = 0; v < agged.size(); ++v)
+        if (source[v]->dtype() == DType::Int64 && agged[v]->dtype() == DType::Float64 && wholeNumbers(*agged[v]))
+            agged[v] = agged[v]->astype(DType::Int64);
+
+    const size_t ni = index.size();
+    std::vector<std::pair<Scalar, ColumnInput>> out;
+    auto dropAllMissing = [](std::vector<std::pair<Scalar, ColumnInput>> &cols, size_t from,
+                             std::vector<std::vector<Scalar>> *tuples) {
+        for (size_t j = cols.size(); j-- > from;) {
+            const ColumnPtr c = cols[j].second.materialize(cols[j].second.length());
+            bool any = false;
+            for (i64 i = 0; i < c->size() && !any; ++i) any = !c->isna(i);
+            if (!any) {
+                cols.erase(cols.begin() + std::ptrdiff_t(j));
+                if (tuples) tuples->erase(tuples->begin() + std::ptrdiff_t(j));
+            }
+        }
+    };
+    if (columns.empty()) {
+        for (size_t k = 0; k < ni; ++k) out.emplace_back(index[k], ColumnInput(groupKeys[k]));
+        for (size_t v = 0; v < values.size(); ++v) out.emplace_back(values[v], ColumnInput(agged[v]));
+        dropAllMissing(out, ni, nullptr);
+        return DataFrame::fromColumns(out, Index::range(i64(kept.size())));
+    }
+
+    // Unstack the column fields: rows are the index-field combinations, columns the
+    // column-field combinations, both sorted.
+    const std::vector<ColumnPtr> rowKeys(groupKeys.begin(), groupKeys.begin() + std::ptrdiff_t(ni));
+    const std::vector<ColumnPtr> colKeys(groupKeys.begin() + std::ptrdiff_t(ni), groupKeys.end());
+    const i64 m = i64(kept.size());
+    Grouping rows, cols;
+    if (m > 0) {
+        rows = factorize(rowKeys, true, true);
+        cols = factorize(colKeys, true, true);
+    } else {
+        rows.keys = rowKeys;
+        cols.keys = colKeys;
+    }
+    std::vector<i64> cell(size_t(rows.ngroups * cols.ngroups), -1);
+    for (i64 j = 0; j < m; ++j) cell[size_t(rows.codes[size_t(j)] * cols.ngroups + cols.codes[size_t(j)])] = j;
+
+    std::vector<std::vector<Scalar>> tuples;
+    const size_t levels = 1 + columns.size();
+    for (size_t k = 0; k < ni; ++k) {
+        out.emplace_back(index[k], ColumnInput(rows.keys[k]));
+        std::vector<Scalar> t{index[k]};
+        t.resize(levels, Scalar(QString()));
+        tuples.push_back(std::move(t));
+    }
+    // Aggregated fields in name order (pandas sorts the column labels).
+    std::vector<i64> order(values.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](i64 a, i64 b) { return values[size_t(a)].compare(values[size_t(b)]) < 0; });
+    // When some combination has no group, every field is unstacked with missing
+    // cells: integer fields become float64 and truth values objects, in all of their
+    // columns (as pandas unstacks a block).
+    const bool complete = m == rows.ngroups * cols.ngroups;
+    for (i64 v : order) {
+        ColumnPtr a = agged[size_t(v)];
+        if (!complete && a->dtype() == DType::Int64) a = a->astype(DType::Float64);
+        if (!complete && a->dtype() == DType::Bool) a = a->astype(DType::Object);
+        for (i64 c = 0; c < cols.ngroups; ++c) {
+            std::vector<i64> pos(static_cast<size_t>(rows.ngroups));
+            for (i64 r = 0; r < rows.ngroups; ++r) pos[size_t(r)] = cell[size_t(r * cols.ngroups + c)];
+            out.emplace_back(values[size_t(v)], ColumnInput(a->takeWithFill(pos)));
+            std::vector<Scalar> t{values[size_t(v)]};
+            for (const auto &k : cols.keys) t.push_back(k->at(c));
+            tuples.push_back(std::move(t));
+        }
+    }
+    dropAllMissing(out, ni, &tuples);
+    DataFrame result = DataFrame::fromColumns(out, Index::range(rows.ngroups));
+    result.setColumns(Index::fromTuples(tuples));
+    return result;
+}
+
+// ---- melt --------------------------------------------------------------------------
+
+DataFrame melt(const DataFrame &df, const std::optional<std::vector<Scalar>> &id_vars,
+               const std::optional<std::vector<Scalar>> &value_vars, const std::optional<Scalar> &var_name,
+               const Scalar &value_name)
+{
+    auto check = [&](const std::vector<Scalar> &labels, const char *what) {
+        std::vector<Scalar> missing;
+        for (const Scalar &l : labels)
+            if (!df.contains(l)) missing.push_back(l);
+        if (!missing.empty())
+            throw KeyError(QStringLiteral("The following '%1' are not present in the DataFrame: %2")
+                               .arg(QLatin1String(what), labelListRepr(missing)));
+    };
+    const std::vector<Scalar> ids = id_vars.value_or(std::vector<Scalar>{});
+    check(ids, "id_vars");
+    std::vector<Scalar> vals;
+    if (value_vars) {
+        check(*value_vars, "value_vars");
+        vals = *value_vars;
+    } else {
+        for (std::int64_t j = 0; j < df.cols(); ++j) {
+            const Scalar l = df.columns().at(j);
+            bool isId = false;
+            for (const Scalar &i : ids) isId = isId || i.sameLabel(l);
+            if (!isId) vals.push_back(l);
+        }
+    }
+    const i64 n = df.rows(), k = i64(vals.size());
+    std::vector<std::pair<Scalar, ColumnInput>> out;
+    std::vector<i64> tile(size_t(n * k));
+    for (i64 r = 0; r < n * k; ++r) tile[size_t(r)] = r % std::max<i64>(n, 1);
+    for (const Scalar &id : ids) out.emplace_back(id, ColumnInput(df.columnAt(df.columnPosition(id))->take(tile)));
+    std::vector<Scalar> variable;
+    variable.reserve(size_t(n * k));
+    std::vector<ColumnPtr> parts;
+    std::vector<i64> rows;
+    for (const Scalar &v : vals) {
+        variable.insert(variable.end(), size_t(n), v);
+        parts.push_back(df.columnAt(df.columnPosition(v)));
+        rows.push_back(n);
+    }
+    Scalar varLabel = var_name ? *var_name
+                      : df.columns().name().isNone() ? Scalar(QStringLiteral("variable"))
+                                                     : df.columns().name();
+    out.emplace_back(varLabel, ColumnInput(Column::object(std::move(variable))));
+    out.emplace_back(value_name, ColumnInput(parts.empty() ? Column::missing(0) : concatColumns(parts, rows)));
+    return DataFrame::fromColumns(out, Index::range(n * k));
+}
+
+// ---- transpose ---------------------------------------------------------------------
+
+DataFrame transpose(const DataFrame &df)
+{
+    const i64 m = df.rows(), n = df.cols();
+    std::vector<DType> types;
+    for (i64 j = 0; j < n; ++j) types.push_back(df.dtypeAt(j));
+    DType t = types.empty() ? DType::Object : commonDtype(types);
+    if (t == DType::Category) t = DType::Object;
+    std::vector<std::pair<Scalar, ColumnInput>> out;
+    std::vector<std::vector<double>> dbl;
+    if (t == DType::Float64)
+        for (i64 j = 0; j < n; ++j) dbl.push_back(df.columnAt(j)->toDoubles());
+    for (i64 i = 0; i < m; ++i) {
+        ColumnPtr c;
+        switch (t) {
+        case DType::Float64: {
+            std::vector<double> v(static_cast<size_t>(n));
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = dbl[size_t(j)][size_t(i)];
+            c = Column::float64(std::move(v));
+            break;
+        }
+        case DType::Float32: {
+            std::vector<float> v(static_cast<size_t>(n));
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = df.columnAt(j)->f32()[size_t(i)];
+            c = Column::float32(std::move(v));
+            break;
+        }
+        case DType::Int64: {
+            std::vector<i64> v(static_cast<size_t>(n));
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = df.columnAt(j)->i64()[size_t(i)];
+            c = Column::int64(std::move(v));
+            break;
+        }
+        case DType::Bool: {
+            std::vector<std::uint8_t> v(static_cast<size_t>(n));
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = df.columnAt(j)->b()[size_t(i)];
+            c = Column::boolean(std::move(v));
+            break;
+        }
+        case DType::Datetime: {
+            std::vector<i64> v(static_cast<size_t>(n));
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = df.columnAt(j)->ns()[size_t(i)];
+            c = Column::datetime(std::move(v));
+            break;
+        }
+        default: {
+            std::vector<Scalar> v(static_cast<size_t>(n));
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = df.columnAt(j)->at(i);
+            c = Column::object(std::move(v));
+            break;
+        }
+        }
+        out.emplace_back(df.index().at(i), ColumnInput(c));
+    }
+    DataFrame r = DataFrame::fromColumns(out, Index::range(n));
+    r.setIndex(df.columns());
+    r.setColumns(df.index());
+    return r;
+}
+
+// ---- concat ------------------------------------------------------------------------
+
+DataFrame concat(const std::vector<DataFrame> &frames, bool ignore_index)
+{
+    if (frames.empty()) throw ValueError("No objects to concatenate");
+    std::vector<Scalar> labels;
+    for (const DataFrame &f : frames)
+        for (i64 j = 0; j < f.cols(); ++j) {
+            const Scalar l = f.columns().at(j);
+            bool seen = false;
+            for (const Scalar &x : labels) seen = seen || x.sameLabel(l);
+            if (!seen) labels.push_back(l);
+        }
+    std::vector<i64> rows;
+    i64 total = 0;
+    for (const DataFrame &f : frames) {
+        rows.push_back(f.rows());
+        total += f.rows();
+    }
+    std::vector<std::pair<Scalar, ColumnInput>> out;
+    for (const Scalar &l : labels) {
+        std::vector<ColumnPtr> parts;
+        for (const DataFrame &f : frames) {
+            const i64 j = f.columnPosition(l);
+            parts.push_back(j >= 0 ? f.columnAt(j) : nullptr);
+        }
+        out.emplace_back(l, ColumnInput(concatColumns(parts, rows)));
+    }
+    Index ix = Index::range(total);
+    if (!ignore_index) {
+        ix = frames.front().index();
+        for (size_t k = 1; k < frames.size(); ++k) ix = ix.append(frames[k].index());
+    }
+    return DataFrame::fromColumns(out, ix);
+}
+
+// ---- cut ---------------------------------------------------------------------------
+
+ColumnPtr cut(const Column &x, const std::vector<double> &edges, const std::vector<Scalar> &labels, bool include_lowest)
+{
+    if (!(isNumeric(x.dtype()) || x.dtype() == DType::Bool || x.dtype() == DType::Object))
+        throw TypeError(QStringLiteral("cannot cut %1 values into bins").arg(x.dtypeName()));
+    for (size_t k = 1; k < edges.size(); ++k)
+        if (edges[k] < edges[k - 1]) throw ValueError("bins must increase monotonically.");
+    for (size_t k = 1; k < edges.size(); ++k)
+        if (edges[k] == edges[k - 1] && edges.size() != 2) {
+            QStringList parts;
+            for (double e : edges) parts << Scalar(e).repr();
+            throw ValueError(QStringLiteral("Bin edges must be unique: array([%1]).\nYou can drop duplicate edges by setting "
+                                            "the 'duplicates' kwarg")
+                                 .arg(parts.join(QStringLiteral(", "))));
+        }
+    if (edges.size() < 2 || labels.size() != edges.size() - 1)
+        throw ValueError("Bin labels must be one fewer than the number of bin edges");
+    {
+        std::unordered_set<Scalar, ScalarHash, ScalarSameLabel> seen;
+        for (const Scalar &l : labels)
+            if (!seen.insert(l).second) throw ValueError("labels must be unique if ordered=True; pass ordered=False for duplicate labels");
+    }
+    const std::vector<double> v = x.toDoubles();
+    std::vector<std::int32_t> codes(v.size(), -1);
+    const i64 nb = i64(edges.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        const double d = v[i];
+        if (std::isnan(d)) continue;
+        // searchsorted(edges, d, side="left"): the first edge not below d.
+        i64 id = i64(std::lower_bound(edges.begin(), edges.end(), d) - edges.begin());
+        if (include_lowest && d == edges.front()) id = 1;
+        if (id == 0 || id == nb) continue;
+        codes[i] = std::int32_t(id - 1);
+    }
+    auto cats = std::make_shared<Categories>();
+    cats->values = labels;
+    cats->ordered = true;
+    return Column::category(std::move(codes), std::move(cats));
+}
+
+// ---- combine_first and update ------------------------------------------------------
+
+DataFrame combine_first(const DataFrame &df, const DataFrame &other)
+{
+    // Result rows: df's, then other's it lacks; the same for the columns.
+    std::vector<Scalar> rowLabels = df.index().toList();
+    const std::vector<Scalar> otherRows = other.index().toList();
+    {
+        std::vector<Scalar> missing;
+        df.index().positionsOf(otherRows, &missing);
+        std::unordered_set<Scalar, ScalarHash, ScalarSameLabel> added;
+        for (const Scalar &r : missing)
+            if (added.insert(r).second) rowLabels.push_back(r);
+    }
+    const Index rowIndex = i64(rowLabels.size()) == df.rows() ? df.index() : Index(rowLabels);
+    const std::vector<i64> fromOther = other.index().positionsOf(rowLabels, nullptr);
+    std::vector<i64> fromDf(rowLabels.size(), -1);
+    for (i64 i = 0; i < df.rows(); ++i) fromDf[size_t(i)] = i;
+
+    std::vector<std::pair<Scalar, ColumnInput>> out;
+    const bool grows = i64(rowLabels.size()) > df.rows();
+    for (i64 j = 0; j < df.cols(); ++j) {
+        const Scalar label = df.columns().at(j);
+        CellWriter w(grows ? df.columnAt(j)->takeWithFill(fromDf) : df.columnAt(j), grows);
+        const i64 oj = other.columnPosition(label);
+        if (oj >= 0) {
+            const ColumnPtr oc = other.columnAt(oj);
+            for (size_t r = 0; r < rowLabels.size(); ++r) {
+                const i64 p = fromOther[r];
+                if (p < 0 || oc->isna(p) || !w.column()->isna(i64(r))) continue;
+                w.set(i64(r), oc->at(p));
+            }
+        }
+        out.emplace_back(label, ColumnInput(w.column()));
+    }
+    for (i64 oj = 0; oj < other.cols(); ++oj) {
+        const Scalar label = other.columns().at(oj);
+        if (df.contains(label)) continue;
+        out.emplace_back(label, ColumnInput(other.columnAt(oj)->takeWithFill(fromOther)));
+    }
+    return DataFrame::fromColumns(out, rowIndex);
+}
+
+void update(DataFrame &df, const DataFrame &other)
+{
+    const std::vector<i64> rowPos = df.index().positionsOf(other.index().toList(), nullptr);
+    std::vector<std::pair<i64, ColumnPtr>> changed;
+    for (i64 oj = 0; oj < other.cols(); ++oj) {
+        const i64 j = df.columnPosition(other.columns().at(oj));
+        if (j < 0) continue;
+        const ColumnPtr oc = other.columnAt(oj);
+        CellWriter w(df.columnAt(j));
+        bool any = false;
+        for (i64 r = 0; r < other.rows(); ++r) {
+            const i64 p = rowPos[size_t(r)];
+            if (p < 0 || oc->isna(r)) continue;
+            w.set(p, oc->at(r));
+            any = true;
+        }
+        if (any) changed.emplace_back(j, w.column());
+    }
+    for (auto &[j, c] : changed) df.setColumnAt(j, c);
+}
+
+} // namespace velmora::frame

@@ -1,0 +1,259 @@
+#include "frame/stats.h"
+
+#include "core/errors.h"
+
+#include <gsl/gsl_cdf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace velmora::frame {
+
+namespace {
+
+using i64 = std::int64_t;
+
+// The columns that take part in cov/corr (numbers and truth values) as doubles, with
+// their labels.
+struct NumericColumns {
+    std::vector<Scalar> labels;
+    std::vector<std::vector<double>> values;
+};
+
+NumericColumns numericColumns(const DataFrame &df)
+{
+    NumericColumns out;
+    for (i64 j = 0; j < df.cols(); ++j) {
+        const DType t = df.dtypeAt(j);
+        if (!(isNumeric(t) || t == DType::Bool)) continue;
+        out.labels.push_back(df.columns().at(j));
+        out.values.push_back(df.columnAt(j)->toDoubles());
+    }
+    return out;
+}
+
+DataFrame squareFrame(const NumericColumns &nc, const std::vector<double> &m)
+{
+    const size_t k = nc.labels.size();
+    std::vector<std::pair<Scalar, ColumnInput>> cols;
+    for (size_t j = 0; j < k; ++j) {
+        std::vector<double> v(k);
+        for (size_t i = 0; i < k; ++i) v[i] = m[i * k + j];
+        cols.emplace_back(nc.labels[j], ColumnInput(std::move(v)));
+    }
+    return DataFrame::fromColumns(cols, Index(nc.labels));
+}
+
+// Pairwise covariance or Pearson correlation over the rows where both are finite
+// (Welford's updates, as pandas computes them).
+double pairwise(const std::vector<double> &x, const std::vector<double> &y, bool covariance)
+{
+    double nobs = 0, meanx = 0, meany = 0, ssqx = 0, ssqy = 0, cxy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double vx = x[i], vy = y[i];
+        if (!std::isfinite(vx) || !std::isfinite(vy)) continue;
+        nobs += 1;
+        const double dx = vx - meanx, dy = vy - meany;
+        meanx += dx / nobs;
+        meany += dy / nobs;
+        ssqx += (vx - meanx) * dx;
+        ssqy += (vy - meany) * dy;
+        cxy += (vx - meanx) * dy;
+    }
+    if (nobs < 1) return std::nan("");
+    const double divisor = covariance ? nobs - 1.0 : std::sqrt(ssqx * ssqy);
+    return divisor != 0 ? cxy / divisor : std::nan("");
+}
+
+double spearman(const std::vector<double> &x, const std::vector<double> &y)
+{
+    std::vector<double> px, py;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (std::isfinite(x[i]) && std::isfinite(y[i])) {
+            px.push_back(x[i]);
+            py.push_back(y[i]);
+        }
+    if (px.empty()) return std::nan("");
+    const std::vector<double> rx = rankAverage(px), ry = rankAverage(py);
+    const double mean = (double(rx.size()) + 1) / 2.0;
+    double sxy = 0, sxx = 0, syy = 0;
+    for (size_t i = 0; i < rx.size(); ++i) {
+        const double vx = rx[i] - mean, vy = ry[i] - mean;
+        sxy += vx * vy;
+        sxx += vx * vx;
+        syy += vy * vy;
+    }
+    const double divisor = std::sqrt(sxx * syy);
+    return divisor != 0 ? sxy / divisor : std::nan("");
+}
+
+// Dense ranks from 1 in the order of `order` (equal values share a rank).
+std::vector<i64> denseRanks(const std::vector<double> &v)
+{
+    std::vector<i64> order(v.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](i64 a, i64 b) { return v[size_t(a)] < v[size_t(b)]; });
+    std::vector<i64> rank(v.size());
+    i64 r = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || v[size_t(order[k])] != v[size_t(order[k - 1])]) ++r;
+        rank[size_t(order[k])] = r;
+    }
+    return rank;
+}
+
+// Pairs tied in one rank vector: sum of t (t - 1) / 2 over groups of t equal ranks.
+i64 tiedPairs(const std::vector<i64> &ranks)
+{
+    std::vector<i64> cnt(ranks.size() + 2, 0);
+    for (i64 r : ranks) ++cnt[size_t(r)];
+    i64 s = 0;
+    for (i64 c : cnt) s += c * (c - 1) / 2;
+    return s;
+}
+
+} // namespace
+
+std::vector<double> rankAverage(const std::vector<double> &x)
+{
+    std::vector<i64> order;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (!std::isnan(x[i])) order.push_back(i64(i));
+    std::stable_sort(order.begin(), order.end(), [&](i64 a, i64 b) { return x[size_t(a)] < x[size_t(b)]; });
+    std::vector<double> out(x.size(), std::nan(""));
+    for (size_t k = 0; k < order.size();) {
+        size_t e = k + 1;
+        while (e < order.size() && x[size_t(order[e])] == x[size_t(order[k])]) ++e;
+        const double avg = (double(k + 1) + double(e)) / 2.0;
+        for (size_t q = k; q < e; ++q) out[size_t(order[q])] = avg;
+        k = e;
+    }
+    return out;
+}
+
+double kendalltau(const std::vector<double> &xs, const std::vector<double> &ys)
+{
+    std::vector<double> x, y;
+    for (size_t i = 0; i < std::min(xs.size(), ys.size()); ++i)
+        if (!std::isnan(xs[i]) && !std::isnan(ys[i])) {
+            x.push_back(xs[i]);
+            y.push_back(ys[i]);
+        }
+    const i64 n = i64(x.size());
+    if (n < 2) return std::nan("");
+    const std::vector<i64> rx = denseRanks(x), ry = denseRanks(y);
+    // Sort by (x rank, y rank); discordant pairs are then the strict inversions of the
+    // y ranks between different x ranks, counted with a Fenwick tree.
+    std::vector<i64> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](i64 a, i64 b) {
+        return rx[size_t(a)] != rx[size_t(b)] ? rx[size_t(a)] < rx[size_t(b)] : ry[size_t(a)] < ry[size_t(b)];
+    });
+    const i64 sup = *std::max_element(ry.begin(), ry.end()) + 1;
+    std::vector<i64> tree(size_t(sup) + 1, 0);
+    i64 dis = 0, inserted = 0;
+    for (i64 i = 0; i < n;) {
+        i64 k = i;
+        while (k < n && rx[size_t(order[size_t(k)])] == rx[size_t(order[size_t(i)])]) {
+            // earlier elements with a larger y rank
+            i64 notGreater = 0;
+            for (i64 idx = ry[size_t(order[size_t(k)])]; idx > 0; idx -= idx & -idx) notGreater += tree[size_t(idx)];
+            dis += inserted - notGreater;
+            ++k;
+        }
+        for (; i < k; ++i) {
+            for (i64 idx = ry[size_t(order[size_t(i)])]; idx < sup; idx += idx & -idx) ++tree[size_t(idx)];
+            ++inserted;
+        }
+    }
+    // Pairs tied in both.
+    i64 ntie = 0;
+    for (i64 i = 0; i < n;) {
+        i64 k = i + 1;
+        while (k < n && rx[size_t(order[size_t(k)])] == rx[size_t(order[size_t(i)])]
+               && ry[size_t(order[size_t(k)])] == ry[size_t(order[size_t(i)])])
+            ++k;
+        ntie += (k - i) * (k - i - 1) / 2;
+        i = k;
+    }
+    const i64 xtie = tiedPairs(rx), ytie = tiedPairs(ry);
+    const i64 tot = n * (n - 1) / 2;
+    if (xtie == tot || ytie == tot) return std::nan("");
+    const double conMinusDis = double(tot - xtie - ytie + ntie - 2 * dis);
+    const double tau = conMinusDis / std::sqrt(double(tot - xtie)) / std::sqrt(double(tot - ytie));
+    return std::clamp(tau, -1.0, 1.0);
+}
+
+DataFrame cov(const DataFrame &df)
+{
+    const NumericColumns nc = numericColumns(df);
+    const size_t k = nc.labels.size();
+    std::vector<double> m(k * k);
+    for (size_t i = 0; i < k; ++i)
+        for (size_t j = 0; j <= i; ++j) m[i * k + j] = m[j * k + i] = pairwise(nc.values[i], nc.values[j], true);
+    return squareFrame(nc, m);
+}
+
+CorrMethod corrMethod(const QString &name)
+{
+    if (name == u"pearson") return CorrMethod::Pearson;
+    if (name == u"kendall") return CorrMethod::Kendall;
+    if (name == u"spearman") return CorrMethod::Spearman;
+    throw ValueError(QStringLiteral("method must be either 'pearson', 'spearman', 'kendall', or a callable, '%1' was supplied")
+                         .arg(name));
+}
+
+DataFrame corr(const DataFrame &df, CorrMethod method)
+{
+    const NumericColumns nc = numericColumns(df);
+    const size_t k = nc.labels.size();
+    std::vector<double> m(k * k);
+    for (size_t i = 0; i < k; ++i) {
+        for (size_t j = 0; j <= i; ++j) {
+            double r;
+            switch (method) {
+            case CorrMethod::Pearson: r = pairwise(nc.values[i], nc.values[j], false); break;
+            case CorrMethod::Spearman: r = spearman(nc.values[i], nc.values[j]); break;
+            default: {
+                bool any = false;
+                for (size_t q = 0; q < nc.values[i].size() && !any; ++q)
+                    any = std::isfinite(nc.values[i][q]) && std::isfinite(nc.values[j][q]);
+                if (!any) r = std::nan("");
+                else if (i == j) r = 1.0;
+                else {
+                    std::vector<double> x = nc.values[i], y = nc.values[j];
+                    for (size_t q = 0; q < x.size(); ++q)
+                        if (!std::isfinite(x[q]) || !std::isfinite(y[q])) x[q] = y[q] = std::nan("");
+                    r = kendalltau(x, y);
+                }
+                break;
+            }
+            }
+            m[i * k + j] = m[j * k + i] = r;
+        }
+    }
+    return squareFrame(nc, m);
+}
+
+double studentTQuantile(double p, double df)
+{
+    if (!(df > 0) || !(p > 0 && p < 1)) return std::nan("");
+    return gsl_cdf_tdist_Pinv(p, df);
+}
+
+double studentTSf(double t, double df)
+{
+    if (!(df > 0) || std::isnan(t)) return std::nan("");
+    return gsl_cdf_tdist_Q(t, df);
+}
+
+double fSf(double f, double df1, double df2)
+{
+    if (!(df1 > 0) || !(df2 > 0) || std::isnan(f)) return std::nan("");
+    if (f <= 0) return 1.0;
+    if (std::isinf(f)) return 0.0;
+    return gsl_cdf_fdist_Q(f, df1, df2);
+}
+
+} // namespace velmora::frame

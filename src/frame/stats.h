@@ -1,0 +1,70 @@
+#pragma once
+// Statistics of frame columns: covariance and correlation matrices (pandas' cov and
+// corr), ranks, Kendall's tau-b, and ordinary least squares with its prediction band
+// and summary report (statsmodels' OLS).
+#include "frame/dataframe.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace velmora::frame {
+
+// DataFrame.cov(): the sample covariance (divisor N - 1) of every pair of numeric
+// columns (float, int and bool columns; the others are left out), each pair over the
+// rows where both values are present; NaN for a pair with fewer than two such rows.
+// A square float64 frame labelled by the column labels on both axes.
+DataFrame cov(const DataFrame &df);
+
+enum class CorrMethod { Pearson, Kendall, Spearman };
+// "pearson", "kendall", "spearman"; ValueError "method must be either 'pearson',
+// 'spearman', 'kendall', or a callable, '<name>' was supplied" for anything else.
+CorrMethod corrMethod(const QString &name);
+// DataFrame.corr(method): over the same columns and pairwise rows as cov. Pearson's r;
+// Kendall's tau-b (ties counted as scipy does; 1 on the diagonal); Spearman's rho (the
+// Pearson r of the ranks, ties ranked by their average, ranks taken over the rows
+// where both values are present). NaN where a column is constant over the pair's rows
+// or fewer than two rows remain.
+DataFrame corr(const DataFrame &df, CorrMethod method);
+
+// Average ranks from 1 (ties share the mean of their positions); NaN stays NaN.
+std::vector<double> rankAverage(const std::vector<double> &x);
+// scipy.stats.kendalltau(x, y) (tau-b) over pairs without NaN; NaN when fewer than two
+// pairs remain or x or y is constant. O(n log n).
+double kendalltau(const std::vector<double> &x, const std::vector<double> &y);
+
+// statsmodels: OLS(y, add_constant(x)).fit() with its defaults, the prediction
+// summary frame over the same rows at significance alpha, and the regression summary.
+// add_constant adds no constant when x is one non-zero value throughout. Coefficients
+// come from the pseudo-inverse, so a degenerate x still fits.
+struct OlsFit {
+    QStringList exogNames;            // "const" (when added), then the x name
+    QString endogName;
+    std::vector<double> params, bse, tvalues, pvalues, confLower, confUpper;
+    double nobs = 0, dfModel = 0, dfResid = 0, rank = 0;
+    double rsquared = 0, rsquaredAdj = 0, fvalue = 0, fPvalue = 0, llf = 0, aic = 0, bic = 0;
+    double scale = 0, ssr = 0;
+    double omnibus = 0, omnibusP = 0, skew = 0, kurtosis = 0, durbinWatson = 0, jarqueBera = 0, jarqueBeraP = 0;
+    double condNo = 0, minEigenvalue = 0;
+    bool hasConstant = false;
+    std::vector<double> fitted, resid;
+    // summary_frame(alpha): mean_se, mean_ci_* and obs_ci_* per row.
+    std::vector<double> meanSe, meanLower, meanUpper, obsLower, obsUpper;
+
+    // The summary as HTML tables (model and fit statistics, coefficient table,
+    // residual diagnostics, notes), dated `when`.
+    QString summaryHtml(const QDateTime &when = QDateTime::currentDateTime()) const;
+};
+// ValueError "exog contains inf or nans" when x holds a missing or infinite value (a
+// missing y gives NaN results, as statsmodels does); ValueError for x and y of
+// different lengths or without rows.
+OlsFit ols(const std::vector<double> &x, const std::vector<double> &y, const QString &xName, const QString &yName,
+           double alpha = 0.05);
+
+// Student's t and F distributions (GSL): quantile and upper tail.
+double studentTQuantile(double p, double df);
+double studentTSf(double t, double df);
+double fSf(double f, double df1, double df2);
+
+} // namespace velmora::frame

@@ -1,0 +1,233 @@
+#include "frame/strings.h"
+
+#include "core/errors.h"
+
+#include <algorithm>
+
+namespace velmora::frame {
+
+namespace {
+
+using i64 = std::int64_t;
+
+void requireText(const Column &c)
+{
+    if (c.dtype() != DType::Object) throw TypeError("Can only use .str accessor with string values!");
+}
+
+// One truth value per cell from a test of text cells; NaN for the other cells.
+template <class F>
+ColumnPtr textTest(const Column &c, F test)
+{
+    requireText(c);
+    const auto &v = c.obj();
+    bool allText = true;
+    for (const Scalar &s : v) allText = allText && s.isText();
+    if (allText) {
+        std::vector<std::uint8_t> out(v.size());
+        for (size_t i = 0; i < v.size(); ++i) out[i] = test(v[i].toText());
+        return Column::boolean(std::move(out));
+    }
+    std::vector<Scalar> out(v.size());
+    for (size_t i = 0; i < v.size(); ++i) out[i] = v[i].isText() ? Scalar(bool(test(v[i].toText()))) : Scalar::nan();
+    return Column::object(std::move(out));
+}
+
+} // namespace
+
+QRegularExpression pythonRegex(const QString &pattern, bool caseSensitive)
+{
+    // \Z (end of text in Python) is \z in PCRE; everything else this code base meets
+    // reads alike.
+    QString p;
+    p.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'\\' && i + 1 < pattern.size()) {
+            p += u'\\';
+            p += pattern[i + 1] == u'Z' ? QChar(u'z') : pattern[i + 1];
+            ++i;
+            continue;
+        }
+        p += pattern[i];
+    }
+    QRegularExpression::PatternOptions o = QRegularExpression::UseUnicodePropertiesOption;
+    if (!caseSensitive) o |= QRegularExpression::CaseInsensitiveOption;
+    QRegularExpression rx(p, o);
+    if (!rx.isValid())
+        throw ValueError(QStringLiteral("invalid regular expression '%1': %2").arg(pattern, rx.errorString()));
+    return rx;
+}
+
+QString pythonSub(const QRegularExpression &rx, const QString &repl, const QString &text)
+{
+    // The template is parsed once into literal pieces and group references.
+    struct Piece {
+        QString literal;
+        int group = -1;
+        QString name;
+    };
+    std::vector<Piece> pieces;
+    QString lit;
+    auto flush = [&] {
+        if (!lit.isEmpty()) pieces.push_back({lit, -1, {}});
+        lit.clear();
+    };
+    const int groups = rx.captureCount();
+    const QStringList names = rx.namedCaptureGroups();
+    for (qsizetype i = 0; i < repl.size(); ++i) {
+        const QChar c = repl[i];
+        if (c != u'\\' || i + 1 >= repl.size()) {
+            if (c == u'\\') throw ValueError("bad escape (end of pattern)");
+            lit += c;
+            continue;
+        }
+        const QChar e = repl[++i];
+        if (e.isDigit()) {
+            int g = e.digitValue();
+            if (i + 1 < repl.size() && repl[i + 1].isDigit() && g != 0) g = g * 10 + repl[++i].digitValue();
+            if (g == 0 || g > groups) throw ValueError(QStringLiteral("invalid group reference %1").arg(g));
+            flush();
+            pieces.push_back({{}, g, {}});
+            continue;
+        }
+        if (e == u'g') {
+            if (i + 1 >= repl.size() || repl[i + 1] != u'<') throw ValueError("missing <");
+            const qsizetype close = repl.indexOf(u'>', i + 2);
+            if (close < 0) throw ValueError("missing >, unterminated name");
+            const QString ref = repl.mid(i + 2, close - i - 2);
+            i = close;
+            bool isNumber = false;
+            const int g = ref.toInt(&isNumber);
+            flush();
+            if (isNumber) {
+                if (g < 0 || g > groups) throw ValueError(QStringLiteral("invalid group reference %1").arg(g));
+                pieces.push_back({{}, g, {}});
+            } else {
+                if (!names.contains(ref)) throw ValueError(QStringLiteral("unknown group name '%1'").arg(ref));
+                pieces.push_back({{}, -1, ref});
+            }
+            continue;
+        }
+        switch (e.unicode()) {
+        case 'n': lit += u'\n'; break;
+        case 't': lit += u'\t'; break;
+        case 'r': lit += u'\r'; break;
+        case 'f': lit += u'\f'; break;
+        case 'v': lit += u'\v'; break;
+        case 'a': lit += u'\a'; break;
+        case 'b': lit += u'\b'; break;
+        case '\\': lit += u'\\'; break;
+        default:
+            if (e.isLetter() && e.unicode() < 128) throw ValueError(QStringLiteral("bad escape \\%1").arg(e));
+            lit += u'\\';
+            lit += e;
+        }
+    }
+    flush();
+    QString out;
+    qsizetype last = 0;
+    auto it = rx.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        for (const Piece &p : pieces) {
+            if (p.group >= 0) out += m.captured(p.group);
+            else if (!p.name.isEmpty()) out += m.captured(p.name);
+            else out += p.literal;
+        }
+        last = m.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+DataFrame str_split(const Series &s, const QString &pat)
+{
+    const Column &c = s.values();
+    requireText(c);
+    if (pat.isEmpty()) throw ValueError("empty separator");
+    const bool literal = pat.size() == 1;
+    QRegularExpression rx;
+    if (!literal) rx = pythonRegex(pat);
+    const auto &v = c.obj();
+    std::vector<std::vector<Scalar>> rows(v.size());
+    size_t width = 1;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].isText()) {
+            rows[i] = {Scalar::nan()};
+            continue;
+        }
+        const QString &t = v[i].toText();
+        std::vector<Scalar> pieces;
+        if (literal) {
+            for (const QString &p : t.split(pat[0], Qt::KeepEmptyParts)) pieces.emplace_back(p);
+        } else {
+            qsizetype last = 0;
+            auto it = rx.globalMatch(t);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                pieces.emplace_back(t.mid(last, m.capturedStart() - last));
+                for (int g = 1; g <= rx.captureCount(); ++g)
+                    pieces.push_back(m.capturedStart(g) < 0 ? Scalar() : Scalar(m.captured(g)));
+                last = m.capturedEnd();
+            }
+            pieces.emplace_back(t.mid(last));
+        }
+        width = std::max(width, pieces.size());
+        rows[i] = std::move(pieces);
+    }
+    std::vector<std::pair<Scalar, ColumnInput>> cols;
+    for (size_t k = 0; k < width; ++k) {
+        std::vector<Scalar> col(v.size());
+        for (size_t i = 0; i < v.size(); ++i) col[i] = k < rows[i].size() ? rows[i][k] : Scalar();
+        cols.emplace_back(Scalar(i64(k)), ColumnInput(Column::object(std::move(col))));
+    }
+    if (v.empty()) cols.resize(1, {Scalar(0), ColumnInput(Column::object({}))});
+    return DataFrame::fromColumns(cols, s.index());
+}
+
+ColumnPtr str_startswith(const Column &c, const QString &pat)
+{
+    return textTest(c, [&](const QString &t) { return t.startsWith(pat); });
+}
+
+ColumnPtr str_endswith(const Column &c, const QString &pat)
+{
+    return textTest(c, [&](const QString &t) { return t.endsWith(pat); });
+}
+
+ColumnPtr str_contains(const Column &c, const QString &pat, bool caseSensitive)
+{
+    requireText(c);
+    const QRegularExpression rx = pythonRegex(pat, caseSensitive);
+    return textTest(c, [&](const QString &t) { return rx.match(t).hasMatch(); });
+}
+
+ColumnPtr replace_regex(const ColumnPtr &c, const QRegularExpression &rx, const QString &repl)
+{
+    if (c->dtype() != DType::Object) return c;
+    std::vector<Scalar> out = c->obj();
+    for (Scalar &s : out)
+        if (s.isText()) s = Scalar(pythonSub(rx, repl, s.toText()));
+    return Column::object(std::move(out));
+}
+
+ColumnPtr replace_value(const ColumnPtr &c, const Scalar &to_replace, const Scalar &value)
+{
+    ColumnPtr out = c;
+    bool copied = false;
+    for (i64 i = 0; i < c->size(); ++i) {
+        if (c->isna(i) || !(c->at(i) == to_replace)) continue;
+        if (!copied) {
+            out = out->copy();
+            copied = true;
+        }
+        if (!out->trySet(i, value)) {
+            out = out->astype(out->typeToHold(value));
+            out->trySet(i, value);
+        }
+    }
+    return out;
+}
+
+} // namespace velmora::frame

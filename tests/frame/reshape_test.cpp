@@ -1,0 +1,299 @@
+// Grouping, value counts, pivot tables, melt, transpose, concat, cut, the combination
+// of frames and the text operations, against pandas (literals made by
+// tests/frame/reference/sheetops_reference.py).
+#include "frame/reshape.h"
+
+#include "core/errors.h"
+#include "frame/strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::frame;
+
+namespace {
+
+const double NaN = std::nan("");
+
+std::vector<Scalar> S(std::initializer_list<Scalar> l) { return l; }
+
+ColumnPtr texts(std::initializer_list<Scalar> l) { return Column::object(l); }
+
+void expectDoubles(const ColumnPtr &c, const std::vector<double> &want)
+{
+    const std::vector<double> got = c->toDoubles();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (std::isnan(want[i])) EXPECT_TRUE(std::isnan(got[i])) << i;
+        else EXPECT_NEAR(got[i], want[i], 1e-12) << i;
+    }
+}
+
+QStringList strs(const ColumnPtr &c)
+{
+    QStringList out;
+    for (std::int64_t i = 0; i < c->size(); ++i) out << c->at(i).str();
+    return out;
+}
+
+// The pivot sample: label (one missing), state, int current, float voltage.
+DataFrame pivotSample()
+{
+    return DataFrame::fromColumns({
+        {Scalar("label"), ColumnInput(texts({"x", "y", "x", "y", "z", "x", Scalar()}))},
+        {Scalar("state"), ColumnInput(texts({"a", "b", "b", "a", "a", "a", "a"}))},
+        {Scalar("current"), ColumnInput(std::vector<std::int64_t>{1, 2, 3, 4, 5, 7, 8})},
+        {Scalar("voltage"), ColumnInput(std::vector<double>{1.0, NaN, 3, 4, NaN, 6, 7})},
+    });
+}
+
+} // namespace
+
+TEST(Grouping, SortedKeysMissingKeysAndFirstAppearance)
+{
+    const ColumnPtr k1 = texts({"b", "a", "b", Scalar(), "a"});
+    const ColumnPtr k2 = Column::int64({2, 1, 1, 5, 1});
+    Grouping g = factorize({k1, k2});
+    EXPECT_EQ(g.ngroups, 3);
+    EXPECT_EQ(g.codes, (std::vector<std::int32_t>{2, 0, 1, -1, 0}));
+    EXPECT_EQ(strs(g.keys[0]), (QStringList{"a", "b", "b"}));
+    EXPECT_EQ(strs(g.keys[1]), (QStringList{"1", "1", "2"}));
+    EXPECT_EQ(g.indices(), (std::vector<std::vector<std::int64_t>>{{1, 4}, {2}, {0}}));
+    g = factorize({k1}, false);
+    EXPECT_EQ(strs(g.keys[0]), (QStringList{"b", "a"}));
+    g = factorize({Column::float64({0.5, NaN, -0.0, 0.0, 0.5})}, true, false);
+    EXPECT_EQ(g.ngroups, 3);   // -0.0 and 0.0 are one key; NaN a group of its own
+    EXPECT_EQ(g.codes, (std::vector<std::int32_t>{1, 2, 0, 0, 1}));
+    // A wide range of integer keys takes the hashed path.
+    g = factorize({Column::int64({1'000'000'000'000, -5, 1'000'000'000'000, 7})});
+    EXPECT_EQ(strs(g.keys[0]), (QStringList{"-5", "7", "1000000000000"}));
+    EXPECT_THROW(factorize({texts({"a", 1})}), TypeError);
+}
+
+TEST(Grouping, ReductionsFollowPandas)
+{
+    const Grouping g = factorize({Column::int64({1, 1, 2, 2, 3})});
+    const ColumnPtr f = Column::float64({1.0, 3.0, NaN, NaN, 5.0});
+    const ColumnPtr i = Column::int64({1, 2, 3, 4, 5});
+    struct Case { Agg agg; ColumnPtr values; DType type; std::vector<double> want; };
+    const Case cases[] = {
+        {Agg::Sum, f, DType::Float64, {4, 0, 5}},
+        {Agg::Sum, i, DType::Int64, {3, 7, 5}},
+        {Agg::Mean, f, DType::Float64, {2, NaN, 5}},
+        {Agg::Max, f, DType::Float64, {3, NaN, 5}},
+        {Agg::Min, i, DType::Int64, {1, 3, 5}},
+        {Agg::Std, f, DType::Float64, {std::sqrt(2.0), NaN, NaN}},
+        {Agg::Size, f, DType::Int64, {2, 2, 1}},
+        {Agg::Count, f, DType::Int64, {2, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(aggName(c.agg));
+        const ColumnPtr r = aggregate(*c.values, g, c.agg);
+        EXPECT_EQ(r->dtype(), c.type);
+        expectDoubles(r, c.want);
+    }
+    EXPECT_EQ(strs(aggregate(*texts({"b", "a", "c", Scalar(), "d"}), g, Agg::Max)), (QStringList{"b", "c", "d"}));
+    EXPECT_THROW(aggregate(*texts({"b", "a", "c", "e", "d"}), g, Agg::Mean), TypeError);
+    EXPECT_EQ(aggFromName("amax"), Agg::Max);
+    EXPECT_EQ(aggFromName("len"), Agg::Size);
+    EXPECT_THROW(aggFromName("median"), ValueError);
+}
+
+TEST(ValueCounts, MostFrequentFirstTiesInOrderOfAppearance)
+{
+    const ValueCounts vc = value_counts(*Column::float64({3.0, 1, 2, 1, 3, 2, NaN, 5, 2}));
+    expectDoubles(vc.values, {2.0, 3.0, 1.0, 5.0});
+    EXPECT_EQ(vc.counts->i64(), (std::vector<std::int64_t>{3, 2, 2, 1}));
+    EXPECT_EQ(vc.values->dtype(), DType::Float64);
+    // Categories are all listed, also those no row holds.
+    auto cats = std::make_shared<Categories>();
+    cats->values = S({0, 1, 2});
+    const ValueCounts vcc = value_counts(*Column::category({1, 1, -1}, cats));
+    EXPECT_EQ(strs(vcc.values), (QStringList{"1", "0", "2"}));
+    EXPECT_EQ(vcc.counts->i64(), (std::vector<std::int64_t>{2, 0, 0}));
+    EXPECT_EQ(vcc.values->dtype(), DType::Category);
+}
+
+TEST(PivotTable, UnstackedColumnsWithMissingCells)
+{
+    const DataFrame t = pivot_table(pivotSample(), S({"voltage", "current"}), S({"label"}), S({"state"}), Agg::Mean);
+    // pandas: [('label', ''), ('current', 'a'), ('current', 'b'), ('voltage', 'a'), ('voltage', 'b')]
+    ASSERT_EQ(t.cols(), 5);
+    EXPECT_EQ(t.columns().nlevels(), 2);
+    const std::vector<std::vector<Scalar>> labels{S({"label", ""}), S({"current", "a"}), S({"current", "b"}),
+                                                  S({"voltage", "a"}), S({"voltage", "b"})};
+    for (std::int64_t j = 0; j < 5; ++j) {
+        const auto levels = t.columns().tupleAt(j);
+        ASSERT_EQ(levels.size(), 2u);
+        EXPECT_EQ(levels[0].str(), labels[size_t(j)][0].str());
+        EXPECT_EQ(levels[1].str(), labels[size_t(j)][1].str());
+    }
+    EXPECT_EQ(t.dtypes(), (QStringList{"object", "float64", "float64", "float64", "float64"}));
+    EXPECT_EQ(strs(t.columnAt(0)), (QStringList{"x", "y", "z"}));
+    expectDoubles(t.columnAt(1), {4.0, 4.0, 5.0});
+    expectDoubles(t.columnAt(2), {3.0, 2.0, NaN});
+    expectDoubles(t.columnAt(3), {3.5, 4.0, NaN});
+    expectDoubles(t.columnAt(4), {3.0, NaN, NaN});
+}
+
+TEST(PivotTable, WithoutColumnFieldsAndIntegerSums)
+{
+    DataFrame t = pivot_table(pivotSample(), S({"current"}), S({"label"}), {}, Agg::Mean);
+    EXPECT_EQ(t.columns().nlevels(), 1);
+    EXPECT_EQ(t.columns().toStringList(), (QStringList{"label", "current"}));
+    expectDoubles(t.columnAt(1), {3.6666666666666665, 3.0, 5.0});
+    t = pivot_table(pivotSample(), S({"current"}), S({"state"}), {}, Agg::Sum);
+    EXPECT_EQ(t.dtypes(), (QStringList{"object", "int64"}));
+    EXPECT_EQ(t.columnAt(1)->i64(), (std::vector<std::int64_t>{25, 5}));
+    // Whole-number means of an integer field come back as integers.
+    t = pivot_table(pivotSample(), S({"current"}), S({"state"}), {}, Agg::Max);
+    EXPECT_EQ(t.dtypes(), (QStringList{"object", "int64"}));
+    // A field whose aggregates are all missing is dropped with the groups.
+    t = pivot_table(pivotSample(), S({"voltage"}), S({"label"}), S({"state"}), Agg::Std);
+    EXPECT_EQ(t.cols(), 2);
+    EXPECT_EQ(t.rows(), 1);
+    EXPECT_NEAR(t.iat(0, 1).toDouble(), 3.5355339059327378, 1e-12);
+    EXPECT_THROW(pivot_table(pivotSample(), S({"nope"}), S({"label"}), {}, Agg::Mean), KeyError);
+    EXPECT_THROW(pivot_table(pivotSample(), S({"state"}), S({"label"}), {}, Agg::Mean), TypeError);
+    EXPECT_THROW(pivot_table(pivotSample(), S({"current"}), {}, S({"state"}), Agg::Mean), ValueError);
+}
+
+TEST(Melt, LabelsTypesAndErrors)
+{
+    const DataFrame df = DataFrame::fromColumns({{Scalar("time"), ColumnInput(std::vector<double>{0.0, 0.1, 0.2})},
+                                                 {Scalar("I1"), ColumnInput(std::vector<std::int64_t>{1, 2, 3})},
+                                                 {Scalar("I2"), ColumnInput(std::vector<double>{4.5, 5.5, 6.5})}});
+    const DataFrame m = melt(df, S({"time"}), S({"I1", "I2"}));
+    EXPECT_EQ(m.columns().toStringList(), (QStringList{"time", "variable", "value"}));
+    EXPECT_EQ(m.dtypes(), (QStringList{"float64", "object", "float64"}));
+    expectDoubles(m.columnAt(0), {0.0, 0.1, 0.2, 0.0, 0.1, 0.2});
+    EXPECT_EQ(strs(m.columnAt(1)), (QStringList{"I1", "I1", "I1", "I2", "I2", "I2"}));
+    expectDoubles(m.columnAt(2), {1, 2, 3, 4.5, 5.5, 6.5});
+    EXPECT_TRUE(m.index().isDefaultRange());
+    const DataFrame all = melt(df, S({"time"}), std::nullopt, Scalar("which"), Scalar("y"));
+    EXPECT_EQ(all.columns().toStringList(), (QStringList{"time", "which", "y"}));
+    EXPECT_EQ(all.rows(), 6);
+    try {
+        melt(df, S({"q"}));
+        ADD_FAILURE();
+    } catch (const KeyError &e) {
+        EXPECT_EQ(e.message(), "The following 'id_vars' are not present in the DataFrame: ['q']");
+    }
+    EXPECT_THROW(melt(df, std::nullopt, S({"I3"})), KeyError);
+}
+
+TEST(Transpose, TypesAndLabels)
+{
+    DataFrame df = DataFrame::fromColumns({{Scalar("A"), ColumnInput(std::vector<std::int64_t>{1, 2, 3})},
+                                           {Scalar("B"), ColumnInput(std::vector<double>{0.5, 1.5, 2.5})}});
+    DataFrame t = transpose(df);
+    EXPECT_EQ(t.dtypes(), (QStringList{"float64", "float64", "float64"}));
+    EXPECT_EQ(t.index().toStringList(), (QStringList{"A", "B"}));
+    EXPECT_EQ(t.columns().toStringList(), (QStringList{"0", "1", "2"}));
+    expectDoubles(t.columnAt(2), {3.0, 2.5});
+    df.set(Scalar("C"), ColumnInput(texts({"x", "y", "z"})));
+    t = transpose(df);
+    EXPECT_EQ(t.dtypes(), (QStringList{"object", "object", "object"}));
+    EXPECT_EQ(t.iat(0, 0).kind(), Scalar::Kind::Int);
+    EXPECT_EQ(transpose(DataFrame::fromColumns({{Scalar("A"), ColumnInput(std::vector<std::int64_t>{})}})).cols(), 0);
+}
+
+TEST(Concat, UnionOfColumnsAndTypes)
+{
+    const DataFrame a = DataFrame::fromColumns({{Scalar("x"), ColumnInput(std::vector<std::int64_t>{1, 2})},
+                                                {Scalar("s"), ColumnInput(texts({"p", "q"}))}});
+    const DataFrame b = DataFrame::fromColumns({{Scalar("x"), ColumnInput(std::vector<double>{0.5})},
+                                                {Scalar("y"), ColumnInput(Column::boolean({1}))}});
+    const DataFrame c = concat({a, b}, true);
+    EXPECT_EQ(c.columns().toStringList(), (QStringList{"x", "s", "y"}));
+    EXPECT_EQ(c.dtypes(), (QStringList{"float64", "object", "object"}));
+    expectDoubles(c.columnAt(0), {1, 2, 0.5});
+    EXPECT_TRUE(c.columnAt(1)->isnaMask().back());
+    EXPECT_TRUE(c.index().isDefaultRange());
+    EXPECT_EQ(concat({a, a}).index().toStringList(), (QStringList{"0", "1", "0", "1"}));
+    EXPECT_EQ(concat({a, a}).dtypes(), (QStringList{"int64", "object"}));
+    EXPECT_THROW(concat({}), ValueError);
+}
+
+TEST(Cut, IntervalsClosedOnTheRight)
+{
+    const ColumnPtr x = Column::float64({0, 2, 2.5, 5, 10, NaN, 12, -1});
+    const ColumnPtr c = cut(*x, {-1, 2, 5, 11}, S({0, 1, 2}), true);
+    EXPECT_EQ(c->dtype(), DType::Category);
+    EXPECT_TRUE(c->cat().categories->ordered);
+    EXPECT_EQ(c->cat().codes, (std::vector<std::int32_t>{0, 0, 1, 1, 2, -1, -1, 0}));
+    EXPECT_EQ(cut(*x, {-1, 2, 5, 11}, S({0, 1, 2}), false)->cat().codes.back(), -1);
+    EXPECT_THROW(cut(*x, {-1, 2, 2, 11}, S({0, 1, 2})), ValueError);
+    EXPECT_THROW(cut(*x, {-1, 5, 2, 11}, S({0, 1, 2})), ValueError);
+    EXPECT_THROW(cut(*x, {-1, 2, 11}, S({0, 1, 2})), ValueError);
+}
+
+TEST(CombineFirst, UnionByLabelsAndUpdateWritesPresentValues)
+{
+    const DataFrame sheet = DataFrame::fromColumns({{Scalar("A"), ColumnInput(std::vector<std::int64_t>{1, 2})},
+                                                    {Scalar("B"), ColumnInput(std::vector<double>{NaN, 4})}});
+    DataFrame block = DataFrame::fromColumns({{Scalar("B"), ColumnInput(std::vector<double>{9, NaN, 7})},
+                                              {Scalar("C"), ColumnInput(std::vector<double>{1, 2, 3})}},
+                                             Index(S({0, 1, 2})));
+    const DataFrame u = combine_first(sheet, block);
+    EXPECT_EQ(u.columns().toStringList(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(u.index().toStringList(), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(u.dtypes(), (QStringList{"float64", "float64", "float64"}));
+    expectDoubles(u.columnAt(0), {1, 2, NaN});
+    expectDoubles(u.columnAt(1), {9, 4, 7});   // only the missing cell took the block's value
+    DataFrame v = sheet.copy();
+    update(v, block);
+    expectDoubles(v.columnAt(1), {9, 4});     // block NaN leaves the cell; unknown rows ignored
+    EXPECT_EQ(v.cols(), 2);
+    expectDoubles(sheet.columnAt(1), {NaN, 4});   // the input is not written through
+}
+
+TEST(Strings, SplitLiteralAndRegex)
+{
+    const Series s(texts({"1;2", "3;4;5", Scalar()}), Index(S({0, 1, 2})), Scalar("B"));
+    DataFrame p = str_split(s, ";");
+    ASSERT_EQ(p.cols(), 3);
+    EXPECT_EQ(strs(p.columnAt(0)), (QStringList{"1", "3", "nan"}));
+    EXPECT_EQ(strs(p.columnAt(2)), (QStringList{"None", "5", "None"}));
+    EXPECT_EQ(str_split(Series(texts({"a.b", "ab"})), ".").cols(), 2);   // one character: literal
+    p = str_split(Series(texts({"a  b\tc", "d"})), "\\s+");
+    EXPECT_EQ(strs(p.columnAt(2)), (QStringList{"c", "None"}));
+    p = str_split(Series(texts({"a1b22c"})), "(\\d+)");   // groups are pieces, as in re.split
+    EXPECT_EQ(p.cols(), 5);
+    EXPECT_EQ(strs(p.columnAt(3)), (QStringList{"22"}));
+    EXPECT_THROW(str_split(Series(Column::float64({1.5})), ";"), TypeError);
+    EXPECT_THROW(str_split(Series(texts({"a"})), "(["), ValueError);
+}
+
+TEST(Strings, TestsAndReplacement)
+{
+    const ColumnPtr c = texts({"abc", "xyz", Scalar(), 5});
+    const ColumnPtr sw = str_startswith(*c, "ab");
+    EXPECT_EQ(sw->dtype(), DType::Object);
+    EXPECT_EQ(strs(sw), (QStringList{"True", "False", "nan", "nan"}));
+    EXPECT_EQ(str_endswith(*texts({"abz", "xy"}), "z")->dtype(), DType::Bool);
+    EXPECT_EQ(strs(str_contains(*texts({"abc"}), "B", false)), (QStringList{"True"}));
+    EXPECT_EQ(strs(str_contains(*texts({"abc"}), "B", true)), (QStringList{"False"}));
+
+    struct Case { const char *pattern, *repl, *text, *want; };
+    const Case cases[] = {
+        {"a+", "-", "baaad", "b-d"},
+        {"(\\w)(\\d)", "\\2\\1", "a1 b2", "1a 2b"},
+        {"(?P<x>b)", "[\\g<x>]", "abc", "a[b]c"},
+        {"x*", "-", "ab", "-a-b-"},
+        {"c$", "\\n", "abc", "ab\n"},
+        {"q", "\\1", "abc", nullptr},
+        {"a", "\\q", "abc", nullptr},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.pattern);
+        const QRegularExpression rx = pythonRegex(k.pattern);
+        if (!k.want) EXPECT_THROW(pythonSub(rx, k.repl, k.text), ValueError);
+        else EXPECT_EQ(pythonSub(rx, k.repl, k.text), QString::fromUtf8(k.want));
+    }
+    EXPECT_EQ(strs(replace_regex(c, pythonRegex("b"), "B")), (QStringList{"aBc", "xyz", "None", "5"}));
+    const ColumnPtr r = replace_value(texts({"abc", "abcd", "ABC"}), Scalar("abc"), Scalar("X"));
+    EXPECT_EQ(strs(r), (QStringList{"X", "abcd", "ABC"}));
+}
