@@ -1,0 +1,392 @@
+// The import front end: measurement loading by suffix with its status triple, and
+// table import with sheet building for text, Excel, NumPy files and workbook stores.
+#include "fixtures.h"
+#include "tdms/tdmswriter.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "testutil.h"
+#include "tabular/table.h"
+#include "velmora/fileio/fileunifiedgateway.h"
+#include "velmora/utils/vlmbase/vlmdata.h"
+
+#include <QFile>
+
+#include <zip.h>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using frame::DataFrame;
+using frame::Scalar;
+
+namespace {
+
+QString write(const velmora::test::TempDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile f(dir.file(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+}
+
+QByteArray makeZip(const std::vector<std::pair<QString, QByteArray>> &entries)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *src = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(src);
+    zip_t *z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+    for (const auto &[name, data] : entries) {
+        zip_source_t *s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE);
+    }
+    zip_close(z);
+    zip_source_open(src);
+    zip_source_seek(src, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(src);
+    zip_source_seek(src, 0, SEEK_SET);
+    QByteArray out(qsizetype(size), '\0');
+    zip_source_read(src, out.data(), zip_uint64_t(size));
+    zip_source_close(src);
+    zip_source_free(src);
+    return out;
+}
+
+QByteArray npy(const QString &descr, const QString &shape, const QByteArray &data)
+{
+    QByteArray header = QStringLiteral("{'descr': '%1', 'fortran_order': False, 'shape': %2, }").arg(descr, shape).toLatin1();
+    while ((10 + header.size() + 1) % 64)
+        header += ' ';
+    header += '\n';
+    return QByteArray("\x93NUMPY\x01\x00", 8) + char(header.size()) + char(0) + header + data;
+}
+
+// An .xlsx workbook with one worksheet per entry (rows of inline texts and numbers;
+// an entry without rows is a worksheet whose part is missing).
+QByteArray xlsx(const std::vector<std::pair<QString, std::optional<QStringList>>> &sheets)
+{
+    QString wb = "<workbook xmlns:r=\"r\"><sheets>";
+    QString rels = "<Relationships>";
+    std::vector<std::pair<QString, QByteArray>> entries;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        wb += QStringLiteral("<sheet name=\"%1\" r:id=\"rId%2\"/>").arg(sheets[i].first).arg(i + 1);
+        rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"worksheet\" Target=\"worksheets/s%1.xml\"/>").arg(i + 1);
+        if (!sheets[i].second)
+            continue;
+        QString xml = "<worksheet><sheetData>";
+        for (const QString &row : *sheets[i].second) {
+            xml += "<row>";
+            for (const QString &cell : row.split(QLatin1Char('|'))) {
+                bool num = false;
+                cell.toDouble(&num);
+                xml += num ? QStringLiteral("<c><v>%1</v></c>").arg(cell)
+                           : QStringLiteral("<c t=\"inlineStr\"><is><t>%1</t></is></c>").arg(cell);
+            }
+            xml += "</row>";
+        }
+        xml += "</sheetData></worksheet>";
+        entries.emplace_back(QStringLiteral("xl/worksheets/s%1.xml").arg(i + 1), xml.toUtf8());
+    }
+    entries.emplace_back("xl/workbook.xml", (wb + "</sheets></workbook>").toUtf8());
+    entries.emplace_back("xl/_rels/workbook.xml.rels", (rels + "</Relationships>").toUtf8());
+    return makeZip(entries);
+}
+
+SheetBook &book(const std::shared_ptr<ImportWorkbook> &w) { return dynamic_cast<SheetBook &>(*w); }
+
+} // namespace
+
+// ---- measurement files --------------------------------------------------------------------
+
+TEST(DataLoad, SuffixTable)
+{
+    struct Case {
+        QString name;
+        QString suffix;
+        bool supported;
+    };
+    const std::vector<Case> cases = {
+        {"/a/b.abf", ".abf", true},   {"b.xdat", ".xdat", true},     {"x.y.tdms", ".tdms", true},
+        {"s.spe", ".spe", true},      {"s.SPE", ".SPE", true},       {"r.dat", ".dat", true},
+        {"s.Spe", ".Spe", false},     {"b.ABF", ".ABF", false},      {"b.Tdms", ".Tdms", false},
+        {"/dir.tdms/file", "", false}, {"/x/.abf", "", false},       {"noext", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const DataLoad d(c.name);
+        EXPECT_EQ(d.filesuffix, c.suffix);
+        velmora::test::LogCapture log;
+        const LoadResult r = d.read();
+        EXPECT_FALSE(r.flag);   // none of these files exists
+        EXPECT_EQ(r.data, nullptr);
+        if (c.supported) {
+            EXPECT_TRUE(r.msg.startsWith("error:")) << r.msg.toStdString();
+            EXPECT_EQ(log.lines().size(), 1);
+        } else {
+            EXPECT_EQ(r.msg, "Not supportted data file format");
+            EXPECT_TRUE(log.lines().isEmpty());
+        }
+    }
+}
+
+TEST(DataLoad, ReadsAndReportsErrors)
+{
+    velmora::test::TempDir dir;
+    const float samples[2] = {1, 2};
+    const QString raw = write(dir, "r.dat", QByteArray(reinterpret_cast<const char *>(samples), 8));
+    velmora::test::LogCapture log;
+    const LoadResult ok = DataLoad(raw).read();
+    EXPECT_TRUE(ok.flag);
+    EXPECT_EQ(ok.msg, "File Load success");
+    auto sam = std::dynamic_pointer_cast<VlmSamData>(ok.data);
+    ASSERT_TRUE(sam);
+    EXPECT_EQ((*sam)["sweep0"]["Current"].info().at("fs"), Value(500000));
+    EXPECT_EQ((*sam)["sweep0"]["Current"].unit(), "pA");
+    EXPECT_TRUE(log.lines().isEmpty());
+
+    const QString missing = dir.file("missing.xdat");
+    const LoadResult bad = DataLoad(missing).read();
+    EXPECT_EQ(bad.msg, QStringLiteral("error:[Errno 2] No such file or directory: '%1'").arg(missing));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains("[ERROR]"));
+    EXPECT_TRUE(log.lines()[0].endsWith(QStringLiteral("----[Errno 2] No such file or directory: '%1'").arg(missing)));
+
+    tdms::test::Segment noGroups;
+    noGroups.objects.push_back({"/", std::nullopt, false, {tdms::test::propString("name", "x")}});
+    const LoadResult empty = DataLoad(write(dir, "e.tdms", noGroups.build())).read();
+    EXPECT_EQ(empty.msg, "error:Not data exist in this file!");
+    // A second read tries the file again.
+    const QString later = write(dir, "later.xdat", QByteArray(10, '\0'));
+    const DataLoad loader(later);
+    EXPECT_FALSE(loader.read().flag);
+    write(dir, "later.xdat", fixtures::Xdat{}.build());
+    EXPECT_TRUE(loader.read().flag);
+    const LoadResult spe = DataLoad(write(dir, "s.SPE", [] {
+                                        fixtures::Spe s;
+                                        s.data = QByteArray(12, '\0');
+                                        return s.build();
+                                    }()))
+                               .read();
+    EXPECT_TRUE(spe.flag);
+    EXPECT_EQ(spe.data->vlmtype(), "speData");
+}
+
+// ---- tables ---------------------------------------------------------------------------------
+
+TEST(DataImport, RoutesAndWizard)
+{
+    struct Case {
+        QString name;
+        bool wizard;
+    };
+    const std::vector<Case> cases = {{"a.csv", true},  {"a.CSV", true},   {"a.txt", true},  {"a.XLSX", true},
+                                     {"a.Npy", true},  {"a.hdf5", true},  {"noext", true},  {"a.xlsx", false},
+                                     {"a.xls", false}, {"a.npy", false},  {"a.npz", false}, {"a.vlmtb", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        DataImport imp(c.name);
+        bool asked = false;
+        imp.wizard = [&](QWidget *parent, const QString &path) -> std::optional<DataFrame> {
+            asked = true;
+            EXPECT_EQ(parent, nullptr);
+            EXPECT_EQ(path, c.name);
+            return std::nullopt;
+        };
+        velmora::test::LogCapture log;
+        const auto [data, flag] = imp.load();
+        EXPECT_EQ(asked, c.wizard);
+        EXPECT_EQ(data, nullptr);
+        if (c.wizard) {
+            EXPECT_EQ(flag, Value(false));   // cancelled: no message, no log
+            EXPECT_TRUE(log.lines().isEmpty());
+        } else {
+            EXPECT_TRUE(flag.isText());      // the file does not exist
+            EXPECT_EQ(log.lines().size(), 1);
+        }
+    }
+    DataImport empty("t.csv");
+    empty.wizard = [](QWidget *, const QString &) { return std::optional<DataFrame>(tabular::parseText("x,y\n", {})); };
+    const auto [d, f] = empty.load();
+    EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(f, Value(true));
+}
+
+TEST(DataImport, TextSheetBuilding)
+{
+    QString header;
+    QString row;
+    for (int i = 0; i < 30; ++i) {
+        header += (i ? "," : "") + (i == 0 ? QStringLiteral("\"a,b\"") : i == 1 ? QString(25, 'n') : QStringLiteral("c%1").arg(i));
+        row += (i ? "," : "") + QString::number(i);
+    }
+    DataImport imp("/data/t.csv");
+    imp.wizard = [&](QWidget *, const QString &) {
+        return std::optional<DataFrame>(tabular::parseText(header + "\n" + row + "\n", {}));
+    };
+    const auto [data, flag] = imp.load();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(flag, Value(true));
+    SheetBook &b = book(data);
+    EXPECT_EQ(b.sheetnames(), QStringList({"Sheet1"}));
+    const VlmArray &s = b.sheet("Sheet1");
+    EXPECT_EQ(s.columns().mid(24, 6), QStringList({"Y", "Z", "AA", "AB", "AC", "AD"}));
+    EXPECT_EQ(s.names()[0], "ab");
+    EXPECT_EQ(s.names()[1], QString(20, 'n'));
+    EXPECT_EQ(s.xylabel()[0], "None");
+    EXPECT_EQ(s.units()[0], "");
+    EXPECT_EQ(s.htinfo().iat(3, 0).str(), "int64");
+    EXPECT_EQ(s.attrinfo(), (Record{{"model", "customized"}, {"filename", "/data/t.csv"}, {"comments", "/data/t.csv"}, {"range", 0}}));
+}
+
+TEST(DataImport, ExcelWorksheets)
+{
+    velmora::test::TempDir dir;
+    const QString three = write(dir, "three.xlsx", xlsx({{"A", QStringList{"x|y", "1|2"}}, {"B", std::nullopt}, {"C", QStringList{"z", "3"}}}));
+    const auto [data, flag] = DataImport(three).load();
+    ASSERT_TRUE(data) << flag.repr().toStdString();
+    SheetBook &b = book(data);
+    EXPECT_EQ(b.sheetnames(), QStringList({"Sheet1", "Sheet2"}));
+    EXPECT_EQ(b.currentdataindex, 1);
+    EXPECT_EQ(b.sheet("Sheet1").attrinfo().at("comments"), Value("A_" + three));
+    EXPECT_EQ(b.sheet("Sheet2").attrinfo().at("comments"), Value("C_" + three));
+    EXPECT_EQ(b.sheet("Sheet2").names(), QStringList({"z"}));
+
+    const QString emptyThird = write(dir, "e.xlsx", xlsx({{"A", QStringList{"x", "1"}}, {"B", QStringList{"y", "2"}}, {"C", QStringList{}}}));
+    const auto [none, ok] = DataImport(emptyThird).load();
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(ok, Value(true));
+    const auto [broken, why] = DataImport(write(dir, "bad.xlsx", "not a workbook")).load();
+    EXPECT_EQ(broken, nullptr);
+    EXPECT_TRUE(why.isText());
+}
+
+TEST(DataImport, NumPyArraysAndArchives)
+{
+    velmora::test::TempDir dir;
+    std::vector<std::int64_t> five = {1, 2, 3, 4, 5};
+    const auto [one, f1] = DataImport(write(dir, "a.npy", npy("<i8", "(5,)", QByteArray(reinterpret_cast<const char *>(five.data()), 40)))).load();
+    ASSERT_TRUE(one) << f1.repr().toStdString();
+    const VlmArray &s = book(one).sheet("Sheet1");
+    EXPECT_EQ(s.columns(), QStringList({"A"}));
+    EXPECT_EQ(s.rowcount(), 5);
+    EXPECT_EQ(s.names(), QStringList({"A"}));
+    EXPECT_EQ(s.htinfo().iat(3, 0).str(), "int64");
+
+    const auto [wide, f2] = DataImport(write(dir, "w.npy", npy("<f4", "(3, 28)", QByteArray(3 * 28 * 4, '\0')))).load();
+    ASSERT_TRUE(wide);
+    const VlmArray &w = book(wide).sheet("Sheet1");
+    EXPECT_EQ(w.colcount(), 28);
+    EXPECT_EQ(w.columns().mid(26), QStringList({"AA", "AB"}));
+    EXPECT_EQ(w.htinfo().iat(3, 27).str(), "float32");
+    const auto [zero, f3] = DataImport(write(dir, "z.npy", npy("<f8", "(0, 4)", {}))).load();
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(book(zero).sheet("Sheet1").colcount(), 4);
+    for (const auto &[name, bytes] : {std::pair{"3d.npy", npy("<f8", "(2, 3, 4)", QByteArray(192, '\0'))},
+                                      std::pair{"0d.npy", npy("<f8", "()", QByteArray(8, '\0'))},
+                                      std::pair{"obj.npy", npy("|O", "(1,)", QByteArray(8, '\0'))}}) {
+        const auto [d, f] = DataImport(write(dir, name, bytes)).load();
+        EXPECT_EQ(d, nullptr) << name;
+        EXPECT_TRUE(f.isText()) << name;
+    }
+
+    const QByteArray x = npy("<f8", "(1,)", QByteArray(8, '\0'));
+    const auto [arch, f4] = DataImport(write(dir, "a.npz", makeZip({{"x.npy", x}, {"1st.npy", x}, {"Sheet1.npy", x}, {"a-b.npy", x}, {"y.npy", x}}))).load();
+    ASSERT_TRUE(arch) << f4.repr().toStdString();
+    EXPECT_EQ(book(arch).sheetnames(), QStringList({"x", "Sheet1", "Sheet2", "Sheet3", "y"}));
+    EXPECT_EQ(book(arch).currentdataindex, 4);
+    const auto [bad, f5] = DataImport(write(dir, "b.npz", makeZip({{"x.npy", x}, {"o.npy", npy("|O", "(1,)", QByteArray(8, '\0'))}}))).load();
+    EXPECT_EQ(bad, nullptr);
+    EXPECT_TRUE(f5.isText());
+}
+
+namespace {
+
+// A workbook store held in memory.
+class FakeStore : public VlmTableStore {
+public:
+    std::optional<QString> log;
+    std::optional<QStringList> list;
+    QStringList groups;
+    std::map<QString, DataFrame> frames;
+    std::map<QString, Record> meta;
+    QString vlmlog() const override
+    {
+        if (!log)
+            throw KeyError("'vlmlog'");
+        return *log;
+    }
+    QStringList sheetlist() const override
+    {
+        if (!list)
+            throw KeyError("'sheetlist'");
+        return *list;
+    }
+    QStringList groupnames() const override { return groups; }
+    DataFrame frame(const QString &key) const override
+    {
+        auto it = frames.find(key);
+        if (it == frames.end())
+            throw KeyError(pyQuote(key));
+        return it->second;
+    }
+    Record metadata(const QString &key) const override
+    {
+        auto it = meta.find(key);
+        if (it == meta.end())
+            throw KeyError(pyQuote(key));
+        return it->second;
+    }
+    bool hasgroup(const QString &path) const override { return frames.count(path) > 0; }
+};
+
+} // namespace
+
+TEST(DataImport, WorkbookStoreThroughItsReader)
+{
+    FakeStore store;
+    store.log = "# log";
+    store.list = QStringList{"Sheet1", "result"};
+    store.groups = QStringList{"result"};
+    store.frames["Sheet1/df"] = DataFrame::fromColumns({{Scalar("A"), frame::ColumnInput(std::vector<double>{1, 2})}});
+    store.frames["result/df"] = DataFrame::fromColumns({{Scalar("A"), frame::ColumnInput(std::vector<double>{3})}});
+    store.frames["result/fitdata"] = DataFrame::fromColumns({{Scalar("0"), frame::ColumnInput(std::vector<double>{7, 8})}});
+    store.meta["Sheet1/df"] = Record{{"comments", "first"}};
+    store.meta["result/df"] = Record{{"model", "stepfit"}};
+    setVlmTableStoreOpener([&](const QString &) { return std::make_unique<FakeStore>(store); });
+
+    struct Case {
+        QString version;
+        QStringList sheets;
+    };
+    for (const Case &c : std::vector<Case>{{"2.4.0", {"Sheet1", "result"}}, {"2.10.0", {"Sheet1", "result"}},
+                                           {"2.3.9", {"result"}}, {"10.0", {"result"}}}) {
+        SCOPED_TRACE(c.version.toStdString());
+        DataImport imp("w.vlmtb");
+        imp.version = c.version;
+        const auto [data, flag] = imp.load();
+        ASSERT_TRUE(data) << flag.repr().toStdString();
+        EXPECT_EQ(book(data).sheetnames(), c.sheets);
+        EXPECT_EQ(data->vlmlog(), "# log");
+        const VlmArray &r = book(data).sheet("result");
+        EXPECT_EQ(r.attrinfo().at("model"), Value("stepfit"));
+        EXPECT_EQ(r.attrinfo().at("filename"), Value(""));   // a default the store lacks
+        EXPECT_EQ(r.fitdata, Value(List{List{7.0}, List{8.0}}));
+        EXPECT_EQ(r.names(), QStringList({"A"}));   // no stored header: the default one
+    }
+    store.log.reset();
+    store.list.reset();
+    setVlmTableStoreOpener([&](const QString &) { return std::make_unique<FakeStore>(store); });
+    DataImport noList("w.vlmtb");
+    noList.version = "2.4.0";
+    EXPECT_TRUE(noList.load().second.isText());
+    DataImport old("w.vlmtb");
+    old.version = "2.3.9";
+    const auto [data, flag] = old.load();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->vlmlog(), "");
+    setVlmTableStoreOpener({});
+    EXPECT_TRUE(DataImport("w.vlmtb").load().second.isText());
+}

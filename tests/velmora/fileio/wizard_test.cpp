@@ -1,0 +1,109 @@
+// The text import wizard and its form.
+#include "core/errors.h"
+#include "testutil.h"
+#include "ui_importdlg.h"
+#include "velmora/fileio/importwizard.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+TEST(ImportForm, StateAfterSetup)
+{
+    QWidget named;
+    named.setObjectName("mine");
+    Ui_Form_imwia keep;
+    keep.setupUi(&named);
+    EXPECT_EQ(named.objectName(), "mine");
+
+    QWidget top;
+    Ui_Form_imwia ui;
+    ui.setupUi(&top);
+    EXPECT_EQ(top.objectName(), "Form_imwia");
+    EXPECT_EQ(top.windowTitle(), "Form");
+    EXPECT_EQ(top.size(), QSize(446, 531));
+    EXPECT_EQ(ui.tabWidget->currentIndex(), 0);
+    EXPECT_EQ(ui.tabWidget->tabText(0), "Raw Text");
+    EXPECT_EQ(ui.tabWidget->tabText(1), "Preview");
+    EXPECT_FALSE(ui.tabWidget->usesScrollButtons());
+    EXPECT_TRUE(ui.colrbt3->isChecked());
+    EXPECT_TRUE(ui.rowrbt1->isChecked());
+    EXPECT_TRUE(ui.lineEdit_othercol->isEnabled());
+    EXPECT_EQ(ui.lineEdit_othercol->text(), ",");
+    EXPECT_FALSE(ui.lineEdit_otherrow->isEnabled());
+    EXPECT_EQ(ui.lineEdit_otherrow->text(), ";");
+    for (QLineEdit *e : {ui.lineEdit_skiprow, ui.lineEdit_skipfoot, ui.lineEdit_header})
+        EXPECT_EQ(e->text(), "0");
+    EXPECT_EQ(ui.lineEdit_comma->text(), "#");
+    EXPECT_FALSE(ui.checkBox_trans->isChecked());
+    EXPECT_TRUE(ui.textEdit->isReadOnly());
+    EXPECT_EQ(ui.lineEdit_othercol->minimumWidth(), 30);
+    EXPECT_EQ(ui.lineEdit_othercol->maximumWidth(), 30);
+    EXPECT_EQ(ui.lineEdit_othercol->maximumHeight(), 16777215);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.lineEdit_otherrow, ui.lineEdit_skiprow, ui.lineEdit_skipfoot,
+                                                       ui.lineEdit_header, ui.lineEdit_comma}) {
+        EXPECT_EQ(w->minimumSize(), QSize(30, 25));
+        EXPECT_EQ(w->maximumSize(), QSize(30, 25));
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.label, ui.colrbt1, ui.checkBox_trans, ui.pbtOK, ui.lineEdit_filenpath}) {
+        EXPECT_EQ(w->minimumHeight(), 25);
+        EXPECT_EQ(w->maximumHeight(), 25);
+    }
+    EXPECT_EQ(ui.buttonGroup->buttons().size(), 3);
+    EXPECT_EQ(ui.buttonGroup2->buttons().size(), 2);
+    ui.colrbt1->setChecked(true);
+    EXPECT_FALSE(ui.colrbt3->isChecked());
+    EXPECT_TRUE(ui.rowrbt1->isChecked());
+    ui.lineEdit_skiprow->setText("7");
+    ui.retranslateUi(&top);
+    EXPECT_EQ(ui.lineEdit_skiprow->text(), "0");
+    EXPECT_EQ(ui.horizontalLayout->itemAt(1)->spacerItem(), ui.horizontalSpacer);
+}
+
+TEST(ImportWizard, OptionsPreviewAndResult)
+{
+    velmora::test::TempDir dir;
+    QFile f(dir.file("t.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("skip me\nx;y\n1;2\n3;4\n");
+    f.close();
+    ImportWizard w(nullptr, dir.file("t.txt"));
+    Ui_Form_imwia *ui = w.form();
+    EXPECT_EQ(ui->lineEdit_filenpath->text(), dir.file("t.txt"));
+    EXPECT_TRUE(ui->textEdit->toPlainText().startsWith("skip me"));
+    ui->lineEdit_othercol->setText(";");
+    ui->lineEdit_skiprow->setText("1");
+    ui->rowrbt2->setChecked(true);
+    EXPECT_TRUE(ui->lineEdit_otherrow->isEnabled());
+    ui->rowrbt1->setChecked(true);
+    ui->colrbt2->setChecked(true);
+    EXPECT_FALSE(ui->lineEdit_othercol->isEnabled());
+    ui->colrbt3->setChecked(true);
+    const tabular::TextOptions o = w.options();
+    EXPECT_EQ(o.otherColumn, ";");
+    EXPECT_EQ(o.skipRows, 1);
+    EXPECT_EQ(o.header, 0);
+    ui->pbt_next->click();
+    EXPECT_EQ(ui->tabWidget->currentIndex(), 1);
+    EXPECT_EQ(ui->tableView->model()->rowCount(), 2);
+    EXPECT_EQ(ui->tableView->model()->headerData(1, Qt::Horizontal).toString(), "y");
+    ui->pbt_pre->click();
+    EXPECT_EQ(ui->tabWidget->currentIndex(), 0);
+
+    QTimer::singleShot(0, ui->pbtOK, &QPushButton::click);
+    const auto table = w.getValue();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->columns().toStringList(), QStringList({"x", "y"}));
+    QTimer::singleShot(0, ui->pbtCancel, &QPushButton::click);
+    EXPECT_FALSE(w.getValue());
+    ui->lineEdit_skiprow->setText("many");
+    EXPECT_THROW(w.options(), ValueError);
+    QTimer::singleShot(0, ui->pbtOK, &QPushButton::click);
+    EXPECT_THROW(w.getValue(), ValueError);
+    ui->lineEdit_skiprow->setText("0");
+    ui->lineEdit_header->setText("None");
+    EXPECT_EQ(w.options().header, std::nullopt);
+}
