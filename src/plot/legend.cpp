@@ -184,7 +184,7 @@ Legend::Legend(Axes *parent, Figure *fig, std::vector<LegendHandle> handles, QSt
         if (!bboxTransform.isNull() && bboxTransform.asString() == QLatin1String("figure"))
             anchorInAxes_ = false;
     }
-    draggable_ = draggable;
+    set_draggable(draggable);
 
     // Frame
     if (facecolor.isText() && facecolor.toString() == QLatin1String("inherit"))
@@ -365,7 +365,7 @@ bool Legend::set_property(const QString &k, const Value &v)
     else if (k == QLatin1String("frame_on") || k == QLatin1String("frameon"))
         set_frame_on(value_bool(v));
     else if (k == QLatin1String("draggable"))
-        draggable_ = value_bool(v);
+        set_draggable(value_bool(v));
     else if (k == QLatin1String("title"))
         set_title(v.asString());
     else

@@ -62,7 +62,13 @@ public:
     std::vector<Artist *> legend_handles(size_t entry) const;
 
     // Dragging with the mouse (the canvas moves draggable legends).
-    void set_draggable(bool d) { draggable_ = d; }
+    // A draggable legend is pickable, so that the canvas can report and move it.
+    void set_draggable(bool d)
+    {
+        draggable_ = d;
+        if (d)
+            set_picker(true);
+    }
     bool get_draggable() const { return draggable_; }
     // Moves the legend so its lower left corner is at the display point (the new
     // location becomes a pair in the anchor box).

@@ -182,7 +182,8 @@ QImage Figure::render_image(double dpi, bool transparent, const Record &kwargs)
     Record kw = kwargs;
     if (dpi > 0)
         kw.insert(QStringLiteral("dpi"), dpi);
-    kw.insert(QStringLiteral("transparent"), transparent);
+    if (transparent)
+        kw.insert(QStringLiteral("transparent"), true);
     SaveOptions o = parseOptions(QStringLiteral("x.png"), kw, *this);
     const double d = o.dpi ? *o.dpi : dpi_;
     SavingState st(*this, o, saving_, d);

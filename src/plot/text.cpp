@@ -648,6 +648,8 @@ bool Annotation::set_property(const QString &k, const Value &v)
         set_xycoords(v.asString());
     else if (k == QLatin1String("textcoords"))
         set_textcoords(v.asString());
+    else if (k == QLatin1String("draggable"))
+        set_draggable(value_bool(v));
     else if (k == QLatin1String("annotation_clip"))
         annotation_clip_ = v.isNull() ? std::nullopt : std::optional<bool>(value_bool(v));
     else if (k == QLatin1String("xytext")) {
@@ -715,6 +717,35 @@ Point Annotation::annotated_point_display() const
 Point Annotation::xy_display() const
 {
     return coords_to_display(textcoords_, textTransform_, get_position(), true);
+}
+
+void Annotation::move_text_to_display(Point p)
+{
+    if (textTransform_) {
+        set_position(textTransform_->inverted()->transform(p));
+        return;
+    }
+    const double dpi = figure_ ? figure_->get_dpi() : 100.0;
+    const QString &c = textcoords_;
+    if (c == QLatin1String("data") && axes_) {
+        set_position(axes_->transData()->inverted()->transform(p));
+    } else if (c == QLatin1String("axes fraction") && axes_) {
+        set_position(axes_->transAxes()->inverted()->transform(p));
+    } else if ((c == QLatin1String("figure fraction") || c == QLatin1String("subfigure fraction")) && figure_) {
+        set_position(figure_->transFigure()->inverted()->transform(p));
+    } else if (c.startsWith(QLatin1String("offset"))) {
+        const Point ref = annotated_point_display();
+        double unit = 1.0;
+        if (c.endsWith(QLatin1String("points")))
+            unit = dpi / 72.0;
+        else if (c.endsWith(QLatin1String("fontsize")))
+            unit = font_.size * dpi / 72.0;
+        set_position({(p.x - ref.x) / unit, (p.y - ref.y) / unit});
+    } else {
+        const Bbox b = c.startsWith(QLatin1String("axes")) && axes_ ? axes_->bbox() : (figure_ ? figure_->bbox() : Bbox::unit());
+        const double unit = c.endsWith(QLatin1String("points")) ? dpi / 72.0 : 1.0;
+        set_position({(p.x - b.xmin()) / unit, (p.y - b.ymin()) / unit});
+    }
 }
 
 bool Annotation::check_xy() const

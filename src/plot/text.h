@@ -167,6 +167,16 @@ public:
 
     Point xy_display() const override;
     Point annotated_point_display() const;
+    // Dragging with the mouse moves the text (the canvas does it).
+    void set_draggable(bool d)
+    {
+        draggable_ = d;
+        if (d)
+            set_picker(true);
+    }
+    bool get_draggable() const { return draggable_; }
+    // Moves the text so that its anchor is at a display point (in its textcoords).
+    void move_text_to_display(Point p);
 
 private:
     Point coords_to_display(const QString &coords, const TransformPtr &custom, Point p, bool isText) const;
@@ -181,6 +191,7 @@ private:
     std::unique_ptr<FancyArrowPatch> arrow_;
     std::optional<bool> annotation_clip_;
     Point arrowRelpos_{0.5, 0.5};
+    bool draggable_ = false;
 };
 
 } // namespace velmora::plot

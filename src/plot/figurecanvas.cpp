@@ -1,0 +1,631 @@
+#include "plot/figurecanvas.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/legend.h"
+#include "plot/text.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QStyle>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+
+VELMORA_LOGGER("velmora.plot.figurecanvas")
+
+namespace velmora::plot {
+
+FigureCanvas::FigureCanvas(Figure *figure, QWidget *parent) : QWidget(parent), figure_(figure)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (figure_) {
+        figure_->set_canvas(this);
+        figure_->set_draw_idle_callback([this]() { draw_idle(); });
+        const Bbox b = figure_->bbox();
+        resize(int(std::lround(b.width())), int(std::lround(b.height())));
+    }
+}
+
+FigureCanvas::~FigureCanvas()
+{
+    if (figure_) {
+        figure_->set_draw_idle_callback(nullptr);
+        figure_->set_canvas(nullptr);
+    }
+}
+
+QSize FigureCanvas::sizeHint() const
+{
+    if (!figure_)
+        return QSize(640, 480);
+    const Bbox b = figure_->bbox();
+    return QSize(int(std::lround(b.width())), int(std::lround(b.height())));
+}
+
+void FigureCanvas::render()
+{
+    if (!figure_)
+        return;
+    const double dpr = devicePixelRatioF();
+    try {
+        cache_ = figure_->render_image(figure_->get_dpi() * dpr);
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << QStringLiteral("figure draw failed: %1").arg(errorText(e));
+        cache_ = QImage();
+    }
+    cache_.setDevicePixelRatio(dpr);
+    dirty_ = false;
+    ++drawCount_;
+    CanvasEvent ev;
+    ev.name = QStringLiteral("draw_event");
+    process(ev);
+    emit drawn();
+}
+
+void FigureCanvas::draw()
+{
+    idlePending_ = false;
+    render();
+    update();
+}
+
+void FigureCanvas::draw_idle()
+{
+    dirty_ = true;
+    if (idlePending_)
+        return;
+    idlePending_ = true;
+    QTimer::singleShot(0, this, [this]() {
+        if (!idlePending_)
+            return;
+        idlePending_ = false;
+        render();
+        update();
+    });
+}
+
+void FigureCanvas::paintEvent(QPaintEvent *)
+{
+    if (dirty_ && !idlePending_)
+        render();
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (!cache_.isNull())
+        p.drawImage(QPointF(0, 0), cache_);
+}
+
+void FigureCanvas::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (!figure_ || width() <= 0 || height() <= 0)
+        return;
+    const double dpi = figure_->get_dpi();
+    figure_->set_size_inches(width() / dpi, height() / dpi);
+    dirty_ = true;
+    CanvasEvent ev;
+    ev.name = QStringLiteral("resize_event");
+    process(ev);
+    draw_idle();
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+int FigureCanvas::mpl_connect(const QString &event, Callback cb)
+{
+    static const QStringList known = {"button_press_event", "button_release_event", "draw_event", "key_press_event",
+                                      "key_release_event", "motion_notify_event", "pick_event", "resize_event",
+                                      "scroll_event", "figure_enter_event", "figure_leave_event", "axes_enter_event",
+                                      "axes_leave_event", "close_event"};
+    if (!known.contains(event))
+        throw ValueError(QStringLiteral("'%1' is not a valid value for s; supported values are %2").arg(event, known.join(QStringLiteral(", "))));
+    const int cid = nextCid_++;
+    callbacks_[event][cid] = std::move(cb);
+    return cid;
+}
+
+void FigureCanvas::mpl_disconnect(int cid)
+{
+    for (auto &e : callbacks_)
+        e.second.erase(cid);
+}
+
+void FigureCanvas::process(const CanvasEvent &e)
+{
+    auto it = callbacks_.find(e.name);
+    if (it == callbacks_.end())
+        return;
+    // Callbacks may connect or disconnect: iterate over a copy.
+    const std::map<int, Callback> cbs = it->second;
+    for (const auto &c : cbs) {
+        try {
+            c.second(e);
+        } catch (const std::exception &ex) {
+            qCWarning(logger).noquote() << QStringLiteral("%1 callback failed: %2").arg(e.name, errorText(ex));
+        }
+    }
+}
+
+QPointF FigureCanvas::to_display(const QPointF &p) const
+{
+    const double h = figure_ ? figure_->bbox().height() : height();
+    return {p.x(), h - p.y()};
+}
+
+QPointF FigureCanvas::to_widget(const QPointF &d) const
+{
+    const double h = figure_ ? figure_->bbox().height() : height();
+    return {d.x(), h - d.y()};
+}
+
+Axes *FigureCanvas::axes_at(double x, double y) const
+{
+    if (!figure_)
+        return nullptr;
+    Axes *hit = nullptr;
+    for (Axes *a : figure_->get_axes())
+        if (a->get_visible() && a->contains_point({x, y}))
+            hit = a;   // the last one drawn is on top
+    return hit;
+}
+
+CanvasEvent FigureCanvas::mouse_event(const QString &name, const QPointF &pos, int button, bool dbl) const
+{
+    CanvasEvent e;
+    e.name = name;
+    const QPointF d = to_display(pos);
+    e.x = d.x();
+    e.y = d.y();
+    e.button = button;
+    e.dblclick = dbl;
+    e.inaxes = axes_at(e.x, e.y);
+    if (e.inaxes) {
+        const Point p = e.inaxes->transData()->inverted()->transform(Point{e.x, e.y});
+        e.xdata = p.x;
+        e.ydata = p.y;
+    }
+    return e;
+}
+
+static int buttonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::MiddleButton: return 2;
+    case Qt::RightButton: return 3;
+    case Qt::BackButton: return 8;
+    case Qt::ForwardButton: return 9;
+    default: return 0;
+    }
+}
+
+std::vector<Artist *> FigureCanvas::artists_at(double x, double y, bool pickableOnly) const
+{
+    std::vector<Artist *> out;
+    if (!figure_)
+        return out;
+    const MouseEventInfo mi{x, y};
+    Axes *inaxes = axes_at(x, y);
+    auto consider = [&](Artist *a) {
+        if (!a || !a->get_visible())
+            return;
+        if (pickableOnly && !a->pickable())
+            return;
+        if (a->contains(mi))
+            out.push_back(a);
+    };
+    for (Artist *a : figure_->get_children()) {
+        if (auto *ax = dynamic_cast<Axes *>(a)) {
+            // Artists of an axes count when the pointer is over that axes (and
+            // the ones drawn outside it: texts and legends).
+            for (Artist *c : ax->get_children()) {
+                if (dynamic_cast<Axis *>(c) || dynamic_cast<Spine *>(c) || c == ax->patch())
+                    continue;
+                const bool outside = dynamic_cast<Text *>(c) || dynamic_cast<Legend *>(c);
+                if (inaxes == ax || outside)
+                    consider(c);
+            }
+            continue;
+        }
+        if (a == figure_->patch())
+            continue;
+        consider(a);
+    }
+    return out;
+}
+
+void FigureCanvas::pick(const CanvasEvent &mouse)
+{
+    for (Artist *a : artists_at(mouse.x, mouse.y, true)) {
+        CanvasEvent pe;
+        pe.name = QStringLiteral("pick_event");
+        pe.x = mouse.x;
+        pe.y = mouse.y;
+        pe.xdata = mouse.xdata;
+        pe.ydata = mouse.ydata;
+        pe.inaxes = mouse.inaxes;
+        pe.button = mouse.button;
+        pe.dblclick = mouse.dblclick;
+        pe.artist = a;
+        pe.mouseevent = &mouse;
+        if (auto *c = dynamic_cast<Collection *>(a))
+            pe.ind = c->contains_indices({mouse.x, mouse.y});
+        process(pe);
+    }
+}
+
+void FigureCanvas::mousePressEvent(QMouseEvent *e)
+{
+    const int b = buttonOf(e->button());
+    const CanvasEvent me = mouse_event(QStringLiteral("button_press_event"), e->position(), b);
+    // Picking comes first (the figure's own pick dispatch is connected first).
+    pick(me);
+    // Draggable overlays
+    if (b == 1 && mode_ == Mode::None) {
+        for (Artist *a : artists_at(me.x, me.y)) {
+            if (auto *lg = dynamic_cast<Legend *>(a); lg && lg->get_draggable()) {
+                dragArtist_ = lg;
+                dragOrigin_ = lg->display_offset(figure_->get_dpi());
+            } else if (auto *an = dynamic_cast<Annotation *>(a); an && an->get_draggable()) {
+                dragArtist_ = an;
+                dragOrigin_ = an->xy_display();
+            }
+        }
+        if (dragArtist_)
+            dragStart_ = QPointF(me.x, me.y);
+    }
+    if (mode_ != Mode::None && me.inaxes && me.inaxes->get_navigate() && (b == 1 || b == 3)) {
+        if (viewStack_.empty())
+            push_current();
+        navAxes_ = me.inaxes;
+        navButton_ = b;
+        navStart_ = QPointF(me.x, me.y);
+        navX_ = navAxes_->get_xlim();
+        navY_ = navAxes_->get_ylim();
+        if (mode_ == Mode::Zoom) {
+            if (!rubber_)
+                rubber_ = new QRubberBand(QRubberBand::Rectangle, this);
+            rubber_->setGeometry(QRect(e->position().toPoint(), QSize()));
+            rubber_->show();
+        }
+    }
+    process(me);
+}
+
+void FigureCanvas::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const CanvasEvent me = mouse_event(QStringLiteral("button_press_event"), e->position(), buttonOf(e->button()), true);
+    pick(me);
+    process(me);
+}
+
+void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
+{
+    const CanvasEvent me = mouse_event(QStringLiteral("motion_notify_event"), e->position(), 0);
+    if (me.inaxes != lastInAxes_) {
+        if (lastInAxes_) {
+            CanvasEvent l = me;
+            l.name = QStringLiteral("axes_leave_event");
+            l.inaxes = lastInAxes_;
+            process(l);
+        }
+        if (me.inaxes) {
+            CanvasEvent en = me;
+            en.name = QStringLiteral("axes_enter_event");
+            process(en);
+        }
+        lastInAxes_ = me.inaxes;
+    }
+    if (me.inaxes && me.xdata)
+        emit coordinatesChanged(me.inaxes->format_coord(*me.xdata, *me.ydata));
+    else
+        emit coordinatesChanged(QString());
+
+    if (dragArtist_ && (e->buttons() & Qt::LeftButton)) {
+        const Point to{dragOrigin_.x + me.x - dragStart_.x(), dragOrigin_.y + me.y - dragStart_.y()};
+        if (auto *lg = dynamic_cast<Legend *>(dragArtist_))
+            lg->move_to(to);
+        else if (auto *an = dynamic_cast<Annotation *>(dragArtist_))
+            an->move_text_to_display(to);
+        draw_idle();
+    } else if (navAxes_) {
+        Axes *ax = navAxes_;
+        const Bbox bb = ax->bbox();
+        if (mode_ == Mode::Pan) {
+            const Scale &xs = ax->xaxis->scale(), &ys = ax->yaxis->scale();
+            double dx = me.x - navStart_.x(), dy = me.y - navStart_.y();
+            if (navButton_ == 1) {
+                auto shift = [](const Scale &s, std::pair<double, double> lim, double d, double size) {
+                    const double a = s.forward(lim.first), b = s.forward(lim.second);
+                    const double k = (b - a) / size * d;
+                    return std::make_pair(s.inverse(a - k), s.inverse(b - k));
+                };
+                const auto nx = shift(xs, navX_, dx, bb.width()), ny = shift(ys, navY_, dy, bb.height());
+                ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+            } else {
+                // Right button: scale about the press point, ten times per axes size.
+                const Point start = ax->transScale()->transform(ax->transData()->inverted()->transform(Point{navStart_.x(), navStart_.y()}));
+                auto zoom = [](const Scale &s, std::pair<double, double> lim, double c, double d, double size) {
+                    const double alpha = std::pow(10.0, d / size);
+                    const double a = s.forward(lim.first), b = s.forward(lim.second);
+                    return std::make_pair(s.inverse(c + (a - c) / alpha), s.inverse(c + (b - c) / alpha));
+                };
+                const auto nx = zoom(xs, navX_, start.x, dx, bb.width()), ny = zoom(ys, navY_, start.y, dy, bb.height());
+                ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+            }
+            draw_idle();
+        } else if (rubber_) {
+            const QPointF a = to_widget(navStart_);
+            rubber_->setGeometry(QRectF(a, e->position()).normalized().toRect());
+        }
+    }
+    process(me);
+}
+
+void FigureCanvas::mouseReleaseEvent(QMouseEvent *e)
+{
+    const CanvasEvent me = mouse_event(QStringLiteral("button_release_event"), e->position(), buttonOf(e->button()));
+    if (dragArtist_) {
+        dragArtist_ = nullptr;
+        draw_idle();
+    }
+    if (navAxes_) {
+        Axes *ax = navAxes_;
+        navAxes_ = nullptr;
+        if (mode_ == Mode::Zoom && rubber_) {
+            rubber_->hide();
+            const double x0 = std::min(navStart_.x(), me.x), x1 = std::max(navStart_.x(), me.x);
+            const double y0 = std::min(navStart_.y(), me.y), y1 = std::max(navStart_.y(), me.y);
+            if (x1 - x0 >= 5 && y1 - y0 >= 5) {
+                const TransformPtr inv = ax->transData()->inverted();
+                const Point p0 = inv->transform(Point{x0, y0}), p1 = inv->transform(Point{x1, y1});
+                const bool xi = ax->xaxis_inverted(), yi = ax->yaxis_inverted();
+                if (navButton_ == 1) {
+                    ax->set_xlim(xi ? p1.x : p0.x, xi ? p0.x : p1.x, true, std::nullopt);
+                    ax->set_ylim(yi ? p1.y : p0.y, yi ? p0.y : p1.y, true, std::nullopt);
+                } else {
+                    // Zoom out: the current view shrinks into the rectangle.
+                    const Bbox bb = ax->bbox();
+                    const Scale &xs = ax->xaxis->scale(), &ys = ax->yaxis->scale();
+                    auto out = [](const Scale &s, std::pair<double, double> lim, double r0, double r1, double b0, double b1) {
+                        const double a = s.forward(lim.first), b = s.forward(lim.second);
+                        const double k = (b - a) / (r1 - r0);
+                        return std::make_pair(s.inverse(a - (r0 - b0) * k), s.inverse(b + (b1 - r1) * k));
+                    };
+                    const auto nx = out(xs, ax->get_xlim(), x0, x1, bb.xmin(), bb.xmax());
+                    const auto ny = out(ys, ax->get_ylim(), y0, y1, bb.ymin(), bb.ymax());
+                    ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                    ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+                }
+                push_current();
+                draw_idle();
+            }
+        } else if (mode_ == Mode::Pan) {
+            push_current();
+        }
+    }
+    process(me);
+}
+
+void FigureCanvas::wheelEvent(QWheelEvent *e)
+{
+    CanvasEvent me = mouse_event(QStringLiteral("scroll_event"), e->position(), 0);
+    me.step = e->angleDelta().y() / 120.0;
+    me.button = me.step >= 0 ? 4 : 5;   // "up" / "down"
+    process(me);
+}
+
+QString FigureCanvas::key_name(QKeyEvent *e) const
+{
+    static const std::map<int, const char *> special = {
+        {Qt::Key_Escape, "escape"}, {Qt::Key_Tab, "tab"}, {Qt::Key_Backspace, "backspace"}, {Qt::Key_Return, "enter"},
+        {Qt::Key_Enter, "enter"}, {Qt::Key_Insert, "insert"}, {Qt::Key_Delete, "delete"}, {Qt::Key_Pause, "pause"},
+        {Qt::Key_SysReq, "sysreq"}, {Qt::Key_Clear, "clear"}, {Qt::Key_Home, "home"}, {Qt::Key_End, "end"},
+        {Qt::Key_Left, "left"}, {Qt::Key_Up, "up"}, {Qt::Key_Right, "right"}, {Qt::Key_Down, "down"},
+        {Qt::Key_PageUp, "pageup"}, {Qt::Key_PageDown, "pagedown"}, {Qt::Key_Shift, "shift"}, {Qt::Key_Control, "control"},
+        {Qt::Key_Meta, "meta"}, {Qt::Key_Alt, "alt"}, {Qt::Key_CapsLock, "caps_lock"}, {Qt::Key_F1, "f1"},
+        {Qt::Key_F2, "f2"}, {Qt::Key_F3, "f3"}, {Qt::Key_F4, "f4"}, {Qt::Key_F5, "f5"}, {Qt::Key_F6, "f6"},
+        {Qt::Key_F7, "f7"}, {Qt::Key_F8, "f8"}, {Qt::Key_F9, "f9"}, {Qt::Key_F10, "f10"}, {Qt::Key_F11, "f11"},
+        {Qt::Key_F12, "f12"}, {Qt::Key_Super_L, "super"}, {Qt::Key_Super_R, "super"}};
+    QString key;
+    auto it = special.find(e->key());
+    bool isSpecial = it != special.end();
+    if (isSpecial)
+        key = QLatin1String(it->second);
+    else if (!e->text().isEmpty() && e->text()[0].isPrint())
+        key = e->text();
+    else if (e->key() >= 0x20 && e->key() < 0x110000)
+        key = QString(QChar(e->key())).toLower();
+    else
+        return {};
+    const Qt::KeyboardModifiers m = e->modifiers();
+    QStringList mods;
+    if ((m & Qt::ControlModifier) && e->key() != Qt::Key_Control)
+        mods << QStringLiteral("ctrl");
+    if ((m & Qt::AltModifier) && e->key() != Qt::Key_Alt)
+        mods << QStringLiteral("alt");
+    if ((m & Qt::ShiftModifier) && isSpecial && e->key() != Qt::Key_Shift)
+        mods << QStringLiteral("shift");
+    if (!mods.isEmpty()) {
+        if (!isSpecial && (m & Qt::ControlModifier))
+            key = QString(QChar(e->key())).toLower();
+        key = mods.join(QLatin1Char('+')) + QLatin1Char('+') + key;
+    }
+    return key;
+}
+
+void FigureCanvas::keyPressEvent(QKeyEvent *e)
+{
+    const QString k = key_name(e);
+    if (k.isEmpty())
+        return QWidget::keyPressEvent(e);
+    CanvasEvent ke = mouse_event(QStringLiteral("key_press_event"), mapFromGlobal(QCursor::pos()), 0);
+    ke.key = k;
+    process(ke);
+}
+
+void FigureCanvas::keyReleaseEvent(QKeyEvent *e)
+{
+    const QString k = key_name(e);
+    if (k.isEmpty())
+        return QWidget::keyReleaseEvent(e);
+    CanvasEvent ke = mouse_event(QStringLiteral("key_release_event"), mapFromGlobal(QCursor::pos()), 0);
+    ke.key = k;
+    process(ke);
+}
+
+void FigureCanvas::enterEvent(QEnterEvent *e)
+{
+    CanvasEvent ev = mouse_event(QStringLiteral("figure_enter_event"), e->position(), 0);
+    process(ev);
+}
+
+void FigureCanvas::leaveEvent(QEvent *)
+{
+    CanvasEvent ev;
+    ev.name = QStringLiteral("figure_leave_event");
+    process(ev);
+    emit coordinatesChanged(QString());
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+void FigureCanvas::set_mode(Mode m)
+{
+    mode_ = mode_ == m ? Mode::None : m;
+    setCursor(mode_ == Mode::Pan ? Qt::OpenHandCursor : mode_ == Mode::Zoom ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+FigureCanvas::Views FigureCanvas::current_views() const
+{
+    Views v;
+    if (figure_)
+        for (Axes *a : figure_->get_axes())
+            v.push_back({a->get_xlim(), a->get_ylim()});
+    return v;
+}
+
+void FigureCanvas::apply_views(const Views &v)
+{
+    const std::vector<Axes *> axs = figure_->get_axes();
+    for (size_t i = 0; i < axs.size() && i < v.size(); ++i) {
+        axs[i]->set_xlim(v[i].first.first, v[i].first.second, false, std::nullopt);
+        axs[i]->set_ylim(v[i].second.first, v[i].second.second, false, std::nullopt);
+    }
+    draw_idle();
+}
+
+void FigureCanvas::push_current()
+{
+    if (!figure_)
+        return;
+    viewStack_.resize(size_t(viewPos_ + 1));
+    viewStack_.push_back(current_views());
+    viewPos_ = int(viewStack_.size()) - 1;
+}
+
+void FigureCanvas::home()
+{
+    if (viewStack_.empty())
+        return;
+    viewStack_.resize(size_t(std::max(viewPos_ + 1, 1)));
+    viewPos_ = 0;
+    apply_views(viewStack_.front());
+    push_current();
+    viewPos_ = int(viewStack_.size()) - 1;
+}
+
+void FigureCanvas::back()
+{
+    if (viewPos_ <= 0)
+        return;
+    --viewPos_;
+    apply_views(viewStack_[size_t(viewPos_)]);
+}
+
+void FigureCanvas::forward()
+{
+    if (viewPos_ + 1 >= int(viewStack_.size()))
+        return;
+    ++viewPos_;
+    apply_views(viewStack_[size_t(viewPos_)]);
+}
+
+// ---------------------------------------------------------------------------
+// Tool bar
+
+NavigationToolbar::NavigationToolbar(FigureCanvas *canvas, QWidget *parent, bool coordinates)
+    : QToolBar(parent), canvas_(canvas)
+{
+    auto add = [&](const char *name, QStyle::StandardPixmap icon, const QString &tip, auto slot, bool checkable = false) {
+        QAction *a = addAction(style()->standardIcon(icon), QString::fromLatin1(name));
+        a->setToolTip(tip);
+        a->setCheckable(checkable);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        actions_[QString::fromLatin1(name)] = a;
+        return a;
+    };
+    add("Home", QStyle::SP_DirHomeIcon, tr("Reset original view"), [this]() { canvas_->home(); });
+    add("Back", QStyle::SP_ArrowBack, tr("Back to previous view"), [this]() { canvas_->back(); });
+    add("Forward", QStyle::SP_ArrowForward, tr("Forward to next view"), [this]() { canvas_->forward(); });
+    addSeparator();
+    QAction *pan = add("Pan", QStyle::SP_ArrowUp, tr("Left button pans, Right button zooms"), [this]() {
+        canvas_->set_mode(FigureCanvas::Mode::Pan);
+        actions_[QStringLiteral("Zoom")]->setChecked(false);
+        actions_[QStringLiteral("Pan")]->setChecked(canvas_->mode() == FigureCanvas::Mode::Pan);
+    }, true);
+    (void)pan;
+    add("Zoom", QStyle::SP_FileDialogContentsView, tr("Zoom to rectangle"), [this]() {
+        canvas_->set_mode(FigureCanvas::Mode::Zoom);
+        actions_[QStringLiteral("Pan")]->setChecked(false);
+        actions_[QStringLiteral("Zoom")]->setChecked(canvas_->mode() == FigureCanvas::Mode::Zoom);
+    }, true);
+    addSeparator();
+    add("Save", QStyle::SP_DialogSaveButton, tr("Save the figure"), [this]() { save_figure(); });
+    if (coordinates) {
+        location_ = new QLabel(this);
+        location_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        location_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        addWidget(location_);
+        connect(canvas_, &FigureCanvas::coordinatesChanged, location_, &QLabel::setText);
+    }
+}
+
+QAction *NavigationToolbar::action(const QString &name) const
+{
+    auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void NavigationToolbar::save_figure()
+{
+    const QString filters = tr("Portable Network Graphics (*.png);;JPEG (*.jpg *.jpeg);;Tagged Image File Format (*.tif *.tiff);;"
+                               "WebP (*.webp);;Scalable Vector Graphics (*.svg);;Portable Document Format (*.pdf);;"
+                               "Encapsulated PostScript (*.eps);;PostScript (*.ps)");
+    const QString f = QFileDialog::getSaveFileName(this, tr("Choose a filename to save to"), QStringLiteral("image.png"), filters);
+    if (f.isEmpty())
+        return;
+    try {
+        canvas_->figure()->savefig(f);
+    } catch (const std::exception &e) {
+        QMessageBox::critical(this, tr("Error saving file"), errorText(e));
+    }
+}
+
+} // namespace velmora::plot

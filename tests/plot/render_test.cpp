@@ -1,0 +1,283 @@
+// Rendering: pixels where they show a fault (a line where it must be, dashes,
+// hatches, markers, clipping, transparency, styles), the output formats, the
+// polyline simplification and drawing from several threads at once.
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/render.h"
+
+#include "core/errors.h"
+#include "testutil.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace velmora;
+using namespace velmora::plot;
+
+namespace {
+
+// A 2 x 2 inch, 100 dpi figure whose axes fill it, without decoration, limits 0..1.
+struct Canvas {
+    Figure fig{Record{{"figsize", List{2, 2}}, {"dpi", 100}}};
+    Axes *ax;
+    Canvas()
+    {
+        ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+        ax->set_axis_off();
+        ax->set_xlim(0.0, 1.0);
+        ax->set_ylim(0.0, 1.0);
+    }
+    QImage image(const Record &kw = {}) { return fig.render_image(0, false, kw).convertToFormat(QImage::Format_ARGB32); }
+};
+
+// Pixel at data point (x, y) of the canvas (200 x 200 pixels).
+QColor at(const QImage &img, double x, double y)
+{
+    return img.pixelColor(int(x * 200), int((1 - y) * 200) - 1 < 0 ? 0 : int((1 - y) * 200));
+}
+
+bool isRed(const QColor &c)
+{
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+bool isWhite(const QColor &c)
+{
+    return c.red() > 245 && c.green() > 245 && c.blue() > 245;
+}
+
+int darkCount(const QImage &img, const QRect &r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(Render, LinesDashesAndClipping)
+{
+    Canvas c;
+    c.ax->plot({0, 1}, {0.5, 0.5}, {}, {{"color", "red"}, {"lw", 3}});
+    c.ax->plot({0, 1}, {0.25, 0.25}, {}, {{"color", "red"}, {"lw", 3}, {"ls", "--"}});
+    // Outside the view: clipped away.
+    c.ax->plot({0.5, 0.5}, {1.2, 2.0}, {}, {{"color", "red"}, {"lw", 3}});
+    const QImage img = c.image();
+    ASSERT_EQ(img.size(), QSize(200, 200));
+    EXPECT_TRUE(isRed(img.pixelColor(100, 100)));
+    EXPECT_TRUE(isRed(img.pixelColor(20, 100)));
+    EXPECT_TRUE(isWhite(img.pixelColor(100, 90)));
+    EXPECT_TRUE(isWhite(img.pixelColor(100, 5)));
+    // The dashed line has gaps: 3.7 on, 1.6 off, scaled by the width.
+    int red = 0;
+    for (int x = 0; x < 200; ++x)
+        if (isRed(img.pixelColor(x, 150)))
+            ++red;
+    EXPECT_GT(red, 100);
+    EXPECT_LT(red, 180);
+}
+
+TEST(Render, MarkersHatchesFillsAndAlpha)
+{
+    Canvas c;
+    c.ax->scatter({0.25}, {0.75}, 400.0, "red");
+    c.ax->plot({0.75}, {0.75}, "s", {{"color", "blue"}, {"ms", 20}, {"mfc", "none"}});
+    c.ax->bar({0.25}, {0.4}, 0.3, Value(), {{"color", "white"}, {"edgecolor", "black"}, {"hatch", "//"}});
+    c.ax->bar({0.75}, {0.4}, 0.3, Value(), {{"color", "white"}, {"edgecolor", "black"}});
+    c.ax->axhspan(0.45, 0.55, 0, 1, {{"color", "red"}, {"alpha", 0.5}});
+    const QImage img = c.image();
+    EXPECT_TRUE(isRed(img.pixelColor(50, 50)));
+    // An unfilled square marker: edge drawn, centre empty.
+    EXPECT_TRUE(isWhite(img.pixelColor(150, 50)));
+    EXPECT_GT(darkCount(img, QRect(136, 36, 28, 28)), 20);
+    // Hatch inside the hatched bar, none inside the plain one.
+    EXPECT_GT(darkCount(img, QRect(30, 130, 40, 40)), 150);
+    EXPECT_EQ(darkCount(img, QRect(130, 130, 40, 40)), 0);
+    // Half-transparent red over white.
+    const QColor h = img.pixelColor(100, 100);
+    EXPECT_NEAR(h.red(), 255, 2);
+    EXPECT_NEAR(h.green(), 128, 3);
+    EXPECT_NEAR(h.blue(), 128, 3);
+}
+
+TEST(Render, TransparencyFaceColourAndStyles)
+{
+    Canvas c;
+    c.ax->plot({0, 1}, {0.5, 0.5}, {}, {{"color", "red"}});
+    const QImage t = c.image({{"transparent", true}});
+    EXPECT_EQ(qAlpha(t.pixel(5, 5)), 0);
+    EXPECT_EQ(qAlpha(t.pixel(100, 100)), 255);
+    const QImage f = c.image({{"facecolor", "#00ff00"}});
+    EXPECT_EQ(f.pixelColor(5, 5), QColor(0, 255, 0));
+    // The figure's own face colour is back afterwards.
+    EXPECT_EQ(c.fig.get_facecolor(), to_rgba("white"));
+
+    // A style is the figure's own: another figure keeps the defaults.
+    RcParams rc;
+    rc.use_style("ggplot");
+    Figure styled({{"figsize", List{2, 2}}}, rc);
+    Axes *a = styled.add_subplot();
+    a->plot({0, 1}, {0, 1});
+    Figure plain({{"figsize", List{2, 2}}});
+    plain.add_subplot()->plot({0, 1}, {0, 1});
+    const QImage si = styled.render_image();
+    const QImage pi = plain.render_image();
+    const Point mid = a->transAxes()->transform(Point{0.9, 0.1});
+    EXPECT_EQ(si.pixelColor(int(mid.x), int(200 - mid.y)), QColor(0xE5, 0xE5, 0xE5));
+    EXPECT_EQ(pi.pixelColor(int(mid.x), int(200 - mid.y)), QColor(255, 255, 255));
+    EXPECT_EQ(a->xaxis->get_gridlines()[0]->get_visible(), true);
+}
+
+TEST(Render, OutputFormats)
+{
+    test::TempDir dir;
+    Figure fig({{"figsize", List{6.4, 4.8}}});
+    Axes *ax = fig.add_subplot();
+    ax->plot({0, 1, 2}, {1, 3, 2}, {}, {{"label", "data"}});
+    ax->set_xlabel("Time (s)");
+    ax->set_title("$\\tau$ (ms)");
+    ax->legend();
+    struct Case {
+        const char *file;
+        Record kw;
+        QSize size;
+        const char *readFormat;
+    };
+    const Case raster[] = {
+        {"a.png", {}, {640, 480}, "png"},
+        {"a.jpg", {{"dpi", 50}}, {320, 240}, "jpeg"},
+        {"a.tif", {{"dpi", 600}}, {3840, 2880}, "tiff"},
+        {"b.tiff", {{"bit_depth", 16}}, {640, 480}, "tiff"},
+        {"a.webp", {{"transparent", true}}, {640, 480}, "webp"},
+        {"a.bmp", {}, {640, 480}, "bmp"},
+    };
+    for (const Case &c : raster) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.file(QString::fromLatin1(c.file));
+        fig.savefig(path, c.kw);
+        QImageReader r(path);
+        EXPECT_EQ(r.format(), QByteArray(c.readFormat));
+        const QImage img = r.read();
+        ASSERT_FALSE(img.isNull()) << r.errorString().toStdString();
+        EXPECT_EQ(img.size(), c.size);
+    }
+    {
+        QImageReader r(dir.file("b.tiff"));
+        const QImage img = r.read();
+        EXPECT_EQ(img.depth(), 64);   // 16 bits a channel
+        QImageReader p(dir.file("a.tif"));
+        EXPECT_NEAR(p.read().dotsPerMeterX() * 0.0254, 600, 1);
+        QImageReader w(dir.file("a.webp"));
+        EXPECT_EQ(qAlpha(w.read().pixel(2, 2)), 0);
+    }
+    // Vector formats
+    fig.savefig(dir.file("a.svg"));
+    fig.savefig(dir.file("a.pdf"));
+    fig.savefig(dir.file("a.eps"));
+    fig.savefig(dir.file("a.ps"));
+    auto read = [&](const char *f) {
+        QFile file(dir.file(QString::fromLatin1(f)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray svg = read("a.svg");
+    EXPECT_TRUE(svg.contains("<svg"));
+    EXPECT_TRUE(svg.contains("<text"));
+    EXPECT_TRUE(svg.contains("Time (s)"));
+    EXPECT_FALSE(svg.contains("<image"));
+    const QByteArray pdf = read("a.pdf");
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/Font"));
+    EXPECT_FALSE(pdf.contains("/Subtype /Image"));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 461"));   // whole points in QPdfWriter
+    const QByteArray eps = read("a.eps");
+    EXPECT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
+    EXPECT_TRUE(eps.contains("%%BoundingBox: 0 0 461 346"));
+    EXPECT_TRUE(eps.contains("stroke\n"));
+    EXPECT_TRUE(eps.contains("fill\n"));
+    EXPECT_FALSE(eps.contains("colorimage"));
+    EXPECT_TRUE(eps.trimmed().endsWith("%%EOF"));
+    const QByteArray ps = read("a.ps");
+    EXPECT_TRUE(ps.startsWith("%!PS-Adobe-3.0\n"));
+    EXPECT_TRUE(ps.contains("%%DocumentMedia: page 612 792"));
+
+    EXPECT_THROW(fig.savefig(dir.file("a.xyz")), ValueError);
+    EXPECT_THROW(fig.savefig(dir.file("no/such/folder/a.png")), IOError);
+    EXPECT_THROW(fig.savefig(dir.file("c.png"), {{"dpi", -5}}), ValueError);
+    EXPECT_THROW(fig.savefig(dir.file("c.png"), {{"colour", "red"}}), TypeError);
+    EXPECT_THROW(fig.savefig(dir.file("c.jpg"), {{"bit_depth", 16}}), ValueError);
+    // In memory, for the clipboard.
+    const QByteArray png = fig.print_to_bytes("png", {{"dpi", 72}});
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(png, "PNG"));
+    EXPECT_EQ(back.size(), QSize(460, 345));
+    EXPECT_EQ(fig.print_to_bytes("raw").size(), 640 * 480 * 4);
+}
+
+TEST(Render, PolylineSimplificationKeepsExtremes)
+{
+    // A dense noisy trace across 100 pixel columns collapses to a few points per
+    // column, and its highest and lowest points survive.
+    const size_t n = 100000;
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = 100.0 * double(i) / double(n);
+        y[i] = 50 + 40 * std::sin(double(i) * 0.7) * std::cos(double(i) * 0.013);
+    }
+    y[54321] = 99.5;
+    y[12345] = 0.25;
+    std::vector<QPointF> out;
+    std::vector<int> starts;
+    simplify_polyline(x.data(), y.data(), n, 1.0 / 9.0, out, starts, 100.0);
+    EXPECT_LT(out.size(), n / 20);
+    double lo = 1e9, hi = -1e9;
+    for (const QPointF &p : out) {
+        lo = std::min(lo, 100.0 - p.y());
+        hi = std::max(hi, 100.0 - p.y());
+    }
+    EXPECT_DOUBLE_EQ(hi, 99.5);
+    EXPECT_DOUBLE_EQ(lo, 0.25);
+    // NaN splits the line.
+    const double xs[] = {0, 1, 2, 3, 4}, ys[] = {0, 1, std::nan(""), 3, 4};
+    simplify_polyline(xs, ys, 5, 0.0, out, starts, 10.0);
+    EXPECT_EQ(starts.size(), 2u);
+    EXPECT_EQ(out.size(), 4u);
+}
+
+TEST(Render, FiguresDrawOnWorkerThreads)
+{
+    auto make = [](int k) {
+        auto fig = std::make_unique<Figure>(Record{{"figsize", List{3, 2}}});
+        Axes *ax = fig->add_subplot();
+        std::vector<double> x, y;
+        for (int i = 0; i < 200; ++i) {
+            x.push_back(i);
+            y.push_back(std::sin(i * 0.05 * (k + 1)));
+        }
+        ax->plot(x, y, {}, {{"label", "trace"}});
+        ax->scatter({10, 20}, {0, 0.5});
+        ax->set_title(QStringLiteral("Run %1 $\\mu$s").arg(k));
+        ax->legend();
+        return fig;
+    };
+    std::vector<QImage> single;
+    for (int k = 0; k < 4; ++k)
+        single.push_back(make(k)->render_image());
+    std::vector<QImage> threaded(4);
+    std::vector<std::thread> th;
+    for (int k = 0; k < 4; ++k)
+        th.emplace_back([&, k] { threaded[size_t(k)] = make(k)->render_image(); });
+    for (auto &t : th)
+        t.join();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(single[size_t(k)], threaded[size_t(k)]) << k;
+}
