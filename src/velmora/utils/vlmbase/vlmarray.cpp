@@ -3,9 +3,15 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "frame/convert.h"
+#include "frame/expr.h"
+#include "frame/reshape.h"
+#include "frame/stats.h"
+#include "frame/strings.h"
 
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 VELMORA_LOGGER("velmora.utils.vlmbase.vlmarray")
@@ -622,6 +628,630 @@ SheetResult<int> VlmArray::insertColumn(int column, const std::optional<QString>
     h.insert(column, Scalar(name), ColumnInput(QStringList{name, QStringLiteral("None"), QString(), QStringLiteral("float64")}), true);
     resetcolumns();
     return {true, column};
+}
+
+} // namespace velmora
+
+// ==== sheet operations: paste and split, evaluation, find and replace, reshaping,
+// statistics, Markov grouping, time merge and the least-squares fit ================
+
+namespace velmora {
+
+namespace {
+
+using frame::Column;
+using frame::ColumnPtr;
+
+// The text of a caught failure to standard output and to the log at error level.
+void printAndLog(const std::exception &e)
+{
+    const QString text = errorText(e);
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+    qCCritical(logger).noquote() << text;
+}
+
+void printText(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void print(const std::exception &e) { printText(errorText(e)); }
+
+// The four header rows of derived sheets: names, "None", empty units and type names,
+// stacked as fixed-width texts of 20 characters.
+frame::NDArray headerSource(const QStringList &names, const QStringList &dtypes)
+{
+    std::vector<Scalar> n, label, unit, dtype;
+    for (const QString &s : names) n.emplace_back(s);
+    for (qsizetype j = 0; j < names.size(); ++j) {
+        label.emplace_back(QStringLiteral("None"));
+        unit.emplace_back(QString());
+    }
+    for (const QString &t : dtypes) dtype.emplace_back(t);
+    return frame::NDArray::textRows({n, label, unit, dtype}, 20);
+}
+
+// The header column of an added column.
+ColumnInput headerEntry(const QString &name, const QString &dtype)
+{
+    return ColumnInput(QStringList{name, QStringLiteral("None"), QString(), dtype});
+}
+
+// Whether a conversion of numbers keeps every value (no fractions cut, no values
+// folded into truth values, no precision lost).
+bool lossless(const Column &from, const Column &to)
+{
+    auto numeric = [](frame::DType t) { return frame::isNumeric(t) || t == frame::DType::Bool; };
+    if (!numeric(from.dtype()) || !numeric(to.dtype())) return true;
+    return to.astype(from.dtype())->equals(from);
+}
+
+// The free-name rule of yeildname over given names and labels.
+QString freeName(const QString &basename, const QStringList &used)
+{
+    QString candidate = basename;
+    for (int counter = 0; used.contains(candidate); ++counter) candidate = QStringLiteral("%1_%2").arg(candidate).arg(counter);
+    return candidate;
+}
+
+QStringList headerNames(const DataFrame &header)
+{
+    QStringList out;
+    for (std::int64_t j = 0; j < header.cols(); ++j) out << header.iat(0, j).str();
+    return out;
+}
+
+// Python's text of a find-and-replace value for the text tests (TypeError for others).
+QString textValue(const Value &v)
+{
+    if (!v.isText()) throw TypeError(QStringLiteral("expected a string, not %1").arg(QLatin1String(v.typeName())));
+    return v.toString();
+}
+
+// A mask with truth values only; ValueError for one holding missing entries.
+const std::vector<std::uint8_t> &truthMask(const frame::Series &mask)
+{
+    if (mask.dtype() != frame::DType::Bool)
+        throw ValueError("Cannot mask with non-boolean array containing NA / NaN values");
+    return mask.values().b();
+}
+
+frame::Series combineMasks(const frame::Series &a, const frame::Series &b, bool both)
+{
+    const auto &x = truthMask(a);
+    const auto &y = truthMask(b);
+    if (x.size() != y.size()) throw ValueError("the masks have different lengths");
+    std::vector<std::uint8_t> out(x.size());
+    for (size_t i = 0; i < x.size(); ++i) out[i] = both ? (x[i] && y[i]) : (x[i] || y[i]);
+    return frame::Series(Column::boolean(std::move(out)), a.index(), a.name());
+}
+
+frame::Series negate(const frame::Series &mask)
+{
+    if (mask.dtype() != frame::DType::Bool) throw TypeError("bad operand type for unary ~: 'float'");
+    std::vector<std::uint8_t> out(mask.values().b());
+    for (auto &v : out) v = !v;
+    return frame::Series(Column::boolean(std::move(out)), mask.index(), mask.name());
+}
+
+QString joinLevels(const std::vector<Scalar> &levels)
+{
+    QStringList parts;
+    for (size_t k = 0; k < levels.size(); ++k) {
+        if (!levels[k].isText())
+            throw TypeError(QStringLiteral("sequence item %1: expected str instance, %2 found")
+                                .arg(k).arg(QLatin1String(levels[k].typeName())));
+        parts << levels[k].toText();
+    }
+    return parts.join(u'_');
+}
+
+} // namespace
+
+VlmArray VlmArray::derived(const DataFrame &result, const QStringList &names) const
+{
+    VlmArray out(FrameInput(result), FrameInput(headerSource(names, result.dtypes())));
+    out.setAttrinfo(*attrinfo_);
+    return out;
+}
+
+DataFrame VlmArray::byNames() const
+{
+    DataFrame named = df().copy(false);
+    named.setColumns(Index(names()));
+    return named;
+}
+
+// ---- paste, update and split --------------------------------------------------------
+
+Done VlmArray::pastedata(const DataFrame &newdf, bool combine)
+{
+    DataFrame values = df().copy(false);
+    DataFrame header = ht().copy(true);
+    const DataFrame &block = newdf;
+    for (std::int64_t b = 0; b < block.cols(); ++b) {
+        const Scalar label = block.columns().at(b);
+        const ColumnPtr bc = block.columnAt(b);
+        const std::int64_t j = values.columnPosition(label);
+        if (j < 0) {
+            if (!combine)
+                throw ValueError(QStringLiteral("the block's column %1 lies outside the sheet; paste it with the sheet "
+                                                "extended").arg(label.str()));
+            header.insert(header.cols(), label, headerEntry(label.str(), bc->dtypeName()), true);
+            continue;
+        }
+        const ColumnPtr sc = values.columnAt(j);
+        if (sc->dtype() == bc->dtype()) continue;
+        const std::int64_t hj = header.columnPosition(label);
+        try {
+            ColumnPtr converted = sc->astype(bc->dtype());
+            if (!lossless(*sc, *converted)) throw ValueError("the conversion would change values");
+            if (hj < 0) throw KeyError(label.repr());
+            values.setColumnAt(j, converted);
+            header.setIat(3, hj, Scalar(bc->dtypeName()));
+        } catch (const std::exception &) {
+            values.setColumnAt(j, sc->astype(frame::DType::Object));
+            if (hj >= 0) header.setIat(3, hj, Scalar(QStringLiteral("object")));
+        }
+    }
+    if (combine) values = frame::combine_first(values, block);
+    frame::update(values, block);
+    // Everything is computed: put it in place.
+    if (combine) setData(values);
+    else df().assignFrom(values);
+    ht().assignFrom(header);
+    return {true, std::nullopt};
+}
+
+void VlmArray::updatedata(const DataFrame &, const Value &) const {}
+
+SheetResult<std::vector<int>> VlmArray::splitcolumn(int colindex, const QString &expr)
+{
+    const QString name = mapindextoname(colindex);
+    const QString letter = mapindextocol(colindex);
+    const int at = colindex < 0 ? colindex + int(colcount()) : colindex;
+    DataFrame pieces;
+    try {
+        pieces = frame::str_split(df()[Scalar(letter)], expr);
+    } catch (const std::exception &e) {
+        qCCritical(logger).noquote() << errorText(e);
+        return {false, std::nullopt};
+    }
+    if (pieces.cols() < 2) return {false, std::nullopt};
+    DataFrame values = df().copy(false);
+    DataFrame header = ht().copy(true);
+    std::vector<int> positions;
+    for (std::int64_t i = 0; i < pieces.cols(); ++i) {
+        const int p = at + int(i) + 1;
+        const QString valueLabel = freeName(letter + QString::number(i), headerNames(header) + values.columns().toStringList());
+        values.insert(p, Scalar(valueLabel), ColumnInput(pieces.columnAt(i)), true);
+        const QStringList used = headerNames(header) + values.columns().toStringList();
+        const QString longName = freeName(name + QString::number(i), used);
+        const QString headerLabel = freeName(letter + QString::number(i), used);
+        header.insert(p, Scalar(headerLabel), headerEntry(longName, QStringLiteral("object")), true);
+        positions.push_back(p);
+    }
+    const Index letters(iter_all_strings(values.cols()).toList());
+    values.setColumns(letters);
+    header.setColumns(letters);
+    df().assignFrom(values);
+    ht().assignFrom(header);
+    return {true, positions};
+}
+
+// ---- evaluation and query -----------------------------------------------------------
+
+Done VlmArray::dataeval(const Value &exper)
+{
+    if (!exper.isText())
+        throw TypeError(QStringLiteral("dataeval() argument 'exper' must be str, not %1").arg(QLatin1String(exper.typeName())));
+    try {
+        const frame::Expression e = frame::Expression::parse(exper.toString());
+        const QStringList before = columns();
+        DataFrame values = df().copy(false);
+        e.assign(values);
+        DataFrame header = ht().copy(true);
+        // Columns that the expression created get header entries in their order;
+        // overwritten ones get their new type name.
+        for (std::int64_t j = 0; j < values.cols(); ++j) {
+            const QString label = values.columns().at(j).str();
+            if (j < std::int64_t(before.size())) continue;
+            header.insert(header.cols(), Scalar(label), headerEntry(label, values.columnAt(j)->dtypeName()), true);
+        }
+        for (int k = 0; k < e.statementCount(); ++k) {
+            const QString target = e.target(k).trimmed();
+            const qsizetype j = before.indexOf(target);
+            if (j >= 0) header.setIat(3, j, Scalar(values.columnAt(j)->dtypeName()));
+        }
+        if (values.cols() > std::int64_t(before.size())) {
+            const Index letters(iter_all_strings(values.cols()).toList());
+            values.setColumns(letters);
+            header.setColumns(letters);
+        }
+        df().assignFrom(values);
+        ht().assignFrom(header);
+        return {true, std::nullopt};
+    } catch (const std::exception &e) {
+        printAndLog(e);
+        return {false, std::nullopt};
+    }
+}
+
+SheetResult<VlmArray> VlmArray::datalookup(const Value &exper) const
+{
+    try {
+        if (!exper.isText())
+            throw TypeError(QStringLiteral("expr must be a string to be evaluated, %1 given").arg(QLatin1String(exper.typeName())));
+        const DataFrame rows = frame::query(df(), exper.toString());
+        VlmArray out(FrameInput(rows.copy(true)), FrameInput(ht().copy(true)));
+        out.setAttrinfo(*attrinfo_);
+        qCInfo(logger).noquote() << QStringLiteral("Data query:[%1]").arg(exper.toString());
+        return {true, std::move(out)};
+    } catch (const std::exception &e) {
+        qCCritical(logger).noquote() << errorText(e);
+        return {false, std::nullopt};
+    }
+}
+
+// ---- find and replace ---------------------------------------------------------------
+
+namespace {
+
+QString numericOperator(const QString &cond)
+{
+    static const QStringList ops{"!=", ">", ">=", "<", "<="};
+    return ops.contains(cond) ? cond : QStringLiteral("==");
+}
+
+} // namespace
+
+DataFrame querynumeric(const DataFrame &df, const Record &cond)
+{
+    const QString name = cond.at(QStringLiteral("cond")).asString();
+    const Scalar value = Scalar::fromValue(cond.at(QStringLiteral("value")));
+    const QString op = numericOperator(name);
+    std::vector<std::pair<Scalar, ColumnInput>> out;
+    for (std::int64_t j = 0; j < df.cols(); ++j)
+        out.emplace_back(df.columns().at(j), ColumnInput(frame::compare(df.columnAt(j), op, value)));
+    return DataFrame::fromColumns(out, df.index());
+}
+
+std::optional<frame::Series> querystr(const frame::Series &pdser, const Record &cond)
+{
+    const QString name = cond.at(QStringLiteral("cond")).asString();
+    const Value &value = cond.at(QStringLiteral("value"));
+    auto wrap = [&](const ColumnPtr &c) { return frame::Series(c, pdser.index(), pdser.name()); };
+    if (name == u"!=") return wrap(frame::compare(pdser.column(), QStringLiteral("!="), Scalar::fromValue(value)));
+    if (name == u"startwith") return wrap(frame::str_startswith(pdser.values(), textValue(value)));
+    if (name == u"not startwith") return negate(wrap(frame::str_startswith(pdser.values(), textValue(value))));
+    if (name == u"endwith") return wrap(frame::str_endswith(pdser.values(), textValue(value)));
+    if (name == u"not endwith") return negate(wrap(frame::str_endswith(pdser.values(), textValue(value))));
+    if (name == u"contain" || name == u"not contain") {
+        const bool caseSensitive = cond.at(QStringLiteral("case")).truthy();
+        const frame::Series m = wrap(frame::str_contains(pdser.values(), textValue(value), caseSensitive));
+        return name == u"contain" ? m : negate(m);
+    }
+    return std::nullopt;
+}
+
+bool VlmArray::seekandswap(const Record &parm)
+{
+    printText(parm.repr());
+    const QStringList cols = parm.value(QStringLiteral("cols")).asStringList();
+    if (!parm.value(QStringLiteral("cols")).isList()) throw KeyError(QStringLiteral("None"));
+    const QString type = parm.value(QStringLiteral("type")).asString();
+    const Value cond1v = parm.value(QStringLiteral("cond1"));
+    if (!cond1v.isRecord()) throw TypeError("'NoneType' object is not subscriptable");
+    const Record cond1 = cond1v.toRecord();
+    const Value cond2v = parm.value(QStringLiteral("cond2"));
+    const bool both = parm.value(QStringLiteral("bool")).asString() == u"and" && parm.value(QStringLiteral("bool")).isText();
+    const Value newvalue = parm.value(QStringLiteral("newvalue"));
+    const std::vector<Scalar> labels = toScalars(cols);
+    const DataFrame targets = df().select(labels, false);   // KeyError for a letter the sheet lacks
+
+    if (type != u"str") {
+        DataFrame mask = querynumeric(targets, cond1);
+        if (!cond2v.isNull()) {
+            const DataFrame mask2 = querynumeric(targets, cond2v.toRecord());
+            std::vector<std::pair<Scalar, ColumnInput>> combined;
+            for (std::int64_t j = 0; j < mask.cols(); ++j)
+                combined.emplace_back(mask.columns().at(j),
+                                      ColumnInput(combineMasks(mask.icolumn(j), mask2.icolumn(j), both).column()));
+            mask = DataFrame::fromColumns(combined, mask.index());
+        }
+        try {
+            const Scalar v = Scalar::fromValue(newvalue);
+            std::vector<std::pair<std::int64_t, ColumnPtr>> changed;
+            for (std::int64_t j = 0; j < targets.cols(); ++j) {
+                const auto &m = mask.columnAt(j)->b();
+                ColumnPtr c = targets.columnAt(j);
+                bool copied = false;
+                for (size_t i = 0; i < m.size(); ++i) {
+                    if (!m[i]) continue;
+                    if (!copied) {
+                        c = c->copy();
+                        copied = true;
+                    }
+                    if (!c->trySet(std::int64_t(i), v)) {
+                        c = c->astype(c->typeToHold(v));
+                        c->trySet(std::int64_t(i), v);
+                    }
+                }
+                if (copied) changed.emplace_back(df().columnPosition(labels[size_t(j)]), c);
+            }
+            for (auto &[j, c] : changed) df().setColumnAt(j, c);
+            return true;
+        } catch (const std::exception &e) {
+            print(e);
+            return false;
+        }
+    }
+
+    const QString name = cond1.at(QStringLiteral("cond")).asString();
+    if (name == u"regex" || name == u"=" || name == u"!=") {
+        try {
+            const Value &value = cond1.at(QStringLiteral("value"));
+            std::vector<ColumnPtr> replaced;
+            if (name == u"=") {
+                for (std::int64_t j = 0; j < targets.cols(); ++j)
+                    replaced.push_back(frame::replace_value(targets.columnAt(j), Scalar::fromValue(value), Scalar::fromValue(newvalue)));
+            } else {
+                const QString pattern = name == u"!=" ? QStringLiteral("^") + textValue(value) : textValue(value);
+                const QRegularExpression rx = frame::pythonRegex(pattern);
+                for (std::int64_t j = 0; j < targets.cols(); ++j) {
+                    const ColumnPtr c = targets.columnAt(j);
+                    if (newvalue.isText()) {
+                        replaced.push_back(frame::replace_regex(c, rx, newvalue.toString()));
+                        continue;
+                    }
+                    // A value that is not a text replaces the whole of each cell where the
+                    // pattern is found.
+                    ColumnPtr out = c;
+                    if (c->dtype() == frame::DType::Object) {
+                        std::vector<Scalar> cells = c->obj();
+                        for (Scalar &s : cells)
+                            if (s.isText() && rx.match(s.toText()).hasMatch()) s = Scalar::fromValue(newvalue);
+                        out = Column::object(std::move(cells));
+                    }
+                    replaced.push_back(out);
+                }
+            }
+            for (size_t j = 0; j < replaced.size(); ++j)
+                df().setColumnAt(df().columnPosition(labels[j]), replaced[j]);
+            return true;
+        } catch (const std::exception &e) {
+            print(e);
+            return false;
+        }
+    }
+    // Per-column pass: each column's replacements are made before the next is tested.
+    const Scalar v = Scalar::fromValue(newvalue);
+    for (const Scalar &label : labels) {
+        const frame::Series column = df()[label];
+        std::optional<frame::Series> mask = querystr(column, cond1);
+        if (!cond2v.isNull()) {
+            const std::optional<frame::Series> mask2 = querystr(column, cond2v.toRecord());
+            if (!mask || !mask2)
+                throw TypeError(QStringLiteral("unsupported operand type(s) for %1: 'Series' and 'NoneType'").arg(both ? "&" : "|"));
+            mask = combineMasks(*mask, *mask2, both);
+        }
+        if (!mask) throw KeyError(QStringLiteral("None"));
+        const auto &m = truthMask(*mask);
+        ColumnPtr c = column.column();
+        bool copied = false;
+        for (size_t i = 0; i < m.size(); ++i) {
+            if (!m[i]) continue;
+            if (!copied) {
+                c = c->copy();
+                copied = true;
+            }
+            if (!c->trySet(std::int64_t(i), v)) {
+                c = c->astype(c->typeToHold(v));
+                c->trySet(std::int64_t(i), v);
+            }
+        }
+        if (copied) df().setColumnAt(df().columnPosition(label), c);
+    }
+    return true;
+}
+
+// ---- counts, pivots and transpose ---------------------------------------------------
+
+SheetResult<VlmArray> VlmArray::valuecounts(int colindex) const
+{
+    try {
+        const QString letter = mapindextocol(colindex);
+        const frame::ValueCounts vc = frame::value_counts(*df()[Scalar(letter)].column());
+        const DataFrame r = DataFrame::fromColumns({{Scalar("index"), ColumnInput(vc.values)}, {Scalar(letter), ColumnInput(vc.counts)}});
+        return {true, derived(r, {QStringLiteral("value"), QStringLiteral("counts")})};
+    } catch (const std::exception &e) {
+        print(e);
+        return {false, std::nullopt};
+    }
+}
+
+SheetResult<VlmArray> VlmArray::pivottable(const QStringList &values, const QStringList &index, const QStringList &columns,
+                                           frame::Agg aggfunc) const
+{
+    const DataFrame named = byNames();   // the length-mismatch error reaches the caller
+    try {
+        const DataFrame t = frame::pivot_table(named, toScalars(values), toScalars(index), toScalars(columns), aggfunc);
+        QStringList labels;
+        for (std::int64_t j = 0; j < t.cols(); ++j)
+            labels << (t.columns().nlevels() > 1 ? joinLevels(t.columns().tupleAt(j)) : t.columns().at(j).str());
+        DataFrame r = t.copy(false);
+        r.setColumns(Index(labels));
+        return {true, derived(r, labels)};
+    } catch (const std::exception &e) {
+        print(e);
+        return {false, std::nullopt};
+    }
+}
+
+SheetResult<VlmArray> VlmArray::unpivottable(const std::optional<QStringList> &id_vars,
+                                             const std::optional<QStringList> &value_vars,
+                                             const std::optional<QString> &var_name, const QString &value_name,
+                                             const Value &, bool) const
+{
+    const DataFrame named = byNames();
+    try {
+        std::optional<std::vector<Scalar>> ids, vals;
+        if (id_vars) ids = toScalars(*id_vars);
+        if (value_vars) vals = toScalars(*value_vars);
+        std::optional<Scalar> var;
+        if (var_name) var = Scalar(*var_name);
+        const DataFrame r = frame::melt(named, ids, vals, var, Scalar(value_name));
+        return {true, derived(r, r.columns().toStringList())};
+    } catch (const std::exception &e) {
+        print(e);
+        return {false, std::nullopt};
+    }
+}
+
+frame::GroupBy VlmArray::groupby(const std::optional<QStringList> &by) const
+{
+    if (!by) throw TypeError("You have to supply one of 'by' and 'level'");
+    return frame::GroupBy(df(), toScalars(*by));
+}
+
+Done VlmArray::transcope()
+{
+    DataFrame t = frame::transpose(df());
+    QStringList names;
+    for (std::int64_t j = 0; j < t.cols(); ++j) names << QStringLiteral("col%1").arg(j);
+    DataFrame header = DataFrame::construct(headerSource(names, t.dtypes()), frame::DType::Object);
+    header.setIndex(Index(headerRows()));
+    const Index letters(iter_all_strings(t.cols()).toList());
+    t.setColumns(letters);
+    header.setColumns(letters);
+    t.reset_index(true, frame::inplace);
+    // Both frames are ready: put them in place together.
+    setData(t);
+    setHtinfo(header);
+    return {true, std::nullopt};
+}
+
+// ---- statistics ---------------------------------------------------------------------
+
+SheetResult<DerivedSheet> VlmArray::covariance() const
+{
+    DataFrame m = frame::cov(byNames());
+    m.reset_index(false, frame::inplace);
+    return {true, DerivedSheet{derived(m, m.columns().toStringList()), name_ + QStringLiteral("_cov")}};
+}
+
+SheetResult<DerivedSheet> VlmArray::correlation(const QString &method) const
+{
+    DataFrame m = frame::corr(byNames(), frame::corrMethod(method));
+    m.reset_index(false, frame::inplace);
+    return {true, DerivedSheet{derived(m, m.columns().toStringList()), name_ + QStringLiteral("_corr")}};
+}
+
+// ---- Markov grouping and time merge -------------------------------------------------
+
+SheetResult<std::vector<int>> VlmArray::markovchaingroupby(const QString &bycolumn, std::vector<double> &cutvalue)
+{
+    const frame::Series source = df()[Scalar(bycolumn)];   // KeyError for a letter the sheet lacks
+    const frame::DType t = source.dtype();
+    if (!(frame::isNumeric(t) || t == frame::DType::Bool))
+        throw TypeError(QStringLiteral("unsupported operand type(s) for -: '%1' and 'int'").arg(source.dtypeName()));
+    const Scalar lo = source.min(), hi = source.max();
+    if (lo.isMissing() || hi.isMissing()) throw ValueError("the column holds no numbers to cut");
+    cutvalue.push_back(lo.toDouble() - 1);
+    cutvalue.push_back(hi.toDouble() + 1);
+    std::sort(cutvalue.begin(), cutvalue.end());
+    std::vector<Scalar> states;
+    for (size_t k = 0; k + 1 < cutvalue.size(); ++k) states.emplace_back(std::int64_t(k));
+    const QStringList used = names();
+    QString name = QStringLiteral("group1");
+    for (int k = 2; used.contains(name); ++k) name = QStringLiteral("group%1").arg(k);
+    const ColumnPtr groups = frame::cut(source.values(), cutvalue, states, true);
+    DataFrame values = df().copy(false);
+    DataFrame header = ht().copy(true);
+    values.insert(values.cols(), Scalar(name), ColumnInput(groups), true);
+    header.insert(header.cols(), Scalar(name), headerEntry(name, groups->dtypeName()), true);
+    const Index letters(iter_all_strings(values.cols()).toList());
+    values.setColumns(letters);
+    header.setColumns(letters);
+    df().assignFrom(values);
+    ht().assignFrom(header);
+    return {true, std::vector<int>{int(colcount()) - 1}};
+}
+
+SheetResult<DerivedSheet> VlmArray::mergetime(double value) const
+{
+    const DataFrame named = byNames();
+    auto column = [&](const char *n) {
+        const std::int64_t j = named.columnPosition(Scalar(n));
+        if (j < 0) throw KeyError(Scalar(n).repr());
+        return named.columnAt(j);
+    };
+    const ColumnPtr label = column("signalLabel"), current = column("Current"), time = column("Time");
+    const bool intTimes = time->dtype() == frame::DType::Int64 || time->dtype() == frame::DType::Bool;
+    const std::vector<double> times = time->toDoubles();   // TypeError for times that are no numbers
+    const ColumnPtr above = frame::compare(current, QStringLiteral(">"), Scalar(value));
+    const auto &mark = above->b();
+    const frame::Grouping g = frame::factorize({label}, true, true);
+    std::vector<std::int64_t> firstRows;
+    std::vector<double> tsum, rsum;
+    for (const auto &rows : g.indices()) {
+        if (rows.size() <= 2) continue;
+        double t = 0, r = 0;
+        for (size_t k = 1; k < rows.size(); ++k) {
+            const double d = times[size_t(rows[k])];
+            if (std::isnan(d)) continue;
+            (mark[size_t(rows[k])] ? t : r) += d;
+        }
+        firstRows.push_back(rows.front());
+        tsum.push_back(t);
+        rsum.push_back(r);
+    }
+    if (firstRows.empty()) throw ValueError("No objects to concatenate");
+    DataFrame r = named.take(firstRows);
+    r.reset_index(true, frame::inplace);
+    auto sums = [&](const std::vector<double> &v) -> ColumnInput {
+        if (!intTimes) return ColumnInput(v);
+        std::vector<std::int64_t> iv(v.begin(), v.end());
+        return ColumnInput(std::move(iv));
+    };
+    r.insert(r.cols(), Scalar("Tsum"), sums(tsum), true);
+    r.insert(r.cols(), Scalar("Rsum"), sums(rsum), true);
+    QStringList labels = names();
+    labels << QStringLiteral("Tsum") << QStringLiteral("Rsum");
+    VlmArray out(FrameInput(r), FrameInput(headerSource(labels, r.dtypes())));
+    out.setAttrinfo(*attrinfo_);
+    return {true, DerivedSheet{std::move(out), name_ + QStringLiteral("_timesum")}};
+}
+
+// ---- least-squares fit --------------------------------------------------------------
+
+SheetResult<OlsFitResult> VlmArray::olsfit(const QStringList &column)
+{
+    if (column.size() != 2)
+        throw ValueError(QStringLiteral("olsfit needs the x and the y column, not %1 columns").arg(column.size()));
+    const QString xl = column[0], yl = column[1];
+    const frame::Series x = df()[Scalar(xl)], y = df()[Scalar(yl)];   // KeyError for an absent letter
+    const frame::OlsFit fit = frame::ols(x.values().toDoubles(), y.values().toDoubles(), xl, yl);
+    const QStringList used = names();
+    QString name = QStringLiteral("olsfit_%1").arg(yl);
+    for (int k = 2; used.contains(name); ++k) name = QStringLiteral("olsfit_%1%2").arg(yl).arg(k);
+    DataFrame values = df().copy(false);
+    DataFrame header = ht().copy(true);
+    const std::pair<QString, const std::vector<double> *> added[] = {
+        {name, &fit.fitted}, {QStringLiteral("fitlower"), &fit.obsLower}, {QStringLiteral("fitupper"), &fit.obsUpper}};
+    for (const auto &[n, v] : added) {
+        values.insert(values.cols(), Scalar(n), ColumnInput(*v), true);
+        header.insert(header.cols(), Scalar(n), headerEntry(n, QStringLiteral("float64")), true);
+    }
+    const Index letters(iter_all_strings(values.cols()).toList());
+    values.setColumns(letters);
+    header.setColumns(letters);
+    df().assignFrom(values);
+    ht().assignFrom(header);
+    const int n = int(colcount());
+    return {true, OlsFitResult{{n - 1, n - 2, n - 3}, fit.summaryHtml()}};
 }
 
 } // namespace velmora

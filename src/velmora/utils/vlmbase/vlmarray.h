@@ -13,6 +13,7 @@
 #include "core/record.h"
 #include "frame/dataframe.h"
 #include "frame/excel.h"
+#include "frame/groupby.h"
 
 #include <QString>
 #include <QStringList>
@@ -104,6 +105,8 @@ using Done = SheetResult<>;
 // Optional fit results that the producer of a result sheet attaches (null: None).
 using FitData = Value;
 
+class VlmArray;
+
 class VlmSeriers {
 public:
     // Null values and header: an empty column without header entries.
@@ -150,6 +153,16 @@ private:
     void setHeaderEntry(int pos, const frame::Scalar &v);
     frame::Series data_;
     frame::Series htinfo_;
+};
+
+// A sheet derived from another with the name its producer gives it (the receiver's
+// sheet name, "_" and a suffix).
+struct DerivedSheet;
+// The least-squares fit's payload: the positions of the three new columns (last first)
+// and the fit's summary report as HTML.
+struct OlsFitResult {
+    std::vector<int> positions;
+    QString report;
 };
 
 class VlmArray {
@@ -260,6 +273,63 @@ public:
     SheetResult<int> insertColumn(int column, const std::optional<QString> &newcolname = std::nullopt,
                                   const frame::ColumnInput &data = {});
 
+    // ---- paste, update and split --------------------------------------------------
+    // Writes a block (column letters, row numbers) into the sheet, converting column
+    // types; with combine the block's rows and columns the sheet lacks are added.
+    // ValueError, with nothing changed, for a block that names columns the sheet lacks
+    // when combine is false.
+    Done pastedata(const frame::DataFrame &newdf, bool combine);
+    // Takes a frame and a parameter and changes nothing.
+    void updatedata(const frame::DataFrame &newdf, const Value &parm) const;
+    // Splits the text column at `colindex` at `expr` (one character literally, longer
+    // texts as a regular expression) into new columns right after it; (True, their
+    // positions), or (False, None) when nothing splits (the failure logged).
+    SheetResult<std::vector<int>> splitcolumn(int colindex, const QString &expr);
+
+    // ---- evaluation and query -----------------------------------------------------
+    // Runs the assignment(s) of `exper` on the values frame and keeps the header table
+    // in step; (False, None) with the fault printed and logged, nothing changed, on
+    // failure. TypeError (not caught) when exper is not a text.
+    Done dataeval(const Value &exper);
+    // A new sheet of the rows where the condition holds; (False, None) with the fault
+    // logged on failure.
+    SheetResult<VlmArray> datalookup(const Value &exper) const;
+
+    // ---- find and replace ---------------------------------------------------------
+    // Replaces values of the columns `cols` under the conditions of the record (keys
+    // cols, type, cond1, cond2, bool, newvalue); false when a guarded step failed.
+    bool seekandswap(const Record &parm);
+
+    // ---- counts, pivots and transpose ---------------------------------------------
+    SheetResult<VlmArray> valuecounts(int colindex) const;
+    // Fields are header names.
+    SheetResult<VlmArray> pivottable(const QStringList &values, const QStringList &index, const QStringList &columns,
+                                     frame::Agg aggfunc) const;
+    SheetResult<VlmArray> unpivottable(const std::optional<QStringList> &id_vars = std::nullopt,
+                                       const std::optional<QStringList> &value_vars = std::nullopt,
+                                       const std::optional<QString> &var_name = std::nullopt,
+                                       const QString &value_name = QStringLiteral("value"), const Value &col_level = Value(),
+                                       bool ignore_index = true) const;
+    // The grouping of the rows by the columns of the letters `by` (ValueError without
+    // any, KeyError for a letter the sheet lacks).
+    frame::GroupBy groupby(const std::optional<QStringList> &by = std::nullopt) const;
+    Done transcope();
+
+    // ---- statistics ---------------------------------------------------------------
+    SheetResult<DerivedSheet> covariance() const;
+    // method: "pearson", "kendall" or "spearman".
+    SheetResult<DerivedSheet> correlation(const QString &method) const;
+
+    // ---- Markov grouping and time merge -------------------------------------------
+    // cutvalue is extended by the column's extremes and sorted in place, as the
+    // caller's list.
+    SheetResult<std::vector<int>> markovchaingroupby(const QString &bycolumn, std::vector<double> &cutvalue);
+    SheetResult<DerivedSheet> mergetime(double value = 10) const;
+
+    // ---- least-squares fit --------------------------------------------------------
+    // column: the x and the y letter.
+    SheetResult<OlsFitResult> olsfit(const QStringList &column);
+
 private:
     frame::DataFrame &df();
     const frame::DataFrame &df() const;
@@ -270,10 +340,29 @@ private:
     QStringList headerRow(int row) const;
     VlmArray subsheet(const QStringList &item) const;
 
+    // A new sheet made from a result frame and its Name row, with this sheet's
+    // attributes merged in.
+    VlmArray derived(const frame::DataFrame &result, const QStringList &names) const;
+    // The values frame relabelled with the header names (a copy; the sheet keeps its
+    // letters). ValueError when the header table has another column count.
+    frame::DataFrame byNames() const;
+
     std::shared_ptr<Record> attrinfo_;
     std::optional<frame::DataFrame> dfdata_;
     std::optional<frame::DataFrame> headerinfo_;
     QString name_;
 };
+
+struct DerivedSheet {
+    VlmArray sheet;
+    QString name;
+};
+
+// The masks of the find-and-replace conditions (cond: the record with the keys cond,
+// value and, for the text tests, case). querynumeric compares every cell of df with
+// the value; querystr tests one column and gives nothing for a condition name without
+// a mask.
+frame::DataFrame querynumeric(const frame::DataFrame &df, const Record &cond);
+std::optional<frame::Series> querystr(const frame::Series &pdser, const Record &cond);
 
 } // namespace velmora
