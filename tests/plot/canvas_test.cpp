@@ -1,0 +1,188 @@
+// The interactive canvas: coalesced redraws, event order (pick before press),
+// event coordinates, picking, dragging a legend, pan and zoom with the view
+// history, key names.
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/figurecanvas.h"
+#include "plot/legend.h"
+
+#include "core/errors.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::plot;
+
+namespace {
+
+struct Window {
+    Figure fig{Record{{"figsize", List{4, 3}}, {"dpi", 100}}};
+    Axes *ax;
+    FigureCanvas canvas{&fig};
+    Window()
+    {
+        ax = fig.add_subplot();
+        ax->plot({0, 10}, {0, 10}, {}, {{"label", "diag"}});
+        canvas.resize(400, 300);
+        canvas.show();
+        QTest::qWaitForWindowExposed(&canvas);
+    }
+    // Widget position of a data point.
+    QPoint at(double x, double y)
+    {
+        const Point d = ax->transData()->transform(Point{x, y});
+        return canvas.to_widget({d.x, d.y}).toPoint();
+    }
+};
+
+} // namespace
+
+TEST(Canvas, DrawIdleCoalescesAndFollowsTheWidgetSize)
+{
+    Window w;
+    w.canvas.draw();
+    const int n = w.canvas.draw_count();
+    for (int i = 0; i < 10; ++i)
+        w.fig.draw_idle();
+    EXPECT_EQ(w.canvas.draw_count(), n);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.canvas.draw_count(), n + 1);
+    w.canvas.resize(500, 250);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(w.fig.get_figwidth(), 5.0);
+    EXPECT_DOUBLE_EQ(w.fig.get_figheight(), 2.5);
+}
+
+TEST(Canvas, PickComesBeforeThePressAndCarriesTheArtist)
+{
+    Window w;
+    Line2D *ref = w.ax->axvline(5.0, 0, 1, {{"picker", true}});
+    ref->attrs().insert("vlmlabel", "infline0");
+    w.canvas.draw();
+    QStringList order;
+    Artist *picked = nullptr;
+    CanvasEvent press;
+    w.canvas.mpl_connect("pick_event", [&](const CanvasEvent &e) {
+        order << "pick";
+        picked = e.artist;
+        ASSERT_TRUE(e.mouseevent);
+        EXPECT_EQ(e.mouseevent->button, 1);
+    });
+    w.canvas.mpl_connect("button_press_event", [&](const CanvasEvent &e) {
+        order << "press";
+        press = e;
+    });
+    QTest::mousePress(&w.canvas, Qt::LeftButton, Qt::NoModifier, w.at(5.0, 3.0));
+    EXPECT_EQ(order, (QStringList{"pick", "press"}));
+    EXPECT_EQ(picked, ref);
+    EXPECT_TRUE(picked->hasattr("vlmlabel"));
+    EXPECT_EQ(press.inaxes, w.ax);
+    ASSERT_TRUE(press.xdata.has_value());
+    EXPECT_NEAR(*press.xdata, 5.0, 0.05);
+    EXPECT_NEAR(*press.ydata, 3.0, 0.05);
+    EXPECT_FALSE(press.dblclick);
+    // A plain line without a picker is never picked.
+    picked = nullptr;
+    QTest::mousePress(&w.canvas, Qt::LeftButton, Qt::NoModifier, w.at(2.0, 2.0));
+    EXPECT_EQ(picked, nullptr);
+    // Right button and double click reach the press handler.
+    QTest::mousePress(&w.canvas, Qt::RightButton, Qt::NoModifier, w.at(1.0, 1.0));
+    EXPECT_EQ(press.button, 3);
+    QTest::mouseDClick(&w.canvas, Qt::LeftButton, Qt::NoModifier, w.at(1.0, 1.0));
+    EXPECT_TRUE(press.dblclick);
+    // Outside the axes there are no data coordinates.
+    QTest::mousePress(&w.canvas, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_EQ(press.inaxes, nullptr);
+    EXPECT_FALSE(press.xdata.has_value());
+}
+
+TEST(Canvas, DraggingALegendLeavesItsLocationAsAPair)
+{
+    Window w;
+    Legend *lg = w.ax->legend({{"loc", "upper left"}});
+    lg->set_draggable(true);
+    w.canvas.draw();
+    const Bbox b0 = lg->get_window_extent();
+    Artist *picked = nullptr;
+    w.canvas.mpl_connect("pick_event", [&](const CanvasEvent &e) { picked = e.artist; });
+    const QPoint start = w.canvas.to_widget({(b0.x0 + b0.x1) / 2, (b0.y0 + b0.y1) / 2}).toPoint();
+    QTest::mousePress(&w.canvas, Qt::LeftButton, Qt::NoModifier, start);
+    EXPECT_EQ(picked, lg);
+    QMouseEvent move(QEvent::MouseMove, start + QPoint(40, 30), w.canvas.mapToGlobal(start + QPoint(40, 30)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w.canvas, &move);
+    QTest::mouseRelease(&w.canvas, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 30));
+    const Bbox b1 = lg->get_window_extent();
+    EXPECT_NEAR(b1.x0 - b0.x0, 40, 1e-6);
+    EXPECT_NEAR(b1.y0 - b0.y0, -30, 1e-6);   // widget y grows downwards
+    EXPECT_TRUE(lg->loc_value().isList());
+}
+
+TEST(Canvas, PanZoomAndViewHistory)
+{
+    Window w;
+    w.canvas.draw();
+    const auto x0 = w.ax->get_xlim();
+    w.canvas.set_mode(FigureCanvas::Mode::Zoom);
+    const QPoint a = w.at(2, 2), b = w.at(4, 6);
+    QTest::mousePress(&w.canvas, Qt::LeftButton, Qt::NoModifier, a);
+    QMouseEvent move(QEvent::MouseMove, b, w.canvas.mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w.canvas, &move);
+    QTest::mouseRelease(&w.canvas, Qt::LeftButton, Qt::NoModifier, b);
+    EXPECT_NEAR(w.ax->get_xlim().first, 2.0, 0.1);
+    EXPECT_NEAR(w.ax->get_xlim().second, 4.0, 0.1);
+    EXPECT_NEAR(w.ax->get_ylim().first, 2.0, 0.1);
+    EXPECT_NEAR(w.ax->get_ylim().second, 6.0, 0.1);
+    w.canvas.back();
+    EXPECT_NEAR(w.ax->get_xlim().first, x0.first, 1e-9);
+    w.canvas.forward();
+    EXPECT_NEAR(w.ax->get_xlim().first, 2.0, 0.1);
+    // Pan: the data under the pointer follows it.
+    w.canvas.set_mode(FigureCanvas::Mode::Pan);
+    const auto before = w.ax->get_xlim();
+    const QPoint p = w.at(3, 4);
+    QTest::mousePress(&w.canvas, Qt::LeftButton, Qt::NoModifier, p);
+    QMouseEvent pm(QEvent::MouseMove, p + QPoint(50, 0), w.canvas.mapToGlobal(p + QPoint(50, 0)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w.canvas, &pm);
+    QTest::mouseRelease(&w.canvas, Qt::LeftButton, Qt::NoModifier, p + QPoint(50, 0));
+    const double dataPerPixel = (before.second - before.first) / w.ax->bbox().width();
+    EXPECT_NEAR(w.ax->get_xlim().first, before.first - 50 * dataPerPixel, 1e-6);
+    w.canvas.home();
+    EXPECT_NEAR(w.ax->get_xlim().first, x0.first, 1e-9);
+
+    NavigationToolbar bar(&w.canvas);
+    ASSERT_TRUE(bar.action("Zoom"));
+    bar.action("Zoom")->trigger();
+    EXPECT_EQ(w.canvas.mode(), FigureCanvas::Mode::Zoom);
+    bar.action("Zoom")->trigger();
+    EXPECT_EQ(w.canvas.mode(), FigureCanvas::Mode::None);
+}
+
+TEST(Canvas, KeysAndConnections)
+{
+    Window w;
+    QStringList keys;
+    const int cid = w.canvas.mpl_connect("key_press_event", [&](const CanvasEvent &e) { keys << e.key; });
+    w.canvas.setFocus();
+    QTest::keyClick(&w.canvas, Qt::Key_Delete);
+    QTest::keyClick(&w.canvas, Qt::Key_A);
+    QTest::keyClick(&w.canvas, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&w.canvas, Qt::Key_Escape);
+    // The modifier alone is a key press of its own, as in matplotlib.
+    EXPECT_EQ(keys, (QStringList{"delete", "a", "control", "ctrl+s", "escape"}));
+    w.canvas.mpl_disconnect(cid);
+    QTest::keyClick(&w.canvas, Qt::Key_B);
+    EXPECT_EQ(keys.size(), 5);
+    EXPECT_THROW(w.canvas.mpl_connect("button_click_event", [](const CanvasEvent &) {}), ValueError);
+    // A failing callback does not stop the others.
+    int after = 0;
+    w.canvas.mpl_connect("key_press_event", [](const CanvasEvent &) { throw ValueError("boom"); });
+    w.canvas.mpl_connect("key_press_event", [&](const CanvasEvent &) { ++after; });
+    QTest::keyClick(&w.canvas, Qt::Key_C);
+    EXPECT_EQ(after, 1);
+}
