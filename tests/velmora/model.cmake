@@ -6,4 +6,5 @@ velmora_add_test(test_model
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmtbdict_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/workbookstore_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/workbookexport_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel_test.cpp
   DEPS velmora_model Qt6::Test)

@@ -1,0 +1,759 @@
+#include "velmora/utils/vlmbase/vlmmodel.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/pyformat.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QStyleOptionButton>
+
+#include <cstdio>
+
+VELMORA_LOGGER("velmora.utils.vlmbase.vlmmodel")
+
+namespace velmora {
+
+namespace {
+
+const QString kData = QStringLiteral("Data");
+const QString kTable = QStringLiteral("Table");
+const QString kFigure = QStringLiteral("Figure");
+
+Record emptyFolderTree()
+{
+    return Record{{kData, Value(Record())}, {kTable, Value(Record())}, {kFigure, Value(Record())}};
+}
+
+[[noreturn]] void noGroup(const QString &group) { throw KeyError(pyQuote(group)); }
+
+// A name given to a new Table or Figure item, after cleaning, must name a store group
+// and a file: not empty, not "." or "..".
+void checkUsableName(const QString &name, const QString &what)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        throw ValueError(QStringLiteral("%1 %2 cannot name an item").arg(what, pyQuote(name)));
+}
+
+// The window of a record as a widget; AttributeError when the record holds none.
+QWidget *windowOf(QObject *object, const QString &item)
+{
+    QWidget *w = qobject_cast<QWidget *>(object);
+    if (!w) throw AttributeError(QStringLiteral("the window record of item %1 holds no window").arg(pyQuote(item)));
+    return w;
+}
+
+void printFailure(const std::exception &e)
+{
+    std::fprintf(stdout, "%s\n", errorText(e).toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+template <class T>
+void moveLast(NamedMap<T> &group, const QString &oldname, const QString &newname)
+{
+    T item = group.at(oldname);
+    group.remove(oldname);
+    group.insert(newname, std::move(item));
+}
+
+} // namespace
+
+QString filtername(const QString &name)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[/:*?\"<>|]"));
+    QString out = name;
+    return out.replace(forbidden, QStringLiteral("_"));
+}
+
+// ---- folders -------------------------------------------------------------------------
+
+QStringList ProjectFolder::names(const QString &group) const
+{
+    if (group == kData) return Data.keys();
+    if (group == kTable) return Table.keys();
+    if (group == kFigure) return Figure.keys();
+    noGroup(group);
+}
+
+bool ProjectFolder::contains(const QString &group, const QString &item) const
+{
+    if (group == kData) return Data.contains(item);
+    if (group == kTable) return Table.contains(item);
+    if (group == kFigure) return Figure.contains(item);
+    noGroup(group);
+}
+
+// ---- nested resets ---------------------------------------------------------------------
+
+class VLMModel::Reset {
+public:
+    explicit Reset(VLMModel *model) : model_(model) { model_->beginReset(); }
+    ~Reset() { model_->endReset(); }
+    Reset(const Reset &) = delete;
+    Reset &operator=(const Reset &) = delete;
+
+private:
+    VLMModel *model_;
+};
+
+void VLMModel::beginReset()
+{
+    if (resetDepth_++ == 0) beginResetModel();
+}
+
+void VLMModel::endReset()
+{
+    if (--resetDepth_ == 0) endResetModel();
+}
+
+// ---- core ------------------------------------------------------------------------------
+
+const QStringList VLMModel::folderstruct{kData, kTable, kFigure};
+
+VLMModel::VLMModel(const QString &version)
+    : QAbstractTableModel(nullptr),
+      version(version),
+      currentitem{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}}
+{
+}
+
+std::optional<QString> VLMModel::shownGroup() const noexcept
+{
+    // Views ask at any time; a current item that names no group shows none.
+    try {
+        return childitem();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+void VLMModel::projectInit(bool empty)
+{
+    project.clear();
+    checklist.clear();
+    nextfolder.emplace(Value(QStringLiteral("Folder")));
+    nextDataItem.emplace(Value(kData));
+    nextTableItem.emplace(Value(kTable));
+    nextFigureItem.emplace(Value(kFigure));
+    if (!empty) project.insert(nextfolder->next(), ProjectFolder());
+    currentitem = Record{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}};
+    emit folderchanged(currentfoldertree());
+    currentviewupdate();
+}
+
+Record VLMModel::currentfoldertree() const
+{
+    Record tree;
+    for (const auto &[name, folder] : project)
+        tree.insert(name, emptyFolderTree());
+    return tree;
+}
+
+namespace {
+
+std::optional<QString> optionalText(const Record &r, const QString &key)
+{
+    const Value &v = r.at(key);
+    if (v.isNull()) return std::nullopt;
+    return v.toString();
+}
+
+} // namespace
+
+std::optional<QString> VLMModel::rootitem() const { return optionalText(currentitem, QStringLiteral("rootitem")); }
+std::optional<QString> VLMModel::childitem() const { return optionalText(currentitem, QStringLiteral("childitem")); }
+
+ProjectFolder &VLMModel::currentFolder()
+{
+    const std::optional<QString> root = rootitem();
+    if (!root) throw KeyError("None");
+    return project.at(*root);
+}
+
+// ---- adding ----------------------------------------------------------------------------
+
+namespace {
+
+geneItem &sequence(std::optional<geneItem> &s)
+{
+    if (!s) throw AttributeError("the project model is not initialised: projectInit has not run");
+    return *s;
+}
+
+} // namespace
+
+QString VLMModel::uniqueName(const QString &group, QString name)
+{
+    const ProjectFolder &folder = currentFolder();
+    for (int i = 0; folder.contains(group, name); ++i)
+        name = QStringLiteral("%1_%2").arg(name).arg(i);
+    return name;
+}
+
+std::pair<Record, QString> VLMModel::addfolder()
+{
+    Reset reset(this);
+    geneItem &names = sequence(nextfolder);
+    QString name = names.next();
+    while (project.contains(name))
+        name = names.next();
+    project.insert(name, ProjectFolder());
+    emit projectchanged(true);
+    emit folderchanged(currentfoldertree());
+    return {Record{{name, emptyFolderTree()}}, name};
+}
+
+Record VLMModel::addfolderwithname(const QString &foldername)
+{
+    // Folder names come from project files and become archive member names.
+    checkLegalName(foldername, QStringLiteral("folder name"));
+    project.insert(foldername, ProjectFolder());
+    emit folderchanged(currentfoldertree());
+    return Record{{foldername, emptyFolderTree()}};
+}
+
+void VLMModel::addDataItem(std::shared_ptr<VlmDataItem> newdata, const std::optional<QString> &name)
+{
+    if (!newdata) throw ValueError("no measurement object to add");
+    QString item;
+    if (name) {
+        checkLegalName(*name, QStringLiteral("data item name"));
+        item = uniqueName(kData, *name);
+    } else {
+        geneItem &names = sequence(nextDataItem);
+        item = names.next();
+        while (currentFolder().Data.contains(item))
+            item = names.next();
+    }
+    currentFolder().Data.insert(item, std::move(newdata));
+    emit projectchanged(true);
+    currentviewupdate();
+}
+
+QString VLMModel::addTableItem(std::shared_ptr<VlmTbModel> newtable, const std::optional<QString> &name)
+{
+    if (!newtable) throw ValueError("no workbook to add");
+    QString item;
+    if (name) {
+        item = filtername(*name);
+        checkUsableName(item, QStringLiteral("table name"));
+        item = uniqueName(kTable, item);
+    } else {
+        geneItem &names = sequence(nextTableItem);
+        item = names.next();
+        while (currentFolder().Table.contains(item))
+            item = names.next();
+    }
+    currentFolder().Table.insert(item, std::move(newtable));
+    emit projectchanged(true);
+    currentviewupdate();
+    return item;
+}
+
+Record VLMModel::addnewTable()
+{
+    auto book = std::make_shared<VlmTbModel>();
+    book->newtable(QStringLiteral("Sheet1"));
+    const QString name = addTableItem(book);
+    return Record{{QStringLiteral("rootitem"), *rootitem()}, {QStringLiteral("childitem"), kTable},
+                  {QStringLiteral("itemname"), name}};
+}
+
+Record VLMModel::addnewTablewithdata(const frame::FrameInput &data, const std::optional<QString> &tablename)
+{
+    auto book = std::make_shared<VlmTbModel>();
+    book->newsheetwithdata(data);
+    const QString name = addTableItem(book, tablename);
+    return Record{{QStringLiteral("rootitem"), *rootitem()}, {QStringLiteral("childitem"), kTable},
+                  {QStringLiteral("itemname"), name}};
+}
+
+void VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name)
+{
+    if (!newfig) throw ValueError("no figure record to add");
+    QString item;
+    if (name) {
+        item = filtername(*name);
+        checkUsableName(item, QStringLiteral("figure name"));
+        item = uniqueName(kFigure, item);
+    } else {
+        geneItem &names = sequence(nextFigureItem);
+        item = names.next();
+        while (currentFolder().Figure.contains(item))
+            item = names.next();
+    }
+    if (!newfig->formID) throw KeyError("'formID'");
+    newfig->formID->setWindowTitle(item);
+    if (!newfig->widgetID) throw KeyError("'widgetID'");
+    newfig->widgetID->setWindowTitle(item);
+    newfig->widgetID->setProperty("itemname", item);
+    currentFolder().Figure.insert(item, std::move(newfig));
+    emit projectchanged(true);
+    currentviewupdate();
+}
+
+// ---- removing --------------------------------------------------------------------------
+
+void VLMModel::deletDataItems(const QString &rootitem, const QString &childitem, const QString &item)
+{
+    emit projectchanged(true);
+    if (childitem != kFigure) {
+        // Holding the item keeps it alive while its window's close handler runs.
+        std::shared_ptr<VLMDictBase> record;
+        ProjectFolder &folder = project.at(rootitem);
+        if (childitem == kData) record = folder.Data.at(item);
+        else if (childitem == kTable) record = folder.Table.at(item);
+        else noGroup(childitem);
+        if (record->viewed()) windowOf(record->form(), item)->close();
+        // The handler ran in between: look the folder up again.
+        ProjectFolder &after = project.at(rootitem);
+        if (childitem == kData) after.Data.remove(item);
+        else after.Table.remove(item);
+        return;
+    }
+    try {
+        const std::shared_ptr<FigureItem> fig = project.at(rootitem).Figure.at(item);
+        // A record whose windows are gone has nothing left to close.
+        if (QWidget *form = fig->formID.data()) form->close();
+        project.at(rootitem).Figure.remove(item);
+    } catch (const std::exception &) {
+        // The close handler of the figure window removes the item itself.
+    }
+}
+
+void VLMModel::dropitem(const QString &rootitem, const QString &childitem, int itemrow)
+{
+    Reset reset(this);
+    if (itemrow < 0 || size_t(itemrow) >= viewitem.size()) throw IndexError("list index out of range");
+    const QString name = viewitem[size_t(itemrow)].at(0).asString();
+    viewitem.erase(viewitem.begin() + itemrow);
+    if (size_t(itemrow) < checklist.size()) checklist.erase(checklist.begin() + itemrow);
+    deletDataItems(rootitem, childitem, name);
+    emit projectchanged(true);
+}
+
+void VLMModel::dropitemwithname(const QString &rootitem, const QString &childitem, const QString &itemrname)
+{
+    Reset reset(this);
+    deletDataItems(rootitem, childitem, itemrname);
+    emit projectchanged(true);
+}
+
+void VLMModel::dropallitenms(const QString &rootitem, const QString &childitem)
+{
+    const int n = int(viewitem.size());
+    for (int i = n - 1; i >= 0; --i)
+        dropitem(rootitem, childitem, i);
+}
+
+void VLMModel::dropcheckedItem(const QString &rootitem, const QString &childitem)
+{
+    const std::vector<int> rows = checkitemindexs();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        dropitem(rootitem, childitem, *it);
+    emit projectchanged(true);
+}
+
+void VLMModel::deletefolder(const QString &foldername)
+{
+    for (const QString &group : folderstruct) {
+        const QStringList items = project.at(foldername).names(group);
+        for (const QString &item : items)
+            deletDataItems(foldername, group, item);
+    }
+    project.remove(foldername);
+    currentitem = Record{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}};
+    emit projectchanged(true);
+    emit folderchanged(currentfoldertree());
+    initviewfolder();
+    currentviewupdate();
+}
+
+void VLMModel::dropfitdata(const QString &rootitem, const QString &childitem, int itemrow)
+{
+    Reset reset(this);
+    if (itemrow < 0 || size_t(itemrow) >= viewitem.size()) throw IndexError("list index out of range");
+    const QString name = viewitem[size_t(itemrow)].at(0).asString();
+    ProjectFolder &folder = project.at(rootitem);
+    if (childitem != kTable) {
+        if (!folder.contains(childitem, name)) throw KeyError(pyQuote(name));
+        throw KeyError("'result'");
+    }
+    folder.Table.at(name)->at(QStringLiteral("result")).resetfitdata();
+    emit projectchanged(true);
+}
+
+// ---- check state and lookup ------------------------------------------------------------
+
+void VLMModel::headerClick(bool isOn)
+{
+    Reset reset(this);
+    checklist.assign(size_t(rowCount()), isOn);
+}
+
+std::vector<int> VLMModel::checkitemindexs() const
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < checklist.size(); ++i)
+        if (checklist[i]) out.push_back(int(i));
+    return out;
+}
+
+QStringList VLMModel::checkitemnames() const
+{
+    QStringList out;
+    for (int i : checkitemindexs()) out << viewitem.at(size_t(i)).at(0).asString();
+    return out;
+}
+
+QStringList VLMModel::vieweditemnames() const
+{
+    QStringList out;
+    for (const List &row : viewitem) out << row.at(0).asString();
+    return out;
+}
+
+namespace {
+
+ProjectItem itemOf(const ProjectFolder &folder, const QString &group, const QString &item)
+{
+    if (group == kData) return folder.Data.at(item);
+    if (group == kTable) return folder.Table.at(item);
+    if (group == kFigure) return folder.Figure.at(item);
+    noGroup(group);
+}
+
+} // namespace
+
+ProjectItem VLMModel::getitem(const Record &info) const
+{
+    const QString root = info.at(QStringLiteral("rootitem")).toString();
+    const QString group = info.at(QStringLiteral("childitem")).toString();
+    const QString item = info.at(QStringLiteral("itemname")).toString();
+    return itemOf(project.at(root), group, item);
+}
+
+ProjectItem VLMModel::getcurrentitem(int selrow) const
+{
+    if (selrow < 0 || size_t(selrow) >= viewitem.size()) throw IndexError("list index out of range");
+    const std::optional<QString> root = rootitem(), group = childitem();
+    if (!root || !group) throw KeyError("None");
+    return itemOf(project.at(*root), *group, viewitem[size_t(selrow)].at(0).asString());
+}
+
+VlmArray &VLMModel::getsheet(const QString &sheetsource) const
+{
+    const QStringList parts = sheetsource.split(u',');
+    if (parts.size() < 4)
+        throw ValueError(QStringLiteral("not enough values to unpack (expected 4, got %1)").arg(parts.size()));
+    if (parts.size() > 4) throw ValueError("too many values to unpack (expected 4)");
+    const ProjectItem item = itemOf(project.at(parts[0]), parts[1], parts[2]);
+    const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&item);
+    if (!book) throw TypeError(QStringLiteral("item %1 is not a workbook").arg(pyQuote(parts[2])));
+    return (*book)->at(parts[3]);
+}
+
+// ---- rows and view ---------------------------------------------------------------------
+
+void VLMModel::initviewfolder()
+{
+    currentitem = Record{{QStringLiteral("rootitem"), project.empty() ? Value() : Value(project.first().first)},
+                         {QStringLiteral("childitem"), Value()}};
+}
+
+std::optional<QStringList> VLMModel::headerinfo() const
+{
+    const std::optional<QString> group = childitem();
+    if (!group) return std::nullopt;
+    if (*group == kData)
+        return QStringList{QString(), QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Sweeps"),
+                           QStringLiteral("Comments")};
+    if (*group == kTable)
+        return QStringList{QString(), QStringLiteral("Name"), QStringLiteral("Model"), QStringLiteral("Events"),
+                           QStringLiteral("Comments")};
+    if (*group == kFigure) return QStringList{QString(), QStringLiteral("Name"), QStringLiteral("figType")};
+    noGroup(*group);
+}
+
+void VLMModel::updateviewfolder(const Record &newnode)
+{
+    currentitem = Record{{QStringLiteral("rootitem"), newnode.at(QStringLiteral("rootitem"))},
+                         {QStringLiteral("childitem"), newnode.at(QStringLiteral("childitem"))}};
+    currentviewupdate();
+}
+
+void VLMModel::currentviewupdate()
+{
+    Reset reset(this);
+    viewitem.clear();
+    checklist.clear();
+    const std::optional<QString> group = childitem();
+    if (!group) return;
+    if (*group == kData) synthesizeDataItems();
+    else if (*group == kTable) generateTableItems();
+    else if (*group == kFigure) generateFigItems();
+}
+
+void VLMModel::synthesizeDataItems()
+{
+    for (const auto &[name, item] : currentFolder().Data) {
+        viewitem.push_back(List{Value(name), Value(item->memusage()), Value(item->sweepcounts()), item->filename()});
+        checklist.push_back(false);
+    }
+}
+
+void VLMModel::generateTableItems()
+{
+    for (const auto &[name, book] : currentFolder().Table) {
+        if (book->empty()) {
+            // A workbook without sheets shows its name only.
+            viewitem.push_back(List{Value(name), Value(QString()), Value(0), Value(QString())});
+        } else {
+            const VlmArray &first = book->first().second;
+            viewitem.push_back(List{Value(name), first.attrinfo().at(QStringLiteral("model")), Value(first.shape().first),
+                                    first.attrinfo().at(QStringLiteral("comments"))});
+        }
+        checklist.push_back(false);
+    }
+}
+
+void VLMModel::generateFigItems()
+{
+    for (const auto &[name, fig] : currentFolder().Figure) {
+        viewitem.push_back(List{Value(name), Value(fig->figtype)});
+        checklist.push_back(false);
+    }
+}
+
+// ---- the Qt table model ----------------------------------------------------------------
+
+int VLMModel::rowCount(const QModelIndex &parent) const
+{
+    // A table has no children below its cells.
+    return parent.isValid() ? 0 : int(viewitem.size());
+}
+
+int VLMModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid()) return 0;
+    const std::optional<QString> group = shownGroup();
+    return group && *group == kFigure ? 3 : 5;
+}
+
+QVariant VLMModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !shownGroup()) return {};
+    std::optional<QStringList> labels;
+    try {
+        labels = headerinfo();
+    } catch (const std::exception &) {
+        return {};
+    }
+    if (!labels || section < 0 || section >= labels->size()) return {};
+    return labels->at(section);
+}
+
+QVariant VLMModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || size_t(index.row()) >= viewitem.size()) return {};
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole: {
+        const List &row = viewitem[size_t(index.row())];
+        if (column < 1 || size_t(column - 1) >= row.size()) return {};
+        return row[size_t(column - 1)].asString();
+    }
+    case Qt::CheckStateRole:
+        if (column != 0) return {};
+        return size_t(index.row()) < checklist.size() && checklist[size_t(index.row())] ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+    default: return {};
+    }
+}
+
+Qt::ItemFlags VLMModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const std::optional<QString> group = shownGroup();
+    const bool data = group && *group == kData;
+    switch (index.column()) {
+    case 0: return shown | Qt::ItemIsUserCheckable;
+    case 1: return data ? shown : shown | Qt::ItemIsEditable;
+    case 4: return data ? shown | Qt::ItemIsEditable : shown;
+    default: return shown;
+    }
+}
+
+bool VLMModel::renameItem(int row, const QString &newname)
+{
+    const QString root = *rootitem(), group = *childitem();
+    {
+        Reset reset(this);
+        const QString oldname = viewitem.at(size_t(row)).at(0).asString();
+        ProjectFolder &folder = project.at(root);
+        QObject *widget = nullptr, *form = nullptr;
+        bool retitle = false;
+        if (group == kData || group == kTable) {
+            std::shared_ptr<VLMDictBase> record;
+            if (group == kData) record = folder.Data.at(oldname);
+            else record = folder.Table.at(oldname);
+            if (group == kData) moveLast(folder.Data, oldname, newname);
+            else moveLast(folder.Table, oldname, newname);
+            retitle = record->viewed();
+            widget = record->widget();
+            form = record->form();
+        } else {
+            const std::shared_ptr<FigureItem> fig = folder.Figure.at(oldname);
+            moveLast(folder.Figure, oldname, newname);
+            retitle = true;
+            widget = fig->widgetID.data();
+            form = fig->formID.data();
+        }
+        viewitem[size_t(row)][0] = Value(newname);
+        if (retitle) {
+            QWidget *window = windowOf(widget, oldname);
+            window->setWindowTitle(newname);
+            window->setProperty("itemname", newname);
+            windowOf(form, oldname)->setWindowTitle(newname);
+        }
+        currentviewupdate();
+    }
+    emit projectchanged(true);
+    return true;
+}
+
+bool VLMModel::editComment(int row, int column, const QString &text)
+{
+    if (*childitem() != kData || column != 4) return false;
+    {
+        Reset reset(this);
+        const QString name = viewitem.at(size_t(row)).at(0).asString();
+        // The Comments column shows the measurement's file name: the edit goes there.
+        currentFolder().Data.at(name)->setFileinfo(Record{{QStringLiteral("filename"), text}});
+        viewitem[size_t(row)][size_t(column - 1)] = Value(text);
+        emit projectchanged(true);
+        currentviewupdate();
+    }
+    return true;
+}
+
+bool VLMModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() < 0 || size_t(index.row()) >= viewitem.size()) return false;
+    const int row = index.row(), column = index.column();
+    // Called from views inside Qt's event handling: nothing may escape.
+    try {
+        if (column == 0) {
+            if (role != Qt::CheckStateRole) return false;
+            Reset reset(this);
+            checklist.resize(viewitem.size(), false);
+            checklist[size_t(row)] = value.toInt() != Qt::Unchecked;
+            return true;
+        }
+        const std::optional<QString> root = rootitem(), group = childitem();
+        if (!root || !group) return false;
+        if (column == 1) {
+            const QString newname = value.toString();
+            if (project.at(*root).contains(*group, newname) || newname.isEmpty() || role != Qt::EditRole)
+                return false;
+            // Item names become store keys and file names.
+            if (!isLegalName(newname)) {
+                qCWarning(logger).noquote()
+                    << QStringLiteral("item name %1 refused: it is not a legal name").arg(pyQuote(newname));
+                return false;
+            }
+            return renameItem(row, newname);
+        }
+        if (role != Qt::EditRole) return false;
+        return editComment(row, column, value.toString());
+    } catch (const std::exception &e) {
+        printFailure(e);
+        return false;
+    }
+}
+
+// ---- the delegate ----------------------------------------------------------------------
+
+VLMDelegate::VLMDelegate(QObject *parent) : QItemDelegate(parent) {}
+
+void VLMDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QItemDelegate::paint(painter, option, index);
+}
+
+QWidget *VLMDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const VLMModel *>(index.model());
+    if (model && index.column() == 1 && model->shownGroup() == kTable) {
+        auto *editor = new QLineEdit(parent);
+        editor->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("^[a-zA-Z_][a-zA-Z0-9_]*$")), editor));
+        return editor;
+    }
+    return QItemDelegate::createEditor(parent, option, index);
+}
+
+void VLMDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const VLMModel *>(index.model());
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (model && line && index.row() >= 0 && size_t(index.row()) < model->viewitem.size() && index.column() >= 1) {
+        const List &row = model->viewitem[size_t(index.row())];
+        if (size_t(index.column() - 1) < row.size()) {
+            line->setText(row[size_t(index.column() - 1)].asString());
+            return;
+        }
+    }
+    QItemDelegate::setEditorData(editor, index);
+}
+
+void VLMDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    QItemDelegate::setModelData(editor, model, index);
+}
+
+// ---- the select-all header -------------------------------------------------------------
+
+namespace vlmmodel {
+
+CheckBoxHeader::CheckBoxHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent) {}
+
+void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    _y_offset = (rect.height() - _height) / 2;
+    if (logicalIndex != 0) return;
+    QStyleOptionButton option;
+    option.rect = QRect(rect.x() + _x_offset, rect.y() + _y_offset, _width, _height);
+    option.state = QStyle::State_Enabled | QStyle::State_Active | (isOn ? QStyle::State_On : QStyle::State_Off);
+    style()->drawControl(QStyle::CE_CheckBox, &option, painter);
+}
+
+void CheckBoxHeader::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (logicalIndexAt(pos) == 0) {
+        // Where section 0 is drawn now (also when the header is scrolled).
+        const int x = sectionViewportPosition(0);
+        if (x + _x_offset < pos.x() && pos.x() < x + _x_offset + _width && _y_offset < pos.y()
+            && pos.y() < _y_offset + _height) {
+            isOn = !isOn;
+            emit clicked(isOn);
+            viewport()->update();
+        }
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+} // namespace vlmmodel
+
+} // namespace velmora

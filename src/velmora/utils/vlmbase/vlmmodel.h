@@ -1,0 +1,228 @@
+#pragma once
+// The project model (velmora.utils.vlmbase.vlmmodel): the user's open project as an
+// ordered set of folders, each with the item groups "Data" (measurement objects),
+// "Table" (workbooks) and "Figure" (figure records), and at the same time the Qt table
+// model of the main window's item table, whose rows are the items of the current
+// folder's current group. Beside it the item table's select-all header
+// (vlmmodel::CheckBoxHeader) and its name-editing delegate (VLMDelegate).
+//
+// - The project holds the caller's objects themselves; lookups return them, not copies.
+// - Every change of the rows reaches the views as a full model reset (resets nest: the
+//   views see one reset around the outermost operation, ended also when it fails); a
+//   change of the content emits projectchanged(true); a change of the set of folders
+//   emits folderchanged with the folder tree. Rebuilding the rows clears every check.
+// - Document windows are reached through Qt: the window of an item takes its new name
+//   through its "itemname" property and setWindowTitle, and is closed through its
+//   sub-window's close(); the window's close signal reaches the main window's handler
+//   synchronously, which may itself remove the item (figure windows do).
+// - Names that reach files: folder names given to addfolderwithname and item names
+//   given to addDataItem must be legal names (isLegalName); Table and Figure names
+//   given to the adders are cleaned by filtername and must then name something (not
+//   empty, not "." or ".."); names typed into the item table follow the identifier rule
+//   for Table and Figure items alike.
+//
+// Everything runs on the GUI thread; nothing is locked.
+#include "core/record.h"
+#include "velmora/utils/vlmbase/vlmdatastructure.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QItemDelegate>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace velmora {
+
+// Each "/", ":", "*", "?", '"', "<", ">" and "|" of name replaced by "_"; nothing else
+// changes.
+QString filtername(const QString &name);
+
+// The item of a folder's Figure group: the open figure window and its sub-window.
+struct FigureItem {
+    QPointer<QWidget> formID;     // the document-area sub-window holding the figure window
+    QPointer<QWidget> widgetID;   // the figure window (property "itemname")
+    QString figtype;              // the figure-type name the item table shows
+    QString figDM;                // "2D" or "3D"
+    bool viewed = true;
+};
+
+using DataGroup = NamedMap<std::shared_ptr<VlmDataItem>>;
+using TableGroup = NamedMap<std::shared_ptr<VlmTbModel>>;
+using FigureGroup = NamedMap<std::shared_ptr<FigureItem>>;
+
+// One project folder: its three groups, in the order Data, Table, Figure.
+struct ProjectFolder {
+    DataGroup Data;
+    TableGroup Table;
+    FigureGroup Figure;
+
+    // Item names of a group in order; KeyError for a name other than the three.
+    QStringList names(const QString &group) const;
+    bool contains(const QString &group, const QString &item) const;
+};
+
+// One project item as a lookup returns it: the stored object itself.
+using ProjectItem = std::variant<std::shared_ptr<VlmDataItem>, std::shared_ptr<VlmTbModel>, std::shared_ptr<FigureItem>>;
+
+class VLMModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The group names in their fixed order.
+    static const QStringList folderstruct;
+
+    // An empty project; projectInit must run before anything else.
+    explicit VLMModel(const QString &version);
+
+    // ---- fields ----
+    NamedMap<ProjectFolder> project;
+    const QString version;
+    std::optional<geneItem> nextfolder, nextDataItem, nextTableItem, nextFigureItem;
+    // {"rootitem": folder name or null, "childitem": group name or null}.
+    Record currentitem;
+    // One check flag per row of the item table.
+    std::vector<bool> checklist;
+    // The rows of the item table: the item name, then the group's further columns.
+    std::vector<List> viewitem;
+
+    // ---- core ----
+    // Empties the project in place and starts all numbering again; one empty "Folder1"
+    // unless empty. Emits folderchanged, resets the rows.
+    void projectInit(bool empty = false);
+    // {folder name: {"Data": {}, "Table": {}, "Figure": {}}} per folder, in order; new
+    // at every call.
+    Record currentfoldertree() const;
+    std::optional<QString> rootitem() const;
+    std::optional<QString> childitem() const;
+    // The current group, or nothing also when currentitem holds no usable group; never
+    // throws (for views, which ask at any time).
+    std::optional<QString> shownGroup() const noexcept;
+
+    // ---- adding ----
+    // A new numbered folder, last; (new-folder tree {name: {...}}, name).
+    std::pair<Record, QString> addfolder();
+    // A folder under its stored name (ValueError when it is not a legal name); an
+    // existing folder of that name gets empty groups in its place.
+    Record addfolderwithname(const QString &foldername);
+    // Into the current folder. A given Data name must be legal (ValueError); Table and
+    // Figure names are cleaned by filtername. Taken names get "_0", "_1", ... appended.
+    void addDataItem(std::shared_ptr<VlmDataItem> newdata, const std::optional<QString> &name = std::nullopt);
+    QString addTableItem(std::shared_ptr<VlmTbModel> newtable, const std::optional<QString> &name = std::nullopt);
+    // A new workbook with one empty sheet "Sheet1"; its locator.
+    Record addnewTable();
+    // A new workbook with one sheet of the data; its locator.
+    Record addnewTablewithdata(const frame::FrameInput &data, const std::optional<QString> &tablename = std::nullopt);
+    // Retitles the sub-window and the figure window and sets the window's itemname;
+    // KeyError when the record lacks either window.
+    void addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name = std::nullopt);
+
+    // ---- removing ----
+    // Removes one item, closing its window first (see the header comment).
+    void deletDataItems(const QString &rootitem, const QString &childitem, const QString &item);
+    void dropitem(const QString &rootitem, const QString &childitem, int itemrow);
+    void dropitemwithname(const QString &rootitem, const QString &childitem, const QString &itemrname);
+    void dropallitenms(const QString &rootitem, const QString &childitem);
+    void dropcheckedItem(const QString &rootitem, const QString &childitem);
+    void deletefolder(const QString &foldername);
+    // Clears the fit data of the sheet "result" of the row's workbook.
+    void dropfitdata(const QString &rootitem, const QString &childitem, int itemrow);
+
+    // ---- check state and lookup ----
+    void headerClick(bool isOn);
+    std::vector<int> checkitemindexs() const;
+    QStringList checkitemnames() const;
+    QStringList vieweditemnames() const;
+    // The item named by {"rootitem", "childitem", "itemname"} (further keys ignored);
+    // KeyError naming what is missing.
+    ProjectItem getitem(const Record &info) const;
+    // The item of a row of the item table.
+    ProjectItem getcurrentitem(int selrow) const;
+    // The sheet named by "folder,group,item,sheet"; ValueError unless there are four
+    // parts, KeyError for what does not exist.
+    VlmArray &getsheet(const QString &sheetsource) const;
+
+    // ---- rows and view ----
+    void initviewfolder();
+    std::optional<QStringList> headerinfo() const;
+    // newnode: {"rootitem", "childitem"}, as the folder tree's selection gives it.
+    void updateviewfolder(const Record &newnode);
+    void currentviewupdate();
+    void synthesizeDataItems();
+    void generateTableItems();
+    void generateFigItems();
+
+    // ---- the Qt table model ----
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+signals:
+    void projectchanged(bool changed);
+    void folderchanged(const velmora::Record &foldertree);
+
+private:
+    class Reset;   // nested model resets
+    void beginReset();
+    void endReset();
+    int resetDepth_ = 0;
+
+    ProjectFolder &currentFolder();
+    QString uniqueName(const QString &group, QString name);
+    bool renameItem(int row, const QString &newname);
+    bool editComment(int row, int column, const QString &text);
+};
+
+// The item table's delegate: names of Table items are edited in a line editor that
+// admits only legal names; other editable cells get the base delegate's editor. Every
+// editor opens with the cell's text.
+class VLMDelegate : public QItemDelegate {
+    Q_OBJECT
+public:
+    explicit VLMDelegate(QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+};
+
+namespace vlmmodel {
+
+// A header view with a select-all check box (25 x 25, 3 pixels from the left edge) in
+// the section of logical index 0. A press strictly inside the box flips isOn and emits
+// clicked(bool); every press then goes on to the base header view. (Its own namespace:
+// the main window shell has a header class of the same name.)
+class CheckBoxHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit CheckBoxHeader(Qt::Orientation orientation = Qt::Horizontal, QWidget *parent = nullptr);
+
+    static constexpr int _x_offset = 3;
+    static constexpr int _width = 25;
+    static constexpr int _height = 25;
+    // Distance of the box from the top: (section height - 25) / 2, truncated toward
+    // zero, stored at every section paint; 0 before the first.
+    mutable int _y_offset = 0;
+    bool isOn = false;
+
+signals:
+    void clicked(bool checked);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+} // namespace vlmmodel
+
+} // namespace velmora
