@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -85,6 +86,7 @@ protected:
         model.projectInit();
         model.initviewfolder();
         events.clear();
+        area.show();
     }
     ~ModelTest() override
     {
