@@ -191,14 +191,16 @@ private:
         std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(zip_.get(), idx, 0));
         if (!f)
             throw FormatError(QStringLiteral("cannot read workbook part %1").arg(name));
+        // Memory follows what is really decompressed, never what the archive claims.
         QByteArray out;
-        out.resize(qsizetype(st.size));
-        std::uint64_t got = 0;
-        while (got < st.size) {
-            const zip_int64_t k = zip_fread(f.get(), out.data() + got, st.size - got);
-            if (k <= 0)
+        char chunk[1 << 16];
+        while (std::uint64_t(out.size()) < st.size) {
+            const zip_int64_t k = zip_fread(f.get(), chunk, std::min<std::uint64_t>(sizeof chunk, st.size - std::uint64_t(out.size())));
+            if (k < 0)
+                throw FormatError(QStringLiteral("workbook part %1 is broken").arg(name));
+            if (k == 0)
                 throw FormatError(QStringLiteral("workbook part %1 ends early").arg(name));
-            got += std::uint64_t(k);
+            out.append(chunk, qsizetype(k));
         }
         return out;
     }

@@ -536,14 +536,17 @@ std::vector<std::pair<QString, NpyArray>> readArchive(zip_t *z)
         std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(z, zip_uint64_t(i), 0));
         if (!f)
             throw ValueError(QStringLiteral("cannot read archive member %1: %2").arg(name, QString::fromUtf8(zip_strerror(z))));
+        // Read as far as the data really goes: memory follows what is decompressed,
+        // never what the archive claims.
         QByteArray bytes;
-        bytes.resize(qsizetype(st.size));
-        std::uint64_t got = 0;
-        while (got < st.size) {
-            const zip_int64_t k = zip_fread(f.get(), bytes.data() + got, st.size - got);
-            if (k <= 0)
-                throw ValueError(QStringLiteral("archive member %1 ends early").arg(name));
-            got += std::uint64_t(k);
+        char chunk[1 << 16];
+        while (std::uint64_t(bytes.size()) < st.size) {
+            const zip_int64_t k = zip_fread(f.get(), chunk, std::min<std::uint64_t>(sizeof chunk, st.size - std::uint64_t(bytes.size())));
+            if (k < 0)
+                throw ValueError(QStringLiteral("archive member %1 is broken: %2").arg(name, QString::fromUtf8(zip_file_strerror(f.get()))));
+            if (k == 0)
+                break;
+            bytes.append(chunk, qsizetype(k));
         }
         out.emplace_back(name, decode(bytesOf(bytes)));
     }

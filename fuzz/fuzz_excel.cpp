@@ -1,0 +1,33 @@
+// libFuzzer target: workbook bytes as .xlsx (from memory) and as .xls (through a file),
+// every worksheet turned into a frame.
+#include "fuzz_common.h"
+
+#include <cstring>
+#include "tabular/excel.h"
+
+namespace {
+void sheets(const velmora::tabular::Workbook &book)
+{
+    for (int i = 0; i < book.sheetNames().size(); ++i) {
+        try {
+            velmora::tabular::sheetFrame(book.sheet(i));
+        } catch (const std::exception &) {
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
+{
+    try {
+        sheets(*velmora::tabular::openXlsxBuffer(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
+    } catch (const std::exception &) {
+    }
+    if (size >= 8 && std::memcmp(data, "\xD0\xCF\x11\xE0", 4) == 0) {
+        try {
+            sheets(*velmora::tabular::openXls(velmora::fuzz::scratchFile(".xls", data, size)));
+        } catch (const std::exception &) {
+        }
+    }
+    return 0;
+}

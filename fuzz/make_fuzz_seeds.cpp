@@ -1,0 +1,122 @@
+// Writes a small seed corpus for each fuzz target: the valid files the tests build.
+#include "tdms/tdmswriter.h"
+#include "velmora/fileio/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <zip.h>
+
+using namespace velmora;
+
+namespace {
+
+void save(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(dir);
+    QFile f(dir + QLatin1Char('/') + name);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>> &entries)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *src = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(src);
+    zip_t *z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+    for (const auto &[name, data] : entries)
+        zip_file_add(z, name.toUtf8().constData(), zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0),
+                     ZIP_FL_OVERWRITE);
+    zip_close(z);
+    zip_source_open(src);
+    zip_source_seek(src, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(src);
+    zip_source_seek(src, 0, SEEK_SET);
+    QByteArray out(qsizetype(size), '\0');
+    zip_source_read(src, out.data(), zip_uint64_t(size));
+    zip_source_close(src);
+    zip_source_free(src);
+    return out;
+}
+
+QByteArray npy(const QByteArray &descr, const QByteArray &shape, const QByteArray &data)
+{
+    QByteArray header = "{'descr': '" + descr + "', 'fortran_order': False, 'shape': " + shape + ", }";
+    while ((10 + header.size() + 1) % 64)
+        header += ' ';
+    header += '\n';
+    return QByteArray("\x93NUMPY\x01\x00", 8) + char(header.size()) + char(0) + header + data;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("corpus");
+    namespace tw = tdms::test;
+    tw::Segment s;
+    s.objects.push_back({"/", std::nullopt, false, {tw::propString("name", "x"), tw::propTime("t", 3786912000LL, 0)}});
+    s.objects.push_back({tdms::objectPath("g", "a"), tw::Index{tdms::DataType::I16, 2, 0}, false,
+                         {tw::prop<double>("wf_increment", tdms::DataType::DoubleFloat, 1e-5)}});
+    const QByteArray block = tw::stringBlock({"x", "yz"});
+    s.objects.push_back({tdms::objectPath("g", "s"), tw::Index{tdms::DataType::String, 2, std::uint64_t(block.size())}, false, {}});
+    s.raw = tw::values<std::int16_t>({1, 2}) + block;
+    tw::Segment i;
+    i.interleaved = true;
+    i.bigEndian = true;
+    i.objects.push_back({tdms::objectPath("h", "b"), tw::Index{tdms::DataType::SingleFloat, 2, 0}, false,
+                         {tw::prop<double>("fs", tdms::DataType::DoubleFloat, 1000, true)}});
+    i.objects.push_back({tdms::objectPath("h", "c"), tw::Index{tdms::DataType::DoubleFloat, 2, 0}, false,
+                         {tw::prop<double>("fs", tdms::DataType::DoubleFloat, 1000, true)}});
+    i.raw = tw::values<float>({1}, true) + tw::values<double>({2}, true) + tw::values<float>({3}, true) + tw::values<double>({4}, true);
+    save(root + "/fuzz_tdms", "two.tdms", s.build() + i.build());
+
+    fixtures::Xdat x;
+    x.samples = {1, 2, 3, 4};
+    save(root + "/fuzz_xdat", "a.xdat", x.build());
+    const float raw[4] = {1, 2, 3, 4};
+    save(root + "/fuzz_dat", "a.dat", QByteArray(reinterpret_cast<const char *>(raw), 16));
+
+    fixtures::AbfChannel c;
+    fixtures::Abf1 a1;
+    a1.channels = {c, c};
+    a1.raw = {1, 2, 3, 4};
+    save(root + "/fuzz_abf", "v1.abf", a1.build());
+    fixtures::Abf2 a2;
+    a2.mode = 5;
+    a2.perEpisode = 2;
+    a2.episodes = 2;
+    a2.raw = {1, 2, 3, 4};
+    save(root + "/fuzz_abf", "v2.abf", a2.build());
+
+    fixtures::Spe sp;
+    sp.data = QByteArray(12, '\1');
+    save(root + "/fuzz_spe", "v2.spe", sp.build());
+    sp.version = 3;
+    sp.frames = 1;
+    sp.width = 2;
+    sp.data = QByteArray(4, '\1');
+    sp.footer = fixtures::speFooter(2, "500.1,500.2", "1500", 1);
+    save(root + "/fuzz_spe", "v3.spe", sp.build());
+
+    const double v[4] = {1, 2, 3, 4};
+    const QByteArray n = npy("<f8", "(2, 2)", QByteArray(reinterpret_cast<const char *>(v), 32));
+    save(root + "/fuzz_npy", "a.npy", n);
+    save(root + "/fuzz_npy", "u.npy", npy("<U2", "(1,)", QByteArray("a\0\0\0b\0\0\0", 8)));
+    save(root + "/fuzz_npy", "a.npz", zipOf({{"a.npy", n}, {"b.npy", n}}));
+
+    save(root + "/fuzz_excel", "a.xlsx",
+         zipOf({{"xl/workbook.xml", "<workbook xmlns:r=\"r\"><workbookPr date1904=\"0\"/><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+                {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/s.xml\"/></Relationships>"},
+                {"xl/sharedStrings.xml", "<sst><si><t>x</t></si></sst>"},
+                {"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
+                {"xl/worksheets/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>y</t></is></c></row>"
+                                        "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>43000</v></c><c t=\"b\"><v>1</v></c></row></sheetData></worksheet>"}}));
+    QFile xls(QStringLiteral(VELMORA_SOURCE_DIR "/tests/tabular/data/small.xls"));
+    if (xls.open(QIODevice::ReadOnly))
+        save(root + "/fuzz_excel", "small.xls", xls.readAll());
+    save(root + "/fuzz_text", "a.csv", "x,y\n1,\"a,b\"\n2,NA # c\n\n3;4\n");
+    return 0;
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the file readers with clang in build-fuzz and runs
+# each for a bounded time (FUZZ_SECONDS, 30 by default) from a small seed corpus.
+# Exits non-zero when a target finds a crash, a leak, a time-out or an allocation
+# above the limit.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_PER_TARGET=${FUZZ_SECONDS:-30}
+JOBS=${FUZZ_BUILD_JOBS:-4}
+SAN="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer"
+# clang 16 (Debian's clang-16) where present: the code base needs C++20 lambdas that
+# capture structured bindings, which clang 14 lacks.
+CC=clang; CXX=clang++
+if command -v clang++-16 > /dev/null; then CC=clang-16; CXX=clang++-16; fi
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
+  -DCMAKE_C_FLAGS="$SAN" -DCMAKE_CXX_FLAGS="$SAN" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" \
+  -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF > build-fuzz.log 2>&1 \
+  || { tail -30 build-fuzz.log; exit 1; }
+TARGETS=(fuzz_tdms fuzz_xdat fuzz_abf fuzz_spe fuzz_dat fuzz_npy fuzz_excel fuzz_text)
+cmake --build build-fuzz --target "${TARGETS[@]}" make_fuzz_seeds -j "$JOBS"
+CORPUS=build-fuzz/corpus
+build-fuzz/fuzz/make_fuzz_seeds "$CORPUS"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}
+[ -x /usr/lib/llvm-16/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer
+export QT_QPA_PLATFORM=offscreen
+status=0
+for t in "${TARGETS[@]}"; do
+  mkdir -p "$CORPUS/$t" "build-fuzz/artifacts/$t"
+  echo "== $t (${SECONDS_PER_TARGET}s)"
+  if ! build-fuzz/fuzz/"$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+       -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t/" \
+       "$CORPUS/$t" > "build-fuzz/$t.log" 2>&1; then
+    echo "   FAILED: see build-fuzz/$t.log"; tail -40 "build-fuzz/$t.log"; status=1
+  else
+    grep -E "stat::number_of_executed_units|cov:" "build-fuzz/$t.log" | tail -2
+  fi
+done
+exit $status
