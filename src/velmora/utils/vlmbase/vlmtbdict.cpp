@@ -192,6 +192,44 @@ SheetName VlmTbModel::addderived(const QString &proposedname, SheetResult<VlmArr
     return addsheet(proposedname, std::move(*result.payload));
 }
 
+SheetName VlmTbModel::datalookup(const Value &exper)
+{
+    if (!exper.isText())
+        throw TypeError(QStringLiteral("can only concatenate str (not \"%1\") to str").arg(QLatin1String(exper.typeName())));
+    const QString proposed = currentName() + u'_' + exper.toString();
+    return addderived(proposed, viewdf().datalookup(exper));
+}
+
+SheetName VlmTbModel::valuecounts(int colindex)
+{
+    SheetResult<VlmArray> result = viewdf().valuecounts(colindex);
+    if (!result.ok) return {false, std::nullopt};
+    const QString proposed = QStringLiteral("%1_col%2_counts").arg(currentName(), viewdf().mapindextocol(colindex));
+    return addderived(proposed, std::move(result));
+}
+
+SheetName VlmTbModel::pivottable(const QStringList &values, const QStringList &index, const QStringList &columns,
+                                 frame::Agg aggfunc)
+{
+    SheetResult<VlmArray> result = viewdf().pivottable(values, index, columns, aggfunc);
+    return addderived(currentName() + QStringLiteral("_pivot"), std::move(result));
+}
+
+SheetName VlmTbModel::unpivottable(const std::optional<QStringList> &id_vars, const std::optional<QStringList> &value_vars,
+                                   const std::optional<QString> &var_name, const QString &value_name,
+                                   const Value &col_level, bool ignore_index)
+{
+    SheetResult<VlmArray> result = viewdf().unpivottable(id_vars, value_vars, var_name, value_name, col_level, ignore_index);
+    return addderived(currentName() + QStringLiteral("_unpivot"), std::move(result));
+}
+
+SheetName VlmTbModel::mergetime(double value)
+{
+    SheetResult<DerivedSheet> result = viewdf().mergetime(value);
+    if (!result.ok || !result.payload) return {false, std::nullopt};
+    return addsheet(result.payload->name, std::move(result.payload->sheet));
+}
+
 // ---- the frame encoding ----------------------------------------------------------------
 //
 // A frame is a group: attributes "frame" (format number), "shape" [rows, cols] and

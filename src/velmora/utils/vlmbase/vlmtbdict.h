@@ -113,9 +113,24 @@ public:
     SheetName addnewsheet(const std::optional<QString> &sheetname = std::nullopt, int cols = 2, int rows = 50);
     SheetName newsheetwithdata(const frame::FrameInput &data, const frame::FrameInput &htinfo = {},
                                const std::optional<QString> &sheetname = std::nullopt);
-    // Adds the result of one of the current sheet's operations under the proposed name;
-    // (false, nothing) when the operation reported failure.
-    SheetName addderived(const QString &proposedname, SheetResult<VlmArray> result);
+    // Sheets derived from the current sheet, added under a proposed name that then goes
+    // through the naming rules: (false, nothing) and no change when the sheet's
+    // operation reports failure. The query's proposal is the current name, "_" and the
+    // expression (TypeError, before anything runs, when it is not a text).
+    SheetName datalookup(const Value &exper);
+    // "<current>_col<letter>_counts".
+    SheetName valuecounts(int colindex);
+    // "<current>_pivot"; fields are long names.
+    SheetName pivottable(const QStringList &values, const QStringList &index, const QStringList &columns,
+                         frame::Agg aggfunc);
+    // "<current>_unpivot".
+    SheetName unpivottable(const std::optional<QStringList> &id_vars = std::nullopt,
+                           const std::optional<QStringList> &value_vars = std::nullopt,
+                           const std::optional<QString> &var_name = std::nullopt,
+                           const QString &value_name = QStringLiteral("value"), const Value &col_level = Value(),
+                           bool ignore_index = true);
+    // The name the sheet's time merge gives ("<sheet>_timesum"); its errors pass on.
+    SheetName mergetime(double value);
 
     // ---- stores ----
     // Writes the ".vlmtb" file (replacing any file at the path) and returns the path.
@@ -134,6 +149,7 @@ public:
     void to_mat(const QString &filename) const;
 
 private:
+    SheetName addderived(const QString &proposedname, SheetResult<VlmArray> result);
     void checkSheetNames() const;
     const QString &currentName() const;
 };

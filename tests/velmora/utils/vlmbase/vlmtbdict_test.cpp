@@ -283,18 +283,79 @@ TEST(NewSheets, SheetsFromData)
     EXPECT_EQ(book.xylabel(), (QStringList{QStringLiteral("None"), QStringLiteral("None")}));
 }
 
-TEST(NewSheets, DerivedResultsGoThroughTheNamingRules)
-{
-    VlmTbModel book = bookOf({QStringLiteral("Sheet1")});
-    SheetResult<VlmArray> failed;
-    EXPECT_EQ(book.addderived(QStringLiteral("Sheet1_pivot"), std::move(failed)), (SheetName{false, std::nullopt}));
-    EXPECT_EQ(book.currentdataindex, QStringLiteral("Sheet1"));
-    EXPECT_EQ(book.newsheetname(), QStringLiteral("Sheet2"));   // nothing was drawn by the failure
+// ---- derived sheets ---------------------------------------------------------------------
 
-    SheetResult<VlmArray> ok{true, smallSheet()};
-    EXPECT_EQ(book.addderived(QStringLiteral("Sheet1_pivot"), std::move(ok)).payload, QStringLiteral("Sheet1_pivot"));
-    SheetResult<VlmArray> again{true, smallSheet()};
-    EXPECT_EQ(book.addderived(QStringLiteral("Sheet1_pivot"), std::move(again)).payload, QStringLiteral("Sheet3"));
-    SheetResult<VlmArray> query{true, smallSheet()};
-    EXPECT_EQ(book.addderived(QStringLiteral("Sheet1_A > 2"), std::move(query)).payload, QStringLiteral("Sheet4"));
+namespace {
+
+// Sheet1 with the long names x (numbers), g (groups) and v (values).
+VlmTbModel derivedBook()
+{
+    VlmTbModel book;
+    std::vector<std::pair<Scalar, frame::ColumnInput>> cols{
+        {Scalar("x"), std::vector<double>{1, 2, 2, 3}},
+        {Scalar("g"), QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}},
+        {Scalar("v"), std::vector<double>{10, 20, 30, 40}}};
+    book.addsheet(QStringLiteral("Sheet1"), VlmArray(DataFrame::fromColumns(cols)));
+    return book;
+}
+
+} // namespace
+
+TEST(DerivedSheets, QueriesAndCounts)
+{
+    VlmTbModel book = derivedBook();
+    // A query holds blanks and operators: its proposal gives way to a generated name.
+    const SheetName q = book.datalookup(Value(QStringLiteral("A > 1")));
+    EXPECT_EQ(q, (SheetName{true, QStringLiteral("Sheet2")}));
+    EXPECT_EQ(book.currentdataindex, QStringLiteral("Sheet2"));
+    EXPECT_EQ(book.viewdf().shape(), (std::pair<qint64, qint64>{3, 3}));
+
+    // A query the sheet cannot evaluate changes nothing, not even the name sequence.
+    book.updateViewsheet(QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.datalookup(Value(QStringLiteral("Q >"))), (SheetName{false, std::nullopt}));
+    EXPECT_EQ(book.currentdataindex, QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.datalist().size(), 2);
+    EXPECT_THROW(book.datalookup(Value(3)), TypeError);
+    EXPECT_EQ(book.newsheetname(), QStringLiteral("Sheet3"));
+
+    const SheetName counts = book.valuecounts(1);
+    EXPECT_EQ(counts, (SheetName{true, QStringLiteral("Sheet1_colB_counts")}));
+    EXPECT_EQ(book.nameinfo(), (QStringList{QStringLiteral("value"), QStringLiteral("counts")}));
+    book.updateViewsheet(QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.valuecounts(7), (SheetName{false, std::nullopt}));
+}
+
+TEST(DerivedSheets, PivotsFollowTheCurrentSheet)
+{
+    VlmTbModel book = derivedBook();
+    const QStringList v{QStringLiteral("v")}, g{QStringLiteral("g")};
+    EXPECT_EQ(book.pivottable(v, g, {}, frame::Agg::Sum), (SheetName{true, QStringLiteral("Sheet1_pivot")}));
+    EXPECT_EQ(book.viewdf().shape(), (std::pair<qint64, qint64>{2, 2}));
+    // The result is current, so a second pivot works on it (it has the fields g and v)
+    // and proposes the result's name joined with "pivot"; from the source again, the
+    // proposal is taken and a generated name is used.
+    EXPECT_EQ(book.pivottable(v, g, {}, frame::Agg::Sum), (SheetName{true, QStringLiteral("Sheet1_pivot_pivot")}));
+    book.updateViewsheet(QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.pivottable(v, g, {}, frame::Agg::Sum).payload, QStringLiteral("Sheet2"));
+    book.updateViewsheet(QStringLiteral("Sheet1"));
+    EXPECT_EQ(book.pivottable({QStringLiteral("nothere")}, g, {}, frame::Agg::Sum), (SheetName{false, std::nullopt}));
+
+    EXPECT_EQ(book.unpivottable(), (SheetName{true, QStringLiteral("Sheet1_unpivot")}));
+    EXPECT_EQ(book.viewdf().shape().first, 12);
+}
+
+TEST(DerivedSheets, TimeMergeUsesTheSheetsOwnName)
+{
+    VlmTbModel book;
+    std::vector<std::pair<Scalar, frame::ColumnInput>> cols{
+        {Scalar("signalLabel"), std::vector<std::int64_t>{1, 1, 1, 2, 2, 2}},
+        {Scalar("Current"), std::vector<double>{5, 20, 1, 5, 30, 40}},
+        {Scalar("Time"), std::vector<double>{0.1, 0.2, 0.3, 0.1, 0.2, 0.4}}};
+    book.addsheet(QStringLiteral("events"), VlmArray(DataFrame::fromColumns(cols)));
+    EXPECT_EQ(book.mergetime(10), (SheetName{true, QStringLiteral("events_timesum")}));
+    EXPECT_EQ(book.viewdf().names().mid(3), (QStringList{QStringLiteral("Tsum"), QStringLiteral("Rsum")}));
+    // Its errors pass on; nothing is added.
+    VlmTbModel plain = derivedBook();
+    EXPECT_THROW(plain.mergetime(10), KeyError);
+    EXPECT_EQ(plain.datalist().size(), 1);
 }
