@@ -2,12 +2,19 @@
 // built, sorted by one column, cleared of rows with missing values and written as CSV;
 // then pandas does the same on the same numbers in the same run, and the ratio pandas
 // time / our time is printed for each step. Both CSV files are compared byte for byte.
+// A second part runs the sheet operations on 10^6 rows (A, B uniform in [0, 1), a key K
+// of 100 values, V normal): eval("C = A * 2 + B"), query("A > 0.5 and B < 0.2"),
+// pivot_table of V by K (mean) and value_counts of K, against pandas on the same numbers;
+// the results are compared too.
 #include "frame/dataframe.h"
+#include "frame/expr.h"
+#include "frame/reshape.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -65,6 +72,31 @@ res["csv"], _ = best(lambda: d.to_csv(out), 1)
 print(json.dumps(res))
 )";
 
+const char *kPandasOps = R"(
+import json, sys, time
+import numpy as np, pandas as pd
+n, raw = int(sys.argv[1]), sys.argv[2]
+a = np.fromfile(raw, dtype=np.float64).reshape(4, n)
+df = pd.DataFrame({"A": a[0], "B": a[1], "K": a[2].astype(np.int64), "V": a[3]})
+def best(f, repeat=7):
+    t = 1e300
+    r = None
+    for _ in range(repeat):
+        t0 = time.perf_counter(); r = f(); t = min(t, time.perf_counter() - t0)
+    return t, r
+res = {}
+d = df.copy()
+res["eval"], _ = best(lambda: d.eval("C = A * 2 + B", inplace=True, engine="numexpr"))
+res["evalsum"] = float(d["C"].sum())
+res["query"], q = best(lambda: df.query("A > 0.5 and B < 0.2"))
+res["queryrows"] = len(q)
+res["pivot"], p = best(lambda: pd.pivot_table(df, values=["V"], index=["K"], aggfunc=np.mean).reset_index())
+res["pivotsum"] = float(p["V"].sum())
+res["vc"], v = best(lambda: df["K"].value_counts())
+res["vcfirst"] = [int(v.index[0]), int(v.iloc[0])]
+print(json.dumps(res))
+)";
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,5 +151,63 @@ int main(int argc, char **argv)
     row("to_csv (pandas defaults)", "csv", tCsv);
     const bool same = digest(oursCsv) == digest(pandasCsv);
     std::printf("CSV files identical: %s\n", same ? "yes" : "NO");
-    return same ? 0 : 2;
+
+    // ---- sheet operations: expressions, query, pivot table, value counts ----------
+    const size_t rows = static_cast<size_t>(n);
+    std::vector<double> A(rows), B(rows), K(rows), V(rows);
+    std::vector<std::int64_t> keys(rows);
+    for (std::int64_t i = 0; i < n; ++i) {
+        A[size_t(i)] = u(rng);
+        B[size_t(i)] = u(rng);
+        keys[size_t(i)] = std::int64_t(u(rng) * 100);
+        K[size_t(i)] = double(keys[size_t(i)]);
+        V[size_t(i)] = normal(rng);
+    }
+    const QString rawOps = dir.filePath("ops.f64");
+    {
+        QFile f(rawOps);
+        if (!f.open(QIODevice::WriteOnly)) return 1;
+        for (const auto *c : {&A, &B, &K, &V}) f.write(reinterpret_cast<const char *>(c->data()), qint64(c->size() * sizeof(double)));
+    }
+    const DataFrame ops = DataFrame::fromColumns({{Scalar("A"), ColumnInput(A)}, {Scalar("B"), ColumnInput(B)},
+                                                  {Scalar("K"), ColumnInput(keys)}, {Scalar("V"), ColumnInput(V)}});
+    DataFrame evaluated;
+    const double tEval = seconds([&] {
+        evaluated = ops.copy(false);
+        eval(evaluated, "C = A * 2 + B", inplace);
+    }, 7);
+    DataFrame selected;
+    const double tQuery = seconds([&] { selected = query(ops, "A > 0.5 and B < 0.2"); }, 7);
+    DataFrame pivot;
+    const double tPivot = seconds([&] { pivot = pivot_table(ops, {Scalar("V")}, {Scalar("K")}, {}, Agg::Mean); }, 7);
+    ValueCounts counts;
+    const double tCounts = seconds([&] { counts = value_counts(*ops.columnAt(2)); }, 7);
+
+    QProcess pyOps;
+    pyOps.start(QStringLiteral(VELMORA_PYTHON), {"-c", kPandasOps, QString::number(n), rawOps});
+    if (!pyOps.waitForFinished(600000) || pyOps.exitCode() != 0) {
+        std::fprintf(stderr, "pandas run failed: %s\n", pyOps.readAllStandardError().constData());
+        return 1;
+    }
+    const QJsonObject po = QJsonDocument::fromJson(pyOps.readAllStandardOutput()).object();
+    std::printf("\nsheet operations on %lld rows\n", (long long)n);
+    std::printf("%-34s %12s %12s %10s\n", "step", "ours [s]", "pandas [s]", "ratio");
+    auto rowOps = [&](const char *name, const char *key, double ours) {
+        const double theirs = po.value(QLatin1String(key)).toDouble();
+        std::printf("%-34s %12.4f %12.4f %9.1fx\n", name, ours, theirs, theirs / ours);
+    };
+    rowOps("eval(\"C = A * 2 + B\")", "eval", tEval);
+    rowOps("query(\"A > 0.5 and B < 0.2\")", "query", tQuery);
+    rowOps("pivot_table V by K (100 keys)", "pivot", tPivot);
+    rowOps("value_counts of K", "vc", tCounts);
+    double evalSum = 0, pivotSum = 0;
+    for (double v : evaluated.columnAt(4)->f64()) evalSum += v;
+    for (double v : pivot.columnAt(1)->f64()) pivotSum += v;
+    const bool agree = std::fabs(evalSum - po.value("evalsum").toDouble()) < 1e-6 * std::fabs(evalSum)
+                       && selected.rows() == po.value("queryrows").toInteger()
+                       && std::fabs(pivotSum - po.value("pivotsum").toDouble()) < 1e-9 * std::max(1.0, std::fabs(pivotSum))
+                       && counts.values->at(0).toInt() == po.value("vcfirst").toArray().at(0).toInteger()
+                       && counts.counts->i64().front() == po.value("vcfirst").toArray().at(1).toInteger();
+    std::printf("results agree with pandas: %s\n", agree ? "yes" : "NO");
+    return same && agree ? 0 : 2;
 }

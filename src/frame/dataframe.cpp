@@ -383,10 +383,99 @@ DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
     return out;
 }
 
+namespace {
+
+// Storage of `n` entries of the same kind as `like` (categories shared).
+Column::Storage sizedLike(const Column::Storage &like, size_t n)
+{
+    return std::visit(
+        [n](const auto &v) -> Column::Storage {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, DatetimeStorage>) return DatetimeStorage{std::vector<std::int64_t>(n)};
+            else if constexpr (std::is_same_v<T, CategoricalStorage>)
+                return CategoricalStorage{std::vector<std::int32_t>(n), v.categories};
+            else return T(n);
+        },
+        like);
+}
+
+// dst[offset + q] = src[pos[q]] for q < count, whatever the storage kind.
+void gatherInto(const Column::Storage &src, Column::Storage &dst, const std::int64_t *pos, size_t count, size_t offset)
+{
+    std::visit(
+        [&](auto &d) {
+            using T = std::decay_t<decltype(d)>;
+            const T &s = std::get<T>(src);
+            if constexpr (std::is_same_v<T, DatetimeStorage>) {
+                for (size_t q = 0; q < count; ++q) d.ns[offset + q] = s.ns[size_t(pos[q])];
+            } else if constexpr (std::is_same_v<T, CategoricalStorage>) {
+                for (size_t q = 0; q < count; ++q) d.codes[offset + q] = s.codes[size_t(pos[q])];
+            } else {
+                auto *__restrict out = d.data() + offset;
+                const auto *__restrict in = s.data();
+                for (size_t q = 0; q < count; ++q) out[q] = in[size_t(pos[q])];
+            }
+        },
+        dst);
+}
+
+} // namespace
+
 DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
 {
     if (std::int64_t(rowMask.size()) != rows())
         throw ValueError(QStringLiteral("Item wrong length %1 instead of %2.").arg(rowMask.size()).arg(rows()));
+    constexpr std::int64_t kMinPerThread = std::int64_t(1) << 15;
+    std::int64_t keptRows = 0;
+    for (std::uint8_t m : rowMask) keptRows += m != 0;
+    if (detail::rangeThreads(rows(), kMinPerThread) > 1 && keptRows * 4 < rows()) {
+        // Long frames of which few rows are kept: the rows are cut into chunks; each
+        // chunk finds its kept rows once and copies them for every column into its
+        // place in the result. (When most rows stay, compacting each column on its
+        // own thread is faster.)
+        const auto chunks = detail::rangeChunks(rows(), kMinPerThread, 64);
+        std::vector<std::vector<std::int64_t>> kept(chunks.size());
+        detail::forEachChunk(chunks, [&](size_t t, std::int64_t b, std::int64_t e) {
+            std::vector<std::int64_t> &pos = kept[t];
+            pos.resize(size_t(e - b) + 1);
+            size_t k = 0;
+            const std::uint8_t *m = rowMask.data();
+            for (std::int64_t i = b; i < e; ++i) {
+                pos[k] = i;
+                k += m[i] ? 1 : 0;
+            }
+            pos.resize(k);
+        });
+        std::vector<size_t> offset(chunks.size() + 1, 0);
+        for (size_t t = 0; t < chunks.size(); ++t) offset[t + 1] = offset[t] + kept[t].size();
+        const size_t total = offset.back();
+        std::vector<Column::Storage> storage;
+        for (const auto &c : d_->cols) storage.push_back(sizedLike(c->storage(), total));
+        std::vector<std::int64_t> labels(d_->index.isRange() ? total : 0);
+        detail::forEachChunk(chunks, [&](size_t t, std::int64_t, std::int64_t) {
+            const std::vector<std::int64_t> &pos = kept[t];
+            for (size_t j = 0; j < storage.size(); ++j)
+                gatherInto(d_->cols[j]->storage(), storage[j], pos.data(), pos.size(), offset[t]);
+            if (d_->index.isRange()) {
+                const std::int64_t start = d_->index.isDefaultRange() ? 0 : d_->index.at(0).toInt();
+                const std::int64_t step = d_->index.size() > 1 ? d_->index.at(1).toInt() - start : 1;
+                for (size_t q = 0; q < pos.size(); ++q) labels[offset[t] + q] = start + pos[q] * step;
+            }
+        });
+        DataFrame out;
+        if (d_->index.isRange()) {
+            out.d_->index = Index(Column::int64(std::move(labels)), d_->index.name());
+        } else {
+            std::vector<std::int64_t> all;
+            all.reserve(total);
+            for (const auto &pos : kept) all.insert(all.end(), pos.begin(), pos.end());
+            out.d_->index = d_->index.take(all);
+        }
+        out.d_->columns = d_->columns;
+        for (size_t j = 0; j < storage.size(); ++j)
+            out.d_->cols.push_back(std::make_shared<Column>(std::move(storage[j]), d_->cols[j]->dtype()));
+        return out;
+    }
     DataFrame out;
     out.d_->index = d_->index.filter(rowMask);
     out.d_->columns = d_->columns;

@@ -235,6 +235,17 @@ std::vector<std::int64_t> Grouping::sizes() const
     return out;
 }
 
+Grouping factorize(const Column &key, bool sort, bool dropna)
+{
+    if (!dropna) return factorize(std::vector<ColumnPtr>{std::make_shared<Column>(key)}, sort, dropna);
+    KeyCodes kc = keyCodes(key, sort);
+    Grouping g;
+    g.codes = std::move(kc.codes);
+    g.ngroups = kc.uniques->size();
+    g.keys = {kc.uniques};
+    return g;
+}
+
 Grouping factorize(const std::vector<ColumnPtr> &keys, bool sort, bool dropna)
 {
     if (keys.empty()) throw ValueError("No group keys passed!");

@@ -27,6 +27,8 @@ struct Grouping {
 // (NaN, NaT, None) belongs to no group when dropna. Category keys group by their
 // values; only categories that occur make groups.
 Grouping factorize(const std::vector<ColumnPtr> &keys, bool sort = true, bool dropna = true);
+// The same for one key column.
+Grouping factorize(const Column &key, bool sort = true, bool dropna = true);
 
 // The reductions of one column per group, as pandas' groupby computes them:
 //  - Sum: missing values skipped, an empty or all-missing group sums to 0; int64 and

@@ -172,13 +172,34 @@ std::vector<std::uint8_t> Index::maskOf(const std::vector<Scalar> &labels, std::
 
 Index Index::take(const std::vector<std::int64_t> &positions) const
 {
-    Index ix(values()->take(positions), name_);
+    if (!labels_) {
+        // The range form: the labels are computed, no array of all labels is made.
+        std::vector<std::int64_t> out(positions.size());
+        for (size_t k = 0; k < positions.size(); ++k) {
+            const std::int64_t p = positions[k];
+            if (p < 0 || p >= size_)
+                throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(p).arg(size_));
+            out[k] = start_ + p * step_;
+        }
+        return Index(Column::int64(std::move(out)), name_);
+    }
+    Index ix(labels_->take(positions), name_);
     return ix;
 }
 
 Index Index::filter(const std::vector<std::uint8_t> &keep) const
 {
-    return Index(values()->filter(keep), name_);
+    if (!labels_) {
+        const std::int64_t n = std::min<std::int64_t>(size_, std::int64_t(keep.size()));
+        std::int64_t kept = 0;
+        for (std::int64_t i = 0; i < n; ++i) kept += keep[size_t(i)] ? 1 : 0;
+        std::vector<std::int64_t> out;
+        out.reserve(size_t(kept));
+        for (std::int64_t i = 0; i < n; ++i)
+            if (keep[size_t(i)]) out.push_back(start_ + i * step_);
+        return Index(Column::int64(std::move(out)), name_);
+    }
+    return Index(labels_->filter(keep), name_);
 }
 
 Index Index::insert(std::int64_t loc, const Scalar &label) const

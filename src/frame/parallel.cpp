@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -10,39 +11,137 @@
 namespace velmora::frame::detail {
 
 namespace {
+
 std::int64_t hardwareThreads()
 {
     static const std::int64_t hw = std::max(1u, std::thread::hardware_concurrency());
     return hw;
 }
+
+thread_local bool insidePoolWorker = false;
+thread_local bool dispatchingHere = false;   // this thread is running a loop on the pool
+
+// A few threads kept for the library's parallel loops, so a loop does not pay for
+// starting threads. One loop runs on the pool at a time; a loop started while the
+// pool is busy, or from inside a pool thread, runs on its own calling thread.
+class Pool {
+public:
+    static Pool &instance()
+    {
+        static Pool pool;
+        return pool;
+    }
+
+    // Runs fn(i) for i in [0, count) on the pool and the calling thread; false when the
+    // pool cannot take the loop now (the caller then runs it itself).
+    bool run(size_t count, const std::function<void(size_t)> &fn)
+    {
+        if (insidePoolWorker || dispatchingHere || workers_.empty()) return false;
+        std::unique_lock<std::mutex> dispatch(dispatch_, std::try_to_lock);
+        if (!dispatch.owns_lock()) return false;
+        struct Mark {
+            Mark() { dispatchingHere = true; }
+            ~Mark() { dispatchingHere = false; }
+        } mark;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            job_ = &fn;
+            count_ = count;
+            next_ = 0;
+            error_ = nullptr;
+            ++generation_;
+        }
+        cv_.notify_all();
+        work(fn, count);
+        std::unique_lock<std::mutex> lock(m_);
+        done_.wait(lock, [&] { return active_ == 0; });
+        job_ = nullptr;
+        const std::exception_ptr error = error_;
+        lock.unlock();
+        if (error) std::rethrow_exception(error);
+        return true;
+    }
+
+private:
+    Pool()
+    {
+        const std::int64_t n = std::min<std::int64_t>(hardwareThreads(), 8) - 1;
+        for (std::int64_t t = 0; t < n; ++t) workers_.emplace_back([this] { loop(); });
+    }
+
+    ~Pool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        for (auto &w : workers_) w.join();
+    }
+
+    void work(const std::function<void(size_t)> &fn, size_t count)
+    {
+        for (size_t i = next_++; i < count; i = next_++) {
+            try {
+                fn(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(errorMutex_);
+                if (!error_) error_ = std::current_exception();
+            }
+        }
+    }
+
+    void loop()
+    {
+        insidePoolWorker = true;
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(m_);
+        while (true) {
+            cv_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            if (!job_) continue;
+            const std::function<void(size_t)> *job = job_;
+            const size_t count = count_;
+            ++active_;
+            lock.unlock();
+            work(*job, count);
+            lock.lock();
+            if (--active_ == 0) done_.notify_all();
+        }
+    }
+
+    std::mutex dispatch_;
+    std::mutex m_;
+    std::mutex errorMutex_;
+    std::condition_variable cv_, done_;
+    const std::function<void(size_t)> *job_ = nullptr;
+    size_t count_ = 0;
+    std::atomic<size_t> next_{0};
+    int active_ = 0;
+    std::uint64_t generation_ = 0;
+    std::exception_ptr error_;
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+};
+
+// fn(i) for i in [0, count), on the pool when it is free, else one after the other.
+void runParallel(size_t count, const std::function<void(size_t)> &fn)
+{
+    if (count > 1 && Pool::instance().run(count, fn)) return;
+    for (size_t i = 0; i < count; ++i) fn(i);
+}
+
 } // namespace
 
 void forEachColumn(std::int64_t n, std::int64_t rows, const std::function<void(std::int64_t)> &fn)
 {
     constexpr std::int64_t kMinCells = std::int64_t(1) << 19;
-    const std::int64_t threads = std::min<std::int64_t>({n, hardwareThreads(), 8});
-    if (threads < 2 || n * rows < kMinCells) {
+    if (n < 2 || n * rows < kMinCells) {
         for (std::int64_t j = 0; j < n; ++j) fn(j);
         return;
     }
-    std::atomic<std::int64_t> next{0};
-    std::exception_ptr error;
-    std::mutex errorMutex;
-    auto work = [&] {
-        for (std::int64_t j = next++; j < n; j = next++) {
-            try {
-                fn(j);
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(errorMutex);
-                if (!error) error = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (std::int64_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (auto &t : pool) t.join();
-    if (error) std::rethrow_exception(error);
+    runParallel(size_t(n), [&](size_t j) { fn(std::int64_t(j)); });
 }
 
 int rangeThreads(std::int64_t n, std::int64_t minPerThread)
@@ -51,33 +150,29 @@ int rangeThreads(std::int64_t n, std::int64_t minPerThread)
     return int(std::clamp<std::int64_t>(n / minPerThread, 1, std::min<std::int64_t>(hardwareThreads(), 8)));
 }
 
-void forEachRange(std::int64_t n, std::int64_t minPerThread, std::int64_t align,
-                  const std::function<void(std::int64_t, std::int64_t)> &fn)
+std::vector<std::pair<std::int64_t, std::int64_t>> rangeChunks(std::int64_t n, std::int64_t minPerThread,
+                                                               std::int64_t align)
 {
-    if (n <= 0) return;
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    if (n <= 0) return out;
     const std::int64_t threads = rangeThreads(n, minPerThread);
-    if (threads < 2) {
-        fn(0, n);
-        return;
-    }
     if (align < 1) align = 1;
     std::int64_t chunk = (n + threads - 1) / threads;
     chunk = (chunk + align - 1) / align * align;
-    std::exception_ptr error;
-    std::mutex errorMutex;
-    auto work = [&](std::int64_t b, std::int64_t e) {
-        try {
-            fn(b, e);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(errorMutex);
-            if (!error) error = std::current_exception();
-        }
-    };
-    std::vector<std::thread> pool;
-    for (std::int64_t b = chunk; b < n; b += chunk) pool.emplace_back(work, b, std::min(n, b + chunk));
-    work(0, std::min(n, chunk));
-    for (auto &t : pool) t.join();
-    if (error) std::rethrow_exception(error);
+    for (std::int64_t b = 0; b < n; b += chunk) out.emplace_back(b, std::min(n, b + chunk));
+    return out;
+}
+
+void forEachChunk(const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks,
+                  const std::function<void(size_t, std::int64_t, std::int64_t)> &fn)
+{
+    runParallel(chunks.size(), [&](size_t t) { fn(t, chunks[t].first, chunks[t].second); });
+}
+
+void forEachRange(std::int64_t n, std::int64_t minPerThread, std::int64_t align,
+                  const std::function<void(std::int64_t, std::int64_t)> &fn)
+{
+    forEachChunk(rangeChunks(n, minPerThread, align), [&](size_t, std::int64_t b, std::int64_t e) { fn(b, e); });
 }
 
 } // namespace velmora::frame::detail

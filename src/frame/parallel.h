@@ -1,13 +1,18 @@
 #pragma once
 // Column-parallel and row-parallel loops for large frames (internal to the frame library).
+// They run on a small pool of threads kept for the purpose (at most 8 with the calling
+// thread); a loop started while another runs, or from inside one, runs on its own
+// calling thread instead, so loops never wait on each other.
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace velmora::frame::detail {
 
 // Runs fn(j) for every j in [0, n). When the work (n columns of `rows` cells) is large,
-// the columns are spread over a few threads; the first exception thrown is rethrown
-// on the calling thread after all threads have finished.
+// the columns are spread over the threads; the first exception thrown is rethrown on
+// the calling thread after all of them have finished.
 void forEachColumn(std::int64_t n, std::int64_t rows, const std::function<void(std::int64_t)> &fn);
 
 // Runs fn(begin, end) over consecutive ranges covering [0, n). Ranges hold at least
@@ -19,5 +24,11 @@ void forEachRange(std::int64_t n, std::int64_t minPerThread, std::int64_t align,
 
 // The number of threads forEachRange would use for n rows.
 int rangeThreads(std::int64_t n, std::int64_t minPerThread);
+// The ranges forEachRange runs, and running fn(chunk number, begin, end) over given
+// ranges, one thread each (the first on the calling thread).
+std::vector<std::pair<std::int64_t, std::int64_t>> rangeChunks(std::int64_t n, std::int64_t minPerThread,
+                                                               std::int64_t align);
+void forEachChunk(const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks,
+                  const std::function<void(size_t, std::int64_t, std::int64_t)> &fn);
 
 } // namespace velmora::frame::detail

@@ -1,6 +1,7 @@
 #include "frame/reshape.h"
 
 #include "core/errors.h"
+#include "frame/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,8 +177,61 @@ ValueCounts value_counts(const Column &column)
         std::vector<std::int32_t> codes(counts.size());
         std::iota(codes.begin(), codes.end(), 0);
         values = Column::category(std::move(codes), cs.categories);
+    } else if (column.dtype() == DType::Int64 && column.size() > 0) {
+        // Integers over a dense range: one counting pass that also notes the order in
+        // which values first appear.
+        const auto &v = column.i64();
+        i64 lo = v.front(), hi = v.front();
+        for (i64 x : v) {   // a plain loop vectorises, minmax_element does not
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        const std::uint64_t span = std::uint64_t(hi) - std::uint64_t(lo);
+        if (span < std::uint64_t(4 * v.size() + 1024)) {
+            // Each chunk of rows counts into its own table (chunks only for a small
+            // range of values, so that the tables stay small); the tables are then
+            // added up, and the order of first appearance is the chunks' in turn.
+            const std::uint64_t base = std::uint64_t(lo);
+            const size_t width = size_t(span) + 1;
+            const auto chunks = span < (1u << 16) ? detail::rangeChunks(i64(v.size()), i64(1) << 16, 1)
+                                                  : std::vector<std::pair<i64, i64>>{{0, i64(v.size())}};
+            std::vector<std::vector<i64>> tables(chunks.size()), seen(chunks.size());
+            detail::forEachChunk(chunks, [&](size_t t, i64 b, i64 e) {
+                std::vector<i64> table(width, 0);
+                std::vector<i64> first;
+                i64 *__restrict cnt = table.data();
+                const i64 *__restrict x = v.data();
+                for (i64 i = b; i < e; ++i) {
+                    if (cnt[std::uint64_t(x[i]) - base]++ == 0) {
+                        first.push_back(x[i]);
+                        cnt = table.data();
+                    }
+                }
+                tables[t] = std::move(table);
+                seen[t] = std::move(first);
+            });
+            std::vector<i64> &total = tables.front();
+            for (size_t t = 1; t < tables.size(); ++t)
+                for (size_t k = 0; k < width; ++k) total[k] += tables[t][k];
+            std::vector<std::uint8_t> listed(width, 0);
+            std::vector<i64> order;
+            for (const auto &s : seen)
+                for (i64 x : s) {
+                    const size_t k = size_t(std::uint64_t(x) - base);
+                    if (!listed[k]) {
+                        listed[k] = 1;
+                        order.push_back(x);
+                    }
+                }
+            for (i64 x : order) counts.push_back(total[size_t(std::uint64_t(x) - base)]);
+            values = Column::int64(std::move(order));
+        } else {
+            const Grouping g = factorize(column, false, true);
+            counts = g.sizes();
+            values = g.keys.front();
+        }
     } else {
-        const Grouping g = factorize({std::make_shared<Column>(column)}, false, true);
+        const Grouping g = factorize(column, false, true);
         counts = g.sizes();
         values = g.keys.front();
     }
