@@ -19,7 +19,7 @@ namespace velmora::plot {
 // ---------------------------------------------------------------------------
 // Spine
 
-Spine::Spine(Axes *ax, const QString &side) : Patch(nullptr), ax_(ax), side_(side)
+Spine::Spine(Axes *ax, const QString &side) : Patch(&ax->rc()), ax_(ax), side_(side)
 {
     axes_ = ax;
     figure_ = ax->get_figure();
@@ -264,7 +264,7 @@ void Axes::init(const Record &kwargs)
     for (auto &s : spineObjs_)
         s->attach();
     facecolor_ = r.get(QStringLiteral("axes.facecolor"));
-    patch_ = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, nullptr);
+    patch_ = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, &r);
     patch_->set_figure(figure_);
     patch_->set_axes(this);
     patch_->set_transform(transAxes_);
@@ -278,7 +278,7 @@ void Axes::init(const Record &kwargs)
     cycle_ = r.color_cycle();
     titleOffset_ = r.number(QStringLiteral("axes.titlepad"));
     auto mkTitle = [&](double x, const char *ha) {
-        auto t = std::make_unique<Text>(x, 1.0, QString(), nullptr);
+        auto t = std::make_unique<Text>(x, 1.0, QString(), &r);
         t->set_figure(figure_);
         t->set_axes(this);
         t->set_fontsize(r.get(QStringLiteral("axes.titlesize")));

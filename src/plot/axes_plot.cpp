@@ -180,7 +180,7 @@ Line2D *Axes::plot(const std::vector<double> &x, const std::vector<double> &y, c
     if (!kw.contains(QStringLiteral("color")) || kw.value(QStringLiteral("color")).isNull())
         kw.insert(QStringLiteral("color"), next_color());
     Value transform = kw.take(QStringLiteral("transform"));
-    auto line = std::make_unique<Line2D>(x, y, nullptr);
+    auto line = std::make_unique<Line2D>(x, y, &rc());
     line->set_figure(figure_);
     line->set_axes(this);
     if (!transform.isNull())
@@ -302,7 +302,7 @@ PathCollection *Axes::scatter(const std::vector<double> &x, const std::vector<do
     std::vector<Point> offsets(n);
     for (size_t i = 0; i < n; ++i)
         offsets[i] = {x[i], y[i]};
-    auto col = std::make_unique<PathCollection>(std::vector<Path>{path}, s, nullptr);
+    auto col = std::make_unique<PathCollection>(std::vector<Path>{path}, s, &rc());
     col->set_figure(figure_);
     col->set_axes(this);
     col->set_offsets(offsets);
@@ -426,7 +426,7 @@ static BarContainer *barImpl(Axes *ax, const std::vector<double> &x, const std::
         }
         lefts[i] = l;
         bottoms[i] = b;
-        auto r = std::make_unique<Rectangle>(Point{l, b}, w, h, 0.0, nullptr);
+        auto r = std::make_unique<Rectangle>(Point{l, b}, w, h, 0.0, &ax->rc());
         r->set_figure(ax->get_figure());
         r->set_axes(ax);
         r->set_facecolor(colors.empty() ? Value(QStringLiteral("none")) : Value(List{colors[i % colors.size()].r, colors[i % colors.size()].g, colors[i % colors.size()].b, colors[i % colors.size()].a}));
@@ -648,7 +648,7 @@ ErrorbarContainer *Axes::errorbar(const std::vector<double> &x, const std::vecto
             }
         if (!ci.empty() && capsize > 0) {
             for (const std::vector<double> *lh : {&clo, &chi}) {
-                auto line = std::make_unique<Line2D>(d.isX ? *lh : ci, d.isX ? ci : *lh, nullptr);
+                auto line = std::make_unique<Line2D>(d.isX ? *lh : ci, d.isX ? ci : *lh, &rc());
                 line->set_figure(figure_);
                 line->set_axes(this);
                 Record cs = capStyle;
@@ -673,7 +673,7 @@ ErrorbarContainer *Axes::errorbar(const std::vector<double> &x, const std::vecto
                 continue;
             const bool inverted = d.isX ? xaxis_inverted() : yaxis_inverted();
             const int lomarker = d.isX ? 9 : 10, himarker = d.isX ? 8 : 11;   // CARETRIGHTBASE/LEFTBASE, UPBASE/DOWNBASE
-            auto line = std::make_unique<Line2D>(lx, ly, nullptr);
+            auto line = std::make_unique<Line2D>(lx, ly, &rc());
             line->set_figure(figure_);
             line->set_axes(this);
             Record cs = capStyle;
@@ -706,7 +706,7 @@ static LineCollection *linesImpl(Axes *ax, bool vertical, const std::vector<doub
     for (size_t i = 0; i < n; ++i)
         segs.push_back(vertical ? std::vector<Point>{{pos[i], a[i]}, {pos[i], b[i]}}
                                 : std::vector<Point>{{a[i], pos[i]}, {b[i], pos[i]}});
-    auto lc = std::make_unique<LineCollection>(segs, nullptr);
+    auto lc = std::make_unique<LineCollection>(segs, &ax->rc());
     lc->set_figure(ax->get_figure());
     lc->set_axes(ax);
     Value colors = kw.take(QStringLiteral("colors"));
@@ -831,7 +831,7 @@ static PolyCollection *fillBetweenImpl(Axes *ax, bool alongX, const std::vector<
                 std::swap(p.x, p.y);
         polys.push_back(std::move(pts));
     }
-    auto pc = std::make_unique<PolyCollection>(polys, true, nullptr);
+    auto pc = std::make_unique<PolyCollection>(polys, true, &ax->rc());
     pc->set_figure(ax->get_figure());
     pc->set_axes(ax);
     pc->set(kw);
@@ -1374,7 +1374,7 @@ std::vector<Polygon *> Axes::fill(const std::vector<double> &x, const std::vecto
     std::vector<Point> pts(x.size());
     for (size_t i = 0; i < x.size(); ++i)
         pts[i] = {x[i], y[i]};
-    auto p = std::make_unique<Polygon>(pts, closed, nullptr);
+    auto p = std::make_unique<Polygon>(pts, closed, &rc());
     p->set_figure(figure_);
     p->set_axes(this);
     p->set_facecolor(facecolor);
@@ -1441,7 +1441,7 @@ std::vector<Wedge *> Axes::pie(const std::vector<double> &xIn, const Record &kwa
         cx += explode[i] * std::cos(thetam);
         cy += explode[i] * std::sin(thetam);
         auto w = std::make_unique<Wedge>(Point{cx, cy}, radius, 360.0 * std::min(theta1, theta2), 360.0 * std::max(theta1, theta2),
-                                         std::nullopt, nullptr);
+                                         std::nullopt, &rc());
         w->set_figure(figure_);
         w->set_axes(this);
         w->set_facecolor(colors.isEmpty() ? next_patch_color() : colors[int(i % size_t(colors.size()))]);
@@ -1497,7 +1497,7 @@ Text *Axes::text(double x, double y, const QString &s, const Record &kwargsIn)
     Record fontdict = kw.value(QStringLiteral("fontdict")).isRecord() ? kw.value(QStringLiteral("fontdict")).toRecord() : Record();
     kw.remove(QStringLiteral("fontdict"));
     const Value transform = kw.take(QStringLiteral("transform"));
-    auto t = std::make_unique<Text>(x, y, s, nullptr);
+    auto t = std::make_unique<Text>(x, y, s, &rc());
     t->set_figure(figure_);
     t->set_axes(this);
     t->set_va(QStringLiteral("baseline"));
@@ -1525,7 +1525,7 @@ Annotation *Axes::annotate(const QString &s, Point xy, std::optional<Point> xyte
             xytext = Point{a[0], a[1]};
     }
     auto a = std::make_unique<Annotation>(s, xy, xytext, xycoords, tc.isNull() ? QString() : tc.asString(),
-                                          arrowprops.isRecord() ? arrowprops.toRecord() : Record(), arrowprops.isRecord(), nullptr);
+                                          arrowprops.isRecord() ? arrowprops.toRecord() : Record(), arrowprops.isRecord(), &rc());
     a->set_figure(figure_);
     a->set_axes(this);
     if (!clip.isNull())
@@ -1551,7 +1551,7 @@ Line2D *Axes::axhline(double y, double xmin, double xmax, const Record &kwargs)
         throw ValueError(QStringLiteral("'transform' is not allowed as a keyword argument; axhline generates its own transform."));
     const auto [ymin, ymax] = get_ybound();
     const bool scaley = y < ymin || y > ymax;
-    auto l = std::make_unique<Line2D>(std::vector<double>{xmin, xmax}, std::vector<double>{y, y}, nullptr);
+    auto l = std::make_unique<Line2D>(std::vector<double>{xmin, xmax}, std::vector<double>{y, y}, &rc());
     l->set_figure(figure_);
     l->set_axes(this);
     l->set_transform(get_yaxis_transform());
@@ -1569,7 +1569,7 @@ Line2D *Axes::axvline(double x, double ymin, double ymax, const Record &kwargs)
         throw ValueError(QStringLiteral("'transform' is not allowed as a keyword argument; axvline generates its own transform."));
     const auto [xmin, xmax] = get_xbound();
     const bool scalex = x < xmin || x > xmax;
-    auto l = std::make_unique<Line2D>(std::vector<double>{x, x}, std::vector<double>{ymin, ymax}, nullptr);
+    auto l = std::make_unique<Line2D>(std::vector<double>{x, x}, std::vector<double>{ymin, ymax}, &rc());
     l->set_figure(figure_);
     l->set_axes(this);
     l->set_transform(get_xaxis_transform());
@@ -1588,7 +1588,7 @@ namespace {
 class AxLine : public Line2D {
 public:
     AxLine(Axes *ax, Point xy1, std::optional<Point> xy2, std::optional<double> slope)
-        : Line2D({xy1.x, xy2 ? xy2->x : xy1.x}, {xy1.y, xy2 ? xy2->y : xy1.y}, nullptr), ax_(ax), p1_(xy1), p2_(xy2),
+        : Line2D({xy1.x, xy2 ? xy2->x : xy1.x}, {xy1.y, xy2 ? xy2->y : xy1.y}, &ax->rc()), ax_(ax), p1_(xy1), p2_(xy2),
           slope_(slope)
     {
     }
@@ -1703,7 +1703,7 @@ Line2D *Axes::axline(Point xy1, std::optional<Point> xy2, std::optional<double> 
 
 Polygon *Axes::axhspan(double ymin, double ymax, double xmin, double xmax, const Record &kwargs)
 {
-    auto p = std::make_unique<Polygon>(std::vector<Point>{{xmin, ymin}, {xmin, ymax}, {xmax, ymax}, {xmax, ymin}}, true, nullptr);
+    auto p = std::make_unique<Polygon>(std::vector<Point>{{xmin, ymin}, {xmin, ymax}, {xmax, ymax}, {xmax, ymin}}, true, &rc());
     p->set_figure(figure_);
     p->set_axes(this);
     p->set_transform(get_yaxis_transform());
@@ -1716,7 +1716,7 @@ Polygon *Axes::axhspan(double ymin, double ymax, double xmin, double xmax, const
 
 Polygon *Axes::axvspan(double xmin, double xmax, double ymin, double ymax, const Record &kwargs)
 {
-    auto p = std::make_unique<Polygon>(std::vector<Point>{{xmin, ymin}, {xmin, ymax}, {xmax, ymax}, {xmax, ymin}}, true, nullptr);
+    auto p = std::make_unique<Polygon>(std::vector<Point>{{xmin, ymin}, {xmin, ymax}, {xmax, ymax}, {xmax, ymin}}, true, &rc());
     p->set_figure(figure_);
     p->set_axes(this);
     p->set_transform(get_xaxis_transform());

@@ -30,7 +30,7 @@ Figure::Figure(const Record &kwargs, const RcParams &rc) : Artist(nullptr), rcPa
         throw ValueError(QStringLiteral("dpi must be positive"));
     transFigure_ = bbox_transform_to([this]() { return bbox(); });
     dpiScaleTrans_ = dynamic_affine([this]() { return Affine2D().scale(dpi_); });
-    patch_ = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, nullptr);
+    patch_ = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, &rcParams_);
     patch_->set_figure(this);
     patch_->set_transform(transFigure_);
     patch_->set_facecolor(kwargs.value(QStringLiteral("facecolor"), rcParams_.get(QStringLiteral("figure.facecolor"))));
@@ -565,7 +565,7 @@ Text *Figure::make_suptext(std::unique_ptr<Text> &slot, const QString &t, const 
     }
     // A font dictionary applies first; the keywords override it.
     const Value fontdict = kw.take(QStringLiteral("fontdict"));
-    auto text = std::make_unique<Text>(x, y, t, nullptr);
+    auto text = std::make_unique<Text>(x, y, t, &rcParams_);
     text->set_figure(this);
     text->set_transform(transFigure_);
     if (fontdict.isRecord())
@@ -597,7 +597,7 @@ Text *Figure::text(double x, double y, const QString &s, const Record &kwargsIn)
     Record kw = kwargsIn;
     const Value fontdict = kw.take(QStringLiteral("fontdict"));
     const Value transform = kw.take(QStringLiteral("transform"));
-    auto t = std::make_unique<Text>(x, y, s, nullptr);
+    auto t = std::make_unique<Text>(x, y, s, &rcParams_);
     t->set_figure(this);
     TransformPtr tr = transFigure_;
     if (!transform.isNull()) {

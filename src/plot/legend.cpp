@@ -194,7 +194,7 @@ Legend::Legend(Axes *parent, Figure *fig, std::vector<LegendHandle> handles, QSt
     frame_ = std::make_unique<FancyBboxPatch>(Point{0, 0}, 1, 1,
                                               fancybox.truthy() ? QStringLiteral("round,pad=0,rounding_size=0.2")
                                                                 : QStringLiteral("square,pad=0"),
-                                              prop_.size, nullptr);
+                                              prop_.size, &r);
     frame_->set_figure(fig);
     frame_->set_facecolor(facecolor);
     frame_->set_edgecolor(edgecolor);
@@ -212,7 +212,7 @@ Legend::Legend(Axes *parent, Figure *fig, std::vector<LegendHandle> handles, QSt
     for (size_t i = 0; i < n; ++i) {
         Entry e;
         e.handle = handles_[i];
-        e.text = std::make_unique<Text>(0, 0, labels[int(i)], nullptr);
+        e.text = std::make_unique<Text>(0, 0, labels[int(i)], &r);
         e.text->set_figure(fig);
         e.text->set_fontproperties(prop_);
         e.text->set_va(QStringLiteral("baseline"));
@@ -267,7 +267,7 @@ Legend::Legend(Axes *parent, Figure *fig, std::vector<LegendHandle> handles, QSt
         }
     }
     // Title
-    title_ = std::make_unique<Text>(0, 0, QString(), nullptr);
+    title_ = std::make_unique<Text>(0, 0, QString(), &r);
     title_->set_figure(fig);
     title_->set_transform(identity_transform());
     title_->set_va(QStringLiteral("baseline"));

@@ -316,20 +316,36 @@ void Line2D::draw_markers_at(Renderer &r, const double *xs, const double *ys, si
     const double w = r.points_to_pixels(ms_ * sizeScale);
 
     if (!marker_.mathtext().isEmpty()) {
-        // Math-text marker: the text centred on each point, about the marker size.
+        // Math-text marker: the glyph outlines, centred, their larger ink side as
+        // long as the marker size, filled with the face colour and edged.
         FontProperties fp = FontProperties::from_rc(rc());
-        fp.size = ms_ * sizeScale;
-        const LineMetrics m = text_line_metrics(marker_.mathtext(), fp, rc(), r.dpi());
-        const double shiftx = 1.0 - std::min(m.layout.ink_x0, 0.0);
-        const double cx = (m.layout.ink_x0 + m.layout.ink_x1) / 2 + shiftx;
-        const double cy = (m.layout.ink_y0 + m.layout.ink_y1) / 2;
-        const QColor col = fc.a > 0 ? fc.toQColor() : ec.toQColor();
-        for (size_t i = 0; i < n; ++i) {
-            if (!std::isfinite(xs[i]) || !std::isfinite(ys[i]))
-                continue;
-            for (const MathGlyph &g : m.layout.glyphs)
-                r.draw_text(g.text, g.font, col, xs[i] + g.x + shiftx - cx, ys[i] + g.y - cy, 0, gc);
+        fp.size = 72.0;
+        const LineMetrics m = text_line_metrics(marker_.mathtext(), fp, rc(), 72.0);
+        QPainterPath qp;
+        for (const MathGlyph &g : m.layout.glyphs)
+            qp.addPath(text_path(g.text, g.font, QPointF(g.x, -g.y)));
+        const QRectF br = qp.boundingRect();
+        const double maxDim = std::max(br.width(), br.height());
+        if (maxDim <= 0)
+            return;
+        QTransform qt;
+        qt.scale(w / maxDim, -w / maxDim);
+        qt.translate(-br.center().x(), -br.center().y());
+        std::vector<Point> v;
+        std::vector<uint8_t> codes;
+        for (const QPolygonF &poly : qt.map(qp).toSubpathPolygons()) {
+            for (int i = 0; i < poly.size(); ++i) {
+                v.push_back({poly[i].x(), poly[i].y()});
+                codes.push_back(i == 0 ? Path::MOVETO : Path::LINETO);
+            }
+            if (!poly.isEmpty()) {
+                v.push_back(v.back());
+                codes.push_back(Path::CLOSEPOLY);
+            }
         }
+        const Path mp(std::move(v), std::move(codes));
+        const QColor face = fc.toQColor();
+        r.draw_markers(mp, gc, fc.a > 0 ? &face : nullptr, xs, ys, n);
         return;
     }
 

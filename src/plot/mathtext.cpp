@@ -427,14 +427,20 @@ private:
             return nucleus;
         const double xh = xHeight(st);
         const double rule = ruleThickness(st);
-        const double lcHeight = nucleus.h;
+        const double lcHeight = nucleus.glyphs.empty() ? 0.0 : nucleus.h;
         double superkern = kDelta * xh, subkern = kDelta * xh;
         if (nucleus.slanted) {
             superkern += kDelta * xh;
             superkern += kDeltaSlanted * (lcHeight - xh * 2.0 / 3.0);
             subkern = 0;
         }
-        const bool drop = !nucleus.single_char;   // groups drop their scripts relative to their box
+        // Integrals carry their scripts relative to their own box ("dropsub").
+        bool drop = false;
+        if (nucleus.single_char && nucleus.glyphs.size() == 1) {
+            const QString gt = nucleus.glyphs.front().text;
+            const QChar g = gt.isEmpty() ? QChar() : gt[0];
+            drop = g == QChar(0x222b) || g == QChar(0x222e) || g == QChar(0x222c);
+        }
         Box out = nucleus;
         const double base = out.w;
         if (!sup) {

@@ -730,6 +730,8 @@ FancyArrowPatch::FancyArrowPatch(Point a, Point b, const QString &arrowstyle, co
     : Patch(rc), posA_(a), posB_(b), style_(ArrowStyle::parse(arrowstyle)), conn_(ConnectionStyle::parse(connectionstyle)),
       mutation_scale_(ms)
 {
+    // Arrows have an edge unless told otherwise.
+    edge_default_ = true;
     join_ = Qt::RoundJoin;
     cap_ = Qt::RoundCap;
 }

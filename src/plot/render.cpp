@@ -84,8 +84,47 @@ void Renderer::apply_clip(const GraphicsContext &gc)
     clipRect_ = gc.clip_rect ? *gc.clip_rect : Bbox();
 }
 
-void Renderer::draw_path(const QPainterPath &qpath, const GraphicsContext &gc, const QColor *fill)
+namespace {
+
+// Pixel snapping of rectilinear paths (raster output), as Agg's snapping does:
+// vertices go to pixel corners, or pixel centres for odd stroke widths, so that
+// bars tile without seams and thin axis-parallel lines stay crisp.
+bool snapRectilinear(QPainterPath &p, double strokePx)
 {
+    const int n = p.elementCount();
+    if (n < 2 || n > 4096)
+        return false;
+    QPointF prev;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = p.elementAt(i);
+        if (e.type == QPainterPath::CurveToElement || e.type == QPainterPath::CurveToDataElement)
+            return false;
+        if (e.type == QPainterPath::LineToElement) {
+            if (std::fabs(e.x - prev.x()) > 1e-4 && std::fabs(e.y - prev.y()) > 1e-4)
+                return false;
+        }
+        prev = QPointF(e.x, e.y);
+    }
+    const double sv = (int(std::lround(strokePx)) % 2) ? 0.5 : 0.0;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = p.elementAt(i);
+        p.setElementPositionAt(i, std::floor(e.x + 0.5) + sv, std::floor(e.y + 0.5) + sv);
+    }
+    return true;
+}
+
+} // namespace
+
+void Renderer::draw_path(const QPainterPath &qpathIn, const GraphicsContext &gc, const QColor *fill)
+{
+    QPainterPath snapped;
+    const QPainterPath *use = &qpathIn;
+    if (kind_ == OutputKind::Raster && gc.snap) {
+        snapped = qpathIn;
+        if (snapRectilinear(snapped, points_to_pixels(gc.linewidth)))
+            use = &snapped;
+    }
+    const QPainterPath &qpath = *use;
     apply_clip(gc);
     p_.setRenderHint(QPainter::Antialiasing, gc.antialiased);
     const bool doFill = fill && fill->alpha() > 0;
@@ -391,6 +430,22 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const G
     // Dashed lines keep every vertex so that the dash pattern runs on.
     const double thr = (n > 64 && gc.dashes.empty()) ? simplify_ : 0.0;
     simplify_polyline(x, y, n, thr, pts, starts, height_, &cull);
+    if (kind_ == OutputKind::Raster && gc.snap && pts.size() <= 4096) {
+        bool rect = true;
+        for (size_t s = 0; s < starts.size() && rect; ++s) {
+            const size_t b = size_t(starts[s]), e = s + 1 < starts.size() ? size_t(starts[s + 1]) : pts.size();
+            for (size_t i = b + 1; i < e; ++i)
+                if (std::fabs(pts[i].x() - pts[i - 1].x()) > 1e-4 && std::fabs(pts[i].y() - pts[i - 1].y()) > 1e-4) {
+                    rect = false;
+                    break;
+                }
+        }
+        if (rect) {
+            const double sv = (int(std::lround(lw)) % 2) ? 0.5 : 0.0;
+            for (QPointF &q : pts)
+                q = QPointF(std::floor(q.x() + 0.5) + sv, std::floor(q.y() + 0.5) + sv);
+        }
+    }
     p_.setPen(pen);
     p_.setBrush(Qt::NoBrush);
     for (size_t s = 0; s < starts.size(); ++s) {
@@ -441,10 +496,12 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
             {
                 QPainter sp(&sprite);
                 sp.setRenderHint(QPainter::Antialiasing, gc.antialiased);
-                sp.translate(half, half);
+                QPainterPath local = mp.translated(half, half);
+                if (gc.snap)
+                    snapRectilinear(local, pen.style() == Qt::NoPen ? 0.0 : pen.widthF());
                 sp.setPen(pen);
                 sp.setBrush(doFill ? QBrush(*fill) : QBrush(Qt::NoBrush));
-                sp.drawPath(mp);
+                sp.drawPath(local);
             }
             if (sprites_.size() > 4096)
                 sprites_.clear();

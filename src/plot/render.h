@@ -43,7 +43,8 @@ struct GraphicsContext {
     QString hatch;
     QColor hatch_color = Qt::black;
     double hatch_linewidth = 1.0;
-    bool snap = false;
+    // Snap rectilinear shapes to the pixel grid (raster output).
+    bool snap = true;
 };
 
 class Renderer {
