@@ -476,7 +476,24 @@ private:
         return add(std::move(n));
     }
 
-    int expr() { return orExpr(); }
+    // Nesting (parentheses, lists, calls, unary operators) is limited, as Python limits
+    // it, so that no text can exhaust the stack.
+    static constexpr int kMaxNesting = 200;
+    struct Nest {
+        Nest(Parser &p, qsizetype pos) : p_(p)
+        {
+            if (++p_.depth_ > kMaxNesting)
+                p_.fail(Reason::Syntax, QStringLiteral("the expression is nested too deeply"), pos);
+        }
+        ~Nest() { --p_.depth_; }
+        Parser &p_;
+    };
+
+    int expr()
+    {
+        Nest nest(*this, tok().pos);
+        return orExpr();
+    }
 
     int orExpr()
     {
@@ -503,6 +520,7 @@ private:
     int notExpr()
     {
         if (isWord(tok(), "not")) {
+            Nest nest(*this, tok().pos);
             Node n;
             n.op = Op::Not;
             n.pos = tok().pos;
@@ -577,6 +595,7 @@ private:
     {
         const Token &t = tok();
         if (isPunct(t, "-") || isPunct(t, "+") || isPunct(t, "~")) {
+            Nest nest(*this, t.pos);
             Node n;
             n.op = isPunct(t, "-") ? Op::Neg : isPunct(t, "+") ? Op::Pos : Op::Not;
             n.pos = t.pos;
@@ -592,6 +611,7 @@ private:
         const int base = atomExpr();
         if (isPunct(tok(), "**")) {
             const qsizetype pos = tok().pos;
+            Nest nest(*this, pos);
             ++i_;
             return binary(Op::Pow, pos, base, factor());
         }
@@ -762,7 +782,24 @@ private:
     std::vector<Node> &nodes_;
     QStringList &names_;
     bool namesSeen_ = false;
+    int depth_ = 0;
 };
+
+// The depth of a statement's tree (without recursion): long chains such as
+// A + A + ... + A are parsed by loops but make deep trees, which the evaluation walks
+// recursively; they are refused beyond a limit.
+int treeDepth(const std::vector<Node> &nodes, int root)
+{
+    int deepest = 0;
+    std::vector<std::pair<int, int>> stack{{root, 1}};
+    while (!stack.empty()) {
+        const auto [id, depth] = stack.back();
+        stack.pop_back();
+        deepest = std::max(deepest, depth);
+        for (int k : nodes[size_t(id)].kids) stack.emplace_back(k, depth + 1);
+    }
+    return deepest;
+}
 
 // ---- typed plan --------------------------------------------------------------------
 
@@ -1494,7 +1531,7 @@ public:
         prepass(root);
         const size_t es = vkSize(t_[size_t(root)].vk);
         detail::forEachRange(n_, std::int64_t(1) << 16, kBlock, [&](i64 b, i64 e) {
-            Blocks blocks(t_.size());
+            Blocks blocks;
             for (i64 s = b; s < e; s += kBlock) {
                 const i64 len = std::min(kBlock, e - s);
                 run(root, s, len, static_cast<char *>(out) + size_t(s) * es, blocks);
@@ -1503,14 +1540,28 @@ public:
     }
 
 private:
+    // Scratch blocks of one thread: a block is taken for a node's result and given back
+    // once its parent has used it, so a long expression needs only a few blocks.
     struct Blocks {
-        explicit Blocks(size_t nodes) : buf(nodes) {}
-        std::vector<std::vector<double>> buf;
-        void *at(int id)
+        std::vector<std::unique_ptr<double[]>> all;
+        std::vector<double *> spare;
+        void *acquire()
         {
-            auto &b = buf[size_t(id)];
-            if (b.empty()) b.resize(size_t(kBlock));
-            return b.data();
+            if (spare.empty()) {
+                all.emplace_back(new double[size_t(kBlock)]);
+                return all.back().get();
+            }
+            double *p = spare.back();
+            spare.pop_back();
+            return p;
+        }
+        void release(const void *p)
+        {
+            for (const auto &b : all)
+                if (b.get() == p) {
+                    spare.push_back(b.get());
+                    return;
+                }
         }
     };
 
@@ -1578,48 +1629,53 @@ private:
             }
             return p;
         }
-        void *out = dst ? dst : blocks.at(id);
+        // Operands first, then the result block; the operands' blocks are given back
+        // after use.
+        const void *a = nullptr, *b = nullptr;
         switch (x.kind) {
-        case TNode::Fill: std::memset(out, x.fillValue ? 1 : 0, size_t(len)); break;
-        case TNode::Cast: {
-            const TNode &src = t_[size_t(x.a)];
-            const void *s = run(x.a, start, len, nullptr, blocks);
-            castBlock(src.vk, x.vk, s, out, len);
-            break;
-        }
+        case TNode::Cast:
+        case TNode::Not:
+        case TNode::Neg: a = run(x.a, start, len, nullptr, blocks); break;
         case TNode::Bin:
         case TNode::Cmp:
-        case TNode::Func: {
-            const void *a = x.shape == SV ? nullptr : run(x.a, start, len, nullptr, blocks);
-            const void *b = (x.kind == TNode::Func && x.fn != FArctan2) || x.shape == VS ? nullptr
-                                                                                          : run(x.b, start, len, nullptr, blocks);
-            binaryBlock(x, a, b, out, len);
+        case TNode::Func:
+            if (x.shape != SV) a = run(x.a, start, len, nullptr, blocks);
+            if (!((x.kind == TNode::Func && x.fn != FArctan2) || x.shape == VS)) b = run(x.b, start, len, nullptr, blocks);
             break;
+        case TNode::Logic:
+            a = run(x.a, start, len, nullptr, blocks);
+            b = run(x.b, start, len, nullptr, blocks);
+            break;
+        default: break;
         }
+        void *out = dst ? dst : blocks.acquire();
+        switch (x.kind) {
+        case TNode::Fill: std::memset(out, x.fillValue ? 1 : 0, size_t(len)); break;
+        case TNode::Cast: castBlock(t_[size_t(x.a)].vk, x.vk, a, out, len); break;
+        case TNode::Bin:
+        case TNode::Cmp:
+        case TNode::Func: binaryBlock(x, a, b, out, len); break;
         case TNode::Logic: {
-            const auto *a = ptr<std::uint8_t>(run(x.a, start, len, nullptr, blocks));
-            const auto *b = ptr<std::uint8_t>(run(x.b, start, len, nullptr, blocks));
             auto *o = static_cast<std::uint8_t *>(out);
-            if (x.op == Op::And) loop2(a, b, std::uint8_t(0), std::uint8_t(0), o, len, VV, [](std::uint8_t p, std::uint8_t q) { return std::uint8_t(p & q); });
-            else loop2(a, b, std::uint8_t(0), std::uint8_t(0), o, len, VV, [](std::uint8_t p, std::uint8_t q) { return std::uint8_t(p | q); });
+            const auto *p = ptr<std::uint8_t>(a), *q = ptr<std::uint8_t>(b);
+            if (x.op == Op::And) loop2(p, q, std::uint8_t(0), std::uint8_t(0), o, len, VV, [](std::uint8_t u, std::uint8_t v) { return std::uint8_t(u & v); });
+            else loop2(p, q, std::uint8_t(0), std::uint8_t(0), o, len, VV, [](std::uint8_t u, std::uint8_t v) { return std::uint8_t(u | v); });
             break;
         }
-        case TNode::Not: {
-            const auto *a = ptr<std::uint8_t>(run(x.a, start, len, nullptr, blocks));
-            loop1(a, static_cast<std::uint8_t *>(out), len, [](std::uint8_t p) { return std::uint8_t(p == 0); });
+        case TNode::Not:
+            loop1(ptr<std::uint8_t>(a), static_cast<std::uint8_t *>(out), len, [](std::uint8_t u) { return std::uint8_t(u == 0); });
             break;
-        }
-        case TNode::Neg: {
-            const void *a = run(x.a, start, len, nullptr, blocks);
+        case TNode::Neg:
             switch (x.vk) {
             case VK::Int: loop1(ptr<i64>(a), static_cast<i64 *>(out), len, [](i64 v) { return i64(u64(0) - u64(v)); }); break;
             case VK::F32: loop1(ptr<float>(a), static_cast<float *>(out), len, [](float v) { return -v; }); break;
             default: loop1(ptr<double>(a), static_cast<double *>(out), len, [](double v) { return -v; }); break;
             }
             break;
-        }
         default: break;
         }
+        if (a) blocks.release(a);
+        if (b) blocks.release(b);
         return out;
     }
 
@@ -1825,6 +1881,9 @@ Expression Expression::parse(const QString &text)
             Lexer lexer(impl->text, lineStart, lineEnd);
             Parser parser(impl->text, lexer.run(), impl->nodes, impl->names);
             impl->statements.push_back(parser.statement());
+            if (treeDepth(impl->nodes, impl->statements.back().root) > 1000)
+                throw ExpressionError(Reason::Value, QStringLiteral("the expression is too long to evaluate"), text,
+                                      lineStart);
         }
         lineStart = lineEnd + 1;
     }

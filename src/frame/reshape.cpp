@@ -309,6 +309,10 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
         rows.keys = rowKeys;
         cols.keys = colKeys;
     }
+    // pandas refuses tables beyond int32 cells; the limit here is lower still, since
+    // the table of cells is built in memory.
+    if (rows.ngroups > 0 && cols.ngroups > (i64(1) << 27) / rows.ngroups)
+        throw ValueError(QStringLiteral("Unstacked DataFrame is too big (%1 x %2 cells)").arg(rows.ngroups).arg(cols.ngroups));
     std::vector<i64> cell(size_t(rows.ngroups * cols.ngroups), -1);
     for (i64 j = 0; j < m; ++j) cell[size_t(rows.codes[size_t(j)] * cols.ngroups + cols.codes[size_t(j)])] = j;
 

@@ -212,6 +212,14 @@ TEST(Expression, FaultsSayWhatAndWhere)
             EXPECT_TRUE(e.message().contains(QStringLiteral("at position %1 of").arg(c.pos))) << e.message().toStdString();
         }
     }
+    // No text can exhaust the stack: deep nesting and very long chains are refused.
+    const QString deep = QString(300, u'(') + "A" + QString(300, u')');
+    EXPECT_EQ(errorOf([&] { eval(df, deep); }).reason(), R::Syntax);
+    EXPECT_EQ(errorOf([&] { eval(df, QString(5000, u'-') + "A"); }).reason(), R::Syntax);
+    EXPECT_EQ(errorOf([&] { eval(df, "2" + QString("**2").repeated(5000)); }).reason(), R::Syntax);
+    EXPECT_EQ(errorOf([&] { eval(df, "A" + QString(" + A").repeated(5000)); }).reason(), R::Value);
+    EXPECT_TRUE(eval(df, "A" + QString(" + A").repeated(500)).isColumn());
+
     const ExpressionError e = errorOf([&] { eval(df, "A + Q"); });
     EXPECT_EQ(e.message(), "name 'Q' is not defined at position 4 of 'A + Q'");
     EXPECT_STREQ(e.kind(), "NameError");
