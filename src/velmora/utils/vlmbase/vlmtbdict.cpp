@@ -5,6 +5,7 @@
 #include "frame/column.h"
 #include "frame/index.h"
 #include "frame/ndarray.h"
+#include "frame/reshape.h"
 #include "h5/h5.h"
 #include "velmora/_version.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 namespace velmora {
 
@@ -228,6 +230,179 @@ SheetName VlmTbModel::mergetime(double value)
     SheetResult<DerivedSheet> result = viewdf().mergetime(value);
     if (!result.ok || !result.payload) return {false, std::nullopt};
     return addsheet(result.payload->name, std::move(result.payload->sheet));
+}
+
+// ---- concatenation ----------------------------------------------------------------------
+
+namespace {
+
+bool hasRepeats(const Index &ix)
+{
+    for (std::int64_t i = 0; i < ix.size(); ++i)
+        if (ix.indexOf(ix.at(i)) != i) return true;
+    return false;
+}
+
+[[noreturn]] void unalignable() { throw ValueError("Reindexing only valid with uniquely valued Index objects"); }
+
+// The labels of every index combined: all equal indexes stay as they are; otherwise the
+// union in order of first appearance (outer) or the first index's labels present in
+// every other (inner).
+Index combinedLabels(const std::vector<Index> &indexes, bool inner)
+{
+    bool allEqual = true;
+    for (const Index &ix : indexes) allEqual = allEqual && ix.equals(indexes.front());
+    if (allEqual) return indexes.front();
+    for (const Index &ix : indexes)
+        if (hasRepeats(ix)) unalignable();
+    std::vector<Scalar> labels;
+    if (inner) {
+        for (const Scalar &l : indexes.front().toList()) {
+            bool everywhere = true;
+            for (const Index &ix : indexes) everywhere = everywhere && ix.contains(l);
+            if (everywhere) labels.push_back(l);
+        }
+    } else {
+        std::unordered_set<Scalar, frame::ScalarHash, frame::ScalarSameLabel> seen;
+        for (const Index &ix : indexes)
+            for (const Scalar &l : ix.toList())
+                if (seen.insert(l).second) labels.push_back(l);
+    }
+    return Index(Column::fromScalars(labels, indexes.front().values()->dtype()));
+}
+
+// Rows stacked, as pd.concat(frames, axis=0, join=...) does.
+DataFrame concatRows(std::vector<DataFrame> frames, bool inner, bool ignore_index)
+{
+    bool repeated = false;
+    for (const DataFrame &f : frames) repeated = repeated || hasRepeats(f.columns());
+    if (repeated) {
+        // Repeated labels are matched by position, which needs the same labels everywhere.
+        for (const DataFrame &f : frames)
+            if (!f.columns().equals(frames.front().columns())) unalignable();
+        const Index labels = frames.front().columns();
+        for (DataFrame &f : frames) {
+            f = f.copy(false);
+            f.setColumns(Index::range(f.cols()));
+        }
+        DataFrame out = frame::concat(frames, ignore_index);
+        out.setColumns(labels);
+        return out;
+    }
+    if (inner) {
+        std::vector<Index> cols;
+        for (const DataFrame &f : frames) cols.push_back(f.columns());
+        const std::vector<Scalar> common = combinedLabels(cols, true).toList();
+        for (DataFrame &f : frames) f = f.select(common, false);
+    }
+    return frame::concat(frames, ignore_index);
+}
+
+// Frames side by side, aligned by row label, as pd.concat(frames, axis=1, join=...,
+// keys=keys) does: column labels (key, label), or 0, 1, ... with ignore_index.
+DataFrame concatColumns(const std::vector<DataFrame> &frames, bool inner, bool ignore_index,
+                        const std::vector<Scalar> &keys, bool *multiLevel)
+{
+    std::vector<Index> indexes;
+    for (const DataFrame &f : frames) indexes.push_back(f.index());
+    const Index rows = combinedLabels(indexes, inner);
+    std::vector<std::pair<Scalar, frame::ColumnInput>> cols;
+    std::vector<std::vector<Scalar>> labels;
+    std::int64_t n = 0;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const DataFrame &f = frames[k];
+        std::vector<std::int64_t> positions;
+        const bool same = f.index().equals(rows);
+        if (!same) {
+            std::vector<Scalar> missing;
+            positions = f.index().positionsOf(rows.toList(), &missing);
+        }
+        for (std::int64_t j = 0; j < f.cols(); ++j) {
+            const ColumnPtr c = same ? f.columnAt(j) : f.columnAt(j)->takeWithFill(positions);
+            cols.emplace_back(Scalar(n++), c);
+            labels.push_back({keys[k], f.columns().at(j)});
+        }
+    }
+    DataFrame out = DataFrame::fromColumns(cols, rows);
+    *multiLevel = !ignore_index;
+    if (!ignore_index) out.setColumns(Index::fromTuples(labels));
+    return out;
+}
+
+} // namespace
+
+SheetName VlmTbModel::concattable(const Record &parm)
+{
+    const QStringList sheetlist = parm.at(QStringLiteral("sheetlist")).asStringList();
+    std::vector<DataFrame> copies;
+    for (const QString &name : sheetlist) copies.push_back(at(name).data().copy(true));
+    if (parm.at(QStringLiteral("colindex")) == Value(QStringLiteral("Name")))
+        for (size_t k = 0; k < copies.size(); ++k) copies[k].setColumns(Index(at(sheetlist[qsizetype(k)]).names()));
+    const bool alongRows = parm.at(QStringLiteral("axis")) == Value(0);
+    const Value join = parm.at(QStringLiteral("join"));
+    if (join != Value(QStringLiteral("inner")) && join != Value(QStringLiteral("outer")))
+        throw ValueError("Only can inner (intersect) or outer (union) join the other axis");
+    const bool inner = join == Value(QStringLiteral("inner"));
+    const bool ignore_index = parm.at(QStringLiteral("ignore_index")).truthy();
+    const Value keysValue = parm.at(QStringLiteral("keys"));
+    if (copies.empty()) throw ValueError("No objects to concatenate");
+
+    std::vector<Scalar> keys;
+    if (!keysValue.isNull()) {
+        for (const Value &k : keysValue.toList()) keys.push_back(Scalar::fromValue(k));
+    } else if (!alongRows) {
+        for (const QString &name : sheetlist) keys.emplace_back(name);
+    }
+    // Fewer keys than sheets would leave the sheets without a key out of the result.
+    if ((!keysValue.isNull() || !alongRows) && keys.size() < copies.size())
+        throw ValueError(QStringLiteral("%1 keys for %2 sheets: every sheet needs a key").arg(keys.size()).arg(copies.size()));
+
+    DataFrame result;
+    if (alongRows) {
+        result = concatRows(copies, inner, ignore_index);
+        if (!keysValue.isNull()) {
+            if (ignore_index) {
+                result.reset_index(false, frame::inplace);
+            } else {
+                std::vector<Scalar> keyColumn;
+                for (size_t k = 0; k < copies.size(); ++k)
+                    for (std::int64_t i = 0; i < copies[k].rows(); ++i) keyColumn.push_back(keys[k]);
+                const ColumnPtr rowLabels = result.index().values();
+                result.insert(0, Scalar("level_0"), Column::fromScalars(keyColumn));
+                result.insert(1, Scalar("level_1"), rowLabels);
+                result.setIndex(Index::range(result.rows()));
+            }
+        }
+    } else {
+        if (ignore_index)
+            for (DataFrame &c : copies) c.reset_index(true, frame::inplace);
+        bool multiLevel = false;
+        result = concatColumns(copies, inner, ignore_index, keys, &multiLevel);
+        if (multiLevel) {
+            std::vector<Scalar> flat;
+            for (std::int64_t j = 0; j < result.cols(); ++j) {
+                QStringList parts;
+                for (const Scalar &level : result.columns().tupleAt(j)) {
+                    if (!level.isText())
+                        throw TypeError(QStringLiteral("sequence item %1: expected str instance, %2 found")
+                                            .arg(parts.size()).arg(QLatin1String(level.typeName())));
+                    parts << level.toText();
+                }
+                flat.emplace_back(parts.join(u'_'));
+            }
+            result.setColumns(Index(flat));
+        }
+    }
+
+    std::vector<Scalar> names, labels, units, types;
+    for (std::int64_t j = 0; j < result.cols(); ++j) {
+        names.emplace_back(result.columns().at(j).str());
+        labels.emplace_back(QStringLiteral("None"));
+        units.emplace_back(QString());
+        types.emplace_back(result.dtypes().at(j));
+    }
+    VlmArray sheet(result, NDArray::textRows({names, labels, units, types}, 20));
+    return addsheet(QStringLiteral("concated") + sheetlist.join(u'_'), std::move(sheet));
 }
 
 // ---- the frame encoding ----------------------------------------------------------------

@@ -132,6 +132,16 @@ public:
     // The name the sheet's time merge gives ("<sheet>_timesum"); its errors pass on.
     SheetName mergetime(double value);
 
+    // ---- concatenation ----
+    // Joins the sheets of parm["sheetlist"] (in that order) along the rows (axis 0) or
+    // side by side, as pandas' concat with join ("inner"/"outer"), ignore_index and keys;
+    // columns matched by long name when colindex is "Name", else by letter. The new
+    // sheet, "concated" + the names joined by "_", gets a plain header (names, "None",
+    // no units, types). KeyError for a missing key or sheet; ValueError for fewer keys
+    // than sheets, a join other than the two, and labels that cannot be aligned
+    // (repeated labels where the frames differ). The source sheets are not changed.
+    SheetName concattable(const Record &parm);
+
     // ---- stores ----
     // Writes the ".vlmtb" file (replacing any file at the path) and returns the path.
     QString savevlmtable(const QString &fileobj) const;

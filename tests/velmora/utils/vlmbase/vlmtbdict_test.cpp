@@ -359,3 +359,145 @@ TEST(DerivedSheets, TimeMergeUsesTheSheetsOwnName)
     EXPECT_THROW(plain.mergetime(10), KeyError);
     EXPECT_EQ(plain.datalist().size(), 1);
 }
+
+// ---- concatenation ----------------------------------------------------------------------
+
+namespace {
+
+// Sheet1: A = [1.0, 2.0], B = [3, 4] named Time and Current; Sheet2: A = [5.0], B = [6],
+// C = ["x"] named Time, Current and Label. Expected values come from pandas 1.5.
+VlmTbModel concatBook()
+{
+    VlmTbModel book;
+    VlmArray s1(DataFrame::fromColumns({{Scalar("A"), std::vector<double>{1, 2}}, {Scalar("B"), std::vector<std::int64_t>{3, 4}}}));
+    s1.setNames(QStringList{QStringLiteral("Time"), QStringLiteral("Current")});
+    VlmArray s2(DataFrame::fromColumns({{Scalar("A"), std::vector<double>{5}},
+                                        {Scalar("B"), std::vector<std::int64_t>{6}},
+                                        {Scalar("C"), QStringList{QStringLiteral("x")}}}));
+    s2.setNames(QStringList{QStringLiteral("Time"), QStringLiteral("Current"), QStringLiteral("Label")});
+    book.addsheet(QStringLiteral("Sheet1"), std::move(s1));
+    book.addsheet(QStringLiteral("Sheet2"), std::move(s2));
+    return book;
+}
+
+Record concatParm(const QString &colindex, int axis, const QString &join, bool ignore_index, const Value &keys = Value())
+{
+    return Record{{QStringLiteral("sheetlist"), QStringList{QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}},
+                  {QStringLiteral("colindex"), colindex},
+                  {QStringLiteral("axis"), axis},
+                  {QStringLiteral("join"), join},
+                  {QStringLiteral("ignore_index"), ignore_index},
+                  {QStringLiteral("keys"), keys}};
+}
+
+// Every cell of a column in its repr form ("nan" and "None" told apart).
+QStringList cells(const VlmArray &sheet, int column)
+{
+    QStringList out;
+    for (std::int64_t i = 0; i < sheet.data().rows(); ++i) out << sheet.data().iat(i, column).repr();
+    return out;
+}
+
+} // namespace
+
+TEST(Concatenation, AlongRowsByLongName)
+{
+    VlmTbModel book = concatBook();
+    const SheetName r = book.concattable(concatParm(QStringLiteral("Name"), 0, QStringLiteral("outer"), false));
+    EXPECT_EQ(r, (SheetName{true, QStringLiteral("concatedSheet1_Sheet2")}));
+    const VlmArray &s = book.viewdf();
+    EXPECT_EQ(s.columns(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(s.names(), (QStringList{QStringLiteral("Time"), QStringLiteral("Current"), QStringLiteral("Label")}));
+    EXPECT_EQ(s.xylabel(), (QStringList{QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("None")}));
+    EXPECT_EQ(s.units(), (QStringList{QString(), QString(), QString()}));
+    EXPECT_EQ(s.dtypes(), (QStringList{QStringLiteral("float64"), QStringLiteral("int64"), QStringLiteral("object")}));
+    EXPECT_EQ(cells(s, 0), (QStringList{QStringLiteral("1.0"), QStringLiteral("2.0"), QStringLiteral("5.0")}));
+    EXPECT_EQ(cells(s, 2), (QStringList{QStringLiteral("nan"), QStringLiteral("nan"), QStringLiteral("'x'")}));
+    EXPECT_EQ(s.dataindex(), (std::vector<Scalar>{Scalar(0), Scalar(1), Scalar(2)}));
+    EXPECT_EQ(s.attrinfo().at(QStringLiteral("model")), Value(QStringLiteral("customized")));
+    // A second concatenation finds its name taken: the next free generated name.
+    EXPECT_EQ(book.concattable(concatParm(QStringLiteral("Name"), 0, QStringLiteral("outer"), false)).payload,
+              QStringLiteral("Sheet3"));
+    // The sources are unchanged.
+    EXPECT_EQ(book[QStringLiteral("Sheet1")].columns(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(book[QStringLiteral("Sheet2")].names().last(), QStringLiteral("Label"));
+}
+
+TEST(Concatenation, AlongRowsByLetterInnerAndKeyed)
+{
+    VlmTbModel book = concatBook();
+    book.concattable(concatParm(QStringLiteral("Header"), 0, QStringLiteral("inner"), true));
+    EXPECT_EQ(book.nameinfo(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(book.viewdf().shape(), (std::pair<qint64, qint64>{3, 2}));
+
+    book.concattable(concatParm(QStringLiteral("Header"), 0, QStringLiteral("outer"), false,
+                                Value(QStringList{QStringLiteral("k"), QStringLiteral("l")})));
+    EXPECT_EQ(book.nameinfo(), (QStringList{QStringLiteral("level_0"), QStringLiteral("level_1"), QStringLiteral("A"),
+                                            QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(book.dtypes(), (QStringList{QStringLiteral("object"), QStringLiteral("int64"), QStringLiteral("float64"),
+                                          QStringLiteral("int64"), QStringLiteral("object")}));
+    EXPECT_EQ(cells(book.viewdf(), 0), (QStringList{QStringLiteral("'k'"), QStringLiteral("'k'"), QStringLiteral("'l'")}));
+    EXPECT_EQ(cells(book.viewdf(), 1), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")}));
+
+    // Keys with renumbered rows: the new numbers become a column "index".
+    book.concattable(concatParm(QStringLiteral("Header"), 0, QStringLiteral("outer"), true,
+                                Value(QStringList{QStringLiteral("k"), QStringLiteral("l")})));
+    EXPECT_EQ(book.nameinfo().first(), QStringLiteral("index"));
+    EXPECT_EQ(cells(book.viewdf(), 0), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+TEST(Concatenation, SideBySide)
+{
+    VlmTbModel book = concatBook();
+    book.concattable(concatParm(QStringLiteral("Header"), 1, QStringLiteral("outer"), false));
+    EXPECT_EQ(book.nameinfo(), (QStringList{QStringLiteral("Sheet1_A"), QStringLiteral("Sheet1_B"), QStringLiteral("Sheet2_A"),
+                                            QStringLiteral("Sheet2_B"), QStringLiteral("Sheet2_C")}));
+    EXPECT_EQ(book.dtypes(), (QStringList{QStringLiteral("float64"), QStringLiteral("int64"), QStringLiteral("float64"),
+                                          QStringLiteral("float64"), QStringLiteral("object")}));
+    EXPECT_EQ(cells(book.viewdf(), 3), (QStringList{QStringLiteral("6.0"), QStringLiteral("nan")}));
+    EXPECT_EQ(cells(book.viewdf(), 4), (QStringList{QStringLiteral("'x'"), QStringLiteral("nan")}));
+
+    book.updateViewsheet(QStringLiteral("Sheet1"));
+    book.concattable(concatParm(QStringLiteral("Header"), 1, QStringLiteral("inner"), false));
+    EXPECT_EQ(book.viewdf().shape(), (std::pair<qint64, qint64>{1, 5}));
+    // Renumbered rows: the keys are dropped and the columns numbered.
+    book.concattable(concatParm(QStringLiteral("Header"), 1, QStringLiteral("outer"), true));
+    EXPECT_EQ(book.nameinfo(), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                            QStringLiteral("3"), QStringLiteral("4")}));
+
+    // Joined labels longer than 20 characters are cut in the header.
+    VlmTbModel longNames;
+    longNames.addsheet(QStringLiteral("averyveryverylongsheet"), VlmArray(DataFrame::fromColumns({{Scalar("A"), std::vector<double>{1}}})));
+    longNames.addsheet(QStringLiteral("B"), VlmArray(DataFrame::fromColumns({{Scalar("A"), std::vector<double>{2}}})));
+    Record parm = concatParm(QStringLiteral("Header"), 1, QStringLiteral("outer"), false);
+    parm.insert(QStringLiteral("sheetlist"), QStringList{QStringLiteral("averyveryverylongsheet"), QStringLiteral("B")});
+    longNames.concattable(parm);
+    EXPECT_EQ(longNames.nameinfo(), (QStringList{QStringLiteral("averyveryverylongshe"), QStringLiteral("B_A")}));
+}
+
+TEST(Concatenation, Refusals)
+{
+    VlmTbModel book = concatBook();
+    Record parm = concatParm(QStringLiteral("Name"), 0, QStringLiteral("outer"), false);
+    parm.remove(QStringLiteral("join"));
+    EXPECT_THROW(book.concattable(parm), KeyError);
+    parm = concatParm(QStringLiteral("Name"), 0, QStringLiteral("left"), false);
+    EXPECT_THROW(book.concattable(parm), ValueError);
+    parm.insert(QStringLiteral("join"), QStringLiteral("outer"));
+    parm.insert(QStringLiteral("sheetlist"), QStringList{QStringLiteral("Sheet1"), QStringLiteral("nope")});
+    EXPECT_THROW(book.concattable(parm), KeyError);
+    parm.insert(QStringLiteral("sheetlist"), QStringList{});
+    EXPECT_THROW(book.concattable(parm), ValueError);
+    // Fewer keys than sheets would drop the sheets without one.
+    EXPECT_THROW(book.concattable(concatParm(QStringLiteral("Name"), 0, QStringLiteral("outer"), false,
+                                             Value(QStringList{QStringLiteral("k")}))),
+                 ValueError);
+    // Repeated long names can only be matched where the sheets agree.
+    book[QStringLiteral("Sheet2")].setNames(QStringList{QStringLiteral("Time"), QStringLiteral("Time"), QStringLiteral("x")});
+    EXPECT_THROW(book.concattable(concatParm(QStringLiteral("Name"), 0, QStringLiteral("outer"), false)), ValueError);
+    EXPECT_EQ(book.datalist().size(), 2);
+    // One sheet gives a copy of it.
+    parm.insert(QStringLiteral("sheetlist"), QStringList{QStringLiteral("Sheet1")});
+    EXPECT_EQ(book.concattable(parm).payload, QStringLiteral("concatedSheet1"));
+    EXPECT_EQ(book.viewdf().shape(), (std::pair<qint64, qint64>{2, 2}));
+}
