@@ -1,5 +1,5 @@
-// libFuzzer target: workbook bytes as .xlsx (from memory) and as .xls (through a file),
-// every worksheet turned into a frame.
+// libFuzzer target: workbook bytes as .xlsx (from memory), every worksheet turned into
+// a frame.
 #include "fuzz_common.h"
 
 #include <cstring>
@@ -22,12 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     try {
         sheets(*velmora::tabular::openXlsxBuffer(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
     } catch (const std::exception &) {
-    }
-    if (size >= 8 && std::memcmp(data, "\xD0\xCF\x11\xE0", 4) == 0) {
-        try {
-            sheets(*velmora::tabular::openXls(velmora::fuzz::scratchFile(".xls", data, size)));
-        } catch (const std::exception &) {
-        }
     }
     return 0;
 }

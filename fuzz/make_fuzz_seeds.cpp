@@ -116,7 +116,7 @@ int main(int argc, char **argv)
                                         "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>43000</v></c><c t=\"b\"><v>1</v></c></row></sheetData></worksheet>"}}));
     QFile xls(QStringLiteral(VELMORA_SOURCE_DIR "/tests/tabular/data/small.xls"));
     if (xls.open(QIODevice::ReadOnly))
-        save(root + "/fuzz_excel", "small.xls", xls.readAll());
+        save(root + "/fuzz_xls", "small.xls", xls.readAll());
     save(root + "/fuzz_text", "a.csv", "x,y\n1,\"a,b\"\n2,NA # c\n\n3;4\n");
     return 0;
 }

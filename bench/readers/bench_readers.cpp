@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <tuple>
 
 using namespace velmora;
 namespace tw = velmora::tdms::test;
@@ -90,17 +91,26 @@ qint64 writeRaw(const QString &path, qint64 bytes)
     return written;
 }
 
-double memcpyRate(qint64 bytes)
+// memcpy of the bytes into fresh memory (as a reader's new arrays are: the first
+// touch of every page included) and into memory touched before.
+std::pair<double, double> memcpyRates(qint64 bytes)
 {
     std::unique_ptr<char[]> src(new char[size_t(bytes)]);
     std::memset(src.get(), 1, size_t(bytes));
-    const double t = seconds([&] {
-        std::unique_ptr<char[]> dst(new char[size_t(bytes)]);   // fresh memory, as a reader's arrays are
+    const double fresh = seconds([&] {
+        std::unique_ptr<char[]> dst(new char[size_t(bytes)]);
         std::memcpy(dst.get(), src.get(), size_t(bytes));
         volatile char sink = dst[size_t(bytes) - 1];
         (void)sink;
     });
-    return double(bytes) / t / 1e9;
+    std::unique_ptr<char[]> dst(new char[size_t(bytes)]);
+    std::memset(dst.get(), 0, size_t(bytes));
+    const double warm = seconds([&] {
+        std::memcpy(dst.get(), src.get(), size_t(bytes));
+        volatile char sink = dst[size_t(bytes) - 1];
+        (void)sink;
+    });
+    return {double(bytes) / fresh / 1e9, double(bytes) / warm / 1e9};
 }
 
 } // namespace
@@ -129,13 +139,13 @@ int main(int argc, char **argv)
         double gbps;
     };
     std::vector<Row> rows;
-    double copyRate = 0;
+    double copyRate = 0, warmRate = 0;
 
     for (bool interleaved : {false, true}) {
         const QString path = dir.filePath(interleaved ? "interleaved.tdms" : "contiguous.tdms");
         const qint64 n = writeTdms(path, bytes, interleaved);
         if (copyRate == 0)
-            copyRate = memcpyRate(n);
+            std::tie(copyRate, warmRate) = memcpyRates(n);
         std::size_t samples = 0;
         const double t = seconds([&] {
             const tdms::File f = tdms::readFile(path);
@@ -164,9 +174,11 @@ int main(int argc, char **argv)
     QFile::remove(rawPath);
     QFile::remove(smallPath);
 
-    std::printf("%-28s %8.2f GB/s\n", "memcpy (fresh memory)", copyRate);
+    std::printf("%-28s %8.2f GB/s\n", "memcpy into fresh memory", copyRate);
+    std::printf("%-28s %8.2f GB/s\n", "memcpy into touched memory", warmRate);
     for (const Row &r : rows)
-        std::printf("%-28s %8.2f GB/s   %5.0f %% of memcpy\n", r.what, r.gbps, 100 * r.gbps / copyRate);
+        std::printf("%-28s %8.2f GB/s   %5.0f %% of memcpy into fresh memory, %5.0f %% of memcpy into touched memory\n",
+                    r.what, r.gbps, 100 * r.gbps / copyRate, 100 * r.gbps / warmRate);
     std::printf("%-28s %8.3f ms for %.2f GB, %.3f ms for 64 MB (sum %g)\n", "raw open (mapping)", open * 1e3,
                 double(n) / 1e9, openSmall * 1e3, sum > 0 ? 1.0 : 0.0);
     return 0;

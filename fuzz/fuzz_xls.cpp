@@ -1,0 +1,27 @@
+// libFuzzer target: .xls bytes through libfreexl (from a file), every worksheet turned
+// into a frame.
+#include "fuzz_common.h"
+
+#include <cstring>
+#include "tabular/excel.h"
+
+namespace {
+void sheets(const velmora::tabular::Workbook &book)
+{
+    for (int i = 0; i < book.sheetNames().size(); ++i) {
+        try {
+            velmora::tabular::sheetFrame(book.sheet(i));
+        } catch (const std::exception &) {
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
+{
+    try {
+        sheets(*velmora::tabular::openXls(velmora::fuzz::scratchFile(".xls", data, size)));
+    } catch (const std::exception &) {
+    }
+    return 0;
+}
