@@ -240,11 +240,16 @@ double Collection::item_scale(size_t, double) const
 Bbox Collection::get_datalim() const
 {
     if (hasOffsets_) {
-        Bbox b = Bbox::null();
-        for (const Point &p : offsets_)
-            if (std::isfinite(p.x) && std::isfinite(p.y))
-                b = Bbox::united(b, {p.x, p.y, p.x, p.y});
-        return b;
+        double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+        for (const Point &p : offsets_) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                continue;
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        return x0 <= x1 ? Bbox{x0, y0, x1, y1} : Bbox::null();
     }
     Bbox b = Bbox::null();
     for (const Path &p : paths_)

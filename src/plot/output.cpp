@@ -259,6 +259,8 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
             w.setQuality(o.quality);
         else if (f == QLatin1String("webp"))
             w.setQuality(100);
+        else if (f == QLatin1String("png"))
+            w.setQuality(80);   // fast zlib level: a figure compresses well anyway
         if (!w.write(img))
             throw IOError(QStringLiteral("Cannot write %1 image: %2").arg(f, w.errorString()));
         return out;

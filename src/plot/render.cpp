@@ -448,13 +448,33 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const G
     }
     p_.setPen(pen);
     p_.setBrush(Qt::NoBrush);
+    // Qt strokes one long polyline as one polygon, whose cost grows with the
+    // square of its length: long solid lines go in short runs (thin opaque ones as
+    // plain segments), where a missing join cannot be seen.
+    const bool solid = gc.dashes.empty();
+    const bool opaque = gc.color.alpha() == 255;
+    const bool raster = kind_ == OutputKind::Raster;
+    std::vector<QLineF> segs;
     for (size_t s = 0; s < starts.size(); ++s) {
         const int b = starts[s];
         const int e = s + 1 < starts.size() ? starts[s + 1] : int(pts.size());
-        if (e - b >= 2)
-            p_.drawPolyline(pts.data() + b, e - b);
-        else if (e - b == 1 && gc.capstyle != Qt::FlatCap)
+        const int m = e - b;
+        if (m >= 2) {
+            if (raster && solid && opaque && m > 1024 && lw <= 3.0) {
+                segs.clear();
+                segs.reserve(size_t(m));
+                for (int i = b; i + 1 < e; ++i)
+                    segs.emplace_back(pts[size_t(i)], pts[size_t(i + 1)]);
+                p_.drawLines(segs.data(), int(segs.size()));
+            } else if (raster && solid && opaque && m > 64) {
+                for (int i = b; i + 1 < e; i += 32)
+                    p_.drawPolyline(pts.data() + i, std::min(33, e - i));
+            } else {
+                p_.drawPolyline(pts.data() + b, m);
+            }
+        } else if (m == 1 && gc.capstyle != Qt::FlatCap) {
             p_.drawPoint(pts[size_t(b)]);
+        }
     }
 }
 
@@ -489,7 +509,7 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
         if (it == sprites_.end()) {
             const QRectF br = mp.boundingRect();
             const double ext = std::max({std::fabs(br.left()), std::fabs(br.right()), std::fabs(br.top()),
-                                         std::fabs(br.bottom())}) + (pen.style() == Qt::NoPen ? 0 : pen.widthF()) + 2;
+                                         std::fabs(br.bottom())}) + (pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2 + 0.5) + 1.5;
             const int half = int(std::ceil(ext));
             QImage sprite(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
             sprite.fill(Qt::transparent);
@@ -505,12 +525,66 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
             }
             if (sprites_.size() > 4096)
                 sprites_.clear();
-            it = sprites_.insert(key, sprite);
+            // The part of the sprite that has ink (blending skips the rest).
+            QRect ink;
+            for (int yy = 0; yy < sprite.height(); ++yy) {
+                const QRgb *row = reinterpret_cast<const QRgb *>(sprite.constScanLine(yy));
+                for (int xx = 0; xx < sprite.width(); ++xx)
+                    if (qAlpha(row[xx]))
+                        ink |= QRect(xx, yy, 1, 1);
+            }
+            it = sprites_.insert(key, {sprite, ink});
         }
-        const QImage &sprite = *it;
+        const QImage &sprite = it->first;
+        const QRect ink = it->second;
         const int half = sprite.width() / 2;
         const double cx0 = clipSet_ ? clipRect_.xmin() - half : -half, cx1 = clipSet_ ? clipRect_.xmax() + half : width_ + half;
         const double cy0 = clipSet_ ? clipRect_.ymin() - half : -half, cy1 = clipSet_ ? clipRect_.ymax() + half : height_ + half;
+        // Straight into the image's pixels when nothing but a translation and a
+        // clip rectangle stands between (the common case), else through QPainter.
+        auto *img = dynamic_cast<QImage *>(p_.device());
+        const QTransform wt = p_.worldTransform();
+        const bool direct = img && img->format() == QImage::Format_ARGB32_Premultiplied && wt.type() <= QTransform::TxTranslate
+                            && !clipHasPath_ && sprite.format() == QImage::Format_ARGB32_Premultiplied;
+        if (direct) {
+            const int tx = int(std::lround(wt.dx())), ty = int(std::lround(wt.dy()));
+            QRect bounds(0, 0, img->width(), img->height());
+            if (clipSet_) {
+                const QRect c(QPoint(int(std::floor(clipRect_.xmin())) + tx, int(std::floor(height_ - clipRect_.ymax())) + ty),
+                              QPoint(int(std::ceil(clipRect_.xmax())) + tx - 1, int(std::ceil(height_ - clipRect_.ymin())) + ty - 1));
+                bounds &= c;
+            }
+            if (ink.isEmpty())
+                return;
+            const int stride = int(img->bytesPerLine() / 4);
+            uint32_t *dst = reinterpret_cast<uint32_t *>(img->bits());
+            const uint32_t *src = reinterpret_cast<const uint32_t *>(sprite.constBits());
+            const int sstride = int(sprite.bytesPerLine() / 4);
+            for (size_t i = 0; i < n; ++i) {
+                const double x = xs[i], y = ys[i];
+                if (!std::isfinite(x) || !std::isfinite(y) || x < cx0 || x > cx1 || y < cy0 || y > cy1)
+                    continue;
+                const int ox = int(std::floor(x + 0.5)) - half + tx, oy = int(std::floor(height_ - y + 0.5)) - half + ty;
+                const int x0 = std::max(ox + ink.left(), bounds.left()), x1 = std::min(ox + ink.right(), bounds.right());
+                const int y0 = std::max(oy + ink.top(), bounds.top()), y1 = std::min(oy + ink.bottom(), bounds.bottom());
+                for (int yy = y0; yy <= y1; ++yy) {
+                    const uint32_t *s = src + size_t(yy - oy) * size_t(sstride) + (x0 - ox);
+                    uint32_t *d = dst + size_t(yy) * size_t(stride) + x0;
+                    for (int xx = x0; xx <= x1; ++xx, ++s, ++d) {
+                        const uint32_t sp = *s;
+                        const uint32_t ia = 255 - (sp >> 24);
+                        // Premultiplied source over: d = s + d * (255 - sa) / 255, all four
+                        // channels at once in 16-bit lanes.
+                        uint64_t dp = *d;
+                        dp = (dp | (dp << 24)) & 0x00ff00ff00ff00ffull;
+                        dp = dp * ia + 0x0080008000800080ull;
+                        dp = ((dp + ((dp >> 8) & 0x00ff00ff00ff00ffull)) >> 8) & 0x00ff00ff00ff00ffull;
+                        *d = sp + uint32_t(dp | (dp >> 24));
+                    }
+                }
+            }
+            return;
+        }
         for (size_t i = 0; i < n; ++i) {
             const double x = xs[i], y = ys[i];
             if (!std::isfinite(x) || !std::isfinite(y) || x < cx0 || x > cx1 || y < cy0 || y > cy1)

@@ -96,7 +96,7 @@ private:
     bool clipSet_ = false;
     Bbox clipRect_;
     bool clipHasPath_ = false;
-    QHash<QString, QImage> sprites_;
+    QHash<QString, std::pair<QImage, QRect>> sprites_;   // marker sprite and its inked part
 };
 
 // Path simplification of a polyline in display coordinates (matplotlib's
