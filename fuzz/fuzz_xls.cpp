@@ -1,5 +1,5 @@
-// libFuzzer target: .xls bytes through libfreexl (from a file), every worksheet turned
-// into a frame.
+// libFuzzer target: .xls bytes (compound file, BIFF8), every worksheet turned into a
+// frame.
 #include "fuzz_common.h"
 
 #include <cstring>
@@ -20,7 +20,7 @@ void sheets(const velmora::tabular::Workbook &book)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
     try {
-        sheets(*velmora::tabular::openXls(velmora::fuzz::scratchFile(".xls", data, size)));
+        sheets(*velmora::tabular::openXlsBuffer(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
     } catch (const std::exception &) {
     }
     return 0;

@@ -2,9 +2,7 @@
 # Builds the libFuzzer targets of the file readers with clang in build-fuzz and runs
 # each for a bounded time (FUZZ_SECONDS, 30 by default) from a small seed corpus.
 # Exits non-zero when a target finds a crash, a leak, a time-out or an allocation
-# above the limit in our code. fuzz_xls drives libfreexl, which Debian 12's 1.0.6
-# overflows heap buffers and leaks on malformed .xls files: its findings are printed
-# but fail the run only with FUZZ_STRICT=1.
+# above the limit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-30}
@@ -26,25 +24,16 @@ cmake --build build-fuzz --target "${TARGETS[@]}" make_fuzz_seeds -j "$JOBS"
 CORPUS=build-fuzz/corpus
 build-fuzz/fuzz/make_fuzz_seeds "$CORPUS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}
 [ -x /usr/lib/llvm-16/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer
 export QT_QPA_PLATFORM=offscreen
 status=0
 for t in "${TARGETS[@]}"; do
   mkdir -p "$CORPUS/$t" "build-fuzz/artifacts/$t"
   echo "== $t (${SECONDS_PER_TARGET}s)"
-  # libfreexl leaks the blocks it allocates for some malformed files (see fuzz/lsan.supp):
-  # its target gets room for the leaks to pile up during the run.
-  RSS=2048; [ "$t" = fuzz_xls ] && RSS=12288
-  if ! build-fuzz/fuzz/"$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb="$RSS" \
+  if ! build-fuzz/fuzz/"$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
        -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t/" \
        "$CORPUS/$t" > "build-fuzz/$t.log" 2>&1; then
-    echo "   FAILED: see build-fuzz/$t.log"; grep -E "ERROR|SUMMARY" "build-fuzz/$t.log" | head -5
-    if [ "$t" = fuzz_xls ] && [ "${FUZZ_STRICT:-0}" != 1 ]; then
-      echo "   (inside libfreexl: reported, not failing the run)"
-    else
-      tail -40 "build-fuzz/$t.log"; status=1
-    fi
+    echo "   FAILED: see build-fuzz/$t.log"; tail -40 "build-fuzz/$t.log"; status=1
   else
     grep -E "stat::number_of_executed_units|cov:" "build-fuzz/$t.log" | tail -2
   fi

@@ -1,4 +1,5 @@
 #include "tabular/excel.h"
+#include "tabular/xlscells.h"
 
 #include "core/errors.h"
 #include "core/pyformat.h"
@@ -10,7 +11,6 @@
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
-#include <freexl.h>
 #include <zip.h>
 
 #include <cmath>
@@ -18,6 +18,8 @@
 #include <map>
 
 namespace velmora::tabular {
+
+frame::Scalar isoDate(const QString &text);
 
 namespace {
 
@@ -38,86 +40,6 @@ struct ZipCloser {
 struct ZipFileCloser {
     void operator()(zip_file_t *f) const { zip_fclose(f); }
 };
-
-// Whether a number format shows dates or times (the first section, quoted literals
-// and bracketed codes other than elapsed hours, minutes and seconds removed).
-bool isDateFormat(const QString &code)
-{
-    static const QRegularExpression strip(QStringLiteral("\".*?\"|\\[(?!hh?\\]|mm?\\]|ss?\\])[^\\]]*\\]"));
-    static const QRegularExpression date(QStringLiteral("[^\\\\][dmhysDMHYS]"));
-    QString f = code.section(QLatin1Char(';'), 0, 0);
-    f.remove(strip);
-    return date.match(f).hasMatch();
-}
-
-bool isTimedeltaFormat(const QString &code)
-{
-    static const QRegularExpression td(QStringLiteral("\\[hh?\\](:mm(:ss(\\.0*)?)?)?|\\[mm?\\](:ss(\\.0*)?)?|\\[ss?\\](\\.0*)?"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return td.match(code.section(QLatin1Char(';'), 0, 0)).hasMatch();
-}
-
-QString builtinFormat(int id)
-{
-    static const QHash<int, QString> formats = {
-        {14, "mm-dd-yy"}, {15, "d-mmm-yy"}, {16, "d-mmm"}, {17, "mmm-yy"}, {18, "h:mm AM/PM"},
-        {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"}, {22, "m/d/yy h:mm"}, {45, "mm:ss"},
-        {46, "[h]:mm:ss"}, {47, "mmss.0"}};
-    return formats.value(id);
-}
-
-QString timeText(std::int64_t ms)
-{
-    const std::int64_t s = ms / 1000, rest = ms % 1000;
-    QString t = QStringLiteral("%1:%2:%3")
-                    .arg(s / 3600, 2, 10, QLatin1Char('0'))
-                    .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-                    .arg(s % 60, 2, 10, QLatin1Char('0'));
-    if (rest)
-        t += QStringLiteral(".%1").arg(rest * 1000, 6, 10, QLatin1Char('0'));
-    return t;
-}
-
-// A serial date as the cell value read_excel hands over.
-Scalar serialDate(double value, bool date1904, bool timedelta)
-{
-    if (!std::isfinite(value) || std::abs(value) > 3.0e6)
-        return Scalar(value);   // no date: keep the number
-    if (timedelta) {
-        const std::int64_t ms = std::llround(value * 86400000.0);
-        const std::int64_t days = ms / 86400000;
-        const QString t = timeText(ms % 86400000);
-        return Scalar(days ? QStringLiteral("%1 day%2, %3").arg(days).arg(std::abs(days) == 1 ? "" : "s", t) : t);
-    }
-    double day = std::floor(value);
-    const double fraction = value - day;
-    const std::int64_t ms = std::llround(fraction * 86400000.0);
-    if (value >= 0 && value < 1 && ms < 86400000)
-        return Scalar(timeText(ms));
-    if (!date1904 && value > 0 && value < 60)
-        day += 1;   // the 1900 system counts a 29 February 1900 that never was
-    const std::int64_t epochDays = std::int64_t(day) - (date1904 ? kDays1904 : kDays1900);
-    return Scalar::timestamp(epochDays * kNsPerDay + ms * 1000000);
-}
-
-Scalar isoDate(const QString &text)
-{
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(text, Qt::ISODate);
-    if (!dt.isValid())
-        return Scalar(text);
-    dt.setTimeZone(QTimeZone::utc());
-    return Scalar::timestamp(dt.toMSecsSinceEpoch() * 1000000);
-}
-
-// A number as pandas gets it: integral values as integers.
-Scalar number(double v)
-{
-    if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 9.2e18)
-        return Scalar(std::int64_t(v));
-    return Scalar(v);
-}
 
 // "AB12" -> (row 11, column 27 - 1); false for another form.
 bool parseRef(QStringView r, std::int64_t &row, std::int64_t &col)
@@ -467,102 +389,13 @@ private:
             return Scalar(value);
         if (style >= 0 && size_t(style) < xfDate_.size() && xfDate_[size_t(style)])
             return serialDate(d, date1904_, xfTimedelta_[size_t(style)]);
-        return number(d);
+        return numberScalar(d);
     }
 
     QByteArray buffer_;
     std::unique_ptr<zip_t, ZipCloser> zip_;
     QStringList names_, paths_, shared_;
     std::vector<bool> xfDate_, xfTimedelta_;
-    bool date1904_ = false;
-};
-
-class XlsBook final : public Workbook {
-public:
-    explicit XlsBook(const QString &path)
-    {
-        QFile f(path);
-        fileSize_ = f.size();
-        const QByteArray name = QFile::encodeName(path);
-        const int rc = freexl_open(name.constData(), &handle_);
-        if (rc != FREEXL_OK) {
-            if (handle_)
-                freexl_close(handle_);
-            handle_ = nullptr;
-            throw FormatError(QStringLiteral("cannot read the .xls workbook (error %1)").arg(rc));
-        }
-        unsigned int count = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            count = 0;
-        unsigned int mode = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_DATEMODE, &mode) == FREEXL_OK)
-            date1904_ = mode == FREEXL_BIFF_DATEMODE_1904;
-        for (unsigned int i = 0; i < count && i < 65536; ++i) {
-            const char *n = nullptr;
-            if (freexl_get_worksheet_name(handle_, (unsigned short)i, &n) != FREEXL_OK || !n)
-                names_ << QString();
-            else
-                names_ << QString::fromUtf8(n);
-        }
-    }
-    ~XlsBook() override
-    {
-        if (handle_)
-            freexl_close(handle_);
-    }
-    QStringList sheetNames() const override { return names_; }
-    CellRows sheet(int index) const override
-    {
-        if (index < 0 || index >= names_.size())
-            throw IndexError(QStringLiteral("worksheet index %1 out of range").arg(index));
-        if (freexl_select_active_worksheet(handle_, (unsigned short)index) != FREEXL_OK)
-            throw FormatError(QStringLiteral("cannot select worksheet %1").arg(names_[index]));
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
-            throw FormatError(QStringLiteral("cannot read worksheet %1").arg(names_[index]));
-        if (std::int64_t(rows) * cols > std::max<std::int64_t>(1000000, 64 * fileSize_))
-            throw FormatError(QStringLiteral("worksheet dimensions larger than the file"));
-        CellRows out(rows);
-        for (unsigned int r = 0; r < rows; ++r) {
-            auto &line = out[r];
-            line.resize(cols);
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle_, r, c, &v) != FREEXL_OK)
-                    throw FormatError(QStringLiteral("cannot read a cell of worksheet %1").arg(names_[index]));
-                line[c] = value(v);
-            }
-        }
-        return out;
-    }
-
-private:
-    Scalar value(const FreeXL_CellValue &v) const
-    {
-        switch (v.type) {
-        case FREEXL_CELL_INT: return Scalar(std::int64_t(v.value.int_value));
-        case FREEXL_CELL_DOUBLE: return number(v.value.double_value);
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT: return Scalar(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME: {
-            const QString t = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-            QDateTime dt = QDateTime::fromString(t, v.type == FREEXL_CELL_DATE ? QStringLiteral("yyyy-MM-dd")
-                                                                                : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (!dt.isValid())
-                return Scalar(t);
-            dt.setTimeZone(QTimeZone::utc());
-            return Scalar::timestamp(dt.toMSecsSinceEpoch() * 1000000);
-        }
-        case FREEXL_CELL_TIME: return Scalar(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
-        default: return Scalar();
-        }
-    }
-
-    const void *handle_ = nullptr;
-    QStringList names_;
-    qint64 fileSize_ = 0;
     bool date1904_ = false;
 };
 
@@ -576,16 +409,90 @@ QByteArray readWhole(const QString &path)
 
 } // namespace
 
+// Whether a number format shows dates or times (the first section, quoted literals
+// and bracketed codes other than elapsed hours, minutes and seconds removed).
+bool isDateFormat(const QString &code)
+{
+    static const QRegularExpression strip(QStringLiteral("\".*?\"|\\[(?!hh?\\]|mm?\\]|ss?\\])[^\\]]*\\]"));
+    static const QRegularExpression date(QStringLiteral("[^\\\\][dmhysDMHYS]"));
+    QString f = code.section(QLatin1Char(';'), 0, 0);
+    f.remove(strip);
+    return date.match(f).hasMatch();
+}
+
+bool isTimedeltaFormat(const QString &code)
+{
+    static const QRegularExpression td(QStringLiteral("\\[hh?\\](:mm(:ss(\\.0*)?)?)?|\\[mm?\\](:ss(\\.0*)?)?|\\[ss?\\](\\.0*)?"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return td.match(code.section(QLatin1Char(';'), 0, 0)).hasMatch();
+}
+
+QString builtinFormat(int id)
+{
+    static const QHash<int, QString> formats = {
+        {14, "mm-dd-yy"}, {15, "d-mmm-yy"}, {16, "d-mmm"}, {17, "mmm-yy"}, {18, "h:mm AM/PM"},
+        {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"}, {22, "m/d/yy h:mm"}, {45, "mm:ss"},
+        {46, "[h]:mm:ss"}, {47, "mmss.0"}};
+    return formats.value(id);
+}
+
+QString timeText(std::int64_t ms)
+{
+    const std::int64_t s = ms / 1000, rest = ms % 1000;
+    QString t = QStringLiteral("%1:%2:%3")
+                    .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(s % 60, 2, 10, QLatin1Char('0'));
+    if (rest)
+        t += QStringLiteral(".%1").arg(rest * 1000, 6, 10, QLatin1Char('0'));
+    return t;
+}
+
+// A serial date as the cell value read_excel hands over.
+Scalar serialDate(double value, bool date1904, bool timedelta)
+{
+    if (!std::isfinite(value) || std::abs(value) > 3.0e6)
+        return Scalar(value);   // no date: keep the number
+    if (timedelta) {
+        const std::int64_t ms = std::llround(value * 86400000.0);
+        const std::int64_t days = ms / 86400000;
+        const QString t = timeText(ms % 86400000);
+        return Scalar(days ? QStringLiteral("%1 day%2, %3").arg(days).arg(std::abs(days) == 1 ? "" : "s", t) : t);
+    }
+    double day = std::floor(value);
+    const double fraction = value - day;
+    const std::int64_t ms = std::llround(fraction * 86400000.0);
+    if (value >= 0 && value < 1 && ms < 86400000)
+        return Scalar(timeText(ms));
+    if (!date1904 && value > 0 && value < 60)
+        day += 1;   // the 1900 system counts a 29 February 1900 that never was
+    const std::int64_t epochDays = std::int64_t(day) - (date1904 ? kDays1904 : kDays1900);
+    return Scalar::timestamp(epochDays * kNsPerDay + ms * 1000000);
+}
+
+Scalar isoDate(const QString &text)
+{
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid())
+        return Scalar(text);
+    dt.setTimeZone(QTimeZone::utc());
+    return Scalar::timestamp(dt.toMSecsSinceEpoch() * 1000000);
+}
+
+// A number as pandas gets it: integral values as integers.
+Scalar numberScalar(double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 9.2e18)
+        return Scalar(std::int64_t(v));
+    return Scalar(v);
+}
+
+
 std::unique_ptr<Workbook> openXlsxBuffer(const QByteArray &bytes) { return std::make_unique<XlsxBook>(bytes); }
 
 std::unique_ptr<Workbook> openXlsx(const QString &path) { return openXlsxBuffer(readWhole(path)); }
-
-std::unique_ptr<Workbook> openXls(const QString &path)
-{
-    if (!QFile::exists(path))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
-    return std::make_unique<XlsBook>(path);
-}
 
 std::unique_ptr<Workbook> openWorkbook(const QString &path)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Excel workbooks: ".xlsx" read by our own reader over libzip and QXmlStreamReader,
-// ".xls" through libfreexl. Both give the worksheet names in workbook order and the
+// ".xls" (BIFF8 in a compound file) by our own reader of the published layouts. Both
+// give the worksheet names in workbook order and the
 // cells of one worksheet as rows (see tabular/table.h for the frame made of them).
 //
 // Cells of ".xlsx": shared strings, inline strings, formula results ("str" and the
@@ -37,5 +38,6 @@ std::unique_ptr<Workbook> openWorkbook(const QString &path);
 std::unique_ptr<Workbook> openXlsx(const QString &path);
 std::unique_ptr<Workbook> openXlsxBuffer(const QByteArray &bytes);
 std::unique_ptr<Workbook> openXls(const QString &path);
+std::unique_ptr<Workbook> openXlsBuffer(const QByteArray &bytes);
 
 } // namespace velmora::tabular

@@ -443,3 +443,49 @@ TEST(Npz, MembersInOrderStoredOrDeflated)
     EXPECT_EQ(readNpz(dir.file("a.npz")).at(0).second.values.at(0).repr(), "5.0");
     EXPECT_THROW(readNpz(dir.file("missing.npz")), IOError);
 }
+
+TEST(Xls, SharedStringsAcrossRecordsUnicodeBooleansDates)
+{
+    // Made with xlwt: 300 rows of long labels (the shared strings run over several
+    // records), booleans, halves, date-times and texts with a non-Latin-1 letter.
+    const auto book = openWorkbook(QStringLiteral(VELMORA_SOURCE_DIR "/tests/tabular/data/mixed.xls"));
+    const DataFrame df = sheetFrame(book->sheet(0));
+    EXPECT_EQ(names(df), QStringList({"label", "flag", "value", "when", "text"}));
+    EXPECT_EQ(df.dtypes(), QStringList({"object", "bool", "float64", "datetime64[ns]", "object"}));
+    ASSERT_EQ(df.rows(), 300);
+    EXPECT_EQ(df.iat(299, 0).str(), "row 300 with a longer label");
+    EXPECT_EQ(df.iat(0, 1).repr(), "False");
+    EXPECT_EQ(df.iat(1, 2).repr(), "1.0");
+    EXPECT_EQ(df.iat(0, 3).repr(), "Timestamp('2020-01-02 12:30:00')");
+    EXPECT_EQ(df.iat(299, 4).str(), QString::fromUtf8("\u00b5A 300"));
+}
+
+TEST(Xls, BrokenContainersAreRefused)
+{
+    QFile f(QStringLiteral(VELMORA_SOURCE_DIR "/tests/tabular/data/small.xls"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    auto readAll = [](const QByteArray &b) {
+        const auto book = openXlsBuffer(b);
+        for (int i = 0; i < book->sheetNames().size(); ++i)
+            sheetFrame(book->sheet(i));
+    };
+    for (qsizetype cut = 0; cut < good.size(); cut += 7)
+        try {
+            readAll(good.left(cut));
+        } catch (const FormatError &) {
+        }
+    QRandomGenerator rng(3);
+    for (int i = 0; i < 400; ++i) {
+        QByteArray b = good;
+        for (int k = 0; k < 4; ++k)
+            b[qsizetype(rng.bounded(quint32(b.size())))] = char(rng.bounded(256));
+        try {
+            readAll(b);
+        } catch (const Error &) {
+        }
+    }
+    QByteArray loop = good;
+    std::memset(loop.data() + 0x4C, 0, 4);   // the FAT in sector 0: chains run through it
+    EXPECT_THROW(readAll(loop), FormatError);
+}

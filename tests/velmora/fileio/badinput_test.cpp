@@ -111,7 +111,8 @@ std::vector<Sample> samples()
                    true, false});
     QFile xls(QStringLiteral(VELMORA_SOURCE_DIR "/tests/tabular/data/small.xls"));
     EXPECT_TRUE(xls.open(QIODevice::ReadOnly));
-    out.push_back({".xls", xls.readAll(), true, false});
+    // The last sectors of a compound file may be padding: a file cut inside them reads.
+    out.push_back({".xls", xls.readAll(), true, true});
     return out;
 }
 
