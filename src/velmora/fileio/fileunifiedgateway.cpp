@@ -11,6 +11,7 @@
 #include "velmora/fileio/datafileio/tdmsrw.h"
 #include "velmora/fileio/datafileio/xdatrw.h"
 #include "velmora/fileio/importwizard.h"
+#include "h5/h5.h"
 
 #include <QRegularExpression>
 
@@ -21,18 +22,6 @@ VELMORA_LOGGER("velmora.fileio.fileunifiedgateway")
 namespace velmora {
 
 namespace {
-
-ImportWorkbookFactory &workbookFactory()
-{
-    static ImportWorkbookFactory f = [](const QString &version) { return std::make_shared<SheetBook>(version); };
-    return f;
-}
-
-VlmTableStoreOpener &storeOpener()
-{
-    static VlmTableStoreOpener f;
-    return f;
-}
 
 // The error's own text, as Python's str() of an exception gives it.
 QString errorMessage(const std::exception &e) { return QString::fromUtf8(e.what()); }
@@ -89,62 +78,19 @@ LoadResult DataLoad::read() const
     }
 }
 
-// ---- the stand-in workbook --------------------------------------------------------------
-
-SheetBook::SheetBook(QString v) : version(std::move(v)) {}
-
-QString SheetBook::newsheetname(const QString &prename)
-{
-    static const QRegularExpression legal(QStringLiteral("^[a-zA-Z_][a-zA-Z0-9_]*$"));
-    QString name = prename;
-    if (name.isEmpty() || !legal.match(name).hasMatch())
-        name = nextsheetname_.next();
-    const QStringList used = sheetnames();
-    while (used.contains(name))
-        name = nextsheetname_.next();
-    return name;
-}
-
-void SheetBook::addsheet(const QString &sheetname, VlmArray newdf)
-{
-    const QString name = newsheetname(sheetname);
-    newdf.setSheetname(name);
-    sheets_.emplace_back(name, std::move(newdf));
-    currentdataindex = int(sheets_.size()) - 1;
-}
-
-QStringList SheetBook::sheetnames() const
-{
-    QStringList out;
-    for (const auto &s : sheets_)
-        out << s.first;
-    return out;
-}
-
-const VlmArray &SheetBook::sheet(const QString &name) const
-{
-    for (const auto &s : sheets_)
-        if (s.first == name)
-            return s.second;
-    throw KeyError(pyQuote(name));
-}
-
-void setImportWorkbookFactory(ImportWorkbookFactory factory) { workbookFactory() = std::move(factory); }
-void setVlmTableStoreOpener(VlmTableStoreOpener opener) { storeOpener() = std::move(opener); }
-
 // ---- tables -------------------------------------------------------------------------------
 
 DataImport::DataImport(QString name, QWidget *p)
     : filename(std::move(name)), filesuffix(pathSuffix(filename)), parent(p), version(get_versions())
 {
-    data = workbookFactory()(version);
+    data = std::make_shared<VlmTbModel>();
     wizard = [](QWidget *parentWidget, const QString &filepath) {
         ImportWizard w(parentWidget, filepath);
         return w.getValue();
     };
 }
 
-std::pair<std::shared_ptr<ImportWorkbook>, Value> DataImport::load()
+std::pair<std::shared_ptr<VlmTbModel>, Value> DataImport::load()
 {
     try {
         const QString s = filesuffix;
@@ -205,7 +151,7 @@ void DataImport::buildsheet(frame::DataFrame frame, const QString &comments, con
     data->addsheet(sheetname, std::move(sheet));
 }
 
-std::shared_ptr<ImportWorkbook> DataImport::readcsv(frame::DataFrame table)
+std::shared_ptr<VlmTbModel> DataImport::readcsv(frame::DataFrame table)
 {
     if (table.rows() * table.cols() == 0)
         return nullptr;
@@ -213,7 +159,7 @@ std::shared_ptr<ImportWorkbook> DataImport::readcsv(frame::DataFrame table)
     return data;
 }
 
-std::shared_ptr<ImportWorkbook> DataImport::readexcel()
+std::shared_ptr<VlmTbModel> DataImport::readexcel()
 {
     const auto book = tabular::openWorkbook(filename);
     const QStringList names = book->sheetNames();
@@ -249,14 +195,14 @@ frame::DataFrame arrayFrame(const tabular::NpyArray &a)
 }
 } // namespace
 
-std::shared_ptr<ImportWorkbook> DataImport::readnpy()
+std::shared_ptr<VlmTbModel> DataImport::readnpy()
 {
     const tabular::NpyArray a = tabular::readNpy(filename);
     buildsheet(arrayFrame(a), filename, QStringLiteral("Sheet1"), a.dtypeName);
     return data;
 }
 
-std::shared_ptr<ImportWorkbook> DataImport::readnpz()
+std::shared_ptr<VlmTbModel> DataImport::readnpz()
 {
     const auto members = tabular::readNpz(filename);
     QStringList names;
@@ -269,13 +215,12 @@ std::shared_ptr<ImportWorkbook> DataImport::readnpz()
     return data;
 }
 
-std::shared_ptr<ImportWorkbook> DataImport::loadvlmtable()
+std::shared_ptr<VlmTbModel> DataImport::loadvlmtable()
 {
-    if (!storeOpener())
-        throw NotImplementedError(QStringLiteral("workbook stores cannot be read yet"));
-    const std::unique_ptr<VlmTableStore> store = storeOpener()(filename);
+    const h5::File store = h5::File::open(filename);
+    const h5::Group root = store.root();
     try {
-        data->setVlmlog(store->vlmlog());
+        data->vlmlog = root.attrs().readText(QStringLiteral("vlmlog"));
     } catch (const std::exception &e) {
         std::printf("%s\n", e.what());
         std::fflush(stdout);
@@ -285,30 +230,9 @@ std::shared_ptr<ImportWorkbook> DataImport::loadvlmtable()
     const qint64 v = digits.toLongLong(&ok);
     if (!ok)
         throw ValueError(QStringLiteral("invalid literal for int() with base 10: %1").arg(pyQuote(digits)));
-    const QStringList sheets = v < 240 ? store->groupnames() : store->sheetlist();
-    for (const QString &name : sheets) {
-        const frame::DataFrame values = store->frame(name + QStringLiteral("/df"));
-        const Record attrs = store->metadata(name + QStringLiteral("/df"));
-        std::optional<frame::DataFrame> header;
-        try {
-            header = store->frame(name + QStringLiteral("/dfinfo"));
-        } catch (const std::exception &) {
-        }
-        VlmArray sheet(values, header ? frame::FrameInput(*header) : frame::FrameInput());
-        sheet.setAttrinfo(attrs);
-        if (store->hasgroup(name + QStringLiteral("/fitdata"))) {
-            const frame::DataFrame fit = store->frame(name + QStringLiteral("/fitdata"));
-            List rows;
-            for (std::int64_t i = 0; i < fit.rows(); ++i) {
-                List row;
-                for (std::int64_t j = 0; j < fit.cols(); ++j)
-                    row.emplace_back(fit.iat(i, j).toDouble());
-                rows.emplace_back(std::move(row));
-            }
-            sheet.fitdata = Value(std::move(rows));
-        }
-        data->addsheet(name, std::move(sheet));
-    }
+    const QStringList sheets = v < 240 ? root.childNames(h5::NodeKind::Group) : root.attrs().readTexts(QStringLiteral("sheetlist"));
+    for (const QString &name : sheets)
+        data->addsheet(name, readstoredsheet(root.group(name)));
     return data;
 }
 

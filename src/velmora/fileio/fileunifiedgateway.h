@@ -7,15 +7,13 @@
 // directly, every other file through the text import wizard. Neither lets a reading
 // error escape: the outcome comes back as a flag and a message.
 //
-// The workbook itself (subsystem of the workbook of sheets) is reached through the
-// small interface ImportWorkbook: the readers only add sheets and set the log. Until
-// the workbook is registered with setImportWorkbookFactory, SheetBook stands in for it
-// with the same sheet-naming rule. Workbook stores (".vlmtb") are read through
-// VlmTableStore, which the workbook's store layer provides with setVlmTableStoreOpener.
+// Table readers add their sheets to the import's workbook (VlmTbModel) through its
+// addsheet, so the workbook's naming rule decides the sheet names.
 #include "core/record.h"
 #include "frame/dataframe.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,57 +49,6 @@ public:
     QString filesuffix;
 };
 
-// What the table readers need of a workbook.
-class ImportWorkbook {
-public:
-    virtual ~ImportWorkbook() = default;
-    // Stores the sheet under the name newsheetname(sheetname) gives and makes it the
-    // current sheet.
-    virtual void addsheet(const QString &sheetname, VlmArray newdf) = 0;
-    virtual QString vlmlog() const = 0;
-    virtual void setVlmlog(const QString &log) = 0;
-};
-
-// The stand-in workbook: sheets in order under names of "^[a-zA-Z_][a-zA-Z0-9_]*$",
-// others (and names in use) replaced by the next "Sheet{n}".
-class SheetBook : public ImportWorkbook {
-public:
-    explicit SheetBook(QString version = QString());
-    void addsheet(const QString &sheetname, VlmArray newdf) override;
-    QString vlmlog() const override { return log_; }
-    void setVlmlog(const QString &log) override { log_ = log; }
-    QString newsheetname(const QString &prename = QString());
-
-    QStringList sheetnames() const;
-    int size() const { return int(sheets_.size()); }
-    VlmArray &sheet(int i) { return sheets_.at(size_t(i)).second; }
-    const VlmArray &sheet(const QString &name) const;
-    int currentdataindex = -1;
-    QString version;
-
-private:
-    std::vector<std::pair<QString, VlmArray>> sheets_;
-    geneItem nextsheetname_{Value(QStringLiteral("Sheet"))};
-    QString log_;
-};
-
-using ImportWorkbookFactory = std::function<std::shared_ptr<ImportWorkbook>(const QString &version)>;
-void setImportWorkbookFactory(ImportWorkbookFactory factory);
-
-// A workbook store as the reader sees it. Keys are "{sheet}/df" and the like.
-class VlmTableStore {
-public:
-    virtual ~VlmTableStore() = default;
-    virtual QString vlmlog() const = 0;                   // the root attribute; any error when missing
-    virtual QStringList sheetlist() const = 0;            // the root attribute; any error when missing
-    virtual QStringList groupnames() const = 0;           // the root's child groups in store order
-    virtual frame::DataFrame frame(const QString &key) const = 0;
-    virtual Record metadata(const QString &key) const = 0;   // attribute "metadata" of a node
-    virtual bool hasgroup(const QString &path) const = 0;
-};
-using VlmTableStoreOpener = std::function<std::unique_ptr<VlmTableStore>(const QString &path)>;
-void setVlmTableStoreOpener(VlmTableStoreOpener opener);
-
 class DataImport {
 public:
     // Runs the text import wizard: nothing when the user cancels, else the table.
@@ -111,17 +58,17 @@ public:
 
     // (workbook or none, true), (none, false) for a cancelled wizard, (none, the
     // error's text) for an error.
-    std::pair<std::shared_ptr<ImportWorkbook>, Value> load();
+    std::pair<std::shared_ptr<VlmTbModel>, Value> load();
 
-    std::shared_ptr<ImportWorkbook> readcsv(frame::DataFrame data);
-    std::shared_ptr<ImportWorkbook> readexcel();
-    std::shared_ptr<ImportWorkbook> readnpy();
-    std::shared_ptr<ImportWorkbook> readnpz();
-    std::shared_ptr<ImportWorkbook> loadvlmtable();
+    std::shared_ptr<VlmTbModel> readcsv(frame::DataFrame data);
+    std::shared_ptr<VlmTbModel> readexcel();
+    std::shared_ptr<VlmTbModel> readnpy();
+    std::shared_ptr<VlmTbModel> readnpz();
+    std::shared_ptr<VlmTbModel> loadvlmtable();
 
     QString filename;
     QString filesuffix;
-    std::shared_ptr<ImportWorkbook> data;
+    std::shared_ptr<VlmTbModel> data;
     QWidget *parent = nullptr;
     QString version;
     // The wizard that load() runs (ImportWizard by default).

@@ -8,7 +8,9 @@
 #include "testutil.h"
 #include "tabular/table.h"
 #include "velmora/fileio/fileunifiedgateway.h"
+#include "h5/h5.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include <QFile>
 
@@ -95,7 +97,7 @@ QByteArray xlsx(const std::vector<std::pair<QString, std::optional<QStringList>>
     return makeZip(entries);
 }
 
-SheetBook &book(const std::shared_ptr<ImportWorkbook> &w) { return dynamic_cast<SheetBook &>(*w); }
+VlmTbModel &book(const std::shared_ptr<VlmTbModel> &w) { return *w; }
 
 } // namespace
 
@@ -229,9 +231,9 @@ TEST(DataImport, TextSheetBuilding)
     const auto [data, flag] = imp.load();
     ASSERT_TRUE(data);
     EXPECT_EQ(flag, Value(true));
-    SheetBook &b = book(data);
-    EXPECT_EQ(b.sheetnames(), QStringList({"Sheet1"}));
-    const VlmArray &s = b.sheet("Sheet1");
+    VlmTbModel &b = book(data);
+    EXPECT_EQ(b.datalist(), QStringList({"Sheet1"}));
+    const VlmArray &s = b.at("Sheet1");
     EXPECT_EQ(s.columns().mid(24, 6), QStringList({"Y", "Z", "AA", "AB", "AC", "AD"}));
     EXPECT_EQ(s.names()[0], "ab");
     EXPECT_EQ(s.names()[1], QString(20, 'n'));
@@ -247,12 +249,12 @@ TEST(DataImport, ExcelWorksheets)
     const QString three = write(dir, "three.xlsx", xlsx({{"A", QStringList{"x|y", "1|2"}}, {"B", std::nullopt}, {"C", QStringList{"z", "3"}}}));
     const auto [data, flag] = DataImport(three).load();
     ASSERT_TRUE(data) << flag.repr().toStdString();
-    SheetBook &b = book(data);
-    EXPECT_EQ(b.sheetnames(), QStringList({"Sheet1", "Sheet2"}));
-    EXPECT_EQ(b.currentdataindex, 1);
-    EXPECT_EQ(b.sheet("Sheet1").attrinfo().at("comments"), Value("A_" + three));
-    EXPECT_EQ(b.sheet("Sheet2").attrinfo().at("comments"), Value("C_" + three));
-    EXPECT_EQ(b.sheet("Sheet2").names(), QStringList({"z"}));
+    VlmTbModel &b = book(data);
+    EXPECT_EQ(b.datalist(), QStringList({"Sheet1", "Sheet2"}));
+    EXPECT_EQ(b.currentdataindex, QString("Sheet2"));
+    EXPECT_EQ(b.at("Sheet1").attrinfo().at("comments"), Value("A_" + three));
+    EXPECT_EQ(b.at("Sheet2").attrinfo().at("comments"), Value("C_" + three));
+    EXPECT_EQ(b.at("Sheet2").names(), QStringList({"z"}));
 
     const QString emptyThird = write(dir, "e.xlsx", xlsx({{"A", QStringList{"x", "1"}}, {"B", QStringList{"y", "2"}}, {"C", QStringList{}}}));
     const auto [none, ok] = DataImport(emptyThird).load();
@@ -269,7 +271,7 @@ TEST(DataImport, NumPyArraysAndArchives)
     std::vector<std::int64_t> five = {1, 2, 3, 4, 5};
     const auto [one, f1] = DataImport(write(dir, "a.npy", npy("<i8", "(5,)", QByteArray(reinterpret_cast<const char *>(five.data()), 40)))).load();
     ASSERT_TRUE(one) << f1.repr().toStdString();
-    const VlmArray &s = book(one).sheet("Sheet1");
+    const VlmArray &s = book(one).at("Sheet1");
     EXPECT_EQ(s.columns(), QStringList({"A"}));
     EXPECT_EQ(s.rowcount(), 5);
     EXPECT_EQ(s.names(), QStringList({"A"}));
@@ -277,13 +279,13 @@ TEST(DataImport, NumPyArraysAndArchives)
 
     const auto [wide, f2] = DataImport(write(dir, "w.npy", npy("<f4", "(3, 28)", QByteArray(3 * 28 * 4, '\0')))).load();
     ASSERT_TRUE(wide);
-    const VlmArray &w = book(wide).sheet("Sheet1");
+    const VlmArray &w = book(wide).at("Sheet1");
     EXPECT_EQ(w.colcount(), 28);
     EXPECT_EQ(w.columns().mid(26), QStringList({"AA", "AB"}));
     EXPECT_EQ(w.htinfo().iat(3, 27).str(), "float32");
     const auto [zero, f3] = DataImport(write(dir, "z.npy", npy("<f8", "(0, 4)", {}))).load();
     ASSERT_TRUE(zero);
-    EXPECT_EQ(book(zero).sheet("Sheet1").colcount(), 4);
+    EXPECT_EQ(book(zero).at("Sheet1").colcount(), 4);
     for (const auto &[name, bytes] : {std::pair{"3d.npy", npy("<f8", "(2, 3, 4)", QByteArray(192, '\0'))},
                                       std::pair{"0d.npy", npy("<f8", "()", QByteArray(8, '\0'))},
                                       std::pair{"obj.npy", npy("|O", "(1,)", QByteArray(8, '\0'))}}) {
@@ -295,98 +297,66 @@ TEST(DataImport, NumPyArraysAndArchives)
     const QByteArray x = npy("<f8", "(1,)", QByteArray(8, '\0'));
     const auto [arch, f4] = DataImport(write(dir, "a.npz", makeZip({{"x.npy", x}, {"1st.npy", x}, {"Sheet1.npy", x}, {"a-b.npy", x}, {"y.npy", x}}))).load();
     ASSERT_TRUE(arch) << f4.repr().toStdString();
-    EXPECT_EQ(book(arch).sheetnames(), QStringList({"x", "Sheet1", "Sheet2", "Sheet3", "y"}));
-    EXPECT_EQ(book(arch).currentdataindex, 4);
+    EXPECT_EQ(book(arch).datalist(), QStringList({"x", "Sheet1", "Sheet2", "Sheet3", "y"}));
+    EXPECT_EQ(book(arch).currentdataindex, QString("y"));
     const auto [bad, f5] = DataImport(write(dir, "b.npz", makeZip({{"x.npy", x}, {"o.npy", npy("|O", "(1,)", QByteArray(8, '\0'))}}))).load();
     EXPECT_EQ(bad, nullptr);
     EXPECT_TRUE(f5.isText());
 }
 
-namespace {
-
-// A workbook store held in memory.
-class FakeStore : public VlmTableStore {
-public:
-    std::optional<QString> log;
-    std::optional<QStringList> list;
-    QStringList groups;
-    std::map<QString, DataFrame> frames;
-    std::map<QString, Record> meta;
-    QString vlmlog() const override
-    {
-        if (!log)
-            throw KeyError("'vlmlog'");
-        return *log;
-    }
-    QStringList sheetlist() const override
-    {
-        if (!list)
-            throw KeyError("'sheetlist'");
-        return *list;
-    }
-    QStringList groupnames() const override { return groups; }
-    DataFrame frame(const QString &key) const override
-    {
-        auto it = frames.find(key);
-        if (it == frames.end())
-            throw KeyError(pyQuote(key));
-        return it->second;
-    }
-    Record metadata(const QString &key) const override
-    {
-        auto it = meta.find(key);
-        if (it == meta.end())
-            throw KeyError(pyQuote(key));
-        return it->second;
-    }
-    bool hasgroup(const QString &path) const override { return frames.count(path) > 0; }
-};
-
-} // namespace
-
-TEST(DataImport, WorkbookStoreThroughItsReader)
+TEST(DataImport, WorkbookStoreWrittenByTheWorkbook)
 {
-    FakeStore store;
-    store.log = "# log";
-    store.list = QStringList{"Sheet1", "result"};
-    store.groups = QStringList{"result"};
-    store.frames["Sheet1/df"] = DataFrame::fromColumns({{Scalar("A"), frame::ColumnInput(std::vector<double>{1, 2})}});
-    store.frames["result/df"] = DataFrame::fromColumns({{Scalar("A"), frame::ColumnInput(std::vector<double>{3})}});
-    store.frames["result/fitdata"] = DataFrame::fromColumns({{Scalar("0"), frame::ColumnInput(std::vector<double>{7, 8})}});
-    store.meta["Sheet1/df"] = Record{{"comments", "first"}};
-    store.meta["result/df"] = Record{{"model", "stepfit"}};
-    setVlmTableStoreOpener([&](const QString &) { return std::make_unique<FakeStore>(store); });
-
+    velmora::test::TempDir dir;
+    const QString path = dir.file("w.vlmtb");
+    {
+        VlmTbModel w;
+        VlmArray first(DataFrame::fromColumns({{Scalar("x"), frame::ColumnInput(std::vector<double>{1, 2})}}));
+        first.setAttrinfo(Record{{"comments", "first"}});
+        w.addsheet(QString("Sheet1"), std::move(first));
+        VlmArray result(DataFrame::fromColumns({{Scalar("y"), frame::ColumnInput(std::vector<double>{3})}}));
+        result.setAttrinfo(Record{{"model", "stepfit"}});
+        result.fitdata = Value(List{Value(NumArray{7}), Value(NumArray{8})});
+        w.addsheet(QString("result"), std::move(result));
+        w.vlmlog = "# log";
+        w.savevlmtable(path);
+    }
     struct Case {
         QString version;
         QStringList sheets;
     };
     for (const Case &c : std::vector<Case>{{"2.4.0", {"Sheet1", "result"}}, {"2.10.0", {"Sheet1", "result"}},
-                                           {"2.3.9", {"result"}}, {"10.0", {"result"}}}) {
+                                           {"2.3.9", {"Sheet1", "result"}}, {"10.0", {"Sheet1", "result"}}}) {
         SCOPED_TRACE(c.version.toStdString());
-        DataImport imp("w.vlmtb");
+        DataImport imp(path);
         imp.version = c.version;
         const auto [data, flag] = imp.load();
         ASSERT_TRUE(data) << flag.repr().toStdString();
-        EXPECT_EQ(book(data).sheetnames(), c.sheets);
-        EXPECT_EQ(data->vlmlog(), "# log");
-        const VlmArray &r = book(data).sheet("result");
+        EXPECT_EQ(data->datalist(), c.sheets);
+        EXPECT_EQ(data->currentdataindex, QString("result"));
+        EXPECT_EQ(data->vlmlog, "# log");
+        const VlmArray &r = data->at("result");
         EXPECT_EQ(r.attrinfo().at("model"), Value("stepfit"));
-        EXPECT_EQ(r.attrinfo().at("filename"), Value(""));   // a default the store lacks
-        EXPECT_EQ(r.fitdata, Value(List{List{7.0}, List{8.0}}));
-        EXPECT_EQ(r.names(), QStringList({"A"}));   // no stored header: the default one
+        EXPECT_EQ(r.fitdata, Value(List{Value(NumArray{7}), Value(NumArray{8})}));
+        EXPECT_EQ(data->at("Sheet1").attrinfo().at("comments"), Value("first"));
+        EXPECT_FALSE(data->at("Sheet1").fitdata.truthy());
     }
-    store.log.reset();
-    store.list.reset();
-    setVlmTableStoreOpener([&](const QString &) { return std::make_unique<FakeStore>(store); });
-    DataImport noList("w.vlmtb");
+    {   // without the log and the sheet list
+        h5::File f = h5::File::open(path, h5::File::Mode::ReadWrite);
+        f.root().attrs().remove("vlmlog");
+        f.root().attrs().remove("sheetlist");
+        f.close();
+    }
+    DataImport noList(path);
     noList.version = "2.4.0";
-    EXPECT_TRUE(noList.load().second.isText());
-    DataImport old("w.vlmtb");
+    const auto [none, why] = noList.load();
+    EXPECT_EQ(none, nullptr);
+    EXPECT_TRUE(why.isText());
+    DataImport old(path);
     old.version = "2.3.9";
     const auto [data, flag] = old.load();
-    ASSERT_TRUE(data);
-    EXPECT_EQ(data->vlmlog(), "");
-    setVlmTableStoreOpener({});
-    EXPECT_TRUE(DataImport("w.vlmtb").load().second.isText());
+    ASSERT_TRUE(data) << flag.repr().toStdString();
+    EXPECT_EQ(data->datalist(), QStringList({"Sheet1", "result"}));
+    EXPECT_EQ(data->vlmlog, "");
+    DataImport bad(write(dir, "bad.vlmtb", "not a store"));
+    EXPECT_TRUE(bad.load().second.isText());
 }
