@@ -11,9 +11,11 @@ velmora_add_library(velmora_model
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmtbdict.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmpersistence.h
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmpersistence.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/preprocessing/normalization.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/preprocessing/normalization.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/tools/sizetranslator.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/tools/sizetranslator.cpp
-  DEPS velmora_data velmora_h5 velmora_config Qt6::Widgets
+  DEPS velmora_data velmora_h5 velmora_zip velmora_config Qt6::Widgets
   PRIVATE_DEPS PkgConfig::VELMORA_MATIO)

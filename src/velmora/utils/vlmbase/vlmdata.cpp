@@ -79,6 +79,14 @@ DType promote(DType a, DType b)
     }
 }
 
+NdArray sliceRange(const NdArray &a, const SampleRange &range)
+{
+    const SliceRange r = adjustSlice(PySlice{range.first, range.second, 1}, qint64(a.size()));
+    return a.slice(r.start, r.start + r.count);
+}
+
+} // namespace
+
 // The arrays end to end in one new array of their common element type.
 NdArray concatenate(const std::vector<NdArray> &parts)
 {
@@ -98,14 +106,6 @@ NdArray concatenate(const std::vector<NdArray> &parts)
     }
     return out;
 }
-
-NdArray sliceRange(const NdArray &a, const SampleRange &range)
-{
-    const SliceRange r = adjustSlice(PySlice{range.first, range.second, 1}, qint64(a.size()));
-    return a.slice(r.start, r.start + r.count);
-}
-
-} // namespace
 
 // ---- VlmChannel ----------------------------------------------------------------------
 
@@ -697,13 +697,17 @@ DataItemList loaddatafolder(const QString &path, qint64 version)
         try {
             order = root.attrs().readTexts(QStringLiteral("datalist"));
         } catch (const Error &e) {
+            // The safe way: the items as the store lists them.
             qCWarning(logger).noquote() << "the data list of" << path << "cannot be read, items follow the store:"
                                         << e.message();
+            qCWarning(logger).noquote() << QStringLiteral("错误重新排序保存的顺序，使用安全方法打开");
             order = root.childNames(h5::NodeKind::Group);
         }
     } else {
         order = numericorder(root.childNames(h5::NodeKind::Group), 4);
     }
+    std::printf("Datalist: %s\n", Value(order).repr().toLocal8Bit().constData());
+    std::fflush(stdout);
 
     DataItemList items;
     for (const QString &name : order) {
@@ -715,7 +719,9 @@ DataItemList loaddatafolder(const QString &path, qint64 version)
                 item = loadsampdataitem(itemgroup, version);
             else if (vlmtype == QLatin1String("speData"))
                 item = loadspedataitem(itemgroup, version);
-            else
+            std::printf("%s\n", vlmtype.toLocal8Bit().constData());
+            std::fflush(stdout);
+            if (!item)
                 continue;   // an item kind this program does not know
         } catch (const Error &e) {
             // No kind recorded, or its loader failed: once more as a sampled-signal item.

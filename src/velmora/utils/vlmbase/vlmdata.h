@@ -207,6 +207,10 @@ private:
     Record info_;
 };
 
+// The arrays end to end in one new array of their common element type (numpy's
+// concatenate with its type promotion).
+NdArray concatenate(const std::vector<NdArray> &parts);
+
 // ---- conditioning functions over samples of any element type -------------------------
 // Each reads its samples only and returns a new array of as many values.
 

@@ -36,10 +36,17 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace velmora {
+
+namespace h5 {
+class File;
+} // namespace h5
+
+class ProjectFile;
 
 // Each "/", ":", "*", "?", '"', "<", ">" and "|" of name replaced by "_"; nothing else
 // changes.
@@ -165,6 +172,51 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // ---- persistence (vlmpersistence.h/.cpp; formats in docs/persistence.md) ----
+    // The project file. saveproject writes every folder and returns (flag, message):
+    // flag false when a member store failed (that member is left out and named in the
+    // message); other failures raise, and the file at fname is then the one that was
+    // there before. It changes nothing in the model.
+    std::pair<bool, QString> saveproject(const QString &fname) const;
+    // Reads the project file completely aside and only then replaces the project by
+    // it; on any failure it raises and the model is untouched. The result holds the
+    // file's information and its figure stores for the figure windows to be rebuilt.
+    std::unique_ptr<ProjectFile> loadproject(const QString &fname);
+    // Replaces the project by a file read with ProjectFile::read: the project of a
+    // new start ("Folder1") followed by the file's folders in file order, a folder
+    // of the same name taking the place of the one there.
+    void applyproject(ProjectFile &file);
+
+    // Folder stores. The writers replace the file at the path and raise on failure;
+    // the readers add what they read to the current folder, all of it or, on a
+    // failure, nothing.
+    QString savedatafolder(const QString &file_obj, const QString &rootitem) const;
+    void loaddatafolder(const QString &fileobj);
+    void loadsampdataitem(const h5::File &hf, const QString &key);
+    void loadspedataitem(const h5::File &hf, const QString &key);
+    QString saveonetablefolder(const QString &fileobj, const QString &rootitem) const;
+    void loadtablefolder(const QString &fileobj);
+    QString savevlmtable(const QString &fileobj, const QString &rootitem, const QString &childitem,
+                         const QString &itemrname) const;
+    void saveonefigfolderv2(const QString &file_obj, const QString &rootitem) const;
+    // The older zip form of a figure folder, into the file at name or, without a
+    // name, into the returned bytes.
+    QByteArray saveonefigfolder(const QString &rootitem, const std::optional<QString> &name = std::nullopt) const;
+    // The data store's layout number of this model (see docs/persistence.md).
+    qint64 storelayout() const;
+
+    // Exports of the checked items of the current group; each returns the number of
+    // checked items.
+    int exportcheckedTable(const QString &format, const QString &folder) const;
+    void exporeoneTable(const QString &itemname, const QString &format, const QString &folder) const;
+    int exportcheckedfig(const Record &parm) const;
+    void exportonefig(const QString &itemname, const Record &parm) const;
+
+    // Merges of the checked items of the current group into one new item.
+    std::pair<bool, bool> checkmergestatus() const;
+    void mergeresult(bool mergefitresult = false);
+    void mergedatas();
 
 signals:
     void projectchanged(bool changed);

@@ -1,0 +1,772 @@
+#include "velmora/utils/vlmbase/vlmpersistence.h"
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "core/pyformat.h"
+#include "frame/excel.h"
+#include "frame/reshape.h"
+#include "h5/h5.h"
+#include "velmora/_version.h"
+#include "velmora/utils/vlmbase/vlmdata.h"
+#include "velmora/utils/vlmbase/vlmspe.h"
+#include "zip/archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTime>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace velmora {
+
+namespace {
+
+const QString kData = QStringLiteral("Data");
+const QString kTable = QStringLiteral("Table");
+const QString kFigure = QStringLiteral("Figure");
+const QString kDataMember = QStringLiteral("Data.vlmdat");
+const QString kTableMember = QStringLiteral("Table.vlmtbz");
+const QString kFigureMember = QStringLiteral("Figure.vlmfigz");
+const QString kFolderSuffix = QStringLiteral(".vlmfd");
+const QString kOldVersion = QStringLiteral("< 2.0.2");
+// The developer credit of the project file's comment.
+const QString kDeveloper = QStringLiteral("The Velmora developers");
+
+// The store settings of the table and figure folder stores.
+h5::Filters storeFilters() { return h5::Filters::blosc(9, true, h5::Filters::BloscCompressor::BloscLZ); }
+
+// The message text of an error, as str() of a Python exception gives it.
+QString messagetext(const std::exception &e)
+{
+    if (const auto *ours = dynamic_cast<const Error *>(&e)) return ours->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void printline(std::FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+// A name read from a store and used as one component of a store path.
+void checkNodeName(const QString &name, const QString &what, const QString &file)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/')
+        || name.contains(QChar(0)))
+        throw FormatError(QStringLiteral("%1 %2 in %3 is not a name of the store").arg(what, pyQuote(name), file));
+}
+
+// A name that becomes one file name inside a folder.
+void checkFileName(const QString &name, const QString &what)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/')
+        || name.contains(u'\\') || name.contains(QChar(0)))
+        throw ValueError(QStringLiteral("%1 %2 cannot name a file").arg(what, pyQuote(name)));
+}
+
+// A private folder of the system's temporary location whose name ends in "vlm",
+// removed with everything in it when the object goes.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        const QDir base(QDir::tempPath());
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const QString name = QStringLiteral("tmp%1vlm")
+                                     .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+            // mkdir fails when the name exists, so the folder is ours alone.
+            if (base.mkdir(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+                path_ = base.filePath(name);
+                return;
+            }
+            if (!base.exists())
+                break;
+        }
+        throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(base.path()));
+    }
+    ~TempFolder() { QDir(path_).removeRecursively(); }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+
+    QString file(const QString &name) const { return path_ + u'/' + name; }
+
+private:
+    QString path_;
+};
+
+// The checks a data item passes before it is stored or after it was read, so that
+// what was read can be stored again: every name one store path component, and no
+// channel named like the sweep group's channel list.
+void checkDataItem(const QString &itemname, const VlmDataItem &item, const QString &file)
+{
+    checkNodeName(itemname, QStringLiteral("data item"), file);
+    if (const auto *sam = dynamic_cast<const VlmSamData *>(&item)) {
+        for (const auto &[sweepname, sweep] : *sam) {
+            checkNodeName(sweepname, QStringLiteral("sweep"), file);
+            for (const auto &[channel, ch] : sweep.channelmap()) {
+                checkNodeName(channel, QStringLiteral("channel"), file);
+                if (channel == QLatin1String("channellist"))
+                    throw ValueError(QStringLiteral("channel %1 of sweep %2 of data item %3 cannot be stored: the name "
+                                                    "is that of the sweep's channel list")
+                                         .arg(pyQuote(channel), pyQuote(sweepname), pyQuote(itemname)));
+            }
+        }
+    } else if (const auto *spe = dynamic_cast<const VlmSpeData *>(&item)) {
+        for (const auto &[framename, frame] : *spe) {
+            checkNodeName(framename, QStringLiteral("frame"), file);
+            for (const auto &[roi, region] : frame.regionmap())
+                checkNodeName(roi, QStringLiteral("region"), file);
+        }
+    }
+}
+
+const TableGroup &tableGroup(const NamedMap<ProjectFolder> &project, const std::optional<QString> &root,
+                             const std::optional<QString> &group, const QString &what)
+{
+    if (!root || !group) throw KeyError("None");
+    const ProjectFolder &folder = project.at(*root);
+    if (*group != kTable)
+        throw TypeError(QStringLiteral("%1 works on table items; the current group is %2").arg(what, pyQuote(*group)));
+    return folder.Table;
+}
+
+// The sheet "result" of a workbook; KeyError naming the item when it has none.
+const VlmArray &resultSheet(const VlmTbModel &book, const QString &itemname)
+{
+    const VlmArray *sheet = book.find(QStringLiteral("result"));
+    if (!sheet) throw KeyError(QStringLiteral("table item %1 has no sheet 'result'").arg(pyQuote(itemname)));
+    return *sheet;
+}
+
+const Value &resultAttr(const VlmArray &sheet, const QString &key, const QString &itemname)
+{
+    if (!sheet.attrinfo().contains(key))
+        throw KeyError(
+            QStringLiteral("the sheet 'result' of table item %1 has no attribute %2").arg(pyQuote(itemname), pyQuote(key)));
+    return sheet.attrinfo().at(key);
+}
+
+// The two ends of a "Range" attribute (a list or array of at least two numbers).
+std::pair<double, double> rangeEnds(const Value &range, const QString &itemname)
+{
+    std::vector<double> ends;
+    if (range.isList()) {
+        for (const Value &v : range.toList()) {
+            if (!v.isNumber()) {
+                ends.clear();
+                break;
+            }
+            ends.push_back(v.toDouble());
+        }
+    } else if (range.isArray()) {
+        ends = range.toArray();
+    }
+    if (ends.size() < 2)
+        throw ValueError(QStringLiteral("the range %1 of table item %2 is not a start and an end")
+                             .arg(range.repr(), pyQuote(itemname)));
+    return {ends[0], ends[1]};
+}
+
+// The JSON text of one string as Python's json.dumps writes it with ensure_ascii.
+QString asciiJsonString(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'\b': out += QStringLiteral("\\b"); break;
+        case u'\f': out += QStringLiteral("\\f"); break;
+        default:
+            // UTF-16 code units: characters beyond U+FFFF come out as surrogate pairs.
+            if (u < 0x20 || u > 0x7e) out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+            else out += c;
+        }
+    }
+    return out + u'"';
+}
+
+} // namespace
+
+// ---- figure windows ------------------------------------------------------------------
+
+VlmFigureIO::~VlmFigureIO() = default;
+
+QByteArray VlmFigureIO::savefigbytes()
+{
+    throw NotImplementedError("this figure window has no single-figure export");
+}
+
+VlmFigureIO &figurewindow(const FigureItem &record, const QString &itemname)
+{
+    QWidget *window = record.widgetID.data();
+    if (!window) throw AttributeError(QStringLiteral("figure item %1 has no open window").arg(pyQuote(itemname)));
+    auto *io = dynamic_cast<VlmFigureIO *>(window);
+    if (!io) throw AttributeError(QStringLiteral("the window of figure item %1 is no figure window").arg(pyQuote(itemname)));
+    return *io;
+}
+
+// ---- the project file's comment ------------------------------------------------------
+
+QString loginname()
+{
+    for (const char *name : {"LOGNAME", "USER", "LNAME", "USERNAME"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty()) return value;
+    }
+#ifdef Q_OS_UNIX
+    if (const passwd *entry = getpwuid(geteuid()); entry && entry->pw_name) return QString::fromLocal8Bit(entry->pw_name);
+#endif
+    throw IOError("the login name of the current user cannot be found");
+}
+
+QByteArray projectcomment(const QString &version, const QString &author)
+{
+    const QString text = QStringLiteral("{\n  \"version\": %1,\n  \"software\": %2,\n  \"Author\": %3,\n  \"Developer\": %4\n}")
+                             .arg(asciiJsonString(version), asciiJsonString(QStringLiteral("Velmora")),
+                                  asciiJsonString(author), asciiJsonString(kDeveloper));
+    return text.toLatin1();
+}
+
+// ---- the project file ----------------------------------------------------------------
+
+std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
+{
+    QString msg = QStringLiteral("save project finished!");
+    const QByteArray comment = projectcomment(version, loginname());
+    const TempFolder temp;
+    bool flag = true;
+    // The writer assembles the archive beside fname and puts it in place only on
+    // commit: an error that ends the save leaves the previous file as it was.
+    zip::Writer archive(fname);
+    archive.setComment(comment);
+    const QString datapath = temp.file(kDataMember), tablepath = temp.file(kTableMember),
+                  figurepath = temp.file(kFigureMember);
+    for (const auto &[foldername, folder] : project) {
+        checkFileName(foldername, QStringLiteral("folder name"));
+        const QString folderpath = temp.file(foldername + kFolderSuffix);
+        zip::Writer folderzip(folderpath);
+        try {
+            savedatafolder(datapath, foldername);
+            folderzip.addFile(kDataMember, datapath);
+        } catch (const std::exception &e) {
+            flag = false;
+            msg = QStringLiteral("%1\nsave %2-Data failed: %3").arg(msg, foldername, messagetext(e));
+            printline(stdout, messagetext(e));
+        }
+        try {
+            saveonetablefolder(tablepath, foldername);
+            folderzip.addFile(kTableMember, tablepath);
+        } catch (const std::exception &e) {
+            flag = false;
+            printline(stdout, errorText(e));
+            printline(stdout, messagetext(e));
+            msg = QStringLiteral("%1\nsave %2-Table failed: %3").arg(msg, foldername, messagetext(e));
+        }
+        try {
+            saveonefigfolderv2(figurepath, foldername);
+            folderzip.addFile(kFigureMember, figurepath);
+        } catch (const std::exception &e) {
+            flag = false;
+            printline(stdout, errorText(e));
+            msg = QStringLiteral("%1\nsave %2-Figure failed: %3").arg(msg, foldername, messagetext(e));
+        }
+        // The members are read now, before the next folder's stores replace them.
+        folderzip.commit();
+        archive.addFile(foldername + kFolderSuffix, folderpath);
+    }
+    archive.commit();
+    return {flag, msg};
+}
+
+struct ProjectFile::Temp {
+    TempFolder folder;
+};
+
+ProjectFile::ProjectFile() = default;
+ProjectFile::~ProjectFile() = default;
+
+QString ProjectFile::fileversion() const { return fileinfo.value(QStringLiteral("version")).asString(); }
+
+std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QString &version)
+{
+    std::unique_ptr<ProjectFile> file(new ProjectFile());
+    file->path = fname;
+    const QFileInfo info(fname);
+    if (info.isFile() && info.size() == 0)
+        throw FormatError(QStringLiteral("%1 is not a project file: it is empty").arg(fname));
+    const zip::Reader archive(fname);
+
+    const QByteArray comment = archive.comment();
+    if (comment.isEmpty()) {
+        printline(stdout, QStringLiteral("Project version %1").arg(kOldVersion));
+        file->fileinfo = Record{{QStringLiteral("version"), kOldVersion}};
+    } else {
+        try {
+            file->fileinfo = json::readRecord(comment);
+        } catch (const Error &e) {
+            throw FormatError(QStringLiteral("%1 is not a project file: its comment is not a JSON object (%2)")
+                                  .arg(fname, e.message()));
+        }
+        if (!file->fileinfo.value(QStringLiteral("version")).isText())
+            throw FormatError(QStringLiteral("%1 is not a project file: its comment has no version text").arg(fname));
+    }
+
+    // The folders are read into a model of their own, which nothing else sees.
+    VLMModel staging(version);
+    staging.projectInit(true);
+    file->temp_ = std::make_unique<Temp>();
+    const TempFolder &temp = file->temp_->folder;
+    int index = 0;
+    for (const zip::EntryInfo &entry : archive.entries()) {
+        const qsizetype dot = entry.name.lastIndexOf(u'.');
+        const QString foldername = dot >= 0 ? entry.name.left(dot) : entry.name;
+        QString member;
+        try {
+            staging.addfolderwithname(foldername);
+            staging.updateviewfolder(Record{{QStringLiteral("rootitem"), foldername}, {QStringLiteral("childitem"), Value()}});
+            // Temporary files are named here, never after anything in the file.
+            const QString innerpath = temp.file(QStringLiteral("folder%1.vlmfd").arg(index));
+            archive.extract(entry.name, innerpath);
+            {
+                const zip::Reader folderzip(innerpath);
+                for (const QString &name : {kDataMember, kTableMember, kFigureMember})
+                    if (!folderzip.contains(name))
+                        throw FormatError(QStringLiteral("the folder archive has no member %1").arg(name));
+                member = kDataMember;
+                const QString datapath = temp.file(kDataMember);
+                folderzip.extract(kDataMember, datapath);
+                staging.loaddatafolder(datapath);
+                QFile::remove(datapath);
+                member = kTableMember;
+                const QString tablepath = temp.file(kTableMember);
+                folderzip.extract(kTableMember, tablepath);
+                staging.loadtablefolder(tablepath);
+                QFile::remove(tablepath);
+                member = kFigureMember;
+                const QString figurepath = temp.file(QStringLiteral("Figure%1.vlmfigz").arg(index));
+                folderzip.extract(kFigureMember, figurepath);
+                const h5::File figures = h5::File::open(figurepath);
+                file->figurestores.push_back({foldername, figurepath, figurestorenames(figures)});
+            }
+            QFile::remove(innerpath);
+        } catch (const std::exception &e) {
+            const QString where = member.isEmpty() ? QStringLiteral("folder %1").arg(pyQuote(foldername))
+                                                   : QStringLiteral("folder %1, member %2").arg(pyQuote(foldername), member);
+            throw FormatError(QStringLiteral("cannot open project %1: %2: %3").arg(fname, where, errorText(e)));
+        }
+        ++index;
+    }
+    file->folders = std::move(staging.project);
+    return file;
+}
+
+std::unique_ptr<ProjectFile> VLMModel::loadproject(const QString &fname)
+{
+    std::unique_ptr<ProjectFile> file = ProjectFile::read(fname, version);
+    applyproject(*file);
+    return file;
+}
+
+void VLMModel::applyproject(ProjectFile &file)
+{
+    // The views see one model reset around the whole operation.
+    beginReset();
+    struct EndReset {
+        VLMModel *model;
+        ~EndReset() { model->endReset(); }
+    } endreset{this};
+    projectInit();
+    std::optional<QString> last;
+    for (auto &[name, folder] : file.folders) {
+        project.insert(name, std::move(folder));
+        last = name;
+    }
+    file.folders.clear();
+    currentitem = Record{{QStringLiteral("rootitem"), last ? Value(*last) : Value()}, {QStringLiteral("childitem"), Value()}};
+    emit folderchanged(currentfoldertree());
+    currentviewupdate();
+}
+
+// ---- the data folder store -----------------------------------------------------------
+
+qint64 VLMModel::storelayout() const
+{
+    // The running program writes the listed layout, so it reads that layout whatever
+    // its own version number is; other version texts choose as their number says.
+    if (version == get_versions()) return kListedStoreVersion;
+    return storeversion(version);
+}
+
+QString VLMModel::savedatafolder(const QString &file_obj, const QString &rootitem) const
+{
+    const ProjectFolder &folder = project.at(rootitem);
+    DataItemList items;
+    for (const auto &[name, item] : folder.Data) {
+        if (item) checkDataItem(name, *item, file_obj);
+        items.emplace_back(name, item);
+    }
+    velmora::savedatafolder(file_obj, items);
+    return file_obj;
+}
+
+void VLMModel::loaddatafolder(const QString &fileobj)
+{
+    currentFolder();   // the target folder exists before anything is read
+    const DataItemList items = velmora::loaddatafolder(fileobj, storelayout());
+    for (const auto &[name, item] : items) {
+        checkLegalName(name, QStringLiteral("data item name"));
+        checkDataItem(name, *item, fileobj);
+    }
+    // The views see one model reset around the whole operation.
+    beginReset();
+    struct EndReset {
+        VLMModel *model;
+        ~EndReset() { model->endReset(); }
+    } endreset{this};
+    for (const auto &[name, item] : items) addDataItem(item, name);
+}
+
+void VLMModel::loadsampdataitem(const h5::File &hf, const QString &key)
+{
+    currentFolder();
+    checkNodeName(key, QStringLiteral("data item"), hf.path());
+    std::shared_ptr<VlmSamData> item = velmora::loadsampdataitem(hf.group(key), storelayout());
+    checkLegalName(key, QStringLiteral("data item name"));
+    checkDataItem(key, *item, hf.path());
+    addDataItem(std::move(item), key);
+}
+
+void VLMModel::loadspedataitem(const h5::File &hf, const QString &key)
+{
+    currentFolder();
+    checkNodeName(key, QStringLiteral("data item"), hf.path());
+    std::shared_ptr<VlmSpeData> item = velmora::loadspedataitem(hf.group(key), storelayout());
+    checkLegalName(key, QStringLiteral("data item name"));
+    checkDataItem(key, *item, hf.path());
+    addDataItem(std::move(item), key);
+}
+
+// ---- the table folder store ----------------------------------------------------------
+
+QString VLMModel::saveonetablefolder(const QString &fileobj, const QString &rootitem) const
+{
+    const ProjectFolder &folder = project.at(rootitem);
+    h5::File store = h5::File::create(fileobj);
+    store.attrs().writeText(QStringLiteral("version"), version);
+    store.attrs().writeTexts(QStringLiteral("tablelist"), folder.Table.keys());
+    for (const auto &[name, book] : folder.Table) {
+        if (!book) throw ValueError(QStringLiteral("table item %1 holds no workbook").arg(pyQuote(name)));
+        book->savefolderstore(store, name);
+    }
+    store.close();
+    return fileobj;
+}
+
+void VLMModel::loadtablefolder(const QString &fileobj)
+{
+    currentFolder();
+    std::vector<std::pair<QString, std::shared_ptr<VlmTbModel>>> books;
+    {
+        h5::File store = h5::File::open(fileobj);
+        const h5::Group root = store.root();
+        const QStringList names = root.attrs().contains(QStringLiteral("tablelist"))
+                                      ? root.attrs().readTexts(QStringLiteral("tablelist"))
+                                      : root.childNames(h5::NodeKind::Group);
+        for (const QString &name : names) {
+            checkNodeName(name, QStringLiteral("table"), fileobj);
+            auto book = std::make_shared<VlmTbModel>();
+            try {
+                book->vlmlog = root.group(name).attrs().readText(QStringLiteral("vlmlog"));
+            } catch (const Error &) {
+                // A workbook without its log keeps the empty one.
+            }
+            const h5::Group group = root.group(name);
+            const QStringList sheets = group.attrs().contains(QStringLiteral("sheetlist"))
+                                           ? group.attrs().readTexts(QStringLiteral("sheetlist"))
+                                           : group.childNames(h5::NodeKind::Group);
+            for (const QString &sheetname : sheets) {
+                checkNodeName(sheetname, QStringLiteral("sheet"), fileobj);
+                book->addsheet(sheetname, readstoredsheet(group.group(sheetname)));
+            }
+            books.emplace_back(name, std::move(book));
+        }
+        store.close();
+    }
+    // The views see one model reset around the whole operation.
+    beginReset();
+    struct EndReset {
+        VLMModel *model;
+        ~EndReset() { model->endReset(); }
+    } endreset{this};
+    for (auto &[name, book] : books) addTableItem(std::move(book), name);
+}
+
+QString VLMModel::savevlmtable(const QString &fileobj, const QString &rootitem, const QString &childitem,
+                               const QString &itemrname) const
+{
+    const ProjectFolder &folder = project.at(rootitem);
+    if (childitem != kTable) {
+        if (!folder.contains(childitem, itemrname)) throw KeyError(pyQuote(itemrname));
+        throw TypeError(QStringLiteral("item %1 is not a workbook").arg(pyQuote(itemrname)));
+    }
+    return folder.Table.at(itemrname)->savevlmtable(fileobj);
+}
+
+// ---- the figure folder store ---------------------------------------------------------
+
+QStringList figurestorenames(const h5::File &store)
+{
+    const h5::Group root = store.root();
+    if (!root.attrs().contains(QStringLiteral("figurelist"))) return root.childNames(h5::NodeKind::Group);
+    const QStringList names = root.attrs().readTexts(QStringLiteral("figurelist"));
+    for (const QString &name : names) checkNodeName(name, QStringLiteral("figure"), store.path());
+    return names;
+}
+
+void VLMModel::saveonefigfolderv2(const QString &file_obj, const QString &rootitem) const
+{
+    const ProjectFolder &folder = project.at(rootitem);
+    h5::File store = h5::File::create(file_obj);
+    store.attrs().writeText(QStringLiteral("version"), version);
+    store.attrs().writeTexts(QStringLiteral("figurelist"), folder.Figure.keys());
+    const h5::Group root = store.root();
+    for (const auto &[name, record] : folder.Figure) {
+        if (!record) throw AttributeError(QStringLiteral("figure item %1 holds no record").arg(pyQuote(name)));
+        const h5::Group group = root.exists(name) ? root.group(name) : root.createGroup(name, storeFilters());
+        figurewindow(*record, name).getsavefigIO(store, group);
+    }
+    store.close();
+}
+
+QByteArray VLMModel::saveonefigfolder(const QString &rootitem, const std::optional<QString> &name) const
+{
+    const ProjectFolder &folder = project.at(rootitem);
+    std::optional<TempFolder> temp;
+    QString target;
+    if (name) {
+        target = *name;
+    } else {
+        temp.emplace();
+        target = temp->file(QStringLiteral("figures.zip"));
+    }
+    zip::Writer archive(target);
+    for (const auto &[itemname, record] : folder.Figure) {
+        try {
+            if (!record) throw AttributeError(QStringLiteral("figure item %1 holds no record").arg(pyQuote(itemname)));
+            VlmFigureIO &window = figurewindow(*record, itemname);
+            if (window.figtype() == QLatin1String("ipythonfig")) continue;
+            archive.addData(itemname + QStringLiteral(".vlmfig"), window.savefigbytes());
+        } catch (const std::exception &e) {
+            printline(stderr, errorText(e));
+        }
+    }
+    archive.commit();
+    if (name) return {};
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly))
+        throw IOError(QStringLiteral("cannot read %1: %2").arg(target, file.errorString()));
+    return file.readAll();
+}
+
+// ---- exports of checked items --------------------------------------------------------
+
+int VLMModel::exportcheckedTable(const QString &format, const QString &folder) const
+{
+    for (const QString &name : checkitemnames()) exporeoneTable(name, format, folder);
+    return int(checkitemnames().size());
+}
+
+void VLMModel::exporeoneTable(const QString &itemname, const QString &format, const QString &folder) const
+{
+    static const QStringList formats{QStringLiteral(".xlsx"), QStringLiteral(".csv"), QStringLiteral(".mat"),
+                                     QStringLiteral(".vlmtb")};
+    if (!formats.contains(format)) return;
+    const TableGroup &group = tableGroup(project, rootitem(), childitem(), QStringLiteral("the table export"));
+    const std::shared_ptr<VlmTbModel> &book = group.at(itemname);
+    checkFileName(itemname, QStringLiteral("table item name"));
+    if (format == QLatin1String(".xlsx")) {
+        frame::ExcelWriter writer(QStringLiteral("%1/%2%3").arg(folder, itemname, format));
+        book->to_excel(writer, false);
+        writer.close();
+    } else if (format == QLatin1String(".csv")) {
+        book->to_csv(QStringLiteral("%1/%2").arg(folder, itemname), false);
+    } else if (format == QLatin1String(".mat")) {
+        book->to_mat(QStringLiteral("%1/%2%3").arg(folder, itemname, format));
+    } else {
+        savevlmtable(QStringLiteral("%1/%2%3").arg(folder, itemname, format), *rootitem(), *childitem(), itemname);
+    }
+}
+
+int VLMModel::exportcheckedfig(const Record &parm) const
+{
+    for (const QString &name : checkitemnames()) exportonefig(name, parm);
+    return int(checkitemnames().size());
+}
+
+void VLMModel::exportonefig(const QString &itemname, const Record &parm) const
+{
+    const QString fname = parm.at(QStringLiteral("fname")).asString();
+    const QString base = fname.isEmpty() ? itemname : fname;
+    const QString format = parm.at(QStringLiteral("format")).asString();
+    const QString path = QDir(parm.at(QStringLiteral("path")).asString()).filePath(base + format);
+    const std::optional<QString> root = rootitem(), group = childitem();
+    if (!root || !group) throw KeyError("None");
+    const ProjectFolder &folder = project.at(*root);
+    if (*group != kFigure) {
+        if (!folder.contains(*group, itemname)) throw KeyError(pyQuote(itemname));
+        throw TypeError(QStringLiteral("item %1 is not a figure").arg(pyQuote(itemname)));
+    }
+    VlmFigureIO &window = figurewindow(*folder.Figure.at(itemname), itemname);
+    if (format != QLatin1String(".vlmfig"))
+        window.savefig(path, parm.at(QStringLiteral("dpi")).toDouble(), parm.at(QStringLiteral("transparent")).truthy());
+    else
+        window.exportvlmfig(path);
+}
+
+// ---- merge of result tables ----------------------------------------------------------
+
+std::pair<bool, bool> VLMModel::checkmergestatus() const
+{
+    const std::vector<int> rows = checkitemindexs();
+    if (rows.empty()) return {true, false};
+    const TableGroup &group = tableGroup(project, rootitem(), childitem(), QStringLiteral("the merge of results"));
+    QStringList names;
+    std::vector<Value> models;
+    for (int row : rows) {
+        const List &fields = viewitem.at(size_t(row));
+        names << fields.at(0).asString();
+        models.push_back(fields.size() > 1 ? fields.at(1) : Value());
+    }
+    for (const Value &model : models)
+        if (model != models.front()) return {false, false};
+    for (const Value &model : models)
+        if (model.isText() && model.toString() == QLatin1String("customized")) return {false, false};
+
+    std::vector<std::pair<double, double>> ranges;
+    std::set<QString> filenames;
+    for (const QString &name : names) {
+        const VlmArray &sheet = resultSheet(*group.at(name), name);
+        filenames.insert(resultAttr(sheet, QStringLiteral("filename"), name).repr());
+        ranges.push_back(rangeEnds(resultAttr(sheet, QStringLiteral("Range"), name), name));
+    }
+    std::stable_sort(ranges.begin(), ranges.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i + 1 < ranges.size(); ++i)
+        if (ranges[i + 1].first < ranges[i].second) return {true, false};
+    return {true, filenames.size() == 1};
+}
+
+void VLMModel::mergeresult(bool mergefitresult)
+{
+    const TableGroup &group = tableGroup(project, rootitem(), childitem(), QStringLiteral("the merge of results"));
+    const QStringList names = checkitemnames();
+    if (names.isEmpty()) return;
+    std::vector<frame::DataFrame> values;
+    std::vector<std::vector<double>> fitrows;
+    for (const QString &name : names) {
+        const VlmArray &sheet = resultSheet(*group.at(name), name);
+        values.push_back(sheet.data());
+        if (mergefitresult) {
+            if (sheet.fitdata.isNull())
+                throw ValueError(
+                    QStringLiteral("the fit data cannot be merged: table item %1 has none").arg(pyQuote(name)));
+            for (std::vector<double> &row : fitdataRows(sheet.fitdata)) {
+                if (!fitrows.empty() && row.size() != fitrows.front().size())
+                    throw ValueError(QStringLiteral("the fit data cannot be merged: those of table item %1 have %2 "
+                                                    "columns, the ones before %3")
+                                         .arg(pyQuote(name))
+                                         .arg(row.size())
+                                         .arg(fitrows.front().size()));
+                fitrows.push_back(std::move(row));
+            }
+        }
+    }
+    const VlmArray &first = resultSheet(*group.at(names.front()), names.front());
+    const QString model = resultAttr(first, QStringLiteral("model"), names.front()).asString();
+    const Value fs = resultAttr(first, QStringLiteral("fs"), names.front());
+
+    auto book = std::make_shared<VlmTbModel>();
+    VlmArray sheet(frame::concat(values, true), first.htinfo());
+    sheet.setAttrinfo(Record{{QStringLiteral("model"), model + QStringLiteral("merged")},
+                             {QStringLiteral("filename"), QString()},
+                             {QStringLiteral("Range"), Value(List{Value(0), Value(-1)})},
+                             {QStringLiteral("comments"), QStringLiteral("merged result")},
+                             {QStringLiteral("fs"), fs}});
+    if (mergefitresult) {
+        List rows;
+        rows.reserve(fitrows.size());
+        for (std::vector<double> &row : fitrows) rows.emplace_back(std::move(row));
+        sheet.fitdata = Value(std::move(rows));
+    }
+    book->addsheet(QStringLiteral("result"), std::move(sheet));
+    addTableItem(book, QStringLiteral("Rofmerged_") + QTime::currentTime().toString(QStringLiteral("HHmmss")));
+}
+
+// ---- merge of measurement items ------------------------------------------------------
+
+void VLMModel::mergedatas()
+{
+    const std::optional<QString> root = rootitem(), groupname = childitem();
+    if (!root || !groupname) throw KeyError("None");
+    const QStringList names = checkitemnames();
+    if (names.isEmpty()) return;
+    if (*groupname != kData)
+        throw TypeError(QStringLiteral("measurement items are merged in a Data group; the current group is %1")
+                            .arg(pyQuote(*groupname)));
+    const DataGroup &group = project.at(*root).Data;
+    std::vector<std::shared_ptr<VlmSamData>> items;
+    for (const QString &name : names) {
+        auto item = std::dynamic_pointer_cast<VlmSamData>(group.at(name));
+        if (!item) throw TypeError(QStringLiteral("data item %1 is not a sampled-signal measurement").arg(pyQuote(name)));
+        items.push_back(std::move(item));
+    }
+    for (const auto &item : items)
+        if (item->sweepcounts() != items.front()->sweepcounts() || item->sweepcounts() > 1)
+            throw ValueError("not support the data with multi sweeps!");
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->sweepcounts() == 0)
+            throw ValueError(QStringLiteral("data item %1 holds no sweep to merge").arg(pyQuote(names[qsizetype(i)])));
+    const VlmDataSweep &firstsweep = items.front()->first().second;
+    for (const auto &item : items)
+        if (item->first().second.chcounts() != firstsweep.chcounts())
+            throw ValueError("data is not the same sampling rate or channels");
+    for (const auto &item : items)
+        if (item->first().second.chcounts() > 0 && item->first().second.fs() != firstsweep.fs())
+            throw ValueError("data is not the same sampling rate or channels");
+
+    const int n = firstsweep.chcounts();
+    std::vector<std::vector<NdArray>> parts(static_cast<size_t>(n));
+    std::vector<Record> infos(static_cast<size_t>(n));
+    for (const auto &item : items) {
+        const VlmDataSweep &sweep = item->first().second;
+        int i = 0;
+        for (const auto &[name, channel] : sweep.channelmap()) {
+            parts[size_t(i)].push_back(channel.data());
+            infos[size_t(i)].update(channel.info());
+            ++i;
+        }
+    }
+    ChannelMap channels;
+    for (int i = 0; i < n; ++i)
+        channels.insert(QStringLiteral("ch%1").arg(i), VlmChannel(concatenate(parts[size_t(i)]), std::move(infos[size_t(i)])));
+    auto merged = std::make_shared<VlmSamData>();
+    merged->insert(QStringLiteral("sweep0"), VlmDataSweep(std::move(channels), QStringLiteral("sweep0")));
+    merged->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("merged_datas")},
+                               {QStringLiteral("createdBy"), QStringLiteral("Velmora")}});
+    addDataItem(merged, merged->fileinfo().at(QStringLiteral("filename")).toString());
+}
+
+} // namespace velmora

@@ -1,0 +1,114 @@
+#pragma once
+// Project persistence, the companion of the project model (VLMModel's persistence
+// members are implemented in vlmpersistence.cpp): the project file ".vlm", the three
+// folder stores inside it, the exports of checked items and the merges of checked
+// items. docs/persistence.md describes the formats and how the main window uses this.
+//
+// - Saving never touches the target before the new file is complete: a failed save
+//   leaves the previous file as it was.
+// - Loading reads the whole file aside (ProjectFile::read) and the model takes it over
+//   only when everything was read; a damaged, truncated or foreign file raises a
+//   velmora::Error naming the file and the part that is wrong, and leaves the model as
+//   it was.
+// - Names read from a file are checked before they are used: folder names and data
+//   item names must be legal names (isLegalName), every other name one component of a
+//   store path; the temporary files of a load are named by the loader, never by
+//   the file.
+//
+// Everything runs on the GUI thread inside the user's action.
+#include "core/record.h"
+#include "velmora/utils/vlmbase/vlmmodel.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+namespace h5 {
+class File;
+class Group;
+} // namespace h5
+
+// What the project's stores and exports ask of a figure window. Figure window
+// classes inherit it beside their widget base; the stores reach it from a figure
+// record's "widgetID" window by dynamic_cast.
+class VlmFigureIO {
+public:
+    virtual ~VlmFigureIO();
+    // The figure-type key of the window ("ipythonfig" windows are left out of the zip
+    // form of a figure folder).
+    virtual QString figtype() const = 0;
+    // Writes the whole figure into figgroup of the open, writable store hf (group
+    // attributes and sub-groups); raises when the figure cannot be written.
+    virtual void getsavefigIO(h5::File &hf, const h5::Group &figgroup) = 0;
+    // The figure's single-figure file as bytes, for the zip form of a figure folder.
+    // The default has none: NotImplementedError.
+    virtual QByteArray savefigbytes();
+    // The live figure as an image at path (the type follows the extension).
+    virtual void savefig(const QString &path, double dpi, bool transparent) = 0;
+    // The single-figure file ".vlmfig" at fname, without asking.
+    virtual void exportvlmfig(const QString &fname) = 0;
+};
+
+// The figure window of a figure record; AttributeError naming the item when the
+// record holds no open window or the window is no figure window.
+VlmFigureIO &figurewindow(const FigureItem &record, const QString &itemname);
+
+// A project file read completely, held aside from every model until a model takes
+// it over (VLMModel::applyproject). It owns the temporary folder that holds the
+// figure stores of its folders; the folder goes with the object.
+class ProjectFile {
+public:
+    // Reads the project file at fname with a model of the given version (the running
+    // program's): every folder with its data items and workbooks; every figure store
+    // opened and its figure names read and checked. Raises a velmora::Error naming the
+    // file, the folder and the member on any fault (not a ZIP archive, a comment that
+    // is not a JSON object with a text "version", a folder archive that is not a ZIP
+    // archive or lacks a member, a member that is not a store, a name that fails its
+    // check, any damage inside a store).
+    static std::unique_ptr<ProjectFile> read(const QString &fname, const QString &version);
+
+    ProjectFile(const ProjectFile &) = delete;
+    ProjectFile &operator=(const ProjectFile &) = delete;
+    ~ProjectFile();
+
+    QString path;                    // the file read
+    // The comment's members, or {"version": "< 2.0.2"} for a file without comment.
+    Record fileinfo;
+    QString fileversion() const;     // fileinfo's "version"
+    // The folders in file order, with their data items and workbooks; their Figure
+    // groups are empty (figure windows are rebuilt from figurestores).
+    NamedMap<ProjectFolder> folders;
+
+    // One folder's figure store: the extracted member, its figure names in order.
+    struct FigureStore {
+        QString folder;
+        QString path;
+        QStringList names;
+    };
+    std::vector<FigureStore> figurestores;   // in folder order, one per folder
+
+private:
+    ProjectFile();
+    struct Temp;
+    std::unique_ptr<Temp> temp_;
+};
+
+// The figure names of an open figure store: its root attribute "figurelist" when it
+// has one, else its root groups in the store's order. Each name must be one store
+// path component (FormatError).
+QStringList figurestorenames(const h5::File &store);
+
+// The comment of a project file: the JSON object {version, software, Author,
+// Developer} with two-space indentation, every character outside ASCII written as a
+// lower-case \uXXXX escape.
+QByteArray projectcomment(const QString &version, const QString &author);
+// The login name of the current user (LOGNAME, USER, LNAME, USERNAME, then the
+// password database); IOError when none can be found.
+QString loginname();
+
+} // namespace velmora

@@ -1,0 +1,577 @@
+// The project file: a whole project saved and opened again, the archive's layout and
+// comment, the save's result when members fail, a save that cannot finish, and the
+// table of broken, truncated and foreign files that must leave the open project as
+// it was.
+#include "persistfixture.h"
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "velmora/_version.h"
+#include "zip/archive.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace velmora;
+using velmora::test::PersistTest;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// What the model holds, item by item, to tell that a failed open changed nothing.
+QStringList contents(const VLMModel &m)
+{
+    QStringList out;
+    for (const auto &[folder, groups] : m.project)
+        for (const QString &group : VLMModel::folderstruct)
+            for (const QString &item : groups.names(group)) out << folder + u'/' + group + u'/' + item;
+    return out;
+}
+
+} // namespace
+
+class ProjectFileTest : public PersistTest {
+protected:
+    // Two folders with every kind of item; the second folder's items are named out of
+    // alphabetical order.
+    void buildProject()
+    {
+        model.addDataItem(test::samdata(QStringLiteral("a.tdms")), QStringLiteral("Data1"));
+        model.addDataItem(test::spedata(), QStringLiteral("camera"));
+        model.addTableItem(test::resultbook(), QStringLiteral("events"));
+        addFigure(QStringLiteral("hist"));
+        model.addfolder();
+        show(QStringLiteral("Folder2"), QStringLiteral("Data"));
+        model.addDataItem(test::samdata(QStringLiteral("z.tdms"), 3), QStringLiteral("zeta"));
+        model.addDataItem(test::samdata(QStringLiteral("b.tdms"), 5), QStringLiteral("alpha"));
+        auto empty = std::make_shared<VlmTbModel>();
+        model.addTableItem(test::resultbook(QStringLiteral("singleStepReduced")), QStringLiteral("later"));
+        model.addTableItem(empty, QStringLiteral("blank"));
+    }
+
+    void expectSameProject(const VLMModel &loaded)
+    {
+        // A new start's "Folder1" is the file's own first folder here.
+        ASSERT_EQ(loaded.project.keys(), model.project.keys());
+        for (const auto &[name, folder] : model.project) {
+            const ProjectFolder &back = loaded.project[name];
+            ASSERT_EQ(back.Data.keys(), folder.Data.keys()) << name.toStdString();
+            for (const auto &[item, data] : folder.Data) test::expectSameItem(*data, *back.Data[item], item);
+            ASSERT_EQ(back.Table.keys(), folder.Table.keys()) << name.toStdString();
+            for (const auto &[item, book] : folder.Table) test::expectSameBook(*book, *back.Table[item], item);
+            EXPECT_TRUE(back.Figure.empty());
+        }
+    }
+};
+
+TEST_F(ProjectFileTest, RoundTripKeepsEveryFolderItemAndValue)
+{
+    buildProject();
+    const QString path = file(QStringLiteral("whole.vlm"));
+    const auto [flag, msg] = model.saveproject(path);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(msg, QStringLiteral("save project finished!"));
+
+    VLMModel fresh(QStringLiteral("2.4.0"));
+    fresh.projectInit();
+    const std::unique_ptr<ProjectFile> opened = fresh.loadproject(path);
+    expectSameProject(fresh);
+    EXPECT_EQ(opened->fileversion(), QStringLiteral("2.4.0"));
+    EXPECT_EQ(opened->fileinfo.keys(),
+              (QStringList{QStringLiteral("version"), QStringLiteral("software"), QStringLiteral("Author"),
+                           QStringLiteral("Developer")}));
+    EXPECT_EQ(fresh.rootitem(), QStringLiteral("Folder2"));
+    EXPECT_FALSE(fresh.childitem().has_value());
+
+    // The figure stores are there for the figure windows to be rebuilt.
+    ASSERT_EQ(opened->figurestores.size(), 2u);
+    EXPECT_EQ(opened->figurestores[0].folder, QStringLiteral("Folder1"));
+    EXPECT_EQ(opened->figurestores[0].names, QStringList{QStringLiteral("hist")});
+    EXPECT_TRUE(opened->figurestores[1].names.isEmpty());
+    const h5::File figures = h5::File::open(opened->figurestores[0].path);
+    EXPECT_EQ(figures.group(QStringLiteral("hist")).attrs().readText(QStringLiteral("title")), QStringLiteral("hist"));
+
+    // Saved again from the opened model, it opens to the same project.
+    const QString again = file(QStringLiteral("again.vlm"));
+    EXPECT_TRUE(fresh.saveproject(again).first);
+    VLMModel third(QStringLiteral("2.4.0"));
+    third.projectInit();
+    third.loadproject(again);
+    expectSameProject(third);
+}
+
+TEST_F(ProjectFileTest, ModelOfTheRunningVersionReadsWhatItWrites)
+{
+    // The running version's number is below the listed layout's; order must survive.
+    VLMModel running(get_versions());
+    running.projectInit();
+    running.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), Value()}});
+    running.addDataItem(test::samdata(QStringLiteral("z.tdms"), 3), QStringLiteral("zeta"));
+    running.addDataItem(test::samdata(QStringLiteral("a.tdms"), 3), QStringLiteral("alpha"));
+    const QString path = file(QStringLiteral("running.vlm"));
+    ASSERT_TRUE(running.saveproject(path).first);
+    VLMModel back(get_versions());
+    back.projectInit();
+    back.loadproject(path);
+    EXPECT_EQ(back.project[QStringLiteral("Folder1")].Data.keys(), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha")}));
+    test::expectSameItem(*running.project[QStringLiteral("Folder1")].Data[QStringLiteral("zeta")],
+                         *back.project[QStringLiteral("Folder1")].Data[QStringLiteral("zeta")], QStringLiteral("zeta"));
+}
+
+TEST_F(ProjectFileTest, ArchiveLayoutAndComment)
+{
+    buildProject();
+    qputenv("LOGNAME", QString::fromUtf8("Jürgen").toUtf8());
+    const QString path = file(QStringLiteral("layout"));   // no extension: used as given
+    ASSERT_TRUE(model.saveproject(path).first);
+    qunsetenv("LOGNAME");
+    ASSERT_TRUE(QFileInfo(path).isFile());
+
+    const zip::Reader archive(path);
+    EXPECT_EQ(archive.comment(), QByteArray("{\n  \"version\": \"2.4.0\",\n  \"software\": \"Velmora\",\n"
+                                            "  \"Author\": \"J\\u00fcrgen\",\n  \"Developer\": \"The Velmora developers\"\n}"));
+    EXPECT_EQ(archive.names(), (QStringList{QStringLiteral("Folder1.vlmfd"), QStringLiteral("Folder2.vlmfd")}));
+    test::TempDir scratch;
+    for (const zip::EntryInfo &entry : archive.entries()) {
+        EXPECT_TRUE(entry.stored);
+        const QString inner = scratch.file(entry.name);
+        archive.extract(entry.name, inner);
+        const zip::Reader folder(inner);
+        EXPECT_TRUE(folder.comment().isEmpty());
+        EXPECT_EQ(folder.names(),
+                  (QStringList{QStringLiteral("Data.vlmdat"), QStringLiteral("Table.vlmtbz"), QStringLiteral("Figure.vlmfigz")}));
+        for (const zip::EntryInfo &member : folder.entries()) EXPECT_TRUE(member.stored);
+    }
+}
+
+TEST(ProjectComment, EscapesAsJsonWithEnsureAscii)
+{
+    // json.dumps({...}, indent=2) of Python 3.11.
+    EXPECT_EQ(projectcomment(QStringLiteral("2.4.0"), QString::fromUtf8("Zoë \"Q\" \\ 李 😀\t")),
+              QByteArray("{\n  \"version\": \"2.4.0\",\n  \"software\": \"Velmora\",\n"
+                         "  \"Author\": \"Zo\\u00eb \\\"Q\\\" \\\\ \\u674e \\ud83d\\ude00\\t\",\n"
+                         "  \"Developer\": \"The Velmora developers\"\n}"));
+    const Record back = json::readRecord(projectcomment(QStringLiteral("1.0"), QString::fromUtf8("李")));
+    EXPECT_EQ(back.at(QStringLiteral("Author")).toString(), QString::fromUtf8("李"));
+}
+
+TEST_F(ProjectFileTest, EmptyProjectAndEmptyFolder)
+{
+    VLMModel none(QStringLiteral("2.4.0"));
+    none.projectInit(true);
+    const QString path = file(QStringLiteral("none.vlm"));
+    EXPECT_EQ(none.saveproject(path), std::make_pair(true, QStringLiteral("save project finished!")));
+    const zip::Reader archive(path);
+    EXPECT_TRUE(archive.names().isEmpty());
+    EXPECT_TRUE(archive.comment().startsWith("{\n  \"version\": \"2.4.0\""));
+
+    // A folder with three empty groups still gets all three members.
+    const QString one = file(QStringLiteral("one.vlm"));
+    ASSERT_TRUE(model.saveproject(one).first);
+    VLMModel back(QStringLiteral("2.4.0"));
+    back.projectInit(true);
+    back.loadproject(one);
+    EXPECT_EQ(back.project.keys(), QStringList{QStringLiteral("Folder1")});
+    EXPECT_TRUE(contents(back).isEmpty());
+}
+
+TEST_F(ProjectFileTest, FailingMembersAreLeftOutAndReportedInOrder)
+{
+    // Folder1: the figure fails with a message; Folder2: complete; Folder3: all three
+    // fail, the figure without a message.
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms")), QStringLiteral("Data1"));
+    addFigure(QStringLiteral("broken"))->failWith = [] { throw ValueError("no axes to write"); };
+    model.addfolder();
+    show(QStringLiteral("Folder2"), QStringLiteral("Data"));
+    model.addDataItem(test::samdata(QStringLiteral("b.tdms")), QStringLiteral("Data1"));
+    model.addfolder();
+    show(QStringLiteral("Folder3"), QStringLiteral("Data"));
+    auto bad = test::onesweep({{QStringLiteral("channellist"), 4}}, 1000.0);
+    model.addDataItem(bad, QStringLiteral("Data1"));
+    auto book = std::make_shared<VlmTbModel>();
+    book->insert(QStringLiteral("not legal"), test::sheetof(2));   // a key no sheet may have
+    model.addTableItem(book, QStringLiteral("T"));
+    addFigure(QStringLiteral("silent"))->failWith = [] { throw ValueError(""); };
+
+    const QString path = file(QStringLiteral("partial.vlm"));
+    const auto [flag, msg] = model.saveproject(path);
+    EXPECT_FALSE(flag);
+    const QStringList lines = msg.split(u'\n');
+    ASSERT_EQ(lines.size(), 5) << msg.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("save project finished!"));
+    EXPECT_EQ(lines[1], QStringLiteral("save Folder1-Figure failed: no axes to write"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("save Folder3-Data failed: channel 'channellist'"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("save Folder3-Table failed: sheet name 'not legal'"))) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], QStringLiteral("save Folder3-Figure failed: "));
+
+    const zip::Reader archive(path);
+    EXPECT_EQ(archive.names(), (QStringList{QStringLiteral("Folder1.vlmfd"), QStringLiteral("Folder2.vlmfd"),
+                                            QStringLiteral("Folder3.vlmfd")}));
+    test::TempDir scratch;
+    const QStringList expected[] = {{QStringLiteral("Data.vlmdat"), QStringLiteral("Table.vlmtbz")},
+                                    {QStringLiteral("Data.vlmdat"), QStringLiteral("Table.vlmtbz"), QStringLiteral("Figure.vlmfigz")},
+                                    {}};
+    for (int i = 0; i < 3; ++i) {
+        const QString inner = scratch.file(QStringLiteral("f%1").arg(i));
+        archive.extract(archive.names()[i], inner);
+        EXPECT_EQ(zip::Reader(inner).names(), expected[i]) << i;
+    }
+    // The data of Folder2 is its own, not a neighbour's.
+    archive.extract(QStringLiteral("Folder2.vlmfd"), scratch.file(QStringLiteral("two")));
+    zip::Reader(scratch.file(QStringLiteral("two"))).extract(QStringLiteral("Data.vlmdat"), scratch.file(QStringLiteral("two.dat")));
+    VLMModel probe(QStringLiteral("2.4.0"));
+    probe.projectInit();
+    probe.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), Value()}});
+    probe.loaddatafolder(scratch.file(QStringLiteral("two.dat")));
+    EXPECT_EQ(probe.project[QStringLiteral("Folder1")].Data[QStringLiteral("Data1")]->fileinfo().at(QStringLiteral("filename")),
+              Value(QStringLiteral("b.tdms")));
+}
+
+TEST_F(ProjectFileTest, SaveThatCannotFinishLeavesThePreviousFile)
+{
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms")), QStringLiteral("Data1"));
+    const QString path = file(QStringLiteral("kept.vlm"));
+    ASSERT_TRUE(model.saveproject(path).first);
+    const QByteArray before = readAll(path);
+
+    // A folder name that cannot name a folder archive ends the save.
+    model.project.insert(QStringLiteral("../outside"), ProjectFolder());
+    EXPECT_THROW(model.saveproject(path), ValueError);
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_THROW(model.saveproject(file(QStringLiteral("new.vlm"))), ValueError);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("new.vlm"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("kept.vlm")});
+}
+
+TEST_F(ProjectFileTest, TemporaryFoldersLastNoLongerThanTheirCall)
+{
+    const QString tmp = file(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms")), QStringLiteral("Data1"));
+    addFigure(QStringLiteral("fig"));
+    const QString path = file(QStringLiteral("t.vlm"));
+    ASSERT_TRUE(model.saveproject(path).first);
+    const auto entries = [&] { return QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); };
+    EXPECT_TRUE(entries().isEmpty());
+    model.project.insert(QStringLiteral("a/b"), ProjectFolder());
+    EXPECT_THROW(model.saveproject(file(QStringLiteral("u.vlm"))), ValueError);
+    EXPECT_TRUE(entries().isEmpty());
+
+    VLMModel back(QStringLiteral("2.4.0"));
+    back.projectInit();
+    std::unique_ptr<ProjectFile> opened = back.loadproject(path);
+    // While the result lives it holds the figure stores, in a folder named ...vlm.
+    ASSERT_EQ(entries().size(), 1);
+    EXPECT_TRUE(entries().first().endsWith(QStringLiteral("vlm")));
+    EXPECT_TRUE(QFileInfo(opened->figurestores.at(0).path).isFile());
+    opened.reset();
+    EXPECT_TRUE(entries().isEmpty());
+    if (oldTmp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", oldTmp);
+}
+
+// ---- broken files -------------------------------------------------------------------
+
+class BrokenFileTest : public ProjectFileTest {
+protected:
+    void SetUp() override
+    {
+        // The open project that a failed open must leave alone.
+        model.addDataItem(test::samdata(QStringLiteral("held.tdms"), 4), QStringLiteral("held"));
+        model.addTableItem(test::resultbook(), QStringLiteral("heldbook"));
+        held = contents(model);
+    }
+
+    // Members of one good folder, as files in the scratch folder.
+    QString member(const QString &name)
+    {
+        if (!members) {
+            members = std::make_unique<test::TempDir>();
+            VLMModel source(QStringLiteral("2.4.0"));
+            source.projectInit();
+            source.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), Value()}});
+            source.addDataItem(test::samdata(QStringLiteral("s.tdms"), 4), QStringLiteral("Data1"));
+            source.addTableItem(test::resultbook(), QStringLiteral("T1"));
+            source.savedatafolder(members->file(QStringLiteral("Data.vlmdat")), QStringLiteral("Folder1"));
+            source.saveonetablefolder(members->file(QStringLiteral("Table.vlmtbz")), QStringLiteral("Folder1"));
+            source.saveonefigfolderv2(members->file(QStringLiteral("Figure.vlmfigz")), QStringLiteral("Folder1"));
+        }
+        return members->file(name);
+    }
+
+    // A folder archive from the given members (name to bytes; null bytes: the good one).
+    QByteArray folderArchive(const std::vector<std::pair<QString, std::optional<QByteArray>>> &entries)
+    {
+        const QString path = file(QStringLiteral("inner%1.zip").arg(serial++));
+        zip::Writer w(path);
+        for (const auto &[name, bytes] : entries) {
+            if (bytes) {
+                w.addData(name, *bytes);
+            } else {
+                w.addFile(name, member(name));
+            }
+        }
+        w.commit();
+        return readAll(path);
+    }
+
+    QByteArray goodFolder()
+    {
+        return folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
+                              {QStringLiteral("Table.vlmtbz"), std::nullopt},
+                              {QStringLiteral("Figure.vlmfigz"), std::nullopt}});
+    }
+
+    QString project(const QByteArray &comment, const std::vector<std::pair<QString, QByteArray>> &entries)
+    {
+        const QString path = file(QStringLiteral("case%1.vlm").arg(serial++));
+        zip::Writer w(path);
+        w.setComment(comment);
+        for (const auto &[name, bytes] : entries) w.addData(name, bytes);
+        w.commit();
+        return path;
+    }
+
+    // Opening fails with a message and the model keeps what it held.
+    void expectRefused(const QString &path, const QString &fragment = QString())
+    {
+        try {
+            model.loadproject(path);
+            ADD_FAILURE() << "opened " << path.toStdString();
+        } catch (const Error &e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            if (!fragment.isEmpty()) {
+                EXPECT_TRUE(e.message().contains(fragment)) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(contents(model), held) << path.toStdString();
+    }
+
+    QStringList held;
+    std::unique_ptr<test::TempDir> members;
+    int serial = 0;
+};
+
+TEST_F(BrokenFileTest, TableOfBrokenAndForeignFiles)
+{
+    const QByteArray comment = projectcomment(QStringLiteral("2.4.0"), QStringLiteral("me"));
+    const QByteArray text = "this is not a store\n";
+    QByteArray cutData = readAll(member(QStringLiteral("Data.vlmdat")));
+    cutData.chop(cutData.size() / 3);
+    QByteArray flipped = readAll(member(QStringLiteral("Table.vlmtbz")));
+    for (qsizetype i = 0; i < flipped.size(); i += 61) flipped[i] = char(flipped[i] ^ 0x5a);
+    // A data store whose list names a group path below an item.
+    const QString nested = file(QStringLiteral("nested.vlmdat"));
+    QFile::copy(member(QStringLiteral("Data.vlmdat")), nested);
+    {
+        h5::File f = h5::File::open(nested, h5::File::Mode::ReadWrite);
+        f.attrs().writeTexts(QStringLiteral("datalist"), {QStringLiteral("Data1/sweep0")});
+        f.close();
+    }
+    // A table store whose list climbs out of the root.
+    const QString climbing = file(QStringLiteral("climbing.vlmtbz"));
+    QFile::copy(member(QStringLiteral("Table.vlmtbz")), climbing);
+    {
+        h5::File f = h5::File::open(climbing, h5::File::Mode::ReadWrite);
+        f.attrs().writeTexts(QStringLiteral("tablelist"), {QStringLiteral("..")});
+        f.close();
+    }
+    // A figure store naming an absolute path.
+    const QString figpath = file(QStringLiteral("fig.vlmfigz"));
+    {
+        h5::File f = h5::File::create(figpath);
+        f.attrs().writeTexts(QStringLiteral("figurelist"), {QStringLiteral("/etc")});
+        f.close();
+    }
+
+    struct Case {
+        const char *what;
+        std::function<QString()> make;
+        QString fragment;
+    };
+    const std::vector<Case> cases{
+        {"no file", [&] { return file(QStringLiteral("missing.vlm")); }, QStringLiteral("no such file")},
+        {"empty file", [&] { writeAll(file(QStringLiteral("e.vlm")), {}); return file(QStringLiteral("e.vlm")); }, QStringLiteral("empty")},
+        {"text file", [&] { writeAll(file(QStringLiteral("t.vlm")), text); return file(QStringLiteral("t.vlm")); }, QStringLiteral("ZIP")},
+        {"HDF5 file", [&] { return member(QStringLiteral("Data.vlmdat")); }, QStringLiteral("ZIP")},
+        {"comment not JSON", [&] { return project("Velmora 2.4.0", {{QStringLiteral("Folder1.vlmfd"), goodFolder()}}); }, QStringLiteral("comment")},
+        {"comment a JSON list", [&] { return project("[\"2.4.0\"]", {}); }, QStringLiteral("comment")},
+        {"comment without version", [&] { return project("{\"software\": \"Velmora\"}", {}); }, QStringLiteral("version")},
+        {"version not a text", [&] { return project("{\"version\": 240}", {}); }, QStringLiteral("version")},
+        {"folder entry not a ZIP", [&] { return project(comment, {{QStringLiteral("Folder1.vlmfd"), text}}); }, QStringLiteral("Folder1")},
+        {"folder without Data", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
+                                       folderArchive({{QStringLiteral("Table.vlmtbz"), std::nullopt},
+                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
+         }, QStringLiteral("Data.vlmdat")},
+        {"folder without Figure", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
+                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
+                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt}})}});
+         }, QStringLiteral("Figure.vlmfigz")},
+        {"Data member not HDF5", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
+                                       folderArchive({{QStringLiteral("Data.vlmdat"), text},
+                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt},
+                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
+         }, QStringLiteral("member Data.vlmdat")},
+        {"Data member cut short", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
+                                       folderArchive({{QStringLiteral("Data.vlmdat"), cutData},
+                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt},
+                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
+         }, QStringLiteral("member Data.vlmdat")},
+        {"Table member damaged", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
+                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
+                                                      {QStringLiteral("Table.vlmtbz"), flipped},
+                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
+         }, QStringLiteral("member Table.vlmtbz")},
+        {"data store in the Table member", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
+                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
+                                                      {QStringLiteral("Table.vlmtbz"), readAll(member(QStringLiteral("Data.vlmdat")))},
+                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
+         }, QStringLiteral("member Table.vlmtbz")},
+        {"Figure member not HDF5", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
+                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
+                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt},
+                                                      {QStringLiteral("Figure.vlmfigz"), text}})}});
+         }, QStringLiteral("member Figure.vlmfigz")},
+        {"data item path in the list", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
+                                       folderArchive({{QStringLiteral("Data.vlmdat"), readAll(nested)},
+                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt},
+                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
+         }, QStringLiteral("Data1/sweep0")},
+        {"table name climbing", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
+                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
+                                                      {QStringLiteral("Table.vlmtbz"), readAll(climbing)},
+                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
+         }, QStringLiteral("'..'")},
+        {"figure name absolute", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
+                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
+                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt},
+                                                      {QStringLiteral("Figure.vlmfigz"), readAll(figpath)}})}});
+         }, QStringLiteral("/etc")},
+        {"folder name leaving the folder", [&] { return project(comment, {{QStringLiteral("../up.vlmfd"), goodFolder()}}); }, QStringLiteral("../up")},
+        {"folder name with a blank", [&] { return project(comment, {{QStringLiteral("my folder.vlmfd"), goodFolder()}}); }, QStringLiteral("my folder")},
+        {"a workbook file's entries", [&] {
+             return project({}, {{QStringLiteral("[Content_Types].xml"), "<Types/>"}, {QStringLiteral("xl/workbook.xml"), "<workbook/>"}});
+         }, QStringLiteral("[Content_Types]")},
+        {"second folder broken", [&] {
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"), goodFolder()}, {QStringLiteral("Folder2.vlmfd"), text}});
+         }, QStringLiteral("Folder2")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefused(c.make(), c.fragment);
+    }
+
+    // The good pieces do make a project that opens.
+    const QString good = project(comment, {{QStringLiteral("Folder1.vlmfd"), goodFolder()}});
+    VLMModel ok(QStringLiteral("2.4.0"));
+    ok.projectInit();
+    ok.loadproject(good);
+    EXPECT_EQ(contents(ok), (QStringList{QStringLiteral("Folder1/Data/Data1"), QStringLiteral("Folder1/Table/T1")}));
+}
+
+TEST_F(BrokenFileTest, FileWithoutCommentIsAnOlderProject)
+{
+    testing::internal::CaptureStdout();
+    const QString path = project({}, {{QStringLiteral("Folder7.vlmfd"), goodFolder()}});
+    VLMModel old(QStringLiteral("2.4.0"));
+    old.projectInit();
+    const std::unique_ptr<ProjectFile> opened = old.loadproject(path);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Project version < 2.0.2"), std::string::npos);
+    EXPECT_EQ(opened->fileversion(), QStringLiteral("< 2.0.2"));
+    // A new start's folder stays in front of the file's.
+    EXPECT_EQ(old.project.keys(), (QStringList{QStringLiteral("Folder1"), QStringLiteral("Folder7")}));
+    EXPECT_EQ(old.project[QStringLiteral("Folder7")].Data.keys(), QStringList{QStringLiteral("Data1")});
+}
+
+TEST_F(BrokenFileTest, CutAtEveryOffset)
+{
+    VLMModel small(QStringLiteral("2.4.0"));
+    small.projectInit();
+    small.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), Value()}});
+    small.addDataItem(test::onesweep({{QStringLiteral("I"), 3}}, 1000.0), QStringLiteral("Data1"));
+    const QString path = file(QStringLiteral("small.vlm"));
+    ASSERT_TRUE(small.saveproject(path).first);
+    const QByteArray whole = readAll(path);
+    ASSERT_GT(whole.size(), 1000);
+
+    int opened = 0;
+    for (qsizetype n = 0; n < whole.size(); ++n) {
+        // A new file each time: rewriting one in place makes the file system flush it.
+        const QString cut = file(QStringLiteral("cut%1.vlm").arg(n));
+        writeAll(cut, whole.left(n));
+        try {
+            model.loadproject(cut);
+            ++opened;
+        } catch (const Error &) {
+        }
+        QFile::remove(cut);
+        if (contents(model) != held) {
+            ADD_FAILURE() << "a file cut at " << n << " changed the project";
+            break;
+        }
+    }
+    EXPECT_EQ(opened, 0);
+    model.loadproject(path);   // and the whole file opens
+    EXPECT_EQ(contents(model), (QStringList{QStringLiteral("Folder1/Data/Data1")}));
+}
+
+TEST_F(BrokenFileTest, FlippedBytesNeverCrash)
+{
+    VLMModel small(QStringLiteral("2.4.0"));
+    small.projectInit();
+    small.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), Value()}});
+    small.addDataItem(test::onesweep({{QStringLiteral("I"), 3}}, 1000.0), QStringLiteral("Data1"));
+    small.addTableItem(test::resultbook(), QStringLiteral("T1"));
+    const QString path = file(QStringLiteral("small.vlm"));
+    ASSERT_TRUE(small.saveproject(path).first);
+    const QByteArray whole = readAll(path);
+
+    // About 1500 positions spread over the whole file.
+    const qsizetype step = std::max<qsizetype>(1, whole.size() / 1500) | 1;
+    int refused = 0, tried = 0;
+    for (qsizetype i = 0; i < whole.size(); i += step, ++tried) {
+        QByteArray bytes = whole;
+        bytes[i] = char(bytes[i] ^ 0xff);
+        const QString damaged = file(QStringLiteral("flip%1.vlm").arg(i));
+        writeAll(damaged, bytes);
+        VLMModel target(QStringLiteral("2.4.0"));
+        target.projectInit();
+        try {
+            target.loadproject(damaged);
+        } catch (const Error &e) {
+            ++refused;
+            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_EQ(target.project.keys(), QStringList{QStringLiteral("Folder1")}) << i;
+            EXPECT_TRUE(contents(target).isEmpty()) << i;
+        }
+        QFile::remove(damaged);
+    }
+    // The archive's checksums find almost every damage.
+    EXPECT_GT(refused, tried * 9 / 10);
+}
