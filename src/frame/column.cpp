@@ -249,7 +249,7 @@ namespace {
 // IndexError unless every position lies in [lowest, n).
 void checkPositions(const std::vector<std::int64_t> &pos, std::int64_t n, std::int64_t lowest)
 {
-    std::int64_t lo = 0, hi = 0;
+    std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
     for (std::int64_t p : pos) {
         lo = std::min(lo, p);
         hi = std::max(hi, p);

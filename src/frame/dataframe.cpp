@@ -358,11 +358,16 @@ DataFrame DataFrame::reset_index(bool drop) const
 {
     DataFrame out = copy(false);
     out.d_->index = Index::range(rows());
-    if (!drop) {
-        Scalar name = d_->index.name().isNone() ? Scalar(QStringLiteral("index")) : d_->index.name();
-        if (out.contains(name)) name = Scalar(QStringLiteral("level_0"));
-        out.insert(0, name, ColumnInput(d_->index.values()), true);
+    if (drop) return out;
+    if (d_->index.nlevels() > 1) {
+        // One column per level, "level_0", "level_1", ... (the levels have no names).
+        for (int k = 0; k < d_->index.nlevels(); ++k)
+            out.insert(k, Scalar(QStringLiteral("level_%1").arg(k)), ColumnInput(d_->index.levelValues(k)), true);
+        return out;
     }
+    Scalar name = d_->index.name().isNone() ? Scalar(QStringLiteral("index")) : d_->index.name();
+    if (out.contains(name)) name = Scalar(QStringLiteral("level_0"));
+    out.insert(0, name, ColumnInput(d_->index.values()), true);
     return out;
 }
 

@@ -145,7 +145,8 @@ public:
     DataFrame sort_values(const std::vector<Scalar> &by, bool ascending = true) const;
     void sort_values(const std::vector<Scalar> &by, bool ascending, Inplace);
     // Row labels back to 0..m-1; without drop the old labels become a first column
-    // named after the index ("index" when it has no name).
+    // named after the index ("index" when it has no name), or, for labels of several
+    // levels, one leading column per level ("level_0", "level_1", ...).
     DataFrame reset_index(bool drop = false) const;
     void reset_index(bool drop, Inplace);
 

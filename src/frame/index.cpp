@@ -63,6 +63,13 @@ std::vector<Scalar> Index::tupleAt(std::int64_t i) const
     return out;
 }
 
+ColumnPtr Index::levelValues(int level) const
+{
+    if (level < 0 || level >= nlevels())
+        throw IndexError(QStringLiteral("Too many levels: Index has only %1 levels, not %2").arg(nlevels()).arg(level + 1));
+    return levels_.empty() ? values() : levels_[size_t(level)];
+}
+
 std::int64_t Index::size() const { return size_; }
 
 Scalar Index::at(std::int64_t i) const

@@ -25,6 +25,9 @@ public:
     static Index fromTuples(const std::vector<std::vector<Scalar>> &tuples);
     int nlevels() const { return levels_.empty() ? 1 : int(levels_.size()); }
     std::vector<Scalar> tupleAt(std::int64_t i) const;
+    // The labels of one level (0..nlevels()-1) as a column; the labels themselves for
+    // a single level. IndexError for another level.
+    ColumnPtr levelValues(int level) const;
 
     std::int64_t size() const;
     bool isRange() const { return !labels_; }

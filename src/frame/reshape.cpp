@@ -499,6 +499,136 @@ DataFrame concat(const std::vector<DataFrame> &frames, bool ignore_index)
     return DataFrame::fromColumns(out, ix);
 }
 
+JoinHow joinHowFromName(const QString &name)
+{
+    if (name == QLatin1String("inner")) return JoinHow::Inner;
+    if (name == QLatin1String("outer")) return JoinHow::Outer;
+    throw ValueError("Only can inner (intersect) or outer (union) join the other axis");
+}
+
+namespace {
+
+bool hasRepeats(const Index &ix)
+{
+    std::unordered_set<Scalar, ScalarHash, ScalarSameLabel> seen;
+    for (i64 i = 0; i < ix.size(); ++i)
+        if (!seen.insert(ix.at(i)).second) return true;
+    return false;
+}
+
+[[noreturn]] void unalignable() { throw ValueError("Reindexing only valid with uniquely valued Index objects"); }
+
+// The labels of several indexes combined: equal indexes stay as they are; otherwise
+// the union in order of first appearance (outer) or the first index's labels present
+// in every other (inner), each index free of repeats.
+Index combinedLabels(const std::vector<Index> &indexes, JoinHow join)
+{
+    bool allEqual = true;
+    for (const Index &ix : indexes) allEqual = allEqual && ix.equals(indexes.front());
+    if (allEqual) return indexes.front();
+    for (const Index &ix : indexes)
+        if (hasRepeats(ix)) unalignable();
+    std::vector<Scalar> labels;
+    if (join == JoinHow::Inner) {
+        std::vector<std::unordered_set<Scalar, ScalarHash, ScalarSameLabel>> sets;
+        for (size_t k = 1; k < indexes.size(); ++k) {
+            const std::vector<Scalar> l = indexes[k].toList();
+            sets.emplace_back(l.begin(), l.end());
+        }
+        for (const Scalar &l : indexes.front().toList()) {
+            bool everywhere = true;
+            for (const auto &s : sets) everywhere = everywhere && s.count(l) > 0;
+            if (everywhere) labels.push_back(l);
+        }
+    } else {
+        std::unordered_set<Scalar, ScalarHash, ScalarSameLabel> seen;
+        for (const Index &ix : indexes)
+            for (const Scalar &l : ix.toList())
+                if (seen.insert(l).second) labels.push_back(l);
+    }
+    return Index(Column::fromScalars(labels, indexes.front().values()->dtype()));
+}
+
+// Rows stacked (the labels of the rows not yet touched).
+DataFrame stackRows(std::vector<DataFrame> frames, JoinHow join, bool ignore_index)
+{
+    bool repeated = false;
+    for (const DataFrame &f : frames) repeated = repeated || hasRepeats(f.columns());
+    if (repeated) {
+        // Repeated labels are matched by position, which needs the same labels everywhere.
+        for (const DataFrame &f : frames)
+            if (!f.columns().equals(frames.front().columns())) unalignable();
+        const Index labels = frames.front().columns();
+        for (DataFrame &f : frames) {
+            f = f.copy(false);
+            f.setColumns(Index::range(f.cols()));
+        }
+        DataFrame out = concat(frames, ignore_index);
+        out.setColumns(labels);
+        return out;
+    }
+    if (join == JoinHow::Inner) {
+        std::vector<Index> cols;
+        for (const DataFrame &f : frames) cols.push_back(f.columns());
+        const std::vector<Scalar> common = combinedLabels(cols, JoinHow::Inner).toList();
+        for (DataFrame &f : frames) f = f.select(common, false);
+    }
+    return concat(frames, ignore_index);
+}
+
+// Frames side by side, rows aligned by label; columns labelled by position (the caller
+// labels them).
+DataFrame placeSideBySide(const std::vector<DataFrame> &frames, JoinHow join)
+{
+    std::vector<Index> indexes;
+    for (const DataFrame &f : frames) indexes.push_back(f.index());
+    const Index rows = combinedLabels(indexes, join);
+    std::vector<std::pair<Scalar, ColumnInput>> cols;
+    i64 n = 0;
+    for (const DataFrame &f : frames) {
+        const bool same = f.index().equals(rows);
+        std::vector<i64> positions;
+        if (!same) {
+            std::vector<Scalar> missing;
+            positions = f.index().positionsOf(rows.toList(), &missing);
+        }
+        for (i64 j = 0; j < f.cols(); ++j)
+            cols.emplace_back(Scalar(n++), ColumnInput(same ? f.columnAt(j) : f.columnAt(j)->takeWithFill(positions)));
+    }
+    return DataFrame::fromColumns(cols, rows);
+}
+
+} // namespace
+
+DataFrame concat(const std::vector<DataFrame> &objs, const ConcatOptions &options)
+{
+    std::vector<DataFrame> frames = objs;
+    if (options.keys && options.keys->size() < frames.size()) frames.resize(options.keys->size());
+    if (frames.empty()) throw ValueError("No objects to concatenate");
+    // (key, label) tuples along the axis, for keys without ignore_index.
+    const bool keyed = options.keys && !options.ignore_index;
+    auto keyedLabels = [&](auto labelsOf) {
+        std::vector<std::vector<Scalar>> tuples;
+        for (size_t k = 0; k < frames.size(); ++k)
+            for (const Scalar &l : labelsOf(frames[k]).toList()) tuples.push_back({(*options.keys)[k], l});
+        return Index::fromTuples(tuples);
+    };
+    if (options.axis == Axis::Rows) {
+        DataFrame out = stackRows(frames, options.join, options.ignore_index);
+        if (keyed) out.setIndex(keyedLabels([](const DataFrame &f) { return f.index(); }));
+        return out;
+    }
+    DataFrame out = placeSideBySide(frames, options.join);
+    if (keyed) {
+        out.setColumns(keyedLabels([](const DataFrame &f) { return f.columns(); }));
+    } else if (!options.ignore_index) {
+        Index labels = frames.front().columns();
+        for (size_t k = 1; k < frames.size(); ++k) labels = labels.append(frames[k].columns());
+        out.setColumns(labels);
+    }
+    return out;
+}
+
 // ---- cut ---------------------------------------------------------------------------
 
 ColumnPtr cut(const Column &x, const std::vector<double> &edges, const std::vector<Scalar> &labels, bool include_lowest)

@@ -1,11 +1,12 @@
 #pragma once
-// Reshaping frames as pandas does it: value counts, pivot tables, melt, transpose, row
-// concatenation, binning with cut, and the combination of two frames by labels
-// (combine_first, update).
+// Reshaping frames as pandas does it: value counts, pivot tables, melt, transpose,
+// concatenation along either axis, database-style merges, binning with cut, and the
+// combination of two frames by labels (combine_first, update).
 #include "frame/dataframe.h"
 #include "frame/groupby.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmora::frame {
@@ -59,6 +60,105 @@ DataFrame transpose(const DataFrame &df);
 // With ignore_index the rows are numbered from 0, else each keeps its label.
 // ValueError "No objects to concatenate" for none.
 DataFrame concat(const std::vector<DataFrame> &frames, bool ignore_index = false);
+
+// How the labels of the other axis are combined by concat: their union (outer) or the
+// labels every frame has (inner).
+enum class JoinHow { Inner, Outer };
+// "inner" or "outer"; ValueError "Only can inner (intersect) or outer (union) join the
+// other axis" for another text.
+JoinHow joinHowFromName(const QString &name);
+
+struct ConcatOptions {
+    Axis axis = Axis::Rows;
+    JoinHow join = JoinHow::Outer;
+    // One key per frame: the outer level of the labels along `axis`, (key, label). As in
+    // pandas, frames beyond the last key are left out and extra keys are ignored.
+    std::optional<std::vector<Scalar>> keys;
+    bool ignore_index = false;
+};
+
+// pd.concat(objs, axis=, join=, keys=, ignore_index=):
+//  - along the rows: the columns are the union of the frames' columns in order of first
+//    appearance (outer) or the first frame's columns that every frame has (inner); a
+//    frame lacking a column contributes missing values (see concat above for the
+//    types). Row labels are kept, or (key, label) tuples with keys, or 0..n-1 with
+//    ignore_index (which drops the keys as pandas does);
+//  - along the columns: the frames side by side, rows aligned by label: frames with the
+//    same labels are placed as they are; otherwise the rows are the union of the
+//    labels in order of first appearance (outer) or the first frame's labels that every
+//    frame has (inner), and a column that gains rows takes the type that holds a
+//    missing value. Column labels are kept (repeats allowed), or (key, label) tuples
+//    with keys, or 0..m-1 with ignore_index.
+// Labels that have to be aligned must be unique in each frame: ValueError "Reindexing
+// only valid with uniquely valued Index objects" otherwise. ValueError "No objects to
+// concatenate" for no frame (or no key).
+DataFrame concat(const std::vector<DataFrame> &objs, const ConcatOptions &options);
+
+// ---- merge ----------------------------------------------------------------------------
+
+enum class MergeHow { Inner, Left, Right, Outer, Cross };
+// "inner", "left", "right", "outer" or "cross"; ValueError for another text.
+MergeHow mergeHowFromName(const QString &name);
+const char *mergeHowName(MergeHow how);
+
+struct MergeOptions {
+    MergeHow how = MergeHow::Inner;
+    // Key columns by label: `on` for both sides, or left_on with right_on (or with
+    // right_index), right_on with left_index. Without any of them and without the
+    // index flags, the columns both frames have.
+    std::optional<std::vector<Scalar>> on, left_on, right_on;
+    // The row labels as the key of that side.
+    bool left_index = false, right_index = false;
+    // Result rows in key order (missing keys last) instead of pandas' default order.
+    bool sort = false;
+    // Appended to labels that both sides carry (the shared key columns excepted); no
+    // suffix leaves that side's label as it is.
+    std::pair<std::optional<QString>, std::optional<QString>> suffixes{QStringLiteral("_x"), QStringLiteral("_y")};
+    // Name of a category column telling where each row came from ("left_only",
+    // "right_only", "both"); pandas' indicator=True is "_merge". Empty: no such column.
+    QString indicator;
+};
+
+// pandas' keyword arguments of merge as a record: "how" (text), "on", "left_on",
+// "right_on" (a label or a list of labels, null for none), "left_index", "right_index"
+// (booleans), "sort" (truth value), "suffixes" (a list of two texts or nulls),
+// "indicator" (boolean or column name) and "copy" (no effect). TypeError "merge() got
+// an unexpected keyword argument 'x'" for another key, ValueError for values pandas
+// refuses ("left_index parameter must be of type bool, not <class 'str'>", "indicator
+// option can only accept boolean or string arguments").
+MergeOptions mergeOptions(const Record &kwargs);
+
+// pd.merge(left, right, how=, on=, left_on=, right_on=, left_index=, right_index=,
+// sort=, suffixes=, indicator=) of pandas 1.5:
+//  - keys match by value across numeric types (1 == 1.0); missing keys (NaN, None, NaT)
+//    match each other; several keys match as a whole;
+//  - row order: "left" keeps the left rows in order, each followed by its matches in
+//    right order ("right" the mirror image); "inner" and "outer" group the rows by key,
+//    keys in order of first appearance in the left frame and then in the right one,
+//    each key's left rows times its right rows; "cross" is every left row with every
+//    right row. With sort the keys come in ascending order, missing keys last;
+//  - columns: the left frame's, then the right frame's, without the right key column
+//    that has the same label as its left key (a left frame without rows gives up its key
+//    column instead); where the left side had no row, a shared key column takes the
+//    right key's value; labels both sides carry get the suffixes ("a" -> "a_x", "a_y");
+//    the indicator column comes last;
+//  - types: a column that gains missing values upcasts as a reindex does (int64 to
+//    float64, bool to object, others keep their type); a shared key column keeps the
+//    common type of both keys;
+//  - row labels: 0..n-1; with right_index alone the left labels of the rows (a missing
+//    label for rows without a left row), with left_index alone the right ones; with both
+//    flags the joined labels (unique labels: the left ones, the right ones, those in
+//    both in left order, or the sorted union; repeated labels join as keys, sorted).
+// Errors as pandas gives them (ValueError for pandas' MergeError): "No common columns
+// to perform merge on. ...", 'Can only pass argument "on" OR "left_on" and
+// "right_on", not a combination of both.', "len(right_on) must equal len(left_on)",
+// KeyError for a key label a frame lacks, "The column label 'k' is not unique.", "You
+// are trying to merge on object and int64 columns. If you wish to proceed you should
+// use pd.concat", "columns overlap but no suffix specified: Index([...],
+// dtype='object')", "Cannot use name of an existing column for indicator column".
+// ValueError "merge result too big (...)" before anything is allocated for a result
+// beyond 2^28 cells.
+DataFrame merge(const DataFrame &left, const DataFrame &right, const MergeOptions &options = {});
 
 // pd.cut(x, bins=edges, labels=labels, include_lowest=...): the interval (edge i,
 // edge i+1] of each value as the category labels[i]; with include_lowest the first
