@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
 
 namespace velmora {
 
@@ -232,101 +231,33 @@ SheetName VlmTbModel::mergetime(double value)
     return addsheet(result.payload->name, std::move(result.payload->sheet));
 }
 
-// ---- concatenation ----------------------------------------------------------------------
+// ---- concatenation and merge ------------------------------------------------------------
 
 namespace {
 
-bool hasRepeats(const Index &ix)
+// The header of a combined sheet: the frame's labels as names, "None" as plot roles, no
+// units, the type names; texts of at most 20 characters.
+NDArray plainHeader(const DataFrame &df)
 {
-    for (std::int64_t i = 0; i < ix.size(); ++i)
-        if (ix.indexOf(ix.at(i)) != i) return true;
-    return false;
+    std::vector<Scalar> names, labels, units, types;
+    for (std::int64_t j = 0; j < df.cols(); ++j) {
+        names.emplace_back(df.columns().at(j).str());
+        labels.emplace_back(QStringLiteral("None"));
+        units.emplace_back(QString());
+        types.emplace_back(df.dtypes().at(j));
+    }
+    return NDArray::textRows({names, labels, units, types}, 20);
 }
 
-[[noreturn]] void unalignable() { throw ValueError("Reindexing only valid with uniquely valued Index objects"); }
-
-// The labels of every index combined: all equal indexes stay as they are; otherwise the
-// union in order of first appearance (outer) or the first index's labels present in
-// every other (inner).
-Index combinedLabels(const std::vector<Index> &indexes, bool inner)
+// Copies of the values frames of the named sheets, labelled by long name when colindex
+// is "Name".
+std::vector<DataFrame> sheetCopies(const VlmTbModel &book, const QStringList &sheets, const Value &colindex)
 {
-    bool allEqual = true;
-    for (const Index &ix : indexes) allEqual = allEqual && ix.equals(indexes.front());
-    if (allEqual) return indexes.front();
-    for (const Index &ix : indexes)
-        if (hasRepeats(ix)) unalignable();
-    std::vector<Scalar> labels;
-    if (inner) {
-        for (const Scalar &l : indexes.front().toList()) {
-            bool everywhere = true;
-            for (const Index &ix : indexes) everywhere = everywhere && ix.contains(l);
-            if (everywhere) labels.push_back(l);
-        }
-    } else {
-        std::unordered_set<Scalar, frame::ScalarHash, frame::ScalarSameLabel> seen;
-        for (const Index &ix : indexes)
-            for (const Scalar &l : ix.toList())
-                if (seen.insert(l).second) labels.push_back(l);
-    }
-    return Index(Column::fromScalars(labels, indexes.front().values()->dtype()));
-}
-
-// Rows stacked, as pd.concat(frames, axis=0, join=...) does.
-DataFrame concatRows(std::vector<DataFrame> frames, bool inner, bool ignore_index)
-{
-    bool repeated = false;
-    for (const DataFrame &f : frames) repeated = repeated || hasRepeats(f.columns());
-    if (repeated) {
-        // Repeated labels are matched by position, which needs the same labels everywhere.
-        for (const DataFrame &f : frames)
-            if (!f.columns().equals(frames.front().columns())) unalignable();
-        const Index labels = frames.front().columns();
-        for (DataFrame &f : frames) {
-            f = f.copy(false);
-            f.setColumns(Index::range(f.cols()));
-        }
-        DataFrame out = frame::concat(frames, ignore_index);
-        out.setColumns(labels);
-        return out;
-    }
-    if (inner) {
-        std::vector<Index> cols;
-        for (const DataFrame &f : frames) cols.push_back(f.columns());
-        const std::vector<Scalar> common = combinedLabels(cols, true).toList();
-        for (DataFrame &f : frames) f = f.select(common, false);
-    }
-    return frame::concat(frames, ignore_index);
-}
-
-// Frames side by side, aligned by row label, as pd.concat(frames, axis=1, join=...,
-// keys=keys) does: column labels (key, label), or 0, 1, ... with ignore_index.
-DataFrame concatColumns(const std::vector<DataFrame> &frames, bool inner, bool ignore_index,
-                        const std::vector<Scalar> &keys, bool *multiLevel)
-{
-    std::vector<Index> indexes;
-    for (const DataFrame &f : frames) indexes.push_back(f.index());
-    const Index rows = combinedLabels(indexes, inner);
-    std::vector<std::pair<Scalar, frame::ColumnInput>> cols;
-    std::vector<std::vector<Scalar>> labels;
-    std::int64_t n = 0;
-    for (size_t k = 0; k < frames.size(); ++k) {
-        const DataFrame &f = frames[k];
-        std::vector<std::int64_t> positions;
-        const bool same = f.index().equals(rows);
-        if (!same) {
-            std::vector<Scalar> missing;
-            positions = f.index().positionsOf(rows.toList(), &missing);
-        }
-        for (std::int64_t j = 0; j < f.cols(); ++j) {
-            const ColumnPtr c = same ? f.columnAt(j) : f.columnAt(j)->takeWithFill(positions);
-            cols.emplace_back(Scalar(n++), c);
-            labels.push_back({keys[k], f.columns().at(j)});
-        }
-    }
-    DataFrame out = DataFrame::fromColumns(cols, rows);
-    *multiLevel = !ignore_index;
-    if (!ignore_index) out.setColumns(Index::fromTuples(labels));
-    return out;
+    std::vector<DataFrame> copies;
+    for (const QString &name : sheets) copies.push_back(book.at(name).data().copy(true));
+    if (colindex == Value(QStringLiteral("Name")))
+        for (size_t k = 0; k < copies.size(); ++k) copies[k].setColumns(Index(book.at(sheets[qsizetype(k)]).names()));
+    return copies;
 }
 
 } // namespace
@@ -334,16 +265,13 @@ DataFrame concatColumns(const std::vector<DataFrame> &frames, bool inner, bool i
 SheetName VlmTbModel::concattable(const Record &parm)
 {
     const QStringList sheetlist = parm.at(QStringLiteral("sheetlist")).asStringList();
-    std::vector<DataFrame> copies;
-    for (const QString &name : sheetlist) copies.push_back(at(name).data().copy(true));
-    if (parm.at(QStringLiteral("colindex")) == Value(QStringLiteral("Name")))
-        for (size_t k = 0; k < copies.size(); ++k) copies[k].setColumns(Index(at(sheetlist[qsizetype(k)]).names()));
+    std::vector<DataFrame> copies = sheetCopies(*this, sheetlist, parm.at(QStringLiteral("colindex")));
     const bool alongRows = parm.at(QStringLiteral("axis")) == Value(0);
     const Value join = parm.at(QStringLiteral("join"));
-    if (join != Value(QStringLiteral("inner")) && join != Value(QStringLiteral("outer")))
-        throw ValueError("Only can inner (intersect) or outer (union) join the other axis");
-    const bool inner = join == Value(QStringLiteral("inner"));
-    const bool ignore_index = parm.at(QStringLiteral("ignore_index")).truthy();
+    frame::ConcatOptions options;
+    options.axis = alongRows ? frame::Axis::Rows : frame::Axis::Columns;
+    options.join = frame::joinHowFromName(join.isText() ? join.toString() : QString());
+    options.ignore_index = parm.at(QStringLiteral("ignore_index")).truthy();
     const Value keysValue = parm.at(QStringLiteral("keys"));
     if (copies.empty()) throw ValueError("No objects to concatenate");
 
@@ -356,53 +284,44 @@ SheetName VlmTbModel::concattable(const Record &parm)
     // Fewer keys than sheets would leave the sheets without a key out of the result.
     if ((!keysValue.isNull() || !alongRows) && keys.size() < copies.size())
         throw ValueError(QStringLiteral("%1 keys for %2 sheets: every sheet needs a key").arg(keys.size()).arg(copies.size()));
+    if (!keysValue.isNull() || !alongRows) options.keys = keys;
 
-    DataFrame result;
+    DataFrame result = frame::concat(copies, options);
     if (alongRows) {
-        result = concatRows(copies, inner, ignore_index);
-        if (!keysValue.isNull()) {
-            if (ignore_index) {
-                result.reset_index(false, frame::inplace);
-            } else {
-                std::vector<Scalar> keyColumn;
-                for (size_t k = 0; k < copies.size(); ++k)
-                    for (std::int64_t i = 0; i < copies[k].rows(); ++i) keyColumn.push_back(keys[k]);
-                const ColumnPtr rowLabels = result.index().values();
-                result.insert(0, Scalar("level_0"), Column::fromScalars(keyColumn));
-                result.insert(1, Scalar("level_1"), rowLabels);
-                result.setIndex(Index::range(result.rows()));
+        // The key and the row's number within its sheet (or the new row number) become
+        // leading columns.
+        if (!keysValue.isNull()) result.reset_index(false, frame::inplace);
+    } else if (!options.ignore_index) {
+        std::vector<Scalar> flat;
+        for (std::int64_t j = 0; j < result.cols(); ++j) {
+            QStringList parts;
+            for (const Scalar &level : result.columns().tupleAt(j)) {
+                if (!level.isText())
+                    throw TypeError(QStringLiteral("sequence item %1: expected str instance, %2 found")
+                                        .arg(parts.size()).arg(QLatin1String(level.typeName())));
+                parts << level.toText();
             }
+            flat.emplace_back(parts.join(u'_'));
         }
-    } else {
-        if (ignore_index)
-            for (DataFrame &c : copies) c.reset_index(true, frame::inplace);
-        bool multiLevel = false;
-        result = concatColumns(copies, inner, ignore_index, keys, &multiLevel);
-        if (multiLevel) {
-            std::vector<Scalar> flat;
-            for (std::int64_t j = 0; j < result.cols(); ++j) {
-                QStringList parts;
-                for (const Scalar &level : result.columns().tupleAt(j)) {
-                    if (!level.isText())
-                        throw TypeError(QStringLiteral("sequence item %1: expected str instance, %2 found")
-                                            .arg(parts.size()).arg(QLatin1String(level.typeName())));
-                    parts << level.toText();
-                }
-                flat.emplace_back(parts.join(u'_'));
-            }
-            result.setColumns(Index(flat));
-        }
+        result.setColumns(Index(flat));
     }
-
-    std::vector<Scalar> names, labels, units, types;
-    for (std::int64_t j = 0; j < result.cols(); ++j) {
-        names.emplace_back(result.columns().at(j).str());
-        labels.emplace_back(QStringLiteral("None"));
-        units.emplace_back(QString());
-        types.emplace_back(result.dtypes().at(j));
-    }
-    VlmArray sheet(result, NDArray::textRows({names, labels, units, types}, 20));
+    VlmArray sheet(result, plainHeader(result));
     return addsheet(QStringLiteral("concated") + sheetlist.join(u'_'), std::move(sheet));
+}
+
+SheetName VlmTbModel::mergetable(const Record &parm)
+{
+    const QString left = parm.at(QStringLiteral("left")).asString();
+    const QString right = parm.at(QStringLiteral("right")).asString();
+    const std::vector<DataFrame> copies = sheetCopies(*this, {left, right}, parm.at(QStringLiteral("colindex")));
+    // Every other entry is a keyword of the frame merge.
+    Record kwargs;
+    for (const auto &[key, value] : parm)
+        if (key != QLatin1String("left") && key != QLatin1String("right") && key != QLatin1String("colindex"))
+            kwargs.insert(key, value);
+    const DataFrame result = frame::merge(copies[0], copies[1], frame::mergeOptions(kwargs));
+    VlmArray sheet(result, plainHeader(result));
+    return addsheet(QStringLiteral("mergeded_%1_%2").arg(left, right), std::move(sheet));
 }
 
 // ---- the frame encoding ----------------------------------------------------------------

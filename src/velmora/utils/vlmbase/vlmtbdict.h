@@ -132,7 +132,7 @@ public:
     // The name the sheet's time merge gives ("<sheet>_timesum"); its errors pass on.
     SheetName mergetime(double value);
 
-    // ---- concatenation ----
+    // ---- concatenation and merge ----
     // Joins the sheets of parm["sheetlist"] (in that order) along the rows (axis 0) or
     // side by side, as pandas' concat with join ("inner"/"outer"), ignore_index and keys;
     // columns matched by long name when colindex is "Name", else by letter. The new
@@ -141,6 +141,13 @@ public:
     // than sheets, a join other than the two, and labels that cannot be aligned
     // (repeated labels where the frames differ). The source sheets are not changed.
     SheetName concattable(const Record &parm);
+    // Joins the sheets parm["left"] and parm["right"] as pandas' merge with the record's
+    // other entries as its keywords (how, on, left_on, right_on, left_index,
+    // right_index, sort, indicator, suffixes: see frame::mergeOptions); key labels are
+    // long names when colindex is "Name", else letters. The new sheet,
+    // "mergeded_<left>_<right>", gets a plain header. KeyError for a missing key or
+    // sheet; the merge's own errors pass on. The source sheets are not changed.
+    SheetName mergetable(const Record &parm);
 
     // ---- stores ----
     // Writes the ".vlmtb" file (replacing any file at the path) and returns the path.
