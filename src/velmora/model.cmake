@@ -9,6 +9,8 @@ velmora_add_library(velmora_model
     ${CMAKE_CURRENT_LIST_DIR}/utils/func.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmtbdict.h
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmtbdict.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmivcurve.h
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmivcurve.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmpersistence.h

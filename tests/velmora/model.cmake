@@ -5,6 +5,7 @@ velmora_add_test(test_model
     ${CMAKE_CURRENT_LIST_DIR}/apps/tools/sizetranslator_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmtbdict_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmtbdict_merge_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmivcurve_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/workbookstore_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/workbookexport_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel_test.cpp
