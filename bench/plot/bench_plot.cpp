@@ -2,7 +2,7 @@
 // 100 dpi and to SVG, with the Velmora figure engine and with matplotlib's Agg
 // (Debian's python3) in the same run; prints the times and the ratios.
 //
-//     bench_plot [repeats]
+//     bench_plot [repeats] [--ours-only] [--only scatter|line] [--format png|svg]
 #include "plot/axes.h"
 #include "plot/figure.h"
 
@@ -94,7 +94,19 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    int repeats = 5;
+    bool oursOnly = false;
+    QByteArray only, onlyFormat;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--ours-only")
+            oursOnly = true;
+        else if (QByteArray(argv[i]) == "--only" && i + 1 < argc)
+            only = argv[++i];
+        else if (QByteArray(argv[i]) == "--format" && i + 1 < argc)
+            onlyFormat = argv[++i];
+        else
+            repeats = std::max(1, atoi(argv[i]));
+    }
     std::vector<double> lx, ly, sx, sy;
     lineData(1000000, lx, ly);
     scatterData(100000, sx, sy);
@@ -102,6 +114,8 @@ int main(int argc, char **argv)
     std::map<QString, double> ours;
     for (const char *kind : {"scatter", "line"}) {
         for (const char *fmt : {"png", "svg"}) {
+            if ((!only.isEmpty() && only != kind) || (!onlyFormat.isEmpty() && onlyFormat != fmt))
+                continue;
             const QString k = QLatin1String(kind), f = QLatin1String(fmt);
             size_t bytes = 0;
             const double ms = medianMs(repeats, [&]() {
@@ -119,6 +133,8 @@ int main(int argc, char **argv)
         }
     }
 
+    if (oursOnly)
+        return 0;
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPython), QString::number(repeats)});
     if (!py.waitForFinished(1800000) || py.exitCode() != 0) {

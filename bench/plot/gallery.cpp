@@ -1,6 +1,7 @@
 // gallery: renders a set of figures with the Velmora figure engine and the same
 // figures with matplotlib (Debian's python3), and writes them side by side, ours
-// on the left, as PNG files into the folder given on the command line.
+// on the left, as PNG files into the folder given on the command line (ours also
+// as SVG).
 //
 //     gallery OUTDIR [--ours-only]
 #include "plot/axes.h"
@@ -493,6 +494,7 @@ int main(int argc, char **argv)
         try {
             e.ours(fig);
             fig.savefig(out + QLatin1Char('/') + base + QStringLiteral("_velmora.png"));
+            fig.savefig(out + QLatin1Char('/') + base + QStringLiteral("_velmora.svg"));
         } catch (const std::exception &ex) {
             std::fprintf(stderr, "%s: %s\n", e.name, ex.what());
         }

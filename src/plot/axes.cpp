@@ -235,7 +235,10 @@ void Axes::setup_transforms()
     transScale_ = separable([this](double x) { return xaxis->scale().forward(x); },
                             [this](double y) { return yaxis->scale().forward(y); },
                             [this](double x) { return xaxis->scale().inverse(x); },
-                            [this](double y) { return yaxis->scale().inverse(y); });
+                            [this](double y) { return yaxis->scale().inverse(y); },
+                            [this]() {
+                                return (xaxis->scale().name() == "linear" ? 1 : 0) | (yaxis->scale().name() == "linear" ? 2 : 0);
+                            });
     transLimits_ = dynamic_affine([this]() {
         const double x0 = xaxis->scale().forward(viewLim_.x0), x1 = xaxis->scale().forward(viewLim_.x1);
         const double y0 = yaxis->scale().forward(viewLim_.y0), y1 = yaxis->scale().forward(viewLim_.y1);
@@ -820,29 +823,56 @@ void Axes::autoscale_view(std::optional<bool> tight, bool scalex, bool scaley)
         autoscale_axis(false, std::nullopt);
 }
 
+namespace {
+
+// Extent of the finite values and the smallest positive one, in one pass.
+struct Extent {
+    double lo = kInf, hi = -kInf, minpos = kInf;
+    bool any = false;
+    void scan(const double *v, size_t n, size_t stride)
+    {
+        double a = lo, b = hi, m = minpos;
+        for (size_t i = 0; i < n; ++i) {
+            const double x = v[i * stride];
+            if (!std::isfinite(x))
+                continue;
+            a = x < a ? x : a;
+            b = x > b ? x : b;
+            if (x > 0 && x < m)
+                m = x;
+        }
+        lo = a;
+        hi = b;
+        minpos = m;
+        any = any || a <= b;
+    }
+};
+
+} // namespace
+
 void Axes::update_datalim(const std::vector<Point> &xys, bool ux, bool uy)
 {
-    bool anyFinite = false;
-    for (const Point &p : xys)
-        if (std::isfinite(p.x) || std::isfinite(p.y)) {
-            anyFinite = true;
-            break;
-        }
+    Extent ex, ey;
+    if (!xys.empty()) {
+        ex.scan(&xys[0].x, xys.size(), 2);
+        ey.scan(&xys[0].y, xys.size(), 2);
+    }
+    update_datalim_extent(ex.any || ey.any, ex.lo, ex.hi, ex.minpos, ey.lo, ey.hi, ey.minpos, ux, uy);
+}
+
+void Axes::update_datalim(const double *x, const double *y, size_t n, bool ux, bool uy)
+{
+    Extent ex, ey;
+    ex.scan(x, n, 1);
+    ey.scan(y, n, 1);
+    update_datalim_extent(ex.any || ey.any, ex.lo, ex.hi, ex.minpos, ey.lo, ey.hi, ey.minpos, ux, uy);
+}
+
+void Axes::update_datalim_extent(bool anyFinite, double x0, double x1, double mx, double y0, double y1, double my,
+                                 bool ux, bool uy)
+{
     if (!anyFinite)
         return;
-    double x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf, mx = kInf, my = kInf;
-    for (const Point &p : xys) {
-        if (std::isfinite(p.x)) {
-            x0 = std::min(x0, p.x);
-            x1 = std::max(x1, p.x);
-            if (p.x > 0) mx = std::min(mx, p.x);
-        }
-        if (std::isfinite(p.y)) {
-            y0 = std::min(y0, p.y);
-            y1 = std::max(y1, p.y);
-            if (p.y > 0) my = std::min(my, p.y);
-        }
-    }
     if (ignoreDatalim_) {
         if (ux) {
             dataLim_.x0 = x0;
@@ -891,10 +921,7 @@ void Axes::update_line_limits(Line2D *l)
     const size_t n = std::min(x.size(), y.size());
     if (n == 0)
         return;
-    std::vector<Point> pts(n);
-    for (size_t i = 0; i < n; ++i)
-        pts[i] = {x[i], y[i]};
-    update_datalim(pts, ux, uy);
+    update_datalim(x.data(), y.data(), n, ux, uy);
 }
 
 void Axes::update_patch_limits(Patch *p)

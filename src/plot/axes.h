@@ -164,6 +164,7 @@ public:
     Bbox viewLim();
     void relim(bool visible_only = false);
     void update_datalim(const std::vector<Point> &xys, bool updatex = true, bool updatey = true);
+    void update_datalim(const double *x, const double *y, size_t n, bool updatex = true, bool updatey = true);
     void update_datalim_bbox(const Bbox &b, bool updatex = true, bool updatey = true);
     void request_autoscale_view(bool x = true, bool y = true);
     // Autoscales now if a request is pending.
@@ -372,6 +373,8 @@ private:
     void set_view_interval(bool isX, double v0, double v1, bool ignore = true);
     std::pair<double, double> validate_limits(bool isX, std::optional<double> lo, std::optional<double> hi);
     void update_line_limits(Line2D *l);
+    void update_datalim_extent(bool any, double x0, double x1, double minposx, double y0, double y1, double minposy,
+                               bool updatex, bool updatey);
     void update_patch_limits(Patch *p);
     void parse_fmt(const QString &fmt, Record &kw) const;
     void apply_kwargs_defaults(Record &kw, const char *colorKey = "color");

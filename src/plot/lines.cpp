@@ -253,8 +253,6 @@ std::vector<size_t> Line2D::marker_indices(const std::vector<double> &dx, const 
     if (me.isList() || me.isArray()) {
         const std::vector<double> a = value_to_array(me);
         const List *l = me.isList() ? &me.toList() : nullptr;
-        if (l && l->size() == 2 && (*l)[0].isInt() && (*l)[1].isInt() && n > 2 && false)
-            ;
         if (l && !l->empty() && (*l)[0].isBool()) {
             for (size_t i = 0; i < l->size() && i < n; ++i)
                 if ((*l)[i].truthy())
@@ -277,7 +275,7 @@ std::vector<size_t> Line2D::marker_indices(const std::vector<double> &dx, const 
     throw ValueError(QStringLiteral("markevery=%1 is not a recognized value").arg(me.repr()));
 }
 
-void Line2D::draw_line_only(Renderer &r, const double *xs, const double *ys, size_t n)
+void Line2D::draw_line_only(Renderer &r, const double *xs, const double *ys, size_t n, const Transform *t)
 {
     if (dash_.none || lw_ <= 0 || n < 2)
         return;
@@ -293,7 +291,7 @@ void Line2D::draw_line_only(Renderer &r, const double *xs, const double *ys, siz
     gc.capstyle = dashed ? dash_cap_ : solid_cap_;
     gc.joinstyle = dashed ? dash_join_ : solid_join_;
     set_gc_clip(gc);
-    r.draw_polyline(xs, ys, n, gc);
+    r.draw_polyline(xs, ys, n, t, gc);
 }
 
 void Line2D::draw_markers_at(Renderer &r, const double *xs, const double *ys, size_t n, double sizeScale)
@@ -373,8 +371,14 @@ void Line2D::draw(Renderer &r)
         return;
     std::vector<double> xs, ys;
     if (!dash_.none && lw_ > 0) {
-        display_points(xs, ys, true);
-        draw_line_only(r, xs.data(), ys.data(), xs.size());
+        if (drawstyle_ == QLatin1String("default")) {
+            // Straight from the data through the transform.
+            const TransformPtr t = get_transform();
+            draw_line_only(r, x_.data(), y_.data(), std::min(x_.size(), y_.size()), t.get());
+        } else {
+            display_points(xs, ys, true);
+            draw_line_only(r, xs.data(), ys.data(), xs.size());
+        }
     }
     if (!marker_.is_none() && ms_ > 0) {
         display_points(xs, ys, false);

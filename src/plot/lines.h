@@ -70,7 +70,8 @@ public:
     // Indices of the points that get markers (markevery).
     std::vector<size_t> marker_indices(const std::vector<double> &dx, const std::vector<double> &dy) const;
     // Drawing helpers shared with legend handles.
-    void draw_line_only(Renderer &r, const double *xs, const double *ys, size_t n);
+    // The line through points in display coordinates, or through t if given.
+    void draw_line_only(Renderer &r, const double *xs, const double *ys, size_t n, const Transform *t = nullptr);
     void draw_markers_at(Renderer &r, const double *xs, const double *ys, size_t n, double sizeScale = 1.0);
 
 private:

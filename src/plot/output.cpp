@@ -8,6 +8,7 @@
 #include "plot/patches.h"
 #include "plot/psdevice.h"
 #include "plot/render.h"
+#include "plot/svgdevice.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,9 +18,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QSvgGenerator>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace velmora::plot {
 
@@ -109,6 +111,126 @@ SaveOptions parseOptions(const QString &fname, const Record &kw, const Figure &f
         o.title = meta.toRecord().value(QStringLiteral("Title")).asString();
     return o;
 }
+
+// PNG, 8 bits per channel (RGB when every pixel is opaque, else RGBA), written
+// here rather than through the image plug-in: the Up filter on every row (as good
+// as choosing per row, for figures) and zlib's fastest level, which is plenty for
+// their large flat areas.
+class PngWriter {
+public:
+    static QByteArray write(const QImage &src, const QString &title)
+    {
+        const QImage img = src.format() == QImage::Format_ARGB32_Premultiplied ? src : src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int w = img.width(), h = img.height();
+        bool opaque = true;
+        for (int y = 0; y < h && opaque; ++y) {
+            const QRgb *px = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            QRgb all = 0xffffffffu;
+            for (int x = 0; x < w; ++x)
+                all &= px[x];
+            opaque = (all >> 24) == 0xff;
+        }
+        const size_t bpp = opaque ? 3 : 4;
+        const size_t rowBytes = size_t(w) * bpp;
+        QByteArray raw;
+        raw.resize(qsizetype((rowBytes + 1) * size_t(h)));
+        // Rows padded to whole words for the bytewise subtraction.
+        const size_t words = (rowBytes + 7) / 8;
+        std::vector<uint8_t> prev(words * 8 + 4, 0), cur(words * 8 + 4, 0);
+        uint8_t *out = reinterpret_cast<uint8_t *>(raw.data());
+        for (int y = 0; y < h; ++y) {
+            const QRgb *px = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            uint8_t *c = cur.data();
+            if (opaque) {
+                for (int x = 0; x < w; ++x, c += 3) {
+                    const QRgb p = px[x];
+                    c[0] = uint8_t(p >> 16);
+                    c[1] = uint8_t(p >> 8);
+                    c[2] = uint8_t(p);
+                }
+            } else {
+                for (int x = 0; x < w; ++x, c += 4) {
+                    const QRgb p = (px[x] >> 24) == 0xff ? px[x] : qUnpremultiply(px[x]);
+                    const uint32_t v = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+                    std::memcpy(c, &v, 4);
+                }
+            }
+            *out++ = 2;   // Up
+            for (size_t k = 0; k < words; ++k) {
+                uint64_t a, b;
+                std::memcpy(&a, cur.data() + k * 8, 8);
+                std::memcpy(&b, prev.data() + k * 8, 8);
+                constexpr uint64_t H = 0x8080808080808080ull;
+                const uint64_t d = ((a | H) - (b & ~H)) ^ ((a ^ ~b) & H);   // bytewise a - b
+                const size_t n = std::min<size_t>(8, rowBytes - k * 8);
+                std::memcpy(out + k * 8, &d, n);
+            }
+            out += rowBytes;
+            std::swap(prev, cur);
+        }
+        QByteArray z = qCompress(raw, 1);
+        z.remove(0, 4);   // qCompress' length prefix; the rest is a zlib stream
+
+        QByteArray png("\x89PNG\r\n\x1a\n", 8);
+        QByteArray ihdr;
+        be32(ihdr, uint32_t(w));
+        be32(ihdr, uint32_t(h));
+        ihdr += char(8);   // bit depth
+        ihdr += char(opaque ? 2 : 6);   // RGB or RGBA
+        ihdr += char(0);
+        ihdr += char(0);
+        ihdr += char(0);
+        chunk(png, "IHDR", ihdr);
+        QByteArray phys;
+        be32(phys, uint32_t(std::max(0, img.dotsPerMeterX())));
+        be32(phys, uint32_t(std::max(0, img.dotsPerMeterY())));
+        phys += char(1);   // per metre
+        chunk(png, "pHYs", phys);
+        chunk(png, "tEXt", QByteArray("Software") + '\0' + "Velmora figure engine");
+        if (!title.isEmpty())
+            chunk(png, "tEXt", QByteArray("Title") + '\0' + title.toLatin1());
+        chunk(png, "IDAT", z);
+        chunk(png, "IEND", QByteArray());
+        return png;
+    }
+
+private:
+    static void be32(QByteArray &b, uint32_t v)
+    {
+        b += char(v >> 24);
+        b += char((v >> 16) & 255);
+        b += char((v >> 8) & 255);
+        b += char(v & 255);
+    }
+
+    static uint32_t crc(const QByteArray &type, const QByteArray &data)
+    {
+        static const auto table = [] {
+            std::array<uint32_t, 256> t{};
+            for (uint32_t n = 0; n < 256; ++n) {
+                uint32_t c = n;
+                for (int k = 0; k < 8; ++k)
+                    c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+                t[n] = c;
+            }
+            return t;
+        }();
+        uint32_t c = 0xffffffffu;
+        for (const QByteArray *b : {&type, &data})
+            for (char ch : *b)
+                c = table[(c ^ uint8_t(ch)) & 255] ^ (c >> 8);
+        return c ^ 0xffffffffu;
+    }
+
+    static void chunk(QByteArray &png, const char *type, const QByteArray &data)
+    {
+        const QByteArray t(type, 4);
+        be32(png, uint32_t(data.size()));
+        png += t;
+        png += data;
+        be32(png, crc(t, data));
+    }
+};
 
 bool isVector(const QString &f)
 {
@@ -233,6 +355,8 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
             out = QByteArray(reinterpret_cast<const char *>(rgba.constBits()), int(rgba.sizeInBytes()));
             return out;
         }
+        if (f == QLatin1String("png") && o.bitDepth == 8)
+            return PngWriter::write(img, o.title);
         if (f == QLatin1String("jpg")) {
             // No alpha in JPEG: composite onto white.
             QImage rgb(img.size(), QImage::Format_RGB32);
@@ -259,8 +383,6 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
             w.setQuality(o.quality);
         else if (f == QLatin1String("webp"))
             w.setQuality(100);
-        else if (f == QLatin1String("png"))
-            w.setQuality(80);   // fast zlib level: a figure compresses well anyway
         if (!w.write(img))
             throw IOError(QStringLiteral("Cannot write %1 image: %2").arg(f, w.errorString()));
         return out;
@@ -283,21 +405,13 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
         render_to(r);
     };
     if (f == QLatin1String("svg")) {
-        QBuffer buf(&out);
-        buf.open(QIODevice::WriteOnly);
-        QSvgGenerator gen;
-        gen.setOutputDevice(&buf);
-        gen.setResolution(72);
-        gen.setSize(QSize(int(std::ceil(W)), int(std::ceil(H))));
-        gen.setViewBox(QRectF(0, 0, W, H));
-        gen.setTitle(o.title);
-        gen.setDescription(QStringLiteral("Created with the Velmora figure engine"));
+        SvgDevice dev(QSizeF(W, H), o.title, QStringLiteral("Created with the Velmora figure engine"));
         QPainter p;
-        if (!p.begin(&gen))
+        if (!p.begin(&dev))
             throw IOError(QStringLiteral("Cannot start the SVG writer"));
         paint(p, OutputKind::Svg);
         p.end();
-        return out;
+        return dev.data();
     }
     if (f == QLatin1String("pdf")) {
         QBuffer buf(&out);

@@ -6,6 +6,7 @@
 #include "plot/rcparams_data.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -122,6 +123,21 @@ const RcParams &RcParams::defaults()
 
 const Value &RcParams::get(const QString &key) const
 {
+    // Every parameter set keeps the defaults' key order: a position index of
+    // the defaults finds a key without a search.
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        const Record &d = defaultRecord();
+        for (int i = 0; i < d.size(); ++i)
+            h.insert(d.entryAt(i).first, i);
+        return h;
+    }();
+    const auto it = index.constFind(key);
+    if (it != index.constEnd() && *it < values_.size()) {
+        const Record::Entry &e = values_.entryAt(*it);
+        if (e.first == key)
+            return e.second;
+    }
     if (!values_.contains(key))
         throw KeyError(QStringLiteral("'%1' is not a valid rc parameter").arg(key));
     return values_.at(key);

@@ -1,9 +1,20 @@
 #include "plot/render.h"
 
+#include "plot/svgdevice.h"
+#include "plot/transforms.h"
+
 #include <QPaintDevice>
 #include <QPainterPathStroker>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmora::plot {
 
@@ -268,152 +279,164 @@ void Renderer::hatch_path(const QPainterPath &qpath, const GraphicsContext &gc)
     p_.restore();
 }
 
-void simplify_polyline(const double *xs, const double *ys, size_t n, double threshold, std::vector<QPointF> &out,
-                       std::vector<int> &starts, double H, const Bbox *cull)
+PolylineSimplifier::PolylineSimplifier(double threshold, double flip_height, const Bbox *cull,
+                                       std::vector<QPointF> &out, std::vector<int> &starts)
+    : out_(out), starts_(starts), thr2_(threshold * threshold), simplify_(threshold > 0), H_(flip_height),
+      cullOn_(cull != nullptr), cull_(cull ? *cull : Bbox())
 {
-    out.clear();
-    starts.clear();
-    const double thr2 = threshold * threshold;
-    const bool simplify = threshold > 0;
+    out_.clear();
+    starts_.clear();
+}
 
-    // State of the run being merged.
-    bool haveStart = false;        // a sub-path is open
-    bool haveDir = false;
-    double lastx = 0, lasty = 0;
-    double origdx = 0, origdy = 0, origdNorm2 = 0;
-    double fwdMax = 0, backMax = 0;
-    bool lastFwd = false, lastBack = false;
-    double startx = 0, starty = 0, nextx = 0, nexty = 0, nextbx = 0, nextby = 0;
-
-    auto put = [&](double x, double y) { out.emplace_back(x, H - y); };
-    auto flush = [&]() {
-        if (!haveDir)
-            return;
-        if (backMax > 0.0) {
-            if (lastFwd) {
-                put(nextbx, nextby);
-                put(nextx, nexty);
-            } else {
-                put(nextx, nexty);
-                put(nextbx, nextby);
-            }
+void PolylineSimplifier::flush()
+{
+    if (!haveDir_)
+        return;
+    if (backMax_ > 0.0) {
+        if (lastFwd_) {
+            put(nextbx_, nextby_);
+            put(nextx_, nexty_);
         } else {
-            put(nextx, nexty);
+            put(nextx_, nexty_);
+            put(nextbx_, nextby_);
         }
-        if (!lastFwd && !lastBack)
-            put(lastx, lasty);
-        haveDir = false;
-    };
-    auto startSub = [&](double x, double y) {
-        flush();
-        starts.push_back(int(out.size()));
-        put(x, y);
-        haveStart = true;
-        haveDir = false;
-        lastx = x;
-        lasty = y;
-    };
+    } else {
+        put(nextx_, nexty_);
+    }
+    if (!lastFwd_ && !lastBack_)
+        put(lastx_, lasty_);
+    haveDir_ = false;
+}
 
-    double px = kNaN, py = kNaN;
+void PolylineSimplifier::startSub(double x, double y)
+{
+    flush();
+    starts_.push_back(int(out_.size()));
+    put(x, y);
+    haveStart_ = true;
+    haveDir_ = false;
+    lastx_ = x;
+    lasty_ = y;
+}
+
+void PolylineSimplifier::feed(const double *xs, const double *ys, size_t n)
+{
     for (size_t i = 0; i < n; ++i) {
         const double x = xs[i], y = ys[i];
         if (!std::isfinite(x) || !std::isfinite(y)) {
             flush();
-            haveStart = false;
-            px = py = kNaN;
+            haveStart_ = false;
+            px_ = py_ = kNaN;
             continue;
         }
-        if (cull && std::isfinite(px)) {
+        if (cullOn_ && std::isfinite(px_)) {
             // A segment wholly on the outer side of the box is invisible: break there.
-            if ((px < cull->x0 && x < cull->x0) || (px > cull->x1 && x > cull->x1) || (py < cull->y0 && y < cull->y0)
-                || (py > cull->y1 && y > cull->y1)) {
+            if ((px_ < cull_.x0 && x < cull_.x0) || (px_ > cull_.x1 && x > cull_.x1) || (py_ < cull_.y0 && y < cull_.y0)
+                || (py_ > cull_.y1 && y > cull_.y1)) {
                 flush();
-                haveStart = false;
-                px = x;
-                py = y;
+                haveStart_ = false;
+                px_ = x;
+                py_ = y;
                 continue;
             }
         }
-        if (!haveStart) {
-            if (cull && std::isfinite(px))
-                startSub(px, py);
+        if (!haveStart_) {
+            if (cullOn_ && std::isfinite(px_))
+                startSub(px_, py_);
             else {
                 startSub(x, y);
-                px = x;
-                py = y;
+                px_ = x;
+                py_ = y;
                 continue;
             }
         }
-        px = x;
-        py = y;
-        if (!simplify) {
+        px_ = x;
+        py_ = y;
+        if (!simplify_) {
             put(x, y);
-            lastx = x;
-            lasty = y;
+            lastx_ = x;
+            lasty_ = y;
             continue;
         }
-        if (!haveDir) {
-            origdx = x - lastx;
-            origdy = y - lasty;
-            origdNorm2 = origdx * origdx + origdy * origdy;
-            if (origdNorm2 == 0.0)
+        if (!haveDir_) {
+            origdx_ = x - lastx_;
+            origdy_ = y - lasty_;
+            origdNorm2_ = origdx_ * origdx_ + origdy_ * origdy_;
+            if (origdNorm2_ == 0.0)
                 continue;
-            fwdMax = origdNorm2;
-            backMax = 0.0;
-            lastFwd = true;
-            lastBack = false;
-            startx = lastx;
-            starty = lasty;
-            nextx = lastx = x;
-            nexty = lasty = y;
-            haveDir = true;
+            fwdMax_ = origdNorm2_;
+            backMax_ = 0.0;
+            lastFwd_ = true;
+            lastBack_ = false;
+            startx_ = lastx_;
+            starty_ = lasty_;
+            nextx_ = lastx_ = x;
+            nexty_ = lasty_ = y;
+            haveDir_ = true;
             continue;
         }
-        const double totdx = x - startx, totdy = y - starty;
-        const double totdot = origdx * totdx + origdy * totdy;
-        const double paradx = totdot * origdx / origdNorm2, parady = totdot * origdy / origdNorm2;
+        const double totdx = x - startx_, totdy = y - starty_;
+        const double totdot = origdx_ * totdx + origdy_ * totdy;
+        const double paradx = totdot * origdx_ / origdNorm2_, parady = totdot * origdy_ / origdNorm2_;
         const double perpdx = totdx - paradx, perpdy = totdy - parady;
         const double perp2 = perpdx * perpdx + perpdy * perpdy;
-        if (perp2 < thr2) {
+        if (perp2 < thr2_) {
             const double para2 = paradx * paradx + parady * parady;
-            lastFwd = false;
-            lastBack = false;
+            lastFwd_ = false;
+            lastBack_ = false;
             if (totdot > 0.0) {
-                if (para2 > fwdMax) {
-                    lastFwd = true;
-                    fwdMax = para2;
-                    nextx = x;
-                    nexty = y;
+                if (para2 > fwdMax_) {
+                    lastFwd_ = true;
+                    fwdMax_ = para2;
+                    nextx_ = x;
+                    nexty_ = y;
                 }
-            } else if (para2 > backMax) {
-                lastBack = true;
-                backMax = para2;
-                nextbx = x;
-                nextby = y;
+            } else if (para2 > backMax_) {
+                lastBack_ = true;
+                backMax_ = para2;
+                nextbx_ = x;
+                nextby_ = y;
             }
-            lastx = x;
-            lasty = y;
+            lastx_ = x;
+            lasty_ = y;
             continue;
         }
         // Direction changed: emit the run and start a new one from the last point.
         flush();
-        origdx = x - lastx;
-        origdy = y - lasty;
-        origdNorm2 = origdx * origdx + origdy * origdy;
-        fwdMax = origdNorm2;
-        lastFwd = true;
-        startx = lastx;
-        starty = lasty;
-        lastx = nextx = x;
-        lasty = nexty = y;
-        backMax = 0.0;
-        lastBack = false;
-        haveDir = origdNorm2 > 0.0;
+        origdx_ = x - lastx_;
+        origdy_ = y - lasty_;
+        origdNorm2_ = origdx_ * origdx_ + origdy_ * origdy_;
+        fwdMax_ = origdNorm2_;
+        lastFwd_ = true;
+        startx_ = lastx_;
+        starty_ = lasty_;
+        lastx_ = nextx_ = x;
+        lasty_ = nexty_ = y;
+        backMax_ = 0.0;
+        lastBack_ = false;
+        haveDir_ = origdNorm2_ > 0.0;
     }
+}
+
+void PolylineSimplifier::finish()
+{
     flush();
 }
 
+void simplify_polyline(const double *xs, const double *ys, size_t n, double threshold, std::vector<QPointF> &out,
+                       std::vector<int> &starts, double H, const Bbox *cull)
+{
+    PolylineSimplifier s(threshold, H, cull, out, starts);
+    s.feed(xs, ys, n);
+    s.finish();
+}
+
 void Renderer::draw_polyline(const double *x, const double *y, size_t n, const GraphicsContext &gc)
+{
+    draw_polyline(x, y, n, nullptr, gc);
+}
+
+void Renderer::draw_polyline(const double *x, const double *y, size_t n, const Transform *t, const GraphicsContext &gc)
 {
     if (n < 2)
         return;
@@ -429,7 +452,71 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const G
     cull = {cull.xmin(), cull.ymin(), cull.xmax(), cull.ymax()};
     // Dashed lines keep every vertex so that the dash pattern runs on.
     const double thr = (n > 64 && gc.dashes.empty()) ? simplify_ : 0.0;
-    simplify_polyline(x, y, n, thr, pts, starts, height_, &cull);
+    // Through the transform in blocks (no display copy of a long line), then the
+    // simplification. Very long lines under an affine transform go in fixed
+    // chunks (sharing their end points) on several threads; the chunking does not
+    // depend on the machine, so neither does the result.
+    constexpr size_t kBlock = 4096;
+    constexpr size_t kChunk = size_t(1) << 17;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const bool affine = !t || t->is_affine();
+    const Affine2D m = t && affine ? t->affine() : Affine2D();
+    auto run = [&](size_t b, size_t e, std::vector<QPointF> &out, std::vector<int> &st) {
+        PolylineSimplifier simp(thr, height_, &cull, out, st);
+        double bx[kBlock], by[kBlock];
+        for (size_t off = b; off < e; off += kBlock) {
+            const size_t len = std::min(kBlock, e - off);
+            const double *cx = x + off, *cy = y + off;
+            if (t && affine) {
+                for (size_t i = 0; i < len; ++i) {
+                    bx[i] = m.a * cx[i] + m.c * cy[i] + m.e;
+                    by[i] = m.b * cx[i] + m.d * cy[i] + m.f;
+                }
+                cx = bx;
+                cy = by;
+            } else if (t) {
+                std::copy(cx, cx + len, bx);
+                std::copy(cy, cy + len, by);
+                t->transform_many(bx, by, len);
+                cx = bx;
+                cy = by;
+            }
+            simp.feed(cx, cy, len);
+        }
+        simp.finish();
+    };
+    if (affine && hw > 1 && n >= 2 * kChunk) {
+        const size_t chunks = (n - 1 + kChunk - 1) / kChunk;
+        std::vector<std::vector<QPointF>> parts(chunks);
+        std::vector<std::vector<int>> partStarts(chunks);
+        std::atomic<size_t> next{0};
+        auto worker = [&]() {
+            for (size_t c; (c = next.fetch_add(1)) < chunks;)
+                run(c * kChunk, std::min(n, (c + 1) * kChunk + 1), parts[c], partStarts[c]);
+        };
+        std::vector<std::thread> threads;
+        for (unsigned i = 1; i < std::min<unsigned>(hw, 4u); ++i)
+            threads.emplace_back(worker);
+        worker();
+        for (std::thread &th : threads)
+            th.join();
+        pts.clear();
+        starts.clear();
+        for (size_t c = 0; c < chunks; ++c) {
+            const std::vector<QPointF> &pp = parts[c];
+            const std::vector<int> &ps = partStarts[c];
+            if (pp.empty())
+                continue;
+            // A chunk that begins where the previous one ended carries its sub-path on.
+            const bool carry = !pts.empty() && !ps.empty() && ps[0] == 0 && pp[0] == pts.back();
+            const int offset = int(pts.size()) - (carry ? 1 : 0);
+            pts.insert(pts.end(), pp.begin() + (carry ? 1 : 0), pp.end());
+            for (size_t k = carry ? 1 : 0; k < ps.size(); ++k)
+                starts.push_back(ps[k] + offset);
+        }
+    } else {
+        run(0, n, pts, starts);
+    }
     if (kind_ == OutputKind::Raster && gc.snap && pts.size() <= 4096) {
         bool rect = true;
         for (size_t s = 0; s < starts.size() && rect; ++s) {
@@ -455,6 +542,17 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const G
     const bool opaque = gc.color.alpha() == 255;
     const bool raster = kind_ == OutputKind::Raster;
     std::vector<QLineF> segs;
+    if (raster && solid && opaque && lw <= 3.0 && pts.size() > 4096) {
+        segs.reserve(pts.size());
+        for (size_t s = 0; s < starts.size(); ++s) {
+            const size_t b = size_t(starts[s]), e = s + 1 < starts.size() ? size_t(starts[s + 1]) : pts.size();
+            for (size_t i = b; i + 1 < e; ++i)
+                segs.emplace_back(pts[i], pts[i + 1]);
+        }
+        if (draw_lines_in_strips(segs, pen))
+            return;
+        segs.clear();
+    }
     for (size_t s = 0; s < starts.size(); ++s) {
         const int b = starts[s];
         const int e = s + 1 < starts.size() ? starts[s + 1] : int(pts.size());
@@ -476,6 +574,79 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const G
             p_.drawPoint(pts[size_t(b)]);
         }
     }
+}
+
+bool Renderer::draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen &pen)
+{
+    // Long lines on an image: the image cut into vertical strips, each drawn by
+    // its own painter on its own thread with the segments that reach into it.
+    // A pixel belongs to one strip, and each strip takes the segments in their
+    // order, so the result is the one a single painter gives.
+    auto *img = dynamic_cast<QImage *>(p_.device());
+    const QTransform wt = p_.worldTransform();
+    if (!img || img->format() != QImage::Format_ARGB32_Premultiplied || wt.type() > QTransform::TxTranslate
+        || clipHasPath_ || wt.dx() != std::floor(wt.dx()) || wt.dy() != std::floor(wt.dy()))
+        return false;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const int tx = int(wt.dx()), ty = int(wt.dy());
+    QRectF clip;   // device pixels
+    QRect area = img->rect();
+    if (clipSet_) {
+        clip = QRectF(QPointF(clipRect_.xmin(), height_ - clipRect_.ymax()), QPointF(clipRect_.xmax(), height_ - clipRect_.ymin()))
+                   .translated(tx, ty);
+        area &= clip.toAlignedRect();
+    }
+    const int k = int(std::min<unsigned>({hw, 4u, unsigned(std::max(1, area.width() / 64))}));
+    if (k < 2 || area.isEmpty())
+        return false;
+    const double pad = pen.widthF() / 2 + 2;
+    constexpr size_t kGroup = 16;
+    constexpr int kMargin = 8;
+    std::vector<QImage> bufs(static_cast<size_t>(k));
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(k));
+    for (int i = 0; i < k; ++i) {
+        const int x0 = area.left() + area.width() * i / k;
+        const int x1 = area.left() + area.width() * (i + 1) / k;   // exclusive
+        threads.emplace_back([=, this, &segs, &bufs]() {
+            // A copy a little wider than the strip: the rasteriser treats pixels at
+            // an image's edge differently, so the strip's own stay clear of it.
+            const int bx0 = std::max(0, x0 - kMargin), bx1 = std::min(img->width(), x1 + kMargin);
+            QImage &strip = bufs[size_t(i)];
+            strip = img->copy(bx0, 0, bx1 - bx0, img->height());
+            const double lo = x0 - tx - pad, hi = x1 - tx + pad;   // painter coordinates
+            QPainter sp(&strip);
+            sp.setRenderHints(p_.renderHints());
+            if (!clip.isNull())
+                sp.setClipRect(clip.translated(-bx0, 0));
+            sp.translate(tx - bx0, ty);
+            sp.setPen(pen);
+            sp.setBrush(Qt::NoBrush);
+            // Qt strokes lines in groups of 16 (one outline each): the same groups
+            // here, those that reach into the strip.
+            for (size_t b = 0; b < segs.size(); b += kGroup) {
+                const size_t e = std::min(segs.size(), b + kGroup);
+                double gx0 = segs[b].x1(), gx1 = gx0;
+                for (size_t j = b; j < e; ++j) {
+                    gx0 = std::min({gx0, segs[j].x1(), segs[j].x2()});
+                    gx1 = std::max({gx1, segs[j].x1(), segs[j].x2()});
+                }
+                if (gx1 >= lo && gx0 <= hi)
+                    sp.drawLines(segs.data() + b, int(e - b));
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < k; ++i) {
+        const int x0 = area.left() + area.width() * i / k;
+        const int x1 = area.left() + area.width() * (i + 1) / k;
+        const int bx0 = std::max(0, x0 - kMargin);
+        const QImage &strip = bufs[size_t(i)];
+        for (int y = 0; y < img->height(); ++y)
+            std::memcpy(img->scanLine(y) + size_t(x0) * 4, strip.constScanLine(y) + size_t(x0 - bx0) * 4, size_t(x1 - x0) * 4);
+    }
+    return true;
 }
 
 void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const QColor *fill, const double *xs,
@@ -533,10 +704,20 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
                     if (qAlpha(row[xx]))
                         ink |= QRect(xx, yy, 1, 1);
             }
-            it = sprites_.insert(key, {sprite, ink});
+            Sprite sp{sprite, ink, {}, 0};
+            if (!ink.isEmpty()) {
+                sp.pw = (ink.width() + 3) / 4 * 4;
+                sp.packed.assign(size_t(sp.pw) * size_t(ink.height()), 0u);
+                for (int yy = 0; yy < ink.height(); ++yy)
+                    std::memcpy(sp.packed.data() + size_t(yy) * size_t(sp.pw),
+                                sprite.constScanLine(ink.top() + yy) + size_t(ink.left()) * 4, size_t(ink.width()) * 4);
+            }
+            it = sprites_.insert(key, std::move(sp));
         }
-        const QImage &sprite = it->first;
-        const QRect ink = it->second;
+        const QImage &sprite = it->image;
+        const QRect ink = it->ink;
+        const std::vector<uint32_t> &packed = it->packed;
+        const int pw = it->pw;
         const int half = sprite.width() / 2;
         const double cx0 = clipSet_ ? clipRect_.xmin() - half : -half, cx1 = clipSet_ ? clipRect_.xmax() + half : width_ + half;
         const double cy0 = clipSet_ ? clipRect_.ymin() - half : -half, cy1 = clipSet_ ? clipRect_.ymax() + half : height_ + half;
@@ -558,31 +739,83 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
                 return;
             const int stride = int(img->bytesPerLine() / 4);
             uint32_t *dst = reinterpret_cast<uint32_t *>(img->bits());
-            const uint32_t *src = reinterpret_cast<const uint32_t *>(sprite.constBits());
-            const int sstride = int(sprite.bytesPerLine() / 4);
+            // The ink's top left corner of every marker that can show, in image pixels.
+            std::vector<std::pair<int, int>> at;
+            at.reserve(n);
             for (size_t i = 0; i < n; ++i) {
                 const double x = xs[i], y = ys[i];
                 if (!std::isfinite(x) || !std::isfinite(y) || x < cx0 || x > cx1 || y < cy0 || y > cy1)
                     continue;
-                const int ox = int(std::floor(x + 0.5)) - half + tx, oy = int(std::floor(height_ - y + 0.5)) - half + ty;
-                const int x0 = std::max(ox + ink.left(), bounds.left()), x1 = std::min(ox + ink.right(), bounds.right());
-                const int y0 = std::max(oy + ink.top(), bounds.top()), y1 = std::min(oy + ink.bottom(), bounds.bottom());
-                for (int yy = y0; yy <= y1; ++yy) {
-                    const uint32_t *s = src + size_t(yy - oy) * size_t(sstride) + (x0 - ox);
-                    uint32_t *d = dst + size_t(yy) * size_t(stride) + x0;
-                    for (int xx = x0; xx <= x1; ++xx, ++s, ++d) {
-                        const uint32_t sp = *s;
-                        const uint32_t ia = 255 - (sp >> 24);
-                        // Premultiplied source over: d = s + d * (255 - sa) / 255, all four
-                        // channels at once in 16-bit lanes.
-                        uint64_t dp = *d;
-                        dp = (dp | (dp << 24)) & 0x00ff00ff00ff00ffull;
-                        dp = dp * ia + 0x0080008000800080ull;
-                        dp = ((dp + ((dp >> 8) & 0x00ff00ff00ff00ffull)) >> 8) & 0x00ff00ff00ff00ffull;
-                        *d = sp + uint32_t(dp | (dp >> 24));
+                const int ox = int(std::floor(x + 0.5)) - half + tx + ink.left();
+                const int oy = int(std::floor(height_ - y + 0.5)) - half + ty + ink.top();
+                if (ox > bounds.right() || oy > bounds.bottom() || ox + ink.width() <= bounds.left()
+                    || oy + ink.height() <= bounds.top())
+                    continue;
+                at.emplace_back(ox, oy);
+            }
+            const int iw = ink.width(), ih = ink.height();
+            // Rows band0..band1 (inclusive) of the image, the markers in their order.
+            // Premultiplied source over: d = s + d * (255 - sa) / 255 per channel.
+            auto blend = [&](int band0, int band1) {
+                const int top = std::max(band0, bounds.top()), bottom = std::min(band1, bounds.bottom());
+                for (const auto &[ox, oy] : at) {
+                    const int y0 = std::max(oy, top), y1 = std::min(oy + ih - 1, bottom);
+                    if (y0 > y1)
+                        continue;
+                    const bool whole = ox >= bounds.left() && ox + pw - 1 <= bounds.right();
+                    for (int yy = y0; yy <= y1; ++yy) {
+                        const uint32_t *s = packed.data() + size_t(yy - oy) * size_t(pw);
+                        uint32_t *d = dst + size_t(yy) * size_t(stride) + ox;
+#if defined(__SSE2__)
+                        if (whole) {
+                            const __m128i z = _mm_setzero_si128(), r = _mm_set1_epi16(0x80), ff = _mm_set1_epi16(255);
+                            for (int xx = 0; xx < pw; xx += 4) {
+                                const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + xx));
+                                const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + xx));
+                                const __m128i slo = _mm_unpacklo_epi8(sv, z), shi = _mm_unpackhi_epi8(sv, z);
+                                const __m128i alo = _mm_sub_epi16(ff, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff));
+                                const __m128i ahi = _mm_sub_epi16(ff, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xff), 0xff));
+                                __m128i mlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, z), alo), r);
+                                __m128i mhi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, z), ahi), r);
+                                mlo = _mm_srli_epi16(_mm_add_epi16(mlo, _mm_srli_epi16(mlo, 8)), 8);
+                                mhi = _mm_srli_epi16(_mm_add_epi16(mhi, _mm_srli_epi16(mhi, 8)), 8);
+                                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + xx), _mm_add_epi8(_mm_packus_epi16(mlo, mhi), sv));
+                            }
+                            continue;
+                        }
+#endif
+                        const int x0 = std::max(ox, bounds.left()), x1 = std::min(ox + iw - 1, bounds.right());
+                        for (int xx = x0; xx <= x1; ++xx) {
+                            const uint32_t sp = s[xx - ox];
+                            const uint32_t ia = 255 - (sp >> 24);
+                            // All four channels at once in 16-bit lanes.
+                            uint64_t dp = d[xx - ox];
+                            dp = (dp | (dp << 24)) & 0x00ff00ff00ff00ffull;
+                            dp = dp * ia + 0x0080008000800080ull;
+                            dp = ((dp + ((dp >> 8) & 0x00ff00ff00ff00ffull)) >> 8) & 0x00ff00ff00ff00ffull;
+                            d[xx - ox] = sp + uint32_t(dp | (dp >> 24));
+                        }
                     }
                 }
+            };
+            // Many markers: bands of rows on threads of their own (each pixel in one
+            // band, the markers in their order: the same image).
+            const double work = double(at.size()) * double(pw) * double(ih);
+            const int rows = bounds.height();
+            const int k = work > 4e5 ? int(std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), 4u,
+                                                                  unsigned(std::max(1, rows / 32))}))
+                                     : 1;
+            if (k < 2) {
+                blend(bounds.top(), bounds.bottom());
+                return;
             }
+            std::vector<std::thread> threads;
+            for (int b = 0; b < k; ++b) {
+                const int r0 = bounds.top() + rows * b / k, r1 = bounds.top() + rows * (b + 1) / k - 1;
+                threads.emplace_back([&blend, r0, r1]() { blend(r0, r1); });
+            }
+            for (std::thread &t : threads)
+                t.join();
             return;
         }
         for (size_t i = 0; i < n; ++i) {
@@ -594,6 +827,12 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
         return;
     }
 
+    if (kind_ == OutputKind::Svg && gc.hatch.isEmpty()) {
+        // One definition, placed at every position.
+        if (auto *svg = dynamic_cast<SvgDevice *>(p_.device()))
+            if (svg->draw_markers(mp, pen, doFill ? QBrush(*fill) : QBrush(Qt::NoBrush), xs, ys, n, height_))
+                return;
+    }
     p_.setRenderHint(QPainter::Antialiasing, gc.antialiased);
     p_.setPen(pen);
     p_.setBrush(doFill ? QBrush(*fill) : QBrush(Qt::NoBrush));

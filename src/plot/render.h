@@ -2,8 +2,8 @@
 // The renderer: draws paths, polylines, markers, text and images in display
 // coordinates (pixels, origin bottom left) onto a QPainter.
 //
-// One renderer serves every output: raster images (QImage), SVG (QSvgGenerator),
-// PDF (QPdfWriter) and PostScript (the engine's own paint engine). All of these
+// One renderer serves every output: raster images (QImage), SVG and PostScript
+// (the engine's own paint devices) and PDF (QPdfWriter). All of these
 // devices are set up with a logical resolution of 72 dpi, so font point sizes are
 // pixel sizes (see font.h).
 #include "plot/geometry.h"
@@ -22,6 +22,8 @@
 class QPaintDevice;
 
 namespace velmora::plot {
+
+class Transform;
 
 // The 72 dpi device all text is measured against.
 QPaintDevice *measuring_device();
@@ -69,6 +71,8 @@ public:
     // A polyline in display coordinates; NaN breaks it. Long lines are simplified
     // as matplotlib does (near-collinear runs merged), which keeps every excursion.
     void draw_polyline(const double *x, const double *y, size_t n, const GraphicsContext &gc);
+    // The same for points that t (if given) maps to display coordinates.
+    void draw_polyline(const double *x, const double *y, size_t n, const Transform *t, const GraphicsContext &gc);
     // The same marker (a path in pixels around the origin, y up) at n display
     // positions. Raster output draws from a cached sprite.
     void draw_markers(const Path &marker, const GraphicsContext &gc, const QColor *fill, const double *x,
@@ -87,6 +91,7 @@ public:
 
 private:
     void hatch_path(const QPainterPath &qpath, const GraphicsContext &gc);
+    bool draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen &pen);
 
     QPainter &p_;
     double width_, height_, dpi_;
@@ -96,7 +101,42 @@ private:
     bool clipSet_ = false;
     Bbox clipRect_;
     bool clipHasPath_ = false;
-    QHash<QString, std::pair<QImage, QRect>> sprites_;   // marker sprite and its inked part
+    struct Sprite {
+        QImage image;
+        QRect ink;                      // the part of the image with ink
+        std::vector<uint32_t> packed;   // the ink rows, each padded to a multiple of 4 pixels
+        int pw = 0;                     // padded row width
+    };
+    QHash<QString, Sprite> sprites_;
+};
+
+// simplify_polyline() fed in blocks: feed() any number of times, then finish().
+class PolylineSimplifier {
+public:
+    PolylineSimplifier(double threshold, double flip_height, const Bbox *cull, std::vector<QPointF> &out,
+                       std::vector<int> &starts);
+    void feed(const double *x, const double *y, size_t n);
+    void finish();
+
+private:
+    void put(double x, double y) { out_.emplace_back(x, H_ - y); }
+    void flush();
+    void startSub(double x, double y);
+
+    std::vector<QPointF> &out_;
+    std::vector<int> &starts_;
+    double thr2_;
+    bool simplify_;
+    double H_;
+    bool cullOn_;
+    Bbox cull_;
+    bool haveStart_ = false, haveDir_ = false;
+    double lastx_ = 0, lasty_ = 0;
+    double origdx_ = 0, origdy_ = 0, origdNorm2_ = 0;
+    double fwdMax_ = 0, backMax_ = 0;
+    bool lastFwd_ = false, lastBack_ = false;
+    double startx_ = 0, starty_ = 0, nextx_ = 0, nexty_ = 0, nextbx_ = 0, nextby_ = 0;
+    double px_ = kNaN, py_ = kNaN;
 };
 
 // Path simplification of a polyline in display coordinates (matplotlib's

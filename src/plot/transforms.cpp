@@ -83,6 +83,16 @@ public:
     Point transform(Point p) const override { return b_->transform(a_->transform(p)); }
     void transform_many(double *xs, double *ys, size_t n) const override
     {
+        if (n > 16 && a_->is_affine() && b_->is_affine()) {
+            // One pass with the product matrix.
+            const Affine2D m = a_->affine().then(b_->affine());
+            for (size_t i = 0; i < n; ++i) {
+                const double x = xs[i], y = ys[i];
+                xs[i] = m.a * x + m.c * y + m.e;
+                ys[i] = m.b * x + m.d * y + m.f;
+            }
+            return;
+        }
         a_->transform_many(xs, ys, n);
         b_->transform_many(xs, ys, n);
     }
@@ -126,15 +136,32 @@ private:
 class SeparableT : public Transform {
 public:
     using F = std::function<double(double)>;
-    SeparableT(F fx, F fy, F ifx, F ify) : fx_(std::move(fx)), fy_(std::move(fy)), ifx_(std::move(ifx)), ify_(std::move(ify)) {}
+    SeparableT(F fx, F fy, F ifx, F ify, std::function<int()> identity)
+        : fx_(std::move(fx)), fy_(std::move(fy)), ifx_(std::move(ifx)), ify_(std::move(ify)), identity_(std::move(identity))
+    {
+    }
     Point transform(Point p) const override { return {fx_(p.x), fy_(p.y)}; }
-    TransformPtr inverted() const override { return std::make_shared<SeparableT>(ifx_, ify_, fx_, fy_); }
+    void transform_many(double *xs, double *ys, size_t n) const override
+    {
+        const int id = identity_ ? identity_() : 0;
+        if (!(id & 1))
+            for (size_t i = 0; i < n; ++i)
+                xs[i] = fx_(xs[i]);
+        if (!(id & 2))
+            for (size_t i = 0; i < n; ++i)
+                ys[i] = fy_(ys[i]);
+    }
+    TransformPtr inverted() const override { return std::make_shared<SeparableT>(ifx_, ify_, fx_, fy_, identity_); }
+    // While both functions are the identity, this is the identity matrix.
+    bool is_affine() const override { return identity_ && identity_() == 3; }
+    Affine2D affine() const override { return {}; }
     bool is_separable() const override { return true; }
     double transform_x(double x) const override { return fx_(x); }
     double transform_y(double y) const override { return fy_(y); }
 
 private:
     F fx_, fy_, ifx_, ify_;
+    std::function<int()> identity_;
 };
 
 Affine2D unit_to(const Bbox &b)
@@ -181,9 +208,10 @@ TransformPtr bbox_transform_from(std::function<Bbox()> f)
 }
 
 TransformPtr separable(std::function<double(double)> fx, std::function<double(double)> fy,
-                       std::function<double(double)> ifx, std::function<double(double)> ify)
+                       std::function<double(double)> ifx, std::function<double(double)> ify,
+                       std::function<int()> identity)
 {
-    return std::make_shared<SeparableT>(std::move(fx), std::move(fy), std::move(ifx), std::move(ify));
+    return std::make_shared<SeparableT>(std::move(fx), std::move(fy), std::move(ifx), std::move(ify), std::move(identity));
 }
 
 } // namespace velmora::plot

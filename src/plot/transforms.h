@@ -45,8 +45,11 @@ TransformPtr blended(const TransformPtr &xt, const TransformPtr &yt);
 TransformPtr bbox_transform_to(std::function<Bbox()> f);
 // Maps the box f gives onto the unit square.
 TransformPtr bbox_transform_from(std::function<Bbox()> f);
-// Separable non-linear transform from two functions and their inverses.
+// Separable non-linear transform from two functions and their inverses. identity,
+// if given, tells which of the two are currently the identity (bit 0: x, bit 1: y),
+// which many-point transforms then skip.
 TransformPtr separable(std::function<double(double)> fx, std::function<double(double)> fy,
-                       std::function<double(double)> ifx, std::function<double(double)> ify);
+                       std::function<double(double)> ifx, std::function<double(double)> ify,
+                       std::function<int()> identity = {});
 
 } // namespace velmora::plot

@@ -1,6 +1,7 @@
 // Rendering: pixels where they show a fault (a line where it must be, dashes,
 // hatches, markers, clipping, transparency, styles), the output formats, the
-// polyline simplification and drawing from several threads at once.
+// PNG and SVG writers, the polyline simplification, very long lines and drawing
+// from several threads at once.
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "plot/render.h"
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -280,4 +282,95 @@ TEST(Render, FiguresDrawOnWorkerThreads)
         t.join();
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(single[size_t(k)], threaded[size_t(k)]) << k;
+}
+
+TEST(Render, PngKeepsPixelsResolutionAndTitle)
+{
+    Canvas c;
+    c.ax->plot({0.1, 0.9}, {0.2, 0.8}, {}, {{"color", "red"}, {"lw", 4}});
+    c.ax->scatter({0.5}, {0.3}, 400.0, Value(), {{"color", "blue"}, {"alpha", 0.5}});
+    const QImage direct = c.image();
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(c.fig.print_to_bytes("png", {{"metadata", Record{{"Title", "Run 7"}}}}), "PNG"));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), direct);
+    EXPECT_NEAR(back.dotsPerMeterX() * 0.0254, 100, 0.5);
+    EXPECT_EQ(back.text("Title"), QStringLiteral("Run 7"));
+    EXPECT_TRUE(isRed(at(back, 0.5, 0.5)));
+    // Transparent: the alpha channel survives, colours unpremultiplied.
+    ASSERT_TRUE(back.loadFromData(c.fig.print_to_bytes("png", {{"transparent", true}}), "PNG"));
+    EXPECT_TRUE(back.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(back.pixel(2, 2)), 0);
+    const QColor mid = back.pixelColor(100, 140);   // the half transparent blue disc
+    EXPECT_NEAR(mid.alpha(), 128, 2);
+    EXPECT_LT(mid.red(), 10);
+    EXPECT_GT(mid.blue(), 245);
+}
+
+TEST(Render, SvgPlacesMarkersClipsAndEscapesText)
+{
+    Figure fig({{"figsize", List{4, 3}}});
+    Axes *ax = fig.add_subplot();
+    std::vector<double> x, y;
+    for (int i = 0; i < 500; ++i) {
+        x.push_back(i % 50);
+        y.push_back(i / 50);
+    }
+    ax->scatter(x, y, 10.0);
+    ax->set_xlim(-1.0, 24.5);   // about half the markers outside: not written
+    ax->bar({30.0}, {5.0}, 0.8, Value(), {{"hatch", "//"}});
+    ax->set_title("a < b & c > \"d\"");
+    const QByteArray svg = fig.print_to_bytes("svg");
+    QXmlStreamReader xml(svg);
+    int uses = 0, markerDefs = 0, clips = 0, texts = 0;
+    QString title;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("use"))
+            ++uses;
+        else if (xml.name() == QLatin1String("path") && xml.attributes().value(QLatin1String("id")).startsWith(QLatin1Char('m')))
+            ++markerDefs;
+        else if (xml.name() == QLatin1String("clipPath"))
+            ++clips;
+        else if (xml.name() == QLatin1String("text")) {
+            ++texts;
+            const QString t = xml.readElementText();
+            if (t.contains(QLatin1String(" & ")))
+                title = t;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(markerDefs, 3);   // written once each: the scatter marker, the x and the y tick mark
+    EXPECT_GE(uses, 250);
+    EXPECT_LT(uses, 320);
+    EXPECT_GE(clips, 1);
+    EXPECT_GT(texts, 5);
+    EXPECT_EQ(title, QStringLiteral("a < b & c > \"d\""));
+    EXPECT_TRUE(svg.contains("a &lt; b &amp; c &gt; &quot;d&quot;"));
+}
+
+TEST(Render, VeryLongLinesStayWholeAndKeepTheirSpikes)
+{
+    // Long enough for the blockwise and threaded paths: a diagonal without gaps,
+    // and one spike among a million points.
+    Canvas c;
+    const size_t n = 1000000;
+    std::vector<double> x(n), y(n), y2(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = double(i) / double(n - 1);
+        y[i] = x[i];
+        y2[i] = 0.1 + 0.02 * std::sin(double(i));
+    }
+    y2[n / 3] = 0.9;
+    c.ax->plot(x, y, {}, {{"color", "red"}, {"lw", 2}});
+    c.ax->plot(x, y2, {}, {{"color", "red"}, {"lw", 1}});
+    const QImage img = c.image();
+    for (int px = 2; px < 198; ++px)
+        EXPECT_TRUE(isRed(img.pixelColor(px, 199 - px)) || isRed(img.pixelColor(px, 200 - px))) << px;
+    int spike = 0;
+    for (int px = 60; px < 74; ++px)
+        for (int py = 20; py < 40; ++py)
+            spike += isRed(img.pixelColor(px, py)) ? 1 : 0;
+    EXPECT_GT(spike, 10);
+    EXPECT_TRUE(isWhite(img.pixelColor(150, 60)));
 }
