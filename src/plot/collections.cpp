@@ -237,6 +237,11 @@ double Collection::item_scale(size_t, double) const
     return 1.0;
 }
 
+bool Collection::uniform_item_scale() const
+{
+    return true;
+}
+
 Bbox Collection::get_datalim() const
 {
     if (hasOffsets_) {
@@ -328,12 +333,16 @@ void Collection::draw(Renderer &r)
         const TransformPtr pt = get_transform();
         const bool pathAffine = pt->is_affine();
         const Affine2D pa = pt->affine();
+        const bool uniform = np == 1 && fcs.size() <= 1 && ecs.size() <= 1 && lws.size() <= 1 && dashes_.size() <= 1
+                             && uniform_item_scale();
         size_t i = 0;
         while (i < n) {
             const ItemStyle s = styleOf(i);
             const size_t pi = i % np;
             const double sc = item_scale(i, dpi);
             size_t j = i + 1;
+            if (uniform)
+                j = n;   // one path, one size, one style: a single run
             while (j < n && j % np == pi % np && (np == 1 || pi == j % np) && item_scale(j, dpi) == sc && styleOf(j) == s)
                 ++j;
             if (np > 1)
@@ -523,6 +532,11 @@ PathCollection::PathCollection(std::vector<Path> paths, std::vector<double> size
 {
     paths_ = std::move(paths);
     transform_ = identity_transform();
+}
+
+bool PathCollection::uniform_item_scale() const
+{
+    return sizes_.size() <= 1;
 }
 
 double PathCollection::item_scale(size_t i, double dpi) const

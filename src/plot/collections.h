@@ -91,6 +91,8 @@ public:
 protected:
     // Per-item scale of the path (sizes of a scatter), in pixels.
     virtual double item_scale(size_t i, double dpi) const;
+    // Whether every item has the same scale.
+    virtual bool uniform_item_scale() const;
     virtual Rgba default_facecolor() const;
     virtual Value default_edgecolor() const;
     virtual double default_linewidth() const;
@@ -123,6 +125,7 @@ public:
 
 protected:
     double item_scale(size_t i, double dpi) const override;
+    bool uniform_item_scale() const override;
 
 private:
     std::vector<double> sizes_;

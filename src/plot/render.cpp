@@ -124,6 +124,13 @@ bool snapRectilinear(QPainterPath &p, double strokePx)
     return true;
 }
 
+// floor() as an int, without the library call.
+inline int floorInt(double v)
+{
+    const int i = int(v);
+    return v < double(i) ? i - 1 : i;
+}
+
 } // namespace
 
 void Renderer::draw_path(const QPainterPath &qpathIn, const GraphicsContext &gc, const QColor *fill)
@@ -706,7 +713,7 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
             }
             Sprite sp{sprite, ink, {}, 0};
             if (!ink.isEmpty()) {
-                sp.pw = (ink.width() + 3) / 4 * 4;
+                sp.pw = (ink.width() + 1) / 2 * 2;
                 sp.packed.assign(size_t(sp.pw) * size_t(ink.height()), 0u);
                 for (int yy = 0; yy < ink.height(); ++yy)
                     std::memcpy(sp.packed.data() + size_t(yy) * size_t(sp.pw),
@@ -746,8 +753,8 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
                 const double x = xs[i], y = ys[i];
                 if (!std::isfinite(x) || !std::isfinite(y) || x < cx0 || x > cx1 || y < cy0 || y > cy1)
                     continue;
-                const int ox = int(std::floor(x + 0.5)) - half + tx + ink.left();
-                const int oy = int(std::floor(height_ - y + 0.5)) - half + ty + ink.top();
+                const int ox = floorInt(x + 0.5) - half + tx + ink.left();
+                const int oy = floorInt(height_ - y + 0.5) - half + ty + ink.top();
                 if (ox > bounds.right() || oy > bounds.bottom() || ox + ink.width() <= bounds.left()
                     || oy + ink.height() <= bounds.top())
                     continue;
@@ -769,7 +776,8 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
 #if defined(__SSE2__)
                         if (whole) {
                             const __m128i z = _mm_setzero_si128(), r = _mm_set1_epi16(0x80), ff = _mm_set1_epi16(255);
-                            for (int xx = 0; xx < pw; xx += 4) {
+                            int xx = 0;
+                            for (; xx + 4 <= pw; xx += 4) {
                                 const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + xx));
                                 const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + xx));
                                 const __m128i slo = _mm_unpacklo_epi8(sv, z), shi = _mm_unpackhi_epi8(sv, z);
@@ -780,6 +788,15 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
                                 mlo = _mm_srli_epi16(_mm_add_epi16(mlo, _mm_srli_epi16(mlo, 8)), 8);
                                 mhi = _mm_srli_epi16(_mm_add_epi16(mhi, _mm_srli_epi16(mhi, 8)), 8);
                                 _mm_storeu_si128(reinterpret_cast<__m128i *>(d + xx), _mm_add_epi8(_mm_packus_epi16(mlo, mhi), sv));
+                            }
+                            if (xx < pw) {   // two more
+                                const __m128i sv = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(s + xx));
+                                const __m128i dv = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(d + xx));
+                                const __m128i slo = _mm_unpacklo_epi8(sv, z);
+                                const __m128i alo = _mm_sub_epi16(ff, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xff), 0xff));
+                                __m128i mlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, z), alo), r);
+                                mlo = _mm_srli_epi16(_mm_add_epi16(mlo, _mm_srli_epi16(mlo, 8)), 8);
+                                _mm_storel_epi64(reinterpret_cast<__m128i *>(d + xx), _mm_add_epi8(_mm_packus_epi16(mlo, z), sv));
                             }
                             continue;
                         }
