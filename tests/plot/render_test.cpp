@@ -5,6 +5,7 @@
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "plot/render.h"
+#include "plot/svgdevice.h"
 
 #include "core/errors.h"
 #include "testutil.h"
@@ -12,6 +13,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -373,4 +376,62 @@ TEST(Render, VeryLongLinesStayWholeAndKeepTheirSpikes)
             spike += isRed(img.pixelColor(px, py)) ? 1 : 0;
     EXPECT_GT(spike, 10);
     EXPECT_TRUE(isWhite(img.pixelColor(150, 60)));
+}
+
+TEST(Render, SvgDeviceImagesRotatedTextAndPathClips)
+{
+    SvgDevice dev(QSizeF(200, 100), QStringLiteral("T & t"));
+    {
+        QPainter p(&dev);
+        QImage img(4, 2, QImage::Format_ARGB32);
+        img.fill(QColor(255, 0, 0, 128));
+        p.drawImage(QRectF(10, 10, 40, 20), img);
+        QPainterPath circle;
+        circle.addEllipse(QPointF(100, 50), 30, 30);
+        p.setClipPath(circle);
+        p.setPen(QPen(Qt::blue, 2, Qt::DashLine));
+        p.drawLine(QPointF(60, 50), QPointF(140, 50));
+        p.setClipping(false);
+        p.translate(150, 80);
+        p.rotate(-90);
+        p.setPen(Qt::black);
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        p.drawText(QPointF(0, 0), QStringLiteral("up"));
+    }
+    const QByteArray svg = dev.data();
+    QXmlStreamReader xml(svg);
+    bool image = false, clipPath = false, rotated = false, dashed = false, unclippedText = false;
+    int depth = 0, clipDepth = -1;
+    while (!xml.atEnd()) {
+        const auto tok = xml.readNext();
+        if (tok == QXmlStreamReader::EndElement) {
+            if (depth-- == clipDepth)
+                clipDepth = -1;
+            continue;
+        }
+        if (tok != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("image"))
+            image = a.value(QLatin1String("xlink:href")).startsWith(QLatin1String("data:image/png;base64,"));
+        if (xml.name() == QLatin1String("clipPath"))
+            clipPath = true;
+        if (xml.name() == QLatin1String("g") && a.hasAttribute(QLatin1String("clip-path")))
+            clipDepth = depth;
+        if (xml.name() == QLatin1String("path") && a.value(QLatin1String("style")).contains(QLatin1String("stroke-dasharray")))
+            dashed = clipDepth >= 0;
+        if (xml.name() == QLatin1String("text")) {
+            rotated = a.value(QLatin1String("transform")).startsWith(QLatin1String("matrix(0 -1 1 0 150 80)"));
+            unclippedText = clipDepth < 0;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(image);
+    EXPECT_TRUE(clipPath);
+    EXPECT_TRUE(dashed);
+    EXPECT_TRUE(rotated);
+    EXPECT_TRUE(unclippedText);
+    EXPECT_TRUE(svg.contains("<title>T &amp; t</title>"));
+    EXPECT_TRUE(svg.contains("width=\"200pt\" height=\"100pt\" viewBox=\"0 0 200 100\""));
 }
