@@ -119,10 +119,12 @@ TEST(AxesLimits, AutoscaleTicksAndLabelsMatchMatplotlib)
         Axes *ax = c.make(fig);
         EXPECT_TRUE(near(ax->get_xlim(), c.x0, c.x1));
         EXPECT_TRUE(near(ax->get_ylim(), c.y0, c.y1));
-        if (!c.xt.isEmpty())
+        if (!c.xt.isEmpty()) {
             EXPECT_EQ(texts(ax->get_xticklabels()), c.xt);
-        if (!c.yt.isEmpty())
+        }
+        if (!c.yt.isEmpty()) {
             EXPECT_EQ(texts(ax->get_yticklabels()), c.yt);
+        }
         EXPECT_EQ(ax->xaxis->get_offset_text()->get_text(), c.xoff);
         EXPECT_EQ(ax->yaxis->get_offset_text()->get_text(), c.yoff);
     }

@@ -29,7 +29,7 @@ struct Window {
         ax->plot({0, 10}, {0, 10}, {}, {{"label", "diag"}});
         canvas.resize(400, 300);
         canvas.show();
-        QTest::qWaitForWindowExposed(&canvas);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     }
     // Widget position of a data point.
     QPoint at(double x, double y)
