@@ -241,15 +241,23 @@ QByteArray Reader::read(const QString &name, qint64 maxBytes) const
 
 void Reader::extract(const QString &name, const QString &destPath) const
 {
-    QSaveFile dest(destPath);
+    // A plain file, removed again when the entry cannot be read whole: extracted
+    // files are working copies, not worth a flush to disk each.
+    QFile dest(destPath);
     if (!dest.open(QIODevice::WriteOnly))
         throw IOError(QStringLiteral("cannot create %1: %2").arg(destPath, dest.errorString()));
-    streamEntry(d_->archive, d_->path, name, -1, [&](const char *data, qint64 n) {
-        if (dest.write(data, n) != n)
+    try {
+        streamEntry(d_->archive, d_->path, name, -1, [&](const char *data, qint64 n) {
+            if (dest.write(data, n) != n)
+                throw IOError(QStringLiteral("cannot write %1: %2").arg(destPath, dest.errorString()));
+        });
+        if (!dest.flush())
             throw IOError(QStringLiteral("cannot write %1: %2").arg(destPath, dest.errorString()));
-    });
-    if (!dest.commit())
-        throw IOError(QStringLiteral("cannot write %1: %2").arg(destPath, dest.errorString()));
+        dest.close();
+    } catch (...) {
+        dest.remove();
+        throw;
+    }
 }
 
 } // namespace velmora::zip

@@ -3,4 +3,5 @@ velmora_add_test(test_persistence
     ${CMAKE_CURRENT_LIST_DIR}/persistence/persistfixture.h
     ${CMAKE_CURRENT_LIST_DIR}/persistence/projectfile_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/persistence/folderstores_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/persistence/exportmerge_test.cpp
   DEPS velmora_model Qt6::Test)

@@ -139,6 +139,19 @@ inline std::shared_ptr<VlmTbModel> resultbook(const QString &model = QStringLite
     return book;
 }
 
+// The result workbook of one analysis: its only sheet "result" with the analysis
+// attributes and fit data, from resultbook.
+inline std::shared_ptr<VlmTbModel> eventbook(const QString &model = QStringLiteral("singleStepOriginal"),
+                                             const QString &filename = QStringLiteral("rec.dat"), double start = 0,
+                                             double end = 10, std::int64_t rows = 4)
+{
+    const std::shared_ptr<VlmTbModel> full = resultbook(model, filename, start, end, rows);
+    auto book = std::make_shared<VlmTbModel>();
+    VlmArray &result = full->at(QStringLiteral("result"));
+    book->addsheet(QStringLiteral("result"), std::move(result));
+    return book;
+}
+
 // A figure window stand-in: writes its name into its group, or fails when told.
 class FakeFigure : public QWidget, public VlmFigureIO {
 public:

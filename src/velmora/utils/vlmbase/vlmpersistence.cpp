@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <future>
 #include <set>
 
 #ifdef Q_OS_UNIX
@@ -97,6 +99,7 @@ public:
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;
 
+    QString path() const { return path_; }
     QString file(const QString &name) const { return path_ + u'/' + name; }
 
 private:
@@ -243,6 +246,32 @@ QByteArray projectcomment(const QString &version, const QString &author)
 
 // ---- the project file ----------------------------------------------------------------
 
+namespace {
+
+// Folder archives are packed and unpacked on worker threads, a few at a time, while
+// the calling thread writes or reads the stores (the HDF5 layer serialises its own
+// calls; figure windows write themselves on the calling thread).
+constexpr size_t kFoldersInFlight = 4;
+
+// Waits for the oldest of the running tasks once kFoldersInFlight of them run.
+void throttle(std::deque<std::future<void>> &running)
+{
+    while (running.size() >= kFoldersInFlight) {
+        running.front().get();
+        running.pop_front();
+    }
+}
+
+void finish(std::deque<std::future<void>> &running)
+{
+    while (!running.empty()) {
+        running.front().get();
+        running.pop_front();
+    }
+}
+
+} // namespace
+
 std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
 {
     QString msg = QStringLiteral("save project finished!");
@@ -253,15 +282,23 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
     // commit: an error that ends the save leaves the previous file as it was.
     zip::Writer archive(fname);
     archive.setComment(comment);
-    const QString datapath = temp.file(kDataMember), tablepath = temp.file(kTableMember),
-                  figurepath = temp.file(kFigureMember);
+    std::vector<std::pair<QString, QString>> folderarchives;   // entry name, staged file
+    std::deque<std::future<void>> packing;                     // joined before temp goes
+    int index = 0;
     for (const auto &[foldername, folder] : project) {
         checkFileName(foldername, QStringLiteral("folder name"));
-        const QString folderpath = temp.file(foldername + kFolderSuffix);
-        zip::Writer folderzip(folderpath);
+        // Each folder's members in a folder of their own, since its archive is packed
+        // while the next folder's stores are written.
+        const QString sub = QStringLiteral("f%1").arg(index++);
+        if (!QDir(temp.path()).mkdir(sub))
+            throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(temp.path()));
+        const QString staged = temp.file(sub) + u'/';
+        std::vector<std::pair<QString, QString>> members;   // name, file
+        const QString datapath = staged + kDataMember, tablepath = staged + kTableMember,
+                      figurepath = staged + kFigureMember;
         try {
             savedatafolder(datapath, foldername);
-            folderzip.addFile(kDataMember, datapath);
+            members.emplace_back(kDataMember, datapath);
         } catch (const std::exception &e) {
             flag = false;
             msg = QStringLiteral("%1\nsave %2-Data failed: %3").arg(msg, foldername, messagetext(e));
@@ -269,7 +306,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
         }
         try {
             saveonetablefolder(tablepath, foldername);
-            folderzip.addFile(kTableMember, tablepath);
+            members.emplace_back(kTableMember, tablepath);
         } catch (const std::exception &e) {
             flag = false;
             printline(stdout, errorText(e));
@@ -278,16 +315,24 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
         }
         try {
             saveonefigfolderv2(figurepath, foldername);
-            folderzip.addFile(kFigureMember, figurepath);
+            members.emplace_back(kFigureMember, figurepath);
         } catch (const std::exception &e) {
             flag = false;
             printline(stdout, errorText(e));
             msg = QStringLiteral("%1\nsave %2-Figure failed: %3").arg(msg, foldername, messagetext(e));
         }
-        // The members are read now, before the next folder's stores replace them.
-        folderzip.commit();
-        archive.addFile(foldername + kFolderSuffix, folderpath);
+        const QString folderpath = temp.file(sub + kFolderSuffix);
+        folderarchives.emplace_back(foldername + kFolderSuffix, folderpath);
+        throttle(packing);
+        packing.push_back(std::async(std::launch::async, [folderpath, members] {
+            zip::Writer folderzip(folderpath);
+            for (const auto &[name, path] : members) folderzip.addFile(name, path);
+            folderzip.commit();
+            for (const auto &[name, path] : members) QFile::remove(path);
+        }));
     }
+    finish(packing);
+    for (const auto &[name, path] : folderarchives) archive.addFile(name, path);
     archive.commit();
     return {flag, msg};
 }
@@ -301,6 +346,35 @@ ProjectFile::~ProjectFile() = default;
 
 QString ProjectFile::fileversion() const { return fileinfo.value(QStringLiteral("version")).asString(); }
 
+namespace {
+
+// One folder entry unpacked: its three members as files of their own.
+struct UnpackedFolder {
+    QString data, table, figure;
+};
+
+// Unpacks entry `entry` of the project file into dir (named by the caller, never by
+// the file). Runs on a worker thread, so it opens the project file for itself.
+UnpackedFolder unpackFolder(const QString &fname, const QString &entry, const QString &dir)
+{
+    const QString innerpath = dir + QStringLiteral("folder.vlmfd");
+    zip::Reader(fname).extract(entry, innerpath);
+    UnpackedFolder out{dir + kDataMember, dir + kTableMember, dir + kFigureMember};
+    {
+        const zip::Reader folderzip(innerpath);
+        for (const QString &name : {kDataMember, kTableMember, kFigureMember})
+            if (!folderzip.contains(name))
+                throw FormatError(QStringLiteral("the folder archive has no member %1").arg(name));
+        folderzip.extract(kDataMember, out.data);
+        folderzip.extract(kTableMember, out.table);
+        folderzip.extract(kFigureMember, out.figure);
+    }
+    QFile::remove(innerpath);
+    return out;
+}
+
+} // namespace
+
 std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QString &version)
 {
     std::unique_ptr<ProjectFile> file(new ProjectFile());
@@ -308,9 +382,14 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
     const QFileInfo info(fname);
     if (info.isFile() && info.size() == 0)
         throw FormatError(QStringLiteral("%1 is not a project file: it is empty").arg(fname));
-    const zip::Reader archive(fname);
+    QList<zip::EntryInfo> entries;
+    QByteArray comment;
+    {
+        const zip::Reader archive(fname);
+        comment = archive.comment();
+        entries = archive.entries();
+    }
 
-    const QByteArray comment = archive.comment();
     if (comment.isEmpty()) {
         printline(stdout, QStringLiteral("Project version %1").arg(kOldVersion));
         file->fileinfo = Record{{QStringLiteral("version"), kOldVersion}};
@@ -330,46 +409,71 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
     staging.projectInit(true);
     file->temp_ = std::make_unique<Temp>();
     const TempFolder &temp = file->temp_->folder;
-    int index = 0;
-    for (const zip::EntryInfo &entry : archive.entries()) {
-        const qsizetype dot = entry.name.lastIndexOf(u'.');
-        const QString foldername = dot >= 0 ? entry.name.left(dot) : entry.name;
+    std::vector<QString> dirs;
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        const QString sub = QStringLiteral("f%1").arg(k);
+        if (!QDir(temp.path()).mkdir(sub))
+            throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(temp.path()));
+        dirs.push_back(temp.file(sub) + u'/');
+    }
+    // Unpacking runs ahead of reading by a few folders; the tasks are joined before
+    // the temporary folder can go.
+    std::deque<std::future<UnpackedFolder>> unpacking;
+    qsizetype launched = 0;
+    const auto launch = [&] {
+        while (launched < entries.size() && unpacking.size() < kFoldersInFlight) {
+            unpacking.push_back(std::async(std::launch::async, unpackFolder, fname, entries[launched].name, dirs[size_t(launched)]));
+            ++launched;
+        }
+    };
+    // Files read are removed on worker threads too (removing a large file takes time).
+    std::deque<std::future<void>> removing;
+    const auto remove = [&](const QString &path) {
+        throttle(removing);
+        removing.push_back(std::async(std::launch::async, [path] { QFile::remove(path); }));
+    };
+    struct Join {
+        std::deque<std::future<UnpackedFolder>> &tasks;
+        std::deque<std::future<void>> &removals;
+        ~Join()
+        {
+            for (auto &t : tasks)
+                if (t.valid()) t.wait();
+            for (auto &t : removals)
+                if (t.valid()) t.wait();
+        }
+    } join{unpacking, removing};
+
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        const QString &entryname = entries[k].name;
+        const qsizetype dot = entryname.lastIndexOf(u'.');
+        const QString foldername = dot >= 0 ? entryname.left(dot) : entryname;
         QString member;
         try {
+            // The name is checked before anything of the folder is used.
+            checkLegalName(foldername, QStringLiteral("folder name"));
+            launch();
+            const UnpackedFolder unpacked = unpacking.front().get();
+            unpacking.pop_front();
+            launch();
             staging.addfolderwithname(foldername);
             staging.updateviewfolder(Record{{QStringLiteral("rootitem"), foldername}, {QStringLiteral("childitem"), Value()}});
-            // Temporary files are named here, never after anything in the file.
-            const QString innerpath = temp.file(QStringLiteral("folder%1.vlmfd").arg(index));
-            archive.extract(entry.name, innerpath);
-            {
-                const zip::Reader folderzip(innerpath);
-                for (const QString &name : {kDataMember, kTableMember, kFigureMember})
-                    if (!folderzip.contains(name))
-                        throw FormatError(QStringLiteral("the folder archive has no member %1").arg(name));
-                member = kDataMember;
-                const QString datapath = temp.file(kDataMember);
-                folderzip.extract(kDataMember, datapath);
-                staging.loaddatafolder(datapath);
-                QFile::remove(datapath);
-                member = kTableMember;
-                const QString tablepath = temp.file(kTableMember);
-                folderzip.extract(kTableMember, tablepath);
-                staging.loadtablefolder(tablepath);
-                QFile::remove(tablepath);
-                member = kFigureMember;
-                const QString figurepath = temp.file(QStringLiteral("Figure%1.vlmfigz").arg(index));
-                folderzip.extract(kFigureMember, figurepath);
-                const h5::File figures = h5::File::open(figurepath);
-                file->figurestores.push_back({foldername, figurepath, figurestorenames(figures)});
-            }
-            QFile::remove(innerpath);
+            member = kDataMember;
+            staging.loaddatafolder(unpacked.data);
+            remove(unpacked.data);
+            member = kTableMember;
+            staging.loadtablefolder(unpacked.table);
+            remove(unpacked.table);
+            member = kFigureMember;
+            const h5::File figures = h5::File::open(unpacked.figure);
+            file->figurestores.push_back({foldername, unpacked.figure, figurestorenames(figures)});
         } catch (const std::exception &e) {
             const QString where = member.isEmpty() ? QStringLiteral("folder %1").arg(pyQuote(foldername))
                                                    : QStringLiteral("folder %1, member %2").arg(pyQuote(foldername), member);
             throw FormatError(QStringLiteral("cannot open project %1: %2: %3").arg(fname, where, errorText(e)));
         }
-        ++index;
     }
+    finish(removing);
     file->folders = std::move(staging.project);
     return file;
 }

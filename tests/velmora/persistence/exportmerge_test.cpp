@@ -1,0 +1,340 @@
+// Exports of the checked items of the item table (workbooks to Excel, CSV, MATLAB and
+// single-workbook files, figures to images and figure files) and the merges of checked
+// result tables and measurement items.
+#include "persistfixture.h"
+
+#include "core/errors.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+using namespace velmora;
+using velmora::test::PersistTest;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+} // namespace
+
+// ---- exports ----------------------------------------------------------------------------
+
+class ExportTest : public PersistTest {
+protected:
+    ExportTest()
+    {
+        show(QStringLiteral("Folder1"), QStringLiteral("Table"));
+        model.addTableItem(test::resultbook(), QStringLiteral("T"));
+        model.addTableItem(test::resultbook(), QStringLiteral("U"));
+        QDir().mkpath(out());
+    }
+    QString out() const { return file(QStringLiteral("out")); }
+};
+
+TEST_F(ExportTest, EachTableFormat)
+{
+    EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".csv"), out()), 0);   // nothing checked
+    EXPECT_TRUE(filesIn(out()).isEmpty());
+
+    check({0});
+    EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".csv"), out()), 1);
+    EXPECT_EQ(filesIn(out()), (QStringList{QStringLiteral("T_Sheet1.csv"), QStringLiteral("T_Sheet2.csv"), QStringLiteral("T_result.csv")}));
+    EXPECT_TRUE(readAll(out() + QStringLiteral("/T_result.csv")).startsWith("dwell,count,label\n"));
+
+    check({0, 1});
+    EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".xlsx"), out()), 2);
+    // Read back by openpyxl: one worksheet per sheet, in sheet order.
+    EXPECT_EQ(test::runPython(QStringLiteral("import sys, openpyxl\n"
+                                             "print(openpyxl.load_workbook(sys.argv[1]).sheetnames)"),
+                              {out() + QStringLiteral("/T.xlsx")})
+                  .trimmed(),
+              QStringLiteral("['Sheet1', 'Sheet2', 'result']"));
+    EXPECT_TRUE(QFileInfo::exists(out() + QStringLiteral("/U.xlsx")));
+
+    check({1});
+    EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".mat"), out()), 1);
+    EXPECT_TRUE(readAll(out() + QStringLiteral("/U.mat")).startsWith("MATLAB 5.0 MAT-file"));
+    EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".vlmtb"), out()), 1);
+    EXPECT_EQ(h5::File::open(out() + QStringLiteral("/U.vlmtb")).attrs().readTexts(QStringLiteral("sheetlist")).size(), 3);
+
+    // Another format writes nothing and still answers the count.
+    const QStringList before = filesIn(out());
+    EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".XLSX"), out()), 1);
+    EXPECT_EQ(filesIn(out()), before);
+}
+
+TEST_F(ExportTest, ReplacesFilesAndStopsAtTheFirstFailure)
+{
+    QFile stale(out() + QStringLiteral("/T.mat"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+    check({0});
+    model.exportcheckedTable(QStringLiteral(".mat"), out());
+    EXPECT_TRUE(readAll(out() + QStringLiteral("/T.mat")).startsWith("MATLAB"));
+
+    // The second workbook cannot be written: the first one is, and the error passes.
+    model.project[QStringLiteral("Folder1")].Table[QStringLiteral("U")]->insert(QStringLiteral("bad name"), test::sheetof(1));
+    check({0, 1});
+    EXPECT_THROW(model.exportcheckedTable(QStringLiteral(".csv"), out()), ValueError);
+    EXPECT_TRUE(QFileInfo::exists(out() + QStringLiteral("/T_result.csv")));
+    EXPECT_FALSE(QFileInfo::exists(out() + QStringLiteral("/U_Sheet1.csv")));
+
+    // Items of another group are no workbooks.
+    show(QStringLiteral("Folder1"), QStringLiteral("Data"));
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms")), QStringLiteral("D"));
+    check({0});
+    EXPECT_THROW(model.exportcheckedTable(QStringLiteral(".csv"), out()), TypeError);
+}
+
+TEST_F(PersistTest, FigureExport)
+{
+    show(QStringLiteral("Folder1"), QStringLiteral("Figure"));
+    addFigure(QStringLiteral("one"));
+    addFigure(QStringLiteral("two"));
+    check({0, 1});
+    const QString folder = dir.path();
+    Record parm{{QStringLiteral("fname"), QString()},
+                {QStringLiteral("path"), folder},
+                {QStringLiteral("format"), QStringLiteral(".png")},
+                {QStringLiteral("dpi"), 300},
+                {QStringLiteral("transparent"), true}};
+    EXPECT_EQ(model.exportcheckedfig(parm), 2);
+    EXPECT_EQ(readAll(dir.file(QStringLiteral("one.png"))), QByteArray("image one 300 1"));
+    EXPECT_EQ(readAll(dir.file(QStringLiteral("two.png"))), QByteArray("image two 300 1"));
+
+    // One name for all: the file holds the last figure.
+    parm.insert(QStringLiteral("fname"), QStringLiteral("all"));
+    parm.insert(QStringLiteral("format"), QStringLiteral(".vlmfig"));
+    EXPECT_EQ(model.exportcheckedfig(parm), 2);
+    EXPECT_EQ(readAll(dir.file(QStringLiteral("all.vlmfig"))), QByteArray("vlmfig two"));
+
+    check({});
+    EXPECT_EQ(model.exportcheckedfig(parm), 0);
+}
+
+// ---- merge of result tables -------------------------------------------------------------
+
+class MergeResultTest : public PersistTest {
+protected:
+    MergeResultTest() { show(QStringLiteral("Folder1"), QStringLiteral("Table")); }
+
+    void add(const QString &name, std::shared_ptr<VlmTbModel> book)
+    {
+        model.addTableItem(std::move(book), name);
+    }
+    std::pair<bool, bool> statusOf(const std::vector<std::shared_ptr<VlmTbModel>> &books)
+    {
+        VLMModel m(QStringLiteral("2.4.0"));
+        m.projectInit();
+        m.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
+        for (const auto &b : books) m.addTableItem(b);
+        m.checklist.assign(m.viewitem.size(), true);
+        return m.checkmergestatus();
+    }
+};
+
+TEST_F(MergeResultTest, Status)
+{
+    const auto resultbook = [](const QString &model = QStringLiteral("singleStepOriginal"),
+                               const QString &filename = QStringLiteral("rec.dat"), double start = 0, double end = 10) {
+        return test::eventbook(model, filename, start, end);
+    };
+    const QString single = QStringLiteral("singleStepOriginal"), f = QStringLiteral("rec.dat");
+    struct Case {
+        const char *what;
+        std::vector<std::shared_ptr<VlmTbModel>> books;
+        std::pair<bool, bool> status;
+    };
+    const std::vector<Case> cases{
+        {"one workbook", {resultbook()}, {true, true}},
+        {"touching ranges of one file", {resultbook(single, f, 10, 20), resultbook(single, f, 0, 10)}, {true, true}},
+        {"overlapping ranges", {resultbook(single, f, 0, 10), resultbook(single, QStringLiteral("x.dat"), 5, 20)}, {true, false}},
+        {"two files", {resultbook(single, f, 0, 10), resultbook(single, QStringLiteral("x.dat"), 10, 20)}, {true, false}},
+        {"two models", {resultbook(single), resultbook(QStringLiteral("singleStepReduced"))}, {false, false}},
+        {"made by hand", {resultbook(single), resultbook(QStringLiteral("customized"))}, {false, false}},
+        {"two merged results", {resultbook(QStringLiteral("xmerged"), QString(), 0, -1), resultbook(QStringLiteral("xmerged"), QString(), 0, -1)}, {true, true}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(statusOf(c.books), c.status) << c.what;
+
+    // Nothing checked: (true, false).
+    add(QStringLiteral("A"), resultbook());
+    EXPECT_EQ(model.checkmergestatus(), std::make_pair(true, false));
+}
+
+TEST_F(MergeResultTest, MergedWorkbook)
+{
+    add(QStringLiteral("first"), test::eventbook(QStringLiteral("singleStepOriginal"), QStringLiteral("rec.dat"), 0, 10, 3));
+    add(QStringLiteral("skipped"), test::eventbook());
+    add(QStringLiteral("second"), test::eventbook(QStringLiteral("singleStepOriginal"), QStringLiteral("rec.dat"), 10, 20, 5));
+    check({0, 2});
+    ASSERT_EQ(model.checkmergestatus(), std::make_pair(true, true));
+    model.mergeresult(true);
+
+    const TableGroup &books = model.project[QStringLiteral("Folder1")].Table;
+    ASSERT_EQ(books.size(), 4);
+    const QString name = books.keys().last();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\ARofmerged_[0-9]{6}\\z")).match(name).hasMatch()) << name.toStdString();
+    const VlmTbModel &merged = *books[name];
+    ASSERT_EQ(merged.datalist(), QStringList{QStringLiteral("result")});
+    EXPECT_EQ(merged.currentdataindex, QStringLiteral("result"));
+    const VlmArray &sheet = merged[QStringLiteral("result")];
+    const VlmArray &a = books[QStringLiteral("first")]->at(QStringLiteral("result"));
+    const VlmArray &b = books[QStringLiteral("second")]->at(QStringLiteral("result"));
+    ASSERT_EQ(sheet.shape(), std::make_pair(qint64(8), qint64(3)));
+    EXPECT_EQ(sheet.data().index().size(), 8);
+    for (std::int64_t i = 0; i < 8; ++i) {
+        const VlmArray &src = i < 3 ? a : b;
+        EXPECT_EQ(sheet.data().iat(i, 0).repr(), src.data().iat(i < 3 ? i : i - 3, 0).repr()) << i;
+        EXPECT_EQ(sheet.dataindex().at(size_t(i)).repr(), QString::number(i));
+    }
+    EXPECT_TRUE(sheet.htinfo().equals(a.htinfo()));
+    test::expectSameRecord(sheet.attrinfo(),
+                           Record{{QStringLiteral("filename"), QString()},
+                                  {QStringLiteral("model"), QStringLiteral("singleStepOriginalmerged")},
+                                  {QStringLiteral("comments"), QStringLiteral("merged result")},
+                                  {QStringLiteral("Range"), Value(List{Value(0), Value(-1)})},
+                                  {QStringLiteral("fs"), 250000.0}},
+                           QStringLiteral("merged attributes"));
+    // The fit data rows of the first, then of the second.
+    ASSERT_TRUE(sheet.fitdata.isList());
+    ASSERT_EQ(sheet.fitdata.toList().size(), 8u);
+    EXPECT_EQ(sheet.fitdata.toList()[3], Value(NumArray{10.0, -1.5, 2.0}));
+    // The sources stay.
+    EXPECT_EQ(a.shape().first, 3);
+    EXPECT_FALSE(a.fitdata.isNull());
+
+    // Without fit data, and a second merge in the same folder gets its own name (adding
+    // an item rebuilds the rows, which clears the checks).
+    check({0, 2});
+    model.mergeresult(false);
+    ASSERT_EQ(books.size(), 5);
+    EXPECT_NE(books.keys()[4], name);
+    EXPECT_TRUE(books[books.keys()[4]]->at(QStringLiteral("result")).fitdata.isNull());
+}
+
+TEST_F(MergeResultTest, FailuresLeaveTheProjectAsItWas)
+{
+    add(QStringLiteral("good"), test::eventbook());
+    auto nofit = test::eventbook();
+    nofit->at(QStringLiteral("result")).fitdata = Value();
+    add(QStringLiteral("nofit"), nofit);
+    auto wide = test::eventbook();
+    wide->at(QStringLiteral("result")).fitdata = Value(List{Value(NumArray{1.0, 2.0})});
+    add(QStringLiteral("wide"), wide);
+    auto plain = std::make_shared<VlmTbModel>();
+    VlmArray events = test::sheetof(2);
+    events.setAttrinfo(Record{{QStringLiteral("model"), QStringLiteral("singleStepOriginal")}});
+    plain->addsheet(QStringLiteral("events"), std::move(events));
+    add(QStringLiteral("plain"), plain);
+    const QStringList before = model.project[QStringLiteral("Folder1")].Table.keys();
+
+    check({0, 1});
+    EXPECT_THROW(model.mergeresult(true), ValueError);
+    check({0, 2});
+    EXPECT_THROW(model.mergeresult(true), ValueError);
+    check({0, 3});
+    try {
+        model.mergeresult(false);
+        ADD_FAILURE() << "merged";
+    } catch (const KeyError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("'plain'"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(model.project[QStringLiteral("Folder1")].Table.keys(), before);
+}
+
+// ---- merge of measurement items ---------------------------------------------------------
+
+class MergeDataTest : public PersistTest {
+protected:
+    void add(const QString &name, std::shared_ptr<VlmSamData> item) { model.addDataItem(std::move(item), name); }
+    QString refusal()
+    {
+        const QStringList before = model.project[QStringLiteral("Folder1")].Data.keys();
+        try {
+            model.mergedatas();
+        } catch (const Error &e) {
+            EXPECT_EQ(model.project[QStringLiteral("Folder1")].Data.keys(), before);
+            return e.message();
+        }
+        return QString();
+    }
+};
+
+TEST_F(MergeDataTest, JoinsChannelsByPosition)
+{
+    add(QStringLiteral("A"), test::onesweep({{QStringLiteral("Current"), 1000}, {QStringLiteral("Voltage"), 1000}}, 1e5));
+    auto second = test::onesweep({{QStringLiteral("I2"), 500}, {QStringLiteral("V2"), 500}}, 1e5);
+    (*second)[QStringLiteral("sweep0")][QStringLiteral("I2")].info().insert(QStringLiteral("gain"), 2);
+    add(QStringLiteral("B"), second);
+    check({0, 1});
+    model.mergedatas();
+
+    const DataGroup &data = model.project[QStringLiteral("Folder1")].Data;
+    ASSERT_EQ(data.keys(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("merged_datas")}));
+    const auto merged = std::dynamic_pointer_cast<VlmSamData>(data[QStringLiteral("merged_datas")]);
+    ASSERT_TRUE(merged);
+    test::expectSameRecord(merged->fileinfo(),
+                           Record{{QStringLiteral("filename"), QStringLiteral("merged_datas")}, {QStringLiteral("createdBy"), QStringLiteral("Velmora")}},
+                           QStringLiteral("fileinfo"));
+    ASSERT_EQ(merged->sweeps(), QStringList{QStringLiteral("sweep0")});
+    const VlmDataSweep &sweep = (*merged)[QStringLiteral("sweep0")];
+    EXPECT_EQ(sweep.sweepname(), QStringLiteral("sweep0"));
+    ASSERT_EQ(sweep.channels(), (QStringList{QStringLiteral("ch0"), QStringLiteral("ch1")}));
+    const VlmChannel &ch0 = sweep[QStringLiteral("ch0")];
+    ASSERT_EQ(ch0.size(), 1500);
+    EXPECT_EQ(ch0.data().dtype(), DType::Float32);
+    EXPECT_EQ(ch0.data().at(999), 999.0);
+    EXPECT_EQ(ch0.data().at(1000), 0.0);   // the second item's first sample
+    EXPECT_EQ(sweep[QStringLiteral("ch1")].data().at(1000), 1000.0);
+    // The union of the information, the last item's values winning.
+    EXPECT_EQ(ch0.info().at(QStringLiteral("channelname")), Value(QStringLiteral("I2")));
+    EXPECT_EQ(ch0.info().at(QStringLiteral("gain")), Value(2));
+    EXPECT_EQ(ch0.info().keys().first(), QStringLiteral("channelname"));
+    // The sources keep their own arrays and records.
+    const auto a = std::dynamic_pointer_cast<VlmSamData>(data[QStringLiteral("A")]);
+    EXPECT_EQ((*a)[QStringLiteral("sweep0")][QStringLiteral("Current")].size(), 1000);
+    EXPECT_FALSE((*a)[QStringLiteral("sweep0")][QStringLiteral("Current")].info().contains(QStringLiteral("gain")));
+    EXPECT_FALSE(ch0.data().sharesStorageWith((*a)[QStringLiteral("sweep0")][QStringLiteral("Current")].data()));
+
+    // Merging again gives merged_datas_0, then merged_datas_0_1.
+    check({0});
+    model.mergedatas();
+    check({0});
+    model.mergedatas();
+    EXPECT_EQ(data.keys().mid(3), (QStringList{QStringLiteral("merged_datas_0"), QStringLiteral("merged_datas_0_1")}));
+}
+
+TEST_F(MergeDataTest, Refusals)
+{
+    add(QStringLiteral("one"), test::onesweep({{QStringLiteral("I"), 10}}, 1e5));
+    add(QStringLiteral("two"), test::onesweep({{QStringLiteral("I"), 10}, {QStringLiteral("V"), 10}}, 1e5));
+    add(QStringLiteral("fast"), test::onesweep({{QStringLiteral("I"), 10}}, 2.5e5));
+    add(QStringLiteral("sweeps"), test::onesweep({{QStringLiteral("I"), 10}}, 1e5, 2));
+    auto none = std::make_shared<VlmSamData>();
+    none->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("empty.dat")}});
+    add(QStringLiteral("none"), none);
+    model.addDataItem(test::spedata(), QStringLiteral("spectrum"));
+
+    const QString sweeps = QStringLiteral("not support the data with multi sweeps!");
+    const QString same = QStringLiteral("data is not the same sampling rate or channels");
+    check({3});
+    EXPECT_EQ(refusal(), sweeps);
+    check({0, 3});
+    EXPECT_EQ(refusal(), sweeps);
+    check({0, 1});
+    EXPECT_EQ(refusal(), same);
+    check({0, 2});
+    EXPECT_EQ(refusal(), same);
+    check({4});
+    EXPECT_TRUE(refusal().contains(QStringLiteral("no sweep")));
+    check({0, 5});
+    EXPECT_TRUE(refusal().contains(QStringLiteral("not a sampled-signal")));
+}
