@@ -204,8 +204,11 @@ private:
             return Value(QString());
         if (text.startsWith(QStringLiteral("'''")) || text.startsWith(QStringLiteral("\"\"\"")))
             return Value(multiline(text));
-        if (text == u"," || text.startsWith(QStringLiteral(",#")) || text.startsWith(QStringLiteral(", #")))
-            return Value(List{});   // the empty list
+        if (text.startsWith(u',')) {
+            const QString rest = text.mid(1).trimmed();
+            if (rest.isEmpty() || rest.startsWith(u'#'))
+                return Value(List{});   // the empty list
+        }
         List items;
         bool sawComma = false;
         qsizetype i = 0;
@@ -254,30 +257,29 @@ private:
     {
         const QString quote = text.left(3);
         text = text.mid(3);
-        qsizetype end = text.indexOf(quote);
-        if (end >= 0) {
-            checkTail(text.mid(end + 3));
-            return text.left(end);
-        }
+        if (text.contains(quote))
+            return text.left(closingQuote(text, quote));
         QString value = text;
         while (++line_ < lines_.size()) {
             const QString &next = lines_[line_];
-            end = next.indexOf(quote);
-            if (end >= 0) {
-                checkTail(next.mid(end + 3));
-                return value + u'\n' + next.left(end);
-            }
+            if (next.contains(quote))
+                return value + u'\n' + next.left(closingQuote(next, quote));
             value += u'\n' + next;
         }
         --line_;
         fail(QStringLiteral("Parse error in multiline value"));
     }
 
-    void checkTail(const QString &tail)
+    // The first triple quote in text after which only blanks or a comment follow: a
+    // value may itself end in the quote character ("""say "hi"""" holds say "hi").
+    qsizetype closingQuote(const QString &text, const QString &quote)
     {
-        const QString t = tail.trimmed();
-        if (!t.isEmpty() && !t.startsWith(u'#'))
-            fail(QStringLiteral("Parse error in multiline value"));
+        for (qsizetype end = text.indexOf(quote); end >= 0; end = text.indexOf(quote, end + 1)) {
+            const QString tail = text.mid(end + 3).trimmed();
+            if (tail.isEmpty() || tail.startsWith(u'#'))
+                return end;
+        }
+        fail(QStringLiteral("Parse error in multiline value"));
     }
 
     QStringList lines_;

@@ -29,6 +29,9 @@ TEST(ConfigObj, QuotesWhatReadingWouldOtherwiseChange)
         {"say \"hi\"", "'say \"hi\"'"},
         {"C:\\path\\x", "C:\\path\\x"},
         {"two\nlines", "\"\"\"two\nlines\"\"\""},
+        // Triple-quoted values that end in the quote character itself.
+        {"it's \"x\"", "\"\"\"it's \"x\"\"\"\""},
+        {"two\nlines \"", "\"\"\"two\nlines \"\"\"\""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ini::quoteValue(QString::fromUtf8(c.value)).toStdString(), c.written) << c.value;
@@ -51,6 +54,7 @@ TEST(ConfigObj, ReadsCommentsListsQuotesAndNesting)
         "  list = a, 'b c', d\n"
         "  one = x,\n"
         "  none = ,\n"
+        "  nothing = ,   # comment\n"
         "  empty =\n"
         "  multi = '''first\n"
         "second'''\n"
@@ -66,6 +70,7 @@ TEST(ConfigObj, ReadsCommentsListsQuotesAndNesting)
     EXPECT_EQ(g.at("list").asStringList(), (QStringList{"a", "b c", "d"}));
     EXPECT_EQ(g.at("one").asStringList(), (QStringList{"x"}));
     EXPECT_TRUE(g.at("none").isList() && g.at("none").toList().empty());
+    EXPECT_TRUE(g.at("nothing").isList() && g.at("nothing").toList().empty());
     EXPECT_EQ(g.at("empty").toString(), "");
     EXPECT_EQ(g.at("multi").toString(), "first\nsecond");
     EXPECT_EQ(g.at("inner").toRecord().at("deep").toString(), "yes");
