@@ -157,6 +157,43 @@ TEST_F(ProjectFileTest, ArchiveLayoutAndComment)
     }
 }
 
+TEST_F(ProjectFileTest, OutsideReadersOpenTheFile)
+{
+    // Python's zipfile, json and h5py read the archive, its comment and its stores.
+    buildProject();
+    const QString path = file(QStringLiteral("outside.vlm"));
+    ASSERT_TRUE(model.saveproject(path).first);
+    const QString out = test::runPython(QStringLiteral(R"PY(
+import io, json, sys, zipfile
+import h5py
+z = zipfile.ZipFile(sys.argv[1])
+info = json.loads(z.comment.decode("ascii"))
+print(list(info), info["version"], info["software"])
+for e in z.infolist():
+    inner = zipfile.ZipFile(io.BytesIO(z.read(e)))
+    print(e.filename, e.compress_type, inner.namelist(), [m.compress_type for m in inner.infolist()])
+    with h5py.File(io.BytesIO(inner.read("Data.vlmdat")), "r") as h:
+        names = h.attrs["datalist"]
+        names = json.loads(names) if isinstance(names, str) else [str(n) for n in names]
+        print(names, [h[n].attrs["vlmtype"] for n in names])
+        if "Data1" in names:
+            v = h["Data1/sweep1/Voltage"]
+            print(v.dtype, v.shape, float(v[:].sum()))
+    with h5py.File(io.BytesIO(inner.read("Table.vlmtbz")), "r") as h:
+        print(h.attrs["version"], list(h.attrs["tablelist"]))
+)PY"),
+                                        {path});
+    EXPECT_EQ(out.trimmed().split(u'\n'),
+              (QStringList{QStringLiteral("['version', 'software', 'Author', 'Developer'] 2.4.0 Velmora"),
+                           QStringLiteral("Folder1.vlmfd 0 ['Data.vlmdat', 'Table.vlmtbz', 'Figure.vlmfigz'] [0, 0, 0]"),
+                           QStringLiteral("['Data1', 'camera'] ['sampleData', 'speData']"),
+                           QStringLiteral("float32 (16,) 128.0"),
+                           QStringLiteral("2.4.0 ['events']"),
+                           QStringLiteral("Folder2.vlmfd 0 ['Data.vlmdat', 'Table.vlmtbz', 'Figure.vlmfigz'] [0, 0, 0]"),
+                           QStringLiteral("['zeta', 'alpha'] ['sampleData', 'sampleData']"),
+                           QStringLiteral("2.4.0 ['later', 'blank']")}));
+}
+
 TEST(ProjectComment, EscapesAsJsonWithEnsureAscii)
 {
     // json.dumps({...}, indent=2) of Python 3.11.

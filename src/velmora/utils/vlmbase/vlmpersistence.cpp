@@ -283,7 +283,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
     zip::Writer archive(fname);
     archive.setComment(comment);
     std::vector<std::pair<QString, QString>> folderarchives;   // entry name, staged file
-    std::deque<std::future<void>> packing;                     // joined before temp goes
+    std::deque<std::future<void>> packing;   // its futures wait for their tasks when they go
     int index = 0;
     for (const auto &[foldername, folder] : project) {
         checkFileName(foldername, QStringLiteral("folder name"));
@@ -416,8 +416,8 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
             throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(temp.path()));
         dirs.push_back(temp.file(sub) + u'/');
     }
-    // Unpacking runs ahead of reading by a few folders; the tasks are joined before
-    // the temporary folder can go.
+    // Unpacking runs ahead of reading by a few folders. The futures of std::async wait
+    // for their task when they go, so every task ends before the temporary folder.
     std::deque<std::future<UnpackedFolder>> unpacking;
     qsizetype launched = 0;
     const auto launch = [&] {
@@ -432,17 +432,6 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
         throttle(removing);
         removing.push_back(std::async(std::launch::async, [path] { QFile::remove(path); }));
     };
-    struct Join {
-        std::deque<std::future<UnpackedFolder>> &tasks;
-        std::deque<std::future<void>> &removals;
-        ~Join()
-        {
-            for (auto &t : tasks)
-                if (t.valid()) t.wait();
-            for (auto &t : removals)
-                if (t.valid()) t.wait();
-        }
-    } join{unpacking, removing};
 
     for (qsizetype k = 0; k < entries.size(); ++k) {
         const QString &entryname = entries[k].name;
