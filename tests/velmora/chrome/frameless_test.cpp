@@ -348,17 +348,26 @@ TEST(ChromeFramelessWidget, RegionsFromConstructionOnWithTheStripFromTwenty)
 
 TEST(ChromeFramelessWidget, LowWidgetResizesFromCornerAndBottomOnly)
 {
-    BaseFramelessWindow box;
-    box.resize(200, 25);
-    box.show();
-    settle();
-    EXPECT_TRUE(box.edges().rightRect().isEmpty());
-    sendMouse(&box, QEvent::MouseButtonPress, {197, 22}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(box.edges().drag(), Drag::Corner);
-    sendMouse(&box, QEvent::MouseButtonRelease, {197, 22}, Qt::LeftButton, Qt::NoButton);
-    sendMouse(&box, QEvent::MouseButtonPress, {50, 22}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(box.edges().drag(), Drag::Bottom);
-    sendMouse(&box, QEvent::MouseButtonRelease, {50, 22}, Qt::LeftButton, Qt::NoButton);
+    // At 20 px the right strip would run from y = 20 up to y = 14: empty, not the
+    // rows between.
+    for (const int h : {25, 20}) {
+        SCOPED_TRACE(testing::Message() << "height " << h);
+        BaseFramelessWindow box;
+        box.resize(200, h);
+        box.show();
+        settle();
+        ASSERT_EQ(box.height(), h);
+        EXPECT_TRUE(box.edges().rightRect().isEmpty());
+        const std::pair<QPoint, Drag> cases[] = {
+            {{197, h - 3}, Drag::Corner}, {{50, h - 3}, Drag::Bottom}, {{192, h - 3}, Drag::Bottom},
+            {{192, h - 6}, Drag::None},
+        };
+        for (const auto &[p, drag] : cases) {
+            sendMouse(&box, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+            EXPECT_EQ(box.edges().drag(), drag) << p.x() << "," << p.y();
+            sendMouse(&box, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        }
+    }
 }
 
 TEST(ChromeFramelessWidget, RestoreAndMovesAreQtsOwn)

@@ -123,24 +123,34 @@ void setWindowIconPath(QWidget *window, const QString &icon)
 void EdgeResizer::rebuild(int w, int h, int top)
 {
     // QRect(topLeft, bottomRight) includes both corners; a region whose far end lies
-    // before its start is invalid and contains no point.
+    // before its start contains no point (see inside()).
     right_ = QRect(QPoint(w - 10, top + 20), QPoint(w + 4, h - 6));
     bottom_ = QRect(QPoint(1, h - 5), QPoint(w - 6, h));
     corner_ = QRect(QPoint(w - 5, h - 5), QPoint(w, h));
 }
+
+namespace {
+// Whether p lies within r's bounds, both ends included. QRect::contains cannot be
+// used: it swaps the ends of a rectangle whose far end lies before its start, which
+// would turn an empty region (a strip on a low or narrow window) into a hit.
+bool inside(const QRect &r, QPoint p)
+{
+    return r.left() <= p.x() && p.x() <= r.right() && r.top() <= p.y() && p.y() <= r.bottom();
+}
+} // namespace
 
 bool EdgeResizer::press(QWidget *window, QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
     const QPoint p = event->position().toPoint();
-    if (corner_.contains(p)) {
+    if (inside(corner_, p)) {
         drag_ = Drag::Corner;
         window->setCursor(Qt::SizeFDiagCursor);
-    } else if (right_.contains(p)) {
+    } else if (inside(right_, p)) {
         drag_ = Drag::Right;
         window->setCursor(Qt::SizeHorCursor);
-    } else if (bottom_.contains(p)) {
+    } else if (inside(bottom_, p)) {
         drag_ = Drag::Bottom;
         window->setCursor(Qt::SizeVerCursor);
     } else {
@@ -173,11 +183,11 @@ void EdgeResizer::release(QWidget *window)
 
 void EdgeResizer::hover(QWidget *window, QPoint p) const
 {
-    if (corner_.contains(p))
+    if (inside(corner_, p))
         window->setCursor(Qt::SizeFDiagCursor);
-    else if (bottom_.contains(p))
+    else if (inside(bottom_, p))
         window->setCursor(Qt::SizeVerCursor);
-    else if (right_.contains(p))
+    else if (inside(right_, p))
         window->setCursor(Qt::SizeHorCursor);
     else
         window->setCursor(Qt::ArrowCursor);
