@@ -118,16 +118,10 @@ TransformPtr Spine::get_spine_transform() const
     }
     if (kind == QLatin1String("axes")) {
         // The line's axes coordinate (0 or 1) becomes amount.
-        const double a = amount;
-        const bool v = vertical;
-        const TransformPtr fix = affine_transform(v ? Affine2D(0, 0, 0, 1, a, 0) : Affine2D(1, 0, 0, 0, 0, a));
+        const TransformPtr fix = affine_transform(vertical ? Affine2D(0, 0, 0, 1, amount, 0) : Affine2D(1, 0, 0, 0, 0, amount));
         return compose(fix, base);
     }
     // data
-    double a = amount;
-    if (side_ == QLatin1String("right") || side_ == QLatin1String("top"))
-        a -= 1;
-    (void)a;
     if (vertical)
         return blended(compose(affine_transform(Affine2D(0, 0, 0, 1, amount, 0)), ax_->transData()), ax_->transData());
     return blended(ax_->transData(), compose(affine_transform(Affine2D(1, 0, 0, 0, 0, amount)), ax_->transData()));
@@ -644,11 +638,13 @@ void Axes::set_yscale(const QString &name, const Record &kwargs)
 
 void Axes::margins(std::optional<double> x, std::optional<double> y, std::optional<bool> tight)
 {
+    // As matplotlib: tight (unless null) becomes the axes' setting for autoscaling.
+    if (tight)
+        tight_ = *tight;
     if (x)
         set_xmargin(*x);
     if (y)
         set_ymargin(*y);
-    (void)tight;
 }
 
 void Axes::set_xmargin(double m)

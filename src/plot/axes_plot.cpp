@@ -231,7 +231,6 @@ PathCollection *Axes::scatter(const std::vector<double> &x, const std::vector<do
         edgecolors = kw.take(QStringLiteral("edgecolor"));
     else
         kw.remove(QStringLiteral("edgecolor"));
-    const Value origEdge = edgecolors;
     Value facecolors = kw.take(QStringLiteral("facecolors"));
     const Value fc2 = kw.take(QStringLiteral("facecolor"));
     if (!fc2.isNull())
@@ -298,14 +297,14 @@ PathCollection *Axes::scatter(const std::vector<double> &x, const std::vector<do
         if (linewidths.isNull())
             linewidths = rc().number(QStringLiteral("lines.linewidth"));
     }
-    (void)origEdge;
-    std::vector<Point> offsets(n);
+    std::vector<Point> offsets;
+    offsets.reserve(n);
     for (size_t i = 0; i < n; ++i)
-        offsets[i] = {x[i], y[i]};
+        offsets.push_back({x[i], y[i]});
     auto col = std::make_unique<PathCollection>(std::vector<Path>{path}, s, &rc());
     col->set_figure(figure_);
     col->set_axes(this);
-    col->set_offsets(offsets);
+    col->set_offsets(std::move(offsets));
     const Value transform = kw.take(QStringLiteral("transform"));
     col->set_offset_transform(transform.isNull() ? transData_ : transform_from_value(transform));
     if (!mapped)
@@ -1426,8 +1425,7 @@ std::vector<Wedge *> Axes::pie(const std::vector<double> &xIn, const Record &kwa
     kw.remove(QStringLiteral("center"));
     const bool frame = kw.take(QStringLiteral("frame"), false).truthy();
     const bool rotatelabels = kw.take(QStringLiteral("rotatelabels"), false).truthy();
-    const bool shadow = kw.take(QStringLiteral("shadow"), false).truthy();
-    (void)shadow;
+    kw.remove(QStringLiteral("shadow"));   // accepted; no shadow is drawn
     if (!kw.empty())
         throw TypeError(QStringLiteral("pie() got an unexpected keyword argument '%1'").arg(kw.entryAt(0).first));
     set_aspect(QStringLiteral("equal"));

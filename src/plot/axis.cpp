@@ -780,7 +780,7 @@ void Axis::set_label_position(const QString &pos)
     stale();
 }
 
-Record Axis::translate_tick_params(const Record &kw, bool isX)
+Record Axis::translate_tick_params(const Record &kw)
 {
     static const QStringList allowed = {
         "size", "width", "color", "tickdir", "pad", "labelsize", "labelcolor", "zorder", "gridOn", "tick1On",
@@ -812,7 +812,6 @@ Record Axis::translate_tick_params(const Record &kw, bool isX)
         } else
             out.insert(k, e.second);
     }
-    (void)isX;
     return out;
 }
 
@@ -820,7 +819,7 @@ void Axis::set_tick_params(const QString &which, const Record &kwargs, bool rese
 {
     if (which != QLatin1String("major") && which != QLatin1String("minor") && which != QLatin1String("both"))
         throw ValueError(QStringLiteral("'%1' is not a valid value for which; supported values are 'major', 'minor', 'both'").arg(which));
-    const Record kw = translate_tick_params(kwargs, isX_);
+    const Record kw = translate_tick_params(kwargs);
     // Validate values before anything changes (a bad colour or direction fails the call).
     if (kw.contains(QStringLiteral("color")))
         Artist::rgba(kw.value(QStringLiteral("color")));

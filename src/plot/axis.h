@@ -117,7 +117,7 @@ public:
     // The tick parameters every new tick gets (translated names).
     const Record &major_tick_kw() const { return majorKw_; }
     const Record &minor_tick_kw() const { return minorKw_; }
-    static Record translate_tick_params(const Record &kw, bool isX);
+    static Record translate_tick_params(const Record &kw);
     void grid(std::optional<bool> visible, const QString &which, const Record &kwargs);
 
     Text *get_label() { return label_.get(); }

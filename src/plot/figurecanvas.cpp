@@ -585,12 +585,11 @@ NavigationToolbar::NavigationToolbar(FigureCanvas *canvas, QWidget *parent, bool
     add("Back", QStyle::SP_ArrowBack, tr("Back to previous view"), [this]() { canvas_->back(); });
     add("Forward", QStyle::SP_ArrowForward, tr("Forward to next view"), [this]() { canvas_->forward(); });
     addSeparator();
-    QAction *pan = add("Pan", QStyle::SP_ArrowUp, tr("Left button pans, Right button zooms"), [this]() {
+    add("Pan", QStyle::SP_ArrowUp, tr("Left button pans, Right button zooms"), [this]() {
         canvas_->set_mode(FigureCanvas::Mode::Pan);
         actions_[QStringLiteral("Zoom")]->setChecked(false);
         actions_[QStringLiteral("Pan")]->setChecked(canvas_->mode() == FigureCanvas::Mode::Pan);
     }, true);
-    (void)pan;
     add("Zoom", QStyle::SP_FileDialogContentsView, tr("Zoom to rectangle"), [this]() {
         canvas_->set_mode(FigureCanvas::Mode::Zoom);
         actions_[QStringLiteral("Pan")]->setChecked(false);

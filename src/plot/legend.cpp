@@ -910,13 +910,12 @@ void Axes::get_legend_handles_labels(std::vector<Artist *> &handles, QStringList
     }
 }
 
-static std::vector<LegendHandle> collectHandles(const Axes *ax, const std::vector<std::unique_ptr<Artist>> &children,
+static std::vector<LegendHandle> collectHandles(const std::vector<std::unique_ptr<Artist>> &children,
                                                 const std::vector<std::unique_ptr<BarContainer>> &bars,
                                                 const std::vector<std::unique_ptr<ErrorbarContainer>> &errs,
                                                 const std::vector<std::unique_ptr<StemContainer>> &stems,
                                                 QStringList &labels)
 {
-    (void)ax;
     std::vector<LegendHandle> out;
     for (const auto &c : children) {
         if (!(dynamic_cast<Line2D *>(c.get()) || dynamic_cast<Patch *>(c.get()) || dynamic_cast<Collection *>(c.get())))
@@ -958,7 +957,7 @@ static std::vector<LegendHandle> collectHandles(const Axes *ax, const std::vecto
 Legend *Axes::legend(const Record &kwargs)
 {
     QStringList labels;
-    std::vector<LegendHandle> handles = collectHandles(this, children_, barContainers_, errContainers_, stemContainers_, labels);
+    std::vector<LegendHandle> handles = collectHandles(children_, barContainers_, errContainers_, stemContainers_, labels);
     if (handles.empty())
         qCWarning(logger).noquote() << QStringLiteral("No artists with labels found to put in legend.  Note that artists "
                                                       "whose label start with an underscore are ignored when legend() is "

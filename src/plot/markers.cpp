@@ -111,10 +111,9 @@ MarkerStyle::MarkerStyle(const Value &marker, const QString &fillstyle) : marker
     build();
 }
 
-void MarkerStyle::half(const Path &full, double rot)
+void MarkerStyle::half(const Path &full)
 {
     // Half-filled: the face half (toward the fill side) and the other half.
-    (void)rot;
     path_ = clipHalf(full, fillstyle_);
     alt_path_ = clipHalf(full, opposite(fillstyle_));
     alt_transform_ = transform_;
@@ -137,7 +136,7 @@ void MarkerStyle::build()
     auto filledShape = [&](const Path &unit, Qt::PenJoinStyle join) {
         join_ = join;
         if (halfFill)
-            half(unit, 0);
+            half(unit);
         else
             path_ = unit;
     };
@@ -191,7 +190,7 @@ void MarkerStyle::build()
             }
             path_ = caret.transformed(Affine2D().rotate_deg(rot));
             if (halfFill)
-                half(path_, 0);
+                half(path_);
             break;
         }
         default:

@@ -44,7 +44,7 @@ public:
 
 private:
     void build();
-    void half(const Path &full, double rot_for_right);
+    void half(const Path &full);
 
     Value marker_;
     QString fillstyle_;

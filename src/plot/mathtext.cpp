@@ -497,7 +497,6 @@ private:
         const double barBottom = axis - t / 2.0;
         Box out;
         out.kern(t);   // small side bearing
-        const double x0 = out.w;
         Box n, d;
         n.kern((width - num.w) / 2);
         n.append(num);
@@ -513,7 +512,6 @@ private:
         stack.rules.push_back({0.0, barBottom, width, t});
         stack.h = std::max(stack.h, barBottom + t);
         out.append(stack);
-        (void)x0;
         out.kern(2.0 * t);
         return out;
     }

@@ -245,8 +245,6 @@ bool Patch::contains(const MouseEventInfo &e)
     qp.setFillRule(Qt::WindingFill);
     if (qp.contains(QPointF(e.x, e.y)))
         return true;
-    const double dpi = figure_ ? 100.0 : 72.0;
-    (void)dpi;
     QPainterPathStroker st;
     st.setWidth(2 * pick_radius());
     return st.createStroke(qp).contains(QPointF(e.x, e.y));
@@ -839,7 +837,6 @@ std::vector<std::pair<Path, bool>> FancyArrowPatch::display_paths(double dpi) co
     if (line.size() < 2 || polylineLength(line) <= 0)
         return out;
     const double ms = mutation_scale_ * ppx;
-    const double lw = get_linewidth() * ppx;
     auto dirAt = [&](bool atEnd) {
         const Point p = atEnd ? line[line.size() - 2] : line[1];
         const Point q = atEnd ? line.back() : line.front();
@@ -930,7 +927,6 @@ std::vector<std::pair<Path, bool>> FancyArrowPatch::display_paths(double dpi) co
     if (style_.begin_bracket) bracket(false, style_.widthA, style_.lengthA, false);
     if (style_.end_bar) bracket(true, style_.widthB, 0, true);
     if (style_.begin_bar) bracket(false, style_.widthA, 0, true);
-    (void)lw;
     return out;
 }
 
