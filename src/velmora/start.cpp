@@ -4,7 +4,8 @@
 #include "core/logging.h"
 #include "velmora/_version.h"
 #include "velmora/config/filelayout.h"
-#include "velmora/widget/mainpanel.h"
+#include "velmora/velmoragui.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -12,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QMovie>
 #include <QMutex>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -36,9 +39,11 @@ QFileInfoList matching(const QString &folder, const QString &suffix)
     return out;
 }
 
+// Deletes one pruned entry: a file or a link (never what a link points to). A folder
+// whose name matches is left with its contents and counts as not deletable.
 void removeEntry(const QFileInfo &fi)
 {
-    const bool ok = fi.isDir() ? QDir(fi.absoluteFilePath()).removeRecursively() : QFile::remove(fi.absoluteFilePath());
+    const bool ok = (fi.isSymLink() || !fi.isDir()) && QFile::remove(fi.absoluteFilePath());
     if (!ok)
         qCWarning(logger).noquote() << "cannot remove" << fi.absoluteFilePath();
 }
@@ -141,21 +146,46 @@ int run(int argc, char **argv)
     configureLogging();
     registerFonts();
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    auto process = std::make_shared<ProcessHandle>(QCoreApplication::applicationPid());
     QApplication::setStyle(QStringLiteral("Fusion"));
 
-    // The main window shell; the window class follows the window style setting.
-    std::unique_ptr<MainPanel> panel;
+    // The splash plays while the main window is built and a project is opened.
+    QMovie movie(QStringLiteral(":/blue/1.gif"));
+    auto *splash = new SplashPanel(&movie);
+    QCoreApplication::processEvents();
+    splash->show();
+    const int placement = Qt::AlignHCenter | Qt::AlignBottom;
+    splash->showMessage(QStringLiteral("In progress Open Velmora ......"), placement, Qt::white);
+
+    std::unique_ptr<Velmora> mainWindow;
     try {
-        panel = std::make_unique<MainPanel>();
+        mainWindow = std::make_unique<Velmora>();
     } catch (const std::exception &e) {
         qCCritical(logger).noquote() << "the main window could not be built:" << errorText(e);
+        delete splash;
         return 1;
     }
-    panel->version = get_versions();
-    panel->setWindowTitle(QStringLiteral("Velmora"));
-    panel->update_theme_event();
-    panel->window()->show();
-    panel->window()->raise();
+    mainWindow->pid = process;
+    // Boxes raised while the splash is up wait until the window is shown.
+    mainWindow->holdNotices(true);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() >= 2) {
+        const QString file = arguments.at(1);
+        splash->showMessage(QStringLiteral("In progress Open Project ") + file, placement, Qt::white);
+        if (QFileInfo(file).isFile() && file.endsWith(QStringLiteral(".vlm"))) {
+            Velmora *window = mainWindow.get();
+            window->guard(QStringLiteral("loadproject"), [window, file] { window->loadproject(file); });
+        }
+    }
+
+    restoreWindow(mainWindow->window());
+    mainWindow->guard(QStringLiteral("updatemem"), [&mainWindow] { mainWindow->updatemem(); });
+    mainWindow->window()->raise();
+    splash->finish(mainWindow->window());
+    splash->deleteLater();
+    Velmora *window = mainWindow.get();
+    QTimer::singleShot(0, window, [window] { window->holdNotices(false); });
     qCInfo(logger) << "Velmora started";
     return QApplication::exec();
 }

@@ -1,0 +1,1501 @@
+#include "velmora/velmoragui.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/pyformat.h"
+#include "h5/h5.h"
+#include "velmora/_version.h"
+#include "velmora/config/configparams.h"
+#include "velmora/config/filelayout.h"
+#include "velmora/config/vlmconfig.h"
+#include "velmora/lang/lang_resources.h"
+#include "velmora/utils/vlmbase/vlmdatastructure.h"
+#include "velmora/utils/vlmbase/vlmpersistence.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QMovie>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdio>
+#include <variant>
+
+#if defined(__linux__)
+#include <malloc.h>
+#endif
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+VELMORA_LOGGER("velmora.velmoragui")
+
+namespace velmora {
+
+namespace {
+
+const QString kRoot = QStringLiteral("rootitem");
+const QString kChild = QStringLiteral("childitem");
+const QString kItem = QStringLiteral("itemname");
+const QString kTitle = QStringLiteral("Velmora    ");
+
+void printLine(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// A record value as optional text (null: nothing).
+std::optional<QString> textOf(const Record &r, const QString &key)
+{
+    const Value v = r.value(key);
+    if (v.isNull())
+        return std::nullopt;
+    return v.asString();
+}
+
+QString requireText(const Record &r, const QString &key)
+{
+    const std::optional<QString> t = textOf(r, key);
+    if (!t)
+        throw KeyError(QStringLiteral("None"));
+    return *t;
+}
+
+// os.path.split: the folder (trailing separators removed unless it is the root) and
+// the last component.
+std::pair<QString, QString> splitPath(const QString &path)
+{
+    const bool windows = platformSystem() == u"Windows";
+    qsizetype cut = path.lastIndexOf(u'/');
+    if (windows)
+        cut = std::max(cut, path.lastIndexOf(u'\\'));
+    if (cut < 0)
+        return {QString(), path};
+    QString head = path.left(cut + 1);
+    const QString tail = path.mid(cut + 1);
+    QString stripped = head;
+    while (stripped.size() > 1 && (stripped.endsWith(u'/') || (windows && stripped.endsWith(u'\\'))))
+        stripped.chop(1);
+    return {stripped, tail};
+}
+
+QString joinOsPath(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return name;
+    return joinPath(platformSystem(), {folder, name});
+}
+
+// Returns memory that the heap no longer uses to the system.
+void reclaimMemory()
+{
+#if defined(__linux__)
+    malloc_trim(0);
+#endif
+}
+
+// The project's folders and item names, for the console dump of gcauto.
+Record projectDump(const VLMModel &model)
+{
+    Record dump;
+    for (const auto &[name, folder] : model.project) {
+        Record groups;
+        for (const QString &group : VLMModel::folderstruct)
+            groups.insert(group, Value(folder.names(group)));
+        dump.insert(name, Value(std::move(groups)));
+    }
+    return dump;
+}
+
+// The tree of folders the folder-change signal carries, as the shell's tree takes it.
+FolderTree folderTree(const Record &folders)
+{
+    FolderTree tree;
+    for (const auto &[name, groups] : folders) {
+        FolderNode node;
+        node.name = name;
+        node.groups = groups.isRecord() ? groups.toRecord().keys() : VLMModel::folderstruct;
+        tree << node;
+    }
+    return tree;
+}
+
+// A folder listing: name -> (size, modification time in ms), to tell which files an
+// export wrote.
+QHash<QString, std::pair<qint64, qint64>> folderSnapshot(const QString &folder)
+{
+    QHash<QString, std::pair<qint64, qint64>> out;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &fi : entries)
+        out.insert(fi.fileName(), {fi.size(), fi.lastModified().toMSecsSinceEpoch()});
+    return out;
+}
+
+int writtenFiles(const QHash<QString, std::pair<qint64, qint64>> &before, const QString &folder)
+{
+    int n = 0;
+    const auto after = folderSnapshot(folder);
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        const auto old = before.constFind(it.key());
+        if (old == before.constEnd() || *old != *it)
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+// ============================================================================
+// Process figures
+// ============================================================================
+
+qint64 physicalMemory()
+{
+#if defined(Q_OS_UNIX)
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && size > 0)
+        return qint64(pages) * qint64(size);
+#endif
+    return 0;
+}
+
+ProcessHandle::ProcessHandle(qint64 pid) : pid_(pid) {}
+
+#if defined(__linux__)
+namespace {
+// The fields of /proc/<pid>/stat after the command name, from field 3 (the state) on.
+QList<QByteArray> statFields(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        throw IOError(QStringLiteral("cannot read the figures of process %1").arg(pid));
+    const QByteArray text = file.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        throw FormatError(QStringLiteral("unreadable figures of process %1").arg(pid));
+    return text.mid(close + 1).simplified().split(' ');
+}
+} // namespace
+#endif
+
+double ProcessHandle::cputime() const
+{
+#if defined(__linux__)
+    const QList<QByteArray> f = statFields(pid_);
+    // utime and stime are fields 14 and 15 of the whole line, 11 and 12 here.
+    if (f.size() < 13)
+        throw FormatError(QStringLiteral("unreadable figures of process %1").arg(pid_));
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (f[11].toDouble() + f[12].toDouble()) / (ticks > 0 ? ticks : 100.0);
+#elif defined(Q_OS_UNIX)
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6 + double(usage.ru_stime.tv_sec)
+           + usage.ru_stime.tv_usec / 1e6;
+#else
+    return 0.0;
+#endif
+}
+
+qint64 ProcessHandle::rss()
+{
+#if defined(__linux__)
+    QFile file(QStringLiteral("/proc/%1/statm").arg(pid_));
+    if (!file.open(QIODevice::ReadOnly))
+        throw IOError(QStringLiteral("cannot read the memory of process %1").arg(pid_));
+    const QList<QByteArray> f = file.readAll().simplified().split(' ');
+    if (f.size() < 2)
+        throw FormatError(QStringLiteral("unreadable memory of process %1").arg(pid_));
+    return f[1].toLongLong() * qint64(sysconf(_SC_PAGE_SIZE));
+#elif defined(Q_OS_MACOS)
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss);   // bytes on macOS
+#elif defined(Q_OS_UNIX)
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+#else
+    return 0;
+#endif
+}
+
+double ProcessHandle::cpu_percent()
+{
+    const double now = cputime();
+    if (!measured_) {
+        measured_ = true;
+        lastCpu_ = now;
+        lastWall_.start();
+        return 0.0;
+    }
+    const double wall = lastWall_.nsecsElapsed() / 1e9;
+    const double used = now - lastCpu_;
+    lastCpu_ = now;
+    lastWall_.restart();
+    if (wall <= 0)
+        return 0.0;
+    return std::round(used / wall * 100.0 * 10.0) / 10.0;
+}
+
+double ProcessHandle::memory_percent()
+{
+    const qint64 total = physicalMemory();
+    if (total <= 0)
+        return 0.0;
+    return double(rss()) / double(total) * 100.0;
+}
+
+QString memoryLabel(double cpu, qint64 rssBytes, double memoryPercent)
+{
+    return QStringLiteral("CPU:%1% | Memory: %2M (%3%)")
+        .arg(formatPyFloat(cpu), pyfixed(double(rssBytes) / 1048576.0, 0), pyfixed(memoryPercent, 2));
+}
+
+// ============================================================================
+// Dialogs
+// ============================================================================
+
+QMessageBox::StandardButton UserDialogs::information(QWidget *parent, const QString &title, const QString &text,
+                                                     QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton)
+{
+    return QMessageBox::information(parent, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton UserDialogs::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+QString UserDialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QStringList UserDialogs::getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                          const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+}
+
+QString UserDialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString UserDialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+std::optional<Record> UserDialogs::figureExport(const QString &)
+{
+    throw NotImplementedError(QStringLiteral("the figure export dialog is not available yet"));
+}
+
+// ============================================================================
+// Module helpers
+// ============================================================================
+
+QString shippedFontsFolder() { return configModuleFolder() + QStringLiteral("/vlmdata/fonts"); }
+
+int mplinit(const QString &fontsFolder)
+{
+    int added = 0;
+    const QFileInfoList entries = QDir(fontsFolder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                                                  QDir::Name);
+    for (const QFileInfo &fi : entries) {
+        if (fi.fileName().startsWith(u'.'))
+            continue;
+        if (QFontDatabase::addApplicationFont(fi.absoluteFilePath()) >= 0)
+            ++added;
+    }
+    return added;
+}
+
+std::optional<QString> windowStateFile(const QString &system)
+{
+    if (system == u"Windows")
+        return joinPath(system, {requireEnvironment("APPDATA"), QStringLiteral("Velmora"), QStringLiteral("VLMconfig.ini")});
+    if (system == u"Linux" || system == u"Darwin")
+        return joinPath(system, {requireEnvironment("HOME"), QStringLiteral(".Velmora"), QStringLiteral("setting"),
+                                 QStringLiteral("VLMconfig.ini")});
+    return std::nullopt;
+}
+
+std::optional<QString> systemLanguageCode()
+{
+    if (platformSystem() == u"Windows") {
+        const QString name = QLocale::system().name();
+        return name.isEmpty() || name == u"C" ? std::nullopt : std::optional<QString>(name);
+    }
+    for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG", "LANGUAGE"}) {
+        QString value = qEnvironmentVariable(var);
+        if (value.isEmpty())
+            continue;
+        if (qstrcmp(var, "LANGUAGE") == 0)
+            value = value.section(u':', 0, 0);
+        const QString code = value.section(u'.', 0, 0).section(u'@', 0, 0);
+        if (code.isEmpty() || code == u"C" || code == u"POSIX")
+            return std::nullopt;
+        return code;
+    }
+    return std::nullopt;
+}
+
+// ============================================================================
+// Construction
+// ============================================================================
+
+QString Velmora::translated(const char *source) { return QCoreApplication::translate("Velmora", source); }
+
+MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
+{
+    // Each catalogue callback is one user action behind guard().
+    auto slot = [self](const char *name, std::function<void()> fn) {
+        const QString action = QString::fromLatin1(name);
+        return std::pair<QString, Callback>(action, [self, action, fn](bool) { self->guard(action, fn); });
+    };
+    return {
+        slot("projectclear", [self] { self->projectclear(); }),
+        slot("loadproject", [self] { self->loadproject(); }),
+        slot("saveproject", [self] { self->saveproject(self->senderName() == u"actionSaveas"); }),
+        slot("addnewFolder", [self] { self->addnewFolder(); }),
+        slot("exportResult", [self] { self->exportResult(exportFormat(self->senderName())); }),
+        slot("exportFigure", [self] { self->exportFigure(); }),
+        slot("gcauto", [self] { self->gcauto(); }),
+        slot("allfileEntrance", [self] { self->allfileEntrance(); }),
+        slot("mergeresult", [self] { self->mergeresult(); }),
+        slot("_toChinese", [self] { self->_toChinese(); }),
+        slot("_toEnglish", [self] { self->_toEnglish(); }),
+        slot("loadfile", [self] { self->loadfile(); }),
+        slot("importResult", [self] { self->importResult(); }),
+        slot("importVLMfig", [self] { self->importVLMfig(); }),
+        slot("importvlmfigfolder", [self] { self->importvlmfigfolder(); }),
+        slot("deletedata", [self] { self->deletedata(); }),
+        slot("deletecheckeddata", [self] { self->deletecheckeddata(); }),
+        slot("deletealldata", [self] { self->deletealldata(); }),
+        slot("deleteFolder", [self] { self->deleteFolder(); }),
+        slot("exporttablefolder", [self] { self->exporttablefolder(); }),
+        slot("exportFigureFolder", [self] { self->exportFigureFolder(); }),
+        slot("exportDatafolder", [self] { self->exportDatafolder(); }),
+        slot("mergedata", [self] { self->mergedata(); }),
+    };
+}
+
+Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique<UserDialogs>())
+{
+    endProgram = [](int code) { QCoreApplication::exit(code); };
+
+    version = get_versions();
+    pid.reset();
+    lang = QStringLiteral("eng");
+
+    // The language: the stored one when the window-state file is of this version,
+    // else the system's.
+    try {
+        readini();
+    } catch (const std::exception &e) {
+        const auto *ours = dynamic_cast<const Error *>(&e);
+        printLine(ours ? ours->message() : QString::fromStdString(e.what()));
+        const std::optional<QString> code = systemLanguageCode();
+        lang = code && code->contains(QStringLiteral("zh")) ? QStringLiteral("zh-CN") : QStringLiteral("eng");
+        if (Record *general = baseconfig().section(QStringLiteral("General")))
+            general->insert(QStringLiteral("language"), lang);
+    }
+    if (lang == u"zh-CN")
+        _toChinese();
+
+    defaultsPath = getdefaultspath();
+    // Figure windows start their save dialogs in the parent's defaultsPath.
+    mplinit();
+
+    isnamed = false;
+    projectname = QStringLiteral("untitled.vlm");
+
+    timer.setInterval(1000);
+    links_.push_back(connect(&timer, &QTimer::timeout, this, [this] { guard(QStringLiteral("updatemem"), [this] { updatemem(); }); }));
+    timer.start();
+
+    unsaved = true;
+    vlmmodel = std::make_unique<VLMModel>(version);
+    links_.push_back(connect(vlmmodel.get(), &VLMModel::folderchanged, this, [this](const Record &folders) {
+        onFolderChanged(folders);
+    }));
+    vlmmodel->projectInit();
+    vlmmodel->initviewfolder();
+
+    tableWidget_PE->setModel(vlmmodel.get());
+    myDelegate = std::make_unique<VLMDelegate>();
+    tableWidget_PE->setItemDelegate(myDelegate.get());
+
+    links_.push_back(connect(header, &CheckBoxHeader::checksignal, this, [this](bool on) {
+        guard(QStringLiteral("headerClick"), [this, on] { vlmmodel->headerClick(on); });
+    }));
+    connectWidgets();
+
+    update_theme_event();
+    updatewindowTitle();
+    nptbContain.clear();
+
+    treeWidget_PE->setCurrentItem(groupNode(QStringLiteral("Folder1"), QStringLiteral("Table")));
+
+    links_.push_back(connect(vlmmodel.get(), &VLMModel::projectchanged, this, [this](bool) {
+        guard(QStringLiteral("updatemem"), [this] { updatemem(); });
+    }));
+    links_.push_back(connect(vlmmodel.get(), &VLMModel::projectchanged, this, [this](bool) {
+        guard(QStringLiteral("updatesavestatus"), [this] { updatesavestatus(); });
+    }));
+    _haswarninged = false;
+
+    initchecklog();
+    qCInfo(logger).noquote() << QStringLiteral("Project Init: velmora %1").arg(version);
+}
+
+Velmora::~Velmora()
+{
+    timer.stop();
+    for (const QMetaObject::Connection &c : links_)
+        disconnect(c);
+    links_.clear();
+    if (treeWidget_PE && treeWidget_PE->viewport())
+        treeWidget_PE->viewport()->removeEventFilter(this);
+    // The table lets go of the model before its delegate, both of which go first.
+    if (tableWidget_PE) {
+        tableWidget_PE->setModel(nullptr);
+        tableWidget_PE->setItemDelegate(nullptr);
+    }
+    if (trans.isEmpty() == false || lang == u"zh-CN")
+        QCoreApplication::removeTranslator(&trans);
+}
+
+void Velmora::connectWidgets()
+{
+    links_.push_back(connect(treeWidget_PE, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (rebuildingTree_)
+            return;
+        guard(QStringLiteral("updateItemsView"), [this] { updateItemsView(); });
+    }));
+    // Opening an item's window comes with the document windows.
+    links_.push_back(connect(tableWidget_PE, &QTableView::customContextMenuRequested, this, [this](const QPoint &pos) {
+        guard(QStringLiteral("tabletreeMenu"), [this, pos] { tabletreeMenu(pos); });
+    }));
+    links_.push_back(connect(treeWidget_PE, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        guard(QStringLiteral("treeMenu"), [this, pos] { treeMenu(pos); });
+    }));
+    links_.push_back(connect(treeWidget_PE, &myTreeWidget::dargsignal, this, [this](const QStringList &paths) {
+        guard(QStringLiteral("dragloadfilewntrance"), [this, paths] { dragloadfilewntrance(paths); });
+    }));
+    // Dropped files arrive as file addresses, so paths with blanks or letters outside
+    // ASCII come through whole.
+    treeWidget_PE->viewport()->installEventFilter(this);
+}
+
+bool Velmora::eventFilter(QObject *watched, QEvent *event)
+{
+    if (treeWidget_PE && watched == treeWidget_PE->viewport()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QMimeData *data = drop->mimeData();
+            if (data && data->hasUrls()) {
+                QStringList paths;
+                for (const QUrl &url : data->urls())
+                    if (url.isLocalFile())
+                        paths << url.toLocalFile();
+                if (paths.isEmpty())
+                    return false;
+                drop->acceptProposedAction();
+                if (type == QEvent::Drop)
+                    guard(QStringLiteral("dragloadfilewntrance"), [this, paths] { dragloadfilewntrance(paths); });
+                return true;
+            }
+        }
+    }
+    return MainPanel::eventFilter(watched, event);
+}
+
+void Velmora::setDialogs(std::unique_ptr<UserDialogs> dialogs)
+{
+    dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<UserDialogs>();
+}
+
+void Velmora::holdNotices(bool hold)
+{
+    holdNotices_ = hold;
+    if (hold)
+        return;
+    auto held = std::move(heldNotices_);
+    heldNotices_.clear();
+    for (const auto &[title, text] : held)
+        dialogs().information(window(), title, text);
+}
+
+bool Velmora::notice(const QString &title, const QString &text)
+{
+    if (holdNotices_) {
+        heldNotices_.emplace_back(title, text);
+        return true;
+    }
+    dialogs().information(window(), title, text);
+    return true;
+}
+
+bool Velmora::guard(const QString &action, const std::function<void()> &fn)
+{
+    QString message;
+    try {
+        fn();
+        return true;
+    } catch (const std::exception &e) {
+        message = errorText(e);
+    } catch (...) {
+        message = QStringLiteral("unknown error");
+    }
+    qCCritical(logger).noquote() << QStringLiteral("%1 failed: %2").arg(action, message);
+    if (holdNotices_)
+        heldNotices_.emplace_back(translated("Alert"), message);
+    else
+        dialogs().warning(window(), translated("Alert"), message);
+    return false;
+}
+
+void Velmora::onFolderChanged(const Record &folders)
+{
+    // Clearing the tree first clears its selection while the old items still stand
+    // (a deleted folder among them): the item view keeps the model's current item
+    // until the user or the code selects a node of the new tree.
+    rebuildingTree_ = true;
+    try {
+        treeInit(folderTree(folders));
+    } catch (...) {
+        rebuildingTree_ = false;
+        throw;
+    }
+    rebuildingTree_ = false;
+}
+
+QTreeWidgetItem *Velmora::folderNode(const QString &folder) const
+{
+    const auto it = treeRoot.constFind(folder);
+    if (it == treeRoot.constEnd() || !it->id)
+        throw KeyError(pyQuote(folder));
+    return it->id;
+}
+
+QTreeWidgetItem *Velmora::groupNode(const QString &folder, const QString &group) const
+{
+    const auto it = treeRoot.constFind(folder);
+    if (it == treeRoot.constEnd())
+        throw KeyError(pyQuote(folder));
+    QTreeWidgetItem *node = it->subtree.value(group);
+    if (!node)
+        throw KeyError(pyQuote(group));
+    return node;
+}
+
+void Velmora::showStatus(const QString &text) { window()->statusBar()->showMessage(text); }
+
+QAction *Velmora::action(const QString &obname) const
+{
+    VLMAction *a = actionContainer.value(obname);
+    if (!a)
+        throw KeyError(pyQuote(obname));
+    return a;
+}
+
+QString Velmora::senderName() const
+{
+    const QObject *s = sender();
+    return s ? s->objectName() : QString();
+}
+
+// ============================================================================
+// Memory watch
+// ============================================================================
+
+QString Velmora::memusage() const
+{
+    if (!pid)
+        throw AttributeError(QStringLiteral("no process handle to read the memory from"));
+    const double resident = double(pid->rss());
+    const double cpu = pid->cpu_percent();
+    const double share = pid->memory_percent();
+    return memoryLabel(cpu, qint64(resident), share);
+}
+
+void Velmora::updatemem()
+{
+    // The start stores the process handle; before that there is nothing to show.
+    if (!pid)
+        return;
+    statusbar->updatemem(memusage());
+    if (pid->memory_percent() >= 90.0 && !_haswarninged) {
+        _haswarninged = true;
+        const QString pad(12, u' ');
+        const QString text = QStringLiteral("\n") + pad + QStringLiteral("memory usage has exceed 80%. ") + QStringLiteral("\n\n")
+                             + pad + QStringLiteral("Please pay attention to save files.") + QStringLiteral("\n\n") + pad
+                             + QStringLiteral("You could close unused data Figure or") + QStringLiteral("\n\n") + pad
+                             + QStringLiteral("Delete some big file in Data Folder to save memory!") + QStringLiteral("\n")
+                             + pad;
+        dialogs().warning(window(), translated("memory waring"), text);
+    }
+}
+
+void Velmora::gcauto()
+{
+    qCInfo(logger) << "Auto memory recall!";
+    printLine(QString(54, u'_'));
+    printLine(projectDump(*vlmmodel).repr());
+    printLine(QString(55, u'_'));
+    if (pid)
+        statusbar->updatemem(memusage());
+    reclaimMemory();
+}
+
+// ============================================================================
+// Title and unsaved state
+// ============================================================================
+
+Record Velmora::currentSelectedItem() const
+{
+    const int row = tableWidget_PE->currentRow();
+    Record info = getcurrentTreeSelected();
+    if (row != -1) {
+        if (row < 0 || size_t(row) >= vlmmodel->viewitem.size() || vlmmodel->viewitem[size_t(row)].empty())
+            throw IndexError(QStringLiteral("list index out of range"));
+        info.insert(kItem, vlmmodel->viewitem[size_t(row)].front());
+    } else {
+        info.insert(kItem, Value(-1));
+    }
+    return info;
+}
+
+void Velmora::updatewindowTitle()
+{
+    if (isnamed)
+        setWindowTitle(kTitle + defaultsPath + u'/' + projectname);
+    else
+        setWindowTitle(kTitle + projectname + u'*');
+}
+
+void Velmora::updatesavestatus(bool changed)
+{
+    if (!isnamed)
+        return;
+    const QString title = window()->windowTitle();
+    if (!title.endsWith(u'*'))
+        setWindowTitle(title + u'*');
+    unsaved = changed;
+}
+
+void Velmora::projectupdate()
+{
+    setWindowTitle(kTitle + projectname + u'*');
+    printLine(QStringLiteral("project changed"));
+}
+
+// ============================================================================
+// New and open
+// ============================================================================
+
+void Velmora::projectclear()
+{
+    mdiMain->closeAllSubWindows();
+    vlmmodel->projectInit();
+    defaultsPath = getdefaultspath();
+    isnamed = false;
+    unsaved = true;
+    projectname = QStringLiteral("untitled.vlm");
+    updatewindowTitle();
+    treeWidget_PE->setCurrentItem(folderNode(QStringLiteral("Folder1")));
+    qCInfo(logger) << "Delete all Folder";
+}
+
+void Velmora::initLoadproject()
+{
+    removeallsubwindows();
+    treeWidget_PE->clear();
+    treeRoot.clear();
+    projectclear();
+    qCInfo(logger) << "Open a new project";
+}
+
+void Velmora::loadproject(const QString &fnload)
+{
+    showStatus(translated("In progress Open Project ..."));
+    QString path = fnload;
+    if (path.isEmpty())
+        path = dialogs().getOpenFileName(window(), translated("Open Project"), QString(),
+                                         QStringLiteral("Velmora Project File (*.vlm)"));
+    if (path.isEmpty())
+        return;
+
+    // The whole file is read aside first: a file that is damaged, truncated or no
+    // project raises here and the open project stays as it was.
+    std::unique_ptr<ProjectFile> file = ProjectFile::read(path, vlmmodel->version);
+
+    initLoadproject();
+    vlmmodel->applyproject(*file);
+
+    // The figure windows of each folder come back from its figure store.
+    QStringList failures;
+    for (const ProjectFile::FigureStore &store : file->figurestores) {
+        if (store.names.isEmpty())
+            continue;
+        vlmmodel->updateviewfolder(Record{{kRoot, store.folder}, {kChild, Value()}});
+        try {
+            importvlmfigfolder(store.path);
+        } catch (const std::exception &e) {
+            printLine(errorText(e));
+            failures << QStringLiteral("%1: %2").arg(store.folder, errorText(e));
+        }
+    }
+
+    const auto [folderpart, filename] = splitPath(path);
+    defaultsPath = folderpart;
+    const QString fileversion = file->fileversion();
+    if (failures.isEmpty()) {
+        projectname = filename;
+        isnamed = true;
+        updatewindowTitle();
+        unsaved = false;
+        showFirstFolder();
+        qCInfo(logger).noquote() << QStringLiteral("Load project %1, File version: %2").arg(path, fileversion);
+        showStatus(translated("Project Load success!"));
+        return;
+    }
+    // Parts of the file did not come back: the project stays unnamed and unsaved, so a
+    // save cannot replace the file with what was read.
+    projectname = QStringLiteral("untitled.vlm");
+    isnamed = false;
+    unsaved = true;
+    updatewindowTitle();
+    showFirstFolder();
+    qCWarning(logger).noquote() << QStringLiteral("Load project %1, File version: %2, incomplete: %3")
+                                       .arg(path, fileversion, failures.join(QStringLiteral("; ")));
+    showStatus(translated("Project loaded incompletely!"));
+    const QString text = translated("The project {} could not be read completely:").replace(QStringLiteral("{}"), path)
+                         + QStringLiteral("\n\n") + failures.join(u'\n') + QStringLiteral("\n\n")
+                         + translated("What was read stays open as an unsaved project; save it under a new name to keep the file as it is.");
+    if (holdNotices_)
+        heldNotices_.emplace_back(translated("Alert"), text);
+    else
+        dialogs().warning(window(), translated("Alert"), text);
+}
+
+void Velmora::showFirstFolder()
+{
+    // As after a new project: the first folder is current in the tree, and the item
+    // table follows it.
+    const std::optional<QString> first =
+        vlmmodel->project.empty() ? std::nullopt : std::optional<QString>(vlmmodel->project.first().first);
+    if (first)
+        treeWidget_PE->setCurrentItem(folderNode(*first));
+    else
+        updateItemsView();
+}
+
+void Velmora::loadprojectFigv2(const h5::File &, const QString &figgroup)
+{
+    throw NotImplementedError(QStringLiteral("the figure %1 cannot be reopened: figure windows are not available yet")
+                                  .arg(pyQuote(figgroup)));
+}
+
+void Velmora::importvlmfigfolder(const QString &fn)
+{
+    QString path = fn;
+    if (path.isEmpty()) {
+        path = dialogs().getOpenFileName(window(), translated("Open vlmfigure Folder"), QString(),
+                                         QStringLiteral("All supported File(*.vlmfigz);;VLM Table File(*.vlmfigz)"));
+        if (path.isEmpty())
+            return;
+    }
+    const h5::File hf = h5::File::open(path, h5::File::Mode::ReadOnly);
+    for (const QString &name : figurestorenames(hf))
+        loadprojectFigv2(hf, name);
+}
+
+void Velmora::importVLMfig(const QString &fnload)
+{
+    QStringList files;
+    if (fnload.isEmpty())
+        files = dialogs().getOpenFileNames(window(), translated("Open vlmfigure file"), QString(),
+                                           QStringLiteral("All supported File(*.vlmfig);;VLM Table File(*.vlmfig)"));
+    else
+        files << fnload;
+    for (const QString &file : files) {
+        const h5::File hf = h5::File::open(file, h5::File::Mode::ReadOnly);
+        for (const QString &name : hf.root().childNames(h5::NodeKind::Group))
+            loadprojectFigv2(hf, name);
+    }
+}
+
+// ============================================================================
+// Save
+// ============================================================================
+
+void Velmora::saveproject(bool saveas)
+{
+    QString target;
+    const QString current = joinOsPath(defaultsPath, projectname);
+    if (isnamed && !saveas)
+        target = current;
+    else
+        target = dialogs().getSaveFileName(window(), translated("Save Project"), current,
+                                           QStringLiteral("Velmora Project File (*.vlm)"));
+    if (target.isEmpty())
+        return;
+    showStatus(translated("Project saving ......"));
+    const auto [flag, report] = vlmmodel->saveproject(target);
+    showStatus(translated("Project saving finished"));
+    const auto [folder, name] = splitPath(target);
+    defaultsPath = folder;
+    projectname = name;
+    isnamed = true;
+    updatewindowTitle();
+    qCInfo(logger).noquote() << QStringLiteral("Save project %1").arg(target);
+    if (flag) {
+        unsaved = false;
+    } else {
+        // Parts of the project are missing from the file: it is not saved.
+        qCWarning(logger).noquote() << QStringLiteral("Save project %1 incomplete: %2").arg(target, report);
+        updatesavestatus(true);
+    }
+    notice(translated("Notice"), report);
+}
+
+// ============================================================================
+// Language
+// ============================================================================
+
+void Velmora::_toChinese()
+{
+    (void)trans.load(QString::fromLatin1(lang_resources::kChineseTranslation));
+    QCoreApplication::removeTranslator(&trans);
+    QCoreApplication::installTranslator(&trans);
+    retranslateUi(window());
+    resetText();
+    lang = QStringLiteral("zh-CN");
+}
+
+void Velmora::_toEnglish()
+{
+    QCoreApplication::removeTranslator(&trans);
+    retranslateUi(window());
+    resetText();
+    lang = QStringLiteral("eng");
+}
+
+// ============================================================================
+// File entrances
+// ============================================================================
+
+namespace {
+
+const char *const kAllFilesFilter =
+    "All supported File(*.txt *.csv *.xlsx *.xls *.spe *.SPE *.hdf5 *.abf *.xdat *.tdms *.vlmdat *.vlmtb *.vlmtbz "
+    "*.vlmfig *.vlmfigz *.vlm *.npy *.npz);;Text File (*.csv *.txt);;Excel File(*.xlsx *.xls);;VLM Data File "
+    "(*.vlmdat);;VLM Table File(*.vlmtb *.vlmtbz);;VLM Figure File (*.vlmfig *.vlmfigz);;Sample File(*.abf  *.xdat "
+    "*.tdms);;Princeton Instruments LightField (*.spe *.SPE);;All File(*)";
+const char *const kMeasurementFilter =
+    "All supported File(*.abf *.spe *.SPE *.xdat *.dat *.tdms *.vlmdat);;Abf Files (*.abf);;Xdat Files "
+    "(*.xdat);;Tdms Files (*.tdms);;Princeton Instruments LightField (*.spe *.SPE);;Pure Data Files (*.dat);;VLM "
+    "Data Files (*.vlmdat)";
+const char *const kTableFilter =
+    "All supported File(*.txt *.csv *.xlsx *.xls *.hdf5 *.vlmtb *.vlmtbz *.npy *.npz);;Text File (*.csv *.txt "
+    "*);;Excel File(*.xlsx *.xls);;VLM Table File(*.vlmtb);;VLM Table Folder File(*.vlmtbz)";
+
+} // namespace
+
+void Velmora::allfileEntrance()
+{
+    const QStringList files =
+        dialogs().getOpenFileNames(window(), translated("Open file"), QString(), QString::fromLatin1(kAllFilesFilter));
+    if (!files.isEmpty())
+        dragloadfilewntrance(files);
+}
+
+void Velmora::dragloadfilewntrance(const QStringList &filename)
+{
+    Record info = getcurrentTreeSelected();
+    static const QStringList measurement{".abf", ".tdms", ".xdat", ".spe", ".SPE"};
+    static const QStringList tables{".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy", ".npz"};
+    for (const QString &path : filename) {
+        const QString ext = pathSuffix(path);
+        if (measurement.contains(ext)) {
+            const LoadResult answer = DataLoad(path).read();
+            info.insert(kChild, QStringLiteral("Data"));
+            fileloadCallback(answer, info);
+        } else if (ext == u".vlmdat") {
+            info.insert(kChild, QStringLiteral("Data"));
+            vlmmodel->updateviewfolder(info);
+            vlmmodel->loaddatafolder(path);
+        } else if (ext == u".vlm") {
+            const QMessageBox::StandardButton answer =
+                dialogs().information(window(), translated("Load Project"), translated("Load Project will delete current data!)"),
+                                      QMessageBox::Yes | QMessageBox::No);
+            if (answer == QMessageBox::No)
+                return;
+            loadproject(path);
+        } else if (ext == u".vlmfig") {
+            info.insert(kChild, QStringLiteral("Figure"));
+            vlmmodel->updateviewfolder(info);
+            importVLMfig(path);
+        } else if (ext == u".vlmfigz") {
+            info.insert(kChild, QStringLiteral("Figure"));
+            vlmmodel->updateviewfolder(info);
+            importvlmfigfolder(path);
+        } else {
+            // The table files of the list, and every other extension.
+            (void)tables;
+            info.insert(kChild, QStringLiteral("Table"));
+            vlmmodel->updateviewfolder(info);
+            importResult(path);
+        }
+    }
+}
+
+void Velmora::loadfile(const std::optional<QString> &filename)
+{
+    const Record info = getcurrentTreeSelected();
+    QString path;
+    if (!filename)
+        path = dialogs().getOpenFileName(window(), translated("Open file"), QString(),
+                                         QString::fromLatin1(kMeasurementFilter));
+    else
+        path = *filename;
+    if (path.isEmpty()) {
+        qCWarning(logger) << "No file selected!";
+        return;
+    }
+    if (pathSuffix(path) == u".vlmdat") {
+        vlmmodel->loaddatafolder(path);
+        return;
+    }
+    const LoadResult answer = DataLoad(path).read();
+    fileloadCallback(answer, info);
+}
+
+void Velmora::fileloadCallback(const LoadResult &answer, const Record &info)
+{
+    if (!answer.flag) {
+        qCWarning(logger) << "File load Failed!";
+        showStatus(translated("File load Failed!"));
+        dialogs().information(window(), translated("Notice"),
+                              QCoreApplication::translate("Velmora", answer.msg.toUtf8().constData()));
+        return;
+    }
+    if (const std::optional<QString> root = textOf(info, kRoot)) {
+        vlmmodel->addDataItem(answer.data);
+        QTreeWidgetItem *node = groupNode(*root, QStringLiteral("Data"));
+        node->setExpanded(true);
+        treeWidget_PE->setCurrentItem(node);
+        showStatus(translated("File load success!"));
+        vlmmodel->updateviewfolder(info);
+        return;
+    }
+    // No folder selected: a new one takes the measurement, and the item table shows
+    // it, as the tree does (the locator taken at the start names no folder to show).
+    const QString name = addnewFolder();
+    treeWidget_PE->setCurrentItem(groupNode(name, QStringLiteral("Data")));
+    vlmmodel->addDataItem(answer.data);
+    QTreeWidgetItem *node = groupNode(name, QStringLiteral("Data"));
+    node->setExpanded(true);
+    treeWidget_PE->setCurrentItem(node);
+    showStatus(translated("File load success!"));
+}
+
+// ============================================================================
+// Folders and the item view
+// ============================================================================
+
+QString Velmora::addnewFolder() { return vlmmodel->addfolder().second; }
+
+void Velmora::addloadfolder(const QString &foldername) { vlmmodel->addfolderwithname(foldername); }
+
+void Velmora::deleteFolder()
+{
+    const Record info = getcurrentTreeSelected();
+    const Value folder = info.value(kRoot);
+    if (folder.isNull())
+        throw KeyError(QStringLiteral("None"));
+    vlmmodel->deletefolder(folder.toString());
+    qCInfo(logger).noquote() << QStringLiteral("Delete %1").arg(folder.toString());
+    reclaimMemory();
+}
+
+void Velmora::updateItemsView()
+{
+    const Record info = getcurrentTreeSelected();
+    vlmmodel->updateviewfolder(info);
+    updateshowedwidgets(info);
+}
+
+WidgetInfo Velmora::widgetinfo(QMdiSubWindow *window)
+{
+    QWidget *w = window ? window->widget() : nullptr;
+    if (!w)
+        throw AttributeError(QStringLiteral("the sub-window holds no document"));
+    WidgetInfo out;
+    const char *names[] = {"widgettype", "rootitem", "childitem"};
+    QString *fields[] = {&out.widgettype, &out.rootitem, &out.childitem};
+    for (int i = 0; i < 3; ++i) {
+        const QVariant v = w->property(names[i]);
+        if (!v.isValid())
+            throw AttributeError(QStringLiteral("the document %1 has no attribute '%2'")
+                                     .arg(pyQuote(w->windowTitle()), QLatin1String(names[i])));
+        *fields[i] = v.toString();
+    }
+    return out;
+}
+
+void Velmora::updateshowedwidgets(const Record &newnode)
+{
+    const std::optional<QString> folder = textOf(newnode, kRoot);
+    const std::optional<QString> group = textOf(newnode, kChild);
+    static const QStringList dataKinds{"BlfFigure", "RawDataFigure", "SpeDataFigure"};
+    static const QStringList tableKinds{"Table", "figure", "SignalFigure"};
+    for (QMdiSubWindow *sub : mdiMain->subWindowList()) {
+        const WidgetInfo w = widgetinfo(sub);
+        std::optional<bool> show;
+        if (!folder)
+            show = false;
+        else if (!group)
+            show = w.rootitem == *folder;
+        else if (*group == u"Data")
+            show = w.rootitem == *folder && w.childitem == u"Data" && dataKinds.contains(w.widgettype);
+        else if (*group == u"Table")
+            show = w.rootitem == *folder && (w.childitem == u"Table" || w.childitem == u"Figure")
+                   && tableKinds.contains(w.widgettype);
+        else if (*group == u"Figure")
+            show = w.rootitem == *folder && w.childitem == u"Figure" && QStringLiteral("figure").contains(w.widgettype);
+        if (!show)
+            continue;
+        if (*show)
+            sub->show();
+        else
+            sub->hide();
+    }
+}
+
+QString Velmora::getdefaultspath()
+{
+    const QString system = platformSystem();
+    QString path;
+    if (system == u"Windows") {
+        path = joinPath(system, {requireEnvironment("USERPROFILE"), QStringLiteral("Documents"), QString()});
+        path.replace(u'\\', u'/');
+    } else if (system == u"Linux" || system == u"Darwin") {
+        path = joinPath(system, {requireEnvironment("HOME"), QStringLiteral(".Velmora"), QStringLiteral("Documents")});
+    } else {
+        throw ValueError(QStringLiteral("no documents folder on the system %1").arg(pyQuote(system)));
+    }
+    if (!QFileInfo::exists(path))
+        makeDirs(path);
+    return path;
+}
+
+// ============================================================================
+// Exports
+// ============================================================================
+
+QString Velmora::exportFormat(const QString &actionName)
+{
+    if (actionName == u"actionToCSV")
+        return QStringLiteral(".csv");
+    if (actionName == u"actionToMatlabfile")
+        return QStringLiteral(".mat");
+    if (actionName == u"actionToExcel")
+        return QStringLiteral(".xlsx");
+    if (actionName == u"actionToVlmTable")
+        return QStringLiteral(".vlmtb");
+    return QStringLiteral(".xlsx");
+}
+
+void Velmora::exportGroupFolder(const char *caption, const char *pattern, const char *filter, const char *message,
+                                const std::function<void(const QString &, const QString &)> &write)
+{
+    const QString folder = vlmmodel->rootitem().value_or(QStringLiteral("None"));
+    const QString group = vlmmodel->childitem().value_or(QStringLiteral("None"));
+    const QString proposed =
+        joinOsPath(defaultsPath, QString::fromLatin1(pattern).arg(folder, group));
+    const QString file = dialogs().getSaveFileName(window(), translated(caption), proposed, QString::fromLatin1(filter));
+    if (file.isEmpty())
+        return;
+    const std::optional<QString> root = vlmmodel->rootitem();
+    if (!root)
+        throw KeyError(QStringLiteral("None"));
+    write(file, *root);
+    if (!QFileInfo(file).isFile())
+        throw IOError(QStringLiteral("%1 was not written").arg(file));
+    notice(translated("Notice"), translated(message));
+}
+
+void Velmora::exportDatafolder()
+{
+    exportGroupFolder("Save Data", "%1_%2.vlmdat", "Velmora Data File (*.vlmdat)", "Data export succeed!",
+                      [this](const QString &file, const QString &root) { vlmmodel->savedatafolder(file, root); });
+}
+
+void Velmora::exporttablefolder()
+{
+    exportGroupFolder("Save Table Folder", "%1_%2.vlmtbz", "Velmora Tabel Folder File (*.vlmtbz)",
+                      "Data folder export succeed!",
+                      [this](const QString &file, const QString &root) { vlmmodel->saveonetablefolder(file, root); });
+}
+
+void Velmora::exportFigureFolder()
+{
+    exportGroupFolder("Save Figure Folder", "%1_%2.vlmfigz", "Velmora Figure Folder File (*.vlmfigz)",
+                      "Data export succeed!",
+                      [this](const QString &file, const QString &root) { vlmmodel->saveonefigfolderv2(file, root); });
+}
+
+void Velmora::exportResult(const QString &format)
+{
+    const QString folder = dialogs().getExistingDirectory(nullptr, QString(), QString());
+    if (folder.isEmpty())
+        return;
+    const auto before = folderSnapshot(folder);
+    const int count = vlmmodel->exportcheckedTable(format, folder);
+    if (count <= 0) {
+        notice(translated("Notice"), translated("Please set checked the result needed export!"));
+        return;
+    }
+    // Success is what reached the folder, not how many items were checked.
+    if (writtenFiles(before, folder) == 0)
+        throw IOError(QStringLiteral("no file was written to %1").arg(folder));
+    notice(translated("Notice"), translated("Result Export Success!"));
+    qCInfo(logger) << "Export Result!";
+    showStatus(translated("Result Export Success!"));
+}
+
+void Velmora::exportFigure()
+{
+    const std::optional<Record> parm = dialogs().figureExport(defaultsPath);
+    if (!parm)
+        return;
+    const QString path = parm->value(QStringLiteral("path")).asString();
+    if (path.isEmpty() || !QFileInfo(path).isDir()) {
+        notice(translated("Alert"), translated("Path not exist"));
+        return;
+    }
+    const auto before = folderSnapshot(path);
+    const int count = vlmmodel->exportcheckedfig(*parm);
+    if (count <= 0) {
+        notice(translated("Notice"), translated("Please set checked the figure needed export!"));
+        return;
+    }
+    if (writtenFiles(before, path) == 0)
+        throw IOError(QStringLiteral("no file was written to %1").arg(path));
+    notice(translated("Notice"), translated("Result Export Success!"));
+    showStatus(translated("Figure Export Success!"));
+    qCInfo(logger).noquote() << QStringLiteral("Export Figure to %1").arg(path);
+}
+
+// ============================================================================
+// Deletion and merging
+// ============================================================================
+
+void Velmora::deletedata()
+{
+    const Record info = getcurrentTreeSelected();
+    vlmmodel->dropitem(requireText(info, kRoot), requireText(info, kChild), tableWidget_PE->currentRow());
+}
+
+void Velmora::deletealldata()
+{
+    const Record info = getcurrentTreeSelected();
+    vlmmodel->dropallitenms(requireText(info, kRoot), requireText(info, kChild));
+}
+
+void Velmora::deletecheckeddata()
+{
+    const Record info = getcurrentTreeSelected();
+    vlmmodel->dropcheckedItem(requireText(info, kRoot), requireText(info, kChild));
+}
+
+void Velmora::mergeresult()
+{
+    if (vlmmodel->checkitemindexs().empty()) {
+        notice(translated("Notice"), translated("Please set checked the Table needed merge!"));
+        return;
+    }
+    const auto [mergeable, fit] = vlmmodel->checkmergestatus();
+    if (mergeable)
+        vlmmodel->mergeresult(fit);
+    else
+        notice(translated("Notice"), translated("Cannot merge the selected files!"));
+}
+
+void Velmora::mergedata()
+{
+    if (vlmmodel->checkitemindexs().empty())
+        return;
+    try {
+        vlmmodel->mergedatas();
+    } catch (const std::exception &e) {
+        const Error *ours = dynamic_cast<const Error *>(&e);
+        dialogs().warning(window(), translated("Alert"), ours ? ours->message() : QString::fromStdString(e.what()));
+    }
+}
+
+// ============================================================================
+// Context menus
+// ============================================================================
+
+VLMMenu *Velmora::buildTableMenu()
+{
+    const Record info = getcurrentTreeSelected();
+    const QString group = textOf(info, kChild).value_or(QString());
+    if (tablemenu)
+        tablemenu->deleteLater();
+    tablemenu = new VLMMenu(tableWidget_PE);
+    tablemenuexport = nullptr;
+    auto add = [this](const char *name) { tablemenu->addAction(action(QString::fromLatin1(name))); };
+    const int row = tableWidget_PE->currentRow();
+    if (row != -1) {
+        if (group == u"Data") {
+            for (const char *name : {"actionOpenDataTable", "actionimportfile", "actionOpenDataFig", "actionMergedata"})
+                add(name);
+        } else if (group == u"Table") {
+            for (const char *name : {"actionOpenDataTable", "actionNewTable", "actionImportTable", "actionMergeresult"})
+                add(name);
+            bool fitted = false;
+            const ProjectItem item = vlmmodel->getcurrentitem(row);
+            if (const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&item)) {
+                if (*book && (*book)->keys().contains(QStringLiteral("result")))
+                    fitted = !(*book)->at(QStringLiteral("result")).fitdata.isNull();
+            }
+            if (fitted) {
+                add("actionViewfittedSignal");
+                add("actionDropfittedSignal");
+            }
+            tablemenuexport = tablemenu->addMenu(translated("Export Result"));
+            tablemenuexport->setObjectName(QStringLiteral("Export Result"));
+            tablemenuexport->setIcon(QIcon(QStringLiteral(":/%1/export_%1.svg").arg(skinstyle())));
+            for (const char *name : {"actionToCSV", "actionToMatlabfile", "actionToExcel", "actionToVlmTable"})
+                tablemenuexport->addAction(action(QString::fromLatin1(name)));
+        } else if (group == u"Figure") {
+            add("actionImportVLMfig");
+            add("actionExportFigure");
+        }
+        for (const char *name : {"actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"})
+            add(name);
+    } else {
+        if (group == u"Table") {
+            add("actionNewTable");
+            add("actionImportTable");
+        } else if (group == u"Data") {
+            add("actionimportfile");
+        } else if (group == u"Figure") {
+            add("actionImportVLMfig");
+            add("actionImportVLMfigfolder");
+        }
+    }
+    return tablemenu;
+}
+
+VLMMenu *Velmora::buildTreeMenu()
+{
+    const Record info = getcurrentTreeSelected();
+    const QString group = textOf(info, kChild).value_or(QString());
+    if (treemenu)
+        treemenu->deleteLater();
+    treemenu = new VLMMenu(treeWidget_PE);
+    for (const char *name : {"actionNewFolder", "actionDeleteFolder", "actionDeleteAllFolder", "actionExpandAall",
+                             "actionCollapseAll"})
+        treemenu->addAction(action(QString::fromLatin1(name)));
+    if (group == u"Table")
+        treemenu->addAction(action(QStringLiteral("actionExportTableFolder")));
+    else if (group == u"Figure")
+        treemenu->addAction(action(QStringLiteral("actionExportFigureFolder")));
+    else if (group == u"Data")
+        treemenu->addAction(action(QStringLiteral("actionTovlmdata")));
+    return treemenu;
+}
+
+void Velmora::tabletreeMenu(const QPoint &)
+{
+    QPointer<VLMMenu> menu = buildTableMenu();
+    menu->exec(QCursor::pos());
+}
+
+void Velmora::treeMenu(const QPoint &)
+{
+    QPointer<VLMMenu> menu = buildTreeMenu();
+    menu->exec(QCursor::pos());
+}
+
+// ============================================================================
+// Window state and closing
+// ============================================================================
+
+void Velmora::writeini()
+{
+    const std::optional<QString> path = windowStateFile(platformSystem());
+    if (!path)
+        return;
+    const QString folder = QFileInfo(*path).absolutePath();
+    if (!QFileInfo::exists(folder))
+        makeDirs(folder);
+    {
+        QSettings settings(*path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("version"), version);
+        settings.setValue(QStringLiteral("geometry"), window()->saveGeometry());
+        settings.setValue(QStringLiteral("windowState"), window()->saveState());
+        try {
+            baseconfig().write();
+        } catch (const std::exception &) {
+            // The settings file is written again at the next close.
+        }
+        settings.sync();
+    }
+}
+
+void Velmora::readini()
+{
+    const std::optional<QString> path = windowStateFile(platformSystem());
+    if (!path)
+        return;
+    if (!QFileInfo::exists(*path))
+        throw IOError(QStringLiteral("No ini file exist"));
+    QSettings settings(*path, QSettings::IniFormat);
+    if (settings.contains(QStringLiteral("version"))) {
+        const QString stored = settings.value(QStringLiteral("version")).toString();
+        if (stored != version) {
+            printLine(QStringLiteral("Version: ") + stored);
+            return;
+        }
+    }
+    lang = configText(QStringLiteral("General"), QStringLiteral("language"));
+    window()->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    window()->restoreState(settings.value(QStringLiteral("windowState")).toByteArray());
+}
+
+void Velmora::closeEvent(QCloseEvent *event)
+{
+    try {
+        writeini();
+    } catch (const std::exception &e) {
+        // The window state is lost for this run; the close goes on.
+        qCWarning(logger).noquote() << "the window state could not be written:" << errorText(e);
+    }
+    if (!unsaved) {
+        event->accept();
+        endProgram(0);
+        return;
+    }
+    const QString text = translated("Please confirm the file have saved!") + QStringLiteral("\n\n")
+                         + translated("Ok closes Velmora without saving the project; No keeps the window open.");
+    const QMessageBox::StandardButton answer = dialogs().information(
+        window(), translated("Close"), text, QMessageBox::Ok | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Ok) {
+        event->accept();
+        endProgram(0);
+    } else {
+        event->ignore();
+    }
+}
+
+// ============================================================================
+// Table import
+// ============================================================================
+
+void Velmora::importResult(const QString &fnload)
+{
+    QStringList files;
+    if (fnload.isEmpty())
+        files = dialogs().getOpenFileNames(window(), translated("Open file"), QString(), QString::fromLatin1(kTableFilter));
+    else
+        files << fnload;
+    if (files.isEmpty())
+        return;
+    const Record treeNode = getcurrentTreeSelected();
+    for (const QString &path : files) {
+        if (pathSuffix(path) == u".vlmtbz") {
+            vlmmodel->loadtablefolder(path);
+            continue;
+        }
+        DataImport importer(path, window());
+        importer.version = version;
+        if (importWizard)
+            importer.wizard = importWizard;
+        const auto [book, flag] = importer.load();
+        if (!book) {
+            qCWarning(logger).noquote() << "None data is tried to imported!"
+                                        << (flag.isText() ? flag.toString() : QString());
+            continue;
+        }
+        if (flag.isBool() && flag.toBool()) {
+            vlmmodel->addTableItem(book);
+            // The Table node of the folder that was selected, or, with no node
+            // selected, of the folder that took the workbook.
+            const std::optional<QString> folder = textOf(treeNode, kRoot);
+            treeWidget_PE->setCurrentItem(groupNode(folder ? *folder : requireText(vlmmodel->currentitem, kRoot),
+                                                    QStringLiteral("Table")));
+        }
+    }
+}
+
+void Velmora::resulttableupdate(const Record &info, std::vector<std::pair<QString, VlmArray>> result)
+{
+    const ProjectItem item = vlmmodel->getitem(info);
+    const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&item);
+    if (!book || !*book)
+        throw TypeError(QStringLiteral("the item %1 is not a workbook").arg(pyQuote(info.value(kItem).asString())));
+    (*book)->NamedMap<VlmArray>::clear();
+    for (auto &[name, sheet] : result)
+        (*book)->insert(name, std::move(sheet));
+    updatesavestatus();
+    updatemem();
+}
+
+// ============================================================================
+// Splash
+// ============================================================================
+
+SplashPanel::SplashPanel(QMovie *movie_) : QSplashScreen(QPixmap(), Qt::WindowStaysOnTopHint), movie(movie_)
+{
+    QFont font;
+    font.setBold(true);
+    font.setPointSize(14);
+    setFont(font);
+    if (movie) {
+        connect(movie, &QMovie::frameChanged, this, [this](int) { onNextFrame(); });
+        movie->start();
+    }
+}
+
+void SplashPanel::onNextFrame()
+{
+    if (movie)
+        setPixmap(movie->currentPixmap());
+}
+
+void SplashPanel::mousePressEvent(QMouseEvent *) {}
+void SplashPanel::mouseDoubleClickEvent(QMouseEvent *) {}
+void SplashPanel::enterEvent(QEnterEvent *) {}
+void SplashPanel::mouseMoveEvent(QMouseEvent *) {}
+
+} // namespace velmora

@@ -1,0 +1,320 @@
+#pragma once
+// The main window (velmora.velmoragui): Velmora, the controller of the open project on
+// the window shell MainPanel, and the start-up splash SplashPanel.
+//
+// Velmora owns the project model and everything that works on it: new, open and save
+// of project files, files entering the project by dialog and by drop, folders, the
+// deletion and merging of items, folder and item exports, the context menus of the
+// folder tree and the item table, the memory watch, the window title with its unsaved
+// mark, the window-state file, the interface language and closing.
+//
+// - Every catalogue action and every signal of the shell's widgets reaches the
+//   controller through guard(): an error ends that one action, is logged and shown in
+//   an "Alert" box; nothing a user does ends the program. The operations themselves
+//   let errors pass, so that callers (the file drop, the start) see them.
+// - Message boxes and file dialogs go through UserDialogs, which tests replace; the end
+//   of the process goes through endProgram.
+// - Document windows (table, signal, spectrum, figure and toolbox windows) are reached
+//   through the Qt properties "widgettype", "rootitem" and "childitem" of the widget
+//   in each sub-window. Figure windows are reopened from a figure store through
+//   loadprojectFigv2, which refuses until figure windows exist.
+//
+// Everything runs on the GUI thread.
+#include "core/record.h"
+#include "velmora/fileio/fileunifiedgateway.h"
+#include "velmora/utils/vlmbase/vlmmodel.h"
+#include "velmora/widget/mainpanel.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSplashScreen>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QTranslator>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QMdiSubWindow;
+class QMovie;
+
+namespace velmora {
+
+namespace h5 {
+class File;
+}
+
+// ---- process figures ----
+
+// The figures of one process that the memory label shows.
+class ProcessFigures {
+public:
+    virtual ~ProcessFigures() = default;
+    // Resident memory in bytes.
+    virtual qint64 rss() = 0;
+    // Percent of one processor used since the previous call, one decimal (0.0 at the
+    // first call; above 100 when several cores were busy).
+    virtual double cpu_percent() = 0;
+    // Resident memory as a percentage of the machine's physical memory.
+    virtual double memory_percent() = 0;
+};
+
+// A running process read from the operating system (/proc on Linux, getrusage
+// elsewhere: the peak resident size and the own process's processor time only).
+class ProcessHandle final : public ProcessFigures {
+public:
+    explicit ProcessHandle(qint64 pid);
+    qint64 rss() override;
+    double cpu_percent() override;
+    double memory_percent() override;
+
+private:
+    // Processor seconds (user + system) used so far.
+    double cputime() const;
+    qint64 pid_;
+    bool measured_ = false;
+    double lastCpu_ = 0;
+    QElapsedTimer lastWall_;
+};
+
+// The machine's physical memory in bytes (0 when unknown).
+qint64 physicalMemory();
+
+// ---- dialogs ----
+
+// The message boxes and file dialogs of the main window. The defaults are Qt's static
+// functions; tests replace them.
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+    virtual QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    virtual QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text);
+    // The paths are empty when the user cancels.
+    virtual QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    virtual QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                         const QString &filter);
+    virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    virtual QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    // The figure-export dialog on the folder path: its answer (fname, path, dpi,
+    // transparent, format, metadata), or nothing when cancelled. NotImplementedError
+    // until the figure-export dialog exists.
+    virtual std::optional<Record> figureExport(const QString &path);
+};
+
+// ---- module helpers ----
+
+// The folder of the fonts that ship with the program: "vlmdata/fonts" in the
+// installation's settings folder.
+QString shippedFontsFolder();
+// Adds every entry of the fonts folder whose name does not begin with a dot to the
+// application's fonts (the figure engine draws with them); entries that are no font
+// are skipped silently. The system's own fonts need no registration. Returns the
+// number of fonts added.
+int mplinit(const QString &fontsFolder = shippedFontsFolder());
+
+// The window-state file VLMconfig.ini for a system name ("Windows": APPDATA/Velmora;
+// "Linux", "Darwin": HOME/.Velmora/setting), nullopt for another system. Creates
+// nothing; KeyError naming a missing environment variable.
+std::optional<QString> windowStateFile(const QString &system);
+
+// The language code of the system locale as the environment gives it (LC_ALL,
+// LC_CTYPE, LANG, LANGUAGE, the first set; "zh_CN" of "zh_CN.UTF-8"), nullopt for
+// none or the C locale. On Windows the system locale's name.
+std::optional<QString> systemLanguageCode();
+
+// The label text of the memory watch: "CPU:{}% | Memory: {:.0f}M ({:.2f}%)".
+QString memoryLabel(double cpu, qint64 rssBytes, double memoryPercent);
+
+// Where a sub-window's document belongs: its kind, folder and group.
+struct WidgetInfo {
+    QString widgettype;
+    QString rootitem;
+    QString childitem;
+};
+
+// ---- the main window ----
+
+class Velmora : public MainPanel {
+    Q_OBJECT
+public:
+    // The whole main window with a new project of one empty folder "Folder1", hidden.
+    Velmora();
+    ~Velmora() override;
+
+    // ---- state ----
+    QTranslator trans;                       // the Chinese translator (installed while lang is "zh-CN")
+    std::shared_ptr<ProcessFigures> pid;     // the running process; set by the start
+    QString lang = QStringLiteral("eng");    // "eng" or "zh-CN" (or the stored setting's text)
+    QString defaultsPath;                    // folder of the project file, else the documents folder
+    bool isnamed = false;                    // the project has a file of its own
+    QString projectname = QStringLiteral("untitled.vlm");
+    QTimer timer;                            // refreshes the memory label every second
+    bool unsaved = true;                     // changes not saved (a new project counts as unsaved)
+    std::unique_ptr<VLMModel> vlmmodel;
+    std::unique_ptr<VLMDelegate> myDelegate;
+    QHash<QString, QPointer<QWidget>> nptbContain;   // open nanopore toolboxes by window id
+    bool _haswarninged = false;              // the high-memory warning was shown
+    QPointer<VLMMenu> tablemenu;             // the latest item-table menu
+    QPointer<QMenu> tablemenuexport;         // its "Export Result" submenu
+    QPointer<VLMMenu> treemenu;              // the latest folder-tree menu
+
+    // ---- seams ----
+    UserDialogs &dialogs() { return *dialogs_; }
+    void setDialogs(std::unique_ptr<UserDialogs> dialogs);
+    // Ends the program with an exit status (default: the event loop ends with it).
+    std::function<void(int)> endProgram;
+    // The text import wizard handed to the table importer (empty: the importer's own).
+    DataImport::Wizard importWizard;
+    // While held, boxes that only inform (a single Ok) wait and are shown in order
+    // when released; the start holds them while the splash is up.
+    void holdNotices(bool hold);
+
+    // Runs one user action: an error is logged and shown in the "Alert" box; whether
+    // the action ended normally.
+    bool guard(const QString &action, const std::function<void()> &fn);
+
+    // ---- memory watch ----
+    void gcauto();
+    void updatemem();
+    QString memusage() const;
+
+    // ---- title and unsaved state ----
+    Record currentSelectedItem() const;
+    void updatewindowTitle();
+    void updatesavestatus(bool changed = true);
+    void projectupdate();
+
+    // ---- new and open ----
+    void projectclear();
+    void initLoadproject();
+    // An empty path asks for the file.
+    void loadproject(const QString &fnload = QString());
+    // Reopens the figure stored in the group figgroup of the store hf as a figure
+    // window and Figure item (NotImplementedError until figure windows exist).
+    void loadprojectFigv2(const h5::File &hf, const QString &figgroup);
+    // The figures of a figure-folder store (".vlmfigz"); an empty path asks.
+    void importvlmfigfolder(const QString &fn = QString());
+    // The figures of single-figure files (".vlmfig"); an empty path asks (several).
+    void importVLMfig(const QString &fnload = QString());
+
+    // ---- save ----
+    // saveas: the "Save Project as" action (always asks).
+    void saveproject(bool saveas = false);
+
+    // ---- language ----
+    void _toChinese();
+    void _toEnglish();
+
+    // ---- file entrances ----
+    void allfileEntrance();
+    void dragloadfilewntrance(const QStringList &filename);
+    // nullopt asks for the file.
+    void loadfile(const std::optional<QString> &filename = std::nullopt);
+    // The reader's answer with the tree selection taken when the load began.
+    void fileloadCallback(const LoadResult &answer, const Record &info);
+
+    // ---- folders and item view ----
+    QString addnewFolder();
+    void addloadfolder(const QString &foldername);
+    void deleteFolder();
+    void updateItemsView();
+    void updateshowedwidgets(const Record &newnode);
+    // AttributeError when the document lacks one of the three properties.
+    static WidgetInfo widgetinfo(QMdiSubWindow *window);
+
+    // ---- exports ----
+    void exportDatafolder();
+    void exporttablefolder();
+    void exportFigureFolder();
+    // format: the export format the triggering action names (".xlsx" by default).
+    void exportResult(const QString &format = QStringLiteral(".xlsx"));
+    void exportFigure();
+    // The format of an export action's object name.
+    static QString exportFormat(const QString &actionName);
+
+    // ---- deletion and merging ----
+    void deletedata();
+    void deletealldata();
+    void deletecheckeddata();
+    void mergeresult();
+    void mergedata();
+
+    // ---- context menus ----
+    // Builds the menu for the present tree node and table selection (not run).
+    VLMMenu *buildTableMenu();
+    VLMMenu *buildTreeMenu();
+    void tabletreeMenu(const QPoint &pos);
+    void treeMenu(const QPoint &pos);
+
+    // ---- window state and closing ----
+    void writeini();
+    // IOError "No ini file exist" when the file is missing.
+    void readini();
+    void closeEvent(QCloseEvent *event) override;
+    // HOME/.Velmora/Documents (Linux, macOS) or USERPROFILE/Documents/ (Windows),
+    // created when missing; ValueError on another system.
+    static QString getdefaultspath();
+
+    // ---- table import ----
+    // An empty path asks for files.
+    void importResult(const QString &fnload = QString());
+    // Replaces the sheets of the workbook item named by info (rootitem, childitem,
+    // itemname) with result, keeping the item object.
+    void resulttableupdate(const Record &info, std::vector<std::pair<QString, VlmArray>> result);
+
+private:
+    static CallbackTable controllerSlots(Velmora *self);
+    // The translated text in the context "Velmora".
+    static QString translated(const char *source);
+    QTreeWidgetItem *groupNode(const QString &folder, const QString &group) const;
+    QTreeWidgetItem *folderNode(const QString &folder) const;
+    void showStatus(const QString &text);
+    void onFolderChanged(const Record &folders);
+    void showFirstFolder();
+    void connectWidgets();
+    QAction *action(const QString &obname) const;
+    // The sending action's object name, or the empty text.
+    QString senderName() const;
+    bool notice(const QString &title, const QString &text);
+    void exportGroupFolder(const char *caption, const char *pattern, const char *filter, const char *message,
+                           const std::function<void(const QString &, const QString &)> &write);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    std::unique_ptr<UserDialogs> dialogs_;
+    std::vector<QMetaObject::Connection> links_;
+    bool holdNotices_ = false;
+    bool rebuildingTree_ = false;
+    std::vector<std::pair<QString, QString>> heldNotices_;
+};
+
+// ---- the splash ----
+
+// The start-up splash: a frameless panel above every window that plays the movie and
+// ignores the mouse, so a click does not close it; it goes through finish().
+class SplashPanel : public QSplashScreen {
+    Q_OBJECT
+public:
+    // The panel keeps the movie (not owned), starts it and shows each frame.
+    explicit SplashPanel(QMovie *movie);
+
+    QMovie *movie = nullptr;
+
+public slots:
+    void onNextFrame();
+
+protected:
+    void mousePressEvent(QMouseEvent *evt) override;
+    void mouseDoubleClickEvent(QMouseEvent *evt) override;
+    void enterEvent(QEnterEvent *evt) override;
+    void mouseMoveEvent(QMouseEvent *evt) override;
+};
+
+} // namespace velmora

@@ -1,0 +1,455 @@
+// Files entering the project: the dispatcher and its routes, the single-file dialog,
+// dropped file addresses, table import of every kind, and the edge cases of opening a
+// project file (files that are no project, empty and failing folders).
+#include "apptest.h"
+
+#include "core/errors.h"
+#include "velmora/fileio/fixtures.h"
+#include "velmora/utils/vlmbase/vlmdata.h"
+#include "velmora/utils/vlmbase/vlmspe.h"
+#include "zip/archive.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using velmora::test::Window;
+
+namespace {
+
+QString status(const Window &w) { return w->window()->statusBar()->currentMessage(); }
+
+std::shared_ptr<VlmDataItem> dataItem(const Window &w, const QString &folder, const QString &name)
+{
+    return w->vlmmodel->project.at(folder).Data.at(name);
+}
+
+std::shared_ptr<VlmTbModel> tableItem(const Window &w, const QString &folder, const QString &name)
+{
+    return w->vlmmodel->project.at(folder).Table.at(name);
+}
+
+// A project archive of the members given (name -> bytes) with a comment.
+QString projectFile(const test::TempDir &dir, const QString &name, const QByteArray &comment,
+                    const std::vector<std::pair<QString, QByteArray>> &members)
+{
+    const QString path = dir.file(name);
+    zip::Writer writer(path);
+    writer.setComment(comment);
+    for (const auto &[member, bytes] : members)
+        writer.addData(member, bytes);
+    writer.commit();
+    return path;
+}
+
+QByteArray zipBytes(const test::TempDir &dir, const std::vector<std::pair<QString, QByteArray>> &members)
+{
+    const QString path = dir.file("inner.zip");
+    QFile::remove(path);
+    zip::Writer writer(path);
+    for (const auto &[member, bytes] : members)
+        writer.addData(member, bytes);
+    writer.commit();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+const QByteArray kComment = R"({
+  "version": "9.9",
+  "software": "Velmora",
+  "Author": "tester",
+  "Developer": "Velmora"
+})";
+
+} // namespace
+
+// ---- the dispatcher ----
+
+TEST(MainFileEntrances, EachExtensionTakesItsRoad)
+{
+    Window w;
+    test::TempDir dir;
+    fixtures::Spe spe;
+    spe.data = QByteArray(12, '\0');
+    const QByteArray table = "x,y\n1,2\n3,4\n";
+    const QStringList files{
+        test::writeFile(dir, "a.tdms", test::tdmsFile()), test::writeFile(dir, "t1.csv", table),
+        test::writeFile(dir, "b.abf", test::abfFile()),   test::writeFile(dir, "s.SPE", spe.build()),
+        test::writeFile(dir, "s2.spe", spe.build()),      test::writeFile(dir, "c.Spe", table),
+        test::writeFile(dir, "d.ABF", table),             test::writeFile(dir, "x.dat", table),
+        test::writeFile(dir, "y.hdf5", table),            test::writeFile(dir, "noext", table),
+    };
+    w->dragloadfilewntrance(files);
+    const QStringList data = test::items(*w, "Folder1", "Data");
+    ASSERT_EQ(data.size(), 4);
+    EXPECT_EQ(dataItem(w, "Folder1", data[0])->vlmtype(), "sampleData");   // a.tdms
+    EXPECT_EQ(dataItem(w, "Folder1", data[1])->vlmtype(), "sampleData");   // b.abf
+    EXPECT_EQ(dataItem(w, "Folder1", data[2])->vlmtype(), "speData");
+    EXPECT_EQ(dataItem(w, "Folder1", data[3])->vlmtype(), "speData");
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 6);
+    EXPECT_TRUE(w->treeRoot.value("Folder1").subtree.value("Data")->isExpanded());
+    // The last file was a table: its group is the current node.
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value("Table"));
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+
+    // The same .dat through the single-file dialog is a raw sample file.
+    test::writeFile(dir, "r.dat", test::rawFile());
+    w->loadfile(dir.file("r.dat"));
+    const QStringList after = test::items(*w, "Folder1", "Data");
+    ASSERT_EQ(after.size(), 5);
+    auto raw = std::dynamic_pointer_cast<VlmSamData>(dataItem(w, "Folder1", after.back()));
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(status(w), "File load success!");
+}
+
+TEST(MainFileEntrances, ContentOfMeasurementFilesArrives)
+{
+    Window w;
+    test::TempDir dir;
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(8))});
+    auto sam = std::dynamic_pointer_cast<VlmSamData>(dataItem(w, "Folder1", test::items(*w, "Folder1", "Data")[0]));
+    ASSERT_TRUE(sam);
+    ASSERT_EQ(sam->sweeps(), QStringList{"Group1"});
+    const VlmDataSweep &sweep = (*sam)["Group1"];
+    EXPECT_EQ(sweep.channels(), QStringList({"Current", "Voltage"}));
+    EXPECT_EQ(sweep["Current"].info().at("fs"), Value(100000));
+    EXPECT_EQ(sweep["Voltage"].size(), 8);
+}
+
+TEST(MainFileEntrances, WithoutASelectedFolderEachFileGetsANewOne)
+{
+    Window w;
+    test::TempDir dir;
+    test::clearTree(*w);
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile()), test::writeFile(dir, "b.tdms", test::tdmsFile())});
+    EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Folder2", "Folder3"}));
+    EXPECT_EQ(test::items(*w, "Folder2", "Data").size(), 1);
+    EXPECT_EQ(test::items(*w, "Folder3", "Data").size(), 1);
+    EXPECT_TRUE(test::items(*w, "Folder1", "Data").isEmpty());
+    QTreeWidgetItem *node = w->treeRoot.value("Folder3").subtree.value("Data");
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), node);
+    EXPECT_TRUE(node->isExpanded());
+    // The item table shows what the tree shows.
+    EXPECT_EQ(w->vlmmodel->rootitem(), std::optional<QString>("Folder3"));
+    EXPECT_EQ(w->vlmmodel->rowCount(), 1);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
+TEST(MainFileEntrances, AnUnreadableFileIsReportedAndTheRestGoOn)
+{
+    Window w;
+    test::TempDir dir;
+    w->dragloadfilewntrance({test::writeFile(dir, "bad.abf", "ABF2 but nothing else"),
+                             test::writeFile(dir, "good.tdms", test::tdmsFile())});
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    const test::Asked box = w.dialogs->boxes()[0];
+    EXPECT_EQ(box.title, "Notice");
+    EXPECT_TRUE(box.text.startsWith("error:")) << box.text.toStdString();
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
+
+    w.dialogs->clear();
+    w->loadfile(dir.file("bad.abf"));
+    EXPECT_EQ(status(w), "File load Failed!");
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
+    w->loadfile(dir.file("unknown.xyz"));
+    EXPECT_TRUE(w.dialogs->showed("Notice", "Not supportted data file format"));
+}
+
+TEST(MainFileEntrances, TheSingleFileDialog)
+{
+    Window w;
+    test::LogCapture log;
+    w->actionContainer.value("actionimportfile")->trigger();
+    ASSERT_EQ(w.dialogs->asked.size(), 1u);
+    EXPECT_EQ(w.dialogs->asked[0].kind, "open");
+    EXPECT_EQ(w.dialogs->asked[0].title, "Open file");
+    EXPECT_EQ(w.dialogs->asked[0].filter,
+              "All supported File(*.abf *.spe *.SPE *.xdat *.dat *.tdms *.vlmdat);;Abf Files (*.abf);;Xdat Files "
+              "(*.xdat);;Tdms Files (*.tdms);;Princeton Instruments LightField (*.spe *.SPE);;Pure Data Files "
+              "(*.dat);;VLM Data Files (*.vlmdat)");
+    EXPECT_TRUE(log.contains("No file selected!"));
+
+    // A folder node: the locator handed back keeps no group.
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1");
+    w.dialogs->files.push_back(test::writeFile(dir, "a.tdms", test::tdmsFile()));
+    w->actionContainer.value("actionimportfile")->trigger();
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
+    EXPECT_EQ(w->vlmmodel->childitem(), std::nullopt);
+}
+
+TEST(MainFileEntrances, TheAllFilesDialog)
+{
+    Window w;
+    w->actionContainer.value("actionImportData")->trigger();
+    ASSERT_EQ(w.dialogs->asked.size(), 1u);
+    EXPECT_EQ(w.dialogs->asked[0].kind, "opens");
+    EXPECT_TRUE(w.dialogs->asked[0].filter.startsWith("All supported File(*.txt *.csv *.xlsx *.xls *.spe *.SPE *.hdf5 "
+                                                      "*.abf *.xdat *.tdms *.vlmdat"));
+    EXPECT_TRUE(w.dialogs->asked[0].filter.contains("Sample File(*.abf  *.xdat *.tdms)"));
+    test::TempDir dir;
+    w.dialogs->fileLists.push_back({test::writeFile(dir, "t.csv", "a\n1\n")});
+    w->actionContainer.value("actionImportData")->trigger();
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+}
+
+TEST(MainFileEntrances, AProjectInTheListAsksFirst)
+{
+    test::TempDir dir;
+    const QString project = projectFile(dir, "p.vlm", kComment, {});
+    const QStringList files{test::writeFile(dir, "a.tdms", test::tdmsFile()), project,
+                            test::writeFile(dir, "b.csv", "x\n1\n")};
+    {
+        Window w;
+        w.dialogs->buttons.push_back(QMessageBox::No);
+        w->dragloadfilewntrance(files);
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes()[0].title, "Load Project");
+        EXPECT_EQ(w.dialogs->boxes()[0].text, "Load Project will delete current data!)");
+        EXPECT_EQ(w.dialogs->boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
+        EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+        EXPECT_FALSE(w->isnamed);
+    }
+    Window w;
+    w.dialogs->buttons.push_back(QMessageBox::Yes);
+    w->dragloadfilewntrance(files);
+    EXPECT_TRUE(w->isnamed);
+    EXPECT_EQ(w->projectname, "p.vlm");
+    EXPECT_TRUE(test::items(*w, "Folder1", "Data").isEmpty());   // replaced by the project
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);    // b.csv after it
+}
+
+TEST(MainFileEntrances, DroppedFileAddressesKeepBlanksAndLetters)
+{
+    Window w;
+    test::TempDir dir;
+    QDir().mkpath(dir.file("my data"));
+    const QString path = dir.file(QString::fromUtf8("my data/Grüße 1.tdms"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::tdmsFile());
+    }
+    w->window()->show();
+    QWidget *viewport = w->treeWidget_PE->viewport();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    mime.setText(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "\r\n");
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    const QStringList data = test::items(*w, "Folder1", "Data");
+    ASSERT_EQ(data.size(), 1);
+    EXPECT_EQ(dataItem(w, "Folder1", data[0])->fileinfo().value("filename").asString().isEmpty(), false);
+}
+
+// ---- table import ----
+
+TEST(MainTableImport, FilesOfEveryKindInOrder)
+{
+    Window w;
+    test::TempDir dir;
+    const QString csv = test::writeFile(dir, "a.csv", "name,value\nx,1.5\ny,2.5\n");
+    const QString xlsx = dir.file("b.xlsx");
+    test::writeXlsx(xlsx, {{"first", {"p|q", "1|2", "3|4"}}, {"second", {"z", "7"}}});
+    const QString npy = test::writeFile(dir, "c.npy", test::npyFile({5, 6, 7}));
+    w.dialogs->fileLists.push_back({csv, xlsx, npy});
+    w->addnewFolder();
+    test::selectTree(*w, "Folder2", "Data");
+    w->actionContainer.value("actionImportTable")->trigger();
+    ASSERT_EQ(w.dialogs->asked.size(), 1u);
+    EXPECT_EQ(w.dialogs->asked[0].title, "Open file");
+    EXPECT_EQ(w.dialogs->asked[0].filter,
+              "All supported File(*.txt *.csv *.xlsx *.xls *.hdf5 *.vlmtb *.vlmtbz *.npy *.npz);;Text File (*.csv "
+              "*.txt *);;Excel File(*.xlsx *.xls);;VLM Table File(*.vlmtb);;VLM Table Folder File(*.vlmtbz)");
+    const QStringList names = test::items(*w, "Folder2", "Table");
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder2").subtree.value("Table"));
+
+    auto a = tableItem(w, "Folder2", names[0]);
+    ASSERT_EQ(a->keys().size(), 1);
+    EXPECT_EQ(a->viewdf().data().columns().size(), 2);
+    auto b = tableItem(w, "Folder2", names[1]);
+    EXPECT_EQ(b->keys(), QStringList({"Sheet1", "Sheet2"}));
+    EXPECT_EQ(b->at("Sheet1").data().shape().first, 2);
+    EXPECT_EQ(b->at("Sheet1").data().shape().second, 2);
+    EXPECT_EQ(b->at("Sheet2").data().shape().first, 1);
+    auto c = tableItem(w, "Folder2", names[2]);
+    EXPECT_EQ(c->viewdf().data().shape().first, 3);
+    EXPECT_EQ(c->viewdf().data().shape().second, 1);
+}
+
+TEST(MainTableImport, CancelledUnreadableAndOtherCases)
+{
+    Window w;
+    w->importResult();
+    EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+
+    test::TempDir dir;
+    test::LogCapture log;
+    w.dialogs->fileLists.push_back({test::writeFile(dir, "bad.xlsx", "no workbook"), test::writeFile(dir, "u.VLMTBZ", "k\n1\n")});
+    w->importResult();
+    EXPECT_EQ(log.lines().filter("None data is tried to imported!").size(), 1);
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);   // the other case went to the importer
+
+    // A cancelled wizard adds nothing and says nothing.
+    w->importWizard = [](QWidget *, const QString &) { return std::optional<frame::DataFrame>(); };
+    w->importResult(test::writeFile(dir, "n.csv", "k\n1\n"));
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
+TEST(MainTableImport, ResultTableUpdateKeepsTheItem)
+{
+    Window w;
+    auto original = std::make_shared<VlmTbModel>();
+    original->newtable(QStringLiteral("Sheet1"));
+    original->newtable(QStringLiteral("result"));
+    const QString name = w->vlmmodel->addTableItem(original, QStringLiteral("res"));
+    w->isnamed = true;
+    w->unsaved = false;
+    std::vector<std::pair<QString, VlmArray>> result;
+    result.emplace_back(QStringLiteral("result"), VlmArray(frame::FrameInput::Rows{{frame::Scalar(1.0)}, {frame::Scalar(2.0)}}));
+    result.emplace_back(QStringLiteral("extra"), VlmArray());
+    w->resulttableupdate(Record{{"rootitem", "Folder1"}, {"childitem", "Table"}, {"itemname", name}}, std::move(result));
+    EXPECT_EQ(tableItem(w, "Folder1", name), original);
+    EXPECT_EQ(original->keys(), QStringList({"result", "extra"}));
+    EXPECT_EQ(original->at("result").data().shape().first, 2);
+    EXPECT_TRUE(w->unsaved);
+    EXPECT_TRUE(w->window()->windowTitle().endsWith("*"));
+}
+
+// ---- opening project files ----
+
+TEST(MainOpenProject, FilesThatAreNoProjectLeaveTheOpenProjectAlone)
+{
+    Window w;
+    w->vlmmodel->addnewTable();
+    test::TempDir dir;
+    const struct {
+        const char *what;
+        QString path;
+    } cases[] = {
+        {"not a zip", test::writeFile(dir, "a.vlm", "plain text")},
+        {"comment not JSON", projectFile(dir, "b.vlm", "{broken", {})},
+        {"comment without version", projectFile(dir, "c.vlm", R"({"software": "Velmora"})", {})},
+        {"missing", dir.file("missing.vlm")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.dialogs->clear();
+        w.dialogs->files.push_back(c.path);
+        w->actionContainer.value("actionopenpj")->trigger();
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+        EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+        EXPECT_FALSE(w->isnamed);
+        EXPECT_EQ(w->window()->windowTitle(), "Velmora    untitled.vlm*");
+    }
+}
+
+TEST(MainOpenProject, CancelledDialogChangesNothing)
+{
+    Window w;
+    w->vlmmodel->addnewTable();
+    w->actionContainer.value("actionopenpj")->trigger();
+    ASSERT_EQ(w.dialogs->asked.size(), 1u);
+    EXPECT_EQ(w.dialogs->asked[0].title, "Open Project");
+    EXPECT_EQ(w.dialogs->asked[0].filter, "Velmora Project File (*.vlm)");
+    EXPECT_EQ(status(w), "In progress Open Project ...");
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+}
+
+TEST(MainOpenProject, AnArchiveWithoutFoldersGivesTheEmptyNamedProject)
+{
+    test::TempDir dir;
+    for (const bool withComment : {true, false}) {
+        SCOPED_TRACE(withComment);
+        Window w;
+        w->vlmmodel->addnewTable();
+        test::LogCapture log;
+        test::StdoutCapture out;
+        const QString path = projectFile(dir, withComment ? "p.vlm" : "old.vlm", withComment ? kComment : QByteArray(), {});
+        w->loadproject(path);
+        EXPECT_TRUE(w.dialogs->asked.empty());
+        EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
+        EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+        EXPECT_TRUE(w->isnamed);
+        EXPECT_FALSE(w->unsaved);
+        EXPECT_EQ(w->defaultsPath, dir.path());
+        EXPECT_EQ(w->projectname, withComment ? "p.vlm" : "old.vlm");
+        EXPECT_EQ(w->window()->windowTitle(), "Velmora    " + path);
+        EXPECT_EQ(status(w), "Project Load success!");
+        const QString version = withComment ? "9.9" : "< 2.0.2";
+        EXPECT_TRUE(log.contains(QStringLiteral("Load project %1, File version: %2").arg(path, version)));
+        EXPECT_EQ(out.text().contains("Project version < 2.0.2"), !withComment);
+
+        // A new project afterwards is unnamed again, in the documents folder.
+        w->projectclear();
+        EXPECT_FALSE(w->isnamed);
+        EXPECT_TRUE(w->unsaved);
+        EXPECT_EQ(w->window()->windowTitle(), "Velmora    untitled.vlm*");
+        EXPECT_EQ(w->defaultsPath, QDir::homePath() + "/.Velmora/Documents");
+    }
+}
+
+TEST(MainOpenProject, ADamagedFolderRefusesTheFileBeforeAnythingChanges)
+{
+    test::TempDir dir;
+    const QByteArray noData = zipBytes(dir, {{"Table.vlmtbz", "x"}, {"Figure.vlmfigz", "x"}});
+    const struct {
+        const char *what;
+        std::vector<std::pair<QString, QByteArray>> members;
+    } cases[] = {
+        {"a folder without its data member", {{"A.vlmfd", noData}}},
+        {"a folder that is no archive", {{"B.vlmfd", "not a zip"}}},
+        {"a folder name that is not legal", {{"run.2.vlmfd", noData}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w->vlmmodel->addnewTable();
+        w->loadproject(projectFile(dir, "p.vlm", kComment, {}));   // named, saved
+        w->vlmmodel->addnewTable();
+        const QString title = w->window()->windowTitle();
+        const QString path = projectFile(dir, "broken.vlm", kComment, c.members);
+        w.dialogs->files.push_back(path);
+        w->actionContainer.value("actionopenpj")->trigger();
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+        EXPECT_TRUE(w.dialogs->boxes()[0].text.contains("broken.vlm")) << w.dialogs->boxes()[0].text.toStdString();
+        EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
+        EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+        EXPECT_EQ(w->projectname, "p.vlm");
+        EXPECT_TRUE(w->isnamed);
+        EXPECT_TRUE(w->unsaved);
+        EXPECT_EQ(w->window()->windowTitle(), title);
+    }
+}
+
+// ---- saving ----
+
+TEST(MainSaveProject, TheDialogAndItsCancel)
+{
+    Window w;
+    w->actionContainer.value("actionSave")->trigger();
+    ASSERT_EQ(w.dialogs->asked.size(), 1u);
+    EXPECT_EQ(w.dialogs->asked[0].title, "Save Project");
+    EXPECT_EQ(w.dialogs->asked[0].text, w->defaultsPath + "/untitled.vlm");
+    EXPECT_EQ(w.dialogs->asked[0].filter, "Velmora Project File (*.vlm)");
+    EXPECT_EQ(status(w), "");
+    EXPECT_FALSE(w->isnamed);
+    EXPECT_EQ(w->window()->windowTitle(), "Velmora    untitled.vlm*");
+}

@@ -1,0 +1,364 @@
+// Folders, the item view and the document windows it shows, the context menus, the
+// deletions and the merge and export questions.
+#include "apptest.h"
+
+#include "core/errors.h"
+#include "velmora/utils/vlmbase/vlmdata.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using velmora::test::Window;
+
+namespace {
+
+// A document of a kind in a folder and group, as document windows describe themselves.
+QMdiSubWindow *document(Velmora &w, const char *kind, const char *folder, const char *group)
+{
+    auto *doc = new QWidget;
+    if (kind)
+        doc->setProperty("widgettype", QString::fromLatin1(kind));
+    doc->setProperty("rootitem", QString::fromLatin1(folder));
+    doc->setProperty("childitem", QString::fromLatin1(group));
+    doc->setWindowTitle(QStringLiteral("%1 %2 %3").arg(kind ? kind : "none", folder, group));
+    QMdiSubWindow *sub = w.mdiMain->addSubWindow(doc);
+    sub->show();
+    return sub;
+}
+
+std::shared_ptr<VlmTbModel> book(bool fitted = false, bool result = true)
+{
+    auto b = std::make_shared<VlmTbModel>();
+    b->newtable(QStringLiteral("Sheet1"));
+    if (result) {
+        b->newtable(QStringLiteral("result"));
+        if (fitted)
+            b->at(QStringLiteral("result")).fitdata = Value(List{Value(NumArray{1.0, 2.0})});
+    }
+    return b;
+}
+
+} // namespace
+
+TEST(MainFolders, NewAndDeleted)
+{
+    Window w;
+    test::LogCapture log;
+    EXPECT_EQ(w->addnewFolder(), "Folder2");
+    EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Folder2"}));
+    ASSERT_NE(w->treeRoot.value("Folder2").id, nullptr);
+    w->addloadfolder("Folder1");   // an existing name is emptied in its place
+    EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Folder2"}));
+
+    // With a group node selected the whole folder goes.
+    test::selectTree(*w, "Folder2", "Table");
+    w->vlmmodel->addnewTable();
+    test::selectTree(*w, "Folder2", "Data");
+    w->deleteFolder();
+    EXPECT_EQ(test::folders(*w), QStringList({"Folder1"}));
+    EXPECT_TRUE(log.contains("Delete Folder2"));
+
+    // Nothing selected: the model refuses before changing anything; the action reports.
+    test::clearTree(*w);
+    EXPECT_THROW(w->deleteFolder(), KeyError);
+    w->actionContainer.value("actionDeleteFolder")->trigger();
+    EXPECT_EQ(test::folders(*w), QStringList({"Folder1"}));
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+    EXPECT_EQ(w.dialogs->boxes()[0].kind, "warning");
+
+    w->actionContainer.value("actionNewFolder")->trigger();
+    EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Folder3"}));
+}
+
+TEST(MainFolders, TheItemTableFollowsTheTree)
+{
+    Window w;
+    w->vlmmodel->addnewTable();
+    w->addnewFolder();
+    test::selectTree(*w, "Folder1", "Table");
+    EXPECT_EQ(w->vlmmodel->rowCount(), 1);
+    test::selectTree(*w, "Folder2", "Table");
+    EXPECT_EQ(w->vlmmodel->rowCount(), 0);
+    EXPECT_EQ(w->vlmmodel->rootitem(), std::optional<QString>("Folder2"));
+    test::selectTree(*w, "Folder1");
+    EXPECT_EQ(w->vlmmodel->rootitem(), std::optional<QString>("Folder1"));
+    EXPECT_EQ(w->vlmmodel->childitem(), std::nullopt);
+}
+
+TEST(MainFolders, DocumentWindowsShownBySelection)
+{
+    Window w;
+    w->addnewFolder();
+    struct Doc {
+        const char *kind;
+        const char *folder;
+        const char *group;
+    };
+    const Doc docs[] = {
+        {"RawDataFigure", "Folder1", "Data"},  {"SpeDataFigure", "Folder1", "Data"}, {"Table", "Folder1", "Table"},
+        {"figure", "Folder1", "Figure"},       {"SignalFigure", "Folder1", "Table"}, {"Figure", "Folder1", "Figure"},
+        {"RawDataFigure", "Folder2", "Data"},  {"Table", "Folder2", "Table"},
+    };
+    std::vector<QMdiSubWindow *> subs;
+    for (const Doc &d : docs)
+        subs.push_back(document(*w, d.kind, d.folder, d.group));
+
+    struct Case {
+        const char *what;
+        std::optional<QString> folder;
+        std::optional<QString> group;
+        std::vector<bool> shown;
+    };
+    const Case cases[] = {
+        {"nothing selected", std::nullopt, std::nullopt, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"folder node", QString("Folder1"), std::nullopt, {1, 1, 1, 1, 1, 1, 0, 0}},
+        {"Data group", QString("Folder1"), QString("Data"), {1, 1, 0, 0, 0, 0, 0, 0}},
+        {"Table group", QString("Folder1"), QString("Table"), {0, 0, 1, 1, 1, 0, 0, 0}},
+        {"Figure group", QString("Folder1"), QString("Figure"), {0, 0, 0, 1, 0, 0, 0, 0}},
+        {"other folder", QString("Folder2"), std::nullopt, {0, 0, 0, 0, 0, 0, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.folder) {
+            test::selectTree(*w, "Folder2");
+            test::clearTree(*w);
+        }
+        else
+            test::selectTree(*w, *c.folder, c.group.value_or(QString()));
+        for (size_t i = 0; i < subs.size(); ++i)
+            EXPECT_EQ(!subs[i]->isHidden(), c.shown[i]) << docs[i].kind << " " << docs[i].folder << " " << docs[i].group;
+    }
+
+    // A group outside the three leaves every window as it was.
+    test::selectTree(*w, "Folder1");
+    w->updateshowedwidgets(Record{{"rootitem", "Folder1"}, {"childitem", "Other"}});
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_FALSE(subs[i]->isHidden());
+}
+
+TEST(MainFolders, ADocumentWithoutItsPropertiesStopsTheRule)
+{
+    Window w;
+    QMdiSubWindow *first = document(*w, "Table", "Folder1", "Table");
+    QMdiSubWindow *odd = document(*w, nullptr, "Folder1", "Table");
+    QMdiSubWindow *last = document(*w, "Table", "Folder1", "Table");
+    EXPECT_THROW(Velmora::widgetinfo(odd), AttributeError);
+    EXPECT_EQ(Velmora::widgetinfo(first).widgettype, "Table");
+    EXPECT_THROW(w->updateshowedwidgets(Record{{"rootitem", Value()}, {"childitem", Value()}}), AttributeError);
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_FALSE(last->isHidden());
+}
+
+// ---- context menus ----
+
+TEST(MainContextMenus, ItemTableMenuByGroupRowAndFitData)
+{
+    Window w;
+    const QStringList deletes{"actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"};
+    test::selectTree(*w, "Folder1", "Table");
+    w->vlmmodel->addTableItem(book(true), QStringLiteral("fitted"));
+    w->vlmmodel->addTableItem(book(false), QStringLiteral("plain"));
+    w->vlmmodel->addTableItem(book(false, false), QStringLiteral("noresult"));
+
+    const QStringList table{"actionOpenDataTable", "actionNewTable", "actionImportTable", "actionMergeresult"};
+    w->tableWidget_PE->selectRow(0);
+    const QStringList fittedRow = table + QStringList{"actionViewfittedSignal", "actionDropfittedSignal", "Export Result"} + deletes;
+    EXPECT_EQ(test::actionNames(w->buildTableMenu()), fittedRow);
+    ASSERT_NE(w->tablemenuexport, nullptr);
+    EXPECT_EQ(test::actionNames(w->tablemenuexport),
+              QStringList({"actionToCSV", "actionToMatlabfile", "actionToExcel", "actionToVlmTable"}));
+    EXPECT_EQ(w->tablemenuexport->title(), "Export Result");
+    for (int row : {1, 2}) {
+        w->tableWidget_PE->selectRow(row);
+        const QStringList plainRow = table + QStringList{"Export Result"} + deletes;
+        EXPECT_EQ(test::actionNames(w->buildTableMenu()), plainRow);
+    }
+    w->tableWidget_PE->clearSelection();
+    EXPECT_EQ(test::actionNames(w->buildTableMenu()), QStringList({"actionNewTable", "actionImportTable"}));
+
+    // A folder node: only the deletions with a row, nothing without.
+    w->tableWidget_PE->selectRow(0);
+    w->treeWidget_PE->blockSignals(true);   // the table keeps its rows
+    test::selectTree(*w, "Folder1");
+    w->treeWidget_PE->blockSignals(false);
+    EXPECT_EQ(test::actionNames(w->buildTableMenu()), deletes);
+    w->tableWidget_PE->clearSelection();
+    EXPECT_TRUE(w->buildTableMenu()->actions().isEmpty());
+
+    test::selectTree(*w, "Folder1", "Data");
+    EXPECT_EQ(test::actionNames(w->buildTableMenu()), QStringList{"actionimportfile"});
+    test::selectTree(*w, "Folder1", "Figure");
+    EXPECT_EQ(test::actionNames(w->buildTableMenu()), QStringList({"actionImportVLMfig", "actionImportVLMfigfolder"}));
+}
+
+TEST(MainContextMenus, DataAndFigureRows)
+{
+    Window w;
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1", "Data");
+    const LoadResult loaded = DataLoad(test::writeFile(dir, "a.tdms", test::tdmsFile())).read();
+    ASSERT_TRUE(loaded.flag);
+    w->vlmmodel->addDataItem(loaded.data);
+    w->tableWidget_PE->selectRow(0);
+    EXPECT_EQ(test::actionNames(w->buildTableMenu()),
+              QStringList({"actionOpenDataTable", "actionimportfile", "actionOpenDataFig", "actionMergedata",
+                           "actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"}));
+
+    test::selectTree(*w, "Folder1", "Figure");
+    auto fig = std::make_shared<FigureItem>();
+    auto *window = new QWidget;
+    fig->widgetID = window;
+    fig->formID = w->mdiMain->addSubWindow(window);
+    fig->figtype = "line";
+    fig->figDM = "2D";
+    w->vlmmodel->addFigureItem(fig, QStringLiteral("plot"));
+    w->tableWidget_PE->selectRow(0);
+    EXPECT_EQ(test::actionNames(w->buildTableMenu()),
+              QStringList({"actionImportVLMfig", "actionExportFigure", "actionDeleteCurrent", "actionDeleteChecked",
+                           "actionDeleteAll"}));
+}
+
+TEST(MainContextMenus, FolderTreeMenu)
+{
+    Window w;
+    const QStringList common{"actionNewFolder", "actionDeleteFolder", "actionDeleteAllFolder", "actionExpandAall",
+                             "actionCollapseAll"};
+    const struct {
+        const char *group;
+        const char *extra;
+    } cases[] = {{"Table", "actionExportTableFolder"}, {"Figure", "actionExportFigureFolder"},
+                 {"Data", "actionTovlmdata"}, {"", nullptr}};
+    for (const auto &c : cases) {
+        test::selectTree(*w, "Folder1", c.group);
+        const QStringList expected = c.extra ? common + QStringList{c.extra} : common;
+        EXPECT_EQ(test::actionNames(w->buildTreeMenu()), expected) << c.group;
+    }
+    test::clearTree(*w);
+    EXPECT_EQ(test::actionNames(w->buildTreeMenu()), common);
+}
+
+TEST(MainContextMenus, ARightClickRunsTheMenuAndOnlyTheLatestStays)
+{
+    Window w;
+    w->window()->show();
+    QPointer<VLMMenu> first;
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(50, [&w] {
+            if (w->treemenu)
+                w->treemenu->close();
+        });
+        emit w->treeWidget_PE->customContextMenuRequested(QPoint(3, 3));
+        if (i == 0)
+            first = w->treemenu;
+    }
+    test::settle();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_NE(w->treemenu, nullptr);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
+// ---- deletion and merges ----
+
+TEST(MainDeletion, SelectedCheckedAndAll)
+{
+    Window w;
+    test::selectTree(*w, "Folder1", "Table");
+    for (int i = 0; i < 5; ++i)
+        w->vlmmodel->addnewTable();
+    w->tableWidget_PE->selectRow(1);
+    w->deletedata();
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList({"Table1", "Table3", "Table4", "Table5"}));
+    w->vlmmodel->setData(w->vlmmodel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    w->vlmmodel->setData(w->vlmmodel->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+    w->deletecheckeddata();
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList({"Table3", "Table5"}));
+    w->deletealldata();
+    EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+    w->deletealldata();   // an empty group: nothing to remove
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
+TEST(MainMerges, NothingChecked)
+{
+    Window w;
+    test::selectTree(*w, "Folder1", "Table");
+    w->vlmmodel->addnewTable();
+    w->mergeresult();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Notice");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "Please set checked the Table needed merge!");
+    w.dialogs->clear();
+    test::selectTree(*w, "Folder1", "Data");
+    w->mergedata();
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+}
+
+// ---- export questions ----
+
+TEST(MainExports, FolderExportsProposeFolderAndGroupAndStopOnCancel)
+{
+    Window w;
+    const struct {
+        const char *group;
+        void (Velmora::*op)();
+        const char *caption;
+        const char *name;
+        const char *filter;
+    } cases[] = {
+        {"Data", &Velmora::exportDatafolder, "Save Data", "Folder1_Data.vlmdat", "Velmora Data File (*.vlmdat)"},
+        {"Table", &Velmora::exporttablefolder, "Save Table Folder", "Folder1_Table.vlmtbz",
+         "Velmora Tabel Folder File (*.vlmtbz)"},
+        {"Figure", &Velmora::exportFigureFolder, "Save Figure Folder", "Folder1_Figure.vlmfigz",
+         "Velmora Figure Folder File (*.vlmfigz)"},
+    };
+    for (const auto &c : cases) {
+        w.dialogs->clear();
+        test::selectTree(*w, "Folder1", c.group);
+        ((*w).*c.op)();
+        ASSERT_EQ(w.dialogs->asked.size(), 1u);
+        const test::Asked &a = w.dialogs->asked[0];
+        EXPECT_EQ(a.kind, "save");
+        EXPECT_EQ(a.title, c.caption);
+        EXPECT_EQ(a.text, w->defaultsPath + "/" + c.name);
+        EXPECT_EQ(a.filter, c.filter);
+    }
+}
+
+TEST(MainExports, ItemExportsAskFirstAndCheckTheFolder)
+{
+    Window w;
+    // Cancelled folder dialog: nothing at all.
+    w->exportResult(".csv");
+    ASSERT_EQ(w.dialogs->asked.size(), 1u);
+    EXPECT_EQ(w.dialogs->asked[0].kind, "folder");
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+
+    EXPECT_EQ(Velmora::exportFormat("actionToCSV"), ".csv");
+    EXPECT_EQ(Velmora::exportFormat("actionToMatlabfile"), ".mat");
+    EXPECT_EQ(Velmora::exportFormat("actionToExcel"), ".xlsx");
+    EXPECT_EQ(Velmora::exportFormat("actionToVlmTable"), ".vlmtb");
+    EXPECT_EQ(Velmora::exportFormat("actionExportResult"), ".xlsx");
+
+    // The figure dialog: cancelled, then a folder that is not there, then none.
+    w.dialogs->clear();
+    w.dialogs->figureExports.push_back(std::nullopt);
+    w.dialogs->figureExports.push_back(Record{{"path", "/no/such/folder"}, {"format", ".png"}});
+    w.dialogs->figureExports.push_back(Record{{"path", ""}, {"format", ".png"}});
+    w->exportFigure();
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(w.dialogs->asked[0].text, w->defaultsPath);
+    for (int i = 0; i < 2; ++i) {
+        w.dialogs->clear();
+        w->exportFigure();
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+        EXPECT_EQ(w.dialogs->boxes()[0].text, "Path not exist");
+    }
+}
