@@ -89,3 +89,21 @@ TEST(LogFiles, WindowsPathsUseForwardSlashesAndUnknownSystemsTouchNothing)
     EXPECT_TRUE(QRegularExpression("^Velmora\\d{6}\\.log$").match(path).hasMatch());
     EXPECT_FALSE(QDir(env.home()).exists());
 }
+
+TEST(LogFiles, FoldersThatMatchThePatternAreNeverDeleted)
+{
+    for (const char *folder : {"log", "backup"}) {
+        SCOPED_TRACE(folder);
+        test::FakeUserEnvironment env;
+        const QString dir = env.home() + "/.Velmora/" + folder;
+        const QString suffix = QString::fromLatin1(folder) == "log" ? ".log" : ".vlm";
+        for (int i = 0; i < 12; ++i) {
+            const QString sub = QString("%1/d%2%3").arg(dir).arg(i).arg(suffix);
+            QDir().mkpath(sub);
+            touch(sub + "/keep.txt");
+        }
+        getlogfilepath();
+        for (int i = 0; i < 12; ++i)
+            EXPECT_TRUE(QFile::exists(QString("%1/d%2%3/keep.txt").arg(dir).arg(i).arg(suffix))) << i;
+    }
+}
