@@ -433,7 +433,18 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     projectname = QStringLiteral("untitled.vlm");
 
     timer.setInterval(1000);
-    links_.push_back(connect(&timer, &QTimer::timeout, this, [this] { guard(QStringLiteral("updatemem"), [this] { updatemem(); }); }));
+    links_.push_back(connect(&timer, &QTimer::timeout, this, [this] {
+        // A tick that fails is logged once, not shown every second.
+        try {
+            updatemem();
+            memoryFailure_.clear();
+        } catch (const std::exception &e) {
+            const QString message = errorText(e);
+            if (message != memoryFailure_)
+                qCWarning(logger).noquote() << "the memory label could not be refreshed:" << message;
+            memoryFailure_ = message;
+        }
+    }));
     timer.start();
 
     unsaved = true;
@@ -484,8 +495,7 @@ Velmora::~Velmora()
         tableWidget_PE->setModel(nullptr);
         tableWidget_PE->setItemDelegate(nullptr);
     }
-    if (trans.isEmpty() == false || lang == u"zh-CN")
-        QCoreApplication::removeTranslator(&trans);
+    QCoreApplication::removeTranslator(&trans);
 }
 
 void Velmora::connectWidgets()

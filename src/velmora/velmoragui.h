@@ -292,6 +292,7 @@ private:
     std::vector<QMetaObject::Connection> links_;
     bool holdNotices_ = false;
     bool rebuildingTree_ = false;
+    QString memoryFailure_;   // the last failure of a timer refresh (logged once)
     std::vector<std::pair<QString, QString>> heldNotices_;
 };
 
