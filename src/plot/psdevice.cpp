@@ -191,6 +191,53 @@ public:
 
     QByteArray data() const { return out_; }
 
+    bool markers(const QPainterPath &shape, const QPen &pen, const QBrush &brush, const double *xs, const double *ys,
+                 size_t n, double yflip)
+    {
+        QPainter *pt = painter();
+        if (!pt)
+            return false;
+        const QTransform t = pt->worldTransform();
+        if (t.type() > QTransform::TxTranslate)
+            return false;
+        const bool fill = brush.style() != Qt::NoBrush && brush.color().alpha() > 0;
+        const bool stroke = pen.style() != Qt::NoPen && pen.color().alpha() > 0 && pen.widthF() >= 0;
+        if ((!fill && !stroke) || shape.isEmpty())
+            return true;
+        // The procedure: the shape around the current point, filled and stroked.
+        const QByteArray name = "mk" + QByteArray::number(markerCount_++);
+        out_ += "/" + name + " {\ngs translate\n";
+        emitRelative(shape);
+        if (fill) {
+            if (stroke)
+                put("gs ");
+            setColor(brush.color());
+            put(shape.fillRule() == Qt::OddEvenFill ? "eofill\n" : "fill\n");
+            if (stroke)
+                put("gr\n");
+        }
+        if (stroke) {
+            setColor(pen.color());
+            const double w = std::max(pen.widthF(), 0.0);
+            out_ += num(w) + " setlinewidth\n";
+            const int cap = pen.capStyle() == Qt::RoundCap ? 1 : pen.capStyle() == Qt::SquareCap ? 2 : 0;
+            const int join = pen.joinStyle() == Qt::RoundJoin ? 1 : pen.joinStyle() == Qt::BevelJoin ? 2 : 0;
+            out_ += QByteArray::number(cap) + " setlinecap " + QByteArray::number(join) + " setlinejoin\n";
+            put("stroke\n");
+        }
+        out_ += "gr\n} bind def\ngs\n";
+        applyClip();
+        const double H = size_.height(), dx = t.dx(), dy = t.dy();
+        for (size_t i = 0; i < n; ++i) {
+            const double x = xs[i], y = ys[i];
+            if (!std::isfinite(x) || !std::isfinite(y))
+                continue;
+            out_ += num(x + dx) + " " + num(H - (yflip - y + dy)) + " " + name + "\n";
+        }
+        put("gr\n");
+        return true;
+    }
+
 private:
     static QByteArray num(double v)
     {
@@ -240,6 +287,33 @@ private:
         // Close sub-paths that end where they start (filled shapes).
     }
 
+    // A path in painter coordinates around the origin, as a path around the
+    // current origin (y up).
+    void emitRelative(const QPainterPath &p)
+    {
+        put("newpath\n");
+        for (int i = 0; i < p.elementCount(); ++i) {
+            const QPainterPath::Element e = p.elementAt(i);
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                out_ += num(e.x) + " " + num(-e.y) + " m\n";
+                break;
+            case QPainterPath::LineToElement:
+                out_ += num(e.x) + " " + num(-e.y) + " l\n";
+                break;
+            case QPainterPath::CurveToElement: {
+                const QPainterPath::Element c2 = p.elementAt(i + 1), c3 = p.elementAt(i + 2);
+                out_ += num(e.x) + " " + num(-e.y) + " " + num(c2.x) + " " + num(-c2.y) + " " + num(c3.x) + " "
+                        + num(-c3.y) + " c\n";
+                i += 2;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+
     void applyClip()
     {
         QPainter *pt = painter();
@@ -255,6 +329,7 @@ private:
     QSizeF paper_;
     QString title_;
     QByteArray out_;
+    int markerCount_ = 0;
     QPen pen_;
     QBrush brush_;
     QTransform transform_;
@@ -275,6 +350,12 @@ QPaintEngine *PsDevice::paintEngine() const
 QByteArray PsDevice::data() const
 {
     return engine_->data();
+}
+
+bool PsDevice::draw_markers(const QPainterPath &shape, const QPen &pen, const QBrush &brush, const double *x,
+                            const double *y, size_t n, double yflip)
+{
+    return engine_->markers(shape, pen, brush, x, y, n, yflip);
 }
 
 int PsDevice::metric(PaintDeviceMetric m) const

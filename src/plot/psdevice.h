@@ -7,6 +7,10 @@
 
 #include <memory>
 
+class QBrush;
+class QPainterPath;
+class QPen;
+
 namespace velmora::plot {
 
 class PsPaintEngine;
@@ -20,6 +24,14 @@ public:
     QPaintEngine *paintEngine() const override;
     // The document, complete once the painter has ended.
     QByteArray data() const;
+
+    // The same shape (painter coordinates relative to each position) drawn at n
+    // positions (painter coordinates x[i], yflip - y[i]) with pen and brush, under
+    // the active painter's transform and clip: written once as a procedure and
+    // called at each position. Non-finite positions are skipped. False if the
+    // painter's transform is not a plain translation (the caller draws instead).
+    bool draw_markers(const QPainterPath &shape, const QPen &pen, const QBrush &brush, const double *x, const double *y,
+                      size_t n, double yflip);
 
 protected:
     int metric(PaintDeviceMetric m) const override;

@@ -1,5 +1,6 @@
 #include "plot/render.h"
 
+#include "plot/psdevice.h"
 #include "plot/svgdevice.h"
 #include "plot/transforms.h"
 
@@ -844,15 +845,22 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
         return;
     }
 
+    const QBrush brush = doFill ? QBrush(*fill) : QBrush(Qt::NoBrush);
     if (kind_ == OutputKind::Svg && gc.hatch.isEmpty()) {
         // One definition, placed at every position.
         if (auto *svg = dynamic_cast<SvgDevice *>(p_.device()))
-            if (svg->draw_markers(mp, pen, doFill ? QBrush(*fill) : QBrush(Qt::NoBrush), xs, ys, n, height_))
+            if (svg->draw_markers(mp, pen, brush, xs, ys, n, height_))
+                return;
+    }
+    if (kind_ == OutputKind::Ps && gc.hatch.isEmpty()) {
+        // One procedure, called at every position.
+        if (auto *ps = dynamic_cast<PsDevice *>(p_.device()))
+            if (ps->draw_markers(mp, pen, brush, xs, ys, n, height_))
                 return;
     }
     p_.setRenderHint(QPainter::Antialiasing, gc.antialiased);
     p_.setPen(pen);
-    p_.setBrush(doFill ? QBrush(*fill) : QBrush(Qt::NoBrush));
+    p_.setBrush(brush);
     for (size_t i = 0; i < n; ++i) {
         const double x = xs[i], y = ys[i];
         if (!std::isfinite(x) || !std::isfinite(y))

@@ -435,3 +435,23 @@ TEST(Render, SvgDeviceImagesRotatedTextAndPathClips)
     EXPECT_TRUE(svg.contains("<title>T &amp; t</title>"));
     EXPECT_TRUE(svg.contains("width=\"200pt\" height=\"100pt\" viewBox=\"0 0 200 100\""));
 }
+
+TEST(Render, PostScriptMarkersAreOneProcedure)
+{
+    Figure fig({{"figsize", List{3, 2}}});
+    Axes *ax = fig.add_subplot();
+    std::vector<double> x, y;
+    for (int i = 0; i < 1000; ++i) {
+        x.push_back(i);
+        y.push_back(std::sin(i * 0.1));
+    }
+    ax->scatter(x, y, 10.0, Value(), {{"edgecolors", "k"}});
+    const QByteArray eps = fig.print_to_bytes("eps");
+    const int def = int(eps.indexOf("/mk0 {\ngs translate\n"));
+    ASSERT_GE(def, 0);
+    EXPECT_GT(eps.indexOf("eofill", def), def);
+    EXPECT_GT(eps.indexOf("stroke", def), def);
+    EXPECT_EQ(eps.count(" mk0\n"), 1000);
+    EXPECT_LT(eps.size(), 100000);
+    EXPECT_TRUE(eps.trimmed().endsWith("%%EOF"));
+}
