@@ -949,7 +949,6 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
 {
     Record info = getcurrentTreeSelected();
     static const QStringList measurement{".abf", ".tdms", ".xdat", ".spe", ".SPE"};
-    static const QStringList tables{".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy", ".npz"};
     for (const QString &path : filename) {
         const QString ext = pathSuffix(path);
         if (measurement.contains(ext)) {
@@ -976,8 +975,8 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
             vlmmodel->updateviewfolder(info);
             importvlmfigfolder(path);
         } else {
-            // The table files of the list, and every other extension.
-            (void)tables;
+            // Table files (".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy",
+            // ".npz") and every other extension.
             info.insert(kChild, QStringLiteral("Table"));
             vlmmodel->updateviewfolder(info);
             importResult(path);
@@ -1398,7 +1397,10 @@ void Velmora::readini()
             return;
         }
     }
-    lang = configText(QStringLiteral("General"), QStringLiteral("language"));
+    const Record *general = baseconfig().section(QStringLiteral("General"));
+    if (!general || !general->contains(QStringLiteral("language")))
+        throw KeyError(QStringLiteral("'language'"));
+    lang = general->at(QStringLiteral("language")).asString();
     window()->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
     window()->restoreState(settings.value(QStringLiteral("windowState")).toByteArray());
 }

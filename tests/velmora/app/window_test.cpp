@@ -121,6 +121,7 @@ TEST(MainConstruction, StartLanguageFromTheStateFileOrTheSystem)
         {"state without version, Chinese setting", true, std::nullopt, "zh-CN", nullptr, "zh-CN", "zh-CN"},
         {"state of this version, other setting", true, running, "klingon", "zh_CN", "klingon", "klingon"},
         {"state of another version", true, QString("0.0.1"), "zh-CN", "zh_CN", "eng", "zh-CN"},
+        {"state of this version, no language setting", true, running, nullptr, "zh_CN", "zh-CN", "zh-CN"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +130,10 @@ TEST(MainConstruction, StartLanguageFromTheStateFileOrTheSystem)
         else
             test::removeWindowState();
         LocaleEnv env("LANG", c.lang);
-        general()->insert("language", QString::fromLatin1(c.setting));
+        if (c.setting)
+            general()->insert("language", QString::fromLatin1(c.setting));
+        else
+            general()->remove("language");
         test::StdoutCapture out;
         Window w;
         EXPECT_EQ(w->lang, c.expected);
