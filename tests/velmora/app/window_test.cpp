@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,7 +19,9 @@
 #include <QMovie>
 #include <QSettings>
 #include <QStatusBar>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -300,9 +303,13 @@ TEST(MainMemory, FiguresOfThisProcess)
 {
     ProcessHandle self(QCoreApplication::applicationPid());
     EXPECT_EQ(self.cpu_percent(), 0.0);
+    // Busy for 200 ms: many ticks of the processor clock.
     volatile double sink = 0;
-    for (int i = 0; i < 20000000; ++i)
-        sink = sink + i * 1e-9;
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < 200)
+        for (int i = 0; i < 100000; ++i)
+            sink = sink + i * 1e-9;
     const double cpu = self.cpu_percent();
     EXPECT_GT(cpu, 0.0);
     EXPECT_EQ(cpu, std::round(cpu * 10) / 10);
@@ -532,4 +539,29 @@ TEST(MainSplash, AnimatesOnTopAndIgnoresTheMouse)
     main.show();
     splash.finish(&main);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 2000));
+}
+
+TEST(MainClosing, TheRealQuestionBoxAnswersAndDefaultsToNo)
+{
+    // The window's own dialogs: Qt's box, answered by pressing Enter on it.
+    auto w = std::make_unique<Velmora>();
+    std::vector<int> exits;
+    w->endProgram = [&exits](int code) { exits.push_back(code); };
+    w->window()->show();
+    QString title, text;
+    QTimer::singleShot(100, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    EXPECT_FALSE(w->window()->close());
+    EXPECT_EQ(title, "Close");
+    EXPECT_TRUE(text.startsWith("Please confirm the file have saved!"));
+    EXPECT_TRUE(exits.empty());
+    EXPECT_TRUE(w->window()->isVisible());
+    w->unsaved = false;
+    EXPECT_TRUE(w->window()->close());
+    EXPECT_EQ(exits, std::vector<int>{0});
 }
