@@ -670,6 +670,22 @@
         <translation>加载项目将删除当前数据，请确认！</translation>
     </message>
     <message>
+        <source>Project loaded incompletely!</source>
+        <translation>项目未完全加载！</translation>
+    </message>
+    <message>
+        <source>The project {} could not be read completely:</source>
+        <translation>项目 {} 未能完整读取：</translation>
+    </message>
+    <message>
+        <source>What was read stays open as an unsaved project; save it under a new name to keep the file as it is.</source>
+        <translation>已读取的内容将作为未保存的项目保持打开；请以新名称保存，以保留原文件不变。</translation>
+    </message>
+    <message>
+        <source>Ok closes Velmora without saving the project; No keeps the window open.</source>
+        <translation>“确定”将关闭 Velmora 且不保存项目；“否”将保持窗口打开。</translation>
+    </message>
+    <message>
         <source>memory waring</source>
         <translation>内存警告</translation>
     </message>
