@@ -612,8 +612,13 @@ ColumnPtr Column::astype(DType t) const
             Scalar v = at(std::int64_t(i));
             if (seen.emplace(v, 0).second) uniq.push_back(std::move(v));
         }
+        // Sorted on a copy: a comparison that throws half-way leaves the range it sorts
+        // in an unspecified state (values moved out), so the values are only replaced
+        // once the sort has finished.
         try {
-            std::stable_sort(uniq.begin(), uniq.end(), [](const Scalar &a, const Scalar &b) { return a.compare(b) < 0; });
+            std::vector<Scalar> sorted = uniq;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const Scalar &a, const Scalar &b) { return a.compare(b) < 0; });
+            uniq = std::move(sorted);
         } catch (const TypeError &) {
         }
         auto cats = std::make_shared<Categories>();

@@ -55,6 +55,16 @@ TEST(Column, AstypeFollowsPandas)
     const ColumnPtr cat = Column::object({"b", "a", Scalar(), "b"})->astype(DType::Category);
     EXPECT_EQ(cat->cat().codes, (std::vector<std::int32_t>{1, 0, -1, 1}));
     EXPECT_EQ(cat->astype(DType::Object)->at(0).toText(), "b");
+    // Values that cannot be ordered keep their order of appearance, and every value
+    // stays what it was.
+    for (const std::vector<Scalar> &mixed : {std::vector<Scalar>{"1.5e", 2.5}, std::vector<Scalar>{"b", true, "b", Scalar()},
+                                             std::vector<Scalar>{2.5, 1, 1, "b", Scalar(), 2.5}}) {
+        const ColumnPtr mixedCat = Column::object(mixed)->astype(DType::Category);
+        for (size_t i = 0; i < mixed.size(); ++i)
+            EXPECT_EQ(mixedCat->at(std::int64_t(i)).repr(), mixed[i].isMissing() ? "nan" : mixed[i].repr()) << i;
+    }
+    EXPECT_EQ(Column::object({"b", true, "b", Scalar()})->astype(DType::Category)->cat().codes,
+              (std::vector<std::int32_t>{0, 1, 0, -1}));
     EXPECT_EQ(Column::object({"2020-01-02"})->astype(DType::Datetime)->ns()[0], 1577923200000000000LL);
     EXPECT_EQ(Column::datetime({5, NaT})->astype(DType::Int64)->i64()[1], NaT);
 
