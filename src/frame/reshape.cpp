@@ -702,6 +702,16 @@ DataFrame combine_first(const DataFrame &df, const DataFrame &other)
                 if (p < 0 || oc->isna(p) || !w.column()->isna(i64(r))) continue;
                 w.set(i64(r), oc->at(p));
             }
+            // An integer or truth-value column that both frames hold in that type goes
+            // back to it when the other frame has filled every added row (pandas casts
+            // the combined columns to the common type of both).
+            const DType t = df.columnAt(j)->dtype();
+            const ColumnPtr combined = w.column();
+            if (grows && combined->dtype() != t && oc->dtype() == t && (t == DType::Int64 || t == DType::Bool) &&
+                !combined->hasMissing()) {
+                out.emplace_back(label, ColumnInput(combined->astype(t)));
+                continue;
+            }
         }
         out.emplace_back(label, ColumnInput(w.column()));
     }

@@ -173,7 +173,9 @@ ColumnPtr cut(const Column &x, const std::vector<double> &edges, const std::vect
 // The union of two frames by labels (DataFrame.combine_first): the frame's rows and
 // columns first, then those of `other` it lacks, in other's order; a cell keeps its
 // value unless it is missing and `other` has a value there. Columns that gain rows
-// take the type that holds a missing value (int64 becomes float64, bool object).
+// take the type that holds a missing value (int64 becomes float64, bool object),
+// except an int64 or bool column that `other` holds in the same type and fills in
+// every added row: it keeps its type, as pandas casts it back.
 DataFrame combine_first(const DataFrame &df, const DataFrame &other);
 // DataFrame.update(other): every value of `other` that is not missing is written into
 // the cell of df with the same row and column labels; cells `other` does not name,

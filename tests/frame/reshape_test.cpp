@@ -248,6 +248,24 @@ TEST(CombineFirst, UnionByLabelsAndUpdateWritesPresentValues)
     expectDoubles(v.columnAt(1), {9, 4});     // block NaN leaves the cell; unknown rows ignored
     EXPECT_EQ(v.cols(), 2);
     expectDoubles(sheet.columnAt(1), {NaN, 4});   // the input is not written through
+
+    // Integer and truth-value columns that both frames hold keep their type when the
+    // other frame fills every added row (pandas casts them back to the common type);
+    // columns that only the first frame holds are widened for the added rows.
+    const DataFrame typed = DataFrame::fromColumns({{Scalar("I"), ColumnInput(std::vector<std::int64_t>{1, 2})},
+                                                    {Scalar("T"), ColumnInput(Column::boolean({1, 0}))},
+                                                    {Scalar("G"), ColumnInput(std::vector<std::int64_t>{3, 4})}});
+    const DataFrame rows = DataFrame::fromColumns({{Scalar("I"), ColumnInput(std::vector<std::int64_t>{7, 8})},
+                                                   {Scalar("T"), ColumnInput(Column::boolean({1, 1}))},
+                                                   {Scalar("G"), ColumnInput(std::vector<double>{NaN, 5})}},
+                                                  Index(S({1, 2})));
+    const DataFrame grown = combine_first(typed, rows);
+    EXPECT_EQ(grown.dtypes(), (QStringList{"int64", "bool", "float64"}));
+    EXPECT_EQ(strs(grown.columnAt(0)), (QStringList{"1", "2", "8"}));
+    EXPECT_EQ(strs(grown.columnAt(1)), (QStringList{"True", "False", "True"}));
+    expectDoubles(grown.columnAt(2), {3, 4, 5});
+    const DataFrame gaps = DataFrame::fromColumns({{Scalar("I"), ColumnInput(std::vector<std::int64_t>{7})}}, Index(S({5})));
+    EXPECT_EQ(combine_first(typed, gaps).dtypes(), (QStringList{"int64", "object", "float64"}));
 }
 
 TEST(Strings, SplitLiteralAndRegex)
