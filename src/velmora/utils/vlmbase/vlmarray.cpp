@@ -679,11 +679,14 @@ ColumnInput headerEntry(const QString &name, const QString &dtype)
     return ColumnInput(QStringList{name, QStringLiteral("None"), QString(), dtype});
 }
 
-// Whether a conversion of numbers keeps every value (no fractions cut, no values
-// folded into truth values, no precision lost).
+// Whether a conversion keeps every value: for numbers no fractions cut, no values
+// folded into truth values, no precision lost; into truth values only cells that
+// already are truth values (texts and missing cells would all become True or False).
 bool lossless(const Column &from, const Column &to)
 {
     auto numeric = [](frame::DType t) { return frame::isNumeric(t) || t == frame::DType::Bool; };
+    if (to.dtype() == frame::DType::Bool && from.dtype() == frame::DType::Object)
+        return to.astype(frame::DType::Object)->equals(from);
     if (!numeric(from.dtype()) || !numeric(to.dtype())) return true;
     return to.astype(from.dtype())->equals(from);
 }

@@ -106,6 +106,14 @@ TEST(Paste, ExtendingAddsRowsAndColumnsWithHeaderEntries)
     EXPECT_EQ(cells(s, "C"), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(cells(s, "D"), (QStringList{"nan", "nan", "7.0", "8.0"}));   // missing cells make it float64
     expectWhole(s);
+    // Integers pasted below an integer column keep it an integer column, as its header says.
+    VlmArray n = sheetOf({{1, 2}});
+    n.pastedata(DataFrame::fromColumns({{Scalar("A"), frame::ColumnInput(std::vector<std::int64_t>{7, 8})}},
+                                       frame::Index(std::vector<Scalar>{2, 3})),
+                true);
+    EXPECT_EQ(cells(n, "A"), (QStringList{"1", "2", "7", "8"}));
+    EXPECT_EQ(n.data().dtypes(), QStringList{"int64"});
+    EXPECT_EQ(n.dtypes(), QStringList{"int64"});
     // Without extending, a block column outside the sheet is refused and nothing changes.
     VlmArray t = sheetOf({{1, 2}});
     const QString before = snapshot(t);
@@ -123,6 +131,8 @@ TEST(Paste, ColumnTypesFollowTheBlock)
         // Fractions are not cut to fit an integer block: the column becomes object.
         {{1.5, 2.0, 3.0}, frame::Column::int64({5}), "object", {"5", "2.0", "3.0"}},
         {{1.0, 2.0, 3.0}, frame::Column::int64({5}), "int64", {"5", "2", "3"}},
+        // Texts are not turned into truth values either.
+        {{"z", "2.5", "x"}, frame::Column::boolean({1}), "object", {"True", "2.5", "x"}},
     };
     for (const Case &c : cases) {
         VlmArray s = sheetOf({c.sheet});
