@@ -333,12 +333,19 @@ private:
                 throw FormatError(QStringLiteral("broken TDMS segment at byte %1").arg(pos));
             }
             first = false;
+            // The table of contents is always little-endian; the rest of the lead-in
+            // is in the byte order of its segment.
             const std::uint32_t toc = loadLE<std::uint32_t>(lead + 4);
-            const std::uint32_t version = loadLE<std::uint32_t>(lead + 8);
+            const bool big = toc & kTocBigEndian;
+            auto field = [big](const std::byte *p, auto v) {
+                v = loadLE<decltype(v)>(p);
+                return big ? byteswapped(v) : v;
+            };
+            const std::uint32_t version = field(lead + 8, std::uint32_t());
             if (version != 4712 && version != 4713)
                 throw FormatError(QStringLiteral("unknown TDMS version %1").arg(version));
-            const std::uint64_t nextOffset = loadLE<std::uint64_t>(lead + 12);
-            const std::uint64_t rawOffset = loadLE<std::uint64_t>(lead + 20);
+            const std::uint64_t nextOffset = field(lead + 12, std::uint64_t());
+            const std::uint64_t rawOffset = field(lead + 20, std::uint64_t());
             const std::uint64_t body = pos + kLeadInSize;
             const std::uint64_t available = fileSize - body;
             bool incomplete = false;

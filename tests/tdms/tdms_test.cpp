@@ -102,6 +102,29 @@ TEST(Tdms, EveryNumericTypeInBothByteOrders)
     }
 }
 
+TEST(Tdms, BigEndianLeadInWrittenByHand)
+{
+    // One big-endian segment spelt out byte by byte: ToC little-endian, version and
+    // both offsets big-endian, then metadata and two big-endian int16 samples.
+    const QByteArray meta = QByteArray::fromHex("00000001"                    // one object
+                                                "00000008") + "/'g'/'c'" +     // its path
+                            QByteArray::fromHex("00000014"                     // index length 20
+                                                "00000002"                     // int16
+                                                "00000001"                     // dimension
+                                                "0000000000000002"             // two values
+                                                "00000000");                   // no properties
+    ASSERT_EQ(meta.size(), 40);
+    const QByteArray raw = QByteArray::fromHex("0102fffe");
+    const QByteArray lead = QByteArray("TDSm") + QByteArray::fromHex("4e000000"   // ToC: meta, new list, raw, big-endian
+                                                                     "00001269"   // 4713
+                                                                     "000000000000002c"    // next segment: 44 bytes on
+                                                                     "0000000000000028");  // raw data: 40 bytes on
+    const File f = read(lead + meta + raw);
+    ASSERT_EQ(f.groups.size(), 1u);
+    EXPECT_TRUE(f.complete);
+    EXPECT_EQ(doubles(f.groups[0].channels.at(0).data), std::vector<double>({258, -2}));
+}
+
 TEST(Tdms, ComplexTimestampAndStringChannels)
 {
     for (bool big : {false, true}) {

@@ -135,9 +135,11 @@ struct Segment {
             toc |= 1u << 5;
         if (bigEndian)
             toc |= 1u << 6;
-        Bytes lead;   // the lead-in is always little-endian
+        // The table of contents is always little-endian, the rest of the lead-in in
+        // the segment's byte order.
+        Bytes lead(bigEndian);
         lead.data.append("TDSm", 4);
-        lead.put<std::uint32_t>(toc);
+        lead.data += Bytes().put<std::uint32_t>(toc).data;
         lead.put<std::uint32_t>(version);
         const std::uint64_t next = std::uint64_t(meta.data.size() + raw.size());
         lead.put<std::uint64_t>(unsetNextOffset ? ~std::uint64_t(0) : next);
