@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace velmora::frame {
 
@@ -37,11 +38,25 @@ ColumnPtr textTest(const Column &c, F test)
 
 QRegularExpression pythonRegex(const QString &pattern, bool caseSensitive)
 {
-    // \Z (end of text in Python) is \z in PCRE; everything else this code base meets
-    // reads alike.
+    // \Z (end of text in Python) is \z in PCRE, and Python's code-point escapes \uXXXX
+    // and \UXXXXXXXX are \x{...}; everything else this code base meets reads alike.
+    auto hexDigits = [&](qsizetype from, qsizetype count) {
+        if (from + count > pattern.size()) return false;
+        for (qsizetype k = from; k < from + count; ++k)
+            if (!isxdigit(pattern[k].unicode() < 128 ? int(pattern[k].unicode()) : 0)) return false;
+        return true;
+    };
     QString p;
     p.reserve(pattern.size());
     for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'\\' && i + 1 < pattern.size() && (pattern[i + 1] == u'u' || pattern[i + 1] == u'U')) {
+            const qsizetype count = pattern[i + 1] == u'u' ? 4 : 8;
+            if (hexDigits(i + 2, count)) {
+                p += QStringLiteral("\\x{") + pattern.mid(i + 2, count) + u'}';
+                i += 1 + count;
+                continue;
+            }
+        }
         if (pattern[i] == u'\\' && i + 1 < pattern.size()) {
             p += u'\\';
             p += pattern[i + 1] == u'Z' ? QChar(u'z') : pattern[i + 1];

@@ -304,6 +304,10 @@ TEST(Strings, TestsAndReplacement)
         {"c$", "\\n", "abc", "ab\n"},
         {"q", "\\1", "abc", nullptr},
         {"a", "\\q", "abc", nullptr},
+        // Python's \u and \U escapes name characters by code point.
+        {"\\u00e9+", "e", "caf\u00e9\u00e9s", "cafes"},
+        {"[\\u00e0-\\u00ff]", "_", "a\u00e8b", "a_b"},
+        {"\\U0001F600", "!", "x\U0001F600", "x!"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.pattern);
