@@ -359,7 +359,8 @@ std::optional<std::int64_t> parseFree(const QString &s)
         ct.month = month;
         if (nums.size() > 2) return std::nullopt;
         if (nums.size() == 1) {
-            if (nums[0].width == 4 || nums[0].value > 31) ct.year = nums[0].value;
+            if (nums[0].width == 4 || nums[0].value > 31)
+                ct.year = nums[0].width <= 2 ? expandYear(nums[0].value) : nums[0].value;
             else ct.day = nums[0].value;
         } else if (nums.size() == 2) {
             Num a = nums[0], b = nums[1];
@@ -378,7 +379,8 @@ std::optional<std::int64_t> parseFree(const QString &s)
             else { ct.month = a.value; ct.day = b.value; }   // no year: out of range below
         } else if (nums.size() == 3) {
             if (nums[0].width == 4 || nums[0].value > 31) {
-                ct.year = nums[0].value; ct.month = nums[1].value; ct.day = nums[2].value;
+                ct.year = nums[0].width <= 2 ? expandYear(nums[0].value) : nums[0].value;
+                ct.month = nums[1].value; ct.day = nums[2].value;
                 if (ct.month > 12 && ct.day <= 12) std::swap(ct.month, ct.day);
             } else {
                 int a = nums[0].value, b = nums[1].value;

@@ -99,6 +99,11 @@ TEST(ToDatetime, TextFormsAsPandasReadsThem)
         {"1.5", "NaT"},
         {"99999", "NaT"},
         {"2020-06-15T00:00:00.000", "2020-06-15 00:00:00"},
+        // Two-digit years in front take the century as they do at the end.
+        {"95-04-22", "1995-04-22 00:00:00"},
+        {"95/04/22", "1995-04-22 00:00:00"},
+        {"Jan 95", "1995-01-01 00:00:00"},
+        {"95 Jan 3", "1995-01-03 00:00:00"},
     };
     for (const Case &c : cases) {
         const ColumnPtr r = to_datetime(Column::texts({QString::fromUtf8(c.text)}), Errors::Coerce);
