@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <zip.h>
 
@@ -462,6 +463,18 @@ Header parseHeader(std::span<const std::byte> b)
     if (__builtin_mul_overflow(count, std::uint64_t(h.descr.size), &bytes) || bytes > std::numeric_limits<std::size_t>::max())
         throw ValueError(QStringLiteral("array shape too large"));
     h.dataBytes = std::size_t(bytes);
+    // An array without elements holds no bytes to check its other dimensions
+    // against; they still size the frame made of it (its columns, its rows), so none
+    // may exceed the size of the file.
+    if (count == 0)
+        for (std::int64_t d : h.shape)
+            if (std::uint64_t(d) > b.size())
+                throw ValueError(QStringLiteral("an empty array of shape (%1) is larger than its file").arg([&] {
+                    QStringList dims;
+                    for (std::int64_t x : h.shape)
+                        dims << QString::number(x);
+                    return dims.join(QStringLiteral(", "));
+                }()));
     return h;
 }
 

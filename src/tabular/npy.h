@@ -13,7 +13,8 @@
 // int64 range as float64), texts as object texts, datetime64 as datetime64[ns]; the
 // NumPy type name of the stored array is kept beside them.
 //
-// Sizes are checked against the bytes present before anything is allocated; for a
+// Sizes are checked against the bytes present before anything is allocated (so are
+// the dimensions of an array without elements: none may exceed them); for a
 // compressed ".npz" member the uncompressed size the archive states must agree with
 // the header and may exceed the compressed size at most by deflate's largest ratio.
 #include "frame/ndarray.h"

@@ -405,6 +405,9 @@ TEST(Npy, RefusedArrays)
         {"complex", npy("<c16", "(1,)", QByteArray(16, '\0'))},
         {"too few bytes", npy("<f8", "(3,)", raw<double>({1}))},
         {"shape overflowing", npy("<f8", "(4294967296, 4294967296, 16)", {})},
+        // No elements, but a frame of millions of columns (or rows) from a few bytes.
+        {"empty, columns beyond the file", npy("<f8", "(0, 100000000)", {})},
+        {"empty, rows beyond the file", npy("<f8", "(4611686018427387904, 0)", {})},
         {"no magic", QByteArray("NUMPY....")},
         {"header past the end", QByteArray("\x93NUMPY\x01\x00\xff\x7f{", 11)},
         {"expression in the header", npy("<f8", "__import__('os')", {})},
