@@ -256,6 +256,11 @@ TEST(BadInput, HeaderFieldsAndCountsBeyondTheFile)
         v3.version = 3;
         v3.footer = speFooter(1 << 30);
         cases.push_back({"spe footer width", ".spe", v3.build(), false});
+        Spe empty;   // frames of no values: their count is backed by no bytes at all
+        empty.width = 0;
+        empty.frames = 100000;
+        empty.data = QByteArray(100000, '\0');
+        cases.push_back({"spe frames without values", ".spe", empty.build(), false});
     }
     {
         QByteArray n = npyBytes();
