@@ -485,13 +485,9 @@ frame::DataFrame sheetFrame(CellRows rows)
         width = std::max(width, row.size());
     for (auto &row : rows)
         row.resize(width, Scalar(QString()));
-    // Rows of at most one empty cell are blank lines.
-    CellRows kept;
-    for (auto &row : rows) {
-        const bool isBlank = row.empty() || (row.size() == 1 && row[0].isText() && row[0].toText().trimmed().isEmpty());
-        if (!isBlank)
-            kept.push_back(std::move(row));
-    }
+    // Blank rows before and between the cells stay rows: read_excel parses with
+    // skip_blank_lines off.
+    CellRows kept = std::move(rows);
     if (kept.empty())
         return frame::DataFrame();
     std::vector<Scalar> names = kept[0];

@@ -11,8 +11,9 @@
 // "null", "#N/A", ...) are missing values.
 //
 // Worksheet cells become a frame as pandas' read_excel makes one with na_filter
-// and keep_default_na off: the first non-empty row gives the column names, empty
-// cells are empty texts, a column of numbers (numeric texts included) is int64 or
+// and keep_default_na off: the first row gives the column names (blank rows before
+// and between the cells are rows like the others; trailing ones go), empty cells are
+// empty texts, a column of numbers (numeric texts included) is int64 or
 // float64, a column of booleans (or their texts) bool, a column of dates
 // datetime64[ns], and anything mixed an object column of the cells as they are.
 #include "frame/dataframe.h"

@@ -260,10 +260,15 @@ TEST(SheetFrame, EmptyAndHeaderOnly)
     EXPECT_EQ(sheetFrame({{Scalar(), Scalar()}, {}}).shape(), (std::pair<std::int64_t, std::int64_t>(0, 0)));
     const DataFrame h = sheetFrame({{Scalar("x"), Scalar("y")}});
     EXPECT_EQ(h.shape(), (std::pair<std::int64_t, std::int64_t>(0, 2)));
-    // Leading blank rows are skipped; the header is the first row with cells.
+    // Blank rows before and between the cells stay rows (read_excel reads with
+    // skip_blank_lines off), also in a sheet of one column: pandas 1.5 of the same
+    // cells written with openpyxl.
     const DataFrame lead = sheetFrame({{}, {Scalar("x")}, {Scalar(std::int64_t(1))}});
-    EXPECT_EQ(names(lead), QStringList({"x"}));
-    EXPECT_EQ(lead.rows(), 1);
+    EXPECT_EQ(names(lead), QStringList({"Unnamed: 0"}));
+    EXPECT_EQ(cells(lead, 0), QStringList({"'x'", "1"}));
+    const DataFrame gaps = sheetFrame({{Scalar("x")}, {Scalar(std::int64_t(1))}, {}, {Scalar(" ")}, {Scalar(std::int64_t(2))}});
+    EXPECT_EQ(cells(gaps, 0), QStringList({"1", "''", "' '", "2"}));
+    EXPECT_EQ(gaps.dtypes(), QStringList({"object"}));
 }
 
 // ---- .xlsx -----------------------------------------------------------------------------
