@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -272,25 +273,47 @@ frame::DataFrame transposed(const frame::DataFrame &df)
 
 std::vector<Scalar> dedupNames(std::vector<Scalar> names)
 {
-    QHash<QString, int> counts;
+    std::vector<size_t> unnamed;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i].isNone() || (names[i].isText() && names[i].toText().isEmpty()))
+        if (names[i].isNone() || (names[i].isText() && names[i].toText().isEmpty())) {
             names[i] = Scalar(QStringLiteral("Unnamed: %1").arg(i));
+            unnamed.push_back(i);
+        }
     }
-    for (Scalar &name : names) {
-        QString key = name.str();
-        int cur = counts.value(key, 0);
+    // Texts and numbers are different names even when they read alike.
+    auto key = [](const Scalar &s) { return (s.isText() ? QStringLiteral("t") : QStringLiteral("n")) + s.str(); };
+    QHash<QString, int> present;   // how often each text stands in the header now
+    for (const Scalar &s : names)
+        if (s.isText())
+            ++present[s.toText()];
+    // Given names are numbered first, the generated "Unnamed: i" after them, and a
+    // new name never takes one the header already holds.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::find(unnamed.begin(), unnamed.end(), i) == unnamed.end())
+            order.push_back(i);
+    order.insert(order.end(), unnamed.begin(), unnamed.end());
+    QHash<QString, int> counts;
+    for (size_t i : order) {
+        const QString oldKey = key(names[i]);
+        const QString oldText = names[i].str();
+        int cur = counts.value(oldKey, 0);
         if (cur > 0) {
             QString renamed;
             while (cur > 0) {
-                counts[key] = cur + 1;
-                renamed = QStringLiteral("%1.%2").arg(key).arg(cur);
-                cur = counts.value(renamed, 0);
-                key = renamed;
+                counts[oldKey] = cur + 1;
+                renamed = QStringLiteral("%1.%2").arg(oldText).arg(cur);
+                if (present.value(renamed, 0) > 0)
+                    ++cur;
+                else
+                    cur = counts.value(QStringLiteral("t") + renamed, 0);
             }
-            name = Scalar(renamed);
+            if (names[i].isText())
+                --present[names[i].toText()];
+            names[i] = Scalar(renamed);
+            ++present[renamed];
         }
-        counts[key] = counts.value(key, 0) + 1;
+        counts[key(names[i])] = cur + 1;
     }
     return names;
 }

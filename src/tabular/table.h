@@ -56,7 +56,8 @@ using CellRows = std::vector<std::vector<frame::Scalar>>;
 frame::DataFrame sheetFrame(CellRows rows);
 
 // pandas' names for header cells: "Unnamed: i" for empty ones, "name.1", "name.2"
-// for repeats.
+// for repeats, skipping names the header already holds ("a", "a", "a.1" give "a",
+// "a.2", "a.1"); the given names are numbered before the unnamed ones.
 std::vector<frame::Scalar> dedupNames(std::vector<frame::Scalar> names);
 
 } // namespace velmora::tabular

@@ -149,6 +149,27 @@ TEST(TextTable, TypesNamesAndMissingValues)
     EXPECT_EQ(cells(df, 2), QStringList({"'x'", "'y,z'", "'q\"r'"}));
 }
 
+TEST(TextTable, RepeatedHeaderNames)
+{
+    // Reference: pandas 1.5 read_csv (and read_excel, same parser) of these headers.
+    // A generated name never takes one the header already holds, and empty names are
+    // numbered after the given ones.
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {"a,a,a.1", {"a", "a.2", "a.1"}},
+        {"a,a.1,a", {"a", "a.1", "a.2"}},
+        {"a,a,a,a.1,a.2", {"a", "a.3", "a.4", "a.1", "a.2"}},
+        {"a.1,a,a", {"a.1", "a", "a.2"}},
+        {",,a,Unnamed: 0", {"Unnamed: 0.1", "Unnamed: 1", "a", "Unnamed: 0"}},
+        {"b,,b,", {"b", "Unnamed: 1", "b.1", "Unnamed: 3"}},
+    };
+    for (const auto &[header, expected] : cases) {
+        const QString row = QStringList(QVector<QString>(header.count(',') + 1, "1")).join(',');
+        EXPECT_EQ(names(parseText(header + "\n" + row + "\n", {})), expected) << header.toStdString();
+    }
+    EXPECT_EQ(names(sheetFrame({{Scalar("a"), Scalar("a"), Scalar("a.1")}, {Scalar(std::int64_t(1)), Scalar(std::int64_t(2)), Scalar(std::int64_t(3))}})),
+              QStringList({"a", "a.2", "a.1"}));
+}
+
 TEST(TextTable, WizardOptions)
 {
     struct Case {
