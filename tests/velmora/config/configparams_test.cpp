@@ -57,6 +57,28 @@ TEST(Settings, FirstStartCreatesTheFileFromTheDefaults)
     EXPECT_EQ(config.filename(), settingsPath(env));
 }
 
+TEST(Settings, EachOperatingSystemKeepsItsFileWhereItBelongs)
+{
+    const struct { const char *system; const char *relative; const char *sep; } cases[] = {
+        {"Linux", "/.Velmora/setting/sysconfig.ini", "/"},
+        {"Darwin", "/.Velmora/setting/sysconfig.ini", "/"},
+        {"Windows", "\\Velmora\\sysconfig.ini", "\\"},
+    };
+    for (const auto &c : cases) {
+        test::FakeUserEnvironment env(QString::fromLatin1(c.system));
+        const QString base = QString(c.system) == "Windows" ? env.appdata() : env.home();
+        VLMconfig config = initConfig();
+        EXPECT_EQ(config.filename(), base + c.relative) << c.system;
+        const Record disk = readFile(config.filename());
+        EXPECT_EQ(disk.keys(), (QStringList{"General", "matplotlib", "pyqtgraph", "nanopore"})) << c.system;
+        const QString sep = QString::fromLatin1(c.sep);
+        EXPECT_EQ(sectionValue(disk, "General", "modelpath"),
+                  configModuleFolder() + sep + "vlmdata" + sep + "model.vlm") << c.system;
+        // A second start with the same version reads the file it wrote.
+        EXPECT_NO_THROW(initConfig());
+    }
+}
+
 TEST(Settings, SameVersionKeepsUserValuesButResetsInstallationPaths)
 {
     test::FakeUserEnvironment env;
