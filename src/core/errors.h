@@ -38,4 +38,10 @@ VELMORA_DEFINE_ERROR(FormatError, IOError)   // a file whose content is not what
 // Text of any exception for messages: "Kind: message" for ours, what() otherwise.
 QString errorText(const std::exception &e);
 
+// The error for a path that could not be opened for reading, worded as Python's
+// open() words it by what the file system says of the path: "[Errno 2] No such file
+// or directory: 'path'", "[Errno 21] Is a directory: ..." or "[Errno 13] Permission
+// denied: ...".
+IOError openError(const QString &path);
+
 } // namespace velmora

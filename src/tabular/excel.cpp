@@ -403,7 +403,7 @@ QByteArray readWhole(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
+        throw openError(path);
     return f.readAll();
 }
 
@@ -498,7 +498,7 @@ std::unique_ptr<Workbook> openWorkbook(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
+        throw openError(path);
     const QByteArray head = f.read(8);
     f.close();
     if (head.startsWith("PK"))

@@ -519,7 +519,7 @@ QByteArray readWhole(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
+        throw openError(path);
     return f.readAll();
 }
 
@@ -598,7 +598,7 @@ std::vector<std::pair<QString, NpyArray>> readNpz(const QString &path)
 {
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
+        throw openError(path);
     probe.close();
     int code = 0;
     std::unique_ptr<zip_t, ZipCloser> z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));

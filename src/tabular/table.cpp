@@ -398,7 +398,7 @@ frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
+        throw openError(path);
     return parseText(decodeText(f.readAll()), options);
 }
 

@@ -469,7 +469,7 @@ std::unique_ptr<Workbook> openXls(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
+        throw openError(path);
     return openXlsBuffer(f.readAll());
 }
 

@@ -56,7 +56,7 @@ public:
     explicit FileSource(const QString &path) : file_(path)
     {
         if (!file_.open(QIODevice::ReadOnly))
-            throw IOError(QStringLiteral("[Errno 2] %1: '%2'").arg(file_.errorString(), path));
+            throw openError(path);
         size_ = std::uint64_t(file_.size());
         fd_ = file_.handle();
     }

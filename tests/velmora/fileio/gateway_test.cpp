@@ -12,6 +12,7 @@
 #include "velmora/utils/vlmbase/vlmdata.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <zip.h>
@@ -174,6 +175,37 @@ TEST(DataLoad, ReadsAndReportsErrors)
                                .read();
     EXPECT_TRUE(spe.flag);
     EXPECT_EQ(spe.data->vlmtype(), "speData");
+}
+
+TEST(DataLoad, FilesThatCannotBeOpenedSayWhy)
+{
+    // Messages as Python's open() words them: a folder is no missing file.
+    velmora::test::TempDir dir;
+    for (const char *name : {"f.xdat", "f.tdms", "f.dat", "f.spe", "f.abf"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.file(name);
+        ASSERT_TRUE(QDir().mkdir(path));
+        EXPECT_EQ(DataLoad(path).read().msg, QStringLiteral("error:[Errno 21] Is a directory: '%1'").arg(path));
+    }
+    for (const char *name : {"f.npy", "f.npz", "f.xlsx", "f.xls"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.file(name);
+        ASSERT_TRUE(QDir().mkdir(path));
+        EXPECT_EQ(DataImport(path).load().second, Value(QStringLiteral("[Errno 21] Is a directory: '%1'").arg(path)));
+    }
+    EXPECT_EQ(DataLoad(dir.file("none.tdms")).read().msg,
+              QStringLiteral("error:[Errno 2] No such file or directory: '%1'").arg(dir.file("none.tdms")));
+}
+
+TEST(DataLoad, FileWithoutReadPermission)
+{
+    velmora::test::TempDir dir;
+    const QString locked = write(dir, "locked.xdat", fixtures::Xdat{}.build());
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    QFile probe(locked);
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "files without permissions stay readable for this user";
+    EXPECT_EQ(DataLoad(locked).read().msg, QStringLiteral("error:[Errno 13] Permission denied: '%1'").arg(locked));
 }
 
 // ---- tables ---------------------------------------------------------------------------------

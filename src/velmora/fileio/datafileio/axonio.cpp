@@ -214,7 +214,7 @@ std::shared_ptr<VlmSamData> Abf_io::read() const
         throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
     QFile file(*filename);
     if (!file.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(*filename));
+        throw openError(*filename);
     const qint64 size = file.size();
     if (size < 8)
         throw FormatError(QStringLiteral("not an ABF file (too short)"));

@@ -40,7 +40,7 @@ std::shared_ptr<VlmSamData> PureData_io::read() const
     auto map = std::make_shared<Mapping>();
     map->file.setFileName(*filename);
     if (!map->file.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(*filename));
+        throw openError(*filename);
     const qint64 size = map->file.size();
     if (size == 0)
         throw ValueError(QStringLiteral("cannot mmap an empty file"));

@@ -18,7 +18,7 @@ QByteArray readWhole(const QString &filename)
 {
     QFile f(filename);
     if (!f.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(filename));
+        throw openError(filename);
     return f.readAll();
 }
 

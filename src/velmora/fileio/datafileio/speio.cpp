@@ -33,7 +33,7 @@ std::shared_ptr<VlmSpeData> SpeFile::read() const
     Mapped m;
     m.file.setFileName(*filename);
     if (!m.file.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(*filename));
+        throw openError(*filename);
     const qint64 size = m.file.size();
     if (size > 0) {
         m.bytes = m.file.map(0, size);

@@ -50,7 +50,7 @@ QFile *openFile(const std::optional<QString> &name, QFile &file)
         throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
     file.setFileName(*name);
     if (!file.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(*name));
+        throw openError(*name);
     return &file;
 }
 
