@@ -1,6 +1,7 @@
 // The process set-up of the main window tests and their helpers.
 // - Settings, documents and the window-state file live in a temporary home folder.
-// - The offscreen screen is 1920 x 1080, larger than the main window.
+// - The offscreen screen is 1920 x 1080, larger than the main window (set by the
+//   shared test main).
 // - The update address points at an unused local port: nothing leaves the machine.
 #include "apptest.h"
 
@@ -24,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace velmora::test {
 
@@ -286,21 +286,6 @@ DataImport::Wizard defaultWizard()
 
 namespace {
 
-QString screenConfigPath() { return QDir::tempPath() + QStringLiteral("/velmora-app-screen-%1.json").arg(::getpid()); }
-
-const bool offscreenScreenConfigured = [] {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && platform != "offscreen")
-        return false;
-    QFile file(screenConfigPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(R"({"screens": [{"name": "app", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenConfigPath().toLocal8Bit());
-    return true;
-}();
-
 class AppEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -310,8 +295,6 @@ public:
         // The language comes from the settings or the environment, never the machine.
         for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG", "LANGUAGE"})
             qunsetenv(var);
-        if (offscreenScreenConfigured)
-            QFile::remove(screenConfigPath());
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         const quint16 port = probe.serverPort();

@@ -143,10 +143,12 @@ TEST(MainConstruction, StartLanguageFromTheStateFileOrTheSystem)
         EXPECT_EQ(general()->value("language").asString(), c.settingAfter);
         const bool inChinese = QString(c.expected) == "zh-CN";
         EXPECT_EQ(w->actionContainer.value("actionnewpj")->text(), inChinese ? chinese : "New Project");
-        if (!c.stateFile)
+        if (!c.stateFile) {
             EXPECT_TRUE(out.text().contains("No ini file exist"));
-        if (c.storedVersion && *c.storedVersion != running)
+        }
+        if (c.storedVersion && *c.storedVersion != running) {
             EXPECT_TRUE(out.text().contains("Version: 0.0.1"));
+        }
         w->_toEnglish();
     }
     test::removeWindowState();

@@ -1,7 +1,6 @@
 // The process set-up of the shell tests and their helpers.
 // - The settings live in a temporary home folder, never in the user's.
-// - On the offscreen platform the screen is 1920 x 1080 (the platform's default,
-//   800 x 800, is smaller than the main window).
+// - The offscreen screen is 1920 x 1080 (set by the shared test main).
 // - The update address points at an unused local port, so nothing leaves the machine
 //   even if a test forgot to set it.
 #include "guitest.h"
@@ -23,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 namespace velmora::test {
 
@@ -177,37 +175,12 @@ QString CannedHttpServer::url() const { return QStringLiteral("http://127.0.0.1:
 
 namespace {
 
-QString screenConfigPath()
-{
-    return QDir::tempPath() + QStringLiteral("/velmora-gui-screen-%1.json").arg(::getpid());
-}
-
-struct ScreenConfigCleanup {
-    ~ScreenConfigCleanup() { QFile::remove(screenConfigPath()); }
-};
-
-const bool offscreenScreenConfigured = [] {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && platform != "offscreen")
-        return false;
-    QFile file(screenConfigPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(R"({"screens": [{"name": "gui", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screenConfigPath().toLocal8Bit());
-    static ScreenConfigCleanup cleanup;
-    return true;
-}();
-
 class GuiEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         ASSERT_TRUE(home_.isValid());
         qputenv("HOME", home_.path().toLocal8Bit());
-        if (offscreenScreenConfigured)
-            QFile::remove(screenConfigPath());
         // A port that nothing listens on.
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
