@@ -336,7 +336,7 @@ private:
 };
 
 PsDevice::PsDevice(QSizeF size, bool eps, QSizeF paper, const QString &title)
-    : size_(size), engine_(std::make_unique<PsPaintEngine>(size, eps, paper, title))
+    : PageDevice(size), engine_(std::make_unique<PsPaintEngine>(size, eps, paper, title))
 {
 }
 
@@ -356,25 +356,6 @@ bool PsDevice::draw_markers(const QPainterPath &shape, const QPen &pen, const QB
                             const double *y, size_t n, double yflip)
 {
     return engine_->markers(shape, pen, brush, x, y, n, yflip);
-}
-
-int PsDevice::metric(PaintDeviceMetric m) const
-{
-    switch (m) {
-    case PdmWidth: return int(std::ceil(size_.width()));
-    case PdmHeight: return int(std::ceil(size_.height()));
-    case PdmWidthMM: return int(size_.width() / 72.0 * 25.4);
-    case PdmHeightMM: return int(size_.height() / 72.0 * 25.4);
-    case PdmNumColors: return 0x7fffffff;
-    case PdmDepth: return 32;
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return 72;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-    default: return 0;
-    }
 }
 
 } // namespace velmora::plot

@@ -2,6 +2,8 @@
 // A QPaintDevice that writes PostScript (PS or EPS): paths, fills, strokes,
 // clipping, images and text (as outlines), all as vectors.
 #include <QByteArray>
+#include "plot/pagedevice.h"
+
 #include <QPaintDevice>
 #include <QSizeF>
 
@@ -15,7 +17,7 @@ namespace velmora::plot {
 
 class PsPaintEngine;
 
-class PsDevice : public QPaintDevice {
+class PsDevice : public PageDevice {
 public:
     // A page of width x height points. eps: encapsulated (bounding box = page);
     // otherwise a document on the paper size (points), the figure centred on it.
@@ -33,11 +35,7 @@ public:
     bool draw_markers(const QPainterPath &shape, const QPen &pen, const QBrush &brush, const double *x, const double *y,
                       size_t n, double yflip);
 
-protected:
-    int metric(PaintDeviceMetric m) const override;
-
 private:
-    QSizeF size_;
     std::unique_ptr<PsPaintEngine> engine_;
 };
 

@@ -3,6 +3,8 @@
 // dashes), clipping, images (embedded PNG) and text as <text> elements. Markers
 // repeated at many positions are written once and placed with <use>.
 #include <QByteArray>
+#include "plot/pagedevice.h"
+
 #include <QPaintDevice>
 #include <QSizeF>
 #include <QString>
@@ -17,7 +19,7 @@ namespace velmora::plot {
 
 class SvgPaintEngine;
 
-class SvgDevice : public QPaintDevice {
+class SvgDevice : public PageDevice {
 public:
     // A drawing of width x height points (the user unit).
     SvgDevice(QSizeF size, const QString &title = QString(), const QString &description = QString());
@@ -33,11 +35,7 @@ public:
     // painter's transform is not a plain translation (the caller draws instead).
     bool draw_markers(const QPainterPath &shape, const QPen &pen, const QBrush &brush, const double *x, const double *y, size_t n, double yflip);
 
-protected:
-    int metric(PaintDeviceMetric m) const override;
-
 private:
-    QSizeF size_;
     std::unique_ptr<SvgPaintEngine> engine_;
 };
 
