@@ -5,6 +5,7 @@
 #include "core/logging.h"
 
 #include <blosc_filter.h>
+#include <hdf5_hl.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +39,25 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity(const QStrin
         return std::nullopt;
     return std::make_pair(std::uint64_t(st.st_dev), std::uint64_t(st.st_ino));
 }
-thread_local std::shared_ptr<const FileRef> t_currentFile;
+// The file a failure of this thread is charged to; weak, so that a file image
+// is not held beyond its last handle.
+thread_local std::weak_ptr<const FileRef> t_currentFile;
+
+// File images that HDF5 may still read: those of files found damaged (HDF5
+// keeps them open, see FileRef) and of opens that failed. Under the lock; never
+// released.
+std::vector<std::shared_ptr<const void>> g_keptImages;
+
+// The mounted images of this thread (MountedImage), the latest last.
+struct Mount {
+    std::uint64_t serial;
+    QString name;
+    const void *data;
+    std::size_t size;
+    std::shared_ptr<const void> keepAlive;
+};
+thread_local std::vector<Mount> t_mounts;
+std::atomic<std::uint64_t> g_mountSerial{0};
 
 // HDF5 closes every open file at exit; a damaged one must stay untouched.
 void closeLibraryAtExit()
@@ -123,6 +142,11 @@ FileRef::FileRef(QString p) : path(std::move(p))
     }
 }
 
+FileRef::FileRef(QString p, std::shared_ptr<const void> imageBytes)
+    : path(std::move(p)), isImage(true), image(std::move(imageBytes))
+{
+}
+
 Handle::~Handle()
 {
     if (id < 0 || (file && file->damaged))
@@ -177,10 +201,14 @@ hid_t innermostMinor()
 
 void raise(Kind kind, const QString &message)
 {
-    if (t_currentFile && stackShowsDamage()) {
-        t_currentFile->damaged = true;
+    const std::shared_ptr<const FileRef> current = t_currentFile.lock();
+    if (current && stackShowsDamage()) {
+        current->damaged = true;
         g_anyDamaged = true;
-        g_damagedFiles.emplace(t_currentFile->device, t_currentFile->inode);
+        if (current->isImage)
+            g_keptImages.push_back(current->image);
+        else
+            g_damagedFiles.emplace(current->device, current->inode);
         kind = Kind::Format;
     }
     const QString detail = takeErrorDetail();
@@ -543,6 +571,13 @@ File File::create(const QString &path)
 
 File File::open(const QString &path, Mode mode)
 {
+    for (auto it = t_mounts.rbegin(); it != t_mounts.rend(); ++it) {
+        if (it->name != path)
+            continue;
+        if (mode == Mode::ReadWrite)
+            throw IOError(QStringLiteral("cannot open \"%1\" for writing: it is held in memory").arg(path));
+        return openImage(it->data, it->size, it->keepAlive, path);
+    }
     auto lock = lockLibrary();
     noCurrentFile();
     const QFileInfo info(path);
@@ -575,6 +610,59 @@ File File::open(const QString &path, Mode mode)
     f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(path), QStringLiteral("/"));
     f.writable_ = mode == Mode::ReadWrite;
     return f;
+}
+
+namespace {
+
+// The HDF5 signature at offset 0, 512, 1024, 2048, ... (after a user block).
+bool hasSignature(const void *data, std::size_t size)
+{
+    static const char signature[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
+    const auto *bytes = static_cast<const char *>(data);
+    for (std::size_t at = 0; at < size && size - at >= sizeof signature; at = at == 0 ? 512 : 2 * at)
+        if (std::memcmp(bytes + at, signature, sizeof signature) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+File File::openImage(const void *data, std::size_t size, std::shared_ptr<const void> keepAlive, const QString &name)
+{
+    auto lock = lockLibrary();
+    noCurrentFile();
+    if (!data || !hasSignature(data, size))
+        throw FormatError(QStringLiteral("\"%1\" is not an HDF5 file").arg(name));
+    // Read-only, neither copied nor released by HDF5; each open gets a name of
+    // its own inside HDF5, so no two opens share one file (and none a damaged
+    // one left open).
+    const hid_t id = H5LTopen_file_image(const_cast<void *>(data), size,
+                                         H5LT_FILE_IMAGE_DONT_COPY | H5LT_FILE_IMAGE_DONT_RELEASE);
+    if (id < 0) {
+        g_keptImages.push_back(keepAlive);
+        raise(Kind::Format, QStringLiteral("cannot open \"%1\": the file is damaged or truncated").arg(name));
+    }
+    File f;
+    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(name, std::move(keepAlive)), QStringLiteral("/"));
+    f.writable_ = false;
+    return f;
+}
+
+MountedImage::MountedImage(const QString &name, const void *data, std::size_t size,
+                           std::shared_ptr<const void> keepAlive)
+    : serial_(++g_mountSerial)
+{
+    t_mounts.push_back({serial_, name, data, size, std::move(keepAlive)});
+}
+
+MountedImage::~MountedImage()
+{
+    for (auto it = t_mounts.begin(); it != t_mounts.end(); ++it) {
+        if (it->serial == serial_) {
+            t_mounts.erase(it);
+            return;
+        }
+    }
 }
 
 File &File::operator=(File &&o) noexcept
@@ -621,9 +709,10 @@ void File::close()
         h_.reset();   // left open: see FileRef
         return;
     }
-    t_currentFile = h_->file;
+    const std::shared_ptr<const FileRef> file = h_->file;   // held through the close, for raise()
+    t_currentFile = file;
     const hid_t id = std::exchange(h_->id, -1);
-    const QString path = h_->file->path;
+    const QString path = file->path;
     h_.reset();
     if (H5Fclose(id) < 0)
         raise(Kind::IO, QStringLiteral("cannot close \"%1\"").arg(path));

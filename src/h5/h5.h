@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -215,7 +216,11 @@ public:
     std::vector<T> read() const
     {
         static_assert(!std::is_same_v<std::remove_cv_t<T>, bool>, "read booleans with read(bool*, n)");
-        std::vector<T> out(checkedSize(sizeof(T)));
+        const size_t n = checkedSize(sizeof(T));
+        std::vector<T> out;
+        out.reserve(n);
+        adviseHugePages(out.data(), n * sizeof(T));   // before its pages are first touched
+        out.resize(n);
         readRaw(dtypeOf<T>(), out.data(), out.size(), nullptr, nullptr);
         return out;
     }
@@ -253,6 +258,10 @@ private:
     explicit Dataset(std::shared_ptr<detail::Handle> h) : h_(std::move(h)) {}
     static std::uint64_t product(const Shape &s);
     size_t checkedSize(size_t elementBytes) const;
+    // Asks for transparent huge pages for the 2 MiB-aligned part of a buffer of
+    // 4 MiB or more not touched yet (as numpy does for its arrays): its first
+    // touch then takes one page fault per 2 MiB instead of one per 4 KiB.
+    static void adviseHugePages(void *data, size_t bytes);
     void readRaw(DType type, void *out, std::uint64_t count, const Shape *offset, const Shape *blockCount) const;
     void writeRaw(DType type, const void *data, std::uint64_t count, const Shape *offset,
                   const Shape *blockCount) const;
@@ -333,6 +342,15 @@ public:
     // A new, empty file; an existing one is replaced.
     static File create(const QString &path);
     static File open(const QString &path, Mode mode = Mode::ReadOnly);
+    // A read-only file held in memory (an HDF5 file image, such as a stored
+    // member of an archive): HDF5 reads the bytes where they lie, never copying
+    // them. They must stay unchanged while the file or any of its handles is
+    // open; keepAlive (may be null) is held that long, and for the rest of the
+    // process when HDF5 found the file damaged (HDF5 then keeps it open). name
+    // stands for the file in messages and path(). Bytes without the HDF5
+    // signature are a FormatError, as for open().
+    static File openImage(const void *data, std::size_t size, std::shared_ptr<const void> keepAlive,
+                          const QString &name);
 
     File() = default;
     File(File &&) noexcept = default;
@@ -359,6 +377,21 @@ public:
 private:
     std::shared_ptr<detail::Handle> h_;
     bool writable_ = false;
+};
+
+// While it lives, File::open(name) on the thread that made it opens the given
+// file image (read-only, see File::openImage) instead of a file of that name, so
+// readers written for paths read files held in memory. The latest mount of a
+// name wins; a mount ends with its object.
+class MountedImage {
+public:
+    MountedImage(const QString &name, const void *data, std::size_t size, std::shared_ptr<const void> keepAlive);
+    ~MountedImage();
+    MountedImage(const MountedImage &) = delete;
+    MountedImage &operator=(const MountedImage &) = delete;
+
+private:
+    std::uint64_t serial_;
 };
 
 // Registers the Blosc filter with HDF5 (done on first use of the layer; safe to

@@ -22,10 +22,15 @@ std::unique_lock<std::recursive_mutex> lockLibrary();
 // on that file, not even to close it.
 // HDF5 shares one open file among all opens of the same device and inode,
 // so a damaged file stays damaged for this process even when opened anew.
+// A file image (File::openImage) has no device and inode; it holds what keeps
+// its bytes alive.
 struct FileRef {
     explicit FileRef(QString p);
+    FileRef(QString p, std::shared_ptr<const void> imageBytes);
     QString path;
     std::uint64_t device = 0, inode = 0;
+    bool isImage = false;
+    std::shared_ptr<const void> image;
     mutable std::atomic<bool> damaged{false};
 };
 

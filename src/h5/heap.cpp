@@ -13,6 +13,7 @@
 #include "core/errors.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include <unistd.h>
@@ -59,7 +60,10 @@ struct Collection {
     std::map<unsigned, HeapObject> objects;
 };
 
-Collection readCollection(int fd, std::uint64_t at, std::uint64_t fileSize, size_t lengthBytes)
+// Reads n bytes at an offset of the file; false when they cannot all be read.
+using ReadAt = std::function<bool(unsigned char *out, size_t n, std::uint64_t at)>;
+
+Collection readCollection(const ReadAt &readAt, std::uint64_t at, std::uint64_t fileSize, size_t lengthBytes)
 {
     Collection c;
     const size_t headerBytes = 8 + lengthBytes;   // "GCOL", version, 3 reserved, size
@@ -67,7 +71,7 @@ Collection readCollection(int fd, std::uint64_t at, std::uint64_t fileSize, size
     if (at >= fileSize || fileSize - at < headerBytes)
         return c;
     std::vector<unsigned char> head(headerBytes);
-    if (pread(fd, head.data(), headerBytes, off_t(at)) != ssize_t(headerBytes))
+    if (!readAt(head.data(), headerBytes, at))
         return c;
     if (std::memcmp(head.data(), "GCOL", 4) != 0 || head[4] != 1)
         return c;
@@ -75,7 +79,7 @@ Collection readCollection(int fd, std::uint64_t at, std::uint64_t fileSize, size
     if (c.size < headerBytes || c.size > fileSize - at)
         return c;
     std::vector<unsigned char> image(size_t(c.size));
-    if (pread(fd, image.data(), image.size(), off_t(at)) != ssize_t(image.size()))
+    if (!readAt(image.data(), image.size(), at))
         return c;
     // Walk the objects as HDF5 does: a later object of the same index wins.
     std::uint64_t p = headerBytes;
@@ -134,7 +138,27 @@ void checkVarTextHeap(hid_t object, size_t n, const std::function<herr_t(hid_t, 
     void *handle = nullptr;
     if (H5Fget_filesize(file, &fileSize) < 0 || H5Fget_vfd_handle(file, H5P_DEFAULT, &handle) < 0 || !handle)
         raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
-    const int fd = *static_cast<int *>(handle);
+    // The sec2 driver's handle is its file descriptor; that of the core driver
+    // (file images, File::openImage) the address of its memory, whose size is
+    // the file size.
+    ReadAt readAt;
+    PlistId fapl(H5Fget_access_plist(file));
+    if (fapl.valid() && H5Pget_driver(fapl) == H5FD_CORE) {
+        const auto *memory = *static_cast<const unsigned char *const *>(handle);
+        if (!memory)
+            raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
+        readAt = [memory, fileSize](unsigned char *out, size_t n, std::uint64_t at) {
+            if (at > fileSize || fileSize - at < n)
+                return false;
+            std::memcpy(out, memory + at, n);
+            return true;
+        };
+    } else {
+        const int fd = *static_cast<int *>(handle);
+        readAt = [fd](unsigned char *out, size_t n, std::uint64_t at) {
+            return pread(fd, out, n, off_t(at)) == ssize_t(n);
+        };
+    }
 
     const size_t refBytes = 4 + addressBytes + 4;   // length, collection address, object index
     TypeId raw(H5Tcreate(H5T_OPAQUE, refBytes));
@@ -156,7 +180,7 @@ void checkVarTextHeap(hid_t object, size_t n, const std::function<herr_t(hid_t, 
             damaged();
         auto it = collections.find(address);
         if (it == collections.end())
-            it = collections.emplace(address, readCollection(fd, base + address, fileSize, lengthBytes)).first;
+            it = collections.emplace(address, readCollection(readAt, base + address, fileSize, lengthBytes)).first;
         const Collection &c = it->second;
         if (!c.valid || index == 0 || index > 0xffff)
             damaged();

@@ -1,14 +1,25 @@
 #include "zip/archive.h"
 
 #include "core/errors.h"
+#include "zip/view.h"
+#include "zip/zipformat.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora::zip {
 
@@ -34,103 +45,315 @@ struct EntryCloser {
 
 } // namespace
 
+namespace {
+
+using namespace detail;
+
+constexpr std::uint16_t kMadeBy = 0x033f;                    // Unix, format version 6.3
+constexpr std::uint32_t kFileAttributes = 0100644u << 16;    // a regular file, rw-r--r--
+constexpr qsizetype kPendingBytes = qsizetype(1) << 20;      // headers and small entries gather up to this
+constexpr std::size_t kDirectBytes = std::size_t(256) << 10; // entries from this size are written directly
+constexpr std::size_t kMaxWrite = std::size_t(1) << 30;
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// What the local header and the central record of one stored entry say.
+struct Head {
+    QByteArray name;   // as stored
+    std::uint16_t flags = 0;
+    DosTime time;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;   // of the local header
+    bool wideSize() const { return size >= zip64Limit(); }
+    bool wideOffset() const { return offset >= zip64Limit(); }
+    std::uint16_t needed() const { return wideSize() || wideOffset() ? 45 : 10; }
+};
+
+Head headOf(const QString &name, const QString &archive, const QDateTime &modified)
+{
+    Head h;
+    h.name = name.toUtf8();
+    if (h.name.isEmpty() || h.name.size() > 0xffff)
+        throw IOError(QStringLiteral("%1: cannot add an entry named \"%2\"").arg(archive, name));
+    h.flags = isAscii(h.name) ? 0 : kUtf8Flag;
+    h.time = dosTime(modified);
+    return h;
+}
+
+QByteArray localHeader(const Head &h)
+{
+    QByteArray out;
+    out.reserve(qsizetype(kLocalBytes) + h.name.size() + 20);
+    const bool wide = h.wideSize();
+    put32(out, kLocalSig);
+    put16(out, h.needed());
+    put16(out, h.flags);
+    put16(out, 0);   // stored
+    put16(out, h.time.time);
+    put16(out, h.time.date);
+    put32(out, h.crc);
+    put32(out, wide ? 0xffffffffu : std::uint32_t(h.size));
+    put32(out, wide ? 0xffffffffu : std::uint32_t(h.size));
+    put16(out, std::uint16_t(h.name.size()));
+    put16(out, wide ? 20 : 0);
+    out += h.name;
+    if (wide) {
+        put16(out, kZip64ExtraId);
+        put16(out, 16);
+        put64(out, h.size);
+        put64(out, h.size);
+    }
+    return out;
+}
+
+void appendCentralRecord(QByteArray &out, const Head &h)
+{
+    const bool wideSize = h.wideSize(), wideOffset = h.wideOffset();
+    const std::uint16_t fields = std::uint16_t((wideSize ? 16 : 0) + (wideOffset ? 8 : 0));
+    put32(out, kCentralSig);
+    put16(out, kMadeBy);
+    put16(out, h.needed());
+    put16(out, h.flags);
+    put16(out, 0);   // stored
+    put16(out, h.time.time);
+    put16(out, h.time.date);
+    put32(out, h.crc);
+    put32(out, wideSize ? 0xffffffffu : std::uint32_t(h.size));
+    put32(out, wideSize ? 0xffffffffu : std::uint32_t(h.size));
+    put16(out, std::uint16_t(h.name.size()));
+    put16(out, fields ? std::uint16_t(fields + 4) : 0);
+    put16(out, 0);   // comment
+    put16(out, 0);   // disk
+    put16(out, 0);   // internal attributes
+    put32(out, kFileAttributes);
+    put32(out, wideOffset ? 0xffffffffu : std::uint32_t(h.offset));
+    out += h.name;
+    if (fields) {
+        put16(out, kZip64ExtraId);
+        put16(out, fields);
+        if (wideSize) {
+            put64(out, h.size);
+            put64(out, h.size);
+        }
+        if (wideOffset) put64(out, h.offset);
+    }
+}
+
+// The central directory of heads at directoryOffset and the end records after it.
+QByteArray directory(const std::vector<Head> &heads, std::uint64_t directoryOffset, const QByteArray &comment)
+{
+    QByteArray out;
+    for (const Head &h : heads) appendCentralRecord(out, h);
+    const std::uint64_t count = heads.size(), size = std::uint64_t(out.size());
+    const std::uint64_t limit = zip64Limit();
+    if (count >= 0xffff || size >= limit || directoryOffset >= limit) {
+        const std::uint64_t recordOffset = directoryOffset + size;
+        put32(out, kZip64EndSig);
+        put64(out, kZip64EndBytes - 12);
+        put16(out, kMadeBy);
+        put16(out, 45);
+        put32(out, 0);
+        put32(out, 0);
+        put64(out, count);
+        put64(out, count);
+        put64(out, size);
+        put64(out, directoryOffset);
+        put32(out, kZip64LocatorSig);
+        put32(out, 0);
+        put64(out, recordOffset);
+        put32(out, 1);
+    }
+    put32(out, kEndSig);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, std::uint16_t(std::min<std::uint64_t>(count, 0xffff)));
+    put16(out, std::uint16_t(std::min<std::uint64_t>(count, 0xffff)));
+    put32(out, std::uint32_t(std::min<std::uint64_t>(size, 0xffffffffu)));
+    put32(out, std::uint32_t(std::min<std::uint64_t>(directoryOffset, 0xffffffffu)));
+    put16(out, std::uint16_t(comment.size()));
+    out += comment;
+    return out;
+}
+
+std::shared_ptr<const MappedFile> mapSource(const QString &archive, const QString &name, const QString &sourcePath)
+{
+    if (!QFileInfo(sourcePath).isFile())
+        throw IOError(QStringLiteral("%1: cannot add %2: no file %3").arg(archive, name, sourcePath));
+    return MappedFile::open(sourcePath);
+}
+
+} // namespace
+
 struct Writer::Impl {
-    QString path;
-    zip_t *archive = nullptr;
-    std::vector<QByteArray> buffers;   // data added from memory must live until commit
+    QString path;          // the target
+    QByteArray work;       // the working file beside it
+    int fd = -1;
+    std::uint64_t offset = 0;   // bytes written and pending
+    QByteArray pending;
     QByteArray comment;
-    int entries = 0;
+    std::vector<Head> heads;
+    QSet<QString> names;
+    bool committed = false;
+
+    [[noreturn]] void writeFailed(int error) const
+    {
+        throw IOError(QStringLiteral("cannot write %1: %2").arg(path, systemError(error)));
+    }
+    void writeAll(const char *p, std::size_t n)
+    {
+        while (n > 0) {
+            const ssize_t w = ::write(fd, p, std::min(n, kMaxWrite));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                writeFailed(errno);
+            }
+            p += w;
+            n -= std::size_t(w);
+        }
+    }
+    void flush()
+    {
+        if (pending.isEmpty()) return;
+        writeAll(pending.constData(), std::size_t(pending.size()));
+        pending.clear();
+    }
+    void put(const QByteArray &bytes) { put(asBytes(bytes)); }
+    void put(std::span<const std::byte> bytes)
+    {
+        if (bytes.size() >= kDirectBytes) {
+            flush();
+            writeAll(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+        } else {
+            pending.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+            if (pending.size() >= kPendingBytes) flush();
+        }
+        offset += bytes.size();
+    }
+    Head begin(const QString &name, const QDateTime &modified)
+    {
+        if (committed || fd < 0) throw IOError(QStringLiteral("%1: the archive is closed").arg(path));
+        if (names.contains(name)) throw IOError(QStringLiteral("%1: cannot add %2 twice").arg(path, name));
+        Head h = headOf(name, path, modified);
+        h.offset = offset;
+        return h;
+    }
+    void added(const QString &name, Head h)
+    {
+        names.insert(name);
+        heads.push_back(std::move(h));
+    }
+    void addBytes(const QString &name, std::span<const std::byte> bytes, const QDateTime &modified)
+    {
+        Head h = begin(name, modified);
+        h.crc = crc32Bytes(bytes);
+        h.size = bytes.size();
+        put(localHeader(h));
+        put(bytes);
+        added(name, std::move(h));
+    }
 };
 
 Writer::Writer(const QString &path) : d_(std::make_unique<Impl>())
 {
     d_->path = path;
-    int code = 0;
-    d_->archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!d_->archive)
-        throw IOError(QStringLiteral("cannot create %1: %2").arg(path, openError(code)));
+    const QByteArray target = QFile::encodeName(path);
+    // A private name beside the target; the mode 0666 is narrowed by the umask.
+    for (int attempt = 0; attempt < 64 && d_->fd < 0; ++attempt) {
+        d_->work = target + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+        d_->fd = ::open(d_->work.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (d_->fd < 0 && errno != EEXIST)
+            throw IOError(QStringLiteral("cannot create %1: %2").arg(path, systemError(errno)));
+    }
+    if (d_->fd < 0) throw IOError(QStringLiteral("cannot create %1: no free name for the working file").arg(path));
 }
 
 Writer::~Writer()
 {
-    if (d_->archive)
-        zip_discard(d_->archive);
+    if (d_->fd >= 0) ::close(d_->fd);
+    if (!d_->committed) ::unlink(d_->work.constData());
 }
 
 void Writer::setComment(const QByteArray &comment)
 {
     if (comment.size() > 65535)
         throw IOError(QStringLiteral("%1: archive comment longer than 65535 bytes").arg(d_->path));
-    if (zip_set_archive_comment(d_->archive, comment.constData(), zip_uint16_t(comment.size())) < 0)
-        throw IOError(QStringLiteral("%1: %2").arg(d_->path, libzipError(d_->archive)));
     d_->comment = comment;
 }
 
-namespace {
-void addSource(zip_t *archive, const QString &archivePath, const QString &name, zip_source_t *source,
-               const QDateTime &modified)
-{
-    if (!source)
-        throw IOError(QStringLiteral("%1: cannot add %2: %3").arg(archivePath, name, libzipError(archive)));
-    const QByteArray utf8 = name.toUtf8();
-    const zip_int64_t index = zip_file_add(archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(source);
-        throw IOError(QStringLiteral("%1: cannot add %2: %3").arg(archivePath, name, libzipError(archive)));
-    }
-    if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0
-        || zip_file_set_mtime(archive, zip_uint64_t(index), time_t(modified.toSecsSinceEpoch()), 0) < 0)
-        throw IOError(QStringLiteral("%1: cannot add %2: %3").arg(archivePath, name, libzipError(archive)));
-}
-} // namespace
-
 void Writer::addFile(const QString &name, const QString &sourcePath)
 {
-    const QFileInfo info(sourcePath);
-    if (!info.isFile())
-        throw IOError(QStringLiteral("%1: cannot add %2: no file %3").arg(d_->path, name, sourcePath));
-    zip_source_t *source = zip_source_file(d_->archive, QFile::encodeName(sourcePath).constData(), 0, -1);
-    addSource(d_->archive, d_->path, name, source, info.lastModified());
-    ++d_->entries;
+    const auto source = mapSource(d_->path, name, sourcePath);
+    d_->addBytes(name, source->bytes(), source->modified());
 }
 
 void Writer::addData(const QString &name, const QByteArray &data)
 {
-    d_->buffers.push_back(data);
-    const QByteArray &kept = d_->buffers.back();
-    zip_source_t *source = zip_source_buffer(d_->archive, kept.constData(), zip_uint64_t(kept.size()), 0);
-    addSource(d_->archive, d_->path, name, source, QDateTime::currentDateTime());
-    ++d_->entries;
+    d_->addBytes(name, asBytes(data), QDateTime::currentDateTime());
+}
+
+void Writer::addArchive(const QString &name, const std::vector<Member> &members)
+{
+    Head outer = d_->begin(name, QDateTime::currentDateTime());
+    std::vector<std::shared_ptr<const MappedFile>> sources;
+    std::vector<std::span<const std::byte>> data;
+    for (const Member &m : members) {
+        sources.push_back(mapSource(d_->path, m.name, m.sourcePath));
+        data.push_back(sources.back()->bytes());
+    }
+    const std::vector<std::uint32_t> crcs = crc32Ranges(data);
+
+    // The inner archive's headers, with offsets from its own start.
+    std::vector<Head> heads;
+    std::vector<QByteArray> locals;
+    QSet<QString> inner;
+    std::uint64_t at = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (inner.contains(members[i].name))
+            throw IOError(QStringLiteral("%1: cannot add %2 twice to %3").arg(d_->path, members[i].name, name));
+        inner.insert(members[i].name);
+        Head h = headOf(members[i].name, d_->path, sources[i]->modified());
+        h.crc = crcs[i];
+        h.size = data[i].size();
+        h.offset = at;
+        locals.push_back(localHeader(h));
+        at += std::uint64_t(locals.back().size()) + h.size;
+        heads.push_back(std::move(h));
+    }
+    const QByteArray tail = directory(heads, at, {});
+
+    // The entry's CRC-32 joined from its pieces.
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        crc = crc32Combine(crc, crc32Bytes(asBytes(locals[i])), std::uint64_t(locals[i].size()));
+        crc = crc32Combine(crc, crcs[i], heads[i].size);
+    }
+    crc = crc32Combine(crc, crc32Bytes(asBytes(tail)), std::uint64_t(tail.size()));
+    outer.crc = crc;
+    outer.size = at + std::uint64_t(tail.size());
+
+    d_->put(localHeader(outer));
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        d_->put(locals[i]);
+        d_->put(data[i]);
+    }
+    d_->put(tail);
+    d_->added(name, std::move(outer));
 }
 
 void Writer::commit()
 {
-    if (d_->entries == 0) {
-        // libzip writes no file for an archive without entries: write the bare
-        // end-of-central-directory record with the comment ourselves.
-        zip_discard(d_->archive);
-        d_->archive = nullptr;
-        QByteArray eocd("PK\x05\x06", 4);
-        eocd.append(QByteArray(16, '\0'));
-        const auto length = quint16(d_->comment.size());
-        eocd.append(char(length & 0xff));
-        eocd.append(char(length >> 8));
-        eocd.append(d_->comment);
-        QSaveFile file(d_->path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(eocd) != eocd.size() || !file.commit())
-            throw IOError(QStringLiteral("cannot write %1: %2").arg(d_->path, file.errorString()));
-        return;
-    }
-    // libzip writes the whole archive to a temporary file beside the target and
-    // renames it into place only when everything was written.
-    if (zip_close(d_->archive) < 0) {
-        const QString why = libzipError(d_->archive);
-        zip_discard(d_->archive);
-        d_->archive = nullptr;
-        throw IOError(QStringLiteral("cannot write %1: %2").arg(d_->path, why));
-    }
-    d_->archive = nullptr;
-    d_->buffers.clear();
+    if (d_->committed || d_->fd < 0) throw IOError(QStringLiteral("%1: the archive is closed").arg(d_->path));
+    d_->put(directory(d_->heads, d_->offset, d_->comment));
+    d_->flush();
+    // The new file takes the mode of the one it replaces.
+    struct stat st;
+    if (::stat(QFile::encodeName(d_->path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(d_->fd, st.st_mode & 07777);
+    const int fd = std::exchange(d_->fd, -1);
+    if (::close(fd) != 0) d_->writeFailed(errno);
+    if (::rename(d_->work.constData(), QFile::encodeName(d_->path).constData()) != 0) d_->writeFailed(errno);
+    d_->committed = true;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,32 +1,56 @@
 #pragma once
-// ZIP archives with stored (uncompressed) entries and an archive comment, over libzip.
+// ZIP archives with stored (uncompressed) entries and an archive comment.
 // ZIP64 is used wherever an entry or the archive needs it; names outside ASCII are
-// written as UTF-8 with the language-encoding flag. Every failure raises IOError (or
-// FormatError for a file that is not a readable ZIP archive) naming the file.
+// written as UTF-8 with the language-encoding flag (general purpose bit 11). Every
+// failure raises IOError (or FormatError for a file that is not a readable ZIP
+// archive) naming the file.
+//
+// The Writer is our own streaming writer: each entry goes to the file when it is
+// added, in large writes, with its CRC-32 computed once per byte. The Reader is the
+// general reader over libzip (any compression method). zip/view.h reads archives
+// of stored entries in place, from memory.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace velmora::zip {
 
 // Writes a new archive. Nothing reaches `path` until commit() succeeds: the archive
-// is assembled beside it and moved into place, so a failed or abandoned write leaves
-// a file that was there before untouched.
+// is written to a working file beside it and renamed into place, so a failed or
+// abandoned write leaves a file that was there before untouched (the working file
+// is removed). The new file takes the mode of the file it replaces.
+//
+// One writer is used by one thread at a time.
 class Writer {
 public:
-    explicit Writer(const QString &path);
+    explicit Writer(const QString &path);   // creates the working file (IOError)
     ~Writer();   // discards an uncommitted archive
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
 
     void setComment(const QByteArray &comment);   // at most 65535 bytes
-    // Adds the file at sourcePath under name, stored, with the file's modification time.
-    // The file is read when commit() runs, so it must exist until then.
+    // Adds the file at sourcePath under name, stored, with the file's modification
+    // time. Its bytes are copied now; the file must not shrink meanwhile.
     void addFile(const QString &name, const QString &sourcePath);
     void addData(const QString &name, const QByteArray &data);
+
+    // One entry of an inner archive: its name there and the file it is made of.
+    struct Member {
+        QString name;
+        QString sourcePath;
+    };
+    // Adds under name an archive of its own (stored entries, ZIP64 where needed, no
+    // comment) holding the files in the given order, each with its modification
+    // time, streamed straight into this archive: no inner archive file is made, and
+    // the entry's CRC-32 is joined from those of its pieces, so every byte is read
+    // once. The entry carries the time it was added.
+    void addArchive(const QString &name, const std::vector<Member> &members);
+
+    // Writes the central directory and the comment and moves the file into place.
     void commit();
 
 private:

@@ -10,6 +10,7 @@
 #include "velmora/utils/vlmbase/vlmdata.h"
 #include "velmora/utils/vlmbase/vlmspe.h"
 #include "zip/archive.h"
+#include "zip/view.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <deque>
 #include <future>
+#include <optional>
+#include <span>
 #include <set>
 
 #ifdef Q_OS_UNIX
@@ -246,59 +249,37 @@ QByteArray projectcomment(const QString &version, const QString &author)
 
 // ---- the project file ----------------------------------------------------------------
 
-namespace {
-
-// Folder archives are packed and unpacked on worker threads, a few at a time, while
-// the calling thread writes or reads the stores (the HDF5 layer serialises its own
-// calls; figure windows write themselves on the calling thread).
-constexpr size_t kFoldersInFlight = 4;
-
-// Waits for the oldest of the running tasks once kFoldersInFlight of them run.
-void throttle(std::deque<std::future<void>> &running)
-{
-    while (running.size() >= kFoldersInFlight) {
-        running.front().get();
-        running.pop_front();
-    }
-}
-
-void finish(std::deque<std::future<void>> &running)
-{
-    while (!running.empty()) {
-        running.front().get();
-        running.pop_front();
-    }
-}
-
-} // namespace
-
 std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
 {
     QString msg = QStringLiteral("save project finished!");
     const QByteArray comment = projectcomment(version, loginname());
     const TempFolder temp;
     bool flag = true;
-    // The writer assembles the archive beside fname and puts it in place only on
-    // commit: an error that ends the save leaves the previous file as it was.
+    // The writer streams the archive into a working file beside fname and renames it
+    // into place only on commit: an error that ends the save leaves the previous file
+    // as it was.
     zip::Writer archive(fname);
     archive.setComment(comment);
-    std::vector<std::pair<QString, QString>> folderarchives;   // entry name, staged file
-    std::deque<std::future<void>> packing;   // its futures wait for their tasks when they go
+    // While the calling thread writes a folder's stores (figure windows write
+    // themselves there), the previous folder's archive is streamed into the project
+    // file on a worker thread, straight from the store files. The future waits for
+    // its task when it goes, before the archive and the temporary folder go.
+    std::future<void> adding;
     int index = 0;
     for (const auto &[foldername, folder] : project) {
         checkFileName(foldername, QStringLiteral("folder name"));
-        // Each folder's members in a folder of their own, since its archive is packed
-        // while the next folder's stores are written.
+        // Each folder's stores in a folder of their own, since they may still be
+        // copied while the next folder's are written.
         const QString sub = QStringLiteral("f%1").arg(index++);
         if (!QDir(temp.path()).mkdir(sub))
             throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(temp.path()));
         const QString staged = temp.file(sub) + u'/';
-        std::vector<std::pair<QString, QString>> members;   // name, file
+        std::vector<zip::Writer::Member> members;
         const QString datapath = staged + kDataMember, tablepath = staged + kTableMember,
                       figurepath = staged + kFigureMember;
         try {
             savedatafolder(datapath, foldername);
-            members.emplace_back(kDataMember, datapath);
+            members.push_back({kDataMember, datapath});
         } catch (const std::exception &e) {
             flag = false;
             msg = QStringLiteral("%1\nsave %2-Data failed: %3").arg(msg, foldername, messagetext(e));
@@ -306,7 +287,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
         }
         try {
             saveonetablefolder(tablepath, foldername);
-            members.emplace_back(kTableMember, tablepath);
+            members.push_back({kTableMember, tablepath});
         } catch (const std::exception &e) {
             flag = false;
             printline(stdout, errorText(e));
@@ -315,24 +296,19 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
         }
         try {
             saveonefigfolderv2(figurepath, foldername);
-            members.emplace_back(kFigureMember, figurepath);
+            members.push_back({kFigureMember, figurepath});
         } catch (const std::exception &e) {
             flag = false;
             printline(stdout, errorText(e));
             msg = QStringLiteral("%1\nsave %2-Figure failed: %3").arg(msg, foldername, messagetext(e));
         }
-        const QString folderpath = temp.file(sub + kFolderSuffix);
-        folderarchives.emplace_back(foldername + kFolderSuffix, folderpath);
-        throttle(packing);
-        packing.push_back(std::async(std::launch::async, [folderpath, members] {
-            zip::Writer folderzip(folderpath);
-            for (const auto &[name, path] : members) folderzip.addFile(name, path);
-            folderzip.commit();
-            for (const auto &[name, path] : members) QFile::remove(path);
-        }));
+        if (adding.valid()) adding.get();
+        adding = std::async(std::launch::async, [&archive, entry = foldername + kFolderSuffix, members = std::move(members)] {
+            archive.addArchive(entry, members);
+            for (const zip::Writer::Member &m : members) QFile::remove(m.sourcePath);
+        });
     }
-    finish(packing);
-    for (const auto &[name, path] : folderarchives) archive.addFile(name, path);
+    if (adding.valid()) adding.get();
     archive.commit();
     return {flag, msg};
 }
@@ -348,29 +324,32 @@ QString ProjectFile::fileversion() const { return fileinfo.value(QStringLiteral(
 
 namespace {
 
-// One folder entry unpacked: its three members as files of their own.
-struct UnpackedFolder {
-    QString data, table, figure;
-};
+// Folder archives are checked on worker threads this many folders ahead of the
+// stores being read on the calling thread.
+constexpr size_t kFoldersAhead = 2;
 
-// Unpacks entry `entry` of the project file into dir (named by the caller, never by
-// the file). Runs on a worker thread, so it opens the project file for itself.
-UnpackedFolder unpackFolder(const QString &fname, const QString &entry, const QString &dir)
+// The folder archive of one entry of the project file, every byte of it checked
+// against the CRC-32 of the entry and those of its members before anything of it
+// is used. Runs on a worker thread.
+zip::ArchiveView checkedFolder(const zip::ArchiveView &project, const zip::ArchiveView::Entry &entry)
 {
-    const QString innerpath = dir + QStringLiteral("folder.vlmfd");
-    zip::Reader(fname).extract(entry, innerpath);
-    UnpackedFolder out{dir + kDataMember, dir + kTableMember, dir + kFigureMember};
-    {
-        const zip::Reader folderzip(innerpath);
-        for (const QString &name : {kDataMember, kTableMember, kFigureMember})
-            if (!folderzip.contains(name))
-                throw FormatError(QStringLiteral("the folder archive has no member %1").arg(name));
-        folderzip.extract(kDataMember, out.data);
-        folderzip.extract(kTableMember, out.table);
-        folderzip.extract(kFigureMember, out.figure);
+    const QString what = QStringLiteral("the folder archive");
+    if (!entry.stored())
+        throw FormatError(QStringLiteral("%1 is compressed (method %2); a project file holds it stored")
+                              .arg(what)
+                              .arg(entry.method));
+    const std::span<const std::byte> bytes = project.data(entry);
+    std::optional<zip::ArchiveView> folder;
+    try {
+        folder.emplace(bytes, what);
+    } catch (const FormatError &) {
+        if (zip::crc32(bytes) != entry.crc)
+            throw FormatError(QStringLiteral("%1 is damaged: its CRC-32 does not match").arg(what));
+        throw;
     }
-    QFile::remove(innerpath);
-    return out;
+    if (folder->verify() != entry.crc)
+        throw FormatError(QStringLiteral("%1 is damaged: its CRC-32 does not match").arg(what));
+    return std::move(*folder);
 }
 
 } // namespace
@@ -382,13 +361,11 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
     const QFileInfo info(fname);
     if (info.isFile() && info.size() == 0)
         throw FormatError(QStringLiteral("%1 is not a project file: it is empty").arg(fname));
-    QList<zip::EntryInfo> entries;
-    QByteArray comment;
-    {
-        const zip::Reader archive(fname);
-        comment = archive.comment();
-        entries = archive.entries();
-    }
+    // The file is read in place: its folder archives and their member stores are
+    // byte ranges of the mapped file, which the stores are opened from.
+    const std::shared_ptr<const zip::MappedFile> mapped = zip::MappedFile::open(fname);
+    const zip::ArchiveView archive(mapped->bytes(), fname);
+    const QByteArray comment = archive.comment();
 
     if (comment.isEmpty()) {
         printline(stdout, QStringLiteral("Project version %1").arg(kOldVersion));
@@ -409,31 +386,19 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
     staging.projectInit(true);
     file->temp_ = std::make_unique<Temp>();
     const TempFolder &temp = file->temp_->folder;
-    std::vector<QString> dirs;
-    for (qsizetype k = 0; k < entries.size(); ++k) {
-        const QString sub = QStringLiteral("f%1").arg(k);
-        if (!QDir(temp.path()).mkdir(sub))
-            throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(temp.path()));
-        dirs.push_back(temp.file(sub) + u'/');
-    }
-    // Unpacking runs ahead of reading by a few folders. The futures of std::async wait
-    // for their task when they go, so every task ends before the temporary folder.
-    std::deque<std::future<UnpackedFolder>> unpacking;
-    qsizetype launched = 0;
+    const std::vector<zip::ArchiveView::Entry> &entries = archive.entries();
+    // The futures of std::async wait for their task when they go, so every check
+    // ends before the archive and the mapping go.
+    std::deque<std::future<zip::ArchiveView>> checking;
+    size_t launched = 0;
     const auto launch = [&] {
-        while (launched < entries.size() && unpacking.size() < kFoldersInFlight) {
-            unpacking.push_back(std::async(std::launch::async, unpackFolder, fname, entries[launched].name, dirs[size_t(launched)]));
+        while (launched < entries.size() && checking.size() < kFoldersAhead) {
+            checking.push_back(std::async(std::launch::async, checkedFolder, std::cref(archive), std::cref(entries[launched])));
             ++launched;
         }
     };
-    // Files read are removed on worker threads too (removing a large file takes time).
-    std::deque<std::future<void>> removing;
-    const auto remove = [&](const QString &path) {
-        throttle(removing);
-        removing.push_back(std::async(std::launch::async, [path] { QFile::remove(path); }));
-    };
 
-    for (qsizetype k = 0; k < entries.size(); ++k) {
+    for (size_t k = 0; k < entries.size(); ++k) {
         const QString &entryname = entries[k].name;
         const qsizetype dot = entryname.lastIndexOf(u'.');
         const QString foldername = dot >= 0 ? entryname.left(dot) : entryname;
@@ -442,27 +407,57 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
             // The name is checked before anything of the folder is used.
             checkLegalName(foldername, QStringLiteral("folder name"));
             launch();
-            const UnpackedFolder unpacked = unpacking.front().get();
-            unpacking.pop_front();
+            const zip::ArchiveView folder = checking.front().get();
+            checking.pop_front();
             launch();
+            std::vector<std::span<const std::byte>> stores;
+            for (const QString &name : {kDataMember, kTableMember, kFigureMember}) {
+                const zip::ArchiveView::Entry *e = folder.find(name);
+                if (!e) throw FormatError(QStringLiteral("the folder archive has no member %1").arg(name));
+                if (!e->stored())
+                    throw FormatError(QStringLiteral("the member %1 of the folder archive is compressed (method %2)")
+                                          .arg(name)
+                                          .arg(e->method));
+                stores.push_back(folder.data(*e));
+            }
             staging.addfolderwithname(foldername);
             staging.updateviewfolder(Record{{QStringLiteral("rootitem"), foldername}, {QStringLiteral("childitem"), Value()}});
+            // Each store goes by a name inside the project file, which the store
+            // readers open it under: no file of that name is made.
+            const QString inside = fname + u'/' + entryname + u'/';
             member = kDataMember;
-            staging.loaddatafolder(unpacked.data);
-            remove(unpacked.data);
+            {
+                const h5::MountedImage image(inside + kDataMember, stores[0].data(), stores[0].size(), mapped);
+                staging.loaddatafolder(inside + kDataMember);
+            }
             member = kTableMember;
-            staging.loadtablefolder(unpacked.table);
-            remove(unpacked.table);
+            {
+                const h5::MountedImage image(inside + kTableMember, stores[1].data(), stores[1].size(), mapped);
+                staging.loadtablefolder(inside + kTableMember);
+            }
             member = kFigureMember;
-            const h5::File figures = h5::File::open(unpacked.figure);
-            file->figurestores.push_back({foldername, unpacked.figure, figurestorenames(figures)});
+            QStringList names;
+            {
+                const h5::File figures = h5::File::openImage(stores[2].data(), stores[2].size(), mapped, inside + kFigureMember);
+                names = figurestorenames(figures);
+            }
+            // The figure windows are rebuilt later from a file of the store.
+            const QString sub = QStringLiteral("f%1").arg(k);
+            if (!QDir(temp.path()).mkdir(sub))
+                throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(temp.path()));
+            const QString figurepath = temp.file(sub) + u'/' + kFigureMember;
+            QFile out(figurepath);
+            if (!out.open(QIODevice::WriteOnly)
+                || out.write(reinterpret_cast<const char *>(stores[2].data()), qint64(stores[2].size())) != qint64(stores[2].size()))
+                throw IOError(QStringLiteral("cannot write %1: %2").arg(figurepath, out.errorString()));
+            out.close();
+            file->figurestores.push_back({foldername, figurepath, names});
         } catch (const std::exception &e) {
             const QString where = member.isEmpty() ? QStringLiteral("folder %1").arg(pyQuote(foldername))
                                                    : QStringLiteral("folder %1, member %2").arg(pyQuote(foldername), member);
             throw FormatError(QStringLiteral("cannot open project %1: %2: %3").arg(fname, where, errorText(e)));
         }
     }
-    finish(removing);
     file->folders = std::move(staging.project);
     return file;
 }

@@ -1,0 +1,148 @@
+#include "core/errors.h"
+#include "testutil.h"
+#include "zip/archive.h"
+#include "zip/view.h"
+#include "zip/zipformat.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray asQBytes(std::span<const std::byte> s) { return QByteArray(reinterpret_cast<const char *>(s.data()), qsizetype(s.size())); }
+
+// Lowers the size from which ZIP64 fields are written for the life of the object.
+class Zip64From {
+public:
+    explicit Zip64From(std::uint64_t limit) : saved_(zip::detail::zip64Limit()) { zip::detail::setZip64Limit(limit); }
+    ~Zip64From() { zip::detail::setZip64Limit(saved_); }
+
+private:
+    std::uint64_t saved_;
+};
+
+const QByteArray kPayload = QByteArray(70000, 'p') + "tail";
+const QByteArray kSecond = "second member";
+
+// An archive of a plain file entry, an inner archive of two files, and a data entry.
+QString makeNested(const test::TempDir &dir)
+{
+    writeBytes(dir.file("one.h5"), kPayload);
+    writeBytes(dir.file("two.h5"), kSecond);
+    const QString path = dir.file("nested.vlm");
+    zip::Writer w(path);
+    w.setComment("{\"version\": \"2\"}");
+    w.addFile("plain.bin", dir.file("one.h5"));
+    w.addArchive(QString::fromUtf8("Mappe ä.vlmfd"), {{"Data.h5", dir.file("one.h5")}, {"Table.h5", dir.file("two.h5")}});
+    w.addData("last.txt", "end");
+    w.commit();
+    return path;
+}
+
+struct Zip64Case {
+    const char *name;
+    std::uint64_t limit;
+};
+
+class NestedArchive : public ::testing::TestWithParam<Zip64Case> {};
+
+} // namespace
+
+TEST_P(NestedArchive, ReadInPlaceByLibzipAndByPython)
+{
+    const Zip64From zip64(GetParam().limit);
+    test::TempDir dir;
+    const QString path = makeNested(dir);
+
+    const auto mapped = zip::MappedFile::open(path);
+    const zip::ArchiveView outer(mapped->bytes(), path);
+    EXPECT_EQ(outer.comment(), "{\"version\": \"2\"}");
+    ASSERT_EQ(outer.entries().size(), 3u);
+    EXPECT_EQ(asQBytes(outer.data(*outer.find("plain.bin"))), kPayload);
+    EXPECT_EQ(asQBytes(outer.data(*outer.find("last.txt"))), "end");
+    const zip::ArchiveView::Entry *folder = outer.find(QString::fromUtf8("Mappe ä.vlmfd"));
+    ASSERT_NE(folder, nullptr);
+    ASSERT_TRUE(folder->stored());
+    EXPECT_EQ(outer.verify(), zip::crc32(outer.bytes()));
+
+    const zip::ArchiveView inner(outer.data(*folder), "the folder archive");
+    EXPECT_EQ(inner.verify(), folder->crc);   // the CRC joined while streaming is the real one
+    EXPECT_EQ(asQBytes(inner.data(*inner.find("Data.h5"))), kPayload);
+    EXPECT_EQ(asQBytes(inner.data(*inner.find("Table.h5"))), kSecond);
+    EXPECT_EQ(inner.find("absent"), nullptr);
+
+    const zip::Reader byLibzip(path);
+    EXPECT_EQ(byLibzip.read("plain.bin"), kPayload);
+
+    const QString out = test::runPython(
+        "import io, sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "assert z.testzip() is None\n"
+        "inner = zipfile.ZipFile(io.BytesIO(z.read(z.namelist()[1])))\n"
+        "assert inner.testzip() is None\n"
+        "print(z.namelist()[1], [(i.filename, i.file_size) for i in inner.infolist()])\n",
+        {path});
+    EXPECT_EQ(out, QString::fromUtf8("Mappe ä.vlmfd [('Data.h5', 70004), ('Table.h5', 13)]\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zip64, NestedArchive,
+                         ::testing::Values(Zip64Case{"Plain", 0xffffffffu}, Zip64Case{"Everywhere", 0},
+                                           Zip64Case{"FromTheSecondEntry", 1000}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ZipView, DamagedArchivesAreFormatErrorsNeverReadsOutside)
+{
+    test::TempDir dir;
+    const QByteArray good = fileBytes(makeNested(dir));
+    const auto readAll = [](const QByteArray &bytes) {
+        const std::span<const std::byte> s(reinterpret_cast<const std::byte *>(bytes.constData()), size_t(bytes.size()));
+        const zip::ArchiveView view(s, "x");
+        view.verify();
+        for (const auto &e : view.entries())
+            if (e.stored() && e.name.endsWith(".vlmfd")) zip::ArchiveView(view.data(e), "inner").verify();
+    };
+    for (qsizetype cut = 0; cut < good.size(); cut += 7) {
+        // a copy of exactly `cut` bytes, so a read past its end is caught by the sanitizers
+        const QByteArray part(good.constData(), cut);
+        EXPECT_THROW(readAll(part), FormatError) << "cut at " << cut;
+    }
+    for (qsizetype i = 0; i < good.size(); i += 61) {
+        QByteArray flipped = good;
+        flipped[i] = char(flipped[i] ^ 0x21);
+        try {
+            readAll(flipped);
+        } catch (const FormatError &) {
+        }
+    }
+    // A flipped byte inside an inner member is caught by the CRC check.
+    QByteArray bad = good;
+    const qsizetype at = bad.indexOf(QByteArray(64, 'p'), bad.indexOf("Data.h5"));
+    ASSERT_GT(at, 0);
+    bad[at] = 'q';
+    EXPECT_THROW(readAll(bad), FormatError);
+}
+
+TEST(ZipView, MappedFileRefusesWhatIsNoRegularFile)
+{
+    test::TempDir dir;
+    EXPECT_THROW(zip::MappedFile::open(dir.file("missing.vlm")), IOError);
+    EXPECT_THROW(zip::MappedFile::open(dir.path()), IOError);
+    writeBytes(dir.file("empty.vlm"), {});
+    EXPECT_TRUE(zip::MappedFile::open(dir.file("empty.vlm"))->bytes().empty());
+}
