@@ -1,9 +1,11 @@
 // Writes a small seed corpus for each fuzz target: the valid files the tests build.
 #include "tdms/tdmswriter.h"
 #include "velmora/fileio/fixtures.h"
+#include "zip/archive.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <zip.h>
 
@@ -118,5 +120,19 @@ int main(int argc, char **argv)
     if (xls.open(QIODevice::ReadOnly))
         save(root + "/fuzz_xls", "small.xls", xls.readAll());
     save(root + "/fuzz_text", "a.csv", "x,y\n1,\"a,b\"\n2,NA # c\n\n3;4\n");
+
+    // A project file: a comment and one folder archive of two stored members.
+    const QTemporaryDir scratch;
+    const QString member = scratch.filePath(QStringLiteral("m.h5")), project = scratch.filePath(QStringLiteral("p.vlm"));
+    save(scratch.path(), QStringLiteral("m.h5"), QByteArray("\x89HDF\r\n\x1a\n", 8) + QByteArray(64, 'd'));
+    {
+        velmora::zip::Writer w(project);
+        w.setComment("{\"version\": \"2.4.0\"}");
+        w.addArchive(QStringLiteral("Folder1.vlmfd"), {{QStringLiteral("Data.h5"), member}, {QStringLiteral("Table.h5"), member}});
+        w.commit();
+    }
+    QFile vlm(project);
+    if (vlm.open(QIODevice::ReadOnly))
+        save(root + "/fuzz_vlm", "p.vlm", vlm.readAll());
     return 0;
 }
