@@ -18,7 +18,7 @@ PACKAGES=(
   libqcustomplot-dev libqcustomplot2.1-qt6
   libhdf5-dev hdf5-filter-plugin-blosc-serial libblosc-dev hdf5-tools
   libzip-dev zipcmp zipmerge ziptool
-  libxlsxwriter-dev libfreexl-dev libmatio-dev
+  libxlsxwriter-dev libmatio-dev
   libeigen3-dev libfftw3-dev libgsl-dev libceres-dev libnlopt-cxx-dev libnanoflann-dev libtbb-dev
   nlohmann-json3-dev libfmt-dev
   # reference values, outside readers and side-by-side benchmarks

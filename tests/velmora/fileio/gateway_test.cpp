@@ -392,3 +392,34 @@ TEST(DataImport, WorkbookStoreWrittenByTheWorkbook)
     DataImport bad(write(dir, "bad.vlmtb", "not a store"));
     EXPECT_TRUE(bad.load().second.isText());
 }
+
+TEST(DataImport, DamagedWorkbookStoresAreRefusedWithAMessage)
+{
+    velmora::test::TempDir dir;
+    const QString path = dir.file("good.vlmtb");
+    {
+        VlmTbModel w;
+        w.addsheet(QString("Sheet1"), VlmArray(DataFrame::fromColumns({{Scalar("x"), frame::ColumnInput(std::vector<double>{1, 2, 3})}})));
+        w.savevlmtable(path);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    const auto expectRefusedOrWhole = [&](const QByteArray &bytes, const char *what, qsizetype at) {
+        DataImport imp(write(dir, QStringLiteral("d%1.vlmtb").arg(at), bytes));
+        const auto [data, flag] = imp.load();
+        if (data) {
+            EXPECT_EQ(flag, Value(true)) << what << " " << at;
+            EXPECT_EQ(data->datalist(), QStringList({"Sheet1"})) << what << " " << at;
+        } else {
+            EXPECT_TRUE(flag.isText() && !flag.toString().isEmpty()) << what << " " << at;
+        }
+    };
+    for (qsizetype cut = 0; cut < good.size(); cut += 97)
+        expectRefusedOrWhole(good.left(cut), "cut at", cut);
+    for (qsizetype at = 0; at < good.size(); at += 53) {
+        QByteArray b = good;
+        b[at] = char(b[at] ^ 0x5a);
+        expectRefusedOrWhole(b, "flipped at", at);
+    }
+}
