@@ -6,6 +6,7 @@
 #include "apptest.h"
 
 #include "core/errors.h"
+#include "velmora/config/configparams.h"
 #include "h5/h5.h"
 #include "velmora/fileio/fixtures.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
@@ -441,6 +442,12 @@ TEST(MainProgram, StartsWithTheProjectOfItsCommandLine)
     const QString program = QCoreApplication::applicationDirPath() + "/../bin/velmora";
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
     test::TempDir home;
+    {   // the test's own settings, whose update address is a closed local port: no network
+        QDir().mkpath(home.path() + "/.Velmora/setting");
+        VLMconfig settings = baseconfig();
+        settings.setFilename(home.path() + "/.Velmora/setting/sysconfig.ini");
+        settings.write();
+    }
     QProcess velmora;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
