@@ -984,7 +984,7 @@ bool VlmArray::seekandswap(const Record &parm)
                 }
                 if (copied) changed.emplace_back(df().columnPosition(labels[size_t(j)]), c);
             }
-            for (auto &[j, c] : changed) df().setColumnAt(j, c);
+            putColumns(changed);
             return true;
         } catch (const std::exception &e) {
             print(e);
@@ -1021,18 +1021,23 @@ bool VlmArray::seekandswap(const Record &parm)
                     replaced.push_back(out);
                 }
             }
-            for (size_t j = 0; j < replaced.size(); ++j)
-                df().setColumnAt(df().columnPosition(labels[j]), replaced[j]);
+            std::vector<std::pair<std::int64_t, ColumnPtr>> changed;
+            for (size_t j = 0; j < replaced.size(); ++j) changed.emplace_back(df().columnPosition(labels[j]), replaced[j]);
+            putColumns(changed);
             return true;
         } catch (const std::exception &e) {
             print(e);
             return false;
         }
     }
-    // Per-column pass: each column's replacements are made before the next is tested.
+    // Per-column pass, each column tested after the replacements in the columns before
+    // it (so a column named twice is tested on its replaced cells); the sheet takes
+    // the new columns only when every column has passed.
     const Scalar v = Scalar::fromValue(newvalue);
+    DataFrame work = df().copy(false);
+    std::vector<std::pair<std::int64_t, ColumnPtr>> changed;
     for (const Scalar &label : labels) {
-        const frame::Series column = df()[label];
+        const frame::Series column = work[label];
         std::optional<frame::Series> mask = querystr(column, cond1);
         if (!cond2v.isNull()) {
             const std::optional<frame::Series> mask2 = querystr(column, cond2v.toRecord());
@@ -1055,9 +1060,26 @@ bool VlmArray::seekandswap(const Record &parm)
                 c->trySet(std::int64_t(i), v);
             }
         }
-        if (copied) df().setColumnAt(df().columnPosition(label), c);
+        if (copied) {
+            const std::int64_t j = work.columnPosition(label);
+            work.setColumnAt(j, c);
+            changed.emplace_back(j, c);
+        }
     }
+    putColumns(changed);
     return true;
+}
+
+void VlmArray::putColumns(const std::vector<std::pair<std::int64_t, ColumnPtr>> &changed)
+{
+    // The header's type row follows a column whose type the replacement widened.
+    DataFrame header = ht().copy(true);
+    for (const auto &[j, c] : changed) {
+        const std::int64_t hj = header.columnPosition(df().columns().at(j));
+        if (hj >= 0 && df().columnAt(j)->dtype() != c->dtype()) header.setIat(3, hj, Scalar(c->dtypeName()));
+    }
+    for (const auto &[j, c] : changed) df().setColumnAt(j, c);
+    ht().assignFrom(header);
 }
 
 // ---- counts, pivots and transpose ---------------------------------------------------

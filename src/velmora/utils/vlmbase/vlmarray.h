@@ -298,6 +298,8 @@ public:
     // ---- find and replace ---------------------------------------------------------
     // Replaces values of the columns `cols` under the conditions of the record (keys
     // cols, type, cond1, cond2, bool, newvalue); false when a guarded step failed.
+    // A failure changes nothing; a column widened to hold the new value gets its new
+    // type in the header.
     bool seekandswap(const Record &parm);
 
     // ---- counts, pivots and transpose ---------------------------------------------
@@ -339,6 +341,8 @@ private:
     void setHeaderRow(int row, const QStringList &v);
     QStringList headerRow(int row) const;
     VlmArray subsheet(const QStringList &item) const;
+    // Puts replaced columns (position, column) in place with the header's type row.
+    void putColumns(const std::vector<std::pair<std::int64_t, frame::ColumnPtr>> &changed);
 
     // A new sheet made from a result frame and its Name row, with this sheet's
     // attributes merged in.

@@ -284,6 +284,12 @@ TEST(FindReplace, NumberConditions)
         EXPECT_EQ(cells(s, "B"), (QStringList{"8", "8", "8"}));
         EXPECT_EQ(s.htinfo().toString(), header);
     }
+    // A new value the column's type cannot hold widens the column, and its header type
+    // with it.
+    VlmArray w = sheetOf({{1, 7}, {8, 8}});
+    EXPECT_TRUE(w.seekandswap(replaceRecord({"A"}, "int", cond(">", 5), 2.5)));
+    EXPECT_EQ(cells(w, "A"), (QStringList{"1.0", "2.5"}));
+    EXPECT_EQ(w.dtypes(), (QStringList{"float64", "int64"}));
     // A comparison the values do not support reaches the caller; nothing changed.
     VlmArray t = sheetOf({{"x", "y"}});
     EXPECT_THROW(t.seekandswap(replaceRecord({"A"}, "int", cond(">", 5), 0)), Error);
@@ -332,10 +338,11 @@ TEST(FindReplace, TextFailures)
         EXPECT_THROW(s.seekandswap(replaceRecord({"A"}, "str", cond("startwith", "a"), "X", cond(second, "ab"), "and")), Error);
         EXPECT_EQ(cells(s, "A"), (QStringList{"abc", "ab"}));
     }
-    // The per-column pass: A is done, then B's missing cell makes the test fail.
+    // The per-column pass: A passes, then B's missing cell makes the test fail, and
+    // A keeps its cells too.
     VlmArray s = sheetOf({{"ab", "cd"}, {"ab", Scalar()}});
     EXPECT_THROW(s.seekandswap(replaceRecord({"A", "B"}, "str", cond("startwith", "a"), "X")), ValueError);
-    EXPECT_EQ(cells(s, "A"), (QStringList{"X", "cd"}));
+    EXPECT_EQ(cells(s, "A"), (QStringList{"ab", "cd"}));
     EXPECT_EQ(cells(s, "B"), (QStringList{"ab", "None"}));
     // Guarded steps report False and leave the columns as they were.
     VlmArray r = sheetOf({{"abc"}});
