@@ -462,10 +462,10 @@ Done VlmArray::resetindex()
 
 // ---- export ---------------------------------------------------------------------
 
-void VlmArray::to_excel(frame::ExcelWriter &writer, bool index) const
+void VlmArray::to_excel(frame::ExcelWriter &writer, bool index, const QString &worksheet) const
 {
     frame::ExcelOptions o;
-    o.sheetName = name_;
+    o.sheetName = worksheet.isEmpty() ? name_ : worksheet;
     o.names = names();
     o.index = index;
     df().to_excel(writer, o);

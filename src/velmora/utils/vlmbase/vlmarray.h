@@ -255,7 +255,8 @@ public:
     void resetcolumns();
     Done resetindex();
 
-    void to_excel(frame::ExcelWriter &writer, bool index = false) const;
+    // The worksheet is named after the sheet unless a name is given.
+    void to_excel(frame::ExcelWriter &writer, bool index = false, const QString &worksheet = QString()) const;
     void to_csv(const QString &filename, bool index = false) const;
 
     QString yeildname(const QString &basename) const;

@@ -9,6 +9,7 @@
 #include "h5/h5.h"
 #include "velmora/_version.h"
 
+#include <QSet>
 #include <QRegularExpression>
 
 #include <matio.h>
@@ -714,11 +715,36 @@ h5::File &VlmTbModel::savefolderstore(h5::File &store, const QString &tablename)
 
 // ---- exports ---------------------------------------------------------------------------
 
+QStringList excelSheetNames(const QStringList &names)
+{
+    constexpr qsizetype kMaxLength = 31;
+    QStringList out;
+    QSet<QString> taken;   // Excel compares worksheet names without case
+    for (const QString &name : names) {
+        QString n = name;
+        for (QChar &c : n)
+            if (QStringLiteral("[]:*?/\\").contains(c)) c = u'_';
+        if (n.startsWith(u'\'')) n[0] = u'_';
+        if (n.endsWith(u'\'')) n[n.size() - 1] = u'_';
+        if (n.isEmpty() || n.compare(QStringLiteral("History"), Qt::CaseInsensitive) == 0) n += QStringLiteral("_");
+        n.truncate(kMaxLength);
+        for (int k = 1; taken.contains(n.toLower()); ++k) {
+            const QString suffix = QStringLiteral("~%1").arg(k);
+            n = n.left(kMaxLength - suffix.size()) + suffix;
+        }
+        taken.insert(n.toLower());
+        out << n;
+    }
+    return out;
+}
+
 void VlmTbModel::to_excel(frame::ExcelWriter &writer, bool index) const
 {
     checkSheetNames();
-    for (const QString &name : datalist())
-        at(name).to_excel(writer, index);
+    const QStringList names = datalist();
+    const QStringList worksheets = excelSheetNames(names);
+    for (qsizetype k = 0; k < names.size(); ++k)
+        at(names[k]).to_excel(writer, index, worksheets[k]);
 }
 
 void VlmTbModel::to_csv(const QString &basename, bool index) const

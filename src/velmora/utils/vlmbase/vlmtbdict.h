@@ -46,6 +46,12 @@ void checkLegalName(const QString &name, const QString &what);
 // (flag, name under which the sheet was stored); (false, nothing) when nothing was added.
 using SheetName = SheetResult<QString>;
 
+// Worksheet names Excel accepts for the given sheet names, in order: characters
+// Excel refuses ([]:*?/\) and a leading or trailing apostrophe become "_", names are
+// cut to 31 characters, and a name taken already (without regard to case) ends in
+// "~1", "~2", ... instead.
+QStringList excelSheetNames(const QStringList &names);
+
 class VlmTbModel : public VLMDict<VlmArray> {
 public:
     // An empty workbook: no sheet, no current sheet, the running version.
@@ -158,7 +164,8 @@ public:
     h5::File &savefolderstore(h5::File &store, const QString &tablename) const;
 
     // ---- exports ----
-    // One worksheet per sheet, in workbook order, long names as the header row.
+    // One worksheet per sheet, in workbook order, long names as the header row; each
+    // named after its sheet as far as Excel allows (excelSheetNames).
     void to_excel(frame::ExcelWriter &writer, bool index = false) const;
     // One file per sheet: basename + "_" + sheet name + ".csv".
     void to_csv(const QString &basename, bool index = false) const;

@@ -137,3 +137,33 @@ TEST(WorkbookExport, IllegalSheetNamesAndUnwritablePaths)
     EXPECT_THROW(exportBook().to_mat(dir.file(QStringLiteral("missing/T.mat"))), IOError);
     EXPECT_THROW(exportBook().to_csv(dir.file(QStringLiteral("missing/T"))), IOError);
 }
+
+TEST(WorkbookExport, WorksheetNamesExcelAccepts)
+{
+    struct Case {
+        QStringList sheets, worksheets;
+    };
+    const Case cases[] = {
+        {{"Sheet1", "result"}, {"Sheet1", "result"}},
+        {{"concatedSheet1_Sheet2_Sheet3_Sheet4", "concatedSheet1_Sheet2_Sheet3_Sheet5"},
+         {"concatedSheet1_Sheet2_Sheet3_Sh", "concatedSheet1_Sheet2_Sheet3_~1"}},
+        {{"a", "A", "a~1"}, {"a", "A~1", "a~1~1"}},
+        {{"x[1]:y", "'quoted'", "history"}, {"x_1__y", "_quoted_", "history_"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(excelSheetNames(c.sheets), c.worksheets) << c.sheets.join(", ").toStdString();
+
+    // A workbook whose derived sheet names pass Excel's limit still exports.
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("long.xlsx"));
+    VlmTbModel book;
+    for (const char *name : {"concatedSheet1_Sheet2_Sheet3_Sheet4", "concatedSheet1_Sheet2_Sheet3_Sheet5"})
+        book.addsheet(QString::fromLatin1(name), sheetOf({{Scalar("A"), std::vector<double>{1}}}, {QStringLiteral("x")}));
+    {
+        frame::ExcelWriter writer(path);
+        book.to_excel(writer);
+        writer.close();
+    }
+    EXPECT_EQ(test::runPython(QStringLiteral("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1]).sheetnames)"), {path}),
+              QStringLiteral("['concatedSheet1_Sheet2_Sheet3_Sh', 'concatedSheet1_Sheet2_Sheet3_~1']\n"));
+}
