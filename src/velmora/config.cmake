@@ -18,5 +18,8 @@ if(EXISTS "${VELMORA_TS_FILE}")
   qt_add_lrelease(velmora_config TS_FILES "${VELMORA_TS_FILE}" QM_FILES_OUTPUT_VARIABLE VELMORA_QM_FILES)
   qt_add_resources(velmora_config velmora_lang PREFIX "/lang" BASE "${CMAKE_CURRENT_BINARY_DIR}/lang"
     FILES ${VELMORA_QM_FILES})
+  # Its source beside it, as ":/lang/zh-CN.ts".
+  qt_add_resources(velmora_config velmora_lang_source PREFIX "/lang" BASE "${CMAKE_CURRENT_LIST_DIR}/lang"
+    FILES "${VELMORA_TS_FILE}")
   target_compile_definitions(velmora_config PRIVATE VELMORA_HAS_TRANSLATION=1)
 endif()

@@ -4,8 +4,16 @@
 
 #ifdef VELMORA_HAS_TRANSLATION
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void initLang() { Q_INIT_RESOURCE(velmora_lang); }
-static void cleanupLang() { Q_CLEANUP_RESOURCE(velmora_lang); }
+static void initLang()
+{
+    Q_INIT_RESOURCE(velmora_lang);
+    Q_INIT_RESOURCE(velmora_lang_source);
+}
+static void cleanupLang()
+{
+    Q_CLEANUP_RESOURCE(velmora_lang_source);
+    Q_CLEANUP_RESOURCE(velmora_lang);
+}
 #else
 static void initLang() {}
 static void cleanupLang() {}

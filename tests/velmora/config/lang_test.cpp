@@ -59,10 +59,19 @@ TEST(Translation, EveryMessageOfTheSourceTranslatesUnderItsContext)
         EXPECT_EQ(translator.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData()), m.translation)
             << m.context.toStdString() << ": " << m.source.toStdString();
     }
-    for (const char *context : {"MainPanel", "VlmTablePanel", "Velmora", "Fig2DCore", "DaraveveVidaZodUi",
-                                "SampleRecordPanel", "Dialog_datapad", "DaraveveVidaZod", "ConcatTable",
-                                "CurveFitPanel", "SeekAndSwapDialog"})
+    for (const char *context :
+         {"MainPanel", "VlmTablePanel", "Velmora", "Fig2DCore", "DaraveveVidaZodUi", "SampleRecordPanel",
+          "Dialog_datapad", "DaraveveVidaZod", "ConcatTable", "CurveFitPanel", "SeekAndSwapDialog",
+          "SampleRecordViewer", "Sheettoolbox", "BslfitSet", "Classifierpramget", "Dialog", "DialogAbout",
+          "GetPieInitParm", "GetboxInitParm", "ListChooser", "ManualAnalysis", "Nanopore Analysis", "MergeTable",
+          "PivotDialog", "SpecDataPanel", "Ui_DialogExportTB", "UnPivotDialog"})
         EXPECT_TRUE(contexts.contains(QString::fromLatin1(context))) << context;
+    // The source is served beside the compiled translation.
+    QFile served(QString::fromLatin1(velmora::lang_resources::kChineseTranslationSource));
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    QFile original(source);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(served.readAll(), original.readAll());
     // A known text under a context it does not belong to stays English.
     const Message &first = messages.front();
     EXPECT_TRUE(translator.translate("NoSuchContext", first.source.toUtf8().constData()).isEmpty());
