@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "velmora/_version.h"
 #include "velmora/config/filelayout.h"
+#include "velmora/ui/stylesheet/mplresource/mplcmap.h"
 #include "velmora/velmoragui.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
@@ -137,9 +138,17 @@ void configureLogging()
     });
 }
 
+int MyProxyStyle::pixelMetric(QStyle::PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    if (metric == QStyle::PM_SmallIconSize)
+        return 40;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
 int run(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    initcmap();
     std::unique_ptr<QApplication> owned;
     if (!QApplication::instance())
         owned = std::make_unique<QApplication>(argc, argv);

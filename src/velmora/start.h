@@ -1,6 +1,7 @@
 #pragma once
 // Program start: the process set-up, the log file of this start and the start
 // sequence that shows the main window.
+#include <QProxyStyle>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,15 @@ QStringList registerFonts();
 
 // Sets up logging to the console and to this start's log file (idempotent).
 void configureLogging();
+
+// A style whose small icons are 40 pixels; every other metric is the base style's.
+// (The start sets the "Fusion" style by name and does not install it.)
+class MyProxyStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(QStyle::PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+};
 
 // Runs the program; returns the process exit status.
 int run(int argc, char **argv);

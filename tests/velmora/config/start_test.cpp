@@ -1,11 +1,16 @@
 #include "configenv.h"
 
 #include "velmora/start.h"
+#include "velmora/ui/stylesheet/mplresource/mplcmap.h"
+#include "core/errors.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStyleFactory>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +111,21 @@ TEST(LogFiles, FoldersThatMatchThePatternAreNeverDeleted)
         for (int i = 0; i < 12; ++i)
             EXPECT_TRUE(QFile::exists(QString("%1/d%2%3/keep.txt").arg(dir).arg(i).arg(suffix))) << i;
     }
+}
+
+TEST(StartPieces, ProxyStyleMakesSmallIconsFortyPixelsOnly)
+{
+    MyProxyStyle style(QStringLiteral("Fusion"));
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_TRUE(fusion);
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_SmallIconSize), 40);
+    for (const QStyle::PixelMetric m : {QStyle::PM_LargeIconSize, QStyle::PM_ToolBarIconSize, QStyle::PM_ButtonMargin})
+        EXPECT_EQ(style.pixelMetric(m), fusion->pixelMetric(m)) << int(m);
+}
+
+TEST(StartPieces, ColourMapsAreReadyAndServedByName)
+{
+    initcmap();
+    EXPECT_EQ(get_cmap(QStringLiteral("viridis"), 5).N(), 5);
+    EXPECT_THROW(get_cmap(QStringLiteral("no such map")), ValueError);
 }
