@@ -350,10 +350,23 @@ void Writer::commit()
     struct stat st;
     if (::stat(QFile::encodeName(d_->path).constData(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(d_->fd, st.st_mode & 07777);
+    // On the disk before it takes the old file's place, so that a crash of the
+    // machine leaves the old file or the whole new one.
+    if (::fdatasync(d_->fd) != 0) d_->writeFailed(errno);
     const int fd = std::exchange(d_->fd, -1);
     if (::close(fd) != 0) d_->writeFailed(errno);
-    if (::rename(d_->work.constData(), QFile::encodeName(d_->path).constData()) != 0) d_->writeFailed(errno);
+    const QByteArray target = QFile::encodeName(d_->path);
+    if (::rename(d_->work.constData(), target.constData()) != 0) d_->writeFailed(errno);
     d_->committed = true;
+    // The rename itself, as far as the folder allows (best effort: the new file is in
+    // place either way).
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -514,6 +514,9 @@ TEST_F(BrokenFileTest, TableOfBrokenAndForeignFiles)
         {"a workbook file's entries", [&] {
              return project({}, {{QStringLiteral("[Content_Types].xml"), "<Types/>"}, {QStringLiteral("xl/workbook.xml"), "<workbook/>"}});
          }, QStringLiteral("[Content_Types]")},
+        {"one folder twice", [&] {   // entry names that differ after the folder name
+             return project(comment, {{QStringLiteral("Folder1.vlmfd"), goodFolder()}, {QStringLiteral("Folder1.old"), goodFolder()}});
+         }, QStringLiteral("twice")},
         {"second folder broken", [&] {
              return project(comment, {{QStringLiteral("Folder1.vlmfd"), goodFolder()}, {QStringLiteral("Folder2.vlmfd"), text}});
          }, QStringLiteral("Folder2")},

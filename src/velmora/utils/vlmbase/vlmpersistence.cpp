@@ -398,14 +398,17 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
         }
     };
 
+    std::set<QString> seen;
     for (size_t k = 0; k < entries.size(); ++k) {
         const QString &entryname = entries[k].name;
         const qsizetype dot = entryname.lastIndexOf(u'.');
         const QString foldername = dot >= 0 ? entryname.left(dot) : entryname;
         QString member;
         try {
-            // The name is checked before anything of the folder is used.
+            // The name is checked before anything of the folder is used; a second
+            // folder of one name would silently replace the first.
             checkLegalName(foldername, QStringLiteral("folder name"));
+            if (!seen.insert(foldername).second) throw FormatError(QStringLiteral("the file holds this folder twice"));
             launch();
             const zip::ArchiveView folder = checking.front().get();
             checking.pop_front();
