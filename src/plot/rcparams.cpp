@@ -228,8 +228,24 @@ void RcParams::update(const Record &r)
         set(e.first, e.second);
 }
 
-void RcParams::use_style(const QString &name)
+void RcParams::use_style(const QString &given)
 {
+    // The names of older releases: the two aliases, and the seaborn sheets under
+    // their names before they became "seaborn-v0_8..." (with matplotlib's warning).
+    QString name = given == QLatin1String("mpl20") ? QStringLiteral("default")
+                   : given == QLatin1String("mpl15") ? QStringLiteral("classic")
+                                                     : given;
+    if ((name == QLatin1String("seaborn") || name.startsWith(QLatin1String("seaborn-")))
+        && !name.startsWith(QLatin1String("seaborn-v0_8"))) {
+        const QString renamed = QStringLiteral("seaborn-v0_8") + name.mid(7);
+        if (styleRecord(renamed)) {
+            qCWarning(logger).noquote()
+                << QStringLiteral("The seaborn styles shipped by Matplotlib are deprecated since 3.6, as they no longer "
+                                  "correspond to the styles shipped by seaborn. However, they will remain available as "
+                                  "'seaborn-v0_8-<style>'. Alternatively, directly use the seaborn API instead.");
+            name = renamed;
+        }
+    }
     if (name == QLatin1String("default")) {
         values_ = defaultRecord();
         return;

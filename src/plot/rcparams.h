@@ -36,7 +36,7 @@ public:
     void update(const Record &r);
     // Applies a named style sheet over the current values; "default" restores the
     // defaults first. ValueError for an unknown name.
-    void use_style(const QString &name);
+    void use_style(const QString &name);   // also the older names (mpl20, mpl15, seaborn-*)
     // Reads a matplotlibrc-format file ("key : value" lines, # comments) over the
     // current values. IOError when the file cannot be read; unknown keys and bad
     // lines are skipped. Returns the number of keys set.

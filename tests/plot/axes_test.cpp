@@ -384,3 +384,21 @@ TEST(AxesPlotting, ErrorbarHistAndStemParts)
     EXPECT_EQ(s->stemlines->get_segments().size(), 3u);
     EXPECT_EQ(s->baseline->get_color(), Value("C3"));
 }
+
+TEST(StyleSheets, OlderNamesReachTheirSheets)
+{
+    struct Case {
+        const char *given, *sheet;
+    };
+    for (const Case &c : {Case{"seaborn", "seaborn-v0_8"}, Case{"seaborn-darkgrid", "seaborn-v0_8-darkgrid"},
+                          Case{"mpl15", "classic"}, Case{"mpl20", "default"}}) {
+        RcParams older, current;
+        older.use_style(QString::fromLatin1(c.given));
+        current.use_style(QString::fromLatin1(c.sheet));
+        for (const char *key : {"axes.facecolor", "axes.grid", "lines.linewidth", "figure.figsize"})
+            EXPECT_EQ(older.get(QString::fromLatin1(key)), current.get(QString::fromLatin1(key))) << c.given << " " << key;
+    }
+    RcParams rc;
+    EXPECT_THROW(rc.use_style("seaborn-nosuchsheet"), ValueError);
+    EXPECT_THROW(rc.use_style("mpl99"), ValueError);
+}
