@@ -267,11 +267,7 @@ public:
     void setFileinfo(const Record &info) { fileinfo().update(info); }
     // The information value under "filename"; KeyError when absent.
     Value filename() const { return fileinfo().at(QStringLiteral("filename")); }
-    // Python's "{:.Nf}" of a double: fixed-point, exactly rounded from the binary value,
-// whatever the C locale says; "nan", "inf", "-inf".
-QString pyfixed(double value, int decimals);
-
-// Memory-size text of the sample data.
+    // Memory-size text of the sample data.
     virtual QString memusage() const = 0;
     // Number of sweeps or frames.
     virtual qint64 sweepcounts() const = 0;
