@@ -54,6 +54,9 @@ constexpr std::uint32_t kFileAttributes = 0100644u << 16;    // a regular file, 
 constexpr qsizetype kPendingBytes = qsizetype(1) << 20;      // headers and small entries gather up to this
 constexpr std::size_t kDirectBytes = std::size_t(256) << 10; // entries from this size are written directly
 constexpr std::size_t kMaxWrite = std::size_t(1) << 30;
+// Written bytes are handed to the disk in pieces of this size while the archive
+// is still being written, so that the flush of commit() finds little left to do.
+constexpr std::uint64_t kWritebackBytes = std::uint64_t(8) << 20;
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -190,6 +193,8 @@ struct Writer::Impl {
     QByteArray work;       // the working file beside it
     int fd = -1;
     std::uint64_t offset = 0;   // bytes written and pending
+    std::uint64_t written = 0;  // bytes written to the file
+    std::uint64_t handed = 0;   // bytes whose writeback has been started
     QByteArray pending;
     QByteArray comment;
     std::vector<Head> heads;
@@ -210,7 +215,23 @@ struct Writer::Impl {
             }
             p += w;
             n -= std::size_t(w);
+            written += std::uint64_t(w);
+            startWriteback(false);
         }
+    }
+    // Starts the writeback of what was written since the last call, once it
+    // is kWritebackBytes (or, with all, anything). It only starts it: the
+    // disk writes while the archive goes on, and commit() still waits for all
+    // of it with fdatasync. Best effort: a failure here shows there.
+    void startWriteback(bool all)
+    {
+#ifdef __linux__
+        if (written - handed < (all ? 1 : kWritebackBytes)) return;
+        ::sync_file_range(fd, off64_t(handed), off64_t(written - handed), SYNC_FILE_RANGE_WRITE);
+        handed = written;
+#else
+        (void)all;
+#endif
     }
     void flush()
     {
@@ -223,7 +244,13 @@ struct Writer::Impl {
     {
         if (bytes.size() >= kDirectBytes) {
             flush();
-            writeAll(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+            // In pieces, each handed to the disk once written.
+            const auto *p = reinterpret_cast<const char *>(bytes.data());
+            for (std::size_t at = 0; at < bytes.size();) {
+                const std::size_t n = std::min<std::size_t>(bytes.size() - at, std::size_t(kWritebackBytes));
+                writeAll(p + at, n);
+                at += n;
+            }
         } else {
             pending.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
             if (pending.size() >= kPendingBytes) flush();
