@@ -512,6 +512,7 @@ TEST(VlmSamData, ConcatsweepFailureKeepsTheSweeps)
 namespace {
 
 // x[i] = sin(0.3 i) + 0.1 i + 0.2 ((7 i) mod 5), 41 samples at 10 Hz.
+// The literals of the tests below come from tests/velmora/utils/vlmbase/reference/conditioning_reference.py.
 VlmChannel wavy(DType type = DType::Float64)
 {
     std::vector<double> x(41);
