@@ -100,7 +100,8 @@ std::optional<Plan> planFor(const Handle &h, DType memory)
 
 int workerCount(std::uint64_t jobs)
 {
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the library reads it from the system each time.
+    static const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     return int(std::min<std::uint64_t>({jobs, std::uint64_t(std::min(hw, 8u))}));
 }
 
@@ -168,7 +169,8 @@ bool bloscWrite(const Handle &h, DType memory, const void *data, std::uint64_t c
     return true;
 }
 
-bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, std::uint64_t count)
+bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, std::uint64_t count,
+               std::unique_lock<std::recursive_mutex> &lock)
 {
     const std::optional<Plan> plan = planFor(h, memory);
     if (!plan || start > plan->length || count > plan->length - start)
@@ -211,6 +213,13 @@ bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, st
             if (H5Dread_chunk(h.id, H5P_DEFAULT, &offset, &masks[i], in[i].data()) < 0)
                 raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
         }
+        // The frames are read; no HDF5 call while they are decompressed, so
+        // other threads may use the library meanwhile.
+        lock.unlock();
+        struct Relock {
+            std::unique_lock<std::recursive_mutex> &lock;
+            ~Relock() { lock.lock(); }
+        } relock{lock};
         parallelFor(k, threads, [&](size_t i) {
             const std::uint64_t chunkStart = (firstChunk + b + i) * p.chunkLength;
             const std::uint64_t lo = std::max(start, chunkStart);

@@ -5,9 +5,17 @@
 
 #include <blosc_filter.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <thread>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora::h5 {
 
@@ -69,7 +77,154 @@ void selectBlock(const Handle &h, const Meta &m, const Shape &offset, const Shap
 
 bool isByte(DType t) { return t == DType::Int8 || t == DType::UInt8; }
 
+// Reads below this size go through HDF5; from it on they go straight to the
+// file's bytes, and are cut into pieces of kDirectPiece for several threads.
+constexpr std::uint64_t kDirectBytes = std::uint64_t(64) << 10;
+constexpr std::uint64_t kDirectPiece = std::uint64_t(4) << 20;
+constexpr unsigned kDirectThreads = 8;
+
+// Runs piece(k) for every piece of [0, bytes) on up to kDirectThreads threads
+// (the caller's among them); false when any piece failed.
+template <class Piece>
+bool inPieces(std::uint64_t bytes, const Piece &piece)
+{
+    const std::uint64_t count = (bytes + kDirectPiece - 1) / kDirectPiece;
+    // Asked once: the library reads it from the system each time.
+    static const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const std::uint64_t threads = std::min<std::uint64_t>({count, std::min(hw, kDirectThreads)});
+    std::atomic<std::uint64_t> next{0};
+    std::atomic<bool> ok{true};
+    const auto work = [&] {
+        for (std::uint64_t k; (k = next.fetch_add(1)) < count;) {
+            const std::uint64_t at = k * kDirectPiece;
+            if (!piece(at, std::min(kDirectPiece, bytes - at)))
+                ok = false;
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (std::uint64_t t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+    } catch (const std::system_error &) {
+        // No more threads to be had: the ones started and this one do the rest.
+    }
+    work();
+    for (std::thread &t : pool)
+        t.join();
+    return ok;
+}
+
 } // namespace
+
+namespace detail {
+
+bool directRead(const Handle &h, hid_t mem, void *out, std::uint64_t count, std::unique_lock<std::recursive_mutex> &lock)
+{
+    TypeId ftype(H5Dget_type(h.id));
+    if (!ftype.valid() || H5Tequal(ftype, mem) <= 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    const size_t element = H5Tget_size(ftype);
+    if (element == 0 || count > std::numeric_limits<std::uint64_t>::max() / element)
+        return false;
+    const std::uint64_t bytes = count * element;
+    if (bytes < kDirectBytes)
+        return false;
+    PlistId dcpl(H5Dget_create_plist(h.id));
+    if (!dcpl.valid() || H5Pget_layout(dcpl) != H5D_CONTIGUOUS || H5Pget_external_count(dcpl) != 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    // Storage never allocated reads as the fill value: HDF5's own path does that.
+    const haddr_t address = H5Dget_offset(h.id);
+    if (address == HADDR_UNDEF) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    if (H5Dget_storage_size(h.id) != bytes) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    // The offset counts from the start of the file, user block included.
+    const auto outside = [&](std::uint64_t size) {
+        return FormatError(QStringLiteral("cannot read dataset %1: its %2 bytes at offset %3 lie outside the file of "
+                                          "%4 bytes (it is damaged or truncated)")
+                               .arg(where(h)).arg(bytes).arg(address).arg(size));
+    };
+    auto *dest = static_cast<char *>(out);
+    if (h.file->isImage) {
+        const std::uint64_t size = h.file->imageSize;
+        if (!h.file->imageData || address > size || bytes > size - address)
+            throw outside(size);
+        const char *source = static_cast<const char *>(h.file->imageData) + address;
+        // No HDF5 call meanwhile: other threads may use the library.
+        lock.unlock();
+        inPieces(bytes, [&](std::uint64_t at, std::uint64_t n) {
+            std::memcpy(dest + at, source + at, size_t(n));
+            return true;
+        });
+        lock.lock();
+        return true;
+    }
+    // Files only when HDF5 holds them read-only, so that no written bytes wait
+    // in its caches, and through its own descriptor of the POSIX driver.
+    const hid_t fileId = H5Iget_file_id(h.id);
+    if (fileId < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    struct FileCloser {
+        hid_t id;
+        ~FileCloser() { H5Fclose(id); }
+    } closeFile{fileId};
+    unsigned intent = 0;
+    if (H5Fget_intent(fileId, &intent) < 0 || (intent & H5F_ACC_RDWR)) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    PlistId fapl(H5Fget_access_plist(fileId));
+    if (!fapl.valid() || H5Pget_driver(fapl) != H5FD_SEC2) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    void *handle = nullptr;
+    if (H5Fget_vfd_handle(fileId, fapl, &handle) < 0 || !handle) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    const int fd = *static_cast<const int *>(handle);
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
+    const auto size = std::uint64_t(st.st_size);
+    if (address > size || bytes > size - address)
+        throw outside(size);
+    std::atomic<int> error{0};
+    const bool whole = inPieces(bytes, [&](std::uint64_t at, std::uint64_t n) {
+        while (n > 0) {
+            const ssize_t got = ::pread(fd, dest + at, size_t(n), off_t(address + at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                error = got < 0 ? errno : 0;
+                return false;
+            }
+            at += std::uint64_t(got);
+            n -= std::uint64_t(got);
+        }
+        return true;
+    });
+    if (!whole) {
+        if (error == 0)   // the file became shorter meanwhile
+            throw outside(size);
+        throw IOError(QStringLiteral("cannot read dataset %1: %2")
+                          .arg(where(h), QString::fromLocal8Bit(std::strerror(error))));
+    }
+    return true;
+}
+
+} // namespace detail
 
 std::uint64_t Dataset::product(const Shape &s)
 {
@@ -229,7 +384,9 @@ void Dataset::readRaw(DType want, void *out, std::uint64_t count, const Shape *o
     }
     if (n == 0)
         return;
-    if (m.dims.size() == 1 && bloscRead(*h, want, out, offset ? offset->front() : 0, n))
+    if (m.dims.size() == 1 && bloscRead(*h, want, out, offset ? offset->front() : 0, n, lock))
+        return;
+    if (!offset && !normaliseBool && isNumeric(want) && directRead(*h, mem, out, n, lock))
         return;
     herr_t r;
     if (offset && !m.dims.empty()) {

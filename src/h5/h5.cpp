@@ -142,8 +142,8 @@ FileRef::FileRef(QString p) : path(std::move(p))
     }
 }
 
-FileRef::FileRef(QString p, std::shared_ptr<const void> imageBytes)
-    : path(std::move(p)), isImage(true), image(std::move(imageBytes))
+FileRef::FileRef(QString p, const void *data, std::size_t size, std::shared_ptr<const void> imageBytes)
+    : path(std::move(p)), isImage(true), imageData(data), imageSize(size), image(std::move(imageBytes))
 {
 }
 
@@ -643,7 +643,7 @@ File File::openImage(const void *data, std::size_t size, std::shared_ptr<const v
         raise(Kind::Format, QStringLiteral("cannot open \"%1\": the file is damaged or truncated").arg(name));
     }
     File f;
-    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(name, std::move(keepAlive)), QStringLiteral("/"));
+    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(name, data, size, std::move(keepAlive)), QStringLiteral("/"));
     f.writable_ = false;
     return f;
 }

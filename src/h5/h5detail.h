@@ -26,10 +26,12 @@ std::unique_lock<std::recursive_mutex> lockLibrary();
 // its bytes alive.
 struct FileRef {
     explicit FileRef(QString p);
-    FileRef(QString p, std::shared_ptr<const void> imageBytes);
+    FileRef(QString p, const void *data, std::size_t size, std::shared_ptr<const void> imageBytes);
     QString path;
     std::uint64_t device = 0, inode = 0;
     bool isImage = false;
+    const void *imageData = nullptr;   // the image's bytes (files held in memory)
+    std::size_t imageSize = 0;
     std::shared_ptr<const void> image;
     mutable std::atomic<bool> damaged{false};
 };
@@ -141,7 +143,18 @@ void registerReferenceConversion();
 // reads of any range. False when the dataset does not qualify and HDF5's own
 // path must do it.
 bool bloscWrite(const Handle &h, DType memory, const void *data, std::uint64_t count);
-bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, std::uint64_t count);
+// Reads run the decompression with lock (the caller's) released.
+bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, std::uint64_t count,
+               std::unique_lock<std::recursive_mutex> &lock);
+
+// Whole reads of contiguous datasets whose stored type is the memory type mem,
+// straight from the bytes of the file (dataset.cpp): copied out of a file image
+// or read from a file opened read-only, on several threads. False when the
+// dataset or its file does not qualify and HDF5's own path must do it;
+// FormatError when the dataset's bytes lie outside the file. The copy out of a
+// file image runs with lock (the caller's) released for its time; the bytes
+// are held by the handle's file.
+bool directRead(const Handle &h, hid_t mem, void *out, std::uint64_t count, std::unique_lock<std::recursive_mutex> &lock);
 
 // The handle, checked: IOError when empty, FormatError when its file is
 // damaged. Also makes its file the one a failure of this thread is charged to.

@@ -119,7 +119,8 @@ std::vector<std::uint32_t> crc32Ranges(const std::vector<std::span<const std::by
             at += n;
         } while (at < r.size());
     }
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the library reads it from the system each time.
+    static const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads = std::min<std::size_t>({8, hw, pieces.size()});
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
