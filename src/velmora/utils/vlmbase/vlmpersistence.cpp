@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <future>
 #include <optional>
 #include <span>
@@ -324,13 +325,13 @@ QString ProjectFile::fileversion() const { return fileinfo.value(QStringLiteral(
 
 namespace {
 
-// Folder archives are checked on worker threads this many folders ahead of the
-// stores being read on the calling thread.
+// This many folders are read on worker threads ahead of the one whose items the
+// calling thread puts into the model.
 constexpr size_t kFoldersAhead = 2;
 
 // The folder archive of one entry of the project file, every byte of it checked
 // against the CRC-32 of the entry and those of its members before anything of it
-// is used. Runs on a worker thread.
+// is used.
 zip::ArchiveView checkedFolder(const zip::ArchiveView &project, const zip::ArchiveView::Entry &entry)
 {
     const QString what = QStringLiteral("the folder archive");
@@ -350,6 +351,106 @@ zip::ArchiveView checkedFolder(const zip::ArchiveView &project, const zip::Archi
     if (folder->verify() != entry.crc)
         throw FormatError(QStringLiteral("%1 is damaged: its CRC-32 does not match").arg(what));
     return std::move(*folder);
+}
+
+using TableBooks = std::vector<std::pair<QString, std::shared_ptr<VlmTbModel>>>;
+
+// The workbooks of a table folder store, in its order.
+TableBooks readtablebooks(const QString &fileobj)
+{
+    TableBooks books;
+    h5::File store = h5::File::open(fileobj);
+    const h5::Group root = store.root();
+    const QStringList names = root.attrs().contains(QStringLiteral("tablelist"))
+                                  ? root.attrs().readTexts(QStringLiteral("tablelist"))
+                                  : root.childNames(h5::NodeKind::Group);
+    for (const QString &name : names) {
+        checkNodeName(name, QStringLiteral("table"), fileobj);
+        auto book = std::make_shared<VlmTbModel>();
+        try {
+            book->vlmlog = root.group(name).attrs().readText(QStringLiteral("vlmlog"));
+        } catch (const Error &) {
+            // A workbook without its log keeps the empty one.
+        }
+        const h5::Group group = root.group(name);
+        const QStringList sheets = group.attrs().contains(QStringLiteral("sheetlist"))
+                                       ? group.attrs().readTexts(QStringLiteral("sheetlist"))
+                                       : group.childNames(h5::NodeKind::Group);
+        for (const QString &sheetname : sheets) {
+            checkNodeName(sheetname, QStringLiteral("sheet"), fileobj);
+            book->addsheet(sheetname, readstoredsheet(group.group(sheetname)));
+        }
+        books.emplace_back(name, std::move(book));
+    }
+    store.close();
+    return books;
+}
+
+// What is read of one folder of a project file on a worker thread; the
+// calling thread puts it into the model.
+struct FolderRead {
+    DataItemList data;
+    TableBooks tables;
+    QStringList figures;
+    QString figurepath;
+    // A failure: the member being read ("" before the stores), and the error.
+    QString member;
+    std::exception_ptr error;
+};
+
+// Checks and reads the folder archive of entry k. The stores are opened under
+// names inside the project file, which the store readers open them by: no file
+// of that name is made. The figure windows are rebuilt later from a file of the
+// figure store, written into a folder of its own under temp.
+FolderRead readFolder(const zip::ArchiveView &archive, const zip::ArchiveView::Entry &entry, size_t k,
+                      const std::shared_ptr<const zip::MappedFile> &mapped, const QString &fname, qint64 layout,
+                      const QString &temp)
+{
+    FolderRead out;
+    try {
+        const zip::ArchiveView folder = checkedFolder(archive, entry);
+        std::vector<std::span<const std::byte>> stores;
+        for (const QString &name : {kDataMember, kTableMember, kFigureMember}) {
+            const zip::ArchiveView::Entry *e = folder.find(name);
+            if (!e) throw FormatError(QStringLiteral("the folder archive has no member %1").arg(name));
+            if (!e->stored())
+                throw FormatError(QStringLiteral("the member %1 of the folder archive is compressed (method %2)")
+                                      .arg(name)
+                                      .arg(e->method));
+            stores.push_back(folder.data(*e));
+        }
+        const QString inside = fname + u'/' + entry.name + u'/';
+        out.member = kDataMember;
+        {
+            const h5::MountedImage image(inside + kDataMember, stores[0].data(), stores[0].size(), mapped);
+            out.data = velmora::loaddatafolder(inside + kDataMember, layout);
+        }
+        for (const auto &[name, item] : out.data) {
+            checkLegalName(name, QStringLiteral("data item name"));
+            checkDataItem(name, *item, inside + kDataMember);
+        }
+        out.member = kTableMember;
+        {
+            const h5::MountedImage image(inside + kTableMember, stores[1].data(), stores[1].size(), mapped);
+            out.tables = readtablebooks(inside + kTableMember);
+        }
+        out.member = kFigureMember;
+        {
+            const h5::File figures = h5::File::openImage(stores[2].data(), stores[2].size(), mapped, inside + kFigureMember);
+            out.figures = figurestorenames(figures);
+        }
+        const QString sub = QStringLiteral("f%1").arg(k);
+        if (!QDir(temp).mkdir(sub)) throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(temp));
+        out.figurepath = temp + u'/' + sub + u'/' + kFigureMember;
+        QFile file(out.figurepath);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(reinterpret_cast<const char *>(stores[2].data()), qint64(stores[2].size())) != qint64(stores[2].size()))
+            throw IOError(QStringLiteral("cannot write %1: %2").arg(out.figurepath, file.errorString()));
+        file.close();
+    } catch (...) {
+        out.error = std::current_exception();
+    }
+    return out;
 }
 
 } // namespace
@@ -384,16 +485,18 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
     // The folders are read into a model of their own, which nothing else sees.
     VLMModel staging(version);
     staging.projectInit(true);
+    const qint64 layout = staging.storelayout();
     file->temp_ = std::make_unique<Temp>();
-    const TempFolder &temp = file->temp_->folder;
+    const QString temp = file->temp_->folder.path();
     const std::vector<zip::ArchiveView::Entry> &entries = archive.entries();
-    // The futures of std::async wait for their task when they go, so every check
+    // The futures of std::async wait for their task when they go, so every read
     // ends before the archive and the mapping go.
-    std::deque<std::future<zip::ArchiveView>> checking;
+    std::deque<std::future<FolderRead>> reading;
     size_t launched = 0;
     const auto launch = [&] {
-        while (launched < entries.size() && checking.size() < kFoldersAhead) {
-            checking.push_back(std::async(std::launch::async, checkedFolder, std::cref(archive), std::cref(entries[launched])));
+        while (launched < entries.size() && reading.size() < kFoldersAhead) {
+            reading.push_back(std::async(std::launch::async, readFolder, std::cref(archive), std::cref(entries[launched]),
+                                         launched, std::cref(mapped), std::cref(fname), layout, std::cref(temp)));
             ++launched;
         }
     };
@@ -410,51 +513,20 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
             checkLegalName(foldername, QStringLiteral("folder name"));
             if (!seen.insert(foldername).second) throw FormatError(QStringLiteral("the file holds this folder twice"));
             launch();
-            const zip::ArchiveView folder = checking.front().get();
-            checking.pop_front();
+            FolderRead read = reading.front().get();
+            reading.pop_front();
             launch();
-            std::vector<std::span<const std::byte>> stores;
-            for (const QString &name : {kDataMember, kTableMember, kFigureMember}) {
-                const zip::ArchiveView::Entry *e = folder.find(name);
-                if (!e) throw FormatError(QStringLiteral("the folder archive has no member %1").arg(name));
-                if (!e->stored())
-                    throw FormatError(QStringLiteral("the member %1 of the folder archive is compressed (method %2)")
-                                          .arg(name)
-                                          .arg(e->method));
-                stores.push_back(folder.data(*e));
+            if (read.error) {
+                member = read.member;
+                std::rethrow_exception(read.error);
             }
             staging.addfolderwithname(foldername);
             staging.updateviewfolder(Record{{QStringLiteral("rootitem"), foldername}, {QStringLiteral("childitem"), Value()}});
-            // Each store goes by a name inside the project file, which the store
-            // readers open it under: no file of that name is made.
-            const QString inside = fname + u'/' + entryname + u'/';
             member = kDataMember;
-            {
-                const h5::MountedImage image(inside + kDataMember, stores[0].data(), stores[0].size(), mapped);
-                staging.loaddatafolder(inside + kDataMember);
-            }
+            for (auto &[name, item] : read.data) staging.addDataItem(std::move(item), name);
             member = kTableMember;
-            {
-                const h5::MountedImage image(inside + kTableMember, stores[1].data(), stores[1].size(), mapped);
-                staging.loadtablefolder(inside + kTableMember);
-            }
-            member = kFigureMember;
-            QStringList names;
-            {
-                const h5::File figures = h5::File::openImage(stores[2].data(), stores[2].size(), mapped, inside + kFigureMember);
-                names = figurestorenames(figures);
-            }
-            // The figure windows are rebuilt later from a file of the store.
-            const QString sub = QStringLiteral("f%1").arg(k);
-            if (!QDir(temp.path()).mkdir(sub))
-                throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(temp.path()));
-            const QString figurepath = temp.file(sub) + u'/' + kFigureMember;
-            QFile out(figurepath);
-            if (!out.open(QIODevice::WriteOnly)
-                || out.write(reinterpret_cast<const char *>(stores[2].data()), qint64(stores[2].size())) != qint64(stores[2].size()))
-                throw IOError(QStringLiteral("cannot write %1: %2").arg(figurepath, out.errorString()));
-            out.close();
-            file->figurestores.push_back({foldername, figurepath, names});
+            for (auto &[name, book] : read.tables) staging.addTableItem(std::move(book), name);
+            file->figurestores.push_back({foldername, read.figurepath, read.figures});
         } catch (const std::exception &e) {
             const QString where = member.isEmpty() ? QStringLiteral("folder %1").arg(pyQuote(foldername))
                                                    : QStringLiteral("folder %1, member %2").arg(pyQuote(foldername), member);
@@ -570,33 +642,7 @@ QString VLMModel::saveonetablefolder(const QString &fileobj, const QString &root
 void VLMModel::loadtablefolder(const QString &fileobj)
 {
     currentFolder();
-    std::vector<std::pair<QString, std::shared_ptr<VlmTbModel>>> books;
-    {
-        h5::File store = h5::File::open(fileobj);
-        const h5::Group root = store.root();
-        const QStringList names = root.attrs().contains(QStringLiteral("tablelist"))
-                                      ? root.attrs().readTexts(QStringLiteral("tablelist"))
-                                      : root.childNames(h5::NodeKind::Group);
-        for (const QString &name : names) {
-            checkNodeName(name, QStringLiteral("table"), fileobj);
-            auto book = std::make_shared<VlmTbModel>();
-            try {
-                book->vlmlog = root.group(name).attrs().readText(QStringLiteral("vlmlog"));
-            } catch (const Error &) {
-                // A workbook without its log keeps the empty one.
-            }
-            const h5::Group group = root.group(name);
-            const QStringList sheets = group.attrs().contains(QStringLiteral("sheetlist"))
-                                           ? group.attrs().readTexts(QStringLiteral("sheetlist"))
-                                           : group.childNames(h5::NodeKind::Group);
-            for (const QString &sheetname : sheets) {
-                checkNodeName(sheetname, QStringLiteral("sheet"), fileobj);
-                book->addsheet(sheetname, readstoredsheet(group.group(sheetname)));
-            }
-            books.emplace_back(name, std::move(book));
-        }
-        store.close();
-    }
+    TableBooks books = readtablebooks(fileobj);
     // The views see one model reset around the whole operation.
     beginReset();
     struct EndReset {
