@@ -1,11 +1,12 @@
 // Times the Whittaker-family fits on a 10^6-sample trace (goal: well under a second
-// each) and a few other methods for comparison. Run by hand: bench_baseline [samples]
+// each) and a few other methods for comparison. Run by hand: bench_baseline [samples [method...]]
 #include "baseline/baseline.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 using namespace velmora;
@@ -29,16 +30,23 @@ int main(int argc, char **argv)
     struct Case { const char *name; Function f; Record kwargs; };
     const Case cases[] = {
         {"asls", whittaker::asls, {{"lam", 1e9}, {"p", 0.01}}},
-        {"arpls", whittaker::arpls, {{"lam", 1e9}}},
+        {"iasls", whittaker::iasls, {{"lam", 1e9}}},
         {"airpls", whittaker::airpls, {{"lam", 1e9}}},
+        {"arpls", whittaker::arpls, {{"lam", 1e9}}},
+        {"drpls", whittaker::drpls, {{"lam", 1e9}}},
         {"iarpls", whittaker::iarpls, {{"lam", 1e9}}},
+        {"aspls", whittaker::aspls, {{"lam", 1e9}}},
         {"psalsa", whittaker::psalsa, {{"lam", 1e9}}},
+        {"derpsalsa", whittaker::derpsalsa, {{"lam", 1e9}}},
         {"pspline_asls", spline::pspline_asls, {{"lam", 1e3}}},
         {"rolling_ball", morphological::rolling_ball, {{"half_window", 2000}}},
         {"snip", smooth::snip, {{"max_half_window", 200}}},
     };
     std::printf("%zu samples\n", n);
     for (const Case &c : cases) {
+        bool wanted = argc <= 2;
+        for (int a = 2; a < argc; ++a) wanted = wanted || std::strcmp(argv[a], c.name) == 0;
+        if (!wanted) continue;
         const auto t0 = std::chrono::steady_clock::now();
         const Result r = c.f(y, XArg(x), c.kwargs);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

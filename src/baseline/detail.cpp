@@ -1,4 +1,5 @@
 #include "baseline/detail.h"
+#include "baseline/narrow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -305,7 +306,7 @@ namespace {
 // Tri- and pentadiagonal U'DU, the common cases (diff_order 1 and 2); the forward
 // substitution runs with the elimination, one division per row.
 template <int K>
-void solveNarrow(const SymBand &a, Span b, Vec &z)
+void solveSymNarrow(const SymBand &a, Span b, Vec &z)
 {
     const size_t n = a.n();
     // reused between calls of a thread: fresh pages for every solve cost more than the
@@ -354,59 +355,26 @@ void solveNarrow(const SymBand &a, Span b, Vec &z)
 }
 } // namespace
 
-namespace {
-// U'DU of (W + lam P) for half bandwidth 1 or 2, the matrix entries formed on the fly.
-// With v_i = b_i - e_{i-1} c_{i-1} (U(i, i+1) = e_i = v_i / d_i, U(i, i+2) = c_i / d_i),
-// d_i = a_i - e_{i-1} v_{i-1} - c_{i-2}^2 / d_{i-2}: one division on the dependency
-// chain of each row.
-template <int K>
-void whittakerNarrow(const SymBand &p, double lam, Span w, Span y, Vec &z)
-{
-    const size_t n = p.n();
-    thread_local Vec inv, e, f;   // 1/d, U(i, i+1), U(i, i+2)
-    inv.resize(n);
-    e.resize(n);
-    if (K == 2) f.resize(n);
-    z.resize(n);
-    const double *band = p.data();
-    double ePrev = 0.0, vPrev = 0.0, fPrev2 = 0.0, cPrev2 = 0.0, fPrev = 0.0, cPrev = 0.0;
-    double zPrev = 0.0, zPrev2 = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double *row = band + i * size_t(K + 1);
-        const double ai = lam * row[0] + w[i];
-        const double bi = i + 1 < n ? lam * row[1] : 0.0;
-        const double ci = K == 2 && i + 2 < n ? lam * row[2] : 0.0;
-        const double vi = K == 2 ? bi - ePrev * cPrev : bi;
-        double di = ai - ePrev * vPrev;
-        if (K == 2) di -= fPrev2 * cPrev2;
-        if (!(di > 1e-14 * std::fabs(ai)) || !std::isfinite(di)) singular();
-        const double r = 1.0 / di;
-        const double ei = vi * r;
-        const double fi = K == 2 ? ci * r : 0.0;
-        double zi = w[i] * y[i] - ePrev * zPrev;
-        if (K == 2) zi -= fPrev2 * zPrev2;
-        inv[i] = r;
-        e[i] = ei;
-        if (K == 2) f[i] = fi;
-        z[i] = zi;
-        zPrev2 = zPrev; zPrev = zi;
-        fPrev2 = fPrev; fPrev = fi;
-        cPrev2 = cPrev; cPrev = ci;
-        ePrev = ei; vPrev = vi;
-    }
-    for (size_t i = n; i-- > 0;) {
-        double v = z[i] * inv[i];
-        if (i + 1 < n) v -= e[i] * z[i + 1];
-        if (K == 2 && i + 2 < n) v -= f[i] * z[i + 2];
-        z[i] = v;
-    }
-}
-} // namespace
-
 void solveWhittaker(const SymBand &penalty, double lam, Span w, Span y, Vec &out)
 {
-    if (penalty.k() == 1) return whittakerNarrow<1>(penalty, lam, w, y, out);
-    if (penalty.k() == 2) return whittakerNarrow<2>(penalty, lam, w, y, out);
+    const int k = penalty.k();
+    if (k == 1 || k == 2) {
+        const size_t n = penalty.n();
+        out.resize(n);
+        auto row = [&](size_t i) {
+            Row5 a;
+            if (i >= 2 && k == 2) a.l2 = lam * penalty.at(i - 2, 2);
+            if (i >= 1) a.l1 = lam * penalty.at(i - 1, 1);
+            a.d = lam * penalty.at(i, 0) + w[i];
+            if (i + 1 < n) a.u1 = lam * penalty.at(i, 1);
+            if (k == 2 && i + 2 < n) a.u2 = lam * penalty.at(i, 2);
+            a.b = w[i] * y[i];
+            return a;
+        };
+        thread_local NarrowWork work;
+        if (!solveNarrow(n, row, work, out.data())) singular();
+        return;
+    }
     SymBand a = penalty;
     a.scale(lam);
     a.addDiagonal(w);
@@ -417,8 +385,8 @@ void solveWhittaker(const SymBand &penalty, double lam, Span w, Span y, Vec &out
 
 void solveSymInto(const SymBand &a, Span b, Vec &out)
 {
-    if (a.k() == 1) return solveNarrow<1>(a, b, out);
-    if (a.k() == 2) return solveNarrow<2>(a, b, out);
+    if (a.k() == 1) return solveSymNarrow<1>(a, b, out);
+    if (a.k() == 2) return solveSymNarrow<2>(a, b, out);
     out = solveSym(a, b);
 }
 
@@ -574,6 +542,58 @@ SymBand diffPenalty(size_t n, int d)
             for (int b = a; b <= d; ++b)
                 p.at(r + size_t(a), b - a) += c[size_t(a)] * c[size_t(b)];
     return p;
+}
+
+Stencil::Stencil(size_t n, int diffOrder, double scale) : n_(n)
+{
+    const size_t d = size_t(diffOrder);
+    const Vec c = diffCoefficients(diffOrder);
+    // (D'D)(i, j), j >= i: rows r of D with r <= i, j - d <= r <= n - 1 - d
+    auto entry = [&](size_t i, size_t j) -> double {
+        if (j >= n || j > i + d || n <= d) return 0.0;
+        double s = 0.0;
+        const size_t lo = j > d ? j - d : 0;
+        for (size_t r = lo; r <= i && r + d < n; ++r) s += c[i - r] * c[j - r];
+        return s;
+    };
+    auto rowAt = [&](size_t i) {
+        Row5 a;
+        a.l2 = i >= 2 ? scale * entry(i - 2, i) : 0.0;
+        a.l1 = i >= 1 ? scale * entry(i - 1, i) : 0.0;
+        a.d = scale * entry(i, i);
+        a.u1 = scale * entry(i, i + 1);
+        a.u2 = scale * entry(i, i + 2);
+        return a;
+    };
+    head_ = n <= 2 * d + 2 ? n : d;
+    for (size_t i = 0; i < head_; ++i) ends_.push_back(rowAt(i));
+    if (head_ < n) {
+        for (size_t i = n - head_; i < n; ++i) ends_.push_back(rowAt(i));
+        mid_ = rowAt(d);
+    }
+}
+
+Stencil Stencil::plus(const Stencil &o, double s) const
+{
+    Stencil r;
+    r.n_ = n_;
+    r.head_ = std::max(head_, o.head_);
+    auto sum = [&](size_t i) {
+        const Row5 &a = at(i), &b = o.at(i);
+        Row5 c;
+        c.l2 = a.l2 + s * b.l2;
+        c.l1 = a.l1 + s * b.l1;
+        c.d = a.d + s * b.d;
+        c.u1 = a.u1 + s * b.u1;
+        c.u2 = a.u2 + s * b.u2;
+        return c;
+    };
+    for (size_t i = 0; i < r.head_; ++i) r.ends_.push_back(sum(i));
+    if (r.head_ < n_) {
+        for (size_t i = n_ - r.head_; i < n_; ++i) r.ends_.push_back(sum(i));
+        r.mid_ = sum(r.head_);
+    }
+    return r;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,8 +7,11 @@
 //   aspls     Zhang et al. 2020          psalsa    Oller-Moreno et al. 2014
 //   derpsalsa Korepanov 2020
 // Each system W + lam D'D is banded (half bandwidth diff_order, or the spline degree),
-// so one solve costs O(N d^2).
+// so one solve costs O(N d^2). On the data with diff_order 1 or 2 the rows are formed
+// while they are eliminated (solveNarrow) and nothing of size N is allocated per
+// iteration; the weighting passes run two points at a time.
 #include "baseline/detail.h"
+#include "baseline/narrow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +23,21 @@ using namespace detail;
 
 namespace {
 
-inline double expit(double a)
+// expit of two values: 1 / (1 + e^-a) for a >= 0, e^a / (1 + e^a) below (e = e^-|a|,
+// one division)
+VELMORA_BASELINE_INLINE V2 expit2(V2 a)
 {
-    if (a >= 0) return 1.0 / (1.0 + std::exp(-a));
-    const double e = std::exp(a);
-    return e / (1.0 + e);
+    const V2 e = exp2v(-abs2(a));
+    const V2 q = 1.0 / (1.0 + e);
+    return a >= 0.0 ? q : e * q;
+}
+
+// The solver's work arrays, reused by the fits of a thread: fresh pages for every fit
+// cost more than several iterations on long traces.
+NarrowWork &narrowWork()
+{
+    thread_local NarrowWork w;
+    return w;
 }
 
 // The penalised system on the data (spline == nullptr) or on spline coefficients.
@@ -34,9 +47,12 @@ public:
         : y_(y), d_(diffOrder), lam_(lam), spline_(spline)
     {
         const size_t m = spline ? spline->numCoef() : y.size();
-        penalty_ = diffPenalty(m, diffOrder);
+        narrow_ = !spline && diffOrder <= 2;
+        if (narrow_) pen_ = Stencil(m, diffOrder, lam);
+        else penalty_ = diffPenalty(m, diffOrder);
+        m_ = m;
     }
-    size_t size() const { return penalty_.n(); }
+    size_t size() const { return m_; }
     int band() const { return std::max(d_, spline_ ? spline_->degree() : 0); }
 
     // (W + lam P) z = W y
@@ -48,14 +64,55 @@ public:
     }
     void solve(Span w, Vec &out) const
     {
-        if (spline_) { out = spline_->fit(y_, w, lam_, penalty_); return; }
-        solveWhittaker(penalty_, lam_, w, y_, out);
+        NoAcc none;
+        solve(w, out, none);
+    }
+    // The same, acc.put(i, z_i) seeing every value (see solveNarrow).
+    template <class Acc>
+    void solve(Span w, Vec &out, Acc &acc) const
+    {
+        if (spline_) { out = spline_->fit(y_, w, lam_, penalty_); forEach(out, acc); return; }
+        if (!narrow_) { solveWhittaker(penalty_, lam_, w, y_, out); forEach(out, acc); return; }
+        out.resize(m_);
+        const double *pw = w.data(), *py = y_.data();
+        auto row = [&](size_t i) VELMORA_BASELINE_LAMBDA {
+            Row5 a = pen_.at(i);
+            a.d += pw[i];
+            a.b = pw[i] * py[i];
+            return a;
+        };
+        if (!solveNarrow(m_, row, narrowWork(), out.data(), acc)) singularSystem();
     }
 
     // (W^2 + lam1 D1'D1 + lam P) z = (W^2 + lam1 D1'D1) y
-    Vec solveIasls(Span w, double lam1) const
+    void solveIasls(Span w, double lam1, Vec &out) const
     {
         const size_t n = y_.size();
+        if (narrow_) {
+            if (iaslsPen_.n() != n) {
+                const Stencil d1(n, 1, 1.0);
+                iaslsPen_ = pen_.plus(d1, lam1);
+                // D1'D1 y, summed as SymBand::multiply does
+                d1y_.resize(n);
+                for (size_t i = 0; i < n; ++i) {
+                    const Row5 &a = d1.at(i);
+                    const double lower = i > 0 ? 0.0 + a.l1 * y_[i - 1] : 0.0;
+                    const double acc = a.d * y_[i] + (i + 1 < n ? a.u1 * y_[i + 1] : 0.0);
+                    d1y_[i] = i + 1 < n ? lower + acc : lower + a.d * y_[i];
+                }
+            }
+            out.resize(n);
+            const double *pw = w.data(), *py = y_.data(), *pk = d1y_.data();
+            auto row = [&](size_t i) VELMORA_BASELINE_LAMBDA {
+                Row5 a = iaslsPen_.at(i);
+                const double w2 = pw[i] * pw[i];
+                a.d += w2;
+                a.b = lam1 * pk[i] + w2 * py[i];
+                return a;
+            };
+            if (!solveNarrow(n, row, narrowWork(), out.data())) singularSystem();
+            return;
+        }
         Vec w2(n);
         for (size_t i = 0; i < n; ++i) w2[i] = w[i] * w[i];
         const SymBand d1 = diffPenalty(n, 1);
@@ -66,7 +123,8 @@ public:
             a.add(penalty_, lam_);
             a.add(d1, lam1);
             a.addDiagonal(w2);
-            return solveSym(a, rhs);
+            out = solveSym(a, rhs);
+            return;
         }
         // B'(W^2 + lam1 D1'D1)B c + lam P c = B' rhs
         const SymBand bd = spline_->firstDifferenceGram();
@@ -74,22 +132,48 @@ public:
         a.add(spline_->gram(w2));
         a.add(bd, lam1);
         a.add(penalty_, lam_);
-        return spline_->evaluate(solveSym(a, spline_->transposeMultiply(rhs)));
+        out = spline_->evaluate(solveSym(a, spline_->transposeMultiply(rhs)));
     }
 
     // (W + D1'D1 + lam (I - eta W) P) z = W y; on coefficients W is spread onto them.
-    Vec solveDrpls(Span w, double eta) const
+    template <class Acc>
+    void solveDrpls(Span w, double eta, Vec &out, Acc &acc) const
     {
         const size_t m = size();
+        if (narrow_) {
+            if (unitPen_.n() != m) {
+                unitPen_ = Stencil(m, d_, 1.0);
+                d1Pen_ = Stencil(m, 1, 1.0);
+            }
+            out.resize(m);
+            const double *pw = w.data(), *py = y_.data();
+            const double lam = lam_;
+            auto row = [&](size_t i) VELMORA_BASELINE_LAMBDA {
+                const Row5 &p = unitPen_.at(i), &k = d1Pen_.at(i);
+                const double s = lam * (1.0 - eta * pw[i]);
+                Row5 a;
+                a.l2 = s * p.l2;
+                a.l1 = s * p.l1 + k.l1;
+                a.d = (s * p.d + k.d) + pw[i];
+                a.u1 = s * p.u1 + k.u1;
+                a.u2 = s * p.u2;
+                a.b = pw[i] * py[i];
+                return a;
+            };
+            // rows of (I - eta W) D'D need no pivoting unless eta W comes close to 1
+            if (solveNarrow(m, row, narrowWork(), out.data(), acc)) return;
+        }
         const Vec wc = spline_ ? spline_->toCoefficients(w) : Vec(w.begin(), w.end());
-        const int k = band() + (spline_ ? 0 : 0);
+        const int k = band();
         GenBand a(m, std::max(k, 1), std::max(k, 1));
         const SymBand d1 = diffPenalty(m, 1);
+        const SymBand pen = narrow_ ? diffPenalty(m, d_) : SymBand();
+        const SymBand &penalty = narrow_ ? pen : penalty_;
         const SymBand g = spline_ ? spline_->gram(w) : SymBand();
         for (size_t i = 0; i < m; ++i) {
             const double rowScale = lam_ * (1.0 - eta * wc[i]);
             for (int j = 0; j <= d_ && i + size_t(j) < m; ++j) {
-                const double p = penalty_.at(i, j);
+                const double p = penalty.at(i, j);
                 a.addTo(i, i + size_t(j), rowScale * p);
                 if (j > 0) a.addTo(i + size_t(j), i, lam_ * (1.0 - eta * wc[i + size_t(j)]) * p);
             }
@@ -108,21 +192,43 @@ public:
         }
         Vec wy(y_.size());
         for (size_t i = 0; i < wy.size(); ++i) wy[i] = w[i] * y_[i];
-        if (!spline_) return a.solve(wy);
-        return spline_->evaluate(a.solve(spline_->transposeMultiply(wy)));
+        if (!spline_) out = a.solve(wy);
+        else out = spline_->evaluate(a.solve(spline_->transposeMultiply(wy)));
+        forEach(out, acc);
     }
 
     // (W + lam diag(alpha) P) z = W y
-    Vec solveAspls(Span w, Span alpha) const
+    template <class Acc>
+    void solveAspls(Span w, Span alpha, Vec &out, Acc &acc) const
     {
         const size_t m = size();
+        if (narrow_) {
+            out.resize(m);
+            const double *pw = w.data(), *py = y_.data(), *pa = alpha.data();
+            auto row = [&](size_t i) VELMORA_BASELINE_LAMBDA {
+                const Row5 &p = pen_.at(i);
+                const double s = pa[i];
+                Row5 a;
+                a.l2 = s * p.l2;
+                a.l1 = s * p.l1;
+                a.d = s * p.d + pw[i];
+                a.u1 = s * p.u1;
+                a.u2 = s * p.u2;
+                a.b = pw[i] * py[i];
+                return a;
+            };
+            // rows of a positive definite matrix scaled by alpha >= 0: no pivoting needed
+            if (solveNarrow(m, row, narrowWork(), out.data(), acc)) return;
+        }
         const Vec ac = spline_ ? spline_->toCoefficients(alpha) : Vec(alpha.begin(), alpha.end());
         const int k = std::max(band(), 1);
         GenBand a(m, k, k);
+        const SymBand pen = narrow_ ? diffPenalty(m, d_) : SymBand();
+        const SymBand &penalty = narrow_ ? pen : penalty_;
         const SymBand g = spline_ ? spline_->gram(w) : SymBand();
         for (size_t i = 0; i < m; ++i) {
             for (int j = 0; j <= d_ && i + size_t(j) < m; ++j) {
-                const double p = lam_ * penalty_.at(i, j);
+                const double p = lam_ * penalty.at(i, j);
                 a.addTo(i, i + size_t(j), ac[i] * p);
                 if (j > 0) a.addTo(i + size_t(j), i, ac[i + size_t(j)] * p);
             }
@@ -137,16 +243,32 @@ public:
         }
         Vec wy(y_.size());
         for (size_t i = 0; i < wy.size(); ++i) wy[i] = w[i] * y_[i];
-        if (!spline_) return a.solve(wy);
-        return spline_->evaluate(a.solve(spline_->transposeMultiply(wy)));
+        if (!spline_) out = a.solve(wy);
+        else out = spline_->evaluate(a.solve(spline_->transposeMultiply(wy)));
+        forEach(out, acc);
     }
 
 private:
+    template <class Acc>
+    static void forEach(const Vec &z, Acc &acc)
+    {
+        for (size_t i = 0; i < z.size(); ++i) acc.put(i, z[i]);
+    }
+    [[noreturn]] static void singularSystem()
+    {
+        throw ValueError(QStringLiteral("the linear system is singular: too few weighted points "
+                                        "for the order of the penalty"));
+    }
     Span y_;
     int d_;
     double lam_;
     const PSpline *spline_;
-    SymBand penalty_;
+    bool narrow_ = false;
+    size_t m_ = 0;
+    SymBand penalty_;           // wide bands and splines
+    Stencil pen_;               // lam D'D, narrow bands on the data
+    mutable Stencil iaslsPen_, unitPen_, d1Pen_;
+    mutable Vec d1y_;
 };
 
 // Common set-up of one call: lam, diff_order, weights, the optional spline.
@@ -183,13 +305,6 @@ Setup setup(Input &in, bool isSpline, double lamDefault, int diffDefault, int ma
     return s;
 }
 
-Vec residualOf(Span y, Span z)
-{
-    Vec r(y.size());
-    for (size_t i = 0; i < r.size(); ++i) r[i] = y[i] - z[i];
-    return r;
-}
-
 Result finish(Vec baseline, Vec weights, Vec tolHistory)
 {
     Result r;
@@ -199,8 +314,41 @@ Result finish(Vec baseline, Vec weights, Vec tolHistory)
     return r;
 }
 
+// nw = f(y, z, w, i, count) two points at a time; returns |nw - w| / |w|
+// (relativeDifference).
+template <class F>
+double reweigh(Span y, Span z, Span w, Vec &nw, F &&f)
+{
+    const size_t n = y.size();
+    nw.resize(n);
+    std::vector<V2> dd(chunkCount(n)), ww(chunkCount(n));
+    chunked(n, [&](size_t b, size_t e, size_t chunk) {
+        V2 sd = splat2(0.0), sw = splat2(0.0);
+        forPairs(b, e, [&](size_t i, size_t c) VELMORA_BASELINE_LAMBDA {
+            const V2 wo = loadPart(w.data() + i, c);
+            const V2 v = f(loadPart(y.data() + i, c), loadPart(z.data() + i, c), wo, i, c);
+            storePart(nw.data() + i, v, c);
+            V2 d = v - wo;
+            V2 q = wo;
+            if (c == 1) { d[1] = 0.0; q[1] = 0.0; }
+            sd += d * d;
+            sw += q * q;
+        });
+        dd[chunk] = sd;
+        ww[chunk] = sw;
+    });
+    double num = 0.0, den = 0.0;
+    for (size_t c = 0; c < dd.size(); ++c) {
+        num += dd[c][0] + dd[c][1];
+        den += ww[c][0] + ww[c][1];
+    }
+    return std::sqrt(num) / std::max(std::sqrt(den), std::numeric_limits<double>::epsilon());
+}
+
 // Iterates z = solve(w), w = weigh(z, iteration) until the weights change by less
-// than tol (relative), the shared loop of asls, iasls, arpls, psalsa, derpsalsa...
+// than tol (relative), the shared loop of asls, iasls, psalsa, derpsalsa...;
+// weigh returns the relative change, or nullopt when too few points lie below the
+// baseline.
 template <class Solve, class Weigh>
 Result reweight(Span y, Vec w, int maxIter, double tol, int firstIteration, Solve solve, Weigh weigh)
 {
@@ -209,34 +357,60 @@ Result reweight(Span y, Vec w, int maxIter, double tol, int firstIteration, Solv
     Vec nw(y.size());
     for (int i = 0; i <= maxIter; ++i) {
         solve(w, baseline);
-        if (!weigh(baseline, i + firstIteration, nw)) break;   // too few points below the baseline
-        const double diff = relativeDifference(w, nw);
-        tolHistory.push_back(diff);
-        if (diff < tol) break;
+        const std::optional<double> diff = weigh(baseline, i + firstIteration, w, nw);
+        if (!diff) break;
+        tolHistory.push_back(*diff);
+        if (*diff < tol) break;
         w.swap(nw);
     }
     return finish(std::move(baseline), std::move(w), std::move(tolHistory));
 }
 
-// y - z into a buffer kept by the caller.
-const Vec &residualInto(Span y, Span z, Vec &r)
-{
-    r.resize(y.size());
-    for (size_t i = 0; i < r.size(); ++i) r[i] = y[i] - z[i];
-    return r;
-}
+// Sums over the negative residuals y - z, gathered while the baseline is solved (an
+// accumulator of solveNarrow); with Max, also the largest |y - z| (aspls).
+template <bool Max = false>
+struct NegSums {
+    const double *y;
+    double s = 0.0;
+    size_t c = 0;
+    double mx = 0.0;
+    VELMORA_BASELINE_INLINE void put(size_t i, double z)
+    {
+        const double r = y[i] - z;
+        s += std::min(r, 0.0);   // minsd: no branch on the sign
+        c += r < 0;
+        if (Max) mx = std::max(mx, std::fabs(r));
+    }
+    void join(const NegSums &o)
+    {
+        s += o.s;
+        c += o.c;
+        mx = std::max(mx, o.mx);
+    }
+};
 
 // Negative residuals' statistics; nullopt when fewer than two.
 struct NegStats { double mean, std; };
-std::optional<NegStats> negativeStats(Span r)
+template <bool Max>
+std::optional<NegStats> negativeStats(Span y, Span z, const NegSums<Max> &sums)
 {
-    double s = 0.0;
-    size_t c = 0;
-    for (double v : r) if (v < 0) { s += v; ++c; }
+    const size_t c = sums.c;
     if (c < 2) return std::nullopt;
-    const double m = s / double(c);
+    const double m = sums.s / double(c);
+    std::vector<V2> part(chunkCount(y.size()));
+    const V2 mm = splat2(m);
+    chunked(y.size(), [&](size_t b, size_t e, size_t chunk) {
+        V2 ss = splat2(0.0);
+        forPairs(b, e, [&](size_t i, size_t k) VELMORA_BASELINE_LAMBDA {
+            V2 r = loadPart(y.data() + i, k) - loadPart(z.data() + i, k);
+            if (k == 1) r[1] = 0.0;
+            const V2 d = r - mm;
+            ss += r < 0.0 ? d * d : splat2(0.0);
+        });
+        part[chunk] = ss;
+    });
     double ss = 0.0;
-    for (double v : r) if (v < 0) ss += (v - m) * (v - m);
+    for (const V2 &v : part) ss += v[0] + v[1];
     double sd = std::sqrt(ss / double(c - 1));
     if (!(sd > 0)) sd = std::numeric_limits<double>::epsilon();
     return NegStats{m, sd};
@@ -252,11 +426,12 @@ Result aslsCore(Input &in, bool isSpline)
     checkFraction(in.args, "p", p, true, true);
     System sys(in.y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
     Span y = in.y;
+    const V2 above = splat2(p), below = splat2(1.0 - p);
     return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solve(w, out); },
-                    [&, r = Vec()](const Vec &z, int, Vec &w) mutable -> bool {
-                        w.resize(y.size());
-                        for (size_t i = 0; i < w.size(); ++i) w[i] = y[i] > z[i] ? p : 1.0 - p;
-                        return true;
+                    [&](const Vec &z, int, Span w, Vec &nw) -> std::optional<double> {
+                        return reweigh(y, z, w, nw, [&](V2 yy, V2 zz, V2, size_t, size_t) VELMORA_BASELINE_LAMBDA {
+                            return yy > zz ? above : below;
+                        });
                     });
 }
 
@@ -277,11 +452,12 @@ Result iaslsCore(Input &in, bool isSpline)
         for (size_t i = 0; i < y.size(); ++i) s.weights[i] = y[i] > z[i] ? p : 1.0 - p;
     }
     System sys(y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
-    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { out = sys.solveIasls(w, lam1); },
-                    [&, r = Vec()](const Vec &z, int, Vec &w) mutable -> bool {
-                        w.resize(y.size());
-                        for (size_t i = 0; i < w.size(); ++i) w[i] = y[i] > z[i] ? p : 1.0 - p;
-                        return true;
+    const V2 above = splat2(p), below = splat2(1.0 - p);
+    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solveIasls(w, lam1, out); },
+                    [&](const Vec &z, int, Span w, Vec &nw) -> std::optional<double> {
+                        return reweigh(y, z, w, nw, [&](V2 yy, V2 zz, V2, size_t, size_t) VELMORA_BASELINE_LAMBDA {
+                            return yy > zz ? above : below;
+                        });
                     });
 }
 
@@ -295,21 +471,48 @@ Result airplsCore(Input &in, bool isSpline)
     yl1 = std::max(yl1, std::numeric_limits<double>::min());
     Vec w = s.weights;
     Vec tolHistory;
-    Vec baseline;
+    Vec baseline, z;
+    const size_t n = y.size();
     for (int i = 1; i <= s.maxIter + 1; ++i) {
-        Vec z = sys.solve(w);
-        const Vec r = residualOf(y, z);
-        double negSum = 0.0;
-        size_t negCount = 0;
-        for (double v : r) if (v < 0) { negSum += v; ++negCount; }
-        if (negCount < 2) { if (baseline.empty()) baseline = std::move(z); break; }
-        baseline = std::move(z);
-        const double negL1 = std::fabs(negSum);
+        NegSums<> sums{y.data()};
+        sys.solve(w, z, sums);
+        if (sums.c < 2) { if (baseline.empty()) baseline = std::move(z); break; }
+        baseline.swap(z);
+        const double negL1 = std::fabs(sums.s);
         const double diff = negL1 / yl1;
         tolHistory.push_back(diff);
         if (diff < s.tol) break;
-        for (size_t k = 0; k < w.size(); ++k)
-            w[k] = r[k] < 0 ? std::exp(std::min(700.0, double(i) * std::fabs(r[k]) / negL1)) : 0.0;
+        const V2 it = splat2(double(i)), nl = splat2(negL1), cap = splat2(700.0);
+        forPairsChunked(n, [&](size_t k, size_t c) VELMORA_BASELINE_LAMBDA {
+            const V2 r = loadPart(y.data() + k, c) - loadPart(baseline.data() + k, c);
+            const V2 e = exp2v(min2(cap, it * abs2(r) / nl));
+            storePart(w.data() + k, r < 0.0 ? e : splat2(0.0), c);
+        });
+    }
+    return finish(std::move(baseline), std::move(w), std::move(tolHistory));
+}
+
+// The loop of arpls, drpls and iarpls: the negative residuals' statistics are
+// gathered while the baseline is solved; weighing(stats, iteration) gives the function
+// of two residuals that gives their weights.
+template <class Solve, class Weighing>
+Result reweightByStats(Span y, Vec w, int maxIter, double tol, int firstIteration, Solve solve, Weighing weighing)
+{
+    Vec tolHistory;
+    Vec baseline;
+    Vec nw(y.size());
+    for (int i = 0; i <= maxIter; ++i) {
+        NegSums<> sums{y.data()};
+        solve(w, baseline, sums);
+        const auto st = negativeStats(y, baseline, sums);
+        if (!st) break;   // too few points below the baseline
+        const auto weigh = weighing(*st, i + firstIteration);
+        const double diff = reweigh(y, baseline, w, nw, [&](V2 yy, V2 zz, V2, size_t, size_t) VELMORA_BASELINE_LAMBDA {
+            return weigh(yy - zz);
+        });
+        tolHistory.push_back(diff);
+        if (diff < tol) break;
+        w.swap(nw);
     }
     return finish(std::move(baseline), std::move(w), std::move(tolHistory));
 }
@@ -319,16 +522,14 @@ Result arplsCore(Input &in, bool isSpline)
     Setup s = setup(in, isSpline, isSpline ? 1e3 : 1e5, 2, 50);
     System sys(in.y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
     Span y = in.y;
-    return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solve(w, out); },
-                    [&, r = Vec()](const Vec &z, int, Vec &w) mutable -> bool {
-                        residualInto(y, z, r);
-                        const auto st = negativeStats(r);
-                        if (!st) return false;
-                        w.resize(y.size());
-                        for (size_t i = 0; i < w.size(); ++i)
-                            w[i] = expit(-(2.0 / st->std) * (r[i] - (2.0 * st->std - st->mean)));
-                        return true;
-                    });
+    return reweightByStats(
+        y, s.weights, s.maxIter, s.tol, 0,
+        [&](Span w, Vec &out, NegSums<> &sums) { sys.solve(w, out, sums); },
+        [&](const NegStats &st, int) {
+            return [st](V2 r) VELMORA_BASELINE_LAMBDA {
+                return expit2(-(2.0 / st.std) * (r - (2.0 * st.std - st.mean)));
+            };
+        });
 }
 
 Result drplsCore(Input &in, bool isSpline)
@@ -338,21 +539,20 @@ Result drplsCore(Input &in, bool isSpline)
     checkFraction(in.args, "eta", eta, false, false);
     System sys(in.y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
     Span y = in.y;
-    return reweight(y, s.weights, s.maxIter, s.tol, 1, [&](Span w, Vec &out) { out = sys.solveDrpls(w, eta); },
-                    [&, r = Vec()](const Vec &z, int iteration, Vec &w) mutable -> bool {
-                        residualInto(y, z, r);
-                        const auto st = negativeStats(r);
-                        if (!st) return false;
-                        const double scale = std::exp(std::min(700.0, double(iteration))) / st->std;
-                        w.resize(y.size());
-                        for (size_t i = 0; i < w.size(); ++i) {
-                            const double inner = scale * (r[i] - (2.0 * st->std - st->mean));
-                            const double soft = std::isinf(inner) ? (inner > 0 ? 1.0 : -1.0)
-                                                                  : inner / (1.0 + std::fabs(inner));
-                            w[i] = 0.5 * (1.0 - soft);
-                        }
-                        return true;
-                    });
+    return reweightByStats(
+        y, s.weights, s.maxIter, s.tol, 1,
+        [&](Span w, Vec &out, NegSums<> &sums) { sys.solveDrpls(w, eta, out, sums); },
+        [&](const NegStats &st, int iteration) {
+            const double scale = std::exp(std::min(700.0, double(iteration))) / st.std;
+            const double shift = 2.0 * st.std - st.mean;
+            return [scale, shift](V2 r) VELMORA_BASELINE_LAMBDA {
+                const V2 inner = scale * (r - shift);
+                const V2 ai = abs2(inner);
+                V2 soft = inner / (1.0 + ai);
+                soft = ai == HUGE_VAL ? (inner > 0.0 ? splat2(1.0) : splat2(-1.0)) : soft;
+                return 0.5 * (1.0 - soft);
+            };
+        });
 }
 
 Result iarplsCore(Input &in, bool isSpline)
@@ -360,23 +560,21 @@ Result iarplsCore(Input &in, bool isSpline)
     Setup s = setup(in, isSpline, isSpline ? 1e3 : 1e5, 2, 50);
     System sys(in.y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
     Span y = in.y;
-    return reweight(y, s.weights, s.maxIter, s.tol, 1, [&](Span w, Vec &out) { sys.solve(w, out); },
-                    [&, r = Vec()](const Vec &z, int iteration, Vec &w) mutable -> bool {
-                        residualInto(y, z, r);
-                        const auto st = negativeStats(r);
-                        if (!st) return false;
-                        const double scale = std::exp(std::min(700.0, double(iteration))) / st->std;
-                        w.resize(y.size());
-                        for (size_t i = 0; i < w.size(); ++i) {
-                            const double inner = scale * (r[i] - 2.0 * st->std);
-                            double ratio;
-                            if (std::isinf(inner)) ratio = inner > 0 ? 1.0 : -1.0;
-                            else if (std::fabs(inner) > 1e150) ratio = inner > 0 ? 1.0 : -1.0;
-                            else ratio = inner / std::sqrt(1.0 + inner * inner);
-                            w[i] = 0.5 * (1.0 - ratio);
-                        }
-                        return true;
-                    });
+    return reweightByStats(
+        y, s.weights, s.maxIter, s.tol, 1,
+        [&](Span w, Vec &out, NegSums<> &sums) { sys.solve(w, out, sums); },
+        [&](const NegStats &st, int iteration) {
+            const double scale = std::exp(std::min(700.0, double(iteration))) / st.std;
+            const double shift = 2.0 * st.std;
+            return [scale, shift](V2 r) VELMORA_BASELINE_LAMBDA {
+                const V2 inner = scale * (r - shift);
+                const V2 q = 1.0 + inner * inner;
+                V2 ratio = inner / V2{std::sqrt(q[0]), std::sqrt(q[1])};
+                // beyond 1e150 (and at infinity) inner / sqrt(1 + inner^2) is the sign
+                ratio = abs2(inner) > 1e150 ? (inner > 0.0 ? splat2(1.0) : splat2(-1.0)) : ratio;
+                return 0.5 * (1.0 - ratio);
+            };
+        });
 }
 
 Result asplsCore(Input &in, bool isSpline)
@@ -389,24 +587,28 @@ Result asplsCore(Input &in, bool isSpline)
     if (!(k > 0)) a.fail("asymmetric_coef", QStringLiteral("must be greater than 0, not %1").arg(k));
     System sys(in.y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
     Span y = in.y;
+    const size_t n = y.size();
     Vec w = s.weights;
+    Vec nw(n), na(n);
     Vec tolHistory;
     Vec baseline;
     for (int i = 0; i <= s.maxIter; ++i) {
-        Vec z = sys.solveAspls(w, alpha);
-        const Vec r = residualOf(y, z);
-        baseline = std::move(z);
-        const auto st = negativeStats(r);
+        NegSums<true> sums{y.data()};
+        sys.solveAspls(w, alpha, baseline, sums);
+        const auto st = negativeStats(y, baseline, sums);
         if (!st) break;
-        Vec nw(y.size());
-        for (size_t j = 0; j < nw.size(); ++j) nw[j] = expit(-(k / st->std) * (r[j] - st->std));
-        const double diff = relativeDifference(w, nw);
+        const double scale = k / st->std;
+        const double mx = sums.mx;
+        // the next weights and, in the same pass, the next alpha = |r| / max |r|
+        const double diff = reweigh(y, baseline, w, nw, [&](V2 yy, V2 zz, V2, size_t j, size_t c) VELMORA_BASELINE_LAMBDA {
+            const V2 r = yy - zz;
+            storePart(na.data() + j, mx > 0 ? abs2(r) / mx : splat2(0.0), c);
+            return expit2(-scale * (r - st->std));
+        });
         tolHistory.push_back(diff);
         if (diff < s.tol) break;
-        w = std::move(nw);
-        double mx = 0.0;
-        for (double v : r) mx = std::max(mx, std::fabs(v));
-        for (size_t j = 0; j < alpha.size(); ++j) alpha[j] = mx > 0 ? std::fabs(r[j]) / mx : 0.0;
+        w.swap(nw);
+        alpha.swap(na);
     }
     Result res = finish(std::move(baseline), std::move(w), std::move(tolHistory));
     res.details.insert(QStringLiteral("alpha"), alpha);
@@ -429,14 +631,13 @@ Result psalsaCore(Input &in, bool isSpline)
     Span y = in.y;
     const double k = defaultK(in.args, y);
     System sys(y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
+    const V2 below = splat2(1.0 - p);
     return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solve(w, out); },
-                    [&, r = Vec()](const Vec &z, int, Vec &w) mutable -> bool {
-                        w.resize(y.size());
-                        for (size_t i = 0; i < w.size(); ++i) {
-                            const double r = y[i] - z[i];
-                            w[i] = r > 0 ? p * std::exp(-r / k) : 1.0 - p;
-                        }
-                        return true;
+                    [&](const Vec &z, int, Span w, Vec &nw) -> std::optional<double> {
+                        return reweigh(y, z, w, nw, [&](V2 yy, V2 zz, V2, size_t, size_t) VELMORA_BASELINE_LAMBDA {
+                            const V2 r = yy - zz;
+                            return r > 0.0 ? p * exp2v(-r / k) : below;
+                        });
                     });
 }
 
@@ -473,15 +674,15 @@ Result derpsalsaCore(Input &in, bool isSpline)
         partial[i] = std::exp(-0.5 * a1 * a1) * std::exp(-0.5 * a2 * a2);
     }
     System sys(y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
+    const V2 below = splat2(1.0 - p);
     return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solve(w, out); },
-                    [&, r = Vec()](const Vec &z, int, Vec &w) mutable -> bool {
-                        w.resize(n);
-                        for (size_t i = 0; i < n; ++i) {
-                            const double r = y[i] - z[i];
-                            const double base = r > 0 ? p * std::exp(-0.5 * (r / k) * (r / k)) : 1.0 - p;
-                            w[i] = base * partial[i];
-                        }
-                        return true;
+                    [&](const Vec &z, int, Span w, Vec &nw) -> std::optional<double> {
+                        return reweigh(y, z, w, nw, [&](V2 yy, V2 zz, V2, size_t i, size_t c) VELMORA_BASELINE_LAMBDA {
+                            const V2 r = yy - zz;
+                            const V2 q = r / k;
+                            const V2 base = r > 0.0 ? p * exp2v(-0.5 * q * q) : below;
+                            return base * loadPart(partial.data() + i, c);
+                        });
                     });
 }
 

@@ -1,5 +1,6 @@
 // The numeric building blocks against dense reference computations.
 #include "baseline/detail.h"
+#include "baseline/narrow.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
@@ -106,6 +107,121 @@ TEST(BaselineSolvers, WhittakerSmootherAgainstDenseSolve)
         const Eigen::VectorXd ref = A.ldlt().solve(rhs);
         for (int i = 0; i < n; ++i) EXPECT_NEAR(z[size_t(i)], ref(i), 1e-9) << d;
     }
+}
+
+TEST(BaselineSolvers, PenaltyStencilMatchesTheBand)
+{
+    // the rows of lam D'D kept as ends and one interior row, and sums of two of them
+    for (int d : {1, 2})
+        for (size_t n : {size_t(2), size_t(3), size_t(4), size_t(5), size_t(6), size_t(7), size_t(12), size_t(40)}) {
+            if (n <= size_t(d)) continue;
+            const SymBand p = diffPenalty(n, d);
+            const SymBand p1 = diffPenalty(n, 1);
+            const Stencil st(n, d, 3.0);
+            const Stencil sum = st.plus(Stencil(n, 1, 1.0), 0.25);
+            auto band = [&](const SymBand &b, size_t i, size_t j) {   // full symmetric entry
+                if (j < i) std::swap(i, j);
+                return j - i <= size_t(b.k()) ? b.at(i, int(j - i)) : 0.0;
+            };
+            for (size_t i = 0; i < n; ++i) {
+                const Row5 &a = st.at(i), &b = sum.at(i);
+                const double want[5] = {i >= 2 ? band(p, i, i - 2) : 0.0, i >= 1 ? band(p, i, i - 1) : 0.0, band(p, i, i),
+                                        i + 1 < n ? band(p, i, i + 1) : 0.0, i + 2 < n ? band(p, i, i + 2) : 0.0};
+                const double want1[5] = {0.0, i >= 1 ? band(p1, i, i - 1) : 0.0, band(p1, i, i),
+                                         i + 1 < n ? band(p1, i, i + 1) : 0.0, 0.0};
+                const double got[5] = {a.l2, a.l1, a.d, a.u1, a.u2};
+                const double gotSum[5] = {b.l2, b.l1, b.d, b.u1, b.u2};
+                for (int k = 0; k < 5; ++k) {
+                    ASSERT_EQ(got[k], 3.0 * want[k]) << d << " " << n << " " << i << " " << k;
+                    ASSERT_EQ(gotSum[k], 3.0 * want[k] + 0.25 * want1[k]) << d << " " << n << " " << i << " " << k;
+                }
+            }
+        }
+}
+
+TEST(BaselineSolvers, NarrowSolverAgainstDenseSolve)
+{
+    // W + diag(s) lam D'D (+ D1'D1): symmetric (s = 1), rows scaled by s in [0, 1] with
+    // zeros (aspls), and the drpls form; lengths on the one-pass path (< 8) and on the
+    // two-ended path with an even and an odd count
+    struct Case { const char *name; int d; bool scaled; bool firstDiff; };
+    const Case cases[] = {{"symmetric 2", 2, false, false}, {"symmetric 1", 1, false, false},
+                          {"scaled rows", 2, true, false}, {"drpls form", 2, true, true}};
+    for (const Case &c : cases)
+        for (size_t n : {size_t(3), size_t(7), size_t(8), size_t(9), size_t(61), size_t(200)}) {
+            if (n <= size_t(c.d)) continue;
+            const Vec y = randomVec(n, 31);
+            Vec w = randomVec(n, 32, 0.0, 1.0);
+            Vec s = c.scaled ? randomVec(n, 33, 0.0, 1.0) : Vec(n, 1.0);
+            for (size_t i = 2; i < n; i += 5) w[i] = 0.0;
+            if (c.scaled) for (size_t i = 1; i < n; i += 6) s[i] = 0.0;   // rows of W alone
+            for (size_t i = 0; i < n; ++i) if (w[i] == 0.0 && s[i] == 0.0) w[i] = 0.5;
+            const double lam = 250.0;
+            const Stencil pen(n, c.d, lam), d1(n, 1, 1.0);
+            const Eigen::MatrixXd D = differenceMatrix(int(n), c.d), D1 = differenceMatrix(int(n), 1);
+            Eigen::MatrixXd A = lam * D.transpose() * D;
+            for (size_t i = 0; i < n; ++i) A.row(Eigen::Index(i)) *= s[i];
+            if (c.firstDiff) A += D1.transpose() * D1;
+            Eigen::VectorXd rhs(static_cast<Eigen::Index>(n));
+            for (size_t i = 0; i < n; ++i) {
+                A(Eigen::Index(i), Eigen::Index(i)) += w[i];
+                rhs(Eigen::Index(i)) = w[i] * y[i];
+            }
+            auto row = [&](size_t i) {
+                const Row5 &p = pen.at(i), &k = d1.at(i);
+                const double f = c.firstDiff ? 1.0 : 0.0;
+                Row5 a;
+                a.l2 = s[i] * p.l2;
+                a.l1 = s[i] * p.l1 + f * k.l1;
+                a.d = s[i] * p.d + f * k.d + w[i];
+                a.u1 = s[i] * p.u1 + f * k.u1;
+                a.u2 = s[i] * p.u2;
+                a.b = w[i] * y[i];
+                return a;
+            };
+            // the accumulator sees every point once, with its final value
+            struct Seen {
+                Vec *v;
+                size_t count = 0;
+                void put(size_t i, double z) { (*v)[i] = z; ++count; }
+                void join(const Seen &o) { count += o.count; }
+            };
+            Vec seen(n, NAN), z(n);
+            Seen acc{&seen};
+            NarrowWork work;
+            ASSERT_TRUE(solveNarrow(n, row, work, z.data(), acc)) << c.name << " " << n;
+            EXPECT_EQ(acc.count, n) << c.name;
+            const Eigen::VectorXd ref = A.fullPivLu().solve(rhs);
+            for (size_t i = 0; i < n; ++i) {
+                EXPECT_NEAR(z[i], ref(Eigen::Index(i)), 1e-9 * (1 + std::fabs(ref(Eigen::Index(i))))) << c.name << " " << n << " " << i;
+                EXPECT_EQ(seen[i], z[i]) << c.name << " " << n << " " << i;
+            }
+        }
+    // lam D'D alone is singular: refused, whatever the length
+    for (size_t n : {size_t(5), size_t(40), size_t(41)}) {
+        const Stencil pen(n, 2, 10.0);
+        NarrowWork work;
+        Vec z(n);
+        EXPECT_FALSE(solveNarrow(n, [&](size_t i) { return pen.at(i); }, work, z.data())) << n;
+    }
+}
+
+TEST(BaselineSolvers, VectorExpFollowsStdExp)
+{
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> wide(-745.0, 709.7), narrow(-3.0, 3.0);
+    for (int i = 0; i < 200000; ++i) {
+        const double x = i % 2 ? wide(rng) : narrow(rng);
+        const double e = std::exp(x), v = exp2v(splat2(x))[0];
+        const double ulp = std::nextafter(e, INFINITY) - e;
+        ASSERT_LE(std::fabs(v - e), 2.0 * ulp) << x;
+    }
+    const V2 edge = exp2v(V2{-746.0, 710.0});
+    EXPECT_EQ(edge[0], 0.0);
+    EXPECT_EQ(edge[1], HUGE_VAL);
+    EXPECT_EQ(exp2v(splat2(0.0))[0], 1.0);
+    EXPECT_TRUE(std::isnan(exp2v(splat2(NAN))[0]));
+    EXPECT_EQ(exp2v(splat2(-HUGE_VAL))[0], 0.0);
 }
 
 TEST(BaselineSolvers, MorphologyWithMirroredEdges)
