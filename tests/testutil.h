@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,6 +17,12 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The whole content of a file (a failed open fails the running test and gives
+// nothing), and a file made of the given bytes (replacing it; a failure fails the
+// running test).
+QByteArray readBytes(const QString &path);
+void writeBytes(const QString &path, const QByteArray &bytes);
 
 // Debian's own python3 (the one apt installs numpy, pandas, h5py... into).
 QString systemPython();

@@ -10,23 +10,10 @@ using namespace velmora;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QString makeArchive(const test::TempDir &dir, const QString &name)
 {
     const QString source = dir.file("payload.bin");
-    writeBytes(source, QByteArray(5000, 'x') + "end");
+    test::writeBytes(source, QByteArray(5000, 'x') + "end");
     const QString path = dir.file(name);
     zip::Writer w(path);
     w.setComment("{\n  \"version\": \"1.0\"\n}");
@@ -52,7 +39,7 @@ TEST(Zip, RoundTripKeepsOrderCommentAndStoredEntries)
     EXPECT_THROW(r.read("second.txt", 2), IOError);
     EXPECT_THROW(r.read("absent"), IOError);
     r.extract("second.txt", dir.file("out.txt"));
-    EXPECT_EQ(fileBytes(dir.file("out.txt")), "hello");
+    EXPECT_EQ(test::readBytes(dir.file("out.txt")), "hello");
 }
 
 TEST(Zip, PythonsZipfileReadsOurArchives)
@@ -85,23 +72,23 @@ TEST(Zip, AnAbandonedWriteLeavesThePreviousFileUntouched)
 {
     test::TempDir dir;
     const QString path = makeArchive(dir, "keep.vlm");
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = test::readBytes(path);
     {
         zip::Writer w(path);
         w.addData("new.txt", "new");
         // no commit: an error happened in between
     }
-    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(test::readBytes(path), before);
     EXPECT_THROW(zip::Writer(dir.file("no/such/folder/x.vlm")).commit(), IOError);
 }
 
 TEST(Zip, DamagedArchivesRaiseAndNeverCrash)
 {
     test::TempDir dir;
-    const QByteArray good = fileBytes(makeArchive(dir, "good.vlm"));
+    const QByteArray good = test::readBytes(makeArchive(dir, "good.vlm"));
     const QString path = dir.file("bad.vlm");
     for (qsizetype cut = 0; cut < good.size(); ++cut) {
-        writeBytes(path, good.left(cut));
+        test::writeBytes(path, good.left(cut));
         try {
             zip::Reader r(path);
             for (const QString &name : r.names())
@@ -113,7 +100,7 @@ TEST(Zip, DamagedArchivesRaiseAndNeverCrash)
     QByteArray flipped = good;
     for (qsizetype i = 30; i < flipped.size(); i += 97)
         flipped[i] = char(flipped[i] ^ 0x5a);
-    writeBytes(path, flipped);
+    test::writeBytes(path, flipped);
     bool raised = false;
     try {
         zip::Reader r(path);
@@ -123,7 +110,7 @@ TEST(Zip, DamagedArchivesRaiseAndNeverCrash)
         raised = true;
     }
     EXPECT_TRUE(raised);
-    writeBytes(path, "this is not a zip file at all");
+    test::writeBytes(path, "this is not a zip file at all");
     EXPECT_THROW(zip::Reader{path}, FormatError);
     EXPECT_THROW(zip::Reader{dir.file("missing.vlm")}, IOError);
 }

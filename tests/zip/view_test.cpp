@@ -12,19 +12,6 @@ using namespace velmora;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QByteArray asQBytes(std::span<const std::byte> s) { return QByteArray(reinterpret_cast<const char *>(s.data()), qsizetype(s.size())); }
 
 // Lowers the size from which ZIP64 fields are written for the life of the object.
@@ -43,8 +30,8 @@ const QByteArray kSecond = "second member";
 // An archive of a plain file entry, an inner archive of two files, and a data entry.
 QString makeNested(const test::TempDir &dir)
 {
-    writeBytes(dir.file("one.h5"), kPayload);
-    writeBytes(dir.file("two.h5"), kSecond);
+    test::writeBytes(dir.file("one.h5"), kPayload);
+    test::writeBytes(dir.file("two.h5"), kSecond);
     const QString path = dir.file("nested.vlm");
     zip::Writer w(path);
     w.setComment("{\"version\": \"2\"}");
@@ -109,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Zip64, NestedArchive,
 TEST(ZipView, DamagedArchivesAreFormatErrorsNeverReadsOutside)
 {
     test::TempDir dir;
-    const QByteArray good = fileBytes(makeNested(dir));
+    const QByteArray good = test::readBytes(makeNested(dir));
     const auto readAll = [](const QByteArray &bytes) {
         const std::span<const std::byte> s(reinterpret_cast<const std::byte *>(bytes.constData()), size_t(bytes.size()));
         const zip::ArchiveView view(s, "x");
@@ -143,6 +130,6 @@ TEST(ZipView, MappedFileRefusesWhatIsNoRegularFile)
     test::TempDir dir;
     EXPECT_THROW(zip::MappedFile::open(dir.file("missing.vlm")), IOError);
     EXPECT_THROW(zip::MappedFile::open(dir.path()), IOError);
-    writeBytes(dir.file("empty.vlm"), {});
+    test::writeBytes(dir.file("empty.vlm"), {});
     EXPECT_TRUE(zip::MappedFile::open(dir.file("empty.vlm"))->bytes().empty());
 }
