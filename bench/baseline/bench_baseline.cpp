@@ -1,6 +1,9 @@
 // Times the Whittaker-family fits on a 10^6-sample trace (goal: well under a second
-// each) and a few other methods for comparison. Run by hand: bench_baseline [samples [method...]]
+// each) and a few other methods for comparison. Run by hand:
+//   bench_baseline [--sse2] [samples [method...]]
+// --sse2: the weighting passes two points at a time even where AVX2 is available.
 #include "baseline/baseline.h"
+#include "baseline/weigh.h"
 
 #include <chrono>
 #include <cmath>
@@ -14,6 +17,11 @@ using namespace velmora::baseline;
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--sse2") == 0) {
+        baseline::detail::setMaxIsa(baseline::detail::Isa::Sse2);
+        --argc;
+        ++argv;
+    }
     const size_t n = argc > 1 ? size_t(std::strtoull(argv[1], nullptr, 10)) : 1000000;
     std::mt19937 rng(1);
     std::normal_distribution<double> noise(0.0, 0.05);
@@ -42,7 +50,8 @@ int main(int argc, char **argv)
         {"rolling_ball", morphological::rolling_ball, {{"half_window", 2000}}},
         {"snip", smooth::snip, {{"max_half_window", 200}}},
     };
-    std::printf("%zu samples\n", n);
+    std::printf("%zu samples, weighting passes %s\n", n,
+                baseline::detail::activeIsa() == baseline::detail::Isa::Avx2 ? "AVX2" : "SSE2");
     for (const Case &c : cases) {
         bool wanted = argc <= 2;
         for (int a = 2; a < argc; ++a) wanted = wanted || std::strcmp(argv[a], c.name) == 0;

@@ -9,28 +9,22 @@
 // Each system W + lam D'D is banded (half bandwidth diff_order, or the spline degree),
 // so one solve costs O(N d^2). On the data with diff_order 1 or 2 the rows are formed
 // while they are eliminated (solveNarrow) and nothing of size N is allocated per
-// iteration; the weighting passes run two points at a time.
+// iteration; the weighting passes run two points at a time, those with an e^x per
+// point four at a time where the processor has AVX2 and FMA (weigh.h).
 #include "baseline/detail.h"
 #include "baseline/narrow.h"
+#include "baseline/weigh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace velmora::baseline {
 
 using namespace detail;
 
 namespace {
-
-// expit of two values: 1 / (1 + e^-a) for a >= 0, e^a / (1 + e^a) below (e = e^-|a|,
-// one division)
-VELMORA_BASELINE_INLINE V2 expit2(V2 a)
-{
-    const V2 e = exp2v(-abs2(a));
-    const V2 q = 1.0 / (1.0 + e);
-    return a >= 0.0 ? q : e * q;
-}
 
 // The solver's work arrays, reused by the fits of a thread: fresh pages for every fit
 // cost more than several iterations on long traces.
@@ -314,37 +308,6 @@ Result finish(Vec baseline, Vec weights, Vec tolHistory)
     return r;
 }
 
-// nw = f(y, z, w, i, count) two points at a time; returns |nw - w| / |w|
-// (relativeDifference).
-template <class F>
-double reweigh(Span y, Span z, Span w, Vec &nw, F &&f)
-{
-    const size_t n = y.size();
-    nw.resize(n);
-    std::vector<V2> dd(chunkCount(n)), ww(chunkCount(n));
-    chunked(n, [&](size_t b, size_t e, size_t chunk) {
-        V2 sd = splat2(0.0), sw = splat2(0.0);
-        forPairs(b, e, [&](size_t i, size_t c) VELMORA_BASELINE_LAMBDA {
-            const V2 wo = loadPart(w.data() + i, c);
-            const V2 v = f(loadPart(y.data() + i, c), loadPart(z.data() + i, c), wo, i, c);
-            storePart(nw.data() + i, v, c);
-            V2 d = v - wo;
-            V2 q = wo;
-            if (c == 1) { d[1] = 0.0; q[1] = 0.0; }
-            sd += d * d;
-            sw += q * q;
-        });
-        dd[chunk] = sd;
-        ww[chunk] = sw;
-    });
-    double num = 0.0, den = 0.0;
-    for (size_t c = 0; c < dd.size(); ++c) {
-        num += dd[c][0] + dd[c][1];
-        den += ww[c][0] + ww[c][1];
-    }
-    return std::sqrt(num) / std::max(std::sqrt(den), std::numeric_limits<double>::epsilon());
-}
-
 // Iterates z = solve(w), w = weigh(z, iteration) until the weights change by less
 // than tol (relative), the shared loop of asls, iasls, psalsa, derpsalsa...;
 // weigh returns the relative change, or nullopt when too few points lie below the
@@ -494,7 +457,8 @@ Result airplsCore(Input &in, bool isSpline)
 
 // The loop of arpls, drpls and iarpls: the negative residuals' statistics are
 // gathered while the baseline is solved; weighing(stats, iteration) gives the function
-// of two residuals that gives their weights.
+// of two residuals that gives their weights, or (a LogisticPass) the parameters of
+// logistic weights.
 template <class Solve, class Weighing>
 Result reweightByStats(Span y, Vec w, int maxIter, double tol, int firstIteration, Solve solve, Weighing weighing)
 {
@@ -507,9 +471,14 @@ Result reweightByStats(Span y, Vec w, int maxIter, double tol, int firstIteratio
         const auto st = negativeStats(y, baseline, sums);
         if (!st) break;   // too few points below the baseline
         const auto weigh = weighing(*st, i + firstIteration);
-        const double diff = reweigh(y, baseline, w, nw, [&](V2 yy, V2 zz, V2, size_t, size_t) VELMORA_BASELINE_LAMBDA {
-            return weigh(yy - zz);
-        });
+        double diff;
+        if constexpr (std::is_same_v<std::decay_t<decltype(weigh)>, LogisticPass>) {
+            diff = logisticWeights(y.data(), baseline.data(), w.data(), nw.data(), y.size(), weigh);
+        } else {
+            diff = reweigh(y, baseline, w, nw, [&](V2 yy, V2 zz, V2, size_t, size_t) VELMORA_BASELINE_LAMBDA {
+                return weigh(yy - zz);
+            });
+        }
         tolHistory.push_back(diff);
         if (diff < tol) break;
         w.swap(nw);
@@ -526,9 +495,11 @@ Result arplsCore(Input &in, bool isSpline)
         y, s.weights, s.maxIter, s.tol, 0,
         [&](Span w, Vec &out, NegSums<> &sums) { sys.solve(w, out, sums); },
         [&](const NegStats &st, int) {
-            return [st](V2 r) VELMORA_BASELINE_LAMBDA {
-                return expit2(-(2.0 / st.std) * (r - (2.0 * st.std - st.mean)));
-            };
+            // expit(-(2 / std) (r - (2 std - mean)))
+            LogisticPass p;
+            p.s = -(2.0 / st.std);
+            p.c = 2.0 * st.std - st.mean;
+            return p;
         });
 }
 
@@ -597,14 +568,15 @@ Result asplsCore(Input &in, bool isSpline)
         sys.solveAspls(w, alpha, baseline, sums);
         const auto st = negativeStats(y, baseline, sums);
         if (!st) break;
-        const double scale = k / st->std;
-        const double mx = sums.mx;
-        // the next weights and, in the same pass, the next alpha = |r| / max |r|
-        const double diff = reweigh(y, baseline, w, nw, [&](V2 yy, V2 zz, V2, size_t j, size_t c) VELMORA_BASELINE_LAMBDA {
-            const V2 r = yy - zz;
-            storePart(na.data() + j, mx > 0 ? abs2(r) / mx : splat2(0.0), c);
-            return expit2(-scale * (r - st->std));
-        });
+        // the next weights, expit(-(k / std) (r - std)), and in the same pass the next
+        // alpha = |r| / max |r|
+        LogisticPass p;
+        p.s = -(k / st->std);
+        p.c = st->std;
+        p.alpha = na.data();
+        p.mx = sums.mx;
+        nw.resize(n);
+        const double diff = logisticWeights(y.data(), baseline.data(), w.data(), nw.data(), n, p);
         tolHistory.push_back(diff);
         if (diff < s.tol) break;
         w.swap(nw);
@@ -631,13 +603,13 @@ Result psalsaCore(Input &in, bool isSpline)
     Span y = in.y;
     const double k = defaultK(in.args, y);
     System sys(y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
-    const V2 below = splat2(1.0 - p);
+    ExpPass pass;   // r > 0 ? p e^(-r / k) : 1 - p
+    pass.p = p;
+    pass.k = k;
     return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solve(w, out); },
                     [&](const Vec &z, int, Span w, Vec &nw) -> std::optional<double> {
-                        return reweigh(y, z, w, nw, [&](V2 yy, V2 zz, V2, size_t, size_t) VELMORA_BASELINE_LAMBDA {
-                            const V2 r = yy - zz;
-                            return r > 0.0 ? p * exp2v(-r / k) : below;
-                        });
+                        nw.resize(y.size());
+                        return expWeights(y.data(), z.data(), w.data(), nw.data(), y.size(), pass);
                     });
 }
 
@@ -674,15 +646,15 @@ Result derpsalsaCore(Input &in, bool isSpline)
         partial[i] = std::exp(-0.5 * a1 * a1) * std::exp(-0.5 * a2 * a2);
     }
     System sys(y, s.diffOrder, s.lam, s.spline ? &*s.spline : nullptr);
-    const V2 below = splat2(1.0 - p);
+    ExpPass pass;   // (r > 0 ? p e^(-(r / k)^2 / 2) : 1 - p) partial
+    pass.p = p;
+    pass.k = k;
+    pass.gaussian = true;
+    pass.partial = partial.data();
     return reweight(y, s.weights, s.maxIter, s.tol, 0, [&](Span w, Vec &out) { sys.solve(w, out); },
                     [&](const Vec &z, int, Span w, Vec &nw) -> std::optional<double> {
-                        return reweigh(y, z, w, nw, [&](V2 yy, V2 zz, V2, size_t i, size_t c) VELMORA_BASELINE_LAMBDA {
-                            const V2 r = yy - zz;
-                            const V2 q = r / k;
-                            const V2 base = r > 0.0 ? p * exp2v(-0.5 * q * q) : below;
-                            return base * loadPart(partial.data() + i, c);
-                        });
+                        nw.resize(y.size());
+                        return expWeights(y.data(), z.data(), w.data(), nw.data(), y.size(), pass);
                     });
 }
 

@@ -1,6 +1,7 @@
 // Every baseline method on synthetic traces with a known baseline, the exact
 // properties some of them have, and their keyword checking.
 #include "baseline/baseline.h"
+#include "baseline/weigh.h"
 #include "core/errors.h"
 
 #include <Eigen/Dense>
@@ -383,6 +384,45 @@ TEST(BaselineMethods, ModuleTablesDeclareTheirParameters)
     EXPECT_EQ(asls.parameters, QStringList({"lam", "p", "diff_order", "max_iter", "tol", "weights", "x_data"}));
     EXPECT_TRUE(method(morphologicalMethods(), "mor").declares("max_hits"));
     EXPECT_THROW(method(whittakerMethods(), "beads"), KeyError);
+}
+
+// The methods whose weighting passes run four points at a time where AVX2 is
+// available give the fits of the two-point passes (the fused products round a little
+// differently, nothing more), on the data and on spline coefficients. aspls on the
+// data amplifies rounding: here a change of one sample in its last bit moves its
+// baseline by about 2e-3 (the noise is 0.1), so it is held to less than that.
+TEST(BaselineMethods, WeightingPassesOfEitherWidthGiveTheSameFits)
+{
+    namespace bd = velmora::baseline::detail;
+    using bd::Isa;
+    if (!bd::cpuHasAvx2()) GTEST_SKIP() << "no AVX2 and FMA: only the two-point passes exist here";
+    struct Case { Function f; const char *name; Record kwargs; double tolerance; int iterationSlack; };
+    const std::vector<Case> cases = {
+        {whittaker::aspls, "aspls", {}, 1e-3, 2},
+        {whittaker::aspls, "aspls lam 1e7", {{"lam", 1e7}}, 1e-3, 2},
+        {whittaker::arpls, "arpls", {}, 1e-9, 0},
+        {whittaker::psalsa, "psalsa", {}, 1e-9, 0},
+        {whittaker::derpsalsa, "derpsalsa", {{"lam", 1e4}}, 1e-9, 0},
+        {spline::pspline_aspls, "pspline_aspls", {}, 1e-9, 0},
+        {spline::pspline_arpls, "pspline_arpls", {}, 1e-9, 0},
+        {spline::pspline_psalsa, "pspline_psalsa", {}, 1e-9, 0},
+    };
+    const Trace t = trace(Drift::Exponential, 4099);
+    for (const Case &c : cases) {
+        bd::setMaxIsa(Isa::Sse2);
+        const Result two = c.f(t.y, XArg(t.x), c.kwargs);
+        bd::setMaxIsa(Isa::Avx2);
+        const Result four = c.f(t.y, XArg(t.x), c.kwargs);
+        ASSERT_EQ(two.baseline.size(), four.baseline.size()) << c.name;
+        const int i2 = int(two.details.value("tol_history").toArray().size());
+        const int i4 = int(four.details.value("tol_history").toArray().size());
+        EXPECT_LE(std::abs(i2 - i4), c.iterationSlack) << c.name << ": " << i2 << " and " << i4 << " iterations";
+        for (size_t i = 0; i < two.baseline.size(); ++i)
+            ASSERT_NEAR(two.baseline[i], four.baseline[i], c.tolerance) << c.name << ", point " << i;
+        const NumArray w2 = two.details.value("weights").toArray(), w4 = four.details.value("weights").toArray();
+        ASSERT_EQ(w2.size(), w4.size()) << c.name;
+        for (size_t i = 0; i < w2.size(); ++i) ASSERT_NEAR(w2[i], w4[i], c.tolerance) << c.name << ", weight " << i;
+    }
 }
 
 TEST(BaselineMethods, DetailsDescribeTheFit)

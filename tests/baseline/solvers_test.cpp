@@ -1,6 +1,7 @@
 // The numeric building blocks against dense reference computations.
 #include "baseline/detail.h"
 #include "baseline/narrow.h"
+#include "baseline/weigh.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
@@ -222,6 +223,109 @@ TEST(BaselineSolvers, VectorExpFollowsStdExp)
     EXPECT_EQ(exp2v(splat2(0.0))[0], 1.0);
     EXPECT_TRUE(std::isnan(exp2v(splat2(NAN))[0]));
     EXPECT_EQ(exp2v(splat2(-HUGE_VAL))[0], 0.0);
+}
+
+// The weighting passes with e^x, on each instruction set the processor has, against
+// the same weights computed one point at a time with std::exp; lengths 0..33 run
+// through every tail of the two- and four-point loops, the long one through several
+// chunks. Nothing past the end is written.
+TEST(BaselineSolvers, WeightPassesAgreeWithScalarOnEveryPath)
+{
+    std::vector<Isa> paths = {Isa::Sse2};
+    if (cpuHasAvx2()) paths.push_back(Isa::Avx2);
+    else std::printf("no AVX2 and FMA here: only the two-point passes are checked\n");
+
+    struct Case {
+        const char *name;
+        bool logistic;
+        LogisticPass lp;   // alpha set below when withAlpha
+        bool withAlpha;
+        double mx;         // < 0: max |r|
+        ExpPass ep;        // partial set below when withPartial
+        bool withPartial;
+    };
+    auto logistic = [](const char *name, double sl, double c, bool alpha, double mx) {
+        Case k{name, true, {}, alpha, mx, {}, false};
+        k.lp.s = sl;
+        k.lp.c = c;
+        return k;
+    };
+    auto exponential = [](const char *name, double p, double kk, bool gaussian, bool partial) {
+        Case k{name, false, {}, false, 0.0, {}, partial};
+        k.ep.p = p;
+        k.ep.k = kk;
+        k.ep.gaussian = gaussian;
+        return k;
+    };
+    const std::vector<Case> cases = {
+        logistic("logistic with alpha (aspls)", -2.5, 0.2, true, -1.0),
+        logistic("logistic, max |r| zero", -2.5, 0.2, true, 0.0),
+        logistic("logistic, steep (arpls)", -40.0, 0.3, false, 0.0),
+        exponential("exponential (psalsa)", 0.5, 0.05, false, false),
+        exponential("gaussian with factors (derpsalsa)", 0.01, 0.1, true, true),
+    };
+    Vec lengths;
+    for (size_t n = 0; n <= 33; ++n) lengths.push_back(double(n));
+    lengths.push_back(3 * kChunk + 7);
+    const double sentinel = -12345.0;
+    for (const Case &k : cases) {
+        for (double len : lengths) {
+            const size_t n = size_t(len);
+            // residuals from -60 to 60 (e^x down to underflow), some exactly 0 and c
+            std::mt19937 rng(unsigned(n) + 3);
+            std::uniform_real_distribution<double> wide(-60.0, 60.0), small(-0.5, 0.5), unit(0.0, 1.0);
+            Vec y(n), z(n), w(n), partial(n);
+            for (size_t i = 0; i < n; ++i) {
+                z[i] = small(rng);
+                const double r = i % 7 == 3 ? 0.0 : i % 7 == 5 ? k.lp.c : i % 2 ? wide(rng) : small(rng);
+                y[i] = z[i] + r;
+                w[i] = i % 11 == 4 ? 0.0 : unit(rng);
+                partial[i] = unit(rng);
+            }
+            // one point at a time
+            Vec ref(n), refAlpha(n);
+            double mx = k.mx;
+            if (mx < 0) { mx = 0.0; for (size_t i = 0; i < n; ++i) mx = std::max(mx, std::fabs(y[i] - z[i])); }
+            for (size_t i = 0; i < n; ++i) {
+                const double r = y[i] - z[i];
+                if (k.logistic) {
+                    ref[i] = 1.0 / (1.0 + std::exp(-k.lp.s * (r - k.lp.c)));
+                    refAlpha[i] = mx > 0 ? std::fabs(r) / mx : 0.0;
+                } else {
+                    const double u = r / k.ep.k;
+                    ref[i] = r > 0 ? k.ep.p * std::exp(k.ep.gaussian ? -0.5 * u * u : -u) : 1.0 - k.ep.p;
+                    if (k.withPartial) ref[i] *= partial[i];
+                }
+            }
+            const double refDiff = relativeDifference(w, ref);
+            for (Isa isa : paths) {
+                const char *pathName = isa == Isa::Avx2 ? "AVX2" : "SSE2";
+                Vec nw(n + 4, sentinel), alpha(n + 4, sentinel);
+                double diff;
+                if (k.logistic) {
+                    LogisticPass lp = k.lp;
+                    if (k.withAlpha) { lp.alpha = alpha.data(); lp.mx = mx; }
+                    diff = logisticWeights(y.data(), z.data(), w.data(), nw.data(), n, lp, isa);
+                } else {
+                    ExpPass ep = k.ep;
+                    if (k.withPartial) ep.partial = partial.data();
+                    diff = expWeights(y.data(), z.data(), w.data(), nw.data(), n, ep, isa);
+                }
+                for (size_t i = 0; i < n; ++i) {
+                    ASSERT_NEAR(nw[i], ref[i], 2e-15 * ref[i] + 1e-300)
+                        << k.name << ", " << pathName << ", n " << n << ", point " << i << ", r " << y[i] - z[i];
+                    if (k.withAlpha) {
+                        ASSERT_EQ(alpha[i], refAlpha[i]) << k.name << ", " << pathName << ", n " << n << ", point " << i;
+                    }
+                }
+                for (size_t i = n; i < n + 4; ++i) {
+                    ASSERT_EQ(nw[i], sentinel) << k.name << ", " << pathName << ", n " << n;
+                    ASSERT_EQ(alpha[i], sentinel) << k.name << ", " << pathName << ", n " << n;
+                }
+                EXPECT_NEAR(diff, refDiff, 1e-13 * refDiff + 1e-300) << k.name << ", " << pathName << ", n " << n;
+            }
+        }
+    }
 }
 
 TEST(BaselineSolvers, MorphologyWithMirroredEdges)
