@@ -82,6 +82,9 @@ bool isByte(DType t) { return t == DType::Int8 || t == DType::UInt8; }
 constexpr std::uint64_t kDirectBytes = std::uint64_t(64) << 10;
 constexpr std::uint64_t kDirectPiece = std::uint64_t(4) << 20;
 constexpr unsigned kDirectThreads = 8;
+// Whole writes of contiguous datasets from twice this size on are deferred
+// (DeferredWrites) but for this first part.
+constexpr std::uint64_t kDeferHead = std::uint64_t(1) << 20;
 
 // Runs piece(k) for every piece of [0, bytes) on up to kDirectThreads threads
 // (the caller's among them); false when any piece failed.
@@ -221,6 +224,105 @@ bool directRead(const Handle &h, hid_t mem, void *out, std::uint64_t count, std:
         throw IOError(QStringLiteral("cannot read dataset %1: %2")
                           .arg(where(h), QString::fromLocal8Bit(std::strerror(error))));
     }
+    return true;
+}
+
+void settleDeferred(const Handle &h, bool whole)
+{
+    std::vector<DeferredWrites::Range> *ranges = deferredRanges(h.file->path);
+    if (!ranges || ranges->empty())
+        return;
+    const haddr_t address = H5Dget_offset(h.id);
+    const hsize_t storage = H5Dget_storage_size(h.id);
+    if (address == HADDR_UNDEF) {
+        H5Eclear2(H5E_DEFAULT);
+        return;
+    }
+    for (auto it = ranges->begin(); it != ranges->end();) {
+        if (it->offset < address || it->offset >= address + storage) {
+            ++it;
+            continue;
+        }
+        const DeferredWrites::Range r = *it;
+        it = ranges->erase(it);
+        if (whole)
+            continue;   // the write replaces all of it
+        // The deferred bytes go in now, through HDF5, before the write changes
+        // part of them. They are of the stored type.
+        TypeId type(H5Dget_type(h.id));
+        const size_t element = type.valid() ? H5Tget_size(type) : 0;
+        SpaceId fileSpace(H5Dget_space(h.id));
+        if (element == 0 || !fileSpace.valid())
+            raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(where(h)));
+        const hsize_t first = (r.offset - address) / element, length = r.bytes.size() / element;
+        SpaceId memSpace(H5Screate_simple(1, &length, nullptr));
+        if (H5Sselect_hyperslab(fileSpace, H5S_SELECT_SET, &first, nullptr, &length, nullptr) < 0
+            || H5Dwrite(h.id, type, memSpace, fileSpace, H5P_DEFAULT, r.bytes.data()) < 0)
+            raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(where(h)));
+    }
+}
+
+bool deferWrite(const Handle &h, hid_t mem, const void *data, std::uint64_t count)
+{
+    std::vector<DeferredWrites::Range> *ranges = deferredRanges(h.file->path);
+    if (!ranges || h.file->isImage)
+        return false;
+    TypeId ftype(H5Dget_type(h.id));
+    if (!ftype.valid() || H5Tequal(ftype, mem) <= 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    const size_t element = H5Tget_size(ftype);
+    if (element == 0 || count > std::numeric_limits<std::uint64_t>::max() / element)
+        return false;
+    // The first part goes through HDF5, which allocates the storage with it;
+    // it is larger than HDF5's sieve buffer, so HDF5 writes it to the file and
+    // keeps none of the dataset's bytes in memory, where they could later be
+    // written over the rest.
+    const std::uint64_t head = (kDeferHead + element - 1) / element;
+    if (count < 2 * head)
+        return false;
+    PlistId dcpl(H5Dget_create_plist(h.id));
+    if (!dcpl.valid() || H5Pget_layout(dcpl) != H5D_CONTIGUOUS || H5Pget_external_count(dcpl) != 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    const hid_t fileId = H5Iget_file_id(h.id);
+    if (fileId < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    struct FileCloser {
+        hid_t id;
+        ~FileCloser() { H5Fclose(id); }
+    } closeFile{fileId};
+    PlistId fapl(H5Fget_access_plist(fileId));
+    size_t sieve = 0;
+    if (!fapl.valid() || H5Pget_driver(fapl) != H5FD_SEC2 || H5Pget_sieve_buf_size(fapl, &sieve) < 0
+        || sieve >= head * element) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    SpaceId fileSpace(H5Dget_space(h.id));
+    if (!fileSpace.valid() || H5Sget_simple_extent_ndims(fileSpace) != 1) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    const hsize_t start = 0, length = head;
+    SpaceId memSpace(H5Screate_simple(1, &length, nullptr));
+    if (H5Sselect_hyperslab(fileSpace, H5S_SELECT_SET, &start, nullptr, &length, nullptr) < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    if (H5Dwrite(h.id, mem, memSpace, fileSpace, H5P_DEFAULT, data) < 0)
+        raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(where(h)));
+    const haddr_t address = H5Dget_offset(h.id);
+    if (address == HADDR_UNDEF || H5Dget_storage_size(h.id) != count * element)
+        raise(Kind::IO, QStringLiteral("cannot write dataset %1: its storage was not allocated").arg(where(h)));
+    // The offset counts from the start of the file.
+    ranges->push_back({address + head * element,
+                       std::span<const std::byte>(static_cast<const std::byte *>(data) + head * element,
+                                                  size_t((count - head) * element))});
     return true;
 }
 
@@ -439,7 +541,10 @@ void Dataset::writeRaw(DType have, const void *data, std::uint64_t count, const 
     }
     if (n == 0)
         return;
+    settleDeferred(*h, !offset);
     if (!offset && bloscWrite(*h, have, data, n))
+        return;
+    if (!offset && isNumeric(have) && deferWrite(*h, mem, data, n))
         return;
     herr_t r;
     if (offset && !m.dims.empty()) {

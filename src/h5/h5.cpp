@@ -59,6 +59,14 @@ struct Mount {
 thread_local std::vector<Mount> t_mounts;
 std::atomic<std::uint64_t> g_mountSerial{0};
 
+// The deferred writes of this thread (DeferredWrites), the latest last.
+struct Deferral {
+    std::uint64_t serial;
+    QString name;
+    std::vector<DeferredWrites::Range> *ranges;
+};
+thread_local std::vector<Deferral> t_deferrals;
+
 // HDF5 closes every open file at exit; a damaged one must stay untouched.
 void closeLibraryAtExit()
 {
@@ -646,6 +654,29 @@ File File::openImage(const void *data, std::size_t size, std::shared_ptr<const v
     f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(name, data, size, std::move(keepAlive)), QStringLiteral("/"));
     f.writable_ = false;
     return f;
+}
+
+std::vector<DeferredWrites::Range> *detail::deferredRanges(const QString &path)
+{
+    for (auto it = t_deferrals.rbegin(); it != t_deferrals.rend(); ++it)
+        if (it->name == path)
+            return it->ranges;
+    return nullptr;
+}
+
+DeferredWrites::DeferredWrites(const QString &name) : serial_(++g_mountSerial)
+{
+    t_deferrals.push_back({serial_, name, &ranges_});
+}
+
+DeferredWrites::~DeferredWrites()
+{
+    for (auto it = t_deferrals.begin(); it != t_deferrals.end(); ++it) {
+        if (it->serial == serial_) {
+            t_deferrals.erase(it);
+            return;
+        }
+    }
 }
 
 MountedImage::MountedImage(const QString &name, const void *data, std::size_t size,

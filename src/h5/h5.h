@@ -394,6 +394,32 @@ private:
     std::uint64_t serial_;
 };
 
+// While it lives, whole writes of large contiguous datasets (written from a
+// buffer of their stored type, on this thread) into the file that File::create
+// makes under name leave most of the dataset's bytes unwritten: HDF5 allocates
+// the storage and writes its first part, and the rest is listed in ranges(),
+// for the caller to put into the file, or into a copy of it, itself. The file
+// on the disk lacks those bytes (zeros there), and the listed buffers must stay
+// unchanged until the caller has used them. The latest of several of one name
+// wins; the deferral ends with the object.
+class DeferredWrites {
+public:
+    explicit DeferredWrites(const QString &name);
+    ~DeferredWrites();
+    DeferredWrites(const DeferredWrites &) = delete;
+    DeferredWrites &operator=(const DeferredWrites &) = delete;
+
+    struct Range {
+        std::uint64_t offset;   // in the file
+        std::span<const std::byte> bytes;
+    };
+    const std::vector<Range> &ranges() const { return ranges_; }
+
+private:
+    std::uint64_t serial_;
+    std::vector<Range> ranges_;
+};
+
 // Registers the Blosc filter with HDF5 (done on first use of the layer; safe to
 // call again). False when the filter library refused.
 bool registerBlosc();

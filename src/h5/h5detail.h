@@ -147,6 +147,18 @@ bool bloscWrite(const Handle &h, DType memory, const void *data, std::uint64_t c
 bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, std::uint64_t count,
                std::unique_lock<std::recursive_mutex> &lock);
 
+// The deferred ranges of the file created under path on this thread, or null
+// when no DeferredWrites of that name lives (h5.cpp).
+std::vector<DeferredWrites::Range> *deferredRanges(const QString &path);
+// A whole write of a contiguous dataset whose stored type is the memory type
+// mem into a file whose writes are deferred: HDF5 writes the first part, which
+// allocates the storage, and the rest is listed as deferred. False when the
+// dataset or its file does not qualify and HDF5 must write it all.
+bool deferWrite(const Handle &h, hid_t mem, const void *data, std::uint64_t count);
+// Before any write of a dataset whose bytes are deferred: a whole write drops
+// them (it replaces them all), another one writes them in first.
+void settleDeferred(const Handle &h, bool whole);
+
 // Whole reads of contiguous datasets whose stored type is the memory type mem,
 // straight from the bytes of the file (dataset.cpp): copied out of a file image
 // or read from a file opened read-only, on several threads. False when the

@@ -323,12 +323,41 @@ void Writer::addArchive(const QString &name, const std::vector<Member> &members)
 {
     Head outer = d_->begin(name, QDateTime::currentDateTime());
     std::vector<std::shared_ptr<const MappedFile>> sources;
-    std::vector<std::span<const std::byte>> data;
+    // Each member's bytes in pieces: the file's own bytes between its patches.
+    std::vector<std::vector<std::span<const std::byte>>> parts;
+    std::vector<std::span<const std::byte>> pieces;
     for (const Member &m : members) {
         sources.push_back(mapSource(d_->path, m.name, m.sourcePath));
-        data.push_back(sources.back()->bytes());
+        const std::span<const std::byte> file = sources.back()->bytes();
+        std::vector<Patch> patches = m.patches;
+        std::sort(patches.begin(), patches.end(), [](const Patch &a, const Patch &b) { return a.offset < b.offset; });
+        std::vector<std::span<const std::byte>> own;
+        std::uint64_t at = 0;
+        for (const Patch &p : patches) {
+            if (p.offset < at || p.offset > file.size() || p.bytes.size() > file.size() - p.offset)
+                throw IOError(QStringLiteral("%1: cannot add %2: a replaced range lies outside %3 or over another")
+                                  .arg(d_->path, m.name, m.sourcePath));
+            own.push_back(file.subspan(at, p.offset - at));
+            own.push_back(p.bytes);
+            at = p.offset + p.bytes.size();
+        }
+        own.push_back(file.subspan(at));
+        pieces.insert(pieces.end(), own.begin(), own.end());
+        parts.push_back(std::move(own));
     }
-    const std::vector<std::uint32_t> crcs = crc32Ranges(data);
+    const std::vector<std::uint32_t> pieceCrcs = crc32Ranges(pieces);
+    std::vector<std::uint32_t> crcs;
+    std::vector<std::uint64_t> sizes;
+    for (std::size_t i = 0, k = 0; i < parts.size(); ++i) {
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+        for (const std::span<const std::byte> &piece : parts[i]) {
+            crc = crc32Combine(crc, pieceCrcs[k++], piece.size());
+            size += piece.size();
+        }
+        crcs.push_back(crc);
+        sizes.push_back(size);
+    }
 
     // The inner archive's headers, with offsets from its own start.
     std::vector<Head> heads;
@@ -341,7 +370,7 @@ void Writer::addArchive(const QString &name, const std::vector<Member> &members)
         inner.insert(members[i].name);
         Head h = headOf(members[i].name, d_->path, sources[i]->modified());
         h.crc = crcs[i];
-        h.size = data[i].size();
+        h.size = sizes[i];
         h.offset = at;
         locals.push_back(localHeader(h));
         at += std::uint64_t(locals.back().size()) + h.size;
@@ -362,7 +391,7 @@ void Writer::addArchive(const QString &name, const std::vector<Member> &members)
     d_->put(localHeader(outer));
     for (std::size_t i = 0; i < heads.size(); ++i) {
         d_->put(locals[i]);
-        d_->put(data[i]);
+        for (const std::span<const std::byte> &piece : parts[i]) d_->put(piece);
     }
     d_->put(tail);
     d_->added(name, std::move(outer));

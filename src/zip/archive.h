@@ -14,7 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace velmora::zip {
@@ -38,10 +41,18 @@ public:
     void addFile(const QString &name, const QString &sourcePath);
     void addData(const QString &name, const QByteArray &data);
 
-    // One entry of an inner archive: its name there and the file it is made of.
+    // One entry of an inner archive: its name there and the file it is made of,
+    // with the given byte ranges of the file replaced by the bytes given for them
+    // (which must lie inside the file, not overlap, and stay as they are until
+    // addArchive returns).
+    struct Patch {
+        std::uint64_t offset;
+        std::span<const std::byte> bytes;
+    };
     struct Member {
         QString name;
         QString sourcePath;
+        std::vector<Patch> patches = {};
     };
     // Adds under name an archive of its own (stored entries, ZIP64 where needed, no
     // comment) holding the files in the given order, each with its modification

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 using namespace velmora;
@@ -179,4 +180,74 @@ TEST(DirectReads, BytesOutsideTheFileAreFormatErrors)
                          .read<double>(),
                      FormatError);
     }
+}
+
+TEST(DeferredWrites, LargeContiguousWritesAreListedForTheCaller)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("deferred.h5"));
+    const std::vector<double> big = pattern<double>(1000000);
+    const std::vector<float> other = pattern<float>(700001);
+    const std::vector<double> small = pattern<double>(1000);
+    const std::vector<double> twice = pattern<double>(1000001);
+    std::vector<DeferredWrites::Range> ranges;
+    {
+        const DeferredWrites deferred(path);
+        File f = File::create(path);
+        f.root().createArray(QStringLiteral("big"), big);
+        f.root().createArray(QStringLiteral("other"), other);
+        f.root().createArray(QStringLiteral("small"), small);   // too small to defer
+        f.root().createDataset(QStringLiteral("packed"), big.data(), Shape{big.size()}, Storage::chunked());
+        // Written whole again, and partly again: the later writes win.
+        f.root().createArray(QStringLiteral("twice"), big).write(twice.data() + 1, big.size());
+        const Dataset parts = f.root().createArray(QStringLiteral("parts"), big);
+        parts.writeSlice<double>(Shape{500000}, Shape{3}, twice.data());
+        f.close();
+        ranges = deferred.ranges();
+    }
+    // The big contiguous datasets only, each but for its first part, from the
+    // caller's buffers.
+    ASSERT_EQ(ranges.size(), 3u);
+    const auto *bigEnd = reinterpret_cast<const std::byte *>(big.data() + big.size());
+    const auto *otherEnd = reinterpret_cast<const std::byte *>(other.data() + other.size());
+    EXPECT_EQ(ranges[0].bytes.data() + ranges[0].bytes.size(), bigEnd);
+    EXPECT_EQ(ranges[1].bytes.data() + ranges[1].bytes.size(), otherEnd);
+    EXPECT_GT(ranges[0].bytes.size(), big.size() * sizeof(double) / 2);
+
+    // The file lacks those bytes; with them put in, it reads as written, here and
+    // in Python.
+    QByteArray bytes = fileBytes(path);
+    {
+        const File lacking = File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, QStringLiteral("lacking"));
+        EXPECT_NE(lacking.dataset(QStringLiteral("big")).read<double>(), big);
+        EXPECT_EQ(lacking.dataset(QStringLiteral("small")).read<double>(), small);
+        EXPECT_EQ(lacking.dataset(QStringLiteral("packed")).read<double>(), big);
+    }
+    for (const DeferredWrites::Range &r : ranges) {
+        ASSERT_LE(r.offset + r.bytes.size(), std::uint64_t(bytes.size()));
+        std::memcpy(bytes.data() + r.offset, r.bytes.data(), r.bytes.size());
+    }
+    const File whole = File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, QStringLiteral("whole"));
+    EXPECT_EQ(whole.dataset(QStringLiteral("big")).read<double>(), big);
+    EXPECT_EQ(whole.dataset(QStringLiteral("other")).read<float>(), other);
+    EXPECT_EQ(whole.dataset(QStringLiteral("twice")).read<double>(), std::vector<double>(twice.begin() + 1, twice.end()));
+    std::vector<double> parts = big;
+    std::copy(twice.begin(), twice.begin() + 3, parts.begin() + 500000);
+    EXPECT_EQ(whole.dataset(QStringLiteral("parts")).read<double>(), parts);
+    const QString patched = dir.file(QStringLiteral("patched.h5"));
+    writeBytes(patched, bytes);
+    EXPECT_EQ(test::runPython("import sys, h5py, numpy as np\n"
+                              "h = h5py.File(sys.argv[1], 'r')\n"
+                              "print(float(h['big'][:].sum()), float(h['other'][:].astype('f8').sum()), h['big'][999999])\n",
+                              {patched})
+                  .trimmed(),
+              QStringLiteral("%1 %2 %3")
+                  .arg(std::accumulate(big.begin(), big.end(), 0.0), 0, 'f', 1)
+                  .arg(std::accumulate(other.begin(), other.end(), 0.0), 0, 'f', 1)
+                  .arg(big.back(), 0, 'f', 1));
+
+    // Without the deferral, files are written whole.
+    const QString plain = dir.file(QStringLiteral("plain.h5"));
+    File::create(plain).root().createArray(QStringLiteral("big"), big);
+    EXPECT_EQ(File::open(plain).dataset(QStringLiteral("big")).read<double>(), big);
 }

@@ -133,3 +133,51 @@ TEST(ZipView, MappedFileRefusesWhatIsNoRegularFile)
     test::writeBytes(dir.file("empty.vlm"), {});
     EXPECT_TRUE(zip::MappedFile::open(dir.file("empty.vlm"))->bytes().empty());
 }
+
+TEST(ZipView, MembersWithReplacedRangesCarryTheGivenBytes)
+{
+    test::TempDir dir;
+    const QByteArray base = QByteArray(400000, 'f') + "end of file";
+    test::writeBytes(dir.file("base.h5"), base);
+    const QByteArray head(1000, 'H'), middle(300000, 'M'), tail("LAST");
+    const auto span = [](const QByteArray &b) {
+        return std::as_bytes(std::span<const char>(b.constData(), size_t(b.size())));
+    };
+    // At the start, in the middle (given out of order) and up to the very end.
+    const std::vector<zip::Writer::Patch> patches{
+        {50000, span(middle)}, {0, span(head)}, {std::uint64_t(base.size() - tail.size()), span(tail)}};
+    QByteArray want = base;
+    want.replace(0, head.size(), head);
+    want.replace(50000, middle.size(), middle);
+    want.replace(base.size() - tail.size(), tail.size(), tail);
+    const QString path = dir.file("patched.vlm");
+    {
+        zip::Writer w(path);
+        w.addArchive("F.vlmfd", {{"Data.h5", dir.file("base.h5"), patches}, {"Plain.h5", dir.file("base.h5")}});
+        w.commit();
+    }
+    const auto mapped = zip::MappedFile::open(path);
+    const zip::ArchiveView outer(mapped->bytes(), path);
+    const zip::ArchiveView inner(outer.data(*outer.find("F.vlmfd")), "the folder archive");
+    EXPECT_EQ(inner.verify(), outer.find("F.vlmfd")->crc);
+    EXPECT_EQ(asQBytes(inner.data(*inner.find("Data.h5"))), want);
+    EXPECT_EQ(asQBytes(inner.data(*inner.find("Plain.h5"))), base);
+    EXPECT_EQ(test::runPython("import io, sys, zipfile\n"
+                              "z = zipfile.ZipFile(sys.argv[1])\n"
+                              "inner = zipfile.ZipFile(io.BytesIO(z.read('F.vlmfd')))\n"
+                              "print(z.testzip(), inner.testzip(), inner.read('Data.h5')[:3], inner.read('Data.h5')[-4:])\n",
+                              {path})
+                  .trimmed(),
+              QStringLiteral("None None b'HHH' b'LAST'"));
+
+    // Ranges beyond the file or over one another are refused.
+    const std::vector<std::vector<zip::Writer::Patch>> refused{
+        {{std::uint64_t(base.size()) - 2, span(tail)}},
+        {{std::uint64_t(base.size()) + 1, span(QByteArray())}},
+        {{100, span(head)}, {600, span(head)}},
+    };
+    for (const auto &bad : refused) {
+        zip::Writer w(dir.file("refused.vlm"));
+        EXPECT_THROW(w.addArchive("F.vlmfd", {{"Data.h5", dir.file("base.h5"), bad}}), IOError);
+    }
+}

@@ -194,6 +194,48 @@ for e in z.infolist():
                            QStringLiteral("2.4.0 ['later', 'blank']")}));
 }
 
+TEST_F(ProjectFileTest, LongChannelsReadBackAndByOutsideReaders)
+{
+    // Channels of several megabytes, of three element types, in two folders: their
+    // samples go into the project file from the arrays, and come back as they were,
+    // through the project reader and through h5py.
+    model.addDataItem(test::samdata(QStringLiteral("long.tdms"), 1500001), QStringLiteral("long"));
+    model.addfolder();
+    show(QStringLiteral("Folder2"), QStringLiteral("Data"));
+    model.addDataItem(test::samdata(QStringLiteral("short.tdms"), 7), QStringLiteral("short"));
+    model.addDataItem(test::samdata(QStringLiteral("longer.tdms"), 2000003), QStringLiteral("longer"));
+    const QString path = file(QStringLiteral("long.vlm"));
+    ASSERT_TRUE(model.saveproject(path).first);
+    VLMModel back(QStringLiteral("2.4.0"));
+    back.projectInit();
+    back.loadproject(path);
+    for (const auto &[folder, item] : {std::pair{"Folder1", "long"}, {"Folder2", "short"}, {"Folder2", "longer"}})
+        test::expectSameItem(*model.project[QString::fromLatin1(folder)].Data[QString::fromLatin1(item)],
+                             *back.project[QString::fromLatin1(folder)].Data[QString::fromLatin1(item)],
+                             QString::fromLatin1(item));
+    const QString out = test::runPython(QStringLiteral(R"PY(
+import io, sys, zipfile
+import h5py, numpy as np
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+for e in z.infolist():
+    inner = zipfile.ZipFile(io.BytesIO(z.read(e)))
+    assert inner.testzip() is None
+    with h5py.File(io.BytesIO(inner.read("Data.vlmdat")), "r") as h:
+        for name in sorted(h):
+            for ch, start in (("Voltage", 0.5), ("Current", -3.0), ("Trigger", 7)):
+                v = h[name]["sweep0"][ch][:]
+                want = (np.arange(v.size) + start).astype(v.dtype)
+                print(name, ch, v.dtype, v.size, bool(np.array_equal(v, want)))
+)PY"),
+                                        {path});
+    QStringList want;
+    for (const auto &[name, n] : {std::pair{"long", 1500001}, {"longer", 2000003}, {"short", 7}})
+        for (const char *channel : {"Voltage float32", "Current float64", "Trigger int16"})
+            want << QStringLiteral("%1 %2 %3 True").arg(QLatin1String(name), QLatin1String(channel)).arg(n);
+    EXPECT_EQ(out.trimmed().split(u'\n'), want);
+}
+
 TEST(ProjectComment, EscapesAsJsonWithEnsureAscii)
 {
     // json.dumps({...}, indent=2) of Python 3.11.

@@ -263,7 +263,8 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
     archive.setComment(comment);
     // While the calling thread writes a folder's stores (figure windows write
     // themselves there), the previous folder's archive is streamed into the project
-    // file on a worker thread, straight from the store files. The future waits for
+    // file on a worker thread, straight from the store files and the channels'
+    // arrays. The future waits for
     // its task when it goes, before the archive and the temporary folder go.
     std::future<void> adding;
     int index = 0;
@@ -279,8 +280,14 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
         const QString datapath = staged + kDataMember, tablepath = staged + kTableMember,
                       figurepath = staged + kFigureMember;
         try {
+            // The channels' samples are not written into the store file: they go
+            // into the project file straight from the model's arrays, which stay
+            // as they are while the model saves.
+            const h5::DeferredWrites deferred(datapath);
             savedatafolder(datapath, foldername);
-            members.push_back({kDataMember, datapath});
+            std::vector<zip::Writer::Patch> patches;
+            for (const h5::DeferredWrites::Range &r : deferred.ranges()) patches.push_back({r.offset, r.bytes});
+            members.push_back({kDataMember, datapath, std::move(patches)});
         } catch (const std::exception &e) {
             flag = false;
             msg = QStringLiteral("%1\nsave %2-Data failed: %3").arg(msg, foldername, messagetext(e));
