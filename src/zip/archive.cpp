@@ -216,21 +216,19 @@ struct Writer::Impl {
             p += w;
             n -= std::size_t(w);
             written += std::uint64_t(w);
-            startWriteback(false);
+            startWriteback();
         }
     }
     // Starts the writeback of what was written since the last call, once it
-    // is kWritebackBytes (or, with all, anything). It only starts it: the
-    // disk writes while the archive goes on, and commit() still waits for all
-    // of it with fdatasync. Best effort: a failure here shows there.
-    void startWriteback(bool all)
+    // is kWritebackBytes. It only starts it: the disk writes while the archive
+    // goes on, and commit() still waits for all of it with fdatasync. Best
+    // effort: a failure here shows there.
+    void startWriteback()
     {
 #ifdef __linux__
-        if (written - handed < (all ? 1 : kWritebackBytes)) return;
+        if (written - handed < kWritebackBytes) return;
         ::sync_file_range(fd, off64_t(handed), off64_t(written - handed), SYNC_FILE_RANGE_WRITE);
         handed = written;
-#else
-        (void)all;
 #endif
     }
     void flush()
