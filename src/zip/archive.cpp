@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -231,6 +232,21 @@ struct Writer::Impl {
         handed = written;
 #endif
     }
+    // Writes bytes again over bytes already written at the file offset at.
+    void writeAt(std::uint64_t at, const QByteArray &bytes)
+    {
+        const char *p = bytes.constData();
+        for (std::size_t n = std::size_t(bytes.size()); n > 0;) {
+            const ssize_t w = ::pwrite(fd, p, n, off_t(at));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                writeFailed(errno);
+            }
+            p += w;
+            n -= std::size_t(w);
+            at += std::uint64_t(w);
+        }
+    }
     void flush()
     {
         if (pending.isEmpty()) return;
@@ -343,23 +359,21 @@ void Writer::addArchive(const QString &name, const std::vector<Member> &members)
         pieces.insert(pieces.end(), own.begin(), own.end());
         parts.push_back(std::move(own));
     }
-    const std::vector<std::uint32_t> pieceCrcs = crc32Ranges(pieces);
-    std::vector<std::uint32_t> crcs;
+    // The CRCs are computed on other threads while the bytes are written: the
+    // local headers go out with their CRC fields empty and are written again,
+    // complete, once the CRCs are known (the headers' lengths do not depend on
+    // them).
+    std::future<std::vector<std::uint32_t>> pieceCrcs =
+        std::async(std::launch::async, [&pieces] { return crc32Ranges(pieces); });
     std::vector<std::uint64_t> sizes;
-    for (std::size_t i = 0, k = 0; i < parts.size(); ++i) {
-        std::uint32_t crc = 0;
+    for (const auto &own : parts) {
         std::uint64_t size = 0;
-        for (const std::span<const std::byte> &piece : parts[i]) {
-            crc = crc32Combine(crc, pieceCrcs[k++], piece.size());
-            size += piece.size();
-        }
-        crcs.push_back(crc);
+        for (const std::span<const std::byte> &piece : own) size += piece.size();
         sizes.push_back(size);
     }
 
     // The inner archive's headers, with offsets from its own start.
     std::vector<Head> heads;
-    std::vector<QByteArray> locals;
     QSet<QString> inner;
     std::uint64_t at = 0;
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -367,31 +381,41 @@ void Writer::addArchive(const QString &name, const std::vector<Member> &members)
             throw IOError(QStringLiteral("%1: cannot add %2 twice to %3").arg(d_->path, members[i].name, name));
         inner.insert(members[i].name);
         Head h = headOf(members[i].name, d_->path, sources[i]->modified());
-        h.crc = crcs[i];
         h.size = sizes[i];
         h.offset = at;
-        locals.push_back(localHeader(h));
-        at += std::uint64_t(locals.back().size()) + h.size;
+        at += std::uint64_t(localHeader(h).size()) + h.size;
         heads.push_back(std::move(h));
     }
-    const QByteArray tail = directory(heads, at, {});
+    outer.size = at + std::uint64_t(directory(heads, at, {}).size());
 
-    // The entry's CRC-32 joined from its pieces.
-    std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < heads.size(); ++i) {
-        crc = crc32Combine(crc, crc32Bytes(asBytes(locals[i])), std::uint64_t(locals[i].size()));
-        crc = crc32Combine(crc, crcs[i], heads[i].size);
-    }
-    crc = crc32Combine(crc, crc32Bytes(asBytes(tail)), std::uint64_t(tail.size()));
-    outer.crc = crc;
-    outer.size = at + std::uint64_t(tail.size());
-
+    const std::uint64_t outerAt = d_->offset;
     d_->put(localHeader(outer));
+    std::vector<std::uint64_t> localAt;
     for (std::size_t i = 0; i < heads.size(); ++i) {
-        d_->put(locals[i]);
+        localAt.push_back(d_->offset);
+        d_->put(localHeader(heads[i]));
         for (const std::span<const std::byte> &piece : parts[i]) d_->put(piece);
     }
+
+    // Each member's CRC-32 and the entry's joined from those of their pieces.
+    const std::vector<std::uint32_t> crcs = pieceCrcs.get();
+    std::vector<QByteArray> locals;
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0, k = 0; i < heads.size(); ++i) {
+        std::uint32_t member = 0;
+        for (const std::span<const std::byte> &piece : parts[i]) member = crc32Combine(member, crcs[k++], piece.size());
+        heads[i].crc = member;
+        locals.push_back(localHeader(heads[i]));
+        crc = crc32Combine(crc, crc32Bytes(asBytes(locals[i])), std::uint64_t(locals[i].size()));
+        crc = crc32Combine(crc, member, heads[i].size);
+    }
+    const QByteArray tail = directory(heads, at, {});
+    crc = crc32Combine(crc, crc32Bytes(asBytes(tail)), std::uint64_t(tail.size()));
+    outer.crc = crc;
     d_->put(tail);
+    d_->flush();
+    d_->writeAt(outerAt, localHeader(outer));
+    for (std::size_t i = 0; i < heads.size(); ++i) d_->writeAt(localAt[i], locals[i]);
     d_->added(name, std::move(outer));
 }
 
