@@ -24,20 +24,6 @@ using namespace velmora::h5;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 template <class T>
 std::vector<T> pattern(size_t n)
 {
@@ -107,7 +93,7 @@ TEST(DirectReads, ContiguousDatasetsReadBackFromFilesAndImages)
         }
         f.root().createDataset(QStringLiteral("unwritten"), DType::Float64, Shape{200000}, Storage::contiguous());
     }
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = velmora::test::readBytes(path);
     const auto check = [&](const File &f, const char *how) {
         SCOPED_TRACE(how);
         for (size_t n : lengths) {
@@ -146,7 +132,7 @@ TEST(DirectReads, OffsetsCountTheUserBlock)
         SCOPED_TRACE(userblock);
         const QString path = dir.file(QStringLiteral("ub%1.h5").arg(userblock));
         writeRawFile(path, values, userblock);
-        const QByteArray bytes = fileBytes(path);
+        const QByteArray bytes = velmora::test::readBytes(path);
         EXPECT_EQ(File::open(path).dataset(QStringLiteral("x")).read<double>(), values);
         EXPECT_EQ(File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, QStringLiteral("image"))
                       .dataset(QStringLiteral("x"))
@@ -162,7 +148,7 @@ TEST(DirectReads, BytesOutsideTheFileAreFormatErrors)
     const std::uint64_t length = values.size() * sizeof(double);
     const QString path = dir.file(QStringLiteral("raw.h5"));
     const haddr_t offset = writeRawFile(path, values, 0);
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = velmora::test::readBytes(path);
     const std::uint64_t size = std::uint64_t(bytes.size());
     // Past the end by half the data, wholly past it, and at an offset so large
     // that offset + length wraps around.
@@ -172,7 +158,7 @@ TEST(DirectReads, BytesOutsideTheFileAreFormatErrors)
         SCOPED_TRACE(to);
         const QByteArray damaged = moveLayout(bytes, offset, length, to);
         const QString damagedPath = dir.file(QStringLiteral("moved%1.h5").arg(k++));
-        writeBytes(damagedPath, damaged);
+        velmora::test::writeBytes(damagedPath, damaged);
         EXPECT_THROW(File::open(damagedPath).dataset(QStringLiteral("x")).read<double>(), FormatError);
         const auto image = std::make_shared<QByteArray>(damaged);
         EXPECT_THROW(File::openImage(image->constData(), size_t(image->size()), image, QStringLiteral("image"))
@@ -216,7 +202,7 @@ TEST(DeferredWrites, LargeContiguousWritesAreListedForTheCaller)
 
     // The file lacks those bytes; with them put in, it reads as written, here and
     // in Python.
-    QByteArray bytes = fileBytes(path);
+    QByteArray bytes = velmora::test::readBytes(path);
     {
         const File lacking = File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, QStringLiteral("lacking"));
         EXPECT_NE(lacking.dataset(QStringLiteral("big")).read<double>(), big);
@@ -235,7 +221,7 @@ TEST(DeferredWrites, LargeContiguousWritesAreListedForTheCaller)
     std::copy(twice.begin(), twice.begin() + 3, parts.begin() + 500000);
     EXPECT_EQ(whole.dataset(QStringLiteral("parts")).read<double>(), parts);
     const QString patched = dir.file(QStringLiteral("patched.h5"));
-    writeBytes(patched, bytes);
+    velmora::test::writeBytes(patched, bytes);
     EXPECT_EQ(test::runPython("import sys, h5py, numpy as np\n"
                               "h = h5py.File(sys.argv[1], 'r')\n"
                               "print(float(h['big'][:].sum()), float(h['other'][:].astype('f8').sum()), h['big'][999999])\n",

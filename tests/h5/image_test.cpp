@@ -44,13 +44,6 @@ private:
     std::size_t size_;
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
-
 // A store with texts (global heap), a contiguous and a Blosc-chunked dataset.
 QByteArray sampleStore(const test::TempDir &dir)
 {
@@ -67,7 +60,7 @@ QByteArray sampleStore(const test::TempDir &dir)
         item.createDataset(QStringLiteral("packed"), current.data(), {current.size()}, Storage::chunked());
         item.createTextArray(QStringLiteral("names"), {QStringLiteral("α"), QStringLiteral("b")});
     }
-    return fileBytes(path);
+    return velmora::test::readBytes(path);
 }
 
 void readEverything(const Group &g)

@@ -13,13 +13,6 @@ using velmora::test::PersistTest;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
 QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 } // namespace
@@ -46,7 +39,7 @@ TEST_F(ExportTest, EachTableFormat)
     check({0});
     EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".csv"), out()), 1);
     EXPECT_EQ(filesIn(out()), (QStringList{QStringLiteral("T_Sheet1.csv"), QStringLiteral("T_Sheet2.csv"), QStringLiteral("T_result.csv")}));
-    EXPECT_TRUE(readAll(out() + QStringLiteral("/T_result.csv")).startsWith("dwell,count,label\n"));
+    EXPECT_TRUE(velmora::test::readBytes(out() + QStringLiteral("/T_result.csv")).startsWith("dwell,count,label\n"));
 
     check({0, 1});
     EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".xlsx"), out()), 2);
@@ -60,7 +53,7 @@ TEST_F(ExportTest, EachTableFormat)
 
     check({1});
     EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".mat"), out()), 1);
-    EXPECT_TRUE(readAll(out() + QStringLiteral("/U.mat")).startsWith("MATLAB 5.0 MAT-file"));
+    EXPECT_TRUE(velmora::test::readBytes(out() + QStringLiteral("/U.mat")).startsWith("MATLAB 5.0 MAT-file"));
     EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".vlmtb"), out()), 1);
     EXPECT_EQ(h5::File::open(out() + QStringLiteral("/U.vlmtb")).attrs().readTexts(QStringLiteral("sheetlist")).size(), 3);
 
@@ -78,7 +71,7 @@ TEST_F(ExportTest, ReplacesFilesAndStopsAtTheFirstFailure)
     stale.close();
     check({0});
     model.exportcheckedTable(QStringLiteral(".mat"), out());
-    EXPECT_TRUE(readAll(out() + QStringLiteral("/T.mat")).startsWith("MATLAB"));
+    EXPECT_TRUE(velmora::test::readBytes(out() + QStringLiteral("/T.mat")).startsWith("MATLAB"));
 
     // The second workbook cannot be written: the first one is, and the error passes.
     model.project[QStringLiteral("Folder1")].Table[QStringLiteral("U")]->insert(QStringLiteral("bad name"), test::sheetof(1));
@@ -107,14 +100,14 @@ TEST_F(PersistTest, FigureExport)
                 {QStringLiteral("dpi"), 300},
                 {QStringLiteral("transparent"), true}};
     EXPECT_EQ(model.exportcheckedfig(parm), 2);
-    EXPECT_EQ(readAll(dir.file(QStringLiteral("one.png"))), QByteArray("image one 300 1"));
-    EXPECT_EQ(readAll(dir.file(QStringLiteral("two.png"))), QByteArray("image two 300 1"));
+    EXPECT_EQ(velmora::test::readBytes(dir.file(QStringLiteral("one.png"))), QByteArray("image one 300 1"));
+    EXPECT_EQ(velmora::test::readBytes(dir.file(QStringLiteral("two.png"))), QByteArray("image two 300 1"));
 
     // One name for all: the file holds the last figure.
     parm.insert(QStringLiteral("fname"), QStringLiteral("all"));
     parm.insert(QStringLiteral("format"), QStringLiteral(".vlmfig"));
     EXPECT_EQ(model.exportcheckedfig(parm), 2);
-    EXPECT_EQ(readAll(dir.file(QStringLiteral("all.vlmfig"))), QByteArray("vlmfig two"));
+    EXPECT_EQ(velmora::test::readBytes(dir.file(QStringLiteral("all.vlmfig"))), QByteArray("vlmfig two"));
 
     check({});
     EXPECT_EQ(model.exportcheckedfig(parm), 0);

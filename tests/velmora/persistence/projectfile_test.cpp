@@ -17,20 +17,6 @@ using velmora::test::PersistTest;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 // What the model holds, item by item, to tell that a failed open changed nothing.
 QStringList contents(const VLMModel &m)
 {
@@ -324,12 +310,12 @@ TEST_F(ProjectFileTest, SaveThatCannotFinishLeavesThePreviousFile)
     model.addDataItem(test::samdata(QStringLiteral("a.tdms")), QStringLiteral("Data1"));
     const QString path = file(QStringLiteral("kept.vlm"));
     ASSERT_TRUE(model.saveproject(path).first);
-    const QByteArray before = readAll(path);
+    const QByteArray before = velmora::test::readBytes(path);
 
     // A folder name that cannot name a folder archive ends the save.
     model.project.insert(QStringLiteral("../outside"), ProjectFolder());
     EXPECT_THROW(model.saveproject(path), ValueError);
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(velmora::test::readBytes(path), before);
     EXPECT_THROW(model.saveproject(file(QStringLiteral("new.vlm"))), ValueError);
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("new.vlm"))));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("kept.vlm")});
@@ -406,7 +392,7 @@ protected:
             }
         }
         w.commit();
-        return readAll(path);
+        return velmora::test::readBytes(path);
     }
 
     QByteArray goodFolder()
@@ -450,9 +436,9 @@ TEST_F(BrokenFileTest, TableOfBrokenAndForeignFiles)
 {
     const QByteArray comment = projectcomment(QStringLiteral("2.4.0"), QStringLiteral("me"));
     const QByteArray text = "this is not a store\n";
-    QByteArray cutData = readAll(member(QStringLiteral("Data.vlmdat")));
+    QByteArray cutData = velmora::test::readBytes(member(QStringLiteral("Data.vlmdat")));
     cutData.chop(cutData.size() / 3);
-    QByteArray flipped = readAll(member(QStringLiteral("Table.vlmtbz")));
+    QByteArray flipped = velmora::test::readBytes(member(QStringLiteral("Table.vlmtbz")));
     for (qsizetype i = 0; i < flipped.size(); i += 61) flipped[i] = char(flipped[i] ^ 0x5a);
     // A data store whose list names a group path below an item.
     const QString nested = file(QStringLiteral("nested.vlmdat"));
@@ -485,8 +471,8 @@ TEST_F(BrokenFileTest, TableOfBrokenAndForeignFiles)
     };
     const std::vector<Case> cases{
         {"no file", [&] { return file(QStringLiteral("missing.vlm")); }, QStringLiteral("no such file")},
-        {"empty file", [&] { writeAll(file(QStringLiteral("e.vlm")), {}); return file(QStringLiteral("e.vlm")); }, QStringLiteral("empty")},
-        {"text file", [&] { writeAll(file(QStringLiteral("t.vlm")), text); return file(QStringLiteral("t.vlm")); }, QStringLiteral("ZIP")},
+        {"empty file", [&] { velmora::test::writeBytes(file(QStringLiteral("e.vlm")), {}); return file(QStringLiteral("e.vlm")); }, QStringLiteral("empty")},
+        {"text file", [&] { velmora::test::writeBytes(file(QStringLiteral("t.vlm")), text); return file(QStringLiteral("t.vlm")); }, QStringLiteral("ZIP")},
         {"HDF5 file", [&] { return member(QStringLiteral("Data.vlmdat")); }, QStringLiteral("ZIP")},
         {"comment not JSON", [&] { return project("Velmora 2.4.0", {{QStringLiteral("Folder1.vlmfd"), goodFolder()}}); }, QStringLiteral("comment")},
         {"comment a JSON list", [&] { return project("[\"2.4.0\"]", {}); }, QStringLiteral("comment")},
@@ -524,7 +510,7 @@ TEST_F(BrokenFileTest, TableOfBrokenAndForeignFiles)
         {"data store in the Table member", [&] {
              return project(comment, {{QStringLiteral("Folder1.vlmfd"),
                                        folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
-                                                      {QStringLiteral("Table.vlmtbz"), readAll(member(QStringLiteral("Data.vlmdat")))},
+                                                      {QStringLiteral("Table.vlmtbz"), velmora::test::readBytes(member(QStringLiteral("Data.vlmdat")))},
                                                       {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
          }, QStringLiteral("member Table.vlmtbz")},
         {"Figure member not HDF5", [&] {
@@ -535,21 +521,21 @@ TEST_F(BrokenFileTest, TableOfBrokenAndForeignFiles)
          }, QStringLiteral("member Figure.vlmfigz")},
         {"data item path in the list", [&] {
              return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Data.vlmdat"), readAll(nested)},
+                                       folderArchive({{QStringLiteral("Data.vlmdat"), velmora::test::readBytes(nested)},
                                                       {QStringLiteral("Table.vlmtbz"), std::nullopt},
                                                       {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
          }, QStringLiteral("Data1/sweep0")},
         {"table name climbing", [&] {
              return project(comment, {{QStringLiteral("Folder1.vlmfd"),
                                        folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
-                                                      {QStringLiteral("Table.vlmtbz"), readAll(climbing)},
+                                                      {QStringLiteral("Table.vlmtbz"), velmora::test::readBytes(climbing)},
                                                       {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
          }, QStringLiteral("'..'")},
         {"figure name absolute", [&] {
              return project(comment, {{QStringLiteral("Folder1.vlmfd"),
                                        folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
                                                       {QStringLiteral("Table.vlmtbz"), std::nullopt},
-                                                      {QStringLiteral("Figure.vlmfigz"), readAll(figpath)}})}});
+                                                      {QStringLiteral("Figure.vlmfigz"), velmora::test::readBytes(figpath)}})}});
          }, QStringLiteral("/etc")},
         {"folder name leaving the folder", [&] { return project(comment, {{QStringLiteral("../up.vlmfd"), goodFolder()}}); }, QStringLiteral("../up")},
         {"folder name with a blank", [&] { return project(comment, {{QStringLiteral("my folder.vlmfd"), goodFolder()}}); }, QStringLiteral("my folder")},
@@ -599,14 +585,14 @@ TEST_F(BrokenFileTest, CutAtEveryOffset)
     small.addDataItem(test::onesweep({{QStringLiteral("I"), 3}}, 1000.0), QStringLiteral("Data1"));
     const QString path = file(QStringLiteral("small.vlm"));
     ASSERT_TRUE(small.saveproject(path).first);
-    const QByteArray whole = readAll(path);
+    const QByteArray whole = velmora::test::readBytes(path);
     ASSERT_GT(whole.size(), 1000);
 
     int opened = 0;
     for (qsizetype n = 0; n < whole.size(); ++n) {
         // A new file each time: rewriting one in place makes the file system flush it.
         const QString cut = file(QStringLiteral("cut%1.vlm").arg(n));
-        writeAll(cut, whole.left(n));
+        velmora::test::writeBytes(cut, whole.left(n));
         try {
             model.loadproject(cut);
             ++opened;
@@ -632,7 +618,7 @@ TEST_F(BrokenFileTest, FlippedBytesNeverCrash)
     small.addTableItem(test::resultbook(), QStringLiteral("T1"));
     const QString path = file(QStringLiteral("small.vlm"));
     ASSERT_TRUE(small.saveproject(path).first);
-    const QByteArray whole = readAll(path);
+    const QByteArray whole = velmora::test::readBytes(path);
 
     // About 1500 positions spread over the whole file.
     const qsizetype step = std::max<qsizetype>(1, whole.size() / 1500) | 1;
@@ -641,7 +627,7 @@ TEST_F(BrokenFileTest, FlippedBytesNeverCrash)
         QByteArray bytes = whole;
         bytes[i] = char(bytes[i] ^ 0xff);
         const QString damaged = file(QStringLiteral("flip%1.vlm").arg(i));
-        writeAll(damaged, bytes);
+        velmora::test::writeBytes(damaged, bytes);
         VLMModel target(QStringLiteral("2.4.0"));
         target.projectInit();
         try {
