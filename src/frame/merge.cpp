@@ -1,7 +1,7 @@
 // Database-style merges of two frames (pd.merge of pandas 1.5).
 //
 // The steps follow pandas' own order, because its errors, column layout and types
-// depend on it: the specification of the keys is checked, the key columns are taken
+// depend on it: the keys as given are checked, the key columns are taken
 // (and the right copy of a shared key column dropped), their types are checked and
 // coerced, the rows of both sides are matched through join codes, the columns are
 // taken row by row (with suffixes on shared labels), the indicator is added, and the
@@ -618,15 +618,15 @@ bool shouldFill(const std::optional<Scalar> &l, const std::optional<Scalar> &r)
     return l->toText() == r->toText();
 }
 
-struct Spec {
+struct KeyChoice {
     KeyLabels left_on, right_on;   // equal lengths; nothing for a row-label key
     bool left_index = false, right_index = false;
 };
 
-// pandas' _validate_specification.
-Spec specification(const DataFrame &left, const DataFrame &right, const MergeOptions &o)
+// The keys as given, checked as pandas checks them before a merge.
+KeyChoice keyChoice(const DataFrame &left, const DataFrame &right, const MergeOptions &o)
 {
-    Spec s;
+    KeyChoice s;
     s.left_index = o.left_index;
     s.right_index = o.right_index;
     auto some = [](const Labels &l) {
@@ -802,7 +802,7 @@ MergeOptions mergeOptions(const Record &kwargs)
 
 DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOptions &o)
 {
-    const Spec spec = specification(left0, right0, o);
+    const KeyChoice keys = keyChoice(left0, right0, o);
     DataFrame left = left0, right = right0;
     const bool cross = o.how == MergeHow::Cross;
 
@@ -810,12 +810,12 @@ DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOpti
     std::vector<ColumnPtr> lkeys, rkeys;
     std::vector<std::optional<Scalar>> names;
     std::vector<Scalar> leftDrop, rightDrop;
-    if (!spec.left_index || !spec.right_index) {
-        const std::vector<ColumnPtr> lIndexKeys = spec.left_index ? indexLevels(left.index()) : std::vector<ColumnPtr>{};
-        const std::vector<ColumnPtr> rIndexKeys = spec.right_index ? indexLevels(right.index()) : std::vector<ColumnPtr>{};
-        for (size_t i = 0; i < spec.left_on.size(); ++i) {
-            const auto &lk = spec.left_on[i];
-            const auto &rk = spec.right_on[i];
+    if (!keys.left_index || !keys.right_index) {
+        const std::vector<ColumnPtr> lIndexKeys = keys.left_index ? indexLevels(left.index()) : std::vector<ColumnPtr>{};
+        const std::vector<ColumnPtr> rIndexKeys = keys.right_index ? indexLevels(right.index()) : std::vector<ColumnPtr>{};
+        for (size_t i = 0; i < keys.left_on.size(); ++i) {
+            const auto &lk = keys.left_on[i];
+            const auto &rk = keys.right_on[i];
             rkeys.push_back(rk ? keyColumn(right, *rk) : rIndexKeys[i]);
             lkeys.push_back(lk ? keyColumn(left, *lk) : lIndexKeys[i]);
             names.push_back(lk ? lk : rk);
@@ -878,7 +878,7 @@ DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOpti
                 rows.right.push_back(b);
             }
         joinIndex = Index::range(i64(rows.left.size()));
-    } else if (spec.left_index && spec.right_index) {
+    } else if (keys.left_index && keys.right_index) {
         IndexJoin j = joinIndexes(left.index(), right.index(), o.how, o.sort, resultCols);
         rows = std::move(j.rows);
         joinIndex = j.index;
@@ -888,15 +888,15 @@ DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOpti
         // A left join on the right frame's labels that keeps every left row once (and
         // its mirror image) leaves that side as it is: pandas then has no row map of
         // that side, which spares the key columns their filling.
-        leftIdentity = spec.right_index && o.how == MergeHow::Left && !o.sort && n == left.rows();
-        rightIdentity = spec.left_index && o.how == MergeHow::Right && !o.sort && n == right.rows();
+        leftIdentity = keys.right_index && o.how == MergeHow::Left && !o.sort && n == left.rows();
+        rightIdentity = keys.left_index && o.how == MergeHow::Right && !o.sort && n == right.rows();
         if (leftIdentity) {
             joinIndex = left.index();
         } else if (rightIdentity) {
             joinIndex = right.index();
-        } else if (spec.right_index) {
+        } else if (keys.right_index) {
             joinIndex = left.rows() > 0 ? takeLabels(left.index(), rows.left) : right.index().take(rows.right);
-        } else if (spec.left_index) {
+        } else if (keys.left_index) {
             joinIndex = right.rows() > 0 ? takeLabels(right.index(), rows.right) : left.index().take(rows.left);
         } else {
             joinIndex = Index::range(n);
@@ -934,7 +934,7 @@ DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOpti
         allRightMissing = allRightMissing && rightMissing[i];
     }
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!shouldFill(spec.left_on[i], spec.right_on[i]) || leftIdentity) continue;
+        if (!shouldFill(keys.left_on[i], keys.right_on[i]) || leftIdentity) continue;
         const std::optional<Scalar> &name = names[i];
         ColumnPtr takeLeft, takeRight;
         const bool inResult = name && hasLabel(result, *name);
