@@ -172,15 +172,11 @@ bool directRead(const Handle &h, hid_t mem, void *out, std::uint64_t count, std:
     }
     // Files only when HDF5 holds them read-only, so that no written bytes wait
     // in its caches, and through its own descriptor of the POSIX driver.
-    const hid_t fileId = H5Iget_file_id(h.id);
-    if (fileId < 0) {
+    const FileId fileId(H5Iget_file_id(h.id));
+    if (!fileId.valid()) {
         H5Eclear2(H5E_DEFAULT);
         return false;
     }
-    struct FileCloser {
-        hid_t id;
-        ~FileCloser() { H5Fclose(id); }
-    } closeFile{fileId};
     unsigned intent = 0;
     if (H5Fget_intent(fileId, &intent) < 0 || (intent & H5F_ACC_RDWR)) {
         H5Eclear2(H5E_DEFAULT);
@@ -287,15 +283,11 @@ bool deferWrite(const Handle &h, hid_t mem, const void *data, std::uint64_t coun
         H5Eclear2(H5E_DEFAULT);
         return false;
     }
-    const hid_t fileId = H5Iget_file_id(h.id);
-    if (fileId < 0) {
+    const FileId fileId(H5Iget_file_id(h.id));
+    if (!fileId.valid()) {
         H5Eclear2(H5E_DEFAULT);
         return false;
     }
-    struct FileCloser {
-        hid_t id;
-        ~FileCloser() { H5Fclose(id); }
-    } closeFile{fileId};
     PlistId fapl(H5Fget_access_plist(fileId));
     size_t sieve = 0;
     if (!fapl.valid() || H5Pget_driver(fapl) != H5FD_SEC2 || H5Pget_sieve_buf_size(fapl, &sieve) < 0

@@ -86,6 +86,7 @@ using SpaceId = Id<H5Sclose>;
 using PlistId = Id<H5Pclose>;
 using AttrId = Id<H5Aclose>;
 using ObjId = Id<H5Oclose>;
+using FileId = Id<H5Fclose>;
 
 // "\"/a/b\" in \"/tmp/f.h5\"" for messages.
 QString where(const Handle &h, const QString &child = {});
