@@ -48,25 +48,11 @@ double logisticSse2(const double *y, const double *z, const double *w, double *n
 {
     const double s = p.s, c0 = p.c, mx = p.mx;
     double *na = p.alpha;
-    double num = 0.0, den = 0.0;
-    chunked(n, [&](size_t b, size_t e, size_t) {
-        V2 sd = splat2(0.0), sw = splat2(0.0);
-        forPairs(b, e, [&](size_t i, size_t c) VELMORA_BASELINE_LAMBDA {
-            const V2 wo = loadPart(w + i, c);
-            const V2 r = loadPart(y + i, c) - loadPart(z + i, c);
-            if (na) storePart(na + i, mx > 0 ? abs2(r) / mx : splat2(0.0), c);
-            const V2 v = expit2(s * (r - c0));
-            storePart(nw + i, v, c);
-            V2 d = v - wo;
-            V2 q = wo;
-            if (c == 1) { d[1] = 0.0; q[1] = 0.0; }
-            sd += d * d;
-            sw += q * q;
-        });
-        num += sd[0] + sd[1];
-        den += sw[0] + sw[1];
+    return reweighPoints(y, z, w, nw, n, [&](V2 yi, V2 zi, V2, size_t i, size_t c) VELMORA_BASELINE_LAMBDA {
+        const V2 r = yi - zi;
+        if (na) storePart(na + i, mx > 0 ? abs2(r) / mx : splat2(0.0), c);
+        return expit2(s * (r - c0));
     });
-    return std::sqrt(num) / std::max(std::sqrt(den), std::numeric_limits<double>::epsilon());
 }
 
 double expSse2(const double *y, const double *z, const double *w, double *nw, size_t n, const ExpPass &p)
@@ -75,31 +61,18 @@ double expSse2(const double *y, const double *z, const double *w, double *nw, si
     const V2 below = splat2(1.0 - p.p);
     const double *partial = p.partial;
     const bool gaussian = p.gaussian;
-    double num = 0.0, den = 0.0;
-    chunked(n, [&](size_t b, size_t e, size_t) {
-        V2 sd = splat2(0.0), sw = splat2(0.0);
-        forPairs(b, e, [&](size_t i, size_t c) VELMORA_BASELINE_LAMBDA {
-            const V2 wo = loadPart(w + i, c);
-            const V2 r = loadPart(y + i, c) - loadPart(z + i, c);
-            V2 v;
-            if (gaussian) {
-                const V2 q = r / k;
-                v = r > 0.0 ? pp * exp2v(-0.5 * q * q) : below;
-            } else {
-                v = r > 0.0 ? pp * exp2v(-r / k) : below;
-            }
-            if (partial) v = v * loadPart(partial + i, c);
-            storePart(nw + i, v, c);
-            V2 d = v - wo;
-            V2 q = wo;
-            if (c == 1) { d[1] = 0.0; q[1] = 0.0; }
-            sd += d * d;
-            sw += q * q;
-        });
-        num += sd[0] + sd[1];
-        den += sw[0] + sw[1];
+    return reweighPoints(y, z, w, nw, n, [&](V2 yi, V2 zi, V2, size_t i, size_t c) VELMORA_BASELINE_LAMBDA {
+        const V2 r = yi - zi;
+        V2 v;
+        if (gaussian) {
+            const V2 q = r / k;
+            v = r > 0.0 ? pp * exp2v(-0.5 * q * q) : below;
+        } else {
+            v = r > 0.0 ? pp * exp2v(-r / k) : below;
+        }
+        if (partial) v = v * loadPart(partial + i, c);
+        return v;
     });
-    return std::sqrt(num) / std::max(std::sqrt(den), std::numeric_limits<double>::epsilon());
 }
 
 #ifdef VELMORA_BASELINE_HAVE_AVX2

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace velmora::baseline::detail {
 
@@ -19,20 +20,18 @@ VELMORA_BASELINE_INLINE V2 expit2(V2 a)
     return a >= 0.0 ? q : e * q;
 }
 
-// nw = f(y, z, w, i, count) two points at a time; returns |nw - w| / |w|
+// nw[i] = f(y, z, w, i, count) over n points, two at a time; returns |nw - w| / |w|
 // (relativeDifference), the squares summed per chunk and then chunk by chunk.
 template <class F>
-double reweigh(Span y, Span z, Span w, Vec &nw, F &&f)
+double reweighPoints(const double *y, const double *z, const double *w, double *nw, size_t n, F &&f)
 {
-    const size_t n = y.size();
-    nw.resize(n);
     double num = 0.0, den = 0.0;
     chunked(n, [&](size_t b, size_t e, size_t) {
         V2 sd = splat2(0.0), sw = splat2(0.0);
         forPairs(b, e, [&](size_t i, size_t c) VELMORA_BASELINE_LAMBDA {
-            const V2 wo = loadPart(w.data() + i, c);
-            const V2 v = f(loadPart(y.data() + i, c), loadPart(z.data() + i, c), wo, i, c);
-            storePart(nw.data() + i, v, c);
+            const V2 wo = loadPart(w + i, c);
+            const V2 v = f(loadPart(y + i, c), loadPart(z + i, c), wo, i, c);
+            storePart(nw + i, v, c);
             V2 d = v - wo;
             V2 q = wo;
             if (c == 1) { d[1] = 0.0; q[1] = 0.0; }
@@ -43,6 +42,14 @@ double reweigh(Span y, Span z, Span w, Vec &nw, F &&f)
         den += sw[0] + sw[1];
     });
     return std::sqrt(num) / std::max(std::sqrt(den), std::numeric_limits<double>::epsilon());
+}
+
+// The same over whole vectors, nw resized to them.
+template <class F>
+double reweigh(Span y, Span z, Span w, Vec &nw, F &&f)
+{
+    nw.resize(y.size());
+    return reweighPoints(y.data(), z.data(), w.data(), nw.data(), y.size(), std::forward<F>(f));
 }
 
 // The instruction sets the passes below may use.
