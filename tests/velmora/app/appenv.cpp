@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -142,6 +144,17 @@ void selectTree(Velmora &w, const QString &folder, const QString &group)
     QTreeWidgetItem *node = group.isEmpty() ? entry.id : entry.subtree.value(group);
     ASSERT_NE(node, nullptr) << folder.toStdString() << "/" << group.toStdString();
     w.treeWidget_PE->setCurrentItem(node);
+}
+
+void addPlainFigure(Velmora &w, const QString &name)
+{
+    auto fig = std::make_shared<FigureItem>();
+    auto *window = new QWidget;
+    fig->widgetID = window;
+    fig->formID = w.mdiMain->addSubWindow(window);
+    fig->figtype = "line";
+    fig->figDM = "2D";
+    w.vlmmodel->addFigureItem(fig, name);
 }
 
 void clearTree(Velmora &w)

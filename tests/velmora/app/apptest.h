@@ -83,6 +83,9 @@ struct Window {
 
 // Selects a group node of the folder tree (or the folder node for an empty group).
 void selectTree(Velmora &w, const QString &folder, const QString &group = QString());
+// Adds to the current folder a 2-D line figure item "name" whose window is a plain
+// widget in the window area (it cannot write itself into a figure store).
+void addPlainFigure(Velmora &w, const QString &name);
 // Clears the tree's current node and selection, as a click beside the nodes does.
 void clearTree(Velmora &w);
 // The folder names in the project's order.

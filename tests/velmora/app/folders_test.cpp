@@ -211,13 +211,7 @@ TEST(MainContextMenus, DataAndFigureRows)
                            "actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"}));
 
     test::selectTree(*w, "Folder1", "Figure");
-    auto fig = std::make_shared<FigureItem>();
-    auto *window = new QWidget;
-    fig->widgetID = window;
-    fig->formID = w->mdiMain->addSubWindow(window);
-    fig->figtype = "line";
-    fig->figDM = "2D";
-    w->vlmmodel->addFigureItem(fig, QStringLiteral("plot"));
+    test::addPlainFigure(*w, QStringLiteral("plot"));
     w->tableWidget_PE->selectRow(0);
     EXPECT_EQ(test::actionNames(w->buildTableMenu()),
               QStringList({"actionImportVLMfig", "actionExportFigure", "actionDeleteCurrent", "actionDeleteChecked",

@@ -207,13 +207,7 @@ TEST(MainProjectLife, AFailedMemberLeavesTheProjectUnsaved)
     Window w;
     // A figure item whose window cannot write itself makes the Figure member fail.
     test::selectTree(*w, "Folder1", "Figure");
-    auto fig = std::make_shared<FigureItem>();
-    auto *window = new QWidget;
-    fig->widgetID = window;
-    fig->formID = w->mdiMain->addSubWindow(window);
-    fig->figtype = "line";
-    fig->figDM = "2D";
-    w->vlmmodel->addFigureItem(fig, QStringLiteral("plot"));
+    test::addPlainFigure(*w, QStringLiteral("plot"));
     const QString path = dir.file("p.vlm");
     w.dialogs->files.push_back(path);
     w->saveproject();
