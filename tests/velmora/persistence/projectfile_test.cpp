@@ -1,7 +1,8 @@
 // The project file: a whole project saved and opened again, the archive's layout and
-// comment, the save's result when members fail, a save that cannot finish, and the
-// table of broken, truncated and foreign files that must leave the open project as
-// it was.
+// comment, the save's result when members fail, a save that cannot finish or is
+// killed, saves through links and over read-only files (every failed save reopens
+// the file on disk: the previous project, intact), and the table of broken,
+// truncated and foreign files that must leave the open project as it was.
 #include "persistfixture.h"
 
 #include "core/errors.h"

@@ -111,6 +111,7 @@ void removeLeftoverTempFolders(const QString &base)
     const time_t now = ::time(nullptr);
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
+        if (!name.startsWith("tmp") || !name.endsWith("vlm")) continue;
         const QRegularExpressionMatch match = tempFolderName().match(QString::fromLatin1(name));
         if (!match.hasMatch()) continue;
         const qlonglong pid = match.captured(1).toLongLong();
