@@ -14,11 +14,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <future>
+#include <limits>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +185,103 @@ QByteArray directory(const std::vector<Head> &heads, std::uint64_t directoryOffs
     return out;
 }
 
+// The file a path leads to: the path itself, or where the symbolic link (or chain of
+// links) it names points, the last link's text taken relative to its own folder. A
+// link to nothing gives the path where the file would be made.
+QByteArray followLinks(QByteArray p, const QString &shown)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        QByteArray link(qsizetype(std::max<off_t>(st.st_size, 255)) + 1, Qt::Uninitialized);
+        ssize_t n;
+        while ((n = ::readlink(p.constData(), link.data(), std::size_t(link.size()))) == link.size())
+            link.resize(link.size() * 2);
+        if (n < 0) throw IOError(QStringLiteral("cannot write %1: %2").arg(shown, systemError(errno)));
+        link.truncate(n);
+        const qsizetype slash = p.lastIndexOf('/');
+        p = link.startsWith('/') || slash < 0 ? link : p.left(slash + 1) + link;
+    }
+    throw IOError(QStringLiteral("cannot write %1: %2").arg(shown, systemError(ELOOP)));
+}
+
+// A target that may be replaced: none yet, or a regular file that this process may
+// write. IOError otherwise, before anything is made.
+void checkReplaceable(const QByteArray &target, const QString &shown)
+{
+    struct stat st;
+    if (::stat(target.constData(), &st) != 0) return;   // a new file, or a failure shown on creation
+    if (!S_ISREG(st.st_mode)) throw IOError(QStringLiteral("cannot write %1: it is not a regular file").arg(shown));
+    // Root may write any file: a file without write permission bits is read-only
+    // all the same.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        throw IOError(QStringLiteral("cannot write %1: the file is read-only").arg(shown));
+}
+
+// Working files are named "<target>.<pid>.<random>.part".
+constexpr char kWorkSuffix[] = ".part";
+// An unlocked working file of a process number that is in use again counts as
+// left over once it has not been written for this long (a writer running now
+// holds its lock from the moment after it made the file).
+constexpr time_t kLeftoverAge = 60;
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The process number of a working file name of the file named base, or 0 when the
+// name is not one.
+pid_t workOwner(const QByteArray &name, const QByteArray &base)
+{
+    const qsizetype suffix = qsizetype(sizeof(kWorkSuffix) - 1);
+    if (name.size() <= base.size() + 1 + suffix || !name.startsWith(base) || name[base.size()] != '.'
+        || !name.endsWith(kWorkSuffix))
+        return 0;
+    const QByteArray middle = name.mid(base.size() + 1, name.size() - base.size() - 1 - suffix);
+    const qsizetype dot = middle.indexOf('.');
+    if (dot <= 0 || dot == middle.size() - 1) return 0;
+    for (qsizetype i = 0; i < middle.size(); ++i) {
+        const char c = middle[i];
+        const bool digit = c >= '0' && c <= '9';
+        if (i < dot ? !digit : i > dot && !digit && !(c >= 'a' && c <= 'z')) return 0;
+    }
+    bool ok = false;
+    const qlonglong pid = middle.left(dot).toLongLong(&ok);
+    return ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
+}
+
+// Removes the working files that writers of target killed before they finished
+// left beside it (best effort: what cannot be checked or removed stays).
+void removeLeftoverWork(const QByteArray &target)
+{
+    const QByteArray folder = folderOf(target);
+    const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir) return;
+    const int dfd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const pid_t pid = workOwner(name, base);
+        if (pid == 0) continue;
+        const int fd = ::openat(dfd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st, named;
+        // The lock is free once its writer is gone; taken, it also keeps another
+        // cleaner off the file.
+        const bool leftover = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                              && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                              && ((::kill(pid, 0) != 0 && errno == ESRCH) || now - st.st_mtime > kLeftoverAge)
+                              && ::fstatat(dfd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                              && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+        if (leftover) ::unlinkat(dfd, name.constData(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 std::shared_ptr<const MappedFile> mapSource(const QString &archive, const QString &name, const QString &sourcePath)
 {
     if (!QFileInfo(sourcePath).isFile())
@@ -190,7 +292,8 @@ std::shared_ptr<const MappedFile> mapSource(const QString &archive, const QStrin
 } // namespace
 
 struct Writer::Impl {
-    QString path;          // the target
+    QString path;          // as given, for messages
+    QByteArray target;     // the file replaced: path, its links followed
     QByteArray work;       // the working file beside it
     int fd = -1;
     std::uint64_t offset = 0;   // bytes written and pending
@@ -298,21 +401,29 @@ struct Writer::Impl {
 Writer::Writer(const QString &path) : d_(std::make_unique<Impl>())
 {
     d_->path = path;
-    const QByteArray target = QFile::encodeName(path);
+    d_->target = followLinks(QFile::encodeName(path), path);
+    checkReplaceable(d_->target, path);
+    removeLeftoverWork(d_->target);
     // A private name beside the target; the mode 0666 is narrowed by the umask.
+    const QByteArray stem = d_->target + '.' + QByteArray::number(::getpid()) + '.';
     for (int attempt = 0; attempt < 64 && d_->fd < 0; ++attempt) {
-        d_->work = target + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+        d_->work = stem + QByteArray::number(QRandomGenerator::system()->generate(), 36) + kWorkSuffix;
         d_->fd = ::open(d_->work.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (d_->fd < 0 && errno != EEXIST)
             throw IOError(QStringLiteral("cannot create %1: %2").arg(path, systemError(errno)));
     }
     if (d_->fd < 0) throw IOError(QStringLiteral("cannot create %1: no free name for the working file").arg(path));
+    // Held until the file is renamed into place or removed; best effort (a file
+    // system without locks leaves the leftovers of killed writers in place). Waits
+    // for a cleaner that holds it for a moment while it looks.
+    while (::flock(d_->fd, LOCK_EX) != 0 && errno == EINTR) {}
 }
 
 Writer::~Writer()
 {
-    if (d_->fd >= 0) ::close(d_->fd);
+    // Removed while still locked, so no cleaner takes it for a leftover meanwhile.
     if (!d_->committed) ::unlink(d_->work.constData());
+    if (d_->fd >= 0) ::close(d_->fd);
 }
 
 void Writer::setComment(const QByteArray &comment)
@@ -425,22 +536,21 @@ void Writer::commit()
     d_->put(directory(d_->heads, d_->offset, d_->comment));
     d_->flush();
     // The new file takes the mode of the one it replaces.
+    const QByteArray &target = d_->target;
     struct stat st;
-    if (::stat(QFile::encodeName(d_->path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+    if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(d_->fd, st.st_mode & 07777);
     // On the disk before it takes the old file's place, so that a crash of the
     // machine leaves the old file or the whole new one.
     if (::fdatasync(d_->fd) != 0) d_->writeFailed(errno);
-    const int fd = std::exchange(d_->fd, -1);
-    if (::close(fd) != 0) d_->writeFailed(errno);
-    const QByteArray target = QFile::encodeName(d_->path);
+    // Renamed while its lock is held: a working file is never without it.
     if (::rename(d_->work.constData(), target.constData()) != 0) d_->writeFailed(errno);
     d_->committed = true;
+    // The bytes are on the disk already; closing cannot lose them.
+    ::close(std::exchange(d_->fd, -1));
     // The rename itself, as far as the folder allows (best effort: the new file is in
     // place either way).
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -27,10 +27,24 @@ namespace velmora::zip {
 // abandoned write leaves a file that was there before untouched (the working file
 // is removed). The new file takes the mode of the file it replaces.
 //
+// A `path` that is a symbolic link is written through it: the working file goes
+// beside the file the link (or chain of links) leads to, and that file is replaced,
+// the link kept. The constructor refuses, before anything is written, a target that
+// exists and is read-only (no write permission bit, or not writable for this
+// process) or is not a regular file.
+//
+// The working file is "<target>.<pid>.<random>.part", held with an exclusive
+// flock(2) while the writer lives. A process killed while writing leaves it behind;
+// the next writer of the same target removes such leftovers of that target: files of
+// this pattern owned by the user, not locked, whose process is gone (or, should the
+// number have been taken again, untouched for a minute). Working files of writers
+// still running, in this process or another, are left alone.
+//
 // One writer is used by one thread at a time.
 class Writer {
 public:
-    explicit Writer(const QString &path);   // creates the working file (IOError)
+    // Creates the working file (IOError, also for a refused target).
+    explicit Writer(const QString &path);
     ~Writer();   // discards an uncommitted archive
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;

@@ -1,7 +1,8 @@
 // The project file: a whole project saved and opened again, the archive's layout and
-// comment, the save's result when members fail, a save that cannot finish, and the
-// table of broken, truncated and foreign files that must leave the open project as
-// it was.
+// comment, the save's result when members fail, a save that cannot finish or is
+// killed, saves through links and over read-only files (every failed save reopens
+// the file on disk: the previous project, intact), and the table of broken,
+// truncated and foreign files that must leave the open project as it was.
 #include "persistfixture.h"
 
 #include "core/errors.h"
@@ -11,6 +12,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <csignal>
+
+#include <unistd.h>
 
 using namespace velmora;
 using velmora::test::PersistTest;
@@ -26,6 +31,52 @@ QStringList contents(const VLMModel &m)
             for (const QString &item : groups.names(group)) out << folder + u'/' + group + u'/' + item;
     return out;
 }
+
+// The names in a folder, sorted.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// What a model holds of a project file's content: its data and table items, and
+// its figures by name, sorted.
+QStringList stored(const VLMModel &m)
+{
+    QStringList out = contents(m);
+    out.sort();
+    return out;
+}
+
+// The items a project file opens to, its figures by the names in its figure stores.
+QStringList reopened(const QString &path)
+{
+    VLMModel back(QStringLiteral("2.4.0"));
+    back.projectInit(true);
+    const std::unique_ptr<ProjectFile> opened = back.loadproject(path);
+    QStringList out = contents(back);
+    for (const ProjectFile::FigureStore &store : opened->figurestores)
+        for (const QString &name : store.names) out << store.folder + QStringLiteral("/Figure/") + name;
+    out.sort();
+    return out;
+}
+
+// The system's temporary location moved to a folder of the test's own while it lives.
+class TemporaryLocation {
+public:
+    explicit TemporaryLocation(const QString &folder) : old_(qgetenv("TMPDIR"))
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryLocation()
+    {
+        if (old_.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", old_);
+    }
+
+private:
+    QByteArray old_;
+};
 
 } // namespace
 
@@ -46,6 +97,16 @@ protected:
         auto empty = std::make_shared<VlmTbModel>();
         model.addTableItem(test::resultbook(QStringLiteral("singleStepReduced")), QStringLiteral("later"));
         model.addTableItem(empty, QStringLiteral("blank"));
+    }
+
+    // A save that failed: the file at path is the one saved before, byte for byte,
+    // and opens to the items it held (items, as stored() gave them then).
+    void expectPrevious(const QString &path, const QByteArray &before, const QStringList &items)
+    {
+        EXPECT_EQ(test::readBytes(path), before);
+        QStringList back;
+        EXPECT_NO_THROW(back = reopened(path));
+        EXPECT_EQ(back, items);
     }
 
     void expectSameProject(const VLMModel &loaded)
@@ -253,15 +314,23 @@ TEST_F(ProjectFileTest, EmptyProjectAndEmptyFolder)
     EXPECT_TRUE(contents(back).isEmpty());
 }
 
-TEST_F(ProjectFileTest, FailingMembersAreLeftOutAndReportedInOrder)
+TEST_F(ProjectFileTest, FailingMembersAreReportedInOrderAndLeaveThePreviousFile)
 {
-    // Folder1: the figure fails with a message; Folder2: complete; Folder3: all three
-    // fail, the figure without a message.
+    // Saved whole first: Folder1 with a figure, Folder2.
     model.addDataItem(test::samdata(QStringLiteral("a.tdms")), QStringLiteral("Data1"));
-    addFigure(QStringLiteral("broken"))->failWith = [] { throw ValueError("no axes to write"); };
+    test::FakeFigure *figure = addFigure(QStringLiteral("broken"));
     model.addfolder();
     show(QStringLiteral("Folder2"), QStringLiteral("Data"));
     model.addDataItem(test::samdata(QStringLiteral("b.tdms")), QStringLiteral("Data1"));
+    const QString path = file(QStringLiteral("kept.vlm"));
+    ASSERT_TRUE(model.saveproject(path).first);
+    const QByteArray before = test::readBytes(path);
+    const QStringList items = stored(model);
+    ASSERT_EQ(reopened(path), items);
+
+    // Then Folder1's figure fails with a message and a new Folder3 fails in all three
+    // stores, its figure without a message.
+    figure->failWith = [] { throw ValueError("no axes to write"); };
     model.addfolder();
     show(QStringLiteral("Folder3"), QStringLiteral("Data"));
     auto bad = test::onesweep({{QStringLiteral("channellist"), 4}}, 1000.0);
@@ -271,38 +340,24 @@ TEST_F(ProjectFileTest, FailingMembersAreLeftOutAndReportedInOrder)
     model.addTableItem(book, QStringLiteral("T"));
     addFigure(QStringLiteral("silent"))->failWith = [] { throw ValueError(""); };
 
-    const QString path = file(QStringLiteral("partial.vlm"));
     const auto [flag, msg] = model.saveproject(path);
     EXPECT_FALSE(flag);
     const QStringList lines = msg.split(u'\n');
-    ASSERT_EQ(lines.size(), 5) << msg.toStdString();
+    ASSERT_EQ(lines.size(), 6) << msg.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("save project finished!"));
     EXPECT_EQ(lines[1], QStringLiteral("save Folder1-Figure failed: no axes to write"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("save Folder3-Data failed: channel 'channellist'"))) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("save Folder3-Table failed: sheet name 'not legal'"))) << lines[3].toStdString();
     EXPECT_EQ(lines[4], QStringLiteral("save Folder3-Figure failed: "));
+    EXPECT_EQ(lines[5], QStringLiteral("the project was not saved: %1 is left as it was").arg(path));
+    expectPrevious(path, before, items);
 
-    const zip::Reader archive(path);
-    EXPECT_EQ(archive.names(), (QStringList{QStringLiteral("Folder1.vlmfd"), QStringLiteral("Folder2.vlmfd"),
-                                            QStringLiteral("Folder3.vlmfd")}));
-    test::TempDir scratch;
-    const QStringList expected[] = {{QStringLiteral("Data.vlmdat"), QStringLiteral("Table.vlmtbz")},
-                                    {QStringLiteral("Data.vlmdat"), QStringLiteral("Table.vlmtbz"), QStringLiteral("Figure.vlmfigz")},
-                                    {}};
-    for (int i = 0; i < 3; ++i) {
-        const QString inner = scratch.file(QStringLiteral("f%1").arg(i));
-        archive.extract(archive.names()[i], inner);
-        EXPECT_EQ(zip::Reader(inner).names(), expected[i]) << i;
-    }
-    // The data of Folder2 is its own, not a neighbour's.
-    archive.extract(QStringLiteral("Folder2.vlmfd"), scratch.file(QStringLiteral("two")));
-    zip::Reader(scratch.file(QStringLiteral("two"))).extract(QStringLiteral("Data.vlmdat"), scratch.file(QStringLiteral("two.dat")));
-    VLMModel probe(QStringLiteral("2.4.0"));
-    probe.projectInit();
-    probe.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), Value()}});
-    probe.loaddatafolder(scratch.file(QStringLiteral("two.dat")));
-    EXPECT_EQ(probe.project[QStringLiteral("Folder1")].Data[QStringLiteral("Data1")]->fileinfo().at(QStringLiteral("filename")),
-              Value(QStringLiteral("b.tdms")));
+    // Without a previous file, nothing is written.
+    const QString fresh = file(QStringLiteral("new.vlm"));
+    const auto [freshFlag, freshMsg] = model.saveproject(fresh);
+    EXPECT_FALSE(freshFlag);
+    EXPECT_TRUE(freshMsg.endsWith(QStringLiteral("\nthe project was not saved: nothing was written to %1").arg(fresh)));
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("kept.vlm")});
 }
 
 TEST_F(ProjectFileTest, SaveThatCannotFinishLeavesThePreviousFile)
@@ -313,9 +368,10 @@ TEST_F(ProjectFileTest, SaveThatCannotFinishLeavesThePreviousFile)
     const QByteArray before = velmora::test::readBytes(path);
 
     // A folder name that cannot name a folder archive ends the save.
+    const QStringList items = stored(model);
     model.project.insert(QStringLiteral("../outside"), ProjectFolder());
     EXPECT_THROW(model.saveproject(path), ValueError);
-    EXPECT_EQ(velmora::test::readBytes(path), before);
+    expectPrevious(path, before, items);
     EXPECT_THROW(model.saveproject(file(QStringLiteral("new.vlm"))), ValueError);
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("new.vlm"))));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("kept.vlm")});
@@ -324,9 +380,7 @@ TEST_F(ProjectFileTest, SaveThatCannotFinishLeavesThePreviousFile)
 TEST_F(ProjectFileTest, TemporaryFoldersLastNoLongerThanTheirCall)
 {
     const QString tmp = file(QStringLiteral("tmp"));
-    ASSERT_TRUE(QDir().mkpath(tmp));
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp));
+    const TemporaryLocation moved(tmp);
     model.addDataItem(test::samdata(QStringLiteral("a.tdms")), QStringLiteral("Data1"));
     addFigure(QStringLiteral("fig"));
     const QString path = file(QStringLiteral("t.vlm"));
@@ -346,8 +400,80 @@ TEST_F(ProjectFileTest, TemporaryFoldersLastNoLongerThanTheirCall)
     EXPECT_TRUE(QFileInfo(opened->figurestores.at(0).path).isFile());
     opened.reset();
     EXPECT_TRUE(entries().isEmpty());
-    if (oldTmp.isNull()) qunsetenv("TMPDIR");
-    else qputenv("TMPDIR", oldTmp);
+}
+
+TEST_F(ProjectFileTest, WhatAKilledSaveLeftIsRemovedByTheNextSaveAndOpen)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString tmp = file(QStringLiteral("tmp"));
+    const TemporaryLocation moved(tmp);
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms")), QStringLiteral("Data1"));
+    test::FakeFigure *figure = addFigure(QStringLiteral("fig"));
+    const QString path = file(QStringLiteral("p.vlm"));
+    ASSERT_TRUE(model.saveproject(path).first);
+    const QByteArray before = test::readBytes(path);
+    const QStringList items = stored(model);
+
+    // Killed while its figure writes itself, after the data and table stores.
+    model.addDataItem(test::samdata(QStringLiteral("b.tdms")), QStringLiteral("Data2"));
+    figure->failWith = [] { std::raise(SIGKILL); };
+    EXPECT_EXIT(model.saveproject(path), testing::KilledBySignal(SIGKILL), "");
+    figure->failWith = nullptr;
+    QStringList beside = entries(dir.path());
+    ASSERT_EQ(beside.size(), 3) << beside.join(u' ').toStdString();   // p.vlm, its working file, tmp
+    EXPECT_TRUE(beside[1].startsWith(QStringLiteral("p.vlm.")) && beside[1].endsWith(QStringLiteral(".part")));
+    const QStringList killed = entries(tmp);
+    ASSERT_EQ(killed.size(), 1);
+    EXPECT_TRUE(killed[0].endsWith(QStringLiteral("vlm")));
+    expectPrevious(path, before, items);   // an open, which removes the killed folder
+
+    // A project held open keeps its own temporary folder through the next save,
+    // which removes the working file.
+    VLMModel back(QStringLiteral("2.4.0"));
+    back.projectInit(true);
+    std::unique_ptr<ProjectFile> opened = back.loadproject(path);
+    const QStringList held = entries(tmp);
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_NE(held, killed);
+    ASSERT_TRUE(model.saveproject(path).first);
+    EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("p.vlm"), QStringLiteral("tmp")}));
+    EXPECT_EQ(entries(tmp), held);
+    EXPECT_EQ(reopened(path), stored(model));
+    opened.reset();
+    EXPECT_TRUE(entries(tmp).isEmpty());
+}
+
+TEST_F(ProjectFileTest, SavesThroughALinkAndRefusesAReadOnlyFile)
+{
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms")), QStringLiteral("Data1"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString real = file(QStringLiteral("real/p.vlm")), link = file(QStringLiteral("p.vlm"));
+    ASSERT_TRUE(model.saveproject(real).first);
+    ASSERT_EQ(::symlink("real/p.vlm", QFile::encodeName(link).constData()), 0);
+
+    // Through the link: the linked file gets the project, the link stays.
+    model.addTableItem(test::resultbook(), QStringLiteral("events"));
+    ASSERT_TRUE(model.saveproject(link).first);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(reopened(real), stored(model));
+    EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("p.vlm"), QStringLiteral("real")}));
+    EXPECT_EQ(entries(file(QStringLiteral("real"))), QStringList{QStringLiteral("p.vlm")});
+
+    // A read-only file is refused, through the link or not, before anything is written.
+    const QByteArray before = test::readBytes(real);
+    const QStringList items = stored(model);
+    ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    model.addDataItem(test::samdata(QStringLiteral("b.tdms")), QStringLiteral("Data2"));
+    for (const QString &target : {link, real}) {
+        try {
+            model.saveproject(target);
+            ADD_FAILURE() << "a read-only file was replaced";
+        } catch (const IOError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("cannot write %1: the file is read-only").arg(target));
+        }
+        expectPrevious(real, before, items);
+        EXPECT_EQ(entries(file(QStringLiteral("real"))), QStringList{QStringLiteral("p.vlm")});
+    }
 }
 
 // ---- broken files -------------------------------------------------------------------

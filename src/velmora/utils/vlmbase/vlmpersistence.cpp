@@ -12,25 +12,32 @@
 #include "zip/archive.h"
 #include "zip/view.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <future>
+#include <limits>
 #include <optional>
 #include <span>
 #include <set>
 
-#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace velmora {
 
@@ -79,19 +86,70 @@ void checkFileName(const QString &name, const QString &what)
         throw ValueError(QStringLiteral("%1 %2 cannot name a file").arg(what, pyQuote(name)));
 }
 
+// Temporary folders are named "tmp<pid>_<16 hex digits>vlm" and hold the lock file
+// ".lock", flock(2)ed by their owner while the folder lives.
+const QRegularExpression &tempFolderName()
+{
+    static const QRegularExpression pattern(QStringLiteral("^tmp([0-9]{1,10})_[0-9a-f]{16}vlm$"));
+    return pattern;
+}
+const char kTempLock[] = ".lock";
+// A folder whose lock is free and whose process number is in use again counts as
+// left over once it has not changed for this long.
+constexpr time_t kLeftoverAge = 60;
+
+// Removes the temporary folders that saves and opens killed before they ended left
+// in base: folders of the pattern owned by the user whose process is gone and whose
+// lock is free (or, with a free lock, that did not change for a minute). A folder
+// without its lock file yet is left to its process while that runs. Best effort.
+void removeLeftoverTempFolders(const QString &base)
+{
+    const QByteArray encoded = QFile::encodeName(base);
+    DIR *dir = ::opendir(encoded.constData());
+    if (!dir) return;
+    const int dfd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith("tmp") || !name.endsWith("vlm")) continue;
+        const QRegularExpressionMatch match = tempFolderName().match(QString::fromLatin1(name));
+        if (!match.hasMatch()) continue;
+        const qlonglong pid = match.captured(1).toLongLong();
+        struct stat st;
+        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || ::fstatat(dfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        // Held while the folder is removed, so that no other cleaner works on it too.
+        const int lock = ::openat(dfd, (name + '/' + kTempLock).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const bool locked = lock >= 0, unlocked = locked ? ::flock(lock, LOCK_EX | LOCK_NB) == 0 : errno == ENOENT;
+        if (unlocked && ((::kill(pid_t(pid), 0) != 0 && errno == ESRCH) || (locked && now - st.st_mtime > kLeftoverAge)))
+            QDir(base + u'/' + QString::fromLatin1(name)).removeRecursively();
+        if (lock >= 0) ::close(lock);
+    }
+    ::closedir(dir);
+}
+
 // A private folder of the system's temporary location whose name ends in "vlm",
-// removed with everything in it when the object goes.
+// removed with everything in it when the object goes. Making one first removes what
+// killed saves and opens left there.
 class TempFolder {
 public:
     TempFolder()
     {
         const QDir base(QDir::tempPath());
+        removeLeftoverTempFolders(base.path());
         for (int attempt = 0; attempt < 64; ++attempt) {
-            const QString name = QStringLiteral("tmp%1vlm")
+            const QString name = QStringLiteral("tmp%1_%2vlm")
+                                     .arg(QCoreApplication::applicationPid())
                                      .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
             // mkdir fails when the name exists, so the folder is ours alone.
             if (base.mkdir(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
                 path_ = base.filePath(name);
+                // Best effort, as for the project file's working file. Waits for a
+                // cleaner that holds it for a moment while it looks.
+                lock_ = ::open(QFile::encodeName(file(QString::fromLatin1(kTempLock))).constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                while (lock_ >= 0 && ::flock(lock_, LOCK_EX) != 0 && errno == EINTR) {}
                 return;
             }
             if (!base.exists())
@@ -99,7 +157,11 @@ public:
         }
         throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(base.path()));
     }
-    ~TempFolder() { QDir(path_).removeRecursively(); }
+    ~TempFolder()
+    {
+        QDir(path_).removeRecursively();
+        if (lock_ >= 0) ::close(lock_);
+    }
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;
 
@@ -108,6 +170,7 @@ public:
 
 private:
     QString path_;
+    int lock_ = -1;
 };
 
 // The checks a data item passes before it is stored or after it was read, so that
@@ -256,9 +319,10 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
     const QByteArray comment = projectcomment(version, loginname());
     const TempFolder temp;
     bool flag = true;
-    // The writer streams the archive into a working file beside fname and renames it
-    // into place only on commit: an error that ends the save leaves the previous file
-    // as it was.
+    // The writer streams the archive into a working file beside fname (beside the
+    // file it links to) and renames it into place only on commit: an error that ends
+    // the save, or a member that fails, leaves the previous file as it was. A
+    // read-only fname is refused here, before any store is written.
     zip::Writer archive(fname);
     archive.setComment(comment);
     // While the calling thread writes a folder's stores (figure windows write
@@ -310,6 +374,12 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
             printline(stdout, errorText(e));
             msg = QStringLiteral("%1\nsave %2-Figure failed: %3").arg(msg, foldername, messagetext(e));
         }
+        if (!flag) {
+            // The file will not be written: the other stores are still made, so that
+            // the message names every store that fails, but none is copied.
+            QDir(staged).removeRecursively();
+            continue;
+        }
         if (adding.valid()) adding.get();
         adding = std::async(std::launch::async, [&archive, entry = foldername + kFolderSuffix, members = std::move(members)] {
             archive.addArchive(entry, members);
@@ -317,6 +387,15 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
         });
     }
     if (adding.valid()) adding.get();
+    if (!flag) {
+        // A file without a member cannot be opened again: rather than replace the
+        // previous file with one, the archive is discarded (the writer goes without
+        // commit). Without a previous file nothing is written.
+        msg += QFileInfo::exists(fname)
+                   ? QStringLiteral("\nthe project was not saved: %1 is left as it was").arg(fname)
+                   : QStringLiteral("\nthe project was not saved: nothing was written to %1").arg(fname);
+        return {flag, msg};
+    }
     archive.commit();
     return {flag, msg};
 }

@@ -5,7 +5,16 @@
 // items. docs/persistence.md describes the formats and how the main window uses this.
 //
 // - Saving never touches the target before the new file is complete: a failed save
-//   leaves the previous file as it was.
+//   leaves the previous file as it was. A save in which a member store fails
+//   (VLMModel::saveproject's flag false) names every failed store in its message
+//   and writes nothing, since a folder archive without a member cannot be opened
+//   again: the previous file stays, and without one no file is made. A target that
+//   is a symbolic link is saved through it (the linked file is replaced, the link
+//   kept); a read-only target is refused (IOError) before anything is written.
+// - A save or open killed midway leaves its working file beside the target and its
+//   temporary folder ("tmp<pid>_<hex>vlm") in the system's temporary location; the
+//   next save of that target removes the one, the next save or open the other
+//   (only those whose process is gone: each is locked while its owner runs).
 // - Loading reads the whole file aside (ProjectFile::read) and the model takes it over
 //   only when everything was read; a damaged, truncated or foreign file raises a
 //   velmora::Error naming the file and the part that is wrong, and leaves the model as
