@@ -175,9 +175,9 @@ public:
 
     // ---- persistence (vlmpersistence.h/.cpp; formats in docs/persistence.md) ----
     // The project file. saveproject writes every folder and returns (flag, message):
-    // flag false when a member store failed (that member is left out and named in the
-    // message); other failures raise, and the file at fname is then the one that was
-    // there before. It changes nothing in the model.
+    // flag false when a member store failed (every failing store is named in the
+    // message and nothing is written); other failures raise. Either way the file at
+    // fname is then the one that was there before. It changes nothing in the model.
     std::pair<bool, QString> saveproject(const QString &fname) const;
     // Reads the project file completely aside and only then replaces the project by
     // it; on any failure it raises and the model is untouched. The result holds the
