@@ -856,8 +856,13 @@ void Velmora::loadproject(const QString &fnload)
         throw;
     }
 
-    initLoadproject();
-    vlmmodel->applyproject(*file);
+    try {
+        initLoadproject();
+        vlmmodel->applyproject(*file);
+    } catch (...) {
+        showStatus(translated("Project open failed!"));
+        throw;
+    }
 
     // The figure windows of each folder come back from its figure store.
     QStringList failures;
@@ -1598,6 +1603,7 @@ void Velmora::importResult(const QString &fnload)
     const Record treeNode = getcurrentTreeSelected();
     // Each file that brings nothing in, with the reason.
     QStringList failures;
+    bool added = false;
     auto failed = [&failures](const QString &path, const QString &reason) {
         qCWarning(logger).noquote() << QStringLiteral("None data is tried to imported! %1: %2").arg(path, reason);
         failures << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), reason);
@@ -1606,6 +1612,7 @@ void Velmora::importResult(const QString &fnload)
         if (pathSuffix(path) == u".vlmtbz") {
             try {
                 vlmmodel->loadtablefolder(path);
+                added = true;
             } catch (const std::exception &e) {
                 failed(path, errorText(e));
             }
@@ -1631,8 +1638,13 @@ void Velmora::importResult(const QString &fnload)
             treeWidget_PE->setCurrentItem(groupNode(folder ? *folder : requireText(vlmmodel->currentitem, kRoot),
                                                     QStringLiteral("Table")));
             showStatus(translated("File load success!"));
+            added = true;
         }
     }
+    // The drop showed the Table group of the folder before the import; with nothing
+    // added the item table goes back to what the tree shows.
+    if (!added)
+        updateItemsView();
     if (failures.isEmpty())
         return;
     showStatus(translated("File load Failed!"));

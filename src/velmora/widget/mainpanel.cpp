@@ -1355,9 +1355,9 @@ void MainPanel::vlmhelp()
         return;
     qCWarning(logger).noquote() << "no web browser could be started for" << page.toString();
     QMessageBox::warning(window_, translate("Velmora", "Help"),
-                         translate("Velmora", "No web browser could be started to show the help page. "
-                                              "Open {} in a browser to read it.")
-                             .replace(QStringLiteral("{}"), page.toString()));
+                         translate("Velmora", "No web browser could be started to show the help page. Open this "
+                                              "address in a browser to read it:")
+                             + QStringLiteral("\n\n") + page.toString());
 }
 
 // ============================================================================

@@ -260,6 +260,10 @@ TEST(MainFailedImports, EachSaysSoWithTheFileNameInABoxTheLogAndTheStatusBar)
             << boxes[0].text.toStdString();
         EXPECT_FALSE(log.lines().filter(name).isEmpty());
         EXPECT_EQ(status(w), "File load Failed!");
+        // The item table still lists what the tree shows.
+        EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value("Data"));
+        EXPECT_EQ(w->vlmmodel->childitem(), std::optional<QString>("Data"));
+        EXPECT_EQ(w->vlmmodel->rowCount(), 1);
     }
 }
 
@@ -283,7 +287,11 @@ TEST(MainFailedImports, ATdmsFileCutShortLoadsWhatIsThereAndSaysWhatIsMissing)
                                  .arg(whole.size() / 2)
                                  .arg(whole.size());
     EXPECT_TRUE(boxes[0].text.startsWith(expected)) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains("samples per channel were read.")) << boxes[0].text.toStdString();
+    // The channels lie one after the other: the first is cut, the second never began.
+    const qsizetype metadata = whole.size() - 28 - 2 * 1000 * 8;
+    const qsizetype first = (whole.size() / 2 - 28 - metadata) / 8;
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("0 to %1 samples per channel were read.").arg(first)))
+        << boxes[0].text.toStdString();
     EXPECT_FALSE(log.lines().filter("half.tdms").filter("ended early").isEmpty());
 
     // A whole file says nothing more than it did.

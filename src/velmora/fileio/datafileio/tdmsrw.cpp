@@ -91,6 +91,9 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
     tdms::File file = tdms::readFile(*filename);
     if (file.groups.empty())
         throw IOError(QStringLiteral("Not data exist in this file!"));
+    // Counted before the channels hand their samples over.
+    if (shortfall)
+        *shortfall = incompleteFileText(file);
     for (size_t index = 0; index < file.groups.size(); ++index) {
         tdms::Group &group = file.groups[index];
         const QString sweepname = identifierName(group.name).value_or(QStringLiteral("sweep%1").arg(index));
@@ -115,8 +118,6 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
     Record info = fileTimes(*filename);
     info.update(file.properties);
     result->setFileinfo(info);
-    if (shortfall)
-        *shortfall = incompleteFileText(file);
     return result;
 }
 
