@@ -317,6 +317,7 @@ private:
     void scan()
     {
         const std::uint64_t fileSize = src_.size();
+        out_.fileSize = fileSize;
         std::uint64_t pos = 0;
         std::vector<ListEntry> list;
         bool first = true;
@@ -353,6 +354,8 @@ private:
             if (nextOffset == kUnsetOffset || nextOffset > available) {
                 incomplete = true;
                 segLength = available;
+                if (nextOffset != kUnsetOffset)
+                    out_.announcedSize = nextOffset > ~std::uint64_t(0) - body ? ~std::uint64_t(0) : body + nextOffset;
             }
             const bool hasMeta = toc & kTocMetaData;
             const bool hasRaw = toc & kTocRawData;

@@ -93,6 +93,11 @@ struct File {
     std::vector<Group> groups;
     // False when the last segment was cut off (see above).
     bool complete = true;
+    // The bytes of the file, and for a cut-off file the size its last segment's
+    // lead-in announced (0 when the lead-in says nothing: the writer left the
+    // next-segment offset unset, or the lead-in itself is cut off).
+    std::uint64_t fileSize = 0;
+    std::uint64_t announcedSize = 0;
 };
 
 // Whole-file reads. IOError when the file cannot be opened, FormatError when its

@@ -188,7 +188,7 @@ int run(int argc, char **argv)
         }
     }
 
-    restoreWindow(mainWindow->window());
+    mainWindow->showWindow();
     mainWindow->guard(QStringLiteral("updatemem"), [&mainWindow] { mainWindow->updatemem(); });
     mainWindow->window()->raise();
     splash->finish(mainWindow->window());

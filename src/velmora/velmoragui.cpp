@@ -376,8 +376,14 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         return std::pair<QString, Callback>(action, [self, action, fn](bool) { self->guard(action, fn); });
     };
     return {
-        slot("projectclear", [self] { self->projectclear(); }),
-        slot("loadproject", [self] { self->loadproject(); }),
+        // "New Project" and "DeleteAllFolder" share the callback; each asks its own question.
+        slot("projectclear", [self] {
+            if (self->senderName() == u"actionDeleteAllFolder")
+                self->deleteAllFolders();
+            else
+                self->newProject();
+        }),
+        slot("loadproject", [self] { self->openProject(); }),
         slot("saveproject", [self] { self->saveproject(self->senderName() == u"actionSaveas"); }),
         slot("addnewFolder", [self] { self->addnewFolder(); }),
         slot("exportResult", [self] { self->exportResult(exportFormat(self->senderName())); }),
@@ -399,6 +405,8 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("exportFigureFolder", [self] { self->exportFigureFolder(); }),
         slot("exportDatafolder", [self] { self->exportDatafolder(); }),
         slot("mergedata", [self] { self->mergedata(); }),
+        slot("alldatatableEntrance", [self] { self->alldatatableEntrance(); }),
+        slot("allentranceOfrawdatafig", [self] { self->allentranceOfrawdatafig(); }),
     };
 }
 
@@ -463,6 +471,11 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
         guard(QStringLiteral("headerClick"), [this, on] { vlmmodel->headerClick(on); });
     }));
     connectWidgets();
+    // The entry names no callback in the catalogue; it tells why it offers nothing.
+    if (QAction *recent = actionContainer.value(QStringLiteral("actionopenRecent")))
+        links_.push_back(connect(recent, &QAction::triggered, this, [this] {
+            guard(QStringLiteral("openRecent"), [this] { openRecent(); });
+        }));
 
     update_theme_event();
     updatewindowTitle();
@@ -568,6 +581,14 @@ bool Velmora::notice(const QString &title, const QString &text)
     }
     dialogs().information(window(), title, text);
     return true;
+}
+
+void Velmora::alert(const QString &text)
+{
+    if (holdNotices_)
+        heldNotices_.emplace_back(translated("Alert"), text);
+    else
+        dialogs().warning(window(), translated("Alert"), text);
 }
 
 bool Velmora::guard(const QString &action, const std::function<void()> &fn)
@@ -728,6 +749,69 @@ void Velmora::projectupdate()
 // New and open
 // ============================================================================
 
+bool Velmora::holdsWork() const
+{
+    if (vlmmodel->project.size() != 1 || vlmmodel->project.first().first != u"Folder1")
+        return true;
+    const ProjectFolder &folder = vlmmodel->project.first().second;
+    for (const QString &group : VLMModel::folderstruct)
+        if (!folder.names(group).isEmpty())
+            return true;
+    return false;
+}
+
+QMessageBox::StandardButton Velmora::unsavedQuestion(const QString &title, const QString &consequence,
+                                                     QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton)
+{
+    const QString text = translated("Please confirm the file have saved!") + QStringLiteral("\n\n") + consequence;
+    return dialogs().information(window(), title, text, buttons, defaultButton);
+}
+
+bool Velmora::maybeSave(const QString &title)
+{
+    if (!unsaved || !holdsWork())
+        return true;
+    const QMessageBox::StandardButton answer = unsavedQuestion(
+        title,
+        translated("The project has unsaved changes. Save saves it first; Discard drops the changes; Cancel keeps "
+                   "the project as it is."),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    // A save that was cancelled, failed or left parts out keeps the project open.
+    return saveproject();
+}
+
+void Velmora::newProject()
+{
+    if (maybeSave(translated("New Project")))
+        projectclear();
+}
+
+void Velmora::deleteAllFolders()
+{
+    if (holdsWork()) {
+        const QString text =
+            translated("DeleteAllFolder removes every folder of the project with all its data, tables and figures. "
+                       "This cannot be undone.")
+            + QStringLiteral("\n\n") + translated("Yes empties the project; No keeps it.");
+        const QMessageBox::StandardButton answer = dialogs().information(
+            window(), translated("Delete all folders"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    projectclear();
+}
+
+void Velmora::openProject()
+{
+    if (maybeSave(translated("Open Project")))
+        loadproject();
+}
+
 void Velmora::projectclear()
 {
     mdiMain->closeAllSubWindows();
@@ -757,15 +841,28 @@ void Velmora::loadproject(const QString &fnload)
     if (path.isEmpty())
         path = dialogs().getOpenFileName(window(), translated("Open Project"), QString(),
                                          QStringLiteral("Velmora Project File (*.vlm)"));
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        window()->statusBar()->clearMessage();
         return;
+    }
 
     // The whole file is read aside first: a file that is damaged, truncated or no
     // project raises here and the open project stays as it was.
-    std::unique_ptr<ProjectFile> file = ProjectFile::read(path, vlmmodel->version);
+    std::unique_ptr<ProjectFile> file;
+    try {
+        file = ProjectFile::read(path, vlmmodel->version);
+    } catch (...) {
+        showStatus(translated("Project open failed!"));
+        throw;
+    }
 
-    initLoadproject();
-    vlmmodel->applyproject(*file);
+    try {
+        initLoadproject();
+        vlmmodel->applyproject(*file);
+    } catch (...) {
+        showStatus(translated("Project open failed!"));
+        throw;
+    }
 
     // The figure windows of each folder come back from its figure store.
     QStringList failures;
@@ -807,10 +904,7 @@ void Velmora::loadproject(const QString &fnload)
     const QString text = translated("The project {} could not be read completely:").replace(QStringLiteral("{}"), path)
                          + QStringLiteral("\n\n") + failures.join(u'\n') + QStringLiteral("\n\n")
                          + translated("What was read stays open as an unsaved project; save it under a new name to keep the file as it is.");
-    if (holdNotices_)
-        heldNotices_.emplace_back(translated("Alert"), text);
-    else
-        dialogs().warning(window(), translated("Alert"), text);
+    alert(text);
 }
 
 void Velmora::showFirstFolder()
@@ -864,7 +958,7 @@ void Velmora::importVLMfig(const QString &fnload)
 // Save
 // ============================================================================
 
-void Velmora::saveproject(bool saveas)
+bool Velmora::saveproject(bool saveas)
 {
     QString target;
     const QString current = joinOsPath(defaultsPath, projectname);
@@ -874,10 +968,17 @@ void Velmora::saveproject(bool saveas)
         target = dialogs().getSaveFileName(window(), translated("Save Project"), current,
                                            QStringLiteral("Velmora Project File (*.vlm)"));
     if (target.isEmpty())
-        return;
+        return false;
     showStatus(translated("Project saving ......"));
-    const auto [flag, report] = vlmmodel->saveproject(target);
-    showStatus(translated("Project saving finished"));
+    bool flag = false;
+    QString report;
+    try {
+        std::tie(flag, report) = vlmmodel->saveproject(target);
+    } catch (...) {
+        showStatus(translated("Project saving failed!"));
+        throw;
+    }
+    showStatus(flag ? translated("Project saving finished") : translated("Project saved incompletely!"));
     const auto [folder, name] = splitPath(target);
     defaultsPath = folder;
     projectname = name;
@@ -892,6 +993,7 @@ void Velmora::saveproject(bool saveas)
         updatesavestatus(true);
     }
     notice(translated("Notice"), report);
+    return flag;
 }
 
 // ============================================================================
@@ -954,7 +1056,7 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
         if (measurement.contains(ext)) {
             const LoadResult answer = DataLoad(path).read();
             info.insert(kChild, QStringLiteral("Data"));
-            fileloadCallback(answer, info);
+            fileloadCallback(answer, info, path);
         } else if (ext == u".vlmdat") {
             info.insert(kChild, QStringLiteral("Data"));
             vlmmodel->updateviewfolder(info);
@@ -1002,36 +1104,51 @@ void Velmora::loadfile(const std::optional<QString> &filename)
         return;
     }
     const LoadResult answer = DataLoad(path).read();
-    fileloadCallback(answer, info);
+    fileloadCallback(answer, info, path);
 }
 
-void Velmora::fileloadCallback(const LoadResult &answer, const Record &info)
+void Velmora::fileloadCallback(const LoadResult &answer, const Record &info, const QString &path)
 {
+    const QString name = QFileInfo(path).fileName();
     if (!answer.flag) {
-        qCWarning(logger) << "File load Failed!";
+        qCWarning(logger).noquote() << "File load Failed!" << path << answer.msg;
         showStatus(translated("File load Failed!"));
+        const QString reason = QCoreApplication::translate("Velmora", answer.msg.toUtf8().constData());
         dialogs().information(window(), translated("Notice"),
-                              QCoreApplication::translate("Velmora", answer.msg.toUtf8().constData()));
+                              name.isEmpty() ? reason
+                                             : reason + QStringLiteral("\n\n")
+                                                   + translated("The file {} was not loaded.").replace(QStringLiteral("{}"), name));
         return;
     }
+    // A file that ended early: what it held is loaded, and the user learns what is missing.
+    auto loaded = [this, &answer, &name, &path] {
+        if (answer.warning.isEmpty()) {
+            showStatus(translated("File load success!"));
+            return;
+        }
+        qCWarning(logger).noquote() << QStringLiteral("File loaded incompletely: %1: %2").arg(path, answer.warning);
+        showStatus(translated("File loaded incompletely!"));
+        notice(translated("Notice"), translated("The file {} was loaded incompletely:").replace(QStringLiteral("{}"), name)
+                                         + QStringLiteral("\n\n") + answer.warning);
+    };
     if (const std::optional<QString> root = textOf(info, kRoot)) {
         vlmmodel->addDataItem(answer.data);
         QTreeWidgetItem *node = groupNode(*root, QStringLiteral("Data"));
         node->setExpanded(true);
         treeWidget_PE->setCurrentItem(node);
-        showStatus(translated("File load success!"));
         vlmmodel->updateviewfolder(info);
+        loaded();
         return;
     }
     // No folder selected: a new one takes the measurement, and the item table shows
     // it, as the tree does (the locator taken at the start names no folder to show).
-    const QString name = addnewFolder();
-    treeWidget_PE->setCurrentItem(groupNode(name, QStringLiteral("Data")));
+    const QString folder = addnewFolder();
+    treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Data")));
     vlmmodel->addDataItem(answer.data);
-    QTreeWidgetItem *node = groupNode(name, QStringLiteral("Data"));
+    QTreeWidgetItem *node = groupNode(folder, QStringLiteral("Data"));
     node->setExpanded(true);
     treeWidget_PE->setCurrentItem(node);
-    showStatus(translated("File load success!"));
+    loaded();
 }
 
 // ============================================================================
@@ -1357,6 +1474,37 @@ void Velmora::treeMenu(const QPoint &)
 }
 
 // ============================================================================
+// Other entries of the menus
+// ============================================================================
+
+void Velmora::alldatatableEntrance()
+{
+    if (tableWidget_PE->currentRow() == -1) {
+        notice(translated("Open Table"), translated("There is nothing to open: select an item in the item table first."));
+        return;
+    }
+    // Table, signal and spectrum windows are not available yet.
+}
+
+void Velmora::allentranceOfrawdatafig()
+{
+    const QString group = textOf(getcurrentTreeSelected(), kChild).value_or(QString());
+    if (tableWidget_PE->currentRow() == -1 || group != u"Data") {
+        notice(translated("View Data"),
+               translated("There is nothing to view: select a measurement in the Data group of a folder first."));
+        return;
+    }
+    // Signal and spectrum windows are not available yet.
+}
+
+void Velmora::openRecent()
+{
+    notice(translated("Recent Project"),
+           translated("Velmora keeps no list of recent projects. Open a project file with Open Project (Ctrl+O) or "
+                      "drop it on the folder tree."));
+}
+
+// ============================================================================
 // Window state and closing
 // ============================================================================
 
@@ -1401,8 +1549,17 @@ void Velmora::readini()
     if (!general || !general->contains(QStringLiteral("language")))
         throw KeyError(QStringLiteral("'language'"));
     lang = general->at(QStringLiteral("language")).asString();
-    window()->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    geometryRestored_ = window()->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
     window()->restoreState(settings.value(QStringLiteral("windowState")).toByteArray());
+}
+
+void Velmora::showWindow()
+{
+    // Restoring the normal state here would drop the stored size and maximised state.
+    if (geometryRestored_)
+        window()->show();
+    else
+        restoreWindow(window());
 }
 
 void Velmora::closeEvent(QCloseEvent *event)
@@ -1418,10 +1575,10 @@ void Velmora::closeEvent(QCloseEvent *event)
         endProgram(0);
         return;
     }
-    const QString text = translated("Please confirm the file have saved!") + QStringLiteral("\n\n")
-                         + translated("Ok closes Velmora without saving the project; No keeps the window open.");
-    const QMessageBox::StandardButton answer = dialogs().information(
-        window(), translated("Close"), text, QMessageBox::Ok | QMessageBox::No, QMessageBox::No);
+    const QMessageBox::StandardButton answer =
+        unsavedQuestion(translated("Close"),
+                        translated("Ok closes Velmora without saving the project; No keeps the window open."),
+                        QMessageBox::Ok | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Ok) {
         event->accept();
         endProgram(0);
@@ -1444,9 +1601,21 @@ void Velmora::importResult(const QString &fnload)
     if (files.isEmpty())
         return;
     const Record treeNode = getcurrentTreeSelected();
+    // Each file that brings nothing in, with the reason.
+    QStringList failures;
+    bool added = false;
+    auto failed = [&failures](const QString &path, const QString &reason) {
+        qCWarning(logger).noquote() << QStringLiteral("None data is tried to imported! %1: %2").arg(path, reason);
+        failures << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), reason);
+    };
     for (const QString &path : files) {
         if (pathSuffix(path) == u".vlmtbz") {
-            vlmmodel->loadtablefolder(path);
+            try {
+                vlmmodel->loadtablefolder(path);
+                added = true;
+            } catch (const std::exception &e) {
+                failed(path, errorText(e));
+            }
             continue;
         }
         DataImport importer(path, window());
@@ -1455,8 +1624,10 @@ void Velmora::importResult(const QString &fnload)
             importer.wizard = importWizard;
         const auto [book, flag] = importer.load();
         if (!book) {
-            qCWarning(logger).noquote() << "None data is tried to imported!"
-                                        << (flag.isText() ? flag.toString() : QString());
+            // A cancelled wizard is the user's choice; anything else failed.
+            if (flag.isBool() && !flag.toBool())
+                continue;
+            failed(path, flag.isText() ? flag.toString() : translated("the file holds no table"));
             continue;
         }
         if (flag.isBool() && flag.toBool()) {
@@ -1466,8 +1637,18 @@ void Velmora::importResult(const QString &fnload)
             const std::optional<QString> folder = textOf(treeNode, kRoot);
             treeWidget_PE->setCurrentItem(groupNode(folder ? *folder : requireText(vlmmodel->currentitem, kRoot),
                                                     QStringLiteral("Table")));
+            showStatus(translated("File load success!"));
+            added = true;
         }
     }
+    // The drop showed the Table group of the folder before the import; with nothing
+    // added the item table goes back to what the tree shows.
+    if (!added)
+        updateItemsView();
+    if (failures.isEmpty())
+        return;
+    showStatus(translated("File load Failed!"));
+    alert(translated("These files could not be imported:") + QStringLiteral("\n\n") + failures.join(u'\n'));
 }
 
 void Velmora::resulttableupdate(const Record &info, std::vector<std::pair<QString, VlmArray>> result)

@@ -193,6 +193,20 @@ public:
     void projectupdate();
 
     // ---- new and open ----
+    // Whether the project holds anything beyond the one empty folder of a new project.
+    bool holdsWork() const;
+    // Whether the open project may be replaced. With unsaved changes in a project that
+    // holds anything, asks first (Save, Discard, Cancel): Save saves and goes on only
+    // when the save succeeded, Discard goes on, Cancel (or leaving the box) keeps
+    // everything.
+    bool maybeSave(const QString &title);
+    // "New Project": projectclear once maybeSave agreed.
+    void newProject();
+    // "DeleteAllFolder": projectclear once the user confirmed, when the project holds
+    // anything.
+    void deleteAllFolders();
+    // "Open Project": the file dialog of loadproject once maybeSave agreed.
+    void openProject();
     void projectclear();
     void initLoadproject();
     // An empty path asks for the file.
@@ -206,8 +220,9 @@ public:
     void importVLMfig(const QString &fnload = QString());
 
     // ---- save ----
-    // saveas: the "Save Project as" action (always asks).
-    void saveproject(bool saveas = false);
+    // saveas: the "Save Project as" action (always asks). Whether the whole project
+    // reached a file (false when the dialog was cancelled or a member failed).
+    bool saveproject(bool saveas = false);
 
     // ---- language ----
     void _toChinese();
@@ -218,8 +233,9 @@ public:
     void dragloadfilewntrance(const QStringList &filename);
     // nullopt asks for the file.
     void loadfile(const std::optional<QString> &filename = std::nullopt);
-    // The reader's answer with the tree selection taken when the load began.
-    void fileloadCallback(const LoadResult &answer, const Record &info);
+    // The reader's answer with the tree selection taken when the load began; path
+    // names the file in the messages.
+    void fileloadCallback(const LoadResult &answer, const Record &info, const QString &path = QString());
 
     // ---- folders and item view ----
     QString addnewFolder();
@@ -254,10 +270,21 @@ public:
     void tabletreeMenu(const QPoint &pos);
     void treeMenu(const QPoint &pos);
 
+    // ---- other entries of the menus ----
+    // "Open Table" and "View Data": with nothing to open they say so; the table,
+    // signal and spectrum windows they open come with those windows.
+    void alldatatableEntrance();
+    void allentranceOfrawdatafig();
+    // "Recent Project": no list of recent projects is kept, which the entry says.
+    void openRecent();
+
     // ---- window state and closing ----
     void writeini();
     // IOError "No ini file exist" when the file is missing.
     void readini();
+    // Shows the window as the start does: with the size, place and maximised state
+    // that readini restored, else at its default size, centred.
+    void showWindow();
     void closeEvent(QCloseEvent *event) override;
     // HOME/.Velmora/Documents (Linux, macOS) or USERPROFILE/Documents/ (Windows),
     // created when missing; ValueError on another system.
@@ -284,6 +311,12 @@ private:
     // The sending action's object name, or the empty text.
     QString senderName() const;
     bool notice(const QString &title, const QString &text);
+    // A warning box, held like the notices while the splash is up.
+    void alert(const QString &text);
+    // The close question's box: its first line, then what each button does.
+    QMessageBox::StandardButton unsavedQuestion(const QString &title, const QString &consequence,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton);
     void exportGroupFolder(const char *caption, const char *pattern, const char *filter, const char *message,
                            const std::function<void(const QString &, const QString &)> &write);
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -292,6 +325,7 @@ private:
     std::vector<QMetaObject::Connection> links_;
     bool holdNotices_ = false;
     bool rebuildingTree_ = false;
+    bool geometryRestored_ = false;   // readini gave the window its stored geometry
     QString memoryFailure_;   // the last failure of a timer refresh (logged once)
     std::vector<std::pair<QString, QString>> heldNotices_;
 };

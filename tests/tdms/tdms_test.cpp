@@ -237,6 +237,8 @@ TEST(Tdms, IncompleteFinalSegmentIsReadAsFarAsItGoes)
         s.raw = values<double>({3, 4, 30, 40, 5});
         const File f = read(whole + s.build());
         EXPECT_FALSE(f.complete);
+        EXPECT_EQ(f.fileSize, std::uint64_t(whole.size() + s.build().size()));
+        EXPECT_EQ(f.announcedSize, 0u);   // the lead-in says nothing
         EXPECT_EQ(doubles(f.groups[0].channels[0].data), std::vector<double>({1, 2, 3, 4, 5}));
         EXPECT_EQ(doubles(f.groups[0].channels[1].data), std::vector<double>({10, 20, 30, 40}));
     }
@@ -249,6 +251,8 @@ TEST(Tdms, IncompleteFinalSegmentIsReadAsFarAsItGoes)
         b.chop(3);
         const File f = read(b);
         EXPECT_FALSE(f.complete);
+        EXPECT_EQ(f.fileSize, std::uint64_t(b.size()));
+        EXPECT_EQ(f.announcedSize, std::uint64_t(b.size() + 3));
         EXPECT_EQ(doubles(f.groups[0].channels[0].data), std::vector<double>({1, 2, 3, 4}));
         EXPECT_EQ(doubles(f.groups[0].channels[1].data), std::vector<double>({10, 20}));
     }

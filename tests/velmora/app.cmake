@@ -5,11 +5,12 @@ velmora_add_test(test_app
     ${CMAKE_CURRENT_LIST_DIR}/app/folders_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/project_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/usage_test.cpp
   DEPS velmora_app velmora_tabular velmora_tdms Qt6::Test)
 # The start test runs the program itself.
 add_dependencies(test_app velmora)
 
 # Renders the main window for looking at it (under xvfb-run -a or the offscreen platform):
-# velmora_app_preview <out.png> [--import FILE...] [--load FILE...] [--save P] [--open P] [--select F/G] [--chinese]
+# velmora_app_preview <out.png> [--import FILE...] [--load FILE...] [--save P] [--open P] [--select F/G] [--chinese] [--trigger ACTION...]
 add_executable(velmora_app_preview ${CMAKE_CURRENT_LIST_DIR}/app/app_preview.cpp)
 target_link_libraries(velmora_app_preview PRIVATE velmora_app velmora_tabular Qt6::Test)

@@ -57,24 +57,25 @@ LoadResult DataLoad::read() const
 {
     try {
         std::shared_ptr<VlmDataItem> data;
+        QString warning;
         if (filesuffix == QLatin1String(".abf"))
             data = Abf_io(filename).read();
         else if (filesuffix == QLatin1String(".xdat"))
             data = Xdat_io(filename).read();
         else if (filesuffix == QLatin1String(".tdms"))
-            data = Tdms_io(filename).read();
+            data = Tdms_io(filename).read(&warning);
         else if (filesuffix == QLatin1String(".spe") || filesuffix == QLatin1String(".SPE"))
             data = SpeFile(filename).read();
         else if (filesuffix == QLatin1String(".dat"))
             data = PureData_io(filename).read();
         else
-            return {false, QStringLiteral("Not supportted data file format"), nullptr};
-        return {true, QStringLiteral("File Load success"), std::move(data)};
+            return {false, QStringLiteral("Not supportted data file format"), nullptr, QString()};
+        return {true, QStringLiteral("File Load success"), std::move(data), std::move(warning)};
     } catch (const std::exception &e) {
         const QString text = errorMessage(e);
         qCCritical(logger).noquote() << text;
         printTraceback(e);
-        return {false, QStringLiteral("error:") + text, nullptr};
+        return {false, QStringLiteral("error:") + text, nullptr, QString()};
     }
 }
 

@@ -36,13 +36,17 @@ struct LoadResult {
     bool flag = false;
     QString msg;
     std::shared_ptr<VlmDataItem> data;
+    // For a file read only in part (a TDMS file that ended early): what is missing
+    // and how much was read. Empty for a whole file.
+    QString warning;
 };
 
 class DataLoad {
 public:
     explicit DataLoad(QString filename);
     // (true, "File Load success", data), (false, "Not supportted data file format",
-    // none) or (false, "error:" + the error's text, none).
+    // none) or (false, "error:" + the error's text, none). A file read only in part
+    // succeeds with its warning set.
     LoadResult read() const;
 
     QString filename;

@@ -571,6 +571,7 @@ QStringList MainPanel::consoleCallbackNames() { return {QStringLiteral("openIPyt
 MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : theme(vlmtheme()), base_(base)
 {
     initResources();
+    openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     // The window class chosen for the process.
     if (base_.frameless) {
@@ -1347,7 +1348,17 @@ void MainPanel::about()
     box->show();
 }
 
-void MainPanel::vlmhelp() { QDesktopServices::openUrl(helpPage()); }
+void MainPanel::vlmhelp()
+{
+    const QUrl page = helpPage();
+    if (openUrl(page))
+        return;
+    qCWarning(logger).noquote() << "no web browser could be started for" << page.toString();
+    QMessageBox::warning(window_, translate("Velmora", "Help"),
+                         translate("Velmora", "No web browser could be started to show the help page. Open this "
+                                              "address in a browser to read it:")
+                             + QStringLiteral("\n\n") + page.toString());
+}
 
 // ============================================================================
 // Thread worker

@@ -378,6 +378,9 @@ public:
     void checkupdateresult(const std::optional<QString> &latest);
     // Whether a check of either kind is waiting for its answer.
     bool updateCheckPending() const { return backgroundPending_ || manualPending_; }
+    // Opens a web address in the desktop's browser; whether one could be started
+    // (default: QDesktopServices::openUrl; tests replace it).
+    std::function<bool(const QUrl &)> openUrl;
 
 public slots:
     // Catalogue slots.

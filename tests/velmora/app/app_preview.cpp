@@ -1,18 +1,23 @@
 // Renders the main window for looking at it (run under xvfb-run -a or the offscreen
 // platform): velmora_app_preview <out.png> [--import FILE...] [--save PROJECT]
-// [--load FILE...] [--open PROJECT] [--select FOLDER/GROUP] [--chinese]
+// [--load FILE...] [--open PROJECT] [--select FOLDER/GROUP] [--chinese] [--trigger ACTION...]
 // --import files go through the file entrance as a drop on the folder tree brings them
 // (text tables with the import wizard's default options), --load files through the
 // single-file entrance; the picture is the window as it is drawn, and
-// <out>-screen.png the screen.
+// <out>-screen.png the screen. --trigger fires catalogue actions by object name once the
+// window is shown; every box they (or the entrances before them) raise is drawn into
+// <out>-box<N>.png and left with Escape.
 #include "tabular/table.h"
 #include "velmora/velmoragui.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QAction>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -24,7 +29,7 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: velmora_app_preview out.png [--import FILE...] [--load FILE...] [--save P] [--open P] [--select F/G] [--chinese]\n");
+        std::fprintf(stderr, "usage: velmora_app_preview out.png [--import FILE...] [--load FILE...] [--save P] [--open P] [--select F/G] [--chinese] [--trigger ACTION...]\n");
         return 2;
     }
     const QString out = args.takeFirst();
@@ -36,7 +41,7 @@ int main(int argc, char **argv)
     w.importWizard = [](QWidget *, const QString &path) -> std::optional<frame::DataFrame> {
         return tabular::readTextFile(path, tabular::TextOptions{});
     };
-    QStringList imports, loads;
+    QStringList imports, loads, triggers;
     QString save, open, select;
     bool chinese = false;
     for (int i = 0; i < args.size(); ++i) {
@@ -52,6 +57,9 @@ int main(int argc, char **argv)
             open = QDir(args[++i]).absolutePath();
         } else if (args[i] == u"--select" && i + 1 < args.size()) {
             select = args[++i];
+        } else if (args[i] == u"--trigger") {
+            while (i + 1 < args.size() && !args[i + 1].startsWith(u"--"))
+                triggers << args[++i];
         } else if (args[i] == u"--chinese") {
             chinese = true;
         }
@@ -84,6 +92,25 @@ int main(int argc, char **argv)
     w.expandall();
     QTest::qWait(1500);
     w.window()->grab().save(out);
+    if (!triggers.isEmpty()) {
+        int boxes = 0;
+        QString boxPath = out;
+        boxPath.replace(QStringLiteral(".png"), QStringLiteral("-box%1.png"));
+        QTimer grabber;
+        QObject::connect(&grabber, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            modal->grab().save(boxPath.arg(++boxes));
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        grabber.start(800);
+        w.holdNotices(false);
+        for (const QString &name : triggers)
+            if (QAction *a = w.actionContainer.value(name))
+                a->trigger();
+        QTest::qWait(1000);
+    }
     QString screen = out;
     screen.replace(QStringLiteral(".png"), QStringLiteral("-screen.png"));
     if (QScreen *s = QGuiApplication::primaryScreen())

@@ -151,6 +151,7 @@ TEST(MainFileEntrances, AnUnreadableFileIsReportedAndTheRestGoOn)
     const test::Asked box = w.dialogs->boxes()[0];
     EXPECT_EQ(box.title, "Notice");
     EXPECT_TRUE(box.text.startsWith("error:")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("The file bad.abf was not loaded.")) << box.text.toStdString();
     EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
 
     w.dialogs->clear();
@@ -158,7 +159,7 @@ TEST(MainFileEntrances, AnUnreadableFileIsReportedAndTheRestGoOn)
     EXPECT_EQ(status(w), "File load Failed!");
     EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
     w->loadfile(dir.file("unknown.xyz"));
-    EXPECT_TRUE(w.dialogs->showed("Notice", "Not supportted data file format"));
+    EXPECT_TRUE(w.dialogs->showed("Notice", "Not supportted data file format\n\nThe file unknown.xyz was not loaded."));
 }
 
 TEST(MainFileEntrances, TheSingleFileDialog)
@@ -305,6 +306,7 @@ TEST(MainTableImport, CancelledUnreadableAndOtherCases)
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);   // the other case went to the importer
 
     // A cancelled wizard adds nothing and says nothing.
+    w.dialogs->clear();
     w->importWizard = [](QWidget *, const QString &) { return std::optional<frame::DataFrame>(); };
     w->importResult(test::writeFile(dir, "n.csv", "k\n1\n"));
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
@@ -350,10 +352,12 @@ TEST(MainOpenProject, FilesThatAreNoProjectLeaveTheOpenProjectAlone)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         w.dialogs->clear();
+        w.dialogs->buttons.push_back(QMessageBox::Discard);   // the unsaved table
         w.dialogs->files.push_back(c.path);
         w->actionContainer.value("actionopenpj")->trigger();
-        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
-        EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+        ASSERT_EQ(w.dialogs->boxes().size(), 2u);
+        EXPECT_EQ(w.dialogs->boxes()[1].title, "Alert");
+        EXPECT_EQ(status(w), "Project open failed!");
         EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
         EXPECT_FALSE(w->isnamed);
         EXPECT_EQ(w->window()->windowTitle(), "Velmora    untitled.vlm*");
@@ -364,11 +368,12 @@ TEST(MainOpenProject, CancelledDialogChangesNothing)
 {
     Window w;
     w->vlmmodel->addnewTable();
+    w.dialogs->buttons.push_back(QMessageBox::Discard);
     w->actionContainer.value("actionopenpj")->trigger();
-    ASSERT_EQ(w.dialogs->asked.size(), 1u);
-    EXPECT_EQ(w.dialogs->asked[0].title, "Open Project");
-    EXPECT_EQ(w.dialogs->asked[0].filter, "Velmora Project File (*.vlm)");
-    EXPECT_EQ(status(w), "In progress Open Project ...");
+    ASSERT_EQ(w.dialogs->asked.size(), 2u);
+    EXPECT_EQ(w.dialogs->asked[1].title, "Open Project");
+    EXPECT_EQ(w.dialogs->asked[1].filter, "Velmora Project File (*.vlm)");
+    EXPECT_EQ(status(w), "");   // nothing is in progress any more
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
 }
 
@@ -426,10 +431,11 @@ TEST(MainOpenProject, ADamagedFolderRefusesTheFileBeforeAnythingChanges)
         const QString title = w->window()->windowTitle();
         const QString path = projectFile(dir, "broken.vlm", kComment, c.members);
         w.dialogs->files.push_back(path);
+        w.dialogs->buttons.push_back(QMessageBox::Discard);
         w->actionContainer.value("actionopenpj")->trigger();
-        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
-        EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
-        EXPECT_TRUE(w.dialogs->boxes()[0].text.contains("broken.vlm")) << w.dialogs->boxes()[0].text.toStdString();
+        ASSERT_EQ(w.dialogs->boxes().size(), 2u);
+        EXPECT_EQ(w.dialogs->boxes()[1].title, "Alert");
+        EXPECT_TRUE(w.dialogs->boxes()[1].text.contains("broken.vlm")) << w.dialogs->boxes()[1].text.toStdString();
         EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
         EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
         EXPECT_EQ(w->projectname, "p.vlm");

@@ -87,10 +87,9 @@ TEST(MainConstruction, EveryCallbackIsResolvedButThoseOfWindowsStillToCome)
     Window w;
     // The table, signal, spectrum, toolbox, figure, curve-fit and cluster windows and
     // the console bring these.
-    const QStringList later{"createNewTable",  "alldatatableEntrance", "allentranceOfrawdatafig", "curvefitting",
-                            "cluster",         "openmanualsignalanalysiswidgetV2", "allfigureentry", "freqfigureentry",
-                            "all3dfigureentry", "viewfittedSignal",    "dropfitdata",             "openIPython",
-                            "opentestmodel"};
+    const QStringList later{"createNewTable",  "curvefitting",     "cluster",     "openmanualsignalanalysiswidgetV2",
+                            "allfigureentry",  "freqfigureentry",  "all3dfigureentry", "viewfittedSignal",
+                            "dropfitdata",     "openIPython",      "opentestmodel"};
     QStringList unresolved = w->unresolvedCallbacks();
     unresolved.removeDuplicates();
     for (const QString &name : unresolved)

@@ -260,6 +260,26 @@ TEST(AboutAndHelp, AboutBuildsANewBoxEachTimeAndHelpOpensThePage)
     EXPECT_EQ(urls.opened[0], QUrl("https://help.velmora.test/"));
 }
 
+TEST(AboutAndHelp, HelpWithoutABrowserSaysWhereThePageIs)
+{
+    MainPanel p({}, standardBase());
+    std::vector<QUrl> tried;
+    p.openUrl = [&tried](const QUrl &url) {
+        tried.push_back(url);
+        return false;
+    };
+    setSetting("General", "helppage", QStringLiteral("https://help.velmora.test/"));
+    auto box = answerNextMessageBox(QMessageBox::Ok);
+    p.actionContainer.value("actionHelp")->trigger();
+    setSetting("General", "helppage", Value());
+    ASSERT_EQ(tried.size(), 1u);
+    EXPECT_EQ(tried[0], QUrl("https://help.velmora.test/"));
+    ASSERT_TRUE(box->shown);
+    EXPECT_EQ(box->title, "Help");
+    EXPECT_TRUE(box->text.contains("No web browser could be started")) << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains("https://help.velmora.test/")) << box->text.toStdString();
+}
+
 TEST(ThreadWorker, ReportsTheResultOrTheFailure)
 {
     int calls = 0;

@@ -3,8 +3,10 @@
 #include "core/errors.h"
 #include "velmora/fileio/datafileio/puredatarw.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -53,7 +55,35 @@ VlmChannel Tdms_io::getchanne(tdms::Channel &channel, const QString &channelname
     return VlmChannel(std::move(channel.data), std::move(info));
 }
 
-std::shared_ptr<VlmSamData> Tdms_io::read() const
+QString incompleteFileText(const tdms::File &file)
+{
+    if (file.complete)
+        return QString();
+    std::uint64_t fewest = std::numeric_limits<std::uint64_t>::max(), most = 0;
+    for (const tdms::Group &group : file.groups)
+        for (const tdms::Channel &ch : group.channels) {
+            const std::uint64_t n = ch.dataType == tdms::DataType::String
+                                        ? std::uint64_t(ch.strings.size())
+                                        : (ch.data.ndim() ? std::uint64_t(ch.data.shape().front()) : 0);
+            fewest = std::min(fewest, n);
+            most = std::max(most, n);
+        }
+    if (most == 0)
+        fewest = 0;
+    const QString bytes = QString::number(file.fileSize);
+    QString text = file.announcedSize > file.fileSize
+                       ? QCoreApplication::translate("DataLoad", "The file ended early: it holds %1 of the %2 bytes its last segment announces.")
+                             .arg(bytes, QString::number(file.announcedSize))
+                       : QCoreApplication::translate("DataLoad", "The file ended early: it stops after %1 bytes, inside its last segment.")
+                             .arg(bytes);
+    text += u' ';
+    text += fewest == most
+                ? QCoreApplication::translate("DataLoad", "%1 samples per channel were read.").arg(most)
+                : QCoreApplication::translate("DataLoad", "%1 to %2 samples per channel were read.").arg(fewest).arg(most);
+    return text;
+}
+
+std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
 {
     if (!filename)
         throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
@@ -61,6 +91,9 @@ std::shared_ptr<VlmSamData> Tdms_io::read() const
     tdms::File file = tdms::readFile(*filename);
     if (file.groups.empty())
         throw IOError(QStringLiteral("Not data exist in this file!"));
+    // Counted before the channels hand their samples over.
+    if (shortfall)
+        *shortfall = incompleteFileText(file);
     for (size_t index = 0; index < file.groups.size(); ++index) {
         tdms::Group &group = file.groups[index];
         const QString sweepname = identifierName(group.name).value_or(QStringLiteral("sweep%1").arg(index));

@@ -3,6 +3,9 @@
 // per group channel, names made identifier-shaped, the sampling rate from "fs" or
 // "wf_increment", the unit from the channel's unit properties, the file-level
 // properties in the file information.
+//
+// incompleteFileText(file) is the message for a file that ended early (empty for a
+// whole one).
 #include "tdms/tdms.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
 
@@ -20,12 +23,18 @@ public:
     // Reads the whole file afresh. Errors: the TDMS reader's (IOError, FormatError), a
     // file without groups ("Not data exist in this file!"), a channel without "fs" and
     // "wf_increment" (KeyError) or with a zero increment, a channel of texts.
-    std::shared_ptr<VlmSamData> read() const;
+    // A file that ended early is read as far as it goes; shortfall, when given, then
+    // says what is missing and how much was read (it is emptied for a whole file).
+    std::shared_ptr<VlmSamData> read(QString *shortfall = nullptr) const;
     // One channel with the key chosen for it.
     VlmChannel getchanne(tdms::Channel &channel, const QString &channelname) const;
 
     std::optional<QString> filename;
 };
+
+// What a file cut off before its end lacks and how much of it was read; empty for a
+// complete file.
+QString incompleteFileText(const tdms::File &file);
 
 // A name with its spaces removed when that is an identifier ("^[a-zA-Z_][a-zA-Z0-9_]*$"),
 // else nothing.

@@ -1,0 +1,401 @@
+// The main window driven through its shortcuts and menus as a user drives it: the
+// questions before work is thrown away, failures that say so in a box, the log and the
+// status bar, menu entries that explain why they do nothing, and the window's size and
+// maximised state across starts.
+#include "apptest.h"
+
+#include "core/errors.h"
+#include "velmora/utils/vlmbase/vlmdatastructure.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using velmora::test::Window;
+
+namespace {
+
+QString status(const Window &w) { return w->window()->statusBar()->currentMessage(); }
+
+// Shows the window and makes it the active one, so that its shortcuts reach it.
+void showActive(Window &w)
+{
+    w->window()->show();
+    w->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+}
+
+void press(Window &w, int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    QTest::keyClick(w->window(), Qt::Key(key), modifiers);
+    test::settle();
+}
+
+// A project file of one folder "Saved" holding one table.
+QString savedProject(const test::TempDir &dir)
+{
+    Window other;
+    other->vlmmodel->addfolderwithname(QStringLiteral("Saved"));
+    other->vlmmodel->deletefolder(QStringLiteral("Folder1"));
+    other->vlmmodel->updateviewfolder(Record{{"rootitem", "Saved"}, {"childitem", "Table"}});
+    other->vlmmodel->addnewTable();
+    const QString path = dir.file("saved.vlm");
+    other.dialogs->files.push_back(path);
+    EXPECT_TRUE(other->saveproject());
+    return path;
+}
+
+// The triggerable entry of the latest folder-tree menu.
+QAction *treeMenuEntry(Window &w, const QString &obname)
+{
+    for (QAction *a : w->buildTreeMenu()->actions())
+        if (a->objectName() == obname)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- work thrown away ----
+
+TEST(MainUnsavedWork, NewAndOpenAskFirstAndGoOnOnlyAsAnswered)
+{
+    enum class Answer { Cancel, Discard, SaveToFile, SaveDialogCancelled, SaveOfAFailingMember };
+    const struct Case {
+        const char *what;
+        int key;
+        Answer answer;
+        bool replaced;   // the project gave way to the new or opened one
+    } cases[] = {
+        {"new, cancel", Qt::Key_N, Answer::Cancel, false},
+        {"new, discard", Qt::Key_N, Answer::Discard, true},
+        {"new, save", Qt::Key_N, Answer::SaveToFile, true},
+        {"new, save dialog cancelled", Qt::Key_N, Answer::SaveDialogCancelled, false},
+        {"new, save with a member that fails", Qt::Key_N, Answer::SaveOfAFailingMember, false},
+        {"open, cancel", Qt::Key_O, Answer::Cancel, false},
+        {"open, discard", Qt::Key_O, Answer::Discard, true},
+        {"open, save", Qt::Key_O, Answer::SaveToFile, true},
+        {"open, save with a member that fails", Qt::Key_O, Answer::SaveOfAFailingMember, false},
+    };
+    test::TempDir dir;
+    const QString other = savedProject(dir);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        showActive(w);
+        w->dragloadfilewntrance({test::writeFile(dir, "run.tdms", test::tdmsFile())});
+        if (c.answer == Answer::SaveOfAFailingMember) {
+            test::selectTree(*w, "Folder1", "Figure");
+            test::addPlainFigure(*w, QStringLiteral("plot"));
+        }
+        ASSERT_TRUE(w->window()->windowTitle().endsWith('*'));
+        w.dialogs->clear();
+
+        const QString target = dir.file(QStringLiteral("work%1.vlm").arg(int(&c - cases)));
+        switch (c.answer) {
+        case Answer::Cancel: w.dialogs->buttons.push_back(QMessageBox::Cancel); break;
+        case Answer::Discard: w.dialogs->buttons.push_back(QMessageBox::Discard); break;
+        case Answer::SaveToFile:
+        case Answer::SaveOfAFailingMember:
+            w.dialogs->buttons.push_back(QMessageBox::Save);
+            w.dialogs->files.push_back(target);
+            break;
+        case Answer::SaveDialogCancelled:
+            w.dialogs->buttons.push_back(QMessageBox::Save);
+            w.dialogs->files.push_back(QString());
+            break;
+        }
+        if (c.key == Qt::Key_O)
+            w.dialogs->files.push_back(other);
+        press(w, c.key);
+
+        const auto boxes = w.dialogs->boxes();
+        ASSERT_GE(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, c.key == Qt::Key_N ? "New Project" : "Open Project");
+        EXPECT_TRUE(boxes[0].text.startsWith("Please confirm the file have saved!")) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        EXPECT_EQ(boxes[0].defaultButton, QMessageBox::Cancel);
+
+        if (c.answer == Answer::SaveToFile || c.answer == Answer::SaveOfAFailingMember)
+            EXPECT_TRUE(QFile::exists(target));
+        if (!c.replaced) {
+            EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
+            EXPECT_TRUE(w->unsaved);
+        } else if (c.key == Qt::Key_N) {
+            EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
+            EXPECT_TRUE(test::items(*w, "Folder1", "Data").isEmpty());
+            EXPECT_EQ(w->window()->windowTitle(), "Velmora    untitled.vlm*");
+        } else {
+            EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Saved"}));
+            EXPECT_EQ(w->projectname, "saved.vlm");
+        }
+    }
+}
+
+TEST(MainUnsavedWork, NothingToLoseAsksNothing)
+{
+    test::TempDir dir;
+    const QString other = savedProject(dir);
+    {   // a new project that holds nothing
+        Window w;
+        showActive(w);
+        press(w, Qt::Key_N);
+        w.dialogs->files.push_back(other);
+        press(w, Qt::Key_O);
+        EXPECT_TRUE(w.dialogs->boxes().empty());
+        EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Saved"}));
+        // the project just opened is saved
+        press(w, Qt::Key_N);
+        EXPECT_TRUE(w.dialogs->boxes().empty());
+        EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
+    }
+}
+
+TEST(MainUnsavedWork, DeleteAllFolderAsksBeforeItEmptiesTheProject)
+{
+    const struct {
+        const char *what;
+        std::optional<QMessageBox::StandardButton> answer;
+        bool emptied;
+    } cases[] = {
+        {"no", QMessageBox::No, false},
+        {"box left", QMessageBox::Escape, false},
+        {"yes", QMessageBox::Yes, true},
+    };
+    test::TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w->window()->show();
+        w->dragloadfilewntrance({test::writeFile(dir, "run.tdms", test::tdmsFile())});
+        w->addnewFolder();
+        w.dialogs->clear();
+        w.dialogs->buttons.push_back(*c.answer);
+        QAction *entry = treeMenuEntry(w, "actionDeleteAllFolder");
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        const auto boxes = w.dialogs->boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Delete all folders");
+        EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
+        if (c.emptied) {
+            EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
+            EXPECT_TRUE(test::items(*w, "Folder1", "Data").isEmpty());
+        } else {
+            EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Folder2"}));
+            EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
+        }
+    }
+    // A project that holds nothing is emptied without a question.
+    Window w;
+    test::selectTree(*w, "Folder1", "Data");
+    treeMenuEntry(w, "actionDeleteAllFolder")->trigger();
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").id);
+}
+
+// ---- failures that say so ----
+
+TEST(MainFailedImports, EachSaysSoWithTheFileNameInABoxTheLogAndTheStatusBar)
+{
+    test::TempDir dir;
+    // A NumPy file of Python objects, which the table importer refuses.
+    QByteArray header = "{'descr': '|O', 'fortran_order': False, 'shape': (2,), }";
+    while ((10 + header.size() + 1) % 64)
+        header += ' ';
+    header += '\n';
+    const QString objects = test::writeFile(
+        dir, "objects.npy", QByteArray("\x93NUMPY\x01\x00", 8) + char(header.size()) + char(0) + header + QByteArray(16, '\0'));
+    const QString text = test::writeFile(dir, "table.txt", "a b\n1 2\n");
+
+    const struct {
+        const char *what;
+        QString file;
+        bool realWizard;   // OK pressed on the wizard after its preview failed
+    } cases[] = {
+        {"NumPy objects", objects, false},
+        {"wizard whose preview failed", text, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w->window()->show();
+        w->dragloadfilewntrance({test::writeFile(dir, "run.tdms", test::tdmsFile())});
+        ASSERT_EQ(status(w), "File load success!");
+        w.dialogs->clear();
+        bool previewFailed = false;
+        if (c.realWizard) {
+            w->importWizard = nullptr;
+            QTimer::singleShot(50, [&previewFailed] {
+                QWidget *wizard = QApplication::activeModalWidget();
+                if (!wizard)
+                    return;
+                wizard->findChild<QLineEdit *>("lineEdit_skiprow")->setText("two");
+                QTest::mouseClick(wizard->findChild<QPushButton *>("pbt_next"), Qt::LeftButton);
+                const auto *view = wizard->findChild<QAbstractItemView *>("tableView");
+                previewFailed = view && view->model() && view->model()->headerData(0, Qt::Horizontal).toString() == "error";
+                QTest::mouseClick(wizard->findChild<QPushButton *>("pbtOK"), Qt::LeftButton);
+            });
+        }
+        test::LogCapture log;
+        w->dragloadfilewntrance({c.file});
+        if (c.realWizard)
+            EXPECT_TRUE(previewFailed);
+        const QString name = QFileInfo(c.file).fileName();
+        EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+        const auto boxes = w.dialogs->boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Alert");
+        EXPECT_TRUE(boxes[0].text.startsWith("These files could not be imported:\n\n" + name + ": "))
+            << boxes[0].text.toStdString();
+        EXPECT_FALSE(log.lines().filter(name).isEmpty());
+        EXPECT_EQ(status(w), "File load Failed!");
+        // The item table still lists what the tree shows.
+        EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value("Data"));
+        EXPECT_EQ(w->vlmmodel->childitem(), std::optional<QString>("Data"));
+        EXPECT_EQ(w->vlmmodel->rowCount(), 1);
+    }
+}
+
+TEST(MainFailedImports, ATdmsFileCutShortLoadsWhatIsThereAndSaysWhatIsMissing)
+{
+    test::TempDir dir;
+    const QByteArray whole = test::tdmsFile(1000);
+    const QString half = test::writeFile(dir, "half.tdms", whole.left(whole.size() / 2));
+    Window w;
+    w->window()->show();
+    test::LogCapture log;
+    w->dragloadfilewntrance({half});
+    // What is there is loaded.
+    ASSERT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
+    EXPECT_EQ(status(w), "File loaded incompletely!");
+    const auto boxes = w.dialogs->boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Notice");
+    const QString expected = QStringLiteral("The file half.tdms was loaded incompletely:\n\nThe file ended early: it holds "
+                                            "%1 of the %2 bytes its last segment announces. ")
+                                 .arg(whole.size() / 2)
+                                 .arg(whole.size());
+    EXPECT_TRUE(boxes[0].text.startsWith(expected)) << boxes[0].text.toStdString();
+    // The channels lie one after the other: the first is cut, the second never began.
+    const qsizetype metadata = whole.size() - 28 - 2 * 1000 * 8;
+    const qsizetype first = (whole.size() / 2 - 28 - metadata) / 8;
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("0 to %1 samples per channel were read.").arg(first)))
+        << boxes[0].text.toStdString();
+    EXPECT_FALSE(log.lines().filter("half.tdms").filter("ended early").isEmpty());
+
+    // A whole file says nothing more than it did.
+    w.dialogs->clear();
+    w->dragloadfilewntrance({test::writeFile(dir, "whole.tdms", whole)});
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(status(w), "File load success!");
+}
+
+TEST(MainFailedSaves, TheStatusBarShowsTheOutcome)
+{
+    test::TempDir dir;
+    {   // a save that raises
+        Window w;
+        showActive(w);
+        w.dialogs->files.push_back(dir.file("no/such/folder/p.vlm"));
+        press(w, Qt::Key_S);
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+        EXPECT_EQ(status(w), "Project saving failed!");
+    }
+    {   // a save that leaves a member out
+        Window w;
+        showActive(w);
+        test::selectTree(*w, "Folder1", "Figure");
+        test::addPlainFigure(*w, QStringLiteral("plot"));
+        w.dialogs->files.push_back(dir.file("p.vlm"));
+        press(w, Qt::Key_S);
+        EXPECT_EQ(status(w), "Project saved incompletely!");
+    }
+    {   // an open of a file that is no project
+        Window w;
+        showActive(w);
+        w.dialogs->files.push_back(test::writeFile(dir, "a.vlm", "plain text"));
+        press(w, Qt::Key_O);
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(status(w), "Project open failed!");
+    }
+}
+
+// ---- entries that do nothing say why ----
+
+TEST(MainMenuEntries, EntriesWithNothingToDoSayWhy)
+{
+    test::TempDir dir;
+    Window w;
+    w->window()->show();
+    auto trigger = [&w](const char *obname) {
+        w.dialogs->clear();
+        w->actionContainer.value(obname)->trigger();
+        return w.dialogs->boxes();
+    };
+    const struct {
+        const char *action;
+        const char *title;
+    } silentBefore[] = {
+        {"actionopenRecent", "Recent Project"},
+        {"actionOpenDataTable", "Open Table"},
+        {"actionOpenDataFig", "View Data"},
+    };
+    for (const auto &c : silentBefore) {
+        SCOPED_TRACE(c.action);
+        const auto boxes = trigger(c.action);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, "information");
+        EXPECT_EQ(boxes[0].title, c.title);
+        EXPECT_FALSE(boxes[0].text.isEmpty());
+    }
+    // With a measurement selected there is something to open: its window comes with
+    // the signal windows, and no box says otherwise.
+    w->dragloadfilewntrance({test::writeFile(dir, "run.tdms", test::tdmsFile())});
+    w->tableWidget_PE->selectRow(0);
+    ASSERT_EQ(w->tableWidget_PE->currentRow(), 0);
+    EXPECT_TRUE(trigger("actionOpenDataFig").empty());
+    EXPECT_TRUE(trigger("actionOpenDataTable").empty());
+    // A Table group has no measurement to view.
+    test::selectTree(*w, "Folder1", "Table");
+    EXPECT_EQ(trigger("actionOpenDataFig").size(), 1u);
+}
+
+// ---- the window across starts ----
+
+TEST(MainWindowState, TheStartShowsTheStoredSizeAndMaximisedState)
+{
+    test::removeWindowState();
+    {
+        Window w;
+        w->unsaved = false;
+        w->showWindow();   // no stored state: the default size
+        w->window()->resize(900, 640);
+        EXPECT_TRUE(w->window()->close());
+    }
+    {
+        Window again;
+        again->showWindow();
+        EXPECT_FALSE(again->window()->isMaximized());
+        EXPECT_EQ(again->window()->width(), 900);
+        EXPECT_NEAR(again->window()->height(), 640, 40);
+        again->window()->showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return again->window()->isMaximized(); }, 2000));
+        again->unsaved = false;
+        EXPECT_TRUE(again->window()->close());
+    }
+    Window third;
+    third->showWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return third->window()->isMaximized(); }, 2000));
+}
