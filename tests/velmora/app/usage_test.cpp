@@ -125,8 +125,8 @@ TEST(MainUnsavedWork, NewAndOpenAskFirstAndGoOnOnlyAsAnswered)
         EXPECT_EQ(boxes[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         EXPECT_EQ(boxes[0].defaultButton, QMessageBox::Cancel);
 
-        if (c.answer == Answer::SaveToFile || c.answer == Answer::SaveOfAFailingMember)
-            EXPECT_TRUE(QFile::exists(target));
+        // A save with a member that fails writes nothing.
+        EXPECT_EQ(QFile::exists(target), c.answer == Answer::SaveToFile);
         if (!c.replaced) {
             EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
             EXPECT_TRUE(w->unsaved);
