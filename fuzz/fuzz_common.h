@@ -1,8 +1,10 @@
 #pragma once
 // Shared pieces of the fuzz targets: a temporary file per process for the readers that
-// take a path, and quiet standard output (some readers print a diagnostic line).
+// take a path, and quiet standard output and log (some readers print a diagnostic
+// line, the loading front end logs every refused file).
 #include <QByteArray>
 #include <QFile>
+#include <QtGlobal>
 #include <QString>
 
 #include <cstdint>
@@ -14,7 +16,10 @@ namespace velmora::fuzz {
 
 inline QString scratchFile(const char *suffix, const std::uint8_t *data, size_t size)
 {
-    static const bool quiet = [] { return std::freopen("/dev/null", "w", stdout) != nullptr; }();
+    static const bool quiet = [] {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        return std::freopen("/dev/null", "w", stdout) != nullptr;
+    }();
     (void)quiet;
     const QString path = QStringLiteral("/tmp/velmora-fuzz-%1%2").arg(::getpid()).arg(QLatin1String(suffix));
     QFile f(path);
