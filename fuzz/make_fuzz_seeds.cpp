@@ -25,16 +25,19 @@ void save(const QString &dir, const QString &name, const QByteArray &bytes)
         f.write(bytes);
 }
 
-QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>> &entries)
+// Deflated members, or stored ones (whose bytes the fuzzer's mutations reach directly).
+QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>> &entries, bool deflate = true)
 {
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t *src = zip_source_buffer_create(nullptr, 0, 0, &err);
     zip_source_keep(src);
     zip_t *z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
-    for (const auto &[name, data] : entries)
-        zip_file_add(z, name.toUtf8().constData(), zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0),
-                     ZIP_FL_OVERWRITE);
+    for (const auto &[name, data] : entries) {
+        const zip_int64_t idx = zip_file_add(z, name.toUtf8().constData(),
+                                             zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), ZIP_FL_OVERWRITE);
+        zip_set_file_compression(z, zip_uint64_t(idx), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    }
     zip_close(z);
     zip_source_open(src);
     zip_source_seek(src, 0, SEEK_END);
@@ -148,14 +151,17 @@ int main(int argc, char **argv)
     save(root + "/fuzz_npy", "a.npy", n);
     save(root + "/fuzz_npy", "u.npy", npy("<U2", "(1,)", QByteArray("a\0\0\0b\0\0\0", 8)));
     save(root + "/fuzz_npy", "a.npz", zipOf({{"a.npy", n}, {"b.npy", n}}));
+    save(root + "/fuzz_npy", "stored.npz", zipOf({{"a.npy", n}, {"b.npy", n}}, false));
 
-    save(root + "/fuzz_excel", "a.xlsx",
-         zipOf({{"xl/workbook.xml", "<workbook xmlns:r=\"r\"><workbookPr date1904=\"0\"/><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+    const std::vector<std::pair<QString, QByteArray>> xlsxParts = {
+                {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><workbookPr date1904=\"0\"/><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
                 {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/s.xml\"/></Relationships>"},
                 {"xl/sharedStrings.xml", "<sst><si><t>x</t></si></sst>"},
                 {"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
                 {"xl/worksheets/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>y</t></is></c></row>"
-                                        "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>43000</v></c><c t=\"b\"><v>1</v></c></row></sheetData></worksheet>"}}));
+                                        "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>43000</v></c><c t=\"b\"><v>1</v></c></row></sheetData></worksheet>"}};
+    save(root + "/fuzz_excel", "a.xlsx", zipOf(xlsxParts));
+    save(root + "/fuzz_excel", "stored.xlsx", zipOf(xlsxParts, false));
     QFile xls(QStringLiteral(VELMORA_SOURCE_DIR "/tests/tabular/data/small.xls"));
     if (xls.open(QIODevice::ReadOnly))
         save(root + "/fuzz_xls", "small.xls", xls.readAll());
