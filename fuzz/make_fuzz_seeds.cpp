@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdint>
+#include <iterator>
+#include <limits>
+
 #include <zip.h>
 
 using namespace velmora;
@@ -21,16 +25,19 @@ void save(const QString &dir, const QString &name, const QByteArray &bytes)
         f.write(bytes);
 }
 
-QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>> &entries)
+// Deflated members, or stored ones (whose bytes the fuzzer's mutations reach directly).
+QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>> &entries, bool deflate = true)
 {
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t *src = zip_source_buffer_create(nullptr, 0, 0, &err);
     zip_source_keep(src);
     zip_t *z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
-    for (const auto &[name, data] : entries)
-        zip_file_add(z, name.toUtf8().constData(), zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0),
-                     ZIP_FL_OVERWRITE);
+    for (const auto &[name, data] : entries) {
+        const zip_int64_t idx = zip_file_add(z, name.toUtf8().constData(),
+                                             zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), ZIP_FL_OVERWRITE);
+        zip_set_file_compression(z, zip_uint64_t(idx), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    }
     zip_close(z);
     zip_source_open(src);
     zip_source_seek(src, 0, SEEK_END);
@@ -52,6 +59,43 @@ QByteArray npy(const QByteArray &descr, const QByteArray &shape, const QByteArra
     return QByteArray("\x93NUMPY\x01\x00", 8) + char(header.size()) + char(0) + header + data;
 }
 
+
+// Seeds of the raw-sample target: an option byte and two positions before the file
+// (see fuzz_dat.cpp), over every route, rate and unit, with files of every length
+// class (empty, not a multiple of 4, one sample, many) and the special floats.
+void rawSampleSeeds(const QString &dir)
+{
+    const auto floats = [](std::initializer_list<float> v) {
+        return QByteArray(reinterpret_cast<const char *>(std::data(v)), qsizetype(v.size() * sizeof(float)));
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const QByteArray special = floats({1.5f, -0.0f, nan, inf, -inf, 1e-45f, 3.4e38f, nan, 2});
+    QByteArray ramp;
+    for (int i = 0; i < 256; ++i)
+        ramp += floats({float(i) * 0.25f - 10});
+    const auto withOptions = [](std::uint8_t option, std::uint16_t a, std::uint16_t b, const QByteArray &file) {
+        QByteArray out;
+        out += char(option);
+        out += char(a & 0xFF);
+        out += char(a >> 8);
+        out += char(b & 0xFF);
+        out += char(b >> 8);
+        return out + file;
+    };
+    save(dir, "plain.dat", floats({1, 2, 3, 4}));   // a file alone: the defaults
+    int k = 0;
+    const auto add = [&](std::uint8_t option, std::uint16_t a, std::uint16_t b, const QByteArray &file) {
+        save(dir, QStringLiteral("seed%1.dat").arg(k++, 2, 10, QLatin1Char('0')), withOptions(option, a, b, file));
+    };
+    for (std::uint8_t route = 0; route < 4; ++route)
+        for (const QByteArray &file : {QByteArray(), QByteArray("\x01\x02\x03", 3), floats({7}), special})
+            add(std::uint8_t(route << 5), 1, 3, file);
+    for (std::uint8_t rate = 0; rate < 8; ++rate)
+        add(std::uint8_t(rate | (rate & 3) << 3), std::uint16_t(rate * 17), std::uint16_t(200 - rate), ramp);
+    add(0x80, 2, 7, special);          // read twice
+    add(0x80 | 1 << 5, 9, 1, special); // twice through the front end
+    add(0, 0, 0xFFFF, ramp + QByteArray("\x00\x00", 2));   // one byte pair past the last whole sample
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,8 +122,7 @@ int main(int argc, char **argv)
     fixtures::Xdat x;
     x.samples = {1, 2, 3, 4};
     save(root + "/fuzz_xdat", "a.xdat", x.build());
-    const float raw[4] = {1, 2, 3, 4};
-    save(root + "/fuzz_dat", "a.dat", QByteArray(reinterpret_cast<const char *>(raw), 16));
+    rawSampleSeeds(root + "/fuzz_dat");
 
     fixtures::AbfChannel c;
     fixtures::Abf1 a1;
@@ -108,14 +151,17 @@ int main(int argc, char **argv)
     save(root + "/fuzz_npy", "a.npy", n);
     save(root + "/fuzz_npy", "u.npy", npy("<U2", "(1,)", QByteArray("a\0\0\0b\0\0\0", 8)));
     save(root + "/fuzz_npy", "a.npz", zipOf({{"a.npy", n}, {"b.npy", n}}));
+    save(root + "/fuzz_npy", "stored.npz", zipOf({{"a.npy", n}, {"b.npy", n}}, false));
 
-    save(root + "/fuzz_excel", "a.xlsx",
-         zipOf({{"xl/workbook.xml", "<workbook xmlns:r=\"r\"><workbookPr date1904=\"0\"/><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
+    const std::vector<std::pair<QString, QByteArray>> xlsxParts = {
+                {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><workbookPr date1904=\"0\"/><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>"},
                 {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/s.xml\"/></Relationships>"},
                 {"xl/sharedStrings.xml", "<sst><si><t>x</t></si></sst>"},
                 {"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
                 {"xl/worksheets/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>y</t></is></c></row>"
-                                        "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>43000</v></c><c t=\"b\"><v>1</v></c></row></sheetData></worksheet>"}}));
+                                        "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>43000</v></c><c t=\"b\"><v>1</v></c></row></sheetData></worksheet>"}};
+    save(root + "/fuzz_excel", "a.xlsx", zipOf(xlsxParts));
+    save(root + "/fuzz_excel", "stored.xlsx", zipOf(xlsxParts, false));
     QFile xls(QStringLiteral(VELMORA_SOURCE_DIR "/tests/tabular/data/small.xls"));
     if (xls.open(QIODevice::ReadOnly))
         save(root + "/fuzz_xls", "small.xls", xls.readAll());

@@ -1,5 +1,6 @@
 #include "tabular/excel.h"
 #include "tabular/xlscells.h"
+#include "tabular/zipmember.h"
 
 #include "core/errors.h"
 #include "core/pyformat.h"
@@ -36,9 +37,6 @@ constexpr std::int64_t kMaxCols = 16384;
 
 struct ZipCloser {
     void operator()(zip_t *z) const { zip_discard(z); }
-};
-struct ZipFileCloser {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
 };
 
 // "AB12" -> (row 11, column 27 - 1); false for another form.
@@ -103,28 +101,7 @@ private:
 
     QByteArray readIndex(zip_uint64_t idx, const QString &name) const
     {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(zip_.get(), idx, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            throw FormatError(QStringLiteral("broken workbook part %1").arg(name));
-        const std::uint64_t comp = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size;
-        if (st.size > comp * 1032 + 4096 || st.size > std::uint64_t(std::numeric_limits<qsizetype>::max() / 2))
-            throw FormatError(QStringLiteral("workbook part %1 claims an impossible size").arg(name));
-        std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(zip_.get(), idx, 0));
-        if (!f)
-            throw FormatError(QStringLiteral("cannot read workbook part %1").arg(name));
-        // Memory follows what is really decompressed, never what the archive claims.
-        QByteArray out;
-        char chunk[1 << 16];
-        while (std::uint64_t(out.size()) < st.size) {
-            const zip_int64_t k = zip_fread(f.get(), chunk, std::min<std::uint64_t>(sizeof chunk, st.size - std::uint64_t(out.size())));
-            if (k < 0)
-                throw FormatError(QStringLiteral("workbook part %1 is broken").arg(name));
-            if (k == 0)
-                throw FormatError(QStringLiteral("workbook part %1 ends early").arg(name));
-            out.append(chunk, qsizetype(k));
-        }
-        return out;
+        return readZipMember(zip_.get(), idx, name, QStringLiteral("workbook part"), true);
     }
 
     static QString resolve(const QString &base, const QString &target)

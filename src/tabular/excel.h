@@ -11,8 +11,9 @@
 // date system into account. Integral numbers are integers, as pandas hands them over.
 //
 // Bounds: the archive's stated sizes are checked against deflate's largest ratio,
-// the XML is read as a stream, and a worksheet whose cell references span far more
-// cells than it holds is refused.
+// every part read is checked against its CRC-32 (a damaged one is a FormatError
+// naming it), the XML is read as a stream, and a worksheet whose cell references
+// span far more cells than it holds is refused.
 #include "tabular/table.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #include "tabular/npy.h"
+#include "tabular/zipmember.h"
 
 #include "core/errors.h"
 
@@ -526,9 +527,6 @@ QByteArray readWhole(const QString &path)
 struct ZipCloser {
     void operator()(zip_t *z) const { zip_discard(z); }
 };
-struct ZipFileCloser {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
-};
 
 std::vector<std::pair<QString, NpyArray>> readArchive(zip_t *z)
 {
@@ -539,28 +537,11 @@ std::vector<std::pair<QString, NpyArray>> readArchive(zip_t *z)
         zip_stat_init(&st);
         if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
             throw ValueError(QStringLiteral("broken archive entry %1").arg(i));
-        QString name = QString::fromUtf8(st.name);
+        const QString entry = QString::fromUtf8(st.name);
+        const QByteArray bytes = readZipMember(z, zip_uint64_t(i), entry, QStringLiteral("archive member"), false);
+        QString name = entry;
         if (name.endsWith(QLatin1String(".npy")))
             name.chop(4);
-        // Deflate shrinks data by at most about 1032 to 1: a larger claim is a lie.
-        const std::uint64_t comp = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size;
-        if (st.size > comp * 1032 + 4096)
-            throw ValueError(QStringLiteral("archive member %1 claims an impossible size").arg(name));
-        std::unique_ptr<zip_file_t, ZipFileCloser> f(zip_fopen_index(z, zip_uint64_t(i), 0));
-        if (!f)
-            throw ValueError(QStringLiteral("cannot read archive member %1: %2").arg(name, QString::fromUtf8(zip_strerror(z))));
-        // Read as far as the data really goes: memory follows what is decompressed,
-        // never what the archive claims.
-        QByteArray bytes;
-        char chunk[1 << 16];
-        while (std::uint64_t(bytes.size()) < st.size) {
-            const zip_int64_t k = zip_fread(f.get(), chunk, std::min<std::uint64_t>(sizeof chunk, st.size - std::uint64_t(bytes.size())));
-            if (k < 0)
-                throw ValueError(QStringLiteral("archive member %1 is broken: %2").arg(name, QString::fromUtf8(zip_file_strerror(f.get()))));
-            if (k == 0)
-                break;
-            bytes.append(chunk, qsizetype(k));
-        }
         out.emplace_back(name, decode(bytesOf(bytes)));
     }
     return out;

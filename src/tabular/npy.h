@@ -17,6 +17,8 @@
 // the dimensions of an array without elements: none may exceed them); for a
 // compressed ".npz" member the uncompressed size the archive states must agree with
 // the header and may exceed the compressed size at most by deflate's largest ratio.
+// Every ".npz" member is checked against its CRC-32: a damaged member is refused
+// with a ValueError naming it.
 #include "frame/ndarray.h"
 
 #include <QByteArray>

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <functional>
+
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -68,7 +70,8 @@ QByteArray sheetXml(const QString &rows)
 
 // A workbook of the given worksheets, with shared strings and a style table whose
 // xf 1 is a date format and xf 2 a time-of-day format.
-QByteArray workbook(const std::vector<std::pair<QString, QByteArray>> &sheets, const QStringList &shared, bool date1904 = false)
+QByteArray workbook(const std::vector<std::pair<QString, QByteArray>> &sheets, const QStringList &shared, bool date1904 = false,
+                    bool deflate = true)
 {
     QString wb = QStringLiteral("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                                 "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
@@ -96,7 +99,7 @@ QByteArray workbook(const std::vector<std::pair<QString, QByteArray>> &sheets, c
     entries.emplace_back("xl/_rels/workbook.xml.rels", rels.toUtf8());
     entries.emplace_back("xl/sharedStrings.xml", sst.toUtf8());
     entries.emplace_back("xl/styles.xml", styles);
-    return makeZip(entries);
+    return makeZip(entries, deflate);
 }
 
 QByteArray npy(const QString &descr, const QString &shape, const QByteArray &data, bool fortran = false, int version = 1)
@@ -135,6 +138,46 @@ template <class T> QByteArray raw(std::initializer_list<T> v, bool big = false)
 }
 
 NpyArray readNpyBytes(const QByteArray &b) { return readNpyBuffer(std::as_bytes(std::span(b.constData(), size_t(b.size())))); }
+
+// Where a member of an archive made by makeZip sits, from its central directory
+// entry: its data, its compressed size, and the offsets of its two CRC-32 fields.
+struct MemberSpan {
+    qsizetype data = -1;
+    qsizetype size = 0;
+    qsizetype localCrc = 0;
+    qsizetype centralCrc = 0;
+};
+
+quint32 le(const QByteArray &b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int k = bytes; k-- > 0;)
+        v = v << 8 | quint8(b[at + k]);
+    return v;
+}
+
+MemberSpan memberSpan(const QByteArray &zip, const QByteArray &name)
+{
+    for (qsizetype c = zip.indexOf("PK\x01\x02"); c >= 0; c = zip.indexOf("PK\x01\x02", c + 4)) {
+        if (zip.mid(c + 46, le(zip, c + 28, 2)) != name)
+            continue;
+        const qsizetype local = le(zip, c + 42, 4);
+        return {local + 30 + le(zip, local + 26, 2) + le(zip, local + 28, 2), qsizetype(le(zip, c + 20, 4)), local + 14,
+                c + 16};
+    }
+    ADD_FAILURE() << "no member " << name.constData();
+    return {};
+}
+
+// The archive of `changed` written under the CRC-32 the member had in `original`:
+// bytes that changed while their old CRC stayed.
+QByteArray underOldCrc(const QByteArray &original, QByteArray changed, const QByteArray &name)
+{
+    const MemberSpan was = memberSpan(original, name), now = memberSpan(changed, name);
+    changed.replace(now.localCrc, 4, original.mid(was.localCrc, 4));
+    changed.replace(now.centralCrc, 4, original.mid(was.centralCrc, 4));
+    return changed;
+}
 
 } // namespace
 
@@ -471,6 +514,130 @@ TEST(Npz, MembersInOrderStoredOrDeflated)
     f.close();
     EXPECT_EQ(readNpz(dir.file("a.npz")).at(0).second.values.at(0).repr(), "5.0");
     EXPECT_THROW(readNpz(dir.file("missing.npz")), IOError);
+}
+
+// ---- damaged archive members -------------------------------------------------------------
+
+namespace {
+
+// Every cell of every worksheet of a workbook, as text.
+QStringList xlsxCells(const QByteArray &bytes)
+{
+    QStringList out;
+    const auto book = openXlsxBuffer(bytes);
+    for (int i = 0; i < book->sheetNames().size(); ++i)
+        for (const auto &row : book->sheet(i))
+            for (const auto &cell : row)
+                out << cell.repr();
+    return out;
+}
+
+QStringList npzValues(const QByteArray &bytes)
+{
+    QStringList out;
+    for (const auto &[name, a] : readNpzBuffer(bytes))
+        for (std::int64_t i = 0; i < a.values.size(); ++i)
+            out << name + u'=' + a.values.at(i).repr();
+    return out;
+}
+
+// An archive of one kind whose member `member` holds the given content, stored or
+// deflated, and how the values are loaded from it.
+struct ArchiveKind {
+    const char *what;
+    std::function<QByteArray(bool deflate, const QByteArray &content)> build;
+    QByteArray member;
+    QByteArray content, changed;   // the member's intact and its changed content
+    std::function<QStringList(const QByteArray &)> load;
+};
+
+std::vector<ArchiveKind> archiveKinds()
+{
+    const auto npz = [](bool deflate, const QByteArray &x) {
+        return makeZip({{"w.npy", npy("<i8", "(1,)", raw<std::int64_t>({9}))}, {"x.npy", x}}, deflate);
+    };
+    const auto xlsx = [](bool deflate, const QByteArray &sheet) { return workbook({{"S", sheet}}, {"name"}, false, deflate); };
+    return {
+        {"npz", npz, "x.npy", npy("<f8", "(3,)", raw<double>({1.5, 2.5, 3.5})),
+         npy("<f8", "(3,)", raw<double>({1.5, 2.5, -3.5})), npzValues},
+        {"xlsx", xlsx, "xl/worksheets/sheet1.xml", sheetXml("<row><c t=\"s\"><v>0</v></c></row><row><c><v>15</v></c></row>"),
+         sheetXml("<row><c t=\"s\"><v>0</v></c></row><row><c><v>14</v></c></row>"), xlsxCells},
+    };
+}
+
+// The values loaded, or the error's text.
+QString outcome(const ArchiveKind &k, const QByteArray &bytes)
+{
+    try {
+        return k.load(bytes).join(u' ');
+    } catch (const Error &e) {
+        return QStringLiteral("error: ") + QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace
+
+TEST(ArchiveMembers, ChangedUnderTheirOldCrcAreRefusedNamingThem)
+{
+    for (const ArchiveKind &k : archiveKinds())
+        for (bool deflate : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (deflate ? " deflated" : " stored"));
+            const QByteArray intact = k.build(deflate, k.content);
+            const QByteArray changed = k.build(deflate, k.changed);
+            EXPECT_FALSE(outcome(k, intact).startsWith("error")) << outcome(k, intact).toStdString();
+            ASSERT_NE(outcome(k, intact), outcome(k, changed));   // the change shows in the values
+            const QString got = outcome(k, underOldCrc(intact, changed, k.member));
+            EXPECT_TRUE(got.startsWith("error") && got.contains(QString::fromUtf8(k.member)) && got.contains("CRC-32"))
+                << got.toStdString();
+        }
+}
+
+TEST(ArchiveMembers, EveryFlippedBitOfAMemberIsRefusedOrChangesNothing)
+{
+    for (const ArchiveKind &k : archiveKinds())
+        for (bool deflate : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (deflate ? " deflated" : " stored"));
+            const QByteArray intact = k.build(deflate, k.content);
+            const QString good = outcome(k, intact);
+            const MemberSpan m = memberSpan(intact, k.member);
+            ASSERT_GT(m.size, 0);
+            int refused = 0;
+            for (qsizetype at = m.data; at < m.data + m.size; ++at)
+                for (int bit : {0, 5}) {
+                    QByteArray damaged = intact;
+                    damaged[at] = char(damaged[at] ^ (1 << bit));
+                    const QString got = outcome(k, damaged);
+                    // Deflate's padding bits after the last block carry nothing: such a
+                    // flip may load, but only with the intact values.
+                    if (got == good)
+                        continue;
+                    ++refused;
+                    EXPECT_TRUE(got.startsWith("error") && got.contains(QString::fromUtf8(k.member)))
+                        << "byte " << at - m.data << " bit " << bit << ": " << got.toStdString();
+                }
+            if (!deflate) {   // a stored member has no byte without meaning
+                EXPECT_EQ(refused, 2 * m.size);
+            }
+        }
+}
+
+TEST(ArchiveMembers, DamagedMemberOfAnArchiveFileOnDisk)
+{
+    const ArchiveKind k = archiveKinds().front();
+    velmora::test::TempDir dir;
+    const QByteArray intact = k.build(false, k.content);
+    QByteArray damaged = intact;
+    const MemberSpan m = memberSpan(intact, k.member);
+    damaged[m.data + m.size - 1] = char(damaged[m.data + m.size - 1] ^ 0x80);   // the last value's sign
+    velmora::test::writeBytes(dir.file("good.npz"), intact);
+    velmora::test::writeBytes(dir.file("bad.npz"), damaged);
+    EXPECT_EQ(readNpz(dir.file("good.npz")).at(1).second.values.at(2).repr(), "3.5");
+    try {
+        readNpz(dir.file("bad.npz"));
+        ADD_FAILURE() << "a damaged member was read";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("x.npy")) << e.what();
+    }
 }
 
 TEST(Xls, SharedStringsAcrossRecordsUnicodeBooleansDates)

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/versionorder.h"
 #include "tabular/excel.h"
 #include "tabular/npy.h"
 #include "velmora/_version.h"
@@ -31,6 +32,20 @@ void printTraceback(const std::exception &e)
 {
     std::fprintf(stderr, "Traceback (most recent call last):\n%s\n", errorText(e).toUtf8().constData());
     std::fflush(stderr);
+}
+
+// Whether a workbook store is read by its "sheetlist" (stores of version 2.4.0 on)
+// or by the root's groups in name order (older ones). The running program writes
+// the list, so it reads it whatever its own numbering, as the data store does; other
+// version texts are compared number by number.
+bool listsItsSheets(const QString &version)
+{
+    if (version == get_versions())
+        return true;
+    const std::optional<int> order = compareVersions(version, QStringLiteral("2.4.0"));
+    if (!order)
+        throw ValueError(QStringLiteral("%1 is not a version number").arg(pyQuote(version)));
+    return *order >= 0;
 }
 
 } // namespace
@@ -226,12 +241,8 @@ std::shared_ptr<VlmTbModel> DataImport::loadvlmtable()
         std::printf("%s\n", e.what());
         std::fflush(stdout);
     }
-    const QString digits = QString(version).remove(QLatin1Char('.'));
-    bool ok = false;
-    const qint64 v = digits.toLongLong(&ok);
-    if (!ok)
-        throw ValueError(QStringLiteral("invalid literal for int() with base 10: %1").arg(pyQuote(digits)));
-    const QStringList sheets = v < 240 ? root.childNames(h5::NodeKind::Group) : root.attrs().readTexts(QStringLiteral("sheetlist"));
+    const QStringList sheets = listsItsSheets(version) ? root.attrs().readTexts(QStringLiteral("sheetlist"))
+                                                       : root.childNames(h5::NodeKind::Group);
     for (const QString &name : sheets)
         data->addsheet(name, readstoredsheet(root.group(name)));
     return data;

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/logging.h"
+#include "core/versionorder.h"
 #include "plot/rcparams.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
@@ -1194,32 +1195,7 @@ QString CommonHelper::readQss(const QString &style)
 
 std::optional<int> MainPanel::compareVersions(const QString &a, const QString &b)
 {
-    auto parse = [](const QString &text) -> std::optional<QList<qulonglong>> {
-        if (text.isEmpty())
-            return std::nullopt;
-        QList<qulonglong> parts;
-        for (const QString &piece : text.split(u'.')) {
-            if (piece.isEmpty() || piece.size() > 18)
-                return std::nullopt;
-            for (QChar c : piece)
-                if (c < u'0' || c > u'9')
-                    return std::nullopt;
-            parts << piece.toULongLong();
-        }
-        return parts;
-    };
-    const auto pa = parse(a);
-    const auto pb = parse(b);
-    if (!pa || !pb)
-        return std::nullopt;
-    const qsizetype n = std::max(pa->size(), pb->size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const qulonglong x = i < pa->size() ? pa->at(i) : 0;
-        const qulonglong y = i < pb->size() ? pb->at(i) : 0;
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return 0;
+    return velmora::compareVersions(a, b);
 }
 
 QUrl MainPanel::updateAddress() { return webSetting("updateurl", kUpdateAddress); }

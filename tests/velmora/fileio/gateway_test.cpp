@@ -393,6 +393,48 @@ TEST(DataImport, WorkbookStoreWrittenByTheWorkbook)
     EXPECT_TRUE(bad.load().second.isText());
 }
 
+TEST(DataImport, WorkbookStoreKeepsItsSheetOrderAndCurrentSheet)
+{
+    // Sheets added out of name order: the last one added is current.
+    velmora::test::TempDir dir;
+    const QString path = dir.file("order.vlmtb");
+    VlmTbModel w;
+    for (const char *name : {"zeta", "Sheet1", "alpha"})
+        w.addsheet(QString(name), VlmArray(DataFrame::fromColumns({{Scalar("x"), frame::ColumnInput(std::vector<double>{1})}})));
+    ASSERT_EQ(w.currentdataindex, QString("alpha"));
+    w.savevlmtable(path);
+
+    const QStringList stored{"zeta", "Sheet1", "alpha"}, byName{"Sheet1", "alpha", "zeta"};
+    struct Case {
+        std::optional<QString> version;   // none: the running program's own
+        QStringList sheets;
+        QString current;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, stored, "alpha"},
+        {"2.4.0", stored, "alpha"},
+        {"2.10.1", stored, "alpha"},
+        {"3.0", stored, "alpha"},     // the digits joined give 30
+        {"2.3.10", byName, "zeta"},   // the digits joined give 2310
+        {"2.3.9", byName, "zeta"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version.value_or("running").toStdString());
+        DataImport imp(path);
+        if (c.version)
+            imp.version = *c.version;
+        const auto [data, flag] = imp.load();
+        ASSERT_TRUE(data) << flag.repr().toStdString();
+        EXPECT_EQ(data->datalist(), c.sheets);
+        EXPECT_EQ(data->currentdataindex, c.current);
+    }
+    DataImport bad(path);
+    bad.version = "2.4.0rc1";
+    const auto [none, why] = bad.load();
+    EXPECT_EQ(none, nullptr);
+    EXPECT_TRUE(why.toString().contains("2.4.0rc1")) << why.repr().toStdString();
+}
+
 TEST(DataImport, DamagedWorkbookStoresAreRefusedWithAMessage)
 {
     velmora::test::TempDir dir;
