@@ -30,12 +30,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStyleOptionButton>
 #include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 
 
 #include <algorithm>
@@ -70,6 +72,44 @@ QUrl webSetting(const char *key, const char *fallback)
     if (!text.trimmed().isEmpty() && url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http"))
         return url;
     return QUrl(QString::fromLatin1(fallback));
+}
+
+// The names of the folder tree and the theme menu are keys of the project and the
+// settings; the tree and the menu show them translated and keep the key as the item's
+// data, so only what is shown changes with the language.
+constexpr int kKeyRole = Qt::UserRole;
+const char *const kShownNames[] = {
+    QT_TRANSLATE_NOOP("MainPanel", "Data"),      QT_TRANSLATE_NOOP("MainPanel", "Table"),
+    QT_TRANSLATE_NOOP("MainPanel", "Figure"),    QT_TRANSLATE_NOOP("MainPanel", "lightblue"),
+    QT_TRANSLATE_NOOP("MainPanel", "lightgray"), QT_TRANSLATE_NOOP("MainPanel", "dark"),
+    QT_TRANSLATE_NOOP("MainPanel", "darkblue"),
+};
+
+// What the tree or the theme menu shows for a key: its translation when it is one of
+// the fixed names, "Folder<n>" as the translated pattern with the same number, any
+// other name (one the user gave) as it is.
+QString shownName(const QString &key)
+{
+    for (const char *name : kShownNames)
+        if (key == QLatin1String(name))
+            return QCoreApplication::translate("MainPanel", name);
+    static const QRegularExpression numbered(QStringLiteral("^Folder([0-9]+)$"));
+    const QRegularExpressionMatch m = numbered.match(key);
+    if (m.hasMatch())
+        return QCoreApplication::translate("MainPanel", "Folder%1").arg(m.captured(1));
+    return key;
+}
+
+// The key of a tree item or theme entry: its data, or its text for one built elsewhere.
+QString keyOf(const QTreeWidgetItem *item)
+{
+    const QVariant key = item->data(0, kKeyRole);
+    return key.isValid() ? key.toString() : item->text(0);
+}
+QString keyOf(const QAction *action)
+{
+    const QVariant key = action->data();
+    return key.isValid() ? key.toString() : action->text();
 }
 
 constexpr const char *kUpdateAddress = "https://velmora.example.org/pypi/velmora/json";
@@ -895,6 +935,16 @@ void MainPanel::resetText()
             menu->setTitle(translate("MainPanel", row.title));
         }
     }
+    // The names shown for keys: folder tree, theme menu, the item table's header.
+    if (treeWidget_PE)
+        for (QTreeWidgetItemIterator it(treeWidget_PE); *it; ++it)
+            (*it)->setText(0, shownName(keyOf(*it)));
+    if (menu_theme_)
+        for (QAction *entry : menu_theme_->actions())
+            entry->setText(shownName(keyOf(entry)));
+    if (QAbstractItemModel *items = tableWidget_PE ? tableWidget_PE->model() : nullptr)
+        if (const int columns = items->columnCount(); columns > 0)
+            emit items->headerDataChanged(Qt::Horizontal, 0, columns - 1);
 }
 
 void MainPanel::setWindowTitle(const QString &text)
@@ -911,14 +961,16 @@ void MainPanel::setWindowTitle(const QString &text)
 QTreeWidgetItem *MainPanel::creatTreeRoot(const QString &rootname)
 {
     auto *item = new QTreeWidgetItem(treeWidget_PE);
-    item->setText(0, rootname);
+    item->setData(0, kKeyRole, rootname);
+    item->setText(0, shownName(rootname));
     return item;
 }
 
 QTreeWidgetItem *MainPanel::creatTreeChild(const QString &nodename)
 {
     auto *item = new QTreeWidgetItem;
-    item->setText(0, nodename);
+    item->setData(0, kKeyRole, nodename);
+    item->setText(0, shownName(nodename));
     return item;
 }
 
@@ -950,11 +1002,11 @@ Record MainPanel::getcurrentTreeSelected() const
     if (!item)
         return selected;
     if (item->childCount() > 0) {
-        selected.insert(QStringLiteral("rootitem"), item->text(0));
+        selected.insert(QStringLiteral("rootitem"), keyOf(item));
     } else {
         if (item->parent())
-            selected.insert(QStringLiteral("rootitem"), item->parent()->text(0));
-        selected.insert(QStringLiteral("childitem"), item->text(0));
+            selected.insert(QStringLiteral("rootitem"), keyOf(item->parent()));
+        selected.insert(QStringLiteral("childitem"), keyOf(item));
     }
     return selected;
 }
@@ -1074,7 +1126,8 @@ void MainPanel::add_menu_theme(QMenu *menu)
     for (int i = 0; i < names.size(); ++i) {
         auto *action = new VLMAction(window_);
         connect(action, &QAction::triggered, this, [this](bool checked) { update_theme_event(checked); });
-        action->setText(names[i]);
+        action->setData(names[i]);
+        action->setText(shownName(names[i]));
         action->setCheckable(true);
         action->setChecked(i == 0);
         action->setActionGroup(themeGroup);
@@ -1090,7 +1143,7 @@ void MainPanel::update_theme_event(std::optional<bool> picked)
     const QList<QAction *> entries = menu_theme_ ? menu_theme_->actions() : QList<QAction *>();
     if (!picked) {
         for (QAction *entry : entries) {
-            if (entry->text() == theme.style) {
+            if (keyOf(entry) == theme.style) {
                 entry->setChecked(true);
                 break;
             }
@@ -1099,7 +1152,7 @@ void MainPanel::update_theme_event(std::optional<bool> picked)
         const auto checked = std::find_if(entries.begin(), entries.end(), [](QAction *a) { return a->isChecked(); });
         if (checked == entries.end())
             return;
-        theme.style = (*checked)->text();
+        theme.style = keyOf(*checked);
     }
 
     try {
