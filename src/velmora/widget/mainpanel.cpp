@@ -32,7 +32,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSplitter>
-#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
@@ -231,10 +231,20 @@ void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     _y_offset = int(double(rect.height() - _width) / 2.0);
     if (logicalIndex != 0)
         return;
-    QStyleOptionButton option;
-    option.rect = QRect(rect.x() + _x_offset, rect.y() + _y_offset, _width, _height);
+    // Drawn as the item check boxes of the rows below are, with the header as the
+    // widget, so the theme's style sheet draws it as it draws them.
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    // The box keeps its place and its clickable square; the indicator inside has the
+    // size the theme gives the rows' indicators.
+    const QRect box(rect.x() + _x_offset, rect.y() + _y_offset, _width, _height);
+    option.rect = QRect(0, 0, std::min(_width, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)),
+                        std::min(_height, style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this)));
+    option.rect.moveCenter(box.center());
     option.state = QStyle::State_Enabled | QStyle::State_Active | (isOn ? QStyle::State_On : QStyle::State_Off);
-    style()->drawControl(QStyle::CE_CheckBox, &option, painter);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    option.checkState = isOn ? Qt::Checked : Qt::Unchecked;
+    style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, painter, this);
 }
 
 void CheckBoxHeader::mousePressEvent(QMouseEvent *event)
