@@ -483,6 +483,14 @@
         <source>darkblue</source>
         <translation>深蓝</translation>
     </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>frameless</source>
+        <translation>无边框</translation>
+    </message>
 </context>
 <context>
     <name>VlmTablePanel</name>

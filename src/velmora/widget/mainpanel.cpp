@@ -74,31 +74,45 @@ QUrl webSetting(const char *key, const char *fallback)
     return QUrl(QString::fromLatin1(fallback));
 }
 
-// The names of the folder tree and the theme menu are keys of the project and the
-// settings; the tree and the menu show them translated and keep the key as the item's
-// data, so only what is shown changes with the language.
+// The names of the folder tree, the theme menu and the window-style menu are keys of
+// the project and the settings; the tree and the menus show them translated and keep
+// the key as the item's data, so only what is shown changes with the language.
 constexpr int kKeyRole = Qt::UserRole;
-const char *const kShownNames[] = {
-    QT_TRANSLATE_NOOP("MainPanel", "Data"),      QT_TRANSLATE_NOOP("MainPanel", "Table"),
-    QT_TRANSLATE_NOOP("MainPanel", "Figure"),    QT_TRANSLATE_NOOP("MainPanel", "lightblue"),
-    QT_TRANSLATE_NOOP("MainPanel", "lightgray"), QT_TRANSLATE_NOOP("MainPanel", "dark"),
-    QT_TRANSLATE_NOOP("MainPanel", "darkblue"),
+const char *const kGroupNames[] = {
+    QT_TRANSLATE_NOOP("MainPanel", "Data"),
+    QT_TRANSLATE_NOOP("MainPanel", "Table"),
+    QT_TRANSLATE_NOOP("MainPanel", "Figure"),
+};
+const char *const kSettingNames[] = {
+    QT_TRANSLATE_NOOP("MainPanel", "lightblue"), QT_TRANSLATE_NOOP("MainPanel", "lightgray"),
+    QT_TRANSLATE_NOOP("MainPanel", "dark"),      QT_TRANSLATE_NOOP("MainPanel", "darkblue"),
+    QT_TRANSLATE_NOOP("MainPanel", "default"),   QT_TRANSLATE_NOOP("MainPanel", "frameless"),
 };
 
-// What the tree or the theme menu shows for a key: its translation when it is one of
-// the fixed names, "Folder<n>" as the translated pattern with the same number, any
-// other name (one the user gave) as it is.
-QString shownName(const QString &key)
+template <size_t N>
+std::optional<QString> translatedName(const char *const (&names)[N], const QString &key)
 {
-    for (const char *name : kShownNames)
+    for (const char *name : names)
         if (key == QLatin1String(name))
             return QCoreApplication::translate("MainPanel", name);
+    return std::nullopt;
+}
+
+// What the folder tree shows for a key: a group name translated, "Folder<n>" as the
+// translated pattern with the same number, any other name (one the user gave) as it is.
+QString shownName(const QString &key)
+{
+    if (const std::optional<QString> group = translatedName(kGroupNames, key))
+        return *group;
     static const QRegularExpression numbered(QStringLiteral("^Folder([0-9]+)$"));
     const QRegularExpressionMatch m = numbered.match(key);
     if (m.hasMatch())
         return QCoreApplication::translate("MainPanel", "Folder%1").arg(m.captured(1));
     return key;
 }
+
+// What the theme and window-style menus show for a stored name.
+QString shownSetting(const QString &key) { return translatedName(kSettingNames, key).value_or(key); }
 
 // The key of a tree item or theme entry: its data, or its text for one built elsewhere.
 QString keyOf(const QTreeWidgetItem *item)
@@ -879,8 +893,12 @@ void MainPanel::addallActions()
             return;
         }
         const QString obname = QString::fromUtf8(row.obname);
-        actionContainer.insert(obname, addoneAction(obname, QString::fromUtf8(row.text), nullableText(row.menu),
-                                                    row.checkable, nullableText(row.callback), nullableText(row.shortcut)));
+        VLMAction *action = addoneAction(obname, QString::fromUtf8(row.text), nullableText(row.menu), row.checkable,
+                                         nullableText(row.callback), nullableText(row.shortcut));
+        // A window-style entry's text is the setting it stores.
+        if (row.callback && qstrcmp(row.callback, "setwindowstle") == 0)
+            action->setData(QString::fromUtf8(row.text));
+        actionContainer.insert(obname, action);
     });
 }
 
@@ -951,7 +969,10 @@ void MainPanel::resetText()
             (*it)->setText(0, shownName(keyOf(*it)));
     if (menu_theme_)
         for (QAction *entry : menu_theme_->actions())
-            entry->setText(shownName(keyOf(entry)));
+            entry->setText(shownSetting(keyOf(entry)));
+    if (VLMMenu *styles = menuContainer.value(QStringLiteral("menuWindowstyle")))
+        for (QAction *entry : styles->actions())
+            entry->setText(shownSetting(keyOf(entry)));
     if (QAbstractItemModel *items = tableWidget_PE ? tableWidget_PE->model() : nullptr)
         if (const int columns = items->columnCount(); columns > 0)
             emit items->headerDataChanged(Qt::Horizontal, 0, columns - 1);
@@ -1137,7 +1158,7 @@ void MainPanel::add_menu_theme(QMenu *menu)
         auto *action = new VLMAction(window_);
         connect(action, &QAction::triggered, this, [this](bool checked) { update_theme_event(checked); });
         action->setData(names[i]);
-        action->setText(shownName(names[i]));
+        action->setText(shownSetting(names[i]));
         action->setCheckable(true);
         action->setChecked(i == 0);
         action->setActionGroup(themeGroup);
@@ -1187,7 +1208,7 @@ void MainPanel::setwindowstle()
     const auto *action = qobject_cast<const QAction *>(sender());
     if (!action)
         return;
-    const QString text = action->text();
+    const QString text = keyOf(action);
     traceLine(text);
     try {
         Record *general = baseconfig().section(QStringLiteral("General"));

@@ -128,6 +128,16 @@ TEST(ChineseWindow, ShowsChineseTextsAndKeepsTheStoredKeys)
     w->update_theme_event();
     EXPECT_TRUE(dark->isChecked());
 
+    // The window styles: shown translated, stored by their names.
+    const QList<QAction *> styles = w->menuContainer.value(QStringLiteral("menuWindowstyle"))->actions();
+    ASSERT_EQ(styles.size(), 2);
+    EXPECT_EQ(styles[0]->text(), zh("默认"));
+    EXPECT_EQ(styles[1]->text(), zh("无边框"));
+    styles[1]->trigger();
+    EXPECT_EQ(baseconfig().section("General")->at("windowstyle").asString(), "frameless");
+    styles[0]->trigger();
+    EXPECT_EQ(baseconfig().section("General")->at("windowstyle").asString(), "default");
+
     // Back to English, everything shown is English again.
     w->actionContainer.value("actionEnglish")->trigger();
     EXPECT_EQ(w->dockWidget_2->windowTitle(), "Project Manager");
@@ -135,6 +145,7 @@ TEST(ChineseWindow, ShowsChineseTextsAndKeepsTheStoredKeys)
     EXPECT_EQ(treeTexts(*w), (QStringList{"Folder1", "Data", "Table", "Figure"}));
     EXPECT_EQ(headerTexts(*w), (QStringList{"Name", "Model", "Events", "Comments"}));
     EXPECT_EQ(dark->text(), "dark");
+    EXPECT_EQ(styles[0]->text(), "default");
     EXPECT_EQ(askedButtons(w->window()), (QStringList{"&No", "OK"}));
     themeEntries(*w).at(0)->trigger();
 }
