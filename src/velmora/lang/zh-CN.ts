@@ -853,6 +853,90 @@
         <source>In progress Open Project </source>
         <translation>正在打开项目 </translation>
     </message>
+    <message>
+        <source>Delete all folders</source>
+        <translation>删除所有文件夹</translation>
+    </message>
+    <message>
+        <source>DeleteAllFolder removes every folder of the project with all its data, tables and figures. This cannot be undone.</source>
+        <translation>“删除所有文件夹”将移除项目中的每个文件夹及其全部数据、表格和图形。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Yes empties the project; No keeps it.</source>
+        <translation>“是”将清空项目；“否”将保留项目。</translation>
+    </message>
+    <message>
+        <source>File loaded incompletely!</source>
+        <translation>文件未完整加载！</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>No web browser could be started to show the help page. Open this address in a browser to read it:</source>
+        <translation>无法启动网页浏览器来显示帮助页面。请在浏览器中打开以下地址阅读：</translation>
+    </message>
+    <message>
+        <source>Open Table</source>
+        <translation>打开表格</translation>
+    </message>
+    <message>
+        <source>Project open failed!</source>
+        <translation>项目打开失败！</translation>
+    </message>
+    <message>
+        <source>Project saved incompletely!</source>
+        <translation>项目未完整保存！</translation>
+    </message>
+    <message>
+        <source>Project saving failed!</source>
+        <translation>项目保存失败！</translation>
+    </message>
+    <message>
+        <source>Recent Project</source>
+        <translation>最近的项目</translation>
+    </message>
+    <message>
+        <source>The file {} was loaded incompletely:</source>
+        <translation>文件 {} 未完整加载：</translation>
+    </message>
+    <message>
+        <source>The file {} was not loaded.</source>
+        <translation>文件 {} 未加载。</translation>
+    </message>
+    <message>
+        <source>The project has unsaved changes. Save saves it first; Discard drops the changes; Cancel keeps the project as it is.</source>
+        <translation>项目有未保存的更改。“保存”先保存项目；“丢弃”放弃这些更改；“取消”使项目保持原样。</translation>
+    </message>
+    <message>
+        <source>There is nothing to open: select an item in the item table first.</source>
+        <translation>没有可打开的内容：请先在条目表中选择一个条目。</translation>
+    </message>
+    <message>
+        <source>There is nothing to view: select a measurement in the Data group of a folder first.</source>
+        <translation>没有可查看的内容：请先在某个文件夹的“数据”组中选择一个测量。</translation>
+    </message>
+    <message>
+        <source>These files could not be imported:</source>
+        <translation>以下文件未能导入：</translation>
+    </message>
+    <message>
+        <source>Velmora keeps no list of recent projects. Open a project file with Open Project (Ctrl+O) or drop it on the folder tree.</source>
+        <translation>Velmora 不保存最近的项目列表。请用“打开项目”（Ctrl+O）打开项目文件，或将其拖放到文件夹树上。</translation>
+    </message>
+    <message>
+        <source>View Data</source>
+        <translation>查看数据</translation>
+    </message>
+    <message>
+        <source>the file holds no table</source>
+        <translation>文件中没有表格</translation>
+    </message>
 </context>
 <context>
     <name>Fig2DCore</name>
@@ -1800,6 +1884,25 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>customized</source>
         <translation>自定义</translation>
+    </message>
+</context>
+<context>
+    <name>DataLoad</name>
+    <message>
+        <source>%1 samples per channel were read.</source>
+        <translation>每个通道读取了 %1 个采样点。</translation>
+    </message>
+    <message>
+        <source>%1 to %2 samples per channel were read.</source>
+        <translation>每个通道读取了 %1 至 %2 个采样点。</translation>
+    </message>
+    <message>
+        <source>The file ended early: it holds %1 of the %2 bytes its last segment announces.</source>
+        <translation>文件提前结束：其最后一段声明了 %2 字节，文件中只有 %1 字节。</translation>
+    </message>
+    <message>
+        <source>The file ended early: it stops after %1 bytes, inside its last segment.</source>
+        <translation>文件提前结束：在 %1 字节后中断，位于其最后一段之内。</translation>
     </message>
 </context>
 </TS>
