@@ -22,3 +22,8 @@ set_target_properties(velmora_chrome PROPERTIES
   AUTOUIC_OPTIONS "--tr;formText"
   AUTOGEN_BUILD_DIR "${VELMORA_CHROME_AUTOGEN}")
 target_include_directories(velmora_chrome PUBLIC "${VELMORA_CHROME_AUTOGEN}/include")
+# The about box asks the libraries the program is built on for their versions.
+pkg_check_modules(VELMORA_ABOUT_LIBS REQUIRED IMPORTED_TARGET hdf5-serial blosc zlib libzip xlsxwriter matio fftw3 gsl)
+find_package(Eigen3 3.3 REQUIRED NO_MODULE)
+find_package(TBB REQUIRED)
+target_link_libraries(velmora_chrome PRIVATE PkgConfig::VELMORA_ABOUT_LIBS Eigen3::Eigen TBB::tbb)

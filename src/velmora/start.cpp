@@ -181,7 +181,9 @@ int run(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() >= 2) {
         const QString file = arguments.at(1);
-        splash->showMessage(QStringLiteral("In progress Open Project ") + file, placement, Qt::white);
+        // The window has chosen the interface language by now.
+        splash->showMessage(QCoreApplication::translate("Velmora", "In progress Open Project ") + file, placement,
+                            Qt::white);
         if (QFileInfo(file).isFile() && file.endsWith(QStringLiteral(".vlm"))) {
             Velmora *window = mainWindow.get();
             window->guard(QStringLiteral("loadproject"), [window, file] { window->loadproject(file); });

@@ -266,7 +266,7 @@ double ProcessHandle::memory_percent()
 
 QString memoryLabel(double cpu, qint64 rssBytes, double memoryPercent)
 {
-    return QStringLiteral("CPU:%1% | Memory: %2M (%3%)")
+    return QCoreApplication::translate("Velmora", "CPU:%1% | Memory: %2M (%3%)")
         .arg(formatPyFloat(cpu), pyfixed(double(rssBytes) / 1048576.0, 0), pyfixed(memoryPercent, 2));
 }
 
@@ -509,6 +509,7 @@ Velmora::~Velmora()
         tableWidget_PE->setItemDelegate(nullptr);
     }
     QCoreApplication::removeTranslator(&trans);
+    lang_resources::useQtTranslation(QString());
 }
 
 void Velmora::connectWidgets()
@@ -1003,6 +1004,8 @@ bool Velmora::saveproject(bool saveas)
 void Velmora::_toChinese()
 {
     (void)trans.load(QString::fromLatin1(lang_resources::kChineseTranslation));
+    // Qt's dialogs and standard buttons follow the interface.
+    lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
     QCoreApplication::removeTranslator(&trans);
     QCoreApplication::installTranslator(&trans);
     retranslateUi(window());
@@ -1013,6 +1016,7 @@ void Velmora::_toChinese()
 void Velmora::_toEnglish()
 {
     QCoreApplication::removeTranslator(&trans);
+    lang_resources::useQtTranslation(QString());
     retranslateUi(window());
     resetText();
     lang = QStringLiteral("eng");

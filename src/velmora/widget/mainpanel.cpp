@@ -31,12 +31,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSplitter>
-#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 
 
 #include <algorithm>
@@ -71,6 +73,58 @@ QUrl webSetting(const char *key, const char *fallback)
     if (!text.trimmed().isEmpty() && url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http"))
         return url;
     return QUrl(QString::fromLatin1(fallback));
+}
+
+// The names of the folder tree, the theme menu and the window-style menu are keys of
+// the project and the settings; the tree and the menus show them translated and keep
+// the key as the item's data, so only what is shown changes with the language.
+constexpr int kKeyRole = Qt::UserRole;
+const char *const kGroupNames[] = {
+    QT_TRANSLATE_NOOP("MainPanel", "Data"),
+    QT_TRANSLATE_NOOP("MainPanel", "Table"),
+    QT_TRANSLATE_NOOP("MainPanel", "Figure"),
+};
+const char *const kSettingNames[] = {
+    QT_TRANSLATE_NOOP("MainPanel", "lightblue"), QT_TRANSLATE_NOOP("MainPanel", "lightgray"),
+    QT_TRANSLATE_NOOP("MainPanel", "dark"),      QT_TRANSLATE_NOOP("MainPanel", "darkblue"),
+    QT_TRANSLATE_NOOP("MainPanel", "default"),   QT_TRANSLATE_NOOP("MainPanel", "frameless"),
+};
+
+template <size_t N>
+std::optional<QString> translatedName(const char *const (&names)[N], const QString &key)
+{
+    for (const char *name : names)
+        if (key == QLatin1String(name))
+            return QCoreApplication::translate("MainPanel", name);
+    return std::nullopt;
+}
+
+// What the folder tree shows for a key: a group name translated, "Folder<n>" as the
+// translated pattern with the same number, any other name (one the user gave) as it is.
+QString shownName(const QString &key)
+{
+    if (const std::optional<QString> group = translatedName(kGroupNames, key))
+        return *group;
+    static const QRegularExpression numbered(QStringLiteral("^Folder([0-9]+)$"));
+    const QRegularExpressionMatch m = numbered.match(key);
+    if (m.hasMatch())
+        return QCoreApplication::translate("MainPanel", "Folder%1").arg(m.captured(1));
+    return key;
+}
+
+// What the theme and window-style menus show for a stored name.
+QString shownSetting(const QString &key) { return translatedName(kSettingNames, key).value_or(key); }
+
+// The key of a tree item or theme entry: its data, or its text for one built elsewhere.
+QString keyOf(const QTreeWidgetItem *item)
+{
+    const QVariant key = item->data(0, kKeyRole);
+    return key.isValid() ? key.toString() : item->text(0);
+}
+QString keyOf(const QAction *action)
+{
+    const QVariant key = action->data();
+    return key.isValid() ? key.toString() : action->text();
 }
 
 constexpr const char *kUpdateAddress = "https://velmora.example.org/pypi/velmora/json";
@@ -192,10 +246,20 @@ void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     _y_offset = int(double(rect.height() - _width) / 2.0);
     if (logicalIndex != 0)
         return;
-    QStyleOptionButton option;
-    option.rect = QRect(rect.x() + _x_offset, rect.y() + _y_offset, _width, _height);
+    // Drawn as the item check boxes of the rows below are, with the header as the
+    // widget, so the theme's style sheet draws it as it draws them.
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    // The box keeps its place and its clickable square; the indicator inside has the
+    // size the theme gives the rows' indicators.
+    const QRect box(rect.x() + _x_offset, rect.y() + _y_offset, _width, _height);
+    option.rect = QRect(0, 0, std::min(_width, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)),
+                        std::min(_height, style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this)));
+    option.rect.moveCenter(box.center());
     option.state = QStyle::State_Enabled | QStyle::State_Active | (isOn ? QStyle::State_On : QStyle::State_Off);
-    style()->drawControl(QStyle::CE_CheckBox, &option, painter);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    option.checkState = isOn ? Qt::Checked : Qt::Unchecked;
+    style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, painter, this);
 }
 
 void CheckBoxHeader::mousePressEvent(QMouseEvent *event)
@@ -830,8 +894,12 @@ void MainPanel::addallActions()
             return;
         }
         const QString obname = QString::fromUtf8(row.obname);
-        actionContainer.insert(obname, addoneAction(obname, QString::fromUtf8(row.text), nullableText(row.menu),
-                                                    row.checkable, nullableText(row.callback), nullableText(row.shortcut)));
+        VLMAction *action = addoneAction(obname, QString::fromUtf8(row.text), nullableText(row.menu), row.checkable,
+                                         nullableText(row.callback), nullableText(row.shortcut));
+        // A window-style entry's text is the setting it stores.
+        if (row.callback && qstrcmp(row.callback, "setwindowstle") == 0)
+            action->setData(QString::fromUtf8(row.text));
+        actionContainer.insert(obname, action);
     });
 }
 
@@ -896,6 +964,19 @@ void MainPanel::resetText()
             menu->setTitle(translate("MainPanel", row.title));
         }
     }
+    // The names shown for keys: folder tree, theme menu, the item table's header.
+    if (treeWidget_PE)
+        for (QTreeWidgetItemIterator it(treeWidget_PE); *it; ++it)
+            (*it)->setText(0, shownName(keyOf(*it)));
+    if (menu_theme_)
+        for (QAction *entry : menu_theme_->actions())
+            entry->setText(shownSetting(keyOf(entry)));
+    if (VLMMenu *styles = menuContainer.value(QStringLiteral("menuWindowstyle")))
+        for (QAction *entry : styles->actions())
+            entry->setText(shownSetting(keyOf(entry)));
+    if (QAbstractItemModel *items = tableWidget_PE ? tableWidget_PE->model() : nullptr)
+        if (const int columns = items->columnCount(); columns > 0)
+            emit items->headerDataChanged(Qt::Horizontal, 0, columns - 1);
 }
 
 void MainPanel::setWindowTitle(const QString &text)
@@ -912,14 +993,16 @@ void MainPanel::setWindowTitle(const QString &text)
 QTreeWidgetItem *MainPanel::creatTreeRoot(const QString &rootname)
 {
     auto *item = new QTreeWidgetItem(treeWidget_PE);
-    item->setText(0, rootname);
+    item->setData(0, kKeyRole, rootname);
+    item->setText(0, shownName(rootname));
     return item;
 }
 
 QTreeWidgetItem *MainPanel::creatTreeChild(const QString &nodename)
 {
     auto *item = new QTreeWidgetItem;
-    item->setText(0, nodename);
+    item->setData(0, kKeyRole, nodename);
+    item->setText(0, shownName(nodename));
     return item;
 }
 
@@ -951,11 +1034,11 @@ Record MainPanel::getcurrentTreeSelected() const
     if (!item)
         return selected;
     if (item->childCount() > 0) {
-        selected.insert(QStringLiteral("rootitem"), item->text(0));
+        selected.insert(QStringLiteral("rootitem"), keyOf(item));
     } else {
         if (item->parent())
-            selected.insert(QStringLiteral("rootitem"), item->parent()->text(0));
-        selected.insert(QStringLiteral("childitem"), item->text(0));
+            selected.insert(QStringLiteral("rootitem"), keyOf(item->parent()));
+        selected.insert(QStringLiteral("childitem"), keyOf(item));
     }
     return selected;
 }
@@ -1075,7 +1158,8 @@ void MainPanel::add_menu_theme(QMenu *menu)
     for (int i = 0; i < names.size(); ++i) {
         auto *action = new VLMAction(window_);
         connect(action, &QAction::triggered, this, [this](bool checked) { update_theme_event(checked); });
-        action->setText(names[i]);
+        action->setData(names[i]);
+        action->setText(shownSetting(names[i]));
         action->setCheckable(true);
         action->setChecked(i == 0);
         action->setActionGroup(themeGroup);
@@ -1091,7 +1175,7 @@ void MainPanel::update_theme_event(std::optional<bool> picked)
     const QList<QAction *> entries = menu_theme_ ? menu_theme_->actions() : QList<QAction *>();
     if (!picked) {
         for (QAction *entry : entries) {
-            if (entry->text() == theme.style) {
+            if (keyOf(entry) == theme.style) {
                 entry->setChecked(true);
                 break;
             }
@@ -1100,7 +1184,7 @@ void MainPanel::update_theme_event(std::optional<bool> picked)
         const auto checked = std::find_if(entries.begin(), entries.end(), [](QAction *a) { return a->isChecked(); });
         if (checked == entries.end())
             return;
-        theme.style = (*checked)->text();
+        theme.style = keyOf(*checked);
     }
 
     try {
@@ -1125,7 +1209,7 @@ void MainPanel::setwindowstle()
     const auto *action = qobject_cast<const QAction *>(sender());
     if (!action)
         return;
-    const QString text = action->text();
+    const QString text = keyOf(action);
     traceLine(text);
     try {
         Record *general = baseconfig().section(QStringLiteral("General"));

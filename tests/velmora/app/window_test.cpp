@@ -332,23 +332,13 @@ TEST(MainLanguage, SwitchingRetranslatesFormAndCatalogue)
     QAction *newProject = w->actionContainer.value("actionnewpj");
     QTranslator reference;
     ASSERT_TRUE(reference.load(":/lang/zh-CN.qm"));
-    // The form's own texts have no Chinese yet: a translator below the window's marks
-    // them, so their re-texting shows.
-    struct Marking : QTranslator {
-        QString translate(const char *context, const char *source, const char *, int) const override
-        {
-            return QString(context) == "MainWindow" ? QString("MainWindow|") + source : QString();
-        }
-        bool isEmpty() const override { return false; }
-    } marking;
-    QCoreApplication::installTranslator(&marking);
     w->_toChinese();
     w->_toChinese();
     EXPECT_EQ(w->lang, "zh-CN");
     EXPECT_EQ(newProject->text(), reference.translate("MainPanel", "New Project"));
-    EXPECT_EQ(w->dockWidget_2->windowTitle(), "MainWindow|Project Manager");
+    EXPECT_EQ(w->dockWidget_2->windowTitle(), reference.translate("MainWindow", "Project Manager"));
+    EXPECT_NE(w->dockWidget_2->windowTitle(), "Project Manager");
     EXPECT_EQ(w->window()->windowTitle(), title);
-    QCoreApplication::removeTranslator(&marking);
     w->_toEnglish();
     w->_toEnglish();
     EXPECT_EQ(w->lang, "eng");

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -259,9 +260,9 @@ TEST(ChromeAbout, FormLayoutBeforeTheBoxFillsIt)
     EXPECT_EQ(top.windowTitle(), "About");
 
     const std::pair<QWidget *, QRect> places[] = {
-        {form.label, {20, 10, 171, 41}},    {form.textBrowser, {10, 180, 400, 241}}, {form.label_2, {20, 50, 121, 16}},
-        {form.label_3, {10, 430, 241, 16}}, {form.label_4, {20, 70, 241, 16}},       {form.line, {20, 160, 421, 16}},
-        {form.layoutWidget, {21, 100, 401, 51}},
+        {form.label, {20, 10, 171, 41}},    {form.textBrowser, {10, 196, 400, 225}}, {form.label_2, {20, 50, 121, 16}},
+        {form.label_3, {10, 430, 241, 16}}, {form.label_4, {20, 70, 241, 16}},       {form.line, {20, 176, 421, 16}},
+        {form.layoutWidget, {21, 95, 401, 78}},
     };
     const QObjectList children = top.children();
     for (int i = 0; i < 7; ++i) {
@@ -272,40 +273,19 @@ TEST(ChromeAbout, FormLayoutBeforeTheBoxFillsIt)
     EXPECT_EQ(form.label->font().pointSize(), 12);
     EXPECT_TRUE(form.label->font().bold());
     EXPECT_FALSE(form.label->wordWrap());
-    EXPECT_EQ(form.label_2->text(), "Version: 2.0.0");
+    EXPECT_EQ(form.label_2->text(), "Version:");
     EXPECT_EQ(form.line->frameShape(), QFrame::HLine);
     EXPECT_EQ(form.line->frameShadow(), QFrame::Sunken);
     EXPECT_EQ(form.textBrowser->minimumWidth(), 400);
     EXPECT_EQ(form.textBrowser->maximumWidth(), 400);
     EXPECT_TRUE(form.textBrowser->openExternalLinks());
     EXPECT_TRUE(form.textBrowser->openLinks());
-    EXPECT_TRUE(form.textBrowser->styleSheet().contains(QStringLiteral("background-color: rgb(240, 240, 240);")));
-
-    struct Cell {
-        QLabel *label;
-        int row, column;
-        const char *text;
-    };
-    const Cell cells[] = {
-        {form.label_5, 0, 0, "matplotlib:"}, {form.label_11, 0, 1, "TextLabel"}, {form.label_7, 0, 2, "Numpy:"},
-        {form.label_14, 0, 3, "TextLabel"},  {form.label_6, 0, 4, "Pandas:"},    {form.label_13, 0, 5, "TextLabel"},
-        {form.label_8, 1, 0, "Qt:"},         {form.label_12, 1, 1, "TextLabel"}, {form.label_9, 1, 2, "Sklearn:"},
-        {form.label_15, 1, 3, "TextLabel"},  {form.label_10, 1, 4, "Scipy:"},    {form.label_16, 1, 5, "TextLabel"},
-    };
+    // The pane has no colour of its own: it shows the box's background, so the theme's
+    // text colour reads on it.
+    EXPECT_TRUE(form.textBrowser->styleSheet().contains(QStringLiteral("background: transparent;")));
+    // The library grid is empty until the box fills it.
     EXPECT_EQ(form.gridLayout->contentsMargins(), QMargins(0, 0, 0, 0));
-    for (const Cell &c : cells) {
-        SCOPED_TRACE(c.label->objectName().toStdString());
-        EXPECT_EQ(form.gridLayout->itemAtPosition(c.row, c.column)->widget(), c.label);
-        EXPECT_EQ(c.label->parent(), form.layoutWidget);
-        EXPECT_EQ(c.label->text(), c.text);
-        const bool caption = c.column % 2 == 0;
-        EXPECT_EQ(c.label->font().underline(), !caption);
-        if (caption) {
-            EXPECT_EQ(c.label->minimumHeight(), 15);
-            EXPECT_EQ(c.label->maximumHeight(), 15);
-            EXPECT_EQ(c.label->alignment(), Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
-        }
-    }
+    EXPECT_EQ(form.gridLayout->count(), 0);
 
     // A top widget that has a name keeps it.
     QDialog named;
@@ -322,8 +302,38 @@ TEST(ChromeAbout, FormTextsUseTheDialogAboutContext)
     about::Ui_DialogAbout form;
     form.setupUi(&top);
     EXPECT_EQ(top.windowTitle(), "[DialogAbout]About");
-    EXPECT_EQ(form.label_5->text(), "[DialogAbout]matplotlib:");
+    EXPECT_EQ(form.label_3->text(), QString::fromUtf8("[DialogAbout]© 2026 The Velmora developers"));
     EXPECT_TRUE(form.textBrowser->toPlainText().startsWith(QStringLiteral("[DialogAbout]")));
+    // The product name is no text to translate.
+    EXPECT_EQ(form.label->text(), "Velmora");
+
+    QWidget mainWindow;
+    AboutWidget box(QStringLiteral("1.2.3"), &mainWindow);
+    EXPECT_EQ(box.label_2->text(), "[DialogAbout]Version: 1.2.3");
+}
+
+// The caption and value labels of the library grid, row by row.
+QList<QPair<QString, QString>> shownLibraries(const AboutWidget &box)
+{
+    QList<QPair<QString, QString>> shown;
+    QGridLayout *grid = box.gridLayout;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column + 1 < grid->columnCount(); column += 2) {
+            QLayoutItem *caption = grid->itemAtPosition(row, column);
+            QLayoutItem *value = grid->itemAtPosition(row, column + 1);
+            if (!caption || !value)
+                continue;
+            auto *c = qobject_cast<QLabel *>(caption->widget());
+            auto *v = qobject_cast<QLabel *>(value->widget());
+            if (!c || !v)
+                continue;
+            EXPECT_EQ(c->alignment(), Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
+            EXPECT_TRUE(v->font().underline());
+            EXPECT_EQ(c->parent(), box.layoutWidget);
+            shown << qMakePair(c->text(), v->text());
+        }
+    }
+    return shown;
 }
 
 TEST(ChromeAbout, BoxShowsTheVersions)
@@ -335,15 +345,12 @@ TEST(ChromeAbout, BoxShowsTheVersions)
     EXPECT_EQ(box.label_2->text(), "Version: 1.2.3");
     EXPECT_EQ(box.label_4->text(), runtimeLine(QStringLiteral("C++"), runtimeVersionText()));
     EXPECT_TRUE(box.label_4->text().startsWith(QStringLiteral("C++: ")));
-    EXPECT_EQ(box.label_12->text(), QString::fromLatin1(qVersion()));
-    for (QLabel *own : {box.label_11, box.label_14, box.label_15, box.label_13, box.label_16})
-        EXPECT_EQ(own->text(), get_versions()) << own->objectName().toStdString();
     EXPECT_EQ(box.windowTitle(), "About");
     EXPECT_EQ(box.label_3->text(), QString::fromUtf8("© 2026 The Velmora developers"));
     const QString about = box.textBrowser->toPlainText();
     EXPECT_TRUE(about.startsWith(QStringLiteral(
         "Velmora is an all in one GUI software for data analysis and visualization, expecially for nanopore technology.")));
-    EXPECT_TRUE(about.contains(QStringLiteral("and other open-source project")));
+    EXPECT_TRUE(about.contains(QStringLiteral("Qt, HDF5, Eigen, FFTW, GSL, TBB and other open-source project")));
     EXPECT_TRUE(about.endsWith(QStringLiteral("Please see Velmora Tutorials for more help.")));
 
     box.show();
@@ -351,6 +358,57 @@ TEST(ChromeAbout, BoxShowsTheVersions)
     box.resize(600, 700);
     settle();
     EXPECT_EQ(box.size(), QSize(450, 480));
+}
+
+TEST(ChromeAbout, LibrariesShowTheirOwnVersions)
+{
+    const QList<QPair<QString, QString>> libraries = libraryVersions();
+    QStringList names;
+    for (const auto &[name, version] : libraries)
+        names << name;
+    EXPECT_EQ(names, (QStringList{"Qt", "HDF5", "Blosc", "zlib", "libzip", "libxlsxwriter", "matio", "FFTW", "GSL",
+                                  "TBB", "Eigen"}));
+    // Each a version number of that library, not the program's version standing in.
+    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)+$"));
+    for (const auto &[name, version] : libraries)
+        EXPECT_TRUE(number.match(version).hasMatch()) << name.toStdString() << " " << version.toStdString();
+    EXPECT_EQ(libraries.at(0).second, QString::fromLatin1(qVersion()));
+
+    // The box shows them in that order, three to a row, each as "name:" and version.
+    QWidget mainWindow;
+    AboutWidget box(QStringLiteral("1.2.3"), &mainWindow);
+    const QList<QPair<QString, QString>> shown = shownLibraries(box);
+    ASSERT_EQ(shown.size(), libraries.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].first, libraries[i].first + QStringLiteral(":"));
+        EXPECT_EQ(shown[i].second, libraries[i].second);
+    }
+    EXPECT_EQ(box.gridLayout->rowCount(), (libraries.size() + 2) / AboutWidget::kLibrariesPerRow);
+    // Every caption and version fits in its cell.
+    box.show();
+    settle();
+    for (QLabel *label : box.layoutWidget->findChildren<QLabel *>())
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+}
+
+TEST(ChromeAbout, ChineseBoxKeepsLibraryNames)
+{
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    QWidget mainWindow;
+    AboutWidget box(QStringLiteral("1.2.3"), &mainWindow);
+    const QString title = box.windowTitle(), version = box.label_2->text(), notice = box.label_3->text();
+    const QString about = box.textBrowser->toPlainText();
+    const QList<QPair<QString, QString>> shown = shownLibraries(box);
+    QCoreApplication::removeTranslator(&chinese);
+
+    EXPECT_EQ(title, QString::fromUtf8("关于"));
+    EXPECT_EQ(version, QString::fromUtf8("版本：1.2.3"));
+    EXPECT_EQ(notice, QString::fromUtf8("© 2026 Velmora 开发者"));
+    EXPECT_TRUE(about.contains(QString::fromUtf8("TBB 等开源项目"))) << about.toStdString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front().first, "Qt:");
 }
 
 class UrlCatcher : public QObject {

@@ -1,6 +1,8 @@
 #include "velmora/lang/lang_resources.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -75,4 +77,45 @@ TEST(Translation, EveryMessageOfTheSourceTranslatesUnderItsContext)
     // A known text under a context it does not belong to stays English.
     const Message &first = messages.front();
     EXPECT_TRUE(translator.translate("NoSuchContext", first.source.toUtf8().constData()).isEmpty());
+}
+
+TEST(Translation, FormsInANamespaceTranslateUnderTheirOwnNameToo)
+{
+    // The forms whose class lives in a namespace ask for their texts under the form's
+    // own name ("MainWindow"), while lupdate files them under the full class name: each
+    // text must be there under both, with one translation.
+    const std::vector<Message> messages =
+        readSource(QStringLiteral(VELMORA_SOURCE_DIR "/src/velmora/lang/zh-CN.ts"));
+    ASSERT_FALSE(messages.empty());
+    QHash<QString, QString> byContext;
+    for (const Message &m : messages)
+        byContext.insert(m.context + QChar(0) + m.source, m.translation);
+    int namespaced = 0;
+    for (const Message &m : messages) {
+        const qsizetype cut = m.context.lastIndexOf(QStringLiteral("::"));
+        if (cut < 0)
+            continue;
+        ++namespaced;
+        const QString own = m.context.mid(cut + 2);
+        const auto it = byContext.constFind(own + QChar(0) + m.source);
+        ASSERT_NE(it, byContext.constEnd()) << own.toStdString() << ": " << m.source.toStdString();
+        EXPECT_EQ(*it, m.translation) << own.toStdString() << ": " << m.source.toStdString();
+    }
+    EXPECT_GT(namespaced, 0);
+}
+
+TEST(Translation, QtsOwnTextsFollowTheLanguage)
+{
+    auto ok = [] { return QCoreApplication::translate("QPlatformTheme", "OK"); };
+    ASSERT_EQ(ok(), "OK");
+    ASSERT_TRUE(velmora::lang_resources::useQtTranslation(QStringLiteral("zh_CN")))
+        << "Qt's translations (qt6-translations-l10n) in " << velmora::lang_resources::qtTranslationsFolder().toStdString();
+    EXPECT_EQ(ok(), QString::fromUtf8("确定"));
+    // Switching again replaces the translator rather than stacking another.
+    ASSERT_TRUE(velmora::lang_resources::useQtTranslation(QStringLiteral("zh_CN")));
+    EXPECT_TRUE(velmora::lang_resources::useQtTranslation(QString()));
+    EXPECT_EQ(ok(), "OK");
+    // A language Qt has no translation for leaves Qt's texts English.
+    EXPECT_FALSE(velmora::lang_resources::useQtTranslation(QStringLiteral("xx_XX")));
+    EXPECT_EQ(ok(), "OK");
 }

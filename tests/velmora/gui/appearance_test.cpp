@@ -2,13 +2,21 @@
 #include "guitest.h"
 
 #include "velmora/config/configparams.h"
+#include "velmora/widget/basewidget/aboutDlg.h"
 
 #include <QActionGroup>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace velmora::test {
 namespace {
@@ -141,6 +149,118 @@ TEST(Theme, PickingAThemeAppliesItAtOnceEvenWhenAlreadyChecked)
     dark->trigger();
     EXPECT_EQ(setting("General", "theme").asString(), dark->text());
     EXPECT_FALSE(p.window()->styleSheet().isEmpty());
+}
+
+// ---- readability of every theme ----
+
+double luminance(QColor c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// The contrast ratio of two colours (1 for equal ones, 21 for black on white).
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of the picture have: its background.
+QColor background(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > best)
+            best = it.value(), most = it.key();
+    return QColor::fromRgb(most);
+}
+
+// The pixel that stands out most from the background: the ink of a text.
+QColor ink(const QImage &image, QColor back)
+{
+    QColor best = back;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = QColor::fromRgb(image.pixel(x, y)); contrast(c, back) > contrast(best, back))
+                best = c;
+    return best;
+}
+
+double meanLuminance(const QImage &image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += luminance(QColor::fromRgb(image.pixel(x, y)));
+    return sum / std::max(1, image.width() * image.height());
+}
+
+TEST(ThemeReadability, AboutBoxTextStandsOutInEveryTheme)
+{
+    for (const ThemeEntry &entry : stylelist()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        ThemeFixture f(entry.name);
+        MainPanel &p = *f.panel;
+        p.update_theme_event();
+        p.window()->show();
+        p.about();
+        ASSERT_FALSE(p.aboutDlg.isNull());
+        p.aboutDlg->show();
+        settle();
+        // The about pane, the library grid and the version and notice lines as drawn.
+        // The pane's first paragraph (plain text, no link), as drawn on the box.
+        QTextBrowser *browser = p.aboutDlg->textBrowser;
+        const QRect first = browser->document()->documentLayout()->blockBoundingRect(browser->document()->begin()).toRect();
+        ASSERT_FALSE(first.isEmpty());
+        const QImage pane =
+            p.aboutDlg->grab(QRect(browser->viewport()->mapTo(p.aboutDlg, first.topLeft()), first.size())).toImage();
+        const QColor paneBack = background(pane);
+        EXPECT_GE(contrast(ink(pane, paneBack), paneBack), 7.0)
+            << paneBack.name().toStdString() << " " << ink(pane, paneBack).name().toStdString();
+        QList<QLabel *> labels = p.aboutDlg->layoutWidget->findChildren<QLabel *>();
+        labels << p.aboutDlg->label_3 << p.aboutDlg->label_2;
+        for (QLabel *label : labels) {
+            const QImage drawn = p.aboutDlg->grab(QRect(label->mapTo(p.aboutDlg, QPoint()), label->size())).toImage();
+            EXPECT_GE(contrast(ink(drawn, background(drawn)), background(drawn)), 7.0) << label->objectName().toStdString();
+        }
+        // The link's colour on the pane's background.
+        bool sawLink = false;
+        for (QTextBlock block = p.aboutDlg->textBrowser->document()->begin(); block.isValid(); block = block.next())
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor()) {
+                    sawLink = true;
+                    EXPECT_GE(contrast(it.fragment().charFormat().foreground().color(), paneBack), 4.5);
+                }
+        EXPECT_TRUE(sawLink);
+        p.aboutDlg->close();
+    }
+}
+
+TEST(ThemeReadability, HeaderCheckBoxMatchesTheHeaderInEveryTheme)
+{
+    for (const ThemeEntry &entry : stylelist()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        ThemeFixture f(entry.name);
+        MainPanel &p = *f.panel;
+        p.update_theme_event();
+        QStandardItemModel items(1, 3);
+        p.tableWidget_PE->setModel(&items);
+        p.window()->resize(900, 600);
+        p.window()->show();
+        settle();
+        const QImage header = p.header->grab().toImage();
+        const QRect box(p.header->sectionPosition(0) + CheckBoxHeader::_x_offset, p.header->_y_offset,
+                        CheckBoxHeader::_width, CheckBoxHeader::_height);
+        // Not a bright square on a dark header: the box is about as light as the header.
+        EXPECT_LT(std::abs(meanLuminance(header.copy(box)) - luminance(background(header))), 0.3);
+        p.tableWidget_PE->setModel(nullptr);
+    }
 }
 
 TEST(Theme, IconsGoToEveryRowThatNamesOne)

@@ -184,7 +184,7 @@ TEST(Catalogue, EveryIconNameExistsInEveryIconStyle)
                                         "actioncheckupdate", "actionDropfittedSignal"}));
 }
 
-TEST(Catalogue, EveryTextButTheWindowStylesHasAChineseTranslation)
+TEST(Catalogue, EveryTextHasAChineseTranslation)
 {
     lang_resources::qInitResources();
     QTranslator chinese;
@@ -192,11 +192,11 @@ TEST(Catalogue, EveryTextButTheWindowStylesHasAChineseTranslation)
     auto translated = [&chinese](const char *source) { return !chinese.translate("MainPanel", source).isEmpty(); };
     for (const MenuRow *row : allMenus())
         EXPECT_TRUE(translated(row->title)) << row->title;
+    // The window styles too: their entries store the style's name, not the text shown.
     for (const ActionRow *row : allActions()) {
         if (row->isSeparator())
             continue;
-        const bool windowStyle = text(row->obname) == u"actionwinstyle1";
-        EXPECT_EQ(translated(row->text), !windowStyle) << row->text;
+        EXPECT_TRUE(translated(row->text)) << row->text;
     }
 }
 

@@ -324,9 +324,14 @@ TEST(MainPanel, ResetTextFollowsTheInstalledTranslator)
     EXPECT_EQ(action->text(), newProject);
     EXPECT_EQ(action->toolTip(), newProject);
     EXPECT_EQ(panel.menuContainer.value("menuFile")->title(), file);
-    EXPECT_EQ(entryTexts(panel.menuContainer.value("menuWindowstyle")), (QStringList{"default", "frameless"}));
+    const QList<QAction *> styles = panel.menuContainer.value("menuWindowstyle")->actions();
+    EXPECT_EQ(entryTexts(panel.menuContainer.value("menuWindowstyle")),
+              (QStringList{chinese.translate("MainPanel", "default"), chinese.translate("MainPanel", "frameless")}));
+    EXPECT_EQ(styles.value(0)->data().toString(), "default");
+    EXPECT_EQ(styles.value(1)->data().toString(), "frameless");
 
     panel.resetText();
+    EXPECT_EQ(entryTexts(panel.menuContainer.value("menuWindowstyle")), (QStringList{"default", "frameless"}));
     EXPECT_EQ(action->text(), "New Project");
     EXPECT_EQ(action->toolTip(), "New Project");
     EXPECT_EQ(panel.menuContainer.value("menuFile")->title(), "File");

@@ -1,8 +1,11 @@
 #pragma once
 // The about box's form (about.ui): a window of one fixed size, 450 x 480, holding the
-// product name, the version and runtime lines, a two-row grid pairing six libraries
-// with their versions, a separator, the rich-text about pane and the notice line.
-// Every text goes through the translator in the context "DialogAbout".
+// product name, the version and runtime lines, an empty grid that the box fills with
+// the libraries the program is built on and their versions, a separator, the
+// rich-text about pane (drawn on the box's own background, so it reads in every
+// theme) and the notice line. Every translated text goes through the translator in
+// the context "DialogAbout"; the product name and the lines the box fills in are not
+// translated.
 #include <QString>
 
 namespace velmora::about {

@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "core/pyformat.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -465,6 +466,27 @@ void VLMModel::initviewfolder()
                          {QStringLiteral("childitem"), Value()}};
 }
 
+namespace {
+
+// The item table's column names and the model name of tables made by hand are keys
+// (headerinfo(), the "model" attribute); the view shows them translated.
+const char *const kShownItemTexts[] = {
+    QT_TRANSLATE_NOOP("VLMModel", "Name"),   QT_TRANSLATE_NOOP("VLMModel", "Size"),
+    QT_TRANSLATE_NOOP("VLMModel", "Sweeps"), QT_TRANSLATE_NOOP("VLMModel", "Comments"),
+    QT_TRANSLATE_NOOP("VLMModel", "Model"),  QT_TRANSLATE_NOOP("VLMModel", "Events"),
+    QT_TRANSLATE_NOOP("VLMModel", "figType"), QT_TRANSLATE_NOOP("VLMModel", "customized"),
+};
+
+QString shownItemText(const QString &text)
+{
+    for (const char *known : kShownItemTexts)
+        if (text == QLatin1String(known))
+            return QCoreApplication::translate("VLMModel", known);
+    return text;
+}
+
+} // namespace
+
 std::optional<QStringList> VLMModel::headerinfo() const
 {
     const std::optional<QString> group = childitem();
@@ -554,7 +576,7 @@ QVariant VLMModel::headerData(int section, Qt::Orientation orientation, int role
         return {};
     }
     if (!labels || section < 0 || section >= labels->size()) return {};
-    return labels->at(section);
+    return shownItemText(labels->at(section));
 }
 
 QVariant VLMModel::data(const QModelIndex &index, int role) const
@@ -567,7 +589,11 @@ QVariant VLMModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole: {
         const List &row = viewitem[size_t(index.row())];
         if (column < 1 || size_t(column - 1) >= row.size()) return {};
-        return row[size_t(column - 1)].asString();
+        const QString text = row[size_t(column - 1)].asString();
+        // The model column of a table shows the hand-made mark translated.
+        const bool modelColumn = column == 2 && role != Qt::EditRole && shownGroup() && *shownGroup() == kTable
+                                 && text == u"customized";
+        return modelColumn ? shownItemText(text) : text;
     }
     case Qt::CheckStateRole:
         if (column != 0) return {};

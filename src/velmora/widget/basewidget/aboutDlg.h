@@ -1,11 +1,13 @@
 #pragma once
 // The program's about box: the about form filled with the running version, the C++
-// runtime the program was built with and the versions of the libraries in the six
-// roles the form names. Non-modal; it closes as soon as the pointer leaves it (it is
-// not deleted on close).
+// compiler the program was built with and the names and versions of the libraries it
+// is built on, each version asked of the library itself. Non-modal; it closes as soon
+// as the pointer leaves it (it is not deleted on close).
 #include "velmora/ui/subbase/about.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 
 namespace velmora {
 
@@ -17,6 +19,17 @@ public:
     AboutWidget(const QString &version, QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The library grid: for each library of libraryVersions(), a caption "name:" and
+    // its version, three libraries to a row.
+    static constexpr int kLibrariesPerRow = 3;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fillTexts();
+    QString version_;
 };
 
 // "name: version", where version is cut before the first " |" it holds (the whole
@@ -27,11 +40,10 @@ QString runtimeLine(const QString &name, const QString &versionText);
 // e.g. "GCC 12.2.0".
 QString runtimeVersionText();
 
-// What the six value labels show, keyed by the caption's library name
-// ("matplotlib", "Qt", "Numpy", "Sklearn", "Pandas", "Scipy"). Qt reports the
-// version of the Qt libraries in use; the other five roles are filled by Velmora's
-// own libraries (figure engine, arrays, data frames, clustering, signal kit), which
-// carry the program's version.
-QString libraryVersion(const QString &library);
+// The libraries the program is built on, in the order the about box lists them, with
+// the version each reports of itself at run time (Qt, HDF5, Blosc, zlib, libzip,
+// libxlsxwriter, matio, FFTW, GSL, TBB); Eigen, used from its headers only, with the
+// version of the headers the program was built with.
+QList<QPair<QString, QString>> libraryVersions();
 
 } // namespace velmora
