@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # tool chain
   build-essential cmake ninja-build pkg-config ccache clang clang-16 libclang-rt-16-dev
+  llvm-16 # its llvm-symbolizer puts function, file and line into sanitizer reports
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6
   qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools

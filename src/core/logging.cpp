@@ -37,12 +37,14 @@ const char *levelName(QtMsgType type)
     return "INFO";
 }
 
-// "void velmora::VlmArray::sort(const QString&)" -> "sort"
+// "void velmora::VlmArray::sort(const QString&)" -> "sort"; clang names an unnamed
+// namespace "(anonymous namespace)", whose parenthesis is not the parameter list.
 QString functionName(const char *signature)
 {
     if (!signature)
         return QStringLiteral("<module>");
     QString s = QString::fromLatin1(signature);
+    s.remove(QStringLiteral("(anonymous namespace)::"));
     const int paren = s.indexOf(u'(');
     if (paren >= 0)
         s.truncate(paren);

@@ -61,7 +61,7 @@ DataFrame everyType()
     cats->ordered = true;
     std::vector<std::pair<Scalar, frame::ColumnInput>> cols{
         {Scalar("f8"), Column::float64({1.5, kNaN, -0.0, std::numeric_limits<double>::infinity()})},
-        {Scalar(7), Column::float32({0.1f, kNaN, 3.0f, -1e30f})},
+        {Scalar(7), Column::float32({0.1f, std::numeric_limits<float>::quiet_NaN(), 3.0f, -1e30f})},
         {Scalar(2.5), Column::int64({1, -2, std::numeric_limits<std::int64_t>::max(), 0})},
         {Scalar(true), Column::boolean({1, 0, 0, 1})},
         {Scalar("obj"), Column::object({Scalar(), Scalar(kNaN), Scalar(QString::fromUtf8("µ-\"x\"")), Scalar(3)})},
