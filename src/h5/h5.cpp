@@ -28,7 +28,10 @@ namespace detail {
 namespace {
 
 bool g_bloscRegistered = false;
-std::atomic<bool> g_anyDamaged{false};
+// Set once HDF5 holds an object it must not be asked to close again: a damaged
+// file (see FileRef), or an object whose closing failed. HDF5 1.10 frees such an
+// object while keeping its id, and its shutdown would close that id again.
+std::atomic<bool> g_leaveLibraryOpen{false};
 std::set<std::pair<std::uint64_t, std::uint64_t>> g_damagedFiles;   // device, inode; under the lock
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity(const QString &path)
@@ -67,10 +70,11 @@ struct Deferral {
 };
 thread_local std::vector<Deferral> t_deferrals;
 
-// HDF5 closes every open file at exit; a damaged one must stay untouched.
+// HDF5 closes every open file at exit; a damaged one, or one whose closing
+// failed, must stay untouched, so the shutdown is skipped once there is one.
 void closeLibraryAtExit()
 {
-    if (!g_anyDamaged)
+    if (!g_leaveLibraryOpen)
         H5close();
 }
 
@@ -168,6 +172,9 @@ Handle::~Handle()
     default: r = H5Oclose(id); break;
     }
     if (r < 0) {
+        // HDF5 has freed the object but kept its id (a flush on the way failed:
+        // a full disk, the file-size limit): the id is abandoned.
+        g_leaveLibraryOpen = true;
         const QString detail = takeErrorDetail();
         qCWarning(logger).noquote() << "closing" << path << "of" << (file ? file->path : QString())
                                     << "failed:" << detail;
@@ -212,7 +219,7 @@ void raise(Kind kind, const QString &message)
     const std::shared_ptr<const FileRef> current = t_currentFile.lock();
     if (current && stackShowsDamage()) {
         current->damaged = true;
-        g_anyDamaged = true;
+        g_leaveLibraryOpen = true;
         if (current->isImage)
             g_keptImages.push_back(current->image);
         else
@@ -745,8 +752,12 @@ void File::close()
     const hid_t id = std::exchange(h_->id, -1);
     const QString path = file->path;
     h_.reset();
-    if (H5Fclose(id) < 0)
+    if (H5Fclose(id) < 0) {
+        // The file is gone for HDF5 but its id stays behind: abandoned (see
+        // Handle::~Handle).
+        g_leaveLibraryOpen = true;
         raise(Kind::IO, QStringLiteral("cannot close \"%1\"").arg(path));
+    }
 }
 
 // ---- Group ------------------------------------------------------------------
