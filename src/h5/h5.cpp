@@ -578,8 +578,10 @@ File File::create(const QString &path)
     const hid_t id = H5Fcreate(bytes.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
     if (id < 0)
         raise(Kind::IO, QStringLiteral("cannot create \"%1\"").arg(path));
+    auto ref = std::make_shared<FileRef>(path);
+    ref->created = true;
     File f;
-    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(path), QStringLiteral("/"));
+    f.h_ = std::make_shared<Handle>(id, std::move(ref), QStringLiteral("/"));
     f.writable_ = true;
     return f;
 }

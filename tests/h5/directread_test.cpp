@@ -34,7 +34,7 @@ std::vector<T> pattern(size_t n)
 
 // A file written with HDF5's C library (oldest format: object headers without
 // checksums), with a user block of userblock bytes (0: none), holding the
-// contiguous float64 dataset "x" of values. Returns the dataset's offset in the
+// contiguous float64 dataset "x" of values with the int attribute "n" = 7. Returns the dataset's offset in the
 // file as HDF5 reports it.
 haddr_t writeRawFile(const QString &path, const std::vector<double> &values, hsize_t userblock)
 {
@@ -47,6 +47,12 @@ haddr_t writeRawFile(const QString &path, const std::vector<double> &values, hsi
     const hid_t space = H5Screate_simple(1, &dims, nullptr);
     const hid_t set = H5Dcreate2(file, "x", H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
     EXPECT_GE(H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
+    const hid_t scalar = H5Screate(H5S_SCALAR);
+    const hid_t attr = H5Acreate2(set, "n", H5T_STD_I32LE, scalar, H5P_DEFAULT, H5P_DEFAULT);
+    const int seven = 7;
+    EXPECT_GE(H5Awrite(attr, H5T_NATIVE_INT, &seven), 0);
+    H5Aclose(attr);
+    H5Sclose(scalar);
     const haddr_t offset = H5Dget_offset(set);
     H5Dclose(set);
     H5Sclose(space);
@@ -134,10 +140,11 @@ TEST(DirectReads, OffsetsCountTheUserBlock)
         writeRawFile(path, values, userblock);
         const QByteArray bytes = velmora::test::readBytes(path);
         EXPECT_EQ(File::open(path).dataset(QStringLiteral("x")).read<double>(), values);
-        EXPECT_EQ(File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, QStringLiteral("image"))
-                      .dataset(QStringLiteral("x"))
-                      .read<double>(),
-                  values);
+        const File image = File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, QStringLiteral("image"));
+        EXPECT_EQ(image.dataset(QStringLiteral("x")).read<double>(), values);
+        // The attribute messages are found where the user block puts them.
+        EXPECT_EQ(File::open(path).dataset(QStringLiteral("x")).attrs().readInt(QStringLiteral("n")), 7);
+        EXPECT_EQ(image.dataset(QStringLiteral("x")).attrs().readInt(QStringLiteral("n")), 7);
     }
 }
 
