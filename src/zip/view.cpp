@@ -121,14 +121,19 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
         if (error == ENOENT) throw IOError(QStringLiteral("cannot open %1: no such file").arg(path));
         throw IOError(QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     std::shared_ptr<MappedFile> file(new MappedFile());
-    file->fd_ = fd;   // closed by the destructor, kept to tell whether the file changed
     struct stat st;
     if (::fstat(fd, &st) != 0)
         throw IOError(QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISREG(st.st_mode)) throw IOError(QStringLiteral("cannot open %1: it is no regular file").arg(path));
     file->path_ = path;
     file->modified_ = QDateTime::fromSecsSinceEpoch(qint64(st.st_mtim.tv_sec));
+    file->device_ = std::uint64_t(st.st_dev);
+    file->inode_ = std::uint64_t(st.st_ino);
     file->sizeAtOpen_ = std::int64_t(st.st_size);
     file->mtimeAtOpen_ = nanoseconds(st.st_mtim);
     if (st.st_size <= 0) return file;
@@ -171,14 +176,15 @@ MappedFile::~MappedFile()
 {
     if (slot_ >= 0) freeGuardSlot(slot_);
     if (data_) ::munmap(const_cast<std::byte *>(data_), size_);
-    if (fd_ >= 0) ::close(fd_);
 }
 
 bool MappedFile::changed() const
 {
     if (slot_ >= 0 && g_guards[slot_].cut.load(std::memory_order_acquire)) return true;
     struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return true;
+    const QByteArray native = QFile::encodeName(path_);
+    if (::stat(native.constData(), &st) != 0 || std::uint64_t(st.st_dev) != device_ || std::uint64_t(st.st_ino) != inode_)
+        return false;
     return std::int64_t(st.st_size) != sizeAtOpen_ || nanoseconds(st.st_mtim) != mtimeAtOpen_;
 }
 

@@ -41,7 +41,9 @@ public:
     std::span<const std::byte> bytes() const { return {data_, size_}; }
     QDateTime modified() const { return modified_; }
     // Whether the file changed since it was mapped: a page could not be read (it
-    // reads as zeros now), or its size or modification time differ.
+    // reads as zeros now), or the file at its path is still the mapped one and its
+    // size or modification time differ. (A file put in its place by a rename
+    // leaves the mapped one as it was.)
     bool changed() const;
 
 private:
@@ -50,7 +52,7 @@ private:
     const std::byte *data_ = nullptr;
     std::size_t size_ = 0;
     QDateTime modified_;
-    int fd_ = -1;
+    std::uint64_t device_ = 0, inode_ = 0;
     std::int64_t sizeAtOpen_ = 0, mtimeAtOpen_ = 0;   // mtime in nanoseconds
     int slot_ = -1;   // in the table of guarded mappings; -1: read into memory
 };

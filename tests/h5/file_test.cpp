@@ -379,17 +379,20 @@ TEST_F(Files, AStoreThatFailsToCloseStillLetsTheProgramExit)
             if (!failed)
                 std::_Exit(3);
             if (c.end == End::CloseThenMore) {
-                // Other files are still made, read and closed.
+                // Other files, and a new one in the failed one's place, are
+                // still made, read and closed.
                 try {
                     const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
                     setrlimit(RLIMIT_FSIZE, &none);
-                    {
-                        File g = File::create(other);
-                        g.attrs().writeInt(QStringLiteral("n"), 7);
-                        g.close();
+                    for (const QString &p : {other, store}) {
+                        {
+                            File g = File::create(p);
+                            g.attrs().writeInt(QStringLiteral("n"), 7);
+                            g.close();
+                        }
+                        if (File::open(p).attrs().readInt(QStringLiteral("n")) != 7)
+                            std::_Exit(5);
                     }
-                    if (File::open(other).attrs().readInt(QStringLiteral("n")) != 7)
-                        std::_Exit(5);
                 } catch (...) {
                     std::_Exit(5);
                 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include <sys/wait.h>
@@ -175,10 +176,17 @@ TEST(ZipView, AMappedFileCutShortReadsZerosAndSaysSo)
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     EXPECT_TRUE(other->changed());
+    // A new file renamed into its place (as a save does) leaves the mapped one as it was.
+    test::writeBytes(dir.file("third.bin"), QByteArray(10000, 't'));
+    const auto third = zip::MappedFile::open(dir.file("third.bin"));
+    test::writeBytes(dir.file("new.bin"), QByteArray(20, 'n'));
+    ASSERT_EQ(::rename(QFile::encodeName(dir.file("new.bin")).constData(), QFile::encodeName(dir.file("third.bin")).constData()), 0);
+    EXPECT_FALSE(third->changed());
+    EXPECT_EQ(std::to_integer<char>(third->bytes()[9999]), 't');
 }
 
 // The handler of SIGBUS answers only for mapped files: any other SIGBUS still
-// ends the process.
+// goes where it went before (it ends the process).
 TEST(ZipView, OtherBusErrorsStillEndTheProcess)
 {
     test::TempDir dir;
@@ -192,7 +200,9 @@ TEST(ZipView, OtherBusErrorsStillEndTheProcess)
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) << status;
+    // Killed by the signal (or, under a sanitizer, reported by its handler).
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child went on after SIGBUS";
+    EXPECT_TRUE(!WIFSIGNALED(status) || WTERMSIG(status) == SIGBUS) << status;
 }
 
 TEST(ZipView, MembersWithReplacedRangesCarryTheGivenBytes)
