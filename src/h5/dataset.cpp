@@ -58,6 +58,27 @@ Meta meta(const Handle &h)
     return m;
 }
 
+// A contiguous or compact dataset whose storage is allocated holds all its
+// elements there: a shape claiming more (a damaged dataspace) is a FormatError
+// before anything is allocated for it.
+void checkStorage(const Handle &h, const Meta &m)
+{
+    PlistId dcpl(H5Dget_create_plist(h.id));
+    if (!dcpl.valid())
+        raise(Kind::Format, QStringLiteral("cannot read the layout of dataset %1").arg(where(h)));
+    const H5D_layout_t layout = H5Pget_layout(dcpl);
+    if ((layout != H5D_CONTIGUOUS && layout != H5D_COMPACT) || H5Pget_external_count(dcpl) != 0)
+        return;
+    const hsize_t storage = H5Dget_storage_size(h.id);
+    const size_t element = H5Tget_size(m.type);
+    if (storage == 0 || element == 0)
+        return;   // never written: HDF5 gives the fill value
+    if (m.points > storage / element)
+        throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (its shape claims %2 elements, "
+                                         "its storage holds %3 bytes)")
+                              .arg(where(h)).arg(m.points).arg(storage));
+}
+
 // Selects a block of the file space; IndexError when it leaves the dataset.
 void selectBlock(const Handle &h, const Meta &m, const Shape &offset, const Shape &count)
 {
@@ -442,7 +463,9 @@ size_t Dataset::checkedSize(size_t elementBytes) const
 {
     auto h = valid(h_, "dataset");
     auto lock = lockLibrary();
-    const std::uint64_t n = meta(*h).points;
+    const Meta m = meta(*h);
+    checkStorage(*h, m);
+    const std::uint64_t n = m.points;
     checkAllocation(double(n) * double(elementBytes), QStringLiteral("dataset %1").arg(where(*h)));
     return size_t(n);
 }
@@ -558,6 +581,7 @@ QStringList Dataset::readTexts() const
     Meta m = meta(*h);
     if (m.dtype != DType::Text && m.dtype != DType::VarText)
         throw FormatError(QStringLiteral("%1 holds %2, not texts").arg(whereText, QLatin1String(dtypeName(m.dtype))));
+    checkStorage(*h, m);
     const hid_t id = h->id;
     return readStrings(id, m.type, m.space, size_t(m.points),
                        [id](hid_t mem, void *buf) { return H5Dread(id, mem, H5S_ALL, H5S_ALL, H5P_DEFAULT, buf); },

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -244,10 +245,32 @@ QByteArray nameBytes(const QString &name, const char *what)
     return name.toUtf8();
 }
 
+namespace {
+// The memory the system could give now without swapping ("MemAvailable"), or
+// -1 when it does not say.
+double availableMemory()
+{
+    std::FILE *f = std::fopen("/proc/meminfo", "r");
+    if (!f)
+        return -1;
+    double kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "MemAvailable: %lf kB", &kib) == 1)
+            break;
+    std::fclose(f);
+    return kib < 0 ? -1 : kib * 1024.0;
+}
+} // namespace
+
 void checkAllocation(double bytes, const QString &whatText)
 {
     static const double limit = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
-    if (bytes > limit)
+    // Large allocations are also held against what is free now: a damaged shape
+    // that would take all the memory left must not get the program killed.
+    constexpr double large = double(std::uint64_t(1) << 30);
+    const double available = bytes > large ? availableMemory() : -1;
+    if (bytes > limit || (available >= 0 && bytes > available))
         throw IOError(QStringLiteral("cannot read %1: %2 bytes do not fit in memory")
                           .arg(whatText).arg(bytes, 0, 'g', 4));
 }
@@ -258,9 +281,11 @@ QStringList readStrings(hid_t object, hid_t type, hid_t space, size_t n,
     QStringList out;
     if (n == 0)
         return out;
+    // Each text also becomes a QString of its own in the list.
+    constexpr double perText = sizeof(QString) + 32;
     TypeId mem(H5Tcopy(type));
     if (H5Tis_variable_str(type) > 0) {
-        checkAllocation(double(n) * sizeof(char *), whatText);
+        checkAllocation(double(n) * (sizeof(char *) + perText), whatText);
         checkVarTextHeap(object, n, read, whatText);
         std::vector<char *> ptrs(n, nullptr);
         if (read(mem, ptrs.data()) < 0)
@@ -274,7 +299,7 @@ QStringList readStrings(hid_t object, hid_t type, hid_t space, size_t n,
     const size_t width = H5Tget_size(type);
     if (width == 0)
         raise(Kind::Format, QStringLiteral("cannot read %1: texts of no width").arg(whatText));
-    checkAllocation(double(n) * double(width), whatText);
+    checkAllocation(double(n) * (double(width) + perText), whatText);
     std::vector<char> buf(n * width);
     if (read(mem, buf.data()) < 0)
         raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
@@ -623,8 +648,10 @@ File File::open(const QString &path, Mode mode)
                         ? QStringLiteral("cannot open \"%1\": the file is damaged or truncated").arg(path)
                         : QStringLiteral("cannot open \"%1\"").arg(path));
     }
+    auto ref = std::make_shared<FileRef>(path);
+    ref->readOnly = mode == Mode::ReadOnly;
     File f;
-    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(path), QStringLiteral("/"));
+    f.h_ = std::make_shared<Handle>(id, std::move(ref), QStringLiteral("/"));
     f.writable_ = mode == Mode::ReadWrite;
     return f;
 }
@@ -659,8 +686,10 @@ File File::openImage(const void *data, std::size_t size, std::shared_ptr<const v
         g_keptImages.push_back(keepAlive);
         raise(Kind::Format, QStringLiteral("cannot open \"%1\": the file is damaged or truncated").arg(name));
     }
+    auto ref = std::make_shared<FileRef>(name, data, size, std::move(keepAlive));
+    ref->readOnly = true;
     File f;
-    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(name, data, size, std::move(keepAlive)), QStringLiteral("/"));
+    f.h_ = std::make_shared<Handle>(id, std::move(ref), QStringLiteral("/"));
     f.writable_ = false;
     return f;
 }
@@ -1000,10 +1029,13 @@ Dataset Group::dataset(const QString &path) const
     if (*k != NodeKind::Dataset)
         throw IOError(QStringLiteral("%1 is %2, not a dataset").arg(where(*h, path), QLatin1String(kindText(*k))));
     const QByteArray bytes = path.toUtf8();
+    const bool checked = checkObjectHeader(*h, bytes, QStringLiteral("dataset %1").arg(where(*h, path)));
     const hid_t id = H5Dopen2(h->id, bytes.constData(), H5P_DEFAULT);
     if (id < 0)
         raise(Kind::IO, QStringLiteral("cannot open dataset %1").arg(where(*h, path)));
-    return Dataset(std::make_shared<Handle>(id, h->file, joinPath(h->path, path)));
+    auto d = std::make_shared<Handle>(id, h->file, joinPath(h->path, path));
+    d->attributesChecked = checked;
+    return Dataset(d);
 }
 
 Group Group::createGroup(const QString &name, std::optional<Filters> filters) const

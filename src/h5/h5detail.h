@@ -33,7 +33,9 @@ struct FileRef {
     const void *imageData = nullptr;   // the image's bytes (files held in memory)
     std::size_t imageSize = 0;
     std::shared_ptr<const void> image;
-    bool created = false;   // made by File::create: only this process wrote it
+    bool created = false;    // made by File::create: only this process wrote it
+    bool readOnly = false;   // opened read-only (files and images)
+    mutable std::shared_ptr<const struct RawFile> raw;   // its bytes (header.cpp), under the lock
     mutable std::atomic<bool> damaged{false};
 };
 
@@ -155,13 +157,17 @@ struct RawFile {
 };
 RawFile rawFile(hid_t object, const QString &whatText);
 
-// HDF5 1.10 decodes the attribute messages of an object header trusting the
-// lengths they hold, so a damaged one makes it read outside its buffers (in
-// every attribute call: lookups, listing, opening). FormatError unless every
-// attribute message of the object h holds, within its own size, the name, type,
-// dataspace and data it claims (header.cpp). Files made by File::create are not
-// checked; a handle is checked once.
+// HDF5 1.10 decodes the datatype, dataspace and attribute messages of an object
+// header trusting the lengths they hold, so a damaged one makes it read outside
+// its buffers (opening a dataset; every attribute call: lookups, listing,
+// opening). FormatError unless every such message of the object's header holds,
+// within its own size, what it claims (header.cpp). Files made by File::create
+// are not checked.
+// The header of the object h, once per handle, before its attributes are used.
 void checkAttributeMessages(const Handle &h);
+// The header of the object at path below group, before it is opened; true when
+// it was checked.
+bool checkObjectHeader(const Handle &group, const QByteArray &path, const QString &whatText);
 
 // I/O of 1-D Blosc datasets on several threads (blosc.cpp): whole writes,
 // reads of any range. False when the dataset does not qualify and HDF5's own

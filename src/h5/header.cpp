@@ -1,12 +1,13 @@
-// Checks the attribute messages of an object header before HDF5 decodes them.
+// Checks the messages of an object header before HDF5 decodes them.
 //
 // HDF5 1.10 checks that each message of an object header lies inside its chunk,
-// but decodes an attribute message trusting the lengths inside it: a damaged name
-// length, datatype or dataspace makes it read far outside the message (and the
+// but decodes a datatype, dataspace or attribute message trusting the lengths and
+// counts inside it: a damaged one makes it read far outside the message (and the
 // chunk). Object headers of the oldest format carry no checksum, so damage there
-// reaches that code. So before the attributes of an object are first used, its
-// header chunks are read from the file and parsed as HDF5 parses them, and every
-// attribute message must hold what it claims within its own size.
+// reaches that code. So before a dataset is opened, and before the attributes of
+// any node are first used, its header chunks are read from the file and parsed as
+// HDF5 parses them, and every such message must hold what it claims within its own
+// size.
 #include "h5/h5detail.h"
 
 #include "core/errors.h"
@@ -20,6 +21,8 @@ namespace velmora::h5::detail {
 
 namespace {
 
+constexpr unsigned kDataspaceMessage = 0x0001;
+constexpr unsigned kDatatypeMessage = 0x0003;
 constexpr unsigned kAttributeMessage = 0x000c;
 constexpr unsigned kContinuationMessage = 0x0010;
 constexpr size_t kMaxChunks = 4096;
@@ -113,14 +116,24 @@ std::uint64_t datatype(Cursor &c, size_t addressBytes, int depth)
         for (size_t i = 0; i < members; ++i) {
             const size_t name = c.text();
             c.skip(version < 3 ? align8(name) : name);
-            c.skip(version < 3 ? 4 : std::min<size_t>(offsetBytes, 4));
+            const size_t width = version < 3 ? 4 : std::min<size_t>(offsetBytes, 4);
+            const std::uint64_t offset = c.take(width);
+            std::uint64_t count = 1;
             if (version == 1) {
-                c.need(1);
-                if (*c.here() > 4)
+                const size_t dims = size_t(c.take(1));
+                if (dims > 4)
                     throw Damaged{};
-                c.skip(28);   // dimensions, reserved, permutation, sizes
+                c.skip(3 + 4 + 4);   // reserved, permutation, reserved
+                for (size_t d = 0; d < 4; ++d) {
+                    const std::uint64_t n = c.take(4);
+                    if (d < dims)
+                        count *= n;
+                }
             }
-            datatype(c, addressBytes, depth + 1);
+            // HDF5 copies members by these sizes: each must lie inside the record.
+            const std::uint64_t member = datatype(c, addressBytes, depth + 1);
+            if (offset > size || (count != 0 && member > (size - offset) / count))
+                throw Damaged{};
         }
         return size;
     }
@@ -131,7 +144,9 @@ std::uint64_t datatype(Cursor &c, size_t addressBytes, int depth)
             const size_t name = c.text();
             c.skip(version < 3 ? align8(name) : name);
         }
-        if (baseSize != 0 && members > c.left() / baseSize)
+        // HDF5 keeps the values by the base's size and copies them by the
+        // enumeration's own: the two must agree.
+        if (baseSize != size || (baseSize != 0 && members > c.left() / baseSize))
             throw Damaged{};
         c.skip(size_t(members * baseSize));
         return size;
@@ -143,10 +158,16 @@ std::uint64_t datatype(Cursor &c, size_t addressBytes, int depth)
         const size_t rank = size_t(c.take(1));
         if (version < 3)
             c.skip(3);
-        c.skip(4 * rank);
+        std::uint64_t count = 1;
+        for (size_t d = 0; d < rank; ++d) {
+            const std::uint64_t n = c.take(4);
+            count = n != 0 && count > ~std::uint64_t(0) / n ? ~std::uint64_t(0) : count * n;
+        }
         if (version < 3)
             c.skip(4 * rank);   // permutation
-        datatype(c, addressBytes, depth + 1);
+        const std::uint64_t base = datatype(c, addressBytes, depth + 1);
+        if (base != 0 && count > size / base)
+            throw Damaged{};
         return size;
     }
     default:
@@ -226,97 +247,145 @@ struct Chunk {
 
 } // namespace
 
+namespace {
+
+// The stored bytes of h's file; kept with the file when it is read-only (its
+// size and its way to the bytes do not change).
+std::shared_ptr<const RawFile> rawFileOf(const Handle &h, const QString &whatText)
+{
+    if (h.file && h.file->raw)
+        return h.file->raw;
+    auto rf = std::make_shared<const RawFile>(rawFile(h.id, whatText));
+    if (h.file && h.file->readOnly)
+        h.file->raw = rf;
+    return rf;
+}
+
+// Parses the object header at address (relative to the file's base) with every
+// chunk, and checks its datatype, dataspace and attribute messages.
+void checkHeader(const RawFile &rf, std::uint64_t address)
+{
+    if (rf.addressBytes < 2 || rf.addressBytes > 8 || rf.lengthBytes < 2 || rf.lengthBytes > 8)
+        throw Damaged{};
+    const auto read = [&](std::uint64_t at, std::uint64_t length) {
+        if (rf.base > rf.size || at > rf.size - rf.base || length > rf.size - rf.base - at)
+            throw Damaged{};
+        std::vector<unsigned char> bytes;
+        bytes.resize(size_t(length));
+        if (length > 0 && !rf.readAt(bytes.data(), bytes.size(), rf.base + at))
+            throw Damaged{};
+        return bytes;
+    };
+    std::vector<Chunk> chunks;
+    std::set<std::uint64_t> seen;
+    // The header's prefix gives its version and the first chunk.
+    int version = 0;
+    bool creationOrder = false;
+    {
+        if (rf.base > rf.size || address > rf.size - rf.base)
+            throw Damaged{};
+        const std::vector<unsigned char> head = read(address, std::min<std::uint64_t>(32, rf.size - rf.base - address));
+        if (head.size() >= 16 && head[0] == 1) {
+            version = 1;
+            chunks.push_back({address + 16, le(&head[8], 4), true});
+        } else if (head.size() >= 7 && std::memcmp(head.data(), "OHDR", 4) == 0 && head[4] == 2) {
+            version = 2;
+            const unsigned flags = head[5];
+            creationOrder = flags & 0x04;
+            size_t at = 6 + ((flags & 0x20) ? 16 : 0) + ((flags & 0x10) ? 4 : 0);
+            const size_t sizeBytes = size_t(1) << (flags & 3);
+            if (head.size() < at + sizeBytes)
+                throw Damaged{};
+            const std::uint64_t length = le(&head[at], sizeBytes);
+            at += sizeBytes;
+            chunks.push_back({address + at, length, true});
+        } else {
+            throw Damaged{};
+        }
+    }
+    const size_t messageHead = version == 1 ? 8 : 4 + (creationOrder ? 2 : 0);
+    for (size_t k = 0; k < chunks.size(); ++k) {
+        if (k >= kMaxChunks)
+            throw Damaged{};
+        const Chunk chunk = chunks[k];
+        std::vector<unsigned char> bytes = read(chunk.address, chunk.length);
+        size_t at = 0, end = bytes.size();
+        if (version == 2 && !chunk.first) {
+            if (end < 8 || std::memcmp(bytes.data(), "OCHK", 4) != 0)
+                throw Damaged{};
+            at = 4;
+            end -= 4;   // the checksum
+        }
+        while (end - at >= messageHead) {
+            const unsigned char *m = bytes.data() + at;
+            const unsigned type = unsigned(version == 1 ? le(m, 2) : m[0]);
+            const size_t size = size_t(version == 1 ? le(m + 2, 2) : le(m + 1, 2));
+            const bool shared = (version == 1 ? m[4] : m[3]) & 0x02;
+            at += messageHead;
+            if (end - at < size)
+                throw Damaged{};
+            const unsigned char *data = bytes.data() + at;
+            if (!shared) {
+                Cursor c(data, size);
+                switch (type) {
+                case kDataspaceMessage: dataspace(c, rf.lengthBytes); break;
+                case kDatatypeMessage: datatype(c, rf.addressBytes, 0); break;
+                case kAttributeMessage: attributeMessage(data, size, rf); break;
+                default: break;
+                }
+            }
+            if (type == kContinuationMessage) {
+                Cursor c(data, size);
+                const std::uint64_t next = c.take(rf.addressBytes);
+                const std::uint64_t length = c.take(rf.lengthBytes);
+                if (seen.insert(next).second)
+                    chunks.push_back({next, length, false});
+            }
+            at += size;
+        }
+    }
+}
+
+FormatError damagedHeader(const QString &whatText)
+{
+    return FormatError(QStringLiteral("cannot read %1: the file is damaged (a message of its object header claims "
+                                      "more than it holds)")
+                           .arg(whatText));
+}
+
+} // namespace
+
 void checkAttributeMessages(const Handle &h)
 {
     if (h.attributesChecked || (h.file && h.file->created))
         return;
     const QString whatText = QStringLiteral("the attributes of %1").arg(where(h));
-    const auto damaged = [&] {
-        return FormatError(QStringLiteral("cannot read %1: the file is damaged (an attribute claims more than its "
-                                          "message holds)")
-                               .arg(whatText));
-    };
     H5O_info_t info;
     if (H5Oget_info2(h.id, &info, H5O_INFO_BASIC) < 0)
         raise(Kind::Format, QStringLiteral("cannot read %1").arg(whatText));
-    const RawFile rf = rawFile(h.id, whatText);
-    if (rf.addressBytes < 2 || rf.addressBytes > 8 || rf.lengthBytes < 2 || rf.lengthBytes > 8)
-        throw damaged();
-    const auto read = [&](std::uint64_t address, std::uint64_t length) {
-        if (address > rf.size || rf.base > rf.size - address || length > rf.size - rf.base - address)
-            throw Damaged{};
-        std::vector<unsigned char> bytes;
-        bytes.resize(size_t(length));
-        if (length > 0 && !rf.readAt(bytes.data(), bytes.size(), rf.base + address))
-            throw Damaged{};
-        return bytes;
-    };
+    const std::shared_ptr<const RawFile> rf = rawFileOf(h, whatText);
     try {
-        std::vector<Chunk> chunks;
-        std::set<std::uint64_t> seen;
-        // The header's prefix gives its version and the first chunk.
-        int version = 0;
-        bool creationOrder = false;
-        {
-            if (rf.base > rf.size || info.addr > rf.size - rf.base)
-                throw Damaged{};
-            const std::vector<unsigned char> head = read(info.addr, std::min<std::uint64_t>(32, rf.size - rf.base - info.addr));
-            if (head.size() >= 16 && head[0] == 1) {
-                version = 1;
-                chunks.push_back({info.addr + 16, le(&head[8], 4), true});
-            } else if (head.size() >= 7 && std::memcmp(head.data(), "OHDR", 4) == 0 && head[4] == 2) {
-                version = 2;
-                const unsigned flags = head[5];
-                creationOrder = flags & 0x04;
-                size_t at = 6 + ((flags & 0x20) ? 16 : 0) + ((flags & 0x10) ? 4 : 0);
-                const size_t sizeBytes = size_t(1) << (flags & 3);
-                if (head.size() < at + sizeBytes)
-                    throw Damaged{};
-                const std::uint64_t length = le(&head[at], sizeBytes);
-                at += sizeBytes;
-                chunks.push_back({info.addr + at, length, true});
-            } else {
-                throw Damaged{};
-            }
-        }
-        const size_t messageHead = version == 1 ? 8 : 4 + (creationOrder ? 2 : 0);
-        for (size_t k = 0; k < chunks.size(); ++k) {
-            if (k >= kMaxChunks)
-                throw Damaged{};
-            const Chunk chunk = chunks[k];
-            std::vector<unsigned char> bytes = read(chunk.address, chunk.length);
-            size_t at = 0, end = bytes.size();
-            if (version == 2 && !chunk.first) {
-                if (end < 8 || std::memcmp(bytes.data(), "OCHK", 4) != 0)
-                    throw Damaged{};
-                at = 4;
-                end -= 4;   // the checksum
-            }
-            while (end - at >= messageHead) {
-                const unsigned char *m = bytes.data() + at;
-                const unsigned type = unsigned(version == 1 ? le(m, 2) : m[0]);
-                const size_t size = size_t(version == 1 ? le(m + 2, 2) : le(m + 1, 2));
-                const unsigned flags = version == 1 ? m[4] : m[3];
-                at += messageHead;
-                if (end - at < size)
-                    throw Damaged{};
-                const unsigned char *data = bytes.data() + at;
-                if (type == kAttributeMessage && !(flags & 0x02))
-                    attributeMessage(data, size, rf);
-                if (type == kContinuationMessage) {
-                    Cursor c(data, size);
-                    const std::uint64_t address = c.take(rf.addressBytes);
-                    const std::uint64_t length = c.take(rf.lengthBytes);
-                    if (seen.insert(address).second)
-                        chunks.push_back({address, length, false});
-                }
-                at += size;
-            }
-        }
+        checkHeader(*rf, info.addr);
     } catch (const Damaged &) {
-        throw damaged();
+        throw damagedHeader(whatText);
     }
     h.attributesChecked = true;
+}
+
+bool checkObjectHeader(const Handle &group, const QByteArray &path, const QString &whatText)
+{
+    if (group.file && group.file->created)
+        return false;
+    H5O_info_t info;
+    if (H5Oget_info_by_name2(group.id, path.constData(), &info, H5O_INFO_BASIC, H5P_DEFAULT) < 0)
+        raise(Kind::Format, QStringLiteral("cannot read %1").arg(whatText));
+    const std::shared_ptr<const RawFile> rf = rawFileOf(group, whatText);
+    try {
+        checkHeader(*rf, info.addr);
+    } catch (const Damaged &) {
+        throw damagedHeader(whatText);
+    }
+    return true;
 }
 
 } // namespace velmora::h5::detail
