@@ -19,6 +19,10 @@
 #include <numeric>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace velmora;
 using namespace velmora::h5;
 
@@ -172,6 +176,50 @@ TEST(DirectReads, BytesOutsideTheFileAreFormatErrors)
                          .dataset(QStringLiteral("x"))
                          .read<double>(),
                      FormatError);
+    }
+}
+
+// A damaged dataspace claiming far more elements than the dataset's storage
+// holds is a FormatError before anything is allocated for them (in a child
+// process whose address space is limited, where the allocation would fail).
+TEST(DirectReads, AShapeBeyondTheStorageIsRefusedBeforeAllocating)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("shape.h5"));
+    writeRawFile(path, pattern<double>(1000), 0);
+    QByteArray bytes = velmora::test::readBytes(path);
+    // The dataspace message: version 1, rank 1, flags, 5 reserved, then 1000.
+    const QByteArray dims("\xe8\x03\x00\x00\x00\x00\x00\x00", 8);
+    qsizetype at = -1;
+    for (qsizetype k = bytes.indexOf(dims); k >= 0; k = bytes.indexOf(dims, k + 1))
+        if (k >= 8 && bytes[k - 8] == 1 && bytes[k - 7] == 1)
+            at = k;
+    ASSERT_GT(at, 0);
+    bytes.replace(at, 8, QByteArray("\x00\x00\x00\x40\x00\x00\x00\x00", 8));   // 2^30 elements, 8 GiB
+    velmora::test::writeBytes(path, bytes);
+    for (bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "image" : "file");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{rlim_t(3) << 30, rlim_t(3) << 30};
+            setrlimit(RLIMIT_AS, &limit);
+            try {
+                const File f = inMemory ? File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, path) : File::open(path);
+                f.dataset(QStringLiteral("x")).read<double>();
+                std::_Exit(1);   // read without error
+            } catch (const FormatError &e) {
+                std::_Exit(e.message().contains(QStringLiteral("damaged")) ? 0 : 3);
+            } catch (const std::bad_alloc &) {
+                std::_Exit(2);
+            } catch (...) {
+                std::_Exit(4);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: the allocation was tried, 3: another message, 4: another error";
     }
 }
 

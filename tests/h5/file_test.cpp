@@ -402,8 +402,49 @@ TEST_F(Files, AStoreThatFailsToCloseStillLetsTheProgramExit)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status)) << "the child ended with signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        if (WIFEXITED(status))
+        if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+    }
+}
+
+// Datatype messages of the oldest header format carry no checksum: an
+// enumeration (h5py's booleans) whose size or member count was damaged is a
+// FormatError when its dataset is opened or its attribute read, before HDF5
+// decodes or copies it; the file's other datasets still read.
+TEST_F(Files, DamagedDatatypesAreReportedBeforeHdf5DecodesThem)
+{
+    const QByteArray intact = test::readBytes(QStringLiteral(VELMORA_SOURCE_DIR "/tests/h5/data/h5py-earliest.h5"));
+    // Enumeration: class 8 version 1, 2 members, size 1, the int8 base, then
+    // the names "FALSE" and "TRUE" padded to 8 bytes.
+    const QByteArray names("FALSE\0\0\0TRUE\0\0\0\0", 16);
+    const struct {
+        const char *what;
+        int at;   // from the start of the enumeration
+        char value;
+    } damage[] = {{"size", 4, '\x40'}, {"member count", 1, '\x7f'}};
+    for (const auto &d : damage) {
+        SCOPED_TRACE(d.what);
+        QByteArray bytes = intact;
+        int found = 0;
+        for (qsizetype k = bytes.indexOf(names); k >= 0; k = bytes.indexOf(names, k + 1), ++found) {
+            ASSERT_EQ(bytes[k - 20], '\x18');
+            bytes[k - 20 + d.at] = d.value;
+        }
+        ASSERT_EQ(found, 2);   // the dataset "b" and the attribute "ok"
+        const QString copy = dir.file(QStringLiteral("enum-%1.h5").arg(d.at));
+        test::writeBytes(copy, bytes);
+        File f = File::open(copy);
+        try {
+            f.dataset(QStringLiteral("/Data1/sweep0/b"));
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("/Data1/sweep0/b"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
+        }
+        EXPECT_THROW(f.group(QStringLiteral("Data1")).attrs().readBool(QStringLiteral("ok")), FormatError);
+        EXPECT_EQ(f.dataset(QStringLiteral("/Data1/sweep0/current")).size(), 2000u);
+        EXPECT_EQ(f.dataset(QStringLiteral("/Data1/sweep0/current")).read<float>().size(), 2000u);
     }
 }
 
