@@ -79,6 +79,75 @@ void checkStorage(const Handle &h, const Meta &m)
                               .arg(where(h)).arg(m.points).arg(storage));
 }
 
+// HDF5 1.10 copies a chunk whose filters were all skipped (stored raw) by the
+// chunk's full size, whatever its record says it holds: a damaged record (its
+// size, or the mask of skipped filters, has no checksum in the oldest format)
+// makes it read past the chunk. Before HDF5 reads a chunked dataset of a file
+// written elsewhere, every stored chunk is looked up: one stored raw must hold a
+// whole chunk.
+void checkChunks(const Handle &h, const Meta &m)
+{
+    if (h.file->created || m.dims.empty())
+        return;
+    PlistId dcpl(H5Dget_create_plist(h.id));
+    if (!dcpl.valid() || H5Pget_layout(dcpl) != H5D_CHUNKED) {
+        H5Eclear2(H5E_DEFAULT);
+        return;
+    }
+    const int rank = int(m.dims.size());
+    std::vector<hsize_t> chunk(size_t(rank), 0);
+    if (H5Pget_chunk(dcpl, rank, chunk.data()) != rank)
+        raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(h)));
+    std::uint64_t chunkBytes = H5Tget_size(m.type);
+    std::uint64_t places = 1;
+    for (int d = 0; d < rank; ++d) {
+        if (chunk[size_t(d)] == 0)
+            raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(h)));
+        chunkBytes *= chunk[size_t(d)];
+        const std::uint64_t along = (m.dims[size_t(d)] + chunk[size_t(d)] - 1) / chunk[size_t(d)];
+        places = along != 0 && places > (std::uint64_t(1) << 40) / along ? (std::uint64_t(1) << 40) : places * along;
+    }
+    const int filters = H5Pget_nfilters(dcpl);
+    const unsigned all = filters <= 0 ? 0u : filters >= 32 ? ~0u : (1u << filters) - 1u;
+    hsize_t stored = 0;
+    SpaceId space(H5Dget_space(h.id));
+    if (!space.valid() || H5Dget_num_chunks(h.id, space, &stored) < 0)
+        raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(h)));
+    const auto check = [&](unsigned mask, haddr_t address, hsize_t size) {
+        if (address != HADDR_UNDEF && (mask & all) == all && size < chunkBytes)
+            throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (a chunk stored unfiltered "
+                                             "holds %2 of its %3 bytes)")
+                                  .arg(where(h)).arg(size).arg(chunkBytes));
+    };
+    std::vector<hsize_t> at(size_t(rank), 0);
+    unsigned mask = 0;
+    haddr_t address = HADDR_UNDEF;
+    hsize_t size = 0;
+    if (places <= 4 * std::uint64_t(stored) + 1024) {
+        // Chunk by chunk of the extent, each looked up by its place.
+        for (std::uint64_t k = 0; k < places; ++k) {
+            std::uint64_t rest = k;
+            for (int d = rank; d-- > 0;) {
+                const std::uint64_t along = (m.dims[size_t(d)] + chunk[size_t(d)] - 1) / chunk[size_t(d)];
+                at[size_t(d)] = (rest % along) * chunk[size_t(d)];
+                rest /= along;
+            }
+            if (H5Dget_chunk_info_by_coord(h.id, at.data(), &mask, &address, &size) < 0) {
+                H5Eclear2(H5E_DEFAULT);
+                continue;   // not stored: the fill value
+            }
+            check(mask, address, size);
+        }
+    } else if (stored <= 4096) {
+        // Few chunks in a large extent: by their index.
+        for (hsize_t k = 0; k < stored; ++k) {
+            if (H5Dget_chunk_info(h.id, space, k, at.data(), &mask, &address, &size) < 0)
+                raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(h)));
+            check(mask, address, size);
+        }
+    }
+}
+
 // Selects a block of the file space; IndexError when it leaves the dataset.
 void selectBlock(const Handle &h, const Meta &m, const Shape &offset, const Shape &count)
 {
@@ -505,6 +574,7 @@ void Dataset::readRaw(DType want, void *out, std::uint64_t count, const Shape *o
         return;
     if (!offset && !normaliseBool && isNumeric(want) && directRead(*h, mem, out, n, lock))
         return;
+    checkChunks(*h, m);
     herr_t r;
     if (offset && !m.dims.empty()) {
         const hsize_t memDims = n;
@@ -582,6 +652,7 @@ QStringList Dataset::readTexts() const
     if (m.dtype != DType::Text && m.dtype != DType::VarText)
         throw FormatError(QStringLiteral("%1 holds %2, not texts").arg(whereText, QLatin1String(dtypeName(m.dtype))));
     checkStorage(*h, m);
+    checkChunks(*h, m);
     const hid_t id = h->id;
     return readStrings(id, m.type, m.space, size_t(m.points),
                        [id](hid_t mem, void *buf) { return H5Dread(id, mem, H5S_ALL, H5S_ALL, H5P_DEFAULT, buf); },

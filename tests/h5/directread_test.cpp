@@ -179,6 +179,18 @@ TEST(DirectReads, BytesOutsideTheFileAreFormatErrors)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A damaged dataspace claiming far more elements than the dataset's storage
 // holds is a FormatError before anything is allocated for them (in a child
 // process whose address space is limited, where the allocation would fail).
@@ -202,8 +214,12 @@ TEST(DirectReads, AShapeBeyondTheStorageIsRefusedBeforeAllocating)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            const rlimit limit{rlim_t(3) << 30, rlim_t(3) << 30};
-            setrlimit(RLIMIT_AS, &limit);
+            // (A sanitizer's runtime needs more address space than any limit
+            // that would show the allocation: it runs without one.)
+            if (!kSanitized) {
+                const rlimit limit{rlim_t(3) << 30, rlim_t(3) << 30};
+                setrlimit(RLIMIT_AS, &limit);
+            }
             try {
                 const File f = inMemory ? File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, path) : File::open(path);
                 f.dataset(QStringLiteral("x")).read<double>();
@@ -220,6 +236,51 @@ TEST(DirectReads, AShapeBeyondTheStorageIsRefusedBeforeAllocating)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: the allocation was tried, 3: another message, 4: another error";
+    }
+}
+
+// A chunk record of the oldest format (no checksum) whose mask says its filters
+// were skipped while it holds fewer bytes than a chunk: a FormatError, not a copy
+// of a whole chunk out of the smaller stored one.
+TEST(DirectReads, AChunkStoredShorterThanItsRecordSaysIsAFormatError)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("chunks.h5"));
+    {
+        const QByteArray name = QFile::encodeName(path);
+        const hid_t file = H5Fcreate(name.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+        const hsize_t dims = 2000, chunk = 300;
+        const hid_t space = H5Screate_simple(1, &dims, nullptr);
+        const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+        H5Pset_chunk(dcpl, 1, &chunk);
+        H5Pset_deflate(dcpl, 6);
+        const hid_t set = H5Dcreate2(file, "z", H5T_STD_I32LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+        const std::vector<std::int32_t> values(dims, 7);
+        EXPECT_GE(H5Dwrite(set, H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
+        H5Dclose(set);
+        H5Pclose(dcpl);
+        H5Sclose(space);
+        H5Fclose(file);
+    }
+    EXPECT_EQ(File::open(path).dataset(QStringLiteral("z")).read<std::int32_t>(), std::vector<std::int32_t>(2000, 7));
+    QByteArray bytes = velmora::test::readBytes(path);
+    // The chunk B-tree: "TREE", type 1 (chunks), level, entries, two siblings,
+    // then per chunk its key (stored size, filter mask, offsets) and address.
+    const qsizetype tree = bytes.indexOf(QByteArray("TREE\x01\x00", 6));
+    ASSERT_GT(tree, 0);
+    const qsizetype firstKey = tree + 4 + 1 + 1 + 2 + 8 + 8;
+    ASSERT_LT(std::uint8_t(bytes[firstKey]) | (std::uint8_t(bytes[firstKey + 1]) << 8), 1200);   // compressed
+    bytes[firstKey + 4] = 1;   // deflate skipped: stored raw
+    velmora::test::writeBytes(path, bytes);
+    for (bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "image" : "file");
+        const File f = inMemory ? File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, path) : File::open(path);
+        try {
+            f.dataset(QStringLiteral("z")).read<double>();
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
+        }
     }
 }
 

@@ -274,8 +274,8 @@ TEST_F(Files, DamagedBytesNeverCrash)
         const QByteArray bytes = whole.readAll();
         whole.close();
         readEverything(File::open(source).root());   // intact, it reads
-        std::mt19937 rng(std::getenv("SEED") ? unsigned(std::atoi(std::getenv("SEED"))) : 11);
-        for (int trial = 0; trial < (std::getenv("SEED") ? 1500 : 150); ++trial) {
+        std::mt19937 rng(11);
+        for (int trial = 0; trial < 150; ++trial) {
             QByteArray damaged = bytes;
             std::uniform_int_distribution<qsizetype> at(0, damaged.size() - 1);
             const int hits = 1 + int(rng() % 12);
