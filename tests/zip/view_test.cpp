@@ -195,6 +195,8 @@ TEST(ZipView, OtherBusErrorsStillEndTheProcess)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // A sanitizer's report of the signal is expected, not to be read as a fault.
+        if (std::FILE *quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
         raise(SIGBUS);
         std::_Exit(0);
     }
