@@ -107,6 +107,21 @@ void checkChunks(const Handle &h, const Meta &m)
         const std::uint64_t along = (m.dims[size_t(d)] + chunk[size_t(d)] - 1) / chunk[size_t(d)];
         places = along != 0 && places > (std::uint64_t(1) << 40) / along ? (std::uint64_t(1) << 40) : places * along;
     }
+    // HDF5 makes chunks no larger than a dimension of fixed size; the chunk shape
+    // of the layout message (no checksum in the oldest format) must say so, or
+    // HDF5 copies whole chunks of that shape out of the smaller ones the filters
+    // give back.
+    {
+        SpaceId extent(H5Dget_space(h.id));
+        std::vector<hsize_t> now(size_t(rank), 0), most(size_t(rank), 0);
+        if (!extent.valid() || H5Sget_simple_extent_dims(extent, now.data(), most.data()) != rank)
+            raise(Kind::Format, QStringLiteral("cannot read the shape of dataset %1").arg(where(h)));
+        for (int d = 0; d < rank; ++d)
+            if (most[size_t(d)] != H5S_UNLIMITED && chunk[size_t(d)] > std::max<hsize_t>(most[size_t(d)], 1))
+                throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (its chunks of %2 "
+                                                 "exceed its dimension of %3)")
+                                      .arg(where(h)).arg(chunk[size_t(d)]).arg(most[size_t(d)]));
+    }
     const int filters = H5Pget_nfilters(dcpl);
     const unsigned all = filters <= 0 ? 0u : filters >= 32 ? ~0u : (1u << filters) - 1u;
     hsize_t stored = 0;

@@ -15,6 +15,7 @@
 #include <hdf5.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -239,10 +240,12 @@ TEST(DirectReads, AShapeBeyondTheStorageIsRefusedBeforeAllocating)
     }
 }
 
-// A chunk record of the oldest format (no checksum) whose mask says its filters
-// were skipped while it holds fewer bytes than a chunk: a FormatError, not a copy
-// of a whole chunk out of the smaller stored one.
-TEST(DirectReads, AChunkStoredShorterThanItsRecordSaysIsAFormatError)
+// Chunk records and layout messages of the oldest format carry no checksum. A
+// chunk whose record says its filters were skipped while it holds fewer bytes
+// than a chunk, or a chunk shape beyond the dataset's fixed dimension, is a
+// FormatError, not a copy of a whole chunk out of the smaller stored (or
+// decompressed) one.
+TEST(DirectReads, ChunksSmallerThanTheirShapeSaysAreFormatErrors)
 {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("chunks.h5"));
@@ -263,23 +266,41 @@ TEST(DirectReads, AChunkStoredShorterThanItsRecordSaysIsAFormatError)
         H5Fclose(file);
     }
     EXPECT_EQ(File::open(path).dataset(QStringLiteral("z")).read<std::int32_t>(), std::vector<std::int32_t>(2000, 7));
-    QByteArray bytes = velmora::test::readBytes(path);
-    // The chunk B-tree: "TREE", type 1 (chunks), level, entries, two siblings,
-    // then per chunk its key (stored size, filter mask, offsets) and address.
-    const qsizetype tree = bytes.indexOf(QByteArray("TREE\x01\x00", 6));
-    ASSERT_GT(tree, 0);
-    const qsizetype firstKey = tree + 4 + 1 + 1 + 2 + 8 + 8;
-    ASSERT_LT(std::uint8_t(bytes[firstKey]) | (std::uint8_t(bytes[firstKey + 1]) << 8), 1200);   // compressed
-    bytes[firstKey + 4] = 1;   // deflate skipped: stored raw
-    velmora::test::writeBytes(path, bytes);
-    for (bool inMemory : {false, true}) {
-        SCOPED_TRACE(inMemory ? "image" : "file");
-        const File f = inMemory ? File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, path) : File::open(path);
-        try {
-            f.dataset(QStringLiteral("z")).read<double>();
-            ADD_FAILURE() << "no error";
-        } catch (const FormatError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
+    const QByteArray intact = velmora::test::readBytes(path);
+    const auto skipFilters = [](QByteArray &bytes) {
+        // The chunk B-tree: "TREE", type 1 (chunks), level, entries, two
+        // siblings, then per chunk its key (stored size, filter mask, offsets).
+        const qsizetype tree = bytes.indexOf(QByteArray("TREE\x01\x00", 6));
+        ASSERT_GT(tree, 0);
+        const qsizetype firstKey = tree + 4 + 1 + 1 + 2 + 8 + 8;
+        ASSERT_LT(std::uint8_t(bytes[firstKey]) | (std::uint8_t(bytes[firstKey + 1]) << 8), 1200);   // compressed
+        bytes[firstKey + 4] = 1;   // deflate skipped: stored raw
+    };
+    const auto widenChunks = [](QByteArray &bytes) {
+        // The layout message: version 3, class 2 (chunked), 2 dimensions, the
+        // index address, then the chunk's 300 elements and its element size 4.
+        const QByteArray dims("\x2c\x01\x00\x00\x04\x00\x00\x00", 8);
+        const qsizetype at = bytes.indexOf(dims);
+        ASSERT_GT(at, 11);
+        ASSERT_EQ(bytes.mid(at - 11, 3), QByteArray("\x03\x02\x02", 3));
+        bytes.replace(at, 4, QByteArray("\x2c\x01\x19\x00", 4));   // 1638700 elements
+    };
+    for (const auto &[what, damage] : {std::pair<const char *, std::function<void(QByteArray &)>>{"filters skipped", skipFilters},
+                                       {"chunk shape", widenChunks}}) {
+        SCOPED_TRACE(what);
+        QByteArray bytes = intact;
+        damage(bytes);
+        const QString copy = dir.file(QStringLiteral("damaged-%1.h5").arg(QString::fromLatin1(what).left(5)));
+        velmora::test::writeBytes(copy, bytes);
+        for (bool inMemory : {false, true}) {
+            SCOPED_TRACE(inMemory ? "image" : "file");
+            const File f = inMemory ? File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, copy) : File::open(copy);
+            try {
+                f.dataset(QStringLiteral("z")).read<double>();
+                ADD_FAILURE() << "no error";
+            } catch (const FormatError &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
+            }
         }
     }
 }
