@@ -13,6 +13,8 @@
 #include <limits>
 #include <thread>
 
+#include <zlib.h>
+
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,15 +126,68 @@ void checkChunks(const Handle &h, const Meta &m)
     }
     const int filters = H5Pget_nfilters(dcpl);
     const unsigned all = filters <= 0 ? 0u : filters >= 32 ? ~0u : (1u << filters) - 1u;
+    // A pipeline of deflate with shuffle or Fletcher32 around it gives back
+    // sizes that can be told from the stored bytes: each such chunk is inflated
+    // here first, and must give exactly a chunk.
+    int deflateAt = -1, fletcherAt = -1;
+    bool sizesKnown = filters > 0;
+    for (int i = 0; i < filters; ++i) {
+        unsigned flags = 0, config = 0;
+        size_t ncd = 0;
+        const H5Z_filter_t id = H5Pget_filter2(dcpl, unsigned(i), &flags, &ncd, nullptr, 0, nullptr, &config);
+        if (id == H5Z_FILTER_DEFLATE && deflateAt < 0)
+            deflateAt = i;
+        else if (id == H5Z_FILTER_FLETCHER32 && i == filters - 1)
+            fletcherAt = i;
+        else if (id != H5Z_FILTER_SHUFFLE)
+            sizesKnown = false;
+    }
+    H5Eclear2(H5E_DEFAULT);
+    sizesKnown = sizesKnown && deflateAt >= 0;
+    std::vector<unsigned char> raw, inflated;
+    const auto inflatesToAChunk = [&](const hsize_t *offset, unsigned mask, hsize_t size) {
+        if (!sizesKnown || (mask & (1u << deflateAt)) || size == 0)
+            return true;
+        raw.resize(size_t(size));
+        unsigned readMask = 0;
+        if (H5Dread_chunk(h.id, H5P_DEFAULT, offset, &readMask, raw.data()) < 0) {
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
+        size_t in = raw.size();
+        if (fletcherAt >= 0 && !(mask & (1u << fletcherAt))) {
+            if (in < 4)
+                return false;
+            in -= 4;
+        }
+        inflated.resize(size_t(chunkBytes) + 1);
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            return true;   // no way to tell: HDF5 decides
+        z.next_in = raw.data();
+        z.avail_in = uInt(in);
+        z.next_out = inflated.data();
+        z.avail_out = uInt(inflated.size());
+        const int r = inflate(&z, Z_FINISH);
+        const std::uint64_t out = z.total_out;
+        inflateEnd(&z);
+        return r == Z_STREAM_END && out == chunkBytes;
+    };
     hsize_t stored = 0;
     SpaceId space(H5Dget_space(h.id));
     if (!space.valid() || H5Dget_num_chunks(h.id, space, &stored) < 0)
         raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(h)));
-    const auto check = [&](unsigned mask, haddr_t address, hsize_t size) {
-        if (address != HADDR_UNDEF && (mask & all) == all && size < chunkBytes)
+    const auto check = [&](const hsize_t *offset, unsigned mask, haddr_t address, hsize_t size) {
+        if (address == HADDR_UNDEF)
+            return;
+        if ((mask & all) == all && size < chunkBytes)
             throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (a chunk stored unfiltered "
                                              "holds %2 of its %3 bytes)")
                                   .arg(where(h)).arg(size).arg(chunkBytes));
+        if (!inflatesToAChunk(offset, mask, size))
+            throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (a compressed chunk does "
+                                             "not give back the %2 bytes of a chunk)")
+                                  .arg(where(h)).arg(chunkBytes));
     };
     std::vector<hsize_t> at(size_t(rank), 0);
     unsigned mask = 0;
@@ -151,14 +206,14 @@ void checkChunks(const Handle &h, const Meta &m)
                 H5Eclear2(H5E_DEFAULT);
                 continue;   // not stored: the fill value
             }
-            check(mask, address, size);
+            check(at.data(), mask, address, size);
         }
     } else if (stored <= 4096) {
         // Few chunks in a large extent: by their index.
         for (hsize_t k = 0; k < stored; ++k) {
             if (H5Dget_chunk_info(h.id, space, k, at.data(), &mask, &address, &size) < 0)
                 raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(h)));
-            check(mask, address, size);
+            check(at.data(), mask, address, size);
         }
     }
 }

@@ -242,9 +242,9 @@ TEST(DirectReads, AShapeBeyondTheStorageIsRefusedBeforeAllocating)
 
 // Chunk records and layout messages of the oldest format carry no checksum. A
 // chunk whose record says its filters were skipped while it holds fewer bytes
-// than a chunk, or a chunk shape beyond the dataset's fixed dimension, is a
-// FormatError, not a copy of a whole chunk out of the smaller stored (or
-// decompressed) one.
+// than a chunk, a chunk shape beyond the dataset's fixed dimension, or one larger
+// than what the stored chunks inflate to, is a FormatError, not a copy of a whole
+// chunk out of the smaller stored (or decompressed) one.
 TEST(DirectReads, ChunksSmallerThanTheirShapeSaysAreFormatErrors)
 {
     test::TempDir dir;
@@ -276,21 +276,24 @@ TEST(DirectReads, ChunksSmallerThanTheirShapeSaysAreFormatErrors)
         ASSERT_LT(std::uint8_t(bytes[firstKey]) | (std::uint8_t(bytes[firstKey + 1]) << 8), 1200);   // compressed
         bytes[firstKey + 4] = 1;   // deflate skipped: stored raw
     };
-    const auto widenChunks = [](QByteArray &bytes) {
+    const auto chunkShape = [](QByteArray &bytes, const QByteArray &elements) {
         // The layout message: version 3, class 2 (chunked), 2 dimensions, the
         // index address, then the chunk's 300 elements and its element size 4.
         const QByteArray dims("\x2c\x01\x00\x00\x04\x00\x00\x00", 8);
         const qsizetype at = bytes.indexOf(dims);
         ASSERT_GT(at, 11);
         ASSERT_EQ(bytes.mid(at - 11, 3), QByteArray("\x03\x02\x02", 3));
-        bytes.replace(at, 4, QByteArray("\x2c\x01\x19\x00", 4));   // 1638700 elements
+        bytes.replace(at, 4, elements);
     };
+    const auto beyondTheDimension = [&](QByteArray &bytes) { chunkShape(bytes, QByteArray("\x2c\x01\x19\x00", 4)); };
+    const auto largerThanStored = [&](QByteArray &bytes) { chunkShape(bytes, QByteArray("\x4a\x01\x00\x00", 4)); };
     for (const auto &[what, damage] : {std::pair<const char *, std::function<void(QByteArray &)>>{"filters skipped", skipFilters},
-                                       {"chunk shape", widenChunks}}) {
+                                       {"chunk shape beyond the dimension", beyondTheDimension},
+                                       {"chunk shape larger than stored", largerThanStored}}) {
         SCOPED_TRACE(what);
         QByteArray bytes = intact;
         damage(bytes);
-        const QString copy = dir.file(QStringLiteral("damaged-%1.h5").arg(QString::fromLatin1(what).left(5)));
+        const QString copy = dir.file(QStringLiteral("damaged-%1.h5").arg(QString::fromLatin1(what).replace(u' ', u'-')));
         velmora::test::writeBytes(copy, bytes);
         for (bool inMemory : {false, true}) {
             SCOPED_TRACE(inMemory ? "image" : "file");
