@@ -144,10 +144,27 @@ void checkChunks(const Handle &h, const Meta &m)
     }
     H5Eclear2(H5E_DEFAULT);
     sizesKnown = sizesKnown && deflateAt >= 0;
+    hsize_t fileSize = 0;
+    if (sizesKnown) {
+        const FileId fileId(H5Iget_file_id(h.id));
+        if (!fileId.valid() || H5Fget_filesize(fileId, &fileSize) < 0)
+            raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
+        checkAllocation(double(chunkBytes), QStringLiteral("a chunk of dataset %1").arg(where(h)));
+    }
     std::vector<unsigned char> raw, inflated;
-    const auto inflatesToAChunk = [&](const hsize_t *offset, unsigned mask, hsize_t size) {
-        if (!sizesKnown || (mask & (1u << deflateAt)) || size == 0)
+    const auto inflatesToAChunk = [&](const hsize_t *offset, unsigned mask, hsize_t) {
+        if (!sizesKnown || (mask & (1u << deflateAt)))
             return true;
+        // Sized as the direct read below finds the chunk.
+        hsize_t size = 0;
+        if (H5Dget_chunk_storage_size(h.id, offset, &size) < 0) {
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
+        if (size == 0)
+            return true;
+        if (size > fileSize)
+            return false;
         raw.resize(size_t(size));
         unsigned readMask = 0;
         if (H5Dread_chunk(h.id, H5P_DEFAULT, offset, &readMask, raw.data()) < 0) {
