@@ -31,6 +31,7 @@ struct AttrMeta {
 AttrMeta openAttr(const Handle &h, const QString &name)
 {
     const QByteArray bytes = nameBytes(name, "attribute");
+    checkAttributeMessages(h);
     const htri_t exists = H5Aexists(h.id, bytes.constData());
     if (exists < 0)
         raise(Kind::IO, QStringLiteral("cannot look up %1").arg(attrWhere(h, name)));
@@ -113,6 +114,7 @@ Value parseJson(const Handle &h, const QString &name, const QString &text)
 void writeAttr(const Handle &h, const QString &name, hid_t fileType, hid_t memType, hid_t space, const void *buf)
 {
     const QByteArray bytes = nameBytes(name, "attribute");
+    checkAttributeMessages(h);
     const htri_t exists = H5Aexists(h.id, bytes.constData());
     if (exists < 0)
         raise(Kind::IO, QStringLiteral("cannot write %1").arg(attrWhere(h, name)));
@@ -165,7 +167,9 @@ QStringList Attributes::names() const
     auto lock = lockLibrary();
     // HDF5 1.10 lists attributes through a table that it frees wrongly when
     // one of them cannot be decoded. Looking up a name no attribute has first
-    // decodes them one by one, failing cleanly on a damaged one.
+    // decodes them one by one, failing cleanly on a damaged one (once the
+    // messages are known to hold what they claim).
+    checkAttributeMessages(*h);
     if (H5Aexists(h->id, "\x01velmora: no such attribute\x01") < 0)
         raise(Kind::Format, QStringLiteral("cannot list the attributes of %1").arg(where(*h)));
     NameList list;
@@ -182,6 +186,7 @@ bool Attributes::contains(const QString &name) const
         return false;
     auto lock = lockLibrary();
     const QByteArray bytes = nameBytes(name, "attribute");
+    checkAttributeMessages(*h);
     const htri_t r = H5Aexists(h->id, bytes.constData());
     if (r < 0)
         raise(Kind::IO, QStringLiteral("cannot look up %1").arg(attrWhere(*h, name)));

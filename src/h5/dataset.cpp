@@ -13,6 +13,8 @@
 #include <limits>
 #include <thread>
 
+#include <zlib.h>
+
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +58,181 @@ Meta meta(const Handle &h)
     const hssize_t n = H5Sget_simple_extent_npoints(m.space);
     m.points = n < 0 ? 0 : std::uint64_t(n);
     return m;
+}
+
+// A contiguous or compact dataset whose storage is allocated holds all its
+// elements there: a shape claiming more (a damaged dataspace) is a FormatError
+// before anything is allocated for it.
+void checkStorage(const Handle &h, const Meta &m)
+{
+    PlistId dcpl(H5Dget_create_plist(h.id));
+    if (!dcpl.valid())
+        raise(Kind::Format, QStringLiteral("cannot read the layout of dataset %1").arg(where(h)));
+    const H5D_layout_t layout = H5Pget_layout(dcpl);
+    if ((layout != H5D_CONTIGUOUS && layout != H5D_COMPACT) || H5Pget_external_count(dcpl) != 0)
+        return;
+    const hsize_t storage = H5Dget_storage_size(h.id);
+    const size_t element = H5Tget_size(m.type);
+    if (storage == 0 || element == 0)
+        return;   // never written: HDF5 gives the fill value
+    if (m.points > storage / element)
+        throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (its shape claims %2 elements, "
+                                         "its storage holds %3 bytes)")
+                              .arg(where(h)).arg(m.points).arg(storage));
+}
+
+// HDF5 1.10 copies a chunk whose filters were all skipped (stored raw) by the
+// chunk's full size, whatever its record says it holds: a damaged record (its
+// size, or the mask of skipped filters, has no checksum in the oldest format)
+// makes it read past the chunk. Before HDF5 reads a chunked dataset of a file
+// written elsewhere, every stored chunk is looked up: one stored raw must hold a
+// whole chunk.
+void checkChunks(const Handle &h, const Meta &m)
+{
+    if (h.file->created || m.dims.empty())
+        return;
+    PlistId dcpl(H5Dget_create_plist(h.id));
+    if (!dcpl.valid() || H5Pget_layout(dcpl) != H5D_CHUNKED) {
+        H5Eclear2(H5E_DEFAULT);
+        return;
+    }
+    const int rank = int(m.dims.size());
+    std::vector<hsize_t> chunk(size_t(rank), 0);
+    if (H5Pget_chunk(dcpl, rank, chunk.data()) != rank)
+        raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(h)));
+    std::uint64_t chunkBytes = H5Tget_size(m.type);
+    std::uint64_t places = 1;
+    for (int d = 0; d < rank; ++d) {
+        if (chunk[size_t(d)] == 0)
+            raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(h)));
+        chunkBytes *= chunk[size_t(d)];
+        const std::uint64_t along = (m.dims[size_t(d)] + chunk[size_t(d)] - 1) / chunk[size_t(d)];
+        places = along != 0 && places > (std::uint64_t(1) << 40) / along ? (std::uint64_t(1) << 40) : places * along;
+    }
+    // HDF5 makes chunks no larger than a dimension of fixed size; the chunk shape
+    // of the layout message (no checksum in the oldest format) must say so, or
+    // HDF5 copies whole chunks of that shape out of the smaller ones the filters
+    // give back.
+    {
+        SpaceId extent(H5Dget_space(h.id));
+        std::vector<hsize_t> now(size_t(rank), 0), most(size_t(rank), 0);
+        if (!extent.valid() || H5Sget_simple_extent_dims(extent, now.data(), most.data()) != rank)
+            raise(Kind::Format, QStringLiteral("cannot read the shape of dataset %1").arg(where(h)));
+        for (int d = 0; d < rank; ++d)
+            if (most[size_t(d)] != H5S_UNLIMITED && chunk[size_t(d)] > std::max<hsize_t>(most[size_t(d)], 1))
+                throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (its chunks of %2 "
+                                                 "exceed its dimension of %3)")
+                                      .arg(where(h)).arg(chunk[size_t(d)]).arg(most[size_t(d)]));
+    }
+    const int filters = H5Pget_nfilters(dcpl);
+    const unsigned all = filters <= 0 ? 0u : filters >= 32 ? ~0u : (1u << filters) - 1u;
+    // A pipeline of deflate with shuffle or Fletcher32 around it gives back
+    // sizes that can be told from the stored bytes: each such chunk is inflated
+    // here first, and must give exactly a chunk.
+    int deflateAt = -1, fletcherAt = -1;
+    bool sizesKnown = filters > 0;
+    for (int i = 0; i < filters; ++i) {
+        unsigned flags = 0, config = 0;
+        size_t ncd = 0;
+        const H5Z_filter_t id = H5Pget_filter2(dcpl, unsigned(i), &flags, &ncd, nullptr, 0, nullptr, &config);
+        if (id == H5Z_FILTER_DEFLATE && deflateAt < 0)
+            deflateAt = i;
+        else if (id == H5Z_FILTER_FLETCHER32 && i == filters - 1)
+            fletcherAt = i;
+        else if (id != H5Z_FILTER_SHUFFLE)
+            sizesKnown = false;
+    }
+    H5Eclear2(H5E_DEFAULT);
+    sizesKnown = sizesKnown && deflateAt >= 0;
+    hsize_t fileSize = 0;
+    if (sizesKnown) {
+        const FileId fileId(H5Iget_file_id(h.id));
+        if (!fileId.valid() || H5Fget_filesize(fileId, &fileSize) < 0)
+            raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
+        checkAllocation(double(chunkBytes), QStringLiteral("a chunk of dataset %1").arg(where(h)));
+    }
+    std::vector<unsigned char> raw, inflated;
+    const auto inflatesToAChunk = [&](const hsize_t *offset, unsigned mask, hsize_t) {
+        if (!sizesKnown || (mask & (1u << deflateAt)))
+            return true;
+        // Sized as the direct read below finds the chunk.
+        hsize_t size = 0;
+        if (H5Dget_chunk_storage_size(h.id, offset, &size) < 0) {
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
+        if (size == 0)
+            return true;
+        if (size > fileSize)
+            return false;
+        raw.resize(size_t(size));
+        unsigned readMask = 0;
+        if (H5Dread_chunk(h.id, H5P_DEFAULT, offset, &readMask, raw.data()) < 0) {
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
+        size_t in = raw.size();
+        if (fletcherAt >= 0 && !(mask & (1u << fletcherAt))) {
+            if (in < 4)
+                return false;
+            in -= 4;
+        }
+        inflated.resize(size_t(chunkBytes) + 1);
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            return true;   // no way to tell: HDF5 decides
+        z.next_in = raw.data();
+        z.avail_in = uInt(in);
+        z.next_out = inflated.data();
+        z.avail_out = uInt(inflated.size());
+        const int r = inflate(&z, Z_FINISH);
+        const std::uint64_t out = z.total_out;
+        inflateEnd(&z);
+        return r == Z_STREAM_END && out == chunkBytes;
+    };
+    hsize_t stored = 0;
+    SpaceId space(H5Dget_space(h.id));
+    if (!space.valid() || H5Dget_num_chunks(h.id, space, &stored) < 0)
+        raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(h)));
+    const auto check = [&](const hsize_t *offset, unsigned mask, haddr_t address, hsize_t size) {
+        if (address == HADDR_UNDEF)
+            return;
+        if ((mask & all) == all && size < chunkBytes)
+            throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (a chunk stored unfiltered "
+                                             "holds %2 of its %3 bytes)")
+                                  .arg(where(h)).arg(size).arg(chunkBytes));
+        if (!inflatesToAChunk(offset, mask, size))
+            throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (a compressed chunk does "
+                                             "not give back the %2 bytes of a chunk)")
+                                  .arg(where(h)).arg(chunkBytes));
+    };
+    std::vector<hsize_t> at(size_t(rank), 0);
+    unsigned mask = 0;
+    haddr_t address = HADDR_UNDEF;
+    hsize_t size = 0;
+    if (places <= 4 * std::uint64_t(stored) + 1024) {
+        // Chunk by chunk of the extent, each looked up by its place.
+        for (std::uint64_t k = 0; k < places; ++k) {
+            std::uint64_t rest = k;
+            for (int d = rank; d-- > 0;) {
+                const std::uint64_t along = (m.dims[size_t(d)] + chunk[size_t(d)] - 1) / chunk[size_t(d)];
+                at[size_t(d)] = (rest % along) * chunk[size_t(d)];
+                rest /= along;
+            }
+            if (H5Dget_chunk_info_by_coord(h.id, at.data(), &mask, &address, &size) < 0) {
+                H5Eclear2(H5E_DEFAULT);
+                continue;   // not stored: the fill value
+            }
+            check(at.data(), mask, address, size);
+        }
+    } else if (stored <= 4096) {
+        // Few chunks in a large extent: by their index.
+        for (hsize_t k = 0; k < stored; ++k) {
+            if (H5Dget_chunk_info(h.id, space, k, at.data(), &mask, &address, &size) < 0)
+                raise(Kind::Format, QStringLiteral("cannot read the chunks of dataset %1").arg(where(h)));
+            check(at.data(), mask, address, size);
+        }
+    }
 }
 
 // Selects a block of the file space; IndexError when it leaves the dataset.
@@ -442,7 +619,9 @@ size_t Dataset::checkedSize(size_t elementBytes) const
 {
     auto h = valid(h_, "dataset");
     auto lock = lockLibrary();
-    const std::uint64_t n = meta(*h).points;
+    const Meta m = meta(*h);
+    checkStorage(*h, m);
+    const std::uint64_t n = m.points;
     checkAllocation(double(n) * double(elementBytes), QStringLiteral("dataset %1").arg(where(*h)));
     return size_t(n);
 }
@@ -482,6 +661,7 @@ void Dataset::readRaw(DType want, void *out, std::uint64_t count, const Shape *o
         return;
     if (!offset && !normaliseBool && isNumeric(want) && directRead(*h, mem, out, n, lock))
         return;
+    checkChunks(*h, m);
     herr_t r;
     if (offset && !m.dims.empty()) {
         const hsize_t memDims = n;
@@ -558,6 +738,8 @@ QStringList Dataset::readTexts() const
     Meta m = meta(*h);
     if (m.dtype != DType::Text && m.dtype != DType::VarText)
         throw FormatError(QStringLiteral("%1 holds %2, not texts").arg(whereText, QLatin1String(dtypeName(m.dtype))));
+    checkStorage(*h, m);
+    checkChunks(*h, m);
     const hid_t id = h->id;
     return readStrings(id, m.type, m.space, size_t(m.points),
                        [id](hid_t mem, void *buf) { return H5Dread(id, mem, H5S_ALL, H5S_ALL, H5P_DEFAULT, buf); },

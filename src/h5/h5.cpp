@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,7 +29,10 @@ namespace detail {
 namespace {
 
 bool g_bloscRegistered = false;
-std::atomic<bool> g_anyDamaged{false};
+// Set once HDF5 holds an object it must not be asked to close again: a damaged
+// file (see FileRef), or an object whose closing failed. HDF5 1.10 frees such an
+// object while keeping its id, and its shutdown would close that id again.
+std::atomic<bool> g_leaveLibraryOpen{false};
 std::set<std::pair<std::uint64_t, std::uint64_t>> g_damagedFiles;   // device, inode; under the lock
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity(const QString &path)
@@ -67,10 +71,11 @@ struct Deferral {
 };
 thread_local std::vector<Deferral> t_deferrals;
 
-// HDF5 closes every open file at exit; a damaged one must stay untouched.
+// HDF5 closes every open file at exit; a damaged one, or one whose closing
+// failed, must stay untouched, so the shutdown is skipped once there is one.
 void closeLibraryAtExit()
 {
-    if (!g_anyDamaged)
+    if (!g_leaveLibraryOpen)
         H5close();
 }
 
@@ -168,6 +173,9 @@ Handle::~Handle()
     default: r = H5Oclose(id); break;
     }
     if (r < 0) {
+        // HDF5 has freed the object but kept its id (a flush on the way failed:
+        // a full disk, the file-size limit): the id is abandoned.
+        g_leaveLibraryOpen = true;
         const QString detail = takeErrorDetail();
         qCWarning(logger).noquote() << "closing" << path << "of" << (file ? file->path : QString())
                                     << "failed:" << detail;
@@ -212,7 +220,7 @@ void raise(Kind kind, const QString &message)
     const std::shared_ptr<const FileRef> current = t_currentFile.lock();
     if (current && stackShowsDamage()) {
         current->damaged = true;
-        g_anyDamaged = true;
+        g_leaveLibraryOpen = true;
         if (current->isImage)
             g_keptImages.push_back(current->image);
         else
@@ -237,10 +245,32 @@ QByteArray nameBytes(const QString &name, const char *what)
     return name.toUtf8();
 }
 
+namespace {
+// The memory the system could give now without swapping ("MemAvailable"), or
+// -1 when it does not say.
+double availableMemory()
+{
+    std::FILE *f = std::fopen("/proc/meminfo", "r");
+    if (!f)
+        return -1;
+    double kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "MemAvailable: %lf kB", &kib) == 1)
+            break;
+    std::fclose(f);
+    return kib < 0 ? -1 : kib * 1024.0;
+}
+} // namespace
+
 void checkAllocation(double bytes, const QString &whatText)
 {
     static const double limit = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
-    if (bytes > limit)
+    // Large allocations are also held against what is free now: a damaged shape
+    // that would take all the memory left must not get the program killed.
+    constexpr double large = double(std::uint64_t(1) << 30);
+    const double available = bytes > large ? availableMemory() : -1;
+    if (bytes > limit || (available >= 0 && bytes > available))
         throw IOError(QStringLiteral("cannot read %1: %2 bytes do not fit in memory")
                           .arg(whatText).arg(bytes, 0, 'g', 4));
 }
@@ -251,9 +281,11 @@ QStringList readStrings(hid_t object, hid_t type, hid_t space, size_t n,
     QStringList out;
     if (n == 0)
         return out;
+    // Each text also becomes a QString of its own in the list.
+    constexpr double perText = sizeof(QString) + 32;
     TypeId mem(H5Tcopy(type));
     if (H5Tis_variable_str(type) > 0) {
-        checkAllocation(double(n) * sizeof(char *), whatText);
+        checkAllocation(double(n) * (sizeof(char *) + perText), whatText);
         checkVarTextHeap(object, n, read, whatText);
         std::vector<char *> ptrs(n, nullptr);
         if (read(mem, ptrs.data()) < 0)
@@ -267,7 +299,7 @@ QStringList readStrings(hid_t object, hid_t type, hid_t space, size_t n,
     const size_t width = H5Tget_size(type);
     if (width == 0)
         raise(Kind::Format, QStringLiteral("cannot read %1: texts of no width").arg(whatText));
-    checkAllocation(double(n) * double(width), whatText);
+    checkAllocation(double(n) * (double(width) + perText), whatText);
     std::vector<char> buf(n * width);
     if (read(mem, buf.data()) < 0)
         raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
@@ -571,8 +603,10 @@ File File::create(const QString &path)
     const hid_t id = H5Fcreate(bytes.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
     if (id < 0)
         raise(Kind::IO, QStringLiteral("cannot create \"%1\"").arg(path));
+    auto ref = std::make_shared<FileRef>(path);
+    ref->created = true;
     File f;
-    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(path), QStringLiteral("/"));
+    f.h_ = std::make_shared<Handle>(id, std::move(ref), QStringLiteral("/"));
     f.writable_ = true;
     return f;
 }
@@ -614,8 +648,10 @@ File File::open(const QString &path, Mode mode)
                         ? QStringLiteral("cannot open \"%1\": the file is damaged or truncated").arg(path)
                         : QStringLiteral("cannot open \"%1\"").arg(path));
     }
+    auto ref = std::make_shared<FileRef>(path);
+    ref->readOnly = mode == Mode::ReadOnly;
     File f;
-    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(path), QStringLiteral("/"));
+    f.h_ = std::make_shared<Handle>(id, std::move(ref), QStringLiteral("/"));
     f.writable_ = mode == Mode::ReadWrite;
     return f;
 }
@@ -650,8 +686,10 @@ File File::openImage(const void *data, std::size_t size, std::shared_ptr<const v
         g_keptImages.push_back(keepAlive);
         raise(Kind::Format, QStringLiteral("cannot open \"%1\": the file is damaged or truncated").arg(name));
     }
+    auto ref = std::make_shared<FileRef>(name, data, size, std::move(keepAlive));
+    ref->readOnly = true;
     File f;
-    f.h_ = std::make_shared<Handle>(id, std::make_shared<FileRef>(name, data, size, std::move(keepAlive)), QStringLiteral("/"));
+    f.h_ = std::make_shared<Handle>(id, std::move(ref), QStringLiteral("/"));
     f.writable_ = false;
     return f;
 }
@@ -745,8 +783,12 @@ void File::close()
     const hid_t id = std::exchange(h_->id, -1);
     const QString path = file->path;
     h_.reset();
-    if (H5Fclose(id) < 0)
+    if (H5Fclose(id) < 0) {
+        // The file is gone for HDF5 but its id stays behind: abandoned (see
+        // Handle::~Handle).
+        g_leaveLibraryOpen = true;
         raise(Kind::IO, QStringLiteral("cannot close \"%1\"").arg(path));
+    }
 }
 
 // ---- Group ------------------------------------------------------------------
@@ -987,10 +1029,13 @@ Dataset Group::dataset(const QString &path) const
     if (*k != NodeKind::Dataset)
         throw IOError(QStringLiteral("%1 is %2, not a dataset").arg(where(*h, path), QLatin1String(kindText(*k))));
     const QByteArray bytes = path.toUtf8();
+    const bool checked = checkObjectHeader(*h, bytes, QStringLiteral("dataset %1").arg(where(*h, path)));
     const hid_t id = H5Dopen2(h->id, bytes.constData(), H5P_DEFAULT);
     if (id < 0)
         raise(Kind::IO, QStringLiteral("cannot open dataset %1").arg(where(*h, path)));
-    return Dataset(std::make_shared<Handle>(id, h->file, joinPath(h->path, path)));
+    auto d = std::make_shared<Handle>(id, h->file, joinPath(h->path, path));
+    d->attributesChecked = checked;
+    return Dataset(d);
 }
 
 Group Group::createGroup(const QString &name, std::optional<Filters> filters) const

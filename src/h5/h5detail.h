@@ -33,6 +33,9 @@ struct FileRef {
     const void *imageData = nullptr;   // the image's bytes (files held in memory)
     std::size_t imageSize = 0;
     std::shared_ptr<const void> image;
+    bool created = false;    // made by File::create: only this process wrote it
+    bool readOnly = false;   // opened read-only (files and images)
+    mutable std::shared_ptr<const struct RawFile> raw;   // its bytes (header.cpp), under the lock
     mutable std::atomic<bool> damaged{false};
 };
 
@@ -43,6 +46,7 @@ struct Handle {
     std::shared_ptr<const FileRef> file;
     QString path;
     Filters filters;   // groups: the filters for chunked datasets below them
+    mutable bool attributesChecked = false;   // checkAttributeMessages passed (under the lock)
     Handle(hid_t i, std::shared_ptr<const FileRef> f, QString p) : id(i), file(std::move(f)), path(std::move(p)) {}
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
@@ -139,6 +143,31 @@ QStringList readStrings(hid_t object, hid_t type, hid_t space, size_t n,
 void checkVarTextHeap(hid_t object, size_t n, const std::function<herr_t(hid_t, void *)> &read,
                       const QString &whatText);
 void registerReferenceConversion();
+
+// The stored bytes of the file an object belongs to, read past HDF5: through the
+// descriptor of the POSIX driver or out of a file image's memory (after a flush
+// of a file open for writing). IOError when HDF5 gives no way to them.
+// Reads n bytes at an offset of the file; false when they cannot all be read.
+using ReadAt = std::function<bool(unsigned char *out, size_t n, std::uint64_t at)>;
+struct RawFile {
+    ReadAt readAt;
+    std::uint64_t size = 0;   // of the file
+    std::uint64_t base = 0;   // where HDF5's addresses start (after a user block)
+    size_t addressBytes = 8, lengthBytes = 8;
+};
+RawFile rawFile(hid_t object, const QString &whatText);
+
+// HDF5 1.10 decodes the datatype, dataspace and attribute messages of an object
+// header trusting the lengths they hold, so a damaged one makes it read outside
+// its buffers (opening a dataset; every attribute call: lookups, listing,
+// opening). FormatError unless every such message of the object's header holds,
+// within its own size, what it claims (header.cpp). Files made by File::create
+// are not checked.
+// The header of the object h, once per handle, before its attributes are used.
+void checkAttributeMessages(const Handle &h);
+// The header of the object at path below group, before it is opened; true when
+// it was checked.
+bool checkObjectHeader(const Handle &group, const QByteArray &path, const QString &whatText);
 
 // I/O of 1-D Blosc datasets on several threads (blosc.cpp): whole writes,
 // reads of any range. False when the dataset does not qualify and HDF5's own

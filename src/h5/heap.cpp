@@ -60,9 +60,6 @@ struct Collection {
     std::map<unsigned, HeapObject> objects;
 };
 
-// Reads n bytes at an offset of the file; false when they cannot all be read.
-using ReadAt = std::function<bool(unsigned char *out, size_t n, std::uint64_t at)>;
-
 Collection readCollection(const ReadAt &readAt, std::uint64_t at, std::uint64_t fileSize, size_t lengthBytes)
 {
     Collection c;
@@ -102,6 +99,50 @@ Collection readCollection(const ReadAt &readAt, std::uint64_t at, std::uint64_t 
 
 } // namespace
 
+RawFile rawFile(hid_t object, const QString &whatText)
+{
+    RawFile rf;
+    Id<H5Fclose> file(H5Iget_file_id(object));
+    if (!file.valid())
+        raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
+    PlistId fcpl(H5Fget_create_plist(file));
+    hsize_t base = 0;
+    if (!fcpl.valid() || H5Pget_sizes(fcpl, &rf.addressBytes, &rf.lengthBytes) < 0 || H5Pget_userblock(fcpl, &base) < 0)
+        raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
+    rf.base = base;
+    unsigned intent = 0;
+    // What this process wrote may still sit in HDF5's cache.
+    if (H5Fget_intent(file, &intent) >= 0 && (intent & H5F_ACC_RDWR))
+        H5Fflush(file, H5F_SCOPE_LOCAL);
+    hsize_t fileSize = 0;
+    void *handle = nullptr;
+    if (H5Fget_filesize(file, &fileSize) < 0 || H5Fget_vfd_handle(file, H5P_DEFAULT, &handle) < 0 || !handle)
+        raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
+    // The sec2 driver's handle is its file descriptor; that of the core driver
+    // (file images, File::openImage) the address of its memory, whose size is
+    // the file size.
+    PlistId fapl(H5Fget_access_plist(file));
+    if (fapl.valid() && H5Pget_driver(fapl) == H5FD_CORE) {
+        const auto *memory = *static_cast<const unsigned char *const *>(handle);
+        if (!memory)
+            raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
+        rf.readAt = [memory, fileSize](unsigned char *out, size_t n, std::uint64_t at) {
+            if (at > fileSize || fileSize - at < n)
+                return false;
+            std::memcpy(out, memory + at, n);
+            return true;
+        };
+    } else {
+        const int fd = *static_cast<int *>(handle);
+        rf.readAt = [fd](unsigned char *out, size_t n, std::uint64_t at) {
+            return pread(fd, out, n, off_t(at)) == ssize_t(n);
+        };
+    }
+
+    rf.size = fileSize;
+    return rf;
+}
+
 void registerReferenceConversion()
 {
     TypeId vl = varTextType(false);
@@ -120,45 +161,12 @@ void checkVarTextHeap(hid_t object, size_t n, const std::function<herr_t(hid_t, 
         throw FormatError(QStringLiteral("cannot read %1: the file is damaged (its texts lie outside their heap)")
                               .arg(whatText));
     };
-    Id<H5Fclose> file(H5Iget_file_id(object));
-    if (!file.valid())
-        raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
-    PlistId fcpl(H5Fget_create_plist(file));
-    size_t addressBytes = 8, lengthBytes = 8;
-    hsize_t base = 0;
-    if (!fcpl.valid() || H5Pget_sizes(fcpl, &addressBytes, &lengthBytes) < 0 || H5Pget_userblock(fcpl, &base) < 0)
-        raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
-    if (addressBytes > 8 || lengthBytes > 8)
+    const RawFile rf = rawFile(object, whatText);
+    if (rf.addressBytes > 8 || rf.lengthBytes > 8)
         damaged();
-    unsigned intent = 0;
-    // What this process wrote may still sit in HDF5's cache.
-    if (H5Fget_intent(file, &intent) >= 0 && (intent & H5F_ACC_RDWR))
-        H5Fflush(file, H5F_SCOPE_LOCAL);
-    hsize_t fileSize = 0;
-    void *handle = nullptr;
-    if (H5Fget_filesize(file, &fileSize) < 0 || H5Fget_vfd_handle(file, H5P_DEFAULT, &handle) < 0 || !handle)
-        raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
-    // The sec2 driver's handle is its file descriptor; that of the core driver
-    // (file images, File::openImage) the address of its memory, whose size is
-    // the file size.
-    ReadAt readAt;
-    PlistId fapl(H5Fget_access_plist(file));
-    if (fapl.valid() && H5Pget_driver(fapl) == H5FD_CORE) {
-        const auto *memory = *static_cast<const unsigned char *const *>(handle);
-        if (!memory)
-            raise(Kind::IO, QStringLiteral("cannot read %1").arg(whatText));
-        readAt = [memory, fileSize](unsigned char *out, size_t n, std::uint64_t at) {
-            if (at > fileSize || fileSize - at < n)
-                return false;
-            std::memcpy(out, memory + at, n);
-            return true;
-        };
-    } else {
-        const int fd = *static_cast<int *>(handle);
-        readAt = [fd](unsigned char *out, size_t n, std::uint64_t at) {
-            return pread(fd, out, n, off_t(at)) == ssize_t(n);
-        };
-    }
+    const size_t addressBytes = rf.addressBytes, lengthBytes = rf.lengthBytes;
+    const std::uint64_t fileSize = rf.size, base = rf.base;
+    const ReadAt &readAt = rf.readAt;
 
     const size_t refBytes = 4 + addressBytes + 4;   // length, collection address, object index
     TypeId raw(H5Tcreate(H5T_OPAQUE, refBytes));

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <limits>
 
 using namespace velmora;
@@ -213,6 +215,62 @@ TEST_F(Attrs, TextsOutsideTheirHeapAreReportedNotRead)
         EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
     }
     EXPECT_THROW(a.readValue(QStringLiteral("vlmtype")), FormatError);
+}
+
+// Attribute messages of the oldest header format carry no checksum; one whose
+// lengths claim more than the message holds is a FormatError from every
+// attribute call (listing, lookup, reading), from a file and from an image, and
+// HDF5 never decodes it. The other attributes of the file still read.
+TEST_F(Attrs, DamagedAttributeMessagesAreReportedNotDecoded)
+{
+    const QByteArray intact = test::readBytes(QStringLiteral(VELMORA_SOURCE_DIR "/tests/h5/data/h5py-earliest.h5"));
+    // The message of "arr" (four float64 on Data1): version 1, reserved, the
+    // lengths of name, datatype and dataspace, then "arr" padded to 8 bytes, the
+    // datatype and the dataspace (version, rank, flags, 5 reserved, dimensions).
+    const qsizetype name = intact.indexOf(QByteArray("arr\0\0\0\0\0", 8));
+    ASSERT_GT(name, 8);
+    ASSERT_EQ(intact[name - 8], 1);
+    ASSERT_EQ(intact[name - 6], 4);
+    const int typeLength = int(std::uint8_t(intact[name - 4]));
+    const qsizetype dims = name + 8 + (typeLength + 7) / 8 * 8 + 8;
+    const struct {
+        const char *what;
+        qsizetype at;
+        QByteArray bytes;
+    } damage[] = {
+        {"datatype length", name - 4, QByteArray("\xff\x7f", 2)},
+        {"dataspace length", name - 2, QByteArray("\xff\x7f", 2)},
+        {"dimension", dims, QByteArray("\x00\x00\x10\x00\x00\x00\x00\x00", 8)},
+        {"datatype class", name + 8, QByteArray("\x1e", 1)},
+    };
+    for (const auto &d : damage) {
+        SCOPED_TRACE(d.what);
+        QByteArray bytes = intact;
+        bytes.replace(d.at, d.bytes.size(), d.bytes);
+        const QString damaged = dir.file(QStringLiteral("damaged.h5"));
+        test::writeBytes(damaged, bytes);
+        auto image = std::make_shared<QByteArray>(bytes);
+        for (bool inMemory : {false, true}) {
+            SCOPED_TRACE(inMemory ? "image" : "file");
+            // A file found damaged stays so for the process: a fresh copy each time.
+            const QString copy = dir.file(QStringLiteral("copy%1-%2.h5").arg(d.at).arg(int(inMemory)));
+            QFile::copy(damaged, copy);
+            File f = inMemory ? File::openImage(image->constData(), size_t(image->size()), image, copy) : File::open(copy);
+            EXPECT_EQ(f.attrs().readTexts(QStringLiteral("datalist")), (QStringList{QStringLiteral("Data1"), QStringLiteral("Data2")}));
+            const Attributes a = f.group(QStringLiteral("Data1")).attrs();
+            for (const auto &call : std::vector<std::function<void()>>{
+                     [&] { a.names(); }, [&] { a.contains(QStringLiteral("n")); },
+                     [&] { a.readValue(QStringLiteral("arr")); }, [&] { a.readInt(QStringLiteral("n")); }}) {
+                try {
+                    call();
+                    ADD_FAILURE() << "no error";
+                } catch (const FormatError &e) {
+                    EXPECT_TRUE(e.message().contains(QStringLiteral("\"/Data1\""))) << e.what();
+                    EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Attrs, WrongKindOrMissingNamesAttributeNodeAndFile)

@@ -15,9 +15,14 @@
 #include <hdf5.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::h5;
@@ -34,7 +39,7 @@ std::vector<T> pattern(size_t n)
 
 // A file written with HDF5's C library (oldest format: object headers without
 // checksums), with a user block of userblock bytes (0: none), holding the
-// contiguous float64 dataset "x" of values. Returns the dataset's offset in the
+// contiguous float64 dataset "x" of values with the int attribute "n" = 7. Returns the dataset's offset in the
 // file as HDF5 reports it.
 haddr_t writeRawFile(const QString &path, const std::vector<double> &values, hsize_t userblock)
 {
@@ -47,6 +52,12 @@ haddr_t writeRawFile(const QString &path, const std::vector<double> &values, hsi
     const hid_t space = H5Screate_simple(1, &dims, nullptr);
     const hid_t set = H5Dcreate2(file, "x", H5T_NATIVE_DOUBLE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
     EXPECT_GE(H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
+    const hid_t scalar = H5Screate(H5S_SCALAR);
+    const hid_t attr = H5Acreate2(set, "n", H5T_STD_I32LE, scalar, H5P_DEFAULT, H5P_DEFAULT);
+    const int seven = 7;
+    EXPECT_GE(H5Awrite(attr, H5T_NATIVE_INT, &seven), 0);
+    H5Aclose(attr);
+    H5Sclose(scalar);
     const haddr_t offset = H5Dget_offset(set);
     H5Dclose(set);
     H5Sclose(space);
@@ -134,10 +145,11 @@ TEST(DirectReads, OffsetsCountTheUserBlock)
         writeRawFile(path, values, userblock);
         const QByteArray bytes = velmora::test::readBytes(path);
         EXPECT_EQ(File::open(path).dataset(QStringLiteral("x")).read<double>(), values);
-        EXPECT_EQ(File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, QStringLiteral("image"))
-                      .dataset(QStringLiteral("x"))
-                      .read<double>(),
-                  values);
+        const File image = File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, QStringLiteral("image"));
+        EXPECT_EQ(image.dataset(QStringLiteral("x")).read<double>(), values);
+        // The attribute messages are found where the user block puts them.
+        EXPECT_EQ(File::open(path).dataset(QStringLiteral("x")).attrs().readInt(QStringLiteral("n")), 7);
+        EXPECT_EQ(image.dataset(QStringLiteral("x")).attrs().readInt(QStringLiteral("n")), 7);
     }
 }
 
@@ -165,6 +177,134 @@ TEST(DirectReads, BytesOutsideTheFileAreFormatErrors)
                          .dataset(QStringLiteral("x"))
                          .read<double>(),
                      FormatError);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A damaged dataspace claiming far more elements than the dataset's storage
+// holds is a FormatError before anything is allocated for them (in a child
+// process whose address space is limited, where the allocation would fail).
+TEST(DirectReads, AShapeBeyondTheStorageIsRefusedBeforeAllocating)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("shape.h5"));
+    writeRawFile(path, pattern<double>(1000), 0);
+    QByteArray bytes = velmora::test::readBytes(path);
+    // The dataspace message: version 1, rank 1, flags, 5 reserved, then 1000.
+    const QByteArray dims("\xe8\x03\x00\x00\x00\x00\x00\x00", 8);
+    qsizetype at = -1;
+    for (qsizetype k = bytes.indexOf(dims); k >= 0; k = bytes.indexOf(dims, k + 1))
+        if (k >= 8 && bytes[k - 8] == 1 && bytes[k - 7] == 1)
+            at = k;
+    ASSERT_GT(at, 0);
+    bytes.replace(at, 8, QByteArray("\x00\x00\x00\x40\x00\x00\x00\x00", 8));   // 2^30 elements, 8 GiB
+    velmora::test::writeBytes(path, bytes);
+    for (bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "image" : "file");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // (A sanitizer's runtime needs more address space than any limit
+            // that would show the allocation: it runs without one.)
+            if (!kSanitized) {
+                const rlimit limit{rlim_t(3) << 30, rlim_t(3) << 30};
+                setrlimit(RLIMIT_AS, &limit);
+            }
+            try {
+                const File f = inMemory ? File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, path) : File::open(path);
+                f.dataset(QStringLiteral("x")).read<double>();
+                std::_Exit(1);   // read without error
+            } catch (const FormatError &e) {
+                std::_Exit(e.message().contains(QStringLiteral("damaged")) ? 0 : 3);
+            } catch (const std::bad_alloc &) {
+                std::_Exit(2);
+            } catch (...) {
+                std::_Exit(4);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: the allocation was tried, 3: another message, 4: another error";
+    }
+}
+
+// Chunk records and layout messages of the oldest format carry no checksum. A
+// chunk whose record says its filters were skipped while it holds fewer bytes
+// than a chunk, a chunk shape beyond the dataset's fixed dimension, or one larger
+// than what the stored chunks inflate to, is a FormatError, not a copy of a whole
+// chunk out of the smaller stored (or decompressed) one.
+TEST(DirectReads, ChunksSmallerThanTheirShapeSaysAreFormatErrors)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("chunks.h5"));
+    {
+        const QByteArray name = QFile::encodeName(path);
+        const hid_t file = H5Fcreate(name.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+        const hsize_t dims = 2000, chunk = 300;
+        const hid_t space = H5Screate_simple(1, &dims, nullptr);
+        const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+        H5Pset_chunk(dcpl, 1, &chunk);
+        H5Pset_deflate(dcpl, 6);
+        const hid_t set = H5Dcreate2(file, "z", H5T_STD_I32LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+        const std::vector<std::int32_t> values(dims, 7);
+        EXPECT_GE(H5Dwrite(set, H5T_NATIVE_INT32, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
+        H5Dclose(set);
+        H5Pclose(dcpl);
+        H5Sclose(space);
+        H5Fclose(file);
+    }
+    EXPECT_EQ(File::open(path).dataset(QStringLiteral("z")).read<std::int32_t>(), std::vector<std::int32_t>(2000, 7));
+    const QByteArray intact = velmora::test::readBytes(path);
+    const auto skipFilters = [](QByteArray &bytes) {
+        // The chunk B-tree: "TREE", type 1 (chunks), level, entries, two
+        // siblings, then per chunk its key (stored size, filter mask, offsets).
+        const qsizetype tree = bytes.indexOf(QByteArray("TREE\x01\x00", 6));
+        ASSERT_GT(tree, 0);
+        const qsizetype firstKey = tree + 4 + 1 + 1 + 2 + 8 + 8;
+        ASSERT_LT(std::uint8_t(bytes[firstKey]) | (std::uint8_t(bytes[firstKey + 1]) << 8), 1200);   // compressed
+        bytes[firstKey + 4] = 1;   // deflate skipped: stored raw
+    };
+    const auto chunkShape = [](QByteArray &bytes, const QByteArray &elements) {
+        // The layout message: version 3, class 2 (chunked), 2 dimensions, the
+        // index address, then the chunk's 300 elements and its element size 4.
+        const QByteArray dims("\x2c\x01\x00\x00\x04\x00\x00\x00", 8);
+        const qsizetype at = bytes.indexOf(dims);
+        ASSERT_GT(at, 11);
+        ASSERT_EQ(bytes.mid(at - 11, 3), QByteArray("\x03\x02\x02", 3));
+        bytes.replace(at, 4, elements);
+    };
+    const auto beyondTheDimension = [&](QByteArray &bytes) { chunkShape(bytes, QByteArray("\x2c\x01\x19\x00", 4)); };
+    const auto largerThanStored = [&](QByteArray &bytes) { chunkShape(bytes, QByteArray("\x4a\x01\x00\x00", 4)); };
+    for (const auto &[what, damage] : {std::pair<const char *, std::function<void(QByteArray &)>>{"filters skipped", skipFilters},
+                                       {"chunk shape beyond the dimension", beyondTheDimension},
+                                       {"chunk shape larger than stored", largerThanStored}}) {
+        SCOPED_TRACE(what);
+        QByteArray bytes = intact;
+        damage(bytes);
+        const QString copy = dir.file(QStringLiteral("damaged-%1.h5").arg(QString::fromLatin1(what).replace(u' ', u'-')));
+        velmora::test::writeBytes(copy, bytes);
+        for (bool inMemory : {false, true}) {
+            SCOPED_TRACE(inMemory ? "image" : "file");
+            const File f = inMemory ? File::openImage(bytes.constData(), size_t(bytes.size()), nullptr, copy) : File::open(copy);
+            try {
+                f.dataset(QStringLiteral("z")).read<double>();
+                ADD_FAILURE() << "no error";
+            } catch (const FormatError &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
+            }
+        }
     }
 }
 

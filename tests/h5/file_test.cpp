@@ -13,6 +13,13 @@
 #include <random>
 #include <thread>
 
+#include <csignal>
+#include <cstdlib>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace velmora;
 using namespace velmora::h5;
 
@@ -317,6 +324,128 @@ TEST_F(Files, ADamagedFileIsLeftAloneUntilReplaced)
         f.attrs().writeInt(QStringLiteral("fresh"), 1);
     }
     EXPECT_EQ(File::open(path).attrs().readInt(QStringLiteral("fresh")), 1);
+}
+
+// A store whose closing fails (the disk or the file-size limit is reached while
+// HDF5 writes out what it holds) is given up by the layer, and the process still
+// ends cleanly: HDF5's own shutdown must not trip over the half-closed file. Each
+// case runs in a child process under a file-size limit.
+TEST_F(Files, AStoreThatFailsToCloseStillLetsTheProgramExit)
+{
+    enum class End { Close, Destructor, CloseThenMore };
+    const struct {
+        End end;
+        rlim_t limit;
+    } cases[] = {
+        {End::Close, 2048},  {End::Close, 8192},  {End::Close, 40000},  {End::Close, 120000},
+        {End::Destructor, 2048}, {End::Destructor, 40000},
+        {End::CloseThenMore, 8192}, {End::CloseThenMore, 40000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "end " << int(c.end) << ", limit " << c.limit);
+        const QString store = dir.file(QStringLiteral("limited-%1-%2.h5").arg(int(c.end)).arg(c.limit));
+        const QString other = dir.file(QStringLiteral("other-%1-%2.h5").arg(int(c.end)).arg(c.limit));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child: exit codes 0 (as wanted), 3 (the close did not fail), 4
+            // (an unexpected error), 5 (the layer cannot be used afterwards).
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            bool failed = false;
+            try {
+                File f = File::create(store);
+                std::vector<double> x(200, 1.5);
+                for (int g = 0; g < 300; ++g) {
+                    Group group = f.root().createGroup(QStringLiteral("item%1").arg(g), Filters::blosc(9));
+                    group.attrs().write(QStringLiteral("fileinfo"), Record{{QStringLiteral("n"), g}});
+                    group.createArray(QStringLiteral("x"), x);
+                }
+                if (c.end == End::Destructor) {
+                    failed = true;   // the destructor reports its failure in the log only
+                } else {
+                    try {
+                        f.close();
+                    } catch (const IOError &) {
+                        failed = true;
+                    }
+                }
+            } catch (const IOError &) {
+                failed = true;   // a write failed before the close: also a failed store
+            } catch (...) {
+                std::_Exit(4);
+            }
+            if (!failed)
+                std::_Exit(3);
+            if (c.end == End::CloseThenMore) {
+                // Other files, and a new one in the failed one's place, are
+                // still made, read and closed.
+                try {
+                    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+                    setrlimit(RLIMIT_FSIZE, &none);
+                    for (const QString &p : {other, store}) {
+                        {
+                            File g = File::create(p);
+                            g.attrs().writeInt(QStringLiteral("n"), 7);
+                            g.close();
+                        }
+                        if (File::open(p).attrs().readInt(QStringLiteral("n")) != 7)
+                            std::_Exit(5);
+                    }
+                } catch (...) {
+                    std::_Exit(5);
+                }
+            }
+            std::exit(0);   // atexit handlers run: HDF5's shutdown among them
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "the child ended with signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+    }
+}
+
+// Datatype messages of the oldest header format carry no checksum: an
+// enumeration (h5py's booleans) whose size or member count was damaged is a
+// FormatError when its dataset is opened or its attribute read, before HDF5
+// decodes or copies it; the file's other datasets still read.
+TEST_F(Files, DamagedDatatypesAreReportedBeforeHdf5DecodesThem)
+{
+    const QByteArray intact = test::readBytes(QStringLiteral(VELMORA_SOURCE_DIR "/tests/h5/data/h5py-earliest.h5"));
+    // Enumeration: class 8 version 1, 2 members, size 1, the int8 base, then
+    // the names "FALSE" and "TRUE" padded to 8 bytes.
+    const QByteArray names("FALSE\0\0\0TRUE\0\0\0\0", 16);
+    const struct {
+        const char *what;
+        int at;   // from the start of the enumeration
+        char value;
+    } damage[] = {{"size", 4, '\x40'}, {"member count", 1, '\x7f'}};
+    for (const auto &d : damage) {
+        SCOPED_TRACE(d.what);
+        QByteArray bytes = intact;
+        int found = 0;
+        for (qsizetype k = bytes.indexOf(names); k >= 0; k = bytes.indexOf(names, k + 1), ++found) {
+            ASSERT_EQ(bytes[k - 20], '\x18');
+            bytes[k - 20 + d.at] = d.value;
+        }
+        ASSERT_EQ(found, 2);   // the dataset "b" and the attribute "ok"
+        const QString copy = dir.file(QStringLiteral("enum-%1.h5").arg(d.at));
+        test::writeBytes(copy, bytes);
+        File f = File::open(copy);
+        try {
+            f.dataset(QStringLiteral("/Data1/sweep0/b"));
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("/Data1/sweep0/b"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
+        }
+        EXPECT_THROW(f.group(QStringLiteral("Data1")).attrs().readBool(QStringLiteral("ok")), FormatError);
+        EXPECT_EQ(f.dataset(QStringLiteral("/Data1/sweep0/current")).size(), 2000u);
+        EXPECT_EQ(f.dataset(QStringLiteral("/Data1/sweep0/current")).read<float>().size(), 2000u);
+    }
 }
 
 TEST_F(Files, WorkerThreadsAreSerialised)

@@ -551,7 +551,22 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
     // The file is read in place: its folder archives and their member stores are
     // byte ranges of the mapped file, which the stores are opened from.
     const std::shared_ptr<const zip::MappedFile> mapped = zip::MappedFile::open(fname);
-    const zip::ArchiveView archive(mapped->bytes(), fname);
+    // Another program may cut the file short or write to it meanwhile: what was
+    // read of it then counts for nothing, whatever error it gave.
+    const auto checkUnchanged = [&] {
+        if (mapped->changed())
+            throw FormatError(QStringLiteral("cannot open project %1: the file is damaged: another program changed it "
+                                             "(cut it short or wrote to it) while it was read")
+                                  .arg(fname));
+    };
+    std::optional<zip::ArchiveView> view;
+    try {
+        view.emplace(mapped->bytes(), fname);
+    } catch (const Error &) {
+        checkUnchanged();
+        throw;
+    }
+    const zip::ArchiveView &archive = *view;
     const QByteArray comment = archive.comment();
 
     if (comment.isEmpty()) {
@@ -601,6 +616,7 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
             launch();
             FolderRead read = reading.front().get();
             reading.pop_front();
+            checkUnchanged();
             launch();
             if (read.error) {
                 member = read.member;
@@ -614,11 +630,13 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
             for (auto &[name, book] : read.tables) staging.addTableItem(std::move(book), name);
             file->figurestores.push_back({foldername, read.figurepath, read.figures});
         } catch (const std::exception &e) {
+            checkUnchanged();
             const QString where = member.isEmpty() ? QStringLiteral("folder %1").arg(pyQuote(foldername))
                                                    : QStringLiteral("folder %1, member %2").arg(pyQuote(foldername), member);
             throw FormatError(QStringLiteral("cannot open project %1: %2: %3").arg(fname, where, errorText(e)));
         }
     }
+    checkUnchanged();
     file->folders = std::move(staging.project);
     return file;
 }

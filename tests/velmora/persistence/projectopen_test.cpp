@@ -1,0 +1,87 @@
+// Opening a project file that another program cuts short while it is read: the
+// open ends in an error naming the file as damaged, never in a signal, and the
+// model that asked is untouched.
+#include "persistfixture.h"
+
+#include "core/errors.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <exception>
+#include <fstream>
+#include <string>
+#include <thread>
+
+using namespace velmora;
+using velmora::test::PersistTest;
+
+namespace {
+
+// Whether a file of that path is mapped into this process.
+bool isMapped(const QString &path)
+{
+    std::ifstream maps("/proc/self/maps");
+    const std::string wanted = QFile::encodeName(path).toStdString();
+    for (std::string line; std::getline(maps, line);)
+        if (line.size() >= wanted.size() && line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class ProjectOpenTest : public PersistTest {};
+
+TEST_F(ProjectOpenTest, AFileCutShortWhileItIsReadIsReportedAsDamaged)
+{
+    // Three folders with channels of several megabytes, so that reading takes a
+    // while after the file is mapped.
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms"), 3000001), QStringLiteral("long"));
+    model.addTableItem(test::resultbook(), QStringLiteral("events"));
+    for (const char *folder : {"Folder2", "Folder3"}) {
+        model.addfolder();
+        show(QString::fromLatin1(folder), QStringLiteral("Data"));
+        model.addDataItem(test::samdata(QStringLiteral("b.tdms"), 3000001), QStringLiteral("longer"));
+        model.addTableItem(test::resultbook(), QStringLiteral("events"));
+    }
+    const QString saved = file(QStringLiteral("saved.vlm"));
+    ASSERT_TRUE(model.saveproject(saved).first);
+    const qint64 size = QFileInfo(saved).size();
+    ASSERT_NO_THROW(ProjectFile::read(saved, model.version));
+
+    int errors = 0;
+    // Cut at the end (the central directories go), in the middle (a folder's
+    // stores go) and near the start (everything goes).
+    for (const qint64 cut : {size - 100, size / 2, size / 5, qint64(4096)}) {
+        SCOPED_TRACE(cut);
+        const QString path = file(QStringLiteral("cut%1.vlm").arg(cut));
+        ASSERT_TRUE(QFile::copy(saved, path));
+        std::exception_ptr error;
+        std::thread reader([&] {
+            try {
+                ProjectFile::read(path, model.version);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        while (!isMapped(path) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+            std::this_thread::yield();
+        ASSERT_TRUE(QFile(path).resize(cut));
+        reader.join();
+        if (!error)
+            continue;   // the read was done before the cut: nothing to tell
+        ++errors;
+        try {
+            std::rethrow_exception(error);
+        } catch (const FormatError &e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("another program changed it"))) << e.what();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "not a FormatError: " << e.what();
+        }
+    }
+    EXPECT_GT(errors, 0) << "every read was done before its file was cut";
+}
