@@ -378,7 +378,7 @@ bool cellFloat(std::string_view t, double &out)
 // What one thread learnt of one column over its rows, in the terms of the column's
 // typing: whether all its cells so far were integers (then its slots hold int64 bit
 // patterns unless a missing value made them doubles), numbers, booleans, missing.
-struct CellState {
+struct alignas(64) CellState {   // one cache line each: the threads write their own
     bool ints = true, floats = true, bools = true, anyNa = false, allNa = true;
     bool asDouble = false;   // the slots hold doubles
     bool negZero = false;    // an integer "-0" was read as int (it is -0.0 read as float)
@@ -411,7 +411,8 @@ void typeCell(CellState &st, double *col, size_t row, size_t rangeBegin, std::st
         col[row] = std::numeric_limits<double>::quiet_NaN();
         return;
     }
-    st.allNa = false;
+    if (st.allNa)
+        st.allNa = false;
     if (st.bools && !boolText(t))
         st.bools = false;
     if (st.ints) {
