@@ -4,12 +4,15 @@
 #include "core/pyformat.h"
 
 #include <QFile>
+
+#include <unistd.h>
 #include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -345,9 +348,9 @@ bool plainNumberBytes(std::string_view t)
     return true;
 }
 
-bool cellInt(std::string_view t, std::int64_t &out)
+bool cellInt(std::string_view t, bool plain, std::int64_t &out)
 {
-    if (!plainNumberBytes(t))
+    if (!plain)
         return parseInt(QString::fromUtf8(t.data(), qsizetype(t.size())), out);
     const char *b = t.data(), *e = b + t.size();
     const char *p = (*b == '+' || *b == '-') ? b + 1 : b;
@@ -360,9 +363,9 @@ bool cellInt(std::string_view t, std::int64_t &out)
     return res.ec == std::errc() && res.ptr == e;
 }
 
-bool cellFloat(std::string_view t, double &out)
+bool cellFloat(std::string_view t, bool plain, double &out)
 {
-    if (!plainNumberBytes(t))
+    if (!plain)
         return parseFloat(QString::fromUtf8(t.data(), qsizetype(t.size())), out);
     // As float() parses these bytes.
     const char *b = t.data(), *e = b + t.size();
@@ -415,9 +418,10 @@ void typeCell(CellState &st, double *col, size_t row, size_t rangeBegin, std::st
         st.allNa = false;
     if (st.bools && !boolText(t))
         st.bools = false;
+    const bool plain = plainNumberBytes(t);
     if (st.ints) {
         std::int64_t x;
-        if (cellInt(t, x)) {
+        if (cellInt(t, plain, x)) {
             if (st.asDouble)
                 col[row] = double(x);
             else
@@ -434,7 +438,7 @@ void typeCell(CellState &st, double *col, size_t row, size_t rangeBegin, std::st
     }
     if (st.floats) {
         double d;
-        if (cellFloat(t, d))
+        if (cellFloat(t, plain, d))
             col[row] = d;
         else
             st.floats = false;
@@ -453,6 +457,17 @@ struct TextTable {
     size_t startOf(size_t rec) const { return size_t(starts[rec] & ~kBlank); }
     bool blankAt(size_t rec) const { return starts[rec] & kBlank; }
 };
+
+// No byte in [t, t + len) that makes a row other than one line: a quote, a carriage
+// return, the comment's first byte (line ends as row ends, fields not split at blanks).
+bool plainLines(const char *t, size_t len, const Syntax &s)
+{
+    if (!s.eol || s.sep == Syntax::Sep::Whitespace)
+        return false;
+    if (std::memchr(t, '"', len) || std::memchr(t, '\r', len))
+        return false;
+    return s.comment.empty() || !std::memchr(t, s.comment[0], len);
+}
 
 // First pass: every row's start.
 void findRows(TextTable &tt)
@@ -488,7 +503,22 @@ void findRows(TextTable &tt)
         Share &sh = shares[k];
         sh.starts.clear();
         size_t i = from;
-        while (i < guess[k + 1]) {
+        const size_t bound = guess[k + 1];
+        if (i < bound && plainLines(t + i, bound - i, s)) {
+            // Without quotes, carriage returns or comments the rows are the lines, and
+            // blank ones are empty.
+            sh.starts.reserve((bound - i) / 32);
+            while (i < bound) {
+                const void *nl = std::memchr(t + i, '\n', bound - i);
+                const size_t next = nl ? size_t(static_cast<const char *>(nl) - t) + 1 : bound;
+                const bool blank = nl && next - i == 1;
+                sh.starts.push_back(std::uint64_t(i) | (blank ? TextTable::kBlank : 0));
+                i = nl ? next : bound;
+            }
+            sh.end = i;
+            return;
+        }
+        while (i < bound) {
             const RowEnd r = readRow(t, n, i, s, [](std::int64_t, size_t, size_t, bool) {});
             const bool blank = r.blank && r.fields <= 1;
             sh.starts.push_back(std::uint64_t(i) | (blank ? TextTable::kBlank : 0));
@@ -900,6 +930,39 @@ bool validUtf8(const QByteArray &bytes, qsizetype from)
     return !utf8.hasError();
 }
 
+// The whole file; a large regular file is read by several threads at once (each
+// thread also takes the first touch of its part of the memory).
+QByteArray readAllBytes(QFile &f)
+{
+    const qint64 size = f.size();
+    const size_t threads = threadsFor(size_t(std::max<qint64>(size, 0)), 4 * kChunkBytes);
+    if (threads <= 1 || f.isSequential() || f.handle() < 0)
+        return f.readAll();
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    std::vector<qint64> got(threads, 0);
+    const int fd = f.handle();
+    runThreads(threads, [&](size_t k) {
+        const qint64 begin = size * qint64(k) / qint64(threads), end = size * qint64(k + 1) / qint64(threads);
+        qint64 at = begin;
+        while (at < end) {
+            const ssize_t r = ::pread(fd, bytes.data() + at, size_t(end - at), off_t(at));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            at += r;
+        }
+        got[k] = at - begin;
+    });
+    for (size_t k = 0; k < threads; ++k)
+        if (got[k] != size * qint64(k + 1) / qint64(threads) - size * qint64(k) / qint64(threads)) {
+            // Shorter than its size said (or a read error): read it the plain way.
+            f.seek(0);
+            return f.readAll();
+        }
+    return bytes;
+}
+
 } // namespace
 
 frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
@@ -907,7 +970,7 @@ frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw openError(path);
-    QByteArray bytes = f.readAll();
+    QByteArray bytes = readAllBytes(f);
     f.close();
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
