@@ -153,8 +153,8 @@ TEST(TextReader, FilesDecodedAsBefore)
         {"UTF-8 mark, then bytes that are no UTF-8", "\xEF\xBB\xBF" "a,b\n1,\xB5\n"},
         {"Latin-1", "a,b\n1,\xB5\n"},
         {"cut inside a character at the end", "a,b\n1,x\xC2"},
-        {"UTF-16LE", QByteArray("\xFF\xFE" "a\0,\0b\0\n\0" "1\0,\0\xB5\0", 18)},
-        {"UTF-16BE", QByteArray("\xFE\xFF\0a\0,\0b\0\n\0" "1\0,\0\xB5", 18)},
+        {"UTF-16LE", QByteArray("\xFF\xFE" "a\0,\0b\0\n\0" "1\0,\0\xB5\0", 16)},
+        {"UTF-16BE", QByteArray("\xFE\xFF\0a\0,\0b\0\n\0" "1\0,\0\xB5", 16)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
