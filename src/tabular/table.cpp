@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -278,8 +279,16 @@ std::string_view unquote(const char *b, const char *e, std::string &buf)
     return buf;
 }
 
-// Runs fn(k) for k in [0, count), one thread each (the first on the calling thread);
-// the first exception is rethrown once all have finished.
+size_t maxThreads()
+{
+    static const size_t hw = std::max(1u, std::thread::hardware_concurrency());
+    return std::min<size_t>(hw, 8);
+}
+
+// Runs fn(k) for k in [0, count) on up to maxThreads() threads (the calling thread one
+// of them), each taking the next k when it is done with one, so that a thread the
+// system holds back does not hold the others up; the first exception is rethrown once
+// all have finished.
 void runThreads(size_t count, const std::function<void(size_t)> &fn)
 {
     if (count <= 1) {
@@ -287,22 +296,23 @@ void runThreads(size_t count, const std::function<void(size_t)> &fn)
             fn(0);
         return;
     }
+    std::atomic<size_t> next{0};
     std::vector<std::exception_ptr> errors(count);
-    std::vector<std::thread> pool;
-    pool.reserve(count - 1);
-    for (size_t k = 1; k < count; ++k)
-        pool.emplace_back([&, k] {
+    auto work = [&] {
+        for (size_t k = next++; k < count; k = next++) {
             try {
                 fn(k);
             } catch (...) {
                 errors[k] = std::current_exception();
             }
-        });
-    try {
-        fn(0);
-    } catch (...) {
-        errors[0] = std::current_exception();
-    }
+        }
+    };
+    std::vector<std::thread> pool;
+    const size_t threads = std::min(count, maxThreads());
+    pool.reserve(threads - 1);
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
     for (std::thread &th : pool)
         th.join();
     for (const std::exception_ptr &e : errors)
@@ -310,10 +320,11 @@ void runThreads(size_t count, const std::function<void(size_t)> &fn)
             std::rethrow_exception(e);
 }
 
+// The number of pieces to cut `bytes` into: at least `chunkBytes` each, four per thread
+// at most.
 size_t threadsFor(size_t bytes, size_t chunkBytes)
 {
-    static const size_t hw = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(bytes / std::max<size_t>(1, chunkBytes), 1, std::min<size_t>(hw, 8));
+    return std::clamp<size_t>(bytes / std::max<size_t>(1, chunkBytes), 1, 4 * maxThreads());
 }
 
 // ---- cells -------------------------------------------------------------------------
@@ -342,8 +353,14 @@ bool boolText(std::string_view t)
 // Anything else (blanks around, "inf", other characters) goes through the texts.
 bool plainNumberBytes(std::string_view t)
 {
-    for (char c : t)
-        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'))
+    static const std::array<bool, 256> plain = [] {
+        std::array<bool, 256> a{};
+        for (const char c : std::string_view("0123456789+-.eE"))
+            a[uchar(c)] = true;
+        return a;
+    }();
+    for (const char c : t)
+        if (!plain[uchar(c)])
             return false;
     return true;
 }
@@ -730,11 +747,11 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
 
     // Numbers straight into their columns.
     std::vector<std::vector<double>> cellBits(ncols);
-    runThreads(std::min(ncols, threadsFor(nrows * 8 * ncols, chunkBytes)), [&](size_t k) {
-        const size_t threads = std::min(ncols, threadsFor(nrows * 8 * ncols, chunkBytes));
-        for (size_t j = k; j < ncols; j += threads)
-            cellBits[j].resize(nrows);
-    });
+    if (nrows * 8 >= chunkBytes)   // the columns first touched on several threads
+        runThreads(ncols, [&](size_t j) { cellBits[j].resize(nrows); });
+    else
+        for (std::vector<double> &c : cellBits)
+            c.resize(nrows);
     std::vector<std::vector<CellState>> states(ncols, std::vector<CellState>(d.ranges.size()));
     std::vector<std::uint8_t> wanted(ncols, 1);
     auto number = [&](size_t k, size_t row, size_t j, std::string_view v) {
