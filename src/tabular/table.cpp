@@ -285,10 +285,10 @@ size_t maxThreads()
     return std::min<size_t>(hw, 8);
 }
 
-// Runs fn(k) for k in [0, count) on up to maxThreads() threads (the calling thread one
-// of them), each taking the next k when it is done with one, so that a thread the
-// system holds back does not hold the others up; the first exception is rethrown once
-// all have finished.
+// Runs fn(k) for k in [0, count) on a thread per four pieces, up to maxThreads() (the
+// calling thread one of them), each taking the next k when it is done with one, so that
+// a thread the system holds back does not hold the others up; the first exception is
+// rethrown once all have finished.
 void runThreads(size_t count, const std::function<void(size_t)> &fn)
 {
     if (count <= 1) {
@@ -308,7 +308,7 @@ void runThreads(size_t count, const std::function<void(size_t)> &fn)
         }
     };
     std::vector<std::thread> pool;
-    const size_t threads = std::min(count, maxThreads());
+    const size_t threads = std::min((count + 3) / 4, maxThreads());
     pool.reserve(threads - 1);
     for (size_t t = 1; t < threads; ++t)
         pool.emplace_back(work);
