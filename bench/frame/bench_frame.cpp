@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <random>
 
 using namespace velmora::frame;
@@ -208,15 +207,15 @@ int main(int argc, char **argv)
         for (int j = 0; j < k; ++j) in.emplace_back(QStringLiteral("c%1").arg(j), ColumnInput(cols[size_t(j)]));
         df = DataFrame::fromColumns(in);
     }, 5);
-    // The limit of a build that copies: the same bytes copied into fresh memory by one
-    // thread (every 4 KiB page faulted in on first touch), as each copied vector is.
+    // The limit of a build whose columns the caller copies on its own thread: the same
+    // bytes copied by one thread into memory it has touched before.
+    std::vector<std::vector<double>> warm(cols.size());
+    for (size_t j = 0; j < cols.size(); ++j) warm[j].assign(cols[j].size(), 1.0);
     const double tMemcpy = seconds([&] {
-        std::vector<std::unique_ptr<double[]>> copies;
-        for (const auto &c : cols) {
-            copies.emplace_back(new double[c.size()]);
-            std::memcpy(copies.back().get(), c.data(), c.size() * sizeof(double));
-        }
+        for (size_t j = 0; j < cols.size(); ++j)
+            std::memcpy(warm[j].data(), cols[j].data(), cols[j].size() * sizeof(double));
     }, 5);
+    warm.clear();
     const double tSort = seconds([&] { sorted = DataFrame(); sorted = df.sort_values({"c0"}, true); }, 5);
     const double tDrop = seconds([&] { clean = DataFrame(); clean = sorted.dropna(); }, 5);
     const double tCsv = seconds([&] { clean.to_csv(oursCsv); }, 1);
@@ -236,7 +235,7 @@ int main(int argc, char **argv)
         std::printf("%-34s %12.4f %12.4f %9.1fx\n", name, ours, theirs, theirs / ours);
     };
     row("build from 10 columns (copied)", "build", tBuild);
-    std::printf("%-34s %12.4f\n", "  (memcpy of them into fresh memory)", tMemcpy);
+    std::printf("%-34s %12.4f\n", "  (memcpy of them, one thread)", tMemcpy);
     row("sort_values by one column", "sort", tSort);
     row("  (pandas' default, unstable)", "sortq", tSort);
     row("dropna (any)", "dropna", tDrop);
