@@ -5,9 +5,11 @@
 // A second part runs the sheet operations on 10^6 rows (A, B uniform in [0, 1), a key K
 // of 100 values, V normal): eval("C = A * 2 + B"), query("A > 0.5 and B < 0.2"),
 // pivot_table of V by K (mean) and value_counts of K, against pandas on the same numbers;
-// the results are compared too.
+// the results are compared too. A third part times the group-by mean of a value column
+// by an integer key at 10^5, 10^6 and 10^7 rows (`bench_frame groupby` runs it alone).
 #include "frame/dataframe.h"
 #include "frame/expr.h"
+#include "frame/groupby.h"
 #include "frame/reshape.h"
 
 #include <QByteArray>
@@ -20,9 +22,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -97,11 +101,88 @@ res["vcfirst"] = [int(v.index[0]), int(v.iloc[0])]
 print(json.dumps(res))
 )";
 
+const char *kPandasGroupBy = R"(
+import json, sys, time
+import numpy as np, pandas as pd
+n, raw = int(sys.argv[1]), sys.argv[2]
+a = np.fromfile(raw, dtype=np.float64).reshape(2, n)
+df = pd.DataFrame({"K": a[0].astype(np.int64), "V": a[1]})
+times = []
+for _ in range(int(sys.argv[3])):
+    t0 = time.perf_counter(); m = df.groupby("K")["V"].mean(); times.append(time.perf_counter() - t0)
+times.sort()
+print(json.dumps({"mean": times[len(times) // 2], "sum": float(m.sum()), "first": float(m.iloc[0]), "groups": len(m)}))
+)";
+
+double median(const std::function<void()> &f, int repeat)
+{
+    std::vector<double> t;
+    for (int r = 0; r < repeat; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// Group-by mean of V (normal) by K (100 integer keys) at 10^5, 10^6 and 10^7 rows,
+// medians against pandas' df.groupby("K")["V"].mean() on the same numbers.
+bool groupByPart(const QString &dir)
+{
+    std::printf("\ngroup-by mean of V by K (100 keys), medians\n");
+    std::printf("%-12s %12s %12s %10s\n", "rows", "ours [s]", "pandas [s]", "ratio");
+    bool agree = true;
+    std::mt19937_64 rng(777);
+    std::normal_distribution<double> normal(0.0, 100.0);
+    for (std::int64_t n = 100'000; n <= 10'000'000; n *= 10) {
+        std::vector<std::int64_t> keys(static_cast<size_t>(n));
+        std::vector<double> v(static_cast<size_t>(n)), k(static_cast<size_t>(n));
+        for (size_t i = 0; i < size_t(n); ++i) {
+            keys[i] = std::int64_t(rng() % 100);
+            k[i] = double(keys[i]);
+            v[i] = normal(rng);
+        }
+        const QString raw = dir + "/groupby.f64";
+        {
+            QFile f(raw);
+            if (!f.open(QIODevice::WriteOnly)) return false;
+            f.write(reinterpret_cast<const char *>(k.data()), qint64(k.size() * sizeof(double)));
+            f.write(reinterpret_cast<const char *>(v.data()), qint64(v.size() * sizeof(double)));
+        }
+        const DataFrame df = DataFrame::fromColumns({{Scalar("K"), ColumnInput(std::move(keys))}, {Scalar("V"), ColumnInput(std::move(v))}});
+        DataFrame means;
+        const int repeat = n >= 10'000'000 ? 7 : 15;
+        const double ours = median([&] { means = GroupBy(df, {Scalar("K")}).agg(Agg::Mean, {Scalar("V")}); }, repeat);
+        QProcess py;
+        py.start(QStringLiteral(VELMORA_PYTHON), {"-c", kPandasGroupBy, QString::number(n), raw, QString::number(repeat)});
+        if (!py.waitForFinished(600000) || py.exitCode() != 0) {
+            std::fprintf(stderr, "pandas run failed: %s\n", py.readAllStandardError().constData());
+            return false;
+        }
+        const QJsonObject p = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+        double sum = 0;
+        for (double x : means.columnAt(1)->f64()) sum += x;
+        agree = agree && means.rows() == p.value("groups").toInteger() && means.columnAt(1)->f64().front() == p.value("first").toDouble()
+                && std::fabs(sum - p.value("sum").toDouble()) <= 1e-12 * std::max(1.0, std::fabs(sum));
+        std::printf("%-12lld %12.5f %12.5f %9.2fx\n", static_cast<long long>(n), ours, p.value("mean").toDouble(),
+                    p.value("mean").toDouble() / ours);
+        std::fflush(stdout);
+        QFile::remove(raw);
+    }
+    std::printf("group means agree with pandas: %s\n", agree ? "yes" : "NO");
+    return agree;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "groupby") == 0) {
+        QTemporaryDir only;
+        return groupByPart(only.path()) ? 0 : 2;
+    }
     const std::int64_t n = 1'000'000;
     const int k = 10;
     std::mt19937_64 rng(12345);
@@ -126,6 +207,15 @@ int main(int argc, char **argv)
         for (int j = 0; j < k; ++j) in.emplace_back(QStringLiteral("c%1").arg(j), ColumnInput(cols[size_t(j)]));
         df = DataFrame::fromColumns(in);
     }, 5);
+    // The limit of a build whose columns the caller copies on its own thread: the same
+    // bytes copied by one thread into memory it has touched before.
+    std::vector<std::vector<double>> warm(cols.size());
+    for (size_t j = 0; j < cols.size(); ++j) warm[j].assign(cols[j].size(), 1.0);
+    const double tMemcpy = seconds([&] {
+        for (size_t j = 0; j < cols.size(); ++j)
+            std::memcpy(warm[j].data(), cols[j].data(), cols[j].size() * sizeof(double));
+    }, 5);
+    warm.clear();
     const double tSort = seconds([&] { sorted = DataFrame(); sorted = df.sort_values({"c0"}, true); }, 5);
     const double tDrop = seconds([&] { clean = DataFrame(); clean = sorted.dropna(); }, 5);
     const double tCsv = seconds([&] { clean.to_csv(oursCsv); }, 1);
@@ -145,6 +235,7 @@ int main(int argc, char **argv)
         std::printf("%-34s %12.4f %12.4f %9.1fx\n", name, ours, theirs, theirs / ours);
     };
     row("build from 10 columns (copied)", "build", tBuild);
+    std::printf("%-34s %12.4f\n", "  (memcpy of them, one thread)", tMemcpy);
     row("sort_values by one column", "sort", tSort);
     row("  (pandas' default, unstable)", "sortq", tSort);
     row("dropna (any)", "dropna", tDrop);
@@ -209,5 +300,6 @@ int main(int argc, char **argv)
                        && counts.values->at(0).toInt() == po.value("vcfirst").toArray().at(0).toInteger()
                        && counts.counts->i64().front() == po.value("vcfirst").toArray().at(1).toInteger();
     std::printf("results agree with pandas: %s\n", agree ? "yes" : "NO");
-    return same && agree ? 0 : 2;
+    const bool groupsAgree = groupByPart(dir.path());
+    return same && agree && groupsAgree ? 0 : 2;
 }

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "frame/datetime.h"
+#include "frame/parallel.h"
 
 #include <QStringList>
 
@@ -294,20 +295,27 @@ void Column::orIsna(std::vector<std::uint8_t> &mask) const
 {
     const size_t n = size_t(size());
     if (mask.size() < n) mask.resize(n, 0);
-    visit([&mask, n](const auto &v) {
+    orIsna(mask, 0, std::int64_t(n));
+}
+
+void Column::orIsna(std::vector<std::uint8_t> &mask, std::int64_t begin, std::int64_t end) const
+{
+    const size_t b = size_t(std::clamp<std::int64_t>(begin, 0, size()));
+    const size_t e = std::max(b, size_t(std::clamp<std::int64_t>(end, 0, std::min<std::int64_t>(size(), std::int64_t(mask.size())))));
+    visit([&mask, b, e](const auto &v) {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<float>>) {
             // Plain pointers: a byte store could alias the vector otherwise, which
             // keeps the compiler from vectorising the loop.
             const auto *__restrict src = v.data();
             std::uint8_t *__restrict dst = mask.data();
-            for (size_t i = 0; i < n; ++i) dst[i] |= std::uint8_t(src[i] != src[i]);
+            for (size_t i = b; i < e; ++i) dst[i] |= std::uint8_t(src[i] != src[i]);
         } else if constexpr (std::is_same_v<T, std::vector<Scalar>>) {
-            for (size_t i = 0; i < n; ++i) mask[i] |= std::uint8_t(v[i].isMissing());
+            for (size_t i = b; i < e; ++i) mask[i] |= std::uint8_t(v[i].isMissing());
         } else if constexpr (std::is_same_v<T, DatetimeStorage>) {
-            for (size_t i = 0; i < n; ++i) mask[i] |= std::uint8_t(v.ns[i] == NaT);
+            for (size_t i = b; i < e; ++i) mask[i] |= std::uint8_t(v.ns[i] == NaT);
         } else if constexpr (std::is_same_v<T, CategoricalStorage>) {
-            for (size_t i = 0; i < n; ++i) mask[i] |= std::uint8_t(v.codes[i] < 0);
+            for (size_t i = b; i < e; ++i) mask[i] |= std::uint8_t(v.codes[i] < 0);
         }
     });
 }
@@ -355,6 +363,32 @@ const CategoricalStorage &Column::cat() const
     if (auto p = std::get_if<CategoricalStorage>(&data_)) return *p;
     wrongStorage(*this, "category");
 }
+
+namespace {
+
+// n zeros in memory advised to take huge pages before its first touch.
+template <class T> std::vector<T> sizedVector(size_t n)
+{
+    std::vector<T> out;
+    out.reserve(n);
+    detail::adviseHugePages(out.data(), n * sizeof(T));
+    out.resize(n);
+    return out;
+}
+
+template <class T> std::vector<T> copiedVector(const std::vector<T> &v)
+{
+    std::vector<T> out;
+    out.reserve(v.size());
+    detail::adviseHugePages(out.data(), v.size() * sizeof(T));
+    out.assign(v.begin(), v.end());
+    return out;
+}
+
+} // namespace
+
+std::vector<double> Column::copyOf(const std::vector<double> &v) { return copiedVector(v); }
+std::vector<std::int64_t> Column::copyOf(const std::vector<std::int64_t> &v) { return copiedVector(v); }
 
 ColumnPtr Column::copy() const { return std::make_shared<Column>(data_, dtype_); }
 
@@ -422,7 +456,7 @@ V compact(const V &v, const std::vector<std::uint8_t> &keep, size_t kept)
     size_t k = 0;
     const size_t n = std::min(v.size(), keep.size());
     if constexpr (std::is_trivially_copyable_v<typename V::value_type>) {
-        V out(kept + 1);   // one spare slot: every entry is written, only kept ones advance
+        V out = sizedVector<typename V::value_type>(kept + 1);   // one spare slot: every entry is written, only kept ones advance
         const auto *__restrict src = v.data();
         const std::uint8_t *__restrict m = keep.data();
         auto *__restrict dst = out.data();

@@ -61,6 +61,12 @@ public:
 
     explicit Column(Storage s, DType t);
 
+    // A copy of a vector of plain values; a large one goes into memory advised to take
+    // huge pages before it is first touched, so the copy costs a few page faults
+    // instead of one per 4 KiB.
+    static std::vector<double> copyOf(const std::vector<double> &v);
+    static std::vector<std::int64_t> copyOf(const std::vector<std::int64_t> &v);
+
     DType dtype() const { return dtype_; }
     QString dtypeName() const { return frame::dtypeName(dtype_); }
     std::int64_t size() const;
@@ -69,6 +75,8 @@ public:
     Scalar at(std::int64_t i) const;
     bool isna(std::int64_t i) const;
     void orIsna(std::vector<std::uint8_t> &mask) const;   // mask[i] |= isna(i)
+    // The same for the rows [begin, end) only (mask already holds size() entries).
+    void orIsna(std::vector<std::uint8_t> &mask, std::int64_t begin, std::int64_t end) const;
     std::vector<std::uint8_t> isnaMask() const;
     bool hasMissing() const;
 

@@ -289,11 +289,14 @@ DataFrame DataFrame::dropna(Axis axis, How how, const std::optional<std::vector<
         const size_t n = size_t(rows());
         std::vector<std::uint8_t> keep(n, 1);
         if (how == How::Any) {
+            // Row ranges on several threads, each through every column.
             std::vector<std::uint8_t> na(n, 0);
-            for (std::int64_t j : cols) d_->cols[size_t(j)]->orIsna(na);
-            const std::uint8_t *__restrict src = na.data();
-            std::uint8_t *__restrict dst = keep.data();
-            for (size_t i = 0; i < n; ++i) dst[i] = !src[i];
+            detail::forEachRange(std::int64_t(n), std::int64_t(1) << 16, 64, [&](std::int64_t b, std::int64_t e) {
+                for (std::int64_t j : cols) d_->cols[size_t(j)]->orIsna(na, b, e);
+                const std::uint8_t *__restrict src = na.data();
+                std::uint8_t *__restrict dst = keep.data();
+                for (std::int64_t i = b; i < e; ++i) dst[i] = !src[i];
+            });
         } else if (!cols.empty()) {
             std::vector<std::uint32_t> count(n, 0);
             std::vector<std::uint8_t> na;
@@ -481,12 +484,14 @@ DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
             out.d_->cols.push_back(std::make_shared<Column>(std::move(storage[j]), d_->cols[j]->dtype()));
         return out;
     }
+    // Each column, and the index, compacted on its own thread.
     DataFrame out;
-    out.d_->index = d_->index.filter(rowMask);
     out.d_->columns = d_->columns;
     out.d_->cols.resize(d_->cols.size());
-    detail::forEachColumn(cols(), rows(),
-                          [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->filter(rowMask); });
+    detail::forEachColumn(cols() + 1, rows(), [&](std::int64_t j) {
+        if (j == cols()) out.d_->index = d_->index.filter(rowMask);
+        else out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->filter(rowMask);
+    });
     return out;
 }
 

@@ -1,8 +1,10 @@
 #include "frame/groupby.h"
 
 #include "core/errors.h"
+#include "frame/parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -32,6 +34,9 @@ void renumber(std::vector<std::int32_t> &codes, const std::vector<std::int64_t> 
         if (c >= 0) c = map[size_t(c)];
 }
 
+// Rows per thread of the parallel loops.
+constexpr i64 kRowsPerThread = i64(1) << 16;
+
 [[noreturn]] void tooManyGroups()
 {
     throw ValueError("too many groups");
@@ -42,12 +47,27 @@ KeyCodes intCodes(const std::vector<i64> &v, bool missingIsNaT, bool sort, DType
 {
     const size_t n = v.size();
     KeyCodes out;
+    out.codes.reserve(n);
+    detail::adviseHugePages(out.codes.data(), n * sizeof(std::int32_t));
     out.codes.assign(n, -1);
     i64 lo = std::numeric_limits<i64>::max(), hi = std::numeric_limits<i64>::min();
-    for (i64 x : v) {
-        if (missingIsNaT && x == NaT) continue;
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
+    {
+        const auto chunks = detail::rangeChunks(i64(n), kRowsPerThread, 1);
+        std::vector<std::pair<i64, i64>> ext(chunks.size(), {lo, hi});
+        detail::forEachChunk(chunks, [&](size_t t, i64 b, i64 e) {
+            i64 l = ext[t].first, h = ext[t].second;
+            for (i64 i = b; i < e; ++i) {
+                const i64 x = v[size_t(i)];
+                if (missingIsNaT && x == NaT) continue;
+                l = std::min(l, x);
+                h = std::max(h, x);
+            }
+            ext[t] = {l, h};
+        });
+        for (const auto &[l, h] : ext) {
+            lo = std::min(lo, l);
+            hi = std::max(hi, h);
+        }
     }
     std::vector<i64> uniq;
     if (lo <= hi && u64(hi) - u64(lo) < u64(4 * n + 1024)) {
@@ -55,16 +75,36 @@ KeyCodes intCodes(const std::vector<i64> &v, bool missingIsNaT, bool sort, DType
         const size_t span = size_t(u64(hi) - u64(lo)) + 1;
         std::vector<std::int32_t> table(span, -1);
         if (sort) {
-            for (i64 x : v)
-                if (!(missingIsNaT && x == NaT)) table[size_t(u64(x) - u64(lo))] = 0;
+            // On several threads: each row's offset from the smallest value, and the
+            // values present marked (a slot already marked is only read, so the
+            // threads do not fight over the few lines of a small table). The offsets
+            // are the codes when every value of the range is present.
+            const bool offsets = span <= size_t(std::numeric_limits<std::int32_t>::max());
+            detail::forEachRange(i64(n), kRowsPerThread, 1, [&](i64 b, i64 e) {
+                std::int32_t *codes = out.codes.data();
+                for (i64 i = b; i < e; ++i) {
+                    const i64 x = v[size_t(i)];
+                    if (missingIsNaT && x == NaT) continue;
+                    const size_t at = size_t(u64(x) - u64(lo));
+                    std::atomic_ref<std::int32_t> slot(table[at]);
+                    if (slot.load(std::memory_order_relaxed) != 0) slot.store(0, std::memory_order_relaxed);
+                    if (offsets) codes[i] = std::int32_t(at);
+                }
+            });
             std::int32_t next = 0;
             for (size_t k = 0; k < span; ++k)
                 if (table[k] == 0) {
                     table[k] = next++;
                     uniq.push_back(i64(u64(lo) + k));
                 }
-            for (size_t i = 0; i < n; ++i)
-                if (!(missingIsNaT && v[i] == NaT)) out.codes[i] = table[size_t(u64(v[i]) - u64(lo))];
+            if (!offsets || size_t(next) != span)
+                detail::forEachRange(i64(n), kRowsPerThread, 1, [&](i64 b, i64 e) {
+                    std::int32_t *codes = out.codes.data();
+                    for (i64 i = b; i < e; ++i) {
+                        if (missingIsNaT && v[size_t(i)] == NaT) continue;
+                        codes[i] = table[offsets ? size_t(codes[i]) : size_t(u64(v[size_t(i)]) - u64(lo))];
+                    }
+                });
         } else {
             for (size_t i = 0; i < n; ++i) {
                 if (missingIsNaT && v[i] == NaT) continue;
@@ -349,38 +389,48 @@ namespace {
     throw TypeError(QStringLiteral("cannot compute the %1 of %2 values").arg(QLatin1String(aggName(agg)), c.dtypeName()));
 }
 
-// Sum, mean and standard deviation of numbers per group (doubles, missing skipped).
+// Kahan's sum and Welford's update of one group, one value at a time.
+struct GroupAccumulator {
+    double sum = 0.0, comp = 0.0, mean = 0.0, m2 = 0.0;
+    i64 cnt = 0;
+    void add(double x, bool welford)
+    {
+        if (std::isnan(x)) return;
+        ++cnt;
+        if (welford) {
+            const double d = x - mean;
+            mean += d / double(cnt);
+            m2 += d * (x - mean);
+        } else {
+            const double y = x - comp;
+            const double t = sum + y;
+            comp = (t - sum) - y;
+            sum = t;
+        }
+    }
+    double result(Agg agg) const
+    {
+        switch (agg) {
+        case Agg::Sum: return sum;
+        case Agg::Mean: return cnt ? sum / double(cnt) : std::nan("");
+        default: return cnt > 1 ? std::sqrt(m2 / double(cnt - 1)) : std::nan("");
+        }
+    }
+};
+
+// Sum, mean and standard deviation of numbers per group (doubles, missing skipped),
+// every group in row order. One thread: the loop runs at the speed memory delivers the
+// codes and values (see docs/frame.md), and putting the values in group order first so
+// that several threads could reduce them moves more bytes than it saves.
 ColumnPtr floatReduction(const std::vector<double> &v, const Grouping &g, Agg agg)
 {
     const size_t k = size_t(g.ngroups);
-    std::vector<double> sum(k, 0.0), comp(k, 0.0), mean(k, 0.0), m2(k, 0.0);
-    std::vector<i64> cnt(k, 0);
-    for (size_t i = 0; i < v.size(); ++i) {
-        const std::int32_t c = g.codes[i];
-        if (c < 0 || std::isnan(v[i])) continue;
-        const size_t j = size_t(c);
-        ++cnt[j];
-        if (agg == Agg::Std) {
-            // Welford's update.
-            const double d = v[i] - mean[j];
-            mean[j] += d / double(cnt[j]);
-            m2[j] += d * (v[i] - mean[j]);
-        } else {
-            // Kahan summation.
-            const double y = v[i] - comp[j];
-            const double t = sum[j] + y;
-            comp[j] = (t - sum[j]) - y;
-            sum[j] = t;
-        }
-    }
+    const bool welford = agg == Agg::Std;
+    std::vector<GroupAccumulator> acc(k);
+    for (size_t i = 0; i < v.size(); ++i)
+        if (g.codes[i] >= 0) acc[size_t(g.codes[i])].add(v[i], welford);
     std::vector<double> out(k);
-    for (size_t j = 0; j < k; ++j) {
-        switch (agg) {
-        case Agg::Sum: out[j] = sum[j]; break;
-        case Agg::Mean: out[j] = cnt[j] ? sum[j] / double(cnt[j]) : std::nan(""); break;
-        default: out[j] = cnt[j] > 1 ? std::sqrt(m2[j] / double(cnt[j] - 1)) : std::nan(""); break;
-        }
-    }
+    for (size_t j = 0; j < k; ++j) out[j] = acc[j].result(agg);
     return Column::float64(std::move(out));
 }
 
@@ -413,6 +463,8 @@ ColumnPtr aggregate(const Column &values, const Grouping &g, Agg agg)
     case Agg::Mean:
     case Agg::Std:
         if (!isNumeric(t) && t != DType::Bool) noReduction(values, agg);
+        // float64 values are reduced where they are.
+        if (t == DType::Float64) return floatReduction(values.f64(), g, agg);
         return floatReduction(values.toDoubles(), g, agg);
     case Agg::Max:
     case Agg::Min: {

@@ -3,6 +3,7 @@
 // They run on a small pool of threads kept for the purpose (at most 8 with the calling
 // thread); a loop started while another runs, or from inside one, runs on its own
 // calling thread instead, so loops never wait on each other.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -30,5 +31,10 @@ std::vector<std::pair<std::int64_t, std::int64_t>> rangeChunks(std::int64_t n, s
                                                                std::int64_t align);
 void forEachChunk(const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks,
                   const std::function<void(size_t, std::int64_t, std::int64_t)> &fn);
+
+// Asks the kernel for huge pages over the whole 2 MiB pages of a large block that has
+// not been touched yet, so that its first touch costs a few faults instead of one per
+// 4 KiB page. Blocks under 4 MiB are left as they are.
+void adviseHugePages(void *data, size_t bytes);
 
 } // namespace velmora::frame::detail

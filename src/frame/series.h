@@ -36,8 +36,11 @@ public:
     ColumnInput(T v) : ColumnInput(Scalar(v)) {}
     ColumnInput(const char *v) : ColumnInput(Scalar(v)) {}
     ColumnInput(const QString &v) : ColumnInput(Scalar(v)) {}
-    ColumnInput(std::vector<double> v) : column_(Column::float64(std::move(v))) {}
-    ColumnInput(std::vector<std::int64_t> v) : column_(Column::int64(std::move(v))) {}
+    ColumnInput(std::vector<double> &&v) : column_(Column::float64(std::move(v))) {}
+    ColumnInput(std::vector<std::int64_t> &&v) : column_(Column::int64(std::move(v))) {}
+    // Copies (large ones into memory given huge pages, see Column::copyOf).
+    ColumnInput(const std::vector<double> &v) : column_(Column::float64(Column::copyOf(v))) {}
+    ColumnInput(const std::vector<std::int64_t> &v) : column_(Column::int64(Column::copyOf(v))) {}
     ColumnInput(const std::vector<Scalar> &v) : column_(Column::fromScalars(v, DType::Float64)) {}
     ColumnInput(const QStringList &v) : column_(Column::texts(v)) {}
     ColumnInput(ColumnPtr c) : column_(std::move(c)) {}

@@ -4,13 +4,24 @@
 #include "core/pyformat.h"
 
 #include <QFile>
+
+#include <unistd.h>
 #include <QHash>
-#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <thread>
 
 namespace velmora::tabular {
 
@@ -20,13 +31,8 @@ using frame::Scalar;
 
 namespace {
 
-// pandas' default missing-value texts of read_csv.
-const QSet<QString> &naTexts()
-{
-    static const QSet<QString> s = {QString(), "#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan",
-                                    "1.#IND", "1.#QNAN", "<NA>", "N/A", "NA", "NULL", "NaN", "n/a", "nan", "null"};
-    return s;
-}
+// Bytes of text per thread below which the reader does not start another thread.
+constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
 
 bool trueText(const QString &s) { return s == QLatin1String("True") || s == QLatin1String("TRUE") || s == QLatin1String("true"); }
 bool falseText(const QString &s) { return s == QLatin1String("False") || s == QLatin1String("FALSE") || s == QLatin1String("false"); }
@@ -62,192 +68,6 @@ bool parseFloat(QStringView t, double &out)
     return ok;
 }
 
-// ---- text tokenising --------------------------------------------------------------
-
-struct Record {
-    QStringList fields;
-    int line = 0;   // 1-based number of the row in the file
-};
-
-class Tokenizer {
-public:
-    Tokenizer(const QString &text, const TextOptions &o) : t_(text), o_(o) {}
-
-    // Every row of the text, blank and comment-only rows included (as empty rows).
-    std::vector<Record> rows()
-    {
-        std::vector<Record> out;
-        const qsizetype n = t_.size();
-        qsizetype i = 0;
-        int line = 0;
-        while (i < n) {
-            Record r;
-            r.line = ++line;
-            QString field;
-            bool quoted = false, inQuotes = false, fieldStarted = false, comment = false;
-            auto endField = [&] {
-                r.fields << field;
-                field.clear();
-                quoted = false;
-                fieldStarted = false;
-            };
-            bool rowEnded = false;
-            while (i < n) {
-                const QChar c = t_[i];
-                if (inQuotes) {
-                    if (c == QLatin1Char('"')) {
-                        if (i + 1 < n && t_[i + 1] == QLatin1Char('"')) {
-                            field += QLatin1Char('"');
-                            i += 2;
-                            continue;
-                        }
-                        inQuotes = false;
-                        ++i;
-                        continue;
-                    }
-                    field += c;
-                    ++i;
-                    continue;
-                }
-                const qsizetype rowEnd = rowEndAt(i);
-                if (rowEnd > 0) {
-                    i += rowEnd;
-                    rowEnded = true;
-                    break;
-                }
-                if (comment) {
-                    ++i;
-                    continue;
-                }
-                if (!o_.comment.isEmpty() && c == o_.comment[0]) {
-                    comment = true;
-                    ++i;
-                    continue;
-                }
-                if (o_.columnSeparator == TextOptions::ColumnSeparator::Whitespace) {
-                    if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
-                        while (i < n && (t_[i] == QLatin1Char(' ') || t_[i] == QLatin1Char('\t')))
-                            ++i;
-                        if (fieldStarted || quoted)
-                            endField();
-                        continue;
-                    }
-                } else {
-                    const QString &sep = separator();
-                    if (t_.mid(i, sep.size()) == sep) {
-                        endField();
-                        i += sep.size();
-                        continue;
-                    }
-                }
-                if (c == QLatin1Char('"') && !fieldStarted) {
-                    inQuotes = true;
-                    quoted = true;
-                    fieldStarted = true;
-                    ++i;
-                    continue;
-                }
-                field += c;
-                fieldStarted = true;
-                ++i;
-            }
-            (void)rowEnded;
-            if (o_.columnSeparator == TextOptions::ColumnSeparator::Whitespace) {
-                if (fieldStarted || quoted)
-                    endField();
-            } else if (fieldStarted || quoted || !r.fields.isEmpty()) {
-                endField();
-            }
-            out.push_back(std::move(r));
-        }
-        return out;
-    }
-
-private:
-    const QString &separator() const
-    {
-        static const QString tab = QStringLiteral("\t");
-        return o_.columnSeparator == TextOptions::ColumnSeparator::Tab ? tab : o_.otherColumn;
-    }
-    // Length of the row separator at i, or 0.
-    qsizetype rowEndAt(qsizetype i) const
-    {
-        if (o_.rowEndOfLine) {
-            if (t_[i] == QLatin1Char('\r'))
-                return (i + 1 < t_.size() && t_[i + 1] == QLatin1Char('\n')) ? 2 : 1;
-            return t_[i] == QLatin1Char('\n') ? 1 : 0;
-        }
-        // A literal row separator; line ends then only end rows when they are the separator.
-        return t_.mid(i, o_.otherRow.size()) == o_.otherRow ? o_.otherRow.size() : 0;
-    }
-
-    const QString &t_;
-    const TextOptions &o_;
-};
-
-bool blank(const Record &r)
-{
-    for (const QString &f : r.fields)
-        if (!f.isEmpty())
-            return false;
-    return r.fields.size() <= 1;
-}
-
-// pandas' C parser typing of one text column.
-ColumnPtr typeTextColumn(const std::vector<QString> &cells, const std::vector<bool> &present)
-{
-    const size_t n = cells.size();
-    std::vector<bool> na(n);
-    bool anyNa = false, allNa = true;
-    for (size_t i = 0; i < n; ++i) {
-        na[i] = !present[i] || naTexts().contains(cells[i]);
-        anyNa = anyNa || na[i];
-        allNa = allNa && na[i];
-    }
-    if (allNa)
-        return Column::float64(std::vector<double>(n, std::numeric_limits<double>::quiet_NaN()));
-    bool ints = true, floats = true, bools = true;
-    std::vector<std::int64_t> iv(n);
-    std::vector<double> fv(n, std::numeric_limits<double>::quiet_NaN());
-    for (size_t i = 0; i < n && (ints || floats || bools); ++i) {
-        if (na[i])
-            continue;
-        std::int64_t x;
-        double d;
-        if (ints && parseInt(cells[i], x)) {
-            iv[i] = x;
-            fv[i] = double(x);
-        } else {
-            ints = false;
-            if (floats && parseFloat(cells[i], d))
-                fv[i] = d;
-            else
-                floats = false;
-        }
-        if (bools && !trueText(cells[i]) && !falseText(cells[i]))
-            bools = false;
-    }
-    if (ints && !anyNa)
-        return Column::int64(std::move(iv));
-    if (ints || floats) {
-        if (ints)   // integers with missing entries
-            for (size_t i = 0; i < n; ++i)
-                if (!na[i])
-                    fv[i] = double(iv[i]);
-        return Column::float64(std::move(fv));
-    }
-    if (bools && !anyNa) {
-        std::vector<std::uint8_t> bv(n);
-        for (size_t i = 0; i < n; ++i)
-            bv[i] = trueText(cells[i]);
-        return Column::boolean(std::move(bv));
-    }
-    std::vector<Scalar> ov(n);
-    for (size_t i = 0; i < n; ++i)
-        ov[i] = na[i] ? Scalar::nan() : Scalar(cells[i]);
-    return Column::object(std::move(ov));
-}
-
 frame::DataFrame transposed(const frame::DataFrame &df)
 {
     const std::int64_t rows = df.rows(), cols = df.cols();
@@ -267,6 +87,749 @@ frame::DataFrame transposed(const frame::DataFrame &df)
         out.emplace_back(Scalar(QString::number(i)), frame::ColumnInput(c));
     }
     return frame::DataFrame::fromColumns(out, frame::Index(df.columns().toList()));
+}
+
+// ---- text tokenising --------------------------------------------------------------
+//
+// The reader works on the UTF-8 bytes of the text in place. A first pass finds where
+// every row starts (and which rows are blank) on several threads: each thread starts
+// at the first row end after its share of the bytes and reads whole rows; a thread
+// whose guessed start turns out to lie inside a row of the previous thread's share
+// (a quoted field with line ends, a literal separator that overlaps itself) is read
+// again from where that row really ends. A second pass reads the data rows again on
+// several threads and parses each cell straight into its column; cells become texts
+// only in the columns that end up as texts or booleans. UTF-8 is self-synchronising,
+// so separators, quotes and line ends found in the bytes are the ones found in the
+// decoded characters.
+
+// The wizard's options in bytes.
+struct Syntax {
+    enum class Sep { Byte, Literal, Whitespace };
+    Sep sep = Sep::Byte;
+    std::string sepText;       // Byte and Literal
+    bool eol = true;
+    std::string rowText;       // a literal row separator
+    std::string comment;       // the comment character (its UTF-8 bytes), empty: none
+    std::array<bool, 256> special{};   // bytes that end a run of plain field bytes
+
+    explicit Syntax(const TextOptions &o)
+    {
+        if (o.columnSeparator == TextOptions::ColumnSeparator::Whitespace) {
+            sep = Sep::Whitespace;
+        } else {
+            sepText = o.columnSeparator == TextOptions::ColumnSeparator::Tab ? std::string("\t")
+                                                                               : o.otherColumn.toStdString();
+            sep = sepText.size() == 1 ? Sep::Byte : Sep::Literal;
+        }
+        eol = o.rowEndOfLine;
+        if (!eol)
+            rowText = o.otherRow.toStdString();
+        if (!o.comment.isEmpty()) {
+            // The comment is its first character.
+            const qsizetype len = o.comment.size() > 1 && o.comment[0].isHighSurrogate() && o.comment[1].isLowSurrogate() ? 2 : 1;
+            comment = o.comment.left(len).toStdString();
+        }
+        special[uchar('"')] = true;
+        if (eol) {
+            special[uchar('\r')] = special[uchar('\n')] = true;
+        } else {
+            special[uchar(rowText[0])] = true;
+        }
+        if (!comment.empty())
+            special[uchar(comment[0])] = true;
+        if (sep == Sep::Whitespace)
+            special[uchar(' ')] = special[uchar('\t')] = true;
+        else
+            special[uchar(sepText[0])] = true;
+    }
+};
+
+inline bool matchesAt(const char *t, size_t n, size_t i, const std::string &s)
+{
+    return n - i >= s.size() && std::memcmp(t + i, s.data(), s.size()) == 0;
+}
+
+// One row's end: the position after it, the number of fields, blank (no field, or one
+// empty field).
+struct RowEnd {
+    size_t next = 0;
+    std::int64_t fields = 0;
+    bool blank = true;
+};
+
+// Reads the row starting at `i`, calling field(j, begin, end, quoted) for each of its
+// fields (the raw bytes; quoted fields still hold their quotes).
+template <class Field>
+RowEnd readRow(const char *t, size_t n, size_t i, const Syntax &s, Field &&field)
+{
+    RowEnd r;
+    size_t fb = i, fe = i;
+    bool quoted = false, inQuotes = false, started = false, comment = false;
+    auto endField = [&] {
+        if (!started)
+            fb = fe = i;
+        const size_t len = fe - fb;
+        const bool empty = len == 0 || (quoted && (len == 1 || (len == 2 && t[fb + 1] == '"')));
+        if (!empty)
+            r.blank = false;
+        field(r.fields, fb, fe, quoted);
+        ++r.fields;
+        quoted = false;
+        started = false;
+    };
+    while (i < n) {
+        const char c = t[i];
+        if (inQuotes) {
+            const void *q = std::memchr(t + i, '"', n - i);
+            if (!q) {
+                i = fe = n;
+                break;
+            }
+            i = size_t(static_cast<const char *>(q) - t);
+            if (i + 1 < n && t[i + 1] == '"') {
+                i += 2;
+                fe = i;
+                continue;
+            }
+            inQuotes = false;
+            fe = ++i;
+            continue;
+        }
+        if (!s.special[uchar(c)] && !comment) {
+            if (!started) {
+                fb = i;
+                started = true;
+            }
+            ++i;
+            while (i < n && !s.special[uchar(t[i])])
+                ++i;
+            fe = i;
+            continue;
+        }
+        if (s.eol) {
+            if (c == '\r') {
+                i += (i + 1 < n && t[i + 1] == '\n') ? 2 : 1;
+                break;
+            }
+            if (c == '\n') {
+                ++i;
+                break;
+            }
+        } else if (c == s.rowText[0] && matchesAt(t, n, i, s.rowText)) {
+            i += s.rowText.size();
+            break;
+        }
+        if (comment) {
+            ++i;
+            continue;
+        }
+        if (!s.comment.empty() && c == s.comment[0] && matchesAt(t, n, i, s.comment)) {
+            comment = true;
+            i += s.comment.size();
+            continue;
+        }
+        if (s.sep == Syntax::Sep::Whitespace) {
+            if (c == ' ' || c == '\t') {
+                while (i < n && (t[i] == ' ' || t[i] == '\t'))
+                    ++i;
+                if (started)
+                    endField();
+                continue;
+            }
+        } else if (c == s.sepText[0] && (s.sep == Syntax::Sep::Byte || matchesAt(t, n, i, s.sepText))) {
+            endField();
+            i += s.sepText.size();
+            continue;
+        }
+        if (c == '"' && !started) {
+            inQuotes = quoted = started = true;
+            fb = i;
+            fe = ++i;
+            continue;
+        }
+        if (!started) {
+            fb = i;
+            started = true;
+        }
+        fe = ++i;
+    }
+    if (started || (s.sep != Syntax::Sep::Whitespace && r.fields > 0))
+        endField();
+    r.next = i;
+    return r;
+}
+
+// The text of a quoted field: quotes removed, a doubled quote inside standing for one.
+std::string_view unquote(const char *b, const char *e, std::string &buf)
+{
+    buf.clear();
+    bool in = true;
+    for (const char *p = b + 1; p < e; ++p) {
+        if (in && *p == '"') {
+            if (p + 1 < e && p[1] == '"') {
+                buf += '"';
+                ++p;
+                continue;
+            }
+            in = false;
+            continue;
+        }
+        buf += *p;
+    }
+    return buf;
+}
+
+size_t maxThreads()
+{
+    static const size_t hw = std::max(1u, std::thread::hardware_concurrency());
+    return std::min<size_t>(hw, 8);
+}
+
+// Runs fn(k) for k in [0, count) on a thread per four pieces, up to maxThreads() (the
+// calling thread one of them), each taking the next k when it is done with one, so that
+// a thread the system holds back does not hold the others up; the first exception is
+// rethrown once all have finished.
+void runThreads(size_t count, const std::function<void(size_t)> &fn)
+{
+    if (count <= 1) {
+        if (count == 1)
+            fn(0);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::exception_ptr> errors(count);
+    auto work = [&] {
+        for (size_t k = next++; k < count; k = next++) {
+            try {
+                fn(k);
+            } catch (...) {
+                errors[k] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    const size_t threads = std::min((count + 3) / 4, maxThreads());
+    pool.reserve(threads - 1);
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &th : pool)
+        th.join();
+    for (const std::exception_ptr &e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+// The number of pieces to cut `bytes` into: at least `chunkBytes` each, four per thread
+// at most.
+size_t threadsFor(size_t bytes, size_t chunkBytes)
+{
+    return std::clamp<size_t>(bytes / std::max<size_t>(1, chunkBytes), 1, 4 * maxThreads());
+}
+
+// ---- cells -------------------------------------------------------------------------
+
+// pandas' default missing-value texts of read_csv.
+bool naText(std::string_view t)
+{
+    if (t.empty())
+        return true;
+    if (t.size() > 8)
+        return false;
+    static const std::string_view texts[] = {"#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND",
+                                             "1.#QNAN", "<NA>", "N/A", "NA", "NULL", "NaN", "n/a", "nan", "null"};
+    for (std::string_view s : texts)
+        if (s == t)
+            return true;
+    return false;
+}
+
+bool boolText(std::string_view t)
+{
+    return t == "True" || t == "TRUE" || t == "true" || t == "False" || t == "FALSE" || t == "false";
+}
+
+// Only digits, signs, points and exponent letters: numbers parsed from the bytes.
+// Anything else (blanks around, "inf", other characters) goes through the texts.
+bool plainNumberBytes(std::string_view t)
+{
+    static const std::array<bool, 256> plain = [] {
+        std::array<bool, 256> a{};
+        for (const char c : std::string_view("0123456789+-.eE"))
+            a[uchar(c)] = true;
+        return a;
+    }();
+    for (const char c : t)
+        if (!plain[uchar(c)])
+            return false;
+    return true;
+}
+
+bool cellInt(std::string_view t, bool plain, std::int64_t &out)
+{
+    if (!plain)
+        return parseInt(QString::fromUtf8(t.data(), qsizetype(t.size())), out);
+    const char *b = t.data(), *e = b + t.size();
+    const char *p = (*b == '+' || *b == '-') ? b + 1 : b;
+    if (p == e)
+        return false;
+    for (const char *q = p; q < e; ++q)
+        if (*q < '0' || *q > '9')
+            return false;
+    const auto res = std::from_chars(*b == '+' ? b + 1 : b, e, out);
+    return res.ec == std::errc() && res.ptr == e;
+}
+
+bool cellFloat(std::string_view t, bool plain, double &out)
+{
+    if (!plain)
+        return parseFloat(QString::fromUtf8(t.data(), qsizetype(t.size())), out);
+    // As float() parses these bytes.
+    const char *b = t.data(), *e = b + t.size();
+    const char *start = *b == '+' ? b + 1 : b;
+    const auto res = std::from_chars(start, e, out, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range && res.ptr == e) {
+        out = std::strtod(std::string(start, e).c_str(), nullptr);
+        return true;
+    }
+    return res.ec == std::errc() && res.ptr == e;
+}
+
+// What one thread learnt of one column over its rows, in the terms of the column's
+// typing: whether all its cells so far were integers (then its slots hold int64 bit
+// patterns unless a missing value made them doubles), numbers, booleans, missing.
+struct alignas(64) CellState {   // one cache line each: the threads write their own
+    bool ints = true, floats = true, bools = true, anyNa = false, allNa = true;
+    bool asDouble = false;   // the slots hold doubles
+    bool negZero = false;    // an integer "-0" was read as int (it is -0.0 read as float)
+    bool dead() const { return !ints && !floats && !bools; }
+};
+
+inline void setBits(double &slot, std::int64_t v) { std::memcpy(&slot, &v, sizeof v); }
+inline std::int64_t bits(double slot)
+{
+    std::int64_t v;
+    std::memcpy(&v, &slot, sizeof v);
+    return v;
+}
+void bitsToDoubles(double *cellBits, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        cellBits[i] = double(bits(cellBits[i]));
+}
+
+void typeCell(CellState &st, double *col, size_t row, size_t rangeBegin, std::string_view t)
+{
+    if (st.dead())
+        return;
+    if (naText(t)) {
+        st.anyNa = true;
+        if (!st.asDouble) {
+            bitsToDoubles(col + rangeBegin, row - rangeBegin);
+            st.asDouble = true;
+        }
+        col[row] = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+    if (st.allNa)
+        st.allNa = false;
+    if (st.bools && !boolText(t))
+        st.bools = false;
+    const bool plain = plainNumberBytes(t);
+    if (st.ints) {
+        std::int64_t x;
+        if (cellInt(t, plain, x)) {
+            if (st.asDouble)
+                col[row] = double(x);
+            else
+                setBits(col[row], x);
+            if (x == 0 && t.find('-') != std::string_view::npos)
+                st.negZero = true;
+            return;
+        }
+        st.ints = false;
+        if (!st.asDouble) {
+            bitsToDoubles(col + rangeBegin, row - rangeBegin);
+            st.asDouble = true;
+        }
+    }
+    if (st.floats) {
+        double d;
+        if (cellFloat(t, plain, d))
+            col[row] = d;
+        else
+            st.floats = false;
+    }
+}
+
+// The table being read: the bytes, the rows found and the data rows' span.
+struct TextTable {
+    const char *t = nullptr;
+    size_t n = 0;
+    const Syntax *syntax = nullptr;
+    std::vector<std::uint64_t> starts;   // row starts, the top bit set for blank rows
+    size_t chunkBytes = 0;
+
+    static constexpr std::uint64_t kBlank = std::uint64_t(1) << 63;
+    size_t startOf(size_t rec) const { return size_t(starts[rec] & ~kBlank); }
+    bool blankAt(size_t rec) const { return starts[rec] & kBlank; }
+};
+
+// No byte in [t, t + len) that makes a row other than one line: a quote, a carriage
+// return, the comment's first byte (line ends as row ends, fields not split at blanks).
+bool plainLines(const char *t, size_t len, const Syntax &s)
+{
+    if (!s.eol || s.sep == Syntax::Sep::Whitespace)
+        return false;
+    if (std::memchr(t, '"', len) || std::memchr(t, '\r', len))
+        return false;
+    return s.comment.empty() || !std::memchr(t, s.comment[0], len);
+}
+
+// First pass: every row's start.
+void findRows(TextTable &tt)
+{
+    const char *t = tt.t;
+    const size_t n = tt.n;
+    const Syntax &s = *tt.syntax;
+    const size_t threads = threadsFor(n, tt.chunkBytes);
+    // Guessed starts: the first row end after each share's first byte.
+    std::vector<size_t> guess(threads + 1, n);
+    guess[0] = 0;
+    for (size_t k = 1; k < threads; ++k) {
+        size_t p = std::max(n / threads * k, guess[k - 1]);
+        if (s.eol) {
+            while (p < n && t[p] != '\n' && t[p] != '\r')
+                ++p;
+            if (p < n)
+                p += (t[p] == '\r' && p + 1 < n && t[p + 1] == '\n') ? 2 : 1;
+        } else {
+            while (p < n && !matchesAt(t, n, p, s.rowText))
+                ++p;
+            if (p < n)
+                p += s.rowText.size();
+        }
+        guess[k] = p;
+    }
+    struct Share {
+        std::vector<std::uint64_t> starts;
+        size_t end = 0;
+    };
+    std::vector<Share> shares(threads);
+    auto readShare = [&](size_t k, size_t from) {
+        Share &sh = shares[k];
+        sh.starts.clear();
+        size_t i = from;
+        const size_t bound = guess[k + 1];
+        if (i < bound && plainLines(t + i, bound - i, s)) {
+            // Without quotes, carriage returns or comments the rows are the lines, and
+            // blank ones are empty.
+            sh.starts.reserve((bound - i) / 32);
+            while (i < bound) {
+                const void *nl = std::memchr(t + i, '\n', bound - i);
+                const size_t next = nl ? size_t(static_cast<const char *>(nl) - t) + 1 : bound;
+                const bool blank = nl && next - i == 1;
+                sh.starts.push_back(std::uint64_t(i) | (blank ? TextTable::kBlank : 0));
+                i = nl ? next : bound;
+            }
+            sh.end = i;
+            return;
+        }
+        while (i < bound) {
+            const RowEnd r = readRow(t, n, i, s, [](std::int64_t, size_t, size_t, bool) {});
+            const bool blank = r.blank && r.fields <= 1;
+            sh.starts.push_back(std::uint64_t(i) | (blank ? TextTable::kBlank : 0));
+            i = r.next;
+        }
+        sh.end = std::max(i, from);
+    };
+    runThreads(threads, [&](size_t k) { readShare(k, guess[k]); });
+    // A share whose guessed start is not where the previous share's rows end is read
+    // again from there.
+    for (size_t k = 1; k < threads; ++k)
+        if (shares[k - 1].end != guess[k])
+            readShare(k, shares[k - 1].end);
+    size_t total = 0;
+    for (const Share &sh : shares)
+        total += sh.starts.size();
+    tt.starts.reserve(total);
+    for (Share &sh : shares) {
+        tt.starts.insert(tt.starts.end(), sh.starts.begin(), sh.starts.end());
+        std::vector<std::uint64_t>().swap(sh.starts);
+    }
+}
+
+std::vector<QString> rowTexts(const TextTable &tt, size_t rec)
+{
+    std::vector<QString> out;
+    std::string buf;
+    readRow(tt.t, tt.n, tt.startOf(rec), *tt.syntax, [&](std::int64_t, size_t b, size_t e, bool quoted) {
+        const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf) : std::string_view(tt.t + b, e - b);
+        out.push_back(v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size())));
+    });
+    return out;
+}
+
+// Second pass over the data rows (records [first, last), blank ones skipped).
+struct DataRows {
+    size_t first = 0, last = 0;
+    std::vector<std::pair<size_t, size_t>> ranges;   // record ranges, one per thread
+    std::vector<size_t> rowOffset;                   // data row number of each range's first row
+    size_t rows = 0;
+};
+
+DataRows splitDataRows(const TextTable &tt, size_t first, size_t last)
+{
+    DataRows d;
+    d.first = first;
+    d.last = last;
+    const size_t bytes = last > first ? (last < tt.starts.size() ? tt.startOf(last) : tt.n) - tt.startOf(first) : 0;
+    const size_t threads = std::min(threadsFor(bytes, tt.chunkBytes), std::max<size_t>(1, last - first));
+    for (size_t k = 0; k < threads; ++k)
+        d.ranges.emplace_back(first + (last - first) * k / threads, first + (last - first) * (k + 1) / threads);
+    d.rowOffset.resize(threads);
+    for (size_t k = 0; k < threads; ++k) {
+        d.rowOffset[k] = d.rows;
+        for (size_t r = d.ranges[k].first; r < d.ranges[k].second; ++r)
+            d.rows += !tt.blankAt(r);
+    }
+    return d;
+}
+
+// Calls cell(k, row, j, text) for the first `ncols` fields of every data row (missing
+// trailing fields as no text: nullptr data), range k on thread k; returns the first
+// row with too many fields (record number, fields) or none.
+template <class Cell>
+std::optional<std::pair<size_t, std::int64_t>> forEachCell(const TextTable &tt, const DataRows &d, size_t ncols,
+                                                           const std::vector<std::uint8_t> &wanted, Cell &&cell)
+{
+    std::vector<std::optional<std::pair<size_t, std::int64_t>>> wide(d.ranges.size());
+    runThreads(d.ranges.size(), [&](size_t k) {
+        std::string buf;
+        size_t row = d.rowOffset[k];
+        for (size_t rec = d.ranges[k].first; rec < d.ranges[k].second; ++rec) {
+            if (tt.blankAt(rec))
+                continue;
+            const RowEnd r = readRow(tt.t, tt.n, tt.startOf(rec), *tt.syntax,
+                                     [&](std::int64_t j, size_t b, size_t e, bool quoted) {
+                                         if (size_t(j) >= ncols || !wanted[size_t(j)])
+                                             return;
+                                         const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf)
+                                                                           : std::string_view(tt.t + b, e - b);
+                                         cell(k, row, size_t(j), v.empty() ? std::string_view("", 0) : v);
+                                     });
+            if (size_t(r.fields) > ncols) {
+                wide[k] = std::make_pair(rec, r.fields);
+                return;
+            }
+            for (size_t j = size_t(r.fields); j < ncols; ++j)
+                if (wanted[j])
+                    cell(k, row, j, std::string_view());
+            ++row;
+        }
+    });
+    for (const auto &w : wide)
+        if (w)
+            return w;
+    return std::nullopt;
+}
+
+// The column of cells typed by the first pass, or of their texts when it holds other
+// things than numbers.
+ColumnPtr typedColumn(std::vector<double> &&cellBits, std::vector<CellState> states, const DataRows &d, bool &needsTexts,
+                      std::vector<size_t> &reparse)
+{
+    bool ints = true, floats = true, bools = true, anyNa = false, allNa = true;
+    bool intsBefore = true;   // all cells before the range were integers
+    for (size_t k = 0; k < states.size(); ++k) {
+        const CellState &st = states[k];
+        // float() reads "-0" as -0.0; the integers of a range read after a cell that is
+        // no integer are floats, so such a range is parsed again.
+        if (st.negZero && !intsBefore)
+            reparse.push_back(k);
+        intsBefore = intsBefore && st.ints;
+        ints = ints && st.ints;
+        floats = floats && st.floats;
+        bools = bools && st.bools;
+        anyNa = anyNa || st.anyNa;
+        allNa = allNa && st.allNa;
+    }
+    needsTexts = false;
+    if (!reparse.empty())
+        return nullptr;
+    const size_t n = cellBits.size();
+    if (allNa)
+        return Column::float64(std::vector<double>(n, std::numeric_limits<double>::quiet_NaN()));
+    if (ints && !anyNa) {
+        std::vector<std::int64_t> iv(n);
+        std::memcpy(iv.data(), cellBits.data(), n * sizeof(double));
+        return Column::int64(std::move(iv));
+    }
+    if (ints || floats) {
+        runThreads(states.size(), [&](size_t k) {
+            if (!states[k].asDouble) {
+                const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
+                bitsToDoubles(cellBits.data() + d.rowOffset[k], end - d.rowOffset[k]);
+            }
+        });
+        return Column::float64(std::move(cellBits));
+    }
+    needsTexts = true;
+    (void)bools;
+    return nullptr;
+}
+
+frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_t chunkBytes)
+{
+    if (o.columnSeparator == TextOptions::ColumnSeparator::Other && o.otherColumn.isEmpty())
+        throw ValueError(QStringLiteral("the column separator is empty"));
+    if (!o.rowEndOfLine && o.otherRow.isEmpty())
+        throw ValueError(QStringLiteral("the row separator is empty"));
+    if (o.skipRows < 0 || o.skipFooter < 0 || (o.header && *o.header < 0))
+        throw ValueError(QStringLiteral("skipRow, skipFooter and header must not be negative"));
+    const Syntax syntax(o);
+    TextTable tt;
+    tt.t = t;
+    tt.n = n;
+    tt.syntax = &syntax;
+    tt.chunkBytes = chunkBytes;
+    findRows(tt);
+    const size_t records = tt.starts.size();
+
+    // Lines skipped at the start count every line; blank lines go afterwards, then the
+    // footer's lines.
+    const size_t skip = std::min(size_t(o.skipRows), records);
+    size_t nonBlank = 0;
+    for (size_t r = skip; r < records; ++r)
+        nonBlank += !tt.blankAt(r);
+    const size_t kept = nonBlank - std::min(nonBlank, size_t(o.skipFooter));
+    // The record of the k-th kept row (records when k == kept).
+    auto recordOf = [&](size_t k) {
+        size_t seen = 0;
+        for (size_t r = skip; r < records; ++r)
+            if (!tt.blankAt(r) && seen++ == k)
+                return r;
+        return records;
+    };
+    size_t endRecord = records;   // after the last kept row
+    if (kept < nonBlank) {
+        size_t dropped = 0;
+        for (size_t r = records; r-- > skip;)
+            if (!tt.blankAt(r) && ++dropped == nonBlank - kept) {
+                endRecord = r;
+                break;
+            }
+    }
+
+    std::vector<Scalar> names;
+    size_t firstKept = 0;
+    if (o.header) {
+        if (size_t(*o.header) >= kept) {
+            if (kept == 0 && *o.header == 0)
+                throw ValueError(QStringLiteral("No columns to parse from file"));
+            throw ValueError(QStringLiteral("header line %1 is past the end of the table").arg(*o.header));
+        }
+        for (const QString &f : rowTexts(tt, recordOf(size_t(*o.header))))
+            names.emplace_back(f);
+        firstKept = size_t(*o.header) + 1;
+    } else {
+        if (kept == 0)
+            throw ValueError(QStringLiteral("No columns to parse from file"));
+        const size_t width = rowTexts(tt, recordOf(0)).size();
+        for (size_t j = 0; j < width; ++j)
+            names.emplace_back(QString::number(j));
+    }
+    names = dedupNames(std::move(names));
+    const size_t ncols = names.size();
+    const size_t firstRecord = firstKept < kept ? recordOf(firstKept) : endRecord;
+    const DataRows d = splitDataRows(tt, firstRecord, std::max(firstRecord, endRecord));
+    const size_t nrows = d.rows;
+
+    // Numbers straight into their columns.
+    std::vector<std::vector<double>> cellBits(ncols);
+    if (nrows * 8 >= chunkBytes)   // the columns first touched on several threads
+        runThreads(ncols, [&](size_t j) { cellBits[j].resize(nrows); });
+    else
+        for (std::vector<double> &c : cellBits)
+            c.resize(nrows);
+    std::vector<std::vector<CellState>> states(ncols, std::vector<CellState>(d.ranges.size()));
+    std::vector<std::uint8_t> wanted(ncols, 1);
+    auto number = [&](size_t k, size_t row, size_t j, std::string_view v) {
+        typeCell(states[j][k], cellBits[j].data(), row, d.rowOffset[k], v);
+    };
+    if (const auto wide = forEachCell(tt, d, ncols, wanted, number))
+        throw ValueError(QStringLiteral("Error tokenizing data. Expected %1 fields in line %2, saw %3")
+                             .arg(ncols).arg(wide->first + 1).arg(wide->second));
+
+    std::vector<ColumnPtr> columns(ncols);
+    std::vector<std::uint8_t> texts(ncols, 0);
+    for (size_t j = 0; j < ncols; ++j) {
+        bool needsTexts = false;
+        std::vector<size_t> reparse;
+        columns[j] = typedColumn(std::move(cellBits[j]), states[j], d, needsTexts, reparse);
+        if (!reparse.empty()) {
+            // The column read again, each range starting as the cells before it leave
+            // the typing (see typedColumn).
+            std::vector<CellState> fresh(d.ranges.size());
+            bool intsBefore = true;
+            for (size_t k = 0; k < fresh.size(); ++k) {
+                if (!intsBefore) {
+                    fresh[k].ints = false;
+                    fresh[k].asDouble = true;
+                }
+                intsBefore = intsBefore && states[j][k].ints;
+            }
+            std::vector<std::uint8_t> one(ncols, 0);
+            one[j] = 1;
+            forEachCell(tt, d, ncols, one, [&](size_t k, size_t row, size_t, std::string_view v) {
+                typeCell(fresh[k], cellBits[j].data(), row, d.rowOffset[k], v);
+            });
+            reparse.clear();
+            states[j] = fresh;
+            columns[j] = typedColumn(std::move(cellBits[j]), fresh, d, needsTexts, reparse);
+        }
+        texts[j] = needsTexts;
+    }
+
+    // Booleans and texts from the cells' texts.
+    if (std::find(texts.begin(), texts.end(), 1) != texts.end()) {
+        std::vector<std::vector<Scalar>> cells(ncols);
+        for (size_t j = 0; j < ncols; ++j)
+            if (texts[j])
+                cells[j].resize(nrows);
+        forEachCell(tt, d, ncols, texts, [&](size_t, size_t row, size_t j, std::string_view v) {
+            if (naText(v))
+                cells[j][row] = Scalar::nan();
+            else
+                cells[j][row] = Scalar(QString::fromUtf8(v.data(), qsizetype(v.size())));
+        });
+        for (size_t j = 0; j < ncols; ++j) {
+            if (!texts[j])
+                continue;
+            bool bools = true, anyNa = false;
+            for (const CellState &st : states[j]) {
+                bools = bools && st.bools;
+                anyNa = anyNa || st.anyNa;
+            }
+            if (bools && !anyNa) {
+                std::vector<std::uint8_t> bv(nrows);
+                for (size_t i = 0; i < nrows; ++i)
+                    bv[i] = trueText(cells[j][i].toText());
+                columns[j] = Column::boolean(std::move(bv));
+            } else {
+                columns[j] = Column::object(std::move(cells[j]));
+            }
+        }
+    }
+
+    std::vector<std::pair<Scalar, frame::ColumnInput>> out;
+    out.reserve(ncols);
+    for (size_t j = 0; j < ncols; ++j)
+        out.emplace_back(Scalar(names[j].str()), frame::ColumnInput(std::move(columns[j])));
+    frame::DataFrame df = frame::DataFrame::fromColumns(out);
+    if (o.transpose)
+        df = transposed(df);
+    return df;
 }
 
 } // namespace
@@ -339,67 +902,103 @@ QString decodeText(const QByteArray &bytes)
 
 frame::DataFrame parseText(const QString &text, const TextOptions &o)
 {
-    if (o.columnSeparator == TextOptions::ColumnSeparator::Other && o.otherColumn.isEmpty())
-        throw ValueError(QStringLiteral("the column separator is empty"));
-    if (!o.rowEndOfLine && o.otherRow.isEmpty())
-        throw ValueError(QStringLiteral("the row separator is empty"));
-    if (o.skipRows < 0 || o.skipFooter < 0 || (o.header && *o.header < 0))
-        throw ValueError(QStringLiteral("skipRow, skipFooter and header must not be negative"));
-    std::vector<Record> all = Tokenizer(text, o).rows();
-    // Lines skipped at the start count every line; blank lines go afterwards.
-    std::vector<Record> rows;
-    for (size_t i = size_t(std::min<qsizetype>(o.skipRows, qsizetype(all.size()))); i < all.size(); ++i)
-        if (!blank(all[i]))
-            rows.push_back(std::move(all[i]));
-    rows.resize(rows.size() - std::min(rows.size(), size_t(o.skipFooter)));
-
-    std::vector<Scalar> names;
-    size_t first = 0;
-    if (o.header) {
-        if (size_t(*o.header) >= rows.size()) {
-            if (rows.empty() && *o.header == 0)
-                throw ValueError(QStringLiteral("No columns to parse from file"));
-            throw ValueError(QStringLiteral("header line %1 is past the end of the table").arg(*o.header));
-        }
-        for (const QString &f : rows[size_t(*o.header)].fields)
-            names.emplace_back(f);
-        first = size_t(*o.header) + 1;
-    } else {
-        if (rows.empty())
-            throw ValueError(QStringLiteral("No columns to parse from file"));
-        for (qsizetype j = 0; j < rows[0].fields.size(); ++j)
-            names.emplace_back(QString::number(j));
-    }
-    names = dedupNames(std::move(names));
-    const size_t ncols = names.size();
-    const size_t nrows = rows.size() - first;
-    std::vector<std::vector<QString>> cells(ncols, std::vector<QString>(nrows));
-    std::vector<std::vector<bool>> present(ncols, std::vector<bool>(nrows, false));
-    for (size_t r = 0; r < nrows; ++r) {
-        const Record &rec = rows[first + r];
-        if (size_t(rec.fields.size()) > ncols)
-            throw ValueError(QStringLiteral("Error tokenizing data. Expected %1 fields in line %2, saw %3")
-                                 .arg(ncols).arg(rec.line).arg(rec.fields.size()));
-        for (qsizetype j = 0; j < rec.fields.size(); ++j) {
-            cells[size_t(j)][r] = rec.fields[j];
-            present[size_t(j)][r] = true;
-        }
-    }
-    std::vector<std::pair<Scalar, frame::ColumnInput>> columns;
-    for (size_t j = 0; j < ncols; ++j)
-        columns.emplace_back(Scalar(names[j].str()), frame::ColumnInput(typeTextColumn(cells[j], present[j])));
-    frame::DataFrame df = frame::DataFrame::fromColumns(columns);
-    if (o.transpose)
-        df = transposed(df);
-    return df;
+    const QByteArray utf8 = text.toUtf8();
+    return parseBytes(utf8.constData(), size_t(utf8.size()), o, kChunkBytes);
 }
+
+namespace detail {
+
+frame::DataFrame parseUtf8(QByteArrayView utf8, const TextOptions &options, std::size_t chunkBytes)
+{
+    return parseBytes(utf8.data(), size_t(utf8.size()), options, chunkBytes);
+}
+
+} // namespace detail
+
+namespace {
+
+// The bytes of a file as UTF-8 text, decoded as decodeText decodes them: valid UTF-8
+// (after its byte-order mark, if any) is used as it is, anything else goes through
+// the decoded text.
+bool validUtf8(const QByteArray &bytes, qsizetype from)
+{
+    const char *p = bytes.constData() + from;
+    const char *e = bytes.constData() + bytes.size();
+    // ASCII eight bytes at a time up to the first other byte; the decoder checks the rest.
+    while (e - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w & 0x8080808080808080ULL)
+            break;
+        p += 8;
+    }
+    while (p < e && uchar(*p) < 0x80)
+        ++p;
+    if (p == e)
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    constexpr qsizetype kPiece = 1 << 20;
+    for (; p < e; p += std::min<qsizetype>(kPiece, e - p)) {
+        (void)QString(utf8(QByteArrayView(p, std::min<qsizetype>(kPiece, e - p))));
+        if (utf8.hasError())
+            return false;
+    }
+    (void)QString(utf8(QByteArrayView()));
+    return !utf8.hasError();
+}
+
+// The whole file; a large regular file is read by several threads at once (each
+// thread also takes the first touch of its part of the memory).
+QByteArray readAllBytes(QFile &f)
+{
+    const qint64 size = f.size();
+    const size_t threads = threadsFor(size_t(std::max<qint64>(size, 0)), 4 * kChunkBytes);
+    if (threads <= 1 || f.isSequential() || f.handle() < 0)
+        return f.readAll();
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    std::vector<qint64> got(threads, 0);
+    const int fd = f.handle();
+    runThreads(threads, [&](size_t k) {
+        const qint64 begin = size * qint64(k) / qint64(threads), end = size * qint64(k + 1) / qint64(threads);
+        qint64 at = begin;
+        while (at < end) {
+            const ssize_t r = ::pread(fd, bytes.data() + at, size_t(end - at), off_t(at));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            at += r;
+        }
+        got[k] = at - begin;
+    });
+    for (size_t k = 0; k < threads; ++k)
+        if (got[k] != size * qint64(k + 1) / qint64(threads) - size * qint64(k) / qint64(threads)) {
+            // Shorter than its size said (or a read error): read it the plain way.
+            f.seek(0);
+            return f.readAll();
+        }
+    return bytes;
+}
+
+} // namespace
 
 frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw openError(path);
-    return parseText(decodeText(f.readAll()), options);
+    QByteArray bytes = readAllBytes(f);
+    f.close();
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    // A second mark after the first, or bytes cut inside a character at the end, take
+    // the decoder's way.
+    const bool plain = !utf16 && !(from == 3 && bytes.mid(3, 3) == "\xEF\xBB\xBF") &&
+                       (bytes.isEmpty() || uchar(bytes.back()) < 0x80) && validUtf8(bytes, from);
+    if (plain)
+        return parseBytes(bytes.constData() + from, size_t(bytes.size() - from), options, kChunkBytes);
+    bytes = decodeText(bytes).toUtf8();
+    return parseBytes(bytes.constData(), size_t(bytes.size()), options, kChunkBytes);
 }
 
 // ---- worksheet cells ------------------------------------------------------------------

@@ -19,8 +19,10 @@
 #include "frame/dataframe.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -49,6 +51,12 @@ QString decodeText(const QByteArray &bytes);
 frame::DataFrame parseText(const QString &text, const TextOptions &options);
 // The same from a file (IOError when it cannot be read).
 frame::DataFrame readTextFile(const QString &path, const TextOptions &options);
+
+namespace detail {
+// parseText of UTF-8 bytes, each thread given at least `chunkBytes` of them (tests
+// use small shares to put share edges where they want them).
+frame::DataFrame parseUtf8(QByteArrayView utf8, const TextOptions &options, std::size_t chunkBytes);
+} // namespace detail
 
 // One worksheet's cells, row by row: None for an empty cell, numbers, texts,
 // booleans, timestamps, and NaN for an error cell.

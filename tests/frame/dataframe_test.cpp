@@ -89,6 +89,44 @@ TEST(DataFrameRows, DropnaVariants)
     EXPECT_EQ(df.rows(), 1);
 }
 
+TEST(DataFrameRows, DropnaOfLongFramesOverThreads)
+{
+    // Long enough for the missing-value mask to be made on several threads and the
+    // index compacted beside the columns: missing values of every kind, on the first
+    // and last rows of every block of 64 (the threads' ranges start on such blocks),
+    // against a row-by-row check.
+    const std::int64_t n = 400'000;
+    std::vector<double> f(static_cast<size_t>(n));
+    std::vector<float> g(static_cast<size_t>(n));
+    std::vector<std::int64_t> ns(static_cast<size_t>(n)), labels(static_cast<size_t>(n));
+    std::vector<Scalar> o(static_cast<size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const size_t k = size_t(i);
+        f[k] = i % 977 == 0 || i % 64 == 63 ? NaN : double(i);
+        g[k] = i % 1231 == 0 ? std::nanf("") : float(i);
+        ns[k] = i % 2003 == 0 || i % 64 == 0 ? NaT : i;
+        o[k] = i % 3001 == 0 ? Scalar() : Scalar(QString::number(i));
+        labels[k] = 3 * i;
+    }
+    const DataFrame df = DataFrame::fromColumns(
+        {{"f", f}, {"g", ColumnInput(Column::float32(g))}, {"t", ColumnInput(Column::datetime(ns))}, {"o", ColumnInput(Column::object(o))},
+         {"i", ColumnInput(std::vector<std::int64_t>(labels))}},
+        Index(Column::int64(labels)));
+    std::vector<std::int64_t> want;
+    for (std::int64_t i = 0; i < n; ++i) {
+        bool missing = false;
+        for (std::int64_t j = 0; j < df.cols(); ++j) missing = missing || df.columnAt(j)->isna(i);
+        if (!missing) want.push_back(3 * i);
+    }
+    const DataFrame clean = df.dropna();
+    ASSERT_EQ(clean.rows(), std::int64_t(want.size()));
+    for (size_t r = 0; r < want.size(); ++r) {
+        ASSERT_EQ(clean.index().at(std::int64_t(r)).toInt(), want[r]) << r;
+        ASSERT_EQ(clean.columnAt(4)->i64()[r], want[r]) << r;
+    }
+    EXPECT_EQ(clean.columnAt(0)->f64().back(), double(want.back() / 3));
+}
+
 TEST(DataFrameRows, SortDropAndResetIndex)
 {
     DataFrame df = sample();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace velmora;
 using namespace velmora::frame;
@@ -70,6 +71,42 @@ TEST(Grouping, SortedKeysMissingKeysAndFirstAppearance)
     g = factorize({Column::int64({1'000'000'000'000, -5, 1'000'000'000'000, 7})});
     EXPECT_EQ(strs(g.keys[0]), (QStringList{"-5", "7", "1000000000000"}));
     EXPECT_THROW(factorize({texts({"a", 1})}), TypeError);
+}
+
+TEST(Grouping, LargeKeyColumnsSplitOverThreads)
+{
+    // Enough rows for several threads: codes and keys against a plain ordered map of the
+    // values, with every value of the key range present (the offsets are the codes) and
+    // with gaps and missing dates (the codes renumbered).
+    const std::int64_t n = 600'000;
+    struct Case {
+        const char *what;
+        bool datetime;
+        std::int64_t spread, gapEvery;
+    };
+    const Case cases[] = {{"every value present", false, 100, 0}, {"gaps", false, 5000, 7}, {"dates with NaT", true, 300, 11}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::int64_t> v(static_cast<size_t>(n));
+        std::uint64_t state = 12345;
+        for (auto &x : v) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            x = std::int64_t((state >> 33) % std::uint64_t(c.spread)) - 40;
+            if (c.gapEvery && x % c.gapEvery == 0) x = c.datetime ? NaT : x + 1;
+        }
+        const Grouping g = factorize(c.datetime ? *Column::datetime(v) : *Column::int64(v));
+        std::map<std::int64_t, std::int32_t> order;
+        for (std::int64_t x : v)
+            if (!(c.datetime && x == NaT)) order.emplace(x, 0);
+        std::int32_t next = 0;
+        for (auto &[x, code] : order) code = next++;
+        ASSERT_EQ(g.ngroups, std::int64_t(order.size()));
+        for (size_t i = 0; i < v.size(); ++i)
+            ASSERT_EQ(g.codes[i], c.datetime && v[i] == NaT ? -1 : order.at(v[i])) << "row " << i;
+        const std::vector<std::int64_t> &keys = c.datetime ? g.keys[0]->ns() : g.keys[0]->i64();
+        EXPECT_EQ(keys.front(), order.begin()->first);
+        EXPECT_EQ(keys.back(), order.rbegin()->first);
+    }
 }
 
 TEST(Grouping, ReductionsFollowPandas)

@@ -1,0 +1,167 @@
+// The text reader against its former character-by-character implementation: texts made
+// to put quoted fields, line ends, multi-byte characters, missing values and mixed
+// columns on the edges of the threads' shares, read with tiny shares so that every
+// text is split many times.
+#include "tabular/table.h"
+
+#include "core/errors.h"
+#include "testutil.h"
+#include "text_reference.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::tabular;
+using frame::DataFrame;
+
+namespace {
+
+// Everything a reader's result shows: names, types and every cell's repr (-0.0 and
+// nan included), or the error's text.
+std::string describe(const std::function<DataFrame()> &read)
+{
+    try {
+        const DataFrame df = read();
+        QStringList out{df.columns().toStringList().join(u'|'), df.dtypes().join(u'|')};
+        for (std::int64_t j = 0; j < df.cols(); ++j) {
+            QStringList col;
+            for (std::int64_t i = 0; i < df.rows(); ++i)
+                col << df.iat(i, j).repr();
+            out << col.join(u'|');
+        }
+        return out.join(u'\n').toStdString();
+    } catch (const ValueError &e) {
+        return std::string("ValueError: ") + e.what();
+    }
+}
+
+std::string ours(const QString &text, const TextOptions &o, std::size_t chunk)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return describe([&] { return tabular::detail::parseUtf8(utf8, o, chunk); });
+}
+
+std::string former(const QString &text, const TextOptions &o)
+{
+    return describe([&] { return reference::referenceParseText(text, o); });
+}
+
+} // namespace
+
+TEST(TextReader, ShareEdgesInsideRowsAndCharacters)
+{
+    // Reference values: pandas 1.5 read_csv of the same texts.
+    struct Case {
+        const char *what;
+        QString text;
+        QStringList expected;   // names, dtypes, then each column's cells
+    };
+    const std::vector<Case> cases = {
+        {"quoted field with line ends across shares",
+         "a,b\n1,\"x\ny\nz,\"\"q\"\"\"\n2,\"\n\n\n\"\n3,w\n",
+         {"a|b", "int64|object", "1|2|3", "'x\\ny\\nz,\"q\"'|'\\n\\n\\n'|'w'"}},
+        {"CRLF line ends", "a,b\r\n1,2.5\r\n3,\r\n\r\n5,6\r\n",
+         {"a|b", "int64|float64", "1|3|5", "2.5|nan|6.0"}},
+        {"multi-byte characters", QString::fromUtf8("µ,中文\n1,中\n2,文字\n3,\xF0\x9F\x98\x80\n"),
+         {QString::fromUtf8("µ|中文"), "int64|object", "1|2|3", QString::fromUtf8("'中'|'文字'|'\xF0\x9F\x98\x80'")}},
+        {"missing values and mixed columns", "a,b,c,d\nNA,1,True,x\n,2,False,1\nnan,,True,2.5\n",
+         {"a|b|c|d", "float64|float64|bool|object", "nan|nan|nan", "1.0|2.0|nan", "True|False|True", "'x'|'1'|'2.5'"}},
+        {"-0 after a float is a float", "a\n1.5\n2\n3\n4\n5\n6\n7\n-0\n",
+         {"a", "float64", "1.5|2.0|3.0|4.0|5.0|6.0|7.0|-0.0"}},
+        {"-0 among integers is an integer", "a\n-0\n1\n2\n3\n4\n5\n6\n7\n",
+         {"a", "int64", "0|1|2|3|4|5|6|7"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string expected = c.expected.join(u'\n').toStdString();
+        EXPECT_EQ(former(c.text, {}), expected);
+        for (std::size_t chunk : {1, 2, 3, 5, 8, 13, 64, 1 << 20})
+            EXPECT_EQ(ours(c.text, {}, chunk), expected) << "shares of " << chunk << " bytes";
+    }
+}
+
+TEST(TextReader, SameAsFormerReaderOnRandomTexts)
+{
+    // Pieces that matter to the tokenizer and to the typing, joined at random.
+    const QStringList pieces = {
+        "1", "-2", "0", "-0", "+7", "007", "1.5", "-1e3", "2.", ".5", "1e400", "99999999999999999999", "inf", " 3 ",
+        "NA", "", "nan", "NULL", "#N/A", "True", "false", "x", "a b", QString::fromUtf8("µ"), QString::fromUtf8("中文"),
+        QString::fromUtf8("\xF0\x9F\x98\x80"), "\"q\"", "\"a,b\"", "\"line\nend\"", "\"x\"\"y\"", "\"\"", "ab\"c",
+        "\"open", "#note", "%", "::", ";", "\t", "  ",
+    };
+    const QStringList rowEnds = {"\n", "\r\n", "\r", "\n\n", ";"};
+    QRandomGenerator rng(20261219);
+    for (int round = 0; round < 800; ++round) {
+        TextOptions o;
+        switch (rng.bounded(5)) {
+        case 0: o.columnSeparator = TextOptions::ColumnSeparator::Tab; break;
+        case 1: o.columnSeparator = TextOptions::ColumnSeparator::Whitespace; break;
+        case 2: o.otherColumn = "::"; break;
+        case 3: o.otherColumn = QString::fromUtf8("µ"); break;
+        default: break;
+        }
+        if (rng.bounded(6) == 0) {
+            o.rowEndOfLine = false;
+            o.otherRow = rng.bounded(2) ? ";" : ";;";
+        }
+        o.skipRows = int(rng.bounded(3));
+        o.skipFooter = int(rng.bounded(2));
+        if (rng.bounded(4) == 0)
+            o.header = std::nullopt;
+        else
+            o.header = int(rng.bounded(2));
+        if (rng.bounded(3) == 0)
+            o.comment = rng.bounded(2) ? "%" : "";
+        const QString sep = o.columnSeparator == TextOptions::ColumnSeparator::Tab          ? "\t"
+                            : o.columnSeparator == TextOptions::ColumnSeparator::Whitespace ? " "
+                                                                                           : o.otherColumn;
+        // Columns of one kind now and then, so numeric typing is reached too.
+        const int width = 1 + int(rng.bounded(4));
+        const int rows = 1 + int(rng.bounded(12));
+        const bool numeric = rng.bounded(2);
+        QString text;
+        for (int r = 0; r < rows; ++r) {
+            QStringList fields;
+            const int w = rng.bounded(8) == 0 ? width + 1 - int(rng.bounded(3)) : width;
+            for (int j = 0; j < w; ++j)
+                fields << (numeric && rng.bounded(8) ? pieces[int(rng.bounded(12))] : pieces[int(rng.bounded(pieces.size()))]);
+            text += fields.join(sep) + rowEnds[int(rng.bounded(rowEnds.size()))];
+        }
+        if (rng.bounded(4) == 0)
+            text.chop(1);
+        const std::string expected = former(text, o);
+        for (std::size_t chunk : {1, 4, 16}) {
+            ASSERT_EQ(ours(text, o, chunk), expected) << "round " << round << ", shares of " << chunk << " bytes, text:\n"
+                                                      << text.toStdString();
+        }
+    }
+}
+
+TEST(TextReader, FilesDecodedAsBefore)
+{
+    const test::TempDir dir;
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", "a,b\n1,\xC2\xB5\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "a,b\n1,\xC2\xB5\n"},
+        {"UTF-8 with two marks", "\xEF\xBB\xBF\xEF\xBB\xBF" "a,b\n1,2\n"},
+        {"UTF-8 mark, then bytes that are no UTF-8", "\xEF\xBB\xBF" "a,b\n1,\xB5\n"},
+        {"Latin-1", "a,b\n1,\xB5\n"},
+        {"cut inside a character at the end", "a,b\n1,x\xC2"},
+        {"UTF-16LE", QByteArray("\xFF\xFE" "a\0,\0b\0\n\0" "1\0,\0\xB5\0", 16)},
+        {"UTF-16BE", QByteArray("\xFE\xFF\0a\0,\0b\0\n\0" "1\0,\0\xB5", 16)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.file("t.csv");
+        test::writeBytes(path, c.bytes);
+        EXPECT_EQ(describe([&] { return readTextFile(path, {}); }),
+                  describe([&] { return reference::referenceParseText(decodeText(c.bytes), {}); }));
+    }
+    EXPECT_THROW(readTextFile(dir.file("none.csv"), {}), IOError);
+}
