@@ -4,6 +4,11 @@
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+
 namespace velmora::dsp {
 
 void parallelFor(std::size_t n, std::size_t grain,
@@ -24,6 +29,37 @@ void parallelFor(std::size_t n, std::size_t grain,
 int workerCount()
 {
     return tbb::info::default_concurrency();
+}
+
+std::vector<double> newArray(std::size_t n)
+{
+    std::vector<double> v;
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const std::size_t bytes = n * sizeof(double);
+    if (bytes < 2 * kHuge) {
+        v.resize(n);
+        return v;
+    }
+    v.reserve(n);
+    const auto start = reinterpret_cast<std::uintptr_t>(v.data());
+    const std::uintptr_t begin = (start + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kHuge - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        // Two huge pages per job; a kernel without MADV_POPULATE_WRITE refuses it
+        // and the pages are faulted in by the zeros below instead.
+        constexpr std::uintptr_t kJob = 2 * kHuge;
+        const std::size_t jobs = std::size_t((end - begin + kJob - 1) / kJob);
+        tbb::parallel_for(std::size_t(0), jobs, [&](std::size_t j) {
+            const std::uintptr_t a = begin + j * kJob;
+            const std::uintptr_t b = std::min(end, a + kJob);
+            madvise(reinterpret_cast<void *>(a), b - a, MADV_POPULATE_WRITE);
+        });
+#endif
+    }
+    v.resize(n);
+    return v;
 }
 
 } // namespace velmora::dsp

@@ -113,8 +113,8 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode)
         // Odd lengths repeat the last sample once; then the signal is periodic.
         const long np = n + (n % 2);
         const long no = (n + 1) / 2;
-        out.cA.assign(std::size_t(no), 0.0);
-        out.cD.assign(std::size_t(no), 0.0);
+        out.cA = newArray(std::size_t(no));
+        out.cD = newArray(std::size_t(no));
         parallelFor(std::size_t(no), 1 << 15, [&](std::size_t a, std::size_t b) {
             for (long o = long(a); o < long(b); ++o) {
                 double sa = 0.0, sd = 0.0;
@@ -133,8 +133,8 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode)
     }
     // Output o is sample 1 + 2o of the full convolution with the extended signal.
     const long no = (n + F - 1) / 2;
-    out.cA.assign(std::size_t(no), 0.0);
-    out.cD.assign(std::size_t(no), 0.0);
+    out.cA = newArray(std::size_t(no));
+    out.cD = newArray(std::size_t(no));
     auto slow = [&](long o) {
         double sa = 0.0, sd = 0.0;
         for (long j = 0; j < F; ++j) {
@@ -385,7 +385,7 @@ std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD,
                              "Wavelet and mode must be the same as used for decomposition.");
         len = 2 * n - std::size_t(F) + 2;
     }
-    std::vector<double> out(len, 0.0);
+    std::vector<double> out = newArray(len);
     if (!cA.empty() && !cD.empty() && mode != ExtensionMode::Periodization) {
         upsampleBoth(cA, cD, w, out);
         return out;
