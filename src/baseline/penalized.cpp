@@ -82,7 +82,7 @@ public:
         // and its kin may then never settle. One step of refinement with a residual
         // formed without cancellation (below) brings it to about 1e-9.
         RefineWork &rw = refineWork();
-        residual(w, out, rw);
+        residual(out, rw, [&](size_t j) VELMORA_BASELINE_LAMBDA { return pw[j] * (py[j] - out[j]); });
         const double *pr = rw.r.data();
         auto rowR = [&](size_t i) VELMORA_BASELINE_LAMBDA {
             Row5 a = pen_.at(i);
@@ -91,7 +91,7 @@ public:
             return a;
         };
         Corrected<Acc> fix{out.data(), acc};
-        if (!solveNarrow(m_, rowR, narrowWork(), rw.delta.data(), fix)) singularSystem();
+        if (!solveNarrow(m_, rowR, narrowWork(), rw.q.data(), fix)) singularSystem();
         acc = fix.acc;
     }
 
@@ -122,6 +122,25 @@ public:
                 return a;
             };
             if (!solveNarrow(n, row, narrowWork(), out.data())) singularSystem();
+            // refined as solve() is: r = (W^2 + lam1 D1'D1)(y - z) - lam D'D z
+            RefineWork &rw = refineWork();
+            const double *pz = out.data();
+            residual(out, rw, [&](size_t j) VELMORA_BASELINE_LAMBDA {
+                const double u = py[j] - pz[j];
+                const double left = j > 0 ? u - (py[j - 1] - pz[j - 1]) : 0.0;
+                const double right = j + 1 < n ? u - (py[j + 1] - pz[j + 1]) : 0.0;
+                return pw[j] * pw[j] * u + lam1 * (left + right);
+            });
+            const double *pr = rw.r.data();
+            auto rowR = [&](size_t i) VELMORA_BASELINE_LAMBDA {
+                Row5 a = iaslsPen_.at(i);
+                a.d += pw[i] * pw[i];
+                a.b = pr[i];
+                return a;
+            };
+            NoAcc none;
+            Corrected<NoAcc> fix{out.data(), none};
+            if (!solveNarrow(n, rowR, narrowWork(), rw.q.data(), fix)) singularSystem();
             return;
         }
         Vec w2(n);
@@ -261,7 +280,7 @@ public:
 
 private:
     struct RefineWork {
-        Vec q, r, delta;
+        Vec q, r;   // q: D z, then the correction
     };
     static RefineWork &refineWork()
     {
@@ -281,19 +300,20 @@ private:
         }
         void join(const Corrected &o) { acc.join(o.acc); }
     };
-    // r = W (y - z) - lam D'D z. The differences of z are formed exactly (as the sum
-    // of two doubles) before they are differenced again, so lam D'D z is not the
-    // small difference of terms of size lam |z| rounded to about 1e-16 lam |z|.
-    void residual(Span w, const Vec &z, RefineWork &rw) const
+    // r_j = point(j) - lam (D'D z)_j, point(j) the rest of the residual (W (y - z) for
+    // the plain system). The differences of z are formed exactly (as the sum of two
+    // doubles) before they are differenced again, so lam D'D z is not the small
+    // difference of terms of size lam |z| rounded to about 1e-16 lam |z|.
+    template <class Point>
+    void residual(const Vec &z, RefineWork &rw, Point &&point) const
     {
-        const size_t n = m_;
+        const size_t n = z.size();
         if (rw.r.size() < n) {
             rw.q.resize(n);
             rw.r.resize(n);
-            rw.delta.resize(n);
         }
         double *q = rw.q.data(), *r = rw.r.data();
-        const double *pz = z.data(), *pw = w.data(), *py = y_.data();
+        const double *pz = z.data();
         // first differences d_i = z_{i+1} - z_i = hi_i + lo_i exactly (TwoSum); D z
         // in q: d itself (order 1) or d_{i+1} - d_i (order 2)
         auto diff = [&](size_t i, double &lo) VELMORA_BASELINE_LAMBDA {
@@ -332,15 +352,15 @@ private:
                 t = (j >= 2 && j - 2 < rows ? q[j - 2] : 0.0) - (j >= 1 && j - 1 < rows ? 2.0 * q[j - 1] : 0.0)
                     + (j < rows ? q[j] : 0.0);
             }
-            r[j] = pw[j] * (py[j] - pz[j]) - lam * t;
+            r[j] = point(j) - lam * t;
         };
         const size_t lo = std::min(d, n), hi = std::max(lo, rows);   // interior: every row present
         for (size_t j = 0; j < lo; ++j) edge(j);
         if (d == 1) {
-            for (size_t j = lo; j < hi; ++j) r[j] = pw[j] * (py[j] - pz[j]) - lam * (q[j - 1] - q[j]);
+            for (size_t j = lo; j < hi; ++j) r[j] = point(j) - lam * (q[j - 1] - q[j]);
         } else {
             for (size_t j = lo; j < hi; ++j)
-                r[j] = pw[j] * (py[j] - pz[j]) - lam * ((q[j - 2] - 2.0 * q[j - 1]) + q[j]);
+                r[j] = point(j) - lam * ((q[j - 2] - 2.0 * q[j - 1]) + q[j]);
         }
         for (size_t j = hi; j < n; ++j) edge(j);
     }

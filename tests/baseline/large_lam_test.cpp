@@ -29,11 +29,13 @@ Vec trace(size_t n, unsigned seed)
     return y;
 }
 
-// (W + lam D'D) z = W y by LDL' in long double, D the difference matrix of order 1 or 2.
-Vec referenceSolve(const Vec &y, const Vec &w, double lam, int d)
+using L = long double;
+
+// (diag(v) + lam D'D + lam1 D1'D1) z = b by LDL' in long double, D the difference
+// matrix of order 1 or 2 and D1 that of order 1.
+Vec referenceSolve(const std::vector<L> &v, std::vector<L> b, double lam, int d, double lam1 = 0.0)
 {
-    using L = long double;
-    const size_t n = y.size(), k = size_t(d);
+    const size_t n = v.size(), k = size_t(d);
     const L c1[] = {-1, 1}, c2[] = {1, -2, 1};
     const L *c = d == 1 ? c1 : c2;
     // band(i, j) = A(i, i + j), j = 0..k
@@ -41,11 +43,12 @@ Vec referenceSolve(const Vec &y, const Vec &w, double lam, int d)
     for (size_t r = 0; r + k < n; ++r)
         for (size_t p = 0; p <= k; ++p)
             for (size_t q = p; q <= k; ++q) a[(r + p) * (k + 1) + (q - p)] += L(lam) * c[p] * c[q];
-    std::vector<L> b(n);
-    for (size_t i = 0; i < n; ++i) {
-        a[i * (k + 1)] += L(w[i]);
-        b[i] = L(w[i]) * L(y[i]);
+    for (size_t r = 0; r + 1 < n; ++r) {
+        a[r * (k + 1)] += L(lam1);
+        a[(r + 1) * (k + 1)] += L(lam1);
+        a[r * (k + 1) + 1] -= L(lam1);
     }
+    for (size_t i = 0; i < n; ++i) a[i * (k + 1)] += v[i];
     // A = L D L': a(i, 0) becomes D_i, a(i, j) becomes L(i + j, i)
     for (size_t i = 0; i < n; ++i) {
         const L di = a[i * (k + 1)];
@@ -61,6 +64,51 @@ Vec referenceSolve(const Vec &y, const Vec &w, double lam, int d)
     for (size_t i = n; i-- > 0;)
         for (size_t j = 1; j <= k && i + j < n; ++j) b[i] -= a[i * (k + 1) + j] * b[i + j];
     return Vec(b.begin(), b.end());
+}
+
+// (W + lam D'D) z = W y
+Vec referenceSolve(const Vec &y, const Vec &w, double lam, int d)
+{
+    std::vector<L> v(w.begin(), w.end()), b(y.size());
+    for (size_t i = 0; i < y.size(); ++i) b[i] = L(w[i]) * L(y[i]);
+    return referenceSolve(v, b, lam, d);
+}
+
+// iasls: (W^2 + lam1 D1'D1 + lam D'D) z = (W^2 + lam1 D1'D1) y
+Vec referenceIasls(const Vec &y, const Vec &w, double lam, double lam1)
+{
+    const size_t n = y.size();
+    std::vector<L> v(n), b(n);
+    for (size_t i = 0; i < n; ++i) {
+        v[i] = L(w[i]) * L(w[i]);
+        L d1 = 0.0L;
+        if (i > 0) d1 += L(y[i]) - L(y[i - 1]);
+        if (i + 1 < n) d1 += L(y[i]) - L(y[i + 1]);
+        b[i] = v[i] * L(y[i]) + L(lam1) * d1;
+    }
+    return referenceSolve(v, b, lam, 2, lam1);
+}
+
+// Iterations of the asls weighting (p above the baseline, 1 - p below) from w until
+// the weights change by less than 1e-3, at most 51.
+template <class Solve>
+size_t referenceIterations(const Vec &y, Vec w, double p, Solve solve)
+{
+    Vec nw(y.size());
+    size_t count = 0;
+    for (int i = 0; i <= 50; ++i) {
+        const Vec z = solve(w);
+        for (size_t k = 0; k < y.size(); ++k) nw[k] = y[k] > z[k] ? p : 1.0 - p;
+        ++count;
+        if (relativeDifference(w, nw) < 1e-3) break;
+        w.swap(nw);
+    }
+    return count;
+}
+
+size_t iterations(const Result &r)
+{
+    return size_t(r.details.value("tol_history").toArray().size());
 }
 
 double maxDiff(const Vec &a, const Vec &b)
@@ -96,20 +144,27 @@ TEST(BaselineLargeLam, AslsStopsWhenTheWeightsOfAnExactSolveSettle)
         SCOPED_TRACE(seed);
         const Vec y = trace(n, seed);
         // the published iteration on the extended-precision solve
-        Vec w(n, 1.0), nw(n);
-        size_t expected = 0;
-        for (int i = 0; i <= 50; ++i) {
-            const Vec z = referenceSolve(y, w, lam, 2);
-            for (size_t k = 0; k < n; ++k) nw[k] = y[k] > z[k] ? p : 1.0 - p;
-            ++expected;
-            if (relativeDifference(w, nw) < 1e-3) break;
-            w.swap(nw);
-        }
+        const size_t expected = referenceIterations(y, Vec(n, 1.0), p, [&](const Vec &w) {
+            return referenceSolve(y, w, lam, 2);
+        });
         ASSERT_LT(expected, 51u);
-        const Result r = whittaker::asls(y, XArg(), Record{{"lam", lam}, {"p", p}});
-        const size_t got = r.details.value("tol_history").toArray().size();
+        const size_t got = iterations(whittaker::asls(y, XArg(), Record{{"lam", lam}, {"p", p}}));
         EXPECT_LE(std::max(got, expected) - std::min(got, expected), 1u) << "asls " << got << ", exact " << expected;
     }
+}
+
+TEST(BaselineLargeLam, IaslsStopsWhenTheWeightsOfAnExactSolveSettle)
+{
+    // iasls's own system (W^2 + lam1 D1'D1 + lam D'D) at lam 1e9, from weights of one
+    const size_t n = 1000000;
+    const double lam = 1e9, p = 0.01, lam1 = 1e-4;
+    const Vec y = trace(n, 1);
+    const size_t expected = referenceIterations(y, Vec(n, 1.0), p, [&](const Vec &w) {
+        return referenceIasls(y, w, lam, lam1);
+    });
+    ASSERT_LT(expected, 51u);
+    const size_t got = iterations(whittaker::iasls(y, XArg(), Record{{"lam", lam}, {"p", p}, {"weights", NumArray(n, 1.0)}}));
+    EXPECT_LE(std::max(got, expected) - std::min(got, expected), 1u) << "iasls " << got << ", exact " << expected;
 }
 
 } // namespace
