@@ -153,23 +153,51 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode)
     for (long o = oHi; o < no; ++o)
         slow(o);
     // Interior in blocks: one pass per tap over the block keeps the loops simple
-    // enough to vectorise.
+    // enough to vectorise. Tap j reads x[1 + 2o - j]: the odd samples for even j, the
+    // even samples for odd j, so the block's samples are first split by parity and
+    // every tap reads one of the two halves contiguously (filters of even length;
+    // the taps are summed in the same order either way).
     parallelFor(std::size_t(oHi - oLo), 1 << 15, [&](std::size_t a, std::size_t b) {
         constexpr std::size_t kBlock = 1024;
         double sa[kBlock], sd[kBlock];
+        std::vector<double> even, odd;
+        if (F % 2 == 0) {
+            even.resize(kBlock + std::size_t(F));
+            odd.resize(kBlock + std::size_t(F));
+        }
         for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
             const std::size_t len = std::min(kBlock, b - c0);
             const long o0 = oLo + long(c0);
             std::fill(sa, sa + len, 0.0);
             std::fill(sd, sd + len, 0.0);
-            for (long j = 0; j < F; ++j) {
-                const double l = lo[j], h = hi[j];
-                const T *__restrict src = x + (1 + 2 * o0 - j);
+            if (F % 2 == 0) {
+                // samples 2k and 2k + 1 for k = o0 - F/2 + 1 .. o0 + len - 1
+                const long k0 = o0 - F / 2 + 1;
+                const long count = long(len) + F / 2 - 1;
+                const T *__restrict src = x + 2 * k0;
+                for (long k = 0; k < count; ++k) {
+                    even[std::size_t(k)] = double(src[2 * k]);
+                    odd[std::size_t(k)] = double(src[2 * k + 1]);
+                }
+                for (long j = 0; j < F; ++j) {
+                    const double l = lo[j], h = hi[j];
+                    const double *__restrict v = (j % 2 == 0 ? odd.data() : even.data()) + (o0 - j / 2 - k0);
 #pragma GCC ivdep
-                for (std::size_t i = 0; i < len; ++i) {
-                    const double v = double(src[2 * i]);
-                    sa[i] += l * v;
-                    sd[i] += h * v;
+                    for (std::size_t i = 0; i < len; ++i) {
+                        sa[i] += l * v[i];
+                        sd[i] += h * v[i];
+                    }
+                }
+            } else {
+                for (long j = 0; j < F; ++j) {
+                    const double l = lo[j], h = hi[j];
+                    const T *__restrict src = x + (1 + 2 * o0 - j);
+#pragma GCC ivdep
+                    for (std::size_t i = 0; i < len; ++i) {
+                        const double v = double(src[2 * i]);
+                        sa[i] += l * v;
+                        sd[i] += h * v;
+                    }
                 }
             }
             std::copy(sa, sa + len, out.cA.begin() + o0);
