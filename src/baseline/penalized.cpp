@@ -91,7 +91,7 @@ public:
             return a;
         };
         Corrected<Acc> fix{out.data(), acc};
-        if (!solveNarrow(m_, rowR, narrowWork(), rw.q.data(), fix)) singularSystem();
+        if (!resolveNarrow(m_, rowR, narrowWork(), rw.q.data(), fix)) singularSystem();
         acc = fix.acc;
     }
 
@@ -140,7 +140,7 @@ public:
             };
             NoAcc none;
             Corrected<NoAcc> fix{out.data(), none};
-            if (!solveNarrow(n, rowR, narrowWork(), rw.q.data(), fix)) singularSystem();
+            if (!resolveNarrow(n, rowR, narrowWork(), rw.q.data(), fix)) singularSystem();
             return;
         }
         Vec w2(n);
