@@ -75,6 +75,19 @@ struct Chain {
         *fo = f;
         *to = t;
     }
+    // The same step for a matrix already eliminated: e and f as step stored them, so
+    // that only the right-hand side's recurrence runs (and no pivot is checked).
+    VELMORA_BASELINE_INLINE void stepKnown(double l2, double l1, double d, double b, double e, double f, double *to)
+    {
+        const double c = l1 - l2 * e2;
+        const double u0 = d - l2 * f2 - c * e1;
+        const double g = b - l2 * t2 - c * t1;
+        const double r = 1.0 / u0;
+        const double t = g * r;
+        e2 = e1; f2 = f1; t2 = t1;
+        e1 = e; f1 = f; t1 = t;
+        *to = t;
+    }
     // What the eliminated rows subtract from the next two rows (the separator):
     // first row (entries l2, l1 towards this chain): diagonal, coupling to the second
     // row, right-hand side; second row (entry l2s towards this chain's last row):
@@ -111,12 +124,14 @@ struct RowsOf {
     }
 };
 
-template <class Rows, class Acc>
+// Known: the matrix is the one of the last solve on `work` (same n, same rows but
+// for b); its elimination is taken from there.
+template <bool Known = false, class Rows, class Acc>
 bool solveNarrowPairs(size_t n, Rows &&rows, NarrowWork &work, double *zOut, Acc &acc)
 {
     using narrow_impl::Chain;
     if (n == 0) return true;
-    if (work.e.size() < n) {
+    if (!Known && work.e.size() < n) {
         work.e.resize(n);
         work.f.resize(n);
         work.t.resize(n);
@@ -127,7 +142,10 @@ bool solveNarrowPairs(size_t n, Rows &&rows, NarrowWork &work, double *zOut, Acc
         Row5 r[8];
         for (size_t i = 0; i < n; i += 2) rows(i, i + 1, std::min<size_t>(2, n - i), r[i], r[i + 1]);
         Chain top;
-        for (size_t i = 0; i < n; ++i) top.step(r[i].l2, r[i].l1, r[i].d, r[i].u1, r[i].u2, r[i].b, pe + i, pf + i, pt + i);
+        for (size_t i = 0; i < n; ++i) {
+            if constexpr (Known) top.stepKnown(r[i].l2, r[i].l1, r[i].d, r[i].b, pe[i], pf[i], pt + i);
+            else top.step(r[i].l2, r[i].l1, r[i].d, r[i].u1, r[i].u2, r[i].b, pe + i, pf + i, pt + i);
+        }
         if (!top.ok) return false;
         double z1 = 0.0, z2 = 0.0;
         Acc a = acc;
@@ -149,14 +167,20 @@ bool solveNarrowPairs(size_t n, Rows &&rows, NarrowWork &work, double *zOut, Acc
         const size_t j = n - 1 - k;
         Row5 a, c;
         rows(k, j, 2, a, c);
-        top.step(a.l2, a.l1, a.d, a.u1, a.u2, a.b, pe + k, pf + k, pt + k);
-        bot.step(c.u2, c.u1, c.d, c.l1, c.l2, c.b, pe + j, pf + j, pt + j);
+        if constexpr (Known) {
+            top.stepKnown(a.l2, a.l1, a.d, a.b, pe[k], pf[k], pt + k);
+            bot.stepKnown(c.u2, c.u1, c.d, c.b, pe[j], pf[j], pt + j);
+        } else {
+            top.step(a.l2, a.l1, a.d, a.u1, a.u2, a.b, pe + k, pf + k, pt + k);
+            bot.step(c.u2, c.u1, c.d, c.l1, c.l2, c.b, pe + j, pf + j, pt + j);
+        }
     }
     if (nb > m) {
         const size_t j = n - 1 - m;
         Row5 c, unused;
         rows(j, j, 1, c, unused);
-        bot.step(c.u2, c.u1, c.d, c.l1, c.l2, c.b, pe + j, pf + j, pt + j);
+        if constexpr (Known) bot.stepKnown(c.u2, c.u1, c.d, c.b, pe[j], pf[j], pt + j);
+        else bot.step(c.u2, c.u1, c.d, c.l1, c.l2, c.b, pe + j, pf + j, pt + j);
     }
     Row5 s0, s1;
     rows(m, m + 1, 2, s0, s1);
@@ -207,6 +231,15 @@ template <class RowFn, class Acc>
 bool solveNarrow(size_t n, RowFn &&row, NarrowWork &work, double *z, Acc &acc)
 {
     return solveNarrowPairs(n, RowsOf<RowFn>{row}, work, z, acc);
+}
+
+// solveNarrow again on the matrix of the last solve on `work` (the same n and rows,
+// only b differs), reusing its elimination: only the right-hand side's recurrences
+// run, about twice as fast. The result equals a fresh solveNarrow's.
+template <class RowFn, class Acc>
+bool resolveNarrow(size_t n, RowFn &&row, NarrowWork &work, double *z, Acc &acc)
+{
+    return solveNarrowPairs<true>(n, RowsOf<RowFn>{row}, work, z, acc);
 }
 
 struct NoAcc {

@@ -75,7 +75,24 @@ public:
             a.b = pw[i] * py[i];
             return a;
         };
-        if (!solveNarrow(m_, row, narrowWork(), out.data(), acc)) singularSystem();
+        if (!solveNarrow(m_, row, narrowWork(), out.data())) singularSystem();
+        // At large lam the solve keeps only a few digits of the weights (the diagonal
+        // is 6 lam + w), whatever the elimination: the baseline is off by up to about
+        // 1e-4, points that close to it get the wrong weight, and the weights of asls
+        // and its kin may then never settle. One step of refinement with a residual
+        // formed without cancellation (below) brings it to about 1e-9.
+        RefineWork &rw = refineWork();
+        residual(out, rw, [&](size_t j) VELMORA_BASELINE_LAMBDA { return pw[j] * (py[j] - out[j]); });
+        const double *pr = rw.r.data();
+        auto rowR = [&](size_t i) VELMORA_BASELINE_LAMBDA {
+            Row5 a = pen_.at(i);
+            a.d += pw[i];
+            a.b = pr[i];
+            return a;
+        };
+        Corrected<Acc> fix{out.data(), acc};
+        if (!resolveNarrow(m_, rowR, narrowWork(), rw.q.data(), fix)) singularSystem();
+        acc = fix.acc;
     }
 
     // (W^2 + lam1 D1'D1 + lam P) z = (W^2 + lam1 D1'D1) y
@@ -105,6 +122,25 @@ public:
                 return a;
             };
             if (!solveNarrow(n, row, narrowWork(), out.data())) singularSystem();
+            // refined as solve() is: r = (W^2 + lam1 D1'D1)(y - z) - lam D'D z
+            RefineWork &rw = refineWork();
+            const double *pz = out.data();
+            residual(out, rw, [&](size_t j) VELMORA_BASELINE_LAMBDA {
+                const double u = py[j] - pz[j];
+                const double left = j > 0 ? u - (py[j - 1] - pz[j - 1]) : 0.0;
+                const double right = j + 1 < n ? u - (py[j + 1] - pz[j + 1]) : 0.0;
+                return pw[j] * pw[j] * u + lam1 * (left + right);
+            });
+            const double *pr = rw.r.data();
+            auto rowR = [&](size_t i) VELMORA_BASELINE_LAMBDA {
+                Row5 a = iaslsPen_.at(i);
+                a.d += pw[i] * pw[i];
+                a.b = pr[i];
+                return a;
+            };
+            NoAcc none;
+            Corrected<NoAcc> fix{out.data(), none};
+            if (!resolveNarrow(n, rowR, narrowWork(), rw.q.data(), fix)) singularSystem();
             return;
         }
         Vec w2(n);
@@ -243,6 +279,91 @@ public:
     }
 
 private:
+    struct RefineWork {
+        Vec q, r;   // q: D z, then the correction
+    };
+    static RefineWork &refineWork()
+    {
+        thread_local RefineWork w;
+        return w;
+    }
+    // Adds the correction d_i to z_i and shows the sum to the caller's accumulator.
+    template <class Acc>
+    struct Corrected {
+        double *z;
+        Acc acc;
+        VELMORA_BASELINE_INLINE void put(size_t i, double d)
+        {
+            const double v = z[i] + d;
+            z[i] = v;
+            acc.put(i, v);
+        }
+        void join(const Corrected &o) { acc.join(o.acc); }
+    };
+    // r_j = point(j) - lam (D'D z)_j, point(j) the rest of the residual (W (y - z) for
+    // the plain system). The differences of z are formed exactly (as the sum of two
+    // doubles) before they are differenced again, so lam D'D z is not the small
+    // difference of terms of size lam |z| rounded to about 1e-16 lam |z|.
+    template <class Point>
+    void residual(const Vec &z, RefineWork &rw, Point &&point) const
+    {
+        const size_t n = z.size();
+        if (rw.r.size() < n) {
+            rw.q.resize(n);
+            rw.r.resize(n);
+        }
+        double *q = rw.q.data(), *r = rw.r.data();
+        const double *pz = z.data();
+        // first differences d_i = z_{i+1} - z_i = hi_i + lo_i exactly (TwoSum); D z
+        // in q: d itself (order 1) or d_{i+1} - d_i (order 2)
+        auto diff = [&](size_t i, double &lo) VELMORA_BASELINE_LAMBDA {
+            const double a = pz[i + 1], b = -pz[i];
+            const double hi = a + b;
+            const double bb = hi - a;
+            lo = (a - (hi - bb)) + (b - bb);
+            return hi;
+        };
+        const size_t rows = n - size_t(d_);   // rows of D
+        if (d_ == 1) {
+            for (size_t i = 0; i < rows; ++i) {
+                double lo;
+                const double hi = diff(i, lo);
+                q[i] = hi + lo;
+            }
+        } else {
+            double lo0;
+            double hi0 = diff(0, lo0);
+            for (size_t i = 0; i < rows; ++i) {
+                double lo1;
+                const double hi1 = diff(i + 1, lo1);
+                q[i] = (hi1 - hi0) + (lo1 - lo0);
+                hi0 = hi1;
+                lo0 = lo1;
+            }
+        }
+        // D'q, row j of D' taking the rows of D that touch point j
+        const double lam = lam_;
+        const size_t d = size_t(d_);
+        auto edge = [&](size_t j) {
+            double t;
+            if (d == 1) {
+                t = (j >= 1 ? q[j - 1] : 0.0) - (j < rows ? q[j] : 0.0);
+            } else {
+                t = (j >= 2 && j - 2 < rows ? q[j - 2] : 0.0) - (j >= 1 && j - 1 < rows ? 2.0 * q[j - 1] : 0.0)
+                    + (j < rows ? q[j] : 0.0);
+            }
+            r[j] = point(j) - lam * t;
+        };
+        const size_t lo = std::min(d, n), hi = std::max(lo, rows);   // interior: every row present
+        for (size_t j = 0; j < lo; ++j) edge(j);
+        if (d == 1) {
+            for (size_t j = lo; j < hi; ++j) r[j] = point(j) - lam * (q[j - 1] - q[j]);
+        } else {
+            for (size_t j = lo; j < hi; ++j)
+                r[j] = point(j) - lam * ((q[j - 2] - 2.0 * q[j - 1]) + q[j]);
+        }
+        for (size_t j = hi; j < n; ++j) edge(j);
+    }
     template <class Acc>
     static void forEach(const Vec &z, Acc &acc)
     {

@@ -344,7 +344,7 @@ std::vector<double> sosfiltfiltImpl(const Sos &sos, std::span<const T> x, PadTyp
     std::vector<double> left(ext.begin(), ext.begin() + long(edge));
     const std::vector<double> extR = extend(x.last(std::min(n, edge + 1)), padtype, edge);
     std::vector<double> right(extR.end() - long(edge), extR.end());
-    std::vector<double> y(n);
+    std::vector<double> y = newArray(n);
     parallelFor(n, 1 << 16, [&](std::size_t a, std::size_t b) {
         for (std::size_t i = a; i < b; ++i)
             y[i] = double(x[i]);
@@ -397,7 +397,11 @@ std::vector<double> sosfiltImpl(const Sos &sos, std::span<const T> x, const std:
             throw ValueError("Invalid zi shape: one pair of states per section expected");
         z = *zi;
     }
-    std::vector<double> y(x.begin(), x.end());
+    std::vector<double> y = newArray(x.size());
+    parallelFor(x.size(), 1 << 16, [&](std::size_t a, std::size_t b) {
+        for (std::size_t i = a; i < b; ++i)
+            y[i] = double(x[i]);
+    });
     sosInPlaceLong(sos, y.data(), y.size(), 1, z);
     if (zf)
         *zf = z;

@@ -25,7 +25,7 @@ std::vector<double> medfiltImpl(std::span<const T> x, int kernel_size)
     if (kernel_size > 1000001)
         throw ValueError("kernel_size must not exceed 1000001.");
     const long n = long(x.size());
-    std::vector<double> y(static_cast<std::size_t>(n));
+    std::vector<double> y = newArray(static_cast<std::size_t>(n));
     if (n == 0)
         return y;
     const long h = kernel_size / 2;

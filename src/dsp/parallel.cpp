@@ -4,6 +4,11 @@
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+
 namespace velmora::dsp {
 
 void parallelFor(std::size_t n, std::size_t grain,
@@ -24,6 +29,40 @@ void parallelFor(std::size_t n, std::size_t grain,
 int workerCount()
 {
     return tbb::info::default_concurrency();
+}
+
+std::vector<double> newArray(std::size_t n)
+{
+    std::vector<double> v;
+    constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t(2) << 20;
+    const std::size_t bytes = n * sizeof(double);
+    if (bytes < (std::size_t(1) << 20)) {
+        v.resize(n);
+        return v;
+    }
+    v.reserve(n);
+    const auto start = reinterpret_cast<std::uintptr_t>(v.data());
+    const std::uintptr_t hugeBegin = (start + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t hugeEnd = (start + bytes) & ~(kHuge - 1);
+    if (bytes >= 2 * kHuge && hugeEnd > hugeBegin)
+        madvise(reinterpret_cast<void *>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    // A kernel without MADV_POPULATE_WRITE refuses it, and the pages are faulted in
+    // by the zeros below instead.
+    const std::uintptr_t begin = (start + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kPage - 1);
+    const std::uintptr_t job = bytes >= 4 * kHuge ? 2 * kHuge : 64 * kPage;
+    if (end > begin) {
+        const std::size_t jobs = std::size_t((end - begin + job - 1) / job);
+        tbb::parallel_for(std::size_t(0), jobs, [&](std::size_t j) {
+            const std::uintptr_t a = begin + j * job;
+            const std::uintptr_t b = std::min(end, a + job);
+            madvise(reinterpret_cast<void *>(a), b - a, MADV_POPULATE_WRITE);
+        });
+    }
+#endif
+    v.resize(n);
+    return v;
 }
 
 } // namespace velmora::dsp

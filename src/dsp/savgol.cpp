@@ -109,7 +109,7 @@ std::vector<double> savgolImpl(std::span<const T> x, int window_length, int poly
     const long n = long(x.size());
     if (mode == SavgolMode::Interp && window_length > n)
         throw ValueError("If mode is 'interp', window_length must be less than or equal to the size of x.");
-    std::vector<double> y(static_cast<std::size_t>(n), 0.0);
+    std::vector<double> y = newArray(static_cast<std::size_t>(n));
     if (n == 0)
         return y;
     // Window-order weights: y[i] = sum_j d[j] x[i - off + j].

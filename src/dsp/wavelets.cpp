@@ -98,8 +98,11 @@ double extended(const T *x, long n, long k, ExtensionMode mode)
     return 0.0;
 }
 
+// cAInto: the approximation goes into that vector's first coefficients (grown when
+// shorter) instead of out.cA.
 template <class T>
-DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode)
+DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
+                 std::vector<double> *cAInto = nullptr)
 {
     const long n = long(xs.size());
     if (n < 1)
@@ -109,12 +112,17 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode)
     const double *hi = w.dec_hi.data();
     const T *x = xs.data();
     DwtBands out;
+    std::vector<double> &cA = cAInto ? *cAInto : out.cA;
+    auto makeA = [&](long no) {
+        if (!cAInto) out.cA = newArray(std::size_t(no));
+        else if (cAInto->size() < std::size_t(no)) *cAInto = newArray(std::size_t(no));
+    };
     if (mode == ExtensionMode::Periodization) {
         // Odd lengths repeat the last sample once; then the signal is periodic.
         const long np = n + (n % 2);
         const long no = (n + 1) / 2;
-        out.cA.assign(std::size_t(no), 0.0);
-        out.cD.assign(std::size_t(no), 0.0);
+        makeA(no);
+        out.cD = newArray(std::size_t(no));
         parallelFor(std::size_t(no), 1 << 15, [&](std::size_t a, std::size_t b) {
             for (long o = long(a); o < long(b); ++o) {
                 double sa = 0.0, sd = 0.0;
@@ -125,7 +133,7 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode)
                     sa += lo[j] * v;
                     sd += hi[j] * v;
                 }
-                out.cA[std::size_t(o)] = sa;
+                cA[std::size_t(o)] = sa;
                 out.cD[std::size_t(o)] = sd;
             }
         });
@@ -133,8 +141,8 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode)
     }
     // Output o is sample 1 + 2o of the full convolution with the extended signal.
     const long no = (n + F - 1) / 2;
-    out.cA.assign(std::size_t(no), 0.0);
-    out.cD.assign(std::size_t(no), 0.0);
+    makeA(no);
+    out.cD = newArray(std::size_t(no));
     auto slow = [&](long o) {
         double sa = 0.0, sd = 0.0;
         for (long j = 0; j < F; ++j) {
@@ -142,7 +150,7 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode)
             sa += lo[j] * v;
             sd += hi[j] * v;
         }
-        out.cA[std::size_t(o)] = sa;
+        cA[std::size_t(o)] = sa;
         out.cD[std::size_t(o)] = sd;
     };
     // Outputs whose taps all fall inside the signal: 2o + 2 - F >= 0 and 2o + 1 <= n - 1.
@@ -153,26 +161,54 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode)
     for (long o = oHi; o < no; ++o)
         slow(o);
     // Interior in blocks: one pass per tap over the block keeps the loops simple
-    // enough to vectorise.
+    // enough to vectorise. Tap j reads x[1 + 2o - j]: the odd samples for even j, the
+    // even samples for odd j, so the block's samples are first split by parity and
+    // every tap reads one of the two halves contiguously (filters of even length;
+    // the taps are summed in the same order either way).
     parallelFor(std::size_t(oHi - oLo), 1 << 15, [&](std::size_t a, std::size_t b) {
         constexpr std::size_t kBlock = 1024;
         double sa[kBlock], sd[kBlock];
+        std::vector<double> even, odd;
+        if (F % 2 == 0) {
+            even.resize(kBlock + std::size_t(F));
+            odd.resize(kBlock + std::size_t(F));
+        }
         for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
             const std::size_t len = std::min(kBlock, b - c0);
             const long o0 = oLo + long(c0);
             std::fill(sa, sa + len, 0.0);
             std::fill(sd, sd + len, 0.0);
-            for (long j = 0; j < F; ++j) {
-                const double l = lo[j], h = hi[j];
-                const T *__restrict src = x + (1 + 2 * o0 - j);
+            if (F % 2 == 0) {
+                // samples 2k and 2k + 1 for k = o0 - F/2 + 1 .. o0 + len - 1
+                const long k0 = o0 - F / 2 + 1;
+                const long count = long(len) + F / 2 - 1;
+                const T *__restrict src = x + 2 * k0;
+                for (long k = 0; k < count; ++k) {
+                    even[std::size_t(k)] = double(src[2 * k]);
+                    odd[std::size_t(k)] = double(src[2 * k + 1]);
+                }
+                for (long j = 0; j < F; ++j) {
+                    const double l = lo[j], h = hi[j];
+                    const double *__restrict v = (j % 2 == 0 ? odd.data() : even.data()) + (o0 - j / 2 - k0);
 #pragma GCC ivdep
-                for (std::size_t i = 0; i < len; ++i) {
-                    const double v = double(src[2 * i]);
-                    sa[i] += l * v;
-                    sd[i] += h * v;
+                    for (std::size_t i = 0; i < len; ++i) {
+                        sa[i] += l * v[i];
+                        sd[i] += h * v[i];
+                    }
+                }
+            } else {
+                for (long j = 0; j < F; ++j) {
+                    const double l = lo[j], h = hi[j];
+                    const T *__restrict src = x + (1 + 2 * o0 - j);
+#pragma GCC ivdep
+                    for (std::size_t i = 0; i < len; ++i) {
+                        const double v = double(src[2 * i]);
+                        sa[i] += l * v;
+                        sd[i] += h * v;
+                    }
                 }
             }
-            std::copy(sa, sa + len, out.cA.begin() + o0);
+            std::copy(sa, sa + len, cA.begin() + o0);
             std::copy(sd, sd + len, out.cD.begin() + o0);
         }
     });
@@ -206,16 +242,36 @@ std::vector<std::vector<double>> wavedecImpl(std::span<const T> x, const Wavelet
         coeffs.emplace_back(x.begin(), x.end());
         return coeffs;
     }
+    // The approximations between the levels are not returned: they live in two
+    // buffers per thread kept from one call to the next, so that long traces do not
+    // fault in fresh pages for them on every call. A call that starts on this thread
+    // while another one waits for its parallel loops (work taken over by a waiting
+    // worker) allocates its own.
+    thread_local std::vector<double> kept[2];
+    thread_local bool keptInUse = false;
+    struct Claim {
+        bool mine;
+        Claim() : mine(!keptInUse) { keptInUse = true; }
+        ~Claim() { if (mine) keptInUse = false; }
+    } claim;
+    std::vector<double> own[2];
+    std::vector<double> *between = claim.mine ? kept : own;
     std::vector<std::vector<double>> details;
-    DwtBands bands = dwtImpl(x, w, mode);
+    const int F = w.dec_len();
+    DwtBands bands = dwtImpl(x, w, mode, use > 1 ? &between[0] : nullptr);
     details.push_back(std::move(bands.cD));
-    std::vector<double> a = std::move(bands.cA);
+    std::span<const double> a;
+    if (use > 1)
+        a = std::span<const double>(between[0].data(), dwt_coeff_len(x.size(), F, mode));
     for (int i = 1; i < use; ++i) {
-        bands = dwtImpl(std::span<const double>(a), w, mode);
+        const bool last = i + 1 == use;
+        std::vector<double> *into = last ? nullptr : &between[i % 2];
+        bands = dwtImpl(a, w, mode, into);
         details.push_back(std::move(bands.cD));
-        a = std::move(bands.cA);
+        if (!last)
+            a = std::span<const double>(into->data(), dwt_coeff_len(a.size(), F, mode));
     }
-    coeffs.push_back(std::move(a));
+    coeffs.push_back(std::move(bands.cA));
     for (auto it = details.rbegin(); it != details.rend(); ++it)
         coeffs.push_back(std::move(*it));
     return coeffs;
@@ -385,7 +441,7 @@ std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD,
                              "Wavelet and mode must be the same as used for decomposition.");
         len = 2 * n - std::size_t(F) + 2;
     }
-    std::vector<double> out(len, 0.0);
+    std::vector<double> out = newArray(len);
     if (!cA.empty() && !cD.empty() && mode != ExtensionMode::Periodization) {
         upsampleBoth(cA, cD, w, out);
         return out;

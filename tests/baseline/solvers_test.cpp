@@ -207,6 +207,34 @@ TEST(BaselineSolvers, NarrowSolverAgainstDenseSolve)
     }
 }
 
+TEST(BaselineSolvers, NarrowResolveReusesTheElimination)
+{
+    // a second right-hand side on the same rows gives what a fresh solve gives, on the
+    // one-pass path and on the two-ended path with an even and an odd count
+    for (int d : {1, 2})
+        for (size_t n : {size_t(3), size_t(7), size_t(8), size_t(9), size_t(61)}) {
+            if (n <= size_t(d)) continue;
+            const Vec y = randomVec(n, 41), y2 = randomVec(n, 42, -5.0, 5.0);
+            const Vec w = randomVec(n, 43, 0.01, 1.0);
+            const Stencil pen(n, d, 1e9);
+            auto rowsFor = [&](const Vec &v) {
+                return [&, pv = v.data()](size_t i) {
+                    Row5 a = pen.at(i);
+                    a.d += w[i];
+                    a.b = w[i] * pv[i];
+                    return a;
+                };
+            };
+            NarrowWork work, fresh;
+            Vec z(n), again(n), ref(n);
+            NoAcc none;
+            ASSERT_TRUE(solveNarrow(n, rowsFor(y), work, z.data()));
+            ASSERT_TRUE(resolveNarrow(n, rowsFor(y2), work, again.data(), none));
+            ASSERT_TRUE(solveNarrow(n, rowsFor(y2), fresh, ref.data()));
+            for (size_t i = 0; i < n; ++i) EXPECT_EQ(again[i], ref[i]) << d << " " << n << " " << i;
+        }
+}
+
 TEST(BaselineSolvers, VectorExpFollowsStdExp)
 {
     std::mt19937 rng(12);

@@ -163,6 +163,29 @@ TEST(Wavelets, LongTraceParallelPathMatchesShortPath)
     EXPECT_TRUE(allClose(rec, x, 1e-10));
 }
 
+TEST(Wavelets, WavedecEqualsItsChainOfDwtsCallAfterCall)
+{
+    // the approximations between the levels are kept from call to call: a shorter
+    // trace after a longer one, and another mode, give what single dwts give
+    const Wavelet &w = wavelet("sym5");
+    for (std::size_t n : {std::size_t(300001), std::size_t(100001), std::size_t(300001)})
+        for (ExtensionMode mode : {ExtensionMode::Symmetric, ExtensionMode::Periodization}) {
+            SCOPED_TRACE(testing::Message() << n << " " << int(mode));
+            std::vector<double> x(n);
+            for (std::size_t i = 0; i < n; ++i)
+                x[i] = std::sin(0.003 * double(i) + double(n % 7)) + 0.1 * std::cos(2.1 * double(i));
+            const auto c = wavedec(x, w, mode, 5);
+            ASSERT_EQ(c.size(), 6u);
+            std::vector<double> a = x;
+            for (int level = 1; level <= 5; ++level) {
+                DwtBands b = dwt(a, w, mode);
+                EXPECT_EQ(c[std::size_t(6 - level)], b.cD) << level;
+                a = std::move(b.cA);
+            }
+            EXPECT_EQ(c[0], a);
+        }
+}
+
 TEST(Wavelets, ThresholdModes)
 {
     EXPECT_TRUE(allClose(threshold(ref::kThresholdIn, 1.0, ThresholdMode::Soft), ref::kThreshold_soft, 0.0));
