@@ -8,6 +8,7 @@
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
 #include "velmora/config/vlmconfig.h"
+#include "velmora/fileio/importwizard.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
@@ -1624,8 +1625,7 @@ void Velmora::importResult(const QString &fnload)
         }
         DataImport importer(path, window());
         importer.version = version;
-        if (importWizard)
-            importer.wizard = importWizard;
+        importer.wizard = importWizard ? importWizard : DataImport::Wizard(runImportWizard);
         const auto [book, flag] = importer.load();
         if (!book) {
             // A cancelled wizard is the user's choice; anything else failed.

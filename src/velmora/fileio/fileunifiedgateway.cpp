@@ -11,7 +11,6 @@
 #include "velmora/fileio/datafileio/speio.h"
 #include "velmora/fileio/datafileio/tdmsrw.h"
 #include "velmora/fileio/datafileio/xdatrw.h"
-#include "velmora/fileio/importwizard.h"
 #include "h5/h5.h"
 
 #include <QRegularExpression>
@@ -100,10 +99,6 @@ DataImport::DataImport(QString name, QWidget *p)
     : filename(std::move(name)), filesuffix(pathSuffix(filename)), parent(p), version(get_versions())
 {
     data = std::make_shared<VlmTbModel>();
-    wizard = [](QWidget *parentWidget, const QString &filepath) {
-        ImportWizard w(parentWidget, filepath);
-        return w.getValue();
-    };
 }
 
 std::pair<std::shared_ptr<VlmTbModel>, Value> DataImport::load()
@@ -119,6 +114,8 @@ std::pair<std::shared_ptr<VlmTbModel>, Value> DataImport::load()
         } else if (s == QLatin1String(".npz")) {
             data = readnpz();
         } else {
+            if (!wizard)
+                throw ValueError(QStringLiteral("no text import wizard to read %1").arg(pyQuote(filename)));
             std::optional<frame::DataFrame> table = wizard(parent, filename);
             if (!table) {
                 data = nullptr;
