@@ -34,7 +34,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <cstdio>
 #include <variant>
 
 #if defined(__linux__)
@@ -56,11 +55,7 @@ const QString kChild = QStringLiteral("childitem");
 const QString kItem = QStringLiteral("itemname");
 const QString kTitle = QStringLiteral("Velmora    ");
 
-void printLine(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
+using logging::printLine;
 
 // A record value as optional text (null: nothing).
 std::optional<QString> textOf(const Record &r, const QString &key)

@@ -15,7 +15,6 @@
 
 #include <QRegularExpression>
 
-#include <cstdio>
 
 VELMORA_LOGGER("velmora.fileio.fileunifiedgateway")
 
@@ -29,8 +28,7 @@ QString errorMessage(const std::exception &e) { return QString::fromUtf8(e.what(
 // What stands in for a traceback: the kind and the text of the error.
 void printTraceback(const std::exception &e)
 {
-    std::fprintf(stderr, "Traceback (most recent call last):\n%s\n", errorText(e).toUtf8().constData());
-    std::fflush(stderr);
+    logging::printLine(QStringLiteral("Traceback (most recent call last):\n") + errorText(e), logging::Console::Err);
 }
 
 // Whether a workbook store is read by its "sheetlist" (stores of version 2.4.0 on)
@@ -221,8 +219,7 @@ std::shared_ptr<VlmTbModel> DataImport::readnpz()
     QStringList names;
     for (const auto &m : members)
         names << pyQuote(m.first);
-    std::printf("[%s]\n", names.join(QStringLiteral(", ")).toUtf8().constData());
-    std::fflush(stdout);
+    logging::printLine(QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']'));
     for (const auto &[name, array] : members)
         buildsheet(arrayFrame(array), filename, name, array.dtypeName);
     return data;
@@ -235,8 +232,7 @@ std::shared_ptr<VlmTbModel> DataImport::loadvlmtable()
     try {
         data->vlmlog = root.attrs().readText(QStringLiteral("vlmlog"));
     } catch (const std::exception &e) {
-        std::printf("%s\n", e.what());
-        std::fflush(stdout);
+        logging::printLine(QString::fromUtf8(e.what()));
     }
     const QStringList sheets = listsItsSheets(version) ? root.attrs().readTexts(QStringLiteral("sheetlist"))
                                                        : root.childNames(h5::NodeKind::Group);
