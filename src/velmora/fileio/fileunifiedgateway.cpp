@@ -15,7 +15,6 @@
 
 #include <QRegularExpression>
 
-
 VELMORA_LOGGER("velmora.fileio.fileunifiedgateway")
 
 namespace velmora {
