@@ -25,6 +25,15 @@ State &state()
     return s;
 }
 
+// The console write shared by log and printed lines; the caller holds the mutex.
+void writeLine(std::FILE *stream, const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.append('\n');
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
 const char *levelName(QtMsgType type)
 {
     switch (type) {
@@ -64,11 +73,8 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
     const QString line = formatLine(type, context, message);
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    if (s.console) {
-        const QByteArray bytes = line.toLocal8Bit();
-        std::fprintf(stderr, "%s\n", bytes.constData());
-        std::fflush(stderr);
-    }
+    if (s.console)
+        writeLine(stderr, line);
     for (auto &[id, sink] : s.sinks)
         sink(line);
     if (type == QtFatalMsg)
@@ -86,6 +92,13 @@ QString formatLine(QtMsgType type, const QMessageLogContext &context, const QStr
         .arg(time, QLatin1String(levelName(type)), module, functionName(context.function))
         .arg(context.line)
         .arg(message);
+}
+
+void printLine(const QString &text, Console stream)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    writeLine(stream == Console::Err ? stderr : stdout, text);
 }
 
 void install()

@@ -8,6 +8,10 @@
 // The message handler writes each line as
 //     2026-01-31 12:00:00,123 [INFO] [vlmarray sort][line:42]----message
 // to the console and to every sink added (the log file of the program start).
+//
+// Lines the program prints outside the log format (traces, reports of caught
+// failures) go through printLine, the one console writer: every console line, log or
+// printed, is UTF-8.
 #include <QLoggingCategory>
 #include <QString>
 
@@ -29,6 +33,14 @@ int addSink(Sink sink);
 void removeSink(int id);
 // Console output on or off (tests switch it off to keep their output short).
 void setConsoleEnabled(bool on);
+
+// Where printLine writes.
+enum class Console { Out, Err };
+// Writes the text and a newline, UTF-8 encoded, in one piece to standard output or
+// standard error and flushes it, never interleaved with another console line. Unlike
+// log lines, printed lines are not switched off by setConsoleEnabled.
+void printLine(const QString &text, Console stream = Console::Out);
+
 // The formatted line for a message (exposed for tests).
 QString formatLine(QtMsgType type, const QMessageLogContext &context, const QString &message);
 

@@ -8,6 +8,7 @@
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
 #include "velmora/config/vlmconfig.h"
+#include "velmora/fileio/importwizard.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
@@ -33,7 +34,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <cstdio>
 #include <variant>
 
 #if defined(__linux__)
@@ -55,11 +55,7 @@ const QString kChild = QStringLiteral("childitem");
 const QString kItem = QStringLiteral("itemname");
 const QString kTitle = QStringLiteral("Velmora    ");
 
-void printLine(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
+using logging::printLine;
 
 // A record value as optional text (null: nothing).
 std::optional<QString> textOf(const Record &r, const QString &key)
@@ -1624,8 +1620,7 @@ void Velmora::importResult(const QString &fnload)
         }
         DataImport importer(path, window());
         importer.version = version;
-        if (importWizard)
-            importer.wizard = importWizard;
+        importer.wizard = importWizard ? importWizard : DataImport::Wizard(runImportWizard);
         const auto [book, flag] = importer.load();
         if (!book) {
             // A cancelled wizard is the user's choice; anything else failed.

@@ -171,7 +171,7 @@ public:
     void setDialogs(std::unique_ptr<UserDialogs> dialogs);
     // Ends the program with an exit status (default: the event loop ends with it).
     std::function<void(int)> endProgram;
-    // The text import wizard handed to the table importer (empty: the importer's own).
+    // The text import wizard handed to the table importer (empty: ImportWizard).
     DataImport::Wizard importWizard;
     // While held, boxes that only inform (a single Ok) wait and are shown in order
     // when released; the start holds them while the splash is up.

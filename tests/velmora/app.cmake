@@ -11,6 +11,13 @@ velmora_add_test(test_app
 # The start test runs the program itself.
 add_dependencies(test_app velmora)
 
+# The text import wizard the main window hands to the table importer, and its form;
+# the form tests include the form's generated header.
+velmora_add_test(test_importwizard
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/app/wizard_test.cpp
+  DEPS velmora_app)
+set_target_properties(test_importwizard PROPERTIES AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/fileio")
+
 # Renders the main window for looking at it (under xvfb-run -a or the offscreen platform):
 # velmora_app_preview <out.png> [--import FILE...] [--load FILE...] [--save P] [--open P] [--select F/G] [--chinese] [--trigger ACTION...]
 add_executable(velmora_app_preview ${CMAKE_CURRENT_LIST_DIR}/app/app_preview.cpp)

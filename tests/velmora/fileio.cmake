@@ -2,8 +2,5 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 velmora_add_test(test_fileio
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fileio/readers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fileio/gateway_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fileio/wizard_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fileio/badinput_test.cpp
   DEPS velmora_fileio PkgConfig::LIBZIP)
-# The form tests include the wizard form's generated header.
-set_target_properties(test_fileio PROPERTIES AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/fileio")

@@ -9,7 +9,6 @@
 
 #include <QFile>
 
-#include <cstdio>
 
 VELMORA_LOGGER("velmora.config.configparams")
 
@@ -28,8 +27,7 @@ void VLMconfig::write(const QString &) const { doc_.write(); }
 Value *VLMconfig::item(const QString &name)
 {
     if (!doc_.root().contains(name)) {
-        std::printf("'%s'\n", name.toUtf8().constData());
-        std::fflush(stdout);
+        logging::printLine(QStringLiteral("'%1'").arg(name));
         return nullptr;
     }
     return &doc_.root().at(name);

@@ -11,12 +11,9 @@
 #include "velmora/fileio/datafileio/speio.h"
 #include "velmora/fileio/datafileio/tdmsrw.h"
 #include "velmora/fileio/datafileio/xdatrw.h"
-#include "velmora/fileio/importwizard.h"
 #include "h5/h5.h"
 
 #include <QRegularExpression>
-
-#include <cstdio>
 
 VELMORA_LOGGER("velmora.fileio.fileunifiedgateway")
 
@@ -30,8 +27,7 @@ QString errorMessage(const std::exception &e) { return QString::fromUtf8(e.what(
 // What stands in for a traceback: the kind and the text of the error.
 void printTraceback(const std::exception &e)
 {
-    std::fprintf(stderr, "Traceback (most recent call last):\n%s\n", errorText(e).toUtf8().constData());
-    std::fflush(stderr);
+    logging::printLine(QStringLiteral("Traceback (most recent call last):\n") + errorText(e), logging::Console::Err);
 }
 
 // Whether a workbook store is read by its "sheetlist" (stores of version 2.4.0 on)
@@ -100,10 +96,6 @@ DataImport::DataImport(QString name, QWidget *p)
     : filename(std::move(name)), filesuffix(pathSuffix(filename)), parent(p), version(get_versions())
 {
     data = std::make_shared<VlmTbModel>();
-    wizard = [](QWidget *parentWidget, const QString &filepath) {
-        ImportWizard w(parentWidget, filepath);
-        return w.getValue();
-    };
 }
 
 std::pair<std::shared_ptr<VlmTbModel>, Value> DataImport::load()
@@ -119,6 +111,8 @@ std::pair<std::shared_ptr<VlmTbModel>, Value> DataImport::load()
         } else if (s == QLatin1String(".npz")) {
             data = readnpz();
         } else {
+            if (!wizard)
+                throw ValueError(QStringLiteral("no text import wizard to read %1").arg(pyQuote(filename)));
             std::optional<frame::DataFrame> table = wizard(parent, filename);
             if (!table) {
                 data = nullptr;
@@ -224,8 +218,7 @@ std::shared_ptr<VlmTbModel> DataImport::readnpz()
     QStringList names;
     for (const auto &m : members)
         names << pyQuote(m.first);
-    std::printf("[%s]\n", names.join(QStringLiteral(", ")).toUtf8().constData());
-    std::fflush(stdout);
+    logging::printLine(QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']'));
     for (const auto &[name, array] : members)
         buildsheet(arrayFrame(array), filename, name, array.dtypeName);
     return data;
@@ -238,8 +231,7 @@ std::shared_ptr<VlmTbModel> DataImport::loadvlmtable()
     try {
         data->vlmlog = root.attrs().readText(QStringLiteral("vlmlog"));
     } catch (const std::exception &e) {
-        std::printf("%s\n", e.what());
-        std::fflush(stdout);
+        logging::printLine(QString::fromUtf8(e.what()));
     }
     const QStringList sheets = listsItsSheets(version) ? root.attrs().readTexts(QStringLiteral("sheetlist"))
                                                        : root.childNames(h5::NodeKind::Group);

@@ -4,7 +4,8 @@
 // DataLoad turns a measurement file into a measurement object by its suffix (".abf",
 // ".xdat", ".tdms", ".spe"/".SPE", ".dat"); DataImport turns a table file into a
 // workbook of sheets: Excel workbooks, NumPy arrays and archives and workbook stores
-// directly, every other file through the text import wizard. Neither lets a reading
+// directly, every other file through the text import wizard the caller hands in (a
+// dialog of the window side: the readers know no widgets). Neither lets a reading
 // error escape: the outcome comes back as a flag and a message.
 //
 // Table readers add their sheets to the import's workbook (VlmTbModel) through its
@@ -75,7 +76,8 @@ public:
     std::shared_ptr<VlmTbModel> data;
     QWidget *parent = nullptr;
     QString version;
-    // The wizard that load() runs (ImportWizard by default).
+    // The wizard that load() runs for text tables; the main window hands in
+    // ImportWizard. Without one a text table is an error.
     Wizard wizard;
 
 private:

@@ -126,4 +126,10 @@ std::optional<frame::DataFrame> ImportWizard::getValue()
     return result_;
 }
 
+std::optional<frame::DataFrame> runImportWizard(QWidget *parent, const QString &filepath)
+{
+    ImportWizard w(parent, filepath);
+    return w.getValue();
+}
+
 } // namespace velmora

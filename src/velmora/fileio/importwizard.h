@@ -2,6 +2,8 @@
 // The text import wizard: shows the raw text of a file, lets the user choose the
 // column and row separators, the lines to skip, the header line, the comment
 // character and transposition, previews the table and hands it back as a frame.
+// It is a window-side dialog (built with the main window controller, not with the
+// readers); the main window hands runImportWizard to the table importer.
 #include "frame/dataframe.h"
 #include "tabular/table.h"
 
@@ -44,5 +46,9 @@ private:
     std::optional<frame::DataFrame> result_;
     std::exception_ptr error_;
 };
+
+// Runs the wizard on a file: nothing when the user cancels, else the table (the
+// table importer's wizard, DataImport::Wizard).
+std::optional<frame::DataFrame> runImportWizard(QWidget *parent, const QString &filepath);
 
 } // namespace velmora

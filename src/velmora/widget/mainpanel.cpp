@@ -42,7 +42,6 @@
 
 
 #include <algorithm>
-#include <cstdio>
 
 VELMORA_LOGGER("velmora.widget.mainpanel")
 
@@ -51,12 +50,7 @@ namespace velmora {
 namespace {
 
 // The shell's trace lines: standard output, nothing reads them.
-void traceLine(const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+void traceLine(const QString &text) { logging::printLine(text); }
 
 QString nullableText(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
 

@@ -248,6 +248,16 @@ TEST(DataImport, RoutesAndWizard)
     EXPECT_EQ(f, Value(true));
 }
 
+TEST(DataImport, TextTableWithoutAWizardIsAnError)
+{
+    // The readers hold no dialog of their own: the caller hands the wizard in.
+    velmora::test::LogCapture log;
+    const auto [data, flag] = DataImport("t.csv").load();
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(flag, Value(QStringLiteral("no text import wizard to read 't.csv'")));
+    EXPECT_EQ(log.lines().size(), 1);
+}
+
 TEST(DataImport, TextSheetBuilding)
 {
     QString header;

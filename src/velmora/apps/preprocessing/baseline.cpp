@@ -6,7 +6,6 @@
 #include <QMetaType>
 
 #include <cmath>
-#include <cstdio>
 
 VELMORA_LOGGER("velmora.apps.preprocessing.baseline")
 
@@ -228,9 +227,7 @@ NumArray Vlmbaseline::fit(const baseline::Method &method) const
 
 void Vlmbaseline::fail(const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    logging::printLine(text);
     emit resultsignal(List{Value(false), Value(text)});
 }
 

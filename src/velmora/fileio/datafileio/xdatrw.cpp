@@ -1,10 +1,10 @@
 #include "velmora/fileio/datafileio/xdatrw.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 
 #include <QFile>
 
-#include <cstdio>
 #include <cstring>
 
 namespace velmora {
@@ -148,8 +148,7 @@ std::shared_ptr<VlmSamData> Xdat_io::read() const
     }
     file.close();
 
-    std::printf("%s\n", header.repr().toUtf8().constData());
-    std::fflush(stdout);
+    logging::printLine(header.repr());
 
     const qint64 fs = lookup(sampling, header.at("SamplingRate").toInt());
     const qint64 lowpass = lookup(CutOffFreq, header.at("CutoffFrequency").toInt());

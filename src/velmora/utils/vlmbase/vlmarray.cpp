@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 VELMORA_LOGGER("velmora.utils.vlmbase.vlmarray")
 
@@ -66,11 +65,9 @@ auto pyListAt(const L &list, int index)
 void reportFailure(const std::exception &e)
 {
     const QString text = errorText(e);
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
+    logging::printLine(text, logging::Console::Err);
     qCCritical(logger).noquote() << text;
-    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
+    logging::printLine(text);
 }
 
 } // namespace
@@ -646,18 +643,13 @@ using frame::ColumnPtr;
 void printAndLog(const std::exception &e)
 {
     const QString text = errorText(e);
-    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
+    logging::printLine(text);
     qCCritical(logger).noquote() << text;
 }
 
-void printText(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
+using logging::printLine;
 
-void print(const std::exception &e) { printText(errorText(e)); }
+void print(const std::exception &e) { printLine(errorText(e)); }
 
 // The four header rows of derived sheets: names, "None", empty units and type names,
 // stacked as fixed-width texts of 20 characters.
@@ -941,7 +933,7 @@ std::optional<frame::Series> querystr(const frame::Series &pdser, const Record &
 
 bool VlmArray::seekandswap(const Record &parm)
 {
-    printText(parm.repr());
+    printLine(parm.repr());
     const QStringList cols = parm.value(QStringLiteral("cols")).asStringList();
     if (!parm.value(QStringLiteral("cols")).isList()) throw KeyError(QStringLiteral("None"));
     const QString type = parm.value(QStringLiteral("type")).asString();

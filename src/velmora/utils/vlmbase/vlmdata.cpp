@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <span>
 #include <type_traits>
@@ -451,8 +450,7 @@ std::vector<double> nlmdenioise(const NdArray &data, double fs, const Record &pa
     // One channel: the traces are the samples in order.
     const std::span<const double> traces = result.first.traces();
     std::vector<double> out(traces.begin(), traces.end());
-    std::fputs("Traces done\n", stdout);
-    std::fflush(stdout);
+    logging::printLine(QStringLiteral("Traces done"));
     return out;
 }
 
@@ -706,8 +704,7 @@ DataItemList loaddatafolder(const QString &path, qint64 version)
     } else {
         order = numericorder(root.childNames(h5::NodeKind::Group), 4);
     }
-    std::printf("Datalist: %s\n", Value(order).repr().toLocal8Bit().constData());
-    std::fflush(stdout);
+    logging::printLine(QStringLiteral("Datalist: ") + Value(order).repr());
 
     DataItemList items;
     for (const QString &name : order) {
@@ -719,8 +716,7 @@ DataItemList loaddatafolder(const QString &path, qint64 version)
                 item = loadsampdataitem(itemgroup, version);
             else if (vlmtype == QLatin1String("speData"))
                 item = loadspedataitem(itemgroup, version);
-            std::printf("%s\n", vlmtype.toLocal8Bit().constData());
-            std::fflush(stdout);
+            logging::printLine(vlmtype);
             if (!item)
                 continue;   // an item kind this program does not know
         } catch (const Error &e) {

@@ -12,7 +12,6 @@
 #include <QRegularExpressionValidator>
 #include <QStyleOptionButton>
 
-#include <cstdio>
 
 VELMORA_LOGGER("velmora.utils.vlmbase.vlmmodel")
 
@@ -47,11 +46,7 @@ QWidget *windowOf(QObject *object, const QString &item)
     return w;
 }
 
-void printFailure(const std::exception &e)
-{
-    std::fprintf(stdout, "%s\n", errorText(e).toLocal8Bit().constData());
-    std::fflush(stdout);
-}
+void printFailure(const std::exception &e) { logging::printLine(errorText(e)); }
 
 template <class T>
 void moveLast(NamedMap<T> &group, const QString &oldname, const QString &newname)
