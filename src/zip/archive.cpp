@@ -510,6 +510,12 @@ void Writer::addArchive(const QString &name, const std::vector<Member> &members)
 
     // Each member's CRC-32 and the entry's joined from those of their pieces.
     const std::vector<std::uint32_t> crcs = pieceCrcs.get();
+    // A source cut short or rewritten by another program meanwhile gave zeros or
+    // mixed bytes: such an archive is never committed.
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (sources[i]->changed())
+            throw IOError(QStringLiteral("%1: cannot add %2: %3 changed while it was added")
+                              .arg(d_->path, members[i].name, members[i].sourcePath));
     std::vector<QByteArray> locals;
     std::uint32_t crc = 0;
     for (std::size_t i = 0, k = 0; i < heads.size(); ++i) {

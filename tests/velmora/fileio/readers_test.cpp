@@ -167,6 +167,22 @@ TEST(PureData, MappedReadOnlyWithoutCopy)
     EXPECT_THROW(PureData_io(dir.file("missing.dat")).read(), IOError);
 }
 
+TEST(PureData, AFileCutShortWhileItsChannelLivesDoesNotEndTheProcess)
+{
+    velmora::test::TempDir dir;
+    const size_t n = 1 << 18;   // 1 MiB of samples: mapped, not read into memory
+    const std::vector<float> samples(n, 2.5f);
+    const QString path = write(dir, "long.dat", QByteArray(reinterpret_cast<const char *>(samples.data()), int(n * 4)));
+    const auto data = PureData_io(path).read();
+    const VlmChannel &c = (*data)["sweep0"]["Current"];
+    ASSERT_TRUE(c.data().isReadOnly());
+    ASSERT_TRUE(QFile::resize(path, 4096));
+    // Another program cut the file: the pages past its end read as zeros.
+    const std::span<const float> v = c.data().span<float>();
+    EXPECT_EQ(v[0], 2.5f);
+    EXPECT_EQ(v[n - 1], 0.0f);
+}
+
 // ---- TDMS ------------------------------------------------------------------------------------
 
 namespace {

@@ -1,27 +1,13 @@
 #include "velmora/fileio/datafileio/puredatarw.h"
 
 #include "core/errors.h"
+#include "zip/view.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 namespace velmora {
-
-namespace {
-
-// Keeps a read-only mapping of a file alive; the last array holding it unmaps it.
-struct Mapping {
-    QFile file;
-    uchar *bytes = nullptr;
-    ~Mapping()
-    {
-        if (bytes)
-            file.unmap(bytes);
-    }
-};
-
-} // namespace
 
 Record fileTimes(const QString &filename)
 {
@@ -37,20 +23,22 @@ std::shared_ptr<VlmSamData> PureData_io::read() const
 {
     if (!filename)
         throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
-    auto map = std::make_shared<Mapping>();
-    map->file.setFileName(*filename);
-    if (!map->file.open(QIODevice::ReadOnly))
+    QFile file(*filename);
+    if (!file.open(QIODevice::ReadOnly))
         throw openError(*filename);
-    const qint64 size = map->file.size();
+    const qint64 size = file.size();
     if (size == 0)
         throw ValueError(QStringLiteral("cannot mmap an empty file"));
     if (size % 4)
         throw ValueError(QStringLiteral("Size of available data is not a multiple of the data-type size."));
-    map->bytes = map->file.map(0, size);
-    if (!map->bytes)
-        throw IOError(QStringLiteral("cannot map %1: %2").arg(*filename, map->file.errorString()));
-    const uchar *bytes = map->bytes;
-    NdArray samples = NdArray::readOnlyView(std::move(map), bytes, DType::Float32, {size_t(size / 4)});
+    file.close();
+    // The samples stay mapped while a channel holds them; pages another program cuts
+    // off the file later read as zeros instead of ending the process.
+    std::shared_ptr<const zip::MappedFile> map = zip::MappedFile::open(*filename);
+    const std::span<const std::byte> bytes = map->bytes();
+    if (bytes.size() != size_t(size) || bytes.empty())
+        throw IOError(QStringLiteral("%1 changed while it was opened").arg(*filename));
+    NdArray samples = NdArray::readOnlyView(std::move(map), bytes.data(), DType::Float32, {bytes.size() / 4});
 
     auto result = std::make_shared<VlmSamData>();
     result->setFileinfo(fileTimes(*filename));

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "core/logging.h"
 #include "core/pyformat.h"
 #include "frame/excel.h"
 #include "frame/reshape.h"
@@ -64,11 +65,6 @@ QString messagetext(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
-void printline(std::FILE *stream, const QString &text)
-{
-    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
-    std::fflush(stream);
-}
 
 // A name read from a store and used as one component of a store path.
 void checkNodeName(const QString &name, const QString &what, const QString &file)
@@ -355,15 +351,15 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
         } catch (const std::exception &e) {
             flag = false;
             msg = QStringLiteral("%1\nsave %2-Data failed: %3").arg(msg, foldername, messagetext(e));
-            printline(stdout, messagetext(e));
+            logging::printLine(messagetext(e));
         }
         try {
             saveonetablefolder(tablepath, foldername);
             members.push_back({kTableMember, tablepath});
         } catch (const std::exception &e) {
             flag = false;
-            printline(stdout, errorText(e));
-            printline(stdout, messagetext(e));
+            logging::printLine(errorText(e));
+            logging::printLine(messagetext(e));
             msg = QStringLiteral("%1\nsave %2-Table failed: %3").arg(msg, foldername, messagetext(e));
         }
         try {
@@ -371,7 +367,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
             members.push_back({kFigureMember, figurepath});
         } catch (const std::exception &e) {
             flag = false;
-            printline(stdout, errorText(e));
+            logging::printLine(errorText(e));
             msg = QStringLiteral("%1\nsave %2-Figure failed: %3").arg(msg, foldername, messagetext(e));
         }
         if (!flag) {
@@ -570,7 +566,7 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
     const QByteArray comment = archive.comment();
 
     if (comment.isEmpty()) {
-        printline(stdout, QStringLiteral("Project version %1").arg(kOldVersion));
+        logging::printLine(QStringLiteral("Project version %1").arg(kOldVersion));
         file->fileinfo = Record{{QStringLiteral("version"), kOldVersion}};
     } else {
         try {
@@ -812,7 +808,7 @@ QByteArray VLMModel::saveonefigfolder(const QString &rootitem, const std::option
             if (window.figtype() == QLatin1String("ipythonfig")) continue;
             archive.addData(itemname + QStringLiteral(".vlmfig"), window.savefigbytes());
         } catch (const std::exception &e) {
-            printline(stderr, errorText(e));
+            logging::printLine(errorText(e), logging::Console::Err);
         }
     }
     archive.commit();
