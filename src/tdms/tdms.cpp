@@ -309,8 +309,9 @@ std::uint64_t checkedMul(std::uint64_t a, std::uint64_t b)
 constexpr unsigned kThreads = 8;
 
 // Runs job(k, worker) for k in [0, count) on up to `threads` threads (the caller's
-// among them, worker 0; every worker below kThreads). The first exception a job throws is rethrown once every thread has
-// stopped; no new job starts after it.
+// among them as worker 0; every worker number is below kThreads). The first
+// exception a job throws is rethrown once every thread has stopped; no new job
+// starts after it.
 template <class Fn>
 void inParallel(std::size_t count, std::uint64_t threads, const Fn &job)
 {
@@ -813,10 +814,28 @@ private:
         }
     }
 
+    // Jobs wait in batches, so that a file of many tiny chunks costs no more memory
+    // than a batch; a read that continues the previous one in the file and in the
+    // array joins it.
     void queue(Job j)
     {
+        constexpr std::size_t kBatch = 4096;
+        if (!jobs_.empty() && j.kind == Job::Direct && jobs_.back().kind == Job::Direct) {
+            Job &last = jobs_.back();
+            Part &a = last.parts.front();
+            const Part &b = j.parts.front();
+            if (a.type == b.type && last.bigEndian == j.bigEndian && last.offset + last.bytes == j.offset
+                && a.dst + last.bytes == b.dst && last.bytes + j.bytes <= kPiece) {
+                last.bytes += j.bytes;
+                a.values += b.values;
+                jobBytes_ += j.bytes;
+                return;
+            }
+        }
         jobBytes_ += j.bytes;
         jobs_.push_back(std::move(j));
+        if (jobs_.size() >= kBatch)
+            runJobs();
     }
 
     void runJob(const Job &j, std::vector<std::byte> &buf) const
@@ -848,6 +867,7 @@ private:
         inParallel(jobs_.size(), std::max<std::uint64_t>(1, jobBytes_ / kBytesPerThread),
                    [&](std::size_t k, unsigned worker) { runJob(jobs_[k], buffers[worker]); });
         jobs_.clear();
+        jobBytes_ = 0;
     }
 
     static void scatter(std::byte *d, const std::byte *src, std::size_t rows, std::size_t size, std::size_t stride)

@@ -251,3 +251,22 @@ TEST(TdmsBulk, FileCutShortIsReadAsFarAsWholeValuesGo)
         }
     }
 }
+
+TEST(TdmsBulk, ManyTinyChunksAndSegments)
+{
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        const std::vector<DataType> types{DataType::I16, DataType::DoubleFloat, DataType::U8};
+        Builder b(types, big);
+        // Three channels, one value each per chunk: far more chunks than a batch.
+        QByteArray bytes = b.segment({}, 1, 20000, false).build();
+        // One channel, one value per chunk: the reads of consecutive chunks join.
+        bytes += b.segment({1}, 1, 300000, false).build();
+        // Then all three again, and thousands of small segments without metadata.
+        bytes += b.segment({}, 1, 2, false).build();
+        for (int k = 0; k < 5000; ++k)
+            bytes += b.segment({}, 1, 2, k % 2 == 1, false, false).build();
+        for (const File &f : readBoth(bytes))
+            expectChannels(f, types, b.count);
+    }
+}
