@@ -795,7 +795,10 @@ private:
         for (const Piece &p : s.pieces)
             rowBytes += typeSize(p.index.type);
         const std::uint64_t rowsTotal = s.chunks * s.pieces.front().fullValues + s.pieces.front().partValues;
-        const std::uint64_t rowsPerBlock = std::max<std::uint64_t>(1, kPiece / rowBytes);
+        // Blocks of about 1 MB: the block a thread scatters stays in its cache, and a
+        // file of some megabytes is still shared out.
+        constexpr std::uint64_t kBlock = std::uint64_t(1) << 20;
+        const std::uint64_t rowsPerBlock = std::max<std::uint64_t>(1, kBlock / rowBytes);
         for (std::uint64_t row = 0; row < rowsTotal; row += rowsPerBlock) {
             Job j;
             j.kind = Job::Interleaved;
