@@ -312,12 +312,17 @@ constexpr unsigned kThreads = 8;
 // among them as worker 0; every worker number is below kThreads). The first
 // exception a job throws is rethrown once every thread has stopped; no new job
 // starts after it.
-template <class Fn>
-void inParallel(std::size_t count, std::uint64_t threads, const Fn &job)
+unsigned cores()
 {
     // Asked once: the library reads it from the system each time.
     static const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    threads = std::min<std::uint64_t>({threads, std::uint64_t(count), std::min(hw, kThreads)});
+    return hw;
+}
+
+template <class Fn>
+void inParallel(std::size_t count, std::uint64_t threads, const Fn &job)
+{
+    threads = std::min<std::uint64_t>({threads, std::uint64_t(count), std::min(cores(), kThreads)});
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     std::exception_ptr error;
@@ -717,10 +722,10 @@ private:
         return static_cast<std::byte *>(buf.mutableRawData()) + pend.filled * typeSize(p.index.type);
     }
 
-    // The samples are copied by jobs that run on several threads once every
-    // segment is planned: where each lands is fixed by the order of the segments,
-    // so the jobs are independent of each other. Strings are read while planning,
-    // in file order, on the calling thread.
+    // The samples are copied by jobs that run on several threads, in batches, after
+    // their segments are planned: where each value lands is fixed by the order of
+    // the segments, so the jobs are independent of each other. Strings are read
+    // while planning, in file order, on the calling thread.
     struct Part {
         std::uint64_t at = 0;   // contiguous: offset in the chunk; interleaved: column
         std::uint64_t values = 0;
@@ -732,7 +737,6 @@ private:
         std::uint64_t offset = 0;   // in the file
         std::uint64_t bytes = 0;
         std::uint64_t rowBytes = 0;   // interleaved
-        std::uint64_t rows = 0;       // interleaved
         bool bigEndian = false;
         std::vector<Part> parts;      // Direct: exactly one
     };
@@ -802,15 +806,15 @@ private:
         for (std::uint64_t row = 0; row < rowsTotal; row += rowsPerBlock) {
             Job j;
             j.kind = Job::Interleaved;
-            j.rows = std::min(rowsPerBlock, rowsTotal - row);
+            const std::uint64_t rows = std::min(rowsPerBlock, rowsTotal - row);
             j.rowBytes = rowBytes;
             j.offset = s.start + row * rowBytes;
-            j.bytes = j.rows * rowBytes;
+            j.bytes = rows * rowBytes;
             j.bigEndian = s.bigEndian;
             std::uint64_t col = 0;
             for (const Piece &p : s.pieces) {
-                j.parts.push_back({col, j.rows, dest(p), p.index.type});
-                pending_[size_t(p.group)][size_t(p.channel)].filled += j.rows;
+                j.parts.push_back({col, rows, dest(p), p.index.type});
+                pending_[size_t(p.group)][size_t(p.channel)].filled += rows;
                 col += typeSize(p.index.type);
             }
             queue(std::move(j));
