@@ -6,11 +6,19 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <unordered_map>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace velmora::tdms {
@@ -298,6 +306,57 @@ std::uint64_t checkedMul(std::uint64_t a, std::uint64_t b)
     return r;
 }
 
+constexpr unsigned kThreads = 8;
+
+// Runs job(k, worker) for k in [0, count) on up to `threads` threads (the caller's
+// among them as worker 0; every worker number is below kThreads). The first
+// exception a job throws is rethrown once every thread has stopped; no new job
+// starts after it.
+unsigned cores()
+{
+    // Asked once: the library reads it from the system each time.
+    static const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    return hw;
+}
+
+template <class Fn>
+void inParallel(std::size_t count, std::uint64_t threads, const Fn &job)
+{
+    threads = std::min<std::uint64_t>({threads, std::uint64_t(count), std::min(cores(), kThreads)});
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    const auto work = [&](unsigned worker) {
+        for (std::size_t k; !failed && (k = next.fetch_add(1)) < count;) {
+            try {
+                job(k, worker);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(errorLock);
+                if (!error)
+                    error = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            pool.emplace_back(work, t);
+    } catch (const std::system_error &) {
+        // No more threads to be had: the ones started and this one do the rest.
+    }
+    work(0);
+    for (std::thread &t : pool)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// Bytes of work from which a further thread pays for itself.
+constexpr std::uint64_t kBytesPerThread = std::uint64_t(2) << 20;
+constexpr std::uint64_t kPiece = std::uint64_t(4) << 20;
+
 class Reader {
 public:
     explicit Reader(const Source &src) : src_(src) {}
@@ -307,7 +366,8 @@ public:
         scan();
         allocate();
         for (const SegmentData &s : segments_)
-            copySegment(s);
+            planSegment(s);
+        runJobs();
         finishChannels();
         return std::move(out_);
     }
@@ -601,9 +661,50 @@ private:
                     shape = {std::size_t(n), 2};
                 if (ch.dataType == DataType::TimeStamp)
                     shape = {std::size_t(n), 2};   // (fractions, seconds) until converted
-                raw_.emplace(Key{int(g), int(c)}, NdArray(t, shape));
+                raw_.emplace(Key{int(g), int(c)}, freshArray(t, std::move(shape)));
             }
         }
+    }
+
+    // A zero-filled array whose large blocks are advised to huge pages before their
+    // first touch: faulting in 4 KB pages one by one costs more than the read.
+    static NdArray freshArray(DType t, NdArray::Shape shape)
+    {
+        return visitDType(t, [&](auto *tag) {
+            using T = std::remove_pointer_t<decltype(tag)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return NdArray(t, std::move(shape));   // booleans: one byte each, no large blocks
+            } else {
+                std::size_t n = 1;
+                for (std::size_t d : shape)
+                    n *= d;
+                std::vector<T> v;
+                v.reserve(n);
+                const std::size_t bytes = n * sizeof(T);
+                adviseHugePages(v.data(), bytes);
+                // The pages are first touched by several threads (the kernel clears
+                // each as it maps it); the zero fill of resize() then runs over
+                // memory already mapped.
+                auto *raw = reinterpret_cast<std::byte *>(v.data());
+                inParallel((bytes + kPiece - 1) / kPiece, bytes / kBytesPerThread, [&](std::size_t k, unsigned) {
+                    const std::size_t at = k * kPiece;
+                    std::memset(raw + at, 0, std::min<std::size_t>(kPiece, bytes - at));
+                });
+                v.resize(n);
+                return NdArray::fromVector(std::move(v), std::move(shape));
+            }
+        });
+    }
+
+    static void adviseHugePages(void *data, std::size_t bytes)
+    {
+        constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+        if (!data || bytes < 2 * huge)
+            return;
+        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
     }
 
     struct Key {
@@ -621,81 +722,159 @@ private:
         return static_cast<std::byte *>(buf.mutableRawData()) + pend.filled * typeSize(p.index.type);
     }
 
-    void copySegment(const SegmentData &s)
+    // The samples are copied by jobs that run on several threads, in batches, after
+    // their segments are planned: where each value lands is fixed by the order of
+    // the segments, so the jobs are independent of each other. Strings are read
+    // while planning, in file order, on the calling thread.
+    struct Part {
+        std::uint64_t at = 0;   // contiguous: offset in the chunk; interleaved: column
+        std::uint64_t values = 0;
+        std::byte *dst = nullptr;
+        DataType type = DataType::Void;
+    };
+    struct Job {
+        enum Kind { Direct, Buffered, Interleaved } kind = Direct;
+        std::uint64_t offset = 0;   // in the file
+        std::uint64_t bytes = 0;
+        std::uint64_t rowBytes = 0;   // interleaved
+        bool bigEndian = false;
+        std::vector<Part> parts;      // Direct: exactly one
+    };
+
+    void planSegment(const SegmentData &s)
     {
         if (s.interleaved) {
-            copyInterleaved(s);
+            planInterleaved(s);
             return;
         }
         constexpr std::uint64_t kSmallChunk = 8u << 20;
-        std::vector<std::byte> chunkBuf;
         const std::uint64_t total = s.chunks + (s.partialBytes ? 1 : 0);
         for (std::uint64_t k = 0; k < total; ++k) {
             const bool partial = k == s.chunks;
             const std::uint64_t chunkStart = s.start + k * s.chunkBytes;
             const std::uint64_t chunkLen = partial ? s.partialBytes : s.chunkBytes;
             const bool buffered = chunkLen <= kSmallChunk && s.pieces.size() > 1;
-            if (buffered) {
-                chunkBuf.resize(chunkLen);
-                src_.read(chunkStart, chunkLen, chunkBuf.data());
-            }
+            Job chunkJob;
+            chunkJob.kind = Job::Buffered;
+            chunkJob.offset = chunkStart;
+            chunkJob.bytes = chunkLen;
+            chunkJob.bigEndian = s.bigEndian;
             for (const Piece &p : s.pieces) {
                 const std::uint64_t n = partial ? p.partValues : p.fullValues;
                 if (n == 0)
                     continue;
                 if (p.index.type == DataType::String) {
                     const std::uint64_t len = partial ? p.partBytes : p.bytesPerChunk;
-                    std::vector<std::byte> tmp;
-                    const std::byte *bytes;
-                    if (buffered) {
-                        bytes = chunkBuf.data() + p.offsetInChunk;
-                    } else {
-                        tmp.resize(len);
-                        src_.read(chunkStart + p.offsetInChunk, len, tmp.data());
-                        bytes = tmp.data();
-                    }
-                    readStrings(p, n, bytes, len, s.bigEndian);
+                    std::vector<std::byte> tmp(len);
+                    src_.read(chunkStart + p.offsetInChunk, len, tmp.data());
+                    readStrings(p, n, tmp.data(), len, s.bigEndian);
                     continue;
                 }
-                const std::size_t len = std::size_t(n * typeSize(p.index.type));
+                const std::size_t size = typeSize(p.index.type);
                 std::byte *d = dest(p);
-                if (buffered)
-                    std::memcpy(d, chunkBuf.data() + p.offsetInChunk, len);
-                else
-                    src_.read(chunkStart + p.offsetInChunk, len, d);
-                if (s.bigEndian)
-                    swapInPlace(d, n, p.index.type);
                 pending_[size_t(p.group)][size_t(p.channel)].filled += n;
+                if (buffered) {
+                    chunkJob.parts.push_back({p.offsetInChunk, n, d, p.index.type});
+                    continue;
+                }
+                // Cut at whole values (kPiece is a multiple of every value size).
+                const std::uint64_t len = n * size;
+                for (std::uint64_t at = 0; at < len; at += kPiece) {
+                    Job j;
+                    j.offset = chunkStart + p.offsetInChunk + at;
+                    j.bytes = std::min(kPiece, len - at);
+                    j.bigEndian = s.bigEndian;
+                    j.parts.push_back({0, j.bytes / size, d + at, p.index.type});
+                    queue(std::move(j));
+                }
             }
+            if (!chunkJob.parts.empty())
+                queue(std::move(chunkJob));
         }
     }
 
-    void copyInterleaved(const SegmentData &s)
+    void planInterleaved(const SegmentData &s)
     {
         std::uint64_t rowBytes = 0;
         for (const Piece &p : s.pieces)
             rowBytes += typeSize(p.index.type);
         const std::uint64_t rowsTotal = s.chunks * s.pieces.front().fullValues + s.pieces.front().partValues;
-        const std::uint64_t rowsPerBlock = std::max<std::uint64_t>(1, (8u << 20) / rowBytes);
-        std::vector<std::byte> buf;
-        std::vector<std::uint64_t> offsets;
-        for (const Piece &p : s.pieces)
-            offsets.push_back(p.offsetInChunk / std::max<std::uint64_t>(1, p.fullValues));
+        // Blocks of about 1 MB: the block a thread scatters stays in its cache, and a
+        // file of some megabytes is still shared out.
+        constexpr std::uint64_t kBlock = std::uint64_t(1) << 20;
+        const std::uint64_t rowsPerBlock = std::max<std::uint64_t>(1, kBlock / rowBytes);
         for (std::uint64_t row = 0; row < rowsTotal; row += rowsPerBlock) {
+            Job j;
+            j.kind = Job::Interleaved;
             const std::uint64_t rows = std::min(rowsPerBlock, rowsTotal - row);
-            buf.resize(std::size_t(rows * rowBytes));
-            src_.read(s.start + row * rowBytes, buf.size(), buf.data());
+            j.rowBytes = rowBytes;
+            j.offset = s.start + row * rowBytes;
+            j.bytes = rows * rowBytes;
+            j.bigEndian = s.bigEndian;
             std::uint64_t col = 0;
             for (const Piece &p : s.pieces) {
-                const std::size_t size = typeSize(p.index.type);
-                std::byte *d = dest(p);
-                scatter(d, buf.data() + col, std::size_t(rows), size, std::size_t(rowBytes));
-                if (s.bigEndian)
-                    swapInPlace(d, rows, p.index.type);
+                j.parts.push_back({col, rows, dest(p), p.index.type});
                 pending_[size_t(p.group)][size_t(p.channel)].filled += rows;
-                col += size;
+                col += typeSize(p.index.type);
+            }
+            queue(std::move(j));
+        }
+    }
+
+    // Jobs wait in batches, so that a file of many tiny chunks costs no more memory
+    // than a batch; a read that continues the previous one in the file and in the
+    // array joins it.
+    void queue(Job j)
+    {
+        constexpr std::size_t kBatch = 4096;
+        if (!jobs_.empty() && j.kind == Job::Direct && jobs_.back().kind == Job::Direct) {
+            Job &last = jobs_.back();
+            Part &a = last.parts.front();
+            const Part &b = j.parts.front();
+            if (a.type == b.type && last.bigEndian == j.bigEndian && last.offset + last.bytes == j.offset
+                && a.dst + last.bytes == b.dst && last.bytes + j.bytes <= kPiece) {
+                last.bytes += j.bytes;
+                a.values += b.values;
+                jobBytes_ += j.bytes;
+                return;
             }
         }
+        jobBytes_ += j.bytes;
+        jobs_.push_back(std::move(j));
+        if (jobs_.size() >= kBatch)
+            runJobs();
+    }
+
+    void runJob(const Job &j, std::vector<std::byte> &buf) const
+    {
+        if (j.kind == Job::Direct) {
+            const Part &p = j.parts.front();
+            src_.read(j.offset, std::size_t(j.bytes), p.dst);
+            if (j.bigEndian)
+                swapInPlace(p.dst, p.values, p.type);
+            return;
+        }
+        buf.resize(std::size_t(j.bytes));
+        src_.read(j.offset, buf.size(), buf.data());
+        for (const Part &p : j.parts) {
+            const std::size_t size = typeSize(p.type);
+            if (j.kind == Job::Buffered)
+                std::memcpy(p.dst, buf.data() + p.at, std::size_t(p.values * size));
+            else
+                scatter(p.dst, buf.data() + p.at, std::size_t(p.values), size, std::size_t(j.rowBytes));
+            if (j.bigEndian)
+                swapInPlace(p.dst, p.values, p.type);
+        }
+    }
+
+    // Runs the jobs on several threads; small reads stay on the calling thread.
+    void runJobs()
+    {
+        std::vector<std::vector<std::byte>> buffers(kThreads);
+        inParallel(jobs_.size(), std::max<std::uint64_t>(1, jobBytes_ / kBytesPerThread),
+                   [&](std::size_t k, unsigned worker) { runJob(jobs_[k], buffers[worker]); });
+        jobs_.clear();
+        jobBytes_ = 0;
     }
 
     static void scatter(std::byte *d, const std::byte *src, std::size_t rows, std::size_t size, std::size_t stride)
@@ -782,6 +961,8 @@ private:
     std::vector<std::vector<Pending>> pending_;
     std::vector<SegmentData> segments_;
     std::unordered_map<Key, NdArray, KeyHash> raw_;
+    std::vector<Job> jobs_;
+    std::uint64_t jobBytes_ = 0;
 };
 
 // Days since 1970-01-01 to (year, month, day) in the proleptic Gregorian calendar.
