@@ -53,9 +53,12 @@ TEST_F(ProjectOpenTest, AFileCutShortWhileItIsReadIsReportedAsDamaged)
     int errors = 0;
     // Cut at the end (the central directories go), in the middle (a folder's
     // stores go) and near the start (everything goes).
+    // A busy machine may let a read finish before its cut: the cuts are tried again
+    // until one of them lands while its file is read.
+    for (int round = 0; round < 20 && errors == 0; ++round)
     for (const qint64 cut : {size - 100, size / 2, size / 5, qint64(4096)}) {
         SCOPED_TRACE(cut);
-        const QString path = file(QStringLiteral("cut%1.vlm").arg(cut));
+        const QString path = file(QStringLiteral("cut%1_%2.vlm").arg(cut).arg(round));
         ASSERT_TRUE(QFile::copy(saved, path));
         std::exception_ptr error;
         std::thread reader([&] {
@@ -70,6 +73,7 @@ TEST_F(ProjectOpenTest, AFileCutShortWhileItIsReadIsReportedAsDamaged)
             std::this_thread::yield();
         ASSERT_TRUE(QFile(path).resize(cut));
         reader.join();
+        QFile::remove(path);
         if (!error)
             continue;   // the read was done before the cut: nothing to tell
         ++errors;

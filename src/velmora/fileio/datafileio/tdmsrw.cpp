@@ -1,6 +1,7 @@
 #include "velmora/fileio/datafileio/tdmsrw.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "velmora/fileio/datafileio/puredatarw.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace velmora {
@@ -46,8 +46,7 @@ VlmChannel Tdms_io::getchanne(tdms::Channel &channel, const QString &channelname
     } else if (info.contains("Unit")) {
         info.insert("unit", info.at("Unit"));
     }
-    std::printf("%s\n", info.repr().toUtf8().constData());
-    std::fflush(stdout);
+    logging::printLine(info.repr());
     if (!info.contains("unit"))
         info.insert("unit", QStringLiteral("unit"));
     info.insert("offset", 0);

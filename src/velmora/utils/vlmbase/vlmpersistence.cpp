@@ -572,11 +572,14 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
         try {
             file->fileinfo = json::readRecord(comment);
         } catch (const Error &e) {
+            checkUnchanged();
             throw FormatError(QStringLiteral("%1 is not a project file: its comment is not a JSON object (%2)")
                                   .arg(fname, e.message()));
         }
-        if (!file->fileinfo.value(QStringLiteral("version")).isText())
+        if (!file->fileinfo.value(QStringLiteral("version")).isText()) {
+            checkUnchanged();
             throw FormatError(QStringLiteral("%1 is not a project file: its comment has no version text").arg(fname));
+        }
     }
 
     // The folders are read into a model of their own, which nothing else sees.
