@@ -20,8 +20,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -112,21 +117,91 @@ int workerCount(std::uint64_t jobs)
     return int(std::min<std::uint64_t>({jobs, std::uint64_t(std::min(hw, 8u))}));
 }
 
+// Threads kept for the process to run the chunks of reads and writes: made
+// when first needed instead of at every call (making eight threads takes a
+// good part of the time of reading a few megabytes). Never destroyed: its
+// threads only ever wait for work or run a caller's, which waits for them.
+class Workers {
+public:
+    // The pool of this process (a child made by fork starts its own).
+    static Workers &get()
+    {
+        static std::mutex made;
+        static Workers *pool = nullptr;
+        std::lock_guard<std::mutex> guard(made);
+        if (!pool || pool->pid_ != ::getpid())
+            pool = new Workers;
+        return *pool;
+    }
+
+    // Runs work on the calling thread and on up to helpers threads of the pool
+    // at once; returns when every run has ended. work takes its share from a
+    // counter of its own, so a run that starts late finds nothing left, and
+    // runs still waiting for a thread when the caller's own run ends are
+    // dropped.
+    void run(int helpers, const std::function<void()> &work)
+    {
+        Job job{&work};
+        {
+            std::lock_guard<std::mutex> guard(m_);
+            while (int(threads_.size()) < helpers) {
+                try {
+                    threads_.emplace_back([this] { serve(); }).detach();
+                } catch (const std::system_error &) {
+                    break;   // no more threads to be had: fewer help
+                }
+            }
+            for (int i = 0; i < helpers && i < int(threads_.size()); ++i)
+                queue_.push_back(&job);
+        }
+        wake_.notify_all();
+        work();
+        std::unique_lock<std::mutex> guard(m_);
+        queue_.erase(std::remove(queue_.begin(), queue_.end(), &job), queue_.end());
+        done_.wait(guard, [&] { return job.running == 0; });
+    }
+
+private:
+    struct Job {
+        const std::function<void()> *work;
+        int running = 0;
+    };
+
+    void serve()
+    {
+        std::unique_lock<std::mutex> guard(m_);
+        for (;;) {
+            wake_.wait(guard, [&] { return !queue_.empty(); });
+            Job *job = queue_.front();
+            queue_.pop_front();
+            ++job->running;
+            guard.unlock();
+            (*job->work)();
+            guard.lock();
+            --job->running;
+            done_.notify_all();
+        }
+    }
+
+    const pid_t pid_ = ::getpid();
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    std::deque<Job *> queue_;
+    std::vector<std::thread> threads_;   // detached; kept for their count
+};
+
+// Runs work on the caller's thread and threads - 1 of the pool's.
+void onThreads(int threads, const std::function<void()> &work) { Workers::get().run(threads - 1, work); }
+
 // Runs job(i) for i in [0, count) on up to threads threads (the caller's among them).
 template <class Job>
 void parallelFor(size_t count, int threads, const Job &job)
 {
     std::atomic<size_t> next{0};
-    auto work = [&] {
+    onThreads(int(std::min<size_t>(size_t(threads), count)), [&] {
         for (size_t i = next++; i < count; i = next++)
             job(i);
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads && size_t(t) < count; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &th : pool)
-        th.join();
+    });
 }
 
 } // namespace
@@ -181,17 +256,16 @@ namespace {
 // The wanted part of one chunk, from its stored bytes (a Blosc frame, or the
 // raw chunk when mask says the filter was skipped) into out, which holds the
 // elements from start on. A chunk wholly wanted goes straight to its place;
-// the parts of the first and last chunks pass through scratch. False when the
-// stored bytes are damaged (checked before anything is decompressed).
+// the parts of the first and last chunks pass through their scratch buffer (a
+// chunk's size). False when the stored bytes are damaged (checked before
+// anything is decompressed).
 bool decodeChunk(const Plan &p, const char *stored, size_t storedBytes, unsigned mask, std::uint64_t chunkStart,
-                 std::uint64_t start, std::uint64_t end, char *out, std::vector<char> &scratch)
+                 std::uint64_t start, std::uint64_t end, char *out, char *scratch)
 {
     const std::uint64_t lo = std::max(start, chunkStart);
     const std::uint64_t hi = std::min(end, chunkStart + p.chunkLength);
     const bool whole = lo == chunkStart && hi == chunkStart + p.chunkLength;
-    if (!whole && scratch.size() < p.chunkBytes)
-        scratch.resize(p.chunkBytes);
-    char *target = whole ? out + (chunkStart - start) * p.elementBytes : scratch.data();
+    char *target = whole ? out + (chunkStart - start) * p.elementBytes : scratch;
     if (mask & 1u) {
         if (storedBytes != p.chunkBytes)
             return false;
@@ -221,6 +295,25 @@ FormatError damagedChunk(const Handle &h, std::uint64_t offset)
 // A frame is never larger than the chunk plus Blosc's header.
 bool plausibleSize(const Plan &p, hsize_t stored) { return stored != 0 && stored <= p.chunkBytes + BLOSC_MAX_OVERHEAD; }
 
+// Scratch for the first and the last chunk of a read, which may be wanted in
+// part (made before the worker threads start, which must not throw).
+struct EdgeScratch {
+    std::vector<char> first, last;
+    EdgeScratch(const Plan &p, std::uint64_t start, std::uint64_t end, std::uint64_t firstChunk, std::uint64_t chunks)
+    {
+        // The chunks between are wanted whole and lie inside the dataset.
+        const auto partial = [&](std::uint64_t c) {
+            const std::uint64_t chunkStart = (firstChunk + c) * p.chunkLength;
+            return start > chunkStart || end < chunkStart + p.chunkLength;
+        };
+        if (partial(0))
+            first.resize(p.chunkBytes);
+        if (chunks > 1 && partial(chunks - 1))
+            last.resize(p.chunkBytes);
+    }
+    char *forChunk(std::uint64_t c) { return c == 0 ? first.data() : last.data(); }
+};
+
 // Relocks the library when it goes.
 struct Relock {
     std::unique_lock<std::recursive_mutex> &lock;
@@ -236,10 +329,11 @@ void readThroughLibrary(const Handle &h, const Plan &p, char *dest, std::uint64_
     const int threads = workerCount(chunks);
     const size_t batch = size_t(threads) * 4;
     const size_t slotCount = size_t(std::min<std::uint64_t>(batch, chunks));
-    std::vector<std::vector<char>> in(slotCount), scratch(slotCount);
+    std::vector<std::vector<char>> in(slotCount);
     std::vector<size_t> inBytes(slotCount);
     std::vector<std::uint32_t> masks(slotCount);
     std::vector<char> failed(slotCount);
+    EdgeScratch scratch(p, start, end, firstChunk, chunks);
     for (std::uint64_t b = 0; b < chunks; b += batch) {
         const size_t k = size_t(std::min<std::uint64_t>(batch, chunks - b));
         for (size_t i = 0; i < k; ++i) {
@@ -262,7 +356,7 @@ void readThroughLibrary(const Handle &h, const Plan &p, char *dest, std::uint64_
             Relock relock{lock};
             parallelFor(k, threads, [&](size_t i) {
                 failed[i] = !decodeChunk(p, in[i].data(), inBytes[i], masks[i], (firstChunk + b + i) * p.chunkLength,
-                                         start, end, dest, scratch[i]);
+                                         start, end, dest, scratch.forChunk(b + i));
             });
         }
         for (size_t i = 0; i < k; ++i)
@@ -352,15 +446,21 @@ bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, st
     lock.unlock();
     std::vector<char> failed(static_cast<size_t>(chunks), 0);
     std::atomic<int> readError{0};
+    std::atomic<std::uint64_t> done{0};
+    EdgeScratch scratch(p, start, end, firstChunk, chunks);
     {
         Relock relock{lock};
         const int threads = workerCount(chunks);
         std::atomic<std::uint64_t> next{0};
         const auto work = [&] {
+            // Nothing here may throw: a run without memory for its buffer
+            // leaves its chunks to the others.
             std::unique_ptr<char[]> in;
-            std::vector<char> scratch;
-            if (!image)
-                in.reset(new char[p.chunkBytes + BLOSC_MAX_OVERHEAD]);
+            if (!image) {
+                in.reset(new (std::nothrow) char[p.chunkBytes + BLOSC_MAX_OVERHEAD]);
+                if (!in)
+                    return;
+            }
             for (std::uint64_t c; (c = next.fetch_add(1)) < chunks;) {
                 const Stored &s = stored[size_t(c)];
                 const char *bytes = image ? image + s.at : in.get();
@@ -379,24 +479,19 @@ bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, st
                     }
                     if (got < s.bytes) {   // an error, or the file became shorter meanwhile
                         failed[size_t(c)] = 1;
+                        ++done;
                         continue;
                     }
                 }
                 failed[size_t(c)] = !decodeChunk(p, bytes, s.bytes, s.mask, (firstChunk + c) * p.chunkLength, start,
-                                                 end, dest, scratch);
+                                                 end, dest, scratch.forChunk(c));
+                ++done;
             }
         };
-        std::vector<std::thread> pool;
-        try {
-            for (int t = 1; t < threads; ++t)
-                pool.emplace_back(work);
-        } catch (const std::system_error &) {
-            // No more threads to be had: the ones started and this one do the rest.
-        }
-        work();
-        for (std::thread &t : pool)
-            t.join();
+        onThreads(threads, work);
     }
+    if (done.load() != chunks)   // no run had memory for its buffer
+        throw std::bad_alloc();
     if (const int e = readError.load())
         throw IOError(QStringLiteral("cannot read dataset %1: %2").arg(where(h), QString::fromLocal8Bit(std::strerror(e))));
     for (std::uint64_t c = 0; c < chunks; ++c)
