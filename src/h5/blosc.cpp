@@ -144,15 +144,17 @@ public:
         Job job{&work};
         {
             std::lock_guard<std::mutex> guard(m_);
-            while (int(threads_.size()) < helpers) {
-                try {
+            // No more threads or memory to be had: fewer help, or none.
+            try {
+                while (int(threads_.size()) < helpers)
                     threads_.emplace_back([this] { serve(); }).detach();
-                } catch (const std::system_error &) {
-                    break;   // no more threads to be had: fewer help
-                }
+            } catch (const std::exception &) {
             }
-            for (int i = 0; i < helpers && i < int(threads_.size()); ++i)
-                queue_.push_back(&job);
+            try {
+                for (int i = 0; i < helpers && i < int(threads_.size()); ++i)
+                    queue_.push_back(&job);
+            } catch (const std::exception &) {
+            }
         }
         wake_.notify_all();
         work();
