@@ -2,7 +2,9 @@
 // current trace with blockade events) through the HDF5 layer, Blosc level 9
 // chunked and as a plain contiguous array, then the same array with PyTables
 // (Debian's python3-tables) and the same filter in the same run; prints MB/s
-// for both and the ratio.
+// for both and the ratio. Then both read a file that PyTables wrote (Blosc
+// level 9, 65536-sample chunks), as users read files made elsewhere: median
+// time, ratio and the peak memory each read adds.
 //
 //     bench_h5 [samples] [repetitions]
 #include "h5/h5.h"
@@ -28,6 +30,7 @@
 #include <thread>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -97,9 +100,59 @@ double best(int reps, const std::function<void()> &prepare, const std::function<
     return b;
 }
 
+// Peak memory: the resident-set high-water mark is reset (clear_refs) before
+// a run, and the run's cost is that mark less the resident set before it.
+std::uint64_t statusKiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray want = QByteArray(key) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(want))
+            return line.mid(want.size()).trimmed().split(' ').front().toULongLong();
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Median of reps runs, each after prepare (untimed); peakMB gets the largest
+// memory any run added beyond what was resident before it.
+double median(int reps, const std::function<void()> &prepare, const std::function<void()> &fn, double &peakMB)
+{
+    std::vector<double> t;
+    peakMB = 0;
+    for (int r = 0; r < reps; ++r) {
+        prepare();
+        resetPeak();
+        const std::uint64_t before = statusKiB("VmRSS");
+        t.push_back(seconds(fn));
+        const std::uint64_t peak = statusKiB("VmHWM");
+        peakMB = std::max(peakMB, peak > before ? double(peak - before) * 1024 / 1e6 : 0.0);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// PyTables writes the file that both sides then read.
+const char *kPyTablesForeign = R"(
+import sys, numpy as np, tables
+raw, path = sys.argv[1], sys.argv[2]
+x = np.fromfile(raw, dtype='<f4')
+filters = tables.Filters(complib='blosc', complevel=9)
+with tables.open_file(path, 'w') as f:
+    g = f.create_group('/', 'Data1', filters=filters)
+    f.create_carray(g, 'current', obj=x, filters=filters, chunkshape=(min(65536, len(x)),))
+)";
+
 const char *kPyTables = R"(
 import os, sys, time, json, numpy as np, tables
-raw, folder, reps = sys.argv[1], sys.argv[2], int(sys.argv[3])
+raw, folder, reps, foreign, freps = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], int(sys.argv[5])
 x = np.fromfile(raw, dtype='<f4')
 filters = tables.Filters(complib='blosc', complevel=9)
 def best(fn, prepare=lambda: None):
@@ -136,6 +189,24 @@ out['packed_ok'] = bool(np.array_equal(got.pop('y'), x))
 with tables.open_file(packed) as f:
     out['packed_bytes'] = int(f.root.Data1.current.size_on_disk)
     out['packed_chunk'] = int(f.root.Data1.current.chunkshape[0])
+def kib(key):
+    with open('/proc/self/status') as s:
+        for line in s:
+            if line.startswith(key + ':'):
+                return int(line.split()[1])
+    return 0
+times, peak = [], 0
+for _ in range(freps):
+    got.pop('y', None)
+    with open('/proc/self/clear_refs', 'w') as c:
+        c.write('5')
+    before = kib('VmRSS')
+    t0 = time.perf_counter(); read(foreign)(); times.append(time.perf_counter() - t0)
+    peak = max(peak, (kib('VmHWM') - before) * 1024 / 1e6)
+times.sort()
+out['foreign_read'] = times[len(times) // 2]
+out['foreign_peak'] = peak
+out['foreign_ok'] = bool(np.array_equal(got.pop('y'), x))
 out['plain_write'] = best(write_plain, remover(plain))
 out['plain_read'] = best(read(plain))
 out['plain_ok'] = bool(np.array_equal(got.pop('y'), x))
@@ -224,11 +295,39 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    signal.reset();
-    QProcess py;
     const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                  : QStringLiteral("python3");
-    py.start(python, {QStringLiteral("-c"), QString::fromUtf8(kPyTables), raw, dir.path(), QString::number(reps)});
+    // A file written by PyTables, read by both: the median of enough reads to
+    // time small files too.
+    const QString foreignPath = dir.filePath(QStringLiteral("pytables-foreign.h5"));
+    const int foreignReps = std::max(reps, int(std::min(1001.0, 3e8 / double(std::max<size_t>(n, 1))))) | 1;
+    double foreignRead = 0, foreignPeak = 0;
+    bool foreignOk = false;
+    {
+        QProcess writer;
+        writer.start(python, {QStringLiteral("-c"), QString::fromUtf8(kPyTablesForeign), raw, foreignPath});
+        if (!writer.waitForFinished(30 * 60 * 1000) || writer.exitCode() != 0) {
+            std::fprintf(stderr, "bench_h5: PyTables could not write its file: %s\n",
+                         writer.readAllStandardError().constData());
+            return 1;
+        }
+        try {
+            foreignRead = median(foreignReps, fresh, [&] {
+                h5::File f = h5::File::open(foreignPath);
+                f.dataset(QStringLiteral("/Data1/current")).read(back.get(), n);
+                f.close();
+            }, foreignPeak);
+            foreignOk = std::memcmp(back.get(), signal.get(), n * sizeof(float)) == 0;
+        } catch (const Error &e) {
+            std::fprintf(stderr, "bench_h5: %s\n", e.what());
+            return 1;
+        }
+        back.reset();
+    }
+    signal.reset();
+    QProcess py;
+    py.start(python, {QStringLiteral("-c"), QString::fromUtf8(kPyTables), raw, dir.path(), QString::number(reps),
+                      foreignPath, QString::number(foreignReps)});
     Record ref;
     if (!py.waitForFinished(30 * 60 * 1000) || py.exitCode() != 0) {
         std::fprintf(stderr, "bench_h5: PyTables run failed: %s\n", py.readAllStandardError().constData());
@@ -264,5 +363,17 @@ int main(int argc, char **argv)
     std::printf("  Blosc threads: Velmora up to 8 (chunks in parallel, %u cores), PyTables %lld\n",
                 std::thread::hardware_concurrency(), ref.value(QStringLiteral("blosc_threads"), Value(-1)).asInt());
     section("Plain contiguous array", plain, "plain");
+    std::printf("Written by PyTables (Blosc level 9, %llu-sample chunks), read; median of %d\n"
+                "  %-22s %10s %10s %s\n",
+                (unsigned long long)std::min<size_t>(65536, n), foreignReps, "", "read MB/s", "peak MB", "");
+    std::printf("  %-22s %10.0f %10.1f%s\n", "Velmora h5", mb / foreignRead, foreignPeak, foreignOk ? "" : "  (MISMATCH)");
+    if (ref.contains(QStringLiteral("foreign_read"))) {
+        const double pr = ref.at(QStringLiteral("foreign_read")).toDouble();
+        std::printf("  %-22s %10.0f %10.1f%s\n", "PyTables", mb / pr, ref.at(QStringLiteral("foreign_peak")).toDouble(),
+                    ref.at(QStringLiteral("foreign_ok")).toBool() ? "" : "  (MISMATCH)");
+        std::printf("  %-22s %10.2f\n", "ratio Velmora/PyTables", pr / foreignRead);
+    } else {
+        std::printf("  PyTables               (not run)\n");
+    }
     return 0;
 }

@@ -9,7 +9,8 @@
 // chunk Blosc cannot shrink, the raw chunk with the filter marked as skipped.
 // Every frame read is validated before Blosc decompresses it, so a damaged
 // chunk is an error, never a read outside its buffer. Only the calling
-// thread, which holds the library lock, calls HDF5.
+// thread, which holds the library lock, calls HDF5: reads look every chunk up
+// there first, and the worker threads then fetch the chunks' bytes themselves.
 #include "h5/h5detail.h"
 
 #include "core/errors.h"
@@ -18,8 +19,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora::h5::detail {
 
@@ -105,21 +117,93 @@ int workerCount(std::uint64_t jobs)
     return int(std::min<std::uint64_t>({jobs, std::uint64_t(std::min(hw, 8u))}));
 }
 
+// Threads kept for the process to run the chunks of reads and writes: made
+// when first needed instead of at every call (making eight threads takes a
+// good part of the time of reading a few megabytes). Never destroyed: its
+// threads only ever wait for work or run a caller's, which waits for them.
+class Workers {
+public:
+    // The pool of this process (a child made by fork starts its own).
+    static Workers &get()
+    {
+        static std::mutex made;
+        static Workers *pool = nullptr;
+        std::lock_guard<std::mutex> guard(made);
+        if (!pool || pool->pid_ != ::getpid())
+            pool = new Workers;
+        return *pool;
+    }
+
+    // Runs work on the calling thread and on up to helpers threads of the pool
+    // at once; returns when every run has ended. work takes its share from a
+    // counter of its own, so a run that starts late finds nothing left, and
+    // runs still waiting for a thread when the caller's own run ends are
+    // dropped.
+    void run(int helpers, const std::function<void()> &work)
+    {
+        Job job{&work};
+        {
+            std::lock_guard<std::mutex> guard(m_);
+            // No more threads or memory to be had: fewer help, or none.
+            try {
+                while (int(threads_.size()) < helpers)
+                    threads_.emplace_back([this] { serve(); }).detach();
+            } catch (const std::exception &) {
+            }
+            try {
+                for (int i = 0; i < helpers && i < int(threads_.size()); ++i)
+                    queue_.push_back(&job);
+            } catch (const std::exception &) {
+            }
+        }
+        wake_.notify_all();
+        work();
+        std::unique_lock<std::mutex> guard(m_);
+        queue_.erase(std::remove(queue_.begin(), queue_.end(), &job), queue_.end());
+        done_.wait(guard, [&] { return job.running == 0; });
+    }
+
+private:
+    struct Job {
+        const std::function<void()> *work;
+        int running = 0;
+    };
+
+    void serve()
+    {
+        std::unique_lock<std::mutex> guard(m_);
+        for (;;) {
+            wake_.wait(guard, [&] { return !queue_.empty(); });
+            Job *job = queue_.front();
+            queue_.pop_front();
+            ++job->running;
+            guard.unlock();
+            (*job->work)();
+            guard.lock();
+            --job->running;
+            done_.notify_all();
+        }
+    }
+
+    const pid_t pid_ = ::getpid();
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    std::deque<Job *> queue_;
+    std::vector<std::thread> threads_;   // detached; kept for their count
+};
+
+// Runs work on the caller's thread and threads - 1 of the pool's.
+void onThreads(int threads, const std::function<void()> &work) { Workers::get().run(threads - 1, work); }
+
 // Runs job(i) for i in [0, count) on up to threads threads (the caller's among them).
 template <class Job>
 void parallelFor(size_t count, int threads, const Job &job)
 {
     std::atomic<size_t> next{0};
-    auto work = [&] {
+    onThreads(int(std::min<size_t>(size_t(threads), count)), [&] {
         for (size_t i = next++; i < count; i = next++)
             job(i);
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads && size_t(t) < count; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &th : pool)
-        th.join();
+    });
 }
 
 } // namespace
@@ -169,6 +253,128 @@ bool bloscWrite(const Handle &h, DType memory, const void *data, std::uint64_t c
     return true;
 }
 
+namespace {
+
+// The wanted part of one chunk, from its stored bytes (a Blosc frame, or the
+// raw chunk when mask says the filter was skipped) into out, which holds the
+// elements from start on. A chunk wholly wanted goes straight to its place;
+// the parts of the first and last chunks pass through their scratch buffer (a
+// chunk's size). False when the stored bytes are damaged (checked before
+// anything is decompressed).
+bool decodeChunk(const Plan &p, const char *stored, size_t storedBytes, unsigned mask, std::uint64_t chunkStart,
+                 std::uint64_t start, std::uint64_t end, char *out, char *scratch)
+{
+    const std::uint64_t lo = std::max(start, chunkStart);
+    const std::uint64_t hi = std::min(end, chunkStart + p.chunkLength);
+    const bool whole = lo == chunkStart && hi == chunkStart + p.chunkLength;
+    char *target = whole ? out + (chunkStart - start) * p.elementBytes : scratch;
+    if (mask & 1u) {
+        if (storedBytes != p.chunkBytes)
+            return false;
+        if (!whole) {
+            std::memcpy(out + (lo - start) * p.elementBytes, stored + (lo - chunkStart) * p.elementBytes,
+                        size_t(hi - lo) * p.elementBytes);
+            return true;
+        }
+        std::memcpy(target, stored, p.chunkBytes);
+        return true;
+    }
+    size_t frameBytes = 0;
+    if (blosc_cbuffer_validate(stored, storedBytes, &frameBytes) != 0 || frameBytes != p.chunkBytes
+        || blosc_decompress_ctx(stored, target, p.chunkBytes, 1) != int(p.chunkBytes))
+        return false;
+    if (!whole)
+        std::memcpy(out + (lo - start) * p.elementBytes, target + (lo - chunkStart) * p.elementBytes,
+                    size_t(hi - lo) * p.elementBytes);
+    return true;
+}
+
+FormatError damagedChunk(const Handle &h, std::uint64_t offset)
+{
+    return FormatError(QStringLiteral("cannot read dataset %1: the chunk at %2 is damaged").arg(where(h)).arg(offset));
+}
+
+// A frame is never larger than the chunk plus Blosc's header.
+bool plausibleSize(const Plan &p, hsize_t stored) { return stored != 0 && stored <= p.chunkBytes + BLOSC_MAX_OVERHEAD; }
+
+// Scratch for the first and the last chunk of a read, which may be wanted in
+// part (made before the worker threads start, which must not throw).
+struct EdgeScratch {
+    std::vector<char> first, last;
+    EdgeScratch(const Plan &p, std::uint64_t start, std::uint64_t end, std::uint64_t firstChunk, std::uint64_t chunks)
+    {
+        // The chunks between are wanted whole and lie inside the dataset.
+        const auto partial = [&](std::uint64_t c) {
+            const std::uint64_t chunkStart = (firstChunk + c) * p.chunkLength;
+            return start > chunkStart || end < chunkStart + p.chunkLength;
+        };
+        if (partial(0))
+            first.resize(p.chunkBytes);
+        if (chunks > 1 && partial(chunks - 1))
+            last.resize(p.chunkBytes);
+    }
+    char *forChunk(std::uint64_t c) { return c == 0 ? first.data() : last.data(); }
+};
+
+// Relocks the library when it goes.
+struct Relock {
+    std::unique_lock<std::recursive_mutex> &lock;
+    ~Relock() { lock.lock(); }
+};
+
+// Files HDF5 holds for writing (or through another driver): batches of chunks
+// read through HDF5's direct chunk read, then decompressed on several threads
+// with the lock released.
+void readThroughLibrary(const Handle &h, const Plan &p, char *dest, std::uint64_t start, std::uint64_t end,
+                        std::uint64_t firstChunk, std::uint64_t chunks, std::unique_lock<std::recursive_mutex> &lock)
+{
+    const int threads = workerCount(chunks);
+    const size_t batch = size_t(threads) * 4;
+    const size_t slotCount = size_t(std::min<std::uint64_t>(batch, chunks));
+    std::vector<std::vector<char>> in(slotCount);
+    std::vector<size_t> inBytes(slotCount);
+    std::vector<std::uint32_t> masks(slotCount);
+    std::vector<char> failed(slotCount);
+    EdgeScratch scratch(p, start, end, firstChunk, chunks);
+    for (std::uint64_t b = 0; b < chunks; b += batch) {
+        const size_t k = size_t(std::min<std::uint64_t>(batch, chunks - b));
+        for (size_t i = 0; i < k; ++i) {
+            const hsize_t offset = (firstChunk + b + i) * p.chunkLength;
+            hsize_t stored = 0;
+            if (H5Dget_chunk_storage_size(h.id, &offset, &stored) < 0)
+                raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
+            if (!plausibleSize(p, stored))
+                throw damagedChunk(h, offset);
+            inBytes[i] = size_t(stored);
+            in[i].resize(inBytes[i]);
+            masks[i] = 0;
+            if (H5Dread_chunk(h.id, H5P_DEFAULT, &offset, &masks[i], in[i].data()) < 0)
+                raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
+        }
+        // The frames are read; no HDF5 call while they are decompressed, so
+        // other threads may use the library meanwhile.
+        lock.unlock();
+        {
+            Relock relock{lock};
+            parallelFor(k, threads, [&](size_t i) {
+                failed[i] = !decodeChunk(p, in[i].data(), inBytes[i], masks[i], (firstChunk + b + i) * p.chunkLength,
+                                         start, end, dest, scratch.forChunk(b + i));
+            });
+        }
+        for (size_t i = 0; i < k; ++i)
+            if (failed[i])
+                throw damagedChunk(h, (firstChunk + b + i) * p.chunkLength);
+    }
+}
+
+} // namespace
+
+// Every wanted chunk's address, size and filter mask are looked up once under
+// the lock and checked against the file's size; then, with the lock released,
+// the worker threads each read their chunks straight from the file (pread on
+// HDF5's read-only descriptor, or out of the file image) and decompress them,
+// so that reading and decompressing overlap across threads and no chunk passes
+// through HDF5's buffers.
 bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, std::uint64_t count,
                std::unique_lock<std::recursive_mutex> &lock)
 {
@@ -188,69 +394,111 @@ bool bloscRead(const Handle &h, DType memory, void *out, std::uint64_t start, st
     const std::uint64_t end = start + count;
     const std::uint64_t firstChunk = start / p.chunkLength;
     const std::uint64_t chunks = (end - 1) / p.chunkLength - firstChunk + 1;
-    const int threads = workerCount(chunks);
-    const size_t batch = size_t(threads) * 4;
-    const size_t slotCount = size_t(std::min<std::uint64_t>(batch, chunks));
-    std::vector<std::vector<char>> in(slotCount), scratch(slotCount);
-    std::vector<size_t> inBytes(slotCount);
-    std::vector<std::uint32_t> masks(slotCount);
-    std::vector<char> failed(slotCount);
     auto *dest = static_cast<char *>(out);
-    for (std::uint64_t b = 0; b < chunks; b += batch) {
-        const size_t k = size_t(std::min<std::uint64_t>(batch, chunks - b));
-        for (size_t i = 0; i < k; ++i) {
-            const hsize_t offset = (firstChunk + b + i) * p.chunkLength;
-            hsize_t stored = 0;
-            if (H5Dget_chunk_storage_size(h.id, &offset, &stored) < 0)
-                raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
-            // A frame is never larger than the chunk plus Blosc's header.
-            if (stored == 0 || stored > p.chunkBytes + BLOSC_MAX_OVERHEAD)
-                throw FormatError(QStringLiteral("cannot read dataset %1: the chunk at %2 is damaged")
-                                      .arg(where(h)).arg(offset));
-            inBytes[i] = size_t(stored);
-            in[i].resize(inBytes[i]);
-            masks[i] = 0;
-            if (H5Dread_chunk(h.id, H5P_DEFAULT, &offset, &masks[i], in[i].data()) < 0)
-                raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
-        }
-        // The frames are read; no HDF5 call while they are decompressed, so
-        // other threads may use the library meanwhile.
-        lock.unlock();
-        struct Relock {
-            std::unique_lock<std::recursive_mutex> &lock;
-            ~Relock() { lock.lock(); }
-        } relock{lock};
-        parallelFor(k, threads, [&](size_t i) {
-            const std::uint64_t chunkStart = (firstChunk + b + i) * p.chunkLength;
-            const std::uint64_t lo = std::max(start, chunkStart);
-            const std::uint64_t hi = std::min(end, chunkStart + p.chunkLength);
-            // A chunk wholly wanted goes straight to its place; the parts of
-            // the first and last chunks pass through a scratch buffer.
-            const bool whole = lo == chunkStart && hi == chunkStart + p.chunkLength;
-            if (!whole)
-                scratch[i].resize(p.chunkBytes);
-            char *target = whole ? dest + (chunkStart - start) * p.elementBytes : scratch[i].data();
-            failed[i] = 0;
-            if (masks[i] & 1u) {
-                if (inBytes[i] != p.chunkBytes)
-                    failed[i] = 1;
-                else
-                    std::memcpy(target, in[i].data(), p.chunkBytes);
-            } else {
-                size_t frameBytes = 0;
-                if (blosc_cbuffer_validate(in[i].data(), inBytes[i], &frameBytes) != 0 || frameBytes != p.chunkBytes
-                    || blosc_decompress_ctx(in[i].data(), target, p.chunkBytes, 1) != int(p.chunkBytes))
-                    failed[i] = 1;
-            }
-            if (!failed[i] && !whole)
-                std::memcpy(dest + (lo - start) * p.elementBytes, target + (lo - chunkStart) * p.elementBytes,
-                            size_t(hi - lo) * p.elementBytes);
-        });
-        for (size_t i = 0; i < k; ++i)
-            if (failed[i])
-                throw FormatError(QStringLiteral("cannot read dataset %1: the chunk at %2 is damaged")
-                                      .arg(where(h)).arg((firstChunk + b + i) * p.chunkLength));
+
+    // Where the chunks' bytes can be had without HDF5.
+    const char *image = nullptr;
+    int fd = -1;
+    std::uint64_t fileSize = 0;
+    if (h.file->isImage) {
+        image = static_cast<const char *>(h.file->imageData);
+        fileSize = h.file->imageSize;
+    } else if ((fd = readOnlyDescriptor(h)) >= 0) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0)
+            raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
+        fileSize = std::uint64_t(st.st_size);
     }
+    if (!image && fd < 0) {
+        readThroughLibrary(h, p, dest, start, end, firstChunk, chunks, lock);
+        return true;
+    }
+    // HDF5 gives chunk addresses from the superblock on, past any user block.
+    std::uint64_t base = 0;
+    {
+        const FileId fileId(H5Iget_file_id(h.id));
+        PlistId fcpl(fileId.valid() ? H5Fget_create_plist(fileId) : H5I_INVALID_HID);
+        hsize_t userblock = 0;
+        if (!fcpl.valid() || H5Pget_userblock(fcpl, &userblock) < 0)
+            raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
+        base = userblock;
+    }
+    struct Stored {
+        std::uint64_t at = 0;   // in the file
+        size_t bytes = 0;
+        unsigned mask = 0;
+    };
+    std::vector<Stored> stored(static_cast<size_t>(chunks));
+    for (std::uint64_t c = 0; c < chunks; ++c) {
+        const hsize_t offset = (firstChunk + c) * p.chunkLength;
+        unsigned mask = 0;
+        haddr_t address = HADDR_UNDEF;
+        hsize_t size = 0;
+        if (H5Dget_chunk_info_by_coord(h.id, &offset, &mask, &address, &size) < 0)
+            raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));
+        // Its bytes must lie inside the file: a damaged chunk record is an
+        // error, never a read beyond the file.
+        if (address == HADDR_UNDEF || !plausibleSize(p, size) || address > fileSize || base > fileSize - address
+            || size > fileSize - address - base)
+            throw damagedChunk(h, offset);
+        stored[size_t(c)] = {base + address, size_t(size), mask};
+    }
+
+    // No HDF5 call from here on: other threads may use the library meanwhile.
+    lock.unlock();
+    std::vector<char> failed(static_cast<size_t>(chunks), 0);
+    std::atomic<int> readError{0};
+    std::atomic<std::uint64_t> done{0};
+    EdgeScratch scratch(p, start, end, firstChunk, chunks);
+    {
+        Relock relock{lock};
+        const int threads = workerCount(chunks);
+        std::atomic<std::uint64_t> next{0};
+        const auto work = [&] {
+            // Nothing here may throw: a run without memory for its buffer
+            // leaves its chunks to the others.
+            std::unique_ptr<char[]> in;
+            if (!image) {
+                in.reset(new (std::nothrow) char[p.chunkBytes + BLOSC_MAX_OVERHEAD]);
+                if (!in)
+                    return;
+            }
+            for (std::uint64_t c; (c = next.fetch_add(1)) < chunks;) {
+                const Stored &s = stored[size_t(c)];
+                const char *bytes = image ? image + s.at : in.get();
+                if (!image) {
+                    size_t got = 0;
+                    while (got < s.bytes) {
+                        const ssize_t r = ::pread(fd, in.get() + got, s.bytes - got, off_t(s.at + got));
+                        if (r < 0 && errno == EINTR)
+                            continue;
+                        if (r <= 0) {
+                            if (r < 0)
+                                readError = errno;
+                            break;
+                        }
+                        got += size_t(r);
+                    }
+                    if (got < s.bytes) {   // an error, or the file became shorter meanwhile
+                        failed[size_t(c)] = 1;
+                        ++done;
+                        continue;
+                    }
+                }
+                failed[size_t(c)] = !decodeChunk(p, bytes, s.bytes, s.mask, (firstChunk + c) * p.chunkLength, start,
+                                                 end, dest, scratch.forChunk(c));
+                ++done;
+            }
+        };
+        onThreads(threads, work);
+    }
+    if (done.load() != chunks)   // no run had memory for its buffer
+        throw std::bad_alloc();
+    if (const int e = readError.load())
+        throw IOError(QStringLiteral("cannot read dataset %1: %2").arg(where(h), QString::fromLocal8Bit(std::strerror(e))));
+    for (std::uint64_t c = 0; c < chunks; ++c)
+        if (failed[size_t(c)])
+            throw damagedChunk(h, (firstChunk + c) * p.chunkLength);
     return true;
 }
 

@@ -298,6 +298,33 @@ bool inPieces(std::uint64_t bytes, const Piece &piece)
 
 namespace detail {
 
+int readOnlyDescriptor(const Handle &h)
+{
+    // Only when HDF5 holds the file read-only, so that no written bytes wait in
+    // its caches, and through its own descriptor of the POSIX driver.
+    const FileId fileId(H5Iget_file_id(h.id));
+    if (!fileId.valid()) {
+        H5Eclear2(H5E_DEFAULT);
+        return -1;
+    }
+    unsigned intent = 0;
+    if (H5Fget_intent(fileId, &intent) < 0 || (intent & H5F_ACC_RDWR)) {
+        H5Eclear2(H5E_DEFAULT);
+        return -1;
+    }
+    PlistId fapl(H5Fget_access_plist(fileId));
+    if (!fapl.valid() || H5Pget_driver(fapl) != H5FD_SEC2) {
+        H5Eclear2(H5E_DEFAULT);
+        return -1;
+    }
+    void *handle = nullptr;
+    if (H5Fget_vfd_handle(fileId, fapl, &handle) < 0 || !handle) {
+        H5Eclear2(H5E_DEFAULT);
+        return -1;
+    }
+    return *static_cast<const int *>(handle);
+}
+
 bool directRead(const Handle &h, hid_t mem, void *out, std::uint64_t count, std::unique_lock<std::recursive_mutex> &lock)
 {
     TypeId ftype(H5Dget_type(h.id));
@@ -347,29 +374,10 @@ bool directRead(const Handle &h, hid_t mem, void *out, std::uint64_t count, std:
         lock.lock();
         return true;
     }
-    // Files only when HDF5 holds them read-only, so that no written bytes wait
-    // in its caches, and through its own descriptor of the POSIX driver.
-    const FileId fileId(H5Iget_file_id(h.id));
-    if (!fileId.valid()) {
-        H5Eclear2(H5E_DEFAULT);
+    // Files only when HDF5 holds them read-only (readOnlyDescriptor).
+    const int fd = readOnlyDescriptor(h);
+    if (fd < 0)
         return false;
-    }
-    unsigned intent = 0;
-    if (H5Fget_intent(fileId, &intent) < 0 || (intent & H5F_ACC_RDWR)) {
-        H5Eclear2(H5E_DEFAULT);
-        return false;
-    }
-    PlistId fapl(H5Fget_access_plist(fileId));
-    if (!fapl.valid() || H5Pget_driver(fapl) != H5FD_SEC2) {
-        H5Eclear2(H5E_DEFAULT);
-        return false;
-    }
-    void *handle = nullptr;
-    if (H5Fget_vfd_handle(fileId, fapl, &handle) < 0 || !handle) {
-        H5Eclear2(H5E_DEFAULT);
-        return false;
-    }
-    const int fd = *static_cast<const int *>(handle);
     struct stat st;
     if (::fstat(fd, &st) != 0)
         raise(Kind::IO, QStringLiteral("cannot read dataset %1").arg(where(h)));

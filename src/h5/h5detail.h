@@ -197,6 +197,10 @@ void settleDeferred(const Handle &h, bool whole);
 // file image runs with lock (the caller's) released for its time; the bytes
 // are held by the handle's file.
 bool directRead(const Handle &h, hid_t mem, void *out, std::uint64_t count, std::unique_lock<std::recursive_mutex> &lock);
+// The POSIX descriptor through which HDF5 holds the handle's file, when it holds
+// it read-only with its POSIX driver (its caches then hold no bytes newer than
+// the file's); else -1. Valid while the file is open.
+int readOnlyDescriptor(const Handle &h);
 
 // The handle, checked: IOError when empty, FormatError when its file is
 // damaged. Also makes its file the one a failure of this thread is charged to.
