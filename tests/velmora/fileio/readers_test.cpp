@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "testutil.h"
 #include "velmora/fileio/datafileio/axonio.h"
+#include "velmora/fileio/datafileio/mappedinput.h"
 #include "velmora/fileio/datafileio/puredatarw.h"
 #include "velmora/fileio/datafileio/specreader.h"
 #include "velmora/fileio/datafileio/speio.h"
@@ -181,6 +182,61 @@ TEST(PureData, AFileCutShortWhileItsChannelLivesDoesNotEndTheProcess)
     const std::span<const float> v = c.data().span<float>();
     EXPECT_EQ(v[0], 2.5f);
     EXPECT_EQ(v[n - 1], 0.0f);
+}
+
+// The readers that copy their samples out of the mapping (xdat, ABF, SPE) read
+// through mapInput and readMapped: a file cut short under them gives an IOError
+// naming the change, not samples of zeros, nor a failure of the format the zeros
+// made up.
+TEST(MappedInput, AFileCutShortWhileItIsReadIsRefused)
+{
+    velmora::test::TempDir dir;
+    const QString path = write(dir, "cut.bin", QByteArray(3 * 4096, 'x'));
+    const QString changedMessage = path + " changed while it was read";
+    struct Case {
+        const char *name;
+        bool cut;
+        bool fails;                  // the read itself throws
+        const char *message;         // what the caller sees; null: the read's result
+    };
+    const Case cases[] = {
+        {"unchanged, read succeeds", false, false, nullptr},
+        {"unchanged, read fails", false, true, "not a file of this format"},
+        {"cut, read succeeds", true, false, "changed"},
+        {"cut, read fails", true, true, "changed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(dir, "cut.bin", QByteArray(3 * 4096, 'x'));
+        const auto file = mapInput(path);
+        const auto read = [&] {
+            const std::span<const std::byte> bytes = file->bytes();
+            if (c.cut) {
+                EXPECT_TRUE(QFile::resize(path, 100));
+            }
+            const int last = std::to_integer<int>(bytes.back());
+            if (c.fails)
+                throw FormatError(QStringLiteral("not a file of this format"));
+            return last;
+        };
+        if (!c.message) {
+            EXPECT_EQ(readMapped(*file, read), 'x');
+            continue;
+        }
+        try {
+            readMapped(*file, read);
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message) == "changed" ? changedMessage : QString::fromLatin1(c.message));
+        }
+    }
+    // A file that cannot be opened gives the readers' message.
+    try {
+        mapInput(dir.file("missing.abf"));
+        ADD_FAILURE() << "no error";
+    } catch (const IOError &e) {
+        EXPECT_EQ(e.message(), openError(dir.file("missing.abf")).message());
+    }
 }
 
 // ---- TDMS ------------------------------------------------------------------------------------
