@@ -39,15 +39,6 @@ WIDGET_FREE = {
 }
 # Libraries outside src/velmora/ that are widgets themselves.
 WIDGET_LIBRARIES = {"velmora_plotcanvas"}
-# Widgets still held by a widget-free layer, file by file, and the layers that may
-# link Qt6::Widgets for them until they move: the item table's check-box header and
-# its delegate live beside the project model until the model becomes a Qt model over
-# a widget-free project document. Nothing may be added here.
-WIDGET_FILES_PENDING = {
-    "src/velmora/utils/vlmbase/vlmmodel.h",
-    "src/velmora/utils/vlmbase/vlmmodel.cpp",
-}
-WIDGET_LINKS_PENDING = {"velmora_model"}
 
 APP_DIR = "src/velmora"
 WIDGETS = "Qt6::Widgets"
@@ -205,7 +196,7 @@ def check(root, manifest):
             if d in manifest.types and layers.app_layer(d):
                 faults.append(f"{t}: links {d}: libraries outside {APP_DIR}/ link nothing of it")
     for t in sorted(manifest.types):
-        if layers.widget_free(t) and WIDGETS in manifest.links.get(t, []) and t not in WIDGET_LINKS_PENDING:
+        if layers.widget_free(t) and WIDGETS in manifest.links.get(t, []):
             faults.append(f"{t}: links {WIDGETS}: the layer shows no widget")
 
     for path in sorted(layers.owner):
@@ -232,7 +223,7 @@ def check(root, manifest):
                 target = qt.get(name)
             if target is None or target == t:
                 continue
-            if target == WIDGETS and layers.widget_free(t) and path not in WIDGET_FILES_PENDING:
+            if target == WIDGETS and layers.widget_free(t):
                 faults.append(f"{where}: {t} shows no widget")
             elif target in manifest.types and not layers.app_layer(t) and layers.app_layer(target):
                 faults.append(f"{where}: {t} is a library outside {APP_DIR}/ and includes {target}")

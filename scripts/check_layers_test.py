@@ -143,9 +143,9 @@ class LayeringCheck(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertIn(expected, out)
 
-    def test_pending_widgets_of_the_model_are_allowed_file_by_file(self):
-        # The model's item-table widgets may stay where they are until they move;
-        # another file of the same layer may not add any.
+    def test_the_model_layer_is_held_to_the_rule_like_every_file(self):
+        # The model's item-table widgets are gone to the GUI layer: neither the project
+        # model's files nor any other of the layer may include or link widgets.
         held = {"src/velmora/utils/vlmbase/vlmmodel.cpp": '#include <QWidget>\n',
                 "src/velmora/utils/vlmbase/vlmtbdict.cpp": '#include <QWidget>\n',
                 "src/velmora/utils/vlmmodel.h": None, "src/velmora/utils/vlmmodel.cpp": None}
@@ -153,8 +153,9 @@ class LayeringCheck(unittest.TestCase):
                  ["velmora_data", "Qt6::Widgets"], [])
         tree = self.tree(held, with_targets(velmora_model=model))
         self.assertEqual(tree.faults(),
-                         ["src/velmora/utils/vlmbase/vlmtbdict.cpp:1: #include <QWidget>: velmora_model shows no widget"])
-
+                         ["velmora_model: links Qt6::Widgets: the layer shows no widget",
+                          "src/velmora/utils/vlmbase/vlmmodel.cpp:1: #include <QWidget>: velmora_model shows no widget",
+                          "src/velmora/utils/vlmbase/vlmtbdict.cpp:1: #include <QWidget>: velmora_model shows no widget"])
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,7 +1,7 @@
 # Workbook and project model layer: the workbook of sheets with its stores and exports
-# (velmora.utils.vlmbase.vlmtbdict), the project model with its item table, header and
-# delegate (velmora.utils.vlmbase.vlmmodel), and the small naming, scaling and size
-# helpers.
+# (velmora.utils.vlmbase.vlmtbdict), the project model with its item table
+# (velmora.utils.vlmbase.vlmmodel; its header and delegate are in the GUI layer), and
+# the small naming, scaling and size helpers. No widgets.
 pkg_check_modules(VELMORA_MATIO REQUIRED IMPORTED_TARGET matio)
 velmora_add_library(velmora_model
   SOURCES
@@ -19,5 +19,5 @@ velmora_add_library(velmora_model
     ${CMAKE_CURRENT_LIST_DIR}/apps/preprocessing/normalization.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/tools/sizetranslator.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/tools/sizetranslator.cpp
-  DEPS velmora_data velmora_h5 velmora_zip velmora_config Qt6::Widgets
+  DEPS velmora_data velmora_h5 velmora_zip velmora_config Qt6::Core
   PRIVATE_DEPS PkgConfig::VELMORA_MATIO)

@@ -1,14 +1,16 @@
 #pragma once
-// Archives read in place: a file mapped read-only into memory, and the entries of
-// an archive held in memory (a mapped file, or the bytes of an entry of another
-// archive). A stored entry is a plain byte range of the archive, so it is used
-// where it lies, without extracting it.
+// Archives read in place: the entries of an archive held in memory (a mapped
+// file, core/mappedfile.h, or the bytes of an entry of another archive). A stored
+// entry is a plain byte range of the archive, so it is used where it lies, without
+// extracting it.
 //
 // Everything the archive says is checked against its bytes before it is used:
 // the end records, the central directory, every local header (it must agree with
 // its central record), and the entries' ranges (inside the archive, not
 // overlapping). A damaged, cut or foreign archive is a FormatError naming it, never
 // a read outside its bytes.
+#include "core/mappedfile.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -21,41 +23,9 @@
 
 namespace velmora::zip {
 
-// A whole file mapped read-only. The mapping goes with the last reference.
-//
-// Another program may cut the file short or write to it while it is mapped. A
-// page that can no longer be read (beyond the file's new end, or lost to a disk
-// error) would end the process with SIGBUS on its first touch; instead, the
-// process's handler of SIGBUS puts zeros in place of the mapping from that page
-// on, and the file reports changed(). Whoever reads the bytes asks changed()
-// once done and treats the bytes as damaged when it says so.
-class MappedFile {
-public:
-    // IOError when the file cannot be opened or is no regular file.
-    static std::shared_ptr<const MappedFile> open(const QString &path);
-    ~MappedFile();
-    MappedFile(const MappedFile &) = delete;
-    MappedFile &operator=(const MappedFile &) = delete;
-
-    QString path() const { return path_; }
-    std::span<const std::byte> bytes() const { return {data_, size_}; }
-    QDateTime modified() const { return modified_; }
-    // Whether the file changed since it was mapped: a page could not be read (it
-    // reads as zeros now), or the file at its path is still the mapped one and its
-    // size or modification time differ. (A file put in its place by a rename
-    // leaves the mapped one as it was.)
-    bool changed() const;
-
-private:
-    MappedFile() = default;
-    QString path_;
-    const std::byte *data_ = nullptr;
-    std::size_t size_ = 0;
-    QDateTime modified_;
-    std::uint64_t device_ = 0, inode_ = 0;
-    std::int64_t sizeAtOpen_ = 0, mtimeAtOpen_ = 0;   // mtime in nanoseconds
-    int slot_ = -1;   // in the table of guarded mappings; -1: read into memory
-};
+// The file mapping archives are read from (the guarded one of the core), by
+// the name the archive code and its callers use.
+using velmora::MappedFile;
 
 // The entries of an archive held in memory. It refers to the bytes; they must
 // outlive it.

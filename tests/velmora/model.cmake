@@ -10,5 +10,4 @@ velmora_add_test(test_model
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/workbookexport_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel_remove_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel_widgets_test.cpp
   DEPS velmora_model Qt6::Test)

@@ -4,17 +4,10 @@
 #include "zip/view.h"
 #include "zip/zipformat.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace velmora;
 
@@ -133,19 +126,10 @@ TEST(ZipView, DamagedArchivesAreFormatErrorsNeverReadsOutside)
     EXPECT_THROW(readAll(bad), FormatError);
 }
 
-TEST(ZipView, MappedFileRefusesWhatIsNoRegularFile)
-{
-    test::TempDir dir;
-    EXPECT_THROW(zip::MappedFile::open(dir.file("missing.vlm")), IOError);
-    EXPECT_THROW(zip::MappedFile::open(dir.path()), IOError);
-    test::writeBytes(dir.file("empty.vlm"), {});
-    EXPECT_TRUE(zip::MappedFile::open(dir.file("empty.vlm"))->bytes().empty());
-}
-
-// Another program cuts a mapped file short: the bytes beyond its new end read as
-// zeros instead of ending the process with SIGBUS, and the file says it changed;
-// an archive read from it fails its CRC check. A file left alone has not changed.
-TEST(ZipView, AMappedFileCutShortReadsZerosAndSaysSo)
+// A mapped archive that another program cuts short: every byte read by several
+// threads at once, as the project reader does, and the archive fails its CRC
+// check instead of the process ending with SIGBUS.
+TEST(ZipView, AnArchiveInAMappedFileCutShortFailsItsCheck)
 {
     test::TempDir dir;
     const QString path = makeNested(dir);
@@ -157,7 +141,6 @@ TEST(ZipView, AMappedFileCutShortReadsZerosAndSaysSo)
         SCOPED_TRACE(cut);
         QFile f(path);
         ASSERT_TRUE(f.resize(cut));
-        // Every byte, read by several threads at once as the project reader does.
         EXPECT_THROW(view.verify(), FormatError);
         const std::span<const std::byte> bytes = mapped->bytes();
         ASSERT_EQ(bytes.size(), size_t(good.size()));
@@ -167,44 +150,6 @@ TEST(ZipView, AMappedFileCutShortReadsZerosAndSaysSo)
         EXPECT_EQ(asQBytes(bytes.first(size_t(cut))), good.left(cut));
         EXPECT_TRUE(mapped->changed());
     }
-    // A file written in place (same size, a new time) has changed too.
-    test::writeBytes(dir.file("other.bin"), QByteArray(10000, 'o'));
-    const auto other = zip::MappedFile::open(dir.file("other.bin"));
-    EXPECT_EQ(std::to_integer<char>(other->bytes()[5000]), 'o');
-    EXPECT_FALSE(other->changed());
-    QFile f(dir.file("other.bin"));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    EXPECT_TRUE(other->changed());
-    // A new file renamed into its place (as a save does) leaves the mapped one as it was.
-    test::writeBytes(dir.file("third.bin"), QByteArray(10000, 't'));
-    const auto third = zip::MappedFile::open(dir.file("third.bin"));
-    test::writeBytes(dir.file("new.bin"), QByteArray(20, 'n'));
-    ASSERT_EQ(::rename(QFile::encodeName(dir.file("new.bin")).constData(), QFile::encodeName(dir.file("third.bin")).constData()), 0);
-    EXPECT_FALSE(third->changed());
-    EXPECT_EQ(std::to_integer<char>(third->bytes()[9999]), 't');
-}
-
-// The handler of SIGBUS answers only for mapped files: any other SIGBUS still
-// goes where it went before (it ends the process).
-TEST(ZipView, OtherBusErrorsStillEndTheProcess)
-{
-    test::TempDir dir;
-    test::writeBytes(dir.file("x.bin"), QByteArray(100, 'x'));
-    const auto mapped = zip::MappedFile::open(dir.file("x.bin"));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A sanitizer's report of the signal is expected, not to be read as a fault.
-        if (std::FILE *quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
-        raise(SIGBUS);
-        std::_Exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    // Killed by the signal (or, under a sanitizer, reported by its handler).
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child went on after SIGBUS";
-    EXPECT_TRUE(!WIFSIGNALED(status) || WTERMSIG(status) == SIGBUS) << status;
 }
 
 TEST(ZipView, MembersWithReplacedRangesCarryTheGivenBytes)

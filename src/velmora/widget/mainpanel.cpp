@@ -226,53 +226,6 @@ private:
 // Project dock widgets
 // ============================================================================
 
-CheckBoxHeader::CheckBoxHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
-{
-    isOn = false;
-}
-
-void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
-{
-    painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    painter->restore();
-    // Truncated toward zero, as a conversion of the real quotient to an integer is.
-    _y_offset = int(double(rect.height() - _width) / 2.0);
-    if (logicalIndex != 0)
-        return;
-    // Drawn as the item check boxes of the rows below are, with the header as the
-    // widget, so the theme's style sheet draws it as it draws them.
-    QStyleOptionViewItem option;
-    option.initFrom(this);
-    // The box keeps its place and its clickable square; the indicator inside has the
-    // size the theme gives the rows' indicators.
-    const QRect box(rect.x() + _x_offset, rect.y() + _y_offset, _width, _height);
-    option.rect = QRect(0, 0, std::min(_width, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)),
-                        std::min(_height, style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this)));
-    option.rect.moveCenter(box.center());
-    option.state = QStyle::State_Enabled | QStyle::State_Active | (isOn ? QStyle::State_On : QStyle::State_Off);
-    option.features = QStyleOptionViewItem::HasCheckIndicator;
-    option.checkState = isOn ? Qt::Checked : Qt::Unchecked;
-    style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &option, painter, this);
-}
-
-void CheckBoxHeader::mousePressEvent(QMouseEvent *event)
-{
-    const QPoint p = event->position().toPoint();
-    const int index = logicalIndexAt(p);
-    if (index == 0) {
-        const int x0 = sectionPosition(index);
-        const bool hit = x0 + _x_offset < p.x() && p.x() < x0 + _x_offset + _width && _y_offset < p.y()
-                         && p.y() < _y_offset + _height;
-        if (hit) {
-            isOn = !isOn;
-            emit checksignal(isOn);
-            updateSection(0);
-        }
-    }
-    QHeaderView::mousePressEvent(event);
-}
-
 myTreeWidget::myTreeWidget(QWidget *parent) : QTreeWidget(parent)
 {
     setAcceptDrops(true);

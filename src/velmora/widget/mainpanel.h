@@ -28,6 +28,7 @@
 #include "velmora/ui/main_form.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
+#include "velmora/widget/itemtable.h"
 
 #include <QHash>
 #include <QHeaderView>
@@ -87,30 +88,6 @@ WindowBase chooseWindowBase(const std::optional<QString> &stored, const QString 
 const WindowBase &windowBase();
 
 // ---- widgets of the project dock ----
-
-// The item table's horizontal header: a 20 x 20 select-all check box drawn flush left
-// and centred vertically in section 0. A press strictly inside the box (any mouse
-// button) toggles isOn and emits checksignal; every press then goes to the base header.
-class CheckBoxHeader : public QHeaderView {
-    Q_OBJECT
-public:
-    explicit CheckBoxHeader(Qt::Orientation orientation = Qt::Horizontal, QWidget *parent = nullptr);
-
-    static constexpr int _x_offset = 0;
-    static constexpr int _width = 20;
-    static constexpr int _height = 20;
-    // Distance of the box from the top of the section: every painted section stores
-    // (section height - _width) / 2, truncated toward zero.
-    mutable int _y_offset = 0;
-    bool isOn = false;
-
-signals:
-    void checksignal(bool on);
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
-    void mousePressEvent(QMouseEvent *event) override;
-};
 
 // The project's folder tree. A drop of text (one file address per line) becomes one
 // list of local paths on dargsignal; the tree's own item drops never run.

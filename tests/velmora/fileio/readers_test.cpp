@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "testutil.h"
 #include "velmora/fileio/datafileio/axonio.h"
+#include "velmora/fileio/datafileio/mappedinput.h"
 #include "velmora/fileio/datafileio/puredatarw.h"
 #include "velmora/fileio/datafileio/specreader.h"
 #include "velmora/fileio/datafileio/speio.h"
@@ -17,8 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <thread>
 
 using namespace velmora;
 using namespace velmora::fixtures;
@@ -560,4 +565,135 @@ TEST(SpeFile, FramesRegionsAndWavelengthsFromTheFileAlone)
     EXPECT_THROW(SpeFile(write(dir, "c.spe", s3.build())).read(), ValueError);
     EXPECT_FALSE(QFile::exists(dir.file("Vog_new.txt")));
     QDir::setCurrent(before);
+}
+
+// ---- files cut short while they are read --------------------------------------------------
+
+// The readers that copy their samples out of the mapping (xdat, ABF, SPE) read
+// through mapInput and readMapped: a file cut short under them gives an IOError
+// naming the change, not samples of zeros, nor a failure of the format the zeros
+// made up.
+TEST(MappedInput, AFileCutShortWhileItIsReadIsRefused)
+{
+    velmora::test::TempDir dir;
+    const QString path = write(dir, "cut.bin", QByteArray(3 * 4096, 'x'));
+    const QString changedMessage = path + " changed while it was read";
+    struct Case {
+        const char *name;
+        bool cut;
+        bool fails;                  // the read itself throws
+        const char *message;         // what the caller sees; null: the read's result
+    };
+    const Case cases[] = {
+        {"unchanged, read succeeds", false, false, nullptr},
+        {"unchanged, read fails", false, true, "not a file of this format"},
+        {"cut, read succeeds", true, false, "changed"},
+        {"cut, read fails", true, true, "changed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(dir, "cut.bin", QByteArray(3 * 4096, 'x'));
+        const auto file = mapInput(path);
+        const auto read = [&] {
+            const std::span<const std::byte> bytes = file->bytes();
+            if (c.cut) {
+                EXPECT_TRUE(QFile::resize(path, 100));
+            }
+            const int last = std::to_integer<int>(bytes.back());
+            if (c.fails)
+                throw FormatError(QStringLiteral("not a file of this format"));
+            return last;
+        };
+        if (!c.message) {
+            EXPECT_EQ(readMapped(*file, read), 'x');
+            continue;
+        }
+        try {
+            readMapped(*file, read);
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message) == "changed" ? changedMessage : QString::fromLatin1(c.message));
+        }
+    }
+    // A file that cannot be opened gives the readers' message.
+    try {
+        mapInput(dir.file("missing.abf"));
+        ADD_FAILURE() << "no error";
+    } catch (const IOError &e) {
+        EXPECT_EQ(e.message(), openError(dir.file("missing.abf")).message());
+    }
+}
+
+// Another program cuts a file short while a reader that copies its samples out of
+// the mapping reads it, at several moments: the read either gives every sample as
+// written or fails with an error; it never ends the process with SIGBUS, nor hands
+// back zeros as samples.
+TEST(MappedReaders, AFileCutShortWhileItIsReadDoesNotEndTheProcess)
+{
+    velmora::test::TempDir dir;
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        std::function<std::vector<double>(const QString &)> read;   // every sample read
+        size_t count;
+        double value;   // of every sample
+    };
+    std::vector<Case> cases;
+    {
+        Xdat x;
+        x.samples.assign(size_t(1) << 22, 1.5f);   // 16 MiB
+        cases.push_back({"xdat", x.build(), [](const QString &path) {
+                             const auto data = Xdat_io(path).read();
+                             const VlmDataSweep &s = (*data)["sweep0"];
+                             std::vector<double> v = values(s["Current"]);
+                             const std::vector<double> u = values(s["Voltage"]);
+                             v.insert(v.end(), u.begin(), u.end());
+                             return v;
+                         }, size_t(1) << 22, 1.5});
+    }
+    {
+        const auto abf = [](const QString &path) { return values((*Abf_io(path).read())["sweep0"]["IN0"]); };
+        Abf2 g;
+        g.channels = {abfChannels().first};
+        g.raw = {1000, 0};
+        const std::vector<double> reference = abf(write(dir, "ref.abf", g.build()));
+        ASSERT_NE(reference[0], reference[1]);   // zeros would show
+        g.raw.assign(size_t(1) << 23, 1000);   // 16 MiB
+        cases.push_back({"ABF", g.build(), abf, size_t(1) << 23, reference[0]});
+    }
+    {
+        Spe s;
+        s.width = 4096;
+        s.height = 512;
+        s.frames = 4;   // 16 MiB
+        const std::vector<std::uint16_t> samples(size_t(4096) * 512 * 4, 7);
+        s.data = QByteArray(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * 2));
+        cases.push_back({"SPE", s.build(), [](const QString &path) {
+                             const auto data = SpeFile(path).read();
+                             std::vector<double> v;
+                             for (const QString &frame : data->frames()) {
+                                 const std::vector<double> f = (*data)[frame]["roi0"].data().toDoubleVector();
+                                 v.insert(v.end(), f.begin(), f.end());
+                             }
+                             return v;
+                         }, samples.size(), 7.0});
+    }
+    for (const Case &c : cases) {
+        for (const int delayUs : {0, 200, 1000, 3000, 10000, 30000}) {
+            SCOPED_TRACE(std::string(c.name) + " cut after " + std::to_string(delayUs) + " us");
+            const QString path = write(dir, QStringLiteral("long.bin"), c.bytes);
+            std::thread cutter([&] {
+                std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+                EXPECT_TRUE(QFile::resize(path, 8192));
+            });
+            try {
+                const std::vector<double> got = c.read(path);
+                EXPECT_EQ(got.size(), c.count);
+                EXPECT_EQ(size_t(std::count(got.begin(), got.end(), c.value)), got.size());
+            } catch (const Error &) {
+                // refused: the file was short when opened, or changed while it was read
+            }
+            cutter.join();
+        }
+    }
 }

@@ -255,8 +255,8 @@ TEST(ThemeReadability, HeaderCheckBoxMatchesTheHeaderInEveryTheme)
         p.window()->show();
         settle();
         const QImage header = p.header->grab().toImage();
-        const QRect box(p.header->sectionPosition(0) + CheckBoxHeader::_x_offset, p.header->_y_offset,
-                        CheckBoxHeader::_width, CheckBoxHeader::_height);
+        const QRect box(p.header->sectionPosition(0) + p.header->_x_offset, p.header->_y_offset, p.header->_width,
+                        p.header->_height);
         // Not a bright square on a dark header: the box is about as light as the header.
         EXPECT_LT(std::abs(meanLuminance(header.copy(box)) - luminance(background(header))), 0.3);
         p.tableWidget_PE->setModel(nullptr);

@@ -1,9 +1,8 @@
 #include "velmora/fileio/datafileio/axonio.h"
 
 #include "core/errors.h"
+#include "velmora/fileio/datafileio/mappedinput.h"
 #include "velmora/fileio/datafileio/tdmsrw.h"
-
-#include <QFile>
 
 #include <cmath>
 #include <cstring>
@@ -206,26 +205,9 @@ Layout readAbf2(const Bytes &b)
     return L;
 }
 
-} // namespace
-
-std::shared_ptr<VlmSamData> Abf_io::read() const
+// The recording in the size bytes at map, the whole file.
+std::shared_ptr<VlmSamData> readAbf(const QString &filename, const uchar *map, qint64 size)
 {
-    if (!filename)
-        throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
-    QFile file(*filename);
-    if (!file.open(QIODevice::ReadOnly))
-        throw openError(*filename);
-    const qint64 size = file.size();
-    if (size < 8)
-        throw FormatError(QStringLiteral("not an ABF file (too short)"));
-    uchar *map = file.map(0, size);
-    if (!map)
-        throw IOError(QStringLiteral("cannot map %1: %2").arg(*filename, file.errorString()));
-    struct Unmap {
-        QFile &f;
-        uchar *p;
-        ~Unmap() { f.unmap(p); }
-    } unmap{file, map};
     const Bytes b(map, size);
 
     Layout L;
@@ -311,7 +293,7 @@ std::shared_ptr<VlmSamData> Abf_io::read() const
         result->insert(name, VlmDataSweep(std::move(channels), name));
     }
     Record info;
-    info.insert("filename", *filename);
+    info.insert("filename", filename);
     info.insert("fileformat", QStringLiteral("abf"));
     info.insert("fileversion", L.version);
     info.insert("filedate", L.date);
@@ -323,6 +305,21 @@ std::shared_ptr<VlmSamData> Abf_io::read() const
     info.insert("operationmode", L.mode);
     result->setFileinfo(info);
     return result;
+}
+
+} // namespace
+
+std::shared_ptr<VlmSamData> Abf_io::read() const
+{
+    if (!filename)
+        throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
+    const auto file = mapInput(*filename);
+    const std::span<const std::byte> bytes = file->bytes();
+    if (bytes.size() < 8)
+        throw FormatError(QStringLiteral("not an ABF file (too short)"));
+    return readMapped(*file, [&] {
+        return readAbf(*filename, reinterpret_cast<const uchar *>(bytes.data()), qint64(bytes.size()));
+    });
 }
 
 } // namespace velmora

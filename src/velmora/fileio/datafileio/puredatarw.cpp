@@ -1,7 +1,7 @@
 #include "velmora/fileio/datafileio/puredatarw.h"
 
 #include "core/errors.h"
-#include "zip/view.h"
+#include "core/mappedfile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -34,7 +34,7 @@ std::shared_ptr<VlmSamData> PureData_io::read() const
     file.close();
     // The samples stay mapped while a channel holds them; pages another program cuts
     // off the file later read as zeros instead of ending the process.
-    std::shared_ptr<const zip::MappedFile> map = zip::MappedFile::open(*filename);
+    std::shared_ptr<const MappedFile> map = MappedFile::open(*filename);
     const std::span<const std::byte> bytes = map->bytes();
     if (bytes.size() != size_t(size) || bytes.empty())
         throw IOError(QStringLiteral("%1 changed while it was opened").arg(*filename));

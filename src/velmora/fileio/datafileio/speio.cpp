@@ -1,9 +1,10 @@
 #include "velmora/fileio/datafileio/speio.h"
 
 #include "core/errors.h"
+#include "velmora/fileio/datafileio/mappedinput.h"
 #include "velmora/fileio/datafileio/specreader.h"
 
-#include <QFile>
+#include <QByteArrayView>
 
 #include <cstring>
 
@@ -13,41 +14,18 @@ namespace {
 
 constexpr qint64 kDataStart = 4100;
 
-// Keeps a read-only mapping for as long as it is read.
-struct Mapped {
-    QFile file;
-    uchar *bytes = nullptr;
-    ~Mapped()
-    {
-        if (bytes)
-            file.unmap(bytes);
-    }
-};
-
-} // namespace
-
-std::shared_ptr<VlmSpeData> SpeFile::read() const
+// The frames in bytes, the whole file.
+std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std::byte> bytes)
 {
-    if (!filename)
-        throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
-    Mapped m;
-    m.file.setFileName(*filename);
-    if (!m.file.open(QIODevice::ReadOnly))
-        throw openError(*filename);
-    const qint64 size = m.file.size();
-    if (size > 0) {
-        m.bytes = m.file.map(0, size);
-        if (!m.bytes)
-            throw IOError(QStringLiteral("cannot map %1: %2").arg(*filename, m.file.errorString()));
-    }
-    const auto bytes = std::as_bytes(std::span(m.bytes, size_t(size)));
+    const auto *start = reinterpret_cast<const uchar *>(bytes.data());
+    const qint64 size = qint64(bytes.size());
     const SpeHeader h = fetchData(bytes);
 
     const qint64 frames = h.Frame.isText() ? pyint(h.Frame) : h.numFrames;
     // A version 3 footer follows the frames: they end where it begins.
     qint64 end = size;
     if (h.Frame.isText()) {
-        const qsizetype at = QByteArrayView(reinterpret_cast<const char *>(m.bytes), size).lastIndexOf("<SpeFormat");
+        const qsizetype at = QByteArrayView(reinterpret_cast<const char *>(start), size).lastIndexOf("<SpeFormat");
         if (at >= 0)
             end = at;
     }
@@ -65,7 +43,7 @@ std::shared_ptr<VlmSpeData> SpeFile::read() const
     // One copy of the sample block; every frame's region is a view on it.
     NdArray all(type, {size_t(frames), size_t(h.frameHeight), size_t(h.frameWidth)});
     if (frames * frameBytes > 0)
-        std::memcpy(all.mutableRawData(), m.bytes + kDataStart, size_t(frames * frameBytes));
+        std::memcpy(all.mutableRawData(), start + kDataStart, size_t(frames * frameBytes));
 
     std::vector<double> wl;
     wl.reserve(h.Wavedata.size());
@@ -75,7 +53,7 @@ std::shared_ptr<VlmSpeData> SpeFile::read() const
 
     auto result = std::make_shared<VlmSpeData>();
     Record info;
-    info.insert("filename", *filename);
+    info.insert("filename", filename);
     info.insert("fileformat", QStringLiteral("spe"));
     info.insert("senserPixel", List{Value(h.frameWidth), Value(h.frameHeight)});
     info.insert("Version", h.Version);
@@ -107,6 +85,16 @@ std::shared_ptr<VlmSpeData> SpeFile::read() const
         result->insert(name, VlmSpeFrame(std::move(regions), name));
     }
     return result;
+}
+
+} // namespace
+
+std::shared_ptr<VlmSpeData> SpeFile::read() const
+{
+    if (!filename)
+        throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
+    const auto file = mapInput(*filename);
+    return readMapped(*file, [&] { return readSpe(*filename, file->bytes()); });
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "velmora/fileio/datafileio/mappedinput.h"
 
 #include <QFile>
 
@@ -125,9 +126,10 @@ std::shared_ptr<VlmSamData> Xdat_io::read() const
     auto result = std::make_shared<VlmSamData>();
     const Record header = read_header();
 
-    QFile file;
-    openFile(filename, file);
-    const qint64 blockBytes = file.size() - kHeaderSize;
+    const auto file = mapInput(*filename);
+    const qint64 blockBytes = qint64(file->bytes().size()) - kHeaderSize;
+    if (blockBytes < 0)   // shorter than the header just read
+        throw IOError(QStringLiteral("%1 changed while it was read").arg(*filename));
     if (blockBytes % 4)
         throw ValueError(QStringLiteral("size of available data is not a multiple of the data-type size"));
     const qint64 values = blockBytes / 4;
@@ -137,16 +139,13 @@ std::shared_ptr<VlmSamData> Xdat_io::read() const
     std::vector<float> current(pairs), voltage(pairs);
     if (pairs) {
         // One pass from the read-only mapping straight into the two channels.
-        const uchar *map = file.map(kHeaderSize, blockBytes);
-        if (!map)
-            throw IOError(QStringLiteral("cannot map %1: %2").arg(*filename, file.errorString()));
+        const std::byte *block = file->bytes().data() + kHeaderSize;
         for (size_t i = 0; i < pairs; ++i) {
-            std::memcpy(&current[i], map + 8 * i, 4);
-            std::memcpy(&voltage[i], map + 8 * i + 4, 4);
+            std::memcpy(&current[i], block + 8 * i, 4);
+            std::memcpy(&voltage[i], block + 8 * i + 4, 4);
         }
-        file.unmap(const_cast<uchar *>(map));
+        checkUnchanged(*file);
     }
-    file.close();
 
     logging::printLine(header.repr());
 

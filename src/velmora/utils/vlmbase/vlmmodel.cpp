@@ -5,13 +5,8 @@
 #include "core/pyformat.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
+#include <QMetaObject>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
-#include <QStyleOptionButton>
-
 
 VELMORA_LOGGER("velmora.utils.vlmbase.vlmmodel")
 
@@ -38,13 +33,22 @@ void checkUsableName(const QString &name, const QString &what)
         throw ValueError(QStringLiteral("%1 %2 cannot name an item").arg(what, pyQuote(name)));
 }
 
-// The window of a record as a widget; AttributeError when the record holds none.
-QWidget *windowOf(QObject *object, const QString &item)
+// Document windows are widgets the model reaches through Qt's meta-object system, so
+// the model needs no widget header: the title is the widget's windowTitle property,
+// closing it its close() slot.
+
+// The window of a record; AttributeError when the record holds none.
+QObject *windowOf(QObject *object, const QString &item)
 {
-    QWidget *w = qobject_cast<QWidget *>(object);
-    if (!w) throw AttributeError(QStringLiteral("the window record of item %1 holds no window").arg(pyQuote(item)));
-    return w;
+    if (!object || !object->isWidgetType())
+        throw AttributeError(QStringLiteral("the window record of item %1 holds no window").arg(pyQuote(item)));
+    return object;
 }
+
+void setWindowTitle(QObject *window, const QString &title) { window->setProperty("windowTitle", title); }
+
+// The window's close handler runs before this returns, as a direct call of close() does.
+void closeWindow(QObject *window) { QMetaObject::invokeMethod(window, "close", Qt::DirectConnection); }
 
 void printFailure(const std::exception &e) { logging::printLine(errorText(e)); }
 
@@ -283,9 +287,9 @@ void VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::opti
             item = names.next();
     }
     if (!newfig->formID) throw KeyError("'formID'");
-    newfig->formID->setWindowTitle(item);
+    setWindowTitle(newfig->formID.data(), item);
     if (!newfig->widgetID) throw KeyError("'widgetID'");
-    newfig->widgetID->setWindowTitle(item);
+    setWindowTitle(newfig->widgetID.data(), item);
     newfig->widgetID->setProperty("itemname", item);
     currentFolder().Figure.insert(item, std::move(newfig));
     emit projectchanged(true);
@@ -304,7 +308,7 @@ void VLMModel::deletDataItems(const QString &rootitem, const QString &childitem,
         if (childitem == kData) record = folder.Data.at(item);
         else if (childitem == kTable) record = folder.Table.at(item);
         else noGroup(childitem);
-        if (record->viewed()) windowOf(record->form(), item)->close();
+        if (record->viewed()) closeWindow(windowOf(record->form(), item));
         // The handler ran in between: look the folder up again.
         ProjectFolder &after = project.at(rootitem);
         if (childitem == kData) after.Data.remove(item);
@@ -314,7 +318,7 @@ void VLMModel::deletDataItems(const QString &rootitem, const QString &childitem,
     try {
         const std::shared_ptr<FigureItem> fig = project.at(rootitem).Figure.at(item);
         // A record whose windows are gone has nothing left to close.
-        if (QWidget *form = fig->formID.data()) form->close();
+        if (QObject *form = fig->formID.data()) closeWindow(form);
         project.at(rootitem).Figure.remove(item);
     } catch (const std::exception &) {
         // The close handler of the figure window removes the item itself.
@@ -639,10 +643,10 @@ bool VLMModel::renameItem(int row, const QString &newname)
         }
         viewitem[size_t(row)][0] = Value(newname);
         if (retitle) {
-            QWidget *window = windowOf(widget, oldname);
-            window->setWindowTitle(newname);
+            QObject *window = windowOf(widget, oldname);
+            setWindowTitle(window, newname);
             window->setProperty("itemname", newname);
-            windowOf(form, oldname)->setWindowTitle(newname);
+            setWindowTitle(windowOf(form, oldname), newname);
         }
         currentviewupdate();
     }
@@ -699,82 +703,5 @@ bool VLMModel::setData(const QModelIndex &index, const QVariant &value, int role
         return false;
     }
 }
-
-// ---- the delegate ----------------------------------------------------------------------
-
-VLMDelegate::VLMDelegate(QObject *parent) : QItemDelegate(parent) {}
-
-void VLMDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    QItemDelegate::paint(painter, option, index);
-}
-
-QWidget *VLMDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const auto *model = qobject_cast<const VLMModel *>(index.model());
-    if (model && index.column() == 1 && model->shownGroup() == kTable) {
-        auto *editor = new QLineEdit(parent);
-        editor->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^[a-zA-Z_][a-zA-Z0-9_]*$")), editor));
-        return editor;
-    }
-    return QItemDelegate::createEditor(parent, option, index);
-}
-
-void VLMDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    const auto *model = qobject_cast<const VLMModel *>(index.model());
-    auto *line = qobject_cast<QLineEdit *>(editor);
-    if (model && line && index.row() >= 0 && size_t(index.row()) < model->viewitem.size() && index.column() >= 1) {
-        const List &row = model->viewitem[size_t(index.row())];
-        if (size_t(index.column() - 1) < row.size()) {
-            line->setText(row[size_t(index.column() - 1)].asString());
-            return;
-        }
-    }
-    QItemDelegate::setEditorData(editor, index);
-}
-
-void VLMDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    QItemDelegate::setModelData(editor, model, index);
-}
-
-// ---- the select-all header -------------------------------------------------------------
-
-namespace vlmmodel {
-
-CheckBoxHeader::CheckBoxHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent) {}
-
-void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
-{
-    painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    painter->restore();
-    _y_offset = (rect.height() - _height) / 2;
-    if (logicalIndex != 0) return;
-    QStyleOptionButton option;
-    option.rect = QRect(rect.x() + _x_offset, rect.y() + _y_offset, _width, _height);
-    option.state = QStyle::State_Enabled | QStyle::State_Active | (isOn ? QStyle::State_On : QStyle::State_Off);
-    style()->drawControl(QStyle::CE_CheckBox, &option, painter);
-}
-
-void CheckBoxHeader::mousePressEvent(QMouseEvent *event)
-{
-    const QPoint pos = event->position().toPoint();
-    if (logicalIndexAt(pos) == 0) {
-        // Where section 0 is drawn now (also when the header is scrolled).
-        const int x = sectionViewportPosition(0);
-        if (x + _x_offset < pos.x() && pos.x() < x + _x_offset + _width && _y_offset < pos.y()
-            && pos.y() < _y_offset + _height) {
-            isOn = !isOn;
-            emit clicked(isOn);
-            viewport()->update();
-        }
-    }
-    QHeaderView::mousePressEvent(event);
-}
-
-} // namespace vlmmodel
 
 } // namespace velmora

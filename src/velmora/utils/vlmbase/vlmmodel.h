@@ -3,17 +3,17 @@
 // ordered set of folders, each with the item groups "Data" (measurement objects),
 // "Table" (workbooks) and "Figure" (figure records), and at the same time the Qt table
 // model of the main window's item table, whose rows are the items of the current
-// folder's current group. Beside it the item table's select-all header
-// (vlmmodel::CheckBoxHeader) and its name-editing delegate (VLMDelegate).
+// folder's current group. Its header and delegate are widgets of the main window
+// (velmora/widget/itemtable.h).
 //
 // - The project holds the caller's objects themselves; lookups return them, not copies.
 // - Every change of the rows reaches the views as a full model reset (resets nest: the
 //   views see one reset around the outermost operation, ended also when it fails); a
 //   change of the content emits projectchanged(true); a change of the set of folders
 //   emits folderchanged with the folder tree. Rebuilding the rows clears every check.
-// - Document windows are reached through Qt: the window of an item takes its new name
-//   through its "itemname" property and setWindowTitle, and is closed through its
-//   sub-window's close(); the window's close signal reaches the main window's handler
+// - Document windows are reached through Qt's meta-object system: the window of an
+//   item takes its new name through its "itemname" and "windowTitle" properties, and
+//   is closed through its sub-window's close() slot; the window's close signal reaches the main window's handler
 //   synchronously, which may itself remove the item (figure windows do).
 // - Names that reach files: folder names given to addfolderwithname and item names
 //   given to addDataItem must be legal names (isLegalName); Table and Figure names
@@ -27,12 +27,9 @@
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include <QAbstractTableModel>
-#include <QHeaderView>
-#include <QItemDelegate>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -54,8 +51,8 @@ QString filtername(const QString &name);
 
 // The item of a folder's Figure group: the open figure window and its sub-window.
 struct FigureItem {
-    QPointer<QWidget> formID;     // the document-area sub-window holding the figure window
-    QPointer<QWidget> widgetID;   // the figure window (property "itemname")
+    QPointer<QObject> formID;     // the document-area sub-window holding the figure window
+    QPointer<QObject> widgetID;   // the figure window (property "itemname")
     QString figtype;              // the figure-type name the item table shows
     QString figDM;                // "2D" or "3D"
     bool viewed = true;
@@ -233,48 +230,5 @@ private:
     bool renameItem(int row, const QString &newname);
     bool editComment(int row, int column, const QString &text);
 };
-
-// The item table's delegate: names of Table items are edited in a line editor that
-// admits only legal names; other editable cells get the base delegate's editor. Every
-// editor opens with the cell's text.
-class VLMDelegate : public QItemDelegate {
-    Q_OBJECT
-public:
-    explicit VLMDelegate(QObject *parent = nullptr);
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-};
-
-namespace vlmmodel {
-
-// A header view with a select-all check box (25 x 25, 3 pixels from the left edge) in
-// the section of logical index 0. A press strictly inside the box flips isOn and emits
-// clicked(bool); every press then goes on to the base header view. (Its own namespace:
-// the main window shell has a header class of the same name.)
-class CheckBoxHeader : public QHeaderView {
-    Q_OBJECT
-public:
-    explicit CheckBoxHeader(Qt::Orientation orientation = Qt::Horizontal, QWidget *parent = nullptr);
-
-    static constexpr int _x_offset = 3;
-    static constexpr int _width = 25;
-    static constexpr int _height = 25;
-    // Distance of the box from the top: (section height - 25) / 2, truncated toward
-    // zero, stored at every section paint; 0 before the first.
-    mutable int _y_offset = 0;
-    bool isOn = false;
-
-signals:
-    void clicked(bool checked);
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
-    void mousePressEvent(QMouseEvent *event) override;
-};
-
-} // namespace vlmmodel
 
 } // namespace velmora

@@ -278,7 +278,7 @@ QByteArray VlmFigureIO::savefigbytes()
 
 VlmFigureIO &figurewindow(const FigureItem &record, const QString &itemname)
 {
-    QWidget *window = record.widgetID.data();
+    QObject *window = record.widgetID.data();
     if (!window) throw AttributeError(QStringLiteral("figure item %1 has no open window").arg(pyQuote(itemname)));
     auto *io = dynamic_cast<VlmFigureIO *>(window);
     if (!io) throw AttributeError(QStringLiteral("the window of figure item %1 is no figure window").arg(pyQuote(itemname)));

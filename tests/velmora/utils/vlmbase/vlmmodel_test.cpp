@@ -165,7 +165,7 @@ TEST_F(ModelTest, FigureItemsRetitleTheirWindows)
     EXPECT_EQ(model.project[QStringLiteral("Folder1")].Figure.keys(),
               (QStringList{QStringLiteral("Histogram"), QStringLiteral("Histogram_0")}));
     EXPECT_EQ(second->windowTitle(), QStringLiteral("Histogram_0"));
-    EXPECT_EQ(b->formID->windowTitle(), QStringLiteral("Histogram_0"));
+    EXPECT_EQ(b->formID->property("windowTitle").toString(), QStringLiteral("Histogram_0"));
     EXPECT_EQ(second->property("itemname").toString(), QStringLiteral("Histogram_0"));
     model.addFigureItem(openFigure(QStringLiteral("Line")));
     EXPECT_TRUE(model.project[QStringLiteral("Folder1")].Figure.contains(QStringLiteral("Figure1")));
@@ -175,7 +175,7 @@ TEST_F(ModelTest, FigureItemsRetitleTheirWindows)
     auto onlyForm = openFigure(QStringLiteral("Line"));
     onlyForm->widgetID = nullptr;
     EXPECT_THROW(model.addFigureItem(onlyForm, QStringLiteral("y")), KeyError);
-    EXPECT_EQ(onlyForm->formID->windowTitle(), QStringLiteral("y"));   // set before the failure
+    EXPECT_EQ(onlyForm->formID->property("windowTitle").toString(), QStringLiteral("y"));   // set before the failure
     EXPECT_EQ(model.project[QStringLiteral("Folder1")].Figure.size(), 3);
 }
 
@@ -390,7 +390,7 @@ TEST_F(ModelTest, RenamingFiguresAndFailures)
     EXPECT_FALSE(model.setData(at(0, 1), QStringLiteral("my plot"), Qt::EditRole));
     EXPECT_TRUE(model.setData(at(0, 1), QStringLiteral("plot_2"), Qt::EditRole));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("plot_2"));
-    EXPECT_EQ(fig->formID->windowTitle(), QStringLiteral("plot_2"));
+    EXPECT_EQ(fig->formID->property("windowTitle").toString(), QStringLiteral("plot_2"));
     EXPECT_EQ(window->property("itemname").toString(), QStringLiteral("plot_2"));
 
     // A window that can no longer be retitled: the rename is caught, printed, false;

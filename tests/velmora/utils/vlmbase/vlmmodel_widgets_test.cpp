@@ -1,5 +1,7 @@
-// The item table's select-all header and its name delegate.
+// The item table's select-all header at the model's box geometry, and its name
+// delegate over the project model.
 #include "modelfixture.h"
+#include "velmora/widget/itemtable.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -12,7 +14,13 @@
 using namespace velmora;
 using velmora::test::sampled;
 using velmora::test::workbook;
-using velmora::vlmmodel::CheckBoxHeader;
+
+namespace {
+
+// The box of the project model's own header: 25 x 25, 3 pixels from the left edge.
+constexpr CheckBoxHeader::Box kModelBox{3, 25, 25};
+
+} // namespace
 
 namespace {
 
@@ -27,7 +35,7 @@ struct HeaderView {
         model.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder1")},
                                       {QStringLiteral("childitem"), QStringLiteral("Table")}});
         view.setModel(&model);
-        header = new CheckBoxHeader(Qt::Horizontal, &view);
+        header = new CheckBoxHeader(kModelBox, Qt::Horizontal, &view);
         header->setSectionsClickable(true);
         view.setHorizontalHeader(header);
         header->setFixedHeight(height);
@@ -47,13 +55,18 @@ struct HeaderView {
 
 TEST(CheckBoxHeader, ConstantsAndStart)
 {
-    CheckBoxHeader header;
+    CheckBoxHeader header(kModelBox);
     EXPECT_EQ(header.orientation(), Qt::Horizontal);
     EXPECT_FALSE(header.isOn);
     EXPECT_EQ(header._y_offset, 0);
-    EXPECT_EQ(CheckBoxHeader::_x_offset, 3);
-    EXPECT_EQ(CheckBoxHeader::_width, 25);
-    EXPECT_EQ(CheckBoxHeader::_height, 25);
+    EXPECT_EQ(header._x_offset, 3);
+    EXPECT_EQ(header._width, 25);
+    EXPECT_EQ(header._height, 25);
+    // Made without one, it has the main window's item table box.
+    const CheckBoxHeader table;
+    EXPECT_EQ(table._x_offset, 0);
+    EXPECT_EQ(table._width, 20);
+    EXPECT_EQ(table._height, 20);
 }
 
 TEST(CheckBoxHeader, OffsetFollowsTheSectionHeight)
@@ -70,7 +83,7 @@ TEST(CheckBoxHeader, PressesInsideTheBoxToggle)
 {
     HeaderView v(30);
     v.paint();
-    QSignalSpy toggles(v.header, qOverload<bool>(&CheckBoxHeader::clicked));
+    QSignalSpy toggles(v.header, &CheckBoxHeader::checksignal);
     QSignalSpy pressed(v.header, &QHeaderView::sectionPressed);
     const int y0 = v.header->_y_offset;
     v.press(10, y0 + 10);
@@ -102,14 +115,14 @@ TEST(CheckBoxHeader, PressesInsideTheBoxToggle)
 
 TEST(CheckBoxHeader, BeforeTheFirstPaintTheOffsetIsZero)
 {
-    CheckBoxHeader header;
+    CheckBoxHeader header(kModelBox);
     VLMModel model{QStringLiteral("2.4.0")};
     model.projectInit();
     model.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder1")},
                                   {QStringLiteral("childitem"), QStringLiteral("Table")}});
     header.setModel(&model);
     header.resize(300, 30);
-    QSignalSpy toggles(&header, qOverload<bool>(&CheckBoxHeader::clicked));
+    QSignalSpy toggles(&header, &CheckBoxHeader::checksignal);
     QTest::mousePress(header.viewport(), Qt::LeftButton, {}, QPoint(10, 1));
     EXPECT_EQ(toggles.count(), 1);
 }
