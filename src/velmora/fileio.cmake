@@ -9,4 +9,4 @@ velmora_add_library(velmora_fileio
     ${CMAKE_CURRENT_LIST_DIR}/fileio/datafileio/speio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fileio/datafileio/axonio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fileio/datafileio/mappedinput.cpp
-  DEPS velmora_core velmora_frame velmora_data velmora_model velmora_h5 velmora_config velmora_tdms velmora_tabular velmora_zip Qt6::Core)
+  DEPS velmora_core velmora_frame velmora_data velmora_model velmora_h5 velmora_config velmora_tdms velmora_tabular Qt6::Core)

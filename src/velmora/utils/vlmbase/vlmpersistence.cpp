@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/logging.h"
+#include "core/mappedfile.h"
 #include "core/pyformat.h"
 #include "frame/excel.h"
 #include "frame/reshape.h"
@@ -485,7 +486,7 @@ struct FolderRead {
 // of that name is made. The figure windows are rebuilt later from a file of the
 // figure store, written into a folder of its own under temp.
 FolderRead readFolder(const zip::ArchiveView &archive, const zip::ArchiveView::Entry &entry, size_t k,
-                      const std::shared_ptr<const zip::MappedFile> &mapped, const QString &fname, qint64 layout,
+                      const std::shared_ptr<const MappedFile> &mapped, const QString &fname, qint64 layout,
                       const QString &temp)
 {
     FolderRead out;
@@ -546,7 +547,7 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
         throw FormatError(QStringLiteral("%1 is not a project file: it is empty").arg(fname));
     // The file is read in place: its folder archives and their member stores are
     // byte ranges of the mapped file, which the stores are opened from.
-    const std::shared_ptr<const zip::MappedFile> mapped = zip::MappedFile::open(fname);
+    const std::shared_ptr<const MappedFile> mapped = MappedFile::open(fname);
     // Another program may cut the file short or write to it meanwhile: what was
     // read of it then counts for nothing, whatever error it gave.
     const auto checkUnchanged = [&] {
