@@ -5,13 +5,11 @@
 # above the limit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/env.sh
+velmora_clang
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-30}
 JOBS=${FUZZ_BUILD_JOBS:-4}
 SAN="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer"
-# clang 16 (Debian's clang-16) where present: the code base needs C++20 lambdas that
-# capture structured bindings, which clang 14 lacks.
-CC=clang; CXX=clang++
-if command -v clang++-16 > /dev/null; then CC=clang-16; CXX=clang++-16; fi
 mkdir -p build-fuzz
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
@@ -24,7 +22,6 @@ cmake --build build-fuzz --target "${TARGETS[@]}" make_fuzz_seeds -j "$JOBS"
 CORPUS=build-fuzz/corpus
 build-fuzz/fuzz/make_fuzz_seeds "$CORPUS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
-[ -x /usr/lib/llvm-16/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer
 export QT_QPA_PLATFORM=offscreen
 status=0
 for t in "${TARGETS[@]}"; do

@@ -9,13 +9,11 @@
 # and write through the C library's functions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/env.sh
+velmora_clang
 ./scripts/setup.sh
 BUILD_DIR=${VELMORA_SAN_BUILD_DIR:-build-asan}
 JOBS=${VELMORA_JOBS:-$(nproc)}
-# clang 16 (Debian's clang-16) where present: the code base needs C++20 lambdas that
-# capture structured bindings, which clang 14 lacks.
-CC=clang; CXX=clang++
-if command -v clang++-16 > /dev/null; then CC=clang-16; CXX=clang++-16; fi
 mkdir -p "$BUILD_DIR"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
@@ -28,15 +26,9 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # Set before the build as well: it lists each test executable's tests by running it.
 export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=0:detect_stack_use_after_return=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-[ -x /usr/lib/llvm-16/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer
 
 cmake --build "$BUILD_DIR" -- -j "$JOBS"
 
-export QT_QPA_PLATFORM=offscreen
-export QT_MEDIA_BACKEND="${QT_MEDIA_BACKEND:-ffmpeg}"
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  export XDG_RUNTIME_DIR="$(mktemp -d)"
-  chmod 700 "$XDG_RUNTIME_DIR"
-fi
+velmora_test_env
 cd "$BUILD_DIR"
 ctest --output-on-failure --timeout 600 -j "$JOBS" "$@"
