@@ -452,7 +452,9 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     timer.start();
 
     unsaved = true;
+    windows_ = new WindowRegistry(mdiMain, this);
     vlmmodel = std::make_unique<VLMModel>(version);
+    vlmmodel->setWindows(windows_);
     links_.push_back(connect(vlmmodel.get(), &VLMModel::folderchanged, this, [this](const Record &folders) {
         onFolderChanged(folders);
     }));
@@ -1495,6 +1497,22 @@ void Velmora::allentranceOfrawdatafig()
         return;
     }
     // Signal and spectrum windows are not available yet.
+}
+
+QString Velmora::itemKind(const ItemPath &path) const
+{
+    const ProjectItem item = vlmmodel->getitem(path.toLocator());
+    if (const auto *data = std::get_if<std::shared_ptr<VlmDataItem>>(&item)) return (*data)->vlmtype();
+    return path.group;
+}
+
+bool Velmora::openItemWindow(const ItemPath &path)
+{
+    if (windows_->activate(path)) return true;
+    const auto factory = windowFactories.constFind(itemKind(path));
+    if (factory == windowFactories.constEnd()) return false;
+    (*factory)(*this, path.itemOnly());
+    return true;
 }
 
 void Velmora::openRecent()

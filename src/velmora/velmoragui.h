@@ -24,6 +24,7 @@
 #include "velmora/fileio/fileunifiedgateway.h"
 #include "velmora/utils/vlmbase/vlmmodel.h"
 #include "velmora/widget/mainpanel.h"
+#include "velmora/widget/windowregistry.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -165,6 +166,20 @@ public:
     QPointer<VLMMenu> tablemenu;             // the latest item-table menu
     QPointer<QMenu> tablemenuexport;         // its "Export Result" submenu
     QPointer<VLMMenu> treemenu;              // the latest folder-tree menu
+
+    // ---- document windows ----
+    // The open document windows, found by the path of their item.
+    WindowRegistry &windows() { return *windows_; }
+    // Makes and opens the window of an item that has none (it registers the window
+    // with windows()). One per kind of item: "Table" for workbooks, the measurement's
+    // vlmtype() for data items ("sampleData", "speData"), "Figure" for figures.
+    using WindowFactory = std::function<void(Velmora &, const ItemPath &)>;
+    QHash<QString, WindowFactory> windowFactories;
+    // The kind of item at path, as windowFactories is keyed; KeyError for no item.
+    QString itemKind(const ItemPath &path) const;
+    // Raises the item's window, or opens one through its kind's factory; false when
+    // this kind of item has no window yet.
+    bool openItemWindow(const ItemPath &path);
 
     // ---- seams ----
     UserDialogs &dialogs() { return *dialogs_; }
@@ -322,6 +337,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<UserDialogs> dialogs_;
+    WindowRegistry *windows_ = nullptr;
     std::vector<QMetaObject::Connection> links_;
     bool holdNotices_ = false;
     bool rebuildingTree_ = false;

@@ -23,6 +23,7 @@
 //
 // Everything runs on the GUI thread; nothing is locked.
 #include "core/record.h"
+#include "velmora/utils/vlmbase/documentwindow.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
@@ -95,6 +96,11 @@ public:
     std::vector<bool> checklist;
     // The rows of the item table: the item name, then the group's further columns.
     std::vector<List> viewitem;
+
+    // ---- windows ----
+    // Where the model finds the windows of its items (none: no item has a window).
+    void setWindows(const WindowDirectory *windows) { windows_ = windows; }
+    const WindowDirectory *windows() const { return windows_; }
 
     // ---- core ----
     // Empties the project in place and starts all numbering again; one empty "Folder1"
@@ -220,6 +226,7 @@ signals:
     void folderchanged(const velmora::Record &foldertree);
 
 private:
+    const WindowDirectory *windows_ = nullptr;
     class Reset;   // nested model resets
     void beginReset();
     void endReset();
