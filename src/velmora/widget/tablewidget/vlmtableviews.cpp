@@ -250,11 +250,11 @@ void MyListview::dragEnterEvent(QDragEnterEvent *event)
 void MyListview::dragMoveEvent(QDragMoveEvent *) {}
 void MyListview::dragLeaveEvent(QDragLeaveEvent *) {}
 
-void MyListview::dropEvent(QDropEvent *event)
+void MyListview::dropEvent(QDropEvent *event) { takeDrop(event->mimeData(), event->source()); }
+
+void MyListview::takeDrop(const QMimeData *mime, const QObject *source)
 {
-    QObject *source = event->source();
-    if (source == this || !source || source->objectName() != u"sheetlistview") return;
-    const QMimeData *mime = event->mimeData();
+    if (!mime || source == this || !source || source->objectName() != u"sheetlistview") return;
     try {
         const ItemPath path = mime->hasFormat(ItemPath::mimeType()) ? ItemPath::decode(mime->data(ItemPath::mimeType()))
                                                                       : ItemPath::fromSheetSource(mime->text());

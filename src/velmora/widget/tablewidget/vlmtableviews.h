@@ -99,6 +99,9 @@ public:
     QMimeData *dragData() const;
     // Drags the current sheet.
     void startDrag();
+    // A drop of mime from source: a sheet from another table window's strip leaves as
+    // dropsignal; anything else is ignored.
+    void takeDrop(const QMimeData *mime, const QObject *source);
 
 signals:
     void dropsignal(const velmora::ItemPath &sheet);
