@@ -7,3 +7,10 @@ velmora_add_test(test_tablewindow
     ${CMAKE_CURRENT_LIST_DIR}/tablewindow/delegate_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tablewindow/window_test.cpp
   DEPS velmora_tablewindow Qt6::Test)
+
+# Opened from the main window (with the main window tests' scripted dialogs).
+velmora_add_test(test_tablewindow_app
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/tests/velmora/app/appenv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/mainwindow_test.cpp
+  DEPS velmora_app velmora_tabular velmora_tdms Qt6::Test)

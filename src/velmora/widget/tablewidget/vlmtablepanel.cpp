@@ -262,6 +262,16 @@ void VlmTablePanel::setItemPath(const ItemPath &path)
     sheetlistview->sheetinfo = path.itemOnly();
 }
 
+void VlmTablePanel::activateWindow()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            if (sub->isMinimized()) sub->showNormal();
+            break;
+        }
+    DocumentWidget::activateWindow();
+}
+
 VlmArray &VlmTablePanel::currentsheet() { return data_->viewdf(); }
 
 void VlmTablePanel::notify(const QString &message)

@@ -64,6 +64,8 @@ public:
     ~VlmTablePanel() override;
 
     void setItemPath(const ItemPath &path) override;
+    // Raises the window, back in its normal size when it was minimised.
+    void activateWindow() override;
 
     QString defaultsPath;
     QString skinstyle;
