@@ -14,3 +14,8 @@ velmora_add_test(test_tablewindow_app
     ${PROJECT_SOURCE_DIR}/tests/velmora/app/appenv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tablewindow/mainwindow_test.cpp
   DEPS velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders a table window for looking at it (under xvfb-run -a or the offscreen platform):
+# velmora_table_preview <out.png> [--chinese] [--dialog <dialog.png>]
+add_executable(velmora_table_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/table_preview.cpp)
+target_link_libraries(velmora_table_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)

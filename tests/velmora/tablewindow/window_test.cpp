@@ -78,6 +78,66 @@ TEST_P(DataCellEdit, WritesTheSheetRowOfThePageWithUndoAndRedo)
 INSTANTIATE_TEST_SUITE_P(Pages, DataCellEdit,
                          ::testing::Values(EditCase{0, 0}, EditCase{1, 250}, EditCase{2, 233}));
 
+class DeleteRowsOnPage : public ::testing::TestWithParam<EditCase> {};
+
+// The rows selected on a page are the sheet's rows of that page.
+TEST_P(DeleteRowsOnPage, DeletesTheSelectedSheetRowsWithUndo)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 1234));
+    const EditCase c = GetParam();
+    w->tbmodel->currentgroup = c.page;
+    w->resetview();
+    w->tb->selectRow(c.pageRow);
+    const qint64 row = qint64(c.page) * 500 + c.pageRow;
+    const frame::ColumnPtr before = w.book->viewdf().data().columnAt(0);
+    w->actioncontainer.value(QStringLiteral("actionDelRows"))->trigger();
+    EXPECT_EQ(w.book->viewdf().rowcount(), 1233);
+    const qint64 next = row == 1233 ? row - 1 : row;   // the row now at that position
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), next, 0), double((row == 1233 ? row - 1 : row + 1) * 10));
+    EXPECT_LE(w->tbmodel->page(), w->tbmodel->groups() - 1);
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().rowcount(), 1234);
+    EXPECT_EQ(w.book->viewdf().data().columnAt(0), before);   // the columns themselves come back
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DeleteRowsOnPage,
+                         ::testing::Values(EditCase{0, 0}, EditCase{1, 250}, EditCase{2, 233}));
+
+TEST(TableWindow, ColumnActionsWorkOnTheHeaderSelectionWithUndo)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 4));
+    w->htview->selectColumn(1);
+    w->actioncontainer.value(QStringLiteral("actionDescending"))->trigger();
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 0, 1), 31.0);
+    w->undoStack->undo();
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 0, 1), 1.0);
+
+    w->htview->selectColumn(1);
+    w->actioncontainer.value(QStringLiteral("actioninsertcol"))->trigger();
+    EXPECT_EQ(w.book->viewdf().colcount(), 4);
+    w->htview->selectColumn(0);
+    w->actioncontainer.value(QStringLiteral("actionDelCols"))->trigger();
+    EXPECT_EQ(w.book->viewdf().colcount(), 3);
+    w->undoStack->undo();
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().colcount(), 3);
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 2, 2), 22.0);
+
+    w.dialogs->texts.push_back(QStringLiteral("%1 = %2 * 2").arg(w.book->viewdf().names()[2], w.book->viewdf().names()[0]));
+    w->actioncontainer.value(QStringLiteral("actionEval"))->trigger();
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 3, 2), 60.0);
+    // An expression that fails is shown and leaves no undo step: undo still takes back
+    // the last good one.
+    const int steps = w->undoStack->count();
+    w.dialogs->texts.push_back(QStringLiteral("nosuch * 2 +"));
+    w->actioncontainer.value(QStringLiteral("actionEval"))->trigger();
+    EXPECT_EQ(w->undoStack->count(), steps);
+    EXPECT_EQ(w.dialogs->warnings.size(), 1u);
+    EXPECT_EQ(w->undoAction->text(), QStringLiteral("Undo Data Eval"));
+    w->undoStack->undo();
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 3, 2), 32.0);
+}
+
 TEST(TableWindow, ValueOfAWiderTypeReplacesTheColumnAndUndoPutsItBack)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));
@@ -330,6 +390,20 @@ TEST(TableWindow, AnalysisLogAppendsShowsAndExports)
     EXPECT_EQ(w.book->vlmlog, heading);
     EXPECT_FALSE(w->frame->isHidden());
     EXPECT_FALSE(w->preview->toPlainText().contains(QStringLiteral("entry")));
+}
+
+TEST(PreviewSheet, LongLogRenderedInPiecesKeepsEveryEntryAndCodeBlock)
+{
+    PreviewSheet preview;
+    QString log = QStringLiteral("## <center>Analysis report</center>\n");
+    for (int i = 0; i < 400; ++i) log += QStringLiteral("\n\n### entry %1\n\n| a | b |\n|---|---|\n| %1 | x |\n").arg(i);
+    log += QStringLiteral("\n\n```\nfirst line\n\nafter a blank line\n```\n");
+    preview.setLog(log);
+    const QString text = preview.toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("entry 0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("entry 399")));
+    EXPECT_TRUE(text.contains(QStringLiteral("first line\n\nafter a blank line")));
+    EXPECT_FALSE(text.contains(QStringLiteral("```")));
 }
 
 TEST(PreviewSheet, OpensOnlyClickedWebAndFileLinks)

@@ -12,6 +12,7 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QCloseEvent>
+#include <QStandardItem>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,7 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
     tabtool->addtoolbar(toolbar, tr("Data"));
     tabtool->addtoolbar(toolbar_eval, tr("Eval"));
     tabtool->addtoolbar(toolbar_sheet, tr("Sheet"));
+    tabtool->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     verticalLayout_toolbar->addWidget(tabtool);
 
     // Header table and data table, the vertical bar beside both.
@@ -206,8 +208,10 @@ VlmTablePanel::~VlmTablePanel()
 
 QIcon VlmTablePanel::skinIcon(const QString &name) const
 {
+    // A skin without a picture for the name gives the action none.
+    const QString file = QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, name);
     QIcon icon;
-    icon.addFile(QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, name), QSize(), QIcon::Normal, QIcon::Off);
+    if (QFile::exists(file)) icon.addFile(file, QSize(), QIcon::Normal, QIcon::Off);
     return icon;
 }
 
@@ -224,6 +228,13 @@ void VlmTablePanel::createtoolbaraction()
     QWidget *logbar = tabtool->tabtoolbar;
     const Row rows[] = {
         {"actionAddSheet", QT_TRANSLATE_NOOP("VlmTablePanel", "NewSheet"), toolbar2, &VlmTablePanel::addsheet, "newsheet", nullptr},
+        {"actionAscending", QT_TRANSLATE_NOOP("VlmTablePanel", "Ascending"), toolbar, &VlmTablePanel::sortAscending, "ascending", nullptr},
+        {"actionDescending", QT_TRANSLATE_NOOP("VlmTablePanel", "Descending"), toolbar, &VlmTablePanel::sortDescending, "descending", nullptr},
+        {"actioninsertcol", QT_TRANSLATE_NOOP("VlmTablePanel", "NewCol"), toolbar, &VlmTablePanel::insertColumn, "insertcolumn", "Ctrl+i"},
+        {"actionDelCols", QT_TRANSLATE_NOOP("VlmTablePanel", "DelCols"), toolbar, &VlmTablePanel::deleteColumns, "deletecolumn", nullptr},
+        {"actionDelRows", QT_TRANSLATE_NOOP("VlmTablePanel", "DelRows"), toolbar, &VlmTablePanel::deleteRows, "deleterow", nullptr},
+        {"actionDropNanRows", QT_TRANSLATE_NOOP("VlmTablePanel", "DropNanRows"), toolbar, &VlmTablePanel::deletenanrows, "dropnan", nullptr},
+        {"actionEval", QT_TRANSLATE_NOOP("VlmTablePanel", "Eval"), toolbar_eval, &VlmTablePanel::dataeval, "eval", nullptr},
         {"actionDelSheet", QT_TRANSLATE_NOOP("VlmTablePanel", "DelSheet"), toolbar2, &VlmTablePanel::deletesheet, "delete", nullptr},
         {"actionmanualaddlog", QT_TRANSLATE_NOOP("VlmTablePanel", "Addlog"), logbar, &VlmTablePanel::manualaddlog, "log", "Ctrl+d"},
         {"actionclearlog", QT_TRANSLATE_NOOP("VlmTablePanel", "clearlog"), logbar, &VlmTablePanel::clearlog, "clear", nullptr},
@@ -305,6 +316,16 @@ void VlmTablePanel::reset()
     tbmodel->reset();
     htview->htmodel->reset();
     sheetlistview->listmodel->reset();
+    // The tab of the current sheet stays marked; marking it tells no one, as the sheet
+    // shown does not change.
+    if (data_->currentdataindex) {
+        const qsizetype row = sheetlistview->datalist().indexOf(*data_->currentdataindex);
+        if (row >= 0) {
+            const QSignalBlocker quiet(sheetlistview->selectionModel());
+            sheetlistview->selectionModel()->setCurrentIndex(sheetlistview->listmodel->index(int(row)),
+                                                             QItemSelectionModel::ClearAndSelect);
+        }
+    }
     tabtool->updatelabel(tbmodel->sheetRows(), tbmodel->columnCount());
 }
 
@@ -416,6 +437,72 @@ void VlmTablePanel::editsheetname(const QString &oldname, const QString &newname
 // ============================================================================
 // Sheets
 // ============================================================================
+
+void VlmTablePanel::sortAscending() { sortbycolumn(true); }
+void VlmTablePanel::sortDescending() { sortbycolumn(false); }
+
+QStringList VlmTablePanel::selectedLetters() const
+{
+    QStringList letters;
+    if (const auto cols = htview->selectedCols())
+        for (int c : *cols) letters << data_->viewdf().mapindextocol(c);
+    return letters;
+}
+
+void VlmTablePanel::sortbycolumn(bool ascending)
+{
+    const QStringList letters = selectedLetters();
+    if (letters.isEmpty()) return;
+    pushCommand(new SheetEditCommand(this, ascending ? tr("Ascending") : tr("Descending"),
+                                     [letters, ascending](VlmArray &sheet) { return sheet.sort(letters, ascending).ok; }));
+}
+
+void VlmTablePanel::insertColumn()
+{
+    const auto cols = htview->selectedCols();
+    const int at = cols ? *std::min_element(cols->begin(), cols->end()) : int(currentsheet().colcount());
+    pushCommand(new SheetEditCommand(this, tr("Insert Column"),
+                                     [at](VlmArray &sheet) { return sheet.insertColumn(at).ok; }));
+}
+
+void VlmTablePanel::deleteColumns()
+{
+    const auto cols = htview->selectedCols();
+    if (!cols || qint64(cols->size()) >= currentsheet().colcount()) return;
+    const std::vector<int> positions = *cols;
+    pushCommand(new SheetEditCommand(this, tr("Delete Columns"),
+                                     [positions](VlmArray &sheet) { return sheet.removeColumns(positions).ok; }));
+}
+
+void VlmTablePanel::deleteRows()
+{
+    const auto rows = tb->selectedRows();
+    if (!rows) return;
+    // The data table's rows are rows of the shown page; the sheet drops them by label.
+    std::vector<frame::Scalar> labels;
+    const frame::Index &index = currentsheet().data().index();
+    for (int r : *rows) labels.push_back(index.at(tbmodel->realindex(r, 0).first));
+    pushCommand(new SheetEditCommand(this, tr("Delete Rows"), [labels](VlmArray &sheet) {
+        return sheet.removeRows(labels).ok;
+    }));
+    // A page past the new end is not left shown.
+    tbmodel->currentgroup = tbmodel->page();
+}
+
+void VlmTablePanel::deletenanrows()
+{
+    pushCommand(new SheetEditCommand(this, tr("Drop NaN Rows"), [](VlmArray &sheet) { return sheet.deletenanrows().ok; }));
+    tbmodel->currentgroup = tbmodel->page();
+}
+
+void VlmTablePanel::dataeval()
+{
+    const std::optional<QString> expression = dialogs_->getText(this, tr("Data Eval"), tr("Expression:"));
+    if (!expression || expression->trimmed().isEmpty()) return;
+    compModel->appendRow(new QStandardItem(*expression));
+    const QString text = *expression;
+    pushCommand(new SheetEditCommand(this, tr("Data Eval"), [text](VlmArray &sheet) { return sheet.dataeval(Value(text)).ok; }));
+}
 
 void VlmTablePanel::addsheet() { pushCommand(new AddEmptysheetcommand(this)); }
 

@@ -108,6 +108,15 @@ public:
     void updatetype(int column, const QString &oldtype, const QString &newtype);
     void editsheetname(const QString &oldname, const QString &newname);
 
+    // ---- rows and columns (of the columns selected in the header table, the rows in
+    // the data table) ----
+    void sortbycolumn(bool ascending);
+    void insertColumn();
+    void deleteColumns();
+    void deleteRows();
+    void deletenanrows();
+    void dataeval();
+
     // ---- sheets ----
     void addsheet();
     void deletesheet();
@@ -138,6 +147,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void sortAscending();
+    void sortDescending();
+    QStringList selectedLetters() const;
     void createtoolbaraction();
     QIcon skinIcon(const QString &name) const;
     void connectPaging(bool on);

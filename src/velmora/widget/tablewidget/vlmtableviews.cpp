@@ -177,6 +177,10 @@ MyListview::MyListview(QWidget *parent) : QListView(nullptr)
     setFlow(QListView::LeftToRight);
     setMinimumHeight(25);
     setMaximumHeight(25);
+    setSpacing(1);
+    // Each name reads as a tab: a little room around it, the current one marked.
+    setStyleSheet(QStringLiteral("QListView::item { padding: 0px 8px; border-right: 1px solid palette(mid); }"
+                                 "QListView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
 }
 
 void MyListview::setmodel(VlmTbModel *model)

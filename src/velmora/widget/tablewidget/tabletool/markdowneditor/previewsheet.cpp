@@ -46,8 +46,34 @@ void PreviewSheet::setLog(const QString &text)
 
 void PreviewSheet::renderWhole()
 {
+    // Qt's Markdown reader takes time that grows with the square of the text's length,
+    // so a long log is read in pieces of a few kilobytes, cut at blank lines outside
+    // code fences, each appended to the document as it is read.
     ++fullRenders_;
-    document()->setMarkdown(shown_);
+    document()->clear();
+    constexpr qsizetype kPiece = 4096;
+    qsizetype start = 0;
+    bool first = true;
+    bool fenced = false;
+    qsizetype lineStart = 0;
+    auto flush = [&](qsizetype end) {
+        const QString piece = shown_.mid(start, end - start);
+        if (first) document()->setMarkdown(piece);
+        else appendMarkdown(piece);
+        first = false;
+        start = end;
+    };
+    for (qsizetype i = 0; i < shown_.size(); ++i) {
+        if (shown_[i] != u'\n') continue;
+        if (QStringView(shown_).mid(lineStart, i - lineStart).trimmed().startsWith(u"```")) fenced = !fenced;
+        lineStart = i + 1;
+        if (!fenced && i - start >= kPiece && i + 1 < shown_.size() && shown_[i + 1] == u'\n') {
+            flush(i);
+            // The blank line is the pieces' separator: it starts the next piece.
+            start = i;
+        }
+    }
+    flush(shown_.size());
 }
 
 void PreviewSheet::appendMarkdown(const QString &markdown)
