@@ -74,7 +74,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const qint64 rows = argc > 1 ? std::atoll(argv[1]) : 10'000'000;
-    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("big")};
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("big"), std::nullopt};
 
     // ---- 1. open ----
     {

@@ -45,7 +45,7 @@ TEST(TableItems, DoubleClickOpensTheWindowOnceAndThenActivatesIt)
     const int row = w->vlmmodel->viewitem[0].front() == Value(QStringLiteral("first")) ? 0 : 1;
 
     doubleClickRow(*w, row);
-    const ItemPath first{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("first")};
+    const ItemPath first{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("first"), std::nullopt};
     auto *panel = dynamic_cast<VlmTablePanel *>(w->windows().window(first));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("first"));
@@ -64,7 +64,7 @@ TEST(TableItems, DoubleClickOpensTheWindowOnceAndThenActivatesIt)
     EXPECT_EQ(w->mdiMain->subWindowList().size(), 2);
 
     // Sheets are copied between the two windows through the project.
-    const ItemPath second{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("second")};
+    const ItemPath second{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("second"), std::nullopt};
     auto *other = dynamic_cast<VlmTablePanel *>(w->windows().window(second));
     ASSERT_NE(other, nullptr);
     other->dragdropsheet(ItemPath{first.folder, first.group, first.item, QStringLiteral("S2")});

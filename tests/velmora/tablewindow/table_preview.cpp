@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     book->addnewsheet(std::nullopt, 3, 20);
     book->updateViewsheet(QStringLiteral("events"));
 
-    VlmTablePanel panel(book, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("Table1")});
+    VlmTablePanel panel(book, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("Table1"), std::nullopt});
     panel.resize(1100, 650);
     panel.show();
     panel.updatelog(QStringLiteral("| stat | current |\n|---|---|\n| mean | 118.2 |\n| std | 0.7 |\n"),

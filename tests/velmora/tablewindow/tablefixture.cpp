@@ -28,9 +28,11 @@ std::shared_ptr<VlmTbModel> bookOf(const QStringList &names, qint64 rows)
 std::optional<QString> ScriptedTableDialogs::getText(QWidget *, const QString &, const QString &)
 {
     if (texts.empty()) return std::nullopt;
-    auto t = texts.front();
+    const bool answered = texts.front().has_value();
+    QString text = answered ? *texts.front() : QString();
     texts.pop_front();
-    return t;
+    if (!answered) return std::nullopt;
+    return text;
 }
 
 QString ScriptedTableDialogs::getSaveFileName(QWidget *, const QString &, const QString &, const QString &)
@@ -44,14 +46,16 @@ QString ScriptedTableDialogs::getSaveFileName(QWidget *, const QString &, const 
 std::optional<GenerateParm> ScriptedTableDialogs::generateSheet(QWidget *)
 {
     if (generated.empty()) return std::nullopt;
-    auto g = std::move(generated.front());
+    const bool answered = generated.front().has_value();
+    GenerateParm parm = answered ? std::move(*generated.front()) : GenerateParm{};
     generated.pop_front();
-    return g;
+    if (!answered) return std::nullopt;
+    return parm;
 }
 
 TableWindow::TableWindow(std::shared_ptr<VlmTbModel> book_, const QString &item) : book(std::move(book_))
 {
-    panel = std::make_unique<VlmTablePanel>(book, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), item});
+    panel = std::make_unique<VlmTablePanel>(book, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), item, std::nullopt});
     auto scripted = std::make_unique<ScriptedTableDialogs>();
     dialogs = scripted.get();
     panel->setDialogs(std::move(scripted));
