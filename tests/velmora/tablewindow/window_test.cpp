@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,46 @@ TEST(TableWindow, ColumnActionsWorkOnTheHeaderSelectionWithUndo)
     EXPECT_EQ(w->undoAction->text(), QStringLiteral("Undo Data Eval"));
     w->undoStack->undo();
     EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 3, 2), 32.0);
+}
+
+QStringList entries(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions()) out << (a->menu() ? a->menu()->objectName() : a->objectName());
+    return out;
+}
+
+TEST(TableWindow, ContextMenusAndColumnRolesAndTypes)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}));
+    std::unique_ptr<QMenu> tabs(w->listviewmenu());
+    EXPECT_EQ(entries(tabs.get()), (QStringList{"actionAddSheet", "actioncopysheet", "actionsynthesizedata"}));
+    w->addsheet();
+    tabs.reset(w->listviewmenu());
+    EXPECT_EQ(entries(tabs.get()),
+              (QStringList{"actionAddSheet", "actionDelSheet", "actioncopysheet", "actionsynthesizedata"}));
+    w->sheetlistview->setselect(0);
+
+    std::unique_ptr<QMenu> header(w->allmenu(true));
+    EXPECT_EQ(entries(header.get()).mid(0, 2), (QStringList{"menuSetlabel", "menuSettype"}));
+    QMenu *roles = header->actions()[0]->menu();
+    ASSERT_EQ(roles->actions().size(), 9);
+    std::unique_ptr<QMenu> data(w->allmenu(false));
+    EXPECT_EQ(entries(data.get()), (QStringList{"actionDelRows", "actionDropNanRows"}));
+
+    w->htview->selectColumn(1);
+    roles->actions()[3]->trigger();   // yerr
+    EXPECT_EQ(w.book->viewdf().xylabel()[1], QStringLiteral("yerr"));
+    EXPECT_EQ(w->htview->htmodel->headerData(1, Qt::Horizontal).toString(), QStringLiteral("B [yerr]"));
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().xylabel()[1], QStringLiteral("None"));
+
+    w->htview->selectColumn(2);
+    header->actions()[1]->menu()->actions()[1]->trigger();   // int64
+    EXPECT_EQ(w.book->viewdf().dtypes()[2], QStringLiteral("int64"));
+    EXPECT_EQ(w->tbmodel->data(w->tbmodel->index(1, 2)).toLongLong(), 12);
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().dtypes()[2], QStringLiteral("float64"));
 }
 
 TEST(TableWindow, ValueOfAWiderTypeReplacesTheColumnAndUndoPutsItBack)

@@ -12,6 +12,7 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QStandardItem>
 #include <QCoreApplication>
 #include <QDir>
@@ -180,6 +181,13 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
     connect(tb->floating_button_down, &QPushButton::clicked, this, &VlmTablePanel::scrolltobottom);
     connect(tb->floating_button_up, &QPushButton::clicked, this, &VlmTablePanel::scrolltotop);
     connectPaging(true);
+    auto showMenu = [](QMenu *menu) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(QCursor::pos());
+    };
+    connect(sheetlistview, &QWidget::customContextMenuRequested, this, [this, showMenu] { showMenu(listviewmenu()); });
+    connect(htview, &QWidget::customContextMenuRequested, this, [this, showMenu] { showMenu(allmenu(true)); });
+    connect(tb, &QWidget::customContextMenuRequested, this, [this, showMenu] { showMenu(allmenu(false)); });
 
     // Undo.
     undoStack = new QUndoStack(this);
@@ -235,6 +243,7 @@ void VlmTablePanel::createtoolbaraction()
         {"actionDelRows", QT_TRANSLATE_NOOP("VlmTablePanel", "DelRows"), toolbar, &VlmTablePanel::deleteRows, "deleterow", nullptr},
         {"actionDropNanRows", QT_TRANSLATE_NOOP("VlmTablePanel", "DropNanRows"), toolbar, &VlmTablePanel::deletenanrows, "dropnan", nullptr},
         {"actionEval", QT_TRANSLATE_NOOP("VlmTablePanel", "Eval"), toolbar_eval, &VlmTablePanel::dataeval, "eval", nullptr},
+        {"actiontranscope", QT_TRANSLATE_NOOP("VlmTablePanel", "transcope"), nullptr, &VlmTablePanel::transcope, nullptr, nullptr},
         {"actionDelSheet", QT_TRANSLATE_NOOP("VlmTablePanel", "DelSheet"), toolbar2, &VlmTablePanel::deletesheet, "delete", nullptr},
         {"actionmanualaddlog", QT_TRANSLATE_NOOP("VlmTablePanel", "Addlog"), logbar, &VlmTablePanel::manualaddlog, "log", "Ctrl+d"},
         {"actionclearlog", QT_TRANSLATE_NOOP("VlmTablePanel", "clearlog"), logbar, &VlmTablePanel::clearlog, "clear", nullptr},
@@ -502,6 +511,85 @@ void VlmTablePanel::dataeval()
     compModel->appendRow(new QStandardItem(*expression));
     const QString text = *expression;
     pushCommand(new SheetEditCommand(this, tr("Data Eval"), [text](VlmArray &sheet) { return sheet.dataeval(Value(text)).ok; }));
+}
+
+void VlmTablePanel::transcope()
+{
+    pushCommand(new SheetEditCommand(this, tr("transcope"), [](VlmArray &sheet) { return sheet.transcope().ok; }));
+}
+
+QStringList VlmTablePanel::labelRoles()
+{
+    return {QStringLiteral("X"),     QStringLiteral("Y"),    QStringLiteral("Z"),
+            QStringLiteral("yerr"),  QStringLiteral("xerr"), QStringLiteral("color"),
+            QStringLiteral("size"),  QStringLiteral("label"), QStringLiteral("weights")};
+}
+
+QStringList VlmTablePanel::typeNames()
+{
+    return {QStringLiteral("object"), QStringLiteral("int64"), QStringLiteral("float64"), QStringLiteral("datetime64"),
+            QStringLiteral("bool")};
+}
+
+void VlmTablePanel::setaslabel(const QString &role)
+{
+    const QStringList letters = selectedLetters();
+    if (letters.isEmpty()) return;
+    pushCommand(new SheetEditCommand(this, tr("Set Label As"), [letters, role](VlmArray &sheet) {
+        sheet.setxylabel(letters, role);
+        return true;
+    }));
+}
+
+void VlmTablePanel::settypeas(const QString &type)
+{
+    const QStringList letters = selectedLetters();
+    if (letters.isEmpty()) return;
+    pushCommand(new SheetEditCommand(this, tr("Set Type As"), [letters, type](VlmArray &sheet) {
+        for (const QString &letter : letters)
+            if (!sheet.updatetype(letter, type).ok) return false;
+        return true;
+    }));
+}
+
+QMenu *VlmTablePanel::listviewmenu()
+{
+    auto *menu = new VLMMenu(sheetlistview);
+    menu->addAction(actioncontainer.value(QStringLiteral("actionAddSheet")));
+    if (sheetlistview->datalist().size() >= 2) menu->addAction(actioncontainer.value(QStringLiteral("actionDelSheet")));
+    menu->addAction(actioncontainer.value(QStringLiteral("actioncopysheet")));
+    menu->addAction(actioncontainer.value(QStringLiteral("actionsynthesizedata")));
+    return menu;
+}
+
+QMenu *VlmTablePanel::allmenu(bool headerTable)
+{
+    auto *menu = new VLMMenu(this);
+    QStringList names;
+    if (headerTable) {
+        auto *labels = menu->addMenu(tr("Set Label As"));
+        labels->setObjectName(QStringLiteral("menuSetlabel"));
+        for (const QString &role : labelRoles()) {
+            QAction *a = labels->addAction(role);
+            a->setObjectName(QStringLiteral("actionsetas") + role);
+            connect(a, &QAction::triggered, this, [this, role] { setaslabel(role); });
+        }
+        auto *types = menu->addMenu(tr("Set Type As"));
+        types->setObjectName(QStringLiteral("menuSettype"));
+        for (const QString &type : typeNames()) {
+            QAction *a = types->addAction(type);
+            a->setObjectName(QStringLiteral("actionsettypeas") + type);
+            connect(a, &QAction::triggered, this, [this, type] { settypeas(type); });
+        }
+        names = {QStringLiteral("actionAscending"), QStringLiteral("actionDescending"), QStringLiteral("actioninsertcol"),
+                 QStringLiteral("actionDelCols"),   QStringLiteral("actionDelRows"),    QStringLiteral("actionDropNanRows"),
+                 QStringLiteral("actiontranscope")};
+    } else {
+        names = {QStringLiteral("actionDelRows"), QStringLiteral("actionDropNanRows")};
+    }
+    for (const QString &name : names)
+        if (QAction *a = actioncontainer.value(name)) menu->addAction(a);
+    return menu;
 }
 
 void VlmTablePanel::addsheet() { pushCommand(new AddEmptysheetcommand(this)); }

@@ -23,6 +23,7 @@
 #include "ui_tablefoundationv3.h"
 
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -116,6 +117,19 @@ public:
     void deleteRows();
     void deletenanrows();
     void dataeval();
+    void transcope();
+    // Plot role and value type of the columns selected in the header table.
+    void setaslabel(const QString &role);
+    void settypeas(const QString &type);
+
+    // ---- context menus ----
+    // The roles and types the header table's menu offers.
+    static QStringList labelRoles();
+    static QStringList typeNames();
+    // The menus of the sheet tabs, the header table and the data table (shown at the
+    // cursor by their requests); the caller owns the menu.
+    QMenu *listviewmenu();
+    QMenu *allmenu(bool headerTable);
 
     // ---- sheets ----
     void addsheet();
