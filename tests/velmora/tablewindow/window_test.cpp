@@ -179,6 +179,42 @@ TEST(TableWindow, ContextMenusAndColumnRolesAndTypes)
     EXPECT_EQ(w.book->viewdf().dtypes()[2], QStringLiteral("float64"));
 }
 
+TEST(TableWindow, FigureDataFromTheSelectedColumnsByRole)
+{
+    auto book = bookOf({QStringLiteral("A")}, 4);
+    VlmArray &sheet = book->viewdf();
+    sheet.setXylabel(QStringList{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("yerr")});
+    sheet.data().setIat(1, 1, frame::Scalar::nan());
+    TableWindow w(book);
+    const VlmTbModel &b = *w.book;
+
+    EXPECT_THROW(w->getplotdata({QStringLiteral("1DHist"), {}}), ValueError);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(w->getplotdata({QStringLiteral("Line"), {"X", "Y"}})));
+    const PlotData copy = w->getplotdata({QStringLiteral("SNS_PAIR"), {}});
+    ASSERT_TRUE(std::holds_alternative<VlmArray>(copy));
+    EXPECT_EQ(std::get<VlmArray>(copy).rowcount(), 4);
+
+    // Selected C then A; only the figure's roles are taken, rows with a missing value go.
+    w->htview->selectionModel()->select(w->htview->htmodel->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    w->htview->selectionModel()->select(w->htview->htmodel->index(0, 1), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    w->htview->selectionModel()->select(w->htview->htmodel->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    const PlotData byRole = w->getplotdata({QStringLiteral("Line"), {"X", "Y"}});
+    ASSERT_TRUE(std::holds_alternative<RoleData>(byRole));
+    const RoleData &roles = std::get<RoleData>(byRole);
+    ASSERT_EQ(roles.size(), 2u);
+    EXPECT_EQ(roles[0].first, QStringLiteral("X"));
+    EXPECT_EQ(roles[0].second[0].shape(), 3);
+    EXPECT_EQ(roles[1].first, QStringLiteral("Y"));
+
+    const PlotData hist = w->getplotdata({QStringLiteral("1DHist"), {}});
+    const RoleData &ys = std::get<RoleData>(hist);
+    ASSERT_EQ(ys.size(), 1u);
+    EXPECT_EQ(ys[0].second.size(), 3u);
+    const PlotData mesh = w->getplotdata({QStringLiteral("Heatmap"), {}});
+    EXPECT_EQ(std::get<VlmArray>(mesh).colcount(), 3);
+    EXPECT_EQ(b.at(QStringLiteral("A")).rowcount(), 4);   // the sheet itself is untouched
+}
+
 TEST(TableWindow, ValueOfAWiderTypeReplacesTheColumnAndUndoPutsItBack)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));

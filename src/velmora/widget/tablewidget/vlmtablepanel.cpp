@@ -518,6 +518,49 @@ void VlmTablePanel::transcope()
     pushCommand(new SheetEditCommand(this, tr("transcope"), [](VlmArray &sheet) { return sheet.transcope().ok; }));
 }
 
+PlotData VlmTablePanel::getplotdata(const FigureRequest &request) const
+{
+    static const QStringList colData{QStringLiteral("1DHist")};
+    static const QStringList meshData{
+        QStringLiteral("PcolormeshChart"), QStringLiteral("ContourChart"), QStringLiteral("ContourShadeChart"),
+        QStringLiteral("Imshow"),          QStringLiteral("FrameHstg"),    QStringLiteral("Heatmap"),
+        QStringLiteral("KdeChart"),        QStringLiteral("Violin"),       QStringLiteral("Box"),
+        QStringLiteral("Wireframe3D"),     QStringLiteral("Surface3D"),    QStringLiteral("Event")};
+    static const QStringList snsData{QStringLiteral("SNS_DIS"), QStringLiteral("SNS_PAIR"), QStringLiteral("SNS_Violin")};
+
+    const VlmArray &sheet = data_->viewdf();
+    if (snsData.contains(request.figtype)) return sheet.deepcopy();
+    const auto selected = htview->selectedCols();
+    QStringList letters;
+    if (selected)
+        for (int c : *selected) letters << sheet.mapindextocol(c);
+    if (colData.contains(request.figtype) || meshData.contains(request.figtype)) {
+        if (letters.isEmpty()) throw ValueError(QStringLiteral("no data selected"));
+        if (meshData.contains(request.figtype)) return sheet.getitem(letters);
+        std::vector<VlmSeriers> columns;
+        for (const QString &letter : letters) columns.push_back(sheet.getcolitem(letter));
+        return RoleData{{QStringLiteral("Y"), std::move(columns)}};
+    }
+    if (letters.isEmpty()) return std::monostate{};
+    const QStringList roles = sheet.xylabel();
+    QStringList kept;
+    for (int i = 0; i < letters.size(); ++i)
+        if (request.datalabel.contains(roles[sheet.mapcoltoindex(letters[i])])) kept << letters[i];
+    RoleData out;
+    if (kept.isEmpty()) return out;
+    VlmArray part = sheet.getitem(kept);
+    part.deletenanrows();
+    const QStringList partRoles = part.xylabel();
+    const QStringList partLetters = part.columns();
+    for (const QString &role : request.datalabel) {
+        std::vector<VlmSeriers> columns;
+        for (int j = 0; j < partRoles.size(); ++j)
+            if (partRoles[j] == role) columns.push_back(part.getcolitem(partLetters[j]));
+        if (!columns.empty()) out.emplace_back(role, std::move(columns));
+    }
+    return out;
+}
+
 QStringList VlmTablePanel::labelRoles()
 {
     return {QStringLiteral("X"),     QStringLiteral("Y"),    QStringLiteral("Z"),

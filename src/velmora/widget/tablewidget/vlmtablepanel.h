@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace velmora {
 
@@ -45,6 +46,16 @@ class TableToolBar;
 class ToolTabwidget;
 class VLMModel;
 struct GenerateParm;
+
+// The data a figure gets from the selected columns: by role (each role with its
+// columns, in the figure's role order), a sheet of the columns, or nothing.
+using RoleData = std::vector<std::pair<QString, std::vector<VlmSeriers>>>;
+using PlotData = std::variant<std::monostate, RoleData, VlmArray>;
+// What a figure type asks for: its type and the roles it takes.
+struct FigureRequest {
+    QString figtype;
+    QStringList datalabel;
+};
 
 // The questions the table window asks its user; tests answer them.
 class TableDialogs {
@@ -121,6 +132,15 @@ public:
     // Plot role and value type of the columns selected in the header table.
     void setaslabel(const QString &role);
     void settypeas(const QString &type);
+
+    // ---- figures ----
+    // The data for a figure of the request's type from the columns selected in the
+    // header table: "1DHist" every selected column as Y, missing values dropped per
+    // column; mesh types a sheet of the selected columns; the statistical-graphics
+    // types a copy of the whole sheet; any other type the selected columns that have
+    // one of its roles, rows with a missing value dropped. ValueError "no data
+    // selected" for the first two without a selection.
+    PlotData getplotdata(const FigureRequest &request) const;
 
     // ---- context menus ----
     // The roles and types the header table's menu offers.
