@@ -4,6 +4,7 @@
 velmora_add_library(velmora_tablewindow
   SOURCES
     widget/tablewidget/framemodel.cpp
+    widget/tablewidget/itemtablestore.cpp
     widget/tablewidget/tabledelegator.cpp
     widget/tablewidget/framecommand.cpp
     widget/tablewidget/vlmtableviews.cpp

@@ -1,6 +1,10 @@
 // The paged sheet model, the sheet-name list model and the header table model.
 #include "tablefixture.h"
+#include "velmora/widget/itemtable.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/itemtablestore.h"
+
+#include <QTableView>
 
 #include <QSignalSpy>
 
@@ -174,6 +178,49 @@ TEST(HeadeTBModel, RefusesReservedCharactersAndTakenNames)
     EXPECT_TRUE(model.setData(model.index(1, 2), QStringLiteral("pA")));
     ASSERT_EQ(edits.count(), 1);
     EXPECT_EQ(edits[0][0].toList(), (QVariantList{1, 2, QStringLiteral("pA")}));
+}
+
+// ---- the plain frame model and the checkable item model ----
+
+TEST(Testmodel, ShowsAnyFrameAsTextUnderItsLabels)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    cols.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{0.1, 7.0}));
+    cols.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<std::int64_t>{7, 8}));
+    frame::DataFrame df = frame::DataFrame::fromColumns(cols);
+    Testmodel model(df);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("0.1"));
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), QStringLiteral("7"));
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(model.headerData(1, Qt::Vertical, Qt::DisplayRole).toLongLong(), 1);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("B"));
+    EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("9")));
+    df.setIat(0, 0, 2.5);   // the model shows the caller's frame
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("2.5"));
+}
+
+TEST(ItemModel, RowsCheckOneByOneOrAllFromTheHeader)
+{
+    QTableView view;
+    ItemModel model({{Value(1), Value(2), Value(3), Value(4)}, {Value(5), Value(6)}});
+    view.setModel(&model);
+    auto *header = new CheckBoxHeader(Qt::Horizontal, &view);
+    view.setHorizontalHeader(header);
+    QObject::connect(header, &CheckBoxHeader::checksignal, &model, &ItemModel::headerClick);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::DisplayRole).toString(), QStringLiteral("Row 2, Column 3"));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::CheckStateRole).isValid());
+    EXPECT_TRUE(model.setData(model.index(1, 0), int(Qt::Unchecked), Qt::CheckStateRole));
+    EXPECT_FALSE(model.checkList[1]);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Title 2"));
+    EXPECT_FALSE(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).isValid());
+    EXPECT_EQ(model.flags(model.index(0, 0)), Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    emit header->checksignal(false);
+    EXPECT_EQ(model.checkList, (std::vector<bool>{false, false}));
+    model.update({{Value(1)}});
+    EXPECT_EQ(model.checkList, std::vector<bool>{true});
 }
 
 } // namespace

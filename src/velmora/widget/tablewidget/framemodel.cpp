@@ -279,4 +279,41 @@ bool HeadeTBModel::setData(const QModelIndex &index, const QVariant &value, int 
 
 Qt::DropActions HeadeTBModel::supportedDropActions() const { return Qt::MoveAction | Qt::CopyAction; }
 
+// ============================================================================
+// Testmodel
+// ============================================================================
+
+namespace {
+QVariant labelValue(const frame::Scalar &v)
+{
+    if (v.isInt()) return qlonglong(v.toInt());
+    if (v.isFloat()) return v.toDouble();
+    return v.str();
+}
+} // namespace
+
+Testmodel::Testmodel(const frame::DataFrame &data) : QAbstractTableModel(nullptr), df(data) {}
+
+int Testmodel::rowCount(const QModelIndex &) const { return int(df.rows()); }
+int Testmodel::columnCount(const QModelIndex &) const { return int(df.cols()); }
+
+QVariant Testmodel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return {};
+    if (!index.isValid() || index.row() >= df.rows() || index.column() >= df.cols()) return {};
+    return df.iat(index.row(), index.column()).str();
+}
+
+Qt::ItemFlags Testmodel::flags(const QModelIndex &) const
+{
+    return Qt::ItemIsEditable | Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+}
+
+QVariant Testmodel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || section < 0) return {};
+    if (orientation == Qt::Horizontal) return section < df.cols() ? labelValue(df.columns().at(section)) : QVariant();
+    return section < df.rows() ? labelValue(df.index().at(section)) : QVariant();
+}
+
 } // namespace velmora

@@ -127,4 +127,18 @@ signals:
     void refused(const QString &message);
 };
 
+// Any values frame shown as text under its own column and row labels; no paging, no
+// edits (used by no window).
+class Testmodel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit Testmodel(const frame::DataFrame &data);
+    frame::DataFrame df;   // shared with the caller
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+};
+
 } // namespace velmora
