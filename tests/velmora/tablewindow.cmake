@@ -8,6 +8,17 @@ velmora_add_test(test_tablewindow
     ${CMAKE_CURRENT_LIST_DIR}/tablewindow/window_test.cpp
   DEPS velmora_tablewindow Qt6::Test)
 
+# The layout forms no window uses yet, built on a host.
+velmora_add_test(test_tableforms
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/forms_test.cpp
+    ${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui/datastoretable.ui
+    ${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui/tablefoundation.ui
+    ${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui/datalistpane.ui
+  DEPS Qt6::Widgets)
+set_target_properties(test_tableforms PROPERTIES
+  AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui")
+
 # Opened from the main window (with the main window tests' scripted dialogs).
 velmora_add_test(test_tablewindow_app
   SOURCES
