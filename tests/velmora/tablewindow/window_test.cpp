@@ -409,6 +409,19 @@ TEST(TableWindow, AddsEmptyAndGeneratedSheetsAndDeletesWithUndo)
     EXPECT_EQ(w.book->size(), 1);
 }
 
+TEST(TableWindow, WorkbookWithoutSheetsOpensAndTakesANewOne)
+{
+    TableWindow w(std::make_shared<VlmTbModel>());
+    EXPECT_EQ(w->tbmodel->rowCount(), 0);
+    EXPECT_EQ(w->htview->htmodel->columnCount(), 0);
+    w->copysheet();   // nothing to copy: said so, no step
+    EXPECT_EQ(w->undoStack->count(), 0);
+    EXPECT_EQ(w.dialogs->warnings.size(), 1u);
+    w->addsheet();
+    EXPECT_EQ(w->tbmodel->rowCount(), 50);
+    EXPECT_EQ(w->sheetlistview->currentIndex().row(), 0);
+}
+
 TEST(TableWindow, CopiedSheetIsIndependentAndNamedBySeries)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));
