@@ -33,22 +33,12 @@ void checkUsableName(const QString &name, const QString &what)
         throw ValueError(QStringLiteral("%1 %2 cannot name an item").arg(what, pyQuote(name)));
 }
 
-// Document windows are widgets the model reaches through Qt's meta-object system, so
-// the model needs no widget header: the title is the widget's windowTitle property,
-// closing it its close() slot.
-
-// The window of a record; AttributeError when the record holds none.
-QObject *windowOf(QObject *object, const QString &item)
+// The open window of an item, or null.
+DocumentWindow *windowOf(const WindowDirectory *windows, const QString &folder, const QString &group,
+                         const QString &item)
 {
-    if (!object || !object->isWidgetType())
-        throw AttributeError(QStringLiteral("the window record of item %1 holds no window").arg(pyQuote(item)));
-    return object;
+    return windows ? windows->window(ItemPath{folder, group, item, std::nullopt}) : nullptr;
 }
-
-void setWindowTitle(QObject *window, const QString &title) { window->setProperty("windowTitle", title); }
-
-// The window's close handler runs before this returns, as a direct call of close() does.
-void closeWindow(QObject *window) { QMetaObject::invokeMethod(window, "close", Qt::DirectConnection); }
 
 void printFailure(const std::exception &e) { logging::printLine(errorText(e)); }
 
@@ -272,7 +262,7 @@ Record VLMModel::addnewTablewithdata(const frame::FrameInput &data, const std::o
                   {QStringLiteral("itemname"), name}};
 }
 
-void VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name)
+QString VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name)
 {
     if (!newfig) throw ValueError("no figure record to add");
     QString item;
@@ -286,15 +276,23 @@ void VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::opti
         while (currentFolder().Figure.contains(item))
             item = names.next();
     }
-    if (!newfig->formID) throw KeyError("'formID'");
-    setWindowTitle(newfig->formID.data(), item);
-    if (!newfig->widgetID) throw KeyError("'widgetID'");
-    setWindowTitle(newfig->widgetID.data(), item);
-    newfig->widgetID->setProperty("itemname", item);
     currentFolder().Figure.insert(item, std::move(newfig));
     emit projectchanged(true);
     currentviewupdate();
+    return item;
 }
+
+namespace {
+
+ProjectItem itemOf(const ProjectFolder &folder, const QString &group, const QString &item)
+{
+    if (group == kData) return folder.Data.at(item);
+    if (group == kTable) return folder.Table.at(item);
+    if (group == kFigure) return folder.Figure.at(item);
+    noGroup(group);
+}
+
+} // namespace
 
 // ---- removing --------------------------------------------------------------------------
 
@@ -303,12 +301,9 @@ void VLMModel::deletDataItems(const QString &rootitem, const QString &childitem,
     emit projectchanged(true);
     if (childitem != kFigure) {
         // Holding the item keeps it alive while its window's close handler runs.
-        std::shared_ptr<VLMDictBase> record;
         ProjectFolder &folder = project.at(rootitem);
-        if (childitem == kData) record = folder.Data.at(item);
-        else if (childitem == kTable) record = folder.Table.at(item);
-        else noGroup(childitem);
-        if (record->viewed()) closeWindow(windowOf(record->form(), item));
+        const ProjectItem record = itemOf(folder, childitem, item);
+        if (DocumentWindow *window = windowOf(windows_, rootitem, childitem, item)) window->closeWindow();
         // The handler ran in between: look the folder up again.
         ProjectFolder &after = project.at(rootitem);
         if (childitem == kData) after.Data.remove(item);
@@ -317,8 +312,8 @@ void VLMModel::deletDataItems(const QString &rootitem, const QString &childitem,
     }
     try {
         const std::shared_ptr<FigureItem> fig = project.at(rootitem).Figure.at(item);
-        // A record whose windows are gone has nothing left to close.
-        if (QObject *form = fig->formID.data()) closeWindow(form);
+        // A record whose window is gone has nothing left to close.
+        if (DocumentWindow *window = windowOf(windows_, rootitem, childitem, item)) window->closeWindow();
         project.at(rootitem).Figure.remove(item);
     } catch (const std::exception &) {
         // The close handler of the figure window removes the item itself.
@@ -417,18 +412,6 @@ QStringList VLMModel::vieweditemnames() const
     return out;
 }
 
-namespace {
-
-ProjectItem itemOf(const ProjectFolder &folder, const QString &group, const QString &item)
-{
-    if (group == kData) return folder.Data.at(item);
-    if (group == kTable) return folder.Table.at(item);
-    if (group == kFigure) return folder.Figure.at(item);
-    noGroup(group);
-}
-
-} // namespace
-
 ProjectItem VLMModel::getitem(const Record &info) const
 {
     const QString root = info.at(QStringLiteral("rootitem")).toString();
@@ -445,17 +428,18 @@ ProjectItem VLMModel::getcurrentitem(int selrow) const
     return itemOf(project.at(*root), *group, viewitem[size_t(selrow)].at(0).asString());
 }
 
-VlmArray &VLMModel::getsheet(const QString &sheetsource) const
+VlmArray &VLMModel::getsheet(const QString &sheetsource) const { return getsheet(ItemPath::fromSheetSource(sheetsource)); }
+
+VlmArray &VLMModel::getsheet(const ItemPath &path) const
 {
-    const QStringList parts = sheetsource.split(u',');
-    if (parts.size() < 4)
-        throw ValueError(QStringLiteral("not enough values to unpack (expected 4, got %1)").arg(parts.size()));
-    if (parts.size() > 4) throw ValueError("too many values to unpack (expected 4)");
-    const ProjectItem item = itemOf(project.at(parts[0]), parts[1], parts[2]);
-    const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&item);
-    if (!book) throw TypeError(QStringLiteral("item %1 is not a workbook").arg(pyQuote(parts[2])));
-    return (*book)->at(parts[3]);
+    const ProjectItem found = item(path);
+    const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&found);
+    if (!book) throw TypeError(QStringLiteral("item %1 is not a workbook").arg(pyQuote(path.item)));
+    if (!path.sheet) throw KeyError("the path names no sheet");
+    return (*book)->at(*path.sheet);
 }
+
+ProjectItem VLMModel::item(const ItemPath &path) const { return itemOf(project.at(path.folder), path.group, path.item); }
 
 // ---- rows and view ---------------------------------------------------------------------
 
@@ -623,31 +607,12 @@ bool VLMModel::renameItem(int row, const QString &newname)
         Reset reset(this);
         const QString oldname = viewitem.at(size_t(row)).at(0).asString();
         ProjectFolder &folder = project.at(root);
-        QObject *widget = nullptr, *form = nullptr;
-        bool retitle = false;
-        if (group == kData || group == kTable) {
-            std::shared_ptr<VLMDictBase> record;
-            if (group == kData) record = folder.Data.at(oldname);
-            else record = folder.Table.at(oldname);
-            if (group == kData) moveLast(folder.Data, oldname, newname);
-            else moveLast(folder.Table, oldname, newname);
-            retitle = record->viewed();
-            widget = record->widget();
-            form = record->form();
-        } else {
-            const std::shared_ptr<FigureItem> fig = folder.Figure.at(oldname);
-            moveLast(folder.Figure, oldname, newname);
-            retitle = true;
-            widget = fig->widgetID.data();
-            form = fig->formID.data();
-        }
+        if (group == kData) moveLast(folder.Data, oldname, newname);
+        else if (group == kTable) moveLast(folder.Table, oldname, newname);
+        else moveLast(folder.Figure, oldname, newname);
         viewitem[size_t(row)][0] = Value(newname);
-        if (retitle) {
-            QObject *window = windowOf(widget, oldname);
-            setWindowTitle(window, newname);
-            window->setProperty("itemname", newname);
-            setWindowTitle(windowOf(form, oldname), newname);
-        }
+        if (DocumentWindow *window = windowOf(windows_, root, group, oldname))
+            window->setItemPath(ItemPath{root, group, newname, std::nullopt});
         currentviewupdate();
     }
     emit projectchanged(true);

@@ -11,10 +11,11 @@
 //   views see one reset around the outermost operation, ended also when it fails); a
 //   change of the content emits projectchanged(true); a change of the set of folders
 //   emits folderchanged with the folder tree. Rebuilding the rows clears every check.
-// - Document windows are reached through Qt's meta-object system: the window of an
-//   item takes its new name through its "itemname" and "windowTitle" properties, and
-//   is closed through its sub-window's close() slot; the window's close signal reaches the main window's handler
-//   synchronously, which may itself remove the item (figure windows do).
+// - The model holds no window: it finds the window of an item through its
+//   WindowDirectory (setWindows) by the item's path. A renamed item's window is told
+//   its new path; an item's window is closed before the item goes, and its close
+//   handlers run inside the removal, where they may remove the item themselves
+//   (figure windows do).
 // - Names that reach files: folder names given to addfolderwithname and item names
 //   given to addDataItem must be legal names (isLegalName); Table and Figure names
 //   given to the adders are cleaned by filtername and must then name something (not
@@ -28,7 +29,6 @@
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include <QAbstractTableModel>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -50,10 +50,9 @@ class ProjectFile;
 // changes.
 QString filtername(const QString &name);
 
-// The item of a folder's Figure group: the open figure window and its sub-window.
+// The item of a folder's Figure group. Its figure lives in its figure window, which the
+// project finds through its WindowDirectory by the item's path.
 struct FigureItem {
-    QPointer<QObject> formID;     // the document-area sub-window holding the figure window
-    QPointer<QObject> widgetID;   // the figure window (property "itemname")
     QString figtype;              // the figure-type name the item table shows
     QString figDM;                // "2D" or "3D"
     bool viewed = true;
@@ -129,9 +128,8 @@ public:
     Record addnewTable();
     // A new workbook with one sheet of the data; its locator.
     Record addnewTablewithdata(const frame::FrameInput &data, const std::optional<QString> &tablename = std::nullopt);
-    // Retitles the sub-window and the figure window and sets the window's itemname;
-    // KeyError when the record lacks either window.
-    void addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name = std::nullopt);
+    // The item's name, which its figure window then takes (DocumentWindow::setItemPath).
+    QString addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name = std::nullopt);
 
     // ---- removing ----
     // Removes one item, closing its window first (see the header comment).
@@ -157,6 +155,11 @@ public:
     // The sheet named by "folder,group,item,sheet"; ValueError unless there are four
     // parts, KeyError for what does not exist.
     VlmArray &getsheet(const QString &sheetsource) const;
+    // The sheet at a path with a sheet; KeyError for what does not exist, TypeError
+    // for an item that is no workbook.
+    VlmArray &getsheet(const ItemPath &path) const;
+    // The item at a path; KeyError naming what is missing.
+    ProjectItem item(const ItemPath &path) const;
 
     // ---- rows and view ----
     void initviewfolder();
