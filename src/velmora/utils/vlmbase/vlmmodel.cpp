@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QRegularExpression>
 
 VELMORA_LOGGER("velmora.utils.vlmbase.vlmmodel")
 
@@ -14,14 +13,9 @@ namespace velmora {
 
 namespace {
 
-const QString kData = QStringLiteral("Data");
-const QString kTable = QStringLiteral("Table");
-const QString kFigure = QStringLiteral("Figure");
-
-Record emptyFolderTree()
-{
-    return Record{{kData, Value(Record())}, {kTable, Value(Record())}, {kFigure, Value(Record())}};
-}
+const QString &kData = kDataGroup;
+const QString &kTable = kTableGroup;
+const QString &kFigure = kFigureGroup;
 
 [[noreturn]] void noGroup(const QString &group) { throw KeyError(pyQuote(group)); }
 
@@ -42,40 +36,7 @@ DocumentWindow *windowOf(const WindowDirectory *windows, const QString &folder, 
 
 void printFailure(const std::exception &e) { logging::printLine(errorText(e)); }
 
-template <class T>
-void moveLast(NamedMap<T> &group, const QString &oldname, const QString &newname)
-{
-    T item = group.at(oldname);
-    group.remove(oldname);
-    group.insert(newname, std::move(item));
-}
-
 } // namespace
-
-QString filtername(const QString &name)
-{
-    static const QRegularExpression forbidden(QStringLiteral("[/:*?\"<>|]"));
-    QString out = name;
-    return out.replace(forbidden, QStringLiteral("_"));
-}
-
-// ---- folders -------------------------------------------------------------------------
-
-QStringList ProjectFolder::names(const QString &group) const
-{
-    if (group == kData) return Data.keys();
-    if (group == kTable) return Table.keys();
-    if (group == kFigure) return Figure.keys();
-    noGroup(group);
-}
-
-bool ProjectFolder::contains(const QString &group, const QString &item) const
-{
-    if (group == kData) return Data.contains(item);
-    if (group == kTable) return Table.contains(item);
-    if (group == kFigure) return Figure.contains(item);
-    noGroup(group);
-}
 
 // ---- nested resets ---------------------------------------------------------------------
 
@@ -106,7 +67,12 @@ const QStringList VLMModel::folderstruct{kData, kTable, kFigure};
 
 VLMModel::VLMModel(const QString &version)
     : QAbstractTableModel(nullptr),
+      project(document_.folders),
       version(version),
+      nextfolder(document_.nextfolder),
+      nextDataItem(document_.nextDataItem),
+      nextTableItem(document_.nextTableItem),
+      nextFigureItem(document_.nextFigureItem),
       currentitem{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}}
 {
 }
@@ -123,25 +89,14 @@ std::optional<QString> VLMModel::shownGroup() const noexcept
 
 void VLMModel::projectInit(bool empty)
 {
-    project.clear();
+    document_.reset(empty);
     checklist.clear();
-    nextfolder.emplace(Value(QStringLiteral("Folder")));
-    nextDataItem.emplace(Value(kData));
-    nextTableItem.emplace(Value(kTable));
-    nextFigureItem.emplace(Value(kFigure));
-    if (!empty) project.insert(nextfolder->next(), ProjectFolder());
     currentitem = Record{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}};
     emit folderchanged(currentfoldertree());
     currentviewupdate();
 }
 
-Record VLMModel::currentfoldertree() const
-{
-    Record tree;
-    for (const auto &[name, folder] : project)
-        tree.insert(name, emptyFolderTree());
-    return tree;
-}
+Record VLMModel::currentfoldertree() const { return document_.foldertree(); }
 
 namespace {
 
@@ -166,44 +121,38 @@ ProjectFolder &VLMModel::currentFolder()
 
 // ---- adding ----------------------------------------------------------------------------
 
-namespace {
-
-geneItem &sequence(std::optional<geneItem> &s)
+QString VLMModel::uniqueName(const QString &group, const QString &name) const
 {
-    if (!s) throw AttributeError("the project model is not initialised: projectInit has not run");
-    return *s;
+    const std::optional<QString> root = rootitem();
+    if (!root) throw KeyError("None");
+    return document_.uniqueName(*root, group, name);
 }
 
-} // namespace
-
-QString VLMModel::uniqueName(const QString &group, QString name)
+QString VLMModel::numberedName(const QString &group)
 {
-    const ProjectFolder &folder = currentFolder();
-    for (int i = 0; folder.contains(group, name); ++i)
-        name = QStringLiteral("%1_%2").arg(name).arg(i);
-    return name;
+    document_.checkNumbering();
+    const std::optional<QString> root = rootitem();
+    if (!root) throw KeyError("None");
+    return document_.numberedName(*root, group);
 }
 
 std::pair<Record, QString> VLMModel::addfolder()
 {
     Reset reset(this);
-    geneItem &names = sequence(nextfolder);
-    QString name = names.next();
-    while (project.contains(name))
-        name = names.next();
-    project.insert(name, ProjectFolder());
+    const QString name = document_.numberedFolder();
+    document_.putFolder(name);
     emit projectchanged(true);
     emit folderchanged(currentfoldertree());
-    return {Record{{name, emptyFolderTree()}}, name};
+    return {Record{{name, document_.foldertree().at(name)}}, name};
 }
 
 Record VLMModel::addfolderwithname(const QString &foldername)
 {
     // Folder names come from project files and become archive member names.
     checkLegalName(foldername, QStringLiteral("folder name"));
-    project.insert(foldername, ProjectFolder());
+    document_.putFolder(foldername);
     emit folderchanged(currentfoldertree());
-    return Record{{foldername, emptyFolderTree()}};
+    return Record{{foldername, document_.foldertree().at(foldername)}};
 }
 
 void VLMModel::addDataItem(std::shared_ptr<VlmDataItem> newdata, const std::optional<QString> &name)
@@ -214,12 +163,9 @@ void VLMModel::addDataItem(std::shared_ptr<VlmDataItem> newdata, const std::opti
         checkLegalName(*name, QStringLiteral("data item name"));
         item = uniqueName(kData, *name);
     } else {
-        geneItem &names = sequence(nextDataItem);
-        item = names.next();
-        while (currentFolder().Data.contains(item))
-            item = names.next();
+        item = numberedName(kData);
     }
-    currentFolder().Data.insert(item, std::move(newdata));
+    document_.insertItem(ItemPath{*rootitem(), kData, item, std::nullopt}, std::move(newdata));
     emit projectchanged(true);
     currentviewupdate();
 }
@@ -233,12 +179,9 @@ QString VLMModel::addTableItem(std::shared_ptr<VlmTbModel> newtable, const std::
         checkUsableName(item, QStringLiteral("table name"));
         item = uniqueName(kTable, item);
     } else {
-        geneItem &names = sequence(nextTableItem);
-        item = names.next();
-        while (currentFolder().Table.contains(item))
-            item = names.next();
+        item = numberedName(kTable);
     }
-    currentFolder().Table.insert(item, std::move(newtable));
+    document_.insertItem(ItemPath{*rootitem(), kTable, item, std::nullopt}, std::move(newtable));
     emit projectchanged(true);
     currentviewupdate();
     return item;
@@ -249,8 +192,7 @@ Record VLMModel::addnewTable()
     auto book = std::make_shared<VlmTbModel>();
     book->newtable(QStringLiteral("Sheet1"));
     const QString name = addTableItem(book);
-    return Record{{QStringLiteral("rootitem"), *rootitem()}, {QStringLiteral("childitem"), kTable},
-                  {QStringLiteral("itemname"), name}};
+    return ItemPath{*rootitem(), kTable, name, std::nullopt}.toLocator();
 }
 
 Record VLMModel::addnewTablewithdata(const frame::FrameInput &data, const std::optional<QString> &tablename)
@@ -258,8 +200,7 @@ Record VLMModel::addnewTablewithdata(const frame::FrameInput &data, const std::o
     auto book = std::make_shared<VlmTbModel>();
     book->newsheetwithdata(data);
     const QString name = addTableItem(book, tablename);
-    return Record{{QStringLiteral("rootitem"), *rootitem()}, {QStringLiteral("childitem"), kTable},
-                  {QStringLiteral("itemname"), name}};
+    return ItemPath{*rootitem(), kTable, name, std::nullopt}.toLocator();
 }
 
 QString VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name)
@@ -271,28 +212,13 @@ QString VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::o
         checkUsableName(item, QStringLiteral("figure name"));
         item = uniqueName(kFigure, item);
     } else {
-        geneItem &names = sequence(nextFigureItem);
-        item = names.next();
-        while (currentFolder().Figure.contains(item))
-            item = names.next();
+        item = numberedName(kFigure);
     }
-    currentFolder().Figure.insert(item, std::move(newfig));
+    document_.insertItem(ItemPath{*rootitem(), kFigure, item, std::nullopt}, std::move(newfig));
     emit projectchanged(true);
     currentviewupdate();
     return item;
 }
-
-namespace {
-
-ProjectItem itemOf(const ProjectFolder &folder, const QString &group, const QString &item)
-{
-    if (group == kData) return folder.Data.at(item);
-    if (group == kTable) return folder.Table.at(item);
-    if (group == kFigure) return folder.Figure.at(item);
-    noGroup(group);
-}
-
-} // namespace
 
 // ---- removing --------------------------------------------------------------------------
 
@@ -301,20 +227,19 @@ void VLMModel::deletDataItems(const QString &rootitem, const QString &childitem,
     emit projectchanged(true);
     if (childitem != kFigure) {
         // Holding the item keeps it alive while its window's close handler runs.
-        ProjectFolder &folder = project.at(rootitem);
-        const ProjectItem record = itemOf(folder, childitem, item);
+        const ProjectItem record = document_.item(ItemPath{rootitem, childitem, item, std::nullopt});
         if (DocumentWindow *window = windowOf(windows_, rootitem, childitem, item)) window->closeWindow();
-        // The handler ran in between: look the folder up again.
-        ProjectFolder &after = project.at(rootitem);
-        if (childitem == kData) after.Data.remove(item);
-        else after.Table.remove(item);
+        // The handler ran in between: the folder must still be there.
+        project.at(rootitem);
+        document_.removeItem(ItemPath{rootitem, childitem, item, std::nullopt});
         return;
     }
     try {
         const std::shared_ptr<FigureItem> fig = project.at(rootitem).Figure.at(item);
         // A record whose window is gone has nothing left to close.
         if (DocumentWindow *window = windowOf(windows_, rootitem, childitem, item)) window->closeWindow();
-        project.at(rootitem).Figure.remove(item);
+        project.at(rootitem).Figure.at(item);
+        document_.removeItem(ItemPath{rootitem, childitem, item, std::nullopt});
     } catch (const std::exception &) {
         // The close handler of the figure window removes the item itself.
     }
@@ -360,7 +285,7 @@ void VLMModel::deletefolder(const QString &foldername)
         for (const QString &item : items)
             deletDataItems(foldername, group, item);
     }
-    project.remove(foldername);
+    document_.removeFolder(foldername);
     currentitem = Record{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}};
     emit projectchanged(true);
     emit folderchanged(currentfoldertree());
@@ -417,7 +342,7 @@ ProjectItem VLMModel::getitem(const Record &info) const
     const QString root = info.at(QStringLiteral("rootitem")).toString();
     const QString group = info.at(QStringLiteral("childitem")).toString();
     const QString item = info.at(QStringLiteral("itemname")).toString();
-    return itemOf(project.at(root), group, item);
+    return document_.item(ItemPath{root, group, item, std::nullopt});
 }
 
 ProjectItem VLMModel::getcurrentitem(int selrow) const
@@ -425,7 +350,7 @@ ProjectItem VLMModel::getcurrentitem(int selrow) const
     if (selrow < 0 || size_t(selrow) >= viewitem.size()) throw IndexError("list index out of range");
     const std::optional<QString> root = rootitem(), group = childitem();
     if (!root || !group) throw KeyError("None");
-    return itemOf(project.at(*root), *group, viewitem[size_t(selrow)].at(0).asString());
+    return document_.item(ItemPath{*root, *group, viewitem[size_t(selrow)].at(0).asString(), std::nullopt});
 }
 
 VlmArray &VLMModel::getsheet(const QString &sheetsource) const { return getsheet(ItemPath::fromSheetSource(sheetsource)); }
@@ -439,7 +364,7 @@ VlmArray &VLMModel::getsheet(const ItemPath &path) const
     return (*book)->at(*path.sheet);
 }
 
-ProjectItem VLMModel::item(const ItemPath &path) const { return itemOf(project.at(path.folder), path.group, path.item); }
+ProjectItem VLMModel::item(const ItemPath &path) const { return document_.item(path); }
 
 // ---- rows and view ---------------------------------------------------------------------
 
@@ -606,10 +531,7 @@ bool VLMModel::renameItem(int row, const QString &newname)
     {
         Reset reset(this);
         const QString oldname = viewitem.at(size_t(row)).at(0).asString();
-        ProjectFolder &folder = project.at(root);
-        if (group == kData) moveLast(folder.Data, oldname, newname);
-        else if (group == kTable) moveLast(folder.Table, oldname, newname);
-        else moveLast(folder.Figure, oldname, newname);
+        document_.renameItem(ItemPath{root, group, oldname, std::nullopt}, newname);
         viewitem[size_t(row)][0] = Value(newname);
         if (DocumentWindow *window = windowOf(windows_, root, group, oldname))
             window->setItemPath(ItemPath{root, group, newname, std::nullopt});
@@ -627,6 +549,7 @@ bool VLMModel::editComment(int row, int column, const QString &text)
         const QString name = viewitem.at(size_t(row)).at(0).asString();
         // The Comments column shows the measurement's file name: the edit goes there.
         currentFolder().Data.at(name)->setFileinfo(Record{{QStringLiteral("filename"), text}});
+        document_.touched();
         viewitem[size_t(row)][size_t(column - 1)] = Value(text);
         emit projectchanged(true);
         currentviewupdate();

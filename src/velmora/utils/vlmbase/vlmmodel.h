@@ -1,9 +1,10 @@
 #pragma once
-// The project model (velmora.utils.vlmbase.vlmmodel): the user's open project as an
-// ordered set of folders, each with the item groups "Data" (measurement objects),
-// "Table" (workbooks) and "Figure" (figure records), and at the same time the Qt table
-// model of the main window's item table, whose rows are the items of the current
-// folder's current group. Its header and delegate are widgets of the main window
+// The project model (velmora.utils.vlmbase.vlmmodel): the Qt table model of the main
+// window's item table over the project document (ProjectDocument: the ordered set of
+// folders, each with the item groups "Data", "Table" and "Figure"), whose rows are the
+// items of the current folder's current group; it applies the naming rules, keeps the
+// view state (current folder and group, rows, checks) and holds persistence, exports
+// and merges. Its header and delegate are widgets of the main window
 // (velmora/widget/itemtable.h).
 //
 // - The project holds the caller's objects themselves; lookups return them, not copies.
@@ -25,6 +26,7 @@
 // Everything runs on the GUI thread; nothing is locked.
 #include "core/record.h"
 #include "velmora/utils/vlmbase/documentwindow.h"
+#include "velmora/utils/vlmbase/projectdocument.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
@@ -46,36 +48,6 @@ class File;
 
 class ProjectFile;
 
-// Each "/", ":", "*", "?", '"', "<", ">" and "|" of name replaced by "_"; nothing else
-// changes.
-QString filtername(const QString &name);
-
-// The item of a folder's Figure group. Its figure lives in its figure window, which the
-// project finds through its WindowDirectory by the item's path.
-struct FigureItem {
-    QString figtype;              // the figure-type name the item table shows
-    QString figDM;                // "2D" or "3D"
-    bool viewed = true;
-};
-
-using DataGroup = NamedMap<std::shared_ptr<VlmDataItem>>;
-using TableGroup = NamedMap<std::shared_ptr<VlmTbModel>>;
-using FigureGroup = NamedMap<std::shared_ptr<FigureItem>>;
-
-// One project folder: its three groups, in the order Data, Table, Figure.
-struct ProjectFolder {
-    DataGroup Data;
-    TableGroup Table;
-    FigureGroup Figure;
-
-    // Item names of a group in order; KeyError for a name other than the three.
-    QStringList names(const QString &group) const;
-    bool contains(const QString &group, const QString &item) const;
-};
-
-// One project item as a lookup returns it: the stored object itself.
-using ProjectItem = std::variant<std::shared_ptr<VlmDataItem>, std::shared_ptr<VlmTbModel>, std::shared_ptr<FigureItem>>;
-
 class VLMModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -85,10 +57,19 @@ public:
     // An empty project; projectInit must run before anything else.
     explicit VLMModel(const QString &version);
 
+    // ---- the document ----
+    // The project's data; the fields below are views of its fields.
+    ProjectDocument &document() { return document_; }
+    const ProjectDocument &document() const { return document_; }
+
+private:
+    ProjectDocument document_;
+
+public:
     // ---- fields ----
-    NamedMap<ProjectFolder> project;
+    NamedMap<ProjectFolder> &project;
     const QString version;
-    std::optional<geneItem> nextfolder, nextDataItem, nextTableItem, nextFigureItem;
+    std::optional<geneItem> &nextfolder, &nextDataItem, &nextTableItem, &nextFigureItem;
     // {"rootitem": folder name or null, "childitem": group name or null}.
     Record currentitem;
     // One check flag per row of the item table.
@@ -236,7 +217,8 @@ private:
     int resetDepth_ = 0;
 
     ProjectFolder &currentFolder();
-    QString uniqueName(const QString &group, QString name);
+    QString uniqueName(const QString &group, const QString &name) const;
+    QString numberedName(const QString &group);
     bool renameItem(int row, const QString &newname);
     bool editComment(int row, int column, const QString &text);
 };

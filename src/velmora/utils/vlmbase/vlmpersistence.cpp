@@ -653,11 +653,13 @@ void VLMModel::applyproject(ProjectFile &file)
     } endreset{this};
     projectInit();
     std::optional<QString> last;
+    NamedMap<ProjectFolder> folders = project;
     for (auto &[name, folder] : file.folders) {
-        project.insert(name, std::move(folder));
+        folders.insert(name, std::move(folder));
         last = name;
     }
     file.folders.clear();
+    document().replaceFolders(std::move(folders));
     currentitem = Record{{QStringLiteral("rootitem"), last ? Value(*last) : Value()}, {QStringLiteral("childitem"), Value()}};
     emit folderchanged(currentfoldertree());
     currentviewupdate();
