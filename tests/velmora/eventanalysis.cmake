@@ -7,3 +7,7 @@ velmora_add_test(test_eventanalysis
     ${_eat}/singlestep_test.cpp
     ${_eat}/batch_test.cpp
   DEPS velmora_eventanalysis)
+# End to end from a file read by the readers.
+velmora_add_test(test_eventanalysis_recording
+  SOURCES ${_eat}/recording_test.cpp
+  DEPS velmora_eventanalysis velmora_fileio)
