@@ -139,6 +139,15 @@ TEST(SpeTextTable, AFailedConversionLeavesTheEarlierTableAsItWas)
     test::writeBytes(dir.file("short.txt"), "kept");
     EXPECT_THROW(printed([&] { convert_txt(dir.file("short.spe"), dir.path(), "short"); }), ValueError);
     EXPECT_EQ(test::readBytes(dir.file("short.txt")), "kept");
+    // Frames of no values: as many rows as asked, up to what the file's size can
+    // stand for.
+    test::writeBytes(dir.file("empty.spe"), spe2(0, 2, {}));
+    printed([&] { convert_txt(dir.file("empty.spe"), dir.path(), "empty", "tab", false, false); });
+    EXPECT_EQ(text(dir.file("empty.txt")), "Wavelength\t\nFrame 1\nFrame 2\n");
+    test::writeBytes(dir.file("huge.spe"), spe2(0, 1000000000, {}));
+    EXPECT_THROW(printed([&] { convert_txt(dir.file("huge.spe"), dir.path(), "huge"); }), ValueError);
+    EXPECT_THROW(printed([&] { singleSpectra_plot(dir.file("huge.spe"), dir.path()); }), ValueError);
+    EXPECT_FALSE(QFile::exists(dir.file("huge.txt")));
     // A file that is no SPE file at all: no table appears.
     test::writeBytes(dir.file("tiny.spe"), "not an SPE file");
     EXPECT_THROW(printed([&] { convert_txt(dir.file("tiny.spe"), dir.path(), "tiny"); }), Error);

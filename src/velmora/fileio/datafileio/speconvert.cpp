@@ -93,6 +93,10 @@ public:
     Frames(const QByteArray &file, const SpeHeader &h, qint64 frames, qint64 count)
         : file_(file), type_(h.np_type.value_or(DType::Float64)), itemsize_(h.itemsize), count_(count), frames_(frames)
     {
+        // Frames of no values take no bytes: the file's size still bounds how many rows
+        // or images a header may ask for.
+        if (count_ == 0 && frames_ > qint64(file_.size()))
+            throw ValueError(QStringLiteral("%1 frames of no values announced in a file of %2 bytes").arg(frames_).arg(file_.size()));
     }
     // The bytes must hold frame i whole.
     void check(qint64 i) const
@@ -129,7 +133,7 @@ public:
                 s += value(frame, k);
             return s;
         }
-        qint64 s = 0;
+        __int128 s = 0;   // 65535 x 65535 values of 32 bits need more than 64
         for (qint64 k = 0; k < count_; ++k)
             s += qint64(value(frame, k));
         return double(s);
