@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace velmora {
@@ -184,8 +185,8 @@ qint64 isqrt(qint64 n)
     return r;
 }
 
-// The folder part of a path: the text before its last "/" ("/" for a path in the root
-// folder), resolved against the working folder.
+// The folder that holds a path, made absolute against the working folder (a relative
+// path never ends up in the root folder).
 QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
 
 QString csvField(const QString &s)
