@@ -129,6 +129,19 @@ TEST(SpeTextTable, SampleTypesTallFramesAndFooterWavelengths)
     EXPECT_TRUE(t.startsWith("#SPE version: 3.0\n#Frame width: 2\n")) << t.toStdString();
     EXPECT_TRUE(t.contains("#Laser Wavelength (nm): 785\n#Central Wavelength (nm): 820.5\n"));
     EXPECT_TRUE(t.endsWith("Wavelength\tFrame 1\t\n500.123\t7\n500.456\t9\n")) << t.toStdString();
+
+    // Images: a version 3 file is drawn over its footer's wavelengths, which are too few
+    // for frames two rows high (no image then); a version 2 file has one per value.
+    ASSERT_TRUE(QDir().mkpath(dir.file("img")));
+    printed([&] { singleSpectra_plot(dir.file("v3.spe"), dir.file("img")); });
+    EXPECT_FALSE(QImage(dir.file("img/Frame_1.png")).isNull());
+    v3.height = 2;
+    v3.data = u16({7, 9, 8, 6});
+    test::writeBytes(dir.file("v3tall.spe"), v3.build());
+    EXPECT_THROW(printed([&] { singleSpectra_plot(dir.file("v3tall.spe"), dir.file("img")); }), ValueError);
+    QFile::remove(dir.file("img/Frame_1.png"));
+    printed([&] { singleSpectra_plot(dir.file("tall.spe"), dir.file("img")); });
+    EXPECT_EQ(QDir(dir.file("img")).entryList(QDir::Files), (QStringList{"Frame_1.png", "Frame_2.png"}));
 }
 
 TEST(SpeTextTable, AFailedConversionLeavesTheEarlierTableAsItWas)
