@@ -93,6 +93,12 @@ TEST(DistributionSamples, SizesSeedsAndDefaults)
     DistributionData unseeded(50), other(50);
     EXPECT_NE(unseeded.cauchy().toDoubleVector(), other.cauchy().toDoubleVector());
     EXPECT_EQ(DistributionData(0).beta(1, 2).size(), 0u);
+
+    // A tiny chi: samples crowd towards 1 and stay in (0, 1].
+    for (double x : DistributionData(200, 3).argus(1e-4).toDoubleVector()) {
+        ASSERT_GT(x, 0.0);
+        ASSERT_LE(x, 1.0);
+    }
 }
 
 TEST(DistributionSamples, ShapesOutsideTheDomainAreRefused)

@@ -105,14 +105,21 @@ NdArray DistributionData::arcsine()
     });
 }
 
-// x = sqrt(1 - 2 Y / chi^2) with Y gamma(3/2) cut to Y <= chi^2 / 2.
+// x = sqrt(1 - 2 Y / chi^2) with Y gamma(3/2) cut to Y <= chi^2 / 2, Y found by
+// bisection of the gamma distribution (GSL's own inverse would end the process through
+// GSL's default error handler should it ever fail to converge).
 NdArray DistributionData::argus(double chi)
 {
     domain(chi > 0, "argus");
     const double top = chi * chi / 2, p = gsl_cdf_gamma_P(top, 1.5, 1.0);
     return draw([&] {
-        const double y = std::min(gsl_cdf_gamma_Pinv(uniform() * p, 1.5, 1.0), top);
-        return std::sqrt(1 - y / top);
+        const double target = uniform() * p;
+        double lo = 0, hi = top;
+        for (int i = 0; i < 200 && hi - lo > 1e-16 * hi; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (gsl_cdf_gamma_P(mid, 1.5, 1.0) < target ? lo : hi) = mid;
+        }
+        return std::sqrt(1 - 0.5 * (lo + hi) / top);
     });
 }
 
