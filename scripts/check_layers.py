@@ -37,6 +37,8 @@ WIDGET_FREE = {
     "velmora_resources",
     "velmora_fileio",
     "velmora_eventanalysis",
+    "velmora_datasets",
+    "velmora_speconvert",
 }
 # Libraries outside src/velmora/ that are widgets themselves.
 WIDGET_LIBRARIES = {"velmora_plotcanvas"}
