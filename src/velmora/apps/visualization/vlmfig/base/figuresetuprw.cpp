@@ -412,6 +412,7 @@ struct AxisPlan {
     QStringList fixedLabels;
     Value fixedNbins;
     std::unique_ptr<plot::Formatter> formatter; // null: the formatter stays
+    bool keepFuncFormatter = false;             // a function formatter the record cannot name
     QString ticksPosition;                      // empty: the side stays
 };
 
@@ -576,6 +577,8 @@ AxisPlan planAxis(const AxisSide &side, const Record &rec)
             auto settings = std::make_shared<FuncFormater>();
             settings->scalfactor = p.at(QStringLiteral("scalfactor"));
             plan.formatter = makeFuncFormatter(func.toString(), settings);
+        } else {
+            plan.keepFuncFormatter = true;
         }
     } else if (fmtName != QLatin1String("StrCategoryFormatter") && fmtName != QLatin1String("FixedFormatter")) {
         plan.formatter = buildFormatter(c, side.s("@fmtvalue"), fmtName, fmtvalue);
@@ -616,6 +619,10 @@ void applyAxis(Axes *ax, AxisPlan &plan)
         ax->set_ylabel(r.at(side.s("@label")).toString(), fontL, pad, plan.labelLoc, labelKw);
         ax->set_ylim(plan.lim.first, plan.lim.second);
     }
+    // A formatter the record keeps survives the scale change, which resets formatters.
+    std::unique_ptr<plot::Formatter> kept;
+    if (!plan.formatter && (plan.keepFuncFormatter || plan.locName != QLatin1String("FixedLocator")))
+        kept = a->get_major_formatter()->clone();
     if (!plan.scale.isEmpty()) {
         if (side.isX)
             ax->set_xscale(plan.scale);
@@ -633,8 +640,16 @@ void applyAxis(Axes *ax, AxisPlan &plan)
             ax->set_yticklabels(plan.fixedLabels);
         }
         a->get_major_locator()->set_params(Record{{QStringLiteral("nbins"), plan.fixedNbins}});
+        // Fixed ticks widen the view to show them all; the record's limits stand.
+        if (side.isX)
+            ax->set_xlim(plan.lim.first, plan.lim.second);
+        else
+            ax->set_ylim(plan.lim.first, plan.lim.second);
     }
-    if (plan.formatter) a->set_major_formatter(std::move(plan.formatter));
+    if (plan.formatter)
+        a->set_major_formatter(std::move(plan.formatter));
+    else if (kept)
+        a->set_major_formatter(std::move(kept));
 
     for (plot::Text *t : a->get_ticklabels()) {
         t->set_fontname(r.at(side.s("fontname_@tl")).toString());
@@ -730,6 +745,8 @@ void applyFace(Axes *ax, const Record &f)
     const Value &aspect = f.at(QStringLiteral("aspecttype"));
     if (aspect.toString() == QLatin1String("customed"))
         ax->set_aspect(f.at(QStringLiteral("aspectvalue")));
+    else if (aspect.toString() == QLatin1String("auto"))
+        ax->set_aspect(aspect);   // axis("auto") would also autoscale the limits away
     else
         ax->axis(aspect.toString());
     for (const char *s : kSides) {
@@ -983,8 +1000,9 @@ void FigureSetupRw::deleteartist(plot::Axes *ax, const QString &objname)
     drawIdle();
 }
 
-void FigureSetupRw::deleteaxes(const QString &axobname)
+void FigureSetupRw::deleteaxes(const QString &axobnameRef)
 {
+    const QString axobname = axobnameRef;
     if (entries_.size() < 2) throw ValueError(QStringLiteral("Only one ax exists, you could delete this figure directly!"));
     const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const AxesEntry &e) { return e.obname == axobname; });
     if (it == entries_.end()) throw KeyError(pyQuote(axobname));
@@ -998,7 +1016,8 @@ void FigureSetupRw::deleteaxes(const QString &axobname)
 void FigureSetupRw::deleteaxes(plot::Axes *ax)
 {
     if (entries_.size() < 2) throw ValueError(QStringLiteral("Only one ax exists, you could delete this figure directly!"));
-    deleteaxes(entryOf(ax).obname);
+    const QString name = entryOf(ax).obname;   // a copy: the entry goes
+    deleteaxes(name);
 }
 
 ElementPtr FigureSetupRw::getartist(const QString &axobname, const QString &name) const
