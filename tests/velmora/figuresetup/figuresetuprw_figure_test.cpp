@@ -236,6 +236,27 @@ TEST(FigureSetupPaste, OnlyMatchingShapesAndKindsArePasted)
     }
 }
 
+TEST(FigureSetupPaste, RecordsThatCannotTravelStopItFirst)
+{
+    {   // a copied figure record that cannot be applied: nothing is pasted
+        SetupPair p(1, 2);
+        FigureSetupCopy copy = p.src.model->copysetup();
+        copy.figureparam.remove("width_ratios");
+        EXPECT_THROW(p.dst.model->pasteallparm(copy), KeyError);
+        EXPECT_EQ(p.dst.ax(0)->get_title(), "");
+        EXPECT_EQ(p.dst.model->getartist("ax0", "line0")->plotparm().at("label"), Value("line0"));
+    }
+    {   // a copied axes without a record gives none and the rest travels
+        SetupPair p(1, 2);
+        FigureSetupCopy copy = p.src.model->copysetup();
+        copy.axes[0].axesparm = Value();
+        p.dst.model->pasteallparm(copy);
+        EXPECT_EQ(p.dst.ax(0)->get_title(), "");
+        EXPECT_EQ(p.dst.ax(1)->get_title(), "src 1");
+        EXPECT_EQ(plot::to_hex(p.dst.fig->get_facecolor(), true), "#ff000080");
+    }
+}
+
 TEST(FigureSetupPaste, ReadOnlyElementsStopThePaste)
 {
     SetupPair p(1, 1);

@@ -1157,6 +1157,24 @@ void FigureSetupRw::setaxparm(plot::Axes *ax, const Record &axesparm, const Valu
     }
 }
 
+void FigureSetupRw::checkAxesRecord(const Record &axesparm) const
+{
+    for (const char *k : {"faceparm", "xaxisparm", "yaxisparm", "zaxisparm"}) {
+        const Value v = axesparm.value(QLatin1String(k));
+        if (v.isNull()) continue;
+        if (!v.isRecord())
+            throw TypeError(QStringLiteral("axesparm[%1] must be a dictionary, not %2").arg(pyQuote(QLatin1String(k)), v.repr()));
+        if (QLatin1String(k) == QLatin1String("faceparm"))
+            checkFace(v.toRecord());
+        else if (QLatin1String(k) == QLatin1String("xaxisparm"))
+            planAxis({QLatin1Char('x'), true}, v.toRecord());
+        else if (QLatin1String(k) == QLatin1String("yaxisparm"))
+            planAxis({QLatin1Char('y'), false}, v.toRecord());
+        else
+            throw NotImplementedError(QStringLiteral("axesparm['zaxisparm']: the figure engine has no 3-D axes"));
+    }
+}
+
 void FigureSetupRw::axsetter(const Record &newparm, const QString &axobname)
 {
     plot::Axes *ax = entry(axobname).ax;
@@ -1305,6 +1323,13 @@ void FigureSetupRw::setSubplotsparm(const Record &layout)
 
 Record FigureSetupRw::getfigureparm(bool)
 {
+    Record r = readFigureParam();
+    parm_.insert(kFigureparam, r);
+    return r;
+}
+
+Record FigureSetupRw::readFigureParam() const
+{
     Record r;
     const auto size = fig_->get_size_inches();
     const SizePair cm = inchtocm(SizePair{size.first, size.second});
@@ -1321,7 +1346,6 @@ Record FigureSetupRw::getfigureparm(bool)
         if (fig_->get_supylabel()) r.insert(QStringLiteral("supylabel"), readSupText(fig_->get_supylabel()));
     }
     r.update(subplotsparm());
-    parm_.insert(kFigureparam, r);
     return r;
 }
 
@@ -1330,31 +1354,39 @@ void FigureSetupRw::resizeCanvas(double widthInches, double heightInches)
     if (parent_) parent_->resizeCanvas(int(std::lround(widthInches * 100)), int(std::lround(heightInches * 100)));
 }
 
-void FigureSetupRw::applyFigureParam(const Record &r)
+void FigureSetupRw::checkFigureParam(const Record &r) const
 {
     const Check c(r, QStringLiteral("figureparam"));
-    // Everything is checked before the figure changes.
     const std::vector<double> cm = c.numbers(QStringLiteral("figsize"), 2, 2);
     if (!(cm[0] > 0 && cm[1] > 0 && cm[0] <= kMaxFigureCm && cm[1] <= kMaxFigureCm))
         c.fail(QStringLiteral("figsize"), QStringLiteral("each side goes from above 0 to %1 cm").arg(kMaxFigureCm));
     c.color(QStringLiteral("facecolor"));
-    std::vector<double> wr, hr;
     if (isgrid()) {
-        wr = c.numbers(QStringLiteral("width_ratios"), size_t(gs_->ncols()), size_t(gs_->ncols()));
-        hr = c.numbers(QStringLiteral("height_ratios"), size_t(gs_->nrows()), size_t(gs_->nrows()));
-        for (const auto *ratios : {&wr, &hr})
-            for (double v : *ratios)
-                if (!(v > 0))
-                    c.fail(ratios == &wr ? QStringLiteral("width_ratios") : QStringLiteral("height_ratios"),
-                           QStringLiteral("ratios must be positive"));
+        for (const char *k : {"width_ratios", "height_ratios"}) {
+            const size_t n = size_t(QLatin1String(k) == QLatin1String("width_ratios") ? gs_->ncols() : gs_->nrows());
+            for (double v : c.numbers(QLatin1String(k), n, n))
+                if (!(v > 0)) c.fail(QLatin1String(k), QStringLiteral("ratios must be positive"));
+        }
     }
-    const QString supKeys[] = {QStringLiteral("suptitle"), QStringLiteral("supxlabel"), QStringLiteral("supylabel")};
-    for (const QString &k : supKeys)
-        if (!r.value(k).isNull()) checkSupText(c, k);
+    for (const char *k : {"suptitle", "supxlabel", "supylabel"})
+        if (!r.value(QLatin1String(k)).isNull()) checkSupText(c, QLatin1String(k));
     for (const char *k : {"alignedx", "alignedy"})
         if (r.contains(QLatin1String(k))) c.flag(QLatin1String(k));
-    const bool autolayout = c.flag(QStringLiteral("autolayout"));
-    if (!autolayout) checkLayout(c);
+    if (!c.flag(QStringLiteral("autolayout"))) checkLayout(c);
+}
+
+void FigureSetupRw::applyFigureParam(const Record &r)
+{
+    checkFigureParam(r);   // everything is checked before the figure changes
+    const Check c(r, QStringLiteral("figureparam"));
+    const std::vector<double> cm = c.numbers(QStringLiteral("figsize"), 2, 2);
+    std::vector<double> wr, hr;
+    if (isgrid()) {
+        wr = c.numbers(QStringLiteral("width_ratios"), 0, size_t(gs_->ncols()));
+        hr = c.numbers(QStringLiteral("height_ratios"), 0, size_t(gs_->nrows()));
+    }
+    const QString supKeys[] = {QStringLiteral("suptitle"), QStringLiteral("supxlabel"), QStringLiteral("supylabel")};
+    const bool autolayout = r.at(QStringLiteral("autolayout")).toBool();
 
     const SizePair inch = cmtoinch(SizePair{cm[0], cm[1]});
     fig_->set_size_inches(inch.first, inch.second);
@@ -1394,7 +1426,18 @@ void FigureSetupRw::applyFigureParam(const Record &r)
 
 void FigureSetupRw::setFigureParam(const Record &newFigureParam)
 {
-    applyFigureParam(newFigureParam);
+    checkFigureParam(newFigureParam);
+    const Record before = readFigureParam();
+    try {
+        applyFigureParam(newFigureParam);
+    } catch (const Error &e) {
+        // Should the engine refuse a step, the figure goes back to how it was.
+        try {
+            applyFigureParam(before);
+        } catch (const Error &) {
+        }
+        throw ValueError(QStringLiteral("the figure record was not applied: %1").arg(e.message()));
+    }
     drawIdle();
     parm_[kFigureparam].record().update(newFigureParam);
 }
@@ -1422,6 +1465,11 @@ FigureSetupCopy FigureSetupRw::copysetup() const
 void FigureSetupRw::pasteallparm(const FigureSetupCopy &source)
 {
     if (source.axcount() != axcount()) return;
+    // The records that will travel are checked before anything is pasted.
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].axtype == source.axes[i].axtype && source.axes[i].axesparm.isRecord())
+            checkAxesRecord(source.axes[i].axesparm.toRecord());
+    checkFigureParam(source.figureparam);
     for (size_t i = 0; i < entries_.size(); ++i) {
         AxesEntry &e = entries_[i];
         const FigureSetupCopy::AxesSetup &src = source.axes[i];
@@ -1430,11 +1478,8 @@ void FigureSetupRw::pasteallparm(const FigureSetupCopy &source)
             FigureElement &el = *e.elements[j].second;
             if (el.artisttype() == src.elements[j].artisttype) el.setPlotparm(src.elements[j].plotparm);
         }
-        if (e.axtype == src.axtype) {
-            if (!src.axesparm.isRecord())
-                throw ValueError(QStringLiteral("the copied axes %1 has no record to paste").arg(pyQuote(src.obname)));
-            axsetter(src.axesparm.toRecord(), e.obname);
-        }
+        // A copied axes that was never recorded has no record to give.
+        if (e.axtype == src.axtype && src.axesparm.isRecord()) axsetter(src.axesparm.toRecord(), e.obname);
     }
     setFigureParam(source.figureparam);
 }
@@ -1452,7 +1497,7 @@ void FigureSetupRw::pastecanvasparm(const FigureSetupCopy &source)
         if (!(cm[0] > 0 && cm[1] > 0 && cm[0] <= kMaxFigureCm && cm[1] <= kMaxFigureCm))
             c.fail(QStringLiteral("figsize"), QStringLiteral("each side goes from above 0 to %1 cm").arg(kMaxFigureCm));
         c.color(QStringLiteral("facecolor"));
-        checkLayout(c);
+        checkLayout(c);   // the margins apply whatever autolayout says
         const SizePair inch = cmtoinch(SizePair{cm[0], cm[1]});
         fig_->set_size_inches(inch.first, inch.second);
         resizeCanvas(inch.first, inch.second);

@@ -218,7 +218,10 @@ private:
     Record &axesparmRecord() { return parm_[QStringLiteral("axesparm")].record(); }
     void drawIdle();
     void resizeCanvas(double widthInches, double heightInches);
+    void checkFigureParam(const Record &r) const;
+    Record readFigureParam() const;
     void applyFigureParam(const Record &r);
+    void checkAxesRecord(const Record &axesparm) const;
     void rebuildAxsView();
 
     plot::Figure *fig_;
