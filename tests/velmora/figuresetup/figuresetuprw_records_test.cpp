@@ -140,6 +140,12 @@ const RoundTrip kRoundTrips[] = {
     {"symlog x", [](plot::Axes *ax) { ax->set_xscale("symlog", Record{{"linthresh", 0.5}}); }},
     {"fixed ticks",
      [](plot::Axes *ax) { ax->set_xticks({0.0, 1.0, 2.0}, QStringList{"zero", "one", "two"}); }},
+    {"fixed ticks labelled on both sides",
+     [](plot::Axes *ax) {
+         ax->set_yticks({1.0, 2.0}, QStringList{"low", "high"});
+         ax->tick_params("y", Record{{"labelright", true}});
+     },
+     false},
     {"multiple and percent",
      [](plot::Axes *ax) {
          ax->xaxis->set_major_locator(std::make_unique<plot::MultipleLocator>(0.5));

@@ -339,8 +339,11 @@ Record readAxis(Axes *ax, const AxisSide &side)
     if (locName == QLatin1String("FixedLocator")) {
         List ticks;
         for (double t : side.isX ? ax->get_xticks() : ax->get_yticks()) ticks.push_back(t);
+        // One label per tick: the first side's, whatever side shows labels, so that
+        // the labels fit the ticks when they are set again.
         QStringList labels;
-        for (plot::Text *t : side.isX ? ax->get_xticklabels() : ax->get_yticklabels()) labels << t->get_text();
+        a->get_ticklabels();   // brings the labels up to date
+        for (const plot::Tick *t : a->get_major_ticks()) labels << t->label1->get_text();
         rec.insert(side.s("@ticks"), Record{{QStringLiteral("ticks"), ticks}, {QStringLiteral("labels"), labels}});
     }
     const plot::Formatter *fmt = a->get_major_formatter();
