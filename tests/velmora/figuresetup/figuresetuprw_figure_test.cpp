@@ -257,11 +257,14 @@ TEST(FigureSetupPaste, RecordsThatCannotTravelStopItFirst)
     }
 }
 
-TEST(FigureSetupPaste, ReadOnlyElementsStopThePaste)
+TEST(FigureSetupPaste, ReadOnlyElementsArePassedOver)
 {
     SetupPair p(1, 1);
-    std::static_pointer_cast<LineElement>(p.dst.model->getartist("ax0", "line0"))->readOnly = true;
-    EXPECT_THROW(p.dst.model->pasteallparm(*p.src.model), TypeError);
+    auto note = std::static_pointer_cast<LineElement>(p.dst.model->getartist("ax0", "line0"));
+    note->readOnly = true;
+    p.dst.model->pasteallparm(*p.src.model);
+    EXPECT_EQ(note->plotparm().at("label"), Value("line0"));
+    EXPECT_EQ(p.dst.ax(0)->get_title(), "src 0");   // the rest of the setup still travels
 }
 
 TEST(FigureSetupPaste, CanvasRecordBetweenGrids)

@@ -252,6 +252,18 @@ TEST(FigureSetupAxesRecord, EditedRecordsChangeTheDrawing)
     EXPECT_FALSE(ax->get_legend());
 }
 
+TEST(FigureSetupAxesRecord, LimitsFollowTheNewScale)
+{
+    GridFigure g(1, 1);
+    plot::Axes *ax = g.ax(0);
+    Record rec = g.model->get_axparm(ax);   // a linear y axis
+    ax->set_yscale("log");
+    rec["yaxisparm"].record().insert("ylim", List{-1.0, 5.0});
+    g.model->setaxparm(ax, rec);
+    EXPECT_EQ(ax->get_yscale(), "linear");
+    EXPECT_EQ(ax->get_ylim(), std::make_pair(-1.0, 5.0));
+}
+
 TEST(FigureSetupAxesRecord, UnchangedPartsAreNotWrittenAgain)
 {
     GridFigure g(1, 1);

@@ -30,6 +30,7 @@ public:
         ++removed;
     }
     Record plotparm() const override { return parm_; }
+    bool acceptsPlotparm() const override { return !readOnly; }
     void setPlotparm(const Record &p) override
     {
         if (readOnly) throw TypeError(QStringLiteral("can't set attribute 'plotparm'"));

@@ -634,6 +634,14 @@ void applyAxis(Axes *ax, AxisPlan &plan)
         a->set_major_locator(std::move(plan.locator));
         if (plan.symlogNumticks)
             a->get_major_locator()->set_params(Record{{QStringLiteral("numticks"), *plan.symlogNumticks}});
+        // Limits the old scale could not take (a log axis refuses non-positive ones)
+        // are set on the new scale.
+        if ((side.isX ? ax->get_xlim() : ax->get_ylim()) != plan.lim) {
+            if (side.isX)
+                ax->set_xlim(plan.lim.first, plan.lim.second);
+            else
+                ax->set_ylim(plan.lim.first, plan.lim.second);
+        }
     } else if (plan.locName == QLatin1String("FixedLocator")) {
         if (side.isX) {
             ax->set_xticks(plan.fixedTicks);
@@ -1142,7 +1150,14 @@ void FigureSetupRw::setaxparm(plot::Axes *ax, const Record &axesparm, const Valu
     std::vector<std::optional<AxisPlan>> undo;
     try {
         if (face) oldFace = get_axfaceparm(ax);
-        for (const AxisPlan &p : plans) undo.push_back(planAxis(p.side, readAxis(ax, p.side)));
+        for (const AxisPlan &p : plans) {
+            // The way back sets the very locator and formatter the axis has now.
+            AxisPlan u = planAxis(p.side, readAxis(ax, p.side));
+            Axis *a = axisOf(ax, p.side);
+            if (u.locator) u.locator = a->get_major_locator()->clone();
+            u.formatter = a->get_major_formatter()->clone();
+            undo.push_back(std::move(u));
+        }
     } catch (const Error &) {
         // an axes that cannot be read back is applied without a way back
     }
@@ -1479,7 +1494,9 @@ void FigureSetupRw::pasteallparm(const FigureSetupCopy &source)
         const size_t n = std::min(e.elements.size(), src.elements.size());
         for (size_t j = 0; j < n; ++j) {
             FigureElement &el = *e.elements[j].second;
-            if (el.artisttype() == src.elements[j].artisttype) el.setPlotparm(src.elements[j].plotparm);
+            // An element whose record cannot be assigned (an axes note) keeps its own.
+            if (el.artisttype() == src.elements[j].artisttype && el.acceptsPlotparm())
+                el.setPlotparm(src.elements[j].plotparm);
         }
         // A copied axes that was never recorded has no record to give.
         if (e.axtype == src.axtype && src.axesparm.isRecord()) axsetter(src.axesparm.toRecord(), e.obname);

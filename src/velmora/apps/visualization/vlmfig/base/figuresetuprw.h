@@ -62,6 +62,8 @@ public:
     // Applies a record and keeps it; an element whose record cannot be assigned
     // (an axes note) raises TypeError and changes nothing.
     virtual void setPlotparm(const Record &parm) = 0;
+    // False for elements whose record is read only (axes notes): a paste passes them over.
+    virtual bool acceptsPlotparm() const { return true; }
 };
 using ElementPtr = std::shared_ptr<FigureElement>;
 
