@@ -82,7 +82,7 @@ TEST(FigureSetupAxes, ClearEmptiesTheModelNotTheFigure)
     GridFigure g(1, 2);
     g.model->addartist(g.ax(0), "line0", std::make_shared<LineElement>(g.ax(0), "line0"));
     g.model->getfigureparm();
-    g.model->text().insert("t0", 1);
+    g.model->text().emplace_back("t0", std::make_shared<LineElement>(g.ax(0), "t0", "FigText"));
     g.model->clear();
     EXPECT_EQ(g.model->axcount(), 0);
     EXPECT_FALSE(g.model->gridspecs());

@@ -977,7 +977,7 @@ void FigureSetupRw::clear()
     parm_ = newParmContainer();
     entries_.clear();
     axs_.clear();
-    text_ = Record{};
+    text_ = {};
     gs_.reset();
 }
 

@@ -143,8 +143,8 @@ public:
     // (rows, columns); ValueError while no grid spec is set.
     std::pair<int, int> axgs() const;
     int axcount() const { return int(axs_.size()); }
-    // Figure-level texts by name, held for the owner.
-    Record &text() { return text_; }
+    // Figure-level text elements by name, held for the owner, which adds and removes them.
+    std::vector<std::pair<QString, ElementPtr>> &text() { return text_; }
     // Back to the empty model; the figure keeps what it shows.
     void clear();
 
@@ -233,7 +233,7 @@ private:
     std::shared_ptr<plot::GridSpec> gs_;
     std::vector<AxesEntry> entries_;
     std::vector<std::pair<QString, plot::Axes *>> axs_;   // view of entries_, registration order
-    Record text_;
+    std::vector<std::pair<QString, ElementPtr>> text_;
 };
 
 } // namespace velmora::vlmfig
