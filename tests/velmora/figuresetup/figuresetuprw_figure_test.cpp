@@ -141,6 +141,32 @@ TEST(FigureSetupFigureRecord, BadRecordsChangeNothing)
     }
 }
 
+TEST(FigureSetupFigureRecord, AnyWrongValueAppliesWholeOrNotAtAll)
+{
+    const Value wrong[] = {Value(), Value("x"), Value(-1e308), Value(List{}), Value(Record{}), Value(true),
+                           Value(List{1.0, 2.0, 3.0})};
+    GridFigure probe(1, 2);
+    probe.fig->suptitle("S");
+    Record base = probe.model->getfigureparm();
+    base.insert("autolayout", false);
+    for (const QString &key : base.keys()) {
+        for (const Value &v : wrong) {
+            GridFigure g(1, 2);
+            g.fig->suptitle("S");
+            const Record before = g.model->getfigureparm();
+            Record r = base;
+            r.insert("figsize", List{5.0, 5.0});
+            r.insert(key, v);
+            try {
+                g.model->setFigureParam(r);
+            } catch (const Error &) {
+                EXPECT_DOUBLE_EQ(g.fig->get_size_inches().first, 6.4) << key.toStdString() << " " << v.repr().toStdString();
+                EXPECT_TRUE(g.model->getfigureparm().identical(before)) << key.toStdString() << " " << v.repr().toStdString();
+            }
+        }
+    }
+}
+
 // --- paste
 
 struct SetupPair {

@@ -339,6 +339,42 @@ TEST(FigureSetupAxesRecord, BadRecordsChangeNothing)
     }
 }
 
+// Every key of a read record given every kind of wrong value: the record applies or
+// is refused whole, never half.
+TEST(FigureSetupAxesRecord, AnyWrongValueAppliesWholeOrNotAtAll)
+{
+    const Value wrong[] = {Value(), Value("x"), Value(-1e308), Value(List{}), Value(Record{}), Value(true),
+                           Value(List{1.0, 2.0, 3.0})};
+    GridFigure probe(1, 1);
+    probe.ax(0)->legend();
+    const Record base = probe.model->get_axparm(probe.ax(0));
+    int refused = 0, applied = 0;
+    for (const char *partKey : {"faceparm", "xaxisparm", "yaxisparm"}) {
+        for (const QString &key : part(base, partKey).keys()) {
+            for (const Value &v : wrong) {
+                GridFigure g(1, 1);
+                g.ax(0)->legend();
+                const Record before = g.model->get_axparm(g.ax(0));
+                Record rec = before;
+                rec["faceparm"].record().insert("title", "changed");
+                rec[QLatin1String(partKey)].record().insert(key, v);
+                try {
+                    g.model->axsetter(rec, "ax0");
+                    ++applied;
+                    if (key != QLatin1String("title")) EXPECT_EQ(g.ax(0)->get_title(), "changed");
+                } catch (const Error &) {
+                    ++refused;
+                    EXPECT_EQ(g.ax(0)->get_title(), "") << partKey << " " << key.toStdString() << " " << v.repr().toStdString();
+                    EXPECT_TRUE(g.model->get_axparm(g.ax(0)).identical(before))
+                        << partKey << " " << key.toStdString() << " " << v.repr().toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 400);
+    EXPECT_GT(applied, 0);   // keys the writer does not read, such as "xmlocator"
+}
+
 TEST(FigureSetupAxesRecord, TickCountsAndFormatStringsAreBounded)
 {
     struct Case {
