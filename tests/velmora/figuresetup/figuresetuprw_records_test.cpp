@@ -197,6 +197,7 @@ TEST(FigureSetupAxesRecord, RecordsSurviveJsonAndApplication)
         EXPECT_TRUE(again.identical(first)) << again.repr().toStdString() << "\n" << first.repr().toStdString();
         EXPECT_EQ(tickLabels(b), tickLabels(a));
         EXPECT_EQ(tickLabels(b, false), tickLabels(a, false));
+        EXPECT_NO_THROW(dst.render_image(40));
     }
 }
 
@@ -409,8 +410,10 @@ TEST(FigureSetupAxesRecord, TickCountsAndFormatStringsAreBounded)
         rec["xaxisparm"].record().insert("xfmt", "StrMethodFormatter");
         rec["xaxisparm"].record().insert("xfmtvalue", Record{{"fmt", fmt}});
         EXPECT_NO_THROW(g.model->axsetter(rec, "ax0")) << fmt;
+        EXPECT_NO_THROW(g.fig->render_image(40)) << fmt;
     }
-    for (const char *fmt : {"{0}", "{x.real}", "{x:%d}", "{x:.5000f}", "{x", "}", "{x:{pos}}", "{x:1000000d}"}) {
+    for (const char *fmt : {"{0}", "{x.real}", "{x:%d}", "{x:.5000f}", "{x", "}", "{x:{pos}}", "{x:1000000d}", "{x:d}",
+                            "{x:c}"}) {
         GridFigure g(1, 1);
         Record rec = g.model->get_axparm(g.ax(0));
         rec["xaxisparm"].record().insert("xfmt", "StrMethodFormatter");

@@ -246,6 +246,11 @@ void checkFormatPattern(const Check &c, const QString &key, const QString &fmt)
             c.fail(key, QStringLiteral("only the fields {x} and {pos} are taken, not {%1}").arg(name));
         const auto m = spec.match(fspec);
         if (!m.hasMatch()) c.fail(key, QStringLiteral("format spec %1 is not taken").arg(pyQuote(fspec)));
+        // The value is a float: the integer presentations would fail at every label.
+        static const QString floatTypes = QStringLiteral("eEfFgGn%");
+        if (name == QLatin1String("x") && conv.isEmpty() && !fspec.isEmpty() && fspec.back().isLetter() &&
+            !floatTypes.contains(fspec.back()))
+            c.fail(key, QStringLiteral("format code %1 does not take the float {x}").arg(pyQuote(QString(fspec.back()))));
         for (int g : {1, 2})
             if (!m.captured(g).isEmpty() && (m.captured(g).size() > 3 || m.captured(g).toInt() > kMaxFormatWidth))
                 c.fail(key, QStringLiteral("widths and precisions go up to %1").arg(kMaxFormatWidth));
