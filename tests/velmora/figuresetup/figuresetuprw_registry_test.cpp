@@ -173,3 +173,31 @@ TEST(FigureSetupElements, DeletingAxesKeepsTheLastOne)
 
 } // namespace
 } // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+TEST(FigureSetupRedraws, ChangesAskForOneDeferredRedrawEach)
+{
+    GridFigure g(1, 2);
+    int redraws = 0;
+    g.fig->set_draw_idle_callback([&] { ++redraws; });
+    auto a = std::make_shared<LineElement>(g.ax(0), "a");
+    g.model->addartist(g.ax(0), "a", a);
+    EXPECT_EQ(redraws, 1);
+    g.model->ax_artistlist("ax0");
+    g.model->get_artisttype("ax0");
+    g.model->get_axparm(g.ax(0));
+    g.model->getfigureparm();
+    EXPECT_EQ(redraws, 1);   // reading draws nothing
+    g.model->axsetter(g.model->axesparm("ax0").toRecord(), "ax0");
+    EXPECT_EQ(redraws, 2);
+    g.model->setFigureParam(g.model->figureparam());
+    EXPECT_EQ(redraws, 3);
+    g.model->deleteartist(g.ax(0), "a");
+    g.model->deleteaxes("ax1");
+    EXPECT_EQ(redraws, 5);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
