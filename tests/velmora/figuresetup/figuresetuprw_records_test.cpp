@@ -253,6 +253,26 @@ TEST(FigureSetupAxesRecord, EditedRecordsChangeTheDrawing)
     EXPECT_FALSE(ax->get_legend());
 }
 
+TEST(FigureSetupAxesRecord, FaceAspectAndGridColour)
+{
+    GridFigure g(1, 1);
+    plot::Axes *ax = g.ax(0);
+    Record rec = g.model->get_axparm(ax);
+    Record &f = rec["faceparm"].record();
+    f.insert("aspecttype", "customed");
+    f.insert("aspectvalue", 2);
+    f.insert("gridshow", true);
+    f.insert("gridlc", List{0.0, 0.0, 1.0, 0.5});
+    g.model->axsetter(rec, "ax0");
+    EXPECT_EQ(ax->get_aspect().toDouble(), 2.0);
+    const plot::Line2D *grid = ax->yaxis->get_gridlines().front();
+    EXPECT_TRUE(grid->get_visible());
+    EXPECT_EQ(grid->get_alpha(), std::optional<double>(0.5));
+    EXPECT_EQ(grid->get_zorder(), 1.0);
+    // A numeric aspect reads as "square".
+    EXPECT_EQ(g.model->get_axfaceparm(ax).at("aspecttype"), Value("square"));
+}
+
 TEST(FigureSetupAxesRecord, LimitsFollowTheNewScale)
 {
     GridFigure g(1, 1);
