@@ -1,0 +1,6 @@
+# The event analysis: ADEPT fits of event windows and the detectors that use them.
+velmora_add_library(velmora_eventanalysis
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adepttwostate.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adepttwostate.cpp
+  DEPS velmora_core velmora_fit Qt6::Core)
