@@ -3,4 +3,6 @@ velmora_add_library(velmora_eventanalysis
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adepttwostate.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adepttwostate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adept.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adept.cpp
   DEPS velmora_core velmora_fit Qt6::Core)

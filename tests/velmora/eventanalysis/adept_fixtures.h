@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::fixtures {
 
 class Lcg {
 public:
@@ -48,4 +48,4 @@ inline double meanOf(const std::vector<double> &v, int from, int to)
     return s / (to - from);
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::fixtures

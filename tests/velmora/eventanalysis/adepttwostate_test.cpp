@@ -13,8 +13,8 @@
 
 using namespace velmora;
 using namespace velmora::adepttwostate;
-using velmora::testing::meanOf;
-using velmora::testing::syntheticWindow;
+using velmora::fixtures::meanOf;
+using velmora::fixtures::syntheticWindow;
 
 namespace {
 constexpr double dt = 1e-5;
