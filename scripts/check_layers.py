@@ -36,6 +36,7 @@ WIDGET_FREE = {
     "velmora_config",
     "velmora_resources",
     "velmora_fileio",
+    "velmora_eventanalysis",
 }
 # Libraries outside src/velmora/ that are widgets themselves.
 WIDGET_LIBRARIES = {"velmora_plotcanvas"}

@@ -1,10 +1,24 @@
-# The event analysis: ADEPT fits of event windows and the detectors that use them.
+# Event-analysis engine (velmora.widget.daravevevidazod.stepreply): pre-processing,
+# candidate search, the engine with its model table and single-step detectors,
+# cutting to MAT-files, IDMS, level clustering and the further numeric functions.
+# No widgets: it runs on the batch runner's worker thread.
+set(_ea ${CMAKE_CURRENT_LIST_DIR}/widget/daravevevidazod)
 velmora_add_library(velmora_eventanalysis
   SOURCES
+    ${_ea}/arguments.h ${_ea}/arguments.cpp
+    ${_ea}/predenoise.h ${_ea}/predenoise.cpp
+    ${_ea}/candidates.h ${_ea}/candidates.cpp
+    ${_ea}/signalextraction.h ${_ea}/signalextraction.cpp
+    ${_ea}/singlestep.cpp
+    ${_ea}/models.cpp
+  DEPS velmora_core velmora_frame velmora_dsp velmora_data Qt6::Core)
+
+# ADEPT fits of event windows (velmora.apps.signalExtraction.adepttwostate and .adept,
+# velmora.widget.daravevevidazod.adepttwostategrad) on the least-squares layer.
+target_sources(velmora_eventanalysis PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adepttwostate.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adepttwostate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adept.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adept.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/widget/daravevevidazod/adepttwostategrad.h
-    ${CMAKE_CURRENT_LIST_DIR}/widget/daravevevidazod/adepttwostategrad.cpp
-  DEPS velmora_core velmora_fit Qt6::Core)
+    ${_ea}/adepttwostategrad.h ${_ea}/adepttwostategrad.cpp)
+target_link_libraries(velmora_eventanalysis PUBLIC velmora_fit)

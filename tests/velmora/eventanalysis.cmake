@@ -1,7 +1,17 @@
+set(_eat ${CMAKE_CURRENT_LIST_DIR}/eventanalysis)
+velmora_add_test(test_eventanalysis
+  SOURCES
+    ${_eat}/predenoise_test.cpp
+    ${_eat}/candidates_test.cpp
+    ${_eat}/signalextraction_test.cpp
+    ${_eat}/singlestep_test.cpp
+  DEPS velmora_eventanalysis)
+
+# The ADEPT fits and the detectors built on them.
 velmora_add_test(test_eventanalysis_fits
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/eventanalysis/adept_fixtures.h
-    ${CMAKE_CURRENT_LIST_DIR}/eventanalysis/adepttwostate_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/eventanalysis/adept_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/eventanalysis/adepttwostategrad_test.cpp
+    ${_eat}/adept_fixtures.h
+    ${_eat}/adepttwostate_test.cpp
+    ${_eat}/adept_test.cpp
+    ${_eat}/adepttwostategrad_test.cpp
   DEPS velmora_eventanalysis)

@@ -1,0 +1,172 @@
+#include "velmora/widget/daravevevidazod/candidates.h"
+
+#include "core/errors.h"
+#include "dsp/parallel.h"
+
+#include <QString>
+
+#include <cmath>
+#include <mutex>
+
+namespace velmora::stepreply {
+
+namespace {
+
+inline bool isExtreme(double a, double b, double c)
+{
+    return (a <= b && b >= c) || (a >= b && b <= c);
+}
+
+inline bool isJump(double prev, double cur, double next, double f)
+{
+    return std::abs(cur - prev) >= f || std::abs(cur - next) >= f;
+}
+
+// Keeps the interior positions i (1 <= i <= n-2) for which keep(i) holds, in order,
+// writing (positions, values) through put. Two passes over chunks: count, then fill
+// at each chunk's offset, so the result is in order without a merge.
+template <class Keep, class Put>
+std::size_t selectInterior(std::size_t n, Keep keep, std::vector<qint64> &outTime, std::vector<double> &outCur,
+                           Put put)
+{
+    if (n < 3)
+        return 0;
+    const std::size_t interior = n - 2;
+    const std::size_t chunk = std::size_t(1) << 20;
+    const std::size_t chunks = (interior + chunk - 1) / chunk;
+    std::vector<std::size_t> counts(chunks, 0);
+    dsp::parallelFor(chunks, 1, [&](std::size_t a, std::size_t b) {
+        for (std::size_t c = a; c < b; ++c) {
+            const std::size_t lo = 1 + c * chunk, hi = std::min(lo + chunk, n - 1);
+            std::size_t k = 0;
+            for (std::size_t i = lo; i < hi; ++i)
+                k += keep(i) ? 1 : 0;
+            counts[c] = k;
+        }
+    });
+    std::vector<std::size_t> offsets(chunks + 1, 0);
+    for (std::size_t c = 0; c < chunks; ++c)
+        offsets[c + 1] = offsets[c] + counts[c];
+    const std::size_t total = offsets[chunks];
+    outTime.resize(total);
+    outCur.resize(total);
+    dsp::parallelFor(chunks, 1, [&](std::size_t a, std::size_t b) {
+        for (std::size_t c = a; c < b; ++c) {
+            const std::size_t lo = 1 + c * chunk, hi = std::min(lo + chunk, n - 1);
+            std::size_t k = offsets[c];
+            for (std::size_t i = lo; i < hi; ++i)
+                if (keep(i))
+                    put(i, k++);
+        }
+    });
+    return total;
+}
+
+} // namespace
+
+Extremes find_extreme(std::span<const qint64> time, std::span<const double> current)
+{
+    if (time.size() != current.size())
+        throw ValueError(QStringLiteral("time and current differ in length (%1 and %2)")
+                             .arg(time.size())
+                             .arg(current.size()));
+    Extremes e;
+    const double *c = current.data();
+    selectInterior(
+        current.size(), [c](std::size_t i) { return isExtreme(c[i - 1], c[i], c[i + 1]); }, e.time, e.current,
+        [&](std::size_t i, std::size_t k) {
+            e.time[k] = time[i];
+            e.current[k] = c[i];
+        });
+    return e;
+}
+
+Extremes find_extreme(std::span<const double> current)
+{
+    Extremes e;
+    const double *c = current.data();
+    selectInterior(
+        current.size(), [c](std::size_t i) { return isExtreme(c[i - 1], c[i], c[i + 1]); }, e.time, e.current,
+        [&](std::size_t i, std::size_t k) {
+            e.time[k] = qint64(i);
+            e.current[k] = c[i];
+        });
+    return e;
+}
+
+Extremes find_suspectSignallabel(const Extremes &peaks, double fluctuation)
+{
+    if (peaks.time.size() != peaks.current.size())
+        throw ValueError(QStringLiteral("peak times and currents differ in length"));
+    Extremes r;
+    const double *c = peaks.current.data();
+    const qint64 *t = peaks.time.data();
+    selectInterior(
+        peaks.size(), [c, fluctuation](std::size_t k) { return isJump(c[k - 1], c[k], c[k + 1], fluctuation); },
+        r.time, r.current, [&](std::size_t k, std::size_t j) {
+            r.time[j] = t[k];
+            r.current[j] = c[k];
+        });
+    return r;
+}
+
+std::vector<Group> findsignalGroup(const Extremes &retained, double stepThrehold, bool is_up)
+{
+    auto key = [&](double current) {
+        if (is_up)
+            return current > stepThrehold;
+        return !(current > stepThrehold);
+    };
+    std::vector<Group> groups;
+    const std::size_t n = std::min(retained.time.size(), retained.current.size());
+    bool inRun = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double c = retained.current[k];
+        if (key(c)) {
+            if (!inRun)
+                groups.emplace_back();
+            groups.back().push_back({retained.time[k], c});
+            inRun = true;
+        } else {
+            inRun = false;
+        }
+    }
+    return groups;
+}
+
+double mean(std::span<const double> x)
+{
+    if (x.empty())
+        return std::nan("");
+    double s = 0.0;
+    for (double v : x)
+        s += v;
+    return s / double(x.size());
+}
+
+double pstd(std::span<const double> x)
+{
+    if (x.empty())
+        return std::nan("");
+    const double m = mean(x);
+    double s = 0.0;
+    for (double v : x)
+        s += (v - m) * (v - m);
+    return std::sqrt(s / double(x.size()));
+}
+
+std::vector<double> find_peaks(std::span<const double> rows)
+{
+    if (rows.size() % 2 != 0)
+        throw ValueError(QStringLiteral("find_peaks needs a table of two columns"));
+    const std::size_t n = rows.size() / 2;
+    std::vector<double> out;
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        if (isExtreme(rows[2 * (i - 1) + 1], rows[2 * i + 1], rows[2 * (i + 1) + 1])) {
+            out.push_back(rows[2 * i]);
+            out.push_back(rows[2 * i + 1]);
+        }
+    return out;
+}
+
+} // namespace velmora::stepreply
