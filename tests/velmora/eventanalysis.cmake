@@ -14,4 +14,6 @@ velmora_add_test(test_eventanalysis_fits
     ${_eat}/adepttwostate_test.cpp
     ${_eat}/adept_test.cpp
     ${_eat}/adepttwostategrad_test.cpp
+    ${_eat}/multilevel_fixtures.h
+    ${_eat}/multilevel_test.cpp
   DEPS velmora_eventanalysis)
