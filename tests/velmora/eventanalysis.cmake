@@ -16,4 +16,5 @@ velmora_add_test(test_eventanalysis_fits
     ${_eat}/adepttwostategrad_test.cpp
     ${_eat}/multilevel_fixtures.h
     ${_eat}/multilevel_test.cpp
+    ${_eat}/stagedetectors_test.cpp
   DEPS velmora_eventanalysis)

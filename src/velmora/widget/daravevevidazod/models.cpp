@@ -42,6 +42,9 @@ const std::vector<ModelEntry> &modelTable()
         multistepsvlmModel(),
         multistepsadeptModel(),
         singleStepAdept2Model(),
+        idmsModel(),
+        faradayStepModel(),
+        extremejumpModel(),
     };
     return table;
 }

@@ -28,11 +28,12 @@
 
 namespace velmora::stepreply {
 
-// Events left out because their fit failed.
+// Events left out because they could not be measured.
 struct FitFailures {
-    qint64 failed = 0;     // the fit raised an error (its message is logged)
-    qint64 noRecord = 0;   // the multi-state fit gave no record
-    qint64 total() const { return failed + noRecord; }
+    qint64 failed = 0;       // the fit raised an error (its message is logged)
+    qint64 noRecord = 0;     // the multi-state fit gave no record
+    qint64 emptyLevel = 0;   // extremejump: no extreme left to take the level from
+    qint64 total() const { return failed + noRecord + emptyLevel; }
     bool operator==(const FitFailures &o) const = default;
 };
 
@@ -72,8 +73,14 @@ DetectorResult faradayStep(SignalExtraction &engine, std::span<const double> dat
                            double stepThrehold, double end_th = 2.0, qint64 base_num = 500, qint64 end_num = 50,
                            bool is_up = false, double initialtime = 0.0, const Record &prepareparm = Record());
 
-DetectorResult extremejump(SignalExtraction &engine, double initialTime, std::span<const double> data,
-                           qint64 nsigma = 3, qint64 fs = 100000, bool is_up = false);
+// "DeltaI_I0" is the step over the baseline, as in every other detector.
+FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, std::span<const double> data,
+                                 qint64 nsigma = 3, qint64 fs = 100000, bool is_up = false);
+
+// Removes, while any two neighbouring values lie closer than `fluctuation`, every
+// value close to its successor but the next-to-last, and the last one when it is
+// close to its predecessor (times and values together).
+void thinCloseNeighbours(std::vector<qint64> &times, std::vector<double> &values, double fluctuation);
 
 // Rows of the model table.
 ModelEntry multistepsvlmModel();
