@@ -2,6 +2,8 @@
 # candidate search, the engine with its model table and single-step detectors,
 # cutting to MAT-files, IDMS, level clustering and the further numeric functions.
 # No widgets: it runs on the batch runner's worker thread.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 set(_ea ${CMAKE_CURRENT_LIST_DIR}/widget/daravevevidazod)
 velmora_add_library(velmora_eventanalysis
   SOURCES
@@ -11,7 +13,12 @@ velmora_add_library(velmora_eventanalysis
     ${_ea}/signalextraction.h ${_ea}/signalextraction.cpp
     ${_ea}/singlestep.cpp
     ${_ea}/models.cpp
-  DEPS velmora_core velmora_frame velmora_dsp velmora_data Qt6::Core)
+    ${_ea}/cutsignal.h ${_ea}/cutsignal.cpp
+    ${_ea}/idms.h ${_ea}/idms.cpp
+    ${_ea}/levelcluster.h ${_ea}/levelcluster.cpp
+    ${_ea}/numeric.h ${_ea}/numeric.cpp
+  DEPS velmora_core velmora_frame velmora_dsp velmora_data Qt6::Core
+  PRIVATE_DEPS PkgConfig::MATIO)
 
 # ADEPT fits of event windows (velmora.apps.signalExtraction.adepttwostate and .adept,
 # velmora.widget.daravevevidazod.adepttwostategrad) on the least-squares layer.

@@ -5,6 +5,7 @@ velmora_add_test(test_eventanalysis
     ${_eat}/candidates_test.cpp
     ${_eat}/signalextraction_test.cpp
     ${_eat}/singlestep_test.cpp
+    ${_eat}/batch_test.cpp
   DEPS velmora_eventanalysis)
 
 # The ADEPT fits and the detectors built on them.

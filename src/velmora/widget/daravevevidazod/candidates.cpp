@@ -22,17 +22,19 @@ inline bool isJump(double prev, double cur, double next, double f)
     return std::abs(cur - prev) >= f || std::abs(cur - next) >= f;
 }
 
-// Keeps the interior positions i (1 <= i <= n-2) for which keep(i) holds, in order,
-// writing (positions, values) through put. Two passes over chunks: count, then fill
-// at each chunk's offset, so the result is in order without a merge.
-template <class Keep, class Put>
-std::size_t selectInterior(std::size_t n, Keep keep, std::vector<qint64> &outTime, std::vector<double> &outCur,
-                           Put put)
+// Keeps the interior positions i (1 <= i <= n-2) for which keep(i) holds, in order:
+// two passes over chunks on the worker threads, count then fill at each chunk's
+// offset, so the result is in order without a merge. alloc(total) makes room and
+// put(i, k) writes position i as the k-th result.
+template <class Keep, class Alloc, class Put>
+void selectInterior(std::size_t n, Keep keep, Alloc alloc, Put put)
 {
-    if (n < 3)
-        return 0;
+    if (n < 3) {
+        alloc(0);
+        return;
+    }
     const std::size_t interior = n - 2;
-    const std::size_t chunk = std::size_t(1) << 20;
+    const std::size_t chunk = std::size_t(1) << 18;
     const std::size_t chunks = (interior + chunk - 1) / chunk;
     std::vector<std::size_t> counts(chunks, 0);
     dsp::parallelFor(chunks, 1, [&](std::size_t a, std::size_t b) {
@@ -47,9 +49,7 @@ std::size_t selectInterior(std::size_t n, Keep keep, std::vector<qint64> &outTim
     std::vector<std::size_t> offsets(chunks + 1, 0);
     for (std::size_t c = 0; c < chunks; ++c)
         offsets[c + 1] = offsets[c] + counts[c];
-    const std::size_t total = offsets[chunks];
-    outTime.resize(total);
-    outCur.resize(total);
+    alloc(offsets[chunks]);
     dsp::parallelFor(chunks, 1, [&](std::size_t a, std::size_t b) {
         for (std::size_t c = a; c < b; ++c) {
             const std::size_t lo = 1 + c * chunk, hi = std::min(lo + chunk, n - 1);
@@ -59,7 +59,6 @@ std::size_t selectInterior(std::size_t n, Keep keep, std::vector<qint64> &outTim
                     put(i, k++);
         }
     });
-    return total;
 }
 
 } // namespace
@@ -73,7 +72,11 @@ Extremes find_extreme(std::span<const qint64> time, std::span<const double> curr
     Extremes e;
     const double *c = current.data();
     selectInterior(
-        current.size(), [c](std::size_t i) { return isExtreme(c[i - 1], c[i], c[i + 1]); }, e.time, e.current,
+        current.size(), [c](std::size_t i) { return isExtreme(c[i - 1], c[i], c[i + 1]); },
+        [&](std::size_t total) {
+            e.time.resize(total);
+            e.current.resize(total);
+        },
         [&](std::size_t i, std::size_t k) {
             e.time[k] = time[i];
             e.current[k] = c[i];
@@ -86,7 +89,31 @@ Extremes find_extreme(std::span<const double> current)
     Extremes e;
     const double *c = current.data();
     selectInterior(
-        current.size(), [c](std::size_t i) { return isExtreme(c[i - 1], c[i], c[i + 1]); }, e.time, e.current,
+        current.size(), [c](std::size_t i) { return isExtreme(c[i - 1], c[i], c[i + 1]); },
+        [&](std::size_t total) {
+            e.time.resize(total);
+            e.current.resize(total);
+        },
+        [&](std::size_t i, std::size_t k) {
+            e.time[k] = qint64(i);
+            e.current[k] = c[i];
+        });
+    return e;
+}
+
+ExtremeBuffer findExtremeBuffer(std::span<const double> current)
+{
+    ExtremeBuffer e;
+    const double *c = current.data();
+    selectInterior(
+        current.size(), [c](std::size_t i) { return isExtreme(c[i - 1], c[i], c[i + 1]); },
+        [&](std::size_t total) {
+            // new T[n] leaves the values unset: the pages are first touched by the
+            // threads that fill them.
+            e.time.reset(new qint64[std::max<std::size_t>(total, 1)]);
+            e.current.reset(new double[std::max<std::size_t>(total, 1)]);
+            e.count = total;
+        },
         [&](std::size_t i, std::size_t k) {
             e.time[k] = qint64(i);
             e.current[k] = c[i];
@@ -98,12 +125,25 @@ Extremes find_suspectSignallabel(const Extremes &peaks, double fluctuation)
 {
     if (peaks.time.size() != peaks.current.size())
         throw ValueError(QStringLiteral("peak times and currents differ in length"));
+    return find_suspectSignallabel(std::span<const qint64>(peaks.time), std::span<const double>(peaks.current),
+                                   fluctuation);
+}
+
+Extremes find_suspectSignallabel(std::span<const qint64> peakTime, std::span<const double> peakCurrent,
+                                 double fluctuation)
+{
+    if (peakTime.size() != peakCurrent.size())
+        throw ValueError(QStringLiteral("peak times and currents differ in length"));
     Extremes r;
-    const double *c = peaks.current.data();
-    const qint64 *t = peaks.time.data();
+    const double *c = peakCurrent.data();
+    const qint64 *t = peakTime.data();
     selectInterior(
-        peaks.size(), [c, fluctuation](std::size_t k) { return isJump(c[k - 1], c[k], c[k + 1], fluctuation); },
-        r.time, r.current, [&](std::size_t k, std::size_t j) {
+        peakCurrent.size(), [c, fluctuation](std::size_t k) { return isJump(c[k - 1], c[k], c[k + 1], fluctuation); },
+        [&](std::size_t total) {
+            r.time.resize(total);
+            r.current.resize(total);
+        },
+        [&](std::size_t k, std::size_t j) {
             r.time[j] = t[k];
             r.current[j] = c[k];
         });

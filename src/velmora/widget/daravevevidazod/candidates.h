@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -37,9 +38,22 @@ Extremes find_extreme(std::span<const qint64> time, std::span<const double> curr
 // The same with the sample indices 0 .. N-1 as time (what the detectors pass).
 Extremes find_extreme(std::span<const double> current);
 
+// The same extremes in buffers that are not zeroed before they are filled, which
+// saves the detectors a pass over memory on traces of 10^8 samples.
+struct ExtremeBuffer {
+    std::unique_ptr<qint64[]> time;
+    std::unique_ptr<double[]> current;
+    std::size_t count = 0;
+    std::span<const qint64> times() const { return {time.get(), count}; }
+    std::span<const double> currents() const { return {current.get(), count}; }
+};
+ExtremeBuffer findExtremeBuffer(std::span<const double> current);
+
 // Extremes k (1 <= k <= M-2) with |c[k] - c[k-1]| >= fluctuation or
 // |c[k] - c[k+1]| >= fluctuation.
 Extremes find_suspectSignallabel(const Extremes &peaks, double fluctuation);
+Extremes find_suspectSignallabel(std::span<const qint64> peakTime, std::span<const double> peakCurrent,
+                                 double fluctuation);
 
 // The runs of retained extremes whose key is 1: for is_up current > stepThrehold,
 // otherwise !(current > stepThrehold) (equal and NaN count as the event side).

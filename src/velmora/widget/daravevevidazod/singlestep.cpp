@@ -27,7 +27,7 @@ namespace {
 
 enum class Level { Original, Reduced };
 
-std::size_t positionOf(const std::vector<qint64> &times, qint64 t)
+std::size_t positionOf(std::span<const qint64> times, qint64 t)
 {
     // The groups are made of extremes, so the time is there; peak times increase.
     auto it = std::lower_bound(times.begin(), times.end(), t);
@@ -42,17 +42,16 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
 {
     if (fs <= 0)
         throw ValueError(QStringLiteral("the sampling rate must be positive, not %1").arg(fs));
-    std::vector<double> current = copyTrace(data);
-    std::vector<double> smoothdata = predenoise(current, prepareparm);
-    const Extremes peaks = find_extreme(smoothdata);
-    const Extremes retained = find_suspectSignallabel(peaks, fluctuation);
+    std::vector<double> smoothdata = predenoise(data, prepareparm);
+    const ExtremeBuffer peaks = findExtremeBuffer(smoothdata);
+    const Extremes retained = find_suspectSignallabel(peaks.times(), peaks.currents(), fluctuation);
     const std::vector<Group> signalgroup = findsignalGroup(retained, stepThrehold, is_up);
     // The fit trace starts as the conditioned trace, which is not needed apart from it.
     std::vector<double> data1 = std::move(smoothdata);
 
-    const std::vector<qint64> &pt = peaks.time;
-    const std::vector<double> &pc = peaks.current;
-    const std::ptrdiff_t M = std::ptrdiff_t(peaks.size());
+    const std::span<const qint64> pt = peaks.times();
+    const std::span<const double> pc = peaks.currents();
+    const std::ptrdiff_t M = std::ptrdiff_t(peaks.count);
     const double tol = fluctuation / 3.0;
     const double dfs = double(fs);
     auto beyond = [is_up](double x, double l) { return is_up ? x > l : x < l; };
@@ -61,10 +60,19 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
         for (qint64 i = std::max<qint64>(from, 0); i <= to && i < qint64(data1.size()); ++i)
             data1[std::size_t(i)] = v;
     };
-    auto window = [&current](qint64 from, qint64 to) {           // both ends included
+    // The samples are read from the caller's trace. The charge clips the samples of
+    // an event short of its baseline; the clipped copy of the event's samples lives in
+    // `clipped` (an event's windows never reach samples an earlier event clipped: a
+    // baseline window starts at or after the previous event's end, and an event that
+    // would start before it is left out).
+    std::vector<double> clipped;
+    qint64 clippedFrom = 0;
+    auto window = [&](qint64 from, qint64 to) {                   // both ends included
         if (to < from)
             return std::span<const double>();
-        return std::span<const double>(current.data() + from, std::size_t(to - from + 1));
+        if (!clipped.empty() && from >= clippedFrom && to < clippedFrom + qint64(clipped.size()))
+            return std::span<const double>(clipped.data() + (from - clippedFrom), std::size_t(to - from + 1));
+        return std::span<const double>(data.data() + from, std::size_t(to - from + 1));
     };
 
     DetectorResult out;
@@ -77,6 +85,7 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
         const Group &value = signalgroup[progressindex];
         engine.reportProgress(int(double(progressindex) / double(ngroups) * 100.0));
 
+        clipped.clear();
         const std::size_t valuestart = positionOf(pt, value.front().time);
         // Walk back to the nearest extreme at (or across) the baseline.
         std::ptrdiff_t startindex = std::ptrdiff_t(valuestart) - 1;
@@ -141,9 +150,13 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
         double signalRMS = std::nan("");
         if (!is_up || level == Level::Reduced)
             signalRMS = pstd(window(levelStart, endpoint));
+        // The event's samples from its start to the later of its end and its level's
+        // end; those of the charge window (startpoint .. vartualendpoint - 1) clipped.
         double sum = 0.0;
+        clipped.assign(data.begin() + startpoint, data.begin() + std::max(integralEnd, endpoint) + 1);
+        clippedFrom = startpoint;
         for (qint64 i = startpoint; i <= integralEnd; ++i) {
-            double &s = current[std::size_t(i)];
+            double &s = clipped[std::size_t(i - startpoint)];
             if (shortOf(s, temp_base))
                 s = temp_base;
             sum += is_up ? s - temp_base : temp_base - s;
