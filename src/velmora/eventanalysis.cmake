@@ -29,5 +29,5 @@ target_sources(velmora_eventanalysis PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adept.cpp
     ${_ea}/adepttwostategrad.h ${_ea}/adepttwostategrad.cpp
     ${_ea}/multistep.h ${_ea}/eventwalk.h ${_ea}/multilevel.cpp
-    ${_ea}/stagedetectors.cpp)
+    ${_ea}/stagedetectors.cpp ${_ea}/kmeansdetector.cpp)
 target_link_libraries(velmora_eventanalysis PUBLIC velmora_fit)

@@ -183,3 +183,43 @@ TEST(StageDetectors, EngineRunsEachModelByName)
         EXPECT_THROW(realRate.runanalysis(), TypeError);
     }
 }
+
+TEST(KMeansDetector, LevelsOfTwoStepEventsFromTheHighestDown)
+{
+    const std::vector<double> x = steppedTrace(
+        12000, fs, 100.0,
+        {{2000.5, -30, sharp}, {3000.5, -30, sharp}, {3600.5, 60, sharp},
+         {7000.5, -30, sharp}, {7400.5, -30, sharp}, {8400.5, 60, sharp}},
+        0.5);
+    Engine e(x, "multistepKmeans");
+    const FittedDetectorResult r = multistepsKmeans(e.engine, 1.0, e.data(), 80.0, 100.0, 20.0, 100000, 2, 11, false,
+                                                    e.engine.prepareparm());
+    const EventTable &t = r.detector.table;
+    ASSERT_EQ(t.columns, 17u);
+    ASSERT_EQ(t.rows(), 2u);
+    const std::vector<std::array<double, 2>> dwell = {{{10.0, 6.0}}, {{4.0, 10.0}}};
+    const std::vector<double> start = {2000, 7000};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(t.at(i, 0), 100.0, 0.3);
+        EXPECT_NEAR(t.at(i, 2), 70.0, 0.3);          // Current0: the higher level
+        EXPECT_NEAR(t.at(i, 8), 40.0, 0.3);          // Current1
+        EXPECT_NEAR(t.at(i, 3), 0.7, 0.005);
+        EXPECT_NEAR(t.at(i, 6), dwell[i][0], 0.1);   // Time0, ms
+        EXPECT_NEAR(t.at(i, 12), dwell[i][1], 0.1);
+        EXPECT_NEAR(t.at(i, 14), t.at(i, 6) + t.at(i, 12), 1e-9);
+        EXPECT_NEAR(t.at(i, 15), start[i] / fs * 1000 + 1.0, 0.03);
+    }
+    EXPECT_EQ(t.at(0, 16), 0.0);
+    EXPECT_NEAR(t.at(1, 16), t.at(1, 15) - t.at(0, 15) - t.at(0, 14), 1e-9);
+    ASSERT_EQ(r.detector.fitdata.shape(), (NdArray::Shape{12000, 2}));
+    const double *fit = r.detector.fitdata.data<double>();
+    EXPECT_EQ(fit[2 * 2500 + 1], 0.0);   // level numbers
+    EXPECT_EQ(fit[2 * 3300 + 1], 1.0);
+    EXPECT_EQ(fit[2 * 5000 + 1], -1.0);
+
+    const AnalysisResult a = e.engine.runanalysis();
+    EXPECT_EQ(a.result.columns().size(), 17u);
+    EXPECT_EQ(a.result.rows(), 2u);
+    EXPECT_THROW(multistepsKmeans(e.engine, 0, e.data(), 80, 100, 20, 100000, 2, 11, true, e.engine.prepareparm()),
+                 ValueError);
+}

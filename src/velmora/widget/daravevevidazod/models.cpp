@@ -45,6 +45,7 @@ const std::vector<ModelEntry> &modelTable()
         idmsModel(),
         faradayStepModel(),
         extremejumpModel(),
+        multistepKmeansModel(),
     };
     return table;
 }

@@ -82,6 +82,19 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, s
 // close to its predecessor (times and values together).
 void thinCloseNeighbours(std::vector<qint64> &times, std::vector<double> &values, double fluctuation);
 
+// One row per event: the baseline and its deviation, then per level c (columns
+// 2 + 6c ..) the level, level/baseline, baseline - level, that over the baseline,
+// its dwell (ms) and deviation, then the total dwell, the start time and the gap to
+// the previous event: 6 * n_cluster + 5 columns. Levels come from k-means of the
+// event's samples (signal_cluster) and are ordered from the highest down; a level
+// the event lacks gives six zeros. An event whose clustering gives nothing is left
+// out and counted (FitFailures::noRecord). The fit trace has two columns: the
+// levels and each sample's level number (-1 outside the events).
+FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTime, std::span<const double> data,
+                                      double stepThrehold, double baseLine, double fluctuation = 100.0,
+                                      qint64 fs = 100000, qint64 n_cluster = 2, qint64 kernel_size = 51,
+                                      bool is_up = false, const Record &prepareparm = Record());
+
 // Rows of the model table.
 ModelEntry multistepsvlmModel();
 ModelEntry multistepsadeptModel();
@@ -89,5 +102,6 @@ ModelEntry singleStepAdept2Model();
 ModelEntry idmsModel();
 ModelEntry faradayStepModel();
 ModelEntry extremejumpModel();
+ModelEntry multistepKmeansModel();
 
 }  // namespace velmora::stepreply
