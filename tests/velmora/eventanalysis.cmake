@@ -7,6 +7,10 @@ velmora_add_test(test_eventanalysis
     ${_eat}/singlestep_test.cpp
     ${_eat}/batch_test.cpp
   DEPS velmora_eventanalysis)
+# End to end from a file read by the readers.
+velmora_add_test(test_eventanalysis_recording
+  SOURCES ${_eat}/recording_test.cpp
+  DEPS velmora_eventanalysis velmora_fileio)
 
 # The ADEPT fits and the detectors built on them.
 velmora_add_test(test_eventanalysis_fits
@@ -18,4 +22,5 @@ velmora_add_test(test_eventanalysis_fits
     ${_eat}/multilevel_fixtures.h
     ${_eat}/multilevel_test.cpp
     ${_eat}/stagedetectors_test.cpp
-  DEPS velmora_eventanalysis)
+    ${_eat}/recording_models_test.cpp
+  DEPS velmora_eventanalysis velmora_fileio)

@@ -231,3 +231,26 @@ TEST(SingleStepExact, RefusesARealSamplingRate)
     SignalExtraction engine2(parm2);
     EXPECT_THROW(engine2.runanalysis(), TypeError);   // predenoise needs its seven entries
 }
+
+// A second drop before the current is back at the baseline: its walk back passes the
+// first event's start, so its baseline window (from the first event's end to its own
+// start) is empty. It is left out and counted, not returned as a row of NaN.
+TEST(SingleStepExact, EventStartingInsideThePreviousOneIsLeftOut)
+{
+    std::vector<double> x(3000);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double level = i >= 1000 && i < 1100 ? 60.0 : i >= 1100 && i < 1200 ? 92.0 : i >= 1200 && i < 1300 ? 60.0 : 100.0;
+        x[i] = level + (i % 2 ? 0.5 : -0.5);
+    }
+    Record parm = engineParameters();
+    SignalExtraction engine(parm);
+    for (bool reduced : {false, true}) {
+        const DetectorResult r = reduced ? engine.singleStepReduced(0.0, x, 80.0, 100.0, 20.0, 100000, false, prepare())
+                                         : engine.singleStepOriginal(0.0, x, 80.0, 100.0, 20.0, 100000, false, prepare());
+        EXPECT_EQ(r.skipped.overlapsPrevious, 1) << reduced;
+        ASSERT_EQ(r.table.rows(), 1u) << reduced;
+        for (std::size_t j = 0; j < r.table.columns; ++j)
+            EXPECT_FALSE(std::isnan(r.table.at(0, j))) << j;
+        EXPECT_NEAR(r.table.at(0, ColInitialTime), 9.99, 1e-9);
+    }
+}
