@@ -114,6 +114,23 @@ TEST(Idms, CleanEventGivesOneStage)
     EXPECT_NEAR(r.fitdata[700], 100.0, 0.02);
 }
 
+TEST(Idms, NoFluctuationMakesEveryInteriorExtremeALevel)
+{
+    // A zigzag: every interior sample is an extreme; with fluctuation 0 every extreme
+    // but the first and last is a level, none thinned or merged: 40 - 2 - 2 levels,
+    // the first the baseline and the last no stage.
+    std::vector<double> x(40);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 100.0 + (i % 2 ? 1.0 : -1.0) + double(i);
+    for (double f : {0.0, -5.0}) {
+        const IdmsResult r = idms(x, Value(f), Value(1000), "pA", 0, Value(0), prepare(false));
+        EXPECT_EQ(r.result.rows(), 1 + 34);
+        EXPECT_EQ(r.fitdata.size(), x.size());
+        EXPECT_EQ(r.result.iat(0, 7).toDouble(), 34.0);   // stageCount
+        EXPECT_EQ(r.result.iat(1, 5).toDouble(), 1.0);    // one sample of 1 ms per level
+    }
+}
+
 TEST(Idms, Refusals)
 {
     std::vector<double> x(800, 100.0);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -172,6 +173,14 @@ std::vector<Group> findsignalGroup(const Extremes &retained, double stepThrehold
         }
     }
     return groups;
+}
+
+std::size_t extremePosition(std::span<const qint64> peakTime, qint64 t)
+{
+    auto it = std::lower_bound(peakTime.begin(), peakTime.end(), t);
+    if (it == peakTime.end() || *it != t)
+        throw ValueError(QStringLiteral("candidate at sample %1 is not an extreme of the trace").arg(t));
+    return std::size_t(it - peakTime.begin());
 }
 
 double mean(std::span<const double> x)

@@ -59,6 +59,10 @@ Extremes find_suspectSignallabel(std::span<const qint64> peakTime, std::span<con
 // otherwise !(current > stepThrehold) (equal and NaN count as the event side).
 std::vector<Group> findsignalGroup(const Extremes &retained, double stepThrehold, bool is_up);
 
+// The position of the extreme at sample t in increasing peak times (a group's point
+// is always one of them); ValueError when t is not among them.
+std::size_t extremePosition(std::span<const qint64> peakTime, qint64 t);
+
 // The arithmetic mean of x (NaN for none). It is no root mean square: the analysis
 // has always called its level estimate rms, and rms() keeps that name for callers.
 double mean(std::span<const double> x);

@@ -17,14 +17,6 @@ namespace velmora::stepreply {
 
 namespace {
 
-std::size_t positionOf(const std::vector<qint64> &times, qint64 t)
-{
-    auto it = std::lower_bound(times.begin(), times.end(), t);
-    if (it == times.end() || *it != t)
-        throw ValueError(QStringLiteral("candidate at sample %1 is not an extreme of the trace").arg(t));
-    return std::size_t(it - times.begin());
-}
-
 // Removes the event files data<k>.mat with k >= from (all of them for from = 0).
 QStringList removeStale(const QDir &dir, qsizetype from)
 {
@@ -109,8 +101,8 @@ CutResult cutsignal(const QString &path, double initialTime, std::span<const dou
     };
     for (std::size_t index = 0; index < signalgroup.size(); ++index) {
         const Group &value = signalgroup[index];
-        const qint64 s_index = peaks.time[positionOf(peaks.time, value.front().time)];
-        const qint64 endpoint = peaks.time[positionOf(peaks.time, value.back().time)];
+        const qint64 s_index = peaks.time[extremePosition(peaks.time, value.front().time)];
+        const qint64 endpoint = peaks.time[extremePosition(peaks.time, value.back().time)];
         if (!savesignal) {
             out.signalindex.emplace_back(s_index, endpoint);
             continue;

@@ -27,15 +27,6 @@ namespace {
 
 enum class Level { Original, Reduced };
 
-std::size_t positionOf(std::span<const qint64> times, qint64 t)
-{
-    // The groups are made of extremes, so the time is there; peak times increase.
-    auto it = std::lower_bound(times.begin(), times.end(), t);
-    if (it == times.end() || *it != t)
-        throw ValueError(QStringLiteral("candidate at sample %1 is not an extreme of the trace").arg(t));
-    return std::size_t(it - times.begin());
-}
-
 DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double initialTime,
                                 std::span<const double> data, double stepThrehold, double baseLine,
                                 double fluctuation, qint64 fs, bool is_up, const Record &prepareparm)
@@ -86,7 +77,7 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
         engine.reportProgress(int(double(progressindex) / double(ngroups) * 100.0));
 
         clipped.clear();
-        const std::size_t valuestart = positionOf(pt, value.front().time);
+        const std::size_t valuestart = extremePosition(pt, value.front().time);
         // Walk back to the nearest extreme at (or across) the baseline.
         std::ptrdiff_t startindex = std::ptrdiff_t(valuestart) - 1;
         while (startindex >= 0 && std::abs(pc[std::size_t(startindex)] - baseLine) > tol &&
@@ -111,7 +102,7 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
 
         // End search: extremes beyond the threshold belong to the level, those not yet
         // back near the baseline to the event; the first other one ends it.
-        std::ptrdiff_t endindex = std::ptrdiff_t(positionOf(pt, value.back().time));
+        std::ptrdiff_t endindex = std::ptrdiff_t(extremePosition(pt, value.back().time));
         qint64 endpoint = pt[std::size_t(endindex)];
         const bool movesEnd = is_up || level == Level::Reduced;
         ++endindex;
