@@ -38,14 +38,6 @@ struct EventWalk {
     std::vector<double> values;      // the event's extreme values (E)
 };
 
-inline std::size_t extremePosition(const std::vector<qint64> &times, qint64 t)
-{
-    const auto it = std::lower_bound(times.begin(), times.end(), t);
-    if (it == times.end() || *it != t)
-        throw ValueError(QStringLiteral("candidate at sample %1 is not an extreme of the trace").arg(t));
-    return static_cast<std::size_t>(it - times.begin());
-}
-
 // Samples from..to (both included) of x, clamped to x; empty when to < from.
 inline std::span<const double> samples(std::span<const double> x, qint64 from, qint64 to)
 {
