@@ -223,3 +223,29 @@ TEST(KMeansDetector, LevelsOfTwoStepEventsFromTheHighestDown)
     EXPECT_THROW(multistepsKmeans(e.engine, 0, e.data(), 80, 100, 20, 100000, 2, 11, true, e.engine.prepareparm()),
                  ValueError);
 }
+
+TEST(StageDetectors, ThinningOfCloseNeighbours)
+{
+    struct Case {
+        std::vector<double> values;
+        std::vector<qint64> kept;   // the times (positions) that remain
+    };
+    const std::vector<Case> cases = {
+        {{100, 105, 108}, {1}},                 // a, b, c all close: only b
+        {{100, 105, 60, 62}, {1, 2}},           // the earlier of a close pair goes, the later of the last
+        {{100, 60, 100, 60}, {0, 1, 2, 3}},     // nothing close
+        {{100}, {0}},
+        {{}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<qint64> t;
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            t.push_back(qint64(i));
+        std::vector<double> v = c.values;
+        thinCloseNeighbours(t, v, 20.0);
+        EXPECT_EQ(t, c.kept);
+        ASSERT_EQ(v.size(), t.size());
+        for (std::size_t i = 0; i < t.size(); ++i)
+            EXPECT_EQ(v[i], c.values[std::size_t(t[i])]);
+    }
+}
