@@ -118,7 +118,9 @@ TEST_P(SheetRename, AcceptsOnlyFreeIdentifierNames)
     EXPECT_EQ(ok, GetParam().accepted);
     EXPECT_EQ(edits.count(), GetParam().accepted ? 1 : 0);
     EXPECT_EQ(refusals.count(), GetParam().accepted ? 0 : 1);
-    if (ok) EXPECT_EQ(edits[0], (QVariantList{QStringLiteral("B"), QString::fromUtf8(GetParam().name)}));
+    if (ok) {
+        EXPECT_EQ(edits[0], (QVariantList{QStringLiteral("B"), QString::fromUtf8(GetParam().name)}));
+    }
     EXPECT_EQ(book->datalist(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 

@@ -14,8 +14,6 @@ namespace velmora {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
-
 } // namespace
 
 // ---- SheetCommand -------------------------------------------------------------------
@@ -51,7 +49,7 @@ void SheetCommand::undo()
 // ---- Edittablevaluecommand ------------------------------------------------------------
 
 Edittablevaluecommand::Edittablevaluecommand(VlmTablePanel *table_, const CellEdit &edit)
-    : SheetCommand(table_, tr("Edit Cell")), edit_(edit)
+    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Edit Cell")), edit_(edit)
 {
     sheetname_ = table->tbmodel->currentdataindex().value_or(QString());
     currentgroup_ = table->tbmodel->page();
@@ -114,7 +112,7 @@ void SheetEditCommand::doRedo()
     header_ = sheet.htinfo().copy();
     if (!apply_(sheet)) {
         doUndo();
-        throw ValueError(tr("%1 could not be applied to sheet %2").arg(text(), sheetname_));
+        throw ValueError(QCoreApplication::translate("VlmTablePanel", "%1 could not be applied to sheet %2").arg(text(), sheetname_));
     }
     table->resetview();
 }
@@ -134,7 +132,7 @@ void SheetEditCommand::doUndo()
 // ---- add-sheet commands -----------------------------------------------------------------
 
 AddEmptysheetcommand::AddEmptysheetcommand(VlmTablePanel *table_, int cols, int rows)
-    : SheetCommand(table_, tr("new sheet")), cols_(cols), rows_(rows)
+    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "new sheet")), cols_(cols), rows_(rows)
 {
 }
 
@@ -154,7 +152,7 @@ void AddEmptysheetcommand::doUndo()
 }
 
 AddDataSheet::AddDataSheet(VlmTablePanel *table_, frame::DataFrame data, std::optional<frame::DataFrame> htinfo)
-    : SheetCommand(table_, tr("add data")), data_(std::move(data)), htinfo_(std::move(htinfo))
+    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "add data")), data_(std::move(data)), htinfo_(std::move(htinfo))
 {
 }
 
@@ -175,13 +173,13 @@ void AddDataSheet::doUndo()
 }
 
 Addsheetwithallinfocommand::Addsheetwithallinfocommand(VlmTablePanel *table_, const QString &name, VlmArray sheet)
-    : SheetCommand(table_, tr("add sheet")), newsheetname(name), sheet_(std::move(sheet))
+    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "add sheet")), newsheetname(name), sheet_(std::move(sheet))
 {
 }
 
 void Addsheetwithallinfocommand::doRedo()
 {
-    if (!sheet_) throw ValueError(tr("the sheet to add is gone"));
+    if (!sheet_) throw ValueError(QCoreApplication::translate("VlmTablePanel", "the sheet to add is gone"));
     const SheetName added = table->workbook().addsheet(newsheetname, std::move(*sheet_));
     sheet_.reset();
     newsheetname = *added.payload;
@@ -198,7 +196,7 @@ void Addsheetwithallinfocommand::doUndo()
     table->sheetlistview->setselect(0);
 }
 
-CopySheetcommand::CopySheetcommand(VlmTablePanel *table_) : SheetCommand(table_, tr("copy sheet"))
+CopySheetcommand::CopySheetcommand(VlmTablePanel *table_) : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "copy sheet"))
 {
     sheetname_ = table->tbmodel->currentdataindex().value_or(QString());
 }
@@ -223,7 +221,7 @@ void CopySheetcommand::doUndo()
 // ---- rename and delete ------------------------------------------------------------------
 
 Updatesheetnamecommand::Updatesheetnamecommand(VlmTablePanel *table_, const QString &oldname, const QString &newname)
-    : SheetCommand(table_, tr("sheet rename")), oldname_(oldname), newname_(newname)
+    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "sheet rename")), oldname_(oldname), newname_(newname)
 {
 }
 
@@ -232,7 +230,7 @@ void Updatesheetnamecommand::doRedo()
     VlmTbModel &book = table->workbook();
     position_ = book.position(oldname_);
     if (!book.updatesheetname(oldname_, newname_))
-        throw ValueError(tr("The sheet %1 of an analysis keeps its name.").arg(oldname_));
+        throw ValueError(QCoreApplication::translate("VlmTablePanel", "The sheet %1 of an analysis keeps its name.").arg(oldname_));
     // The renamed sheet keeps its place among the tabs.
     book.moveTo(newname_, position_);
     table->reset();
@@ -243,14 +241,14 @@ void Updatesheetnamecommand::doUndo()
 {
     VlmTbModel &book = table->workbook();
     if (!book.updatesheetname(newname_, oldname_))
-        throw ValueError(tr("The sheet %1 of an analysis keeps its name.").arg(newname_));
+        throw ValueError(QCoreApplication::translate("VlmTablePanel", "The sheet %1 of an analysis keeps its name.").arg(newname_));
     book.moveTo(oldname_, position_);
     table->reset();
     table->sheetlistview->setviewsheet(oldname_);
 }
 
 Deletesheetcommand::Deletesheetcommand(VlmTablePanel *table_, int sheetindex, const QString &sheetname)
-    : SheetCommand(table_, tr("delete sheet")), sheetindex_(sheetindex), sheetname_(sheetname)
+    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "delete sheet")), sheetindex_(sheetindex), sheetname_(sheetname)
 {
     (void)table->workbook().at(sheetname_);   // KeyError now for a sheet that is not there
 }

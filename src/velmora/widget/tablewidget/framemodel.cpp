@@ -19,8 +19,6 @@ namespace {
 
 const QString kLogHeading = QStringLiteral("## <center>Analysis report</center>\n");
 
-QString tr(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
-
 } // namespace
 
 // ============================================================================
@@ -155,13 +153,13 @@ bool ListModel::setData(const QModelIndex &index, const QVariant &value, int)
     const QString newname = value.toString();
     QString reason;
     if (names.contains(newname))
-        reason = tr("New Sheet Name is Exist!");
+        reason = QCoreApplication::translate("VlmTablePanel", "New Sheet Name is Exist!");
     else if (!value.isValid() || newname.isEmpty() || newname.front().isDigit())
-        reason = tr("(None, empty, preffix with number) string is not supporting!");
+        reason = QCoreApplication::translate("VlmTablePanel", "(None, empty, preffix with number) string is not supporting!");
     else if (!isLegalName(newname))
         // The name becomes a store key and a file name: the identifier rule of every
         // sheet name holds here too.
-        reason = tr("A sheet name begins with a letter or \"_\" and holds only letters, digits and \"_\": %1")
+        reason = QCoreApplication::translate("VlmTablePanel", "A sheet name begins with a letter or \"_\" and holds only letters, digits and \"_\": %1")
                      .arg(newname);
     if (!reason.isEmpty()) {
         qCWarning(logger).noquote() << reason;
@@ -254,14 +252,14 @@ bool HeadeTBModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     const QString text = value.toString();
     if (text.contains(u',') || text.contains(u'+')) {
-        const QString reason = tr("',' or '+' is Internally reserved symbols of Unit and name!");
+        const QString reason = QCoreApplication::translate("VlmTablePanel", "',' or '+' is Internally reserved symbols of Unit and name!");
         qCWarning(logger).noquote() << reason;
         emit refused(reason);
         return false;
     }
     if (text == cellText(index.row(), index.column())) return true;
     if (index.row() == 0 && htdf[0].contains(text)) {
-        const QString reason = tr("This name is already existed");
+        const QString reason = QCoreApplication::translate("VlmTablePanel", "This name is already existed");
         qCWarning(logger).noquote() << reason;
         emit refused(reason);
         return false;

@@ -25,8 +25,6 @@ const QRegularExpression kFloatPattern(
     QStringLiteral("[-+]?(([0-9]*[.]?[0-9]+([e][-+]?[0-9]+)?)|(inf)|(nan))"));
 const QRegularExpression kSheetNamePattern(QStringLiteral("^[a-zA-Z_][a-zA-Z0-9_]*$"));
 
-QString tr(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
-
 // The float's text as the editor reads it: sign, digits, optional point and exponent,
 // or inf/nan; nothing else.
 double parseFloat(const QString &text)
@@ -327,11 +325,11 @@ void HeaderviewDelegate::setModelData(QWidget *editor, QAbstractItemModel *, con
         // Names and units are joined with commas and pluses where columns are named
         // together (figure labels, sheet sources): those two stay reserved.
         if (newvalue.contains(u',') || newvalue.contains(u'+')) {
-            refuse(tr("',' or '+' is Internally reserved symbols of Unit and name!"));
+            refuse(QCoreApplication::translate("VlmTablePanel", "',' or '+' is Internally reserved symbols of Unit and name!"));
             return;
         }
         if (index.row() == 0 && (model->htdf[0].contains(newvalue) || newvalue == oldvalue_ || newvalue.isEmpty())) {
-            if (newvalue != oldvalue_) refuse(tr("This name is already existed or name is empty string"));
+            if (newvalue != oldvalue_) refuse(QCoreApplication::translate("VlmTablePanel", "This name is already existed or name is empty string"));
             return;
         }
         emit editeredSignal(CellEdit{frame::Scalar(oldvalue_), frame::Scalar(newvalue), valueindex_.first,

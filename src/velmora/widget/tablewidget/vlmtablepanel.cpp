@@ -30,8 +30,6 @@ namespace velmora {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
-
 const QString kLogHeading = QStringLiteral("## <center>Analysis report</center>\n");
 
 const char *const kCompletionWords[] = {"sin",    "cos",    "exp",     "log",     "expm1",   "log1p",  "sqrt",
@@ -102,9 +100,9 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         bar->setIconSize(QSize(20, 20));
     }
-    tabtool->addtoolbar(toolbar, tr("Data"));
-    tabtool->addtoolbar(toolbar_eval, tr("Eval"));
-    tabtool->addtoolbar(toolbar_sheet, tr("Sheet"));
+    tabtool->addtoolbar(toolbar, QCoreApplication::translate("VlmTablePanel", "Data"));
+    tabtool->addtoolbar(toolbar_eval, QCoreApplication::translate("VlmTablePanel", "Eval"));
+    tabtool->addtoolbar(toolbar_sheet, QCoreApplication::translate("VlmTablePanel", "Sheet"));
     tabtool->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     verticalLayout_toolbar->addWidget(tabtool);
 
@@ -254,7 +252,7 @@ void VlmTablePanel::createtoolbaraction()
     };
     for (const Row &row : rows) {
         auto *action = new VLMAction(this);
-        const QString text = tr(row.text);
+        const QString text = QCoreApplication::translate("VlmTablePanel", row.text);
         action->setObjectName(QString::fromLatin1(row.obname));
         action->setToolTip(text);
         action->setCheckable(false);
@@ -297,7 +295,7 @@ VlmArray &VlmTablePanel::currentsheet() { return data_->viewdf(); }
 void VlmTablePanel::notify(const QString &message)
 {
     qCWarning(logger).noquote() << message;
-    dialogs_->warning(this, tr("Table"), message);
+    dialogs_->warning(this, QCoreApplication::translate("VlmTablePanel", "Table"), message);
 }
 
 bool VlmTablePanel::pushCommand(QUndoCommand *command)
@@ -425,7 +423,7 @@ void VlmTablePanel::columndataeval(int column, const QString &expression)
     if (expression.trimmed().isEmpty()) return;
     const QString name = currentsheet().mapindextoname(column);
     const QString assignment = QStringLiteral("%1=%2").arg(name, expression);
-    pushCommand(new SheetEditCommand(this, tr("Data Eval"), [assignment](VlmArray &sheet) {
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Data Eval"), [assignment](VlmArray &sheet) {
         return sheet.dataeval(Value(assignment)).ok;
     }));
 }
@@ -433,7 +431,7 @@ void VlmTablePanel::columndataeval(int column, const QString &expression)
 void VlmTablePanel::updatetype(int column, const QString &, const QString &newtype)
 {
     const QString letter = currentsheet().mapindextocol(column);
-    pushCommand(new SheetEditCommand(this, tr("update type"), [letter, newtype](VlmArray &sheet) {
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "update type"), [letter, newtype](VlmArray &sheet) {
         return sheet.updatetype(letter, newtype).ok;
     }));
 }
@@ -462,7 +460,7 @@ void VlmTablePanel::sortbycolumn(bool ascending)
 {
     const QStringList letters = selectedLetters();
     if (letters.isEmpty()) return;
-    pushCommand(new SheetEditCommand(this, ascending ? tr("Ascending") : tr("Descending"),
+    pushCommand(new SheetEditCommand(this, ascending ? QCoreApplication::translate("VlmTablePanel", "Ascending") : QCoreApplication::translate("VlmTablePanel", "Descending"),
                                      [letters, ascending](VlmArray &sheet) { return sheet.sort(letters, ascending).ok; }));
 }
 
@@ -470,7 +468,7 @@ void VlmTablePanel::insertColumn()
 {
     const auto cols = htview->selectedCols();
     const int at = cols ? *std::min_element(cols->begin(), cols->end()) : int(currentsheet().colcount());
-    pushCommand(new SheetEditCommand(this, tr("Insert Column"),
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Insert Column"),
                                      [at](VlmArray &sheet) { return sheet.insertColumn(at).ok; }));
 }
 
@@ -479,7 +477,7 @@ void VlmTablePanel::deleteColumns()
     const auto cols = htview->selectedCols();
     if (!cols || qint64(cols->size()) >= currentsheet().colcount()) return;
     const std::vector<int> positions = *cols;
-    pushCommand(new SheetEditCommand(this, tr("Delete Columns"),
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Delete Columns"),
                                      [positions](VlmArray &sheet) { return sheet.removeColumns(positions).ok; }));
 }
 
@@ -491,7 +489,7 @@ void VlmTablePanel::deleteRows()
     std::vector<frame::Scalar> labels;
     const frame::Index &index = currentsheet().data().index();
     for (int r : *rows) labels.push_back(index.at(tbmodel->realindex(r, 0).first));
-    pushCommand(new SheetEditCommand(this, tr("Delete Rows"), [labels](VlmArray &sheet) {
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Delete Rows"), [labels](VlmArray &sheet) {
         return sheet.removeRows(labels).ok;
     }));
     // A page past the new end is not left shown.
@@ -500,22 +498,22 @@ void VlmTablePanel::deleteRows()
 
 void VlmTablePanel::deletenanrows()
 {
-    pushCommand(new SheetEditCommand(this, tr("Drop NaN Rows"), [](VlmArray &sheet) { return sheet.deletenanrows().ok; }));
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Drop NaN Rows"), [](VlmArray &sheet) { return sheet.deletenanrows().ok; }));
     tbmodel->currentgroup = tbmodel->page();
 }
 
 void VlmTablePanel::dataeval()
 {
-    const std::optional<QString> expression = dialogs_->getText(this, tr("Data Eval"), tr("Expression:"));
+    const std::optional<QString> expression = dialogs_->getText(this, QCoreApplication::translate("VlmTablePanel", "Data Eval"), QCoreApplication::translate("VlmTablePanel", "Expression:"));
     if (!expression || expression->trimmed().isEmpty()) return;
     compModel->appendRow(new QStandardItem(*expression));
     const QString text = *expression;
-    pushCommand(new SheetEditCommand(this, tr("Data Eval"), [text](VlmArray &sheet) { return sheet.dataeval(Value(text)).ok; }));
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Data Eval"), [text](VlmArray &sheet) { return sheet.dataeval(Value(text)).ok; }));
 }
 
 void VlmTablePanel::transcope()
 {
-    pushCommand(new SheetEditCommand(this, tr("transcope"), [](VlmArray &sheet) { return sheet.transcope().ok; }));
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "transcope"), [](VlmArray &sheet) { return sheet.transcope().ok; }));
 }
 
 PlotData VlmTablePanel::getplotdata(const FigureRequest &request) const
@@ -578,7 +576,7 @@ void VlmTablePanel::setaslabel(const QString &role)
 {
     const QStringList letters = selectedLetters();
     if (letters.isEmpty()) return;
-    pushCommand(new SheetEditCommand(this, tr("Set Label As"), [letters, role](VlmArray &sheet) {
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Set Label As"), [letters, role](VlmArray &sheet) {
         sheet.setxylabel(letters, role);
         return true;
     }));
@@ -588,7 +586,7 @@ void VlmTablePanel::settypeas(const QString &type)
 {
     const QStringList letters = selectedLetters();
     if (letters.isEmpty()) return;
-    pushCommand(new SheetEditCommand(this, tr("Set Type As"), [letters, type](VlmArray &sheet) {
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Set Type As"), [letters, type](VlmArray &sheet) {
         for (const QString &letter : letters)
             if (!sheet.updatetype(letter, type).ok) return false;
         return true;
@@ -610,14 +608,14 @@ QMenu *VlmTablePanel::allmenu(bool headerTable)
     auto *menu = new VLMMenu(this);
     QStringList names;
     if (headerTable) {
-        auto *labels = menu->addMenu(tr("Set Label As"));
+        auto *labels = menu->addMenu(QCoreApplication::translate("VlmTablePanel", "Set Label As"));
         labels->setObjectName(QStringLiteral("menuSetlabel"));
         for (const QString &role : labelRoles()) {
             QAction *a = labels->addAction(role);
             a->setObjectName(QStringLiteral("actionsetas") + role);
             connect(a, &QAction::triggered, this, [this, role] { setaslabel(role); });
         }
-        auto *types = menu->addMenu(tr("Set Type As"));
+        auto *types = menu->addMenu(QCoreApplication::translate("VlmTablePanel", "Set Type As"));
         types->setObjectName(QStringLiteral("menuSettype"));
         for (const QString &type : typeNames()) {
             QAction *a = types->addAction(type);
@@ -663,7 +661,7 @@ void VlmTablePanel::dragdropsheet(const ItemPath &sheet)
         VlmArray copy = getpj(sheet).deepcopy();
         pushCommand(new Addsheetwithallinfocommand(this, *sheet.sheet, std::move(copy)));
     } catch (const std::exception &e) {
-        notify(tr("The sheet %1 could not be copied: %2").arg(describe(sheet), errorText(e)));
+        notify(QCoreApplication::translate("VlmTablePanel", "The sheet %1 could not be copied: %2").arg(describe(sheet), errorText(e)));
     }
 }
 
@@ -690,7 +688,7 @@ void VlmTablePanel::clearlog()
 
 void VlmTablePanel::manualaddlog()
 {
-    const std::optional<QString> text = dialogs_->getText(this, tr("Customed log"), tr("text"));
+    const std::optional<QString> text = dialogs_->getText(this, QCoreApplication::translate("VlmTablePanel", "Customed log"), QCoreApplication::translate("VlmTablePanel", "text"));
     if (text && !text->isEmpty()) updatelog(*text);
 }
 
@@ -698,11 +696,11 @@ void VlmTablePanel::exportvlmlog()
 {
     const QString proposed = QDir(defaultsPath).filePath(QStringLiteral("%1_log").arg(windowTitle()));
     const QString filename =
-        dialogs_->getSaveFileName(this, tr("Export VLMLog"), proposed, tr("Markdown file (*.md)"));
+        dialogs_->getSaveFileName(this, QCoreApplication::translate("VlmTablePanel", "Export VLMLog"), proposed, QCoreApplication::translate("VlmTablePanel", "Markdown file (*.md)"));
     if (filename.isEmpty()) return;
     QSaveFile file(filename);
     if (!file.open(QIODevice::WriteOnly) || file.write(data_->vlmlog.toUtf8()) < 0 || !file.commit())
-        throw IOError(tr("The log could not be written to %1: %2").arg(filename, file.errorString()));
+        throw IOError(QCoreApplication::translate("VlmTablePanel", "The log could not be written to %1: %2").arg(filename, file.errorString()));
 }
 
 // ============================================================================
