@@ -422,6 +422,36 @@ TEST(TableWindow, WorkbookWithoutSheetsOpensAndTakesANewOne)
     EXPECT_EQ(w->sheetlistview->currentIndex().row(), 0);
 }
 
+TEST(TableWindow, ToolStripFoldsAndTablesScrollTogether)
+{
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Wide"), numberSheet(30, 40));
+    TableWindow w(book);
+    ToolTabwidget *strip = w->tabtool;
+    const int open = strip->height();
+    ASSERT_GT(open, 25);
+    QTest::mouseClick(strip->foldbutton, Qt::LeftButton);
+    QTest::qWait(250);
+    EXPECT_EQ(strip->maximumHeight(), 25);
+    EXPECT_EQ(strip->foldbutton->text(), QStringLiteral("\u2193"));
+    QTest::mouseClick(strip->foldbutton, Qt::LeftButton);
+    QTest::qWait(250);
+    EXPECT_GE(strip->maximumHeight(), open);
+
+    // The bottom bar moves both tables; the header table moves the bottom bar.
+    w->horizontalScrollBar->setValue(250);
+    EXPECT_EQ(w->htview->horizontalScrollBar()->value(), 250);
+    EXPECT_EQ(w->tb->horizontalScrollBar()->value(), 250);
+    w->htview->horizontalScrollBar()->setValue(120);
+    EXPECT_EQ(w->horizontalScrollBar->value(), 120);
+    // Selecting in one table clears the other.
+    w->tb->selectRow(2);
+    w->htview->selectColumn(1);
+    EXPECT_FALSE(w->tb->selectionModel()->hasSelection());
+    w->tb->selectRow(2);
+    EXPECT_FALSE(w->htview->selectionModel()->hasSelection());
+}
+
 TEST(TableWindow, CopiedSheetIsIndependentAndNamedBySeries)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));
