@@ -1015,7 +1015,7 @@ void Axes::set_box_aspect(std::optional<double> aspect)
 
 void Axes::apply_aspect()
 {
-    const Bbox position = originalPosition_;
+    const Bbox position = locator_ ? locator_(this) : originalPosition_;
     if (aspect_.isText() && !boxAspect_) {
         position_ = position;
         return;

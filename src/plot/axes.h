@@ -197,6 +197,9 @@ public:
     // shrinking the box within its position around the anchor; nullopt: none.
     void set_box_aspect(std::optional<double> aspect);
     std::optional<double> get_box_aspect() const { return boxAspect_; }
+    // A function that gives the position (figure fraction) at each layout in place
+    // of the original one (matplotlib's axes locator); empty: none.
+    void set_axes_locator(std::function<Bbox(Axes *)> f) { locator_ = std::move(f); stale(); }
     double get_data_ratio();
     // matplotlib's axis(): "on", "off", "equal", "scaled", "tight", "auto",
     // "image", "square"; returns (xmin, xmax, ymin, ymax).
@@ -454,6 +457,7 @@ private:
     QString adjustable_ = QStringLiteral("box");
     QString anchor_ = QStringLiteral("C");
     std::optional<double> boxAspect_;
+    std::function<Bbox(Axes *)> locator_;
     bool axison_ = true;
     bool frameon_ = true;
     Value facecolor_;

@@ -250,6 +250,7 @@ Colorbar *Figure::colorbar(ScalarMappable *mappable, Axes *ax, const Record &kwa
         cax->set_anchor(anchor);
         cax->set_box_aspect(aspect);
         cax->set_aspect(QStringLiteral("auto"));
+        kw.insert(QStringLiteral("_box_aspect"), aspect);
         kw.insert(QStringLiteral("orientation"), ls.orientation);
         if (!kw.contains(QStringLiteral("ticklocation")))
             kw.insert(QStringLiteral("ticklocation"), ls.location);
@@ -295,6 +296,7 @@ Colorbar::Colorbar(Axes *cax, ScalarMappable *mappable, const Record &kwargs)
     const Value alpha = kw.take(QStringLiteral("alpha"));
     if (!alpha.isNull())
         alphaSet_ = alpha.asDouble();
+    const Value boxAspect = kw.take(QStringLiteral("_box_aspect"));
     kw.remove(QStringLiteral("filled"));
     kw.remove(QStringLiteral("mappable"));
     if (!kw.empty())
@@ -343,6 +345,29 @@ Colorbar::Colorbar(Axes *cax, ScalarMappable *mappable, const Record &kwargs)
     }
     if (!label.isNull())
         set_label(label.asString());
+    // Extensions are drawn inside the room the bar was given: the box shrinks along
+    // the long axis by their length (and keeps its aspect over the whole bar).
+    if (!boxAspect.isNull())
+        baseAspect_ = boxAspect.asDouble();
+    std::weak_ptr<const int> self = selfToken_;
+    cax_->set_axes_locator([this, self](Axes *a) {
+        const Bbox pos = a->get_position(true);
+        if (self.expired() || extend_ == QLatin1String("neither"))
+            return pos;
+        const std::vector<double> ext = proportional_y().second;
+        const double lo = extend_lower() ? ext[0] : 0.0, hi = extend_upper() ? ext[1] : 0.0;
+        const double len = lo + hi + 1, shrink = 1 / len, offset = lo / len;
+        if (orientation_ == QLatin1String("vertical")) {
+            if (baseAspect_ && a->get_box_aspect() != *baseAspect_ * shrink)
+                a->set_box_aspect(*baseAspect_ * shrink);
+            const double h = pos.height() * shrink, y0 = pos.y0 + offset * pos.height();
+            return Bbox{pos.x0, y0, pos.x1, y0 + h};
+        }
+        if (baseAspect_ && a->get_box_aspect() != *baseAspect_ / shrink)
+            a->set_box_aspect(*baseAspect_ / shrink);
+        const double w = pos.width() * shrink, x0 = pos.x0 + offset * pos.width();
+        return Bbox{x0, pos.y0, x0 + w, pos.y1};
+    });
     update();
 }
 

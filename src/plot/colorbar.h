@@ -99,6 +99,9 @@ private:
     bool userLocator_ = false, userMinor_ = false, userFormatter_ = false;
     std::unique_ptr<QuadMesh> solids_;
     QString normClass_;
+    std::optional<double> baseAspect_;
+    // Expires with the bar: the axes' locator then falls back to the plain position.
+    std::shared_ptr<const int> selfToken_ = std::make_shared<const int>(0);
 };
 
 } // namespace velmora::plot

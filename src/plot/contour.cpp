@@ -799,8 +799,13 @@ std::vector<Text *> ContourSet::clabel(const std::vector<double> &which, const R
             const double s0 = arc[at];
             const Point a = pointAt(s0 - lw / 2), b = pointAt(s0 + lw / 2);
             double rot = std::atan2(b.y - a.y, b.x - a.x) * 180.0 / M_PI;
-            if (rightside && (rot > 90 || rot < -90))
-                rot += rot > 90 ? -180 : 180;
+            if (rightside) {
+                // Never upside down: (rotation + 90) % 180 - 90, Python's modulo.
+                double m = std::fmod(rot + 90, 180.0);
+                if (m < 0)
+                    m += 180;
+                rot = m - 90;
+            }
             const Point c = d[at];
             placed.push_back(c);
             const Point cd = inv->transform(c);

@@ -296,6 +296,19 @@ TEST(Colorbar, PlacementMatchesMatplotlib)
         EXPECT_EQ(cb->long_axis()->get_scale_name(), QStringLiteral("log"));
         expectNear(cb->get_ticks(), {0.1, 1, 10, 100, 1000, 10000}, 1e-9, "log ticks");
     }
+    {
+        // Extensions take their room from the bar's box.
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        Colorbar *cb = fig.colorbar(ax->contourf(s.x, s.y, s.Z, 5, {{"extend", "both"}}));
+        fig.render_image();
+        expectNear(bounds(cb->ax()), {0.78375, 0.145, 0.028875, 0.7}, 2e-4, "extended cax");
+        Figure fig2;
+        Axes *ax2 = fig2.add_subplot();
+        Colorbar *cb2 = fig2.colorbar(ax2->pcolormesh(s.Z), nullptr, {{"location", "bottom"}, {"extend", "max"}});
+        fig2.render_image();
+        expectNear(bounds(cb2->ax()), {0.125, 0.173833, 0.738095, 0.051667}, 2e-4, "extended horizontal cax");
+    }
     Figure fig;
     Axes *ax = fig.add_subplot();
     AxesImage *im = ax->imshow(s.Z);
