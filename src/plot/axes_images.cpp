@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <thread>
 
 namespace velmora::plot {
 
@@ -224,8 +225,10 @@ AxesImage *Axes::imshow(const Grid2D &X, const Record &kwargs)
     const Value alpha = kw.take(QStringLiteral("alpha"));
     if (!alpha.isNull())
         im->set_alpha(alpha.asDouble());
-    if (X.channels == 1)
+    if (X.channels == 1) {
         applyColorMapping(*im, kw);
+        im->autoscale_None();
+    }
     else {
         for (const char *k : {"cmap", "norm", "vmin", "vmax"})
             kw.remove(QLatin1String(k));
@@ -407,27 +410,34 @@ std::vector<double> linspaceEdges(double lo, double hi, int n)
     return e;
 }
 
-// numpy's bin of a value: searchsorted right, the last edge in the last bin; -1 outside.
-inline long binOf(double v, const std::vector<double> &e, bool uniform)
-{
-    const size_t nb = e.size() - 1;
-    if (!(v >= e.front() && v <= e.back()))
-        return -1;
-    if (v == e.back())
-        return long(nb) - 1;
-    long k;
-    if (uniform) {
-        k = long((v - e.front()) / (e.back() - e.front()) * double(nb));
-        k = std::clamp(k, 0L, long(nb) - 1);
-        while (k > 0 && v < e[size_t(k)])
-            --k;
-        while (k + 1 < long(nb) && v >= e[size_t(k) + 1])
-            ++k;
-    } else {
-        k = long(std::upper_bound(e.begin(), e.end(), v) - e.begin()) - 1;
+// numpy's bin of a value: searchsorted right, the last edge in the last bin; -1
+// outside. Even edges are found by arithmetic and checked against the edges.
+struct BinFinder {
+    const std::vector<double> &e;
+    bool uniform;
+    double lo, hi, scale;
+    long nb;
+    BinFinder(const std::vector<double> &edges, bool u)
+        : e(edges), uniform(u), lo(edges.front()), hi(edges.back()), nb(long(edges.size()) - 1)
+    {
+        scale = hi > lo ? double(nb) / (hi - lo) : 0.0;
     }
-    return k;
-}
+    long operator()(double v) const
+    {
+        if (!(v >= lo && v <= hi))
+            return -1;
+        if (v == hi)
+            return nb - 1;
+        if (!uniform)
+            return long(std::upper_bound(e.begin(), e.end(), v) - e.begin()) - 1;
+        long k = std::clamp(long((v - lo) * scale), 0L, nb - 1);
+        if (v < e[size_t(k)])
+            --k;
+        else if (k + 1 < nb && v >= e[size_t(k) + 1])
+            ++k;
+        return k;
+    }
+};
 
 } // namespace
 
@@ -508,11 +518,30 @@ Hist2dResult Axes::hist2d(const std::vector<double> &x, const std::vector<double
     }
     const size_t nx = xe.size() - 1, ny = ye.size() - 1;
     std::vector<double> H(nx * ny, 0.0);
-    for (size_t k = 0; k < x.size(); ++k) {
-        const long i = binOf(x[k], xe, xu), j = binOf(y[k], ye, yu);
-        if (i < 0 || j < 0)
-            continue;
-        H[size_t(i) * ny + size_t(j)] += w.empty() ? 1.0 : w[k];
+    // Points in blocks on a few threads, each with its own counts, summed after.
+    auto count = [&](size_t a, size_t b, std::vector<double> &out) {
+        const BinFinder fx(xe, xu), fy(ye, yu);
+        for (size_t k = a; k < b; ++k) {
+            const long i = fx(x[k]), j = fy(y[k]);
+            if (i < 0 || j < 0)
+                continue;
+            out[size_t(i) * ny + size_t(j)] += w.empty() ? 1.0 : w[k];
+        }
+    };
+    const size_t nth = x.size() > 200000 ? std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency())) : 1;
+    if (nth <= 1) {
+        count(0, x.size(), H);
+    } else {
+        std::vector<std::vector<double>> part(nth, std::vector<double>(nx * ny, 0.0));
+        std::vector<std::thread> th;
+        for (size_t t = 0; t < nth; ++t)
+            th.emplace_back(count, x.size() * t / nth, x.size() * (t + 1) / nth, std::ref(part[t]));
+        for (auto &t : th)
+            t.join();
+        // Summed in a fixed order: the same totals whatever the timing.
+        for (const auto &p : part)
+            for (size_t q = 0; q < H.size(); ++q)
+                H[q] += p[q];
     }
     if (density) {
         double total = 0;
@@ -779,8 +808,7 @@ ContourSet *Axes::contour_impl(bool filled, const Grid2D &X, const Grid2D &Y, co
     if (raw->get_label().isEmpty())
         raw->set_label(QStringLiteral("_child%1").arg(children_.size()));
     add_child(std::move(cs));
-    const ContourGenerator g(X, Y, Z, true);
-    const Bbox e = g.extent();
+    const Bbox e = raw->data_extent();
     if (!e.is_null())
         update_datalim({{e.x0, e.y0}, {e.x1, e.y1}});
     autoscale_view(true);

@@ -413,10 +413,9 @@ ContourSet::ContourSet(Axes *ax, const Grid2D &X, const Grid2D &Y, const Grid2D 
     else
         kw.remove(QStringLiteral("levels"));
     set(kw);
-    {
-        ContourGenerator g(X_, Y_, Z_, cornerMask_);
-        std::tie(zmin_, zmax_) = g.zrange();
-    }
+    const ContourGenerator g(X_, Y_, Z_, cornerMask_);
+    std::tie(zmin_, zmax_) = g.zrange();
+    extent_ = g.extent();
     if (std::isnan(zmin_))
         throw ValueError(QStringLiteral("Contour data has no finite values"));
     process_levels(lv);
@@ -429,7 +428,7 @@ ContourSet::ContourSet(Axes *ax, const Grid2D &X, const Grid2D &Y, const Grid2D 
         norm_->autoscale_None(levels_);
     if (extend_ != QLatin1String("neither"))
         norm_->set_clip(false);
-    compute();
+    compute(g);
 }
 
 ContourSet::~ContourSet() = default;
@@ -548,9 +547,8 @@ std::vector<Rgba> ContourSet::tcolors()
     return to_rgba(cvalues_, alpha_);
 }
 
-void ContourSet::compute()
+void ContourSet::compute(const ContourGenerator &g)
 {
-    const ContourGenerator g(X_, Y_, Z_, cornerMask_);
     const size_t n = filled_ ? xlevels_.size() - 1 : levels_.size();
     allsegs_.assign(n, {});
     // Levels are independent: large grids use a few threads.
@@ -590,8 +588,7 @@ Bbox ContourSet::get_window_extent(Renderer *)
 {
     if (!axes_)
         return Bbox::null();
-    const ContourGenerator g(X_, Y_, Z_, cornerMask_);
-    return axes_->transData()->transform_bbox(g.extent());
+    return extent_.is_null() ? Bbox::null() : axes_->transData()->transform_bbox(extent_);
 }
 
 bool ContourSet::set_property(const QString &k, const Value &v)

@@ -76,6 +76,8 @@ public:
     QString extend() const { return extend_; }
     double zmin() const { return zmin_; }
     double zmax() const { return zmax_; }
+    // The box of the grid's coordinates.
+    Bbox data_extent() const { return extent_; }
     // Per level (lines) or band (filled), the polylines or loops in data coordinates.
     const std::vector<std::vector<std::vector<Point>>> &allsegs() const { return allsegs_; }
     // The colour of each level or band as drawn.
@@ -96,7 +98,8 @@ public:
 
 private:
     void process_levels(const Value &levels);
-    void compute();
+    void compute(const ContourGenerator &g);
+    Bbox extent_ = Bbox::null();
 
     bool filled_;
     Grid2D X_, Y_, Z_;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace velmora::plot {
 
@@ -73,6 +74,12 @@ AxesImage::AxesImage(const RcParams *rc) : Artist(rc)
     set_cmap(this->rc().get(QStringLiteral("image.cmap")));
 }
 
+void AxesImage::autoscale_None()
+{
+    if (!norm_->scaled() && A_.channels == 1)
+        norm_->autoscale_None(A_.data);
+}
+
 bool AxesImage::isinstance(const QString &name) const
 {
     return name == QLatin1String("AxesImage") || name == QLatin1String("ScalarMappable") || Artist::isinstance(name);
@@ -85,8 +92,6 @@ void AxesImage::set_data(const Grid2D &A)
     if (A.channels != 1 && A.channels != 3 && A.channels != 4)
         throw TypeError(QStringLiteral("Invalid shape (%1, %2, %3) for image data").arg(A.rows).arg(A.cols).arg(A.channels));
     A_ = A;
-    if (A_.channels == 1)
-        set_array(A_.data);
     stale();
 }
 
@@ -285,7 +290,8 @@ QImage AxesImage::resample(const Transform &inv, int x0, int y0, int w, int h, d
     const double alpha = alpha_.value_or(1.0);
     std::vector<double> vals(size_t(w) * h * nch, kNaN);
     std::vector<uint8_t> inside(size_t(w) * h, 0);
-    for (int j = 0; j < h; ++j) {
+    auto rowsOf = [&](int ja, int jb) {
+    for (int j = ja; j < jb; ++j) {
         const int r0 = tr.start[j], r1 = tr.start[j + 1];
         if (r0 == r1)
             continue;
@@ -317,8 +323,22 @@ QImage AxesImage::resample(const Transform &inv, int x0, int y0, int w, int h, d
             }
         }
     }
+    };
+    // Bands of rows on a few threads when there is much to average.
+    const size_t work = tr.idx.size() * tc.idx.size() / std::max<size_t>(1, size_t(std::min(w, h)));
+    const int nth = (work > 20000 && h >= 64) ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
+    if (nth <= 1) {
+        rowsOf(0, h);
+    } else {
+        std::vector<std::thread> th;
+        for (int t = 0; t < nth; ++t)
+            th.emplace_back(rowsOf, h * t / nth, h * (t + 1) / nth);
+        for (auto &t : th)
+            t.join();
+    }
     if (nch == 1) {
-        norm_->autoscale_None(A_.data);
+        if (!norm_->scaled())
+            norm_->autoscale_None(A_.data);
         const std::vector<Rgba> c = to_rgba(vals, alpha_);
         for (int j = 0; j < h; ++j) {
             QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(j));

@@ -52,6 +52,8 @@ public:
     // Values (channels 1) or colours in [0, 1] (channels 3 or 4). ValueError for an
     // empty array or another channel count.
     void set_data(const Grid2D &A);
+    // The norm's missing limits from the data.
+    void autoscale_None();
     const Grid2D &get_data() const { return A_; }
     // left, right, bottom, top in data coordinates.
     void set_extent(const std::vector<double> &extent);
