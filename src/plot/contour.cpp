@@ -124,7 +124,7 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
 }
 
 void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
-                             std::vector<Emit> &out) const
+                             std::vector<Emit> &out, const std::vector<uint32_t> *only) const
 {
     const int ncx = cols_ - 1, ncy = rows_ - 1;
     const bool useLo = lo != -kInf;
@@ -139,20 +139,19 @@ void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, in
     std::vector<Vtx> poly, tmp;
     poly.reserve(16);
     tmp.reserve(16);
-    for (int i = 0; i < ncy; ++i)
-        for (int j = 0; j < ncx; ++j) {
+    auto doCell = [&](int i, int j) {
             const size_t c = size_t(i) * ncx + j;
             const int m = cellMasked_[c];
             if (m > 1 || (m == 1 && !cornerMask_))
-                continue;
+                return;
             const double cmin = cellMin_[c], cmax = cellMax_[c];
             if (useLo && !aboveLo(cmax))
-                continue;   // wholly below
+                return;   // wholly below
             if (useHi && cmin > hi)
-                continue;   // wholly above
+                return;   // wholly above
             const bool interior = valid(i - 1, j) && valid(i + 1, j) && valid(i, j - 1) && valid(i, j + 1);
             if ((!useLo || aboveLo(cmin)) && (!useHi || cmax <= hi) && (interior || lineMode) && m == 0)
-                continue;   // wholly inside, nothing on a border
+                return;   // wholly inside, nothing on a border
             const size_t k[4] = {size_t(i) * cols_ + j, size_t(i) * cols_ + j + 1, size_t(i + 1) * cols_ + j + 1,
                                  size_t(i + 1) * cols_ + j};
             Vtx corner[4];
@@ -273,7 +272,15 @@ void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, in
             } else {
                 process(poly);
             }
-        }
+    };
+    if (only) {
+        for (uint32_t c : *only)
+            doCell(int(c / uint32_t(ncx)), int(c % uint32_t(ncx)));
+        return;
+    }
+    for (int i = 0; i < ncy; ++i)
+        for (int j = 0; j < ncx; ++j)
+            doCell(i, j);
 }
 
 namespace {
@@ -355,6 +362,54 @@ std::vector<std::vector<Point>> ContourGenerator::filled(double lower, double up
     if (!(lower < upper))
         return {};
     cells(lower, upper, include_lower, false, 0, 1, e);
+    return stitch(e, false);
+}
+
+std::vector<std::vector<uint32_t>> ContourGenerator::band_cells(const std::vector<double> &bounds) const
+{
+    // Each cell goes to the bands its values reach, except a cell wholly inside one
+    // band away from any border, which adds nothing to that band's outline.
+    const int ncx = cols_ - 1, ncy = rows_ - 1;
+    const size_t nb = bounds.size() - 1;
+    std::vector<std::vector<uint32_t>> out(nb);
+    auto bandOf = [&](double v) -> long {
+        // lower < v <= upper; the first band includes its lower bound.
+        const long k = long(std::lower_bound(bounds.begin(), bounds.end(), v) - bounds.begin()) - 1;
+        return v == bounds.front() ? 0 : k;
+    };
+    auto valid = [&](int ci, int cj) {
+        if (ci < 0 || cj < 0 || ci >= ncy || cj >= ncx)
+            return false;
+        const int m = cellMasked_[size_t(ci) * ncx + cj];
+        return m == 0 || (m == 1 && cornerMask_);
+    };
+    for (int i = 0; i < ncy; ++i)
+        for (int j = 0; j < ncx; ++j) {
+            const size_t c = size_t(i) * ncx + j;
+            const int m = cellMasked_[c];
+            if (m > 1 || (m == 1 && !cornerMask_))
+                continue;
+            long b0 = bandOf(cellMin_[c]), b1 = bandOf(cellMax_[c]);
+            if (b1 < 0 || b0 >= long(nb))
+                continue;
+            b0 = std::max(b0, 0L);
+            b1 = std::min(b1, long(nb) - 1);
+            if (b0 == b1 && m == 0 && valid(i - 1, j) && valid(i + 1, j) && valid(i, j - 1) && valid(i, j + 1)
+                && bandOf(cellMin_[c]) >= 0 && bandOf(cellMax_[c]) < long(nb))
+                continue;
+            for (long b = b0; b <= b1; ++b)
+                out[size_t(b)].push_back(uint32_t(c));
+        }
+    return out;
+}
+
+std::vector<std::vector<Point>> ContourGenerator::filled_cells(double lower, double upper, bool include_lower,
+                                                               const std::vector<uint32_t> &cellList) const
+{
+    std::vector<Emit> e;
+    if (!(lower < upper))
+        return {};
+    cells(lower, upper, include_lower, false, 0, 1, e, &cellList);
     return stitch(e, false);
 }
 
@@ -552,10 +607,14 @@ void ContourSet::compute(const ContourGenerator &g)
     const size_t n = filled_ ? xlevels_.size() - 1 : levels_.size();
     allsegs_.assign(n, {});
     // Levels are independent: large grids use a few threads.
+    std::vector<double> bounds;
+    if (filled_)
+        for (double v : xlevels_)
+            bounds.push_back(v <= -1e250 ? -kInf : (v >= 1e250 ? kInf : v));
+    const std::vector<std::vector<uint32_t>> lists = filled_ ? g.band_cells(bounds) : std::vector<std::vector<uint32_t>>{};
     auto one = [&](size_t k) {
         if (filled_)
-            allsegs_[k] = g.filled(xlevels_[k] <= -1e250 ? -kInf : xlevels_[k], xlevels_[k + 1] >= 1e250 ? kInf : xlevels_[k + 1],
-                                   k == 0 || (k == 1 && xlevels_[0] <= -1e250 && false));
+            allsegs_[k] = g.filled_cells(bounds[k], bounds[k + 1], k == 0, lists[k]);
         else
             allsegs_[k] = g.lines(levels_[k]);
     };

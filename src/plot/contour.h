@@ -38,12 +38,18 @@ public:
     // Closed loops around lower < z <= upper (lower <= z with include_lower). Either
     // bound may be infinite.
     std::vector<std::vector<Point>> filled(double lower, double upper, bool include_lower = false) const;
+    // For the bands between consecutive bounds at once: the cells each band needs
+    // to look at, then one band from its list.
+    std::vector<std::vector<uint32_t>> band_cells(const std::vector<double> &bounds) const;
+    std::vector<std::vector<Point>> filled_cells(double lower, double upper, bool include_lower,
+                                                 const std::vector<uint32_t> &cells) const;
     std::pair<double, double> zrange() const { return {zmin_, zmax_}; }
     Bbox extent() const { return extent_; }
 
 private:
     struct Emit;
-    void cells(double lo, double hi, bool incLo, bool lines, int tlo, int thi, std::vector<Emit> &out) const;
+    void cells(double lo, double hi, bool incLo, bool lines, int tlo, int thi, std::vector<Emit> &out,
+               const std::vector<uint32_t> *only = nullptr) const;
 
     int rows_ = 0, cols_ = 0;
     std::vector<double> x_, y_, z_;
