@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace velmora::plot {
@@ -102,7 +103,8 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
     cellMasked_.resize(nc);
     cellMin_.resize(nc);
     cellMax_.resize(nc);
-    for (int i = 0; i + 1 < rows_; ++i)
+    auto cellRows = [&](int ia, int ib) {
+    for (int i = ia; i < ib; ++i)
         for (int j = 0; j + 1 < cols_; ++j) {
             const size_t c = size_t(i) * (cols_ - 1) + j;
             const size_t k[4] = {size_t(i) * cols_ + j, size_t(i) * cols_ + j + 1, size_t(i + 1) * cols_ + j + 1,
@@ -121,6 +123,18 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
             cellMin_[c] = lo;
             cellMax_[c] = hi;
         }
+    };
+    const int ncy = rows_ - 1;
+    const int nth = nc > 100000 ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
+    if (nth <= 1) {
+        cellRows(0, ncy);
+    } else {
+        std::vector<std::thread> th;
+        for (int t = 0; t < nth; ++t)
+            th.emplace_back(cellRows, ncy * t / nth, ncy * (t + 1) / nth);
+        for (auto &t : th)
+            t.join();
+    }
 }
 
 void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
@@ -383,23 +397,39 @@ std::vector<std::vector<uint32_t>> ContourGenerator::band_cells(const std::vecto
         const int m = cellMasked_[size_t(ci) * ncx + cj];
         return m == 0 || (m == 1 && cornerMask_);
     };
-    for (int i = 0; i < ncy; ++i)
+    auto rowsOf = [&](int ia, int ib, std::vector<std::vector<uint32_t>> &lists) {
+    for (int i = ia; i < ib; ++i)
         for (int j = 0; j < ncx; ++j) {
             const size_t c = size_t(i) * ncx + j;
             const int m = cellMasked_[c];
             if (m > 1 || (m == 1 && !cornerMask_))
                 continue;
-            long b0 = bandOf(cellMin_[c]), b1 = bandOf(cellMax_[c]);
-            if (b1 < 0 || b0 >= long(nb))
+            const long b0raw = bandOf(cellMin_[c]);
+            const long b1raw = (b0raw >= 0 && b0raw < long(nb) && cellMax_[c] <= bounds[size_t(b0raw) + 1]) ? b0raw : bandOf(cellMax_[c]);
+            if (b1raw < 0 || b0raw >= long(nb))
                 continue;
-            b0 = std::max(b0, 0L);
-            b1 = std::min(b1, long(nb) - 1);
-            if (b0 == b1 && m == 0 && valid(i - 1, j) && valid(i + 1, j) && valid(i, j - 1) && valid(i, j + 1)
-                && bandOf(cellMin_[c]) >= 0 && bandOf(cellMax_[c]) < long(nb))
+            const long b0 = std::max(b0raw, 0L), b1 = std::min(b1raw, long(nb) - 1);
+            if (b0raw == b1raw && m == 0 && valid(i - 1, j) && valid(i + 1, j) && valid(i, j - 1) && valid(i, j + 1))
                 continue;
             for (long b = b0; b <= b1; ++b)
-                out[size_t(b)].push_back(uint32_t(c));
+                lists[size_t(b)].push_back(uint32_t(c));
         }
+    };
+    // Bands of rows on a few threads, their lists joined in row order.
+    const int nth = size_t(ncx) * size_t(ncy) > 100000 ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
+    if (nth <= 1) {
+        rowsOf(0, ncy, out);
+        return out;
+    }
+    std::vector<std::vector<std::vector<uint32_t>>> parts(static_cast<size_t>(nth), std::vector<std::vector<uint32_t>>(nb));
+    std::vector<std::thread> th;
+    for (int t = 0; t < nth; ++t)
+        th.emplace_back(rowsOf, ncy * t / nth, ncy * (t + 1) / nth, std::ref(parts[size_t(t)]));
+    for (auto &t : th)
+        t.join();
+    for (size_t b = 0; b < nb; ++b)
+        for (const auto &p : parts)
+            out[b].insert(out[b].end(), p[b].begin(), p[b].end());
     return out;
 }
 
@@ -427,7 +457,7 @@ QString lowerText(const Value &v)
 
 ContourSet::ContourSet(Axes *ax, const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool filled, const Value &levels,
                        const Record &kwargs)
-    : Artist(&ax->rc()), filled_(filled), X_(X), Y_(Y), Z_(Z)
+    : Artist(&ax->rc()), filled_(filled)
 {
     set_figure(ax->get_figure());
     set_axes(ax);
@@ -468,7 +498,7 @@ ContourSet::ContourSet(Axes *ax, const Grid2D &X, const Grid2D &Y, const Grid2D 
     else
         kw.remove(QStringLiteral("levels"));
     set(kw);
-    const ContourGenerator g(X_, Y_, Z_, cornerMask_);
+    const ContourGenerator g(X, Y, Z, cornerMask_);
     std::tie(zmin_, zmax_) = g.zrange();
     extent_ = g.extent();
     if (std::isnan(zmin_))
@@ -618,7 +648,7 @@ void ContourSet::compute(const ContourGenerator &g)
         else
             allsegs_[k] = g.lines(levels_[k]);
     };
-    const size_t work = Z_.size() * n;
+    const size_t work = size_t(g.rows()) * size_t(g.cols()) * n;
     const size_t nthreads = work > 200000 ? std::min<size_t>({4, n, std::max(1u, std::thread::hardware_concurrency())}) : 1;
     if (nthreads <= 1) {
         for (size_t k = 0; k < n; ++k)

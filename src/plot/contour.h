@@ -108,7 +108,6 @@ private:
     Bbox extent_ = Bbox::null();
 
     bool filled_;
-    Grid2D X_, Y_, Z_;
     bool cornerMask_ = true;
     std::vector<double> levels_, xlevels_, layers_, cvalues_;
     QString extend_ = QStringLiteral("neither");
