@@ -580,12 +580,23 @@ void Colorbar::update()
         normCopy_ = std::make_unique<Normalize>(vmin_, vmax_);
     }
     process_values();
+    // Only real changes touch the axes: a draw must not mark the figure stale again.
+    auto setX = [&](double a, double b) {
+        const auto cur = cax_->get_xlim();
+        if (cur.first != a || cur.second != b)
+            cax_->set_xlim(a, b);
+    };
+    auto setY = [&](double a, double b) {
+        const auto cur = cax_->get_ylim();
+        if (cur.first != a || cur.second != b)
+            cax_->set_ylim(a, b);
+    };
     if (orientation_ == QLatin1String("vertical")) {
-        cax_->set_xlim(0.0, 1.0);
-        cax_->set_ylim(vmin_, vmax_);
+        setX(0.0, 1.0);
+        setY(vmin_, vmax_);
     } else {
-        cax_->set_ylim(0.0, 1.0);
-        cax_->set_xlim(vmin_, vmax_);
+        setY(0.0, 1.0);
+        setX(vmin_, vmax_);
     }
     auto [y, ext] = proportional_y();
     Normalize &n = norm();
@@ -737,17 +748,17 @@ void Colorbar::draw(Renderer &r)
                     corners.push_back({v, double(row)});
         }
         if (nb >= 1) {
+            // Built afresh for this draw and not linked to the figure, so that
+            // setting it up marks nothing stale.
             solids_ = std::make_unique<QuadMesh>(vertical ? int(nb) : 1, vertical ? 1 : int(nb), corners, &rc());
-            solids_->set_figure(figure_);
-            solids_->set_axes(cax_);
-            solids_->set_transform(cax_->transData());
-            solids_->set_clip_to_axes(true);
             List fc;
             for (size_t k = 0; k < nb; ++k) {
                 const Rgba &c = all[std::min(inside0_ + k, all.size() - 1)];
                 fc.push_back(List{c.r, c.g, c.b, c.a});
             }
             solids_->set_facecolor(fc);
+            solids_->set_transform(cax_->transData());
+            solids_->set_clip_box(cax_->bbox());
             solids_->draw(r);
         }
         // The extensions in the under and over colours.

@@ -404,6 +404,19 @@ TEST(Colorbar, FollowsTheMappableAndOutlivesIt)
     im->set_clim(std::nullopt, 10.0);
     fig.render_image();
     EXPECT_DOUBLE_EQ(cb->limits().second, 10.0);
+    // Drawing the bar asks for no more redraws than the same figure without it.
+    auto askedWhileDrawing = [](Figure &f) {
+        f.render_image();
+        int asked = 0;
+        f.set_stale_callback([&] { ++asked; });
+        f.render_image();
+        f.render_image();
+        f.set_stale_callback({});
+        return asked;
+    };
+    Figure plain;
+    plain.add_subplot()->imshow(Grid2D{{0, 1}, {2, 3}});
+    EXPECT_EQ(askedWhileDrawing(fig), askedWhileDrawing(plain));
     // The image removed: the bar keeps drawing what it had.
     im->remove();
     EXPECT_EQ(cb->mappable(), nullptr);
