@@ -74,23 +74,25 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
     if (haveXY && (X.rows != rows_ || X.cols != cols_ || Y.rows != rows_ || Y.cols != cols_))
         throw TypeError(QStringLiteral("Shapes of x (%1, %2) and z (%3, %4) do not match")
                             .arg(X.rows).arg(X.cols).arg(rows_).arg(cols_));
-    x_.resize(n);
-    y_.resize(n);
+    // Without coordinates the nodes are at their column and row indices.
+    if (haveXY) {
+        x_ = X.data;
+        y_ = Y.data;
+    }
     z_ = Z.data;
     nodeMasked_.assign(n, 0);
     double x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
     for (int i = 0; i < rows_; ++i)
         for (int j = 0; j < cols_; ++j) {
             const size_t k = size_t(i) * cols_ + j;
-            x_[k] = haveXY ? X.data[k] : j;
-            y_[k] = haveXY ? Y.data[k] : i;
-            if (std::isfinite(x_[k]) && std::isfinite(y_[k])) {
-                x0 = std::min(x0, x_[k]);
-                x1 = std::max(x1, x_[k]);
-                y0 = std::min(y0, y_[k]);
-                y1 = std::max(y1, y_[k]);
+            const double xk = haveXY ? x_[k] : j, yk = haveXY ? y_[k] : i;
+            if (std::isfinite(xk) && std::isfinite(yk)) {
+                x0 = std::min(x0, xk);
+                x1 = std::max(x1, xk);
+                y0 = std::min(y0, yk);
+                y1 = std::max(y1, yk);
             }
-            if (!std::isfinite(z_[k]) || !std::isfinite(x_[k]) || !std::isfinite(y_[k]))
+            if (!std::isfinite(z_[k]) || !std::isfinite(xk) || !std::isfinite(yk))
                 nodeMasked_[k] = 1;
             else {
                 zmin_ = std::isnan(zmin_) ? z_[k] : std::min(zmin_, z_[k]);
@@ -125,7 +127,7 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
         }
     };
     const int ncy = rows_ - 1;
-    const int nth = nc > 100000 ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
+    const int nth = nc > 4000000 ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
     if (nth <= 1) {
         cellRows(0, ncy);
     } else {
@@ -137,8 +139,8 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
     }
 }
 
-void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
-                             std::vector<Emit> &out, const std::vector<uint32_t> *only) const
+void ContourGenerator::cell_band(int i, int j, double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
+                                 std::vector<Emit> &out) const
 {
     const int ncx = cols_ - 1, ncy = rows_ - 1;
     const bool useLo = lo != -kInf;
@@ -150,10 +152,8 @@ void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, in
         return m == 0 || (m == 1 && cornerMask_);
     };
     auto aboveLo = [&](double z) { return incLo ? z >= lo : z > lo; };
-    std::vector<Vtx> poly, tmp;
-    poly.reserve(16);
-    tmp.reserve(16);
-    auto doCell = [&](int i, int j) {
+    thread_local std::vector<Vtx> poly, tmp;
+    {
             const size_t c = size_t(i) * ncx + j;
             const int m = cellMasked_[c];
             if (m > 1 || (m == 1 && !cornerMask_))
@@ -171,7 +171,8 @@ void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, in
             Vtx corner[4];
             int masked = -1;
             for (int q = 0; q < 4; ++q) {
-                corner[q] = {x_[k[q]], y_[k[q]], z_[k[q]], makeId(Corner, 0, k[q]),
+                corner[q] = {x_.empty() ? double(k[q] % size_t(cols_)) : x_[k[q]],
+                             y_.empty() ? double(k[q] / size_t(cols_)) : y_[k[q]], z_[k[q]], makeId(Corner, 0, k[q]),
                              uint16_t((1u << q) | (1u << ((q + 3) % 4)) | (1u << (5 + q)))};
                 if (nodeMasked_[k[q]])
                     masked = q;
@@ -286,15 +287,21 @@ void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, in
             } else {
                 process(poly);
             }
-    };
+    }
+}
+
+void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
+                             std::vector<Emit> &out, const std::vector<uint32_t> *only) const
+{
+    const int ncx = cols_ - 1, ncy = rows_ - 1;
     if (only) {
         for (uint32_t c : *only)
-            doCell(int(c / uint32_t(ncx)), int(c % uint32_t(ncx)));
+            cell_band(int(c / uint32_t(ncx)), int(c % uint32_t(ncx)), lo, hi, incLo, lineMode, tlo, thi, out);
         return;
     }
     for (int i = 0; i < ncy; ++i)
         for (int j = 0; j < ncx; ++j)
-            doCell(i, j);
+            cell_band(i, j, lo, hi, incLo, lineMode, tlo, thi, out);
 }
 
 namespace {
@@ -377,6 +384,69 @@ std::vector<std::vector<Point>> ContourGenerator::filled(double lower, double up
         return {};
     cells(lower, upper, include_lower, false, 0, 1, e);
     return stitch(e, false);
+}
+
+std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const std::vector<double> &bounds) const
+{
+    // One sweep over the cells in row order (the grid stays in the cache), each
+    // cell cut for the bands it touches; rows in blocks on a few threads, each
+    // with its own edges per band, joined in row order and stitched per band.
+    const int ncx = cols_ - 1, ncy = rows_ - 1;
+    const size_t nb = bounds.size() - 1;
+    auto bandOf = [&](double v) -> long {
+        const long k = long(std::lower_bound(bounds.begin(), bounds.end(), v) - bounds.begin()) - 1;
+        return v == bounds.front() ? 0 : k;
+    };
+    auto rowsOf = [&](int ia, int ib, std::vector<std::vector<Emit>> &edges) {
+        for (int i = ia; i < ib; ++i)
+            for (int j = 0; j < ncx; ++j) {
+                const size_t c = size_t(i) * ncx + j;
+                const int m = cellMasked_[c];
+                if (m > 1 || (m == 1 && !cornerMask_))
+                    continue;
+                const long b0raw = bandOf(cellMin_[c]);
+                const long b1raw = (b0raw >= 0 && b0raw < long(nb) && cellMax_[c] <= bounds[size_t(b0raw) + 1]) ? b0raw
+                                                                                                               : bandOf(cellMax_[c]);
+                if (b1raw < 0 || b0raw >= long(nb))
+                    continue;
+                const long b0 = std::max(b0raw, 0L), b1 = std::min(b1raw, long(nb) - 1);
+                for (long b = b0; b <= b1; ++b)
+                    cell_band(i, j, bounds[size_t(b)], bounds[size_t(b) + 1], b == 0, false, 0, 1, edges[size_t(b)]);
+            }
+    };
+    const int nth = size_t(ncx) * size_t(ncy) > 100000 ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
+    std::vector<std::vector<std::vector<Emit>>> parts(static_cast<size_t>(nth), std::vector<std::vector<Emit>>(nb));
+    if (nth <= 1) {
+        rowsOf(0, ncy, parts[0]);
+    } else {
+        std::vector<std::thread> th;
+        for (int t = 0; t < nth; ++t)
+            th.emplace_back(rowsOf, ncy * t / nth, ncy * (t + 1) / nth, std::ref(parts[size_t(t)]));
+        for (auto &t : th)
+            t.join();
+    }
+    std::vector<std::vector<std::vector<Point>>> out(nb);
+    auto stitchBand = [&](size_t b) {
+        std::vector<Emit> all;
+        for (auto &p : parts)
+            all.insert(all.end(), p[b].begin(), p[b].end());
+        out[b] = stitch(all, false);
+    };
+    if (nth <= 1) {
+        for (size_t b = 0; b < nb; ++b)
+            stitchBand(b);
+    } else {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> th;
+        for (int t = 0; t < nth; ++t)
+            th.emplace_back([&] {
+                for (size_t b; (b = next++) < nb;)
+                    stitchBand(b);
+            });
+        for (auto &t : th)
+            t.join();
+    }
+    return out;
 }
 
 std::vector<std::vector<uint32_t>> ContourGenerator::band_cells(const std::vector<double> &bounds) const
@@ -641,13 +711,17 @@ void ContourSet::compute(const ContourGenerator &g)
     if (filled_)
         for (double v : xlevels_)
             bounds.push_back(v <= -1e250 ? -kInf : (v >= 1e250 ? kInf : v));
-    const std::vector<std::vector<uint32_t>> lists = filled_ ? g.band_cells(bounds) : std::vector<std::vector<uint32_t>>{};
-    auto one = [&](size_t k) {
-        if (filled_)
-            allsegs_[k] = g.filled_cells(bounds[k], bounds[k + 1], k == 0, lists[k]);
-        else
-            allsegs_[k] = g.lines(levels_[k]);
-    };
+    if (filled_) {
+        allsegs_ = g.filled_all(bounds);
+        drawn_ = allsegs_;
+        const Bbox e = g.extent();
+        if (!e.is_null()) {
+            sticky_x() = {e.x0, e.x1};
+            sticky_y() = {e.y0, e.y1};
+        }
+        return;
+    }
+    auto one = [&](size_t k) { allsegs_[k] = g.lines(levels_[k]); };
     const size_t work = size_t(g.rows()) * size_t(g.cols()) * n;
     const size_t nthreads = work > 200000 ? std::min<size_t>({4, n, std::max(1u, std::thread::hardware_concurrency())}) : 1;
     if (nthreads <= 1) {

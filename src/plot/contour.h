@@ -43,6 +43,8 @@ public:
     std::vector<std::vector<uint32_t>> band_cells(const std::vector<double> &bounds) const;
     std::vector<std::vector<Point>> filled_cells(double lower, double upper, bool include_lower,
                                                  const std::vector<uint32_t> &cells) const;
+    // Every band between consecutive bounds in one sweep over the grid.
+    std::vector<std::vector<std::vector<Point>>> filled_all(const std::vector<double> &bounds) const;
     std::pair<double, double> zrange() const { return {zmin_, zmax_}; }
     Bbox extent() const { return extent_; }
 
@@ -50,6 +52,8 @@ private:
     struct Emit;
     void cells(double lo, double hi, bool incLo, bool lines, int tlo, int thi, std::vector<Emit> &out,
                const std::vector<uint32_t> *only = nullptr) const;
+    void cell_band(int i, int j, double lo, double hi, bool incLo, bool lines, int tlo, int thi,
+                   std::vector<Emit> &out) const;
 
     int rows_ = 0, cols_ = 0;
     std::vector<double> x_, y_, z_;

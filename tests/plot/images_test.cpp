@@ -654,6 +654,9 @@ TEST(ImagesOutput, EveryFormat)
     fig.colorbar(axs[1]->contourf(s.x, s.y, s.Z, 8, {{"extend", "max"}}), axs[1]);
     ContourSet *cs = axs[1]->contour(s.x, s.y, s.Z, 8, {{"colors", "k"}});
     axs[1]->clabel(cs);
+    // A bar of line contours: a line at each level, ticks at the levels.
+    Colorbar *lines = fig.colorbar(cs, axs[1], {{"location", "top"}});
+    expectNear(lines->get_ticks(), cs->levels(), 1e-12, "line contour ticks");
     fig.colorbar(axs[2]->pcolormesh(s.Z, {{"cmap", "magma"}}), axs[2], {{"location", "bottom"}});
     Points p;
     fig.colorbar(axs[3]->hexbin(p.x, p.y, Value(), {{"gridsize", 10}, {"bins", "log"}}), axs[3]);
