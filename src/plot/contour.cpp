@@ -291,14 +291,9 @@ void ContourGenerator::cell_band(int i, int j, double lo, double hi, bool incLo,
 }
 
 void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
-                             std::vector<Emit> &out, const std::vector<uint32_t> *only) const
+                             std::vector<Emit> &out) const
 {
     const int ncx = cols_ - 1, ncy = rows_ - 1;
-    if (only) {
-        for (uint32_t c : *only)
-            cell_band(int(c / uint32_t(ncx)), int(c % uint32_t(ncx)), lo, hi, incLo, lineMode, tlo, thi, out);
-        return;
-    }
     for (int i = 0; i < ncy; ++i)
         for (int j = 0; j < ncx; ++j)
             cell_band(i, j, lo, hi, incLo, lineMode, tlo, thi, out);
@@ -447,70 +442,6 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
             t.join();
     }
     return out;
-}
-
-std::vector<std::vector<uint32_t>> ContourGenerator::band_cells(const std::vector<double> &bounds) const
-{
-    // Each cell goes to the bands its values reach, except a cell wholly inside one
-    // band away from any border, which adds nothing to that band's outline.
-    const int ncx = cols_ - 1, ncy = rows_ - 1;
-    const size_t nb = bounds.size() - 1;
-    std::vector<std::vector<uint32_t>> out(nb);
-    auto bandOf = [&](double v) -> long {
-        // lower < v <= upper; the first band includes its lower bound.
-        const long k = long(std::lower_bound(bounds.begin(), bounds.end(), v) - bounds.begin()) - 1;
-        return v == bounds.front() ? 0 : k;
-    };
-    auto valid = [&](int ci, int cj) {
-        if (ci < 0 || cj < 0 || ci >= ncy || cj >= ncx)
-            return false;
-        const int m = cellMasked_[size_t(ci) * ncx + cj];
-        return m == 0 || (m == 1 && cornerMask_);
-    };
-    auto rowsOf = [&](int ia, int ib, std::vector<std::vector<uint32_t>> &lists) {
-    for (int i = ia; i < ib; ++i)
-        for (int j = 0; j < ncx; ++j) {
-            const size_t c = size_t(i) * ncx + j;
-            const int m = cellMasked_[c];
-            if (m > 1 || (m == 1 && !cornerMask_))
-                continue;
-            const long b0raw = bandOf(cellMin_[c]);
-            const long b1raw = (b0raw >= 0 && b0raw < long(nb) && cellMax_[c] <= bounds[size_t(b0raw) + 1]) ? b0raw : bandOf(cellMax_[c]);
-            if (b1raw < 0 || b0raw >= long(nb))
-                continue;
-            const long b0 = std::max(b0raw, 0L), b1 = std::min(b1raw, long(nb) - 1);
-            if (b0raw == b1raw && m == 0 && valid(i - 1, j) && valid(i + 1, j) && valid(i, j - 1) && valid(i, j + 1))
-                continue;
-            for (long b = b0; b <= b1; ++b)
-                lists[size_t(b)].push_back(uint32_t(c));
-        }
-    };
-    // Bands of rows on a few threads, their lists joined in row order.
-    const int nth = size_t(ncx) * size_t(ncy) > 100000 ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
-    if (nth <= 1) {
-        rowsOf(0, ncy, out);
-        return out;
-    }
-    std::vector<std::vector<std::vector<uint32_t>>> parts(static_cast<size_t>(nth), std::vector<std::vector<uint32_t>>(nb));
-    std::vector<std::thread> th;
-    for (int t = 0; t < nth; ++t)
-        th.emplace_back(rowsOf, ncy * t / nth, ncy * (t + 1) / nth, std::ref(parts[size_t(t)]));
-    for (auto &t : th)
-        t.join();
-    for (size_t b = 0; b < nb; ++b)
-        for (const auto &p : parts)
-            out[b].insert(out[b].end(), p[b].begin(), p[b].end());
-    return out;
-}
-
-std::vector<std::vector<Point>> ContourGenerator::filled_cells(double lower, double upper, bool include_lower,
-                                                               const std::vector<uint32_t> &cellList) const
-{
-    std::vector<Emit> e;
-    if (!(lower < upper))
-        return {};
-    cells(lower, upper, include_lower, false, 0, 1, e, &cellList);
-    return stitch(e, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -38,11 +38,6 @@ public:
     // Closed loops around lower < z <= upper (lower <= z with include_lower). Either
     // bound may be infinite.
     std::vector<std::vector<Point>> filled(double lower, double upper, bool include_lower = false) const;
-    // For the bands between consecutive bounds at once: the cells each band needs
-    // to look at, then one band from its list.
-    std::vector<std::vector<uint32_t>> band_cells(const std::vector<double> &bounds) const;
-    std::vector<std::vector<Point>> filled_cells(double lower, double upper, bool include_lower,
-                                                 const std::vector<uint32_t> &cells) const;
     // Every band between consecutive bounds in one sweep over the grid.
     std::vector<std::vector<std::vector<Point>>> filled_all(const std::vector<double> &bounds) const;
     std::pair<double, double> zrange() const { return {zmin_, zmax_}; }
@@ -50,8 +45,7 @@ public:
 
 private:
     struct Emit;
-    void cells(double lo, double hi, bool incLo, bool lines, int tlo, int thi, std::vector<Emit> &out,
-               const std::vector<uint32_t> *only = nullptr) const;
+    void cells(double lo, double hi, bool incLo, bool lines, int tlo, int thi, std::vector<Emit> &out) const;
     void cell_band(int i, int j, double lo, double hi, bool incLo, bool lines, int tlo, int thi,
                    std::vector<Emit> &out) const;
 

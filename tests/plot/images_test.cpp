@@ -151,6 +151,14 @@ TEST(Contour, FilledBandsLevelsAndColours)
     for (size_t k = 0; k < c.size(); ++k)
         EXPECT_EQ(to_hex(c[k], true), hex[int(k)]) << "band " << k;
 
+    // One band on its own is the same as in the sweep over all bands.
+    const ContourGenerator g({}, {}, s.Z);
+    const auto all = g.filled_all({-kInf, -4, 0, 4, 8, 12, kInf});
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_NEAR(bandArea(g.filled(0, 4)), bandArea(all[2]), 1e-9);
+    EXPECT_NEAR(bandArea(g.filled(-kInf, -4, true)), bandArea(all[0]), 1e-9);
+    EXPECT_NEAR(bandArea(g.filled(12, kInf)), bandArea(all[5]), 1e-9);
+
     // Automatic levels for other counts and extends.
     struct Case {
         int n;
