@@ -333,7 +333,6 @@ Colorbar::Colorbar(Axes *cax, ScalarMappable *mappable, const Record &kwargs)
     cax_->set_navigate(false);
     reset_scale();
     if (isContour_ && ticks.isNull()) {
-        std::vector<double> lv(boundaries_.begin() + long(inside0_), boundaries_.end() - long(inside1_));
         long_axis()->set_major_locator(std::make_unique<FixedLocator>(dynamic_cast<ContourSet *>(mappable)->levels(), 10));
         userLocator_ = true;
     }

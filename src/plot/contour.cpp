@@ -447,15 +447,6 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
 // ---------------------------------------------------------------------------
 // ContourSet
 
-namespace {
-
-QString lowerText(const Value &v)
-{
-    return v.isText() ? v.toString().toLower() : QString();
-}
-
-} // namespace
-
 ContourSet::ContourSet(Axes *ax, const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool filled, const Value &levels,
                        const Record &kwargs)
     : Artist(&ax->rc()), filled_(filled)
