@@ -101,42 +101,30 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
         }
     if (x0 <= x1)
         extent_ = {x0, y0, x1, y1};
-    const size_t nc = size_t(rows_ - 1) * (cols_ - 1);
-    cellMasked_.resize(nc);
-    cellMin_.resize(nc);
-    cellMax_.resize(nc);
-    auto cellRows = [&](int ia, int ib) {
-    for (int i = ia; i < ib; ++i)
-        for (int j = 0; j + 1 < cols_; ++j) {
-            const size_t c = size_t(i) * (cols_ - 1) + j;
-            const size_t k[4] = {size_t(i) * cols_ + j, size_t(i) * cols_ + j + 1, size_t(i + 1) * cols_ + j + 1,
-                                 size_t(i + 1) * cols_ + j};
-            int m = 0;
-            double lo = kInf, hi = -kInf;
-            for (size_t kk : k) {
-                if (nodeMasked_[kk])
-                    ++m;
-                else {
-                    lo = std::min(lo, z_[kk]);
-                    hi = std::max(hi, z_[kk]);
-                }
-            }
-            cellMasked_[c] = uint8_t(m);
-            cellMin_[c] = lo;
-            cellMax_[c] = hi;
+}
+
+int ContourGenerator::masked_corners(int i, int j) const
+{
+    const size_t k0 = size_t(i) * cols_ + j, k1 = k0 + cols_;
+    return nodeMasked_[k0] + nodeMasked_[k0 + 1] + nodeMasked_[k1] + nodeMasked_[k1 + 1];
+}
+
+int ContourGenerator::cell_range(int i, int j, double &lo, double &hi) const
+{
+    const size_t k0 = size_t(i) * cols_ + j, k1 = k0 + cols_;
+    const size_t k[4] = {k0, k0 + 1, k1 + 1, k1};
+    int m = 0;
+    lo = kInf;
+    hi = -kInf;
+    for (size_t kk : k) {
+        if (nodeMasked_[kk]) {
+            ++m;
+        } else {
+            lo = std::min(lo, z_[kk]);
+            hi = std::max(hi, z_[kk]);
         }
-    };
-    const int ncy = rows_ - 1;
-    const int nth = nc > 4000000 ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
-    if (nth <= 1) {
-        cellRows(0, ncy);
-    } else {
-        std::vector<std::thread> th;
-        for (int t = 0; t < nth; ++t)
-            th.emplace_back(cellRows, ncy * t / nth, ncy * (t + 1) / nth);
-        for (auto &t : th)
-            t.join();
     }
+    return m;
 }
 
 void ContourGenerator::cell_band(int i, int j, double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
@@ -148,17 +136,17 @@ void ContourGenerator::cell_band(int i, int j, double lo, double hi, bool incLo,
     auto valid = [&](int ci, int cj) {
         if (ci < 0 || cj < 0 || ci >= ncy || cj >= ncx)
             return false;
-        const int m = cellMasked_[size_t(ci) * ncx + cj];
+        const int m = masked_corners(ci, cj);
         return m == 0 || (m == 1 && cornerMask_);
     };
     auto aboveLo = [&](double z) { return incLo ? z >= lo : z > lo; };
     thread_local std::vector<Vtx> poly, tmp;
     {
             const size_t c = size_t(i) * ncx + j;
-            const int m = cellMasked_[c];
+            double cmin, cmax;
+            const int m = cell_range(i, j, cmin, cmax);
             if (m > 1 || (m == 1 && !cornerMask_))
                 return;
-            const double cmin = cellMin_[c], cmax = cellMax_[c];
             if (useLo && !aboveLo(cmax))
                 return;   // wholly below
             if (useHi && cmin > hi)
@@ -395,13 +383,12 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
     auto rowsOf = [&](int ia, int ib, std::vector<std::vector<Emit>> &edges) {
         for (int i = ia; i < ib; ++i)
             for (int j = 0; j < ncx; ++j) {
-                const size_t c = size_t(i) * ncx + j;
-                const int m = cellMasked_[c];
+                double cmin, cmax;
+                const int m = cell_range(i, j, cmin, cmax);
                 if (m > 1 || (m == 1 && !cornerMask_))
                     continue;
-                const long b0raw = bandOf(cellMin_[c]);
-                const long b1raw = (b0raw >= 0 && b0raw < long(nb) && cellMax_[c] <= bounds[size_t(b0raw) + 1]) ? b0raw
-                                                                                                               : bandOf(cellMax_[c]);
+                const long b0raw = bandOf(cmin);
+                const long b1raw = (b0raw >= 0 && b0raw < long(nb) && cmax <= bounds[size_t(b0raw) + 1]) ? b0raw : bandOf(cmax);
                 if (b1raw < 0 || b0raw >= long(nb))
                     continue;
                 const long b0 = std::max(b0raw, 0L), b1 = std::min(b1raw, long(nb) - 1);

@@ -46,14 +46,15 @@ public:
 private:
     struct Emit;
     void cells(double lo, double hi, bool incLo, bool lines, int tlo, int thi, std::vector<Emit> &out) const;
+    // Masked corners of cell (i, j); with the range of its other values.
+    int masked_corners(int i, int j) const;
+    int cell_range(int i, int j, double &lo, double &hi) const;
     void cell_band(int i, int j, double lo, double hi, bool incLo, bool lines, int tlo, int thi,
                    std::vector<Emit> &out) const;
 
     int rows_ = 0, cols_ = 0;
     std::vector<double> x_, y_, z_;
     std::vector<uint8_t> nodeMasked_;
-    std::vector<uint8_t> cellMasked_;   // masked corners per cell
-    std::vector<double> cellMin_, cellMax_;
     bool cornerMask_;
     double zmin_ = kNaN, zmax_ = kNaN;
     Bbox extent_ = Bbox::null();

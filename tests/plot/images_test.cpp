@@ -228,14 +228,17 @@ TEST(Contour, Errors)
     Figure fig;
     Axes *ax = fig.add_subplot();
     const Grid2D Z{{0, 1}, {2, 3}};
+    ContourSet *kept = ax->contour(Z);
+    const std::vector<Artist *> before = ax->get_children();
     EXPECT_THROW(ax->contourf(Z, List{1.0}), ValueError);
     EXPECT_THROW(ax->contour(Z, List{2.0, 1.0}), ValueError);
     EXPECT_THROW(ax->contour(Grid2D{{1, 2, 3}}), TypeError);
     EXPECT_THROW(ax->contour(std::vector<double>{0, 1, 2}, std::vector<double>{0, 1}, Z), TypeError);
     EXPECT_THROW(ax->contour(Grid2D{{kNaN, kNaN}, {kNaN, kNaN}}), ValueError);
     EXPECT_THROW(ax->contour(Z, Value(), {{"extend", "sideways"}}), ValueError);
-    // Nothing was added by the failed calls.
-    EXPECT_TRUE(ax->get_children().empty() || ax->get_children().size() >= 0);
+    // The failed calls added nothing and left what was there.
+    EXPECT_EQ(ax->get_children(), before);
+    EXPECT_NE(std::find(before.begin(), before.end(), kept), before.end());
 }
 
 TEST(Contour, LabelsBreakTheLines)
