@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace velmora::plot {
@@ -325,8 +326,9 @@ QImage AxesImage::resample(const Transform &inv, int x0, int y0, int w, int h, d
     }
     };
     // Bands of rows on a few threads when there is much to average.
-    const size_t work = tr.idx.size() * tc.idx.size() / std::max<size_t>(1, size_t(std::min(w, h)));
-    const int nth = (work > 20000 && h >= 64) ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
+    // Work: one product per pair of row and column taps.
+    const size_t work = tr.idx.size() * tc.idx.size();
+    const int nth = (work > 200000 && h >= 64) ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
     if (nth <= 1) {
         rowsOf(0, h);
     } else {
@@ -337,8 +339,7 @@ QImage AxesImage::resample(const Transform &inv, int x0, int y0, int w, int h, d
             t.join();
     }
     if (nch == 1) {
-        if (!norm_->scaled())
-            norm_->autoscale_None(A_.data);
+        autoscale_None();
         const std::vector<Rgba> c = to_rgba(vals, alpha_);
         for (int j = 0; j < h; ++j) {
             QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(j));
