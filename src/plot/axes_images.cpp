@@ -785,7 +785,8 @@ PolyCollection *Axes::hexbin(const std::vector<double> &xIn, const std::vector<d
     pc->set_edgecolor(ec.isNull() ? Value(QStringLiteral("face")) : ec);
     const Value lw = kw.take(QStringLiteral("linewidths"));
     pc->set_linewidths(lw.isNull() ? std::vector<double>{1.0} : value_to_array(lw));
-    kw.remove(QStringLiteral("marginals"));
+    if (kw.take(QStringLiteral("marginals")).truthy())
+        throw ValueError(QStringLiteral("hexbin: marginals are not available"));
     pc->set(kw);
     update_datalim({{xmin, ymin}, {xmax, ymax}});
     autoscale_view(true, false, false);

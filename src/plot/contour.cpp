@@ -465,12 +465,18 @@ ContourSet::ContourSet(Axes *ax, const Grid2D &X, const Grid2D &Y, const Grid2D 
     const Value alpha = kw.take(QStringLiteral("alpha"));
     if (!alpha.isNull())
         set_alpha(alpha.asDouble());
-    kw.remove(QStringLiteral("algorithm"));
-    kw.remove(QStringLiteral("locator"));
-    kw.remove(QStringLiteral("hatches"));
-    kw.remove(QStringLiteral("origin"));
-    kw.remove(QStringLiteral("extent"));
-    kw.remove(QStringLiteral("nchunk"));
+    // The generator is always this one; other choices would be silently wrong.
+    const Value algorithm = kw.take(QStringLiteral("algorithm"));
+    if (!algorithm.isNull() && !QStringList{"mpl2014", "mpl2005", "serial", "threaded"}.contains(algorithm.asString()))
+        throw ValueError(QStringLiteral("Unrecognised contour algorithm '%1'").arg(algorithm.asString()));
+    const Value nchunk = kw.take(QStringLiteral("nchunk"));
+    (void)nchunk;   // chunking changes nothing in the result
+    for (const char *k : {"locator", "hatches", "origin", "extent"}) {
+        const Value v = kw.take(QLatin1String(k));
+        if (!v.isNull())
+            throw ValueError(QStringLiteral("contour: '%1' is not available; give the x and y coordinates or the levels instead")
+                                 .arg(QLatin1String(k)));
+    }
     Value lv = levels;
     if (lv.isNull())
         lv = kw.take(QStringLiteral("levels"));

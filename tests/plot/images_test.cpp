@@ -236,6 +236,11 @@ TEST(Contour, Errors)
     EXPECT_THROW(ax->contour(std::vector<double>{0, 1, 2}, std::vector<double>{0, 1}, Z), TypeError);
     EXPECT_THROW(ax->contour(Grid2D{{kNaN, kNaN}, {kNaN, kNaN}}), ValueError);
     EXPECT_THROW(ax->contour(Z, Value(), {{"extend", "sideways"}}), ValueError);
+    // Options that would change the result but are not there are refused, not ignored.
+    EXPECT_THROW(ax->contour(Z, Value(), {{"extent", List{0, 10, 0, 10}}}), ValueError);
+    EXPECT_THROW(ax->contourf(Z, Value(), {{"hatches", List{"/"}}}), ValueError);
+    EXPECT_THROW(ax->contour(Z, Value(), {{"algorithm", "fast"}}), ValueError);
+    EXPECT_THROW(ax->hexbin({0.0, 1.0}, {0.0, 1.0}, Value(), {{"marginals", true}}), ValueError);
     // The failed calls added nothing and left what was there.
     EXPECT_EQ(ax->get_children(), before);
     EXPECT_NE(std::find(before.begin(), before.end(), kept), before.end());
