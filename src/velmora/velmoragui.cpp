@@ -13,6 +13,7 @@
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -467,6 +468,14 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
         guard(QStringLiteral("headerClick"), [this, on] { vlmmodel->headerClick(on); });
     }));
     connectWidgets();
+
+    // Table items open in table windows; a double-click on an item opens it.
+    windowFactories.insert(QStringLiteral("Table"), [](Velmora &w, const ItemPath &path) {
+        createvlmtable(w.windows(), *w.vlmmodel, path, nullptr, w.defaultsPath, w.skinstyle());
+    });
+    links_.push_back(connect(tableWidget_PE, &QAbstractItemView::doubleClicked, this, [this] {
+        guard(QStringLiteral("alldatatableEntrance"), [this] { alldatatableEntrance(); });
+    }));
     // The entry names no callback in the catalogue; it tells why it offers nothing.
     if (QAction *recent = actionContainer.value(QStringLiteral("actionopenRecent")))
         links_.push_back(connect(recent, &QAction::triggered, this, [this] {
@@ -1475,7 +1484,13 @@ void Velmora::alldatatableEntrance()
         notice(translated("Open Table"), translated("There is nothing to open: select an item in the item table first."));
         return;
     }
-    // Table, signal and spectrum windows are not available yet.
+    const Record info = currentSelectedItem();
+    const QString group = textOf(info, kChild).value_or(QString());
+    if (group == u"Data") {
+        allentranceOfrawdatafig();
+        return;
+    }
+    if (group == u"Table" || group == u"Figure") openItemWindow(ItemPath::fromLocator(info));
 }
 
 void Velmora::allentranceOfrawdatafig()
