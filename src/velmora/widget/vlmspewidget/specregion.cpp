@@ -268,8 +268,10 @@ std::vector<double> sampleColumns(const RegionOfInterest &roi)
 {
     const RoiState &s = roi.state();
     const qint64 L = std::max<qint64>(1, qint64(std::lround(s.size.width())));
+    const qint64 W = std::max<qint64>(1, qint64(std::lround(s.size.height())));
+    // The mean column of the W samples across the line at each step along it.
     std::vector<double> xs(static_cast<size_t>(L));
-    for (qint64 i = 0; i < L; ++i) xs[size_t(i)] = roi.mapToImage({double(i), s.size.height() / 2}).x();
+    for (qint64 i = 0; i < L; ++i) xs[size_t(i)] = roi.mapToImage({double(i), double(W - 1) / 2}).x();
     return xs;
 }
 

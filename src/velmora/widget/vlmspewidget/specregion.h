@@ -157,7 +157,8 @@ PixelBlock readBlock(const NdArray &array, const ArraySlice &slice);
 // The region resampled on its own axes: W rows (across) x L columns (along); bilinear,
 // held at the array's edge.
 PixelBlock resampleRegion(const RegionOfInterest &roi, const NdArray &array);
-// The column coordinate of each of a line region's L samples along its middle.
+// The column of each of a line region's L steps along it (the mean over its W samples
+// across).
 std::vector<double> sampleColumns(const RegionOfInterest &roi);
 
 // Mean (or sum) over the rows of a block: one value per column.

@@ -1,0 +1,9 @@
+# The spectrum window: regions and their pixels, the spectrum axis and the extraction
+# without windows; the window itself driven with QTest on SPE files written by the
+# tests, inside a main window.
+velmora_add_test(test_spectrumwindow
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/spectrumwindow/specregion_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/spectrumwindow/spectrumaxis_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/spectrumwindow/spectrumextract_test.cpp
+  DEPS velmora_spectrumwindow Qt6::Test)
