@@ -7,3 +7,8 @@ velmora_add_test(test_spectrumwindow
     ${CMAKE_CURRENT_LIST_DIR}/spectrumwindow/spectrumaxis_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spectrumwindow/spectrumextract_test.cpp
   DEPS velmora_spectrumwindow Qt6::Test)
+velmora_add_test(test_spectrumwindow_gui
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/spectrumwindow/window_test.cpp
+  DEPS velmora_app velmora_spectrumwindow velmora_fileio velmora_tabular velmora_tdms Qt6::Test)

@@ -100,7 +100,8 @@ void ImagePlot::mousePressEvent(QMouseEvent *event)
                 if (std::hypot(d.x(), d.y()) <= r->handleSize / 2.0 + 3) {
                     dragged_ = r;
                     handle_ = i;
-                    last_ = toImage(at);
+                    start_ = toImage(at);
+                    startState_ = r->state();
                     event->accept();
                     return;
                 }
@@ -112,7 +113,8 @@ void ImagePlot::mousePressEvent(QMouseEvent *event)
             if (outline.containsPoint(at, Qt::OddEvenFill)) {
                 dragged_ = r;
                 handle_ = -1;
-                last_ = toImage(at);
+                start_ = toImage(at);
+                startState_ = r->state();
                 event->accept();
                 return;
             }
@@ -128,11 +130,14 @@ void ImagePlot::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const QPointF p = toImage(event->position());
-    if (handle_ >= 0)
-        dragged_->moveHandle(handle_, p);
-    else
-        dragged_->translate(p - last_);
-    last_ = p;
+    const bool snap = dragged_->kind() == RegionOfInterest::Kind::Rect;
+    auto snapped = [snap](QPointF q) { return snap ? QPointF(std::round(q.x()), std::round(q.y())) : q; };
+    if (handle_ >= 0) {
+        dragged_->moveHandle(handle_, snapped(p));
+    } else {
+        const QPointF target = snapped(startState_.pos + (p - start_));
+        dragged_->translate(target - dragged_->state().pos);
+    }
     replot(rpQueuedReplot);
     event->accept();
 }

@@ -66,7 +66,7 @@ private:
 };
 
 // The image plot: drags of the regions' handles and bodies go to the regions, other
-// drags pan and zoom.
+// drags pan and zoom. Rectangles snap to whole pixels (their corners and position).
 class ImagePlot : public QCustomPlot {
     Q_OBJECT
 public:
@@ -85,7 +85,8 @@ protected:
 private:
     QPointer<RegionOfInterest> dragged_;
     int handle_ = -1;
-    QPointF last_;
+    QPointF start_;
+    RoiState startState_;
 };
 
 // The colour-level panel: the gradient, the histogram of the image's values and two
