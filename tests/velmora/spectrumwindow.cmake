@@ -12,3 +12,7 @@ velmora_add_test(test_spectrumwindow_gui
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spectrumwindow/window_test.cpp
   DEPS velmora_app velmora_spectrumwindow velmora_fileio velmora_tabular velmora_tdms Qt6::Test)
+
+# Draws the spectrum window for looking at it: spectrum_preview <out.png> [--chinese] [--line]
+add_executable(spectrum_preview ${CMAKE_CURRENT_LIST_DIR}/spectrumwindow/spectrum_preview.cpp)
+target_link_libraries(spectrum_preview PRIVATE velmora_app velmora_spectrumwindow Qt6::Test)

@@ -327,8 +327,9 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent)
     };
     link(imageplot->xAxis, linechart->xAxis);
     link(linechart->xAxis, imageplot->xAxis);
-    connect(linechart->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
-            [this] { linplotaxis->setAxisLength(linechart->axisRect()->width()); });
+    // The ticks follow the axis's length on screen.
+    connect(linechart, &QCustomPlot::beforeReplot, this,
+            [this] { linplotaxis->setAxisLength(std::max(100, linechart->axisRect()->width())); });
     linechart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
 
     const QPen crosshair(kCrosshair, 1);
