@@ -29,3 +29,7 @@ set_target_properties(velmora_spectrumwindow PROPERTIES
 target_include_directories(velmora_spectrumwindow PUBLIC "${VELMORA_SPECTRUMWINDOW_AUTOGEN}/include")
 # The main window opens spectrum items in it.
 target_link_libraries(velmora_app PRIVATE velmora_spectrumwindow)
+# The stand-alone spectrum window on one SPE file.
+add_executable(velmora_spectrumviewer widget/vlmspewidget/specdataviewer_main.cpp)
+target_link_libraries(velmora_spectrumviewer PRIVATE velmora_spectrumwindow velmora_fileio)
+set_target_properties(velmora_spectrumviewer PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
