@@ -39,6 +39,7 @@ WIDGET_FREE = {
     "velmora_eventanalysis",
     "velmora_datasets",
     "velmora_speconvert",
+    "velmora_figuresetup",
 }
 # Libraries outside src/velmora/ that are widgets themselves.
 WIDGET_LIBRARIES = {"velmora_plotcanvas"}

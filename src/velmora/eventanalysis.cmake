@@ -19,3 +19,15 @@ velmora_add_library(velmora_eventanalysis
     ${_ea}/numeric.h ${_ea}/numeric.cpp
   DEPS velmora_core velmora_frame velmora_dsp velmora_data Qt6::Core
   PRIVATE_DEPS PkgConfig::MATIO)
+
+# ADEPT fits of event windows (velmora.apps.signalExtraction.adepttwostate and .adept,
+# velmora.widget.daravevevidazod.adepttwostategrad) on the least-squares layer.
+target_sources(velmora_eventanalysis PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adepttwostate.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adepttwostate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adept.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/signalExtraction/adept.cpp
+    ${_ea}/adepttwostategrad.h ${_ea}/adepttwostategrad.cpp
+    ${_ea}/multistep.h ${_ea}/eventwalk.h ${_ea}/multilevel.cpp
+    ${_ea}/stagedetectors.cpp ${_ea}/kmeansdetector.cpp)
+target_link_libraries(velmora_eventanalysis PUBLIC velmora_fit)

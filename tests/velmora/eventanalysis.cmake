@@ -11,3 +11,16 @@ velmora_add_test(test_eventanalysis
 velmora_add_test(test_eventanalysis_recording
   SOURCES ${_eat}/recording_test.cpp
   DEPS velmora_eventanalysis velmora_fileio)
+
+# The ADEPT fits and the detectors built on them.
+velmora_add_test(test_eventanalysis_fits
+  SOURCES
+    ${_eat}/adept_fixtures.h
+    ${_eat}/adepttwostate_test.cpp
+    ${_eat}/adept_test.cpp
+    ${_eat}/adepttwostategrad_test.cpp
+    ${_eat}/multilevel_fixtures.h
+    ${_eat}/multilevel_test.cpp
+    ${_eat}/stagedetectors_test.cpp
+    ${_eat}/recording_models_test.cpp
+  DEPS velmora_eventanalysis velmora_fileio)

@@ -2,6 +2,7 @@
 // arguments taken from the engine's attributes, and the header of its rows. A model
 // is one row here; runanalysis() and runIDMS() find their detector by its name.
 #include "velmora/widget/daravevevidazod/signalextraction.h"
+#include "velmora/widget/daravevevidazod/multistep.h"
 
 namespace velmora::stepreply {
 
@@ -38,6 +39,13 @@ const std::vector<ModelEntry> &modelTable()
          HeaderKind::Standard},
         {"singleStepReduced", &runSingleStep<&SignalExtraction::singleStepReduced>, kSingleStepParameters,
          HeaderKind::Standard},
+        multistepsvlmModel(),
+        multistepsadeptModel(),
+        singleStepAdept2Model(),
+        idmsModel(),
+        faradayStepModel(),
+        extremejumpModel(),
+        multistepKmeansModel(),
     };
     return table;
 }
