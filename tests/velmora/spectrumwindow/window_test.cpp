@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -234,6 +235,25 @@ TEST_F(SpectrumWindowTest, DragTheRegionAndItsCorner)
     EXPECT_EQ(viewer->imv->roi->state().size, QSizeF(20, 6));
 }
 
+TEST_F(SpectrumWindowTest, DragTheLinesEndToTiltIt)
+{
+    ASSERT_NE(viewer, nullptr);
+    QTest::mouseClick(viewer->imv->rbt_lineroi, Qt::LeftButton);
+    auto *line = static_cast<LineROI *>(viewer->imv->roi);
+    drag(line->pos2(), {30, 11});
+    EXPECT_NEAR(line->pos2().x(), 30, 0.2);
+    EXPECT_NEAR(line->pos2().y(), 11, 0.2);
+    EXPECT_NEAR(line->pos1().x(), 0, 1e-9);
+    // The spectrum's x values are the wavelengths of the columns the samples lie on.
+    const VlmArray *sheet = extract(choices(QStringLiteral("roi"), QStringLiteral("current")));
+    ASSERT_NE(sheet, nullptr);
+    const std::vector<double> x = column(*sheet, 0);
+    const double cosine = (line->pos2().x() - line->pos1().x()) / line->state().size.width();
+    const double first = line->mapToImage({0, double(std::lround(line->state().size.height()) - 1) / 2}).x();
+    ASSERT_EQ(x.size(), size_t(std::lround(line->state().size.width())));
+    for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], 500 + first + cosine * double(i), 1e-6) << i;
+}
+
 TEST_F(SpectrumWindowTest, ExtractionsIntoTableItems)
 {
     ASSERT_NE(viewer, nullptr);
@@ -307,6 +327,65 @@ TEST_F(SpectrumWindowTest, AFolderSelectedElsewhereStillGetsTheTableInTheWindows
     test::selectTree(*win, other, QStringLiteral("Table"));
     ASSERT_NE(extract(choices(QStringLiteral("roi"), QStringLiteral("current"))), nullptr);
     EXPECT_TRUE(test::items(*win, other, QStringLiteral("Table")).isEmpty());
+}
+
+TEST_F(SpectrumWindowTest, ReferenceRegionFollowsTheOffsetAndTheRegionKind)
+{
+    ASSERT_NE(viewer, nullptr);
+    Imageview *imv = viewer->imv;
+    imv->cbt_rfroi->setChecked(true);
+    imv->rfoffset->setValue(-3);
+    EXPECT_EQ(imv->rfroi->state().pos, QPointF(0, -3));
+    // Switching the kind keeps a reference region of the new kind at the offset.
+    QTest::mouseClick(imv->rbt_lineroi, Qt::LeftButton);
+    ASSERT_NE(imv->rfroi, nullptr);
+    EXPECT_EQ(imv->rfroi->kind(), RegionOfInterest::Kind::Line);
+    EXPECT_EQ(imv->rfroi->state().pos, imv->roi->state().pos + QPointF(0, -3));
+    imv->cbt_rfroi->setChecked(false);
+    EXPECT_EQ(imv->rfroi, nullptr);
+    EXPECT_FALSE(imv->rfoffset->isEnabled());
+}
+
+TEST_F(SpectrumWindowTest, ResetShowsTheBackupAndCancelSendsNothing)
+{
+    ASSERT_NE(viewer, nullptr);
+    viewer->framelistview->setCurrentRow(2);
+    viewer->reset();
+    viewer->reset();
+    EXPECT_EQ(viewer->framelistview->count(), kFrames);
+    EXPECT_EQ(viewer->framelistview->currentRow(), 0);
+    EXPECT_NE(viewer->model->model.get(), std::get<std::shared_ptr<VlmDataItem>>(win->vlmmodel->item(path)).get());
+    expectValues(profile(), kBandMeanFrame0);
+    // A cancelled dialog files nothing.
+    QSignalSpy sent(viewer, &SpecDataViewer::transdatasignal);
+    viewer->askChoices = [](QWidget *) { return std::optional<Record>(); };
+    viewer->actioncontainer.at(QStringLiteral("actionreset"))->trigger();
+    EXPECT_EQ(sent.count(), 0);
+    // The status bar's progress bar.
+    EXPECT_TRUE(viewer->statusbar->progressbar->isHidden());
+    viewer->statusbar->updateprogress(40);
+    EXPECT_EQ(viewer->statusbar->progressbar->value(), 40);
+}
+
+TEST(ExtractSpectrumDialog, StartsFromItsDefaults)
+{
+    CrossSectionTool tool;
+    const Record v = tool.values();
+    EXPECT_EQ(v.at(QStringLiteral("sectionrange")).toString(), QStringLiteral("roi"));
+    EXPECT_EQ(v.at(QStringLiteral("framerange")).toString(), QStringLiteral("current"));
+    EXPECT_EQ(v.at(QStringLiteral("xunit")).toList().at(1).toString(), QStringLiteral("wavelength / nm"));
+    EXPECT_DOUBLE_EQ(v.at(QStringLiteral("laser")).toDouble(), 785);
+    EXPECT_EQ(v.at(QStringLiteral("method")).toString(), QStringLiteral("mean"));
+    EXPECT_FALSE(v.at(QStringLiteral("removerf")).toBool());
+    tool.comboBox->setCurrentIndex(1);
+    EXPECT_TRUE(tool.doubleSpinBox->isEnabled());
+    tool.comboBox->setCurrentIndex(2);
+    EXPECT_FALSE(tool.doubleSpinBox->isEnabled());
+    tool.radioButton->setChecked(true);
+    tool.radioButton_3->setChecked(true);
+    EXPECT_EQ(tool.values().at(QStringLiteral("sectionrange")).toString(), QStringLiteral("full"));
+    EXPECT_EQ(tool.values().at(QStringLiteral("framerange")).toString(), QStringLiteral("all"));
+    EXPECT_EQ(tool.maximumSize(), QSize(310, 250));
 }
 
 // Items whose frames do not all hold the region in view, or that hold no frame.
