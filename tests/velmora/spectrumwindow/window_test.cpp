@@ -367,6 +367,20 @@ TEST_F(SpectrumWindowTest, ResetShowsTheBackupAndCancelSendsNothing)
     EXPECT_EQ(viewer->statusbar->progressbar->value(), 40);
 }
 
+TEST_F(SpectrumWindowTest, ClosingReportsOnceAndLeavesTheRegistry)
+{
+    ASSERT_NE(viewer, nullptr);
+    QSignalSpy closed(viewer, &SpecDataPanel::closeSignal);
+    EXPECT_TRUE(win->windows().close(path));
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed[0][1].toString(), QStringLiteral("cell"));
+    settle();
+    EXPECT_EQ(win->windows().window(path), nullptr);
+    // Opening again makes a new window.
+    EXPECT_TRUE(win->openItemWindow(path));
+    EXPECT_NE(win->windows().window(path), nullptr);
+}
+
 TEST(ExtractSpectrumDialog, StartsFromItsDefaults)
 {
     CrossSectionTool tool;

@@ -167,8 +167,11 @@ void SpecDataPanel::updateframe(QListWidgetItem *item)
             const QList<QListWidgetItem *> found = framelistview->findItems(*before, Qt::MatchExactly);
             if (!found.isEmpty()) framelistview->setCurrentItem(found.front());
         }
-        warn(panelText("Spectrum Viewer"),
-             panelText("Frame %1 holds no region %2 to show.").arg(item->text(), model->currentviewroi.value_or(QString())));
+        const QString text = dynamic_cast<const KeyError *>(&e)
+                                 ? panelText("Frame %1 holds no region %2 to show.")
+                                       .arg(item->text(), model->currentviewroi.value_or(QString()))
+                                 : panelText("Frame %1 cannot be shown: %2").arg(item->text(), e.message());
+        warn(panelText("Spectrum Viewer"), text);
     }
 }
 
@@ -179,10 +182,12 @@ void SpecDataPanel::updateroi(const QString &roi)
     model->currentviewroi = roi;
     try {
         updateplot();
-    } catch (const Error &) {
+    } catch (const Error &e) {
         model->currentviewroi = before;
-        warn(panelText("Spectrum Viewer"),
-             panelText("Frame %1 holds no region %2 to show.").arg(model->currentviewframe.value_or(QString()), roi));
+        const QString frame = model->currentviewframe.value_or(QString());
+        warn(panelText("Spectrum Viewer"), dynamic_cast<const KeyError *>(&e)
+                                               ? panelText("Frame %1 holds no region %2 to show.").arg(frame, roi)
+                                               : panelText("Frame %1 cannot be shown: %2").arg(frame, e.message()));
     }
 }
 

@@ -498,7 +498,9 @@ void Imageview::updatePlot()
         y.clear();
     }
     if (!x.empty()) bounds_ = {std::min(x.front(), x.back()), std::max(x.front(), x.back())};
-    lineDataitem->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()), true);
+    // A line drawn from right to left runs backwards over the columns.
+    lineDataitem->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()),
+                          x.size() < 2 || x.front() <= x.back());
     lineDataitem->rescaleValueAxis(false, false);
     ++redraws_;
     linechart->replot(QCustomPlot::rpQueuedReplot);
