@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "velmora/utils/vlmbase/vlmspe.h"
 
+#include <QCoreApplication>
 #include <QtMath>
 
 #include <algorithm>
@@ -305,7 +306,7 @@ RegionValues cutRegion(const RegionOfInterest &roi, const VlmROI &data)
     RegionValues out;
     if (roi.kind() == RegionOfInterest::Kind::Rect) {
         const ArraySlice s = getArraySlice(roi, qint64(array.shape()[0]), qint64(array.shape()[1]));
-        if (s.rows() == 0 || s.cols() == 0) throw ValueError(QStringLiteral("the region lies outside the image"));
+        if (s.rows() == 0 || s.cols() == 0) throw ValueError(QCoreApplication::translate("Imageview", "The region lies outside the image."));
         out.values = readBlock(array, s);
         for (qint64 c = s.col0; c < s.col1; ++c) out.x.push_back(interpolateAt(wavelength, double(c)));
         return out;
@@ -322,7 +323,7 @@ std::vector<double> backgroundSpectrum(const RegionOfInterest &rf, const VlmROI 
     if (rf.kind() == RegionOfInterest::Kind::Rect) {
         const ArraySlice s = getArraySlice(rf, qint64(array.shape()[0]), qint64(array.shape()[1]));
         if (s.rows() == 0 || s.cols() == 0)
-            throw ValueError(QStringLiteral("the background region lies outside the image"));
+            throw ValueError(QCoreApplication::translate("Imageview", "The background region lies outside the image."));
         return reduceRows(readBlock(array, s), mean);
     }
     return reduceRows(resampleRegion(rf, array), mean);
