@@ -14,6 +14,7 @@
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/vlmspewidget/specdataviewer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -496,6 +497,7 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     }));
     _haswarninged = false;
 
+    windowFactories.insert(QStringLiteral("speData"), [](Velmora &main, const ItemPath &path) { main.createSpecDataViewer(path); });
     initchecklog();
     qCInfo(logger).noquote() << QStringLiteral("Project Init: velmora %1").arg(version);
 }
@@ -1518,6 +1520,44 @@ bool Velmora::openItemWindow(const ItemPath &path)
     if (factory == windowFactories.constEnd()) return false;
     (*factory)(*this, path.itemOnly());
     return true;
+}
+
+// ---- spectrum windows ----
+
+void Velmora::createSpecDataViewer(const ItemPath &path)
+{
+    const ProjectItem item = vlmmodel->item(path);
+    const auto *data = std::get_if<std::shared_ptr<VlmDataItem>>(&item);
+    auto spectrum = data ? std::dynamic_pointer_cast<VlmSpeData>(*data) : nullptr;
+    if (!spectrum) throw TypeError(QStringLiteral("%1 is no spectrum item").arg(describe(path)));
+    auto *window = new SpecDataViewer(this->window());
+    window->setSkinstyle(skinstyle());
+    window->info = path.itemOnly().toLocator();
+    window->setWindowTitle(path.item);
+    try {
+        window->setmodel(spectrum);
+    } catch (const Error &e) {
+        delete window;
+        dialogs().warning(this->window(), QCoreApplication::translate("SpecDataPanel", "Spectrum Viewer"), e.message());
+        return;
+    }
+    connect(window, &SpecDataViewer::transdatasignal, this,
+            [this](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
+                guard(QStringLiteral("transdatatotable"), [&] { spectrumTableToProject(info, workbook); });
+            });
+    windows().open(window, window);
+}
+
+void Velmora::spectrumTableToProject(const Record &info, std::shared_ptr<VlmTbModel> workbook)
+{
+    const ItemPath from = ItemPath::fromLocator(info);
+    QTreeWidgetItem *node = groupNode(from.folder, QStringLiteral("Table"));
+    if (!node) throw KeyError(pyQuote(from.folder));
+    // Selecting the folder's Table group makes it the model's current folder.
+    treeWidget_PE->setCurrentItem(node);
+    vlmmodel->updateviewfolder(Record{{QStringLiteral("rootitem"), from.folder}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
+    const QString name = vlmmodel->addTableItem(std::move(workbook));
+    openItemWindow(ItemPath{from.folder, QStringLiteral("Table"), name, std::nullopt});
 }
 
 void Velmora::openRecent()
