@@ -11,6 +11,7 @@
 #include "plot/artist.h"
 #include "plot/axis.h"
 #include "plot/collections.h"
+#include "plot/distributions.h"
 #include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/text.h"
@@ -292,6 +293,26 @@ public:
                    const Record &kwargs = {});
     Polygon *axhspan(double ymin, double ymax, double xmin = 0, double xmax = 1, const Record &kwargs = {});
     Polygon *axvspan(double xmin, double xmax, double ymin = 0, double ymax = 1, const Record &kwargs = {});
+
+    // --- distribution plots (axes_distributions.cpp)
+    // One box per data set; kwargs as matplotlib's boxplot (notch, sym, vert, whis,
+    // positions, widths, patch_artist, bootstrap, usermedians, conf_intervals,
+    // meanline, showmeans, showcaps, showbox, showfliers, boxprops, labels,
+    // flierprops, medianprops, meanprops, capprops, whiskerprops, manage_ticks,
+    // autorange, zorder, capwidths).
+    BoxplotResult boxplot(const std::vector<std::vector<double>> &x, const Record &kwargs = {});
+    // kwargs: positions, vert, widths, showmeans, showextrema, showmedians,
+    // quantiles (one list per data set), points, bw_method.
+    ViolinResult violinplot(const std::vector<std::vector<double>> &dataset, const Record &kwargs = {});
+    // One event row per position list; kwargs: orientation, lineoffsets,
+    // linelengths, linewidths, colors, linestyles and collection properties.
+    std::vector<EventCollection *> eventplot(const std::vector<std::vector<double>> &positions,
+                                             const Record &kwargs = {});
+    // Labels at the bars of a container: labels (null: the values through fmt),
+    // fmt ("%g", "{:.1f}"), label_type ("edge" or "center"), padding (points) and
+    // text properties.
+    std::vector<Annotation *> bar_label(BarContainer *container, const QStringList &labels = {},
+                                        const Record &kwargs = {});
 
     // --- adding and removing artists (the axes takes ownership)
     Line2D *add_line(std::unique_ptr<Line2D> line);
