@@ -386,6 +386,7 @@ private:
     friend class Figure;
     friend class Axis;
     friend class Spine;
+    friend class PolarAxes;   // replaces the data transform by the polar one
     void init(const Record &kwargs);
     void setup_transforms();
     void clear_children();
