@@ -969,6 +969,23 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
     }
 }
 
+namespace {
+// The artists plotted in an axes (its frame, axis objects, titles and legend left out).
+std::vector<Artist *> plotted_children(Axes *ax)
+{
+    std::vector<Artist *> out;
+    std::vector<Artist *> frame{ax->patch(), ax->xaxis.get(), ax->yaxis.get(), ax->get_legend(),
+                                ax->title_text(QStringLiteral("center")), ax->title_text(QStringLiteral("left")),
+                                ax->title_text(QStringLiteral("right"))};
+    for (Spine *s : ax->spines.all())
+        frame.push_back(s);
+    for (Artist *a : ax->get_children())
+        if (std::find(frame.begin(), frame.end(), a) == frame.end())
+            out.push_back(a);
+    return out;
+}
+} // namespace
+
 void Axes3D::draw(Renderer &r)
 {
     if (!get_visible())
@@ -989,7 +1006,7 @@ void Axes3D::draw(Renderer &r)
     drawnTextBoxes_.clear();
     patch()->draw(r);
 
-    std::vector<Artist *> children = get_children();
+    std::vector<Artist *> children = plotted_children(this);
     std::vector<std::pair<double, Artist *>> sortable;
     double axisZ = 1.5;
     for (Artist *a : children) {

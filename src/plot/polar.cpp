@@ -197,6 +197,23 @@ Point PolarAxes::polar_to_display(double theta, double r)
     return transData()->transform(theta, r);
 }
 
+namespace {
+// The artists plotted in an axes (its frame, axis objects, titles and legend left out).
+std::vector<Artist *> plotted_children(Axes *ax)
+{
+    std::vector<Artist *> out;
+    std::vector<Artist *> frame{ax->patch(), ax->xaxis.get(), ax->yaxis.get(), ax->get_legend(),
+                                ax->title_text(QStringLiteral("center")), ax->title_text(QStringLiteral("left")),
+                                ax->title_text(QStringLiteral("right"))};
+    for (Spine *s : ax->spines.all())
+        frame.push_back(s);
+    for (Artist *a : ax->get_children())
+        if (std::find(frame.begin(), frame.end(), a) == frame.end())
+            out.push_back(a);
+    return out;
+}
+} // namespace
+
 void PolarAxes::draw(Renderer &r)
 {
     if (!get_visible())
@@ -234,7 +251,7 @@ void PolarAxes::draw(Renderer &r)
         const QColor fill = get_facecolor().toQColor();
         r.draw_path(circle(R), g, &fill);
     }
-    std::vector<Artist *> children = get_children();
+    std::vector<Artist *> children = plotted_children(this);
     std::stable_sort(children.begin(), children.end(), [](Artist *a, Artist *c) { return a->get_zorder() < c->get_zorder(); });
     const double axisZ = get_axisbelow().isBool() ? (get_axisbelow().toBool() ? 0.5 : 2.5) : 1.5;
     size_t k = 0;
@@ -298,9 +315,21 @@ void PolarAxes::draw(Renderer &r)
         g.linewidth = rc().number(QStringLiteral("axes.linewidth"));
         r.draw_path(circle(R), g, nullptr);
     }
-    for (Text *t : {title_text(QStringLiteral("center")), title_text(QStringLiteral("left")), title_text(QStringLiteral("right"))})
-        if (t)
-            t->draw(r);
+    // Titles above the theta labels.
+    double top = b.y1;
+    for (const Bbox &tb : drawnTextBoxes_)
+        if (!tb.is_null())
+            top = std::max(top, tb.y1);
+    for (Text *t : {title_text(QStringLiteral("center")), title_text(QStringLiteral("left")), title_text(QStringLiteral("right"))}) {
+        if (!t)
+            continue;
+        const Point keep = t->get_position();
+        if (top > b.y1)
+            t->set_position({keep.x, keep.y + (top - b.y1) / b.height()});
+        t->draw(r);
+        drawnTextBoxes_.push_back(t->window_extent(r.dpi()));
+        t->set_position(keep);
+    }
     if (Legend *lg = get_legend())
         lg->draw(r);
 }

@@ -491,7 +491,6 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
             widths.push_back(edges[k + 1] - edges[k]);
         const double part = total(g);
         const double norm = hue && commonNorm ? whole : part;
-        const double scale = hue && commonNorm ? part / whole : 1.0;
         for (size_t k = 0; k < h.size(); ++k) {
             if (stat == QLatin1String("frequency"))
                 h[k] /= widths[k];
@@ -519,17 +518,26 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
                 kk.insert(QStringLiteral("cut"), 0.0);
             kk.insert(QStringLiteral("cumulative"), cumulative);
             try {
-                kdes[gi] = univariateKde(g, kk, nullptr);
+                std::vector<double> grid;
+                if (commonBins && groups.size() > 1) {
+                    Group allg;
+                    for (const Group &o : groups) {
+                        allg.values.insert(allg.values.end(), o.values.begin(), o.values.end());
+                        allg.weights.insert(allg.weights.end(), o.weights.begin(), o.weights.end());
+                    }
+                    grid = univariateKde(allg, kk, nullptr).support;
+                }
+                kdes[gi] = univariateKde(g, kk, grid.empty() ? nullptr : &grid);
                 double histNorm = 0;
                 if (cumulative)
                     histNorm = h.empty() ? 0 : *std::max_element(h.begin(), h.end());
                 else
                     for (size_t k = 0; k < h.size(); ++k)
                         histNorm += h[k] * widths[k];
-                if (!cumulative)
-                    histNorm = histNorm > 0 ? histNorm : 0;
+                // The curve (a density of its own level) takes the histogram's scale:
+                // its area, or its top when cumulative.
                 for (double &d : kdes[gi].density)
-                    d *= cumulative ? histNorm / std::max(1e-300, kdes[gi].density.back()) * 1.0 : histNorm / scale * scale;
+                    d *= histNorm;
             } catch (const ValueError &) {
                 kdes[gi] = {};   // a group the estimator cannot take has no curve, as seaborn warns and skips
             }
@@ -560,9 +568,14 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
             }
     }
     res.edges = commonEdges;
-    for (size_t gi = 0; gi < groups.size(); ++gi) {
+    res.levels.resize(groups.size());
+    res.heights.resize(groups.size());
+    res.bars.resize(element == QLatin1String("bars") ? groups.size() : 0);
+    // The last level first, so that the first one is drawn on top.
+    for (size_t gr = groups.size(); gr-- > 0;) {
+        const size_t gi = gr;
         const Group &g = groups[gi];
-        res.levels.push_back(g.level);
+        res.levels[gi] = g.level;
         std::vector<double> edges(edgesAll[gi].begin(), edgesAll[gi].end() - 1), widths = widthsAll[gi];
         for (size_t k = 0; k < widths.size(); ++k) {
             edges[k] += (1 - shrink) / 2 * widths[k];
@@ -575,7 +588,7 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
             }
         }
         const std::vector<double> &h = heightsAll[gi];
-        res.heights.push_back(h);
+        res.heights[gi] = h;
         Rgba face = colors[gi];
         face.a = alpha;
         if (element == QLatin1String("bars")) {
@@ -625,7 +638,7 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
                     r->set_linewidth(lw);
                 }
             }
-            res.bars.push_back(bc);
+            res.bars[gi] = bc;
         } else {
             // Step or polygon outline over the bins.
             std::vector<double> px, py, pb;
