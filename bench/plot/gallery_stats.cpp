@@ -173,6 +173,37 @@ std::vector<Entry> entries()
                  "sex = ['F' if i % 4 < 2 else 'M' for i in range(120)]\n"
                  "d = pd.DataFrame({'value': sample(120), 'day': day, 'sex': sex})\n"
                  "fig, ax = plt.subplots()\nsns.violinplot(data=d, x='day', y='value', hue='sex', split=True, ax=ax)\nreturn fig\n"});
+    e.push_back({"sns_pairplot",
+                 [](Figure &f) {
+                     sns::DataTable t;
+                     std::vector<double> a = sample(90), b = skewed(90), c = sample(90, 2.0);
+                     QStringList g;
+                     for (int i = 0; i < 90; ++i)
+                         g << (i % 3 == 0 ? "p" : "q");
+                     t.add("a", a);
+                     t.add("b", b);
+                     t.add("c", c);
+                     t.add("kind", g);
+                     sns::pairplot(f, t, {{"hue", "kind"}});
+                 },
+                 "import seaborn as sns\nimport pandas as pd\n"
+                 "g = ['p' if i % 3 == 0 else 'q' for i in range(90)]\n"
+                 "d = pd.DataFrame({'a': sample(90), 'b': skewed(90), 'c': sample(90, 2.0), 'kind': g})\n"
+                 "return sns.pairplot(d, hue='kind').figure\n"});
+    e.push_back({"sns_displot",
+                 [](Figure &f) {
+                     sns::DataTable t;
+                     QStringList g;
+                     for (int i = 0; i < 200; ++i)
+                         g << (i % 2 ? "left" : "right");
+                     t.add("value", sample(200));
+                     t.add("side", g);
+                     sns::displot(f, t, {{"x", "value"}, {"col", "side"}, {"kind", "hist"}, {"rug", true}, {"height", 3.5}});
+                 },
+                 "import seaborn as sns\nimport pandas as pd\n"
+                 "g = ['left' if i % 2 else 'right' for i in range(200)]\n"
+                 "d = pd.DataFrame({'value': sample(200), 'side': g})\n"
+                 "return sns.displot(d, x='value', col='side', kind='hist', rug=True, height=3.5).figure\n"});
     e.push_back({"plot_surface",
                  [](Figure &f) {
                      std::vector<std::vector<double>> X, Y, Z;

@@ -277,13 +277,15 @@ double total(const Group &g)
     return g.weights.empty() ? double(g.values.size()) : std::accumulate(g.weights.begin(), g.weights.end(), 0.0);
 }
 
-std::vector<Rgba> levelColors(Axes *ax, const std::vector<Group> &groups, const Record &kw, bool hue)
+// Colours per level: the palette, or one colour (the given one, else the next of
+// the axes' line cycle, or of its patch cycle for filled artists).
+std::vector<Rgba> levelColors(Axes *ax, const std::vector<Group> &groups, const Record &kw, bool hue, bool patch = false)
 {
     const size_t n = groups.size();
     if (hue || n > 1)
         return color_palette(kw.value(QStringLiteral("palette")), int(n), ax->rc());
     const Value c = kw.value(QStringLiteral("color"));
-    return {c.isNull() ? to_rgba(ax->next_color()) : to_rgba(c)};
+    return {c.isNull() ? to_rgba(patch ? ax->next_patch_color() : ax->next_color()) : to_rgba(c)};
 }
 
 void addLegend(Axes *ax, const std::vector<Group> &groups, const std::vector<Rgba> &colors, const QString &title,
@@ -467,7 +469,7 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
     for (const Group &g : groups)
         whole += total(g);
     HistPlot res;
-    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty());
+    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty(), fill || element == QLatin1String("bars"));
     double defaultAlpha = 1.0;
     if (fill) {
         if (hue && multiple == QLatin1String("layer"))
@@ -694,7 +696,7 @@ KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
     const bool commonGrid = kw.value(QStringLiteral("common_grid"), false).truthy();
     const bool fill = kw.value(QStringLiteral("fill"), false).truthy();
     const QString multiple = kw.value(QStringLiteral("multiple"), QStringLiteral("layer")).asString();
-    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty());
+    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty(), fill);
     double whole = 0;
     for (const Group &g : groups)
         whole += total(g);
@@ -755,6 +757,7 @@ KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
             fk.update(lineKw);
             PolyCollection *pc = vertical ? ax->fill_between(s, lo, Value(NumArray(d)), fk)
                                           : ax->fill_betweenx(s, lo, Value(NumArray(d)), fk);
+            (vertical ? pc->sticky_y() : pc->sticky_x()) = {0.0};
             res.fills.push_back(pc);
         } else {
             Record lk = lineKw;
@@ -880,8 +883,7 @@ std::vector<LineCollection *> rugplot(Axes *ax, const DataTable &data, const Rec
             lc->set_axes(ax);
             lc->set_transform(isX ? ax->get_xaxis_transform() : ax->get_yaxis_transform());
             lc->set_color(rgbaValue(colors[gi]));
-            if (kw.contains(QStringLiteral("linewidth")))
-                lc->set_linewidths({kw.value(QStringLiteral("linewidth")).asDouble()});
+            lc->set_linewidths({kw.value(QStringLiteral("linewidth"), 1.0).asDouble(1.0)});
             if (kw.contains(QStringLiteral("alpha")))
                 lc->set_alpha(kw.value(QStringLiteral("alpha")).asDouble());
             auto *raw = static_cast<LineCollection *>(ax->add_collection(std::move(lc), false));
@@ -931,11 +933,12 @@ RegPlot regplot(Axes *ax, const std::vector<double> &x, const std::vector<double
             sk.insert(QStringLiteral("alpha"), 0.8);
         if (!sk.contains(QStringLiteral("marker")))
             sk.insert(QStringLiteral("marker"), kw.value(QStringLiteral("marker"), QStringLiteral("o")));
-        const double lw = 0.08 * std::sqrt(ax->rc().number(QStringLiteral("lines.markersize")) * ax->rc().number(QStringLiteral("lines.markersize")));
+        static const QStringList lineMarkers = {"1", "2", "3", "4", "+", "x", "|", "_"};
+        const double lw = lineMarkers.contains(sk.value(QStringLiteral("marker")).asString())
+                              ? ax->rc().number(QStringLiteral("lines.linewidth"))
+                              : ax->rc().number(QStringLiteral("lines.markeredgewidth"));
         if (!sk.contains(QStringLiteral("linewidths")))
             sk.insert(QStringLiteral("linewidths"), lw);
-        if (!sk.contains(QStringLiteral("edgecolor")))
-            sk.insert(QStringLiteral("edgecolor"), QStringLiteral("face"));
         if (kw.contains(QStringLiteral("label")))
             sk.insert(QStringLiteral("label"), kw.value(QStringLiteral("label")));
         res.points = ax->scatter(fx, fy, Value(), rgbaValue(color), sk);
@@ -954,8 +957,9 @@ RegPlot regplot(Axes *ax, const std::vector<double> &x, const std::vector<double
         Record lk = subRecord(kw, "line_kws");
         if (!lk.contains(QStringLiteral("color")))
             lk.insert(QStringLiteral("color"), rgbaValue(color));
+        if (!lk.contains(QStringLiteral("linewidth")) && !lk.contains(QStringLiteral("lw")))
+            lk.insert(QStringLiteral("linewidth"), ax->rc().number(QStringLiteral("lines.linewidth")) * 1.5);
         res.line = ax->plot(grid, res.fit.yhat, QString(), lk);
-        res.line->sticky_x() = {lo, hi};
         if (!res.fit.lo.empty()) {
             Rgba band = color;
             band.a = 0.15;
