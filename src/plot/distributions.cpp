@@ -2,6 +2,7 @@
 #include "plot/distributions.h"
 
 #include "core/errors.h"
+#include "plot/figure.h"
 
 namespace velmora::plot {
 
@@ -113,6 +114,35 @@ Value EventCollection::get_property(const QString &name) const
     if (name == QLatin1String("linelength"))
         return linelength_;
     return LineCollection::get_property(name);
+}
+
+Shadow::Shadow(Patch *patch, double ox, double oy, const RcParams *rc) : Patch(rc), patch_(patch), ox_(ox), oy_(oy)
+{
+    const Rgba f = patch->get_facecolor();
+    const Value dark = List{0.3 * f.r, 0.3 * f.g, 0.3 * f.b};
+    set_facecolor(dark);
+    set_edgecolor(dark);
+    set_alpha(0.5);
+    set_linewidth(patch->get_linewidth());
+    // Directly behind the patch it shades.
+    set_zorder(std::nextafter(patch->get_zorder(), -INFINITY));
+    set_label(QStringLiteral("_nolegend_"));
+    set_clip_on(patch->get_clip_on());
+}
+
+Path Shadow::get_path() const
+{
+    return patch_->get_path();
+}
+
+Affine2D Shadow::get_patch_transform() const
+{
+    // The offset is in points before the data transform, as matplotlib's shadow
+    // applies it: points at the figure's resolution.
+    const double dpi = figure() ? figure()->get_dpi() : 100.0;
+    Affine2D t = patch_->get_patch_transform();
+    t.translate(ox_ * dpi / 72.0, oy_ * dpi / 72.0);
+    return t;
 }
 
 } // namespace velmora::plot

@@ -58,4 +58,19 @@ private:
     double lineoffset_, linelength_;
 };
 
+// A darker copy of a patch just behind it, offset by (ox, oy) points (what
+// pie(shadow=True) draws under each wedge).
+class Shadow : public Patch {
+public:
+    Shadow(Patch *patch, double ox, double oy, const RcParams *rc = nullptr);
+    QString class_name() const override { return QStringLiteral("Shadow"); }
+    Path get_path() const override;
+    Affine2D get_patch_transform() const override;
+    Patch *patch() const { return patch_; }
+
+private:
+    Patch *patch_;
+    double ox_, oy_;
+};
+
 } // namespace velmora::plot

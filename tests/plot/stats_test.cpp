@@ -8,6 +8,8 @@
 
 #include "core/errors.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -399,4 +401,27 @@ TEST(BarLabel, EdgeAndCenterLabelsMatchMatplotlib)
     EXPECT_EQ(ax->bar_label(bc, {}, {{"fmt", "{:.2f}"}})[0]->get_text(), QStringLiteral("3.25"));
     EXPECT_EQ(ax->bar_label(bc, {"a", "b"})[1]->get_text(), QStringLiteral("b"));
     EXPECT_THROW(ax->bar_label(bc, {}, {{"label_type", "inside"}}), ValueError);
+}
+
+TEST(Pie, ShadowsLieDarkBehindTheWedges)
+{
+    Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+    Axes *ax = fig.add_subplot();
+    const auto wedges = ax->pie({1, 2, 3}, {{"shadow", true}});
+    ASSERT_EQ(wedges.size(), 3u);
+    std::vector<Shadow *> shadows;
+    for (Patch *p : ax->get_patches())
+        if (auto *s = dynamic_cast<Shadow *>(p))
+            shadows.push_back(s);
+    ASSERT_EQ(shadows.size(), 3u);
+    const Rgba c0 = to_rgba(QStringLiteral("C0"));
+    const Rgba f = shadows[0]->get_facecolor();
+    EXPECT_NEAR(f.r, 0.3 * c0.r, 1e-12);
+    EXPECT_NEAR(f.a, 0.5, 1e-12);
+    EXPECT_LT(shadows[0]->get_zorder(), wedges[0]->get_zorder());
+    // Just below the pie, inside the shadow's offset disc: grey, not the white background.
+    const QImage img = QImage::fromData(fig.print_to_bytes(QStringLiteral("png")), "PNG");
+    const Point d = ax->transData()->transform(Point{0.0, -1.012});
+    const QColor px = img.pixelColor(int(std::lround(d.x)), img.height() - int(std::lround(d.y)));
+    EXPECT_LT(px.red(), 200);
 }
