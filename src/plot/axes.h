@@ -369,7 +369,7 @@ public:
     // --- drawing
     void draw(Renderer &r) override;
     // Cursor read-out text "x=... y=...".
-    QString format_coord(double x, double y) const;
+    virtual QString format_coord(double x, double y) const;
     QString format_xdata(double x) const;
     QString format_ydata(double y) const;
     // Called when limits change (shared axes, callbacks).

@@ -1059,7 +1059,7 @@ Bbox Axes3D::get_tightbbox(Renderer *)
     return Bbox::united(bb);
 }
 
-QString Axes3D::format_coord3d(double, double) const
+QString Axes3D::format_coord(double, double) const
 {
     return QStringLiteral("azimuth=%1\u00b0, elevation=%2\u00b0, roll=%3\u00b0")
         .arg(std::lround(normAngle(azim_)))

@@ -147,8 +147,15 @@ public:
     std::pair<double, double> get_zbound() { return get_zlim(); }
     void set_zmargin(double m);
     double get_zmargin() const { return zmargin_; }
-    // Three margins, or one for all.
+    // Three margins; margins(m) alone sets all three, as on matplotlib's 3-D axes.
     void margins3d(std::optional<double> x, std::optional<double> y, std::optional<double> z);
+    void margins(std::optional<double> x, std::optional<double> y = std::nullopt, std::optional<double> z = std::nullopt)
+    {
+        if (!y && !z)
+            margins3d(x, x, x);
+        else
+            margins3d(x, y, z);
+    }
     Text *set_zlabel(const QString &label, const Record &fontdict = {}, std::optional<double> labelpad = std::nullopt,
                      const Record &kwargs = {});
     QString get_zlabel() const;
@@ -183,7 +190,8 @@ public:
 
     void draw(Renderer &r) override;
     Bbox get_tightbbox(Renderer *r = nullptr) override;
-    QString format_coord3d(double xd, double yd) const;
+    // The cursor read-out of 3-D axes: the view angles.
+    QString format_coord(double x, double y) const override;
 
 private:
     void init3d(const Record &kwargs);

@@ -11,6 +11,7 @@
 #include "plot/markers.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
+#include "plot/stats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1030,6 +1031,8 @@ std::vector<double> binEdges(const std::vector<double> &data, const Value &bins,
     long nb = 10;
     if (bins.isText()) {
         const QString m = bins.toString();
+        if (m == QLatin1String("stone"))
+            return stats::histogram_bin_edges(data, bins, range, weights);
         std::vector<double> in;
         for (double v : finite)
             if (v >= first && v <= last)

@@ -144,6 +144,13 @@ TEST(Axes3D, LimitsStridesShadingAndWireframes)
     }
     Line3DCollection *w = a2->plot_wireframe(g.X, g.Y, g.Z, {{"rstride", 5}, {"cstride", 5}});
     EXPECT_EQ(w->get_lines3d().size(), 9u);
+    // margins(0) on 3-D axes: the limits are the data's on all three axes.
+    a2->margins(0.0);
+    EXPECT_DOUBLE_EQ(a2->get_xlim().first, -2.0);
+    EXPECT_DOUBLE_EQ(a2->get_ylim().second, 3.0);
+    EXPECT_NEAR(a2->get_zlim().second, 0.9899596094893929, 1e-12);
+    a2->margins(0.1, 0.0, 0.5);
+    EXPECT_DOUBLE_EQ(a2->get_xlim().first, -2.4);
     EXPECT_THROW(a2->plot_surface(g.X, g.Y, g.Z, {{"rstride", 2}, {"rcount", 3}}), ValueError);
     EXPECT_THROW(a2->plot_surface(g.X, {{1.0}}, g.Z), ValueError);
     EXPECT_THROW(a2->plot3D({1, 2}, {1}, {1, 2}), ValueError);
@@ -208,6 +215,9 @@ TEST(Axes3D, DraggingOnTheCanvasRotates)
     // A quarter of the axes width is 45 degrees of azimuth; elevation unchanged.
     EXPECT_NEAR(ax->azim(), -60 - 45.0 * 92 / 92.4, 1.0);
     EXPECT_NEAR(ax->elev(), 30, 1e-9);
+    // The read-out of 3-D axes gives the view.
+    const Axes *base = ax;
+    EXPECT_TRUE(base->format_coord(0, 0).startsWith(QStringLiteral("azimuth=")));
 }
 
 TEST(PolarAxes, TransformLimitsAndDirections)

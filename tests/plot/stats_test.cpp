@@ -425,3 +425,11 @@ TEST(Pie, ShadowsLieDarkBehindTheWedges)
     const QColor px = img.pixelColor(int(std::lround(d.x)), img.height() - int(std::lround(d.y)));
     EXPECT_LT(px.red(), 200);
 }
+
+TEST(StatsBins, AxesHistTakesTheStoneRule)
+{
+    Figure fig;
+    const HistResult h = fig.add_subplot()->hist(sample(200), QStringLiteral("stone"));
+    EXPECT_EQ(h.bins.size() - 1, 6u);
+    EXPECT_DOUBLE_EQ(h.bins.front(), -2.877357837872998);
+}
