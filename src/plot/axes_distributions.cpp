@@ -337,8 +337,14 @@ ViolinResult Axes::violinplot(const std::vector<std::vector<double>> &dataset, c
     }
     std::vector<stats::ViolinStats> vs;
     for (size_t i = 0; i < N; ++i) {
-        const std::vector<double> &x = dataset[i];
-        if (!x.empty() && std::all_of(x.begin(), x.end(), [&](double v) { return v == x[0]; })) {
+        // Missing values are left out, as in the box statistics.
+        std::vector<double> x;
+        for (double v : dataset[i])
+            if (!std::isnan(v))
+                x.push_back(v);
+        if (x.empty())
+            throw ValueError(QStringLiteral("data set %1 of violinplot holds no values").arg(i));
+        if (std::all_of(x.begin(), x.end(), [&](double v) { return v == x[0]; })) {
             // One distinct value: a spike where the value is, as matplotlib falls back to.
             stats::ViolinStats s;
             s.min = s.max = s.mean = s.median = x[0];

@@ -340,8 +340,14 @@ std::vector<double> histogram(const std::vector<double> &x, const std::vector<do
 // ---------------------------------------------------------------------------
 // Box statistics
 
-BoxStats boxplot_stats(const std::vector<double> &x, const Value &whis, int bootstrap, bool autorange)
+BoxStats boxplot_stats(const std::vector<double> &xIn, const Value &whis, int bootstrap, bool autorange)
 {
+    // Missing values are left out: a sheet column padded with NaN keeps its box.
+    std::vector<double> x;
+    x.reserve(xIn.size());
+    for (double v : xIn)
+        if (!std::isnan(v))
+            x.push_back(v);
     BoxStats s;
     const double nan = std::nan("");
     if (x.empty()) {

@@ -43,7 +43,8 @@ struct BoxStats {
     QString label;
 };
 // whis: a number (multiple of the IQR) or a pair of percentiles; bootstrap: number
-// of resamples for the notch interval (0: the Gaussian approximation).
+// of resamples for the notch interval (0: the Gaussian approximation). Missing
+// values (NaN) are left out.
 BoxStats boxplot_stats(const std::vector<double> &x, const Value &whis = 1.5, int bootstrap = 0,
                        bool autorange = false);
 

@@ -433,3 +433,22 @@ TEST(StatsBins, AxesHistTakesTheStoneRule)
     EXPECT_EQ(h.bins.size() - 1, 6u);
     EXPECT_DOUBLE_EQ(h.bins.front(), -2.877357837872998);
 }
+
+TEST(Boxplot, MissingValuesAreLeftOut)
+{
+    // A column padded with NaN (a shorter sheet column) keeps the box of its values.
+    std::vector<double> padded = sample(30);
+    padded.insert(padded.end(), {kNaN, kNaN});
+    const stats::BoxStats a = stats::boxplot_stats(padded), b = stats::boxplot_stats(sample(30));
+    EXPECT_DOUBLE_EQ(a.med, b.med);
+    EXPECT_DOUBLE_EQ(a.q3, b.q3);
+    EXPECT_DOUBLE_EQ(a.whishi, b.whishi);
+    EXPECT_EQ(a.fliers.size(), b.fliers.size());
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const ViolinResult v = ax->violinplot({padded});
+    ASSERT_EQ(v.bodies.size(), 1u);
+    for (const Point &p : v.bodies[0]->get_paths()[0].vertices())
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_THROW(ax->violinplot({{kNaN}}), ValueError);
+}
