@@ -1359,6 +1359,21 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
     const QString hue = kw.value(QStringLiteral("hue")).isNull() ? QString() : kw.value(QStringLiteral("hue")).asString();
     if (!hue.isEmpty() && !kw.contains(QStringLiteral("hue_order")))
         kw.insert(QStringLiteral("hue_order"), levelOrder(data, hue, Value()));
+    // One set of bins for every facet, from all the data, as seaborn's grid uses.
+    const Value xvar = kw.value(QStringLiteral("x")).isNull() ? kw.value(QStringLiteral("y")) : kw.value(QStringLiteral("x"));
+    if (kind == QLatin1String("hist") && !xvar.isNull() && !kw.contains(QStringLiteral("binwidth"))
+        && !kw.value(QStringLiteral("discrete"), false).truthy() && !kw.value(QStringLiteral("bins")).isList()) {
+        const std::vector<double> br = value_to_array(kw.value(QStringLiteral("binrange")));
+        std::optional<std::pair<double, double>> range;
+        if (br.size() == 2)
+            range = std::make_pair(br[0], br[1]);
+        const std::vector<double> edges = stats::histogram_bin_edges(data.numbers(xvar.asString()),
+                                                                     kw.value(QStringLiteral("bins"), QStringLiteral("auto")), range);
+        List e;
+        for (double v : edges)
+            e.push_back(v);
+        kw.insert(QStringLiteral("bins"), e);
+    }
     int idx = 0;
     for (int r = 0; r < int(fg.row_names.size()); ++r)
         for (int c = 0; c < int(fg.col_names.size()); ++c, ++idx) {
@@ -1394,12 +1409,16 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
                 rugplot(ax, part, rk);
             }
             if (!title.isEmpty())
-                ax->set_title(title.join(QStringLiteral(" | ")));
+                ax->set_title(title.join(QStringLiteral(" | ")), {{"fontsize", fig.rc().get(QStringLiteral("axes.labelsize"))}});
             despine(ax);
-            if (gc != 0)
+            if (gc != 0) {
                 ax->set_ylabel(QString());
-            if (gr != nrow - 1)
+                ax->tick_params(QStringLiteral("y"), {{"labelleft", false}});
+            }
+            if (gr != nrow - 1) {
                 ax->set_xlabel(QString());
+                ax->tick_params(QStringLiteral("x"), {{"labelbottom", false}});
+            }
         }
     // Hidden axes of a wrapped grid.
     for (int i = nFacets; i < nrow * ncol; ++i)
@@ -1483,11 +1502,11 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                 continue;
             const bool isDiag = xv[c] == yv[r];
             Axes *sx = colAxes[size_t(c)];
-            Axes *sy = isDiag ? nullptr : rowAxes[size_t(r)];
+            Axes *sy = rowAxes[size_t(r)];
             Axes *ax = fig.add_subplot((*gs)(r, c), {}, sx, sy);
             if (!colAxes[size_t(c)])
                 colAxes[size_t(c)] = ax;
-            if (!isDiag && !rowAxes[size_t(r)])
+            if (!rowAxes[size_t(r)])
                 rowAxes[size_t(r)] = ax;
             fg.axes[size_t(r)][size_t(c)] = ax;
             despine(ax);
@@ -1510,9 +1529,16 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                 } else {
                     k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
                 }
-                univariate(ax, diag, data, k);
-                ax->set_ylabel(QString());
-                ax->set_yticks({});
+                // The diagonal plot goes on a twin with its own, hidden, y axis, so
+                // that the axes keeps the row's scale, as seaborn draws it.
+                Axes *dax = ax->twinx();
+                univariate(dax, diag, data, k);
+                dax->set_ylabel(QString());
+                dax->yaxis->set_visible(false);
+                for (Spine *sp : dax->spines.all())
+                    sp->set_visible(false);
+                if (corner && r == 0)
+                    ax->set_yticks({});   // alone in its row: no scale to show
             } else {
                 const std::vector<double> &x = data.numbers(xv[c]), &y = data.numbers(yv[r]);
                 if (kind == QLatin1String("reg")) {
@@ -1540,7 +1566,12 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                 }
             }
             ax->set_xlabel(r == nr - 1 ? xv[c] : QString());
-            ax->set_ylabel(c == 0 && !isDiag ? yv[r] : (c == 0 ? yv[r] : QString()));
+            ax->set_ylabel(c == 0 ? yv[r] : QString());
+            // Tick labels on the outer axes only; corner grids label each bottom axes.
+            if (c > 0)
+                ax->tick_params(QStringLiteral("y"), {{"labelleft", false}});
+            if (r < nr - 1 && !(corner && r == c))
+                ax->tick_params(QStringLiteral("x"), {{"labelbottom", false}});
         }
     if (!hue.isEmpty()) {
         std::vector<Artist *> handles;

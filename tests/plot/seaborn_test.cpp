@@ -340,3 +340,27 @@ TEST(SnsPalettes, NamesCyclesAndMaps)
     EXPECT_NEAR(d.r, 0.19460784313725488, 1e-9);
     EXPECT_NEAR(d.b, 0.632843137254902, 1e-9);
 }
+
+TEST(SnsFigures, FacetsShareTheirBins)
+{
+    sns::DataTable t;
+    QStringList side;
+    for (int i = 0; i < 200; ++i)
+        side << (i % 2 ? "left" : "right");
+    t.add(QStringLiteral("value"), sample(200));
+    t.add(QStringLiteral("side"), side);
+    Figure fig;
+    const sns::FacetGrid g = sns::displot(fig, t, {{"x", "value"}, {"col", "side"}});
+    std::vector<std::vector<double>> lefts;
+    for (Axes *ax : g.axes[0]) {
+        std::vector<double> l;
+        for (Patch *p : ax->get_patches())
+            if (auto *r = dynamic_cast<Rectangle *>(p))
+                if (r->get_visible())
+                    l.push_back(r->get_x());
+        lefts.push_back(l);
+    }
+    ASSERT_EQ(lefts.size(), 2u);
+    EXPECT_EQ(lefts[0], lefts[1]);
+    EXPECT_DOUBLE_EQ(lefts[0].front(), -2.877357837872998);
+}
