@@ -289,7 +289,7 @@ std::vector<Rgba> levelColors(Axes *ax, const std::vector<Group> &groups, const 
 }
 
 void addLegend(Axes *ax, const std::vector<Group> &groups, const std::vector<Rgba> &colors, const QString &title,
-               bool patches, double alpha)
+               bool patches, double alpha, const Value &edge = Value())
 {
     std::vector<Artist *> handles;
     QStringList labels;
@@ -299,7 +299,7 @@ void addLegend(Axes *ax, const std::vector<Group> &groups, const std::vector<Rgb
             Rgba f = colors[i];
             f.a = alpha;
             p->set_facecolor(Value(List{f.r, f.g, f.b, f.a}));
-            p->set_edgecolor(ax->rc().get(QStringLiteral("patch.edgecolor")));
+            p->set_edgecolor(edge.isNull() ? ax->rc().get(QStringLiteral("patch.edgecolor")) : edge);
             p->set_label(groups[i].level);
             p->set_visible(false);
             handles.push_back(ax->add_artist(std::move(p)));
@@ -1263,7 +1263,7 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
         std::vector<Group> gs;
         for (const QString &h : hueNames)
             gs.push_back({h, {}, {}});
-        addLegend(ax, gs, colors, hueV.asString(), true, 1.0);
+        addLegend(ax, gs, colors, hueV.asString(), true, 1.0, gray);
     }
     return res;
 }
