@@ -6,6 +6,7 @@ velmora_add_library(velmora_gui
     ui/main_form.cpp
     widget/mainpanel.cpp
     widget/itemtable.cpp
+    widget/windowregistry.cpp
   DEPS velmora_chrome velmora_resources velmora_config velmora_model Qt6::Widgets Qt6::Network)
 # The form's class lives in namespace velmora::mainform (other forms are called
 # "MainWindow" too); its texts go through mainform::formText in the context "MainWindow".

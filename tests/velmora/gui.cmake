@@ -7,6 +7,7 @@ velmora_add_test(test_gui
     ${CMAKE_CURRENT_LIST_DIR}/gui/mainpanel_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gui/appearance_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gui/tree_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gui/windowregistry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gui/update_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel_widgets_test.cpp
   DEPS velmora_gui Qt6::Test Qt6::Network)

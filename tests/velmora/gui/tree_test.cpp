@@ -5,10 +5,13 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace velmora::test {
 namespace {
@@ -116,30 +119,28 @@ TEST(ItemTable, ShowsTheEnteredItemAsItsTip)
     EXPECT_EQ(p.tableWidget_PE->toolTip(), "run1");
 }
 
-// A document window as the shell sees it: its item and kind as properties; a figure
-// asks before closing unless told not to.
-class FakeDocument : public QWidget {
+// A document window as the shell sees it: its item and kind from the registry; a
+// figure asks before closing unless told not to.
+class FakeDocument : public DocumentWidget {
     Q_OBJECT
-    Q_PROPERTY(QString widgettype MEMBER widgettype)
-    Q_PROPERTY(QString rootitem MEMBER rootitem)
-    Q_PROPERTY(QString childitem MEMBER childitem)
-    Q_PROPERTY(bool closewithoutconfirm MEMBER closewithoutconfirm)
 public:
-    FakeDocument(QString type, QString root, QString child, bool keepsOpen = false)
-        : widgettype(std::move(type)), rootitem(std::move(root)), childitem(std::move(child)), keepsOpen_(keepsOpen)
+    FakeDocument(const QString &type, const QString &root, const QString &child, bool keepsOpen = false)
+        : DocumentWidget(type, ItemPath{root, child, type, std::nullopt}), keepsOpen_(keepsOpen)
     {
     }
-    QString widgettype;
-    QString rootitem;
-    QString childitem;
-    bool closewithoutconfirm = false;
-    int asked = 0;
+    // What its closes saw; kept beyond the window, which a close may delete.
+    struct Seen {
+        bool closewithoutconfirm = false;
+        int asked = 0;
+    };
+    std::shared_ptr<Seen> seen = std::make_shared<Seen>();
 
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (widgettype == u"figure" && !closewithoutconfirm)
-            ++asked;
+        seen->closewithoutconfirm = closingWithoutConfirm();
+        if (widgettype() == u"figure" && !seen->closewithoutconfirm)
+            ++seen->asked;
         if (keepsOpen_)
             event->ignore();
         else
@@ -164,6 +165,7 @@ struct MdiFixture {
     {
         auto *doc = new FakeDocument(type, QStringLiteral("Folder1"), type == u"figure" ? "Figure" : "Table", keepsOpen);
         QMdiSubWindow *sub = p.mdiMain->addSubWindow(doc);
+        p.windowRegistry->add(doc, doc, sub);
         sub->setWindowTitle(title);
         sub->show();
         subs << sub;
@@ -245,17 +247,20 @@ TEST(SubWindows, RemoveAllClosesFiguresWithoutAsking)
     f.add("Book1");
     f.add("Fig1", "figure");
     f.add("Stubborn", "Table", true);
-    FakeDocument *figure = f.docs[1];
-    FakeDocument *stubborn = f.docs[2];
+    QPointer<FakeDocument> book = f.docs[0], figure = f.docs[1], stubborn = f.docs[2];
+    const auto figureSeen = figure->seen;
     f.p.removeallsubwindows();
     settle();
-    EXPECT_TRUE(figure->closewithoutconfirm);
-    EXPECT_EQ(figure->asked, 0);
-    EXPECT_FALSE(f.docs[0]->isVisible());
-    EXPECT_FALSE(figure->isVisible());
+    EXPECT_TRUE(figureSeen->closewithoutconfirm);
+    EXPECT_EQ(figureSeen->asked, 0);
+    // Closed documents go with their sub-windows.
+    EXPECT_TRUE(book.isNull());
+    EXPECT_TRUE(figure.isNull());
+    EXPECT_EQ(f.p.mdiMain->subWindowList().size(), 1);
     // A document whose own close handling keeps it open stays open.
+    ASSERT_FALSE(stubborn.isNull());
     EXPECT_TRUE(stubborn->isVisible());
-    EXPECT_FALSE(stubborn->closewithoutconfirm);
+    EXPECT_FALSE(stubborn->seen->closewithoutconfirm);
 }
 
 } // namespace

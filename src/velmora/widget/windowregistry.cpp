@@ -1,0 +1,189 @@
+#include "velmora/widget/windowregistry.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+QMdiSubWindow *subWindowHolding(QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) return sub;
+    return nullptr;
+}
+
+} // namespace
+
+void retitleWindow(QWidget *widget, const ItemPath &path)
+{
+    if (!widget) return;
+    widget->setWindowTitle(path.item);
+    if (QMdiSubWindow *sub = subWindowHolding(widget)) sub->setWindowTitle(path.item);
+}
+
+void raiseWindow(QWidget *widget)
+{
+    if (!widget) return;
+    if (QMdiSubWindow *sub = subWindowHolding(widget)) {
+        sub->show();
+        if (QMdiArea *area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        sub->raise();
+        return;
+    }
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+}
+
+void closeWindowNow(QWidget *widget)
+{
+    if (!widget) return;
+    if (QMdiSubWindow *sub = subWindowHolding(widget)) sub->close();
+    else widget->close();
+}
+
+// ---- registry --------------------------------------------------------------------------
+
+WindowRegistry::WindowRegistry(QMdiArea *area, QObject *parent) : QObject(parent), area_(area) {}
+
+QMdiSubWindow *WindowRegistry::open(QWidget *widget, DocumentWindow *doc)
+{
+    widget->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = area_->addSubWindow(widget);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    add(widget, doc, sub);
+    retitleWindow(widget, doc->itemPath());
+    sub->show();
+    area_->setActiveSubWindow(sub);
+    return sub;
+}
+
+void WindowRegistry::add(QWidget *widget, DocumentWindow *doc, QMdiSubWindow *sub)
+{
+    prune();
+    entries_.push_back(Entry{widget, sub ? QPointer<QMdiSubWindow>(sub) : QPointer<QMdiSubWindow>(subWindowHolding(widget)),
+                             doc, doc->itemPath()});
+    // The entry goes with the widget; destroyed() comes after the derived parts are
+    // gone, so only the pointer is compared, never called.
+    connect(widget, &QObject::destroyed, this, [this, widget] {
+        auto it = std::find_if(entries_.begin(), entries_.end(), [widget](const Entry &e) {
+            return e.widget.isNull() || e.widget.data() == widget;
+        });
+        if (it == entries_.end()) return;
+        const ItemPath path = it->lastPath;
+        entries_.erase(it);
+        emit windowRemoved(path);
+    });
+}
+
+void WindowRegistry::prune()
+{
+    std::erase_if(entries_, [](const Entry &e) { return e.widget.isNull(); });
+}
+
+DocumentWindow *WindowRegistry::window(const ItemPath &path) const
+{
+    const ItemPath item = path.itemOnly();
+    for (const Entry &e : entries_) {
+        if (e.widget.isNull()) continue;
+        if (e.doc->itemPath().itemOnly() == item) return e.doc;
+    }
+    return nullptr;
+}
+
+std::vector<DocumentWindow *> WindowRegistry::windowsOf(const QString &folder) const
+{
+    std::vector<DocumentWindow *> out;
+    for (const Entry &e : entries_)
+        if (!e.widget.isNull() && e.doc->itemPath().folder == folder) out.push_back(e.doc);
+    return out;
+}
+
+std::vector<DocumentWindow *> WindowRegistry::windows() const
+{
+    std::vector<DocumentWindow *> out;
+    for (const Entry &e : entries_)
+        if (!e.widget.isNull()) out.push_back(e.doc);
+    return out;
+}
+
+const WindowRegistry::Entry *WindowRegistry::entryOf(const DocumentWindow *doc) const
+{
+    for (const Entry &e : entries_)
+        if (!e.widget.isNull() && e.doc == doc) return &e;
+    return nullptr;
+}
+
+QWidget *WindowRegistry::widgetOf(const DocumentWindow *doc) const
+{
+    const Entry *e = entryOf(doc);
+    return e ? e->widget.data() : nullptr;
+}
+
+QMdiSubWindow *WindowRegistry::subWindowOf(const DocumentWindow *doc) const
+{
+    const Entry *e = entryOf(doc);
+    return e ? e->sub.data() : nullptr;
+}
+
+DocumentWindow *WindowRegistry::documentIn(const QMdiSubWindow *sub) const
+{
+    for (const Entry &e : entries_)
+        if (!e.widget.isNull() && sub && e.sub.data() == sub) return e.doc;
+    return nullptr;
+}
+
+bool WindowRegistry::activate(const ItemPath &path)
+{
+    DocumentWindow *doc = window(path);
+    if (!doc) return false;
+    doc->activateWindow();
+    return true;
+}
+
+bool WindowRegistry::close(const ItemPath &path, bool withoutConfirm)
+{
+    DocumentWindow *doc = window(path);
+    if (!doc) return false;
+    doc->closeWindow(withoutConfirm);
+    return true;
+}
+
+void WindowRegistry::closeAll()
+{
+    // The list is taken once: windows that close meanwhile do not change the walk.
+    std::vector<std::pair<QPointer<QWidget>, DocumentWindow *>> open;
+    for (const Entry &e : entries_)
+        if (!e.widget.isNull()) open.emplace_back(e.widget, e.doc);
+    for (auto &[widget, doc] : open)
+        if (widget) doc->closeWindow(doc->widgettype() == u"figure");
+}
+
+// ---- a plain widget as document window -----------------------------------------------
+
+DocumentWidget::DocumentWidget(const QString &widgettype, const ItemPath &path, QWidget *parent)
+    : QWidget(parent), widgettype_(widgettype), path_(path)
+{
+    setWindowTitle(path.item);
+}
+
+void DocumentWidget::setItemPath(const ItemPath &path)
+{
+    path_ = path;
+    retitleWindow(this, path);
+}
+
+void DocumentWidget::activateWindow() { raiseWindow(this); }
+
+void DocumentWidget::closeWindow(bool withoutConfirm)
+{
+    withoutConfirm_ = withoutConfirm;
+    closeWindowNow(this);
+    withoutConfirm_ = false;
+}
+
+} // namespace velmora
