@@ -143,6 +143,18 @@ std::vector<Entry> entries()
                  "import seaborn as sns\nfig, axs = plt.subplots(1, 2)\nx = sample(60)\n"
                  "sns.kdeplot(x=x, fill=True, bw_adjust=0.5, ax=axs[0])\nsns.rugplot(x=x, ax=axs[0])\n"
                  "sns.ecdfplot(x=x, ax=axs[1])\naxs[0].set_xlabel('x'); axs[1].set_xlabel('x')\nreturn fig\n"});
+    e.push_back({"sns_kde2d",
+                 [](Figure &f) {
+                     sns::DataTable t;
+                     t.add("a", sample(200));
+                     t.add("b", skewed(200));
+                     auto axs = f.subplots(1, 2);
+                     sns::kdeplot(axs[0], t, {{"x", "a"}, {"y", "b"}});
+                     sns::kdeplot(axs[1], t, {{"x", "a"}, {"y", "b"}, {"fill", true}});
+                 },
+                 "import seaborn as sns\nfig, axs = plt.subplots(1, 2)\n"
+                 "sns.kdeplot(x=sample(200), y=skewed(200), ax=axs[0])\nsns.kdeplot(x=sample(200), y=skewed(200), fill=True, ax=axs[1])\n"
+                 "for a in axs: a.set_xlabel('a'); a.set_ylabel('b')\nreturn fig\n"});
     e.push_back({"sns_regplot",
                  [](Figure &f) {
                      std::vector<double> x, y;

@@ -5,6 +5,8 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "plot/cm.h"
+#include "plot/contour.h"
+#include "plot/image.h"
 #include "plot/gridspec.h"
 #include "plot/legend.h"
 #include "plot/rcparams.h"
@@ -331,7 +333,7 @@ QString dataVar(const Record &kw, bool *vertical)
 {
     const Value x = kw.value(QStringLiteral("x")), y = kw.value(QStringLiteral("y"));
     if (!x.isNull() && !y.isNull())
-        throw NotImplementedError(QStringLiteral("bivariate plots need contour and mesh artists, which this layer does not draw"));
+        throw NotImplementedError(QStringLiteral("bivariate histograms, ECDFs and rugs are not drawn by this layer"));
     *vertical = y.isNull();
     return !x.isNull() ? x.asString() : !y.isNull() ? y.asString() : QString();
 }
@@ -682,8 +684,130 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
 // ---------------------------------------------------------------------------
 // kdeplot
 
+namespace {
+
+KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw)
+{
+    const QString xv = kw.value(QStringLiteral("x")).asString(), yv = kw.value(QStringLiteral("y")).asString();
+    const std::vector<double> &x = data.numbers(xv), &y = data.numbers(yv);
+    const Value hueV = kw.value(QStringLiteral("hue"));
+    QStringList levelsHue;
+    QStringList cats;
+    if (!hueV.isNull()) {
+        levelsHue = levelOrder(data, hueV.asString(), kw.value(QStringLiteral("hue_order")));
+        cats = data.categories(hueV.asString());
+    } else {
+        levelsHue << QString();
+    }
+    const bool fill = kw.value(QStringLiteral("fill"), false).truthy();
+    const bool commonNorm = kw.value(QStringLiteral("common_norm"), true).truthy();
+    const double thresh = kw.value(QStringLiteral("thresh"), 0.05).asDouble(0.05);
+    const Value levelsV = kw.value(QStringLiteral("levels"), 10);
+    std::vector<double> iso;
+    if (levelsV.isNumber()) {
+        iso = stats::linspace(thresh, 1.0, size_t(std::max<qint64>(1, levelsV.asInt())));
+    } else {
+        iso = value_to_array(levelsV);
+        for (double v : iso)
+            if (v < 0 || v > 1)
+                throw ValueError(QStringLiteral("levels must be in [0, 1]"));
+    }
+    std::vector<Group> groups;
+    for (const QString &lvl : levelsHue)
+        groups.push_back({lvl, {}, {}});
+    std::vector<std::vector<double>> gy(groups.size());
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            continue;
+        for (size_t g = 0; g < groups.size(); ++g)
+            if (hueV.isNull() || cats.value(int(i)) == groups[g].level) {
+                groups[g].values.push_back(x[i]);
+                gy[g].push_back(y[i]);
+            }
+    }
+    size_t whole = 0;
+    for (const Group &g : groups)
+        whole += g.values.size();
+    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueV.isNull(), fill);
+    KdePlot res;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        res.levels.push_back(groups[g].level);
+        if (groups[g].values.size() < 3)
+            continue;
+        Kde2d k = kde2d(groups[g].values, gy[g], kw);
+        if (!hueV.isNull() && commonNorm)
+            for (auto &row : k.density)
+                for (double &d : row)
+                    d *= double(groups[g].values.size()) / double(whole);
+        std::vector<double> lv = quantile_to_level(k.density, iso);
+        std::sort(lv.begin(), lv.end());
+        lv.erase(std::unique(lv.begin(), lv.end()), lv.end());
+        res.iso_levels.push_back(lv);
+        List lvList;
+        for (double v : lv)
+            lvList.push_back(v);
+        std::vector<double> flat;
+        for (const auto &row : k.density)
+            flat.insert(flat.end(), row.begin(), row.end());
+        const Grid2D Z(int(k.yy.size()), int(k.xx.size()), flat);
+        Record ck;
+        if (fill) {
+            // Bands from a light tint up to the level's colour.
+            List cl;
+            const size_t nb = lv.size() > 1 ? lv.size() - 1 : 1;
+            for (size_t b = 0; b < nb; ++b) {
+                const double t = 0.15 + 0.85 * double(b + 1) / double(nb);
+                const Rgba c = colors[g];
+                cl.push_back(List{1 - t * (1 - c.r), 1 - t * (1 - c.g), 1 - t * (1 - c.b)});
+            }
+            ck.insert(QStringLiteral("colors"), cl);
+        } else {
+            ck.insert(QStringLiteral("colors"), rgbaValue(colors[g]));
+        }
+        for (const char *key : {"linewidths", "linestyles", "alpha", "zorder"})
+            if (kw.contains(QLatin1String(key)))
+                ck.insert(QLatin1String(key), kw.value(QLatin1String(key)));
+        res.contours.push_back(fill ? ax->contourf(k.xx, k.yy, Z, lvList, ck) : ax->contour(k.xx, k.yy, Z, lvList, ck));
+    }
+    if (ax->get_xlabel().isEmpty())
+        ax->set_xlabel(xv);
+    if (ax->get_ylabel().isEmpty())
+        ax->set_ylabel(yv);
+    if (!hueV.isNull() && kw.value(QStringLiteral("legend"), true).truthy())
+        addLegend(ax, groups, colors, hueV.asString(), fill, 1.0);
+    return res;
+}
+
+} // namespace
+
+std::vector<double> quantile_to_level(const std::vector<std::vector<double>> &density, const std::vector<double> &isoprop)
+{
+    std::vector<double> values;
+    for (const auto &row : density)
+        values.insert(values.end(), row.begin(), row.end());
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end(), std::greater<double>());
+    const double total = std::accumulate(values.begin(), values.end(), 0.0);
+    std::vector<double> cum(sorted.size());
+    double c = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        c += sorted[i];
+        cum[i] = c / total;
+    }
+    std::vector<double> out;
+    for (double p : isoprop) {
+        // searchsorted (left) of 1 - p in the running proportions, clipped.
+        size_t idx = size_t(std::lower_bound(cum.begin(), cum.end(), 1 - p) - cum.begin());
+        idx = std::min(idx, sorted.size() - 1);
+        out.push_back(sorted[idx]);
+    }
+    return out;
+}
+
 KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
 {
+    if (!kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull())
+        return bivariateKde(ax, data, kw);
     bool vertical = true;
     const QString var = dataVar(kw, &vertical);
     QString hueName;
@@ -1545,9 +1669,24 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                     Record k = plotKw;
                     k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
                     regplot(ax, x, y, k);
+                } else if (kind == QLatin1String("kde")) {
+                    Record k = plotKw;
+                    k.insert(QStringLiteral("x"), xv[c]);
+                    k.insert(QStringLiteral("y"), yv[r]);
+                    if (!hue.isEmpty()) {
+                        k.insert(QStringLiteral("hue"), hue);
+                        k.insert(QStringLiteral("hue_order"), hueOrder);
+                        k.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
+                        k.insert(QStringLiteral("legend"), false);
+                    } else {
+                        k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
+                    }
+                    kdeplot(ax, data, k);
+                    ax->set_xlabel(QString());
+                    ax->set_ylabel(QString());
                 } else {
-                    // Scatters per hue level (kde and hist kinds, which need
-                    // contours or meshes, draw their points).
+                    // Scatters per hue level (the hist kind, which needs a
+                    // bivariate histogram, draws its points).
                     const int nl = std::max(1, int(hueOrder.size()));
                     for (int l = 0; l < nl; ++l) {
                         std::vector<double> px, py;

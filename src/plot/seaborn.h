@@ -12,6 +12,10 @@
 
 #include <map>
 
+namespace velmora::plot {
+class ContourSet;
+}
+
 namespace velmora::plot::sns {
 
 class DataTable {
@@ -63,13 +67,20 @@ struct KdePlot {
     std::vector<std::vector<double>> support, density;
     std::vector<Line2D *> lines;
     std::vector<PolyCollection *> fills;
+    std::vector<ContourSet *> contours;   // bivariate: one set per level
+    std::vector<std::vector<double>> iso_levels;   // bivariate: density of each contour
 };
 // kwargs: x or y, hue, weights, bw_method, bw_adjust, cut, clip, gridsize,
 // cumulative, common_norm, common_grid, fill, multiple (layer, stack, fill),
-// color, palette, hue_order, legend, alpha, linewidth, label.
+// color, palette, hue_order, legend, alpha, linewidth, label. With x and y: the
+// bivariate estimate drawn as iso-proportion contours (levels: a count, 10, or
+// proportions in [0, 1]; thresh 0.05), filled with fill.
 KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kwargs = {});
 // The bivariate estimate on a gridsize x gridsize grid (what kdeplot with x and y
 // contours): support per axis and density[row = y][col = x].
+// The densities that enclose the given proportions of the mass (seaborn's
+// iso-proportion levels).
+std::vector<double> quantile_to_level(const std::vector<std::vector<double>> &density, const std::vector<double> &isoprop);
 struct Kde2d {
     std::vector<double> xx, yy;
     std::vector<std::vector<double>> density;

@@ -364,3 +364,35 @@ TEST(SnsFigures, FacetsShareTheirBins)
     EXPECT_EQ(lefts[0], lefts[1]);
     EXPECT_DOUBLE_EQ(lefts[0].front(), -2.877357837872998);
 }
+
+TEST(SnsKde, BivariateGridLevelsAndContoursMatchSeaborn)
+{
+    const sns::Kde2d k = sns::kde2d(sample(60), skewed(60));
+    ASSERT_EQ(k.xx.size(), 200u);
+    EXPECT_NEAR(k.xx.front(), -6.389241546035478, 1e-9);
+    EXPECT_NEAR(k.xx.back(), 9.083705775247092, 1e-9);
+    EXPECT_NEAR(k.yy.front(), -1.7590660777238032, 1e-9);
+    EXPECT_NEAR(k.yy.back(), 6.829015816459637, 1e-9);
+    EXPECT_NEAR(k.density[100][100], 0.014747501793961604, 1e-12);
+    EXPECT_NEAR(k.density[57][120], 0.04001274013289971, 1e-12);
+    const std::vector<double> want{0.003427141102760818, 0.008777735569383133, 0.012638719998680709, 0.01470392862054527,
+                                   0.016508004420732452, 0.020597496325191516, 0.026332328990150537, 0.0317324218143981,
+                                   0.03610038099780102,  0.040514921976790526};
+    const std::vector<double> got = sns::quantile_to_level(k.density, stats::linspace(0.05, 1, 10));
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-12) << i;
+    // kdeplot with x and y draws those levels as contour lines (filled: bands).
+    sns::DataTable t;
+    t.add(QStringLiteral("a"), sample(60));
+    t.add(QStringLiteral("b"), skewed(60));
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const sns::KdePlot p = sns::kdeplot(ax, t, {{"x", "a"}, {"y", "b"}});
+    ASSERT_EQ(p.contours.size(), 1u);
+    EXPECT_EQ(p.iso_levels[0].size(), 10u);
+    EXPECT_EQ(ax->get_xlabel(), QStringLiteral("a"));
+    EXPECT_EQ(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "a"}, {"y", "b"}, {"fill", true}}).contours.size(), 1u);
+    EXPECT_GT(fig.print_to_bytes(QStringLiteral("svg")).size(), 1000);
+    EXPECT_THROW(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "a"}, {"y", "b"}, {"levels", List{0.5, 2}}}), ValueError);
+}

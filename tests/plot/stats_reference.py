@@ -1,7 +1,7 @@
 # Reference values of the statistics and distribution tests (stats_test.cpp),
 # computed with Debian's NumPy, SciPy, matplotlib and seaborn:
 #     /usr/bin/python3 tests/plot/stats_reference.py [section]
-# Sections: bins, kde, box, violin, seaborn. The data sets are the formulas of the
+# Sections: bins, kde, box, violin, seaborn, seaborn2d. The data sets are the formulas of the
 # test file, so both sides build the same numbers.
 import sys
 import numpy as np
@@ -120,8 +120,19 @@ def seaborn():
     print("violin face", lit(ax.collections[0].get_facecolor()[0]), "xlim", ax.get_xlim())
 
 
+def seaborn2d():
+    from seaborn._statistics import KDE
+    from seaborn.distributions import _DistributionPlotter
+    x, y = sample(60), skewed(60)
+    density, (xx, yy) = KDE()(x, y)
+    levels = _DistributionPlotter._quantile_to_level(None, density, np.linspace(0.05, 1, 10))
+    print("support", repr(xx[0]), repr(xx[-1]), repr(yy[0]), repr(yy[-1]), len(xx))
+    print("density", repr(density[100, 100]), repr(density[57, 120]))
+    print("levels", lit(levels))
+
+
 if __name__ == "__main__":
-    which = sys.argv[1:] or ["bins", "kde", "box", "violin", "seaborn"]
+    which = sys.argv[1:] or ["bins", "kde", "box", "violin", "seaborn", "seaborn2d"]
     for w in which:
         print("#", w)
         globals()[w]()
