@@ -11,6 +11,7 @@
 #include "plot/artist.h"
 #include "plot/axis.h"
 #include "plot/collections.h"
+#include "plot/distributions.h"
 #include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/text.h"
@@ -349,6 +350,25 @@ public:
                          const Record &kwargs = {});
     std::vector<Text *> clabel(ContourSet *cs, const std::vector<double> &levels = {}, const Record &kwargs = {});
     std::vector<AxesImage *> get_images() const;
+    // --- distribution plots (axes_distributions.cpp)
+    // One box per data set; kwargs as matplotlib's boxplot (notch, sym, vert, whis,
+    // positions, widths, patch_artist, bootstrap, usermedians, conf_intervals,
+    // meanline, showmeans, showcaps, showbox, showfliers, boxprops, labels,
+    // flierprops, medianprops, meanprops, capprops, whiskerprops, manage_ticks,
+    // autorange, zorder, capwidths).
+    BoxplotResult boxplot(const std::vector<std::vector<double>> &x, const Record &kwargs = {});
+    // kwargs: positions, vert, widths, showmeans, showextrema, showmedians,
+    // quantiles (one list per data set), points, bw_method.
+    ViolinResult violinplot(const std::vector<std::vector<double>> &dataset, const Record &kwargs = {});
+    // One event row per position list; kwargs: orientation, lineoffsets,
+    // linelengths, linewidths, colors, linestyles and collection properties.
+    std::vector<EventCollection *> eventplot(const std::vector<std::vector<double>> &positions,
+                                             const Record &kwargs = {});
+    // Labels at the bars of a container: labels (null: the values through fmt),
+    // fmt ("%g", "{:.1f}"), label_type ("edge" or "center"), padding (points) and
+    // text properties.
+    std::vector<Annotation *> bar_label(BarContainer *container, const QStringList &labels = {},
+                                        const Record &kwargs = {});
 
     // --- adding and removing artists (the axes takes ownership)
     Line2D *add_line(std::unique_ptr<Line2D> line);
@@ -405,7 +425,7 @@ public:
     // --- drawing
     void draw(Renderer &r) override;
     // Cursor read-out text "x=... y=...".
-    QString format_coord(double x, double y) const;
+    virtual QString format_coord(double x, double y) const;
     QString format_xdata(double x) const;
     QString format_ydata(double y) const;
     // Called when limits change (shared axes, callbacks).
@@ -422,6 +442,7 @@ private:
     friend class Figure;
     friend class Axis;
     friend class Spine;
+    friend class PolarAxes;   // replaces the data transform by the polar one
     void init(const Record &kwargs);
     void setup_transforms();
     void clear_children();
