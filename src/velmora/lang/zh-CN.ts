@@ -2273,4 +2273,97 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>工具栏</translation>
     </message>
 </context>
+<context>
+    <name>DialogFetchData</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Cross Section</source>
+        <translation>截面</translation>
+    </message>
+    <message>
+        <source>Full image</source>
+        <translation>整幅图像</translation>
+    </message>
+    <message>
+        <source>Custom ROI</source>
+        <translation>自定义感兴趣区域</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>帧</translation>
+    </message>
+    <message>
+        <source>Current Frame</source>
+        <translation>当前帧</translation>
+    </message>
+    <message>
+        <source>All Frame</source>
+        <translation>所有帧</translation>
+    </message>
+    <message>
+        <source>X unit</source>
+        <translation>X 单位</translation>
+    </message>
+    <message>
+        <source>wavelength / nm</source>
+        <translation>波长 / nm</translation>
+    </message>
+    <message>
+        <source>Raman shift / cm^{-1}</source>
+        <translation>拉曼位移 / cm^{-1}</translation>
+    </message>
+    <message>
+        <source>Wavenumber / cm^{-1}</source>
+        <translation>波数 / cm^{-1}</translation>
+    </message>
+    <message>
+        <source>laser wavelength </source>
+        <translation>激光波长 </translation>
+    </message>
+    <message>
+        <source>remove background</source>
+        <translation>扣除背景</translation>
+    </message>
+    <message>
+        <source>method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>sum</source>
+        <translation>求和</translation>
+    </message>
+</context>
+<context>
+    <name>Form</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>SpecDataViewer</name>
+    <message>
+        <source>Spectrum Viewer</source>
+        <translation>光谱查看器</translation>
+    </message>
+    <message>
+        <source>Frames</source>
+        <translation>帧</translation>
+    </message>
+    <message>
+        <source>Regions</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>工具栏</translation>
+    </message>
+</context>
 </TS>
