@@ -15,8 +15,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr size_t kTopBins = 4096;
 
 // (min, max) of every bin [b0, b1) of `base` samples; a bin of nothing but NaN gives NaN.
+// Also adds the non-NaN samples and their count to sum and count.
 template <class T>
-void minmaxBins(const T *p, size_t n, size_t base, size_t b0, size_t b1, float *out)
+void minmaxBins(const T *p, size_t n, size_t base, size_t b0, size_t b1, float *out, double &sum, size_t &count)
 {
     for (size_t b = b0; b < b1; ++b) {
         const size_t s0 = b * base;
@@ -26,20 +27,31 @@ void minmaxBins(const T *p, size_t n, size_t base, size_t b0, size_t b1, float *
         if constexpr (std::is_floating_point_v<T>) {
             // Comparisons with NaN are false, so NaN samples are skipped.
             T lo = std::numeric_limits<T>::infinity(), hi = -std::numeric_limits<T>::infinity();
+            double acc = 0;
+            size_t valid = 0;
             for (size_t i = s0; i < s1; ++i) {
                 const T v = p[i];
                 lo = v < lo ? v : lo;
                 hi = v > hi ? v : hi;
+                const bool ok = v == v;
+                acc += ok ? double(v) : 0.0;
+                valid += ok;
             }
+            sum += acc;
+            count += valid;
             mn = double(lo);
             mx = double(hi);
         } else {
             T lo = p[s0], hi = p[s0];
-            for (size_t i = s0 + 1; i < s1; ++i) {
+            double acc = 0;
+            for (size_t i = s0; i < s1; ++i) {
                 const T v = p[i];
                 lo = v < lo ? v : lo;
                 hi = v > hi ? v : hi;
+                acc += double(v);
             }
+            sum += acc;
+            count += s1 - s0;
             mn = double(lo);
             mx = double(hi);
         }
@@ -91,6 +103,8 @@ MinMaxPyramid::MinMaxPyramid(NdArray samples) : samples_(std::move(samples))
     chunkDone_ = std::make_unique<std::atomic<unsigned char>[]>(std::max<size_t>(chunks_, 1));
     for (size_t c = 0; c < chunks_; ++c)
         chunkDone_[c].store(0, std::memory_order_relaxed);
+    chunkSum_.assign(chunks_, 0.0);
+    chunkCount_.assign(chunks_, 0);
 }
 
 MinMaxPyramid::~MinMaxPyramid() { cancel(); }
@@ -143,7 +157,7 @@ size_t MinMaxPyramid::binSize(int level) const
 
 size_t MinMaxPyramid::memoryBytes() const
 {
-    size_t bytes = chunks_;
+    size_t bytes = chunks_ * (1 + sizeof(double) + sizeof(size_t));
     for (const Level &l : levels_)
         bytes += l.mm.size() * sizeof(float);
     return bytes;
@@ -164,7 +178,7 @@ void MinMaxPyramid::work()
                 break;
             const size_t b0 = c * chunkBins_;
             const size_t b1 = std::min(nb, b0 + chunkBins_);
-            minmaxBins(p, n_, baseBin_, b0, b1, l1.mm.data() + 2 * b0);
+            minmaxBins(p, n_, baseBin_, b0, b1, l1.mm.data() + 2 * b0, chunkSum_[c], chunkCount_[c]);
             chunkDone_[c].store(1, std::memory_order_release);
             doneChunks_.fetch_add(1, std::memory_order_acq_rel);
         }
@@ -189,6 +203,19 @@ void MinMaxPyramid::buildUpper()
         }
     }
     levelsReady_.store(true, std::memory_order_release);
+}
+
+std::optional<double> MinMaxPyramid::mean() const
+{
+    if (!ready())
+        return std::nullopt;
+    double sum = 0;
+    size_t count = 0;
+    for (size_t c = 0; c < chunks_; ++c) {
+        sum += chunkSum_[c];
+        count += chunkCount_[c];
+    }
+    return count ? sum / double(count) : kNaN;
 }
 
 bool MinMaxPyramid::chunkReady(size_t bin) const

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -67,6 +68,9 @@ public:
     // coarsest level that fits and the samples at the ends; (NaN, NaN) when nothing is
     // known (empty range, all NaN, not built yet).
     std::pair<double, double> range(size_t first, size_t last) const;
+    // Mean of the samples, NaN skipped (NaN when every sample is NaN or there is none);
+    // nullopt until the pyramid is built.
+    std::optional<double> mean() const;
 
 private:
     struct Level {
@@ -89,6 +93,8 @@ private:
     size_t chunks_ = 0;
     std::vector<Level> levels_;      // levels_[0] is level 1
     std::unique_ptr<std::atomic<unsigned char>[]> chunkDone_;
+    std::vector<double> chunkSum_;   // sum and count of the non-NaN samples per chunk
+    std::vector<size_t> chunkCount_;
     std::atomic<size_t> nextChunk_{0};
     std::atomic<size_t> doneChunks_{0};
     std::atomic<int> running_{0};

@@ -129,6 +129,7 @@ TEST(MinMaxPyramid, NaNSamplesAreSkippedAndAllNaNColumnsAreGaps)
     MinMaxPyramid pyr(NdArray::fromVector(v));
     pyr.buildNow(2);
     EXPECT_EQ(pyr.range(0, v.size()), std::make_pair(5.0, 9.0));
+    EXPECT_DOUBLE_EQ(*pyr.mean(), (5.0 * 79'999 + 9.0) / 80'000);
     std::vector<double> pos, val;
     pyr.envelope(0, 100'000, 100, pos, val);
     int gaps = 0;
@@ -158,6 +159,7 @@ TEST(MinMaxPyramid, EveryElementTypeStaysUnderATenthOfTheSamplesMemory)
     MinMaxPyramid pyr(NdArray::fromVector(s));
     pyr.buildNow(1);
     EXPECT_EQ(pyr.range(0, s.size()), std::make_pair(-32768.0, 32767.0));
+    EXPECT_DOUBLE_EQ(*pyr.mean(), -1.0 / 10'000);
 }
 
 TEST(MinMaxPyramid, AnUnbuiltPyramidDrawsGapsAndACancelledOneStaysReadable)
@@ -173,6 +175,7 @@ TEST(MinMaxPyramid, AnUnbuiltPyramidDrawsGapsAndACancelledOneStaysReadable)
         EXPECT_FALSE(pyr.ready());
         EXPECT_EQ(pyr.progress(), 0.0);
         EXPECT_TRUE(std::isnan(pyr.range(0, 2'000'000).first));
+        EXPECT_FALSE(pyr.mean());
     }
     MinMaxPyramid pyr(a);
     pyr.build(2);
@@ -193,6 +196,7 @@ TEST(MinMaxPyramid, EmptyAndTinyArrays)
     empty.envelope(0, 10, 100, pos, val);
     EXPECT_TRUE(pos.empty());
     EXPECT_TRUE(std::isnan(empty.range(0, 10).first));
+    EXPECT_TRUE(std::isnan(*empty.mean()));
 
     MinMaxPyramid one(NdArray::fromVector(std::vector<float>{3.5f}));
     one.buildNow();
