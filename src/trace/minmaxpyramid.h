@@ -52,6 +52,8 @@ public:
     double progress() const;
 
     size_t size() const { return n_; }
+    // The samples read (shared with whoever handed them in).
+    const NdArray &samples() const { return samples_; }
     size_t baseBin() const { return baseBin_; }
     static constexpr size_t factor() { return 8; }
     // Levels above the samples.

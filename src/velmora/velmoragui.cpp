@@ -13,6 +13,7 @@
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
+#include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -455,6 +456,9 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     windows_ = new WindowRegistry(mdiMain, this);
     vlmmodel = std::make_unique<VLMModel>(version);
     vlmmodel->setWindows(windows_);
+    windowFactories.insert(QStringLiteral("sampleData"), [](Velmora &w, const ItemPath &path) {
+        SampleRecordViewer::open(w.windows(), *w.vlmmodel, path, w.window(), w.skinstyle(), [&w] { w.updatesavestatus(); });
+    });
     links_.push_back(connect(vlmmodel.get(), &VLMModel::folderchanged, this, [this](const Record &folders) {
         onFolderChanged(folders);
     }));
@@ -1496,7 +1500,7 @@ void Velmora::allentranceOfrawdatafig()
                translated("There is nothing to view: select a measurement in the Data group of a folder first."));
         return;
     }
-    // Signal and spectrum windows are not available yet.
+    openItemWindow(ItemPath::fromLocator(currentSelectedItem()));
 }
 
 QString Velmora::itemKind(const ItemPath &path) const

@@ -1,0 +1,6 @@
+# The sampled-signal window on its own, and opened from the main window.
+velmora_add_test(test_signalwindow
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/window_test.cpp
+  DEPS velmora_signalwindow Qt6::Test)
