@@ -4,3 +4,9 @@ velmora_add_test(test_signalwindow
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/window_test.cpp
   DEPS velmora_signalwindow Qt6::Test)
+velmora_add_test(test_signalwindow_main
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/main_test.cpp
+  DEPS velmora_app velmora_signalwindow velmora_tabular velmora_tdms Qt6::Test)
