@@ -132,7 +132,6 @@ void TraceLine::setVisible(bool visible)
 
 TracePlot::TracePlot(QWidget *parent) : QCustomPlot(parent)
 {
-    setBackground(Qt::NoBrush);
     axisRect()->setBackground(Qt::NoBrush);
     curve_ = addGraph();
     curve_->setPen(QPen(QColor(0x1f, 0x77, 0xb4, 0xff)));
@@ -140,6 +139,7 @@ TracePlot::TracePlot(QWidget *parent) : QCustomPlot(parent)
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     setAntialiasedElements(QCP::aePlottables);
     setNoAntialiasingOnDrag(true);
+    applyPalette();
     connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, &TracePlot::onXRangeChanged);
     // A new layout (wider tick labels, a resize) changes the number of pixel columns.
     connect(this, &QCustomPlot::afterLayout, this, [this] {
@@ -153,6 +153,30 @@ TracePlot::~TracePlot()
     // The lines' items go with the plot.
     for (TraceLine *l : lines_)
         l->plot_ = nullptr;
+}
+
+void TracePlot::applyPalette()
+{
+    const QColor fg = palette().color(QPalette::WindowText);
+    setBackground(palette().color(QPalette::Base));
+    QColor grid = fg;
+    grid.setAlpha(60);
+    for (QCPAxis *axis : {xAxis, yAxis, xAxis2, yAxis2}) {
+        axis->setBasePen(QPen(fg));
+        axis->setTickPen(QPen(fg));
+        axis->setSubTickPen(QPen(fg));
+        axis->setTickLabelColor(fg);
+        axis->setLabelColor(fg);
+        axis->grid()->setPen(QPen(grid, 1, Qt::DotLine));
+    }
+    replot(rpQueuedReplot);
+}
+
+void TracePlot::changeEvent(QEvent *event)
+{
+    QCustomPlot::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        applyPalette();
 }
 
 void TracePlot::setTrace(std::shared_ptr<trace::MinMaxPyramid> pyramid, double fs)

@@ -119,9 +119,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void onXRangeChanged(const QCPRange &range);
+    // Axes, ticks, labels and grid in the colours of the window's theme.
+    void applyPalette();
     TraceLine *lineAt(const QPointF &point) const;
     friend class TraceLine;
 
