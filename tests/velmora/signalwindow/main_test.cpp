@@ -68,12 +68,40 @@ TEST(SampleWindowInMain, ViewDataOpensTheItemOnceAndTheTreeSwitchesChannels)
     EXPECT_EQ(v->currentview.second, "Voltage");
     EXPECT_TRUE(v->pw->yAxis->label().startsWith("Voltage"));
 
+    // Renamed through the directory the project model uses, it is found by the new path.
+    DocumentWindow *doc = w->windows().window(ItemPath{"Folder1", "Data", name, std::nullopt});
+    ASSERT_EQ(doc, v);
+    doc->setItemPath(ItemPath{"Folder1", "Data", "renamed", std::nullopt});
+    EXPECT_EQ(v->windowTitle(), "renamed");
+    EXPECT_EQ(w->windows().subWindowOf(v)->windowTitle(), "renamed");
+    EXPECT_EQ(w->windows().window(ItemPath{"Folder1", "Data", "renamed", std::nullopt}), v);
+    doc->setItemPath(ItemPath{"Folder1", "Data", name, std::nullopt});
+
     // Closed, it leaves the registry; opened again it is a new window.
     w->windows().close(v->itemPath());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w->windows().windows().empty());
     EXPECT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Data", name, std::nullopt}));
     EXPECT_TRUE(viewerOf(w, name));
+}
+
+TEST(SampleWindowInMain, TheFolderViewHidesTheWindowWithItsDataGroup)
+{
+    Window w;
+    test::TempDir dir;
+    const QString name = importTdms(w, dir);
+    w->window()->show();
+    w->actionContainer.value("actionOpenDataFig")->trigger();
+    SampleRecordViewer *v = viewerOf(w, name);
+    ASSERT_TRUE(v);
+    QMdiSubWindow *sub = w->windows().subWindowOf(v);
+    w.dialogs->clear();
+    test::selectTree(*w, "Folder1", "Table");
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_FALSE(sub->isVisible());
+    test::selectTree(*w, "Folder1", "Data");
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_TRUE(viewerOf(w, name));   // hidden, not closed
 }
 
 TEST(SampleWindowInMain, DoubleClickOnTheDataItemOpensItsWindow)
