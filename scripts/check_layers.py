@@ -36,6 +36,10 @@ WIDGET_FREE = {
     "velmora_config",
     "velmora_resources",
     "velmora_fileio",
+    "velmora_eventanalysis",
+    "velmora_datasets",
+    "velmora_speconvert",
+    "velmora_figuresetup",
 }
 # Libraries outside src/velmora/ that are widgets themselves.
 WIDGET_LIBRARIES = {"velmora_plotcanvas"}

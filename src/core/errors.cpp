@@ -11,6 +11,13 @@ QString errorText(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
+QString errorMessage(const std::exception &e)
+{
+    if (auto *ours = dynamic_cast<const Error *>(&e))
+        return ours->message();
+    return QString::fromUtf8(e.what());
+}
+
 IOError openError(const QString &path)
 {
     const QFileInfo info(path);

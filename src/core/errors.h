@@ -37,6 +37,9 @@ VELMORA_DEFINE_ERROR(FormatError, IOError)   // a file whose content is not what
 
 // Text of any exception for messages: "Kind: message" for ours, what() otherwise.
 QString errorText(const std::exception &e);
+// The message alone: ours without their kind, what() otherwise (as str() of a Python
+// exception gives it).
+QString errorMessage(const std::exception &e);
 
 // The error for a path that could not be opened for reading, worded as Python's
 // open() words it by what the file system says of the path: "[Errno 2] No such file

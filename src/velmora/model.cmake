@@ -15,6 +15,8 @@ velmora_add_library(velmora_model
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/itempath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/documentwindow.h
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/documentwindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/projectdocument.h
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/projectdocument.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmpersistence.h

@@ -420,8 +420,7 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     try {
         readini();
     } catch (const std::exception &e) {
-        const auto *ours = dynamic_cast<const Error *>(&e);
-        printLine(ours ? ours->message() : QString::fromStdString(e.what()));
+        printLine(errorMessage(e));
         const std::optional<QString> code = systemLanguageCode();
         lang = code && code->contains(QStringLiteral("zh")) ? QStringLiteral("zh-CN") : QStringLiteral("eng");
         if (Record *general = baseconfig().section(QStringLiteral("General")))
@@ -453,9 +452,8 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     timer.start();
 
     unsaved = true;
-    windows_ = new WindowRegistry(mdiMain, this);
     vlmmodel = std::make_unique<VLMModel>(version);
-    vlmmodel->setWindows(windows_);
+    vlmmodel->setWindows(windowRegistry);
     windowFactories.insert(QStringLiteral("sampleData"), [](Velmora &w, const ItemPath &path) {
         SampleRecordViewer::open(w.windows(), *w.vlmmodel, path, w.window(), w.skinstyle(), [&w] { w.updatesavestatus(); });
     });
@@ -1183,22 +1181,15 @@ void Velmora::updateItemsView()
     updateshowedwidgets(info);
 }
 
-WidgetInfo Velmora::widgetinfo(QMdiSubWindow *window)
+WidgetInfo Velmora::widgetinfo(QMdiSubWindow *window) const
 {
-    QWidget *w = window ? window->widget() : nullptr;
-    if (!w)
-        throw AttributeError(QStringLiteral("the sub-window holds no document"));
-    WidgetInfo out;
-    const char *names[] = {"widgettype", "rootitem", "childitem"};
-    QString *fields[] = {&out.widgettype, &out.rootitem, &out.childitem};
-    for (int i = 0; i < 3; ++i) {
-        const QVariant v = w->property(names[i]);
-        if (!v.isValid())
-            throw AttributeError(QStringLiteral("the document %1 has no attribute '%2'")
-                                     .arg(pyQuote(w->windowTitle()), QLatin1String(names[i])));
-        *fields[i] = v.toString();
+    const DocumentWindow *doc = windowRegistry->documentIn(window);
+    if (!doc) {
+        const QString title = window ? window->windowTitle() : QString();
+        throw AttributeError(QStringLiteral("the sub-window %1 holds no document window of the project").arg(pyQuote(title)));
     }
-    return out;
+    const ItemPath path = doc->itemPath();
+    return WidgetInfo{doc->widgettype(), path.folder, path.group};
 }
 
 void Velmora::updateshowedwidgets(const Record &newnode)
@@ -1387,8 +1378,7 @@ void Velmora::mergedata()
     try {
         vlmmodel->mergedatas();
     } catch (const std::exception &e) {
-        const Error *ours = dynamic_cast<const Error *>(&e);
-        dialogs().warning(window(), translated("Alert"), ours ? ours->message() : QString::fromStdString(e.what()));
+        dialogs().warning(window(), translated("Alert"), errorMessage(e));
     }
 }
 
@@ -1512,7 +1502,7 @@ QString Velmora::itemKind(const ItemPath &path) const
 
 bool Velmora::openItemWindow(const ItemPath &path)
 {
-    if (windows_->activate(path)) return true;
+    if (windowRegistry->activate(path)) return true;
     const auto factory = windowFactories.constFind(itemKind(path));
     if (factory == windowFactories.constEnd()) return false;
     (*factory)(*this, path.itemOnly());

@@ -14,9 +14,9 @@
 //   let errors pass, so that callers (the file drop, the start) see them.
 // - Message boxes and file dialogs go through UserDialogs, which tests replace; the end
 //   of the process goes through endProgram.
-// - Document windows (table, signal, spectrum, figure and toolbox windows) are reached
-//   through the Qt properties "widgettype", "rootitem" and "childitem" of the widget
-//   in each sub-window. Figure windows are reopened from a figure store through
+// - Document windows (table, signal, spectrum, figure and toolbox windows) are found
+//   in the window registry (windows()) by the path of their item; the project model
+//   reaches them through it too. Figure windows are reopened from a figure store through
 //   loadprojectFigv2, which refuses until figure windows exist.
 //
 // Everything runs on the GUI thread.
@@ -169,7 +169,7 @@ public:
 
     // ---- document windows ----
     // The open document windows, found by the path of their item.
-    WindowRegistry &windows() { return *windows_; }
+    WindowRegistry &windows() { return *windowRegistry; }
     // Makes and opens the window of an item that has none (it registers the window
     // with windows()). One per kind of item: "Table" for workbooks, the measurement's
     // vlmtype() for data items ("sampleData", "speData"), "Figure" for figures.
@@ -258,8 +258,9 @@ public:
     void deleteFolder();
     void updateItemsView();
     void updateshowedwidgets(const Record &newnode);
-    // AttributeError when the document lacks one of the three properties.
-    static WidgetInfo widgetinfo(QMdiSubWindow *window);
+    // The kind, folder and group of the document in a sub-window, from the window
+    // registry; AttributeError for a sub-window without a registered document.
+    WidgetInfo widgetinfo(QMdiSubWindow *window) const;
 
     // ---- exports ----
     void exportDatafolder();
@@ -337,7 +338,6 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<UserDialogs> dialogs_;
-    WindowRegistry *windows_ = nullptr;
     std::vector<QMetaObject::Connection> links_;
     bool holdNotices_ = false;
     bool rebuildingTree_ = false;

@@ -9,6 +9,7 @@ velmora_add_test(test_model
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/workbookstore_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/workbookexport_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/itempath_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/projectdocument_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel_remove_test.cpp
   DEPS velmora_model Qt6::Test)

@@ -21,9 +21,6 @@ namespace velmora {
 
 namespace {
 
-// The error's own text, as Python's str() of an exception gives it.
-QString errorMessage(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
 // What stands in for a traceback: the kind and the text of the error.
 void printTraceback(const std::exception &e)
 {

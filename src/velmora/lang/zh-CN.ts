@@ -1905,4 +1905,15 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>文件提前结束：在 %1 字节后中断，位于其最后一段之内。</translation>
     </message>
 </context>
+<context>
+    <name>cutsignal</name>
+    <message>
+        <source>Rising events are not cut: only falling events are cut out of a trace.</source>
+        <translation>上升事件不会被切出：只有下降事件会从信号中切出。</translation>
+    </message>
+    <message>
+        <source>No falling event was found to cut.</source>
+        <translation>没有找到可切出的下降事件。</translation>
+    </message>
+</context>
 </TS>

@@ -613,6 +613,7 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
 
         // Sub-windows cycle in the order they were last active.
         mdiMain->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+        windowRegistry = new WindowRegistry(mdiMain, window_);
 
         statusbar = new VlmStatusbar(window_);
         statusbar->setObjectName(QStringLiteral("statusbar"));
@@ -1028,9 +1029,10 @@ std::vector<std::pair<QString, SubWindowEntry>> MainPanel::allwindows() const
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
         SubWindowEntry entry;
         entry.window = w;
-        if (const QWidget *doc = w->widget()) {
-            entry.rootitem = doc->property("rootitem").toString();
-            entry.childitem = doc->property("childitem").toString();
+        if (const DocumentWindow *doc = windowRegistry->documentIn(w)) {
+            const ItemPath path = doc->itemPath();
+            entry.rootitem = path.folder;
+            entry.childitem = path.group;
         }
         const QString title = w->windowTitle();
         auto it = std::find_if(index.begin(), index.end(), [&title](const auto &e) { return e.first == title; });
@@ -1046,15 +1048,14 @@ void MainPanel::removeallsubwindows()
 {
     // The list is taken once: windows that close meanwhile do not change the walk.
     const QList<QMdiSubWindow *> windows = mdiMain->subWindowList();
-    QList<QPointer<QWidget>> documents;
-    for (QMdiSubWindow *w : windows)
-        documents << QPointer<QWidget>(w->widget());
-    for (const QPointer<QWidget> &doc : documents) {
-        if (!doc)
+    QList<QPointer<QMdiSubWindow>> subs(windows.begin(), windows.end());
+    for (const QPointer<QMdiSubWindow> &sub : subs) {
+        if (!sub)
             continue;
-        if (doc->property("widgettype").toString() == u"figure")
-            doc->setProperty("closewithoutconfirm", true);
-        doc->close();
+        if (DocumentWindow *doc = windowRegistry->documentIn(sub))
+            doc->closeWindow(doc->widgettype() == u"figure");
+        else if (QWidget *widget = sub->widget())
+            widget->close();
     }
 }
 

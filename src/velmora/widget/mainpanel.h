@@ -29,6 +29,7 @@
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/itemtable.h"
+#include "velmora/widget/windowregistry.h"
 
 #include <QHash>
 #include <QHeaderView>
@@ -189,7 +190,7 @@ struct TreeFolderEntry {
 };
 
 // A document sub-window with the folder and group of the item its document shows
-// (the document's "rootitem"/"childitem" properties; null texts when it has none).
+// (from the window registry; null texts for a sub-window it does not know).
 struct SubWindowEntry {
     QMdiSubWindow *window = nullptr;
     QString rootitem;
@@ -298,6 +299,8 @@ public:
     Callback callback(const QString &name) const { return callbacks_.value(name); }
 
     // ---- folder tree and sub-windows ----
+    // The document windows of the document area, found by their item's path.
+    WindowRegistry *windowRegistry = nullptr;
     void treeInit(const FolderTree &newNode);
     void treeInit(const FolderTreeSource &project) { treeInit(project.currentfoldertree()); }
     QTreeWidgetItem *creatTreeRoot(const QString &rootname);
@@ -309,8 +312,8 @@ public:
     // Every sub-window of the document area by title, in sub-window order (a later
     // window with an equal title replaces the earlier entry in its place).
     std::vector<std::pair<QString, SubWindowEntry>> allwindows() const;
-    // Closes every sub-window's document; figure documents (property widgettype
-    // "figure") get closewithoutconfirm true first and close without asking.
+    // Closes every sub-window's document; figure documents (widgettype "figure")
+    // close without asking.
     void removeallsubwindows();
     // Sets the item table's tool tip to the item's display text.
     void tableshowEnteritem(const QModelIndex &item);

@@ -149,12 +149,12 @@ void selectTree(Velmora &w, const QString &folder, const QString &group)
 void addPlainFigure(Velmora &w, const QString &name)
 {
     auto fig = std::make_shared<FigureItem>();
-    auto *window = new QWidget;
-    fig->widgetID = window;
-    fig->formID = w.mdiMain->addSubWindow(window);
     fig->figtype = "line";
     fig->figDM = "2D";
-    w.vlmmodel->addFigureItem(fig, name);
+    const QString item = w.vlmmodel->addFigureItem(fig, name);
+    auto *window = new DocumentWidget(QStringLiteral("figure"),
+                                      ItemPath{*w.vlmmodel->rootitem(), QStringLiteral("Figure"), item, std::nullopt});
+    w.windows().open(window, window);
 }
 
 void clearTree(Velmora &w)

@@ -18,17 +18,20 @@ using velmora::test::Window;
 namespace {
 
 // A document of a kind in a folder and group, as document windows describe themselves.
+// A null kind is a sub-window the registry does not know.
 QMdiSubWindow *document(Velmora &w, const char *kind, const char *folder, const char *group)
 {
-    auto *doc = new QWidget;
-    if (kind)
-        doc->setProperty("widgettype", QString::fromLatin1(kind));
-    doc->setProperty("rootitem", QString::fromLatin1(folder));
-    doc->setProperty("childitem", QString::fromLatin1(group));
-    doc->setWindowTitle(QStringLiteral("%1 %2 %3").arg(kind ? kind : "none", folder, group));
-    QMdiSubWindow *sub = w.mdiMain->addSubWindow(doc);
-    sub->show();
-    return sub;
+    const QString title = QStringLiteral("%1 %2 %3").arg(kind ? kind : "none", folder, group);
+    if (!kind) {
+        auto *doc = new QWidget;
+        doc->setWindowTitle(title);
+        QMdiSubWindow *sub = w.mdiMain->addSubWindow(doc);
+        sub->show();
+        return sub;
+    }
+    auto *doc = new DocumentWidget(QString::fromLatin1(kind),
+                                   ItemPath{QString::fromLatin1(folder), QString::fromLatin1(group), title, std::nullopt});
+    return w.windows().open(doc, doc);
 }
 
 std::shared_ptr<VlmTbModel> book(bool fitted = false, bool result = true)
@@ -142,14 +145,15 @@ TEST(MainFolders, DocumentWindowsShownBySelection)
         EXPECT_FALSE(subs[i]->isHidden());
 }
 
-TEST(MainFolders, ADocumentWithoutItsPropertiesStopsTheRule)
+TEST(MainFolders, ASubWindowOutsideTheRegistryStopsTheRule)
 {
     Window w;
     QMdiSubWindow *first = document(*w, "Table", "Folder1", "Table");
     QMdiSubWindow *odd = document(*w, nullptr, "Folder1", "Table");
     QMdiSubWindow *last = document(*w, "Table", "Folder1", "Table");
-    EXPECT_THROW(Velmora::widgetinfo(odd), AttributeError);
-    EXPECT_EQ(Velmora::widgetinfo(first).widgettype, "Table");
+    EXPECT_THROW(w->widgetinfo(odd), AttributeError);
+    EXPECT_EQ(w->widgetinfo(first).widgettype, "Table");
+    EXPECT_EQ(w->widgetinfo(first).rootitem, "Folder1");
     EXPECT_THROW(w->updateshowedwidgets(Record{{"rootitem", Value()}, {"childitem", Value()}}), AttributeError);
     EXPECT_TRUE(first->isHidden());
     EXPECT_FALSE(last->isHidden());

@@ -116,29 +116,23 @@ TEST(ItemTable, ShowsTheEnteredItemAsItsTip)
     EXPECT_EQ(p.tableWidget_PE->toolTip(), "run1");
 }
 
-// A document window as the shell sees it: its item and kind as properties; a figure
-// asks before closing unless told not to.
-class FakeDocument : public QWidget {
+// A document window as the shell sees it: its item and kind from the registry; a
+// figure asks before closing unless told not to.
+class FakeDocument : public DocumentWidget {
     Q_OBJECT
-    Q_PROPERTY(QString widgettype MEMBER widgettype)
-    Q_PROPERTY(QString rootitem MEMBER rootitem)
-    Q_PROPERTY(QString childitem MEMBER childitem)
-    Q_PROPERTY(bool closewithoutconfirm MEMBER closewithoutconfirm)
 public:
-    FakeDocument(QString type, QString root, QString child, bool keepsOpen = false)
-        : widgettype(std::move(type)), rootitem(std::move(root)), childitem(std::move(child)), keepsOpen_(keepsOpen)
+    FakeDocument(const QString &type, const QString &root, const QString &child, bool keepsOpen = false)
+        : DocumentWidget(type, ItemPath{root, child, type, std::nullopt}), keepsOpen_(keepsOpen)
     {
     }
-    QString widgettype;
-    QString rootitem;
-    QString childitem;
     bool closewithoutconfirm = false;
     int asked = 0;
 
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (widgettype == u"figure" && !closewithoutconfirm)
+        closewithoutconfirm = closingWithoutConfirm();
+        if (widgettype() == u"figure" && !closewithoutconfirm)
             ++asked;
         if (keepsOpen_)
             event->ignore();
@@ -164,6 +158,7 @@ struct MdiFixture {
     {
         auto *doc = new FakeDocument(type, QStringLiteral("Folder1"), type == u"figure" ? "Figure" : "Table", keepsOpen);
         QMdiSubWindow *sub = p.mdiMain->addSubWindow(doc);
+        p.windowRegistry->add(doc, doc, sub);
         sub->setWindowTitle(title);
         sub->show();
         subs << sub;

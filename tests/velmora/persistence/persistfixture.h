@@ -5,6 +5,7 @@
 #include "velmora/utils/vlmbase/vlmmodel.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/utils/vlmbase/vlmspe.h"
+#include "../utils/vlmbase/testwindows.h"
 
 #include "frame/column.h"
 #include "h5/h5.h"
@@ -153,10 +154,21 @@ inline std::shared_ptr<VlmTbModel> eventbook(const QString &model = QStringLiter
 }
 
 // A figure window stand-in: writes its name into its group, or fails when told.
-class FakeFigure : public QWidget, public VlmFigureIO {
+class FakeFigure : public QWidget, public DocumentWindow, public VlmFigureIO {
 public:
     explicit FakeFigure(QString type = QStringLiteral("Line")) : type_(std::move(type)) {}
     std::function<void()> failWith;   // called first by every writer
+
+    QString widgettype() const override { return QStringLiteral("figure"); }
+    ItemPath itemPath() const override { return path_; }
+    void setItemPath(const ItemPath &path) override
+    {
+        path_ = path;
+        setWindowTitle(path.item);
+    }
+    VlmFigureIO *figureWriter() override { return this; }
+    void activateWindow() override {}
+    void closeWindow(bool) override { close(); }
 
     QString figtype() const override { return type_; }
     void getsavefigIO(h5::File &, const h5::Group &figgroup) override
@@ -190,6 +202,7 @@ private:
         f.write(text.toUtf8());
     }
     QString type_;
+    ItemPath path_;
 };
 
 // A model of version 2.4.0 with one empty folder "Folder1" made current; figure
@@ -198,6 +211,7 @@ class PersistTest : public ::testing::Test {
 protected:
     PersistTest() : model(QStringLiteral("2.4.0"))
     {
+        model.setWindows(&directory);
         model.projectInit();
         show(QStringLiteral("Folder1"), QStringLiteral("Data"));
     }
@@ -211,16 +225,14 @@ protected:
     FakeFigure *addFigure(const QString &name, const QString &type = QStringLiteral("Line"))
     {
         auto window = std::make_unique<FakeFigure>(type);
-        auto form = std::make_unique<QWidget>();
         auto record = std::make_shared<FigureItem>();
-        record->widgetID = window.get();
-        record->formID = form.get();
         record->figtype = type;
         record->figDM = QStringLiteral("2D");
-        model.addFigureItem(record, name);
+        const QString item = model.addFigureItem(record, name);
+        window->setItemPath(ItemPath{*model.rootitem(), QStringLiteral("Figure"), item, std::nullopt});
         FakeFigure *raw = window.get();
+        directory.add(raw, raw);
         windows.push_back(std::move(window));
-        windows.push_back(std::move(form));
         return raw;
     }
 
@@ -233,6 +245,7 @@ protected:
     QString file(const QString &name) const { return dir.file(name); }
 
     TempDir dir;
+    test::TestWindows directory;
     VLMModel model;
     std::vector<std::unique_ptr<QWidget>> windows;
 };

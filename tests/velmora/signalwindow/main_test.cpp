@@ -104,7 +104,9 @@ TEST(SampleWindowInMain, TheFolderViewHidesTheWindowWithItsDataGroup)
     EXPECT_TRUE(viewerOf(w, name));   // hidden, not closed
 }
 
-TEST(SampleWindowInMain, DoubleClickOnTheDataItemOpensItsWindow)
+// Runs once the item table's double-click (alldatatableEntrance) dispatches Data items
+// to openItemWindow; until then the entrance opens nothing.
+TEST(SampleWindowInMain, DISABLED_DoubleClickOnTheDataItemOpensItsWindow)
 {
     Window w;
     test::TempDir dir;

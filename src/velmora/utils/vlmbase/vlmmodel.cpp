@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QRegularExpression>
 
 VELMORA_LOGGER("velmora.utils.vlmbase.vlmmodel")
 
@@ -14,14 +13,11 @@ namespace velmora {
 
 namespace {
 
+// Defined here, not taken from the document's unit: folderstruct is built from them
+// at start, before another unit's constants need exist.
 const QString kData = QStringLiteral("Data");
 const QString kTable = QStringLiteral("Table");
 const QString kFigure = QStringLiteral("Figure");
-
-Record emptyFolderTree()
-{
-    return Record{{kData, Value(Record())}, {kTable, Value(Record())}, {kFigure, Value(Record())}};
-}
 
 [[noreturn]] void noGroup(const QString &group) { throw KeyError(pyQuote(group)); }
 
@@ -33,59 +29,16 @@ void checkUsableName(const QString &name, const QString &what)
         throw ValueError(QStringLiteral("%1 %2 cannot name an item").arg(what, pyQuote(name)));
 }
 
-// Document windows are widgets the model reaches through Qt's meta-object system, so
-// the model needs no widget header: the title is the widget's windowTitle property,
-// closing it its close() slot.
-
-// The window of a record; AttributeError when the record holds none.
-QObject *windowOf(QObject *object, const QString &item)
+// The open window of an item, or null.
+DocumentWindow *windowOf(const WindowDirectory *windows, const QString &folder, const QString &group,
+                         const QString &item)
 {
-    if (!object || !object->isWidgetType())
-        throw AttributeError(QStringLiteral("the window record of item %1 holds no window").arg(pyQuote(item)));
-    return object;
+    return windows ? windows->window(ItemPath{folder, group, item, std::nullopt}) : nullptr;
 }
-
-void setWindowTitle(QObject *window, const QString &title) { window->setProperty("windowTitle", title); }
-
-// The window's close handler runs before this returns, as a direct call of close() does.
-void closeWindow(QObject *window) { QMetaObject::invokeMethod(window, "close", Qt::DirectConnection); }
 
 void printFailure(const std::exception &e) { logging::printLine(errorText(e)); }
 
-template <class T>
-void moveLast(NamedMap<T> &group, const QString &oldname, const QString &newname)
-{
-    T item = group.at(oldname);
-    group.remove(oldname);
-    group.insert(newname, std::move(item));
-}
-
 } // namespace
-
-QString filtername(const QString &name)
-{
-    static const QRegularExpression forbidden(QStringLiteral("[/:*?\"<>|]"));
-    QString out = name;
-    return out.replace(forbidden, QStringLiteral("_"));
-}
-
-// ---- folders -------------------------------------------------------------------------
-
-QStringList ProjectFolder::names(const QString &group) const
-{
-    if (group == kData) return Data.keys();
-    if (group == kTable) return Table.keys();
-    if (group == kFigure) return Figure.keys();
-    noGroup(group);
-}
-
-bool ProjectFolder::contains(const QString &group, const QString &item) const
-{
-    if (group == kData) return Data.contains(item);
-    if (group == kTable) return Table.contains(item);
-    if (group == kFigure) return Figure.contains(item);
-    noGroup(group);
-}
 
 // ---- nested resets ---------------------------------------------------------------------
 
@@ -116,7 +69,12 @@ const QStringList VLMModel::folderstruct{kData, kTable, kFigure};
 
 VLMModel::VLMModel(const QString &version)
     : QAbstractTableModel(nullptr),
+      project(document_.folders),
       version(version),
+      nextfolder(document_.nextfolder),
+      nextDataItem(document_.nextDataItem),
+      nextTableItem(document_.nextTableItem),
+      nextFigureItem(document_.nextFigureItem),
       currentitem{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}}
 {
 }
@@ -133,25 +91,14 @@ std::optional<QString> VLMModel::shownGroup() const noexcept
 
 void VLMModel::projectInit(bool empty)
 {
-    project.clear();
+    document_.reset(empty);
     checklist.clear();
-    nextfolder.emplace(Value(QStringLiteral("Folder")));
-    nextDataItem.emplace(Value(kData));
-    nextTableItem.emplace(Value(kTable));
-    nextFigureItem.emplace(Value(kFigure));
-    if (!empty) project.insert(nextfolder->next(), ProjectFolder());
     currentitem = Record{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}};
     emit folderchanged(currentfoldertree());
     currentviewupdate();
 }
 
-Record VLMModel::currentfoldertree() const
-{
-    Record tree;
-    for (const auto &[name, folder] : project)
-        tree.insert(name, emptyFolderTree());
-    return tree;
-}
+Record VLMModel::currentfoldertree() const { return document_.foldertree(); }
 
 namespace {
 
@@ -176,44 +123,38 @@ ProjectFolder &VLMModel::currentFolder()
 
 // ---- adding ----------------------------------------------------------------------------
 
-namespace {
-
-geneItem &sequence(std::optional<geneItem> &s)
+QString VLMModel::uniqueName(const QString &group, const QString &name) const
 {
-    if (!s) throw AttributeError("the project model is not initialised: projectInit has not run");
-    return *s;
+    const std::optional<QString> root = rootitem();
+    if (!root) throw KeyError("None");
+    return document_.uniqueName(*root, group, name);
 }
 
-} // namespace
-
-QString VLMModel::uniqueName(const QString &group, QString name)
+QString VLMModel::numberedName(const QString &group)
 {
-    const ProjectFolder &folder = currentFolder();
-    for (int i = 0; folder.contains(group, name); ++i)
-        name = QStringLiteral("%1_%2").arg(name).arg(i);
-    return name;
+    document_.checkNumbering();
+    const std::optional<QString> root = rootitem();
+    if (!root) throw KeyError("None");
+    return document_.numberedName(*root, group);
 }
 
 std::pair<Record, QString> VLMModel::addfolder()
 {
     Reset reset(this);
-    geneItem &names = sequence(nextfolder);
-    QString name = names.next();
-    while (project.contains(name))
-        name = names.next();
-    project.insert(name, ProjectFolder());
+    const QString name = document_.numberedFolder();
+    document_.putFolder(name);
     emit projectchanged(true);
     emit folderchanged(currentfoldertree());
-    return {Record{{name, emptyFolderTree()}}, name};
+    return {Record{{name, document_.foldertree().at(name)}}, name};
 }
 
 Record VLMModel::addfolderwithname(const QString &foldername)
 {
     // Folder names come from project files and become archive member names.
     checkLegalName(foldername, QStringLiteral("folder name"));
-    project.insert(foldername, ProjectFolder());
+    document_.putFolder(foldername);
     emit folderchanged(currentfoldertree());
-    return Record{{foldername, emptyFolderTree()}};
+    return Record{{foldername, document_.foldertree().at(foldername)}};
 }
 
 void VLMModel::addDataItem(std::shared_ptr<VlmDataItem> newdata, const std::optional<QString> &name)
@@ -224,12 +165,9 @@ void VLMModel::addDataItem(std::shared_ptr<VlmDataItem> newdata, const std::opti
         checkLegalName(*name, QStringLiteral("data item name"));
         item = uniqueName(kData, *name);
     } else {
-        geneItem &names = sequence(nextDataItem);
-        item = names.next();
-        while (currentFolder().Data.contains(item))
-            item = names.next();
+        item = numberedName(kData);
     }
-    currentFolder().Data.insert(item, std::move(newdata));
+    document_.insertItem(ItemPath{*rootitem(), kData, item, std::nullopt}, std::move(newdata));
     emit projectchanged(true);
     currentviewupdate();
 }
@@ -243,12 +181,9 @@ QString VLMModel::addTableItem(std::shared_ptr<VlmTbModel> newtable, const std::
         checkUsableName(item, QStringLiteral("table name"));
         item = uniqueName(kTable, item);
     } else {
-        geneItem &names = sequence(nextTableItem);
-        item = names.next();
-        while (currentFolder().Table.contains(item))
-            item = names.next();
+        item = numberedName(kTable);
     }
-    currentFolder().Table.insert(item, std::move(newtable));
+    document_.insertItem(ItemPath{*rootitem(), kTable, item, std::nullopt}, std::move(newtable));
     emit projectchanged(true);
     currentviewupdate();
     return item;
@@ -259,8 +194,7 @@ Record VLMModel::addnewTable()
     auto book = std::make_shared<VlmTbModel>();
     book->newtable(QStringLiteral("Sheet1"));
     const QString name = addTableItem(book);
-    return Record{{QStringLiteral("rootitem"), *rootitem()}, {QStringLiteral("childitem"), kTable},
-                  {QStringLiteral("itemname"), name}};
+    return ItemPath{*rootitem(), kTable, name, std::nullopt}.toLocator();
 }
 
 Record VLMModel::addnewTablewithdata(const frame::FrameInput &data, const std::optional<QString> &tablename)
@@ -268,11 +202,10 @@ Record VLMModel::addnewTablewithdata(const frame::FrameInput &data, const std::o
     auto book = std::make_shared<VlmTbModel>();
     book->newsheetwithdata(data);
     const QString name = addTableItem(book, tablename);
-    return Record{{QStringLiteral("rootitem"), *rootitem()}, {QStringLiteral("childitem"), kTable},
-                  {QStringLiteral("itemname"), name}};
+    return ItemPath{*rootitem(), kTable, name, std::nullopt}.toLocator();
 }
 
-void VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name)
+QString VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name)
 {
     if (!newfig) throw ValueError("no figure record to add");
     QString item;
@@ -281,19 +214,12 @@ void VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::opti
         checkUsableName(item, QStringLiteral("figure name"));
         item = uniqueName(kFigure, item);
     } else {
-        geneItem &names = sequence(nextFigureItem);
-        item = names.next();
-        while (currentFolder().Figure.contains(item))
-            item = names.next();
+        item = numberedName(kFigure);
     }
-    if (!newfig->formID) throw KeyError("'formID'");
-    setWindowTitle(newfig->formID.data(), item);
-    if (!newfig->widgetID) throw KeyError("'widgetID'");
-    setWindowTitle(newfig->widgetID.data(), item);
-    newfig->widgetID->setProperty("itemname", item);
-    currentFolder().Figure.insert(item, std::move(newfig));
+    document_.insertItem(ItemPath{*rootitem(), kFigure, item, std::nullopt}, std::move(newfig));
     emit projectchanged(true);
     currentviewupdate();
+    return item;
 }
 
 // ---- removing --------------------------------------------------------------------------
@@ -303,23 +229,19 @@ void VLMModel::deletDataItems(const QString &rootitem, const QString &childitem,
     emit projectchanged(true);
     if (childitem != kFigure) {
         // Holding the item keeps it alive while its window's close handler runs.
-        std::shared_ptr<VLMDictBase> record;
-        ProjectFolder &folder = project.at(rootitem);
-        if (childitem == kData) record = folder.Data.at(item);
-        else if (childitem == kTable) record = folder.Table.at(item);
-        else noGroup(childitem);
-        if (record->viewed()) closeWindow(windowOf(record->form(), item));
-        // The handler ran in between: look the folder up again.
-        ProjectFolder &after = project.at(rootitem);
-        if (childitem == kData) after.Data.remove(item);
-        else after.Table.remove(item);
+        const ProjectItem record = document_.item(ItemPath{rootitem, childitem, item, std::nullopt});
+        if (DocumentWindow *window = windowOf(windows_, rootitem, childitem, item)) window->closeWindow();
+        // The handler ran in between: the folder must still be there.
+        project.at(rootitem);
+        document_.removeItem(ItemPath{rootitem, childitem, item, std::nullopt});
         return;
     }
     try {
         const std::shared_ptr<FigureItem> fig = project.at(rootitem).Figure.at(item);
-        // A record whose windows are gone has nothing left to close.
-        if (QObject *form = fig->formID.data()) closeWindow(form);
-        project.at(rootitem).Figure.remove(item);
+        // A record whose window is gone has nothing left to close.
+        if (DocumentWindow *window = windowOf(windows_, rootitem, childitem, item)) window->closeWindow();
+        project.at(rootitem).Figure.at(item);
+        document_.removeItem(ItemPath{rootitem, childitem, item, std::nullopt});
     } catch (const std::exception &) {
         // The close handler of the figure window removes the item itself.
     }
@@ -365,7 +287,7 @@ void VLMModel::deletefolder(const QString &foldername)
         for (const QString &item : items)
             deletDataItems(foldername, group, item);
     }
-    project.remove(foldername);
+    document_.removeFolder(foldername);
     currentitem = Record{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}};
     emit projectchanged(true);
     emit folderchanged(currentfoldertree());
@@ -417,24 +339,12 @@ QStringList VLMModel::vieweditemnames() const
     return out;
 }
 
-namespace {
-
-ProjectItem itemOf(const ProjectFolder &folder, const QString &group, const QString &item)
-{
-    if (group == kData) return folder.Data.at(item);
-    if (group == kTable) return folder.Table.at(item);
-    if (group == kFigure) return folder.Figure.at(item);
-    noGroup(group);
-}
-
-} // namespace
-
 ProjectItem VLMModel::getitem(const Record &info) const
 {
     const QString root = info.at(QStringLiteral("rootitem")).toString();
     const QString group = info.at(QStringLiteral("childitem")).toString();
     const QString item = info.at(QStringLiteral("itemname")).toString();
-    return itemOf(project.at(root), group, item);
+    return document_.item(ItemPath{root, group, item, std::nullopt});
 }
 
 ProjectItem VLMModel::getcurrentitem(int selrow) const
@@ -442,20 +352,21 @@ ProjectItem VLMModel::getcurrentitem(int selrow) const
     if (selrow < 0 || size_t(selrow) >= viewitem.size()) throw IndexError("list index out of range");
     const std::optional<QString> root = rootitem(), group = childitem();
     if (!root || !group) throw KeyError("None");
-    return itemOf(project.at(*root), *group, viewitem[size_t(selrow)].at(0).asString());
+    return document_.item(ItemPath{*root, *group, viewitem[size_t(selrow)].at(0).asString(), std::nullopt});
 }
 
-VlmArray &VLMModel::getsheet(const QString &sheetsource) const
+VlmArray &VLMModel::getsheet(const QString &sheetsource) const { return getsheet(ItemPath::fromSheetSource(sheetsource)); }
+
+VlmArray &VLMModel::getsheet(const ItemPath &path) const
 {
-    const QStringList parts = sheetsource.split(u',');
-    if (parts.size() < 4)
-        throw ValueError(QStringLiteral("not enough values to unpack (expected 4, got %1)").arg(parts.size()));
-    if (parts.size() > 4) throw ValueError("too many values to unpack (expected 4)");
-    const ProjectItem item = itemOf(project.at(parts[0]), parts[1], parts[2]);
-    const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&item);
-    if (!book) throw TypeError(QStringLiteral("item %1 is not a workbook").arg(pyQuote(parts[2])));
-    return (*book)->at(parts[3]);
+    const ProjectItem found = item(path);
+    const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&found);
+    if (!book) throw TypeError(QStringLiteral("item %1 is not a workbook").arg(pyQuote(path.item)));
+    if (!path.sheet) throw KeyError("the path names no sheet");
+    return (*book)->at(*path.sheet);
 }
+
+ProjectItem VLMModel::item(const ItemPath &path) const { return document_.item(path); }
 
 // ---- rows and view ---------------------------------------------------------------------
 
@@ -622,32 +533,10 @@ bool VLMModel::renameItem(int row, const QString &newname)
     {
         Reset reset(this);
         const QString oldname = viewitem.at(size_t(row)).at(0).asString();
-        ProjectFolder &folder = project.at(root);
-        QObject *widget = nullptr, *form = nullptr;
-        bool retitle = false;
-        if (group == kData || group == kTable) {
-            std::shared_ptr<VLMDictBase> record;
-            if (group == kData) record = folder.Data.at(oldname);
-            else record = folder.Table.at(oldname);
-            if (group == kData) moveLast(folder.Data, oldname, newname);
-            else moveLast(folder.Table, oldname, newname);
-            retitle = record->viewed();
-            widget = record->widget();
-            form = record->form();
-        } else {
-            const std::shared_ptr<FigureItem> fig = folder.Figure.at(oldname);
-            moveLast(folder.Figure, oldname, newname);
-            retitle = true;
-            widget = fig->widgetID.data();
-            form = fig->formID.data();
-        }
+        document_.renameItem(ItemPath{root, group, oldname, std::nullopt}, newname);
         viewitem[size_t(row)][0] = Value(newname);
-        if (retitle) {
-            QObject *window = windowOf(widget, oldname);
-            setWindowTitle(window, newname);
-            window->setProperty("itemname", newname);
-            setWindowTitle(windowOf(form, oldname), newname);
-        }
+        if (DocumentWindow *window = windowOf(windows_, root, group, oldname))
+            window->setItemPath(ItemPath{root, group, newname, std::nullopt});
         currentviewupdate();
     }
     emit projectchanged(true);
@@ -662,6 +551,7 @@ bool VLMModel::editComment(int row, int column, const QString &text)
         const QString name = viewitem.at(size_t(row)).at(0).asString();
         // The Comments column shows the measurement's file name: the edit goes there.
         currentFolder().Data.at(name)->setFileinfo(Record{{QStringLiteral("filename"), text}});
+        document_.touched();
         viewitem[size_t(row)][size_t(column - 1)] = Value(text);
         emit projectchanged(true);
         currentviewupdate();

@@ -1,9 +1,10 @@
 #pragma once
-// The project model (velmora.utils.vlmbase.vlmmodel): the user's open project as an
-// ordered set of folders, each with the item groups "Data" (measurement objects),
-// "Table" (workbooks) and "Figure" (figure records), and at the same time the Qt table
-// model of the main window's item table, whose rows are the items of the current
-// folder's current group. Its header and delegate are widgets of the main window
+// The project model (velmora.utils.vlmbase.vlmmodel): the Qt table model of the main
+// window's item table over the project document (ProjectDocument: the ordered set of
+// folders, each with the item groups "Data", "Table" and "Figure"), whose rows are the
+// items of the current folder's current group; it applies the naming rules, keeps the
+// view state (current folder and group, rows, checks) and holds persistence, exports
+// and merges. Its header and delegate are widgets of the main window
 // (velmora/widget/itemtable.h).
 //
 // - The project holds the caller's objects themselves; lookups return them, not copies.
@@ -11,10 +12,11 @@
 //   views see one reset around the outermost operation, ended also when it fails); a
 //   change of the content emits projectchanged(true); a change of the set of folders
 //   emits folderchanged with the folder tree. Rebuilding the rows clears every check.
-// - Document windows are reached through Qt's meta-object system: the window of an
-//   item takes its new name through its "itemname" and "windowTitle" properties, and
-//   is closed through its sub-window's close() slot; the window's close signal reaches the main window's handler
-//   synchronously, which may itself remove the item (figure windows do).
+// - The model holds no window: it finds the window of an item through its
+//   WindowDirectory (setWindows) by the item's path. A renamed item's window is told
+//   its new path; an item's window is closed before the item goes, and its close
+//   handlers run inside the removal, where they may remove the item themselves
+//   (figure windows do).
 // - Names that reach files: folder names given to addfolderwithname and item names
 //   given to addDataItem must be legal names (isLegalName); Table and Figure names
 //   given to the adders are cleaned by filtername and must then name something (not
@@ -24,11 +26,11 @@
 // Everything runs on the GUI thread; nothing is locked.
 #include "core/record.h"
 #include "velmora/utils/vlmbase/documentwindow.h"
+#include "velmora/utils/vlmbase/projectdocument.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include <QAbstractTableModel>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -46,37 +48,6 @@ class File;
 
 class ProjectFile;
 
-// Each "/", ":", "*", "?", '"', "<", ">" and "|" of name replaced by "_"; nothing else
-// changes.
-QString filtername(const QString &name);
-
-// The item of a folder's Figure group: the open figure window and its sub-window.
-struct FigureItem {
-    QPointer<QObject> formID;     // the document-area sub-window holding the figure window
-    QPointer<QObject> widgetID;   // the figure window (property "itemname")
-    QString figtype;              // the figure-type name the item table shows
-    QString figDM;                // "2D" or "3D"
-    bool viewed = true;
-};
-
-using DataGroup = NamedMap<std::shared_ptr<VlmDataItem>>;
-using TableGroup = NamedMap<std::shared_ptr<VlmTbModel>>;
-using FigureGroup = NamedMap<std::shared_ptr<FigureItem>>;
-
-// One project folder: its three groups, in the order Data, Table, Figure.
-struct ProjectFolder {
-    DataGroup Data;
-    TableGroup Table;
-    FigureGroup Figure;
-
-    // Item names of a group in order; KeyError for a name other than the three.
-    QStringList names(const QString &group) const;
-    bool contains(const QString &group, const QString &item) const;
-};
-
-// One project item as a lookup returns it: the stored object itself.
-using ProjectItem = std::variant<std::shared_ptr<VlmDataItem>, std::shared_ptr<VlmTbModel>, std::shared_ptr<FigureItem>>;
-
 class VLMModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -86,10 +57,19 @@ public:
     // An empty project; projectInit must run before anything else.
     explicit VLMModel(const QString &version);
 
+    // ---- the document ----
+    // The project's data; the fields below are views of its fields.
+    ProjectDocument &document() { return document_; }
+    const ProjectDocument &document() const { return document_; }
+
+private:
+    ProjectDocument document_;
+
+public:
     // ---- fields ----
-    NamedMap<ProjectFolder> project;
+    NamedMap<ProjectFolder> &project;
     const QString version;
-    std::optional<geneItem> nextfolder, nextDataItem, nextTableItem, nextFigureItem;
+    std::optional<geneItem> &nextfolder, &nextDataItem, &nextTableItem, &nextFigureItem;
     // {"rootitem": folder name or null, "childitem": group name or null}.
     Record currentitem;
     // One check flag per row of the item table.
@@ -129,9 +109,8 @@ public:
     Record addnewTable();
     // A new workbook with one sheet of the data; its locator.
     Record addnewTablewithdata(const frame::FrameInput &data, const std::optional<QString> &tablename = std::nullopt);
-    // Retitles the sub-window and the figure window and sets the window's itemname;
-    // KeyError when the record lacks either window.
-    void addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name = std::nullopt);
+    // The item's name, which its figure window then takes (DocumentWindow::setItemPath).
+    QString addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name = std::nullopt);
 
     // ---- removing ----
     // Removes one item, closing its window first (see the header comment).
@@ -157,6 +136,11 @@ public:
     // The sheet named by "folder,group,item,sheet"; ValueError unless there are four
     // parts, KeyError for what does not exist.
     VlmArray &getsheet(const QString &sheetsource) const;
+    // The sheet at a path with a sheet; KeyError for what does not exist, TypeError
+    // for an item that is no workbook.
+    VlmArray &getsheet(const ItemPath &path) const;
+    // The item at a path; KeyError naming what is missing.
+    ProjectItem item(const ItemPath &path) const;
 
     // ---- rows and view ----
     void initviewfolder();
@@ -233,7 +217,8 @@ private:
     int resetDepth_ = 0;
 
     ProjectFolder &currentFolder();
-    QString uniqueName(const QString &group, QString name);
+    QString uniqueName(const QString &group, const QString &name) const;
+    QString numberedName(const QString &group);
     bool renameItem(int row, const QString &newname);
     bool editComment(int row, int column, const QString &text);
 };

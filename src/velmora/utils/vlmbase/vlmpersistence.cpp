@@ -59,12 +59,7 @@ const QString kDeveloper = QStringLiteral("The Velmora developers");
 // The store settings of the table and figure folder stores.
 h5::Filters storeFilters() { return h5::Filters::blosc(9, true, h5::Filters::BloscCompressor::BloscLZ); }
 
-// The message text of an error, as str() of a Python exception gives it.
-QString messagetext(const std::exception &e)
-{
-    if (const auto *ours = dynamic_cast<const Error *>(&e)) return ours->message();
-    return QString::fromLocal8Bit(e.what());
-}
+QString messagetext(const std::exception &e) { return errorMessage(e); }
 
 
 // A name read from a store and used as one component of a store path.
@@ -176,8 +171,8 @@ private:
 void checkDataItem(const QString &itemname, const VlmDataItem &item, const QString &file)
 {
     checkNodeName(itemname, QStringLiteral("data item"), file);
-    if (const auto *sam = dynamic_cast<const VlmSamData *>(&item)) {
-        for (const auto &[sweepname, sweep] : *sam) {
+    if (item.vlmtype() == QLatin1String("sampleData")) {
+        for (const auto &[sweepname, sweep] : static_cast<const VlmSamData &>(item)) {
             checkNodeName(sweepname, QStringLiteral("sweep"), file);
             for (const auto &[channel, ch] : sweep.channelmap()) {
                 checkNodeName(channel, QStringLiteral("channel"), file);
@@ -187,8 +182,8 @@ void checkDataItem(const QString &itemname, const VlmDataItem &item, const QStri
                                          .arg(pyQuote(channel), pyQuote(sweepname), pyQuote(itemname)));
             }
         }
-    } else if (const auto *spe = dynamic_cast<const VlmSpeData *>(&item)) {
-        for (const auto &[framename, frame] : *spe) {
+    } else if (item.vlmtype() == QLatin1String("speData")) {
+        for (const auto &[framename, frame] : static_cast<const VlmSpeData &>(item)) {
             checkNodeName(framename, QStringLiteral("frame"), file);
             for (const auto &[roi, region] : frame.regionmap())
                 checkNodeName(roi, QStringLiteral("region"), file);
@@ -277,12 +272,12 @@ QByteArray VlmFigureIO::savefigbytes()
     throw NotImplementedError("this figure window has no single-figure export");
 }
 
-VlmFigureIO &figurewindow(const FigureItem &record, const QString &itemname)
+VlmFigureIO &figurewindow(const WindowDirectory *windows, const ItemPath &path)
 {
-    QObject *window = record.widgetID.data();
-    if (!window) throw AttributeError(QStringLiteral("figure item %1 has no open window").arg(pyQuote(itemname)));
-    auto *io = dynamic_cast<VlmFigureIO *>(window);
-    if (!io) throw AttributeError(QStringLiteral("the window of figure item %1 is no figure window").arg(pyQuote(itemname)));
+    DocumentWindow *window = windows ? windows->window(path) : nullptr;
+    if (!window) throw AttributeError(QStringLiteral("figure item %1 has no open window").arg(pyQuote(path.item)));
+    VlmFigureIO *io = window->figureWriter();
+    if (!io) throw AttributeError(QStringLiteral("the window of figure item %1 is no figure window").arg(pyQuote(path.item)));
     return *io;
 }
 
@@ -658,11 +653,13 @@ void VLMModel::applyproject(ProjectFile &file)
     } endreset{this};
     projectInit();
     std::optional<QString> last;
+    NamedMap<ProjectFolder> folders = project;
     for (auto &[name, folder] : file.folders) {
-        project.insert(name, std::move(folder));
+        folders.insert(name, std::move(folder));
         last = name;
     }
     file.folders.clear();
+    document().replaceFolders(std::move(folders));
     currentitem = Record{{QStringLiteral("rootitem"), last ? Value(*last) : Value()}, {QStringLiteral("childitem"), Value()}};
     emit folderchanged(currentfoldertree());
     currentviewupdate();
@@ -788,7 +785,7 @@ void VLMModel::saveonefigfolderv2(const QString &file_obj, const QString &rootit
     for (const auto &[name, record] : folder.Figure) {
         if (!record) throw AttributeError(QStringLiteral("figure item %1 holds no record").arg(pyQuote(name)));
         const h5::Group group = root.exists(name) ? root.group(name) : root.createGroup(name, storeFilters());
-        figurewindow(*record, name).getsavefigIO(store, group);
+        figurewindow(windows(), ItemPath{rootitem, kFigure, name, std::nullopt}).getsavefigIO(store, group);
     }
     store.close();
 }
@@ -808,7 +805,7 @@ QByteArray VLMModel::saveonefigfolder(const QString &rootitem, const std::option
     for (const auto &[itemname, record] : folder.Figure) {
         try {
             if (!record) throw AttributeError(QStringLiteral("figure item %1 holds no record").arg(pyQuote(itemname)));
-            VlmFigureIO &window = figurewindow(*record, itemname);
+            VlmFigureIO &window = figurewindow(windows(), ItemPath{rootitem, kFigure, itemname, std::nullopt});
             if (window.figtype() == QLatin1String("ipythonfig")) continue;
             archive.addData(itemname + QStringLiteral(".vlmfig"), window.savefigbytes());
         } catch (const std::exception &e) {
@@ -871,7 +868,8 @@ void VLMModel::exportonefig(const QString &itemname, const Record &parm) const
         if (!folder.contains(*group, itemname)) throw KeyError(pyQuote(itemname));
         throw TypeError(QStringLiteral("item %1 is not a figure").arg(pyQuote(itemname)));
     }
-    VlmFigureIO &window = figurewindow(*folder.Figure.at(itemname), itemname);
+    if (!folder.Figure.contains(itemname)) throw KeyError(pyQuote(itemname));
+    VlmFigureIO &window = figurewindow(windows(), ItemPath{*root, kFigure, itemname, std::nullopt});
     if (format != QLatin1String(".vlmfig"))
         window.savefig(path, parm.at(QStringLiteral("dpi")).toDouble(), parm.at(QStringLiteral("transparent")).truthy());
     else

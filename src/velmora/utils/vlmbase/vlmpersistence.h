@@ -42,9 +42,9 @@ class File;
 class Group;
 } // namespace h5
 
-// What the project's stores and exports ask of a figure window. Figure window
-// classes inherit it beside their widget base; the stores reach it from a figure
-// record's "widgetID" window by dynamic_cast.
+// What the project's stores and exports ask of a figure window. Figure windows
+// implement it and hand it out as their DocumentWindow::figureWriter; the stores find
+// the window through the model's WindowDirectory by the figure item's path.
 class VlmFigureIO {
 public:
     virtual ~VlmFigureIO();
@@ -63,9 +63,9 @@ public:
     virtual void exportvlmfig(const QString &fname) = 0;
 };
 
-// The figure window of a figure record; AttributeError naming the item when the
-// record holds no open window or the window is no figure window.
-VlmFigureIO &figurewindow(const FigureItem &record, const QString &itemname);
+// The figure window of a figure item; AttributeError naming the item when it has no
+// open window or the window is no figure window.
+VlmFigureIO &figurewindow(const WindowDirectory *windows, const ItemPath &path);
 
 // A project file read completely, held aside from every model until a model takes
 // it over (VLMModel::applyproject). It owns the temporary folder that holds the

@@ -3,6 +3,7 @@
 // stand-ins for the main window's document windows and close handlers.
 #include "velmora/utils/vlmbase/vlmdata.h"
 #include "velmora/utils/vlmbase/vlmmodel.h"
+#include "testwindows.h"
 
 #include "testutil.h"
 
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -21,11 +23,28 @@
 namespace velmora::test {
 
 // A document window: its close runs onClose (the window's close signal reaching the
-// main window's handler) unless it refuses to close.
-class DocWindow : public QWidget {
+// main window's handler) unless it refuses to close. It takes its item's name as the
+// title of itself and of its sub-window.
+class DocWindow : public QWidget, public DocumentWindow {
 public:
     std::function<void()> onClose;
     bool refuse = false;
+    ItemPath path;
+
+    QString widgettype() const override { return QStringLiteral("Table"); }
+    ItemPath itemPath() const override { return path; }
+    void setItemPath(const ItemPath &p) override
+    {
+        path = p;
+        setWindowTitle(p.item);
+        if (parentWidget()) parentWidget()->setWindowTitle(p.item);
+    }
+    void activateWindow() override { show(); }
+    void closeWindow(bool) override
+    {
+        if (parentWidget()) parentWidget()->close();
+        else close();
+    }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -83,6 +102,7 @@ protected:
         });
         QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset, [this] { events << QStringLiteral("begin"); });
         QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { events << QStringLiteral("end"); });
+        model.setWindows(&windows);
         model.projectInit();
         model.initviewfolder();
         events.clear();
@@ -105,8 +125,7 @@ protected:
     }
     QModelIndex at(int row, int column) const { return model.index(row, column); }
 
-    // Opens a document window for a Data or Table item in a sub-window; closing it
-    // clears the item's window record, as the main window's handler does.
+    // Opens a document window for a Data or Table item in a sub-window.
     DocWindow *openWindow(const QString &folder, const QString &group, const QString &item)
     {
         auto *doc = new DocWindow;
@@ -114,29 +133,17 @@ protected:
         QMdiSubWindow *sub = area.addSubWindow(doc);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         const Record info = locator(folder, group, item);
-        const ProjectItem it = model.getitem(info);
-        VLMDictBase *record = group == QLatin1String("Data")
-                                  ? static_cast<VLMDictBase *>(std::get<std::shared_ptr<VlmDataItem>>(it).get())
-                                  : static_cast<VLMDictBase *>(std::get<std::shared_ptr<VlmTbModel>>(it).get());
-        record->setViewed(true);
-        record->setWidget(doc);
-        record->setForm(sub);
-        doc->onClose = [this, info] {
-            closed << info.at(QStringLiteral("itemname")).toString();
-            const ProjectItem item = model.getitem(info);
-            VLMDictBase *r = std::holds_alternative<std::shared_ptr<VlmDataItem>>(item)
-                                 ? static_cast<VLMDictBase *>(std::get<std::shared_ptr<VlmDataItem>>(item).get())
-                                 : static_cast<VLMDictBase *>(std::get<std::shared_ptr<VlmTbModel>>(item).get());
-            r->setViewed(false);
-            r->setForm(nullptr);
-            r->setWidget(nullptr);
-        };
+        model.getitem(info);   // the item exists
+        doc->setItemPath(ItemPath::fromLocator(info));
+        windows.add(doc, doc);
+        doc->onClose = [this, info] { closed << info.at(QStringLiteral("itemname")).toString(); };
         sub->show();
         return doc;
     }
 
-    // A figure window in a sub-window; closing it removes its item and rebuilds the
-    // rows, as the main window's handler of figure windows does.
+    // A figure window in a sub-window, for the record; closing it removes its item and
+    // rebuilds the rows, as the main window's handler of figure windows does. The
+    // window learns its item when addFigure files the record.
     std::shared_ptr<FigureItem> openFigure(const QString &figtype, DocWindow **window = nullptr)
     {
         auto *doc = new DocWindow;
@@ -145,21 +152,34 @@ protected:
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
         auto fig = std::make_shared<FigureItem>();
-        fig->formID = sub;
-        fig->widgetID = doc;
         fig->figtype = figtype;
         fig->figDM = QStringLiteral("2D");
         doc->onClose = [this, doc] {
-            const QString name = doc->property("itemname").toString();
+            const QString name = doc->itemPath().item;
             closed << name;
             model.dropitemwithname(QStringLiteral("Folder1"), QStringLiteral("Figure"), name);
             model.currentviewupdate();
         };
+        pendingFigures.emplace_back(fig, doc);
         if (window) *window = doc;
         return fig;
     }
+    // Files a record of openFigure in the current folder and gives its window the
+    // item, as the main window does; the item's name.
+    QString addFigure(const std::shared_ptr<FigureItem> &fig, const std::optional<QString> &name = std::nullopt)
+    {
+        const QString item = model.addFigureItem(fig, name);
+        for (auto &[record, doc] : pendingFigures) {
+            if (record != fig || !doc) continue;
+            doc->setItemPath(ItemPath{*model.rootitem(), QStringLiteral("Figure"), item, std::nullopt});
+            windows.add(doc, doc);
+        }
+        return item;
+    }
 
     LogCapture log;
+    TestWindows windows;
+    std::vector<std::pair<std::shared_ptr<FigureItem>, QPointer<DocWindow>>> pendingFigures;
     VLMModel model{QStringLiteral("2.4.0")};
     std::unique_ptr<QAbstractItemModelTester> tester;
     QStringList events;

@@ -57,11 +57,16 @@ TEST_F(ModelTest, OpenWindowsCloseBeforeTheItemLeaves)
     model.addTableItem(workbook(), QStringLiteral("U"));
     show(QStringLiteral("Table"));
     QPointer<QWidget> window = openWindow(QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("T"));
-    QPointer<QWidget> sub = qobject_cast<QWidget *>(book->form());
+    QPointer<QWidget> sub = window->parentWidget();
+    bool heldDuringClose = false;
+    test::DocWindow *doc = static_cast<test::DocWindow *>(window.data());
+    doc->onClose = [this, &heldDuringClose] {
+        closed << QStringLiteral("T");
+        heldDuringClose = model.project[QStringLiteral("Folder1")].Table.contains(QStringLiteral("T"));
+    };
     model.dropitem(QStringLiteral("Folder1"), QStringLiteral("Table"), 0);
     EXPECT_EQ(closed, QStringList{QStringLiteral("T")});
-    EXPECT_FALSE(book->viewed());   // cleared by the handler while the item was still there
-    EXPECT_EQ(book->form(), nullptr);
+    EXPECT_TRUE(heldDuringClose);   // the handler ran while the item was still there
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(sub.isNull());
@@ -71,22 +76,22 @@ TEST_F(ModelTest, OpenWindowsCloseBeforeTheItemLeaves)
     EXPECT_EQ(closed.size(), 1);
 }
 
-TEST_F(ModelTest, AWindowRecordWithoutAWindowKeepsTheItem)
+TEST_F(ModelTest, AMissingItemIsAnErrorBeforeAnyWindowCloses)
 {
-    auto book = workbook();
-    model.addTableItem(book, QStringLiteral("T"));
+    model.addTableItem(workbook(), QStringLiteral("T"));
     show(QStringLiteral("Table"));
-    book->setViewed(true);   // no form recorded
-    EXPECT_THROW(model.dropitem(QStringLiteral("Folder1"), QStringLiteral("Table"), 0), AttributeError);
+    openWindow(QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("T"));
+    EXPECT_THROW(model.dropitemwithname(QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("U")), KeyError);
+    EXPECT_THROW(model.dropitemwithname(QStringLiteral("Folder1"), QStringLiteral("Other"), QStringLiteral("T")), KeyError);
+    EXPECT_TRUE(closed.isEmpty());
     EXPECT_TRUE(model.project[QStringLiteral("Folder1")].Table.contains(QStringLiteral("T")));
-    EXPECT_TRUE(model.viewitem.empty());   // the row was taken out first
 }
 
 TEST_F(ModelTest, FigureWindowsThatCloseRemoveTheirItemOnce)
 {
     test::DocWindow *window = nullptr;
-    model.addFigureItem(openFigure(QStringLiteral("Line"), &window), QStringLiteral("plot"));
-    model.addFigureItem(openFigure(QStringLiteral("Bar")), QStringLiteral("bars"));
+    addFigure(openFigure(QStringLiteral("Line"), &window), QStringLiteral("plot"));
+    addFigure(openFigure(QStringLiteral("Bar")), QStringLiteral("bars"));
     show(QStringLiteral("Figure"));
     events.clear();
     model.dropitem(QStringLiteral("Folder1"), QStringLiteral("Figure"), 0);
@@ -103,7 +108,7 @@ TEST_F(ModelTest, FigureWindowsThatCloseRemoveTheirItemOnce)
 TEST_F(ModelTest, FigureWindowsThatRefuseStayOpenOutsideTheProject)
 {
     test::DocWindow *window = nullptr;
-    model.addFigureItem(openFigure(QStringLiteral("Line"), &window), QStringLiteral("plot"));
+    addFigure(openFigure(QStringLiteral("Line"), &window), QStringLiteral("plot"));
     show(QStringLiteral("Figure"));
     window->refuse = true;
     ASSERT_TRUE(window->isVisible());
@@ -112,9 +117,9 @@ TEST_F(ModelTest, FigureWindowsThatRefuseStayOpenOutsideTheProject)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(model.project[QStringLiteral("Folder1")].Figure.empty());
     // A record whose windows are gone is removed without a window to close.
-    auto fig = openFigure(QStringLiteral("Bar"));
-    model.addFigureItem(fig, QStringLiteral("gone"));
-    delete fig->formID.data();
+    test::DocWindow *goneWindow = nullptr;
+    addFigure(openFigure(QStringLiteral("Bar"), &goneWindow), QStringLiteral("gone"));
+    delete goneWindow->parentWidget();
     model.dropitemwithname(QStringLiteral("Folder1"), QStringLiteral("Figure"), QStringLiteral("gone"));
     EXPECT_TRUE(model.project[QStringLiteral("Folder1")].Figure.empty());
     // Missing items are ignored for figures.
@@ -123,7 +128,7 @@ TEST_F(ModelTest, FigureWindowsThatRefuseStayOpenOutsideTheProject)
 
 TEST_F(ModelTest, DroppingAllRowsOfFigures)
 {
-    for (const char *n : {"f0", "f1", "f2"}) model.addFigureItem(openFigure(QStringLiteral("Line")), QString::fromUtf8(n));
+    for (const char *n : {"f0", "f1", "f2"}) addFigure(openFigure(QStringLiteral("Line")), QString::fromUtf8(n));
     show(QStringLiteral("Figure"));
     model.dropallitenms(QStringLiteral("Folder1"), QStringLiteral("Figure"));
     EXPECT_EQ(closed, (QStringList{QStringLiteral("f2"), QStringLiteral("f1"), QStringLiteral("f0")}));
@@ -149,7 +154,7 @@ TEST_F(ModelTest, DeletingAFolder)
     model.addDataItem(sampled(QStringLiteral("a")), QStringLiteral("d0"));
     model.addDataItem(sampled(QStringLiteral("b")), QStringLiteral("d1"));
     model.addTableItem(workbook(), QStringLiteral("t0"));
-    model.addFigureItem(openFigure(QStringLiteral("Line")), QStringLiteral("f0"));
+    addFigure(openFigure(QStringLiteral("Line")), QStringLiteral("f0"));
     model.addfolder();
     openWindow(QStringLiteral("Folder1"), QStringLiteral("Data"), QStringLiteral("d1"));
     openWindow(QStringLiteral("Folder1"), QStringLiteral("Data"), QStringLiteral("d0"));

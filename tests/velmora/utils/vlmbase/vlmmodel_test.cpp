@@ -155,27 +155,23 @@ TEST_F(ModelTest, NewWorkbooks)
               (std::pair<qint64, qint64>{2, 1}));
 }
 
-TEST_F(ModelTest, FigureItemsRetitleTheirWindows)
+TEST_F(ModelTest, FigureItemsAreNamedForTheirWindows)
 {
     test::DocWindow *first = nullptr, *second = nullptr;
     auto a = openFigure(QStringLiteral("Histogram"), &first);
     auto b = openFigure(QStringLiteral("Histogram"), &second);
-    model.addFigureItem(a, QStringLiteral("Histogram"));
-    model.addFigureItem(b, QStringLiteral("Histogram"));
+    EXPECT_EQ(addFigure(a, QStringLiteral("Histogram")), QStringLiteral("Histogram"));
+    EXPECT_EQ(addFigure(b, QStringLiteral("Histogram")), QStringLiteral("Histogram_0"));
     EXPECT_EQ(model.project[QStringLiteral("Folder1")].Figure.keys(),
               (QStringList{QStringLiteral("Histogram"), QStringLiteral("Histogram_0")}));
     EXPECT_EQ(second->windowTitle(), QStringLiteral("Histogram_0"));
-    EXPECT_EQ(b->formID->property("windowTitle").toString(), QStringLiteral("Histogram_0"));
-    EXPECT_EQ(second->property("itemname").toString(), QStringLiteral("Histogram_0"));
-    model.addFigureItem(openFigure(QStringLiteral("Line")));
-    EXPECT_TRUE(model.project[QStringLiteral("Folder1")].Figure.contains(QStringLiteral("Figure1")));
-
-    auto noWindow = std::make_shared<FigureItem>();
-    EXPECT_THROW(model.addFigureItem(noWindow, QStringLiteral("x")), KeyError);
-    auto onlyForm = openFigure(QStringLiteral("Line"));
-    onlyForm->widgetID = nullptr;
-    EXPECT_THROW(model.addFigureItem(onlyForm, QStringLiteral("y")), KeyError);
-    EXPECT_EQ(onlyForm->formID->property("windowTitle").toString(), QStringLiteral("y"));   // set before the failure
+    EXPECT_EQ(second->parentWidget()->windowTitle(), QStringLiteral("Histogram_0"));
+    EXPECT_EQ(windows.window(ItemPath{QStringLiteral("Folder1"), QStringLiteral("Figure"), QStringLiteral("Histogram_0"),
+                                      std::nullopt}),
+              second);
+    EXPECT_EQ(addFigure(openFigure(QStringLiteral("Line"))), QStringLiteral("Figure1"));
+    EXPECT_THROW(model.addFigureItem(nullptr, QStringLiteral("x")), ValueError);
+    EXPECT_THROW(model.addFigureItem(std::make_shared<FigureItem>(), QStringLiteral("..")), ValueError);
     EXPECT_EQ(model.project[QStringLiteral("Folder1")].Figure.size(), 3);
 }
 
@@ -204,7 +200,7 @@ TEST_F(ModelTest, RowsPerGroup)
                                        Value(QStringLiteral("events of run 1"))}));
     EXPECT_EQ(model.viewitem[1], (List{Value(QStringLiteral("bare")), Value(QString()), Value(0), Value(QString())}));
 
-    model.addFigureItem(openFigure(QStringLiteral("Scatter")));
+    addFigure(openFigure(QStringLiteral("Scatter")));
     show(QStringLiteral("Figure"));
     EXPECT_EQ(model.viewitem[0], (List{Value(QStringLiteral("Figure1")), Value(QStringLiteral("Scatter"))}));
     EXPECT_EQ(model.headerinfo(), (QStringList{QString(), QStringLiteral("Name"), QStringLiteral("figType")}));
@@ -290,10 +286,17 @@ TEST_F(ModelTest, Lookups)
     EXPECT_THROW(model.getsheet(QStringLiteral("Folder1,Table,T,Sheet1,x")), ValueError);
     EXPECT_THROW(model.getsheet(QStringLiteral("Folder1,Table,T,Sheet9")), KeyError);
     EXPECT_THROW(model.getsheet(QStringLiteral("Folder1, Table,T,Sheet1")), KeyError);   // no trimming
+    // A dragged sheet's path finds it whatever its names hold.
+    auto commaBook = workbook();
+    EXPECT_EQ(model.addTableItem(commaBook, QStringLiteral("a,b")), QStringLiteral("a,b"));
+    const ItemPath withComma{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("a,b"), QStringLiteral("Sheet1")};
+    EXPECT_THROW(model.getsheet(withComma.sheetSource()), ValueError);
+    EXPECT_EQ(&model.getsheet(ItemPath::decode(withComma.encode())), &(*commaBook)[QStringLiteral("Sheet1")]);
+    EXPECT_THROW(model.getsheet(withComma.itemOnly()), KeyError);
 
     show(QStringLiteral("Table"));
     EXPECT_EQ(std::get<std::shared_ptr<VlmTbModel>>(model.getcurrentitem(0)), book);
-    EXPECT_THROW(model.getcurrentitem(1), IndexError);
+    EXPECT_THROW(model.getcurrentitem(2), IndexError);
 }
 
 // ---- the Qt table model -----------------------------------------------------------------
@@ -369,10 +372,8 @@ TEST_F(ModelTest, RenamingInTheItemTable)
     EXPECT_EQ(model.vieweditemnames(), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
     EXPECT_TRUE(model.checkitemindexs().empty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("D"));
-    EXPECT_EQ(window->property("itemname").toString(), QStringLiteral("D"));
-    const auto renamed = std::get<std::shared_ptr<VlmTbModel>>(
-        model.getitem(locator(QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("D"))));
-    EXPECT_EQ(qobject_cast<QWidget *>(renamed->form())->windowTitle(), QStringLiteral("D"));
+    EXPECT_EQ(window->itemPath().item, QStringLiteral("D"));
+    EXPECT_EQ(window->parentWidget()->windowTitle(), QStringLiteral("D"));
     EXPECT_EQ(events.count(QStringLiteral("projectchanged")), 1);
     EXPECT_EQ(events.first(), QStringLiteral("begin"));
     EXPECT_EQ(events.last(), QStringLiteral("projectchanged"));
@@ -385,18 +386,17 @@ TEST_F(ModelTest, RenamingFiguresAndFailures)
 {
     test::DocWindow *window = nullptr;
     auto fig = openFigure(QStringLiteral("Line"), &window);
-    model.addFigureItem(fig, QStringLiteral("plot"));
+    addFigure(fig, QStringLiteral("plot"));
     show(QStringLiteral("Figure"));
     EXPECT_FALSE(model.setData(at(0, 1), QStringLiteral("my plot"), Qt::EditRole));
     EXPECT_TRUE(model.setData(at(0, 1), QStringLiteral("plot_2"), Qt::EditRole));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("plot_2"));
-    EXPECT_EQ(fig->formID->property("windowTitle").toString(), QStringLiteral("plot_2"));
-    EXPECT_EQ(window->property("itemname").toString(), QStringLiteral("plot_2"));
+    EXPECT_EQ(window->parentWidget()->windowTitle(), QStringLiteral("plot_2"));
+    EXPECT_EQ(window->itemPath().item, QStringLiteral("plot_2"));
 
-    // A window that can no longer be retitled: the rename is caught, printed, false;
-    // the item is already filed under its new name.
-    fig->widgetID = nullptr;
-    EXPECT_FALSE(model.setData(at(0, 1), QStringLiteral("plot_3"), Qt::EditRole));
+    // Without its window the item is renamed alone.
+    delete window->parentWidget();
+    EXPECT_TRUE(model.setData(at(0, 1), QStringLiteral("plot_3"), Qt::EditRole));
     EXPECT_TRUE(model.project[QStringLiteral("Folder1")].Figure.contains(QStringLiteral("plot_3")));
 }
 

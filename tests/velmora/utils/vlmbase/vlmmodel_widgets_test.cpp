@@ -217,11 +217,7 @@ TEST(VLMDelegate, TableNamesOnlyAsLegalNames)
 TEST(VLMDelegate, FigureNamesAndCommentsGetPlainEditors)
 {
     DelegateView v;
-    auto *sub = new QWidget;
-    auto *doc = new QWidget;
     auto fig = std::make_shared<FigureItem>();
-    fig->formID = sub;
-    fig->widgetID = doc;
     fig->figtype = QStringLiteral("Line");
     v.model.addFigureItem(fig, QStringLiteral("my plot"));
     v.show(QStringLiteral("Figure"));
@@ -234,8 +230,6 @@ TEST(VLMDelegate, FigureNamesAndCommentsGetPlainEditors)
     ASSERT_NE(comments, nullptr);
     EXPECT_EQ(comments->text(), QStringLiteral("raw.tdms"));
     EXPECT_EQ(comments->validator(), nullptr);
-    delete sub;
-    delete doc;
 }
 
 TEST(VLMDelegate, CommitsGoToSetDataOnce)

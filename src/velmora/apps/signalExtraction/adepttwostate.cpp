@@ -1,0 +1,195 @@
+#include "velmora/apps/signalExtraction/adepttwostate.h"
+
+#include "core/errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace velmora::adepttwostate {
+
+std::vector<double> heaviside(std::span<const double> x)
+{
+    std::vector<double> out(x.begin(), x.end());
+    for (double &v : out) {
+        if (v < 0.0)
+            v = 0.0;
+        else if (v == 0.0)
+            v = 0.5;
+        else if (v > 0.0)
+            v = 1.0;
+    }
+    return out;
+}
+
+std::vector<std::pair<double, long long>> threadList(std::span<const double> values,
+                                                     std::span<const long long> positions)
+{
+    const std::size_t n = std::min(values.size(), positions.size());
+    std::vector<std::pair<double, long long>> out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out.emplace_back(values[i], positions[i]);
+    return out;
+}
+
+long long eventStartIndex(std::span<const std::pair<double, long long>> dat, double mu, double sigma)
+{
+    const double threshold = mu - (2.75 * sigma);
+    for (const auto &[value, position] : dat)
+        if (value < threshold)
+            return position + 1;
+    return -1;
+}
+
+long long eventEndIndex(std::span<const std::pair<double, long long>> dat, double mu, double sigma)
+{
+    const double threshold = mu - (2.0 * sigma);
+    long long found = -1;
+    for (const auto &[value, position] : dat)
+        if (value < threshold)
+            found = position + 1;
+    return found;
+}
+
+namespace {
+
+// One evaluation of the model into out. Before an edge the step is 0, and the
+// product with an exponential that overflows there counts as 0, so only samples
+// after the edge need the exponential; at the edge itself the factor is exactly 0.
+void evaluate(std::span<const double> t, double tau1, double tau2, double mu1, double mu2, double a,
+              double b, std::span<double> out)
+{
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const double ti = t[i];
+        double t1 = 0.0, t2 = 0.0;
+        if (ti > mu1) {
+            t1 = std::exp((mu1 - ti) / tau1) - 1.0;
+            if (std::isnan(t1))
+                t1 = 0.0;
+        }
+        if (ti > mu2) {
+            t2 = 1.0 - std::exp((mu2 - ti) / tau2);
+            if (std::isnan(t2))
+                t2 = 0.0;
+        }
+        out[i] = a * (t1 + t2) + b;
+    }
+}
+
+}  // namespace
+
+std::vector<double> stepReplyFunc(std::span<const double> t, double tau1, double tau2, double mu1,
+                                  double mu2, double a, double b)
+{
+    std::vector<double> out(t.size());
+    evaluate(t, tau1, tau2, mu1, mu2, a, b, out);
+    return out;
+}
+
+std::vector<double> objfunc(const fit::Parameters &params, std::span<const double> t,
+                            std::span<const double> data)
+{
+    std::vector<double> out = stepReplyFunc(t, params.value("tau1"), params.value("tau2"),
+                                            params.value("mu1"), params.value("mu2"), params.value("a"),
+                                            params.value("b"));
+    for (std::size_t i = 0; i < out.size() && i < data.size(); ++i)
+        out[i] -= data[i];
+    return out;
+}
+
+double polarity(std::span<const double> data)
+{
+    const double mean = std::accumulate(data.begin(), data.end(), 0.0) / static_cast<double>(data.size());
+    if (std::isnan(mean))
+        return mean;
+    return mean > 0.0 ? 1.0 : (mean < 0.0 ? -1.0 : 0.0);
+}
+
+double writeLevels(std::span<const double> data, std::span<double> trace, double mu1, double mu2,
+                   double dt, double open, double blocked)
+{
+    const double q1 = mu1 / dt, q2 = mu2 / dt;
+    if (!std::isfinite(q1) || !std::isfinite(q2))
+        throw ValueError("the fitted event edges are not finite: cannot place the event in its window");
+    const long long n = static_cast<long long>(trace.size());
+    // truncation toward zero, then the sample bounds of the three ranges, clamped
+    const auto bound = [n](double q) {
+        const double c = std::clamp(std::trunc(q), -2.0, static_cast<double>(n) + 1.0);
+        return std::clamp(static_cast<long long>(c) + 1, 0LL, n);
+    };
+    const long long b2 = bound(q1), b3 = bound(q2);
+    for (long long i = 0; i < b2; ++i)
+        trace[i] = open;
+    for (long long i = b2; i < b3; ++i)
+        trace[i] = blocked;
+    for (long long i = b3; i < n; ++i)
+        trace[i] = open;
+    double sum = 0.0;
+    for (long long i = b2; i < b3 && i < static_cast<long long>(data.size()); ++i)
+        sum += open - data[i];
+    return sum * dt;
+}
+
+TwoStateFit fit_adept2(std::span<const double> data, double dt, double i0, double estart, double eend,
+                       double deltaI, double inittime)
+{
+    if (data.empty())
+        throw ValueError("the event window is empty");
+    const double sign = polarity(data);
+    if (std::isnan(sign))
+        throw ValueError("the event window holds samples that are not numbers");
+    if (sign == 0.0)
+        throw ValueError("the event window's mean is 0: it has no polarity to fit");
+    const std::size_t n = data.size();
+    std::vector<double> edat(n), ts(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        edat[i] = sign * data[i];
+        ts[i] = static_cast<double>(i) * dt;
+    }
+
+    fit::Parameters params;
+    params.add("mu1", estart * dt);
+    params.add("mu2", (static_cast<double>(n) - estart - eend) * dt);
+    params.add("a", deltaI);
+    params.add("b", i0);
+    params.add("tau1", dt);
+    params.add("tau2", dt);
+    enum { MU1, MU2, A, B, TAU1, TAU2 };
+
+    const fit::ResidualFn residual = [&](std::span<const double> v, std::span<double> r) {
+        evaluate(ts, v[TAU1], v[TAU2], v[MU1], v[MU2], v[A], v[B], r);
+        for (std::size_t i = 0; i < n; ++i)
+            r[i] -= edat[i];
+    };
+    fit::Options options;
+    options.xtol = 1e-7;
+    options.ftol = 1e-7;
+    options.maxNfev = 50000;
+    options.nanPolicy = fit::NanPolicy::Propagate;
+
+    TwoStateFit out;
+    out.solver = fit::leastsq(residual, params, n, options);
+    const std::vector<double> v = out.solver.params.values();
+    const double open = v[B], blocked = v[B] - v[A];
+    if (open == 0.0 || !std::isfinite(open))
+        throw ValueError("the fitted open-channel level is 0 or not finite");
+
+    out.fitted = stepReplyFunc(ts, v[TAU1], v[TAU2], v[MU1], v[MU2], v[A], v[B]);
+    out.idealised.assign(data.begin(), data.end());
+    const double charge = writeLevels(data, out.idealised, v[MU1], v[MU2], dt, open, blocked);
+
+    out.record = {open,
+                  blocked,
+                  blocked / open,
+                  open - blocked,
+                  (open - blocked) / open,
+                  (v[MU2] - v[MU1]) * 1000.0,
+                  v[TAU1] * 1000.0,
+                  v[TAU2] * 1000.0,
+                  charge,
+                  v[MU1] * 1000.0 + inittime};
+    return out;
+}
+
+}  // namespace velmora::adepttwostate

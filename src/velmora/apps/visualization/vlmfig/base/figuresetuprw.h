@@ -1,0 +1,239 @@
+#pragma once
+// The figure setup model (velmora.apps.visualization.vlmfig.base.figuresetuprw):
+// "In this class, we record all the figure artists, setting parms and save/load
+// methods."
+//
+// Every 2-D figure window keeps one FigureSetupRw around its figure. It holds
+// - the axes registry: axes under free names ("ax0", "ax1", twins "ax0_twinx"), in
+//   registration order, with their kind, grid position and twin partner;
+// - the element registry: plot elements per axes under names free on that axes;
+// - the parameter container parm(): "figureparam" (the figure record), "axesparm"
+//   (axes name -> axes record or null), "artristparm", "initdrawparm".
+// Records are plain Records whose keys are the figure file's stored format:
+//   figure record   figsize (cm), facecolor, [height_ratios, width_ratios, suptitle,
+//                   supxlabel, supylabel], autolayout, top, bottom, left, right,
+//                   hspace, wspace, [alignedx, alignedy]
+//   axes record     type, [faceparm], [xaxisparm], [yaxisparm], [zaxisparm]
+//   face record     title and font, axfc, aspect, 16 spine entries, legend, grid
+//   axis record     label and font, limits, side, locator and formatter by class name
+//                   with their parameters, tick-label font, tick marks, rotation, colour
+// Readers build records from the live figure; writers apply records to it.
+//
+// Applying is all or nothing: every writer first checks the whole record (each key
+// it reads, the kind and range of each value, locator counts and formatter strings)
+// and builds the tickers it will set, so a record that fails changes nothing and the
+// error (ValueError, KeyError or TypeError) names the key. Should the engine still
+// refuse a step, the parts applied before it are restored from a record read just
+// before. Locator and formatter parameters are held to bounds, so a crafted file
+// cannot ask for millions of ticks or hand a formatter an unchecked format string.
+//
+// The model never draws: every change ends with a deferred redraw (Figure::draw_idle).
+// It shows nothing; its one log line is the warning of a paste between different
+// grids. GUI thread only; nothing is locked.
+#include "core/record.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/gridspec.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velmora::vlmfig {
+
+// What the model needs of a plot element (the element protocol of the figure's
+// element kinds).
+class FigureElement {
+public:
+    virtual ~FigureElement();
+    virtual QString name() const = 0;
+    virtual void setName(const QString &name) = 0;
+    // The element kind ("Line2d", "scatter", "TextNote", ...), one per class.
+    virtual QString artisttype() const = 0;
+    // Takes the element's drawing off its axes.
+    virtual void remove() = 0;
+    // The element's current parameter record.
+    virtual Record plotparm() const = 0;
+    // Applies a record and keeps it; an element whose record cannot be assigned
+    // (an axes note) raises TypeError and changes nothing.
+    virtual void setPlotparm(const Record &parm) = 0;
+    // False for elements whose record is read only (axes notes): a paste passes them over.
+    virtual bool acceptsPlotparm() const { return true; }
+};
+using ElementPtr = std::shared_ptr<FigureElement>;
+
+// What the model needs of the window that owns it: its canvas widget, resized to
+// 100 pixels per inch of figure size.
+class FigureSetupOwner {
+public:
+    virtual ~FigureSetupOwner();
+    virtual void resizeCanvas(int width, int height) = 0;
+};
+
+// Which parts get_axparm reads. With autoFlags, a twin gives up the face and the axis
+// it shares with its partner, and an axes that shares an axis gives up that axis.
+struct AxParmParts {
+    bool autoFlags = false;
+    bool face = true;
+    bool xaxis = true;
+    bool yaxis = true;
+    bool zaxis = false;
+};
+
+// A copy of a figure setup for a later paste: the axes in registration order with
+// their kinds, records and element kinds and records, the figure record and the grid
+// shape. It refers to nothing of the copied window, so closing that window after the
+// copy changes nothing of what a paste gives.
+struct FigureSetupCopy {
+    struct Element {
+        QString artisttype;
+        Record plotparm;
+    };
+    struct AxesSetup {
+        QString obname;
+        QString axtype;
+        Value axesparm;   // the stored axes record or null
+        std::vector<Element> elements;
+    };
+    std::vector<AxesSetup> axes;
+    Record figureparam;
+    std::optional<std::pair<int, int>> grid;   // (rows, columns); none without a grid spec
+    int axcount() const { return int(axes.size()); }
+};
+
+class FigureSetupRw {
+public:
+    explicit FigureSetupRw(plot::Figure *fig, FigureSetupOwner *parent = nullptr);
+
+    plot::Figure *fig() const { return fig_; }
+    FigureSetupOwner *parent() const { return parent_; }
+    // Axes options the engine does not report back: {"frameon": true}.
+    const Record &axAdditional() const { return axAdditional_; }
+    // The parameter container: figureparam, axesparm, artristparm, initdrawparm.
+    const Record &parm() const { return parm_; }
+    const Record &figureparam() const;
+    // The stored record of an axes, null while none is stored. KeyError for a name
+    // that has no entry.
+    const Value &axesparm(const QString &axobname) const;
+
+    // --- axes registry
+    // Registers ax under obname or, when taken, the next free name (nextname);
+    // returns the name used. axtype null gives "default". ValueError for an empty
+    // name, for an axes of another figure or one registered already.
+    QString addaxs(plot::Axes *ax, const QString &obname, const std::optional<QString> &axtype = std::nullopt,
+                   const Value &gsindexing = Value());
+    // A twin of a registered axes: "x" shares its x axis (twinx), anything else its
+    // y axis (twiny); registered as "<name>_twin<twinaxis>" or the next free name.
+    std::pair<bool, QString> add_twinax(const QString &axobname, const QString &twinaxis);
+    const std::vector<std::pair<QString, plot::Axes *>> &axs() const { return axs_; }
+    plot::Axes *axes(const QString &axobname) const;   // KeyError when not registered
+    QString obname(const plot::Axes *ax) const;        // KeyError when not registered
+    QString axtype(const plot::Axes *ax) const;
+    Value gsindexing(const plot::Axes *ax) const;
+    // (partner name, "x" or "y") of a twin.
+    std::optional<std::pair<QString, QString>> twinedax(const plot::Axes *ax) const;
+    void setGridspec(std::shared_ptr<plot::GridSpec> gs) { gs_ = std::move(gs); }
+    std::shared_ptr<plot::GridSpec> gridspecs() const { return gs_; }
+    bool isgrid() const;
+    // (rows, columns); ValueError while no grid spec is set.
+    std::pair<int, int> axgs() const;
+    int axcount() const { return int(axs_.size()); }
+    // Figure-level text elements by name, held for the owner, which adds and removes them.
+    std::vector<std::pair<QString, ElementPtr>> &text() { return text_; }
+    // Back to the empty model; the figure keeps what it shows.
+    void clear();
+
+    // --- element registry
+    QString addartist(plot::Axes *ax, const QString &objname, ElementPtr obj);
+    void deleteartist(plot::Axes *ax, const QString &objname);
+    // ValueError "Only one ax exists, you could delete this figure directly!" when it
+    // would remove the last axes.
+    void deleteaxes(const QString &axobname);
+    void deleteaxes(plot::Axes *ax);
+    ElementPtr getartist(const QString &axobname, const QString &name) const;
+    // The elements of the kind of artist, in registration order; none when there is none.
+    std::optional<std::vector<ElementPtr>> get_sameartist(const QString &axobname, const FigureElement &artist) const;
+    QSet<QString> get_artisttype(const QString &axobname) const;
+    QStringList ax_artistlist(const QString &axobname) const;
+
+    // --- axes records
+    Record get_axparm(plot::Axes *ax, const AxParmParts &parts = {});
+    // Stores parm unchanged when given, else what get_axparm reads.
+    void addaxparm(plot::Axes *ax, const std::optional<Record> &parm = std::nullopt, const AxParmParts &parts = {});
+    void updateaxlim(const QString &axobname);
+    void updateallaxlim();
+    // Applies the non-null parts of axesparm that differ from oldparm (all of them
+    // when oldparm is null), all or nothing. Stores nothing.
+    void setaxparm(plot::Axes *ax, const Record &axesparm, const Value &oldparm = Value());
+    // Applies newparm to the axes and stores it as its record.
+    void axsetter(const Record &newparm, const QString &axobname);
+
+    // --- face and axis records
+    Record get_axfaceparm(plot::Axes *ax) const;
+    void setaxfaceparm(plot::Axes *ax, const Record &faceparm);
+    Record get_xaxisparm(plot::Axes *ax) const;
+    Record get_yaxisparm(plot::Axes *ax) const;
+    Record get_zaxisparm(plot::Axes *ax) const;   // NotImplementedError: no 3-D axes in the engine
+    void setxaxisparm(plot::Axes *ax, const Record &xaxisparm);
+    void setyaxisparm(plot::Axes *ax, const Record &yaxisparm);
+    void setzaxisparm(plot::Axes *ax, const Record &zaxisparm);
+
+    // --- tick tables: the locator and formatter class names the records use
+    static QStringList vlmlocator();
+    static QStringList vlmformatter();
+
+    // --- figure record
+    Record getfigureparm(bool grids = false);
+    Record subplotsparm() const;
+    void setSubplotsparm(const Record &layout);
+    void setFigureParam(const Record &newFigureParam);
+
+    // --- paste
+    // A copy of this model's setup for a later paste (what the copy action keeps).
+    FigureSetupCopy copysetup() const;
+    void pasteallparm(const FigureSetupCopy &source);
+    void pasteallparm(const FigureSetupRw &source) { pasteallparm(source.copysetup()); }
+    void pastecanvasparm(const FigureSetupCopy &source);
+    void pastecanvasparm(const FigureSetupRw &source) { pastecanvasparm(source.copysetup()); }
+    // Compares the grid shapes and changes nothing.
+    void pasteallaxesparm(const FigureSetupCopy &source) const;
+
+private:
+    struct AxesEntry {
+        QString obname;
+        plot::Axes *ax = nullptr;
+        QString axtype;
+        Value gsindexing;
+        std::optional<std::pair<QString, QString>> twinedax;
+        std::vector<std::pair<QString, ElementPtr>> elements;
+    };
+    AxesEntry &entry(const QString &axobname);
+    const AxesEntry &entry(const QString &axobname) const;
+    AxesEntry &entryOf(const plot::Axes *ax);
+    const AxesEntry &entryOf(const plot::Axes *ax) const;
+    bool hasName(const QString &axobname) const;
+    Record &axesparmRecord() { return parm_[QStringLiteral("axesparm")].record(); }
+    void drawIdle();
+    void resizeCanvas(double widthInches, double heightInches);
+    void checkFigureParam(const Record &r) const;
+    Record readFigureParam() const;
+    void applyFigureParam(const Record &r);
+    void checkAxesRecord(const Record &axesparm) const;
+    void rebuildAxsView();
+
+    plot::Figure *fig_;
+    Record axAdditional_;
+    Record parm_;
+    FigureSetupOwner *parent_;
+    std::shared_ptr<plot::GridSpec> gs_;
+    std::vector<AxesEntry> entries_;
+    std::vector<std::pair<QString, plot::Axes *>> axs_;   // view of entries_, registration order
+    std::vector<std::pair<QString, ElementPtr>> text_;
+};
+
+} // namespace velmora::vlmfig

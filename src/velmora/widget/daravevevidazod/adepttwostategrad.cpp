@@ -1,0 +1,144 @@
+#include "velmora/widget/daravevevidazod/adepttwostategrad.h"
+
+#include "core/errors.h"
+
+#include <cmath>
+
+namespace velmora::adepttwostategrad {
+
+std::span<double> heaviside(std::span<double> out)
+{
+    for (double &v : out) {
+        if (v < 0.0)
+            v = 0.0;
+        else if (v == 0.0)
+            v = 0.5;
+        else if (v > 0.0)
+            v = 1.0;
+    }
+    return out;
+}
+
+std::vector<double> stepreplyFunc(std::span<const double> t, double tau1, double tau2, double mu1,
+                                  double mu2, double a, double b)
+{
+    return adepttwostate::stepReplyFunc(t, tau1, tau2, mu1, mu2, a, b);
+}
+
+double loss_function2(std::span<const double> t, double tau1, double tau2, double mu1, double mu2,
+                      double a, double b, std::span<const double> y_train)
+{
+    if (y_train.size() != t.size())
+        throw ValueError("the target has " + std::to_string(y_train.size()) + " values for "
+                         + std::to_string(t.size()) + " times");
+    const std::vector<double> y = stepreplyFunc(t, tau1, tau2, mu1, mu2, a, b);
+    double s = 0.0;
+    for (std::size_t i = 0; i < y.size(); ++i)
+        s += (y[i] - y_train[i]) * (y[i] - y_train[i]);
+    return s / static_cast<double>(y.size());
+}
+
+std::vector<double> objfunc(const fit::Parameters &params, std::span<const double> t,
+                            std::span<const double> data)
+{
+    return adepttwostate::objfunc(params, t, data);
+}
+
+TwoStepModel::TwoStepModel(std::span<const double> data, double dt, double i0, double estart, double eend,
+                           double deltaI)
+    : mu1(estart * dt), mu2((static_cast<double>(data.size()) - estart - eend) * dt), a(deltaI), b(i0),
+      tau1(dt), tau2(dt)
+{
+}
+
+std::vector<double> TwoStepModel::forward(std::span<const double> t) const
+{
+    return stepreplyFunc(t, tau1, tau2, mu1, mu2, a, b);
+}
+
+FitMode::FitMode(std::span<const double> data, double dt, double i0, double estart, double eend,
+                 double deltaI, double inittime, double signalRMS, double temp_base_std, double progressindex)
+    : data_(data.begin(), data.end()), dt_(dt), i0_(i0), estart_(estart), eend_(eend), deltaI_(deltaI),
+      inittime_(inittime), signalRMS_(signalRMS), temp_base_std_(temp_base_std),
+      progressindex_(progressindex), model_(data, dt, i0, estart, eend, deltaI)
+{
+}
+
+GradFit FitMode::runfit()
+{
+    // The least squares of the mean squared error from the model's starting values,
+    // in its parameter order (mu1, mu2, a, b, tau1, tau2): the two-state fit's problem.
+    if (data_.empty())
+        throw ValueError("the event window is empty");
+    const double sign = adepttwostate::polarity(data_);
+    if (std::isnan(sign))
+        throw ValueError("the event window holds samples that are not numbers");
+    if (sign == 0.0)
+        throw ValueError("the event window's mean is 0: it has no polarity to fit");
+    const std::size_t n = data_.size();
+    std::vector<double> target(n), ts(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        target[i] = sign * data_[i];
+        ts[i] = static_cast<double>(i) * dt_;
+    }
+    fit::Parameters params;
+    params.add("mu1", model_.mu1);
+    params.add("mu2", model_.mu2);
+    params.add("a", model_.a);
+    params.add("b", model_.b);
+    params.add("tau1", model_.tau1);
+    params.add("tau2", model_.tau2);
+    const fit::ResidualFn residual = [&](std::span<const double> v, std::span<double> r) {
+        const std::vector<double> m = adepttwostate::stepReplyFunc(ts, v[4], v[5], v[0], v[1], v[2], v[3]);
+        for (std::size_t i = 0; i < n; ++i)
+            r[i] = m[i] - target[i];
+    };
+    fit::Options options;
+    options.xtol = fitTol;
+    options.ftol = fitTol;
+    options.maxNfev = maxNfev;
+    const fit::Result result = fit::leastsq(residual, params, n, options);
+    const std::vector<double> v = result.params.values();
+    model_.mu1 = v[0];
+    model_.mu2 = v[1];
+    model_.a = v[2];
+    model_.b = v[3];
+    model_.tau1 = v[4];
+    model_.tau2 = v[5];
+
+    const double open = model_.b, blocked = model_.b - model_.a;
+    if (open == 0.0 || !std::isfinite(open))
+        throw ValueError("the fitted open-channel level is 0 or not finite");
+    GradFit out;
+    out.fitted = model_.forward(ts);
+    out.idealised = data_;
+    const double charge =
+        adepttwostate::writeLevels(data_, out.idealised, model_.mu1, model_.mu2, dt_, open, blocked);
+    out.row = {open,
+               temp_base_std_,
+               blocked,
+               blocked / open,
+               open - blocked,
+               (open - blocked) / open,
+               (model_.mu2 - model_.mu1) * 1000.0,
+               charge,
+               signalRMS_,
+               model_.mu1 * 1000.0 + inittime_,
+               model_.tau1 * 1000.0,
+               model_.tau2 * 1000.0,
+               progressindex_,
+               1.0,
+               -1.0,
+               0.0};
+    return out;
+}
+
+GradFit fit_adept2(std::span<const double> data, double dt, double i0, double estart, double eend,
+                   double deltaI, double inittime, double signalRMS, double temp_base_std,
+                   double progressindex)
+{
+    FitMode mode(data, dt, i0, estart, eend, deltaI, inittime, signalRMS, temp_base_std, progressindex);
+    return mode.runfit();
+}
+
+}  // namespace velmora::adepttwostategrad

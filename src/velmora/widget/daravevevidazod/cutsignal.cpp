@@ -1,0 +1,129 @@
+#include "velmora/widget/daravevevidazod/cutsignal.h"
+
+#include "core/errors.h"
+#include "velmora/widget/daravevevidazod/candidates.h"
+#include "velmora/widget/daravevevidazod/predenoise.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <matio.h>
+
+#include <algorithm>
+
+namespace velmora::stepreply {
+
+namespace {
+
+// Removes the event files data<k>.mat with k >= from (all of them for from = 0).
+QStringList removeStale(const QDir &dir, qsizetype from)
+{
+    static const QRegularExpression re(QStringLiteral("^data(\\d+)\\.mat$"));
+    QStringList removed;
+    for (const QString &name : dir.entryList({QStringLiteral("data*.mat")}, QDir::Files)) {
+        const auto m = re.match(name);
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const qlonglong k = m.captured(1).toLongLong(&ok);
+        if ((!ok || k >= from) && QFile::remove(dir.filePath(name)))
+            removed << dir.filePath(name);
+    }
+    return removed;
+}
+
+} // namespace
+
+void writeMatrixMat(const QString &file, const char *name, std::span<const double> rowMajor, std::size_t rows,
+                    std::size_t cols)
+{
+    std::vector<double> colMajor(rows * cols);
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < cols; ++c)
+            colMajor[c * rows + r] = rowMajor[r * cols + c];
+    const QString part = file + QStringLiteral(".part");
+    QFile::remove(part);
+    const QByteArray local = QFile::encodeName(part);
+    mat_t *mat = Mat_CreateVer(local.constData(), nullptr, MAT_FT_MAT5);
+    if (!mat)
+        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
+    size_t dims[2] = {rows, cols};
+    matvar_t *var = Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, colMajor.data(), MAT_F_DONT_COPY_DATA);
+    const int rc = var ? Mat_VarWrite(mat, var, MAT_COMPRESSION_NONE) : 1;
+    if (var)
+        Mat_VarFree(var);
+    Mat_Close(mat);
+    if (rc != 0) {
+        QFile::remove(part);
+        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
+    }
+    QFile::remove(file);
+    if (!QFile::rename(part, file)) {
+        QFile::remove(part);
+        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
+    }
+}
+
+CutResult cutsignal(const QString &path, double initialTime, std::span<const double> data, double stepThrehold,
+                    double baseLine, double fluctuation, qint64 fs, bool is_up, const Record *prepareparm,
+                    bool savesignal)
+{
+    Q_UNUSED(initialTime);
+    Q_UNUSED(baseLine);
+    if (fs <= 0)
+        throw ValueError(QStringLiteral("the sampling rate must be positive, not %1").arg(fs));
+    if (!prepareparm)
+        throw TypeError(QStringLiteral("the pre-processing record must be a mapping, not None"));
+    if (savesignal && path.isEmpty())
+        throw ValueError(QStringLiteral("no folder given for the event files"));
+    const std::size_t N = data.size();
+    const std::vector<double> smoothdata = predenoise(data, *prepareparm);
+    const Extremes peaks = find_extreme(smoothdata);
+    const Extremes retained = find_suspectSignallabel(peaks, fluctuation);
+    const std::vector<Group> signalgroup = findsignalGroup(retained, stepThrehold, is_up);
+
+    CutResult out;
+    QDir dir(path);
+    if (savesignal && !QDir().mkpath(path))
+        throw IOError(QStringLiteral("cannot create the folder %1").arg(path));
+    if (is_up) {
+        out.message = QCoreApplication::translate("cutsignal", "Rising events are not cut: only falling events "
+                                                               "are cut out of a trace.");
+        if (savesignal)
+            out.removed = removeStale(dir, 0);
+        return out;
+    }
+    const double step = N > 1 ? (double(N - 1) / double(fs)) / double(N - 1) : 0.0;
+    auto timeMs = [&](std::size_t k) {
+        return (k + 1 == N && N > 1 ? double(N - 1) / double(fs) : double(k) * step) * 1000.0;
+    };
+    for (std::size_t index = 0; index < signalgroup.size(); ++index) {
+        const Group &value = signalgroup[index];
+        const qint64 s_index = peaks.time[extremePosition(peaks.time, value.front().time)];
+        const qint64 endpoint = peaks.time[extremePosition(peaks.time, value.back().time)];
+        if (!savesignal) {
+            out.signalindex.emplace_back(s_index, endpoint);
+            continue;
+        }
+        const std::size_t lo = std::size_t(std::max<qint64>(s_index - 100, 0));
+        const std::size_t hi = std::size_t(std::min<qint64>(endpoint + 100, qint64(N)));
+        std::vector<double> rows;
+        rows.reserve(2 * (hi - lo));
+        for (std::size_t k = lo; k < hi; ++k) {
+            rows.push_back(timeMs(k));
+            rows.push_back(data[k]);
+        }
+        const QString file = dir.filePath(QStringLiteral("data%1.mat").arg(index));
+        writeMatrixMat(file, "d0", rows, hi - lo, 2);
+        out.written << file;
+    }
+    if (savesignal)
+        out.removed = removeStale(dir, out.written.size());
+    if (signalgroup.empty())
+        out.message = QCoreApplication::translate("cutsignal", "No falling event was found to cut.");
+    return out;
+}
+
+} // namespace velmora::stepreply

@@ -1,0 +1,47 @@
+#pragma once
+// Cutting events out of a trace (cutsignal): the same pre-processing and candidate
+// search as the detectors, then for every falling candidate either a MATLAB file
+// "data<k>.mat" in a folder (one variable "d0": rows of [time in ms from the first
+// sample, raw current], the event with 100 samples of margin each side, clipped to
+// the trace) or, without files, its first and last sample.
+//
+// The folder is created when missing. Files "data<k>.mat" of an earlier run that
+// this run does not write again are removed, so the folder holds exactly this run's
+// events; nothing else in it is touched. Each file is written under a temporary name
+// and renamed into place. Rising events are not cut: the result says so.
+// Errors: ValueError for fs <= 0 or an empty folder name with files on; TypeError
+// for a missing or bad pre-processing record; IOError when the folder or a file
+// cannot be written (files already written stay). Runs on the caller's thread.
+#include "core/record.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace velmora::stepreply {
+
+struct CutResult {
+    bool ok = true;
+    // Without files: [first sample, last sample] of each group, in order.
+    std::vector<std::pair<qint64, qint64>> signalindex;
+    // With files: the files written, in group order.
+    QStringList written;
+    // Earlier files removed from the folder.
+    QStringList removed;
+    // Why nothing was cut, when nothing was (no candidate, or rising events); empty otherwise.
+    QString message;
+};
+
+CutResult cutsignal(const QString &path, double initialTime, std::span<const double> data, double stepThrehold,
+                    double baseLine, double fluctuation = 100.0, qint64 fs = 100000, bool is_up = false,
+                    const Record *prepareparm = nullptr, bool savesignal = true);
+
+// One MAT-file (Level 5, uncompressed) holding the rows x 2 double matrix "d0"
+// (row-major input, stored column by column). IOError when it cannot be written.
+void writeMatrixMat(const QString &file, const char *name, std::span<const double> rowMajor, std::size_t rows,
+                    std::size_t cols);
+
+} // namespace velmora::stepreply

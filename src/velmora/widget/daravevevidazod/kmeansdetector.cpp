@@ -1,0 +1,152 @@
+// The k-means multi-step detector ("multistepKmeans"): every event's samples split
+// into a fixed number of levels by k-means clustering.
+#include "velmora/widget/daravevevidazod/multistep.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "velmora/widget/daravevevidazod/candidates.h"
+#include "velmora/widget/daravevevidazod/eventwalk.h"
+#include "velmora/widget/daravevevidazod/levelcluster.h"
+#include "velmora/widget/daravevevidazod/predenoise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+VELMORA_LOGGER("velmora.widget.daravevevidazod.stepreply")
+
+namespace velmora::stepreply {
+
+FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTime, std::span<const double> data,
+                                      double stepThrehold, double baseLine, double fluctuation, qint64 fs,
+                                      qint64 n_cluster, qint64 kernel_size, bool is_up, const Record &prepareparm)
+{
+    requirePositiveRate(fs);
+    if (n_cluster < 1)
+        throw ValueError(QStringLiteral("multistepKmeans needs at least one level per event, not %1").arg(n_cluster));
+    const std::vector<double> current = copyTrace(data);
+    std::vector<double> data1 = predenoise(data, prepareparm);
+    const Extremes peaks = find_extreme(data1);
+    const std::vector<Group> groups = findsignalGroup(find_suspectSignallabel(peaks, fluctuation), stepThrehold, is_up);
+    refuseUpward(is_up, "multistepKmeans");
+    const double tol = fluctuation / 3.0, dfs = double(fs);
+    const std::size_t k = std::size_t(n_cluster);
+    std::vector<double> datalabels(current.size(), -1.0);
+
+    FittedDetectorResult out;
+    out.detector.table.columns = 6 * k + 5;
+    qint64 vartualendpoint = 0;
+    bool first = true;
+    double prevStart = 0.0, prevTotal = 0.0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        engine.reportProgress(int(double(g) / double(groups.size()) * 100.0));
+        const EventWalk w = walkEvent(peaks, groups[g], current, baseLine, tol, stepThrehold, vartualendpoint);
+        if (!keepEvent(w, out.detector.skipped, vartualendpoint))
+            continue;
+        const double b = w.temp_base;
+        paint(data1, w.baseusedvalue, w.startpoint, b);
+        const qint64 segStart = peaks.time[w.p0], segEnd = w.endpoint;   // both included
+        std::vector<double> rows;
+        rows.reserve(std::size_t(2 * (segEnd - segStart + 1)));
+        for (qint64 i = segStart; i <= segEnd; ++i) {
+            rows.push_back(double(i) / dfs);
+            rows.push_back(current[std::size_t(i)]);
+        }
+        const std::optional<ClusterLevels> clusters = signal_cluster(rows, fs, n_cluster, kernel_size, fluctuation);
+        if (!clusters) {
+            ++out.fits.noRecord;
+            continue;
+        }
+        // the levels of the event by their clusters, numbered from the highest down
+        std::vector<std::vector<qint64>> members(k);
+        for (std::size_t r = 0; r < clusters->labels.size(); ++r) {
+            const int c = clusters->labels[r];
+            if (c >= 0 && std::size_t(c) < k)
+                members[std::size_t(c)].push_back(segStart + qint64(r));
+        }
+        std::vector<double> level(k, std::nan(""));
+        for (std::size_t c = 0; c < k; ++c)
+            if (!members[c].empty()) {
+                double s = 0.0;
+                for (qint64 i : members[c])
+                    s += current[std::size_t(i)];
+                level[c] = s / double(members[c].size());
+            }
+        std::vector<std::size_t> order(k);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+            const bool ex = !members[x].empty(), ey = !members[y].empty();
+            if (ex != ey)
+                return ex;   // levels the event has come first
+            return ex && level[x] > level[y];
+        });
+
+        std::vector<double> row = {b, w.temp_base_std};
+        double total = 0.0;
+        for (std::size_t slot = 0; slot < k; ++slot) {
+            const std::size_t c = order[slot];
+            if (members[c].empty()) {
+                row.insert(row.end(), 6, 0.0);
+                continue;
+            }
+            std::vector<double> v;
+            for (qint64 i : members[c]) {
+                v.push_back(current[std::size_t(i)]);
+                data1[std::size_t(i)] = level[c];
+                datalabels[std::size_t(i)] = double(slot);
+            }
+            const double L = level[c], d = double(members[c].size()) / dfs * 1000.0;
+            total += d;
+            row.insert(row.end(), {L, L / b, b - L, (b - L) / b, d, pstd(v)});
+        }
+        const double start = double(w.startpoint) / dfs * 1000.0 + initialTime;
+        row.push_back(total);
+        row.push_back(start);
+        row.push_back(first ? 0.0 : start - prevStart - prevTotal);
+        out.detector.table.appendRow(row);
+        prevStart = start;
+        prevTotal = total;
+        first = false;
+    }
+    out.detector.fitdata = twoColumns(data1, datalabels);
+    if (out.fits.noRecord)
+        qCWarning(logger).noquote() << QStringLiteral("model multistepKmeans: %1 events left out, their clustering "
+                                                      "gave no levels")
+                                           .arg(out.fits.noRecord);
+    return out;
+}
+
+namespace {
+
+const Record &emptyRecord()
+{
+    static const Record empty;
+    return empty;
+}
+
+DetectorResult runKmeans(SignalExtraction &engine, const DetectorArgs &args)
+{
+    args.checkNames({"initialTime", "data", "stepThrehold", "baseLine", "fluctuation", "fs", "n_cluster",
+                     "kernel_size", "is_up", "prepareparm"});
+    const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
+    const qint64 n_cluster = args.integer(QStringLiteral("n_cluster"), 2);
+    const qint64 kernel_size = args.integer(QStringLiteral("kernel_size"), 51);
+    return multistepsKmeans(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")),
+                            args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
+                            args.real(QStringLiteral("fluctuation"), 100.0), fs, n_cluster, kernel_size,
+                            args.truth(QStringLiteral("is_up"), false),
+                            args.record(QStringLiteral("prepareparm"), &emptyRecord()))
+        .reported();
+}
+
+} // namespace
+
+ModelEntry multistepKmeansModel()
+{
+    return {"multistepKmeans", &runKmeans,
+            {{"initialTime"}, {"data"}, {"stepThrehold"}, {"baseLine"}, {"fluctuation"}, {"fs"},
+             {"n_cluster", "clusterNum"}, {"kernel_size"}, {"is_up"}, {"prepareparm"}},
+            HeaderKind::KMeans};
+}
+
+} // namespace velmora::stepreply

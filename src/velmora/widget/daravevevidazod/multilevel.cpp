@@ -1,0 +1,543 @@
+// The detectors that look at the levels inside each event: multistepsvlm (levels
+// from the extremes of the conditioned trace), multistepAdept (the multi-state or
+// two-state ADEPT fit of every event) and singleStepAdept2 (the two-state fit of
+// every single-step event). They share the candidate search and the walks of
+// eventwalk.h.
+#include "velmora/widget/daravevevidazod/multistep.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "velmora/apps/signalExtraction/adept.h"
+#include "velmora/apps/signalExtraction/adepttwostate.h"
+#include "velmora/widget/daravevevidazod/adepttwostategrad.h"
+#include "velmora/widget/daravevevidazod/candidates.h"
+#include "velmora/widget/daravevevidazod/eventwalk.h"
+#include "velmora/widget/daravevevidazod/predenoise.h"
+
+#include <array>
+#include <cmath>
+
+VELMORA_LOGGER("velmora.widget.daravevevidazod.stepreply")
+
+namespace velmora::stepreply {
+
+namespace {
+
+using Row = std::array<double, StandardColumns>;
+
+struct FrontEnd {
+    std::vector<double> current;
+    std::vector<double> smoothdata;
+    Extremes peaks;
+    std::vector<Group> groups;
+};
+
+FrontEnd frontEnd(std::span<const double> data, double stepThrehold, double fluctuation, bool is_up,
+                  const Record &prepareparm)
+{
+    FrontEnd f;
+    f.current = copyTrace(data);
+    f.smoothdata = predenoise(data, prepareparm);
+    f.peaks = find_extreme(f.smoothdata);
+    f.groups = findsignalGroup(find_suspectSignallabel(f.peaks, fluctuation), stepThrehold, is_up);
+    return f;
+}
+
+void progress(SignalExtraction &engine, std::size_t index, std::size_t count)
+{
+    engine.reportProgress(int(double(index) / double(count) * 100.0));
+}
+
+// Clips samples from..to of the trace that lie above the baseline level down to it
+// and returns the charge deficit over them (current unit x s).
+double clipAndCharge(std::vector<double> &current, qint64 from, qint64 to, double temp_base, double fs)
+{
+    from = std::max<qint64>(from, 0);
+    to = std::min<qint64>(to, qint64(current.size()) - 1);
+    double sum = 0.0;
+    for (qint64 i = from; i <= to; ++i) {
+        double &s = current[std::size_t(i)];
+        if (s > temp_base)
+            s = temp_base;
+        sum += temp_base - s;
+    }
+    return sum / fs;
+}
+
+void logFitFailures(const char *model, const FitFailures &fits)
+{
+    if (fits.total())
+        qCWarning(logger).noquote() << QStringLiteral("model %1: %2 events left out because their fit failed, "
+                                                      "%3 because the multi-state fit gave no record")
+                                           .arg(QLatin1String(model))
+                                           .arg(fits.failed)
+                                           .arg(fits.noRecord);
+}
+
+const Record &emptyRecord()
+{
+    static const Record empty;
+    return empty;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- multistepsvlm
+
+FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime, std::span<const double> data,
+                                   double stepThrehold, double baseLine, double fluctuation, double fluctuation2,
+                                   qint64 fs, bool is_up, const Record &prepareparm, double timethrehold)
+{
+    requirePositiveRate(fs);
+    FrontEnd f = frontEnd(data, stepThrehold, fluctuation, is_up, prepareparm);
+    refuseUpward(is_up, "multistepsvlm");
+    if (fluctuation2 == 0.0)
+        fluctuation2 = fluctuation;
+    const double T = fluctuation / 3.0, F2 = fluctuation2, M = F2 / 2.0, dfs = double(fs);
+    const std::vector<qint64> &pt = f.peaks.time;
+    std::vector<double> data1 = f.smoothdata;
+
+    FittedDetectorResult out;
+    out.detector.table.columns = StandardColumns;
+    qint64 vartualendpoint = 0, signallable = 0;
+    double timderecord = 0.0, prevInitial = 0.0;
+    bool first = true;
+    for (std::size_t e = 0; e < f.groups.size(); ++e) {
+        progress(engine, e, f.groups.size());
+        ++signallable;
+        const EventWalk w = walkEvent(f.peaks, f.groups[e], f.current, baseLine, T, stepThrehold, vartualendpoint);
+        if (!keepEvent(w, out.detector.skipped, vartualendpoint))
+            continue;
+        const qint64 startpoint = w.startpoint, endpoint = w.endpoint, vend = w.vartualendpoint;
+        const double temp_base = w.temp_base;
+        paint(data1, w.baseusedvalue, startpoint, temp_base);
+        const std::vector<double> &v = w.values;
+        const std::size_t L = v.size();
+        std::vector<std::size_t> jumps;
+        for (std::size_t m = 0; m + 1 < L; ++m)
+            if (std::abs(v[m] - v[m + 1]) >= F2)
+                jumps.push_back(m);
+        const auto sampleAt = [&](std::size_t m) { return pt[std::min(w.p0 + m, pt.size() - 1)]; };
+        const auto part = [&](std::size_t a, std::size_t b) {   // v[a .. b]
+            return std::span<const double>(v).subspan(a, b - a + 1);
+        };
+
+        const double initial = double(startpoint) / dfs * 1000.0 + initialTime;
+        const double timediff = first ? 0.0 : initial - prevInitial - timderecord;
+        const double eventTime = double(vend - startpoint) / dfs * 1000.0;
+        Row row{};
+        row[ColBaseline] = temp_base;
+        row[ColBaselineStd] = w.temp_base_std;
+        row[ColTime] = eventTime;
+        row[ColInitialTime] = initial;
+        row[ColTimediff] = timediff;
+        row[ColTau1] = -1.0;
+        row[ColTau2] = -1.0;
+        row[ColSignalLabel] = double(signallable);
+        row[ColStageIndex] = -1.0;
+        row[ColMarker] = 0.0;
+        const auto setCurrent = [&](Row &r, double level) {
+            r[ColCurrent] = level;
+            r[ColIOverI0] = level / temp_base;
+            r[ColDeltaI] = temp_base - level;
+            r[ColDeltaIOverI0] = (temp_base - level) / temp_base;
+        };
+
+        if (!jumps.empty()) {
+            std::vector<double> k_stage, k_time, k_std;
+            // first stage
+            const std::size_t b1 = jumps[0];
+            qint64 E = sampleAt(b1);
+            k_stage.push_back(rms(part(0, b1)));
+            k_std.push_back(pstd(part(0, b1)));
+            k_time.push_back(double(E - startpoint) / dfs);
+            paint(data1, startpoint + 1, E, k_stage.back());
+            std::size_t pes = 0, j = b1 + 1;
+            qint64 pss = startpoint, kss = E;
+            const auto candidate = [&](std::size_t b, qint64 end) {
+                const double level = rms(part(j, b));
+                const bool merge = std::abs(level - k_stage.back()) < M ||
+                                   double(end - kss) / dfs * 1000.0 < timethrehold;
+                if (merge) {
+                    k_stage.back() = rms(part(pes, b));
+                    k_std.back() = pstd(part(pes, b));
+                    k_time.back() = double(end - pss) / dfs;
+                    paint(data1, pss + 1, end, k_stage.back());
+                } else {
+                    k_stage.push_back(level);
+                    k_std.push_back(pstd(part(j, b)));
+                    k_time.push_back(double(end - kss) / dfs);
+                    paint(data1, kss + 1, end, level);
+                    pes = j;
+                    pss = kss;
+                }
+            };
+            for (std::size_t k = 1; k < jumps.size(); ++k) {
+                E = sampleAt(jumps[k]);
+                candidate(jumps[k], E);
+                j = jumps[k] + 1;
+                kss = E;
+            }
+            candidate(L - 1, endpoint);
+            paint(data1, endpoint + 1, vend, temp_base);
+            const double charge = clipAndCharge(f.current, startpoint, vend - 1, temp_base, dfs);
+
+            double meanLevel = 0.0, meanStd = 0.0;
+            for (std::size_t s = 0; s < k_stage.size(); ++s) {
+                meanLevel += k_stage[s];
+                meanStd += k_std[s];
+            }
+            meanLevel /= double(k_stage.size());
+            meanStd /= double(k_stage.size());
+            Row summary = row;
+            setCurrent(summary, meanLevel);
+            summary[ColCharge] = charge;
+            summary[ColStd] = meanStd;
+            summary[ColStageCount] = double(k_stage.size());
+            out.detector.table.appendRow(summary);
+            for (std::size_t s = 0; s < k_stage.size(); ++s) {
+                Row stage = summary;
+                setCurrent(stage, k_stage[s]);
+                stage[ColTime] = k_time[s] * 1000.0;
+                stage[ColCharge] = 0.0;
+                stage[ColStd] = k_std[s];
+                stage[ColStageIndex] = double(s);
+                out.detector.table.appendRow(stage);
+            }
+        } else {
+            const double charge = clipAndCharge(f.current, startpoint, vend - 1, temp_base, dfs);
+            const std::span<const double> level = samples(f.current, pt[w.p0], endpoint);
+            const double signalRMS = rms(level);
+            paint(data1, startpoint + 1, vend - 1, signalRMS);
+            Row single = row;
+            setCurrent(single, signalRMS);
+            single[ColCharge] = charge;
+            single[ColStd] = pstd(level);
+            single[ColStageCount] = 1.0;
+            out.detector.table.appendRow(single);
+        }
+        timderecord = eventTime;
+        prevInitial = initial;
+        first = false;
+    }
+    out.detector.fitdata = NdArray::fromVector(std::move(data1));
+    return out;
+}
+
+// --------------------------------------------------------------- multistepAdept
+
+FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime, std::span<const double> data,
+                                    double stepThrehold, double baseLine, double fluctuation, double fluctuation2,
+                                    qint64 fs, bool is_up, const Record &prepareparm)
+{
+    requirePositiveRate(fs);
+    FrontEnd f = frontEnd(data, stepThrehold, fluctuation, is_up, prepareparm);
+    refuseUpward(is_up, "multistepsadept");
+    const double tol = fluctuation / 3.0, dfs = double(fs), dt = 1.0 / dfs;
+    const std::vector<qint64> &pt = f.peaks.time;
+    const qint64 n = qint64(f.current.size());
+    std::vector<double> data1 = f.smoothdata, data2 = f.smoothdata;
+
+    FittedDetectorResult out;
+    out.detector.table.columns = StandardColumns;
+    qint64 vartualendpoint = 0, signallable = 0;
+    double prevInitial = 0.0, prevTime = 0.0;
+    bool first = true;
+    for (std::size_t g = 0; g < f.groups.size(); ++g) {
+        progress(engine, g, f.groups.size());
+        ++signallable;
+        const EventWalk w = walkEvent(f.peaks, f.groups[g], f.current, baseLine, tol, stepThrehold, vartualendpoint);
+        if (!keepEvent(w, out.detector.skipped, vartualendpoint))
+            continue;
+        const qint64 startpoint = w.startpoint, endpoint = w.endpoint, vend = w.vartualendpoint;
+        const double temp_base = w.temp_base;
+        paint(data1, w.baseusedvalue, startpoint, temp_base);
+        const std::vector<double> &E = w.values;
+        const std::size_t m = E.size();
+        std::vector<std::size_t> K;
+        for (std::size_t i = 0; i + 1 < m; ++i)
+            if (std::abs(E[i] - E[i + 1]) > fluctuation2)
+                K.push_back(i);
+        // the window: 100 samples either side, clamped to the trace
+        const qint64 winStart = std::max<qint64>(startpoint - 100, 0);
+        const qint64 winEnd = std::min<qint64>(vend + 100, n);   // exclusive
+        const double lead = double(startpoint - winStart);       // samples before the start
+        const double inittime = double(winStart) / dfs * 1000.0 + initialTime;
+        const auto sampleAt = [&](std::size_t i) { return pt[std::min(w.p0 + i, pt.size() - 1)]; };
+        const auto meanOf = [&](std::size_t a, std::size_t b) { return rms(std::span<const double>(E).subspan(a, b - a + 1)); };
+        const auto window = [&]() {
+            return std::span<const double>(f.current).subspan(std::size_t(winStart), std::size_t(winEnd - winStart));
+        };
+        const auto writeWindow = [&](const std::vector<double> &a, const std::vector<double> &b) {
+            for (qint64 i = winStart; i < winEnd; ++i) {
+                data1[std::size_t(i)] = a[std::size_t(i - winStart)];
+                data2[std::size_t(i)] = b[std::size_t(i - winStart)];
+            }
+        };
+        std::vector<std::vector<double>> records;   // 13 values each
+        try {
+            if (!K.empty()) {
+                std::vector<double> levels{temp_base}, times, k_stage;
+                std::size_t j = 0, pes = 0;
+                qint64 kss = startpoint, pss = startpoint;
+                const auto level0 = meanOf(j, K[0]);
+                k_stage.push_back(level0);
+                levels.push_back(level0);
+                qint64 kse = sampleAt(K[0]);
+                paint(data1, kss + 1, kse, level0);
+                times.push_back(lead / dfs);
+                pes = j;
+                pss = kss;
+                kss = kse;
+                j = K[0] + 1;
+                for (std::size_t k = 1; k < K.size(); ++k) {
+                    const double cand = meanOf(j, K[k]);
+                    kse = sampleAt(K[k]);
+                    if (std::abs(cand - k_stage.back()) < fluctuation2) {
+                        const double level = meanOf(pes, K[k]);
+                        k_stage.back() = level;
+                        levels.back() = level;
+                        paint(data1, pss + 1, kse, level);
+                    } else {
+                        k_stage.push_back(cand);
+                        levels.push_back(cand);
+                        paint(data1, kss + 1, kse, cand);
+                        times.push_back(double(kss - startpoint + qint64(lead)) / dfs);
+                        pes = j;
+                        pss = kss;
+                    }
+                    j = K[k] + 1;
+                    kss = kse;
+                }
+                const double last = meanOf(j, m - 1);
+                if (std::abs(last - k_stage.back()) < fluctuation2) {
+                    const double level = meanOf(pes, m - 1);
+                    k_stage.back() = level;
+                    levels.back() = level;
+                    paint(data1, pss + 1, endpoint, level);
+                } else {
+                    k_stage.push_back(last);
+                    levels.push_back(last);
+                    paint(data1, kss + 1, endpoint, last);
+                    times.push_back(double(kss - startpoint + qint64(lead)) / dfs);
+                }
+                paint(data1, endpoint + 1, vend, temp_base);
+                levels.push_back(temp_base);
+                times.push_back(double(endpoint - startpoint + qint64(lead)) / dfs);
+                adept::InitGuess guess;
+                for (std::size_t i = 0; i + 1 < levels.size(); ++i)
+                    guess.steps.push_back(levels[i + 1] - levels[i]);
+                guess.times = times;
+                adept::Adept model(window(), dt, temp_base, std::move(guess), inittime);
+                const adept::EventRecord r = model.runfit();
+                if (!r.ok) {
+                    ++out.fits.noRecord;
+                    continue;
+                }
+                for (const std::vector<double> &row : r.rows) {
+                    std::vector<double> rec = row;
+                    rec.push_back(double(signallable));
+                    records.push_back(std::move(rec));
+                }
+                writeWindow(r.fitted, r.data);
+            } else {
+                const double realtime = double(endpoint - startpoint) / dfs;
+                const double charge = clipAndCharge(f.current, startpoint, vend - 1, temp_base, dfs);
+                const double deltaI = charge / realtime;
+                const adepttwostate::TwoStateFit fit = adepttwostate::fit_adept2(
+                    window(), dt, temp_base, lead, double(vend - endpoint), deltaI, inittime);
+                std::vector<double> rec = fit.record;
+                rec.push_back(1.0);
+                rec.push_back(-1.0);
+                rec.push_back(double(signallable));
+                records.push_back(std::move(rec));
+                writeWindow(fit.fitted, fit.idealised);
+            }
+        } catch (const Error &err) {
+            ++out.fits.failed;
+            qCWarning(logger).noquote() << QStringLiteral("multistepsadept, event %1: %2")
+                                               .arg(signallable)
+                                               .arg(err.message());
+            continue;
+        }
+        // the records in the 17 standard columns
+        const double initial = records.front()[9];
+        const double timediff = first ? 0.0 : initial - prevInitial - prevTime;
+        for (const std::vector<double> &rec : records) {
+            Row row{};
+            row[ColBaseline] = rec[0];
+            row[ColBaselineStd] = w.temp_base_std;
+            row[ColCurrent] = rec[1];
+            row[ColIOverI0] = rec[2];
+            row[ColDeltaI] = rec[3];
+            row[ColDeltaIOverI0] = rec[4];
+            row[ColTime] = rec[5];
+            row[ColCharge] = rec[8];
+            // the trace's deviation over the row's span, inside the event
+            const double from = (rec[9] - initialTime) / 1000.0 * dfs, to = from + rec[5] / 1000.0 * dfs;
+            const std::span<const double> span =
+                std::isfinite(from) && std::isfinite(to)
+                    ? samples(f.current, std::max<qint64>(qint64(std::ceil(std::max(from, -1.0))), startpoint),
+                              std::min<qint64>(qint64(std::min(to, double(n))), endpoint))
+                    : std::span<const double>();
+            row[ColStd] = span.empty() ? 0.0 : pstd(span);
+            row[ColInitialTime] = rec[9];
+            row[ColTimediff] = timediff;
+            row[ColTau1] = rec[6];
+            row[ColTau2] = rec[7];
+            row[ColSignalLabel] = rec[12];
+            row[ColStageCount] = rec[10];
+            row[ColStageIndex] = rec[11];
+            row[ColMarker] = 0.0;
+            out.detector.table.appendRow(row);
+        }
+        prevInitial = initial;
+        prevTime = records.front()[5];
+        first = false;
+    }
+    out.detector.fitdata = twoColumns(data1, data2);
+    logFitFailures("multistepsadept", out.fits);
+    return out;
+}
+
+// ------------------------------------------------------------- singleStepAdept2
+
+FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTime, std::span<const double> data,
+                                      double stepThrehold, double baseLine, double fluctuation, qint64 fs,
+                                      bool is_up, const Record &prepareparm)
+{
+    requirePositiveRate(fs);
+    FrontEnd f = frontEnd(data, stepThrehold, fluctuation, is_up, prepareparm);
+    refuseUpward(is_up, "singleStepAdept2");
+    const double fl3 = fluctuation / 3.0, dfs = double(fs);
+    const std::vector<qint64> &pt = f.peaks.time;
+    const qint64 n = qint64(f.current.size());
+    std::vector<double> data1 = f.smoothdata, data2 = f.smoothdata;
+
+    FittedDetectorResult out;
+    out.detector.table.columns = StandardColumns;
+    qint64 vartualendpoint = 0;
+    double prevInitial = 0.0, prevTime = 0.0;
+    bool first = true;
+    for (std::size_t progressindex = 0; progressindex < f.groups.size(); ++progressindex) {
+        progress(engine, progressindex, f.groups.size());
+        const qint64 previousEnd = vartualendpoint;
+        const EventWalk w =
+            walkEvent(f.peaks, f.groups[progressindex], f.current, baseLine, fl3, stepThrehold, vartualendpoint);
+        if (!keepEvent(w, out.detector.skipped, vartualendpoint))
+            continue;
+        const qint64 startpoint = w.startpoint, endpoint = w.endpoint, vend = w.vartualendpoint;
+        const double temp_base = w.temp_base;
+        paint(data1, w.baseusedvalue, startpoint, temp_base);
+        const qint64 fitdatabasenum = startpoint - 100 > previousEnd ? 100 : startpoint - previousEnd;
+        const double realtime = double(endpoint - startpoint) / dfs;
+        const double charge = clipAndCharge(f.current, startpoint, vend - 1, temp_base, dfs);
+        const double deltaI = charge / realtime;
+        const qint64 winStart = startpoint - fitdatabasenum;              // >= 0: the baseline window's start
+        const qint64 winEnd = std::min<qint64>(vend + 100, n);            // exclusive
+        const std::span<const double> window =
+            std::span<const double>(f.current).subspan(std::size_t(winStart), std::size_t(winEnd - winStart));
+        const double inittime = double(winStart) / dfs * 1000.0 + initialTime;
+        const double signalRMS = pstd(samples(data, pt[w.p0], endpoint));
+        adepttwostategrad::GradFit fit;
+        try {
+            fit = adepttwostategrad::fit_adept2(window, 1.0 / dfs, temp_base, double(fitdatabasenum),
+                                                double(vend - endpoint), deltaI, inittime, signalRMS,
+                                                w.temp_base_std, double(progressindex));
+        } catch (const Error &err) {
+            ++out.fits.failed;
+            qCCritical(logger).noquote() << err.message();
+            continue;
+        }
+        for (qint64 i = winStart; i < winEnd; ++i) {
+            data1[std::size_t(i)] = fit.fitted[std::size_t(i - winStart)];
+            data2[std::size_t(i)] = fit.idealised[std::size_t(i - winStart)];
+        }
+        Row row{};
+        for (int k = 0; k < 10; ++k)
+            row[k] = fit.row[std::size_t(k)];
+        row[ColTimediff] = first ? 0.0 : fit.row[9] - prevInitial - prevTime;
+        for (int k = 10; k < 16; ++k)
+            row[std::size_t(k + 1)] = fit.row[std::size_t(k)];
+        out.detector.table.appendRow(row);
+        prevInitial = fit.row[9];
+        prevTime = fit.row[6];
+        first = false;
+    }
+    out.detector.fitdata = twoColumns(data1, data2);
+    logFitFailures("singleStepAdept2", out.fits);
+    return out;
+}
+
+// ------------------------------------------------------------ model table rows
+
+namespace {
+
+DetectorResult runMultistepsvlm(SignalExtraction &engine, const DetectorArgs &args)
+{
+    args.checkNames({"initialTime", "data", "stepThrehold", "baseLine", "fluctuation", "fluctuation2", "fs", "is_up",
+                     "prepareparm", "timethrehold"});
+    const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
+    return multistepsvlm(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")),
+                         args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
+                         args.real(QStringLiteral("fluctuation"), 100.0),
+                         args.real(QStringLiteral("fluctuation2"), 100.0), fs,
+                         args.truth(QStringLiteral("is_up"), false),
+                         args.record(QStringLiteral("prepareparm"), &emptyRecord()),
+                         args.real(QStringLiteral("timethrehold"), 10.0))
+        .reported();
+}
+
+DetectorResult runMultistepAdept(SignalExtraction &engine, const DetectorArgs &args)
+{
+    args.checkNames({"initialTime", "data", "stepThrehold", "baseLine", "fluctuation", "fluctuation2", "fs", "is_up",
+                     "prepareparm"});
+    const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
+    return multistepAdept(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")),
+                          args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
+                          args.real(QStringLiteral("fluctuation"), 100.0),
+                          args.real(QStringLiteral("fluctuation2"), 100.0), fs,
+                          args.truth(QStringLiteral("is_up"), false),
+                          args.record(QStringLiteral("prepareparm"), &emptyRecord()))
+        .reported();
+}
+
+DetectorResult runSingleStepAdept2(SignalExtraction &engine, const DetectorArgs &args)
+{
+    args.checkNames({"initialTime", "data", "stepThrehold", "baseLine", "fluctuation", "fs", "is_up", "prepareparm"});
+    const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
+    return singleStepAdept2(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")),
+                            args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
+                            args.real(QStringLiteral("fluctuation"), 100.0), fs,
+                            args.truth(QStringLiteral("is_up"), false),
+                            args.record(QStringLiteral("prepareparm"), &emptyRecord()))
+        .reported();
+}
+
+} // namespace
+
+ModelEntry multistepsvlmModel()
+{
+    return {"multistepsvlm", &runMultistepsvlm,
+            {{"initialTime"}, {"data"}, {"stepThrehold"}, {"baseLine"}, {"fluctuation"}, {"fluctuation2"}, {"fs"},
+             {"is_up"}, {"prepareparm"}, {"timethrehold"}},
+            HeaderKind::Standard};
+}
+
+ModelEntry multistepsadeptModel()
+{
+    return {"multistepsadept", &runMultistepAdept,
+            {{"initialTime"}, {"data"}, {"stepThrehold"}, {"baseLine"}, {"fluctuation"}, {"fluctuation2"}, {"fs"},
+             {"is_up"}, {"prepareparm"}},
+            HeaderKind::Standard};
+}
+
+ModelEntry singleStepAdept2Model()
+{
+    return {"singleStepAdept2", &runSingleStepAdept2,
+            {{"initialTime"}, {"data"}, {"stepThrehold"}, {"baseLine"}, {"fluctuation"}, {"fs"}, {"is_up"},
+             {"prepareparm"}},
+            HeaderKind::Standard};
+}
+
+} // namespace velmora::stepreply

@@ -1,0 +1,67 @@
+#pragma once
+// Signal pre-processing of the event analysis: the conditioning a detector applies
+// to its copy of a trace before it looks for steps.
+//
+// Up to three stages run in a fixed order, each on the previous one's output:
+// wavelet denoising (db4, the two finest detail levels removed), a fifth-order
+// Butterworth low-pass (one forward pass from rest, cut-off chosen by name from
+// cutofffreq()), and Savitzky-Golay smoothing. The caller's trace is never changed;
+// the result is a new array of the trace's length. Errors: TypeError for a record
+// that lacks an entry, holds an unknown one or gives a low-pass parameter that is not
+// an integer; KeyError for a cut-off name the table lacks; ValueError from the filters
+// (a cut-off at or above half the sampling rate, a Savitzky-Golay window longer than
+// the trace or not above the degree). Pure functions, any thread.
+#include "core/record.h"
+
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace velmora::stepreply {
+
+// The cut-off choices of the low-pass stage, text to hertz, in the order of the
+// analysis dialog's list: "100 Hz", "500 Hz", "1k Hz", "3k Hz", "5k Hz".
+const std::vector<std::pair<QString, int>> &cutofffreq();
+// The cut-off of a choice; KeyError naming it when the table lacks it.
+int cutoffFrequency(const QString &name);
+
+// The pre-processing record ("prepareParm") read into its seven settings.
+struct PrepareOptions {
+    bool waveletChecked = false;
+    bool filterChecked = false;
+    QString filterNum;
+    Value fs;                  // must be an int when the low-pass stage runs
+    bool savgolfilterchecked = false;
+    Value window_length;       // ints when the Savitzky-Golay stage runs
+    Value polyorder;
+
+    // The record's entries, which must be exactly the seven names (TypeError otherwise).
+    // fs, when given, is the sampling rate passed beside the record, which then must
+    // not hold an "fs" entry of its own. waveletChecked and filterChecked switch their
+    // stage on only as the boolean true; savgolfilterchecked by its truth value.
+    static PrepareOptions fromRecord(const Record &prepareparm, const Value *fs = nullptr);
+};
+
+// The conditioned copy of data (the record's entries as the settings).
+std::vector<double> predenoise(std::span<const double> data, const Record &prepareparm);
+std::vector<double> predenoise(std::span<const double> data, const PrepareOptions &options);
+
+// The wavelet stage alone: PyWavelets' wavedec/waverec with "db4", symmetric
+// extension and the deepest level, the last two coefficient arrays multiplied by 0.
+// May be one sample longer than data (odd lengths of at least 14 samples).
+std::vector<double> wavelet_denoising(std::span<const double> data);
+
+// The low-pass stage alone: Butterworth of degree order at cutoff / (fs / 2), one
+// forward pass from a zero state (SciPy butter + lfilter). cutoff, fs and order must
+// be ints (TypeError naming the argument otherwise).
+std::vector<double> butter_lowpass_filter(std::span<const double> data, const Value &cutoff, const Value &fs,
+                                          const Value &order = Value(5));
+std::vector<double> butter_lowpass_filter(std::span<const double> data, qint64 cutoff, qint64 fs, qint64 order = 5);
+
+// A copy of a long trace, made on the worker threads.
+std::vector<double> copyTrace(std::span<const double> data);
+
+} // namespace velmora::stepreply

@@ -1,0 +1,204 @@
+#pragma once
+// The event-analysis engine (velmora.widget.daravevevidazod.stepreply): one
+// SignalExtraction per analysis run.
+//
+// Built from the toolbox's parameter dictionary (the trace under "data", its
+// sampling rate "fs" and unit "unit" among the keys the constructor reads), it keeps
+// that dictionary itself, not a copy, and adds "fs" to its pre-processing record
+// "prepareParm" in place. runanalysis() runs the detector named by "model" from the
+// model table (models.cpp) with the engine's attributes as named arguments and turns
+// its event table into the result table (one row per event, float64 columns named
+// by the header; rows holding a NaN dropped, the others keep their positions as
+// labels) and the 4-row header table (names, labels, units, types).
+//
+// Threads: everything runs synchronously on the caller's thread (the batch runner's
+// worker); no locks. Progress (an integer percentage of the candidates taken up) goes
+// out through the _progresssignal signal and the progress callback, on that thread.
+// The caller must not change the dictionary during a run.
+//
+// Errors: KeyError naming a key the dictionary lacks; TypeError for a pre-processing
+// record that is not a mapping or a unit that is not a text, ValueError for an empty
+// unit; runanalysis: ValueError naming an unknown model, and whatever the detector
+// raises (TypeError for an integer parameter given as a real number).
+#include "core/ndarray.h"
+#include "core/record.h"
+#include "frame/dataframe.h"
+#include "velmora/widget/daravevevidazod/arguments.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace velmora::stepreply {
+
+// One column of a result header: its name and unit (empty: no unit).
+struct HeaderColumn {
+    QString name;
+    QString unit;
+    bool operator==(const HeaderColumn &o) const = default;
+};
+
+// A detector's rows: `columns` doubles per event, row-major.
+struct EventTable {
+    std::size_t columns = 17;
+    std::vector<double> values;
+
+    std::size_t rows() const { return columns ? values.size() / columns : 0; }
+    double at(std::size_t row, std::size_t column) const { return values[row * columns + column]; }
+    void appendRow(std::span<const double> row);
+};
+
+// Candidates a detector measured only in part or left out, and why. Each is also
+// written to the module's log when it is not zero.
+struct SkippedEvents {
+    // The trace starts inside the event: no extreme before it lies at the baseline,
+    // so it has no baseline of its own. Left out.
+    qint64 noBaselineBefore = 0;
+    // The event starts before the end of the previous one: its baseline window is
+    // empty. Left out (no NaN row).
+    qint64 overlapsPrevious = 0;
+    // The current had not come back when the trace ended: measured up to the last
+    // extreme of the trace (kept, its duration is a lower bound).
+    qint64 runsToTraceEnd = 0;
+    // The event's fit could not be made or gave no record (the fitting detectors).
+    // Left out.
+    qint64 fitFailed = 0;
+
+    qint64 leftOut() const { return noBaselineBefore + overlapsPrevious + fitFailed; }
+    bool operator==(const SkippedEvents &o) const = default;
+};
+
+// What a detector returns: its event table and its fit trace (N values, or N rows of
+// two), and what it left out.
+struct DetectorResult {
+    EventTable table;
+    NdArray fitdata;
+    SkippedEvents skipped;
+};
+
+enum class HeaderKind { Standard, KMeans, Idms };
+
+class SignalExtraction;
+// A detector called by model name: the named arguments come from the engine's
+// attributes (model table) or from runIDMS.
+using DetectorFn = DetectorResult (*)(SignalExtraction &engine, const DetectorArgs &args);
+
+// One named argument of a model row: the detector's parameter and the engine
+// attribute that gives its value (null: the attribute of the same name).
+struct ModelParameter {
+    const char *parameter;
+    const char *attribute = nullptr;
+};
+
+struct ModelEntry {
+    const char *name;
+    DetectorFn run;
+    std::vector<ModelParameter> parameters;
+    HeaderKind header;
+};
+
+// The dispatch table, in order (models.cpp). Names compare exactly, case included.
+const std::vector<ModelEntry> &modelTable();
+// The row of a model, or null.
+const ModelEntry *findModel(const QString &name);
+
+// The first num spreadsheet column labels: "A" .. "Z", "AA", "AB", ... (none for num <= 0).
+QStringList iter_all_strings(qint64 num);
+// The first 20 characters (code points) of a text, as a header table cell holds it.
+QString headerCell(const QString &text);
+
+// The 17 (name, unit) pairs of the standard event table for a current unit.
+std::vector<HeaderColumn> standardHeader(const QString &unit);
+// The k-means header for k stages: 6k + 5 columns.
+std::vector<HeaderColumn> kmeansHeader(const QString &unit, qint64 k);
+// The IDMS table's 8 columns: Baseline, Current, I_I0, DeltaI, DeltaI_I0, Time,
+// stageCount, stageindex.
+std::vector<HeaderColumn> idmsHeader(const QString &unit);
+
+// The result table of a run: one float64 column per header column, the rows of
+// `table` that hold no NaN, labelled by their positions in `table`. ValueError when
+// the rows do not have one value per column.
+frame::DataFrame buildResultTable(const EventTable &table, const std::vector<HeaderColumn> &header);
+// The header table: rows 0..3 the names, "None", the units and `dtypes`, each cut to
+// 20 characters; columns labelled A, B, ...
+frame::DataFrame buildHeaderTable(const std::vector<HeaderColumn> &header, const QStringList &dtypes);
+
+struct AnalysisResult {
+    frame::DataFrame result;            // float64 columns named by the header
+    frame::DataFrame header;            // 4 rows (names, "None", units, types), columns A, B, ...
+    std::optional<NdArray> fitdata;     // the detector's fit trace
+    Record *parm = nullptr;             // the engine's parameter dictionary itself
+    SkippedEvents skipped;
+};
+
+// runIDMS's outcome: on success the 8-column table, the fit trace and the 4 x 8 grid
+// of header texts (rows: names, labels, units, types); on failure only ok = false.
+struct IdmsRunResult {
+    bool ok = false;
+    std::optional<frame::DataFrame> result;
+    std::optional<NdArray> fitdata;
+    std::optional<std::array<QStringList, 4>> htinfo;
+};
+
+class SignalExtraction : public QObject {
+    Q_OBJECT
+public:
+    // Reads the keys of the parameter table in order; parmZip must outlive the engine.
+    explicit SignalExtraction(Record &parmZip);
+
+    Record &parm() { return parm_; }
+    // An attribute by its name: model, initialTime, data, stepThrehold, baseLine,
+    // fluctuation, fluctuation2, fs, end_th, base_num, end_num, is_up, clusterNum,
+    // kernel_size, sigma, prepareparm, timethrehold, unit. KeyError for another name.
+    const Value &attribute(const QString &name) const;
+    // The pre-processing record, the caller's own (it now holds "fs").
+    Record &prepareparm();
+    const std::vector<HeaderColumn> &head() const { return head_; }
+    QString unit() const;
+
+    // Also called with every progress value (besides the signal).
+    void setProgressCallback(std::function<void(int)> callback) { progressCallback_ = std::move(callback); }
+    void reportProgress(int percent);
+
+    // Runs the model named by "model".
+    AnalysisResult runanalysis();
+    // The IDMS detector of the model table on the given arguments; any error is
+    // written to standard output and gives {ok = false}. signallabel and
+    // initialTime are accepted and not used.
+    IdmsRunResult runIDMS(const Value &data, const Value &fluctuation, const Value &fs, const Value &prepareparm,
+                          const Value &signallabel = Value(0), const QString &unit = QStringLiteral("pA"),
+                          const Value &initialTime = Value(0));
+
+    // Single-step detectors: one row of the standard header per event (singlestep.cpp).
+    // fs must be positive (ValueError otherwise).
+    DetectorResult singleStepOriginal(double initialTime, std::span<const double> data, double stepThrehold,
+                                      double baseLine, double fluctuation = 100.0, qint64 fs = 100000,
+                                      bool is_up = false, const Record &prepareparm = Record());
+    DetectorResult singleStepReduced(double initialTime, std::span<const double> data, double stepThrehold,
+                                     double baseLine, double fluctuation = 100.0, qint64 fs = 100000,
+                                     bool is_up = false, const Record &prepareparm = Record());
+
+signals:
+    void _progresssignal(int percent);
+
+private:
+    Record &parm_;
+    std::vector<std::pair<QString, Value>> attributes_;
+    std::vector<HeaderColumn> head_;
+    std::function<void(int)> progressCallback_;
+};
+
+// The 17 values of one standard event row, in header order.
+enum StandardColumn {
+    ColBaseline, ColBaselineStd, ColCurrent, ColIOverI0, ColDeltaI, ColDeltaIOverI0, ColTime, ColCharge, ColStd,
+    ColInitialTime, ColTimediff, ColTau1, ColTau2, ColSignalLabel, ColStageCount, ColStageIndex, ColMarker,
+    StandardColumns
+};
+
+} // namespace velmora::stepreply

@@ -1,0 +1,435 @@
+// Detectors that measure levels without fitting: individualMultistep ("IDMS"),
+// faradayStep and extremejump.
+#include "velmora/widget/daravevevidazod/multistep.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "velmora/widget/daravevevidazod/candidates.h"
+#include "velmora/widget/daravevevidazod/eventwalk.h"
+#include "velmora/widget/daravevevidazod/predenoise.h"
+
+#include <array>
+#include <cmath>
+
+VELMORA_LOGGER("velmora.widget.daravevevidazod.stepreply")
+
+namespace velmora::stepreply {
+
+namespace {
+
+using Row = std::array<double, StandardColumns>;
+
+void progress(SignalExtraction &engine, std::size_t index, std::size_t count)
+{
+    engine.reportProgress(int(double(index) / double(count) * 100.0));
+}
+
+// Trapezoidal integral of x over the samples from .. to - 1 (clamped) at spacing dx.
+double trapezoid(std::span<const double> x, qint64 from, qint64 to, double dx)
+{
+    from = std::max<qint64>(from, 0);
+    to = std::min<qint64>(to, qint64(x.size()));
+    double s = 0.0;
+    for (qint64 i = from; i + 1 < to; ++i)
+        s += (x[std::size_t(i)] + x[std::size_t(i + 1)]) / 2.0;
+    return s * dx;
+}
+
+// The removal mask of the thinning passes: close[i] for i <= m - 3, false for m - 2,
+// close[m - 2] for m - 1.
+template <class... Lists>
+bool removeMasked(const std::vector<bool> &close, Lists &...lists)
+{
+    const std::size_t m = close.size() + 1;
+    std::vector<bool> mask(m, false);
+    for (std::size_t i = 0; i + 2 < m; ++i)
+        mask[i] = close[i];
+    mask[m - 1] = close[m - 2];
+    bool any = false;
+    for (bool b : mask)
+        any = any || b;
+    const auto apply = [&](auto &list) {
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!mask[i])
+                list[k++] = list[i];
+        list.resize(k);
+    };
+    (apply(lists), ...);
+    return any;
+}
+
+std::vector<bool> closeFlags(const std::vector<double> &v, double fluctuation)
+{
+    std::vector<bool> c(v.size() > 1 ? v.size() - 1 : 0);
+    for (std::size_t i = 0; i + 1 < v.size(); ++i)
+        c[i] = std::abs(v[i] - v[i + 1]) < fluctuation;
+    return c;
+}
+
+bool anyOf(const std::vector<bool> &c)
+{
+    for (bool b : c)
+        if (b)
+            return true;
+    return false;
+}
+
+Row standardRow()
+{
+    Row r{};
+    r[ColTau1] = -1.0;
+    r[ColTau2] = -1.0;
+    r[ColStageCount] = 1.0;
+    r[ColStageIndex] = -1.0;
+    r[ColMarker] = 0.0;
+    return r;
+}
+
+const Record &emptyRecord()
+{
+    static const Record empty;
+    return empty;
+}
+
+} // namespace
+
+void thinCloseNeighbours(std::vector<qint64> &times, std::vector<double> &values, double fluctuation)
+{
+    for (std::vector<bool> c = closeFlags(values, fluctuation); anyOf(c); c = closeFlags(values, fluctuation))
+        removeMasked(c, times, values);
+}
+
+// ------------------------------------------------------------------------ IDMS
+
+DetectorResult individualMultistep(std::span<const double> data, double fluctuation, qint64 fs,
+                                   const Record &prepareparm)
+{
+    requirePositiveRate(fs);
+    const std::vector<double> x = copyTrace(data);
+    const std::vector<double> y = predenoise(data, prepareparm);
+    const Extremes peaks = find_extreme(y);
+    Extremes cand = find_suspectSignallabel(peaks, fluctuation);
+    thinCloseNeighbours(cand.time, cand.current, fluctuation);
+    std::vector<qint64> pt = cand.time;
+    const std::size_t m0 = pt.size();
+    // segments of the extreme list, closed by each kept candidate
+    std::vector<std::size_t> w(m0);
+    std::vector<double> L(m0);
+    std::size_t start = 0;
+    for (std::size_t j = 0; j < m0; ++j) {
+        const std::size_t end = extremePosition(peaks.time, pt[j]) + 1;
+        w[j] = end - start;
+        L[j] = mean(std::span<const double>(peaks.current).subspan(start, end - start));
+        start = end;
+    }
+    // neighbouring levels closer than fluctuation merge into the later one, weighted
+    // by their segments' extreme counts
+    for (std::vector<bool> c = closeFlags(L, fluctuation); anyOf(c); c = closeFlags(L, fluctuation)) {
+        for (std::size_t i = 0; i < c.size(); ++i)
+            if (c[i])
+                L[i + 1] = (L[i] * double(w[i]) + L[i + 1] * double(w[i + 1])) / double(w[i] + w[i + 1]);
+        removeMasked(c, L, pt);
+    }
+    const std::size_t m = L.size();
+    if (m < 2)
+        throw ValueError(QStringLiteral("IDMS: the trace shows %1 level%2 with jumps of at least %3; it needs two")
+                             .arg(m)
+                             .arg(m == 1 ? "" : "s")
+                             .arg(fluctuation));
+    const qint64 n = qint64(x.size());
+    std::vector<double> fit(x.size(), 0.0);
+    qint64 from = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+        paint(fit, from, pt[j], L[j]);
+        from = pt[j] + 1;
+    }
+    L[m - 1] = mean(samples(x, pt[m - 1] + 1, n - 1));
+    paint(fit, pt[m - 2] + 1, n - 1, L[m - 1]);
+
+    const double dfs = double(fs);
+    std::vector<double> D(m);
+    D[0] = double(pt[0]) * 1000.0 / dfs;
+    for (std::size_t j = 1; j < m; ++j)
+        D[j] = double(pt[j] - pt[j - 1]) * 1000.0 / dfs;
+    const std::size_t k = m - 2;
+    double total = 0.0, meanCurrent = 0.0;
+    for (std::size_t s = 1; s <= k; ++s) {
+        total += D[s];
+        meanCurrent += L[s];
+    }
+    meanCurrent = k ? meanCurrent / double(k) : std::nan("");
+    const double I0 = L[0];
+    DetectorResult out;
+    out.table.columns = 8;
+    const std::array<double, 8> summary = {I0, meanCurrent, 1.0, I0 - meanCurrent, (I0 - meanCurrent) / I0,
+                                           total, double(k), -1.0};
+    out.table.appendRow(summary);
+    for (std::size_t s = 1; s <= k; ++s) {
+        const std::array<double, 8> row = {I0, L[s], L[s] / I0, I0 - L[s], (I0 - L[s]) / I0, D[s], double(k),
+                                           double(s - 1)};
+        out.table.appendRow(row);
+    }
+    out.fitdata = NdArray::fromVector(std::move(fit));
+    return out;
+}
+
+// ----------------------------------------------------------------- faradayStep
+
+DetectorResult faradayStep(SignalExtraction &engine, std::span<const double> data, double fluctuation, qint64 fs,
+                           double stepThrehold, double end_th, qint64 base_num, qint64 end_num, bool is_up,
+                           double initialtime, const Record &prepareparm)
+{
+    requirePositiveRate(fs);
+    if (base_num <= 0 || end_num <= 0)
+        throw ValueError(QStringLiteral("faradayStep: base_num and end_num must be positive, not %1 and %2")
+                             .arg(base_num)
+                             .arg(end_num));
+    const std::vector<double> current = copyTrace(data);
+    std::vector<double> data1 = predenoise(data, prepareparm);
+    Extremes reduced = find_suspectSignallabel(find_extreme(data1), fluctuation);
+    thinCloseNeighbours(reduced.time, reduced.current, fluctuation);
+    std::vector<std::size_t> t1;
+    for (std::size_t k = 0; k < reduced.size(); ++k)
+        if (is_up ? reduced.current[k] > stepThrehold : reduced.current[k] < stepThrehold)
+            t1.push_back(k);
+
+    const qint64 n = qint64(current.size());
+    const double dfs = double(fs);
+    const std::span<const double> cur(current);
+    // the mean of [j, j + end_num), cut at the trace end; NaN past it
+    std::vector<double> prefix(current.size() + 1, 0.0), nanPrefix(current.size() + 1, 0.0);
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        const bool isNan = std::isnan(current[i]);
+        prefix[i + 1] = prefix[i] + (isNan ? 0.0 : current[i]);
+        nanPrefix[i + 1] = nanPrefix[i] + (isNan ? 1.0 : 0.0);
+    }
+    const auto windowMean = [&](qint64 j) {
+        const qint64 hi = std::min(j + end_num, n);
+        if (j >= n)
+            return std::nan("");
+        if (nanPrefix[std::size_t(hi)] - nanPrefix[std::size_t(j)] > 0)
+            return std::nan("");
+        return (prefix[std::size_t(hi)] - prefix[std::size_t(j)]) / double(hi - j);
+    };
+
+    DetectorResult out;
+    out.table.columns = StandardColumns;
+    qint64 spanStart = 0, spanEnd = 0;
+    bool first = true;
+    double prevInitial = 0.0, prevTime = 0.0;
+    for (std::size_t i = 0; i < t1.size(); ++i) {
+        progress(engine, i, t1.size());
+        qint64 j = reduced.time[t1[i]];
+        if (spanStart < j && j < spanEnd)
+            continue;
+        if (t1[i] == 0) {   // no extreme before the candidate to start from
+            ++out.skipped.noBaselineBefore;
+            continue;
+        }
+        const qint64 p = reduced.time[t1[i] - 1];
+        const std::span<const double> base = samples(cur, p - base_num, p - 1);
+        if (base.empty()) {
+            ++out.skipped.noBaselineBefore;
+            continue;
+        }
+        const double b = mean(base), s = pstd(base);
+        for (double m = windowMean(j); std::abs(m - b) > end_th && (is_up ? m > b : m < b); m = windowMean(j))
+            ++j;
+        qint64 e = j + end_num;
+        for (qint64 k = j; k < std::min(j + end_num, n); ++k)
+            if (is_up ? current[std::size_t(k)] < b : current[std::size_t(k)] > b) {
+                e = k;
+                break;
+            }
+        spanStart = p - base_num;
+        spanEnd = e;
+        if (e > n)
+            ++out.skipped.runsToTraceEnd;
+        const double temp_time = double(e - p) / dfs;
+        const std::span<const double> level = samples(cur, p, e - 1);
+        double v = std::nan("");
+        if (!level.empty())
+            v = is_up ? *std::max_element(level.begin(), level.end()) : *std::min_element(level.begin(), level.end());
+        if (is_up ? v < b : v > b)
+            continue;
+        paint(data1, p - base_num, p - 1, b);
+        paint(data1, p, e - 1, v);
+        const double Q = trapezoid(cur, p, e, 1.0 / dfs);
+        const double charge = is_up ? Q - b * temp_time : b * temp_time - Q;
+        Row row = standardRow();
+        row[ColBaseline] = b;
+        row[ColBaselineStd] = s;
+        row[ColCurrent] = v;
+        row[ColIOverI0] = v / b;
+        row[ColDeltaI] = is_up ? v - b : b - v;
+        row[ColDeltaIOverI0] = row[ColDeltaI] / b;
+        row[ColTime] = 1000.0 * temp_time;
+        row[ColCharge] = charge;
+        row[ColStd] = pstd(level);
+        row[ColInitialTime] = 1000.0 * double(p) / dfs + initialtime;
+        row[ColTimediff] = first ? 0.0 : row[ColInitialTime] - prevInitial - prevTime;
+        row[ColSignalLabel] = double(i);
+        out.table.appendRow(row);
+        prevInitial = row[ColInitialTime];
+        prevTime = row[ColTime];
+        first = false;
+    }
+    out.fitdata = NdArray::fromVector(std::move(data1));
+    return out;
+}
+
+// ----------------------------------------------------------------- extremejump
+
+FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, std::span<const double> data,
+                                 qint64 nsigma, qint64 fs, bool is_up)
+{
+    requirePositiveRate(fs);
+    refuseUpward(is_up, "extremejump");
+    const std::vector<double> current = copyTrace(data);
+    const std::span<const double> cur(current);
+    const Extremes peaks = find_extreme(current);
+    const std::vector<qint64> &P = peaks.time;
+    const std::vector<double> &V = peaks.current;
+    const std::size_t M = peaks.size();
+    std::vector<double> D;
+    for (std::size_t k = 0; k + 1 < M; ++k)
+        D.push_back(V[k + 1] - V[k]);
+    const double sigma = double(nsigma) * pstd(D);
+    std::vector<std::size_t> t1;
+    for (std::size_t k = 0; k < D.size(); ++k)
+        if (std::abs(D[k]) > sigma && D[k] < 0)
+            t1.push_back(k);
+
+    std::vector<double> data1 = current;
+    const double dfs = double(fs);
+    FittedDetectorResult out;
+    out.detector.table.columns = StandardColumns;
+    qint64 start_point = 0, end_point = 0;
+    bool first = true;
+    double prevInitial = 0.0, prevTime = 0.0;
+    for (std::size_t i = 0; i < t1.size(); ++i) {
+        progress(engine, i, t1.size());
+        const qint64 p = P[t1[i]];
+        if (start_point < p && p < end_point)
+            continue;
+        start_point = p;
+        const qint64 lo = p - 100 > end_point ? p - 100 : end_point;
+        const std::span<const double> base = samples(cur, lo, p);
+        const double b = mean(base), s = pstd(base);
+        paint(data1, lo, p, b);
+        const double thr = b - sigma;
+        std::size_t j = t1[i] + 1;
+        const qint64 signal_start = P[j];
+        qint64 signal_end = 0;
+        bool stopped = false;
+        while (j < M) {
+            if (V[j] < thr) {
+                ++j;
+            } else if (V[j] > thr && std::abs(V[j] - b) > sigma / 3.0 && V[j] < b) {
+                signal_end = P[j - 1];
+                ++j;
+            } else {
+                signal_end = P[j - 1];
+                stopped = true;
+                break;
+            }
+        }
+        if (!stopped) {
+            j = M - 1;
+            ++out.detector.skipped.runsToTraceEnd;
+        }
+        const qint64 e = P[j];
+        end_point = e;
+        const double signal_time = double(e - p) / dfs;
+        const std::span<const double> level = samples(cur, signal_start, signal_end);
+        if (level.empty()) {   // no extreme left to take the level from
+            ++out.fits.emptyLevel;
+            continue;
+        }
+        const double v = mean(level);
+        paint(data1, p + 1, e - 1, v);
+        const double Q = trapezoid(cur, p, e, 1.0 / dfs);
+        Row row = standardRow();
+        row[ColBaseline] = b;
+        row[ColBaselineStd] = s;
+        row[ColCurrent] = v;
+        row[ColIOverI0] = v / b;
+        row[ColDeltaI] = b - v;
+        row[ColDeltaIOverI0] = (b - v) / b;
+        row[ColTime] = 1000.0 * signal_time;
+        row[ColCharge] = b * signal_time - Q;
+        row[ColStd] = pstd(level);
+        row[ColInitialTime] = 1000.0 * double(p) / dfs + initialTime;
+        row[ColTimediff] = first ? 0.0 : row[ColInitialTime] - prevInitial - prevTime;
+        row[ColSignalLabel] = double(i);
+        out.detector.table.appendRow(row);
+        prevInitial = row[ColInitialTime];
+        prevTime = row[ColTime];
+        first = false;
+    }
+    out.detector.fitdata = NdArray::fromVector(std::move(data1));
+    if (out.fits.emptyLevel)
+        qCWarning(logger).noquote() << QStringLiteral("model extremejump: %1 events left out without a level")
+                                           .arg(out.fits.emptyLevel);
+    return out;
+}
+
+// ------------------------------------------------------------ model table rows
+
+namespace {
+
+DetectorResult runIdms(SignalExtraction &, const DetectorArgs &args)
+{
+    args.checkNames({"data", "fluctuation", "fs", "prepareparm"});
+    const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
+    return individualMultistep(args.array(QStringLiteral("data")), args.real(QStringLiteral("fluctuation"), 100.0),
+                               fs, args.record(QStringLiteral("prepareparm"), &emptyRecord()));
+}
+
+DetectorResult runFaradayStep(SignalExtraction &engine, const DetectorArgs &args)
+{
+    args.checkNames({"data", "fluctuation", "fs", "stepThrehold", "end_th", "base_num", "end_num", "is_up",
+                     "initialtime", "prepareparm"});
+    const qint64 fs = args.integer(QStringLiteral("fs"));
+    const qint64 base_num = args.integer(QStringLiteral("base_num"), 500);
+    const qint64 end_num = args.integer(QStringLiteral("end_num"), 50);
+    return faradayStep(engine, args.array(QStringLiteral("data")), args.real(QStringLiteral("fluctuation")), fs,
+                       args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("end_th"), 2.0), base_num,
+                       end_num, args.truth(QStringLiteral("is_up"), false),
+                       args.real(QStringLiteral("initialtime"), 0.0),
+                       args.record(QStringLiteral("prepareparm"), &emptyRecord()));
+}
+
+DetectorResult runExtremejump(SignalExtraction &engine, const DetectorArgs &args)
+{
+    args.checkNames({"initialTime", "data", "nsigma", "fs", "is_up"});
+    const qint64 nsigma = args.integer(QStringLiteral("nsigma"), 3);
+    const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
+    return extremejump(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")), nsigma,
+                       fs, args.truth(QStringLiteral("is_up"), false))
+        .reported();
+}
+
+} // namespace
+
+ModelEntry idmsModel()
+{
+    return {"IDMS", &runIdms, {{"data"}, {"fluctuation"}, {"fs"}, {"prepareparm"}}, HeaderKind::Idms};
+}
+
+ModelEntry faradayStepModel()
+{
+    return {"faradayStep", &runFaradayStep,
+            {{"data"}, {"fluctuation"}, {"fs"}, {"stepThrehold"}, {"end_th"}, {"base_num"}, {"end_num"}, {"is_up"},
+             {"prepareparm"}},
+            HeaderKind::Standard};
+}
+
+ModelEntry extremejumpModel()
+{
+    return {"extremejump", &runExtremejump,
+            {{"initialTime"}, {"data"}, {"nsigma", "sigma"}, {"fs"}, {"is_up"}}, HeaderKind::Standard};
+}
+
+} // namespace velmora::stepreply

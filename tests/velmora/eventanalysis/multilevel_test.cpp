@@ -1,0 +1,213 @@
+// The multi-level detectors on traces of planted stepped events: multistepsvlm's
+// stages, the ADEPT detectors' fitted levels, times and RC constants, their rows in
+// the 17 standard columns through the engine, and what they leave out and count.
+#include "velmora/widget/daravevevidazod/multistep.h"
+
+#include "core/errors.h"
+#include "multilevel_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace velmora;
+using namespace velmora::stepreply;
+using velmora::fixtures::Step;
+using velmora::fixtures::steppedTrace;
+
+namespace {
+constexpr double fs = 100000.0;
+
+// event 1: 100 -> 70 at 2000.3, -> 40 at 3500.6, back at 5000.2;
+// event 2: 100 -> 60 at 8000.5, back at 8800.7 (RC constants of 2 to 3 samples)
+std::vector<double> twoEvents(double amp)
+{
+    return steppedTrace(11000, fs, 100.0,
+                        {{2000.3, -30, 2e-5}, {3500.6, -30, 3e-5}, {5000.2, 60, 2e-5},
+                         {8000.5, -40, 2e-5}, {8800.7, 40, 3e-5}},
+                        amp);
+}
+
+struct Engine {
+    explicit Engine(std::vector<double> data, const char *model = "multistepsvlm")
+        : parm(fixtures::engineRecord(model, std::move(data))), engine(parm)
+    {
+        engine.setProgressCallback([this](int p) { progress.push_back(p); });
+    }
+    std::span<const double> data() const { return parm.at("data").toArray(); }
+    Record parm;
+    SignalExtraction engine;
+    std::vector<int> progress;
+};
+
+double col(const EventTable &t, std::size_t row, StandardColumn c) { return t.at(row, c); }
+}  // namespace
+
+TEST(MultiLevel, StagesOfPlantedEvents)
+{
+    for (double amp : {0.0, 1.5}) {
+        SCOPED_TRACE(amp);
+        Engine e(twoEvents(amp));
+        const FittedDetectorResult r =
+            multistepsvlm(e.engine, 5.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm(), 1.0);
+        const EventTable &t = r.detector.table;
+        ASSERT_EQ(t.rows(), 4u);   // summary and two stages, then the single-level event
+        const double tolI = 0.3 + amp;
+        EXPECT_NEAR(col(t, 1, ColCurrent), 70.0, tolI);
+        EXPECT_NEAR(col(t, 2, ColCurrent), 40.0, tolI);
+        EXPECT_NEAR(col(t, 0, ColCurrent), (col(t, 1, ColCurrent) + col(t, 2, ColCurrent)) / 2, 1e-9);
+        EXPECT_NEAR(col(t, 3, ColCurrent), 60.0, tolI);
+        EXPECT_NEAR(col(t, 1, ColTime), 15.0, 0.05);   // stage durations in ms
+        EXPECT_NEAR(col(t, 2, ColTime), 15.0, 0.05);
+        EXPECT_NEAR(col(t, 0, ColInitialTime), 2000.3 / fs * 1000 + 5.0, 0.05);
+        EXPECT_NEAR(col(t, 3, ColInitialTime), 8000.5 / fs * 1000 + 5.0, 0.05);
+        EXPECT_NEAR(col(t, 3, ColTimediff),
+                    col(t, 3, ColInitialTime) - col(t, 0, ColInitialTime) - col(t, 0, ColTime), 1e-9);
+        EXPECT_NEAR(col(t, 0, ColCharge), (30 * 15e-3 + 60 * 15e-3), 0.02);
+        EXPECT_EQ(col(t, 1, ColCharge), 0.0);
+        const std::vector<double> stageCount = {2, 2, 2, 1}, stageIndex = {-1, 0, 1, -1}, label = {1, 1, 1, 2};
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(col(t, i, ColStageCount), stageCount[i]);
+            EXPECT_EQ(col(t, i, ColStageIndex), stageIndex[i]);
+            EXPECT_EQ(col(t, i, ColSignalLabel), label[i]);
+            EXPECT_EQ(col(t, i, ColTau1), -1.0);
+        }
+        // the fit trace holds the levels
+        const double *fit = r.detector.fitdata.data<double>();
+        EXPECT_NEAR(fit[2800], col(t, 1, ColCurrent), 1e-9);
+        EXPECT_NEAR(fit[4200], col(t, 2, ColCurrent), 1e-9);
+        EXPECT_EQ(e.progress, (std::vector<int>{0, 50}));
+    }
+}
+
+TEST(MultiLevel, AdeptDetectorFitsEveryEvent)
+{
+    for (double amp : {0.0, 1.5}) {
+        SCOPED_TRACE(amp);
+        Engine e(twoEvents(amp), "multistepsadept");
+        const FittedDetectorResult r =
+            multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm());
+        EXPECT_EQ(r.fits, FitFailures{});
+        const EventTable &t = r.detector.table;
+        ASSERT_EQ(t.rows(), 4u);   // the multi-state summary and two states, then the two-state row
+        const double tolI = 0.2 + 0.3 * amp;
+        EXPECT_NEAR(col(t, 1, ColCurrent), 70.0, tolI);
+        EXPECT_NEAR(col(t, 2, ColCurrent), 40.0, tolI);
+        EXPECT_NEAR(col(t, 3, ColCurrent), 60.0, tolI);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(col(t, i, ColBaseline), 100.0, tolI);
+        EXPECT_NEAR(col(t, 1, ColTime), 1500.3 / fs * 1000, 0.02);
+        EXPECT_NEAR(col(t, 2, ColTime), 1499.6 / fs * 1000, 0.02);
+        EXPECT_NEAR(col(t, 3, ColTime), 800.2 / fs * 1000, 0.02);
+        EXPECT_NEAR(col(t, 1, ColInitialTime), 2000.3 / fs * 1000, 0.01);
+        EXPECT_NEAR(col(t, 3, ColInitialTime), 8000.5 / fs * 1000, 0.01);
+        const double rcTol = amp == 0.0 ? 0.1 : 0.5;
+        EXPECT_NEAR(col(t, 1, ColTau1), 2e-2, rcTol * 2e-2);
+        EXPECT_NEAR(col(t, 2, ColTau1), 3e-2, rcTol * 3e-2);
+        EXPECT_NEAR(col(t, 3, ColTau2), 3e-2, rcTol * 3e-2);
+        const std::vector<double> steps = {3, 3, 3, 1}, index = {-1, 0, 1, -1}, label = {1, 1, 1, 2};
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(col(t, i, ColStageCount), steps[i]);
+            EXPECT_EQ(col(t, i, ColStageIndex), index[i]);
+            EXPECT_EQ(col(t, i, ColSignalLabel), label[i]);
+            EXPECT_FALSE(std::isnan(col(t, i, ColStd)));
+        }
+        EXPECT_GT(col(t, 3, ColCharge), 0.0);
+        EXPECT_NEAR(col(t, 3, ColTimediff), col(t, 3, ColInitialTime) - col(t, 0, ColInitialTime) - col(t, 0, ColTime),
+                    1e-9);
+        ASSERT_EQ(r.detector.fitdata.shape(), (NdArray::Shape{11000, 2}));
+        const double *fit = r.detector.fitdata.data<double>();
+        EXPECT_NEAR(fit[2 * 4200], 40.0, 0.5 + amp);       // fitted curve
+        EXPECT_NEAR(fit[2 * 8400 + 1], 60.0, 0.5 + amp);   // idealised levels
+    }
+}
+
+TEST(MultiLevel, SingleStepAdeptFitsEachEvent)
+{
+    const std::vector<double> x = steppedTrace(9000, fs, 100.0,
+                                               {{1500.4, -30, 2e-5}, {2300.8, 30, 3e-5}, {5000.2, -45, 2e-5},
+                                                {5400.6, 45, 2e-5}, {7000.5, -25, 3e-5}, {7700.1, 25, 2e-5}},
+                                               1.0);
+    Engine e(x, "singleStepAdept2");
+    const FittedDetectorResult r =
+        singleStepAdept2(e.engine, 1.0, e.data(), 80.0, 100.0, 20.0, 100000, false, e.engine.prepareparm());
+    const EventTable &t = r.detector.table;
+    ASSERT_EQ(t.rows(), 3u);
+    const std::vector<double> level = {70, 55, 75}, dwell = {800.4, 400.4, 699.6}, start = {1500.4, 5000.2, 7000.5};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(col(t, i, ColBaseline), 100.0, 0.3);
+        EXPECT_NEAR(col(t, i, ColCurrent), level[i], 0.5);
+        EXPECT_NEAR(col(t, i, ColTime), dwell[i] / fs * 1000, 0.02);
+        EXPECT_NEAR(col(t, i, ColInitialTime), start[i] / fs * 1000 + 1.0, 0.01);
+        EXPECT_EQ(col(t, i, ColSignalLabel), double(i));
+        EXPECT_EQ(col(t, i, ColStageCount), 1.0);
+        EXPECT_GT(col(t, i, ColTau1), 0.0);
+    }
+    EXPECT_EQ(col(t, 0, ColTimediff), 0.0);
+    EXPECT_NEAR(col(t, 1, ColTimediff), col(t, 1, ColInitialTime) - col(t, 0, ColInitialTime) - col(t, 0, ColTime),
+                1e-9);
+    EXPECT_EQ(e.progress, (std::vector<int>{0, 33, 66}));
+}
+
+TEST(MultiLevel, EngineNamesTheRowsWithTheStandardHeader)
+{
+    for (const char *model : {"multistepsvlm", "multistepsadept", "singleStepAdept2"}) {
+        SCOPED_TRACE(model);
+        Engine e(twoEvents(1.0), model);
+        const AnalysisResult r = e.engine.runanalysis();
+        EXPECT_EQ(r.result.columns().size(), 17u);
+        EXPECT_GE(r.result.rows(), 2u);
+        ASSERT_TRUE(r.fitdata);
+        EXPECT_EQ(r.fitdata->shape()[0], 11000u);
+    }
+}
+
+TEST(MultiLevel, UpwardEventsAreRefusedByName)
+{
+    for (const char *model : {"multistepsvlm", "multistepsadept", "singleStepAdept2"}) {
+        Engine e(twoEvents(0.0), model);
+        e.parm.insert("is_up", true);
+        SignalExtraction up(e.parm);
+        try {
+            up.runanalysis();
+            FAIL() << model;
+        } catch (const ValueError &err) {
+            EXPECT_EQ(err.message(), QStringLiteral("model %1 takes downward events only").arg(model));
+        }
+    }
+}
+
+// An event that starts within the first 100 samples takes its window from sample 0;
+// one whose fit window holds a NaN sample is left out and counted; a trace that starts
+// inside an event has no baseline for it.
+TEST(MultiLevel, EventsAtTheTraceStartAndNanWindowsAreBoundedAndCounted)
+{
+    std::vector<double> x = steppedTrace(6000, fs, 100.0,
+                                         {{60.5, -30, 2e-5}, {700.2, 30, 2e-5}, {3000.5, -30, 2e-5},
+                                          {3600.3, 30, 2e-5}},
+                                         0.5);
+    x[3300] = std::numeric_limits<double>::quiet_NaN();
+    for (const char *model : {"multistepsadept", "singleStepAdept2"}) {
+        SCOPED_TRACE(model);
+        Engine e(x, model);
+        const FittedDetectorResult r =
+            std::string(model) == "multistepsadept"
+                ? multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm())
+                : singleStepAdept2(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 100000, false, e.engine.prepareparm());
+        ASSERT_EQ(r.detector.table.rows(), 1u);
+        EXPECT_NEAR(col(r.detector.table, 0, ColInitialTime), 60.5 / fs * 1000, 0.01);
+        EXPECT_EQ(r.fits.failed, 1);
+        // The engine's result reports the failed fit among the events left out.
+        const SkippedEvents reported = FittedDetectorResult(r).reported().skipped;
+        EXPECT_EQ(reported.fitFailed, 1);
+        EXPECT_EQ(reported.leftOut(), r.detector.skipped.leftOut() + 1);
+    }
+    std::vector<double> inside = steppedTrace(4000, fs, 100.0, {{-5.0, -30, 2e-5}, {500.2, 30, 2e-5},
+                                                                {2000.5, -30, 2e-5}, {2600.3, 30, 2e-5}}, 0.5);
+    Engine e(inside, "multistepsvlm");
+    const FittedDetectorResult r =
+        multistepsvlm(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm(), 1.0);
+    EXPECT_EQ(r.detector.table.rows(), 1u);
+    EXPECT_EQ(r.detector.skipped.noBaselineBefore, 1);
+}

@@ -1,0 +1,110 @@
+#include "velmora/widget/daravevevidazod/predenoise.h"
+
+#include "core/errors.h"
+#include "preprocess_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::stepreply;
+
+namespace {
+
+std::vector<double> referenceTrace(int n)
+{
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[std::size_t(i)] = 50.0 * std::sin(0.05 * i) + 10.0 * std::cos(1.3 * i) + (i >= 20 && i < 30 ? 80.0 : 0.0);
+    return x;
+}
+
+Record record(Value wavelet, Value filter, Value savgol, const char *cutoff = "1k Hz", Value fs = Value(10000))
+{
+    return Record{{"waveletChecked", wavelet}, {"filterChecked", filter}, {"filterNum", cutoff},
+                  {"fs", fs},                  {"savgolfilterchecked", savgol}, {"window_length", 11},
+                  {"polyorder", 3}};
+}
+
+void expectNear(const std::vector<double> &got, const std::vector<double> &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-9 * (1.0 + std::abs(want[i]))) << "sample " << i;
+}
+
+} // namespace
+
+TEST(Predenoise, StagesMatchPyWaveletsAndSciPy)
+{
+    const auto x64 = referenceTrace(64);
+    expectNear(wavelet_denoising(x64), reference::kWavelet64);
+    expectNear(wavelet_denoising(referenceTrace(37)), reference::kWavelet37);   // N + 1 samples
+    expectNear(butter_lowpass_filter(x64, 1000, 10000), reference::kButter64);
+    expectNear(predenoise(x64, record(false, false, true)), reference::kSavgol64);
+    expectNear(predenoise(x64, record(true, true, true)), reference::kPredenoise64);
+}
+
+TEST(Predenoise, StageSwitchesAndLengths)
+{
+    const auto x = referenceTrace(37);
+    // Nothing on: an equal, separate copy.
+    std::vector<double> same = predenoise(x, record(false, false, false, "no such cut-off"));
+    EXPECT_EQ(same, x);
+    EXPECT_NE(same.data(), x.data());
+    // The number 1 is not the boolean true for the wavelet and low-pass stages...
+    EXPECT_EQ(predenoise(x, record(1, 1, false)), x);
+    // ...but it is for the Savitzky-Golay stage.
+    EXPECT_NE(predenoise(x, record(false, false, 1)), x);
+    // The wavelet stage is cut back to the trace's length.
+    EXPECT_EQ(predenoise(x, record(true, false, false)).size(), x.size());
+    // Fewer than 28 samples: level 0 or 1, everything zeroed.
+    for (int n : {0, 5, 13, 14, 27}) {
+        const auto r = predenoise(referenceTrace(n), record(true, false, false));
+        ASSERT_EQ(r.size(), std::size_t(n));
+        for (double v : r)
+            EXPECT_EQ(v, 0.0) << n;
+    }
+    const auto r28 = predenoise(referenceTrace(28), record(true, false, false));
+    EXPECT_NE(r28[10], 0.0);
+}
+
+TEST(Predenoise, LowPassStartsFromRestAndHasUnitGain)
+{
+    std::vector<double> c(4000, 7.0);
+    const auto y = butter_lowpass_filter(c, 1000, 10000);
+    EXPECT_NEAR(y[0], reference::kButterB[0] * 7.0, 1e-12);
+    EXPECT_LT(y[0], 0.1);
+    EXPECT_NEAR(y.back(), 7.0, 1e-9);
+}
+
+TEST(Predenoise, RefusesBadRecordsAndSettings)
+{
+    const auto x = referenceTrace(64);
+    Record missing = record(false, false, false);
+    missing.remove("polyorder");
+    EXPECT_THROW(predenoise(x, missing), TypeError);
+    Record extra = record(false, false, false);
+    extra.insert("dataspan", 3);
+    EXPECT_THROW(predenoise(x, extra), TypeError);
+    EXPECT_THROW(predenoise(x, record(false, true, false, "2k Hz")), KeyError);
+    try {
+        predenoise(x, record(false, true, false, "1k Hz", Value(10000.0)));
+        FAIL();
+    } catch (const TypeError &e) {
+        EXPECT_EQ(e.message(), "Argument 'fs' has incorrect type (expected int, got float)");
+    }
+    EXPECT_THROW(butter_lowpass_filter(x, Value(1000.0), Value(10000)), TypeError);
+    EXPECT_THROW(predenoise(x, record(false, true, false, "5k Hz", Value(10000))), ValueError);   // at Nyquist
+    EXPECT_THROW(predenoise(x, record(false, true, false, "1k Hz", Value(0))), ValueError);
+    Record longWindow = record(false, false, true);
+    longWindow.insert("window_length", 101);
+    EXPECT_THROW(predenoise(x, longWindow), ValueError);
+    Record highDegree = record(false, false, true);
+    highDegree.insert("polyorder", 11);
+    EXPECT_THROW(predenoise(x, highDegree), ValueError);
+    // fs beside the record (as the IDMS analysis passes it) must not be in it too.
+    const Value fs(10000);
+    EXPECT_THROW(PrepareOptions::fromRecord(record(false, false, false), &fs), TypeError);
+}

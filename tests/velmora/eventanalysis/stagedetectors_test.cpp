@@ -1,0 +1,251 @@
+// IDMS, faradayStep and extremejump on planted steps: levels, durations, start times,
+// charges and gaps, the edges of the trace, and what they refuse.
+#include "velmora/widget/daravevevidazod/multistep.h"
+
+#include "core/errors.h"
+#include "multilevel_fixtures.h"
+#include "synthetic.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::stepreply;
+using velmora::fixtures::steppedTrace;
+
+namespace {
+constexpr double fs = 100000.0;
+constexpr double sharp = 1e-9;   // RC constant far below a sample: rectangular steps
+
+struct Engine {
+    explicit Engine(std::vector<double> data, const char *model)
+        : parm(fixtures::engineRecord(model, std::move(data))), engine(parm) {}
+    std::span<const double> data() const { return parm.at("data").toArray(); }
+    Record parm;
+    SignalExtraction engine;
+};
+
+double col(const EventTable &t, std::size_t row, StandardColumn c) { return t.at(row, c); }
+}  // namespace
+
+TEST(Idms, StagesOfSteppedTraces)
+{
+    struct Case {
+        std::vector<fixtures::Step> steps;
+        std::vector<double> currents;   // stage currents
+        std::vector<double> times;      // stage durations, ms
+    };
+    const std::vector<Case> cases = {
+        {{{1000.5, -40, sharp}, {1250.5, 40, sharp}}, {60}, {2.5}},
+        {{{1000.5, -30, sharp}, {1600.5, -30, sharp}, {2000.5, 60, sharp}}, {70, 40}, {6.0, 4.0}},
+    };
+    for (const Case &c : cases) {
+        Engine e(steppedTrace(3000, fs, 100.0, c.steps, 0.0), "IDMS");
+        const DetectorResult r = individualMultistep(e.data(), 20.0, 100000, e.engine.prepareparm());
+        const std::size_t k = c.currents.size();
+        ASSERT_EQ(r.table.columns, 8u);
+        ASSERT_EQ(r.table.rows(), k + 1);
+        double sumI = 0, sumT = 0;
+        for (std::size_t s = 0; s < k; ++s) {
+            EXPECT_NEAR(r.table.at(s + 1, 1), c.currents[s], 1e-9);
+            EXPECT_NEAR(r.table.at(s + 1, 5), c.times[s], 1e-9);
+            EXPECT_DOUBLE_EQ(r.table.at(s + 1, 2), c.currents[s] / 100.0);
+            EXPECT_EQ(r.table.at(s + 1, 6), double(k));
+            EXPECT_EQ(r.table.at(s + 1, 7), double(s));
+            sumI += c.currents[s];
+            sumT += c.times[s];
+        }
+        EXPECT_NEAR(r.table.at(0, 0), 100.0, 1e-9);
+        EXPECT_NEAR(r.table.at(0, 1), sumI / double(k), 1e-9);
+        EXPECT_EQ(r.table.at(0, 2), 1.0);
+        EXPECT_NEAR(r.table.at(0, 5), sumT, 1e-9);
+        EXPECT_EQ(r.table.at(0, 7), -1.0);
+        EXPECT_EQ(r.fitdata.size(), 3000u);
+        EXPECT_NEAR(r.fitdata.data<double>()[2900], 100.0, 1e-9);
+    }
+}
+
+TEST(Idms, TooFewLevelsAndTheEngineWrapper)
+{
+    Engine flat(std::vector<double>(500, 100.0), "IDMS");
+    EXPECT_THROW(individualMultistep(flat.data(), 20.0, 100000, flat.engine.prepareparm()), ValueError);
+    // one step without return: the summary row alone, without a current
+    Engine step(steppedTrace(2000, fs, 100.0, {{1000.5, -40, sharp}}, 0.0), "IDMS");
+    const DetectorResult r = individualMultistep(step.data(), 20.0, 100000, step.engine.prepareparm());
+    ASSERT_EQ(r.table.rows(), 1u);
+    EXPECT_TRUE(std::isnan(r.table.at(0, 1)));
+    EXPECT_EQ(r.table.at(0, 5), 0.0);
+
+    Engine e(steppedTrace(3000, fs, 100.0, {{1000.5, -40, sharp}, {1250.5, 40, sharp}}, 0.0), "IDMS");
+    const IdmsRunResult run = e.engine.runIDMS(e.parm.at("data"), Value(20.0), Value(100000),
+                                               Value(e.engine.prepareparm()));
+    ASSERT_TRUE(run.ok);
+    EXPECT_EQ(run.result->rows(), 2u);
+    EXPECT_EQ(run.result->columns().size(), 8u);
+    EXPECT_FALSE(e.engine.runIDMS(e.parm.at("data"), Value(20.0), Value(100000.0), Value(e.engine.prepareparm())).ok);
+    const AnalysisResult a = e.engine.runanalysis();
+    EXPECT_EQ(a.result.rows(), 2u);
+}
+
+TEST(FaradayStep, MeasuresPlantedStepsBothWays)
+{
+    for (bool up : {false, true}) {
+        SCOPED_TRACE(up);
+        const double d = up ? 1.0 : -1.0;
+        const std::vector<double> x = steppedTrace(
+            8000, fs, 100.0,
+            {{1500.5, 40 * d, sharp}, {1900.5, -40 * d, sharp}, {4000.5, 30 * d, sharp}, {4600.5, -30 * d, sharp}},
+            0.4);
+        Engine e(x, "faradayStep");
+        const double threshold = up ? 120.0 : 80.0;
+        const DetectorResult r = faradayStep(e.engine, e.data(), 20.0, 100000, threshold, 2.0, 500, 50, up, 3.0,
+                                             e.engine.prepareparm());
+        ASSERT_EQ(r.table.rows(), 2u);
+        const std::vector<double> depth = {40, 30}, length = {400, 600}, start = {1500, 4000};
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR(col(r.table, i, ColBaseline), 100.0, 0.1);
+            EXPECT_NEAR(col(r.table, i, ColCurrent), 100.0 + d * depth[i], 1.5);   // the extreme sample
+            EXPECT_NEAR(col(r.table, i, ColDeltaI), depth[i], 1.5);
+            // the end: the first sample back across the baseline once the end window's
+            // mean is within end_th of it, some noisy samples after the planted edge
+            EXPECT_NEAR(col(r.table, i, ColTime), length[i] / fs * 1000, 0.1);
+            EXPECT_NEAR(col(r.table, i, ColInitialTime), start[i] / fs * 1000 + 3.0, 0.03);
+            EXPECT_NEAR(col(r.table, i, ColCharge), depth[i] * length[i] / fs, 0.02 * depth[i] * length[i] / fs);
+            EXPECT_EQ(col(r.table, i, ColStageCount), 1.0);
+        }
+        EXPECT_EQ(col(r.table, 0, ColTimediff), 0.0);
+        EXPECT_NEAR(col(r.table, 1, ColTimediff),
+                    col(r.table, 1, ColInitialTime) - col(r.table, 0, ColInitialTime) - col(r.table, 0, ColTime), 1e-9);
+        const double *fit = r.fitdata.data<double>();
+        EXPECT_NEAR(fit[1300], col(r.table, 0, ColBaseline), 1e-9);
+        EXPECT_NEAR(fit[1700], col(r.table, 0, ColCurrent), 1e-9);
+    }
+}
+
+// A step within base_num samples of the trace start gets a baseline window cut at
+// sample 0 (not one counted from the trace's end); one that never comes back is
+// measured to the end and counted.
+TEST(FaradayStep, StepsAtTheEdgesOfTheTrace)
+{
+    const std::vector<double> x = steppedTrace(5000, fs, 100.0,
+                                               {{200.5, -40, sharp}, {600.5, 40, sharp}, {4800.5, -40, sharp}}, 0.4);
+    Engine e(x, "faradayStep");
+    const DetectorResult r = faradayStep(e.engine, e.data(), 20.0, 100000, 80.0, 2.0, 500, 50, false, 0.0,
+                                         e.engine.prepareparm());
+    ASSERT_EQ(r.table.rows(), 2u);
+    EXPECT_NEAR(col(r.table, 0, ColBaseline), 100.0, 0.2);
+    EXPECT_NEAR(col(r.table, 0, ColTime), 400 / fs * 1000, 0.03);
+    EXPECT_EQ(r.skipped.runsToTraceEnd, 1);
+    EXPECT_NEAR(col(r.table, 1, ColCurrent), 60.0, 1.5);
+    EXPECT_THROW(faradayStep(e.engine, e.data(), 20.0, 100000, 80.0, 2.0, 0, 50, false, 0.0, e.engine.prepareparm()),
+                 ValueError);
+}
+
+TEST(ExtremeJump, FindsSharpDropsWithoutThresholds)
+{
+    const std::vector<double> x = steppedTrace(
+        12000, fs, 100.0,
+        {{2000.5, -40, sharp}, {2600.5, 40, sharp}, {6000.5, -25, sharp}, {6400.5, 25, sharp}}, 0.5);
+    Engine e(x, "extremejump");
+    const FittedDetectorResult r = extremejump(e.engine, 2.0, e.data(), 3, 100000, false);
+    const EventTable &t = r.detector.table;
+    ASSERT_EQ(t.rows(), 2u);
+    const std::vector<double> level = {60, 75}, length = {600, 400}, start = {2000, 6000};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(col(t, i, ColBaseline), 100.0, 0.3);
+        EXPECT_NEAR(col(t, i, ColCurrent), level[i], 0.3);
+        EXPECT_NEAR(col(t, i, ColDeltaIOverI0), (100.0 - level[i]) / 100.0, 0.005);   // over the baseline
+        EXPECT_NEAR(col(t, i, ColIOverI0), level[i] / 100.0, 0.005);
+        EXPECT_NEAR(col(t, i, ColTime), length[i] / fs * 1000, 0.03);
+        EXPECT_NEAR(col(t, i, ColInitialTime), start[i] / fs * 1000 + 2.0, 0.03);
+        EXPECT_NEAR(col(t, i, ColCharge), (100 - level[i]) * length[i] / fs, 0.03 * (100 - level[i]) * length[i] / fs);
+    }
+    EXPECT_EQ(r.fits, FitFailures{});
+    // a flat trace has no jump; upward events are refused by name
+    Engine flat(std::vector<double>(1000, 5.0), "extremejump");
+    EXPECT_EQ(extremejump(flat.engine, 0.0, flat.data(), 3, 100000, false).detector.table.rows(), 0u);
+    EXPECT_THROW(extremejump(e.engine, 0.0, e.data(), 3, 100000, true), ValueError);
+}
+
+TEST(StageDetectors, EngineRunsEachModelByName)
+{
+    const std::vector<double> x = steppedTrace(
+        12000, fs, 100.0, {{2000.5, -40, sharp}, {2600.5, 40, sharp}, {6000.5, -25, sharp}, {6400.5, 25, sharp}}, 0.5);
+    for (const char *model : {"faradayStep", "extremejump"}) {
+        SCOPED_TRACE(model);
+        Engine e(x, model);
+        const AnalysisResult a = e.engine.runanalysis();
+        EXPECT_EQ(a.result.columns().size(), 17u);
+        EXPECT_EQ(a.result.rows(), 2u);
+        e.parm.insert("fs", 100000.0);
+        SignalExtraction realRate(e.parm);
+        EXPECT_THROW(realRate.runanalysis(), TypeError);
+    }
+}
+
+TEST(KMeansDetector, LevelsOfTwoStepEventsFromTheHighestDown)
+{
+    const std::vector<double> x = steppedTrace(
+        12000, fs, 100.0,
+        {{2000.5, -30, sharp}, {3000.5, -30, sharp}, {3600.5, 60, sharp},
+         {7000.5, -30, sharp}, {7400.5, -30, sharp}, {8400.5, 60, sharp}},
+        0.5);
+    Engine e(x, "multistepKmeans");
+    const FittedDetectorResult r = multistepsKmeans(e.engine, 1.0, e.data(), 80.0, 100.0, 20.0, 100000, 2, 11, false,
+                                                    e.engine.prepareparm());
+    const EventTable &t = r.detector.table;
+    ASSERT_EQ(t.columns, 17u);
+    ASSERT_EQ(t.rows(), 2u);
+    const std::vector<std::array<double, 2>> dwell = {{{10.0, 6.0}}, {{4.0, 10.0}}};
+    const std::vector<double> start = {2000, 7000};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(t.at(i, 0), 100.0, 0.3);
+        EXPECT_NEAR(t.at(i, 2), 70.0, 0.3);          // Current0: the higher level
+        EXPECT_NEAR(t.at(i, 8), 40.0, 0.3);          // Current1
+        EXPECT_NEAR(t.at(i, 3), 0.7, 0.005);
+        EXPECT_NEAR(t.at(i, 6), dwell[i][0], 0.1);   // Time0, ms
+        EXPECT_NEAR(t.at(i, 12), dwell[i][1], 0.1);
+        EXPECT_NEAR(t.at(i, 14), t.at(i, 6) + t.at(i, 12), 1e-9);
+        EXPECT_NEAR(t.at(i, 15), start[i] / fs * 1000 + 1.0, 0.03);
+    }
+    EXPECT_EQ(t.at(0, 16), 0.0);
+    EXPECT_NEAR(t.at(1, 16), t.at(1, 15) - t.at(0, 15) - t.at(0, 14), 1e-9);
+    ASSERT_EQ(r.detector.fitdata.shape(), (NdArray::Shape{12000, 2}));
+    const double *fit = r.detector.fitdata.data<double>();
+    EXPECT_EQ(fit[2 * 2500 + 1], 0.0);   // level numbers
+    EXPECT_EQ(fit[2 * 3300 + 1], 1.0);
+    EXPECT_EQ(fit[2 * 5000 + 1], -1.0);
+
+    const AnalysisResult a = e.engine.runanalysis();
+    EXPECT_EQ(a.result.columns().size(), 17u);
+    EXPECT_EQ(a.result.rows(), 2u);
+    EXPECT_THROW(multistepsKmeans(e.engine, 0, e.data(), 80, 100, 20, 100000, 2, 11, true, e.engine.prepareparm()),
+                 ValueError);
+}
+
+TEST(StageDetectors, ThinningOfCloseNeighbours)
+{
+    struct Case {
+        std::vector<double> values;
+        std::vector<qint64> kept;   // the times (positions) that remain
+    };
+    const std::vector<Case> cases = {
+        {{100, 105, 108}, {1}},                 // a, b, c all close: only b
+        {{100, 105, 60, 62}, {1, 2}},           // the earlier of a close pair goes, the later of the last
+        {{100, 60, 100, 60}, {0, 1, 2, 3}},     // nothing close
+        {{100}, {0}},
+        {{}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<qint64> t;
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            t.push_back(qint64(i));
+        std::vector<double> v = c.values;
+        thinCloseNeighbours(t, v, 20.0);
+        EXPECT_EQ(t, c.kept);
+        ASSERT_EQ(v.size(), t.size());
+        for (std::size_t i = 0; i < t.size(); ++i)
+            EXPECT_EQ(v[i], c.values[std::size_t(t[i])]);
+    }
+}
