@@ -113,36 +113,53 @@ int main(int argc, char **argv)
                     double(samples.nbytes()) / 1e6, 100.0 * double(p.memoryBytes()) / double(samples.nbytes()), p.levels());
     }
 
-    // ---- the window ----
-    auto *w = new SampleRecordViewer(ItemPath{"Folder1", "Data", "trace", std::nullopt});
-    w->resize(1900, 700);
-    w->show();
-    app.processEvents();
-    w->splitter->setSizes({120, 1780});
-    app.processEvents();
-    const auto t0 = Clock::now();
-    w->setmodel(data);
-    w->pw->replot(QCustomPlot::rpImmediateRefresh);
-    const double bound = since(t0);
-    double first = -1, full = -1;
-    while (since(t0) < 30) {
+    // ---- the window: first trace ----
+    // Once with the mapped channel, once with the samples in memory as the TDMS, ABF and
+    // xdat readers give them (the window's backup then copies them).
+    auto openWindow = [&](std::shared_ptr<VlmSamData> item, const char *what) {
+        auto *w = new SampleRecordViewer(ItemPath{"Folder1", "Data", "trace", std::nullopt});
+        w->resize(1900, 700);
+        w->show();
         app.processEvents();
-        if (first < 0 && traceHasData(w->pw)) {
-            w->pw->replot(QCustomPlot::rpImmediateRefresh);
-            first = since(t0);
+        w->splitter->setSizes({120, 1780});
+        app.processEvents();
+        const auto t0 = Clock::now();
+        w->setmodel(std::move(item));
+        w->pw->replot(QCustomPlot::rpImmediateRefresh);
+        const double bound = since(t0);
+        double first = -1, full = -1;
+        while (since(t0) < 30) {
+            app.processEvents();
+            if (first < 0 && traceHasData(w->pw)) {
+                w->pw->replot(QCustomPlot::rpImmediateRefresh);
+                first = since(t0);
+            }
+            if (w->pw->pyramid()->ready() && !w->pw->autoRangePending()) {
+                w->pw->refreshTrace();
+                w->pw->replot(QCustomPlot::rpImmediateRefresh);
+                full = since(t0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (w->pw->pyramid()->ready() && !w->pw->autoRangePending()) {
-            w->pw->refreshTrace();
-            w->pw->replot(QCustomPlot::rpImmediateRefresh);
-            full = since(t0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::printf("%s: setmodel returned after %.3f s; first trace with data on screen %.3f s; whole trace %.3f s\n",
+                    what, bound, first, full);
+        return w;
+    };
+    {
+        const QString sweep = data->sweeps().front();
+        const QString ch = (*data)[sweep].channels().front();
+        ChannelMap channels;
+        channels.insert(ch, VlmChannel(samples.copy(), Record((*data)[sweep][ch].info())));
+        auto inMemory = std::make_shared<VlmSamData>(std::vector<std::pair<QString, VlmDataSweep>>{
+            {sweep, VlmDataSweep(std::move(channels), sweep)}});
+        SampleRecordViewer *m = openWindow(inMemory, "samples in memory");
+        m->close();
+        app.processEvents();
     }
+    SampleRecordViewer *w = openWindow(data, "mapped raw file");
     const int columns = w->pw->axisRect()->width();
     std::printf("plot: %d pixel columns, %d points drawn\n", columns, w->pw->drawnPoints());
-    std::printf("setmodel returned after %.3f s; first trace with data on screen %.3f s; whole trace %.3f s\n", bound,
-                first, full);
 
     // ---- redraws ----
     const double tmax = double(n - 1) / 500000;

@@ -319,7 +319,7 @@ TEST(SampleWindow, ReverseChangesTheItemAndResetWritesTheBackupBackIntoIt)
     test::waitTrace(*v.w);
     EXPECT_EQ((*data)["sweep1"]["Current"].data().data<float>()[10], -first);   // the project item itself
     EXPECT_EQ((*data)["sweep2"]["Current"].data().data<float>()[10], 299.9f);   // other channels untouched
-    EXPECT_EQ((*v->backupdata)["sweep1"]["Current"].data().data<float>()[10], first);
+    EXPECT_EQ((*v->backup())["sweep1"]["Current"].data().data<float>()[10], first);
     EXPECT_LT(v->yaxisrange().second, 0);
     EXPECT_EQ(edited.count(), 1);
 
@@ -333,7 +333,7 @@ TEST(SampleWindow, ReverseChangesTheItemAndResetWritesTheBackupBackIntoIt)
     EXPECT_EQ((*data)["sweep1"]["Current"].data().data<float>()[10], -first);
     v->actioncontainer["actionreverse"]->trigger();
     EXPECT_EQ((*data)["sweep1"]["Current"].data().data<float>()[10], first);
-    EXPECT_FALSE((*data)["sweep1"]["Current"].data().sharesStorageWith((*v->backupdata)["sweep1"]["Current"].data()));
+    EXPECT_FALSE((*data)["sweep1"]["Current"].data().sharesStorageWith((*v->backup())["sweep1"]["Current"].data()));
 }
 
 TEST(SampleWindow, CloseReportsTheItemOnce)

@@ -91,13 +91,21 @@ const std::vector<SampleAction> &sampleActionTable()
     return table;
 }
 
-VlmSamData copySamData(const VlmSamData &data)
+void copySamples(VlmSamData &data)
+{
+    for (auto &entry : data)
+        for (auto &channel : entry.second.channelmap())
+            if (!channel.second.data().isReadOnly())
+                channel.second.setData(channel.second.data().copy());
+}
+
+VlmSamData copySamData(const VlmSamData &data, bool withSamples)
 {
     std::vector<std::pair<QString, VlmDataSweep>> sweeps;
     for (const auto &[sweepname, sweep] : data) {
         ChannelMap channels;
         for (const auto &[chname, ch] : sweep.channelmap()) {
-            NdArray samples = ch.data().isReadOnly() ? ch.data() : ch.data().copy();
+            NdArray samples = ch.data().isReadOnly() || !withSamples ? ch.data() : ch.data().copy();
             channels.insert(chname, VlmChannel(std::move(samples), Record(ch.info())));
         }
         sweeps.emplace_back(sweepname, VlmDataSweep(std::move(channels), sweep.sweepname()));
@@ -165,6 +173,8 @@ SampleRecordPanel::~SampleRecordPanel()
 {
     traceTimer_.stop();
     dropTraces();
+    if (backupJob_.valid())
+        backupJob_.wait();
 }
 
 QToolBar *SampleRecordPanel::addnewtoolbar(const QString &obname, Qt::ToolBarArea area)
@@ -235,7 +245,14 @@ void SampleRecordPanel::createtoolbaraction()
 
 void SampleRecordPanel::setmodel(std::shared_ptr<VlmSamData> datas)
 {
-    backupdata = std::make_shared<VlmSamData>(copySamData(*datas));
+    // The outline is copied here, the samples on a worker thread: nothing writes into
+    // the arrays shared meanwhile (edits replace arrays, or wait in prepareEdit()).
+    auto outline = std::make_shared<VlmSamData>(copySamData(*datas, false));
+    backupJob_ = std::async(std::launch::async, [outline] {
+        copySamples(*outline);
+        return outline;
+    });
+    backupdata_.reset();
     model = std::make_unique<SampleRecordModel>(std::move(datas));
     buildtree();
     if (!model->currentviewchannel)
@@ -275,6 +292,19 @@ std::shared_ptr<trace::MinMaxPyramid> SampleRecordPanel::traceOf(const QString &
     pyramid->build();
     traces_.insert(key, pyramid);
     return pyramid;
+}
+
+const std::shared_ptr<VlmSamData> &SampleRecordPanel::backup()
+{
+    if (backupJob_.valid())
+        backupdata_ = backupJob_.get();
+    return backupdata_;
+}
+
+void SampleRecordPanel::prepareEdit()
+{
+    backup();
+    dropTraces();
 }
 
 void SampleRecordPanel::dropTraces()
@@ -375,7 +405,7 @@ QString SampleRecordPanel::cursortext(const QString &name, const QString &pos) {
 void SampleRecordPanel::addcurose()
 {
     const QPen pen(QColor(QStringLiteral("#DAA520")), 3);
-    const auto [x0, x1] = xaxisrange();
+    const double x0 = xaxisrange().first;
     const double w = viewdx();
     const double t1 = lastTime(model->viewdata());
     cv1 = pw->addLine(Qt::Vertical, QStringLiteral("cv1"), pen, QColor(QStringLiteral("#DAA520")), 0.97, 1.0);
@@ -389,7 +419,6 @@ void SampleRecordPanel::addcurose()
     model->updatemask(cv1->value(), cv2->value());
     connect(cv1, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatecurose(l); });
     connect(cv2, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatecurose(l); });
-    (void)x1;
 }
 
 QString SampleRecordPanel::valuetext(qint64 index) const
@@ -506,8 +535,8 @@ void SampleRecordPanel::reset()
 {
     // The project item takes the backup's content back (its view record and log stay),
     // so what the window shows and what the project saves stay the same item.
-    dropTraces();
-    VlmSamData fresh = copySamData(*backupdata);
+    prepareEdit();
+    VlmSamData fresh = copySamData(*backup());
     VlmSamData &item = *model->model;
     item.fileinfo() = fresh.fileinfo();
     static_cast<NamedMap<VlmDataSweep> &>(item) = std::move(static_cast<NamedMap<VlmDataSweep> &>(fresh));

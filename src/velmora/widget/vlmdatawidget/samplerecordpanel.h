@@ -7,9 +7,11 @@
 // tool bars whose 23 actions are bound by name to the window's operations.
 //
 // - The window works on the project item itself; every edit it makes is reported by
-//   edited(), which the main window turns into the project's unsaved mark. backupdata
-//   keeps the item as it was bound; reset() writes a copy of it back into the project
-//   item, so the project holds what the window shows, before and after a reset.
+//   edited(), which the main window turns into the project's unsaved mark. backup()
+//   keeps the item as it was bound (copied on a worker thread while the first trace is
+//   drawn; edits wait for it with prepareEdit()); reset() writes a copy of it back into
+//   the project item, so the project holds what the window shows, before and after a
+//   reset.
 // - The trace is drawn from a min/max pyramid per channel, built on worker threads when
 //   a channel is first shown; the view is drawn from what is built while the rest is
 //   built, and the level lines and a pending auto-range follow when it is done. A
@@ -42,6 +44,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -113,7 +116,8 @@ public:
 
     // ---- binding and drawing ----
     std::unique_ptr<SampleRecordModel> model;
-    std::shared_ptr<VlmSamData> backupdata;
+    // The item as it was bound; waits for the copy made at binding.
+    const std::shared_ptr<VlmSamData> &backup();
     void setmodel(std::shared_ptr<VlmSamData> datas);
     void updateview();
     void updateplot(bool autoscale = true);
@@ -167,6 +171,9 @@ public:
     std::shared_ptr<trace::MinMaxPyramid> traceOf(const QString &sweep, const QString &channel);
     // Stops and forgets the pyramids (before samples change).
     void dropTraces();
+    // Before an edit of the item's samples: the backup is complete and no pyramid reads
+    // the samples any more.
+    void prepareEdit();
 
 signals:
     // closeSignal(info, window title), from the close handling.
@@ -187,12 +194,17 @@ private:
     QString valuetext(qint64 index) const;
 
     QHash<QPair<QString, QString>, std::shared_ptr<trace::MinMaxPyramid>> traces_;
+    std::shared_ptr<VlmSamData> backupdata_;
+    std::future<std::shared_ptr<VlmSamData>> backupJob_;
     QTimer traceTimer_;            // follows the build of the pyramid on screen
     bool levelsPending_ = false;   // level lines wait for the pyramid's mean
 };
 
 // An independent copy of a sampled-signal file; samples that are a read-only file
 // mapping are shared (nothing can write through them: a write copies them first).
-VlmSamData copySamData(const VlmSamData &data);
+// With copySamples false the copy has its own sweeps, channels and records but shares
+// every sample array; copySamples() then gives the writable ones storage of their own.
+VlmSamData copySamData(const VlmSamData &data, bool samples = true);
+void copySamples(VlmSamData &data);
 
 } // namespace velmora

@@ -82,8 +82,7 @@ void SampleRecordViewer::signalreverse()
     if (!model || !model->currentviewchannel)
         return;
     VlmChannel &ch = model->viewdata();
-    // The channel's pyramid reads the samples: it stops before they change.
-    dropTraces();
+    prepareEdit();
     ch.setData(negated(ch.data()));
     updateplot();
     emit edited();
