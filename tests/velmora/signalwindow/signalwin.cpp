@@ -35,8 +35,13 @@ void waitTrace(SampleRecordPanel &w)
     while (clock.elapsed() < 10000) {
         QCoreApplication::processEvents();
         if (!w.pw->pyramid() || w.pw->pyramid()->ready()) {
-            QTest::qWait(60);   // the window's follow-up of the build
-            QCoreApplication::processEvents();
+            // The window's follow-up of the build: the pending auto-range and level lines.
+            QElapsedTimer follow;
+            follow.start();
+            do
+                QTest::qWait(20);
+            while (w.pw->autoRangePending() && follow.elapsed() < 3000);
+            QTest::qWait(60);
             return;
         }
         QTest::qWait(5);
