@@ -157,6 +157,29 @@ TEST(SampleWindowInMain, EditsMarkTheProjectUnsavedAndReachTheSavedFile)
     EXPECT_EQ(samItem(third, name)->at("Group1")["Current"].data().at(7), before);
 }
 
+TEST(SampleWindowInMain, AMappedRecordingIsBackedUpWithoutACopyAndStillResets)
+{
+    Window w;
+    test::TempDir dir;
+    test::writeFile(dir, "r.dat", test::rawFile(4096));
+    w->loadfile(dir.file("r.dat"));
+    const QString name = test::items(*w, "Folder1", "Data").value(0);
+    ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Data", name, std::nullopt}));
+    SampleRecordViewer *v = viewerOf(w, name);
+    ASSERT_TRUE(v);
+    test::waitTrace(*v);
+    auto item = samItem(w, name);
+    const QString sweep = item->sweeps().front(), ch = (*item)[sweep].channels().front();
+    const NdArray mapped = (*item)[sweep][ch].data();
+    ASSERT_TRUE(mapped.isReadOnly());
+    EXPECT_TRUE((*v->backup())[sweep][ch].data().sharesStorageWith(mapped));
+    v->actioncontainer["actionreverse"]->trigger();
+    EXPECT_EQ((*item)[sweep][ch].data().at(8), -2.0);
+    EXPECT_EQ(mapped.at(8), 2.0);   // the file is never written
+    v->actioncontainer["actionreset"]->trigger();
+    EXPECT_EQ((*item)[sweep][ch].data().at(8), 2.0);
+}
+
 TEST(SampleWindowInMain, EveryKindOfMeasurementFileOpens)
 {
     Window w;
