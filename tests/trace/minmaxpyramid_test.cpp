@@ -187,6 +187,28 @@ TEST(MinMaxPyramid, AnUnbuiltPyramidDrawsGapsAndACancelledOneStaysReadable)
     EXPECT_LE(pyr.progress(), 1.0);
 }
 
+TEST(MinMaxPyramid, ReadsDuringTheBuildSeeBuiltChunksOrGaps)
+{
+    NdArray a = noise(8'000'000, 5);
+    a.mutableData<float>()[7'654'321] = 999.f;
+    MinMaxPyramid pyr(a);
+    pyr.build(3);
+    std::vector<double> pos, val;
+    int reads = 0;
+    while (!pyr.ready()) {
+        pyr.envelope(0, 8e6, 500, pos, val);
+        for (double x : val)
+            ASSERT_TRUE(std::isnan(x) || (x > 50 && x < 1000));
+        (void)pyr.range(1'000, 7'999'000);
+        ++reads;
+    }
+    pyr.wait();
+    pyr.envelope(0, 8e6, 500, pos, val);
+    EXPECT_EQ(*std::max_element(val.begin(), val.end()), 999.0);
+    EXPECT_EQ(pyr.progress(), 1.0);
+    EXPECT_GE(reads, 0);
+}
+
 TEST(MinMaxPyramid, EmptyAndTinyArrays)
 {
     MinMaxPyramid empty(NdArray::fromVector(std::vector<float>{}));
