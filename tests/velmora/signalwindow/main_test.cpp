@@ -180,6 +180,23 @@ TEST(SampleWindowInMain, AMappedRecordingIsBackedUpWithoutACopyAndStillResets)
     EXPECT_EQ((*item)[sweep][ch].data().at(8), 2.0);
 }
 
+TEST(SampleWindowInMain, AChannelWithoutARateIsRefusedWithAMessageAndNoWindow)
+{
+    Window w;
+    test::TempDir dir;
+    const QString name = importTdms(w, dir, 64);
+    auto item = samItem(w, name);
+    (*item)["Group1"]["Voltage"].info().insert("fs", 0);
+    w.dialogs->clear();
+    w->actionContainer.value("actionOpenDataFig")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->windows().windows().empty());
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_TRUE(w.dialogs->boxes()[0].text.contains("Channel Voltage of sweep Group1 has no valid sampling rate."))
+        << w.dialogs->boxes()[0].text.toStdString();
+    EXPECT_EQ((*item)["Group1"]["Current"].size(), 64);   // the item is as it was
+}
+
 TEST(SampleWindowInMain, EveryKindOfMeasurementFileOpens)
 {
     Window w;

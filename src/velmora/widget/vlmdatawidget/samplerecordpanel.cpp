@@ -245,6 +245,19 @@ void SampleRecordPanel::createtoolbaraction()
 
 void SampleRecordPanel::setmodel(std::shared_ptr<VlmSamData> datas)
 {
+    // Every channel is drawn against its time axis: a rate that is no positive number
+    // is refused before anything is bound.
+    for (const auto &[sweepname, sweep] : *datas)
+        for (const auto &[chname, ch] : sweep.channelmap()) {
+            double rate = 0;
+            try {
+                rate = ch.fs();
+            } catch (const Error &) {
+                rate = 0;
+            }
+            if (!(rate > 0) || !std::isfinite(rate))
+                throw ValueError(tr_("Channel %1 of sweep %2 has no valid sampling rate.").arg(chname, sweepname));
+        }
     // The outline is copied here, the samples on a worker thread: nothing writes into
     // the arrays shared meanwhile (edits replace arrays, or wait in prepareEdit()).
     auto outline = std::make_shared<VlmSamData>(copySamData(*datas, false));

@@ -118,6 +118,7 @@ public:
     std::unique_ptr<SampleRecordModel> model;
     // The item as it was bound; waits for the copy made at binding.
     const std::shared_ptr<VlmSamData> &backup();
+    // ValueError, binding nothing, when a channel has no positive sampling rate.
     void setmodel(std::shared_ptr<VlmSamData> datas);
     void updateview();
     void updateplot(bool autoscale = true);

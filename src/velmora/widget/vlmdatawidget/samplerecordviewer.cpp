@@ -64,7 +64,13 @@ SampleRecordViewer *SampleRecordViewer::open(WindowRegistry &registry, VLMModel 
     QMdiSubWindow *sub = registry.open(window, window);
     sub->setWindowIcon(window->windowIcon());
     sub->resize(window->size());
-    window->setmodel(std::move(samples));
+    try {
+        window->setmodel(std::move(samples));
+    } catch (...) {
+        // No half-bound window stays behind; the caller reports the error.
+        closeWindowNow(window);
+        throw;
+    }
     return window;
 }
 

@@ -27,7 +27,8 @@ public:
 
     // Opens the window of the sampled-signal item at path in registry's area; changed
     // runs after every edit the window makes to the item. TypeError when the item is
-    // not a sampled-signal file, KeyError when there is none.
+    // not a sampled-signal file, KeyError when there is none, ValueError when a channel
+    // has no valid sampling rate (no window stays open then).
     static SampleRecordViewer *open(WindowRegistry &registry, VLMModel &project, const ItemPath &path, QWidget *parent,
                                     const QString &skin, std::function<void()> changed);
 
