@@ -34,14 +34,8 @@ void waitTrace(SampleRecordPanel &w)
     clock.start();
     while (clock.elapsed() < 10000) {
         QCoreApplication::processEvents();
-        if (!w.pw->pyramid() || w.pw->pyramid()->ready()) {
-            // The window's follow-up of the build: the pending auto-range and level lines.
-            QElapsedTimer follow;
-            follow.start();
-            do
-                QTest::qWait(20);
-            while (w.pw->autoRangePending() && follow.elapsed() < 3000);
-            QTest::qWait(60);
+        if (!w.tracePending()) {
+            QTest::qWait(20);
             return;
         }
         QTest::qWait(5);

@@ -342,8 +342,9 @@ void SampleRecordPanel::updateplot(bool autoscale_)
     statusbar->showMessage(QStringLiteral("idle"));
     if (cv1)
         emit cv1->sigPositionChanged(cv1);
-    if (!pw->pyramid()->ready())
-        traceTimer_.start();
+    // The build may end at any moment, also during this call: the follow-up (level
+    // lines, a pending auto-range, the last redraw) always runs from the timer.
+    traceTimer_.start();
     pw->replot();
 }
 

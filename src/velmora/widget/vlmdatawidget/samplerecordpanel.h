@@ -170,6 +170,8 @@ public:
 
     // The pyramid of a channel of the bound item, started when missing.
     std::shared_ptr<trace::MinMaxPyramid> traceOf(const QString &sweep, const QString &channel);
+    // The trace on screen is still being built or followed up (level lines, auto-range).
+    bool tracePending() const { return traceTimer_.isActive(); }
     // Stops and forgets the pyramids (before samples change).
     void dropTraces();
     // Before an edit of the item's samples: the backup is complete and no pyramid reads
