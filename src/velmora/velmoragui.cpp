@@ -15,6 +15,7 @@
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/vlmspewidget/specdataviewer.h"
+#include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -455,6 +456,9 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     unsaved = true;
     vlmmodel = std::make_unique<VLMModel>(version);
     vlmmodel->setWindows(windowRegistry);
+    windowFactories.insert(QStringLiteral("sampleData"), [](Velmora &w, const ItemPath &path) {
+        SampleRecordViewer::open(w.windows(), *w.vlmmodel, path, w.window(), w.skinstyle(), [&w] { w.updatesavestatus(); });
+    });
     links_.push_back(connect(vlmmodel.get(), &VLMModel::folderchanged, this, [this](const Record &folders) {
         onFolderChanged(folders);
     }));
@@ -1503,7 +1507,7 @@ void Velmora::allentranceOfrawdatafig()
                translated("There is nothing to view: select a measurement in the Data group of a folder first."));
         return;
     }
-    // Signal and spectrum windows are not available yet.
+    openItemWindow(ItemPath::fromLocator(currentSelectedItem()));
 }
 
 QString Velmora::itemKind(const ItemPath &path) const
