@@ -22,6 +22,7 @@
 // names of the action table bind to its operations (operation()).
 //
 // GUI thread only.
+#include "velmora/widget/basewidget/panelbars.h"
 #include "core/record.h"
 #include "trace/minmaxpyramid.h"
 #include "velmora/utils/vlmbase/itempath.h"
@@ -53,27 +54,6 @@
 class QTreeWidgetItem;
 
 namespace velmora {
-
-// The status bar: temporary messages at the left, the value label and the progress
-// bar permanently at the right.
-class DataStatusbar : public QStatusBar {
-    Q_OBJECT
-public:
-    explicit DataStatusbar(QWidget *parent = nullptr);
-    QWidget *corwidget;
-    QHBoxLayout *hbox;
-    QLabel *valuelabe;
-    QProgressBar *progressbar;
-    // Values outside the bar's range leave it unchanged.
-    void updateprogress(int value);
-};
-
-// A tool bar that docks only at the top or the bottom.
-class PgviewToolBar : public QToolBar {
-    Q_OBJECT
-public:
-    explicit PgviewToolBar(QWidget *parent = nullptr);
-};
 
 // One row of the action table.
 struct SampleAction {

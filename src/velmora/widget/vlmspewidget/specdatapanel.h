@@ -14,6 +14,7 @@
 // - reset shows a fresh copy of the backup; play has nothing to do.
 //
 // GUI thread only.
+#include "velmora/widget/basewidget/panelbars.h"
 #include "core/record.h"
 #include "velmora/utils/vlmbase/documentwindow.h"
 #include "velmora/widget/vlmspewidget/specimageview.h"
@@ -67,23 +68,6 @@ public:
 
 signals:
     void updatesignal(const QString &name);
-};
-
-class PgviewToolBar : public QToolBar {
-    Q_OBJECT
-public:
-    explicit PgviewToolBar(QWidget *parent = nullptr);
-};
-
-class DataStatusbar : public QStatusBar {
-    Q_OBJECT
-public:
-    explicit DataStatusbar(QWidget *parent = nullptr);
-    QWidget *corwidget = nullptr;
-    QHBoxLayout *hbox = nullptr;
-    QLabel *valuelabe = nullptr;
-    QProgressBar *progressbar = nullptr;
-    void updateprogress(int value);
 };
 
 // One toolbar action row: object name, shown text, target, checkable, operation, icon
