@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <type_traits>
 
 namespace velmora::dsp {
 
@@ -98,6 +100,138 @@ double extended(const T *x, long n, long k, ExtensionMode mode)
     return 0.0;
 }
 
+// Two filters over len outputs, dA[i] = sum over j of lo[j] * v_j[i] and dD[i] the same
+// with hi, every sum starting at 0 and taking the taps from j = 0 up. 4 L outputs are
+// summed at a time in vector registers of L lanes: the same sums in the same order as
+// one output at a time (no fused multiply-add), without storing the partial sums
+// after every tap. The kernels are compiled for SSE2, AVX2 and AVX-512 and chosen by
+// the processor: the lanes change nothing in the results.
+using Vec2 = double __attribute__((vector_size(16)));
+using Vec4 = double __attribute__((vector_size(32)));
+using Vec8 = double __attribute__((vector_size(64)));
+
+template <int L>
+struct Lanes {
+    // (GCC does not apply a vector_size that depends on a template parameter)
+    using V = std::conditional_t<L == 2, Vec2, std::conditional_t<L == 4, Vec4, Vec8>>;
+    static_assert(sizeof(V) == 8 * L);
+    [[gnu::always_inline]] static inline V load(const double *p)
+    {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] static inline void store(double *p, V v) { std::memcpy(p, &v, sizeof v); }
+};
+
+// Even filter lengths on samples split by parity: tap 2m reads od[i - m], tap 2m + 1
+// reads ev[i - m]. Returns how many leading outputs it wrote (whole tiles).
+template <int L>
+[[gnu::always_inline]] inline std::size_t splitTiles(std::size_t len, long F, const double *lo, const double *hi,
+                                                     const double *od, const double *ev, double *dA, double *dD)
+{
+    using K = Lanes<L>;
+    using V = typename K::V;
+    std::size_t i = 0;
+    for (; i + 4 * L <= len; i += 4 * L) {
+        V a0{}, a1{}, a2{}, a3{}, d0{}, d1{}, d2{}, d3{};
+        for (long j = 0; j < F; ++j) {
+            const double *p = (j % 2 == 0 ? od : ev) + (long(i) - j / 2);
+            const double l = lo[j], h = hi[j];
+            const V s0 = K::load(p), s1 = K::load(p + L), s2 = K::load(p + 2 * L), s3 = K::load(p + 3 * L);
+            a0 += l * s0; a1 += l * s1; a2 += l * s2; a3 += l * s3;
+            d0 += h * s0; d1 += h * s1; d2 += h * s2; d3 += h * s3;
+        }
+        K::store(dA + i, a0); K::store(dA + i + L, a1); K::store(dA + i + 2 * L, a2); K::store(dA + i + 3 * L, a3);
+        K::store(dD + i, d0); K::store(dD + i + L, d1); K::store(dD + i + 2 * L, d2); K::store(dD + i + 3 * L, d3);
+    }
+    return i;
+}
+
+// Both reconstruction filters at once: pair i of the output gets
+// sum over m of (lo[2m] ca[i - m] + hi[2m] cd[i - m]) in ev and the same with the odd
+// taps in od. Returns how many leading pairs it wrote.
+template <int L>
+[[gnu::always_inline]] inline std::size_t pairTiles(std::size_t len, long half, const double *lo, const double *hi,
+                                                    const double *ca, const double *cd, double *ev, double *od)
+{
+    using K = Lanes<L>;
+    using V = typename K::V;
+    std::size_t i = 0;
+    for (; i + 2 * L <= len; i += 2 * L) {
+        V e0{}, e1{}, o0{}, o1{};
+        for (long m = 0; m < half; ++m) {
+            const double le = lo[2 * m], lo1 = lo[2 * m + 1], he = hi[2 * m], ho = hi[2 * m + 1];
+            const V a0 = K::load(ca + long(i) - m), a1 = K::load(ca + long(i) - m + L);
+            const V c0 = K::load(cd + long(i) - m), c1 = K::load(cd + long(i) - m + L);
+            e0 += le * a0 + he * c0; e1 += le * a1 + he * c1;
+            o0 += lo1 * a0 + ho * c0; o1 += lo1 * a1 + ho * c1;
+        }
+        K::store(ev + i, e0); K::store(ev + i + L, e1);
+        K::store(od + i, o0); K::store(od + i + L, o1);
+    }
+    return i;
+}
+
+using SplitKernel = std::size_t (*)(std::size_t, long, const double *, const double *, const double *, const double *,
+                                    double *, double *);
+using PairKernel = SplitKernel;
+
+[[gnu::target("avx512f")]] std::size_t splitAvx512(std::size_t n, long F, const double *lo, const double *hi,
+                                                   const double *a, const double *b, double *x, double *y)
+{
+    return splitTiles<8>(n, F, lo, hi, a, b, x, y);
+}
+[[gnu::target("avx2")]] std::size_t splitAvx2(std::size_t n, long F, const double *lo, const double *hi,
+                                              const double *a, const double *b, double *x, double *y)
+{
+    return splitTiles<4>(n, F, lo, hi, a, b, x, y);
+}
+std::size_t splitSse2(std::size_t n, long F, const double *lo, const double *hi, const double *a, const double *b,
+                      double *x, double *y)
+{
+    return splitTiles<2>(n, F, lo, hi, a, b, x, y);
+}
+[[gnu::target("avx512f")]] std::size_t pairAvx512(std::size_t n, long half, const double *lo, const double *hi,
+                                                  const double *a, const double *b, double *x, double *y)
+{
+    return pairTiles<8>(n, half, lo, hi, a, b, x, y);
+}
+[[gnu::target("avx2")]] std::size_t pairAvx2(std::size_t n, long half, const double *lo, const double *hi,
+                                             const double *a, const double *b, double *x, double *y)
+{
+    return pairTiles<4>(n, half, lo, hi, a, b, x, y);
+}
+std::size_t pairSse2(std::size_t n, long half, const double *lo, const double *hi, const double *a, const double *b,
+                     double *x, double *y)
+{
+    return pairTiles<2>(n, half, lo, hi, a, b, x, y);
+}
+
+const SplitKernel splitKernel = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") ? splitAvx512 : __builtin_cpu_supports("avx2") ? splitAvx2 : splitSse2;
+}();
+const PairKernel pairKernel = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") ? pairAvx512 : __builtin_cpu_supports("avx2") ? pairAvx2 : pairSse2;
+}();
+
+inline void filterSplit(std::size_t len, long F, const double *lo, const double *hi, const double *od,
+                        const double *ev, double *dA, double *dD)
+{
+    for (std::size_t i = splitKernel(len, F, lo, hi, od, ev, dA, dD); i < len; ++i) {
+        double sa = 0.0, sd = 0.0;
+        for (long j = 0; j < F; ++j) {
+            const double s = (j % 2 == 0 ? od : ev)[long(i) - j / 2];
+            sa += lo[j] * s;
+            sd += hi[j] * s;
+        }
+        dA[i] = sa;
+        dD[i] = sd;
+    }
+}
+
 // cAInto: the approximation goes into that vector's first coefficients (grown when
 // shorter) instead of out.cA.
 template <class T>
@@ -167,7 +301,6 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
     // the taps are summed in the same order either way).
     parallelFor(std::size_t(oHi - oLo), 1 << 15, [&](std::size_t a, std::size_t b) {
         constexpr std::size_t kBlock = 1024;
-        double sa[kBlock], sd[kBlock];
         std::vector<double> even, odd;
         if (F % 2 == 0) {
             even.resize(kBlock + std::size_t(F));
@@ -176,8 +309,8 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
         for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
             const std::size_t len = std::min(kBlock, b - c0);
             const long o0 = oLo + long(c0);
-            std::fill(sa, sa + len, 0.0);
-            std::fill(sd, sd + len, 0.0);
+            double *__restrict dA = cA.data() + o0;
+            double *__restrict dD = out.cD.data() + o0;
             if (F % 2 == 0) {
                 // samples 2k and 2k + 1 for k = o0 - F/2 + 1 .. o0 + len - 1
                 const long k0 = o0 - F / 2 + 1;
@@ -187,29 +320,23 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
                     even[std::size_t(k)] = double(src[2 * k]);
                     odd[std::size_t(k)] = double(src[2 * k + 1]);
                 }
-                for (long j = 0; j < F; ++j) {
-                    const double l = lo[j], h = hi[j];
-                    const double *__restrict v = (j % 2 == 0 ? odd.data() : even.data()) + (o0 - j / 2 - k0);
-#pragma GCC ivdep
-                    for (std::size_t i = 0; i < len; ++i) {
-                        sa[i] += l * v[i];
-                        sd[i] += h * v[i];
-                    }
-                }
+                // tap j of output i reads half(j)[i + (o0 - j/2 - k0)]
+                const double *e = even.data() + (o0 - k0), *od = odd.data() + (o0 - k0);
+                filterSplit(len, F, lo, hi, od, e, dA, dD);
             } else {
-                for (long j = 0; j < F; ++j) {
-                    const double l = lo[j], h = hi[j];
-                    const T *__restrict src = x + (1 + 2 * o0 - j);
-#pragma GCC ivdep
-                    for (std::size_t i = 0; i < len; ++i) {
-                        const double v = double(src[2 * i]);
-                        sa[i] += l * v;
-                        sd[i] += h * v;
+                // odd lengths (no table has one): one output at a time
+                const T *src = x + (1 + 2 * o0);
+                for (std::size_t i = 0; i < len; ++i) {
+                    double sa = 0.0, sd = 0.0;
+                    for (long j = 0; j < F; ++j) {
+                        const double v = double(src[2 * long(i) - j]);
+                        sa += lo[j] * v;
+                        sd += hi[j] * v;
                     }
+                    dA[i] = sa;
+                    dD[i] = sd;
                 }
             }
-            std::copy(sa, sa + len, cA.begin() + o0);
-            std::copy(sd, sd + len, out.cD.begin() + o0);
         }
     });
     return out;
@@ -340,18 +467,15 @@ void upsampleBoth(std::span<const double> ca, std::span<const double> cd, const 
         double even[kBlock], odd[kBlock];
         for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
             const std::size_t len = std::min(kBlock, b - c0);
-            std::fill(even, even + len, 0.0);
-            std::fill(odd, odd + len, 0.0);
-            for (long j = 0; j < half; ++j) {
-                const double le = lo[2 * j], lo1 = lo[2 * j + 1], he = hi[2 * j], ho = hi[2 * j + 1];
-                const long off = half - 1 + long(c0) - j;
-                const double *__restrict sa = ca.data() + off;
-                const double *__restrict sd = cd.data() + off;
-#pragma GCC ivdep
-                for (std::size_t i = 0; i < len; ++i) {
-                    even[i] += le * sa[i] + he * sd[i];
-                    odd[i] += lo1 * sa[i] + ho * sd[i];
+            const double *sa = ca.data() + (half - 1 + long(c0)), *sd = cd.data() + (half - 1 + long(c0));
+            for (std::size_t i = pairKernel(len, half, lo, hi, sa, sd, even, odd); i < len; ++i) {
+                double e = 0.0, o = 0.0;
+                for (long m = 0; m < half; ++m) {
+                    e += lo[2 * m] * sa[long(i) - m] + hi[2 * m] * sd[long(i) - m];
+                    o += lo[2 * m + 1] * sa[long(i) - m] + hi[2 * m + 1] * sd[long(i) - m];
                 }
+                even[i] = e;
+                odd[i] = o;
             }
             double *dst = out.data() + 2 * c0;
             for (std::size_t i = 0; i < len; ++i) {
