@@ -548,7 +548,10 @@ std::size_t dwt_coeff_len(std::size_t data_len, int filter_len, ExtensionMode mo
 DwtBands dwt(std::span<const double> x, const Wavelet &w, ExtensionMode mode) { return dwtImpl(x, w, mode); }
 DwtBands dwt(std::span<const float> x, const Wavelet &w, ExtensionMode mode) { return dwtImpl(x, w, mode); }
 
-std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode)
+namespace {
+
+// Length of the reconstruction from bands of these lengths; throws what PyWavelets says.
+std::size_t idwtLength(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode)
 {
     if (cA.empty() && cD.empty())
         throw ValueError("At least one coefficient parameter must be specified.");
@@ -556,24 +559,38 @@ std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD,
         throw ValueError("Mismatch in shape of approximation and detail coefficients.");
     const std::size_t n = cA.empty() ? cD.size() : cA.size();
     const long F = w.rec_len();
-    std::size_t len;
-    if (mode == ExtensionMode::Periodization) {
-        len = 2 * n;
-    } else {
-        if (long(n) < F / 2)
-            throw ValueError("Invalid coefficient arrays length for specified wavelet. "
-                             "Wavelet and mode must be the same as used for decomposition.");
-        len = 2 * n - std::size_t(F) + 2;
-    }
-    std::vector<double> out = newArray(len);
+    if (mode == ExtensionMode::Periodization)
+        return 2 * n;
+    if (long(n) < F / 2)
+        throw ValueError("Invalid coefficient arrays length for specified wavelet. "
+                         "Wavelet and mode must be the same as used for decomposition.");
+    return 2 * n - std::size_t(F) + 2;
+}
+
+// The reconstruction into out's first len values (len from idwtLength); out holds zeros
+// there when `zeroed`, and is at least len long.
+void idwtInto(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode,
+              std::vector<double> &out, std::size_t len, bool zeroed)
+{
     if (!cA.empty() && !cD.empty() && mode != ExtensionMode::Periodization) {
-        upsampleBoth(cA, cD, w, out);
-        return out;
+        upsampleBoth(cA, cD, w, out);   // writes every value
+        return;
     }
+    if (!zeroed)
+        std::fill(out.begin(), out.begin() + long(len), 0.0);
     if (!cA.empty())
         upsampleAdd(cA, w.rec_lo, mode, out);
     if (!cD.empty())
         upsampleAdd(cD, w.rec_hi, mode, out);
+}
+
+} // namespace
+
+std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode)
+{
+    const std::size_t len = idwtLength(cA, cD, w, mode);
+    std::vector<double> out = newArray(len);
+    idwtInto(cA, cD, w, mode, out, len, true);
     return out;
 }
 
@@ -593,16 +610,37 @@ std::vector<double> waverec(const std::vector<std::vector<double>> &coeffs, cons
 {
     if (coeffs.empty())
         throw ValueError("Coefficient list too short (minimum 1 arrays required).");
-    std::vector<double> a = coeffs[0];
+    if (coeffs.size() == 1)
+        return coeffs[0];
+    // As in wavedec, the approximations between the levels live in two buffers per
+    // thread kept from one call to the next; only the result is a new array.
+    thread_local std::vector<double> kept[2];
+    thread_local bool keptInUse = false;
+    struct Claim {
+        bool mine;
+        Claim() : mine(!keptInUse) { keptInUse = true; }
+        ~Claim() { if (mine) keptInUse = false; }
+    } claim;
+    std::vector<double> own[2];
+    std::vector<double> *between = claim.mine ? kept : own;
+    std::span<const double> a = coeffs[0];
     for (std::size_t i = 1; i < coeffs.size(); ++i) {
         const std::vector<double> &d = coeffs[i];
         if (a.size() == d.size() + 1)
-            a.pop_back();
+            a = a.first(d.size());
         else if (a.size() != d.size())
             throw ValueError("coefficient shape mismatch");
-        a = idwt(a, d, w, mode);
+        if (i + 1 == coeffs.size())
+            return idwt(a, d, w, mode);
+        const std::size_t len = idwtLength(a, d, w, mode);
+        std::vector<double> &into = between[i % 2];
+        const bool fresh = into.size() < len;
+        if (fresh)
+            into = newArray(len);
+        idwtInto(a, d, w, mode, into, len, fresh);
+        a = std::span<const double>(into.data(), len);
     }
-    return a;
+    return {};   // not reached: the last level returns
 }
 
 ThresholdMode parseThresholdMode(std::string_view name)

@@ -188,6 +188,29 @@ TEST(Wavelets, WavedecEqualsItsChainOfDwtsCallAfterCall)
         }
 }
 
+TEST(Wavelets, WaverecEqualsItsChainOfIdwtsCallAfterCall)
+{
+    // waverec keeps its level buffers from call to call too: a periodic mode (which
+    // adds the two bands into zeros) after a longer non-periodic call must not see
+    // the values left there
+    const Wavelet &w = wavelet("db3");
+    for (std::size_t n : {std::size_t(300001), std::size_t(1001), std::size_t(100001)})
+        for (ExtensionMode mode : {ExtensionMode::Symmetric, ExtensionMode::Periodization}) {
+            SCOPED_TRACE(testing::Message() << n << " " << int(mode));
+            std::vector<double> x(n);
+            for (std::size_t i = 0; i < n; ++i)
+                x[i] = std::cos(0.002 * double(i)) + 0.3 * std::sin(0.9 * double(i) + double(n % 5));
+            const auto c = wavedec(x, w, mode, 4);
+            std::vector<double> a = c[0];
+            for (std::size_t i = 1; i < c.size(); ++i) {
+                if (a.size() == c[i].size() + 1)
+                    a.pop_back();
+                a = idwt(a, c[i], w, mode);
+            }
+            EXPECT_EQ(waverec(c, w, mode), a);
+        }
+}
+
 // FNV-1a over the bit patterns of every coefficient, level by level.
 std::uint64_t fingerprint(const std::vector<std::vector<double>> &c)
 {
