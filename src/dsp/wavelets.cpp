@@ -109,6 +109,9 @@ double extended(const T *x, long n, long k, ExtensionMode mode)
 using Vec2 = double __attribute__((vector_size(16)));
 using Vec4 = double __attribute__((vector_size(32)));
 using Vec8 = double __attribute__((vector_size(64)));
+using Mask2 = long long __attribute__((vector_size(16)));
+using Mask4 = long long __attribute__((vector_size(32)));
+using Mask8 = long long __attribute__((vector_size(64)));
 
 template <int L>
 struct Lanes {
@@ -148,15 +151,22 @@ template <int L>
     return i;
 }
 
-// Both reconstruction filters at once: pair i of the output gets
-// sum over m of (lo[2m] ca[i - m] + hi[2m] cd[i - m]) in ev and the same with the odd
-// taps in od. Returns how many leading pairs it wrote.
+// Both reconstruction filters at once: pair i of the output, dst[2i] and dst[2i + 1],
+// gets sum over m of (lo[2m] ca[i - m] + hi[2m] cd[i - m]) and the same with the odd
+// taps. Returns how many leading pairs it wrote.
 template <int L>
 [[gnu::always_inline]] inline std::size_t pairTiles(std::size_t len, long half, const double *lo, const double *hi,
-                                                    const double *ca, const double *cd, double *ev, double *od)
+                                                    const double *ca, const double *cd, double *dst, double *)
 {
     using K = Lanes<L>;
     using V = typename K::V;
+    using M = std::conditional_t<L == 2, Mask2, std::conditional_t<L == 4, Mask4, Mask8>>;
+    // lanes 0..L-1 of the first operand, L..2L-1 of the second
+    M first, second;
+    for (int k = 0; k < L; ++k) {
+        first[k] = k % 2 == 0 ? k / 2 : L + k / 2;
+        second[k] = k % 2 == 0 ? L / 2 + k / 2 : L + L / 2 + k / 2;
+    }
     std::size_t i = 0;
     for (; i + 2 * L <= len; i += 2 * L) {
         V e0{}, e1{}, o0{}, o1{};
@@ -167,8 +177,11 @@ template <int L>
             e0 += le * a0 + he * c0; e1 += le * a1 + he * c1;
             o0 += lo1 * a0 + ho * c0; o1 += lo1 * a1 + ho * c1;
         }
-        K::store(ev + i, e0); K::store(ev + i + L, e1);
-        K::store(od + i, o0); K::store(od + i + L, o1);
+        double *p = dst + 2 * i;
+        K::store(p, __builtin_shuffle(e0, o0, first));
+        K::store(p + L, __builtin_shuffle(e0, o0, second));
+        K::store(p + 2 * L, __builtin_shuffle(e1, o1, first));
+        K::store(p + 3 * L, __builtin_shuffle(e1, o1, second));
     }
     return i;
 }
@@ -208,14 +221,29 @@ std::size_t pairSse2(std::size_t n, long half, const double *lo, const double *h
     return pairTiles<2>(n, half, lo, hi, a, b, x, y);
 }
 
-const SplitKernel splitKernel = [] {
+SplitKernel splitKernel = splitSse2;
+PairKernel pairKernel = pairSse2;
+
+// 2: SSE2, 4: AVX2, 8: AVX-512; the widest this processor has when asked for more.
+int chooseKernels(int lanes)
+{
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") ? splitAvx512 : __builtin_cpu_supports("avx2") ? splitAvx2 : splitSse2;
-}();
-const PairKernel pairKernel = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") ? pairAvx512 : __builtin_cpu_supports("avx2") ? pairAvx2 : pairSse2;
-}();
+    if (lanes >= 8 && __builtin_cpu_supports("avx512f")) {
+        splitKernel = splitAvx512;
+        pairKernel = pairAvx512;
+        return 8;
+    }
+    if (lanes >= 4 && __builtin_cpu_supports("avx2")) {
+        splitKernel = splitAvx2;
+        pairKernel = pairAvx2;
+        return 4;
+    }
+    splitKernel = splitSse2;
+    pairKernel = pairSse2;
+    return 2;
+}
+
+[[maybe_unused]] const int chosenLanes = chooseKernels(8);
 
 inline void filterSplit(std::size_t len, long F, const double *lo, const double *hi, const double *od,
                         const double *ev, double *dA, double *dD)
@@ -463,30 +491,29 @@ void upsampleBoth(std::span<const double> ca, std::span<const double> cd, const 
     const long count = n - half + 1;
     const double *lo = w.rec_lo.data(), *hi = w.rec_hi.data();
     parallelFor(std::size_t(count), 1 << 15, [&](std::size_t a, std::size_t b) {
-        constexpr std::size_t kBlock = 1024;
-        double even[kBlock], odd[kBlock];
-        for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
-            const std::size_t len = std::min(kBlock, b - c0);
-            const double *sa = ca.data() + (half - 1 + long(c0)), *sd = cd.data() + (half - 1 + long(c0));
-            for (std::size_t i = pairKernel(len, half, lo, hi, sa, sd, even, odd); i < len; ++i) {
-                double e = 0.0, o = 0.0;
-                for (long m = 0; m < half; ++m) {
-                    e += lo[2 * m] * sa[long(i) - m] + hi[2 * m] * sd[long(i) - m];
-                    o += lo[2 * m + 1] * sa[long(i) - m] + hi[2 * m + 1] * sd[long(i) - m];
-                }
-                even[i] = e;
-                odd[i] = o;
+        const std::size_t len = b - a;
+        const double *sa = ca.data() + (half - 1 + long(a)), *sd = cd.data() + (half - 1 + long(a));
+        double *dst = out.data() + 2 * a;
+        for (std::size_t i = pairKernel(len, half, lo, hi, sa, sd, dst, nullptr); i < len; ++i) {
+            double e = 0.0, o = 0.0;
+            for (long m = 0; m < half; ++m) {
+                e += lo[2 * m] * sa[long(i) - m] + hi[2 * m] * sd[long(i) - m];
+                o += lo[2 * m + 1] * sa[long(i) - m] + hi[2 * m + 1] * sd[long(i) - m];
             }
-            double *dst = out.data() + 2 * c0;
-            for (std::size_t i = 0; i < len; ++i) {
-                dst[2 * i] = even[i];
-                dst[2 * i + 1] = odd[i];
-            }
+            dst[2 * i] = e;
+            dst[2 * i + 1] = o;
         }
     });
 }
 
 } // namespace
+
+namespace detail {
+int useWaveletKernels(int lanes)
+{
+    return chooseKernels(lanes);
+}
+} // namespace detail
 
 const Wavelet &wavelet(std::string_view name)
 {

@@ -249,17 +249,23 @@ TEST(Wavelets, LongTraceResultsStayBitForBit)
         {"dmey", "smooth", 300001, 0x1e893b36f53beaa8ull, 0xa527731ca2c44f7bull},
         {"db4", "symmetric", 1001, 0x282915256dc50244ull, 0x72eef241a78159b8ull},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.wavelet) + " " + c.mode + " " + std::to_string(c.n));
-        std::vector<double> x(c.n);
-        for (std::size_t i = 0; i < c.n; ++i)
-            x[i] = std::sin(0.0037 * double(i)) + 0.25 * std::cos(1.7 * double(i)) + 1e-3 * double(i % 13);
-        const Wavelet &w = wavelet(c.wavelet);
-        const ExtensionMode mode = parseExtensionMode(c.mode);
-        const auto coeffs = wavedec(x, w, mode, 6);
-        const std::vector<double> rec = waverec(coeffs, w, mode);
-        EXPECT_EQ(fingerprint(coeffs), c.dec);
-        EXPECT_EQ(fingerprint({rec}), c.rec);
+    // every kernel width the processor has, the widest last (as it is chosen at start)
+    for (int lanes : {2, 4, 8}) {
+        if (detail::useWaveletKernels(lanes) != lanes)
+            continue;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.wavelet) + " " + c.mode + " " + std::to_string(c.n) + " lanes "
+                         + std::to_string(lanes));
+            std::vector<double> x(c.n);
+            for (std::size_t i = 0; i < c.n; ++i)
+                x[i] = std::sin(0.0037 * double(i)) + 0.25 * std::cos(1.7 * double(i)) + 1e-3 * double(i % 13);
+            const Wavelet &w = wavelet(c.wavelet);
+            const ExtensionMode mode = parseExtensionMode(c.mode);
+            const auto coeffs = wavedec(x, w, mode, 6);
+            const std::vector<double> rec = waverec(coeffs, w, mode);
+            EXPECT_EQ(fingerprint(coeffs), c.dec);
+            EXPECT_EQ(fingerprint({rec}), c.rec);
+        }
     }
     // float samples are read as doubles
     std::vector<float> xf(300001);
