@@ -186,6 +186,27 @@ template <int L>
     return i;
 }
 
+// even[k] = src[2k], odd[k] = src[2k + 1] for k < count; returns how many leading k it did.
+template <int L>
+[[gnu::always_inline]] inline std::size_t deinterleaveTiles(std::size_t count, const double *src, double *even,
+                                                            double *odd)
+{
+    using K = Lanes<L>;
+    using M = std::conditional_t<L == 2, Mask2, std::conditional_t<L == 4, Mask4, Mask8>>;
+    M evens, odds;
+    for (int k = 0; k < L; ++k) {
+        evens[k] = 2 * k;
+        odds[k] = 2 * k + 1;
+    }
+    std::size_t k = 0;
+    for (; k + L <= count; k += L) {
+        const typename K::V a = K::load(src + 2 * k), b = K::load(src + 2 * k + L);
+        K::store(even + k, __builtin_shuffle(a, b, evens));
+        K::store(odd + k, __builtin_shuffle(a, b, odds));
+    }
+    return k;
+}
+
 using SplitKernel = std::size_t (*)(std::size_t, long, const double *, const double *, const double *, const double *,
                                     double *, double *);
 using PairKernel = SplitKernel;
@@ -221,8 +242,23 @@ std::size_t pairSse2(std::size_t n, long half, const double *lo, const double *h
     return pairTiles<2>(n, half, lo, hi, a, b, x, y);
 }
 
+using DeinterleaveKernel = std::size_t (*)(std::size_t, const double *, double *, double *);
+[[gnu::target("avx512f")]] std::size_t deinterleaveAvx512(std::size_t n, const double *s, double *e, double *o)
+{
+    return deinterleaveTiles<8>(n, s, e, o);
+}
+[[gnu::target("avx2")]] std::size_t deinterleaveAvx2(std::size_t n, const double *s, double *e, double *o)
+{
+    return deinterleaveTiles<4>(n, s, e, o);
+}
+std::size_t deinterleaveSse2(std::size_t n, const double *s, double *e, double *o)
+{
+    return deinterleaveTiles<2>(n, s, e, o);
+}
+
 SplitKernel splitKernel = splitSse2;
 PairKernel pairKernel = pairSse2;
+DeinterleaveKernel deinterleaveKernel = deinterleaveSse2;
 
 // 2: SSE2, 4: AVX2, 8: AVX-512; the widest this processor has when asked for more.
 int chooseKernels(int lanes)
@@ -231,15 +267,18 @@ int chooseKernels(int lanes)
     if (lanes >= 8 && __builtin_cpu_supports("avx512f")) {
         splitKernel = splitAvx512;
         pairKernel = pairAvx512;
+        deinterleaveKernel = deinterleaveAvx512;
         return 8;
     }
     if (lanes >= 4 && __builtin_cpu_supports("avx2")) {
         splitKernel = splitAvx2;
         pairKernel = pairAvx2;
+        deinterleaveKernel = deinterleaveAvx2;
         return 4;
     }
     splitKernel = splitSse2;
     pairKernel = pairSse2;
+    deinterleaveKernel = deinterleaveSse2;
     return 2;
 }
 
@@ -344,7 +383,10 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
                 const long k0 = o0 - F / 2 + 1;
                 const long count = long(len) + F / 2 - 1;
                 const T *__restrict src = x + 2 * k0;
-                for (long k = 0; k < count; ++k) {
+                long k = 0;
+                if constexpr (std::is_same_v<T, double>)
+                    k = long(deinterleaveKernel(std::size_t(count), src, even.data(), odd.data()));
+                for (; k < count; ++k) {
                     even[std::size_t(k)] = double(src[2 * k]);
                     odd[std::size_t(k)] = double(src[2 * k + 1]);
                 }
