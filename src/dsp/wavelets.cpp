@@ -153,7 +153,8 @@ template <int L>
 
 // Both reconstruction filters at once: pair i of the output, dst[2i] and dst[2i + 1],
 // gets sum over m of (lo[2m] ca[i - m] + hi[2m] cd[i - m]) and the same with the odd
-// taps. Returns how many leading pairs it wrote.
+// taps. Returns how many leading pairs it wrote. (The last parameter is unused: the
+// pair kernels share the split kernels' signature.)
 template <int L>
 [[gnu::always_inline]] inline std::size_t pairTiles(std::size_t len, long half, const double *lo, const double *hi,
                                                     const double *ca, const double *cd, double *dst, double *)
