@@ -132,7 +132,8 @@ QString toMarkdown(const LabelledTable &table)
     }
     std::vector<qsizetype> width(ncols, 0);
     for (size_t j = 0; j < ncols; ++j) {
-        width[j] = std::max<qsizetype>(header[j].size(), j == 0 ? 0 : 1);
+        // As tabulate: a column is at least two wider than its heading.
+        width[j] = header[j].size() + 2;
         for (const auto &row : text) width[j] = std::max(width[j], row[j].size());
     }
     auto pad = [&](const QString &s, size_t j) {
