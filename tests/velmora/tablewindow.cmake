@@ -39,3 +39,8 @@ velmora_add_test(test_tableanalysis
     ${CMAKE_CURRENT_LIST_DIR}/tablewindow/tablefixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tablewindow/analysis_test.cpp
   DEPS velmora_tablewindow Qt6::Test)
+
+# Renders the analysis dialogs for looking at them:
+# velmora_tableanalysis_preview <dir> [--chinese]
+add_executable(velmora_tableanalysis_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/analysis_preview.cpp)
+target_link_libraries(velmora_tableanalysis_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)
