@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -273,4 +274,56 @@ TEST(FigureWindow, ClosingAsksUnlessToldAndSignalsOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(signals_, 1);
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST(FigureWindow, AnElementDroppedOnAnotherWindowsTreeIsCopiedThere)
+{
+    FigureGuard a(newFigure("a"));
+    FigureGuard b(newFigure("b"));
+    const QString line = a->addinfline(Record{{"linetype", "HLine"}, {"pos", 4.0}, {"min", 0.0}, {"max", 1.0}},
+                                       QStringLiteral("ax0"));
+    // The drag's start puts a copy into the element clipboard; the drop on b's ax1 node
+    // draws it there.
+    a->copyartist(a->getcurrentTreeSelected());
+    b->expandall();
+    QTreeWidgetItem *target = b->mapobjtoitem(QStringLiteral("ax1"));
+    const QPoint pos = b->figtree->visualItemRect(target).center();
+    QMimeData mime;
+    mime.setData("application/x-velmora-figure-element", line.toUtf8());
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(b->figtree->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(b->figtree->viewport(), &drop);
+    EXPECT_EQ(b->setupio().ax_artistlist("ax1"), QStringList{line});
+    EXPECT_EQ(a->setupio().ax_artistlist("ax0"), QStringList{line});
+    EXPECT_EQ(treeTexts(b->figtree), (QStringList{"Figure", "  ax0", "  ax1", "    " + line}));
+
+    // Other drags (files, say) are not taken.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/x.vlmfig")});
+    QDragEnterEvent other(pos, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QApplication::sendEvent(b->figtree->viewport(), &other);
+    EXPECT_FALSE(other.isAccepted());
+}
+
+TEST(FigureWindow, ADragOfManyMovesAsksForOneRedrawPerFrame)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    ax->set_xlim(0, 10);
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
+    w->canvas()->draw();
+    const int before = w->canvas()->draw_count();
+    QTest::mousePress(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 2.0, 0.5));
+    for (int i = 0; i < 40; ++i) {
+        const QPoint p = atData(*w, ax, 2.0 + i * 0.1, 0.5);
+        QMouseEvent move(QEvent::MouseMove, p, w->canvas()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w->canvas(), &move);
+    }
+    EXPECT_EQ(w->canvas()->draw_count(), before);   // nothing drawn inside the moves
+    QTest::qWait(50);
+    EXPECT_EQ(w->canvas()->draw_count(), before + 1);
+    QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 5.9, 0.5));
+    EXPECT_NEAR(w->element("ax0", "infline0")->plotparm().at("pos").toDouble(), 5.9, 0.1);
 }

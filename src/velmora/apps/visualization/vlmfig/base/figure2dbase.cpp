@@ -333,6 +333,9 @@ std::optional<QString> Fig2DCore::addtwinax(const QString &twinaxis)
     (void)ok;
     treeupdate();
     figtree->setCurrentItem(mapobjtoitem(name));
+    // The twin's new axis takes room beside its axes: the layout makes it, so that its
+    // ticks do not run into the neighbouring axes.
+    fig_->tight_layout();
     fig_->draw_idle();
     return name;
 }
