@@ -198,6 +198,10 @@ TEST(MultiLevel, EventsAtTheTraceStartAndNanWindowsAreBoundedAndCounted)
         ASSERT_EQ(r.detector.table.rows(), 1u);
         EXPECT_NEAR(col(r.detector.table, 0, ColInitialTime), 60.5 / fs * 1000, 0.01);
         EXPECT_EQ(r.fits.failed, 1);
+        // The engine's result reports the failed fit among the events left out.
+        const SkippedEvents reported = FittedDetectorResult(r).reported().skipped;
+        EXPECT_EQ(reported.fitFailed, 1);
+        EXPECT_EQ(reported.leftOut(), r.detector.skipped.leftOut() + 1);
     }
     std::vector<double> inside = steppedTrace(4000, fs, 100.0, {{-5.0, -30, 2e-5}, {500.2, 30, 2e-5},
                                                                 {2000.5, -30, 2e-5}, {2600.3, 30, 2e-5}}, 0.5);

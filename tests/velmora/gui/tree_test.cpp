@@ -5,10 +5,13 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace velmora::test {
 namespace {
@@ -125,15 +128,19 @@ public:
         : DocumentWidget(type, ItemPath{root, child, type, std::nullopt}), keepsOpen_(keepsOpen)
     {
     }
-    bool closewithoutconfirm = false;
-    int asked = 0;
+    // What its closes saw; kept beyond the window, which a close may delete.
+    struct Seen {
+        bool closewithoutconfirm = false;
+        int asked = 0;
+    };
+    std::shared_ptr<Seen> seen = std::make_shared<Seen>();
 
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        closewithoutconfirm = closingWithoutConfirm();
-        if (widgettype() == u"figure" && !closewithoutconfirm)
-            ++asked;
+        seen->closewithoutconfirm = closingWithoutConfirm();
+        if (widgettype() == u"figure" && !seen->closewithoutconfirm)
+            ++seen->asked;
         if (keepsOpen_)
             event->ignore();
         else
@@ -240,17 +247,20 @@ TEST(SubWindows, RemoveAllClosesFiguresWithoutAsking)
     f.add("Book1");
     f.add("Fig1", "figure");
     f.add("Stubborn", "Table", true);
-    FakeDocument *figure = f.docs[1];
-    FakeDocument *stubborn = f.docs[2];
+    QPointer<FakeDocument> book = f.docs[0], figure = f.docs[1], stubborn = f.docs[2];
+    const auto figureSeen = figure->seen;
     f.p.removeallsubwindows();
     settle();
-    EXPECT_TRUE(figure->closewithoutconfirm);
-    EXPECT_EQ(figure->asked, 0);
-    EXPECT_FALSE(f.docs[0]->isVisible());
-    EXPECT_FALSE(figure->isVisible());
+    EXPECT_TRUE(figureSeen->closewithoutconfirm);
+    EXPECT_EQ(figureSeen->asked, 0);
+    // Closed documents go with their sub-windows.
+    EXPECT_TRUE(book.isNull());
+    EXPECT_TRUE(figure.isNull());
+    EXPECT_EQ(f.p.mdiMain->subWindowList().size(), 1);
     // A document whose own close handling keeps it open stays open.
+    ASSERT_FALSE(stubborn.isNull());
     EXPECT_TRUE(stubborn->isVisible());
-    EXPECT_FALSE(stubborn->closewithoutconfirm);
+    EXPECT_FALSE(stubborn->seen->closewithoutconfirm);
 }
 
 } // namespace

@@ -7,11 +7,11 @@
 
 namespace velmora {
 
+namespace {
+
 const QString kDataGroup = QStringLiteral("Data");
 const QString kTableGroup = QStringLiteral("Table");
 const QString kFigureGroup = QStringLiteral("Figure");
-
-namespace {
 
 [[noreturn]] void noGroup(const QString &group) { throw KeyError(pyQuote(group)); }
 

@@ -57,11 +57,6 @@ struct ProjectFolder {
 // One project item as a lookup returns it: the stored object itself.
 using ProjectItem = std::variant<std::shared_ptr<VlmDataItem>, std::shared_ptr<VlmTbModel>, std::shared_ptr<FigureItem>>;
 
-// Names of a group: "Data", "Table", "Figure".
-extern const QString kDataGroup;
-extern const QString kTableGroup;
-extern const QString kFigureGroup;
-
 class ProjectDocument : public QObject {
     Q_OBJECT
 public:

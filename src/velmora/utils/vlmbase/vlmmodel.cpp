@@ -13,9 +13,11 @@ namespace velmora {
 
 namespace {
 
-const QString &kData = kDataGroup;
-const QString &kTable = kTableGroup;
-const QString &kFigure = kFigureGroup;
+// Defined here, not taken from the document's unit: folderstruct is built from them
+// at start, before another unit's constants need exist.
+const QString kData = QStringLiteral("Data");
+const QString kTable = QStringLiteral("Table");
+const QString kFigure = QStringLiteral("Figure");
 
 [[noreturn]] void noGroup(const QString &group) { throw KeyError(pyQuote(group)); }
 

@@ -136,7 +136,7 @@ DetectorResult runKmeans(SignalExtraction &engine, const DetectorArgs &args)
                             args.real(QStringLiteral("fluctuation"), 100.0), fs, n_cluster, kernel_size,
                             args.truth(QStringLiteral("is_up"), false),
                             args.record(QStringLiteral("prepareparm"), &emptyRecord()))
-        .detector;
+        .reported();
 }
 
 } // namespace

@@ -485,7 +485,7 @@ DetectorResult runMultistepsvlm(SignalExtraction &engine, const DetectorArgs &ar
                          args.truth(QStringLiteral("is_up"), false),
                          args.record(QStringLiteral("prepareparm"), &emptyRecord()),
                          args.real(QStringLiteral("timethrehold"), 10.0))
-        .detector;
+        .reported();
 }
 
 DetectorResult runMultistepAdept(SignalExtraction &engine, const DetectorArgs &args)
@@ -499,7 +499,7 @@ DetectorResult runMultistepAdept(SignalExtraction &engine, const DetectorArgs &a
                           args.real(QStringLiteral("fluctuation2"), 100.0), fs,
                           args.truth(QStringLiteral("is_up"), false),
                           args.record(QStringLiteral("prepareparm"), &emptyRecord()))
-        .detector;
+        .reported();
 }
 
 DetectorResult runSingleStepAdept2(SignalExtraction &engine, const DetectorArgs &args)
@@ -511,7 +511,7 @@ DetectorResult runSingleStepAdept2(SignalExtraction &engine, const DetectorArgs 
                             args.real(QStringLiteral("fluctuation"), 100.0), fs,
                             args.truth(QStringLiteral("is_up"), false),
                             args.record(QStringLiteral("prepareparm"), &emptyRecord()))
-        .detector;
+        .reported();
 }
 
 } // namespace

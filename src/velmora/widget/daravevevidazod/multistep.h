@@ -40,6 +40,12 @@ struct FitFailures {
 struct FittedDetectorResult {
     DetectorResult detector;
     FitFailures fits;
+    // The detector's result with the failed fits counted among the events left out.
+    DetectorResult reported() &&
+    {
+        detector.skipped.fitFailed = fits.total();
+        return std::move(detector);
+    }
 };
 
 FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime, std::span<const double> data,

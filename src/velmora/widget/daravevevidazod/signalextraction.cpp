@@ -254,11 +254,12 @@ AnalysisResult SignalExtraction::runanalysis()
     out.skipped = r.skipped;
     if (r.skipped.leftOut() || r.skipped.runsToTraceEnd)
         qCInfo(logger).noquote() << QStringLiteral("model %1: %2 candidates left out without a baseline before "
-                                                   "them, %3 overlapping the previous event; %4 events measured "
-                                                   "up to the end of the trace")
+                                                   "them, %3 overlapping the previous event, %4 whose fit failed; "
+                                                   "%5 events measured up to the end of the trace")
                                         .arg(model)
                                         .arg(r.skipped.noBaselineBefore)
                                         .arg(r.skipped.overlapsPrevious)
+                                        .arg(r.skipped.fitFailed)
                                         .arg(r.skipped.runsToTraceEnd);
     return out;
 }

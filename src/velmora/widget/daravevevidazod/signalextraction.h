@@ -66,8 +66,11 @@ struct SkippedEvents {
     // The current had not come back when the trace ended: measured up to the last
     // extreme of the trace (kept, its duration is a lower bound).
     qint64 runsToTraceEnd = 0;
+    // The event's fit could not be made or gave no record (the fitting detectors).
+    // Left out.
+    qint64 fitFailed = 0;
 
-    qint64 leftOut() const { return noBaselineBefore + overlapsPrevious; }
+    qint64 leftOut() const { return noBaselineBefore + overlapsPrevious + fitFailed; }
     bool operator==(const SkippedEvents &o) const = default;
 };
 

@@ -408,7 +408,7 @@ DetectorResult runExtremejump(SignalExtraction &engine, const DetectorArgs &args
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
     return extremejump(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")), nsigma,
                        fs, args.truth(QStringLiteral("is_up"), false))
-        .detector;
+        .reported();
 }
 
 } // namespace
