@@ -98,3 +98,21 @@ TEST(FigureProject, AFigureFileIsImportedAndABrokenOneLeavesNoWindow)
     // The item takes the legal form of the figure's name.
     EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), QStringList{"Imported_one"});
 }
+
+TEST(FigureProject, AFigureItemWithoutWindowOpensAnEmptyFigure)
+{
+    Window w;
+    auto record = std::make_shared<FigureItem>();
+    record->figtype = "Line";
+    record->figDM = "2D";
+    const QString item = w->vlmmodel->addFigureItem(record, QStringLiteral("Lonely"));
+    const ItemPath path{*w->vlmmodel->rootitem(), "Figure", item, std::nullopt};
+    ASSERT_TRUE(w->openItemWindow(path));
+    Fig2DCore *fig = figureWindow(*w, path.folder, item);
+    ASSERT_NE(fig, nullptr);
+    EXPECT_EQ(fig->setupio().axcount(), 1);
+    EXPECT_EQ(fig->windowTitle(), item);
+    // Opening it again raises the same window.
+    ASSERT_TRUE(w->openItemWindow(path));
+    EXPECT_EQ(w->windows().windows().size(), 1u);
+}

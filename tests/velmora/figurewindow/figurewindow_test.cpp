@@ -5,6 +5,7 @@
 
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/globalparam.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include "plot/text.h"
 
@@ -326,4 +327,39 @@ TEST(FigureWindow, ADragOfManyMovesAsksForOneRedrawPerFrame)
     EXPECT_EQ(w->canvas()->draw_count(), before + 1);
     QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 5.9, 0.5));
     EXPECT_NEAR(w->element("ax0", "infline0")->plotparm().at("pos").toDouble(), 5.9, 0.1);
+}
+
+TEST(FigureWindow, ADoubleClickOnANoteEditsItInPlace)
+{
+    FigureGuard w(newFigure());
+    w->addtext(noteRecord(0.3, 0.6, "old"), QStringLiteral("ax0"));
+    w->canvas()->draw();
+    const QPoint p = atFraction(*w, 0.3, 0.6) + QPoint(4, -4);
+    QTest::mouseDClick(w->canvas(), Qt::LeftButton, {}, p);
+    VLMTextBox *box = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<VLMTextBox *>(top); b && b->isVisible()) box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->edit->toPlainText(), "old");
+    box->edit->setPlainText("new text");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(box, &leave);
+    const VlmArtistPtr note = w->element("ax0", "note0");
+    EXPECT_EQ(note->plotparm().at("value").toRecord().at("text").asString(), "new text");
+    EXPECT_EQ(dynamic_cast<plot::Text *>(note->drawn())->get_text(), "new text");
+}
+
+TEST(FigureWindow, MenusHoldTheirActions)
+{
+    FigureGuard w(newFigure());
+    QStringList figure, tree;
+    for (QAction *a : w->figmenu->actions()) figure << a->objectName();
+    for (QAction *a : w->treemenu->actions()) tree << a->objectName();
+    EXPECT_EQ(figure, (QStringList{"actionSetup", "actionAddText", "actionAddLine", "actionAddSpan", "actionCopyFigure",
+                                   "actionCopySetup", "actionPasteSetup", "actionExportFigure", "actionResetView"}));
+    EXPECT_EQ(tree, (QStringList{"actionAddText", "actionAddLine", "actionAddSpan", "actionTwinx", "actionTwiny",
+                                 "actionDelete", "actionCopySetup", "actionPasteSetup", "ExpandAall", "CollapseAll"}));
+    // The export action asks for a file; a cancel writes nothing.
+    QTimer::singleShot(0, [] { if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject(); });
+    w->actioncontainer.value("actionExportFigure")->trigger();
 }
