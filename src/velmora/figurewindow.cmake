@@ -10,6 +10,10 @@ velmora_add_library(velmora_figurewindow
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/artistobj.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/overlaydialogs.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/overlaydialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.cpp
   DEPS velmora_figuresetup velmora_plotcanvas velmora_chrome velmora_model velmora_config velmora_h5 Qt6::Widgets)

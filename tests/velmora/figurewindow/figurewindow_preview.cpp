@@ -1,9 +1,11 @@
 // Renders a figure window and its overlay dialogs for looking at them (under xvfb-run
 // or the offscreen platform): figurewindow_preview <out-prefix> [--chinese]
-// writes <prefix>_window.png, <prefix>_text.png, <prefix>_line.png, <prefix>_span.png
+// writes <prefix>_window.png, <prefix>_canvas.png, <prefix>_text.png, <prefix>_line.png, <prefix>_span.png
 // and <prefix>_menu.png.
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
+
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 
 #include "plot/axes.h"
 #include "plot/figurecanvas.h"
@@ -62,6 +64,13 @@ int main(int argc, char **argv)
     span.show();
     app.processEvents();
     span.grab().save(prefix + QStringLiteral("_span.png"));
+
+    if (auto *setter = w->opencanvassetter()) {
+        app.processEvents();
+        setter->grab().save(prefix + QStringLiteral("_canvas.png"));
+        setter->close();
+        app.processEvents();
+    }
 
     w->figmenu->popup(w->mapToGlobal(QPoint(300, 200)));
     app.processEvents();

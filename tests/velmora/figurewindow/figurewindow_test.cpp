@@ -3,6 +3,8 @@
 // windows, the clipboards and the setup copy.
 #include "figfixture.h"
 
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/globalparam.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSvgRenderer>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -362,4 +365,52 @@ TEST(FigureWindow, MenusHoldTheirActions)
     // The export action asks for a file; a cancel writes nothing.
     QTimer::singleShot(0, [] { if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject(); });
     w->actioncontainer.value("actionExportFigure")->trigger();
+}
+
+TEST(FigureWindow, TheFigureNodeOpensTheCanvasSetterWhoseApplyChangesTheFigure)
+{
+    FigureGuard w(newFigure());
+    w->figtree->setCurrentItem(w->figtree->topLevelItem(0));   // "Figure"
+    emit w->figtree->itemDoubleClicked(w->figtree->topLevelItem(0), 0);
+    figureeditwidget::CanvasParmSetter *dialog = w->canvasditer;
+    ASSERT_NE(dialog, nullptr);
+    figureeditwidget::CanvasParamEditer *editor = dialog->setwidget;
+    const auto [win, hin] = w->fig()->get_size_inches();
+    EXPECT_NEAR(editor->figwidth->value(), win * 2.54, 0.01);
+    EXPECT_TRUE(editor->wtb->isVisible());   // two columns
+    EXPECT_FALSE(editor->htb->isVisible());  // one row
+
+    // Apply: the figure takes the new size and ratios, the dialog stays.
+    editor->figwidth->setValue(20);
+    editor->wtb->item(0, 1)->setText("3");
+    dialog->bt_apply->click();
+    EXPECT_NEAR(w->fig()->get_size_inches().first, 20 / 2.54, 0.01);
+    EXPECT_EQ(w->setupio().gridspecs()->get_width_ratios(), (std::vector<double>{1, 3}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NEAR(w->canvas()->width(), 20 / 2.54 * 100, 1);
+
+    // A record the figure refuses is told, and changes nothing.
+    editor->figwidth->setValue(0);
+    QTimer::singleShot(0, [] { if (auto *m = QApplication::activeModalWidget()) m->close(); });
+    dialog->bt_apply->click();
+    EXPECT_NEAR(w->fig()->get_size_inches().first, 20 / 2.54, 0.01);
+
+    // Cancel emits nothing and closes.
+    QPointer<figureeditwidget::CanvasParmSetter> guard(dialog);
+    dialog->bt_cancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+
+    // An axes holding elements has no editor yet, and says so.
+    w->addinfline(Record{{"linetype", "HLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+    QString said;
+    QTimer::singleShot(0, [&said] {
+        if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said = m->text();
+            m->close();
+        }
+    });
+    emit w->figtree->itemDoubleClicked(w->mapobjtoitem(QStringLiteral("ax0")), 0);
+    EXPECT_EQ(said, "The axes ax0 has no settings editor yet.");
 }

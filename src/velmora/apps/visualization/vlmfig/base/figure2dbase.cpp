@@ -1,6 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 
 #include "velmora/_version.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/globalparam.h"
@@ -579,9 +580,34 @@ void Fig2DCore::on_item_double_clicked()
             edittext(el);
             return;
         }
+        QMessageBox::information(this, tr2("Settings"), tr2("The element %1 has no settings editor yet.").arg(*s.childitem));
+        return;
     }
-    QMessageBox::information(this, tr2("Settings"),
-                             tr2("This part of the figure has no settings editor yet."));
+    if (s.rootitem && *s.rootitem != kFigure && !s.rootitem->isEmpty()) {
+        QMessageBox::information(this, tr2("Settings"), tr2("The axes %1 has no settings editor yet.").arg(*s.rootitem));
+        return;
+    }
+    opencanvassetter();
+}
+
+figureeditwidget::CanvasParmSetter *Fig2DCore::opencanvassetter()
+{
+    // The record is read from the figure when none is stored yet.
+    const Record parm = setupio_->figureparam().empty() ? setupio_->getfigureparm(setupio_->isgrid())
+                                                        : setupio_->figureparam();
+    auto *dialog = new figureeditwidget::CanvasParmSetter(parm, setupio_->isgrid(), this);
+    canvasditer = dialog;
+    dialog->writesetting();
+    connect(dialog, &figureeditwidget::CanvasParmSetter::parmSignal, this, [this](const Record &r) {
+        try {
+            setupio_->setFigureParam(r);
+        } catch (const std::exception &e) {
+            logging::printLine(errorText(e), logging::Console::Err);
+            warn(tr2("Warning"), errorText(e));
+        }
+    });
+    dialog->show();
+    return dialog;
 }
 
 } // namespace velmora::vlmfig

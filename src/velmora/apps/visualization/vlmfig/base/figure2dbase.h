@@ -42,6 +42,10 @@ class NavigationToolbar;
 struct CanvasEvent;
 } // namespace velmora::plot
 
+namespace velmora::figureeditwidget {
+class CanvasParmSetter;
+} // namespace velmora::figureeditwidget
+
 namespace velmora::vlmfig {
 
 // Group names of a figure store: a name with "/" (or "%", or a name "" or ".") is
@@ -140,6 +144,11 @@ public:
     // on a group that cannot be read. Elements of kinds that are not known, or that
     // fail to read, are left out: their messages come back.
     QStringList loadfig(const h5::File &hf, const h5::Group &figgroup);
+
+    // ---- settings
+    // The canvas setter over the figure record, shown; OK and Apply apply its record.
+    figureeditwidget::CanvasParmSetter *opencanvassetter();
+    QPointer<figureeditwidget::CanvasParmSetter> canvasditer;
 
     // ---- canvas editing state
     VlmArtistPtr dragged() const { return dragged_; }
