@@ -35,16 +35,29 @@ using namespace velmora::vlmfig::test;
 
 namespace {
 
-// Answers the next modal dialog with fill(dialog) and OK.
+// Answers the next modal dialog of type D with fill(dialog) and OK; waits for it to
+// come up (a dialog that never comes is a failure, not a hang: it is then closed by
+// whoever comes instead).
 template <class D>
 void answerNextDialog(std::function<void(D *)> fill)
 {
-    QTimer::singleShot(0, [fill] {
-        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        fill(d);
-        d->accept();
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fill] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<D *>(modal)) {
+            timer->stop();
+            timer->deleteLater();
+            fill(d);
+            d->accept();
+        } else if (++*tries > 200) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no dialog came up";
+            if (auto *other = qobject_cast<QDialog *>(modal)) other->reject();
+        }
     });
+    timer->start(5);
 }
 
 } // namespace
@@ -413,4 +426,35 @@ TEST(FigureWindow, TheFigureNodeOpensTheCanvasSetterWhoseApplyChangesTheFigure)
     });
     emit w->figtree->itemDoubleClicked(w->mapobjtoitem(QStringLiteral("ax0")), 0);
     EXPECT_EQ(said, "The axes ax0 has no settings editor yet.");
+}
+
+TEST(FigureWindow, DeleteRemovesThePickedElementAndADoubleClickOnTheCanvasAddsAText)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax1");
+    ax->set_xlim(0, 10);
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 4.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax1"));
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 8.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax1"));
+    w->canvas()->draw();
+    const QPoint p = atData(*w, ax, 4.0, 1.0);
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, p);
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"infline1"});
+    // Another key only ends the pick.
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 8.0, 1.0));
+    QTest::keyClick(w->canvas(), Qt::Key_A);
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"infline1"});
+
+    // A double-click beside everything opens the text dialog at that point.
+    answerNextDialog<TextDialog>([](TextDialog *d) {
+        d->textOption->setChecked(true);
+        d->text->setPlainText("added");
+    });
+    QTest::mouseDClick(w->canvas(), Qt::LeftButton, {}, atFraction(*w, 0.5, 0.03));
+    QTest::qWait(20);
+    ASSERT_EQ(w->setupio().text().size(), 1u);
+    const List xy = w->figuretext("text0")->plotparm().at("value").toRecord().at("xy").toList();
+    EXPECT_NEAR(xy[0].toDouble(), 0.5, 0.01);
+    EXPECT_NEAR(xy[1].toDouble(), 0.03, 0.01);
 }

@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -520,9 +521,23 @@ void Fig2DCore::onclick(const plot::CanvasEvent &e)
                 return;
             }
             dragged_ = found->second;
+            picked_ = found->second;
             if (!found->first.isEmpty()) figtree->setCurrentItem(mapobjtoitem(found->first, found->second->name()));
             return;
         }
+    }
+    picked_.reset();
+    // A double-click on the empty canvas adds a text there.
+    if (e.dblclick) {
+        const plot::Bbox box = fig_->bbox();
+        const std::pair<double, double> at{e.x / box.width(), e.y / box.height()};
+        QTimer::singleShot(0, this, [this, at] {
+            try {
+                if (const auto r = TextDialog::getValue(this, at)) addtext(*r);
+            } catch (const std::exception &ex) {
+                warn(tr2("Warning"), errorText(ex));
+            }
+        });
     }
 }
 
@@ -555,7 +570,23 @@ void Fig2DCore::on_release_event(const plot::CanvasEvent &)
 
 void Fig2DCore::on_key_event(const plot::CanvasEvent &e)
 {
-    if (e.key == u"escape") dragged_.reset();
+    // Delete removes the element picked last; any key ends the pick.
+    const VlmArtistPtr picked = picked_.lock();
+    dragged_.reset();
+    picked_.reset();
+    if (e.key != u"delete" || !picked) return;
+    try {
+        for (auto it = setupio_->text().begin(); it != setupio_->text().end(); ++it) {
+            if (it->second == picked) {
+                picked->remove();
+                setupio_->text().erase(it);
+                return;
+            }
+        }
+        deleteartist(picked->axobname(), picked->name());
+    } catch (const std::exception &ex) {
+        logging::printLine(errorText(ex), logging::Console::Err);
+    }
 }
 
 void Fig2DCore::edittext(const VlmArtistPtr &text)

@@ -185,6 +185,7 @@ private:
     std::unique_ptr<FigureSetupRw> setupio_;
     ItemPath path_;
     VlmArtistPtr dragged_;
+    std::weak_ptr<VlmArtist> picked_;   // the element picked last, for the Delete key
     QPointer<QWidget> textbox_;
     bool closed_ = false;
 };
