@@ -214,3 +214,32 @@ TEST(FigureFile, AFailedWriteLeavesTheFormerFile)
     EXPECT_EQ(velmora::test::readBytes(path), QByteArray("former"));
     EXPECT_FALSE(QFile::exists(path + ".part"));
 }
+
+TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreLeftOut)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(richFigure("figure1"));
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    const std::pair<const char *, Record> cases[] = {
+        {"ax1/infline0", Record{{"objtype", "InfLine"}, {"name", "infline0"},
+                                {"plotparm", Record{{"linetype", "VLine"}, {"pos", 1.0}, {"linewidth", 1e9}}}}},
+        {"ax0/note0", Record{{"objtype", "TextNote"}, {"name", "note0"},
+                             {"plotparm", Record{{"model", "annotation"},
+                                                 {"value", Record{{"text", "x"}, {"xy", List{0.1, 0.1}},
+                                                                  {"fontdict", Record{{"size", 1e7}}}}}}}}},
+        {"ax0_twinx/infspan0", Record{{"objtype", "InfSpan"}, {"name", "infspan0"},
+                                      {"plotparm", Record{{"spantype", "vspan"}, {"xmin", "a"}, {"xmax", 1.0},
+                                                          {"ymin", 0.0}, {"ymax", 1.0}}}}},
+    };
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        for (const auto &[group, info] : cases) hf.root().group(QStringLiteral("figure1/") + group).attrs().writeJson("artistinfo", info);
+    }
+    QStringList problems;
+    FigureGuard b(reopen(path, &problems));
+    EXPECT_EQ(problems.size(), 3) << problems.join("\n").toStdString();
+    for (const QString axes : {QStringLiteral("ax0"), QStringLiteral("ax1"), QStringLiteral("ax0_twinx")})
+        EXPECT_EQ(b->setupio().ax_artistlist(axes), QStringList{}) << axes.toStdString();
+    EXPECT_EQ(b->setupio().text().size(), 1u);
+}

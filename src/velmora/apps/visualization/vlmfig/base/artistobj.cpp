@@ -9,6 +9,8 @@
 #include "plot/patches.h"
 #include "plot/text.h"
 
+#include <cmath>
+
 namespace velmora::vlmfig {
 
 namespace {
@@ -32,13 +34,25 @@ plot::Point pair(const Record &r, const QString &key)
 
 List toList(const plot::Point &p) { return List{p.x, p.y}; }
 
+// A size a record asks of the engine (line width, font size): finite, 0 to 1000
+// points, so that a crafted figure file cannot make drawing crawl.
+void checkSize(const Value &v, const QString &key)
+{
+    if (!v.isNumber() || !std::isfinite(v.toDouble()) || v.toDouble() < 0 || v.toDouble() > 1000)
+        throw ValueError(QStringLiteral("%1 must be a number from 0 to 1000, not %2").arg(pyQuote(key), v.repr()));
+}
+
 // The drawing keywords a record may carry beside its geometry.
 Record styleOf(const Record &r, std::initializer_list<const char *> keys)
 {
     Record out;
     for (const char *k : keys) {
         const QString key = QString::fromLatin1(k);
-        if (r.contains(key) && !r.at(key).isNull()) out.insert(key, r.at(key));
+        if (!r.contains(key) || r.at(key).isNull()) continue;
+        if (key == u"linewidth") checkSize(r.at(key), key);
+        if (key == u"alpha" && (!r.at(key).isNumber() || !(r.at(key).toDouble() >= 0 && r.at(key).toDouble() <= 1)))
+            throw ValueError(QStringLiteral("'alpha' must be a number from 0 to 1, not %1").arg(r.at(key).repr()));
+        out.insert(key, r.at(key));
     }
     return out;
 }
@@ -57,7 +71,10 @@ Record textStyle(const Record &value)
     if (value.contains(QStringLiteral("fontdict")) && value.at(QStringLiteral("fontdict")).isRecord()) {
         for (const auto &[k, v] : value.at(QStringLiteral("fontdict")).toRecord()) {
             if (k == u"family" || k == u"style" || k == u"weight") kw.insert(QStringLiteral("font") + k, v);
-            else if (k == u"size") kw.insert(QStringLiteral("fontsize"), v);
+            else if (k == u"size") {
+                checkSize(v, QStringLiteral("size"));
+                kw.insert(QStringLiteral("fontsize"), v);
+            }
         }
     }
     if (value.contains(QStringLiteral("bbox")) && value.at(QStringLiteral("bbox")).isRecord())
