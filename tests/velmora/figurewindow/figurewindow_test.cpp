@@ -24,6 +24,7 @@
 #include <QSvgRenderer>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -75,7 +76,7 @@ TEST(FigureWindow, TreeFollowsTheRegistryAndATwinJoinsTheSelectedAxes)
 
     w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));
     EXPECT_EQ(w->getcurrentTreeSelected(), (TreeSelection{QStringLiteral("Figure"), QStringLiteral("ax1")}));
-    w->actioncontainer.value("actionTwinx")->trigger();
+    w->actioncontainer.value("actiontwinxaxis")->trigger();
     EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "  ax1", "  ax1_twinx"}));
     plot::Axes *twin = w->setupio().axes("ax1_twinx");
     EXPECT_EQ(twin->shared_x(), w->setupio().axes("ax1"));
@@ -88,7 +89,7 @@ TEST(FigureWindow, TreeFollowsTheRegistryAndATwinJoinsTheSelectedAxes)
     EXPECT_EQ(w->getcurrentTreeSelected(), (TreeSelection{QStringLiteral("ax0"), line}));
 
     // Deleting the element, then the base axes takes its twin with it.
-    w->actioncontainer.value("actionDelete")->trigger();
+    w->actioncontainer.value("actiondeleteartist")->trigger();
     EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{});
     w->deleteaxes("ax1");
     EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0"}));
@@ -106,7 +107,7 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
         d->x->setValue(0.2);
         d->y->setValue(0.6);
     });
-    w->actioncontainer.value("actionAddText")->trigger();
+    w->actioncontainer.value("actionaddtext")->trigger();
     ASSERT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
     VlmArtistPtr note = w->element("ax0", "note0");
     auto *drawn = dynamic_cast<plot::Annotation *>(note->drawn());
@@ -120,7 +121,7 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
         d->x->setValue(0.5);
         d->y->setValue(0.95);
     });
-    w->actioncontainer.value("actionAddText")->trigger();
+    w->actioncontainer.value("actionaddtext")->trigger();
     ASSERT_EQ(w->setupio().text().size(), 1u);
     EXPECT_EQ(w->figuretext("text0")->plotparm().at("value").toRecord().at("text").asString(), "Title text");
 
@@ -143,7 +144,7 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
 
     // A cancelled dialog adds nothing.
     QTimer::singleShot(0, [] { if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject(); });
-    w->actioncontainer.value("actionAddText")->trigger();
+    w->actioncontainer.value("actionaddtext")->trigger();
     EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
 }
 
@@ -159,7 +160,7 @@ TEST(FigureWindow, LinesAndSpansAreDraggedAlongTheirAxis)
         d->pos->setValue(2.0);
     });
     w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
-    w->actioncontainer.value("actionAddLine")->trigger();
+    w->actioncontainer.value("actionaddinfline")->trigger();
     const QString span = w->addinfspan(Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 6.0}, {"ymax", 8.0},
                                               {"alpha", 0.3}},
                                        QStringLiteral("ax0"));
@@ -237,8 +238,10 @@ TEST(FigureWindow, TheClipboardGetsParsableSvgAndA600DpiImage)
     EXPECT_EQ(image.width(), qRound(win * 600));
     EXPECT_EQ(image.height(), qRound(hin * 600));
 
-    w->copyfigure();
+    w->actioncontainer.value("actioncopytoAi")->trigger();
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
+    w->actioncontainer.value("actioncopyasbitmap")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().width(), qRound(win * 600));
 }
 
 TEST(FigureWindow, ASetupCopiedIsPastedAfterItsWindowClosed)
@@ -248,7 +251,7 @@ TEST(FigureWindow, ASetupCopiedIsPastedAfterItsWindowClosed)
     a->setupio().axes("ax0")->set_title("Copied");
     a->setupio().addaxparm(a->setupio().axes("ax0"));
     a->setupio().addaxparm(a->setupio().axes("ax1"));
-    a->actioncontainer.value("actionCopySetup")->trigger();
+    a->actioncontainer.value("actioncopyallfigureparam")->trigger();
     a->closewithoutconfirm = true;
     a->close();
     QApplication::processEvents();
@@ -371,13 +374,17 @@ TEST(FigureWindow, MenusHoldTheirActions)
     QStringList figure, tree;
     for (QAction *a : w->figmenu->actions()) figure << a->objectName();
     for (QAction *a : w->treemenu->actions()) tree << a->objectName();
-    EXPECT_EQ(figure, (QStringList{"actionSetup", "actionAddText", "actionAddLine", "actionAddSpan", "actionCopyFigure",
-                                   "actionCopySetup", "actionPasteSetup", "actionExportFigure", "actionResetView"}));
-    EXPECT_EQ(tree, (QStringList{"actionAddText", "actionAddLine", "actionAddSpan", "actionTwinx", "actionTwiny",
-                                 "actionDelete", "actionCopySetup", "actionPasteSetup", "ExpandAall", "CollapseAll"}));
+    EXPECT_EQ(figure, (QStringList{"actioncopytoAi", "actioncopyasbitmap", "actioncopyallfigureparam", "actionpasteallsetup",
+                                   "actionexportvlmfig", "actionaddtext", "actionaddinfline", "actionaddinfspan", "actionSetup"}));
+    EXPECT_EQ(tree, (QStringList{"actionExpandAall", "actionCollapseAll", "actiondeleteartist", "actiondeleteaxes",
+                                 "actiontwinxaxis", "actiontwinyaxis"}));
+    for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash"})
+        EXPECT_TRUE(w->toolbar()->actions().contains(w->actioncontainer.value(name))) << name;
+    EXPECT_EQ(w->actioncontainer.size(), 17);
+    EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), "Add twin Xaxis");
     // The export action asks for a file; a cancel writes nothing.
     QTimer::singleShot(0, [] { if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject(); });
-    w->actioncontainer.value("actionExportFigure")->trigger();
+    w->actioncontainer.value("actionexportvlmfig")->trigger();
 }
 
 TEST(FigureWindow, TheFigureNodeOpensTheCanvasSetterWhoseApplyChangesTheFigure)
@@ -457,4 +464,17 @@ TEST(FigureWindow, DeleteRemovesThePickedElementAndADoubleClickOnTheCanvasAddsAT
     const List xy = w->figuretext("text0")->plotparm().at("value").toRecord().at("xy").toList();
     EXPECT_NEAR(xy[0].toDouble(), 0.5, 0.01);
     EXPECT_NEAR(xy[1].toDouble(), 0.03, 0.01);
+}
+
+TEST(FigureWindow, ActionsSpeakChineseWithTheChineseTranslation)
+{
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/lang/zh-CN.qm"));
+    QApplication::installTranslator(&zh);
+    {
+        FigureGuard w(newFigure());
+        EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), QString::fromUtf8("添加双 X 轴"));
+        EXPECT_EQ(w->actioncontainer.value("actionexportvlmfig")->text(), QString::fromUtf8("导出图形"));
+    }
+    QApplication::removeTranslator(&zh);
 }

@@ -383,20 +383,29 @@ void Fig2DCore::deleteaxes(const QString &axobname)
     expandall();
 }
 
-void Fig2DCore::deleteSelected()
+void Fig2DCore::deleteSelectedElement()
 {
     const TreeSelection s = getcurrentTreeSelected();
-    if (!s.rootitem) return;
+    if (!s.rootitem || !s.childitem || *s.rootitem == kFigure) {
+        warn(tr2("Warning"), tr2("Select an element first!"));
+        return;
+    }
+    deleteartist(*s.rootitem, *s.childitem);
+}
+
+void Fig2DCore::deleteSelectedAxes()
+{
+    const std::optional<QString> ax = getcurrentTreeSelected().axes();
+    if (!ax) {
+        warn(tr2("Warning"), tr2("Select an axes first!"));
+        return;
+    }
+    if (QMessageBox::question(this, tr2("delete Axes"), tr2("Delete the axes %1 and all it holds?").arg(*ax))
+        != QMessageBox::Yes)
+        return;
     try {
-        if (s.childitem && *s.rootitem != kFigure) {
-            deleteartist(*s.rootitem, *s.childitem);
-        } else if (const auto ax = s.axes()) {
-            if (QMessageBox::question(this, tr2("Delete"), tr2("Delete the axes %1 and all it holds?").arg(*ax))
-                != QMessageBox::Yes)
-                return;
-            deleteaxes(*ax);
-        }
-    } catch (const ValueError &e) {
+        deleteaxes(*ax);
+    } catch (const ValueError &) {
         warn(tr2("Warning"), tr2("Only one ax exists, you could delete this figure directly!"));
     }
 }
@@ -658,6 +667,17 @@ QMimeData *Fig2DCore::figureMimeData() const
 }
 
 void Fig2DCore::copyfigure() const { QApplication::clipboard()->setMimeData(figureMimeData()); }
+
+void Fig2DCore::copytoAi() const
+{
+    auto *mime = new QMimeData;
+    const QByteArray svg = fig_->print_to_bytes(QStringLiteral("svg"));
+    mime->setData(QStringLiteral("image/svg+xml"), svg);
+    mime->setText(QString::fromUtf8(svg));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void Fig2DCore::copyasbitmap() const { QApplication::clipboard()->setImage(fig_->render_image(600)); }
 
 void Fig2DCore::copysetup() const
 {
@@ -973,9 +993,8 @@ void Fig2DCore::buildActions()
     struct Row {
         const char *name;
         const char *text;
-        const char *tip;
         std::function<void()> slot;
-        bool figure, tree;
+        int where;
     };
     auto ask = [this](auto &&fn) {
         return [this, fn] {
@@ -987,58 +1006,47 @@ void Fig2DCore::buildActions()
             }
         };
     };
+    enum Where { FigureMenu = 1, Toolbar = 2, TreeMenu = 4 };
     const Row rows[] = {
-        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Figure Options"), QT_TRANSLATE_NOOP("Fig2DCore", "Settings of the figure"),
-         [this] { on_item_double_clicked(); }, true, false},
-        {"actionAddText", QT_TRANSLATE_NOOP("Fig2DCore", "Add Text"), QT_TRANSLATE_NOOP("Fig2DCore", "Add a text or an annotation"),
-         ask([this] {
-             const auto r = TextDialog::getValue(this, {});
+        {"actioncopytoAi", QT_TRANSLATE_NOOP("Fig2DCore", "Copy To Ai"), ask([this] { copytoAi(); }), FigureMenu},
+        {"actioncopyasbitmap", QT_TRANSLATE_NOOP("Fig2DCore", "Copy as Bitmap"), ask([this] { copyasbitmap(); }), FigureMenu},
+        {"actionrefreash", QT_TRANSLATE_NOOP("Fig2DCore", "refreash"), ask([this] { refresh(); }), Toolbar},
+        {"actioncopyallfigureparam", QT_TRANSLATE_NOOP("Fig2DCore", "copy all setup"), ask([this] { copysetup(); }), FigureMenu},
+        {"actionpasteallsetup", QT_TRANSLATE_NOOP("Fig2DCore", "paste all setup"), ask([this] { pastesetup(); }), FigureMenu},
+        {"actionexportvlmfig", QT_TRANSLATE_NOOP("Fig2DCore", "export fig"), ask([this] { exportvlmfigAs(); }), FigureMenu},
+        {"actionaddtext", QT_TRANSLATE_NOOP("Fig2DCore", "Add Text"), ask([this] {
+             const auto r = TextDialog::getValue(this, {0.5, 0.5});
              if (r) addtext(*r);
-         }), true, true},
-        {"actionAddLine", QT_TRANSLATE_NOOP("Fig2DCore", "Add Line"), QT_TRANSLATE_NOOP("Fig2DCore", "Add an infinite line"),
-         ask([this] {
+         }), FigureMenu},
+        {"actionaddinfline", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity line"), ask([this] {
              const auto r = InfLineDialog::getValue(this);
              if (r) addinfline(*r);
-         }), true, true},
-        {"actionAddSpan", QT_TRANSLATE_NOOP("Fig2DCore", "Add Span"), QT_TRANSLATE_NOOP("Fig2DCore", "Add a span"),
-         ask([this] {
+         }), FigureMenu},
+        {"actionaddinfspan", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity span"), ask([this] {
              const auto r = InfSpanDialog::getValue(this);
              if (r) addinfspan(*r);
-         }), true, true},
-        {"actionTwinx", QT_TRANSLATE_NOOP("Fig2DCore", "Add Twin X"), QT_TRANSLATE_NOOP("Fig2DCore", "A second y axis sharing the x axis"),
-         ask([this] { addtwinax(QStringLiteral("x")); }), false, true},
-        {"actionTwiny", QT_TRANSLATE_NOOP("Fig2DCore", "Add Twin Y"), QT_TRANSLATE_NOOP("Fig2DCore", "A second x axis sharing the y axis"),
-         ask([this] { addtwinax(QStringLiteral("y")); }), false, true},
-        {"actionDelete", QT_TRANSLATE_NOOP("Fig2DCore", "Delete"), QT_TRANSLATE_NOOP("Fig2DCore", "Delete the selected element or axes"),
-         ask([this] { deleteSelected(); }), false, true},
-        {"actionCopyFigure", QT_TRANSLATE_NOOP("Fig2DCore", "Copy Figure"), QT_TRANSLATE_NOOP("Fig2DCore", "Copy the figure to the clipboard"),
-         ask([this] { copyfigure(); }), true, false},
-        {"actionCopySetup", QT_TRANSLATE_NOOP("Fig2DCore", "Copy Setup"), QT_TRANSLATE_NOOP("Fig2DCore", "Copy the whole setup of the figure"),
-         ask([this] { copysetup(); }), true, true},
-        {"actionPasteSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Paste Setup"), QT_TRANSLATE_NOOP("Fig2DCore", "Paste a copied setup onto this figure"),
-         ask([this] { pastesetup(); }), true, true},
-        {"actionExportFigure", QT_TRANSLATE_NOOP("Fig2DCore", "Export VLM Figure"), QT_TRANSLATE_NOOP("Fig2DCore", "Save the figure as a figure file"),
-         ask([this] { exportvlmfigAs(); }), true, false},
-        {"actionResetView", QT_TRANSLATE_NOOP("Fig2DCore", "Reset View"), QT_TRANSLATE_NOOP("Fig2DCore", "Fit every axes to its data"),
-         ask([this] { resetview(); }), true, false},
-        {"actionrefreash", QT_TRANSLATE_NOOP("Fig2DCore", "Refresh"), QT_TRANSLATE_NOOP("Fig2DCore", "Redraw the figure"),
-         ask([this] { refresh(); }), false, false},
-        {"ExpandAall", QT_TRANSLATE_NOOP("Fig2DCore", "Expand All"), QT_TRANSLATE_NOOP("Fig2DCore", "Open every node"),
-         [this] { expandall(); }, false, true},
-        {"CollapseAll", QT_TRANSLATE_NOOP("Fig2DCore", "Collapse All"), QT_TRANSLATE_NOOP("Fig2DCore", "Close every node"),
-         [this] { collapseAll(); }, false, true},
+         }), FigureMenu},
+        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), ask([this] { opencanvassetter(); }), Toolbar | FigureMenu},
+        {"actionautoscale", QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"), ask([this] { resetview(); }), Toolbar},
+        {"actionExpandAall", QT_TRANSLATE_NOOP("Fig2DCore", "ExpandAall"), [this] { expandall(); }, TreeMenu},
+        {"actionCollapseAll", QT_TRANSLATE_NOOP("Fig2DCore", "CollapseAll"), [this] { collapseAll(); }, TreeMenu},
+        {"actiondeleteartist", QT_TRANSLATE_NOOP("Fig2DCore", "delete artist"), ask([this] { deleteSelectedElement(); }), TreeMenu},
+        {"actiondeleteaxes", QT_TRANSLATE_NOOP("Fig2DCore", "delete Axes"), ask([this] { deleteSelectedAxes(); }), TreeMenu},
+        {"actiontwinxaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Xaxis"), ask([this] { addtwinax(QStringLiteral("x")); }), TreeMenu},
+        {"actiontwinyaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Yaxis"), ask([this] { addtwinax(QStringLiteral("y")); }), TreeMenu},
     };
     for (const Row &row : rows) {
         auto *action = new QAction(tr2(row.text), this);
         action->setObjectName(QString::fromLatin1(row.name));
-        action->setToolTip(tr2(row.tip));
+        action->setToolTip(tr2(row.text));
         connect(action, &QAction::triggered, this, row.slot);
         actioncontainer.insert(action->objectName(), action);
-        if (row.figure) figmenu->addAction(action);
-        if (row.tree) treemenu->addAction(action);
+        if (row.where & FigureMenu) figmenu->addAction(action);
+        if (row.where & TreeMenu) treemenu->addAction(action);
     }
     toolbar_->addSeparator();
-    toolbar_->addAction(actioncontainer.value(QStringLiteral("actionrefreash")));
+    for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash"})
+        toolbar_->addAction(actioncontainer.value(QString::fromLatin1(name)));
 }
 
 void Fig2DCore::figtreecustomMenu(const QPoint &pos) { treemenu->popup(figtree->viewport()->mapToGlobal(pos)); }

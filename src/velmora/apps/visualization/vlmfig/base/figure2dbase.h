@@ -112,8 +112,9 @@ public:
     QString addartist(plot::Axes *ax, const VlmArtistPtr &artist);
     void deleteartist(const QString &axobname, const QString &name);
     void deleteaxes(const QString &axobname);
-    // Deletes what the tree selects (an element or an axes), after asking.
-    void deleteSelected();
+    // Delete what the tree selects: the element; the axes, after asking.
+    void deleteSelectedElement();
+    void deleteSelectedAxes();
     void treeupdate();
     VlmArtistPtr element(const QString &axobname, const QString &name) const;
 
@@ -133,7 +134,9 @@ public:
 
     // ---- clipboards
     QMimeData *figureMimeData() const;   // SVG text and the 600-dpi image
-    void copyfigure() const;
+    void copyfigure() const;     // both forms
+    void copytoAi() const;       // the SVG text
+    void copyasbitmap() const;   // the 600-dpi image
     void copysetup() const;
     // Pastes the figure clipboard's setup; false (after saying so) when there is none
     // or the axes do not pair.
