@@ -226,6 +226,9 @@ Fig2DCore::~Fig2DCore()
     // The elements go before the figure that holds their drawings.
     dragged_.reset();
     setupio_.reset();
+    // The toolbar and the canvas go before the figure they show.
+    delete toolbar_;
+    toolbar_ = nullptr;
     if (canvas_) {
         scrollArea->takeWidget();
         delete canvas_;
