@@ -27,6 +27,7 @@ PACKAGES=(
   # reference values, outside readers and side-by-side benchmarks
   python3 python3-numpy python3-scipy python3-pandas python3-tables python3-h5py python3-matplotlib
   python3-sklearn python3-lmfit python3-statsmodels python3-pywt python3-openpyxl
+  python3-seaborn
 )
 
 missing=()

@@ -1005,18 +1005,26 @@ double Axes::get_data_ratio()
     return ys / xs;
 }
 
+void Axes::set_box_aspect(std::optional<double> aspect)
+{
+    if (aspect && !(*aspect > 0 && std::isfinite(*aspect)))
+        throw ValueError(QStringLiteral("box aspect must be a positive number"));
+    boxAspect_ = aspect;
+    stale();
+}
+
 void Axes::apply_aspect()
 {
-    const Bbox position = originalPosition_;
-    if (aspect_.isText()) {
+    const Bbox position = locator_ ? locator_(this) : originalPosition_;
+    if (aspect_.isText() && !boxAspect_) {
         position_ = position;
         return;
     }
-    const double aspect = aspect_.toDouble();
+    const double aspect = aspect_.isText() ? 1.0 : aspect_.toDouble();
     const Bbox fb = figure_->bbox();
     const double figAspect = fb.height() / fb.width();
-    if (adjustable_ == QLatin1String("box")) {
-        const double boxAspect = aspect * get_data_ratio();
+    if (boxAspect_ || adjustable_ == QLatin1String("box")) {
+        const double boxAspect = boxAspect_ ? *boxAspect_ : aspect * get_data_ratio();
         const double w = position.width(), h = position.height();
         double H = w * boxAspect / figAspect, W = w;
         if (H > h) {

@@ -11,6 +11,7 @@
 #include "plot/artist.h"
 #include "plot/axis.h"
 #include "plot/collections.h"
+#include "plot/distributions.h"
 #include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/text.h"
@@ -21,8 +22,12 @@
 
 namespace velmora::plot {
 
+class AxesImage;
+class ContourSet;
 class Figure;
 class GridSpec;
+class QuadMesh;
+struct Grid2D;
 class Legend;
 class SubplotSpec;
 
@@ -84,6 +89,13 @@ struct StemContainer {
     LineCollection *stemlines = nullptr;
     Line2D *baseline = nullptr;
     QString label;
+};
+
+// What hist2d returns: the counts (x bins along rows), the edges and the mesh.
+struct Hist2dResult {
+    std::vector<std::vector<double>> h;
+    std::vector<double> xedges, yedges;
+    QuadMesh *mesh = nullptr;
 };
 
 struct HistResult {
@@ -182,6 +194,13 @@ public:
     void set_adjustable(const QString &a);
     void set_anchor(const QString &a) { anchor_ = a; }
     void apply_aspect();
+    // Box aspect (height / width of the axes box in display units), kept by
+    // shrinking the box within its position around the anchor; nullopt: none.
+    void set_box_aspect(std::optional<double> aspect);
+    std::optional<double> get_box_aspect() const { return boxAspect_; }
+    // A function that gives the position (figure fraction) at each layout in place
+    // of the original one (matplotlib's axes locator); empty: none.
+    void set_axes_locator(std::function<Bbox(Axes *)> f) { locator_ = std::move(f); stale(); }
     double get_data_ratio();
     // matplotlib's axis(): "on", "off", "equal", "scaled", "tight", "auto",
     // "image", "square"; returns (xmin, xmax, ymin, ymax).
@@ -293,6 +312,64 @@ public:
     Polygon *axhspan(double ymin, double ymax, double xmin = 0, double xmax = 1, const Record &kwargs = {});
     Polygon *axvspan(double xmin, double xmax, double ymin = 0, double ymax = 1, const Record &kwargs = {});
 
+    // --- images, meshes and contours (axes_images.cpp)
+    // imshow of values (colour-mapped) or of RGB(A) colours in [0, 1] (channels
+    // 3 or 4): cmap, norm, vmin, vmax, aspect, interpolation, alpha, origin, extent.
+    AxesImage *imshow(const Grid2D &X, const Record &kwargs = {});
+    // C: rows x cols values; x, y: cell edges (cols + 1, rows + 1) or, with shading
+    // "nearest", centres; X, Y: 2-D corner (or centre) coordinates of an irregular
+    // grid. shading: "flat", "nearest", "auto" (the default: from the sizes).
+    QuadMesh *pcolormesh(const Grid2D &C, const Record &kwargs = {});
+    QuadMesh *pcolormesh(const std::vector<double> &x, const std::vector<double> &y, const Grid2D &C,
+                         const Record &kwargs = {});
+    QuadMesh *pcolormesh(const Grid2D &X, const Grid2D &Y, const Grid2D &C, const Record &kwargs = {});
+    // The same as polygons; NaN cells are left out.
+    PolyCollection *pcolor(const Grid2D &C, const Record &kwargs = {});
+    PolyCollection *pcolor(const std::vector<double> &x, const std::vector<double> &y, const Grid2D &C,
+                           const Record &kwargs = {});
+    PolyCollection *pcolor(const Grid2D &X, const Grid2D &Y, const Grid2D &C, const Record &kwargs = {});
+    // bins: an int, [nx, ny], a list of edges or [xedges, yedges]; kwargs: range
+    // ([[xmin, xmax], [ymin, ymax]]), density, weights, cmin, cmax and the mesh's.
+    Hist2dResult hist2d(const std::vector<double> &x, const std::vector<double> &y, const Value &bins = 10,
+                        const Record &kwargs = {});
+    // C: null (counts) or one value per point reduced by reduce_C_function ("mean",
+    // "sum", "max", "min", "median", "count"); gridsize, extent, mincnt, bins
+    // (null, "log", an int or edges), cmap, norm, vmin, vmax, edgecolors, linewidths.
+    PolyCollection *hexbin(const std::vector<double> &x, const std::vector<double> &y, const Value &C = Value(),
+                           const Record &kwargs = {});
+    // levels: null (7 automatic levels), an int or a list of levels.
+    ContourSet *contour(const Grid2D &Z, const Value &levels = Value(), const Record &kwargs = {});
+    ContourSet *contour(const std::vector<double> &x, const std::vector<double> &y, const Grid2D &Z,
+                        const Value &levels = Value(), const Record &kwargs = {});
+    ContourSet *contour(const Grid2D &X, const Grid2D &Y, const Grid2D &Z, const Value &levels = Value(),
+                        const Record &kwargs = {});
+    ContourSet *contourf(const Grid2D &Z, const Value &levels = Value(), const Record &kwargs = {});
+    ContourSet *contourf(const std::vector<double> &x, const std::vector<double> &y, const Grid2D &Z,
+                         const Value &levels = Value(), const Record &kwargs = {});
+    ContourSet *contourf(const Grid2D &X, const Grid2D &Y, const Grid2D &Z, const Value &levels = Value(),
+                         const Record &kwargs = {});
+    std::vector<Text *> clabel(ContourSet *cs, const std::vector<double> &levels = {}, const Record &kwargs = {});
+    std::vector<AxesImage *> get_images() const;
+    // --- distribution plots (axes_distributions.cpp)
+    // One box per data set; kwargs as matplotlib's boxplot (notch, sym, vert, whis,
+    // positions, widths, patch_artist, bootstrap, usermedians, conf_intervals,
+    // meanline, showmeans, showcaps, showbox, showfliers, boxprops, labels,
+    // flierprops, medianprops, meanprops, capprops, whiskerprops, manage_ticks,
+    // autorange, zorder, capwidths).
+    BoxplotResult boxplot(const std::vector<std::vector<double>> &x, const Record &kwargs = {});
+    // kwargs: positions, vert, widths, showmeans, showextrema, showmedians,
+    // quantiles (one list per data set), points, bw_method.
+    ViolinResult violinplot(const std::vector<std::vector<double>> &dataset, const Record &kwargs = {});
+    // One event row per position list; kwargs: orientation, lineoffsets,
+    // linelengths, linewidths, colors, linestyles and collection properties.
+    std::vector<EventCollection *> eventplot(const std::vector<std::vector<double>> &positions,
+                                             const Record &kwargs = {});
+    // Labels at the bars of a container: labels (null: the values through fmt),
+    // fmt ("%g", "{:.1f}"), label_type ("edge" or "center"), padding (points) and
+    // text properties.
+    std::vector<Annotation *> bar_label(BarContainer *container, const QStringList &labels = {},
+                                        const Record &kwargs = {});
+
     // --- adding and removing artists (the axes takes ownership)
     Line2D *add_line(std::unique_ptr<Line2D> line);
     Patch *add_patch(std::unique_ptr<Patch> p);
@@ -348,7 +425,7 @@ public:
     // --- drawing
     void draw(Renderer &r) override;
     // Cursor read-out text "x=... y=...".
-    QString format_coord(double x, double y) const;
+    virtual QString format_coord(double x, double y) const;
     QString format_xdata(double x) const;
     QString format_ydata(double y) const;
     // Called when limits change (shared axes, callbacks).
@@ -365,6 +442,7 @@ private:
     friend class Figure;
     friend class Axis;
     friend class Spine;
+    friend class PolarAxes;   // replaces the data transform by the polar one
     void init(const Record &kwargs);
     void setup_transforms();
     void clear_children();
@@ -378,6 +456,8 @@ private:
     void update_patch_limits(Patch *p);
     void parse_fmt(const QString &fmt, Record &kw) const;
     void apply_kwargs_defaults(Record &kw, const char *colorKey = "color");
+    ContourSet *contour_impl(bool filled, const Grid2D &X, const Grid2D &Y, const Grid2D &Z, const Value &levels,
+                             const Record &kwargs);
     std::vector<std::vector<double>> hist_compute(const std::vector<std::vector<double>> &x, std::vector<double> &bins,
                                                   const Record &kw);
 
@@ -397,6 +477,8 @@ private:
     Value aspect_ = QStringLiteral("auto");
     QString adjustable_ = QStringLiteral("box");
     QString anchor_ = QStringLiteral("C");
+    std::optional<double> boxAspect_;
+    std::function<Bbox(Axes *)> locator_;
     bool axison_ = true;
     bool frameon_ = true;
     Value facecolor_;

@@ -5,11 +5,13 @@
 
 #include "core/errors.h"
 #include "plot/colors.h"
+#include "plot/distributions.h"
 #include "plot/figure.h"
 #include "plot/legend.h"
 #include "plot/markers.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
+#include "plot/stats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1029,6 +1031,8 @@ std::vector<double> binEdges(const std::vector<double> &data, const Value &bins,
     long nb = 10;
     if (bins.isText()) {
         const QString m = bins.toString();
+        if (m == QLatin1String("stone"))
+            return stats::histogram_bin_edges(data, bins, range, weights);
         std::vector<double> in;
         for (double v : finite)
             if (v >= first && v <= last)
@@ -1425,7 +1429,7 @@ std::vector<Wedge *> Axes::pie(const std::vector<double> &xIn, const Record &kwa
     kw.remove(QStringLiteral("center"));
     const bool frame = kw.take(QStringLiteral("frame"), false).truthy();
     const bool rotatelabels = kw.take(QStringLiteral("rotatelabels"), false).truthy();
-    kw.remove(QStringLiteral("shadow"));   // accepted; no shadow is drawn
+    const bool shadow = kw.take(QStringLiteral("shadow"), false).truthy();
     if (!kw.empty())
         throw TypeError(QStringLiteral("pie() got an unexpected keyword argument '%1'").arg(kw.entryAt(0).first));
     set_aspect(QStringLiteral("equal"));
@@ -1447,6 +1451,13 @@ std::vector<Wedge *> Axes::pie(const std::vector<double> &xIn, const Record &kwa
         w->set_label(i < size_t(labels.size()) ? labels[int(i)] : QString());
         w->set(wedgeprops);
         wedges.push_back(static_cast<Wedge *>(add_patch(std::move(w))));
+        if (shadow) {
+            auto sh = std::make_unique<Shadow>(wedges.back(), -0.02, -0.02, &rc());
+            sh->set_figure(figure_);
+            sh->set_axes(this);
+            sh->set_clip_on(false);
+            add_patch(std::move(sh));
+        }
         if (labelsOn && i < size_t(labels.size())) {
             const double xt = cx + labeldistance * radius * std::cos(thetam);
             const double yt = cy + labeldistance * radius * std::sin(thetam);

@@ -448,6 +448,15 @@ void Axis::set_scale(const QString &name, const Record &kwargs)
     stale();
 }
 
+void Axis::set_scale(std::unique_ptr<Scale> scale)
+{
+    if (!scale)
+        throw ValueError(QStringLiteral("a scale is required"));
+    scale_ = std::move(scale);
+    apply_default_locators();
+    stale();
+}
+
 void Axis::set_major_locator(std::unique_ptr<Locator> l)
 {
     if (!l)

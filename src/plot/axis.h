@@ -71,6 +71,9 @@ public:
     QString get_scale_name() const { return QString::fromStdString(scale_->name()); }
     // Sets the scale and its default locators and formatters.
     void set_scale(const QString &name, const Record &kwargs = {});
+    // A scale object made elsewhere (a colour bar's function scale), with the
+    // default locators and formatters of its name.
+    void set_scale(std::unique_ptr<Scale> scale);
 
     Locator *get_major_locator() const { return majorLocator_.get(); }
     Locator *get_minor_locator() const { return minorLocator_.get(); }

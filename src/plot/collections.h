@@ -33,8 +33,11 @@ public:
     void autoscale_None();
     // Colours of values through the norm and the map.
     std::vector<Rgba> to_rgba(const std::vector<double> &values, std::optional<double> alpha = std::nullopt);
+    // Expires when the mappable is deleted (a colour bar keeps it to know).
+    std::weak_ptr<const int> lifetime_token() const { return lifetime_; }
 
 protected:
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     std::vector<double> array_;
     bool hasArray_ = false;
     Colormap cmap_;

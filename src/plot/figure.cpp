@@ -1,4 +1,5 @@
 #include "plot/figure.h"
+#include "plot/projections.h"
 
 #include "core/errors.h"
 #include "core/logging.h"
@@ -150,7 +151,7 @@ Axes *Figure::add_subplot(std::shared_ptr<SubplotSpec> spec, const Record &kwarg
 {
     if (!spec)
         throw ValueError(QStringLiteral("a subplot spec is required"));
-    auto ax = std::make_unique<Axes>(this, spec, kwargs);
+    auto ax = make_projection_axes(this, spec, Bbox(), kwargs);
     Axes *raw = register_axes(std::move(ax));
     if (sharex)
         raw->sharex(sharex);
@@ -164,7 +165,7 @@ Axes *Figure::add_axes(const Bbox &rect, const Record &kwargs)
     if (!std::isfinite(rect.x0) || !std::isfinite(rect.x1) || !std::isfinite(rect.y0) || !std::isfinite(rect.y1))
         throw ValueError(QStringLiteral("all entries in rect must be finite not %1, %2, %3, %4")
                              .arg(rect.x0).arg(rect.y0).arg(rect.width()).arg(rect.height()));
-    return register_axes(std::make_unique<Axes>(this, rect, kwargs));
+    return register_axes(make_projection_axes(this, nullptr, rect, kwargs));
 }
 
 Axes *Figure::add_axes(const std::vector<double> &r, const Record &kwargs)

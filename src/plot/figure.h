@@ -22,7 +22,9 @@
 namespace velmora::plot {
 
 class Axes;
+class Colorbar;
 class Legend;
+class ScalarMappable;
 class Patch;
 class Rectangle;
 class Text;
@@ -81,6 +83,14 @@ public:
     // Removes every axes and figure artist (clf).
     void clear();
     void clf() { clear(); }
+
+    // --- colour bars (colorbar.cpp)
+    // A colour bar for the mappable (an image, a mesh, a colour-mapped collection or
+    // a contour set): in cax when given, else in an axes taken from ax (default: the
+    // mappable's axes). kwargs: location, orientation, fraction, pad, shrink,
+    // aspect, anchor, panchor, use_gridspec, and the Colorbar's (extend, label,
+    // ticks, format, spacing, ...). The bar belongs to its axes.
+    Colorbar *colorbar(ScalarMappable *mappable, Axes *ax = nullptr, const Record &kwargs = {}, Axes *cax = nullptr);
 
     // --- layout
     const SubplotParams &subplotpars() const { return subplotpars_; }

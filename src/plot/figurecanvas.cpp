@@ -1,4 +1,5 @@
 #include "plot/figurecanvas.h"
+#include "plot/axes3d.h"
 
 #include "core/errors.h"
 #include "core/logging.h"
@@ -36,6 +37,7 @@ FigureCanvas::FigureCanvas(Figure *figure, QWidget *parent) : QWidget(parent), f
         const Bbox b = figure_->bbox();
         resize(int(std::lround(b.width())), int(std::lround(b.height())));
     }
+    connect_axes3d_rotation(this);
 }
 
 FigureCanvas::~FigureCanvas()

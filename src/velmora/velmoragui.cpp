@@ -14,6 +14,9 @@
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/vlmspewidget/specdataviewer.h"
+#include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -461,6 +464,9 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
         window->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
         self.openFigureWindow(window, path);
     });
+    windowFactories.insert(QStringLiteral("sampleData"), [](Velmora &w, const ItemPath &path) {
+        SampleRecordViewer::open(w.windows(), *w.vlmmodel, path, w.window(), w.skinstyle(), [&w] { w.updatesavestatus(); });
+    });
     links_.push_back(connect(vlmmodel.get(), &VLMModel::folderchanged, this, [this](const Record &folders) {
         onFolderChanged(folders);
     }));
@@ -475,6 +481,14 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
         guard(QStringLiteral("headerClick"), [this, on] { vlmmodel->headerClick(on); });
     }));
     connectWidgets();
+
+    // Table items open in table windows; a double-click on an item opens it.
+    windowFactories.insert(QStringLiteral("Table"), [](Velmora &w, const ItemPath &path) {
+        createvlmtable(w.windows(), *w.vlmmodel, path, nullptr, w.defaultsPath, w.skinstyle());
+    });
+    links_.push_back(connect(tableWidget_PE, &QAbstractItemView::doubleClicked, this, [this] {
+        guard(QStringLiteral("alldatatableEntrance"), [this] { alldatatableEntrance(); });
+    }));
     // The entry names no callback in the catalogue; it tells why it offers nothing.
     if (QAction *recent = actionContainer.value(QStringLiteral("actionopenRecent")))
         links_.push_back(connect(recent, &QAction::triggered, this, [this] {
@@ -495,6 +509,7 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     }));
     _haswarninged = false;
 
+    windowFactories.insert(QStringLiteral("speData"), [](Velmora &main, const ItemPath &path) { main.createSpecDataViewer(path); });
     initchecklog();
     qCInfo(logger).noquote() << QStringLiteral("Project Init: velmora %1").arg(version);
 }
@@ -1546,7 +1561,13 @@ void Velmora::alldatatableEntrance()
         notice(translated("Open Table"), translated("There is nothing to open: select an item in the item table first."));
         return;
     }
-    // Table, signal and spectrum windows are not available yet.
+    const Record info = currentSelectedItem();
+    const QString group = textOf(info, kChild).value_or(QString());
+    if (group == u"Data") {
+        allentranceOfrawdatafig();
+        return;
+    }
+    if (group == u"Table" || group == u"Figure") openItemWindow(ItemPath::fromLocator(info));
 }
 
 void Velmora::allentranceOfrawdatafig()
@@ -1557,7 +1578,7 @@ void Velmora::allentranceOfrawdatafig()
                translated("There is nothing to view: select a measurement in the Data group of a folder first."));
         return;
     }
-    // Signal and spectrum windows are not available yet.
+    openItemWindow(ItemPath::fromLocator(currentSelectedItem()));
 }
 
 QString Velmora::itemKind(const ItemPath &path) const
@@ -1574,6 +1595,44 @@ bool Velmora::openItemWindow(const ItemPath &path)
     if (factory == windowFactories.constEnd()) return false;
     (*factory)(*this, path.itemOnly());
     return true;
+}
+
+// ---- spectrum windows ----
+
+void Velmora::createSpecDataViewer(const ItemPath &path)
+{
+    const ProjectItem item = vlmmodel->item(path);
+    const auto *data = std::get_if<std::shared_ptr<VlmDataItem>>(&item);
+    auto spectrum = data ? std::dynamic_pointer_cast<VlmSpeData>(*data) : nullptr;
+    if (!spectrum) throw TypeError(QStringLiteral("%1 is no spectrum item").arg(describe(path)));
+    auto *window = new SpecDataViewer(this->window());
+    window->setSkinstyle(skinstyle());
+    window->info = path.itemOnly().toLocator();
+    window->setWindowTitle(path.item);
+    try {
+        window->setmodel(spectrum);
+    } catch (const Error &e) {
+        delete window;
+        dialogs().warning(this->window(), QCoreApplication::translate("SpecDataPanel", "Spectrum Viewer"), e.message());
+        return;
+    }
+    connect(window, &SpecDataViewer::transdatasignal, this,
+            [this](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
+                guard(QStringLiteral("transdatatotable"), [&] { spectrumTableToProject(info, workbook); });
+            });
+    windows().open(window, window);
+}
+
+void Velmora::spectrumTableToProject(const Record &info, std::shared_ptr<VlmTbModel> workbook)
+{
+    const ItemPath from = ItemPath::fromLocator(info);
+    QTreeWidgetItem *node = groupNode(from.folder, QStringLiteral("Table"));
+    if (!node) throw KeyError(pyQuote(from.folder));
+    // Selecting the folder's Table group makes it the model's current folder.
+    treeWidget_PE->setCurrentItem(node);
+    vlmmodel->updateviewfolder(Record{{QStringLiteral("rootitem"), from.folder}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
+    const QString name = vlmmodel->addTableItem(std::move(workbook));
+    openItemWindow(ItemPath{from.folder, QStringLiteral("Table"), name, std::nullopt});
 }
 
 void Velmora::openRecent()

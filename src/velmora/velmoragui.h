@@ -185,6 +185,14 @@ public:
     // this kind of item has no window yet.
     bool openItemWindow(const ItemPath &path);
 
+    // ---- spectrum windows ----
+    // The factory of "speData" items: a spectrum window on the item, in the document
+    // area. An item the window cannot show is refused with a message, no window left.
+    void createSpecDataViewer(const ItemPath &path);
+    // A workbook a spectrum window sent back: a new Table item of the window's own
+    // folder (whatever folder is selected), selected and opened.
+    void spectrumTableToProject(const Record &info, std::shared_ptr<VlmTbModel> workbook);
+
     // ---- seams ----
     UserDialogs &dialogs() { return *dialogs_; }
     void setDialogs(std::unique_ptr<UserDialogs> dialogs);

@@ -1916,4 +1916,454 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>没有找到可切出的下降事件。</translation>
     </message>
 </context>
+<context>
+    <name>DataStoreTable</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_generate_table</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Rows:</source>
+        <translation>行数：</translation>
+    </message>
+    <message>
+        <source>Cols:</source>
+        <translation>列数：</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Figuredata</source>
+        <translation>图形数据</translation>
+    </message>
+    <message>
+        <source>distributions</source>
+        <translation>分布</translation>
+    </message>
+    <message>
+        <source>others (Pydata)</source>
+        <translation>其他（Pydata）</translation>
+    </message>
+    <message>
+        <source>Tab 1</source>
+        <translation>选项卡 1</translation>
+    </message>
+    <message>
+        <source>linspace</source>
+        <translation>线性等分</translation>
+    </message>
+    <message>
+        <source>logspace</source>
+        <translation>对数等分</translation>
+    </message>
+    <message>
+        <source>Random</source>
+        <translation>随机</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>空</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>起始</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>步长</translation>
+    </message>
+    <message>
+        <source>Tab 2</source>
+        <translation>选项卡 2</translation>
+    </message>
+    <message>
+        <source>Tab 3</source>
+        <translation>选项卡 3</translation>
+    </message>
+    <message>
+        <source>Tab 4</source>
+        <translation>选项卡 4</translation>
+    </message>
+</context>
+<context>
+    <name>Imageview</name>
+    <message>
+        <source>Grey</source>
+        <translation>灰度</translation>
+    </message>
+    <message>
+        <source>Thermal</source>
+        <translation>热度</translation>
+    </message>
+    <message>
+        <source>Hot</source>
+        <translation>炽热</translation>
+    </message>
+    <message>
+        <source>Jet</source>
+        <translation>Jet 彩虹</translation>
+    </message>
+    <message>
+        <source>Polar</source>
+        <translation>极性</translation>
+    </message>
+    <message>
+        <source>Spectrum</source>
+        <translation>光谱</translation>
+    </message>
+    <message>
+        <source>The region lies outside the image.</source>
+        <translation>该区域位于图像之外。</translation>
+    </message>
+    <message>
+        <source>The background region lies outside the image.</source>
+        <translation>背景区域位于图像之外。</translation>
+    </message>
+</context>
+<context>
+    <name>Sheettoolbox</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>SpecDataPanel</name>
+    <message>
+        <source>Spectrum Viewer</source>
+        <translation>光谱查看器</translation>
+    </message>
+</context>
+<context>
+    <name>SpecDataViewer</name>
+    <message>
+        <source>No frame is shown yet.</source>
+        <translation>尚未显示任何帧。</translation>
+    </message>
+    <message>
+        <source>Extract Spectrum</source>
+        <translation>提取光谱</translation>
+    </message>
+</context>
+<context>
+    <name>TableFoundationForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>VlmTablePanel</name>
+    <message>
+        <source>Edit Cell</source>
+        <translation>编辑单元格</translation>
+    </message>
+    <message>
+        <source>%1 could not be applied to sheet %2</source>
+        <translation>无法将 %1 应用到工作表 %2</translation>
+    </message>
+    <message>
+        <source>new sheet</source>
+        <translation>新建工作表</translation>
+    </message>
+    <message>
+        <source>add data</source>
+        <translation>添加数据</translation>
+    </message>
+    <message>
+        <source>add sheet</source>
+        <translation>添加工作表</translation>
+    </message>
+    <message>
+        <source>the sheet to add is gone</source>
+        <translation>要添加的工作表已不存在</translation>
+    </message>
+    <message>
+        <source>sheet rename</source>
+        <translation>重命名工作表</translation>
+    </message>
+    <message>
+        <source>The sheet %1 of an analysis keeps its name.</source>
+        <translation>分析结果工作表 %1 保留其名称。</translation>
+    </message>
+    <message>
+        <source>delete sheet</source>
+        <translation>删除工作表</translation>
+    </message>
+    <message>
+        <source>New Sheet Name is Exist!</source>
+        <translation>新工作表名称已存在！</translation>
+    </message>
+    <message>
+        <source>(None, empty, preffix with number) string is not supporting!</source>
+        <translation>不支持该名称（None、空字符串或以数字开头）！</translation>
+    </message>
+    <message>
+        <source>A sheet name begins with a letter or &quot;_&quot; and holds only letters, digits and &quot;_&quot;: %1</source>
+        <translation>工作表名称须以字母或“_”开头，且只能包含字母、数字和“_”：%1</translation>
+    </message>
+    <message>
+        <source>&apos;,&apos; or &apos;+&apos; is Internally reserved symbols of Unit and name!</source>
+        <translation>“,”和“+”是名称与单位的内部保留符号！</translation>
+    </message>
+    <message>
+        <source>This name is already existed</source>
+        <translation>该名称已存在</translation>
+    </message>
+    <message>
+        <source>This name is already existed or name is empty string</source>
+        <translation>该名称已存在或为空字符串</translation>
+    </message>
+    <message>
+        <source>A generated sheet holds at most %1 cells; %2 rows x %3 columns is too large.</source>
+        <translation>生成的工作表最多包含 %1 个单元格；%2 行 × %3 列过大。</translation>
+    </message>
+    <message>
+        <source>Rows: %1, Columns: %2</source>
+        <translation>行：%1，列：%2</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>表格</translation>
+    </message>
+    <message>
+        <source>update type</source>
+        <translation>更新类型</translation>
+    </message>
+    <message>
+        <source>Insert Column</source>
+        <translation>插入列</translation>
+    </message>
+    <message>
+        <source>Delete Columns</source>
+        <translation>删除列</translation>
+    </message>
+    <message>
+        <source>Delete Rows</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>Drop NaN Rows</source>
+        <translation>删除含 NaN 的行</translation>
+    </message>
+    <message>
+        <source>Expression:</source>
+        <translation>表达式：</translation>
+    </message>
+    <message>
+        <source>The sheet %1 could not be copied: %2</source>
+        <translation>无法复制工作表 %1：%2</translation>
+    </message>
+    <message>
+        <source>Customed log</source>
+        <translation>自定义日志</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>Markdown file (*.md)</source>
+        <translation>Markdown 文件 (*.md)</translation>
+    </message>
+    <message>
+        <source>The log could not be written to %1: %2</source>
+        <translation>无法将日志写入 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::fetchdata::DialogFetchData</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Cross Section</source>
+        <translation>截面</translation>
+    </message>
+    <message>
+        <source>Full image</source>
+        <translation>整幅图像</translation>
+    </message>
+    <message>
+        <source>Custom ROI</source>
+        <translation>自定义感兴趣区域</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>帧</translation>
+    </message>
+    <message>
+        <source>Current Frame</source>
+        <translation>当前帧</translation>
+    </message>
+    <message>
+        <source>All Frame</source>
+        <translation>所有帧</translation>
+    </message>
+    <message>
+        <source>X unit</source>
+        <translation>X 单位</translation>
+    </message>
+    <message>
+        <source>wavelength / nm</source>
+        <translation>波长 / nm</translation>
+    </message>
+    <message>
+        <source>Raman shift / cm^{-1}</source>
+        <translation>拉曼位移 / cm^{-1}</translation>
+    </message>
+    <message>
+        <source>Wavenumber / cm^{-1}</source>
+        <translation>波数 / cm^{-1}</translation>
+    </message>
+    <message>
+        <source>laser wavelength </source>
+        <translation>激光波长 </translation>
+    </message>
+    <message>
+        <source>remove background</source>
+        <translation>扣除背景</translation>
+    </message>
+    <message>
+        <source>method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>sum</source>
+        <translation>求和</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::imageviewerpanel::Form</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::specdataviewerform::SpecDataViewer</name>
+    <message>
+        <source>Spectrum Viewer</source>
+        <translation>光谱查看器</translation>
+    </message>
+    <message>
+        <source>Frames</source>
+        <translation>帧</translation>
+    </message>
+    <message>
+        <source>Regions</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>工具栏</translation>
+    </message>
+</context>
+<context>
+    <name>DialogFetchData</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Cross Section</source>
+        <translation>截面</translation>
+    </message>
+    <message>
+        <source>Full image</source>
+        <translation>整幅图像</translation>
+    </message>
+    <message>
+        <source>Custom ROI</source>
+        <translation>自定义感兴趣区域</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>帧</translation>
+    </message>
+    <message>
+        <source>Current Frame</source>
+        <translation>当前帧</translation>
+    </message>
+    <message>
+        <source>All Frame</source>
+        <translation>所有帧</translation>
+    </message>
+    <message>
+        <source>X unit</source>
+        <translation>X 单位</translation>
+    </message>
+    <message>
+        <source>wavelength / nm</source>
+        <translation>波长 / nm</translation>
+    </message>
+    <message>
+        <source>Raman shift / cm^{-1}</source>
+        <translation>拉曼位移 / cm^{-1}</translation>
+    </message>
+    <message>
+        <source>Wavenumber / cm^{-1}</source>
+        <translation>波数 / cm^{-1}</translation>
+    </message>
+    <message>
+        <source>laser wavelength </source>
+        <translation>激光波长 </translation>
+    </message>
+    <message>
+        <source>remove background</source>
+        <translation>扣除背景</translation>
+    </message>
+    <message>
+        <source>method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>平均</translation>
+    </message>
+    <message>
+        <source>sum</source>
+        <translation>求和</translation>
+    </message>
+</context>
+<context>
+    <name>Form</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>SpecDataViewer</name>
+    <message>
+        <source>Spectrum Viewer</source>
+        <translation>光谱查看器</translation>
+    </message>
+    <message>
+        <source>Frames</source>
+        <translation>帧</translation>
+    </message>
+    <message>
+        <source>Regions</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>工具栏</translation>
+    </message>
+</context>
 </TS>

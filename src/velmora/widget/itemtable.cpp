@@ -30,7 +30,8 @@ void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
-    _y_offset = (rect.height() - _height) / 2;   // integer division truncates toward zero
+    // Centred in the section; a section lower than the box keeps it inside, from its top.
+    _y_offset = std::max(0, (rect.height() - _height) / 2);   // integer division truncates toward zero
     if (logicalIndex != 0)
         return;
     // Drawn as the item check boxes of the rows below are, with the header as the
@@ -39,7 +40,7 @@ void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     option.initFrom(this);
     // The box keeps its place and its clickable square; the indicator inside has the
     // size the theme gives the rows' indicators.
-    const QRect box(rect.x() + _x_offset, rect.y() + _y_offset, _width, _height);
+    const QRect box(rect.x() + _x_offset, rect.y() + _y_offset, _width, std::min(_height, rect.height()));
     option.rect = QRect(0, 0, std::min(_width, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this)),
                         std::min(_height, style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this)));
     option.rect.moveCenter(box.center());

@@ -62,7 +62,8 @@ TEST(CheckBoxHeader, OffsetIsTheHalfRestTruncatedTowardZero)
     QImage image(100, 40, QImage::Format_ARGB32);
     QPainter painter(&image);
     EXPECT_EQ(header._y_offset, 0);
-    for (const auto &[height, offset] : {std::pair{30, 5}, {25, 2}, {15, -2}, {20, 0}}) {
+    // A section lower than the box (15) keeps the box inside it, from its top.
+    for (const auto &[height, offset] : {std::pair{30, 5}, {25, 2}, {15, 0}, {20, 0}}) {
         header.paintSection(&painter, QRect(0, 0, 60, height), 1);
         EXPECT_EQ(header._y_offset, offset) << height;
     }

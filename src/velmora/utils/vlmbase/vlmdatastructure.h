@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <optional>
@@ -120,6 +121,48 @@ public:
         auto last = std::prev(entries_.end());
         index_.insert(name, last);
         return last->second;
+    }
+    // Inserts a new name at a position (clamped to 0..size()), or replaces the object
+    // of a present name where it stands; returns the stored object.
+    T &insertAt(int position, const QString &name, T value)
+    {
+        if (T *present = find(name)) {
+            *present = std::move(value);
+            return *present;
+        }
+        auto at = entries_.begin();
+        std::advance(at, std::clamp(position, 0, size()));
+        auto it = entries_.emplace(at, name, std::move(value));
+        index_.insert(name, it);
+        return it->second;
+    }
+    // Moves a name to a position (clamped); KeyError when it is absent.
+    void moveTo(const QString &name, int position)
+    {
+        auto found = index_.constFind(name);
+        if (found == index_.constEnd())
+            throw KeyError(pyQuote(name));
+        const iterator node = found.value();
+        auto at = entries_.begin();
+        const int last = size() - 1;
+        int target = std::clamp(position, 0, last);
+        // Counted without the moving node itself.
+        for (int i = 0; i < target; ++i) {
+            if (at == node) ++at;
+            ++at;
+        }
+        if (at == node) ++at;
+        entries_.splice(at, entries_, node);
+    }
+    // The position of a name, or -1.
+    int position(const QString &name) const
+    {
+        int i = 0;
+        for (const Entry &e : entries_) {
+            if (e.first == name) return i;
+            ++i;
+        }
+        return -1;
     }
     // Removes a name; KeyError when it is absent.
     void remove(const QString &name)

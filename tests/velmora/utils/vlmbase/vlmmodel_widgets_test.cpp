@@ -76,7 +76,7 @@ TEST(CheckBoxHeader, OffsetFollowsTheSectionHeight)
     EXPECT_EQ(tall.header->_y_offset, 2);
     HeaderView low(20);
     low.paint();
-    EXPECT_EQ(low.header->_y_offset, -2);   // truncated toward zero
+    EXPECT_EQ(low.header->_y_offset, 0);   // a section lower than the box keeps it inside
 }
 
 TEST(CheckBoxHeader, PressesInsideTheBoxToggle)

@@ -1,0 +1,933 @@
+#include "plot/contour.h"
+
+#include "core/errors.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/font.h"
+#include "plot/rcparams.h"
+#include "plot/render.h"
+#include "plot/text.h"
+#include "plot/ticker.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace velmora::plot {
+
+// ---------------------------------------------------------------------------
+// The generator
+//
+// Every cell is a polygon (a square, the triangle left by one masked corner, or for
+// a saddle four triangles around the centre) whose vertices carry their value, an
+// identity shared with the neighbouring cells and the cell sides they lie on. A
+// band's cell polygon is the cell clipped to lower < z and z <= upper (Sutherland-
+// Hodgman, crossings interpolated along the sides). Of its edges, those inside the
+// grid cancel against the neighbour's, so only the chords across the cell and the
+// pieces of sides on the border of the valid region are kept; joined by their
+// vertex identities they make the loops. A line is the chords of the clip to z > level.
+
+namespace {
+
+enum Kind : uint64_t { Corner = 0, HEdge = 1, VEdge = 2, Diag = 3, Spoke = 4, Centre = 5 };
+
+inline uint64_t makeId(uint64_t kind, uint64_t t, uint64_t index)
+{
+    return (kind << 60) | (t << 40) | index;
+}
+inline uint64_t kindOf(uint64_t id) { return id >> 60; }
+
+struct Vtx {
+    double x, y, z;
+    uint64_t id;
+    uint16_t sides;   // bits 0-3: square sides, 4: diagonal, 5-8: spokes
+};
+
+struct Side {
+    const Vtx *p, *q;   // canonical end points (the same order in both cells)
+    uint64_t kind, index;
+};
+
+constexpr uint16_t kDiagBit = 1u << 4;
+constexpr uint16_t kSpokeBits = 0xF << 5;
+
+} // namespace
+
+struct ContourGenerator::Emit {
+    uint64_t a, b;
+    Point pa, pb;
+};
+
+ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool corner_mask)
+    : rows_(Z.rows), cols_(Z.cols), cornerMask_(corner_mask)
+{
+    if (Z.channels != 1)
+        throw TypeError(QStringLiteral("Input z must be 2D, not 3D"));
+    if (rows_ < 2 || cols_ < 2)
+        throw TypeError(QStringLiteral("Input z must be at least a (2, 2) shaped array, but has shape (%1, %2)").arg(rows_).arg(cols_));
+    const size_t n = Z.size();
+    const bool haveXY = !X.empty() || !Y.empty();
+    if (haveXY && (X.rows != rows_ || X.cols != cols_ || Y.rows != rows_ || Y.cols != cols_))
+        throw TypeError(QStringLiteral("Shapes of x (%1, %2) and z (%3, %4) do not match")
+                            .arg(X.rows).arg(X.cols).arg(rows_).arg(cols_));
+    // Without coordinates the nodes are at their column and row indices.
+    if (haveXY) {
+        x_ = X.data;
+        y_ = Y.data;
+    }
+    z_ = Z.data;
+    nodeMasked_.assign(n, 0);
+    double x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
+    for (int i = 0; i < rows_; ++i)
+        for (int j = 0; j < cols_; ++j) {
+            const size_t k = size_t(i) * cols_ + j;
+            const double xk = haveXY ? x_[k] : j, yk = haveXY ? y_[k] : i;
+            if (std::isfinite(xk) && std::isfinite(yk)) {
+                x0 = std::min(x0, xk);
+                x1 = std::max(x1, xk);
+                y0 = std::min(y0, yk);
+                y1 = std::max(y1, yk);
+            }
+            if (!std::isfinite(z_[k]) || !std::isfinite(xk) || !std::isfinite(yk))
+                nodeMasked_[k] = 1;
+            else {
+                zmin_ = std::isnan(zmin_) ? z_[k] : std::min(zmin_, z_[k]);
+                zmax_ = std::isnan(zmax_) ? z_[k] : std::max(zmax_, z_[k]);
+            }
+        }
+    if (x0 <= x1)
+        extent_ = {x0, y0, x1, y1};
+}
+
+int ContourGenerator::masked_corners(int i, int j) const
+{
+    const size_t k0 = size_t(i) * cols_ + j, k1 = k0 + cols_;
+    return nodeMasked_[k0] + nodeMasked_[k0 + 1] + nodeMasked_[k1] + nodeMasked_[k1 + 1];
+}
+
+int ContourGenerator::cell_range(int i, int j, double &lo, double &hi) const
+{
+    const size_t k0 = size_t(i) * cols_ + j, k1 = k0 + cols_;
+    const size_t k[4] = {k0, k0 + 1, k1 + 1, k1};
+    int m = 0;
+    lo = kInf;
+    hi = -kInf;
+    for (size_t kk : k) {
+        if (nodeMasked_[kk]) {
+            ++m;
+        } else {
+            lo = std::min(lo, z_[kk]);
+            hi = std::max(hi, z_[kk]);
+        }
+    }
+    return m;
+}
+
+void ContourGenerator::cell_band(int i, int j, double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
+                                 std::vector<Emit> &out) const
+{
+    const int ncx = cols_ - 1, ncy = rows_ - 1;
+    const bool useLo = lo != -kInf;
+    const bool useHi = hi != kInf;
+    auto valid = [&](int ci, int cj) {
+        if (ci < 0 || cj < 0 || ci >= ncy || cj >= ncx)
+            return false;
+        const int m = masked_corners(ci, cj);
+        return m == 0 || (m == 1 && cornerMask_);
+    };
+    auto aboveLo = [&](double z) { return incLo ? z >= lo : z > lo; };
+    thread_local std::vector<Vtx> poly, tmp;
+    {
+            const size_t c = size_t(i) * ncx + j;
+            double cmin, cmax;
+            const int m = cell_range(i, j, cmin, cmax);
+            if (m > 1 || (m == 1 && !cornerMask_))
+                return;
+            if (useLo && !aboveLo(cmax))
+                return;   // wholly below
+            if (useHi && cmin > hi)
+                return;   // wholly above
+            const bool interior = valid(i - 1, j) && valid(i + 1, j) && valid(i, j - 1) && valid(i, j + 1);
+            if ((!useLo || aboveLo(cmin)) && (!useHi || cmax <= hi) && (interior || lineMode) && m == 0)
+                return;   // wholly inside, nothing on a border
+            const size_t k[4] = {size_t(i) * cols_ + j, size_t(i) * cols_ + j + 1, size_t(i + 1) * cols_ + j + 1,
+                                 size_t(i + 1) * cols_ + j};
+            Vtx corner[4];
+            int masked = -1;
+            for (int q = 0; q < 4; ++q) {
+                corner[q] = {x_.empty() ? double(k[q] % size_t(cols_)) : x_[k[q]],
+                             y_.empty() ? double(k[q] / size_t(cols_)) : y_[k[q]], z_[k[q]], makeId(Corner, 0, k[q]),
+                             uint16_t((1u << q) | (1u << ((q + 3) % 4)) | (1u << (5 + q)))};
+                if (nodeMasked_[k[q]])
+                    masked = q;
+            }
+            // Canonical side end points: lower column (row) first.
+            Side sides[9];
+            sides[0] = {&corner[0], &corner[1], HEdge, size_t(i) * ncx + j};
+            sides[1] = {&corner[1], &corner[2], VEdge, size_t(i) * cols_ + j + 1};
+            sides[2] = {&corner[3], &corner[2], HEdge, size_t(i + 1) * ncx + j};
+            sides[3] = {&corner[0], &corner[3], VEdge, size_t(i) * cols_ + j};
+            Vtx centre{};
+            poly.clear();
+            bool saddle = false;
+            if (masked >= 0) {
+                const int a = (masked + 1) % 4, b = (masked + 2) % 4, d = (masked + 3) % 4;
+                corner[a].sides |= kDiagBit;
+                corner[d].sides |= kDiagBit;
+                sides[4] = {&corner[a], &corner[d], Diag, c};
+                poly = {corner[a], corner[b], corner[d]};
+            } else {
+                auto isSaddle = [&](double t, bool strictGE) {
+                    if (!std::isfinite(t))
+                        return false;
+                    bool up[4];
+                    for (int q = 0; q < 4; ++q)
+                        up[q] = strictGE ? corner[q].z >= t : corner[q].z > t;
+                    return up[0] == up[2] && up[1] == up[3] && up[0] != up[1];
+                };
+                saddle = (useLo && isSaddle(lo, incLo)) || (useHi && isSaddle(hi, false));
+                if (saddle) {
+                    centre = {0.25 * (corner[0].x + corner[1].x + corner[2].x + corner[3].x),
+                              0.25 * (corner[0].y + corner[1].y + corner[2].y + corner[3].y),
+                              0.25 * (corner[0].z + corner[1].z + corner[2].z + corner[3].z), makeId(Centre, 0, c),
+                              kSpokeBits};
+                    for (int q = 0; q < 4; ++q)
+                        sides[5 + q] = {&corner[q], &centre, Spoke, c * 4 + q};
+                } else {
+                    poly = {corner[0], corner[1], corner[2], corner[3]};
+                }
+            }
+            auto crossing = [&](const Vtx &a, const Vtx &b, double t, int tIdx) {
+                const uint16_t common = a.sides & b.sides;
+                Vtx v;
+                if (common) {
+                    const int s = __builtin_ctz(common);
+                    const Side &sd = sides[s];
+                    const double f = (t - sd.p->z) / (sd.q->z - sd.p->z);
+                    v = {sd.p->x + f * (sd.q->x - sd.p->x), sd.p->y + f * (sd.q->y - sd.p->y), t,
+                         makeId(sd.kind, uint64_t(tIdx), sd.index), uint16_t(1u << s)};
+                } else {
+                    const double f = (t - a.z) / (b.z - a.z);
+                    v = {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), t, makeId(Centre, uint64_t(tIdx) + 1, c), 0};
+                }
+                return v;
+            };
+            auto clip = [&](std::vector<Vtx> &in, std::vector<Vtx> &res, double t, int tIdx, bool keepAbove, bool ge) {
+                res.clear();
+                const size_t n = in.size();
+                auto inside = [&](const Vtx &v) { return keepAbove ? (ge ? v.z >= t : v.z > t) : v.z <= t; };
+                for (size_t q = 0; q < n; ++q) {
+                    const Vtx &prev = in[(q + n - 1) % n], &cur = in[q];
+                    const bool ci = inside(cur), pi = inside(prev);
+                    if (ci) {
+                        if (!pi)
+                            res.push_back(crossing(prev, cur, t, tIdx));
+                        res.push_back(cur);
+                    } else if (pi) {
+                        res.push_back(crossing(prev, cur, t, tIdx));
+                    }
+                }
+            };
+            auto emitPoly = [&](const std::vector<Vtx> &p) {
+                const size_t n = p.size();
+                if (n < 2)
+                    return;
+                for (size_t q = 0; q < n; ++q) {
+                    const Vtx &a = p[q], &b = p[(q + 1) % n];
+                    const uint16_t common = a.sides & b.sides;
+                    if (common) {
+                        if (lineMode || (common & kSpokeBits))
+                            continue;
+                        if (!(common & kDiagBit)) {
+                            const int s = __builtin_ctz(common);
+                            static const int di[4] = {-1, 0, 1, 0}, dj[4] = {0, 1, 0, -1};
+                            if (valid(i + di[s], j + dj[s]))
+                                continue;
+                        }
+                    }
+                    if (a.id == b.id)
+                        continue;
+                    out.push_back({a.id, b.id, {a.x, a.y}, {b.x, b.y}});
+                }
+            };
+            auto process = [&](std::vector<Vtx> &p) {
+                if (useLo) {
+                    clip(p, tmp, lo, tlo, true, incLo);
+                    std::swap(p, tmp);
+                }
+                if (useHi && !lineMode) {
+                    clip(p, tmp, hi, thi, false, false);
+                    std::swap(p, tmp);
+                }
+                emitPoly(p);
+            };
+            if (saddle) {
+                for (int q = 0; q < 4; ++q) {
+                    std::vector<Vtx> tri = {corner[q], corner[(q + 1) % 4], centre};
+                    tri[0].sides = uint16_t((1u << q) | (1u << (5 + q)));
+                    tri[1].sides = uint16_t((1u << q) | (1u << (5 + (q + 1) % 4)));
+                    process(tri);
+                }
+            } else {
+                process(poly);
+            }
+    }
+}
+
+void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
+                             std::vector<Emit> &out) const
+{
+    const int ncx = cols_ - 1, ncy = rows_ - 1;
+    for (int i = 0; i < ncy; ++i)
+        for (int j = 0; j < ncx; ++j)
+            cell_band(i, j, lo, hi, incLo, lineMode, tlo, thi, out);
+}
+
+namespace {
+
+// Joins directed edges into chains by their vertex identities. Open chains start
+// where no edge ends; closed ones end on their first point again. Crossings on the
+// spokes of saddle cells are left out, so a chord through a saddle is one segment.
+template <class E>
+std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClosingPoint)
+{
+    const size_t n = edges.size();
+    std::vector<uint32_t> byA(n);
+    for (size_t k = 0; k < n; ++k)
+        byA[k] = uint32_t(k);
+    std::sort(byA.begin(), byA.end(), [&](uint32_t p, uint32_t q) { return edges[p].a < edges[q].a; });
+    std::vector<uint64_t> ends(n);
+    for (size_t k = 0; k < n; ++k)
+        ends[k] = edges[k].b;
+    std::sort(ends.begin(), ends.end());
+    std::vector<char> used(n, 0);
+    std::vector<size_t> cursor(n, 0);   // first possibly unused entry per start run
+    auto next = [&](uint64_t id) -> long {
+        auto it = std::lower_bound(byA.begin(), byA.end(), id, [&](uint32_t p, uint64_t v) { return edges[p].a < v; });
+        for (; it != byA.end() && edges[*it].a == id; ++it)
+            if (!used[*it])
+                return long(*it);
+        return -1;
+    };
+    std::vector<std::vector<Point>> out;
+    auto walk = [&](size_t start) {
+        std::vector<Point> pts;
+        size_t e = start;
+        used[e] = 1;
+        const uint64_t first = edges[e].a;
+        if (kindOf(first) != Spoke)
+            pts.push_back(edges[e].pa);
+        for (;;) {
+            const uint64_t b = edges[e].b;
+            const long k = b == first ? -1 : next(b);
+            if (kindOf(b) != Spoke || k < 0)
+                pts.push_back(edges[e].pb);
+            if (k < 0) {
+                if (b == first && !keepClosingPoint && pts.size() > 1)
+                    pts.pop_back();
+                break;
+            }
+            e = size_t(k);
+            used[e] = 1;
+        }
+        if (pts.size() >= 2)
+            out.push_back(std::move(pts));
+    };
+    // Open chains first, from the edges whose start no edge reaches.
+    for (uint32_t k : byA)
+        if (!used[k] && !std::binary_search(ends.begin(), ends.end(), edges[k].a))
+            walk(k);
+    for (int pass = 0; pass < 2; ++pass)
+        for (uint32_t k : byA)
+            if (!used[k] && (pass == 1 || kindOf(edges[k].a) != Spoke))
+                walk(k);
+    (void)cursor;
+    return out;
+}
+
+} // namespace
+
+std::vector<std::vector<Point>> ContourGenerator::lines(double level) const
+{
+    std::vector<Emit> e;
+    if (!std::isfinite(level))
+        return {};
+    cells(level, kInf, false, true, 0, 0, e);
+    return stitch(e, true);
+}
+
+std::vector<std::vector<Point>> ContourGenerator::filled(double lower, double upper, bool include_lower) const
+{
+    std::vector<Emit> e;
+    if (!(lower < upper))
+        return {};
+    cells(lower, upper, include_lower, false, 0, 1, e);
+    return stitch(e, false);
+}
+
+std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const std::vector<double> &bounds) const
+{
+    // One sweep over the cells in row order (the grid stays in the cache), each
+    // cell cut for the bands it touches; rows in blocks on a few threads, each
+    // with its own edges per band, joined in row order and stitched per band.
+    const int ncx = cols_ - 1, ncy = rows_ - 1;
+    const size_t nb = bounds.size() - 1;
+    auto bandOf = [&](double v) -> long {
+        const long k = long(std::lower_bound(bounds.begin(), bounds.end(), v) - bounds.begin()) - 1;
+        return v == bounds.front() ? 0 : k;
+    };
+    auto rowsOf = [&](int ia, int ib, std::vector<std::vector<Emit>> &edges) {
+        for (int i = ia; i < ib; ++i)
+            for (int j = 0; j < ncx; ++j) {
+                double cmin, cmax;
+                const int m = cell_range(i, j, cmin, cmax);
+                if (m > 1 || (m == 1 && !cornerMask_))
+                    continue;
+                const long b0raw = bandOf(cmin);
+                const long b1raw = (b0raw >= 0 && b0raw < long(nb) && cmax <= bounds[size_t(b0raw) + 1]) ? b0raw : bandOf(cmax);
+                if (b1raw < 0 || b0raw >= long(nb))
+                    continue;
+                const long b0 = std::max(b0raw, 0L), b1 = std::min(b1raw, long(nb) - 1);
+                for (long b = b0; b <= b1; ++b)
+                    cell_band(i, j, bounds[size_t(b)], bounds[size_t(b) + 1], b == 0, false, 0, 1, edges[size_t(b)]);
+            }
+    };
+    const int nth = size_t(ncx) * size_t(ncy) > 100000 ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
+    std::vector<std::vector<std::vector<Emit>>> parts(static_cast<size_t>(nth), std::vector<std::vector<Emit>>(nb));
+    if (nth <= 1) {
+        rowsOf(0, ncy, parts[0]);
+    } else {
+        std::vector<std::thread> th;
+        for (int t = 0; t < nth; ++t)
+            th.emplace_back(rowsOf, ncy * t / nth, ncy * (t + 1) / nth, std::ref(parts[size_t(t)]));
+        for (auto &t : th)
+            t.join();
+    }
+    std::vector<std::vector<std::vector<Point>>> out(nb);
+    auto stitchBand = [&](size_t b) {
+        std::vector<Emit> all;
+        for (auto &p : parts)
+            all.insert(all.end(), p[b].begin(), p[b].end());
+        out[b] = stitch(all, false);
+    };
+    if (nth <= 1) {
+        for (size_t b = 0; b < nb; ++b)
+            stitchBand(b);
+    } else {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> th;
+        for (int t = 0; t < nth; ++t)
+            th.emplace_back([&] {
+                for (size_t b; (b = next++) < nb;)
+                    stitchBand(b);
+            });
+        for (auto &t : th)
+            t.join();
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// ContourSet
+
+ContourSet::ContourSet(Axes *ax, const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool filled, const Value &levels,
+                       const Record &kwargs)
+    : Artist(&ax->rc()), filled_(filled)
+{
+    set_figure(ax->get_figure());
+    set_axes(ax);
+    zorder_ = filled ? 1 : 2;
+    Record kw = kwargs;
+    const Value ext = kw.take(QStringLiteral("extend"), QStringLiteral("neither"));
+    extend_ = ext.isNull() ? QStringLiteral("neither") : ext.asString();
+    if (!QStringList{"neither", "both", "min", "max"}.contains(extend_))
+        throw ValueError(QStringLiteral("'%1' is not a valid value for extend; supported values are 'neither', 'both', 'min', 'max'").arg(extend_));
+    const Value cm = kw.take(QStringLiteral("corner_mask"));
+    cornerMask_ = cm.isNull() ? rc().get(QStringLiteral("contour.corner_mask")).truthy() : cm.truthy();
+    colors_ = kw.take(QStringLiteral("colors"));
+    const Value cmap = kw.take(QStringLiteral("cmap"));
+    if (!colors_.isNull() && !cmap.isNull())
+        throw ValueError(QStringLiteral("Either colors or cmap must be None"));
+    const Value norm = kw.take(QStringLiteral("norm"));
+    const Value vmin = kw.take(QStringLiteral("vmin")), vmax = kw.take(QStringLiteral("vmax"));
+    set_cmap(cmap);
+    set_norm(norm);
+    const Value lw = kw.take(QStringLiteral("linewidths"));
+    if (!lw.isNull())
+        linewidths_ = value_to_array(lw);
+    linestyles_ = kw.take(QStringLiteral("linestyles"));
+    const Value aa = kw.take(QStringLiteral("antialiased"));
+    antialiased_ = aa.isNull() ? !filled : aa.truthy();
+    const Value alpha = kw.take(QStringLiteral("alpha"));
+    if (!alpha.isNull())
+        set_alpha(alpha.asDouble());
+    // The generator is always this one; other choices would be silently wrong.
+    const Value algorithm = kw.take(QStringLiteral("algorithm"));
+    if (!algorithm.isNull() && !QStringList{"mpl2014", "mpl2005", "serial", "threaded"}.contains(algorithm.asString()))
+        throw ValueError(QStringLiteral("Unrecognised contour algorithm '%1'").arg(algorithm.asString()));
+    const Value nchunk = kw.take(QStringLiteral("nchunk"));
+    (void)nchunk;   // chunking changes nothing in the result
+    for (const char *k : {"locator", "hatches", "origin", "extent"}) {
+        const Value v = kw.take(QLatin1String(k));
+        if (!v.isNull())
+            throw ValueError(QStringLiteral("contour: '%1' is not available; give the x and y coordinates or the levels instead")
+                                 .arg(QLatin1String(k)));
+    }
+    Value lv = levels;
+    if (lv.isNull())
+        lv = kw.take(QStringLiteral("levels"));
+    else
+        kw.remove(QStringLiteral("levels"));
+    set(kw);
+    const ContourGenerator g(X, Y, Z, cornerMask_);
+    std::tie(zmin_, zmax_) = g.zrange();
+    extent_ = g.extent();
+    if (std::isnan(zmin_))
+        throw ValueError(QStringLiteral("Contour data has no finite values"));
+    process_levels(lv);
+    // As matplotlib: the mappable's array is the levels; limits from them.
+    set_array(levels_);
+    if (!vmin.isNull() || !vmax.isNull())
+        set_clim(vmin.isNull() ? std::nullopt : std::optional<double>(vmin.asDouble()),
+                 vmax.isNull() ? std::nullopt : std::optional<double>(vmax.asDouble()));
+    if (!norm_->scaled())
+        norm_->autoscale_None(levels_);
+    if (extend_ != QLatin1String("neither"))
+        norm_->set_clip(false);
+    compute(g);
+}
+
+ContourSet::~ContourSet() = default;
+
+bool ContourSet::isinstance(const QString &name) const
+{
+    return name == QLatin1String("ContourSet") || name == QLatin1String("QuadContourSet")
+           || name == QLatin1String("ScalarMappable") || Artist::isinstance(name);
+}
+
+void ContourSet::process_levels(const Value &levelsArg)
+{
+    const bool logscale = norm_->class_name() == QLatin1String("LogNorm");
+    if (levelsArg.isNull() || levelsArg.isNumber()) {
+        const int N = levelsArg.isNull() ? 7 : levelsArg.asInt();
+        if (N < 0 || N > 100000)
+            throw ValueError(QStringLiteral("the number of contour levels must be between 0 and 100000, not %1").arg(N));
+        std::vector<double> lev;
+        if (logscale) {
+            LogLocator loc;
+            lev = loc.tick_values(zmin_, zmax_);
+        } else {
+            MaxNLocator loc(Record{{QStringLiteral("nbins"), N + 1}, {QStringLiteral("min_n_ticks"), 1}});
+            lev = loc.tick_values(zmin_, zmax_);
+        }
+        // Trim what the locator gave beyond the data.
+        long i0 = 0, i1 = long(lev.size());
+        for (long k = 0; k < long(lev.size()); ++k)
+            if (lev[k] < zmin_)
+                i0 = k;
+        for (long k = 0; k < long(lev.size()); ++k)
+            if (lev[k] > zmax_) {
+                i1 = k + 1;
+                break;
+            }
+        if (extend_ == QLatin1String("min") || extend_ == QLatin1String("both"))
+            ++i0;
+        if (extend_ == QLatin1String("max") || extend_ == QLatin1String("both"))
+            --i1;
+        if (i1 - i0 < 3) {
+            i0 = 0;
+            i1 = long(lev.size());
+        }
+        levels_.assign(lev.begin() + i0, lev.begin() + i1);
+    } else {
+        levels_ = value_to_array(levelsArg);
+    }
+    if (!filled_) {
+        bool any = false;
+        for (double l : levels_)
+            any = any || (l > zmin_ && l < zmax_);
+        if (!any)
+            levels_ = {zmin_};
+    }
+    if (filled_ && levels_.size() < 2)
+        throw ValueError(QStringLiteral("Filled contours require at least 2 levels."));
+    for (size_t k = 1; k < levels_.size(); ++k)
+        if (!(levels_[k] > levels_[k - 1]))
+            throw ValueError(QStringLiteral("Contour levels must be increasing"));
+    xlevels_ = levels_;
+    const double lower = logscale ? 1e-250 : -1e250, upper = 1e250;
+    if (extend_ == QLatin1String("both") || extend_ == QLatin1String("min"))
+        xlevels_.insert(xlevels_.begin(), lower);
+    if (extend_ == QLatin1String("both") || extend_ == QLatin1String("max"))
+        xlevels_.push_back(upper);
+    if (!filled_) {
+        layers_ = levels_;
+    } else {
+        layers_.clear();
+        for (size_t k = 0; k + 1 < xlevels_.size(); ++k)
+            layers_.push_back(logscale ? std::sqrt(xlevels_[k]) * std::sqrt(xlevels_[k + 1])
+                                       : 0.5 * (xlevels_[k] + xlevels_[k + 1]));
+    }
+    if (has_colors()) {
+        // Colours by index: the list is a listed map, the extended bands its ends.
+        long i0 = 0, i1 = long(levels_.size());
+        if (filled_) {
+            --i1;
+            if (extend_ == QLatin1String("both") || extend_ == QLatin1String("min"))
+                --i0;
+            if (extend_ == QLatin1String("both") || extend_ == QLatin1String("max"))
+                ++i1;
+        }
+        cvalues_.clear();
+        for (long k = i0; k < i1; ++k)
+            cvalues_.push_back(double(k));
+        std::vector<Rgba> cols = to_rgba_array(colors_, std::nullopt, rc().color_cycle());
+        if (cols.empty())
+            throw ValueError(QStringLiteral("colors must not be empty"));
+        const int ncolors = int(levels_.size()) - (filled_ ? 1 : 0);
+        const bool emin = filled_ && (extend_ == QLatin1String("both") || extend_ == QLatin1String("min"));
+        const bool emax = filled_ && (extend_ == QLatin1String("both") || extend_ == QLatin1String("max"));
+        const bool underOver = int(cols.size()) == ncolors + int(emin) + int(emax) && (emin || emax);
+        std::vector<Rgba> listed(cols.begin() + (underOver && emin ? 1 : 0), cols.end());
+        ListedColormap cm(listed, QStringLiteral("from_list"), std::max(1, ncolors));
+        if (underOver && emin)
+            cm.set_under(List{cols.front().r, cols.front().g, cols.front().b, cols.front().a});
+        if (underOver && emax)
+            cm.set_over(List{cols.back().r, cols.back().g, cols.back().b, cols.back().a});
+        ScalarMappable::set_cmap(cm);
+    } else {
+        cvalues_ = layers_;
+    }
+}
+
+std::vector<Rgba> ContourSet::tcolors()
+{
+    if (has_colors()) {
+        std::vector<Rgba> out;
+        for (double v : cvalues_)
+            out.push_back(cmap_.from_index(qint64(v), alpha_));
+        return out;
+    }
+    if (!norm_->scaled())
+        norm_->autoscale_None(levels_);
+    return to_rgba(cvalues_, alpha_);
+}
+
+void ContourSet::compute(const ContourGenerator &g)
+{
+    const size_t n = filled_ ? xlevels_.size() - 1 : levels_.size();
+    allsegs_.assign(n, {});
+    // Levels are independent: large grids use a few threads.
+    std::vector<double> bounds;
+    if (filled_)
+        for (double v : xlevels_)
+            bounds.push_back(v <= -1e250 ? -kInf : (v >= 1e250 ? kInf : v));
+    if (filled_) {
+        allsegs_ = g.filled_all(bounds);
+        drawn_ = allsegs_;
+        const Bbox e = g.extent();
+        if (!e.is_null()) {
+            sticky_x() = {e.x0, e.x1};
+            sticky_y() = {e.y0, e.y1};
+        }
+        return;
+    }
+    auto one = [&](size_t k) { allsegs_[k] = g.lines(levels_[k]); };
+    const size_t work = size_t(g.rows()) * size_t(g.cols()) * n;
+    const size_t nthreads = work > 200000 ? std::min<size_t>({4, n, std::max(1u, std::thread::hardware_concurrency())}) : 1;
+    if (nthreads <= 1) {
+        for (size_t k = 0; k < n; ++k)
+            one(k);
+    } else {
+        std::atomic<size_t> nextK{0};
+        std::vector<std::thread> th;
+        for (size_t t = 0; t < nthreads; ++t)
+            th.emplace_back([&] {
+                for (size_t k; (k = nextK++) < n;)
+                    one(k);
+            });
+        for (auto &t : th)
+            t.join();
+    }
+    drawn_ = allsegs_;
+    Bbox e = g.extent();
+    // The view stops at the grid's edges, as matplotlib's contour sets.
+    if (!e.is_null()) {
+        sticky_x() = {e.x0, e.x1};
+        sticky_y() = {e.y0, e.y1};
+    }
+}
+
+Bbox ContourSet::get_window_extent(Renderer *)
+{
+    if (!axes_)
+        return Bbox::null();
+    return extent_.is_null() ? Bbox::null() : axes_->transData()->transform_bbox(extent_);
+}
+
+bool ContourSet::set_property(const QString &k, const Value &v)
+{
+    if (k == QLatin1String("cmap"))
+        set_cmap(v);
+    else if (k == QLatin1String("norm"))
+        set_norm(v);
+    else
+        return Artist::set_property(k, v);
+    return true;
+}
+
+void ContourSet::draw(Renderer &r)
+{
+    if (!visible_ || !axes_)
+        return;
+    const std::vector<Rgba> cols = tcolors();
+    const TransformPtr t = axes_->transData();
+    GraphicsContext base;
+    set_gc_clip(base);
+    base.antialiased = antialiased_;
+    if (filled_) {
+        for (size_t k = 0; k < drawn_.size(); ++k) {
+            const Rgba c = cols[std::min(k, cols.size() - 1)];
+            if (c.a <= 0 || drawn_[k].empty())
+                continue;
+            QPainterPath qp;
+            qp.setFillRule(Qt::WindingFill);
+            for (const auto &loop : drawn_[k]) {
+                std::vector<double> xs(loop.size()), ys(loop.size());
+                for (size_t q = 0; q < loop.size(); ++q) {
+                    xs[q] = loop[q].x;
+                    ys[q] = loop[q].y;
+                }
+                t->transform_many(xs.data(), ys.data(), xs.size());
+                qp.moveTo(r.to_qt(xs[0], ys[0]));
+                for (size_t q = 1; q < xs.size(); ++q)
+                    qp.lineTo(r.to_qt(xs[q], ys[q]));
+                qp.closeSubpath();
+            }
+            GraphicsContext gc = base;
+            gc.linewidth = 0;
+            const QColor face = c.toQColor();
+            r.draw_path(qp, gc, &face);
+        }
+        return;
+    }
+    const Value lwDefault = rc().get(QStringLiteral("contour.linewidth"));
+    const double lw0 = lwDefault.isNull() ? rc().number(QStringLiteral("lines.linewidth")) : lwDefault.asDouble();
+    // Single-colour contours draw negative levels with contour.negative_linestyle.
+    const bool mono = has_colors() && to_rgba_array(colors_, std::nullopt, rc().color_cycle()).size() == 1;
+    for (size_t k = 0; k < drawn_.size(); ++k) {
+        const Rgba c = cols[std::min(k, cols.size() - 1)];
+        GraphicsContext gc = base;
+        gc.linewidth = linewidths_.empty() ? lw0 : linewidths_[k % linewidths_.size()];
+        gc.color = c.toQColor();
+        gc.capstyle = Qt::FlatCap;
+        Value ls = QStringLiteral("solid");
+        if (linestyles_.isList() && !linestyles_.toList().empty())
+            ls = linestyles_.toList()[k % linestyles_.toList().size()];
+        else if (!linestyles_.isNull())
+            ls = linestyles_;
+        else if (mono && levels_[k] < 0)
+            ls = rc().get(QStringLiteral("contour.negative_linestyle"));
+        DashSpec d = parse_linestyle(ls, rc());
+        if (d.none)
+            continue;
+        scale_dashes(d, gc.linewidth, rc());
+        gc.dashes = d.pattern;
+        gc.dash_offset = d.offset;
+        for (const auto &seg : drawn_[k]) {
+            std::vector<double> xs(seg.size()), ys(seg.size());
+            for (size_t q = 0; q < seg.size(); ++q) {
+                xs[q] = seg[q].x;
+                ys[q] = seg[q].y;
+            }
+            r.draw_polyline(xs.data(), ys.data(), xs.size(), t.get(), gc);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Labels
+
+std::vector<Text *> ContourSet::clabel(const std::vector<double> &which, const Record &kwargs)
+{
+    if (filled_)
+        throw ValueError(QStringLiteral("clabel labels line contours; this contour set is filled"));
+    if (!axes_)
+        return {};
+    Record kw = kwargs;
+    const Value fsV = kw.take(QStringLiteral("fontsize"));
+    FontProperties fp = FontProperties::from_rc(rc());
+    if (!fsV.isNull())
+        fp.set_size(fsV, rc());
+    const double fontsize = fp.size;
+    const double dpi = figure_ ? figure_->get_dpi() : 100.0;
+    const QFont qf = fp.qfont(rc(), fontsize * dpi / 72.0);
+    const bool inlineOn = kw.take(QStringLiteral("inline"), true).truthy();
+    const double spacing = kw.take(QStringLiteral("inline_spacing"), 5.0).asDouble();
+    const Value fmt = kw.take(QStringLiteral("fmt"));
+    const Value colorsV = kw.take(QStringLiteral("colors"));
+    const bool rightside = kw.take(QStringLiteral("rightside_up"), true).truthy();
+    kw.remove(QStringLiteral("use_clabeltext"));
+    kw.remove(QStringLiteral("manual"));
+    if (!kw.empty())
+        throw TypeError(QStringLiteral("clabel() got an unexpected keyword argument '%1'").arg(kw.begin()->first));
+
+    std::vector<size_t> idx;
+    for (size_t k = 0; k < levels_.size(); ++k) {
+        if (which.empty() || std::any_of(which.begin(), which.end(), [&](double v) { return v == levels_[k]; }))
+            idx.push_back(k);
+    }
+    std::vector<double> labelLevels;
+    for (size_t k : idx)
+        labelLevels.push_back(levels_[k]);
+    // Texts: a plain scalar format shared by all labelled levels, or the given format.
+    QStringList texts;
+    if (fmt.isNull()) {
+        ScalarFormatter f(false);
+        texts = f.format_ticks(labelLevels);
+    } else {
+        const QString f = fmt.asString();
+        for (double v : labelLevels) {
+            if (f.contains(QLatin1Char('{')))
+                texts << StrMethodFormatter(f)(v);
+            else
+                texts << FormatStrFormatter(f)(v);
+        }
+    }
+    const std::vector<Rgba> lineCols = tcolors();
+    std::vector<Rgba> labelCols;
+    if (!colorsV.isNull())
+        labelCols = to_rgba_array(colorsV, std::nullopt, rc().color_cycle());
+    const TransformPtr t = axes_->transData();
+    const TransformPtr inv = t->inverted();
+    std::vector<Point> placed;
+    std::vector<Text *> made;
+    for (size_t n = 0; n < idx.size(); ++n) {
+        const size_t k = idx[n];
+        const QString s = texts[int(n)];
+        const double lw = measure_text(s, qf).width;
+        std::vector<std::vector<Point>> kept;
+        for (const auto &seg : drawn_[k]) {
+            std::vector<Point> d(seg.size());
+            for (size_t q = 0; q < seg.size(); ++q)
+                d[q] = t->transform(seg[q]);
+            double px0 = kInf, px1 = -kInf, py0 = kInf, py1 = -kInf;
+            for (const Point &p : d) {
+                px0 = std::min(px0, p.x);
+                px1 = std::max(px1, p.x);
+                py0 = std::min(py0, p.y);
+                py1 = std::max(py1, p.y);
+            }
+            // Long enough to hold the label?
+            if (!(double(d.size()) > 10 * lw || px1 - px0 > 1.2 * lw || py1 - py0 > 1.2 * lw)) {
+                kept.push_back(seg);
+                continue;
+            }
+            // The straightest block of about a label width, away from other labels.
+            const size_t m = d.size();
+            const size_t nb = lw > 1 ? size_t(std::ceil(double(m) / lw)) : 1;
+            const size_t bs = nb == 1 ? m : size_t(lw);
+            std::vector<std::pair<double, size_t>> dist;
+            for (size_t b = 0; b < nb; ++b) {
+                auto P = [&](size_t q) { return d[(b * bs + q) % m]; };
+                const Point f = P(0), l = P(bs - 1);
+                const double len = std::hypot(l.x - f.x, l.y - f.y);
+                double sum = 0;
+                for (size_t q = 0; q < bs; ++q) {
+                    const Point p = P(q);
+                    const double sv = (f.y - p.y) * (l.x - f.x) - (f.x - p.x) * (l.y - f.y);
+                    sum += len > 0 ? std::fabs(sv) / len : kInf;
+                }
+                dist.push_back({sum, b});
+            }
+            std::stable_sort(dist.begin(), dist.end(), [](auto &a, auto &b) { return a.first < b.first; });
+            size_t at = (dist[0].second * bs + bs / 2) % m;
+            for (const auto &[_, b] : dist) {
+                const size_t cand = (b * bs + bs / 2) % m;
+                const Point p = d[cand];
+                bool close = false;
+                for (const Point &o : placed)
+                    close = close || (std::hypot(p.x - o.x, p.y - o.y) < 1.2 * lw);
+                if (!close) {
+                    at = cand;
+                    break;
+                }
+            }
+            // Rotation along the line around the label; the line cut under it.
+            std::vector<double> arc(m, 0.0);
+            for (size_t q = 1; q < m; ++q)
+                arc[q] = arc[q - 1] + std::hypot(d[q].x - d[q - 1].x, d[q].y - d[q - 1].y);
+            auto pointAt = [&](double sa) {
+                sa = std::clamp(sa, 0.0, arc.back());
+                const size_t q = size_t(std::upper_bound(arc.begin(), arc.end(), sa) - arc.begin());
+                if (q == 0)
+                    return d.front();
+                if (q >= m)
+                    return d.back();
+                const double f = (sa - arc[q - 1]) / std::max(1e-12, arc[q] - arc[q - 1]);
+                return Point{d[q - 1].x + f * (d[q].x - d[q - 1].x), d[q - 1].y + f * (d[q].y - d[q - 1].y)};
+            };
+            const double s0 = arc[at];
+            const Point a = pointAt(s0 - lw / 2), b = pointAt(s0 + lw / 2);
+            double rot = std::atan2(b.y - a.y, b.x - a.x) * 180.0 / M_PI;
+            if (rightside) {
+                // Never upside down: (rotation + 90) % 180 - 90, Python's modulo.
+                double m = std::fmod(rot + 90, 180.0);
+                if (m < 0)
+                    m += 180;
+                rot = m - 90;
+            }
+            const Point c = d[at];
+            placed.push_back(c);
+            const Point cd = inv->transform(c);
+            const Rgba col = labelCols.empty() ? lineCols[std::min(k, lineCols.size() - 1)] : labelCols[n % labelCols.size()];
+            Text *tx = axes_->text(cd.x, cd.y, s,
+                                   Record{{QStringLiteral("rotation"), rot}, {QStringLiteral("ha"), QStringLiteral("center")},
+                                          {QStringLiteral("va"), QStringLiteral("center")}, {QStringLiteral("fontsize"), fontsize},
+                                          {QStringLiteral("color"), List{col.r, col.g, col.b, col.a}},
+                                          {QStringLiteral("clip_on"), true}});
+            made.push_back(tx);
+            if (!inlineOn) {
+                kept.push_back(seg);
+                continue;
+            }
+            const double cut0 = s0 - lw / 2 - spacing / 2, cut1 = s0 + lw / 2 + spacing / 2;
+            const bool closed = m > 2 && d.front().x == d.back().x && d.front().y == d.back().y;
+            auto piece = [&](double from, double to) {
+                std::vector<Point> out;
+                out.push_back(inv->transform(pointAt(from)));
+                for (size_t q = 0; q < m; ++q)
+                    if (arc[q] > from && arc[q] < to)
+                        out.push_back(seg[q]);
+                out.push_back(inv->transform(pointAt(to)));
+                return out;
+            };
+            if (closed) {
+                // One piece from the far side of the cut round to its near side.
+                std::vector<Point> p1 = cut1 < arc.back() ? piece(cut1, arc.back()) : std::vector<Point>{};
+                std::vector<Point> p2 = cut0 > 0 ? piece(0, cut0) : std::vector<Point>{};
+                if (!p1.empty() && !p2.empty())
+                    p1.insert(p1.end(), p2.begin() + 1, p2.end());
+                else if (p1.empty())
+                    p1 = p2;
+                if (p1.size() >= 2)
+                    kept.push_back(p1);
+            } else {
+                if (cut0 > 0)
+                    kept.push_back(piece(0, cut0));
+                if (cut1 < arc.back())
+                    kept.push_back(piece(cut1, arc.back()));
+            }
+        }
+        drawn_[k] = kept;
+    }
+    labelTexts_.insert(labelTexts_.end(), made.begin(), made.end());
+    stale();
+    return made;
+}
+
+} // namespace velmora::plot

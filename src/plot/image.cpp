@@ -1,0 +1,572 @@
+#include "plot/image.h"
+
+#include "core/errors.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/rcparams.h"
+#include "plot/render.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+namespace velmora::plot {
+
+// ---------------------------------------------------------------------------
+// Grid2D
+
+Grid2D::Grid2D(int r, int c, std::vector<double> d, int ch) : rows(r), cols(c), channels(ch), data(std::move(d))
+{
+    if (r < 0 || c < 0 || ch < 1 || data.size() != size_t(r) * size_t(c) * size_t(ch))
+        throw ValueError(QStringLiteral("cannot reshape array of size %1 into shape (%2, %3)").arg(data.size()).arg(r).arg(c));
+}
+
+Grid2D::Grid2D(const std::vector<std::vector<double>> &nested)
+{
+    rows = int(nested.size());
+    cols = nested.empty() ? 0 : int(nested[0].size());
+    data.reserve(size_t(rows) * size_t(cols));
+    for (const auto &row : nested) {
+        if (int(row.size()) != cols)
+            throw ValueError(QStringLiteral("setting an array element with a sequence. The requested array has an "
+                                            "inhomogeneous shape after 1 dimensions."));
+        data.insert(data.end(), row.begin(), row.end());
+    }
+}
+
+Grid2D Grid2D::transposed() const
+{
+    Grid2D t;
+    t.rows = cols;
+    t.cols = rows;
+    t.channels = channels;
+    t.data.resize(data.size());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            for (int k = 0; k < channels; ++k)
+                t.data[(size_t(c) * rows + r) * channels + k] = data[(size_t(r) * cols + c) * channels + k];
+    return t;
+}
+
+std::pair<double, double> Grid2D::finite_range() const
+{
+    double lo = kInf, hi = -kInf;
+    for (double v : data)
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    if (lo > hi)
+        return {kNaN, kNaN};
+    return {lo, hi};
+}
+
+// ---------------------------------------------------------------------------
+// AxesImage
+
+AxesImage::AxesImage(const RcParams *rc) : Artist(rc)
+{
+    zorder_ = 0;
+    origin_ = this->rc().get(QStringLiteral("image.origin")).asString();
+    interpolation_ = this->rc().get(QStringLiteral("image.interpolation")).asString();
+    set_cmap(this->rc().get(QStringLiteral("image.cmap")));
+}
+
+void AxesImage::autoscale_None()
+{
+    if (!norm_->scaled() && A_.channels == 1)
+        norm_->autoscale_None(A_.data);
+}
+
+bool AxesImage::isinstance(const QString &name) const
+{
+    return name == QLatin1String("AxesImage") || name == QLatin1String("ScalarMappable") || Artist::isinstance(name);
+}
+
+void AxesImage::set_data(const Grid2D &A)
+{
+    if (A.empty())
+        throw TypeError(QStringLiteral("Invalid shape (%1, %2) for image data").arg(A.rows).arg(A.cols));
+    if (A.channels != 1 && A.channels != 3 && A.channels != 4)
+        throw TypeError(QStringLiteral("Invalid shape (%1, %2, %3) for image data").arg(A.rows).arg(A.cols).arg(A.channels));
+    A_ = A;
+    stale();
+}
+
+void AxesImage::set_extent(const std::vector<double> &extent)
+{
+    if (extent.size() != 4)
+        throw ValueError(QStringLiteral("extent must be (left, right, bottom, top), not %1 values").arg(extent.size()));
+    for (double v : extent)
+        if (!std::isfinite(v))
+            throw ValueError(QStringLiteral("extent must be finite"));
+    extent_ = extent;
+    stale();
+}
+
+std::vector<double> AxesImage::get_extent() const
+{
+    if (!extent_.empty())
+        return extent_;
+    const double c = A_.cols, r = A_.rows;
+    if (origin_ == QLatin1String("upper"))
+        return {-0.5, c - 0.5, r - 0.5, -0.5};
+    return {-0.5, c - 0.5, -0.5, r - 0.5};
+}
+
+void AxesImage::set_origin(const QString &origin)
+{
+    if (origin != QLatin1String("upper") && origin != QLatin1String("lower"))
+        throw ValueError(QStringLiteral("'%1' is not a valid value for origin; supported values are 'upper', 'lower'").arg(origin));
+    origin_ = origin;
+    stale();
+}
+
+void AxesImage::set_interpolation(const QString &name)
+{
+    static const QStringList known = {QStringLiteral("antialiased"), QStringLiteral("nearest"), QStringLiteral("none"),
+                                      QStringLiteral("bilinear")};
+    const QString n = name.isEmpty() ? rc().get(QStringLiteral("image.interpolation")).asString() : name.toLower();
+    if (!known.contains(n))
+        throw ValueError(QStringLiteral("'%1' is not a valid value for interpolation; supported values are %2")
+                             .arg(name, QStringLiteral("'antialiased', 'nearest', 'none', 'bilinear'")));
+    interpolation_ = n;
+    stale();
+}
+
+bool AxesImage::set_property(const QString &k, const Value &v)
+{
+    if (k == QLatin1String("cmap"))
+        set_cmap(v);
+    else if (k == QLatin1String("norm"))
+        set_norm(v);
+    else if (k == QLatin1String("interpolation"))
+        set_interpolation(v.isNull() ? QString() : v.asString());
+    else if (k == QLatin1String("origin"))
+        set_origin(v.isNull() ? rc().get(QStringLiteral("image.origin")).asString() : v.asString());
+    else if (k == QLatin1String("extent"))
+        set_extent(value_to_array(v));
+    else if (k == QLatin1String("filternorm") || k == QLatin1String("filterrad") || k == QLatin1String("resample")
+             || k == QLatin1String("interpolation_stage"))
+        ;   // the resampling here has no such options
+    else
+        return Artist::set_property(k, v);
+    return true;
+}
+
+Value AxesImage::get_property(const QString &k) const
+{
+    if (k == QLatin1String("origin"))
+        return origin_;
+    if (k == QLatin1String("interpolation"))
+        return interpolation_;
+    if (k == QLatin1String("extent"))
+        return NumArray(get_extent());
+    if (k == QLatin1String("cmap"))
+        return cmap_.name();
+    return Artist::get_property(k);
+}
+
+Bbox AxesImage::get_window_extent(Renderer *)
+{
+    if (A_.empty() || !axes_)
+        return Bbox::null();
+    const std::vector<double> e = get_extent();
+    const TransformPtr t = get_transform();
+    const Point a = t->transform(e[0], e[2]), b = t->transform(e[1], e[3]);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+bool AxesImage::contains(const MouseEventInfo &e)
+{
+    const Bbox b = get_window_extent();
+    return !b.is_null() && e.x >= b.x0 && e.x <= b.x1 && e.y >= b.y0 && e.y <= b.y1;
+}
+
+double AxesImage::get_cursor_data(double x, double y) const
+{
+    if (A_.empty())
+        return kNaN;
+    const std::vector<double> e = get_extent();
+    const double u = (x - e[0]) / (e[1] - e[0]), v = (y - e[2]) / (e[3] - e[2]);
+    const double fr = origin_ == QLatin1String("upper") ? (1 - v) * A_.rows : v * A_.rows;
+    const int c = int(std::floor(u * A_.cols)), r = int(std::floor(fr));
+    if (c < 0 || c >= A_.cols || r < 0 || r >= A_.rows)
+        return kNaN;
+    return A_(r, c);
+}
+
+namespace {
+
+// Source cells covering one output pixel along an axis, with their weights.
+struct Taps {
+    std::vector<int> start;       // per output pixel: first entry in idx/w
+    std::vector<int> idx;
+    std::vector<float> w;
+};
+
+enum class Sampling { Nearest, Bilinear, Area };
+
+// frac0/frac1: the pixel's edges in array cells (fractional), per output pixel.
+Taps makeTaps(const std::vector<double> &lo, const std::vector<double> &hi, int n, Sampling s)
+{
+    Taps t;
+    const size_t m = lo.size();
+    t.start.resize(m + 1);
+    for (size_t i = 0; i < m; ++i) {
+        t.start[i] = int(t.idx.size());
+        const double a = std::min(lo[i], hi[i]), b = std::max(lo[i], hi[i]);
+        const double c = 0.5 * (a + b);
+        if (!(c >= 0 && c < n))
+            continue;   // outside the image: transparent
+        if (s == Sampling::Nearest) {
+            t.idx.push_back(std::clamp(int(std::floor(c)), 0, n - 1));
+            t.w.push_back(1.f);
+        } else if (s == Sampling::Bilinear) {
+            const double p = c - 0.5;
+            const int i0 = int(std::floor(p));
+            const double f = p - i0;
+            t.idx.push_back(std::clamp(i0, 0, n - 1));
+            t.w.push_back(float(1 - f));
+            t.idx.push_back(std::clamp(i0 + 1, 0, n - 1));
+            t.w.push_back(float(f));
+        } else {
+            const double aa = std::max(a, 0.0), bb = std::min(b, double(n));
+            const int k0 = int(std::floor(aa)), k1 = std::min(n - 1, int(std::ceil(bb)) - 1);
+            for (int k = k0; k <= k1; ++k) {
+                const double ov = std::min(bb, double(k + 1)) - std::max(aa, double(k));
+                if (ov > 0) {
+                    t.idx.push_back(k);
+                    t.w.push_back(float(ov));
+                }
+            }
+            if (int(t.idx.size()) == t.start[i]) {
+                t.idx.push_back(std::clamp(int(std::floor(c)), 0, n - 1));
+                t.w.push_back(1.f);
+            }
+        }
+    }
+    t.start[m] = int(t.idx.size());
+    return t;
+}
+
+} // namespace
+
+QImage AxesImage::resample(const Transform &inv, int x0, int y0, int w, int h, double dispW, double dispH)
+{
+    QImage out(w, h, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    if (A_.empty() || w <= 0 || h <= 0)
+        return out;
+    const std::vector<double> e = get_extent();
+    const bool upper = origin_ == QLatin1String("upper");
+    // Pixel edges in array cells.
+    std::vector<double> clo(w), chi(w), rlo(h), rhi(h);
+    const Point base = inv.transform(x0 + 0.5, y0 + 0.5);
+    for (int i = 0; i < w; ++i) {
+        const double xa = inv.transform(x0 + i, y0 + 0.5).x, xb = inv.transform(x0 + i + 1, y0 + 0.5).x;
+        clo[i] = (xa - e[0]) / (e[1] - e[0]) * A_.cols;
+        chi[i] = (xb - e[0]) / (e[1] - e[0]) * A_.cols;
+    }
+    for (int j = 0; j < h; ++j) {
+        // QImage row j is display y from the top of the box down.
+        const double ya = inv.transform(base.x, y0 + h - j).y, yb = inv.transform(base.x, y0 + h - j - 1).y;
+        const double va = (ya - e[2]) / (e[3] - e[2]), vb = (yb - e[2]) / (e[3] - e[2]);
+        rlo[j] = upper ? (1 - va) * A_.rows : va * A_.rows;
+        rhi[j] = upper ? (1 - vb) * A_.rows : vb * A_.rows;
+    }
+    Sampling s = Sampling::Nearest;
+    if (interpolation_ == QLatin1String("bilinear"))
+        s = Sampling::Bilinear;
+    else if (interpolation_ == QLatin1String("antialiased")) {
+        auto plain = [](double disp, int n) { return disp > 3.0 * n || disp == n || disp == 2.0 * n; };
+        if (!(plain(std::round(dispW), A_.cols) && plain(std::round(dispH), A_.rows)))
+            s = (dispW < A_.cols || dispH < A_.rows) ? Sampling::Area : Sampling::Bilinear;
+    }
+    const Taps tc = makeTaps(clo, chi, A_.cols, s), tr = makeTaps(rlo, rhi, A_.rows, s);
+    const int nch = A_.channels;
+    const double alpha = alpha_.value_or(1.0);
+    std::vector<double> vals(size_t(w) * h * nch, kNaN);
+    std::vector<uint8_t> inside(size_t(w) * h, 0);
+    auto rowsOf = [&](int ja, int jb) {
+    for (int j = ja; j < jb; ++j) {
+        const int r0 = tr.start[j], r1 = tr.start[j + 1];
+        if (r0 == r1)
+            continue;
+        for (int i = 0; i < w; ++i) {
+            const int c0 = tc.start[i], c1 = tc.start[i + 1];
+            if (c0 == c1)
+                continue;
+            inside[size_t(j) * w + i] = 1;
+            for (int ch = 0; ch < nch; ++ch) {
+                double sum = 0, ws = 0;
+                bool nan = false;
+                for (int a = r0; a < r1; ++a) {
+                    const size_t rowOff = size_t(tr.idx[a]) * A_.cols;
+                    for (int b = c0; b < c1; ++b) {
+                        const double wt = double(tr.w[a]) * tc.w[b];
+                        if (wt == 0)
+                            continue;
+                        const double v = A_.data[(rowOff + tc.idx[b]) * nch + ch];
+                        if (std::isnan(v)) {
+                            nan = true;
+                            continue;
+                        }
+                        sum += wt * v;
+                        ws += wt;
+                    }
+                }
+                // Missing cells stay missing unless the pixel averages over others.
+                vals[(size_t(j) * w + i) * nch + ch] = (ws > 0 && !(nan && s != Sampling::Area)) ? sum / ws : kNaN;
+            }
+        }
+    }
+    };
+    // Bands of rows on a few threads when there is much to average.
+    // Work: one product per pair of row and column taps.
+    const size_t work = tr.idx.size() * tc.idx.size();
+    const int nth = (work > 200000 && h >= 64) ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
+    if (nth <= 1) {
+        rowsOf(0, h);
+    } else {
+        std::vector<std::thread> th;
+        for (int t = 0; t < nth; ++t)
+            th.emplace_back(rowsOf, h * t / nth, h * (t + 1) / nth);
+        for (auto &t : th)
+            t.join();
+    }
+    if (nch == 1) {
+        autoscale_None();
+        const std::vector<Rgba> c = to_rgba(vals, alpha_);
+        for (int j = 0; j < h; ++j) {
+            QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(j));
+            for (int i = 0; i < w; ++i) {
+                const size_t k = size_t(j) * w + i;
+                if (!inside[k])
+                    continue;
+                const Rgba &q = c[k];
+                line[i] = qRgba(int(q.r * 255 + 0.5), int(q.g * 255 + 0.5), int(q.b * 255 + 0.5), int(q.a * 255 + 0.5));
+            }
+        }
+    } else {
+        auto byte = [](double v) { return int(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+        for (int j = 0; j < h; ++j) {
+            QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(j));
+            for (int i = 0; i < w; ++i) {
+                const size_t k = size_t(j) * w + i;
+                if (!inside[k])
+                    continue;
+                const double *p = &vals[k * nch];
+                if (std::isnan(p[0]))
+                    continue;
+                const double a = (nch == 4 ? p[3] : 1.0) * alpha;
+                line[i] = qRgba(byte(p[0]), byte(p[1]), byte(p[2]), byte(a));
+            }
+        }
+    }
+    return out;
+}
+
+void AxesImage::draw(Renderer &r)
+{
+    if (!visible_ || A_.empty())
+        return;
+    const Bbox ext = get_window_extent(&r);
+    if (ext.is_null() || ext.width() <= 0 || ext.height() <= 0)
+        return;
+    GraphicsContext gc;
+    set_gc_clip(gc);
+    Bbox vis = ext;
+    if (gc.clip_rect)
+        vis = Bbox{std::max(ext.x0, gc.clip_rect->x0), std::max(ext.y0, gc.clip_rect->y0),
+                   std::min(ext.x1, gc.clip_rect->x1), std::min(ext.y1, gc.clip_rect->y1)};
+    vis = Bbox{std::max(vis.x0, 0.0), std::max(vis.y0, 0.0), std::min(vis.x1, r.width()), std::min(vis.y1, r.height())};
+    if (vis.x1 <= vis.x0 || vis.y1 <= vis.y0)
+        return;
+    // Vector output keeps the figure's resolution for the embedded picture.
+    const double mag = r.is_vector() && figure_ ? std::max(1.0, figure_->get_dpi() / r.dpi()) : 1.0;
+    const int x0 = int(std::floor(vis.x0 * mag)), y0 = int(std::floor(vis.y0 * mag));
+    const int x1 = int(std::ceil(vis.x1 * mag)), y1 = int(std::ceil(vis.y1 * mag));
+    const TransformPtr t = compose(get_transform(), affine_transform(Affine2D().scale(mag)));
+    const TransformPtr inv = t->inverted();
+    const QImage img = resample(*inv, x0, y0, x1 - x0, y1 - y0, ext.width() * mag, ext.height() * mag);
+    r.draw_image(img, x0 / mag, y0 / mag, (x1 - x0) / mag, (y1 - y0) / mag, gc, false);
+}
+
+// ---------------------------------------------------------------------------
+// QuadMesh
+
+QuadMesh::QuadMesh(int rows, int cols, std::vector<Point> corners, const RcParams *rc)
+    : Collection(rc), rows_(rows), cols_(cols), corners_(std::move(corners))
+{
+    if (rows < 1 || cols < 1 || corners_.size() != size_t(rows + 1) * size_t(cols + 1))
+        throw ValueError(QStringLiteral("a mesh of %1 x %2 cells needs %3 corners, not %4")
+                             .arg(rows).arg(cols).arg(size_t(rows + 1) * size_t(cols + 1)).arg(corners_.size()));
+    antialiased_ = false;
+    rectilinear_ = true;
+    for (int i = 0; i <= rows_ && rectilinear_; ++i)
+        for (int j = 0; j <= cols_; ++j) {
+            const Point &p = corners_[size_t(i) * (cols_ + 1) + j];
+            if (p.x != corners_[j].x || p.y != corners_[size_t(i) * (cols_ + 1)].y) {
+                rectilinear_ = false;
+                break;
+            }
+        }
+}
+
+bool QuadMesh::isinstance(const QString &name) const
+{
+    return name == QLatin1String("QuadMesh") || Collection::isinstance(name);
+}
+
+Rgba QuadMesh::default_facecolor() const
+{
+    return rgba(rc().get(QStringLiteral("patch.facecolor")));
+}
+
+Bbox QuadMesh::get_datalim() const
+{
+    double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+    for (const Point &p : corners_) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return x0 <= x1 ? Bbox{x0, y0, x1, y1} : Bbox::null();
+}
+
+bool QuadMesh::draw_as_image(Renderer &r, const std::vector<Rgba> &fcs)
+{
+    const TransformPtr t = get_transform();
+    std::vector<double> xs(cols_ + 1), ys(rows_ + 1);
+    for (int j = 0; j <= cols_; ++j)
+        xs[j] = t->transform(corners_[j].x, corners_[0].y).x;
+    for (int i = 0; i <= rows_; ++i)
+        ys[i] = t->transform(corners_[0].x, corners_[size_t(i) * (cols_ + 1)].y).y;
+    // Separable only: a corner elsewhere must land where the edges say.
+    const Point check = t->transform(corners_.back());
+    if (std::fabs(check.x - xs.back()) > 1e-6 * (1 + std::fabs(check.x)) || std::fabs(check.y - ys.back()) > 1e-6 * (1 + std::fabs(check.y)))
+        return false;
+    for (double v : xs)
+        if (!std::isfinite(v))
+            return false;
+    for (double v : ys)
+        if (!std::isfinite(v))
+            return false;
+    const bool xinc = xs.back() >= xs.front(), yinc = ys.back() >= ys.front();
+    if (!std::is_sorted(xs.begin(), xs.end(), [&](double a, double b) { return xinc ? a < b : a > b; })
+        || !std::is_sorted(ys.begin(), ys.end(), [&](double a, double b) { return yinc ? a < b : a > b; }))
+        return false;
+    GraphicsContext gc;
+    set_gc_clip(gc);
+    Bbox vis{std::min(xs.front(), xs.back()), std::min(ys.front(), ys.back()), std::max(xs.front(), xs.back()),
+             std::max(ys.front(), ys.back())};
+    if (gc.clip_rect)
+        vis = Bbox{std::max(vis.x0, gc.clip_rect->x0), std::max(vis.y0, gc.clip_rect->y0),
+                   std::min(vis.x1, gc.clip_rect->x1), std::min(vis.y1, gc.clip_rect->y1)};
+    vis = Bbox{std::max(vis.x0, 0.0), std::max(vis.y0, 0.0), std::min(vis.x1, r.width()), std::min(vis.y1, r.height())};
+    const int px0 = int(std::floor(vis.x0)), py0 = int(std::floor(vis.y0));
+    const int px1 = int(std::ceil(vis.x1)), py1 = int(std::ceil(vis.y1));
+    const int w = px1 - px0, h = py1 - py0;
+    if (w <= 0 || h <= 0)
+        return true;
+    // The cell under each pixel centre, per column and per row (-1: none).
+    auto cellsOf = [](const std::vector<double> &edges, bool inc, int p0, int n) {
+        std::vector<int> out(n, -1);
+        const int m = int(edges.size()) - 1;
+        for (int k = 0; k < n; ++k) {
+            const double c = p0 + k + 0.5;
+            int idx;
+            if (inc)
+                idx = int(std::upper_bound(edges.begin(), edges.end(), c) - edges.begin()) - 1;
+            else
+                idx = int(std::upper_bound(edges.begin(), edges.end(), c, [](double a, double b) { return a > b; }) - edges.begin()) - 1;
+            if (idx >= 0 && idx < m)
+                out[k] = idx;
+        }
+        return out;
+    };
+    const std::vector<int> colOf = cellsOf(xs, xinc, px0, w);
+    std::vector<int> rowOf = cellsOf(ys, yinc, py0, h);
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    std::vector<QRgb> lut(fcs.size());
+    for (size_t k = 0; k < fcs.size(); ++k) {
+        const Rgba &q = fcs[k];
+        lut[k] = qRgba(int(q.r * 255 + 0.5), int(q.g * 255 + 0.5), int(q.b * 255 + 0.5), int(q.a * 255 + 0.5));
+    }
+    for (int j = 0; j < h; ++j) {
+        const int row = rowOf[h - 1 - j];
+        if (row < 0)
+            continue;
+        QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(j));
+        for (int i = 0; i < w; ++i) {
+            const int col = colOf[i];
+            if (col < 0)
+                continue;
+            line[i] = lut[(size_t(row) * cols_ + col) % lut.size()];
+        }
+    }
+    r.draw_image(img, px0, py0, w, h, gc, false);
+    return true;
+}
+
+void QuadMesh::draw(Renderer &r)
+{
+    if (!visible_)
+        return;
+    std::vector<Rgba> fcs = get_facecolors();
+    const std::vector<Rgba> ecs = get_edgecolors();
+    const std::vector<double> lws = get_linewidths();
+    const bool edges = !ecs.empty() && std::any_of(ecs.begin(), ecs.end(), [](const Rgba &c) { return c.a > 0; })
+                       && std::any_of(lws.begin(), lws.end(), [](double w) { return w > 0; });
+    if (fcs.empty())
+        fcs = {Rgba{0, 0, 0, 0}};
+    if (!r.is_vector() && rectilinear_ && !edges && hatch_.isEmpty() && draw_as_image(r, fcs))
+        return;
+    GraphicsContext base;
+    set_gc_clip(base);
+    base.antialiased = antialiased_;
+    const TransformPtr t = get_transform();
+    std::vector<Point> disp = corners_;
+    {
+        std::vector<double> xs(disp.size()), ys(disp.size());
+        for (size_t k = 0; k < disp.size(); ++k) {
+            xs[k] = disp[k].x;
+            ys[k] = disp[k].y;
+        }
+        t->transform_many(xs.data(), ys.data(), xs.size());
+        for (size_t k = 0; k < disp.size(); ++k)
+            disp[k] = {xs[k], ys[k]};
+    }
+    const size_t stride = size_t(cols_) + 1;
+    for (int i = 0; i < rows_; ++i)
+        for (int j = 0; j < cols_; ++j) {
+            const size_t k = size_t(i) * cols_ + j;
+            const Rgba fc = fcs[k % fcs.size()];
+            const Rgba ec = ecs.empty() ? Rgba{0, 0, 0, 0} : ecs[k % ecs.size()];
+            if (fc.a <= 0 && (!edges || ec.a <= 0))
+                continue;
+            const Point a = disp[i * stride + j], b = disp[i * stride + j + 1], c = disp[(i + 1) * stride + j + 1],
+                        d = disp[(i + 1) * stride + j];
+            QPainterPath qp;
+            qp.moveTo(r.to_qt(a.x, a.y));
+            qp.lineTo(r.to_qt(b.x, b.y));
+            qp.lineTo(r.to_qt(c.x, c.y));
+            qp.lineTo(r.to_qt(d.x, d.y));
+            qp.closeSubpath();
+            GraphicsContext gc = base;
+            gc.linewidth = edges ? lws[k % lws.size()] : 0.0;
+            gc.color = ec.toQColor();
+            const QColor face = fc.toQColor();
+            r.draw_path(qp, gc, fc.a > 0 ? &face : nullptr);
+        }
+}
+
+} // namespace velmora::plot

@@ -1,0 +1,1820 @@
+// The seaborn-style statistics layer: grouping by hue, the estimators of
+// stats.h, and the artists seaborn 0.12 draws for them.
+#include "plot/seaborn.h"
+
+#include "core/errors.h"
+#include "core/pyformat.h"
+#include "plot/cm.h"
+#include "plot/contour.h"
+#include "plot/image.h"
+#include "plot/gridspec.h"
+#include "plot/legend.h"
+#include "plot/rcparams.h"
+#include "plot/stats.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <set>
+
+namespace velmora::plot::sns {
+
+// ---------------------------------------------------------------------------
+// Data
+
+void DataTable::add(const QString &name, std::vector<double> values)
+{
+    if (!contains(name))
+        order_ << name;
+    text_.erase(name);
+    num_[name] = std::move(values);
+}
+
+void DataTable::add(const QString &name, const QStringList &categories)
+{
+    if (!contains(name))
+        order_ << name;
+    num_.erase(name);
+    text_[name] = categories;
+}
+
+bool DataTable::contains(const QString &name) const
+{
+    return order_.contains(name);
+}
+
+bool DataTable::is_numeric(const QString &name) const
+{
+    return num_.count(name) > 0;
+}
+
+const std::vector<double> &DataTable::numbers(const QString &name) const
+{
+    auto it = num_.find(name);
+    if (it == num_.end()) {
+        if (text_.count(name))
+            throw TypeError(QStringLiteral("column '%1' holds categories, not numbers").arg(name));
+        throw KeyError(QStringLiteral("Could not interpret value `%1` for parameter: it is not a column of the data").arg(name));
+    }
+    return it->second;
+}
+
+QStringList DataTable::categories(const QString &name) const
+{
+    auto it = text_.find(name);
+    if (it != text_.end())
+        return it->second;
+    QStringList out;
+    for (double v : numbers(name))
+        out << (std::isnan(v) ? QString() : (v == std::floor(v) && std::fabs(v) < 1e15 ? QString::number(qint64(v)) : formatPyFloat(v)));
+    return out;
+}
+
+QStringList DataTable::numeric_columns() const
+{
+    QStringList out;
+    for (const QString &c : order_)
+        if (is_numeric(c))
+            out << c;
+    return out;
+}
+
+size_t DataTable::rows() const
+{
+    size_t n = 0;
+    for (const auto &e : num_)
+        n = std::max(n, e.second.size());
+    for (const auto &e : text_)
+        n = std::max(n, size_t(e.second.size()));
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// Colours
+
+Rgba desaturate(const Rgba &c, double prop)
+{
+    if (prop < 0 || prop > 1)
+        throw ValueError(QStringLiteral("prop must be between 0 and 1"));
+    // colorsys' HLS, which QColor's HSL matches up to rounding: computed here.
+    const double r = c.r, g = c.g, b = c.b;
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    const double l = (mx + mn) / 2;
+    if (mx == mn)
+        return c;
+    const double s = l <= 0.5 ? (mx - mn) / (mx + mn) : (mx - mn) / (2.0 - mx - mn);
+    const double rc = (mx - r) / (mx - mn), gc = (mx - g) / (mx - mn), bc = (mx - b) / (mx - mn);
+    double h = r == mx ? bc - gc : g == mx ? 2.0 + rc - bc : 4.0 + gc - rc;
+    h = std::fmod(h / 6.0, 1.0);
+    if (h < 0)
+        h += 1;
+    const double s2 = s * prop;
+    const double m2 = l <= 0.5 ? l * (1.0 + s2) : l + s2 - l * s2;
+    const double m1 = 2.0 * l - m2;
+    auto v = [&](double hue) {
+        hue = std::fmod(hue, 1.0);
+        if (hue < 0)
+            hue += 1;
+        if (hue < 1.0 / 6)
+            return m1 + (m2 - m1) * hue * 6.0;
+        if (hue < 0.5)
+            return m2;
+        if (hue < 2.0 / 3)
+            return m1 + (m2 - m1) * (2.0 / 3 - hue) * 6.0;
+        return m1;
+    };
+    if (s2 == 0)
+        return Rgba{l, l, l, c.a};
+    return Rgba{v(h + 1.0 / 3), v(h), v(h - 1.0 / 3), c.a};
+}
+
+std::vector<Rgba> color_palette(const Value &palette, int n, const RcParams &rc)
+{
+    std::vector<Rgba> base;
+    if (palette.isList() || palette.isArray()) {
+        for (const Value &v : palette.isList() ? palette.toList() : List())
+            base.push_back(to_rgba(v));
+    } else if (palette.isNull()) {
+        for (const QString &c : rc.color_cycle())
+            base.push_back(to_rgba(c));
+    } else {
+        static const std::map<QString, QStringList> named = {
+            {"deep", {"#4C72B0", "#DD8452", "#55A868", "#C44E52", "#8172B3", "#937860", "#DA8BC3", "#8C8C8C", "#CCB974", "#64B5CD"}},
+            {"muted", {"#4878D0", "#EE854A", "#6ACC64", "#D65F5F", "#956CB4", "#8C613C", "#DC7EC0", "#797979", "#D5BB67", "#82C6E2"}},
+            {"pastel", {"#A1C9F4", "#FFB482", "#8DE5A1", "#FF9F9B", "#D0BBFF", "#DEBB9B", "#FAB0E4", "#CFCFCF", "#FFFEA3", "#B9F2F0"}},
+            {"bright", {"#023EFF", "#FF7C00", "#1AC938", "#E8000B", "#8B2BE2", "#9F4800", "#F14CC1", "#A3A3A3", "#FFC400", "#00D7FF"}},
+            {"dark", {"#001C7F", "#B1400D", "#12711C", "#8C0800", "#591E71", "#592F0D", "#A23582", "#3C3C3C", "#B8850A", "#006374"}},
+            {"colorblind", {"#0173B2", "#DE8F05", "#029E73", "#D55E00", "#CC78BC", "#CA9161", "#FBAFE4", "#949494", "#ECE133", "#56B4E9"}},
+        };
+        static const std::map<QString, int> qualitative = {{"tab10", 10}, {"tab20", 20}, {"tab20b", 20}, {"tab20c", 20},
+                                                           {"Set1", 9},   {"Set2", 8},   {"Set3", 12},   {"Accent", 8},
+                                                           {"Paired", 12}, {"Pastel1", 9}, {"Pastel2", 8}, {"Dark2", 8}};
+        const QString name = palette.asString();
+        auto it = named.find(name);
+        if (it != named.end()) {
+            for (const QString &c : it->second)
+                base.push_back(to_rgba(c));
+        } else {
+            auto load = [&]() {
+                try {
+                    return get_cmap(name);
+                } catch (const Error &) {
+                    throw ValueError(QStringLiteral("%1 is not a valid palette name").arg(name));
+                }
+            };
+            const Colormap cm = load();
+            auto q = qualitative.find(name);
+            if (q != qualitative.end()) {
+                for (int i = 0; i < std::min(n, q->second); ++i)
+                    base.push_back(cm(q->second > 1 ? double(i) / (q->second - 1) : 0.0));
+            } else {
+                for (int i = 0; i < n; ++i)
+                    base.push_back(cm(double(i + 1) / double(n + 1)));
+            }
+        }
+    }
+    if (base.empty())
+        base.push_back(Rgba{0, 0, 0, 1});
+    std::vector<Rgba> out;
+    for (int i = 0; i < n; ++i) {
+        Rgba c = base[size_t(i) % base.size()];
+        c.a = 1.0;
+        out.push_back(c);
+    }
+    return out;
+}
+
+namespace {
+
+// One hue level's observations.
+struct Group {
+    QString level;
+    std::vector<double> values, weights;
+};
+
+QStringList uniqueInOrder(const QStringList &v)
+{
+    QStringList out;
+    std::set<QString> seen;
+    for (const QString &s : v)
+        if (!s.isEmpty() && seen.insert(s).second)
+            out << s;
+    return out;
+}
+
+// seaborn's category order: numbers sorted, texts as they first appear.
+QStringList levelOrder(const DataTable &data, const QString &col, const Value &order)
+{
+    if (!order.isNull())
+        return order.asStringList();
+    if (data.is_numeric(col)) {
+        std::vector<double> v = stats::finite_only(data.numbers(col));
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        DataTable t;
+        t.add(QStringLiteral("c"), v);
+        return t.categories(QStringLiteral("c"));
+    }
+    return uniqueInOrder(data.categories(col));
+}
+
+// The data variable's values split by hue (wide form: one level per numeric column).
+std::vector<Group> groupsOf(const DataTable &data, const QString &var, const Value &hueV, const Value &hueOrder,
+                            const Value &weightsV, QString *hueName = nullptr)
+{
+    std::vector<Group> out;
+    if (var.isEmpty()) {
+        for (const QString &c : data.numeric_columns())
+            out.push_back({c, data.numbers(c), {}});
+        if (hueName)
+            *hueName = QString();
+        if (out.empty())
+            throw ValueError(QStringLiteral("the data hold no numeric column"));
+        return out;
+    }
+    const std::vector<double> &x = data.numbers(var);
+    std::vector<double> w;
+    if (!weightsV.isNull())
+        w = data.numbers(weightsV.asString());
+    if (hueV.isNull()) {
+        out.push_back({QString(), x, w});
+        return out;
+    }
+    const QString hue = hueV.asString();
+    if (hueName)
+        *hueName = hue;
+    const QStringList cats = data.categories(hue);
+    for (const QString &lvl : levelOrder(data, hue, hueOrder)) {
+        Group g{lvl, {}, {}};
+        for (size_t i = 0; i < x.size() && i < size_t(cats.size()); ++i)
+            if (cats[int(i)] == lvl) {
+                g.values.push_back(x[i]);
+                if (!w.empty())
+                    g.weights.push_back(w[i]);
+            }
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+// Drops the pairs where a value or its weight is missing.
+void dropMissing(Group &g)
+{
+    std::vector<double> v, w;
+    for (size_t i = 0; i < g.values.size(); ++i) {
+        if (!std::isfinite(g.values[i]) || (!g.weights.empty() && !std::isfinite(g.weights[i])))
+            continue;
+        v.push_back(g.values[i]);
+        if (!g.weights.empty())
+            w.push_back(g.weights[i]);
+    }
+    g.values = std::move(v);
+    g.weights = std::move(w);
+}
+
+double total(const Group &g)
+{
+    return g.weights.empty() ? double(g.values.size()) : std::accumulate(g.weights.begin(), g.weights.end(), 0.0);
+}
+
+// Colours per level: the palette, or one colour (the given one, else the next of
+// the axes' line cycle, or of its patch cycle for filled artists).
+std::vector<Rgba> levelColors(Axes *ax, const std::vector<Group> &groups, const Record &kw, bool hue, bool patch = false)
+{
+    const size_t n = groups.size();
+    if (hue || n > 1)
+        return color_palette(kw.value(QStringLiteral("palette")), int(n), ax->rc());
+    const Value c = kw.value(QStringLiteral("color"));
+    return {c.isNull() ? to_rgba(patch ? ax->next_patch_color() : ax->next_color()) : to_rgba(c)};
+}
+
+void addLegend(Axes *ax, const std::vector<Group> &groups, const std::vector<Rgba> &colors, const QString &title,
+               bool patches, double alpha, const Value &edge = Value())
+{
+    std::vector<Artist *> handles;
+    QStringList labels;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (patches) {
+            auto p = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, &ax->rc());
+            Rgba f = colors[i];
+            f.a = alpha;
+            p->set_facecolor(Value(List{f.r, f.g, f.b, f.a}));
+            p->set_edgecolor(edge.isNull() ? ax->rc().get(QStringLiteral("patch.edgecolor")) : edge);
+            p->set_label(groups[i].level);
+            p->set_visible(false);
+            handles.push_back(ax->add_artist(std::move(p)));
+        } else {
+            Line2D *l = ax->plot({}, {}, QString(), {{"color", List{colors[i].r, colors[i].g, colors[i].b, 1.0}}});
+            l->set_label(QStringLiteral("_") + groups[i].level);
+            handles.push_back(l);
+        }
+        labels << groups[i].level;
+    }
+    Record lk;
+    if (!title.isEmpty())
+        lk.insert(QStringLiteral("title"), title);
+    ax->legend(handles, labels, lk);
+}
+
+Value rgbaValue(const Rgba &c)
+{
+    return List{c.r, c.g, c.b, c.a};
+}
+
+Record subRecord(const Record &kw, const char *key)
+{
+    const Value v = kw.value(QLatin1String(key));
+    return v.isRecord() ? v.toRecord() : Record();
+}
+
+QString dataVar(const Record &kw, bool *vertical)
+{
+    const Value x = kw.value(QStringLiteral("x")), y = kw.value(QStringLiteral("y"));
+    if (!x.isNull() && !y.isNull())
+        throw NotImplementedError(QStringLiteral("bivariate histograms, ECDFs and rugs are not drawn by this layer"));
+    *vertical = y.isNull();
+    return !x.isNull() ? x.asString() : !y.isNull() ? y.asString() : QString();
+}
+
+// A univariate KDE fit as seaborn makes it: SciPy's estimate, bandwidth scaled
+// by bw_adjust, support from min - cut bw to max + cut bw within clip.
+struct UniKde {
+    std::vector<double> support, density;
+};
+
+UniKde univariateKde(const Group &g, const Record &kw, const std::vector<double> *commonSupport)
+{
+    const Value bw = kw.value(QStringLiteral("bw_method"), QStringLiteral("scott"));
+    const double adjust = kw.value(QStringLiteral("bw_adjust"), 1.0).asDouble(1.0);
+    const double cut = kw.value(QStringLiteral("cut"), 3.0).asDouble(3.0);
+    const int gridsize = int(kw.value(QStringLiteral("gridsize"), 200).asInt(200));
+    const bool cumulative = kw.value(QStringLiteral("cumulative"), false).truthy();
+    const std::vector<double> clip = value_to_array(kw.value(QStringLiteral("clip")));
+    stats::GaussianKDE kde(g.values, bw, g.weights);
+    kde.set_bandwidth(kde.factor() * adjust);
+    UniKde out;
+    if (commonSupport) {
+        out.support = *commonSupport;
+    } else {
+        const double sd = std::sqrt(kde.covariance()[0]);
+        const double mn = *std::min_element(g.values.begin(), g.values.end());
+        const double mx = *std::max_element(g.values.begin(), g.values.end());
+        const double lo = clip.size() == 2 && std::isfinite(clip[0]) ? clip[0] : -kInf;
+        const double hi = clip.size() == 2 && std::isfinite(clip[1]) ? clip[1] : kInf;
+        out.support = stats::linspace(std::max(mn - sd * cut, lo), std::min(mx + sd * cut, hi), size_t(gridsize));
+    }
+    if (cumulative) {
+        for (double s : out.support)
+            out.density.push_back(kde.integrate_box_1d(out.support.front(), s));
+    } else {
+        out.density = kde.evaluate(out.support);
+    }
+    return out;
+}
+
+void setLabels(Axes *ax, bool vertical, const QString &var, const QString &stat)
+{
+    if (vertical) {
+        if (ax->get_xlabel().isEmpty())
+            ax->set_xlabel(var);
+        if (ax->get_ylabel().isEmpty())
+            ax->set_ylabel(stat);
+    } else {
+        if (ax->get_ylabel().isEmpty())
+            ax->set_ylabel(var);
+        if (ax->get_xlabel().isEmpty())
+            ax->set_xlabel(stat);
+    }
+}
+
+QString capitalized(const QString &s)
+{
+    return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// histplot
+
+HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
+{
+    Record kw = kwIn;
+    bool vertical = true;
+    const QString var = dataVar(kw, &vertical);
+    QString hueName;
+    std::vector<Group> groups = groupsOf(data, var, kw.value(QStringLiteral("hue")), kw.value(QStringLiteral("hue_order")),
+                                         kw.value(QStringLiteral("weights")), &hueName);
+    for (Group &g : groups)
+        dropMissing(g);
+    const bool hue = !hueName.isEmpty() || groups.size() > 1;
+    QString stat = kw.value(QStringLiteral("stat"), QStringLiteral("count")).asString();
+    static const QStringList stats_ = {"count", "frequency", "density", "probability", "proportion", "percent"};
+    if (!stats_.contains(stat))
+        throw ValueError(QStringLiteral("The value for `stat` must be one of 'count', 'frequency', 'probability', "
+                                        "'proportion', 'percent', 'density', but '%1' was passed.").arg(stat));
+    const QString multiple = kw.value(QStringLiteral("multiple"), QStringLiteral("layer")).asString();
+    const QString element = kw.value(QStringLiteral("element"), QStringLiteral("bars")).asString();
+    if (!QStringList{"layer", "stack", "dodge", "fill"}.contains(multiple))
+        throw ValueError(QStringLiteral("`multiple` must be one of 'layer', 'stack', 'dodge', 'fill', not '%1'").arg(multiple));
+    if (!QStringList{"bars", "step", "poly"}.contains(element))
+        throw ValueError(QStringLiteral("`element` must be one of 'bars', 'step', 'poly', not '%1'").arg(element));
+    const bool fill = kw.value(QStringLiteral("fill"), true).truthy();
+    const bool cumulative = kw.value(QStringLiteral("cumulative"), false).truthy();
+    const bool commonBins = kw.value(QStringLiteral("common_bins"), true).truthy();
+    const bool commonNorm = kw.value(QStringLiteral("common_norm"), true).truthy();
+    const bool discrete = kw.value(QStringLiteral("discrete"), false).truthy();
+    const double shrink = kw.value(QStringLiteral("shrink"), 1.0).asDouble(1.0);
+    const bool kde = kw.value(QStringLiteral("kde"), false).truthy();
+    const bool legendOn = kw.value(QStringLiteral("legend"), true).truthy();
+    const Value binsV = kw.value(QStringLiteral("bins"), QStringLiteral("auto"));
+    const Value binwidthV = kw.value(QStringLiteral("binwidth"));
+    const std::vector<double> binrange = value_to_array(kw.value(QStringLiteral("binrange")));
+
+    auto edgesFor = [&](const std::vector<double> &x, const std::vector<double> *w) {
+        std::vector<double> f = stats::finite_only(x);
+        if (f.empty())
+            return std::vector<double>{0.0, 1.0};
+        double start = *std::min_element(f.begin(), f.end()), stop = *std::max_element(f.begin(), f.end());
+        if (binrange.size() == 2) {
+            start = binrange[0];
+            stop = binrange[1];
+        }
+        std::vector<double> e;
+        if (discrete) {
+            for (double v = start - 0.5; v < stop + 1.5 - 1e-12; v += 1.0)
+                e.push_back(v);
+        } else if (!binwidthV.isNull()) {
+            const double step = binwidthV.asDouble();
+            if (!(step > 0))
+                throw ValueError(QStringLiteral("binwidth must be positive"));
+            for (double v = start; v < stop + step - 1e-12 * step; v += step)
+                e.push_back(v);
+            if (e.size() < 2 || e.back() < stop)
+                e.push_back(e.back() + step);
+        } else {
+            std::optional<std::pair<double, double>> range;
+            if (binrange.size() == 2)
+                range = std::make_pair(binrange[0], binrange[1]);
+            e = stats::histogram_bin_edges(x, binsV, range, w && !w->empty() ? w : nullptr);
+        }
+        return e;
+    };
+    std::vector<double> all, allw;
+    for (const Group &g : groups) {
+        all.insert(all.end(), g.values.begin(), g.values.end());
+        allw.insert(allw.end(), g.weights.begin(), g.weights.end());
+    }
+    double whole = 0;
+    for (const Group &g : groups)
+        whole += total(g);
+    HistPlot res;
+    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty(), fill || element == QLatin1String("bars"));
+    double defaultAlpha = 1.0;
+    if (fill) {
+        if (hue && multiple == QLatin1String("layer"))
+            defaultAlpha = element == QLatin1String("bars") ? 0.5 : 0.25;
+        else if (kde)
+            defaultAlpha = 0.5;
+        else
+            defaultAlpha = 0.75;
+    }
+    const double alpha = kw.value(QStringLiteral("alpha"), defaultAlpha).asDouble(defaultAlpha);
+    const std::vector<double> commonEdges = edgesFor(all, &allw);
+
+    std::vector<std::vector<double>> heightsAll, edgesAll, widthsAll;
+    std::vector<UniKde> kdes(groups.size());
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+        const Group &g = groups[gi];
+        const std::vector<double> edges = commonBins ? commonEdges : edgesFor(g.values, &g.weights);
+        std::vector<double> h = stats::histogram(g.values, edges, g.weights.empty() ? nullptr : &g.weights);
+        std::vector<double> widths;
+        for (size_t k = 0; k + 1 < edges.size(); ++k)
+            widths.push_back(edges[k + 1] - edges[k]);
+        const double part = total(g);
+        const double norm = hue && commonNorm ? whole : part;
+        for (size_t k = 0; k < h.size(); ++k) {
+            if (stat == QLatin1String("frequency"))
+                h[k] /= widths[k];
+            else if (stat == QLatin1String("density"))
+                h[k] = norm > 0 ? h[k] / norm / widths[k] : 0;
+            else if (stat == QLatin1String("probability") || stat == QLatin1String("proportion"))
+                h[k] = norm > 0 ? h[k] / norm : 0;
+            else if (stat == QLatin1String("percent"))
+                h[k] = norm > 0 ? h[k] / norm * 100 : 0;
+        }
+        if (cumulative) {
+            if (stat == QLatin1String("density") || stat == QLatin1String("frequency")) {
+                double c = 0;
+                for (size_t k = 0; k < h.size(); ++k) {
+                    c += h[k] * widths[k];
+                    h[k] = c;
+                }
+            } else {
+                std::partial_sum(h.begin(), h.end(), h.begin());
+            }
+        }
+        if (kde && g.values.size() > 1) {
+            Record kk = subRecord(kw, "kde_kws");
+            if (!kk.contains(QStringLiteral("cut")))
+                kk.insert(QStringLiteral("cut"), 0.0);
+            kk.insert(QStringLiteral("cumulative"), cumulative);
+            try {
+                std::vector<double> grid;
+                if (commonBins && groups.size() > 1) {
+                    Group allg;
+                    for (const Group &o : groups) {
+                        allg.values.insert(allg.values.end(), o.values.begin(), o.values.end());
+                        allg.weights.insert(allg.weights.end(), o.weights.begin(), o.weights.end());
+                    }
+                    grid = univariateKde(allg, kk, nullptr).support;
+                }
+                kdes[gi] = univariateKde(g, kk, grid.empty() ? nullptr : &grid);
+                double histNorm = 0;
+                if (cumulative)
+                    histNorm = h.empty() ? 0 : *std::max_element(h.begin(), h.end());
+                else
+                    for (size_t k = 0; k < h.size(); ++k)
+                        histNorm += h[k] * widths[k];
+                // The curve (a density of its own level) takes the histogram's scale:
+                // its area, or its top when cumulative.
+                for (double &d : kdes[gi].density)
+                    d *= histNorm;
+            } catch (const ValueError &) {
+                kdes[gi] = {};   // a group the estimator cannot take has no curve, as seaborn warns and skips
+            }
+        }
+        heightsAll.push_back(h);
+        edgesAll.push_back(edges);
+        widthsAll.push_back(widths);
+    }
+    // Stacking and filling.
+    std::vector<std::vector<double>> bottoms(groups.size());
+    for (size_t gi = 0; gi < groups.size(); ++gi)
+        bottoms[gi].assign(heightsAll[gi].size(), 0.0);
+    if ((multiple == QLatin1String("stack") || multiple == QLatin1String("fill")) && commonBins) {
+        const size_t nb = heightsAll.empty() ? 0 : heightsAll[0].size();
+        std::vector<double> sum(nb, 0.0);
+        for (const auto &h : heightsAll)
+            for (size_t k = 0; k < nb; ++k)
+                sum[k] += h[k];
+        std::vector<double> cum(nb, 0.0);
+        for (size_t gi = 0; gi < groups.size(); ++gi)
+            for (size_t k = 0; k < nb; ++k) {
+                double h = heightsAll[gi][k];
+                if (multiple == QLatin1String("fill"))
+                    h = sum[k] > 0 ? h / sum[k] : 0;
+                bottoms[gi][k] = cum[k];
+                heightsAll[gi][k] = h;
+                cum[k] += h;
+            }
+    }
+    res.edges = commonEdges;
+    res.levels.resize(groups.size());
+    res.heights.resize(groups.size());
+    res.bars.resize(element == QLatin1String("bars") ? groups.size() : 0);
+    // The last level first, so that the first one is drawn on top.
+    for (size_t gr = groups.size(); gr-- > 0;) {
+        const size_t gi = gr;
+        const Group &g = groups[gi];
+        res.levels[gi] = g.level;
+        std::vector<double> edges(edgesAll[gi].begin(), edgesAll[gi].end() - 1), widths = widthsAll[gi];
+        for (size_t k = 0; k < widths.size(); ++k) {
+            edges[k] += (1 - shrink) / 2 * widths[k];
+            widths[k] *= shrink;
+        }
+        if (multiple == QLatin1String("dodge") && groups.size() > 1) {
+            for (size_t k = 0; k < widths.size(); ++k) {
+                widths[k] /= double(groups.size());
+                edges[k] += widths[k] * double(gi);
+            }
+        }
+        const std::vector<double> &h = heightsAll[gi];
+        res.heights[gi] = h;
+        Rgba face = colors[gi];
+        face.a = alpha;
+        if (element == QLatin1String("bars")) {
+            Record bk;
+            for (const auto &e : kw) {
+                static const QStringList own = {"x", "y", "hue", "weights", "stat", "bins", "binwidth", "binrange",
+                                                "discrete", "cumulative", "common_bins", "common_norm", "multiple",
+                                                "element", "fill", "shrink", "kde", "kde_kws", "line_kws", "color",
+                                                "palette", "hue_order", "hue_norm", "legend", "alpha", "label"};
+                if (!own.contains(e.first))
+                    bk.insert(e.first, e.second);
+            }
+            if (fill) {
+                bk.insert(QStringLiteral("facecolor"), rgbaValue(face));
+                if (!bk.contains(QStringLiteral("edgecolor")) && !bk.contains(QStringLiteral("ec")))
+                    bk.insert(QStringLiteral("edgecolor"), ax->rc().get(QStringLiteral("patch.edgecolor")));
+            } else {
+                bk.insert(QStringLiteral("facecolor"), QStringLiteral("none"));
+                bk.insert(QStringLiteral("edgecolor"), rgbaValue(face));
+            }
+            bk.insert(QStringLiteral("align"), QStringLiteral("edge"));
+            if (!hue && kw.contains(QStringLiteral("label")))
+                bk.insert(QStringLiteral("label"), kw.value(QStringLiteral("label")));
+            BarContainer *bc = vertical ? ax->bar(edges, h, Value(NumArray(widths)), Value(NumArray(bottoms[gi])), bk)
+                                        : ax->barh(edges, h, Value(NumArray(widths)), Value(NumArray(bottoms[gi])), bk);
+            // Bars stay on the counts' side of zero, the bins' extent kept tight.
+            for (Rectangle *r : bc->patches) {
+                auto &statSticky = vertical ? r->sticky_y() : r->sticky_x();
+                statSticky = {0.0};
+                auto &dataSticky = vertical ? r->sticky_x() : r->sticky_y();
+                dataSticky.clear();
+            }
+            if (!kw.contains(QStringLiteral("linewidth")) && !kw.contains(QStringLiteral("lw"))) {
+                // A tenth of the thinnest bar, at most the patch width (1.5 times unfilled).
+                const Bbox bb = ax->bbox();
+                const auto lim = vertical ? ax->get_xlim() : ax->get_ylim();
+                const double span = std::fabs(lim.second - lim.first);
+                const double pixels = (vertical ? bb.width() : bb.height());
+                double minw = kInf;
+                for (double w : widths)
+                    minw = std::min(minw, w);
+                const double pts = span > 0 ? minw / span * pixels * 72.0 / ax->get_figure()->get_dpi() : 1.0;
+                for (Rectangle *r : bc->patches) {
+                    double lw = std::min(0.1 * pts, fill ? r->get_linewidth() : r->get_linewidth() * 1.5);
+                    if (!fill)
+                        lw = std::max(lw, 0.5);
+                    r->set_linewidth(lw);
+                }
+            }
+            res.bars[gi] = bc;
+        } else {
+            // Step or polygon outline over the bins.
+            std::vector<double> px, py, pb;
+            for (size_t k = 0; k < h.size(); ++k) {
+                if (element == QLatin1String("step")) {
+                    px.insert(px.end(), {edges[k], edges[k] + widths[k]});
+                    py.insert(py.end(), {h[k] + bottoms[gi][k], h[k] + bottoms[gi][k]});
+                    pb.insert(pb.end(), {bottoms[gi][k], bottoms[gi][k]});
+                } else {
+                    px.push_back(edges[k] + widths[k] / 2);
+                    py.push_back(h[k] + bottoms[gi][k]);
+                    pb.push_back(bottoms[gi][k]);
+                }
+            }
+            if (fill) {
+                Record fk{{"facecolor", rgbaValue(face)}, {"edgecolor", rgbaValue(colors[gi])}};
+                res.fills.push_back(vertical ? ax->fill_between(px, Value(NumArray(pb)), Value(NumArray(py)), fk)
+                                             : ax->fill_betweenx(px, Value(NumArray(pb)), Value(NumArray(py)), fk));
+            } else {
+                res.lines.push_back(vertical ? ax->plot(px, py, QString(), {{"color", rgbaValue(face)}})
+                                             : ax->plot(py, px, QString(), {{"color", rgbaValue(face)}}));
+            }
+        }
+        if (kde && !kdes[gi].support.empty()) {
+            Record lk = subRecord(kw, "line_kws");
+            lk.insert(QStringLiteral("color"), rgbaValue(colors[gi]));
+            Line2D *l = vertical ? ax->plot(kdes[gi].support, kdes[gi].density, QString(), lk)
+                                 : ax->plot(kdes[gi].density, kdes[gi].support, QString(), lk);
+            (vertical ? l->sticky_y() : l->sticky_x()) = {0.0};
+            res.kde_lines.push_back(l);
+        }
+    }
+    setLabels(ax, vertical, var, capitalized(stat == QLatin1String("proportion") ? stat : stat));
+    if (!hueName.isEmpty() && legendOn)
+        addLegend(ax, groups, colors, hueName, fill || element == QLatin1String("bars"), alpha);
+    return res;
+}
+
+// ---------------------------------------------------------------------------
+// kdeplot
+
+namespace {
+
+KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw)
+{
+    const QString xv = kw.value(QStringLiteral("x")).asString(), yv = kw.value(QStringLiteral("y")).asString();
+    const std::vector<double> &x = data.numbers(xv), &y = data.numbers(yv);
+    const Value hueV = kw.value(QStringLiteral("hue"));
+    QStringList levelsHue;
+    QStringList cats;
+    if (!hueV.isNull()) {
+        levelsHue = levelOrder(data, hueV.asString(), kw.value(QStringLiteral("hue_order")));
+        cats = data.categories(hueV.asString());
+    } else {
+        levelsHue << QString();
+    }
+    const bool fill = kw.value(QStringLiteral("fill"), false).truthy();
+    const bool commonNorm = kw.value(QStringLiteral("common_norm"), true).truthy();
+    const double thresh = kw.value(QStringLiteral("thresh"), 0.05).asDouble(0.05);
+    const Value levelsV = kw.value(QStringLiteral("levels"), 10);
+    std::vector<double> iso;
+    if (levelsV.isNumber()) {
+        iso = stats::linspace(thresh, 1.0, size_t(std::max<qint64>(1, levelsV.asInt())));
+    } else {
+        iso = value_to_array(levelsV);
+        for (double v : iso)
+            if (v < 0 || v > 1)
+                throw ValueError(QStringLiteral("levels must be in [0, 1]"));
+    }
+    std::vector<Group> groups;
+    for (const QString &lvl : levelsHue)
+        groups.push_back({lvl, {}, {}});
+    std::vector<std::vector<double>> gy(groups.size());
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            continue;
+        for (size_t g = 0; g < groups.size(); ++g)
+            if (hueV.isNull() || cats.value(int(i)) == groups[g].level) {
+                groups[g].values.push_back(x[i]);
+                gy[g].push_back(y[i]);
+            }
+    }
+    size_t whole = 0;
+    for (const Group &g : groups)
+        whole += g.values.size();
+    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueV.isNull(), fill);
+    KdePlot res;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        res.levels.push_back(groups[g].level);
+        if (groups[g].values.size() < 3)
+            continue;
+        Kde2d k = kde2d(groups[g].values, gy[g], kw);
+        if (!hueV.isNull() && commonNorm)
+            for (auto &row : k.density)
+                for (double &d : row)
+                    d *= double(groups[g].values.size()) / double(whole);
+        std::vector<double> lv = quantile_to_level(k.density, iso);
+        std::sort(lv.begin(), lv.end());
+        lv.erase(std::unique(lv.begin(), lv.end()), lv.end());
+        res.iso_levels.push_back(lv);
+        List lvList;
+        for (double v : lv)
+            lvList.push_back(v);
+        std::vector<double> flat;
+        for (const auto &row : k.density)
+            flat.insert(flat.end(), row.begin(), row.end());
+        const Grid2D Z(int(k.yy.size()), int(k.xx.size()), flat);
+        Record ck;
+        if (fill) {
+            // Bands from a light tint up to the level's colour.
+            List cl;
+            const size_t nb = lv.size() > 1 ? lv.size() - 1 : 1;
+            for (size_t b = 0; b < nb; ++b) {
+                const double t = 0.15 + 0.85 * double(b + 1) / double(nb);
+                const Rgba c = colors[g];
+                cl.push_back(List{1 - t * (1 - c.r), 1 - t * (1 - c.g), 1 - t * (1 - c.b)});
+            }
+            ck.insert(QStringLiteral("colors"), cl);
+        } else {
+            ck.insert(QStringLiteral("colors"), rgbaValue(colors[g]));
+        }
+        for (const char *key : {"linewidths", "linestyles", "alpha", "zorder"})
+            if (kw.contains(QLatin1String(key)))
+                ck.insert(QLatin1String(key), kw.value(QLatin1String(key)));
+        res.contours.push_back(fill ? ax->contourf(k.xx, k.yy, Z, lvList, ck) : ax->contour(k.xx, k.yy, Z, lvList, ck));
+    }
+    if (ax->get_xlabel().isEmpty())
+        ax->set_xlabel(xv);
+    if (ax->get_ylabel().isEmpty())
+        ax->set_ylabel(yv);
+    if (!hueV.isNull() && kw.value(QStringLiteral("legend"), true).truthy())
+        addLegend(ax, groups, colors, hueV.asString(), fill, 1.0);
+    return res;
+}
+
+} // namespace
+
+std::vector<double> quantile_to_level(const std::vector<std::vector<double>> &density, const std::vector<double> &isoprop)
+{
+    std::vector<double> values;
+    for (const auto &row : density)
+        values.insert(values.end(), row.begin(), row.end());
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end(), std::greater<double>());
+    const double total = std::accumulate(values.begin(), values.end(), 0.0);
+    std::vector<double> cum(sorted.size());
+    double c = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        c += sorted[i];
+        cum[i] = c / total;
+    }
+    std::vector<double> out;
+    for (double p : isoprop) {
+        // searchsorted (left) of 1 - p in the running proportions, clipped.
+        size_t idx = size_t(std::lower_bound(cum.begin(), cum.end(), 1 - p) - cum.begin());
+        idx = std::min(idx, sorted.size() - 1);
+        out.push_back(sorted[idx]);
+    }
+    return out;
+}
+
+KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
+{
+    if (!kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull())
+        return bivariateKde(ax, data, kw);
+    bool vertical = true;
+    const QString var = dataVar(kw, &vertical);
+    QString hueName;
+    std::vector<Group> groups = groupsOf(data, var, kw.value(QStringLiteral("hue")), kw.value(QStringLiteral("hue_order")),
+                                         kw.value(QStringLiteral("weights")), &hueName);
+    for (Group &g : groups)
+        dropMissing(g);
+    const bool hue = !hueName.isEmpty() || groups.size() > 1;
+    const bool commonNorm = kw.value(QStringLiteral("common_norm"), true).truthy();
+    const bool commonGrid = kw.value(QStringLiteral("common_grid"), false).truthy();
+    const bool fill = kw.value(QStringLiteral("fill"), false).truthy();
+    const QString multiple = kw.value(QStringLiteral("multiple"), QStringLiteral("layer")).asString();
+    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty(), fill);
+    double whole = 0;
+    for (const Group &g : groups)
+        whole += total(g);
+    std::vector<double> common;
+    if (commonGrid && groups.size() > 1) {
+        Group all;
+        for (const Group &g : groups) {
+            all.values.insert(all.values.end(), g.values.begin(), g.values.end());
+            all.weights.insert(all.weights.end(), g.weights.begin(), g.weights.end());
+        }
+        common = univariateKde(all, kw, nullptr).support;
+    }
+    KdePlot res;
+    std::vector<UniKde> fits(groups.size());
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+        if (groups[gi].values.size() < 2)
+            continue;   // seaborn skips (and warns about) a level with too few points
+        fits[gi] = univariateKde(groups[gi], kw, common.empty() ? nullptr : &common);
+        if (hue && commonNorm)
+            for (double &d : fits[gi].density)
+                d *= total(groups[gi]) / whole;
+    }
+    std::vector<std::vector<double>> base(groups.size());
+    if ((multiple == QLatin1String("stack") || multiple == QLatin1String("fill")) && groups.size() > 1) {
+        if (common.empty())
+            throw ValueError(QStringLiteral("multiple='%1' needs common_grid=True").arg(multiple));
+        std::vector<double> sum(common.size(), 0.0), cum(common.size(), 0.0);
+        for (const UniKde &f : fits)
+            for (size_t k = 0; k < f.density.size(); ++k)
+                sum[k] += f.density[k];
+        for (size_t gi = 0; gi < fits.size(); ++gi) {
+            base[gi] = cum;
+            for (size_t k = 0; k < fits[gi].density.size(); ++k) {
+                if (multiple == QLatin1String("fill"))
+                    fits[gi].density[k] = sum[k] > 0 ? fits[gi].density[k] / sum[k] : 0;
+                cum[k] += fits[gi].density[k];
+                fits[gi].density[k] = cum[k];
+            }
+        }
+    }
+    Record lineKw;
+    for (const char *k : {"linewidth", "lw", "linestyle", "ls", "label"})
+        if (kw.contains(QLatin1String(k)))
+            lineKw.insert(QLatin1String(k), kw.value(QLatin1String(k)));
+    const double alpha = kw.value(QStringLiteral("alpha"), fill ? 0.25 : 1.0).asDouble();
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+        res.levels.push_back(groups[gi].level);
+        res.support.push_back(fits[gi].support);
+        res.density.push_back(fits[gi].density);
+        if (fits[gi].support.empty())
+            continue;
+        const std::vector<double> &s = fits[gi].support, &d = fits[gi].density;
+        if (fill) {
+            Rgba f = colors[gi];
+            f.a = alpha;
+            const Value lo = base[gi].empty() ? Value(0.0) : Value(NumArray(base[gi]));
+            Record fk{{"facecolor", rgbaValue(f)}, {"edgecolor", rgbaValue(colors[gi])}};
+            fk.update(lineKw);
+            PolyCollection *pc = vertical ? ax->fill_between(s, lo, Value(NumArray(d)), fk)
+                                          : ax->fill_betweenx(s, lo, Value(NumArray(d)), fk);
+            (vertical ? pc->sticky_y() : pc->sticky_x()) = {0.0};
+            res.fills.push_back(pc);
+        } else {
+            Record lk = lineKw;
+            Rgba c = colors[gi];
+            c.a = alpha;
+            lk.insert(QStringLiteral("color"), rgbaValue(c));
+            Line2D *l = vertical ? ax->plot(s, d, QString(), lk) : ax->plot(d, s, QString(), lk);
+            (vertical ? l->sticky_y() : l->sticky_x()) = {0.0};
+            res.lines.push_back(l);
+        }
+    }
+    setLabels(ax, vertical, var, QStringLiteral("Density"));
+    if (!hueName.isEmpty() && kw.value(QStringLiteral("legend"), true).truthy())
+        addLegend(ax, groups, colors, hueName, fill, alpha);
+    return res;
+}
+
+Kde2d kde2d(const std::vector<double> &xIn, const std::vector<double> &yIn, const Record &kw)
+{
+    std::vector<double> x, y;
+    for (size_t i = 0; i < std::min(xIn.size(), yIn.size()); ++i)
+        if (std::isfinite(xIn[i]) && std::isfinite(yIn[i])) {
+            x.push_back(xIn[i]);
+            y.push_back(yIn[i]);
+        }
+    stats::GaussianKDE kde(std::vector<std::vector<double>>{x, y}, kw.value(QStringLiteral("bw_method"), QStringLiteral("scott")));
+    kde.set_bandwidth(kde.factor() * kw.value(QStringLiteral("bw_adjust"), 1.0).asDouble(1.0));
+    const double cut = kw.value(QStringLiteral("cut"), 3.0).asDouble(3.0);
+    const size_t n = size_t(kw.value(QStringLiteral("gridsize"), 200).asInt(200));
+    const auto &cov = kde.covariance();
+    Kde2d out;
+    auto support = [&](const std::vector<double> &v, double sd) {
+        const double mn = *std::min_element(v.begin(), v.end()), mx = *std::max_element(v.begin(), v.end());
+        return stats::linspace(mn - sd * cut, mx + sd * cut, n);
+    };
+    out.xx = support(x, std::sqrt(cov[0]));
+    out.yy = support(y, std::sqrt(cov[3]));
+    std::vector<double> px, py;
+    for (double yv : out.yy)
+        for (double xv : out.xx) {
+            px.push_back(xv);
+            py.push_back(yv);
+        }
+    const std::vector<double> d = kde.evaluate(std::vector<std::vector<double>>{px, py});
+    for (size_t r = 0; r < n; ++r)
+        out.density.emplace_back(d.begin() + long(r * n), d.begin() + long((r + 1) * n));
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// ecdfplot, rugplot
+
+std::vector<Line2D *> ecdfplot(Axes *ax, const DataTable &data, const Record &kw)
+{
+    bool vertical = true;
+    const QString var = dataVar(kw, &vertical);
+    QString hueName;
+    std::vector<Group> groups = groupsOf(data, var, kw.value(QStringLiteral("hue")), kw.value(QStringLiteral("hue_order")),
+                                         kw.value(QStringLiteral("weights")), &hueName);
+    const QString stat = kw.value(QStringLiteral("stat"), QStringLiteral("proportion")).asString();
+    const bool complementary = kw.value(QStringLiteral("complementary"), false).truthy();
+    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty());
+    Record lineKw;
+    for (const auto &e : kw) {
+        static const QStringList own = {"x", "y", "hue", "weights", "stat", "complementary", "color", "palette",
+                                        "hue_order", "legend"};
+        if (!own.contains(e.first))
+            lineKw.insert(e.first, e.second);
+    }
+    std::vector<Line2D *> out;
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+        const stats::Ecdf e = stats::ecdf(groups[gi].values, groups[gi].weights, stat, complementary);
+        // From the start value at the first observation, as seaborn's -inf start.
+        std::vector<double> xs{e.x.empty() ? 0.0 : e.x.front()}, ys{complementary ? (stat == QLatin1String("count")
+                                                                                           ? total(groups[gi])
+                                                                                           : stat == QLatin1String("percent") ? 100.0 : 1.0)
+                                                                               : 0.0};
+        xs.insert(xs.end(), e.x.begin(), e.x.end());
+        ys.insert(ys.end(), e.y.begin(), e.y.end());
+        Record lk = lineKw;
+        lk.insert(QStringLiteral("color"), rgbaValue(colors[gi]));
+        lk.insert(QStringLiteral("drawstyle"), QStringLiteral("steps-post"));
+        Line2D *l = vertical ? ax->plot(xs, ys, QString(), lk) : ax->plot(ys, xs, QString(), lk);
+        (vertical ? l->sticky_y() : l->sticky_x()) = {0.0, stat == QLatin1String("proportion") ? 1.0 : stat == QLatin1String("percent") ? 100.0 : total(groups[gi])};
+        out.push_back(l);
+    }
+    setLabels(ax, vertical, var, capitalized(stat));
+    if (!hueName.isEmpty() && kw.value(QStringLiteral("legend"), true).truthy())
+        addLegend(ax, groups, colors, hueName, false, 1.0);
+    return out;
+}
+
+std::vector<LineCollection *> rugplot(Axes *ax, const DataTable &data, const Record &kw)
+{
+    const double height = kw.value(QStringLiteral("height"), 0.025).asDouble(0.025);
+    const bool expand = kw.value(QStringLiteral("expand_margins"), true).truthy();
+    std::vector<LineCollection *> out;
+    for (const char *axisName : {"x", "y"}) {
+        const Value v = kw.value(QLatin1String(axisName));
+        if (v.isNull())
+            continue;
+        const bool isX = QByteArray(axisName) == "x";
+        QString hueName;
+        std::vector<Group> groups =
+            groupsOf(data, v.asString(), kw.value(QStringLiteral("hue")), kw.value(QStringLiteral("hue_order")), Value(), &hueName);
+        const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty());
+        if (expand) {
+            // Room for the rug inside the axes: the margin on the other axis grows
+            // by the rug's height, as seaborn does.
+            const auto m = ax->get_margins();
+            if (isX)
+                ax->set_ymargin(m.second + height * 2);
+            else
+                ax->set_xmargin(m.first + height * 2);
+        }
+        for (size_t gi = 0; gi < groups.size(); ++gi) {
+            std::vector<std::vector<Point>> segs;
+            for (double val : groups[gi].values)
+                if (std::isfinite(val))
+                    segs.push_back(isX ? std::vector<Point>{{val, 0}, {val, height}} : std::vector<Point>{{0, val}, {height, val}});
+            auto lc = std::make_unique<LineCollection>(segs, &ax->rc());
+            lc->set_figure(ax->get_figure());
+            lc->set_axes(ax);
+            lc->set_transform(isX ? ax->get_xaxis_transform() : ax->get_yaxis_transform());
+            lc->set_color(rgbaValue(colors[gi]));
+            lc->set_linewidths({kw.value(QStringLiteral("linewidth"), 1.0).asDouble(1.0)});
+            if (kw.contains(QStringLiteral("alpha")))
+                lc->set_alpha(kw.value(QStringLiteral("alpha")).asDouble());
+            auto *raw = static_cast<LineCollection *>(ax->add_collection(std::move(lc), false));
+            std::vector<double> vals = stats::finite_only(groups[gi].values);
+            if (!vals.empty()) {
+                const double mn = *std::min_element(vals.begin(), vals.end()), mx = *std::max_element(vals.begin(), vals.end());
+                if (isX)
+                    ax->update_datalim({{mn, 0.0}, {mx, 0.0}}, true, false);
+                else
+                    ax->update_datalim({{0.0, mn}, {0.0, mx}}, false, true);
+                ax->request_autoscale_view();
+            }
+            out.push_back(raw);
+        }
+    }
+    if (out.empty())
+        throw ValueError(QStringLiteral("rugplot needs x or y"));
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// regplot
+
+RegPlot regplot(Axes *ax, const std::vector<double> &x, const std::vector<double> &y, const Record &kw)
+{
+    if (x.size() != y.size())
+        throw ValueError(QStringLiteral("x and y must have the same length"));
+    const int order = int(kw.value(QStringLiteral("order"), 1).asInt(1));
+    const Value ciV = kw.contains(QStringLiteral("ci")) ? kw.value(QStringLiteral("ci")) : Value(95);
+    const int nBoot = int(kw.value(QStringLiteral("n_boot"), 1000).asInt(1000));
+    const Value seedV = kw.value(QStringLiteral("seed"));
+    const bool scatter = kw.value(QStringLiteral("scatter"), true).truthy();
+    const bool fitReg = kw.value(QStringLiteral("fit_reg"), true).truthy();
+    const bool truncate = kw.value(QStringLiteral("truncate"), true).truthy();
+    const Value colorV = kw.value(QStringLiteral("color"));
+    const Rgba color = colorV.isNull() ? to_rgba(ax->next_color()) : to_rgba(colorV);
+    RegPlot res;
+    std::vector<double> fx, fy;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (std::isfinite(x[i]) && std::isfinite(y[i])) {
+            fx.push_back(x[i]);
+            fy.push_back(y[i]);
+        }
+    if (scatter) {
+        Record sk = subRecord(kw, "scatter_kws");
+        if (!sk.contains(QStringLiteral("alpha")))
+            sk.insert(QStringLiteral("alpha"), 0.8);
+        if (!sk.contains(QStringLiteral("marker")))
+            sk.insert(QStringLiteral("marker"), kw.value(QStringLiteral("marker"), QStringLiteral("o")));
+        static const QStringList lineMarkers = {"1", "2", "3", "4", "+", "x", "|", "_"};
+        const double lw = lineMarkers.contains(sk.value(QStringLiteral("marker")).asString())
+                              ? ax->rc().number(QStringLiteral("lines.linewidth"))
+                              : ax->rc().number(QStringLiteral("lines.markeredgewidth"));
+        if (!sk.contains(QStringLiteral("linewidths")))
+            sk.insert(QStringLiteral("linewidths"), lw);
+        if (kw.contains(QStringLiteral("label")))
+            sk.insert(QStringLiteral("label"), kw.value(QStringLiteral("label")));
+        res.points = ax->scatter(fx, fy, Value(), rgbaValue(color), sk);
+    }
+    if (fitReg && fx.size() > size_t(order)) {
+        double lo = *std::min_element(fx.begin(), fx.end()), hi = *std::max_element(fx.begin(), fx.end());
+        if (!truncate) {
+            const auto xl = ax->get_xlim();
+            lo = xl.first;
+            hi = xl.second;
+        }
+        const std::vector<double> grid = stats::linspace(lo, hi, 100);
+        const double ci = ciV.isNull() ? 0.0 : ciV.asDouble();
+        const unsigned seed = seedV.isNull() ? 0u : unsigned(seedV.asInt());
+        res.fit = stats::regression(fx, fy, order, grid, ci, nBoot, seed);
+        Record lk = subRecord(kw, "line_kws");
+        if (!lk.contains(QStringLiteral("color")))
+            lk.insert(QStringLiteral("color"), rgbaValue(color));
+        if (!lk.contains(QStringLiteral("linewidth")) && !lk.contains(QStringLiteral("lw")))
+            lk.insert(QStringLiteral("linewidth"), ax->rc().number(QStringLiteral("lines.linewidth")) * 1.5);
+        res.line = ax->plot(grid, res.fit.yhat, QString(), lk);
+        if (!res.fit.lo.empty()) {
+            Rgba band = color;
+            band.a = 0.15;
+            res.band = ax->fill_between(grid, Value(NumArray(res.fit.lo)), Value(NumArray(res.fit.hi)),
+                                        {{"facecolor", rgbaValue(band)}, {"edgecolor", "none"}});
+        }
+    }
+    return res;
+}
+
+// ---------------------------------------------------------------------------
+// violinplot
+
+ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
+{
+    const Value xV = kw.value(QStringLiteral("x")), yV = kw.value(QStringLiteral("y")), hueV = kw.value(QStringLiteral("hue"));
+    QString orient = kw.value(QStringLiteral("orient")).isNull() ? QString() : kw.value(QStringLiteral("orient")).asString().left(1).toLower();
+    // Groups of values: by the categorical variable, or one per numeric column.
+    struct Cell {
+        std::vector<double> values;
+        QStringList hues;
+    };
+    std::vector<Cell> cells;
+    QStringList groupNames;
+    QString valueName, groupName;
+    if (xV.isNull() && yV.isNull()) {
+        for (const QString &c : data.numeric_columns()) {
+            groupNames << c;
+            cells.push_back({data.numbers(c), {}});
+        }
+        if (orient.isEmpty())
+            orient = QStringLiteral("v");
+    } else {
+        QString valueVar, groupVar;
+        if (!xV.isNull() && !yV.isNull()) {
+            const bool xNum = data.is_numeric(xV.asString()), yNum = data.is_numeric(yV.asString());
+            if (orient.isEmpty())
+                orient = (xNum && !yNum) ? QStringLiteral("h") : QStringLiteral("v");
+            valueVar = orient == QLatin1String("h") ? xV.asString() : yV.asString();
+            groupVar = orient == QLatin1String("h") ? yV.asString() : xV.asString();
+        } else {
+            valueVar = xV.isNull() ? yV.asString() : xV.asString();
+            if (orient.isEmpty())
+                orient = xV.isNull() ? QStringLiteral("v") : QStringLiteral("h");
+        }
+        valueName = valueVar;
+        groupName = groupVar;
+        const std::vector<double> &vals = data.numbers(valueVar);
+        const QStringList hueCats = hueV.isNull() ? QStringList() : data.categories(hueV.asString());
+        if (groupVar.isEmpty()) {
+            groupNames << QString();
+            cells.push_back({vals, hueCats});
+        } else {
+            const QStringList cats = data.categories(groupVar);
+            groupNames = levelOrder(data, groupVar, kw.value(QStringLiteral("order")));
+            for (const QString &g : groupNames) {
+                Cell c;
+                for (size_t i = 0; i < vals.size() && i < size_t(cats.size()); ++i)
+                    if (cats[int(i)] == g) {
+                        c.values.push_back(vals[i]);
+                        if (!hueCats.isEmpty())
+                            c.hues << hueCats.value(int(i));
+                    }
+                cells.push_back(std::move(c));
+            }
+        }
+    }
+    const bool vert = orient != QLatin1String("h");
+    QStringList hueNames;
+    if (!hueV.isNull())
+        hueNames = levelOrder(data, hueV.asString(), kw.value(QStringLiteral("hue_order")));
+    const Value bw = kw.value(QStringLiteral("bw"), QStringLiteral("scott"));
+    const double cut = kw.value(QStringLiteral("cut"), 2.0).asDouble(2.0);
+    const QString scale = kw.value(QStringLiteral("scale"), QStringLiteral("area")).asString();
+    const bool scaleHue = kw.value(QStringLiteral("scale_hue"), true).truthy();
+    const int gridsize = int(kw.value(QStringLiteral("gridsize"), 100).asInt(100));
+    const double width = kw.value(QStringLiteral("width"), 0.8).asDouble(0.8);
+    const Value innerV = kw.contains(QStringLiteral("inner")) ? kw.value(QStringLiteral("inner")) : Value(QStringLiteral("box"));
+    const QString inner = innerV.isNull() ? QString() : innerV.asString();
+    const bool split = kw.value(QStringLiteral("split"), false).truthy();
+    const bool dodge = kw.value(QStringLiteral("dodge"), true).truthy();
+    const double saturation = kw.value(QStringLiteral("saturation"), 0.75).asDouble(0.75);
+    const double linewidth = kw.value(QStringLiteral("linewidth")).isNull() ? ax->rc().number(QStringLiteral("lines.linewidth"))
+                                                                            : kw.value(QStringLiteral("linewidth")).asDouble();
+    if (!QStringList{"area", "width", "count"}.contains(scale))
+        throw ValueError(QStringLiteral("scale method '%1' not recognized").arg(scale));
+    if (split && hueNames.size() != 2)
+        throw ValueError(QStringLiteral("There must be exactly two hue levels to use `split`.'"));
+    const size_t nGroups = cells.size(), nHue = std::max<size_t>(1, size_t(hueNames.size()));
+    // Colours: the palette over hue levels, or over groups (one colour when color is given).
+    std::vector<Rgba> colors;
+    const size_t nColors = hueNames.isEmpty() ? nGroups : nHue;
+    if (!kw.value(QStringLiteral("color")).isNull() && kw.value(QStringLiteral("palette")).isNull())
+        colors.assign(nColors, to_rgba(kw.value(QStringLiteral("color"))));
+    else
+        colors = color_palette(kw.value(QStringLiteral("palette")), int(nColors), ax->rc());
+    for (Rgba &c : colors)
+        c = desaturate(c, saturation);
+    double lum = 1;
+    for (const Rgba &c : colors) {
+        const double mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+        lum = std::min(lum, (mx + mn) / 2);
+    }
+    lum *= 0.6;
+    const QString gray = QColor::fromRgbF(float(lum), float(lum), float(lum)).name();
+    // Densities.
+    struct Est {
+        std::vector<double> support, density, data;
+        double count = 0, maxd = 0;
+    };
+    std::vector<std::vector<Est>> est(nGroups, std::vector<Est>(nHue));
+    for (size_t i = 0; i < nGroups; ++i)
+        for (size_t j = 0; j < nHue; ++j) {
+            Est &e = est[i][j];
+            for (size_t k = 0; k < cells[i].values.size(); ++k)
+                if (std::isfinite(cells[i].values[k]) && (hueNames.isEmpty() || cells[i].hues.value(int(k)) == hueNames[int(j)]))
+                    e.data.push_back(cells[i].values[k]);
+            if (e.data.empty())
+                continue;
+            std::vector<double> uniq = e.data;
+            std::sort(uniq.begin(), uniq.end());
+            uniq.erase(std::unique(uniq.begin(), uniq.end()), uniq.end());
+            if (uniq.size() == 1) {
+                e.support = uniq;
+                e.density = {1.0};
+                e.count = 1;
+                continue;
+            }
+            stats::GaussianKDE kde(e.data, bw);
+            const double bwUsed = kde.factor() * stats::stddev(e.data, 1);
+            const double mn = uniq.front(), mx = uniq.back();
+            e.support = stats::linspace(mn - bwUsed * cut, mx + bwUsed * cut, size_t(gridsize));
+            e.density = kde.evaluate(e.support);
+            e.count = double(e.data.size());
+            e.maxd = *std::max_element(e.density.begin(), e.density.end());
+        }
+    double maxAll = 0, countAll = 0;
+    std::vector<double> maxRow(nGroups, 0), countRow(nGroups, 0);
+    for (size_t i = 0; i < nGroups; ++i)
+        for (size_t j = 0; j < nHue; ++j) {
+            maxAll = std::max(maxAll, est[i][j].maxd);
+            maxRow[i] = std::max(maxRow[i], est[i][j].maxd);
+            countAll = std::max(countAll, est[i][j].count);
+            countRow[i] = std::max(countRow[i], est[i][j].count);
+        }
+    for (size_t i = 0; i < nGroups; ++i)
+        for (size_t j = 0; j < nHue; ++j) {
+            Est &e = est[i][j];
+            if (e.density.size() <= 1)
+                continue;
+            double div = 1;
+            if (scale == QLatin1String("area"))
+                div = hueNames.isEmpty() ? maxAll : (scaleHue ? maxRow[i] : maxAll);
+            else if (scale == QLatin1String("width"))
+                div = e.maxd;
+            else {
+                const double cmax = hueNames.isEmpty() ? countAll : (scaleHue ? countRow[i] : countAll);
+                div = cmax > 0 ? e.maxd / (e.count / cmax) : 1;
+            }
+            for (double &d : e.density)
+                d = div > 0 ? d / div : 0;
+        }
+    const double dwidth = hueNames.isEmpty() || !dodge || split ? width / 2 : width / (2.0 * double(nHue));
+    std::vector<double> offsets(nHue, 0.0);
+    if (!hueNames.isEmpty() && dodge && !split) {
+        const double each = width / double(nHue);
+        for (size_t j = 0; j < nHue; ++j)
+            offsets[j] = each * double(j);
+        const double m = std::accumulate(offsets.begin(), offsets.end(), 0.0) / double(nHue);
+        for (double &o : offsets)
+            o -= m;
+    }
+    ViolinPlot res;
+    res.groups = std::vector<QString>(groupNames.begin(), groupNames.end());
+    res.hues = std::vector<QString>(hueNames.begin(), hueNames.end());
+    auto line = [&](std::vector<double> a, std::vector<double> b, double lw, const Record &extra = {}) {
+        if (!vert)
+            std::swap(a, b);
+        Record k{{"linewidth", lw}, {"color", gray}};
+        k.update(extra);
+        Line2D *l = ax->plot(a, b, QString(), k);
+        res.inner.push_back(l);
+        return l;
+    };
+    auto densityAt = [](const Est &e, double v) {
+        // Linear interpolation of the scaled density at v.
+        const auto &s = e.support;
+        if (s.size() < 2 || v < s.front() || v > s.back())
+            return 0.0;
+        const size_t k = std::min(s.size() - 2, size_t(std::upper_bound(s.begin(), s.end(), v) - s.begin()) - 1);
+        const double t = (v - s[k]) / (s[k + 1] - s[k]);
+        return e.density[k] + t * (e.density[k + 1] - e.density[k]);
+    };
+    auto drawInner = [&](const Est &e, const std::vector<double> &dataAll, double center, const QString &side) {
+        if (inner.startsWith(QLatin1String("box"))) {
+            const std::vector<double> q = stats::percentiles(dataAll, {25, 50, 75});
+            const double wl = 1.5 * (q[2] - q[0]);
+            double h1 = kInf, h2 = -kInf;
+            for (double v : dataAll) {
+                if (v >= q[0] - wl)
+                    h1 = std::min(h1, v);
+                if (v <= q[2] + wl)
+                    h2 = std::max(h2, v);
+            }
+            line({center, center}, {h1, h2}, linewidth);
+            line({center, center}, {q[0], q[2]}, linewidth * 3);
+            // The median as one white marker (s = (2 lw)^2 points², so size 2 lw).
+            line({center}, {q[1]}, 0.0,
+                 {{"marker", "o"}, {"markersize", linewidth * 2}, {"markerfacecolor", "white"}, {"markeredgecolor", gray},
+                  {"linestyle", "none"}, {"zorder", 3}});
+        } else if (inner.startsWith(QLatin1String("quart"))) {
+            const std::vector<double> q = stats::percentiles(e.data, {25, 50, 75});
+            const double dashes[3] = {linewidth * 1.5, linewidth * 3, linewidth * 1.5};
+            for (int k = 0; k < 3; ++k) {
+                const double w = densityAt(e, q[size_t(k)]) * dwidth;
+                const double a = side == QLatin1String("right") ? center : center - w;
+                const double b = side == QLatin1String("left") ? center : center + w;
+                line({a, b}, {q[size_t(k)], q[size_t(k)]}, linewidth,
+                     {{"dashes", List{dashes[k], k == 1 ? linewidth : dashes[k]}}});
+            }
+        } else if (inner.startsWith(QLatin1String("stick"))) {
+            for (double v : e.data) {
+                const double w = densityAt(e, v) * dwidth;
+                const double a = side == QLatin1String("right") ? center : center - w;
+                const double b = side == QLatin1String("left") ? center : center + w;
+                line({a, b}, {v, v}, linewidth * 0.5);
+            }
+        } else if (inner.startsWith(QLatin1String("point"))) {
+            std::vector<double> xs(dataAll.size(), center);
+            Record sk{{"color", gray}, {"s", linewidth * 2 * linewidth * 2}, {"zorder", 3}};
+            PathCollection *pc = vert ? ax->scatter(xs, dataAll, linewidth * 2 * linewidth * 2, gray, {{"zorder", 3}})
+                                      : ax->scatter(dataAll, xs, linewidth * 2 * linewidth * 2, gray, {{"zorder", 3}});
+            res.inner.push_back(pc);
+        } else if (!inner.isEmpty()) {
+            throw ValueError(QStringLiteral("inner must be one of 'box', 'quartile', 'point', 'stick' or None, not '%1'").arg(inner));
+        }
+    };
+    for (size_t i = 0; i < nGroups; ++i) {
+        for (size_t j = 0; j < nHue; ++j) {
+            const Est &e = est[i][j];
+            if (e.support.empty())
+                continue;
+            const double center = double(i) + offsets[j];
+            const Rgba face = colors[hueNames.isEmpty() ? i : j];
+            if (e.support.size() == 1) {
+                const double dw = (split ? 0.5 : 1.0) * dwidth;
+                line({center - dw, center + dw}, {e.support[0], e.support[0]}, linewidth);
+                continue;
+            }
+            std::vector<double> a(e.support.size()), b(e.support.size());
+            for (size_t k = 0; k < e.support.size(); ++k) {
+                const double d = e.density[k] * dwidth;
+                const double c = split ? double(i) : center;
+                a[k] = split && j == 1 ? c : c - d;
+                b[k] = split && j == 0 ? c : c + d;
+            }
+            const Record fk{{"facecolor", rgbaValue(face)}, {"edgecolor", gray}, {"linewidth", linewidth}};
+            PolyCollection *body = vert ? ax->fill_betweenx(e.support, Value(NumArray(a)), Value(NumArray(b)), fk)
+                                        : ax->fill_between(e.support, Value(NumArray(a)), Value(NumArray(b)), fk);
+            res.bodies.push_back(body);
+            if (inner.isEmpty())
+                continue;
+            if (split) {
+                if (inner.startsWith(QLatin1String("quart")) || inner.startsWith(QLatin1String("stick")))
+                    drawInner(e, e.data, double(i), j == 0 ? QStringLiteral("left") : QStringLiteral("right"));
+                else if (j == 1) {
+                    std::vector<double> all;
+                    for (double v : cells[i].values)
+                        if (std::isfinite(v))
+                            all.push_back(v);
+                    drawInner(e, all, double(i), QString());
+                }
+            } else {
+                drawInner(e, e.data, center, QString());
+            }
+        }
+    }
+    // Categorical axis: ticks at the groups, half a unit of room at each end.
+    std::vector<double> ticks;
+    for (size_t i = 0; i < nGroups; ++i)
+        ticks.push_back(double(i));
+    const bool labelled = std::any_of(groupNames.begin(), groupNames.end(), [](const QString &s) { return !s.isEmpty(); });
+    if (vert) {
+        ax->set_xticks(ticks, labelled ? std::optional<QStringList>(groupNames) : std::nullopt);
+        ax->set_xlim(-0.5, double(nGroups) - 0.5);
+        ax->xaxis->grid(false, QStringLiteral("major"), {});
+        if (!groupName.isEmpty())
+            ax->set_xlabel(groupName);
+        if (!valueName.isEmpty())
+            ax->set_ylabel(valueName);
+    } else {
+        ax->set_yticks(ticks, labelled ? std::optional<QStringList>(groupNames) : std::nullopt);
+        ax->set_ylim(double(nGroups) - 0.5, -0.5);
+        ax->yaxis->grid(false, QStringLiteral("major"), {});
+        if (!groupName.isEmpty())
+            ax->set_ylabel(groupName);
+        if (!valueName.isEmpty())
+            ax->set_xlabel(valueName);
+    }
+    if (!hueNames.isEmpty()) {
+        std::vector<Group> gs;
+        for (const QString &h : hueNames)
+            gs.push_back({h, {}, {}});
+        addLegend(ax, gs, colors, hueV.asString(), true, 1.0, gray);
+    }
+    return res;
+}
+
+// ---------------------------------------------------------------------------
+// Figure-level functions
+
+namespace {
+
+// One univariate plot of the given kind on an axes.
+void univariate(Axes *ax, const QString &kind, const DataTable &data, Record kw)
+{
+    if (kind == QLatin1String("hist"))
+        histplot(ax, data, kw);
+    else if (kind == QLatin1String("kde"))
+        kdeplot(ax, data, kw);
+    else if (kind == QLatin1String("ecdf"))
+        ecdfplot(ax, data, kw);
+    else
+        throw ValueError(QStringLiteral("`kind` must be one of 'hist', 'kde', 'ecdf', not '%1'").arg(kind));
+}
+
+DataTable subset(const DataTable &data, const std::vector<bool> &keep)
+{
+    DataTable out;
+    for (const QString &c : data.columns()) {
+        if (data.is_numeric(c)) {
+            std::vector<double> v;
+            const auto &src = data.numbers(c);
+            for (size_t i = 0; i < src.size() && i < keep.size(); ++i)
+                if (keep[i])
+                    v.push_back(src[i]);
+            out.add(c, v);
+        } else {
+            QStringList v;
+            const QStringList src = data.categories(c);
+            for (int i = 0; i < src.size() && size_t(i) < keep.size(); ++i)
+                if (keep[size_t(i)])
+                    v << src[i];
+            out.add(c, v);
+        }
+    }
+    return out;
+}
+
+std::vector<Axes *> makeGrid(Figure &fig, int rows, int cols, double height, double aspect, bool sharex, bool sharey)
+{
+    fig.set_size_inches(cols * height * aspect, rows * height);
+    auto gs = std::make_shared<GridSpec>(rows, cols, &fig);
+    std::vector<Axes *> axes;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            Axes *sx = sharex && !axes.empty() ? axes.front() : nullptr;
+            Axes *sy = sharey && !axes.empty() ? axes.front() : nullptr;
+            axes.push_back(fig.add_subplot((*gs)(r, c), {}, sx, sy));
+        }
+    return axes;
+}
+
+void despine(Axes *ax)
+{
+    ax->spines.top->set_visible(false);
+    ax->spines.right->set_visible(false);
+}
+
+} // namespace
+
+FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
+{
+    Record kw = kwIn;
+    const QString kind = kw.take(QStringLiteral("kind"), QStringLiteral("hist")).asString();
+    const bool rug = kw.take(QStringLiteral("rug"), false).truthy();
+    const Record rugKw = subRecord(kw, "rug_kws");
+    kw.remove(QStringLiteral("rug_kws"));
+    const Value rowV = kw.take(QStringLiteral("row")), colV = kw.take(QStringLiteral("col"));
+    const double height = kw.take(QStringLiteral("height"), 5.0).asDouble(5.0);
+    const double aspect = kw.take(QStringLiteral("aspect"), 1.0).asDouble(1.0);
+    const int colWrap = int(kw.take(QStringLiteral("col_wrap"), 0).asInt(0));
+    if (!QStringList{"hist", "kde", "ecdf"}.contains(kind))
+        throw ValueError(QStringLiteral("`kind` must be one of 'hist', 'kde', 'ecdf', not '%1'").arg(kind));
+    FacetGrid fg;
+    fg.row_names = rowV.isNull() ? QStringList{QString()} : levelOrder(data, rowV.asString(), Value());
+    fg.col_names = colV.isNull() ? QStringList{QString()} : levelOrder(data, colV.asString(), Value());
+    int nrow = int(fg.row_names.size()), ncol = int(fg.col_names.size());
+    const int nFacets = nrow * ncol;
+    if (colWrap > 0 && rowV.isNull() && !colV.isNull()) {
+        ncol = std::min(colWrap, ncol);
+        nrow = (int(fg.col_names.size()) + ncol - 1) / ncol;
+    }
+    const std::vector<Axes *> axes = makeGrid(fig, nrow, ncol, height, aspect, true, true);
+    fg.axes.assign(size_t(nrow), std::vector<Axes *>(size_t(ncol), nullptr));
+    // Colours of hue levels are fixed over all facets.
+    const QString hue = kw.value(QStringLiteral("hue")).isNull() ? QString() : kw.value(QStringLiteral("hue")).asString();
+    if (!hue.isEmpty() && !kw.contains(QStringLiteral("hue_order")))
+        kw.insert(QStringLiteral("hue_order"), levelOrder(data, hue, Value()));
+    // One set of bins for every facet, from all the data, as seaborn's grid uses.
+    const Value xvar = kw.value(QStringLiteral("x")).isNull() ? kw.value(QStringLiteral("y")) : kw.value(QStringLiteral("x"));
+    if (kind == QLatin1String("hist") && !xvar.isNull() && !kw.contains(QStringLiteral("binwidth"))
+        && !kw.value(QStringLiteral("discrete"), false).truthy() && !kw.value(QStringLiteral("bins")).isList()) {
+        const std::vector<double> br = value_to_array(kw.value(QStringLiteral("binrange")));
+        std::optional<std::pair<double, double>> range;
+        if (br.size() == 2)
+            range = std::make_pair(br[0], br[1]);
+        const std::vector<double> edges = stats::histogram_bin_edges(data.numbers(xvar.asString()),
+                                                                     kw.value(QStringLiteral("bins"), QStringLiteral("auto")), range);
+        List e;
+        for (double v : edges)
+            e.push_back(v);
+        kw.insert(QStringLiteral("bins"), e);
+    }
+    int idx = 0;
+    for (int r = 0; r < int(fg.row_names.size()); ++r)
+        for (int c = 0; c < int(fg.col_names.size()); ++c, ++idx) {
+            if (idx >= nFacets)
+                break;
+            const int gr = colWrap > 0 && rowV.isNull() ? idx / ncol : r;
+            const int gc = colWrap > 0 && rowV.isNull() ? idx % ncol : c;
+            Axes *ax = axes[size_t(gr * ncol + gc)];
+            fg.axes[size_t(gr)][size_t(gc)] = ax;
+            std::vector<bool> keep(data.rows(), true);
+            QStringList title;
+            if (!rowV.isNull()) {
+                const QStringList cats = data.categories(rowV.asString());
+                for (size_t i = 0; i < keep.size(); ++i)
+                    keep[i] = keep[i] && cats.value(int(i)) == fg.row_names[r];
+                title << QStringLiteral("%1 = %2").arg(rowV.asString(), fg.row_names[r]);
+            }
+            if (!colV.isNull()) {
+                const QStringList cats = data.categories(colV.asString());
+                for (size_t i = 0; i < keep.size(); ++i)
+                    keep[i] = keep[i] && cats.value(int(i)) == fg.col_names[c];
+                title << QStringLiteral("%1 = %2").arg(colV.asString(), fg.col_names[c]);
+            }
+            const DataTable part = subset(data, keep);
+            Record k = kw;
+            k.insert(QStringLiteral("legend"), false);
+            univariate(ax, kind, part, k);
+            if (rug) {
+                Record rk = rugKw;
+                for (const char *key : {"x", "y", "hue", "hue_order", "palette", "color"})
+                    if (kw.contains(QLatin1String(key)))
+                        rk.insert(QLatin1String(key), kw.value(QLatin1String(key)));
+                rugplot(ax, part, rk);
+            }
+            if (!title.isEmpty())
+                ax->set_title(title.join(QStringLiteral(" | ")), {{"fontsize", fig.rc().get(QStringLiteral("axes.labelsize"))}});
+            despine(ax);
+            if (gc != 0) {
+                ax->set_ylabel(QString());
+                ax->tick_params(QStringLiteral("y"), {{"labelleft", false}});
+            }
+            if (gr != nrow - 1) {
+                ax->set_xlabel(QString());
+                ax->tick_params(QStringLiteral("x"), {{"labelbottom", false}});
+            }
+        }
+    // Hidden axes of a wrapped grid.
+    for (int i = nFacets; i < nrow * ncol; ++i)
+        axes[size_t(i)]->set_visible(false);
+    if (!hue.isEmpty() && kw.value(QStringLiteral("legend"), true).truthy()) {
+        std::vector<Group> gs;
+        for (const QString &h : kw.value(QStringLiteral("hue_order")).asStringList())
+            gs.push_back({h, {}, {}});
+        const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), int(gs.size()), fig.rc());
+        std::vector<Artist *> handles;
+        QStringList labels;
+        for (size_t i = 0; i < gs.size(); ++i) {
+            auto p = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, &fig.rc());
+            p->set_facecolor(rgbaValue(Rgba{colors[i].r, colors[i].g, colors[i].b, kind == QLatin1String("hist") ? 0.5 : 1.0}));
+            p->set_visible(false);
+            handles.push_back(axes[0]->add_artist(std::move(p)));
+            labels << gs[i].level;
+        }
+        fg.legend = fig.legend(handles, labels, {{"loc", "center right"}, {"title", hue}});
+    }
+    fig.tight_layout();
+    if (fg.legend)
+        fig.subplots_adjust({{"right", 0.85}});
+    return fg;
+}
+
+FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
+{
+    Record kw = kwIn;
+    const QString kind = kw.value(QStringLiteral("kind"), QStringLiteral("scatter")).asString();
+    QString diag = kw.value(QStringLiteral("diag_kind"), QStringLiteral("auto")).asString();
+    const Value hueV = kw.value(QStringLiteral("hue"));
+    const QString hue = hueV.isNull() ? QString() : hueV.asString();
+    const double height = kw.value(QStringLiteral("height"), 2.5).asDouble(2.5);
+    const double aspect = kw.value(QStringLiteral("aspect"), 1.0).asDouble(1.0);
+    const bool corner = kw.value(QStringLiteral("corner"), false).truthy();
+    const bool dropna = kw.value(QStringLiteral("dropna"), false).truthy();
+    if (!QStringList{"scatter", "kde", "hist", "reg"}.contains(kind))
+        throw ValueError(QStringLiteral("Plot kind '%1' not understood").arg(kind));
+    if (diag == QLatin1String("auto"))
+        diag = hue.isEmpty() ? QStringLiteral("hist") : QStringLiteral("kde");
+    QStringList vars;
+    const Value varsV = kw.value(QStringLiteral("vars"));
+    if (!varsV.isNull()) {
+        vars = varsV.asStringList();
+    } else {
+        for (const QString &c : dataIn.numeric_columns())
+            if (c != hue)
+                vars << c;
+    }
+    QStringList xv = kw.value(QStringLiteral("x_vars")).isNull() ? vars : kw.value(QStringLiteral("x_vars")).asStringList();
+    QStringList yv = kw.value(QStringLiteral("y_vars")).isNull() ? vars : kw.value(QStringLiteral("y_vars")).asStringList();
+    if (xv.isEmpty() || yv.isEmpty())
+        throw ValueError(QStringLiteral("No variables found for grid columns."));
+    DataTable data = dataIn;
+    if (dropna) {
+        std::vector<bool> keep(data.rows(), true);
+        for (const QString &c : vars)
+            for (size_t i = 0; i < keep.size(); ++i)
+                if (i >= data.numbers(c).size() || !std::isfinite(data.numbers(c)[i]))
+                    keep[i] = false;
+        data = subset(data, keep);
+    }
+    const int nr = int(yv.size()), nc = int(xv.size());
+    fig.set_size_inches(nc * height * aspect, nr * height);
+    auto gs = std::make_shared<GridSpec>(nr, nc, &fig);
+    FacetGrid fg;
+    fg.row_names = yv;
+    fg.col_names = xv;
+    fg.axes.assign(size_t(nr), std::vector<Axes *>(size_t(nc), nullptr));
+    QStringList hueOrder;
+    if (!hue.isEmpty())
+        hueOrder = kw.value(QStringLiteral("hue_order")).isNull() ? levelOrder(data, hue, Value())
+                                                                  : kw.value(QStringLiteral("hue_order")).asStringList();
+    const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
+    const QStringList hueCats = hue.isEmpty() ? QStringList() : data.categories(hue);
+    std::vector<Axes *> colAxes(size_t(nc), nullptr), rowAxes(size_t(nr), nullptr);
+    for (int r = 0; r < nr; ++r)
+        for (int c = 0; c < nc; ++c) {
+            if (corner && c > r)
+                continue;
+            const bool isDiag = xv[c] == yv[r];
+            Axes *sx = colAxes[size_t(c)];
+            Axes *sy = rowAxes[size_t(r)];
+            Axes *ax = fig.add_subplot((*gs)(r, c), {}, sx, sy);
+            if (!colAxes[size_t(c)])
+                colAxes[size_t(c)] = ax;
+            if (!rowAxes[size_t(r)])
+                rowAxes[size_t(r)] = ax;
+            fg.axes[size_t(r)][size_t(c)] = ax;
+            despine(ax);
+            const Record diagKw = subRecord(kw, "diag_kws");
+            const Record plotKw = subRecord(kw, "plot_kws");
+            if (isDiag) {
+                if (diag == QLatin1String("None") || diag.isEmpty()) {
+                    ax->set_visible(false);
+                    continue;
+                }
+                Record k = diagKw;
+                k.insert(QStringLiteral("x"), xv[c]);
+                if (!hue.isEmpty()) {
+                    k.insert(QStringLiteral("hue"), hue);
+                    k.insert(QStringLiteral("hue_order"), hueOrder);
+                    k.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
+                    k.insert(QStringLiteral("legend"), false);
+                    if (diag == QLatin1String("kde") && !k.contains(QStringLiteral("fill")))
+                        k.insert(QStringLiteral("fill"), true);
+                } else {
+                    k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
+                }
+                // The diagonal plot goes on a twin with its own, hidden, y axis, so
+                // that the axes keeps the row's scale, as seaborn draws it.
+                Axes *dax = ax->twinx();
+                univariate(dax, diag, data, k);
+                dax->set_ylabel(QString());
+                dax->yaxis->set_visible(false);
+                for (Spine *sp : dax->spines.all())
+                    sp->set_visible(false);
+                if (corner && r == 0)
+                    ax->set_yticks({});   // alone in its row: no scale to show
+            } else {
+                const std::vector<double> &x = data.numbers(xv[c]), &y = data.numbers(yv[r]);
+                if (kind == QLatin1String("reg")) {
+                    Record k = plotKw;
+                    k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
+                    regplot(ax, x, y, k);
+                } else if (kind == QLatin1String("kde")) {
+                    Record k = plotKw;
+                    k.insert(QStringLiteral("x"), xv[c]);
+                    k.insert(QStringLiteral("y"), yv[r]);
+                    if (!hue.isEmpty()) {
+                        k.insert(QStringLiteral("hue"), hue);
+                        k.insert(QStringLiteral("hue_order"), hueOrder);
+                        k.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
+                        k.insert(QStringLiteral("legend"), false);
+                    } else {
+                        k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
+                    }
+                    kdeplot(ax, data, k);
+                    ax->set_xlabel(QString());
+                    ax->set_ylabel(QString());
+                } else {
+                    // Scatters per hue level (the hist kind, which needs a
+                    // bivariate histogram, draws its points).
+                    const int nl = std::max(1, int(hueOrder.size()));
+                    for (int l = 0; l < nl; ++l) {
+                        std::vector<double> px, py;
+                        for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+                            if (hue.isEmpty() || hueCats.value(int(i)) == hueOrder[l]) {
+                                px.push_back(x[i]);
+                                py.push_back(y[i]);
+                            }
+                        Record k = plotKw;
+                        if (!k.contains(QStringLiteral("edgecolor")))
+                            k.insert(QStringLiteral("edgecolor"), QStringLiteral("w"));
+                        if (!k.contains(QStringLiteral("linewidths")))
+                            k.insert(QStringLiteral("linewidths"), 0.5);
+                        ax->scatter(px, py, Value(), rgbaValue(colors[size_t(l)]), k);
+                    }
+                }
+            }
+            ax->set_xlabel(r == nr - 1 ? xv[c] : QString());
+            ax->set_ylabel(c == 0 ? yv[r] : QString());
+            // Tick labels on the outer axes only; corner grids label each bottom axes.
+            if (c > 0)
+                ax->tick_params(QStringLiteral("y"), {{"labelleft", false}});
+            if (r < nr - 1 && !(corner && r == c))
+                ax->tick_params(QStringLiteral("x"), {{"labelbottom", false}});
+        }
+    if (!hue.isEmpty()) {
+        std::vector<Artist *> handles;
+        for (size_t i = 0; i < size_t(hueOrder.size()); ++i) {
+            Line2D *l = fg.axes[0][0]->plot({}, {}, QStringLiteral("o"), {{"color", rgbaValue(colors[i])}});
+            l->set_label(QStringLiteral("_") + hueOrder[int(i)]);
+            handles.push_back(l);
+        }
+        fg.legend = fig.legend(handles, hueOrder, {{"loc", "center right"}, {"title", hue}});
+    }
+    fig.tight_layout();
+    if (fg.legend)
+        fig.subplots_adjust({{"right", 0.85}});
+    return fg;
+}
+
+FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kw)
+{
+    const QStringList nums = data.numeric_columns();
+    QString x = kw.value(QStringLiteral("x")).isNull() ? QString() : kw.value(QStringLiteral("x")).asString();
+    QString y = kw.value(QStringLiteral("y")).isNull() ? QString() : kw.value(QStringLiteral("y")).asString();
+    const QString hue = kw.value(QStringLiteral("hue")).isNull() ? QString() : kw.value(QStringLiteral("hue")).asString();
+    QStringList rest;
+    for (const QString &c : nums)
+        if (c != hue && c != x && c != y)
+            rest << c;
+    if (x.isEmpty() && !rest.isEmpty())
+        x = rest.takeFirst();
+    if (y.isEmpty() && !rest.isEmpty())
+        y = rest.takeFirst();
+    if (x.isEmpty() || y.isEmpty())
+        throw ValueError(QStringLiteral("jointplot needs two numeric columns"));
+    const QString kind = kw.value(QStringLiteral("kind"), QStringLiteral("scatter")).asString();
+    if (!QStringList{"scatter", "kde", "hist", "reg", "hex", "resid"}.contains(kind))
+        throw ValueError(QStringLiteral("Use of `hue` with `kind='%1'` is not currently supported.").arg(kind));
+    const double height = kw.value(QStringLiteral("height"), 6.0).asDouble(6.0);
+    const int ratio = int(kw.value(QStringLiteral("ratio"), 5).asInt(5));
+    const double space = kw.value(QStringLiteral("space"), 0.2).asDouble(0.2);
+    fig.set_size_inches(height, height);
+    auto gs = std::make_shared<GridSpec>(ratio + 1, ratio + 1, &fig);
+    FacetGrid fg;
+    fg.ax_joint = fig.add_subplot(gs->span(1, ratio + 1, 0, ratio));
+    fg.ax_marg_x = fig.add_subplot(gs->span(0, 1, 0, ratio), {}, fg.ax_joint, nullptr);
+    fg.ax_marg_y = fig.add_subplot(gs->span(1, ratio + 1, ratio, ratio + 1), {}, nullptr, fg.ax_joint);
+    fg.axes = {{fg.ax_marg_x, nullptr}, {fg.ax_joint, fg.ax_marg_y}};
+    const Value color = kw.value(QStringLiteral("color"));
+    const QStringList hueOrder = hue.isEmpty() ? QStringList() : levelOrder(data, hue, kw.value(QStringLiteral("hue_order")));
+    const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
+    const Rgba one = color.isNull() ? colors[0] : to_rgba(color);
+    const std::vector<double> &xs = data.numbers(x), &ys = data.numbers(y);
+    if (kind == QLatin1String("reg")) {
+        regplot(fg.ax_joint, xs, ys, {{"color", rgbaValue(one)}});
+    } else {
+        const QStringList cats = hue.isEmpty() ? QStringList() : data.categories(hue);
+        const int nl = std::max(1, int(hueOrder.size()));
+        for (int l = 0; l < nl; ++l) {
+            std::vector<double> px, py;
+            for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
+                if (hue.isEmpty() || cats.value(int(i)) == hueOrder[l]) {
+                    px.push_back(xs[i]);
+                    py.push_back(ys[i]);
+                }
+            fg.ax_joint->scatter(px, py, Value(), rgbaValue(hue.isEmpty() ? one : colors[size_t(l)]),
+                                 {{"edgecolor", "w"}, {"linewidths", 0.5}, {"label", hue.isEmpty() ? QString() : hueOrder[l]}});
+        }
+    }
+    Record mk = subRecord(kw, "marginal_kws");
+    if (!hue.isEmpty()) {
+        mk.insert(QStringLiteral("hue"), hue);
+        mk.insert(QStringLiteral("hue_order"), hueOrder);
+        mk.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
+        mk.insert(QStringLiteral("legend"), false);
+    } else {
+        mk.insert(QStringLiteral("color"), rgbaValue(one));
+    }
+    const QString marg = hue.isEmpty() || kind == QLatin1String("hist") ? QStringLiteral("hist") : QStringLiteral("kde");
+    Record mx = mk, my = mk;
+    mx.insert(QStringLiteral("x"), x);
+    my.insert(QStringLiteral("y"), y);
+    if (marg == QLatin1String("kde")) {
+        mx.insert(QStringLiteral("fill"), true);
+        my.insert(QStringLiteral("fill"), true);
+    }
+    univariate(fg.ax_marg_x, marg, data, mx);
+    univariate(fg.ax_marg_y, marg, data, my);
+    for (Axes *m : {fg.ax_marg_x, fg.ax_marg_y}) {
+        m->set_xlabel(QString());
+        m->set_ylabel(QString());
+        despine(m);
+    }
+    fg.ax_marg_x->set_yticks({});
+    fg.ax_marg_y->set_xticks({});
+    fg.ax_marg_x->tick_params(QStringLiteral("x"), {{"labelbottom", false}});
+    fg.ax_marg_y->tick_params(QStringLiteral("y"), {{"labelleft", false}});
+    fg.ax_marg_x->spines.left->set_visible(false);
+    fg.ax_marg_y->spines.bottom->set_visible(false);
+    fg.ax_joint->set_xlabel(x);
+    fg.ax_joint->set_ylabel(y);
+    despine(fg.ax_joint);
+    if (!hue.isEmpty())
+        fg.legend = fg.ax_joint->legend({{"title", hue}});
+    fig.tight_layout();
+    fig.subplots_adjust({{"hspace", space}, {"wspace", space}});
+    return fg;
+}
+
+} // namespace velmora::plot::sns

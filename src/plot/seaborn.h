@@ -1,0 +1,137 @@
+#pragma once
+// The statistics layer after seaborn's vocabulary (0.12): axes-level histplot,
+// kdeplot, ecdfplot, rugplot, regplot and violinplot, and the figure-level
+// displot, pairplot and jointplot, with hue grouping and facets.
+//
+// Data come as a DataTable of named columns (numbers or category texts), the way
+// seaborn takes a data frame and column names: {{"x", "current"}, {"hue", "pore"}}.
+// Without x and y the numeric columns are taken one by one (wide form).
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/stats.h"
+
+#include <map>
+
+namespace velmora::plot {
+class ContourSet;
+}
+
+namespace velmora::plot::sns {
+
+class DataTable {
+public:
+    void add(const QString &name, std::vector<double> values);
+    void add(const QString &name, const QStringList &categories);
+    bool contains(const QString &name) const;
+    bool is_numeric(const QString &name) const;
+    // KeyError for a column the table lacks; TypeError for the wrong kind.
+    const std::vector<double> &numbers(const QString &name) const;
+    // A column as category texts (numbers through Python's repr).
+    QStringList categories(const QString &name) const;
+    QStringList columns() const { return order_; }
+    QStringList numeric_columns() const;
+    size_t rows() const;
+
+private:
+    QStringList order_;
+    std::map<QString, std::vector<double>> num_;
+    std::map<QString, QStringList> text_;
+};
+
+// The colours of a palette: null (the colour cycle), a seaborn name ("deep",
+// "muted", "pastel", "bright", "dark", "colorblind"), a colour-map name (sampled
+// evenly inside its ends; qualitative maps give their colours in order) or a list
+// of colours. ValueError for an unknown name.
+std::vector<Rgba> color_palette(const Value &palette, int n, const RcParams &rc);
+// The colour with its HLS saturation scaled by prop (0..1).
+Rgba desaturate(const Rgba &c, double prop);
+
+struct HistPlot {
+    std::vector<double> edges;
+    std::vector<QString> levels;                  // hue levels (one empty level without hue)
+    std::vector<std::vector<double>> heights;     // per level, per bin (stacked: own part)
+    std::vector<BarContainer *> bars;             // element "bars"
+    std::vector<PolyCollection *> fills;          // element "step"/"poly", filled
+    std::vector<Line2D *> lines;                  // unfilled step/poly outlines
+    std::vector<Line2D *> kde_lines;
+};
+// kwargs: x or y, hue, weights, stat (count, frequency, density, probability,
+// proportion, percent), bins, binwidth, binrange, discrete, cumulative,
+// common_bins, common_norm, multiple (layer, stack, dodge, fill), element (bars,
+// step, poly), fill, shrink, kde, kde_kws, color, palette, hue_order, legend,
+// alpha, label and bar properties.
+HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwargs = {});
+
+struct KdePlot {
+    std::vector<QString> levels;
+    std::vector<std::vector<double>> support, density;
+    std::vector<Line2D *> lines;
+    std::vector<PolyCollection *> fills;
+    std::vector<ContourSet *> contours;   // bivariate: one set per level
+    std::vector<std::vector<double>> iso_levels;   // bivariate: density of each contour
+};
+// kwargs: x or y, hue, weights, bw_method, bw_adjust, cut, clip, gridsize,
+// cumulative, common_norm, common_grid, fill, multiple (layer, stack, fill),
+// color, palette, hue_order, legend, alpha, linewidth, label. With x and y: the
+// bivariate estimate drawn as iso-proportion contours (levels: a count, 10, or
+// proportions in [0, 1]; thresh 0.05), filled with fill.
+KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kwargs = {});
+// The bivariate estimate on a gridsize x gridsize grid (what kdeplot with x and y
+// contours): support per axis and density[row = y][col = x].
+// The densities that enclose the given proportions of the mass (seaborn's
+// iso-proportion levels).
+std::vector<double> quantile_to_level(const std::vector<std::vector<double>> &density, const std::vector<double> &isoprop);
+struct Kde2d {
+    std::vector<double> xx, yy;
+    std::vector<std::vector<double>> density;
+};
+Kde2d kde2d(const std::vector<double> &x, const std::vector<double> &y, const Record &kwargs = {});
+
+// kwargs: x or y, hue, weights, stat (proportion, count, percent), complementary,
+// color, palette, hue_order, legend, label, line properties.
+std::vector<Line2D *> ecdfplot(Axes *ax, const DataTable &data, const Record &kwargs = {});
+// kwargs: x and/or y, hue, height (axes fraction, 0.025), expand_margins, color,
+// palette, linewidth, alpha.
+std::vector<LineCollection *> rugplot(Axes *ax, const DataTable &data, const Record &kwargs = {});
+
+struct RegPlot {
+    PathCollection *points = nullptr;
+    Line2D *line = nullptr;
+    PolyCollection *band = nullptr;
+    stats::RegressionFit fit;
+};
+// kwargs: order, ci (95; null: no band), n_boot (1000), seed, scatter, fit_reg,
+// truncate, color, marker, label, scatter_kws, line_kws.
+RegPlot regplot(Axes *ax, const std::vector<double> &x, const std::vector<double> &y, const Record &kwargs = {});
+
+struct ViolinPlot {
+    std::vector<QString> groups, hues;
+    std::vector<PolyCollection *> bodies;
+    // Inner artists in drawing order, as the axes holds them.
+    std::vector<Artist *> inner;
+};
+// kwargs: x, y, hue, order, hue_order, bw, cut, scale (area, count, width),
+// scale_hue, gridsize, width, inner (box, quartile, point, stick or null), split,
+// dodge, orient ("v" or "h"), linewidth, color, palette, saturation.
+ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kwargs = {});
+
+// A grid of axes made by a figure-level function.
+struct FacetGrid {
+    std::vector<std::vector<Axes *>> axes;        // [row][col], null where nothing is drawn
+    QStringList row_names, col_names;
+    Legend *legend = nullptr;
+    Axes *ax_joint = nullptr, *ax_marg_x = nullptr, *ax_marg_y = nullptr;   // jointplot
+};
+// kind (hist, kde, ecdf), x, y, hue, row, col, rug, height (5), aspect (1),
+// col_wrap, palette, hue_order, color, legend, and the kind's kwargs. The figure
+// is resized to the grid and laid out tightly.
+FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwargs = {});
+// vars, x_vars, y_vars, hue, hue_order, palette, kind (scatter, kde, hist, reg),
+// diag_kind (auto, hist, kde, None), height (2.5), aspect (1), corner, dropna,
+// plot_kws, diag_kws.
+FacetGrid pairplot(Figure &fig, const DataTable &data, const Record &kwargs = {});
+// x, y (the first two numeric columns when absent), hue, kind (scatter, kde, hist,
+// reg), height (6), ratio (5), space (0.2), palette, color, marginal_kws.
+FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kwargs = {});
+
+} // namespace velmora::plot::sns

@@ -1,0 +1,349 @@
+#include "trace/minmaxpyramid.h"
+
+#include "core/errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmora::trace {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Levels are added until the top one has at most this many bins.
+constexpr size_t kTopBins = 4096;
+
+// (min, max) of every bin [b0, b1) of `base` samples; a bin of nothing but NaN gives NaN.
+// Also adds the non-NaN samples and their count to sum and count.
+template <class T>
+void minmaxBins(const T *p, size_t n, size_t base, size_t b0, size_t b1, float *out, double &sum, size_t &count)
+{
+    for (size_t b = b0; b < b1; ++b) {
+        const size_t s0 = b * base;
+        const size_t s1 = std::min(n, s0 + base);
+        double mn = std::numeric_limits<double>::infinity();
+        double mx = -std::numeric_limits<double>::infinity();
+        if constexpr (std::is_floating_point_v<T>) {
+            // Comparisons with NaN are false, so NaN samples are skipped.
+            T lo = std::numeric_limits<T>::infinity(), hi = -std::numeric_limits<T>::infinity();
+            double acc = 0;
+            size_t valid = 0;
+            for (size_t i = s0; i < s1; ++i) {
+                const T v = p[i];
+                lo = v < lo ? v : lo;
+                hi = v > hi ? v : hi;
+                const bool ok = v == v;
+                acc += ok ? double(v) : 0.0;
+                valid += ok;
+            }
+            sum += acc;
+            count += valid;
+            mn = double(lo);
+            mx = double(hi);
+        } else {
+            T lo = p[s0], hi = p[s0];
+            double acc = 0;
+            for (size_t i = s0; i < s1; ++i) {
+                const T v = p[i];
+                lo = v < lo ? v : lo;
+                hi = v > hi ? v : hi;
+                acc += double(v);
+            }
+            sum += acc;
+            count += s1 - s0;
+            mn = double(lo);
+            mx = double(hi);
+        }
+        float *o = out + 2 * (b - b0);
+        if (mn > mx) {
+            o[0] = o[1] = std::numeric_limits<float>::quiet_NaN();
+        } else {
+            o[0] = float(mn);
+            o[1] = float(mx);
+        }
+    }
+}
+
+void merge(std::pair<double, double> &acc, std::pair<double, double> v)
+{
+    if (std::isnan(v.first))
+        return;
+    if (std::isnan(acc.first)) {
+        acc = v;
+        return;
+    }
+    acc.first = std::min(acc.first, v.first);
+    acc.second = std::max(acc.second, v.second);
+}
+
+} // namespace
+
+MinMaxPyramid::MinMaxPyramid(NdArray samples) : samples_(std::move(samples))
+{
+    if (samples_.ndim() != 1)
+        throw ValueError(QStringLiteral("a trace needs a 1-D sample array"));
+    n_ = samples_.size();
+    // One-byte samples take bins twice as long, so that the float pairs stay below a
+    // tenth of the samples' memory.
+    baseBin_ = dtypeSize(samples_.dtype()) == 1 ? 128 : 64;
+    size_t bins = (n_ + baseBin_ - 1) / baseBin_;
+    size_t bin = baseBin_;
+    for (;;) {
+        Level l;
+        l.bin = bin;
+        l.mm.assign(2 * bins, std::numeric_limits<float>::quiet_NaN());
+        levels_.push_back(std::move(l));
+        if (bins <= kTopBins)
+            break;
+        bins = (bins + factor() - 1) / factor();
+        bin *= factor();
+    }
+    chunks_ = (levels_[0].bins() + chunkBins_ - 1) / chunkBins_;
+    chunkDone_ = std::make_unique<std::atomic<unsigned char>[]>(std::max<size_t>(chunks_, 1));
+    for (size_t c = 0; c < chunks_; ++c)
+        chunkDone_[c].store(0, std::memory_order_relaxed);
+    chunkSum_.assign(chunks_, 0.0);
+    chunkCount_.assign(chunks_, 0);
+}
+
+MinMaxPyramid::~MinMaxPyramid() { cancel(); }
+
+void MinMaxPyramid::build(int threads)
+{
+    if (started_)
+        return;
+    started_ = true;
+    if (chunks_ == 0) {
+        levelsReady_.store(true, std::memory_order_release);
+        return;
+    }
+    unsigned count = threads > 0 ? unsigned(threads) : std::max(1u, std::thread::hardware_concurrency());
+    count = unsigned(std::min<size_t>(count, chunks_));
+    running_.store(int(count));
+    for (unsigned i = 0; i < count; ++i)
+        workers_.emplace_back([this] { work(); });
+}
+
+void MinMaxPyramid::buildNow(int threads)
+{
+    build(threads);
+    wait();
+}
+
+void MinMaxPyramid::wait()
+{
+    for (std::thread &t : workers_)
+        if (t.joinable())
+            t.join();
+    workers_.clear();
+}
+
+void MinMaxPyramid::cancel()
+{
+    cancel_.store(true);
+    wait();
+}
+
+double MinMaxPyramid::progress() const
+{
+    return chunks_ == 0 ? 1.0 : double(doneChunks_.load(std::memory_order_acquire)) / double(chunks_);
+}
+
+size_t MinMaxPyramid::binSize(int level) const
+{
+    return level <= 0 ? 1 : levels_[size_t(level - 1)].bin;
+}
+
+size_t MinMaxPyramid::memoryBytes() const
+{
+    size_t bytes = chunks_ * (1 + sizeof(double) + sizeof(size_t));
+    for (const Level &l : levels_)
+        bytes += l.mm.size() * sizeof(float);
+    return bytes;
+}
+
+void MinMaxPyramid::work()
+{
+    Level &l1 = levels_[0];
+    const size_t nb = l1.bins();
+    visitDType(samples_.dtype(), [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        const T *p = static_cast<const T *>(samples_.rawData());
+        for (;;) {
+            if (cancel_.load(std::memory_order_relaxed))
+                break;
+            const size_t c = nextChunk_.fetch_add(1);
+            if (c >= chunks_)
+                break;
+            const size_t b0 = c * chunkBins_;
+            const size_t b1 = std::min(nb, b0 + chunkBins_);
+            minmaxBins(p, n_, baseBin_, b0, b1, l1.mm.data() + 2 * b0, chunkSum_[c], chunkCount_[c]);
+            chunkDone_[c].store(1, std::memory_order_release);
+            doneChunks_.fetch_add(1, std::memory_order_acq_rel);
+        }
+    });
+    // The last worker out builds the upper levels from a complete level 1.
+    if (running_.fetch_sub(1) == 1 && doneChunks_.load() == chunks_ && !cancel_.load())
+        buildUpper();
+}
+
+void MinMaxPyramid::buildUpper()
+{
+    for (size_t k = 1; k < levels_.size(); ++k) {
+        const Level &lo = levels_[k - 1];
+        Level &hi = levels_[k];
+        for (size_t b = 0; b < hi.bins(); ++b) {
+            std::pair<double, double> acc{kNaN, kNaN};
+            const size_t a = b * factor(), e = std::min(lo.bins(), a + factor());
+            for (size_t i = a; i < e; ++i)
+                merge(acc, {lo.mm[2 * i], lo.mm[2 * i + 1]});
+            hi.mm[2 * b] = float(acc.first);
+            hi.mm[2 * b + 1] = float(acc.second);
+        }
+    }
+    levelsReady_.store(true, std::memory_order_release);
+}
+
+std::optional<double> MinMaxPyramid::mean() const
+{
+    if (!ready())
+        return std::nullopt;
+    double sum = 0;
+    size_t count = 0;
+    for (size_t c = 0; c < chunks_; ++c) {
+        sum += chunkSum_[c];
+        count += chunkCount_[c];
+    }
+    return count ? sum / double(count) : kNaN;
+}
+
+bool MinMaxPyramid::chunkReady(size_t bin) const
+{
+    return chunkDone_[bin / chunkBins_].load(std::memory_order_acquire) != 0;
+}
+
+std::pair<double, double> MinMaxPyramid::rawRange(size_t a, size_t b) const
+{
+    std::pair<double, double> acc{kNaN, kNaN};
+    if (a >= b)
+        return acc;
+    visitDType(samples_.dtype(), [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        const T *p = static_cast<const T *>(samples_.rawData());
+        double mn = std::numeric_limits<double>::infinity(), mx = -mn;
+        for (size_t i = a; i < b; ++i) {
+            const double v = double(p[i]);
+            mn = v < mn ? v : mn;
+            mx = v > mx ? v : mx;
+        }
+        if (mn <= mx)
+            acc = {mn, mx};
+    });
+    return acc;
+}
+
+std::pair<double, double> MinMaxPyramid::binRange(int level, size_t a, size_t b) const
+{
+    std::pair<double, double> acc{kNaN, kNaN};
+    const Level &l = levels_[size_t(level - 1)];
+    b = std::min(b, l.bins());
+    size_t i = a;
+    while (i < b) {
+        size_t stop = b;
+        if (level == 1) {
+            // Chunk by chunk: a chunk not built yet adds nothing.
+            stop = std::min(b, (i / chunkBins_ + 1) * chunkBins_);
+            if (!chunkReady(i)) {
+                i = stop;
+                continue;
+            }
+        }
+        float mn = std::numeric_limits<float>::infinity(), mx = -mn;
+        for (; i < stop; ++i) {
+            const float lo = l.mm[2 * i], hi = l.mm[2 * i + 1];
+            mn = lo < mn ? lo : mn;
+            mx = hi > mx ? hi : mx;
+        }
+        if (mn <= mx)
+            merge(acc, {double(mn), double(mx)});
+    }
+    return acc;
+}
+
+std::pair<double, double> MinMaxPyramid::range(size_t first, size_t last) const
+{
+    last = std::min(last, n_);
+    if (first >= last)
+        return {kNaN, kNaN};
+    const int top = ready() ? levels() : 1;
+    const bool any = doneChunks_.load(std::memory_order_acquire) > 0;
+    for (int level = top; level >= 1 && any; --level) {
+        const size_t bin = binSize(level);
+        const size_t a = (first + bin - 1) / bin, e = last / bin;
+        if (a >= e)
+            continue;
+        std::pair<double, double> acc = binRange(level, a, e);
+        merge(acc, range(first, a * bin));
+        merge(acc, range(e * bin, last));
+        return acc;
+    }
+    // Shorter than two bins of level 1: the samples themselves. Before anything is
+    // built a long range is unknown.
+    if (!any && last - first > 4 * baseBin_)
+        return {kNaN, kNaN};
+    return rawRange(first, last);
+}
+
+void MinMaxPyramid::envelope(double first, double last, int columns, std::vector<double> &pos,
+                             std::vector<double> &val) const
+{
+    pos.clear();
+    val.clear();
+    const double n = double(n_);
+    first = std::clamp(first, 0.0, n);
+    last = std::clamp(last, first, n);
+    const double span = last - first;
+    if (n_ == 0 || span <= 0 || columns <= 0)
+        return;
+    if (span <= 4.0 * columns) {
+        // Few samples: each one, with its neighbours beyond the edges so the line
+        // runs out of the view.
+        const size_t a = size_t(std::max(0.0, std::floor(first) - 1));
+        const size_t b = size_t(std::min(n, std::ceil(last) + 1));
+        pos.reserve(b - a);
+        val.reserve(b - a);
+        for (size_t i = a; i < b; ++i) {
+            pos.push_back(double(i));
+            val.push_back(samples_.at(i));
+        }
+        return;
+    }
+    const double s = span / columns;   // samples per column
+    int level = 0;
+    const int top = ready() ? levels() : 1;
+    for (int l = top; l >= 1; --l)
+        if (double(binSize(l)) * 4 <= s) {
+            level = l;
+            break;
+        }
+    pos.reserve(size_t(2 * columns));
+    val.reserve(size_t(2 * columns));
+    for (int c = 0; c < columns; ++c) {
+        const double lo = first + c * s, hi = first + (c + 1) * s;
+        std::pair<double, double> mm;
+        if (level == 0) {
+            mm = rawRange(size_t(lo), std::min(n_, size_t(std::ceil(hi))));
+        } else {
+            const double bin = double(binSize(level));
+            mm = binRange(level, size_t(lo / bin), size_t(std::ceil(hi / bin)));
+        }
+        const double x = first + (c + 0.5) * s;
+        pos.push_back(x);
+        val.push_back(mm.first);
+        pos.push_back(x);
+        val.push_back(mm.second);
+    }
+}
+
+} // namespace velmora::trace

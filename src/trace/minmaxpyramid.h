@@ -1,0 +1,109 @@
+#pragma once
+// MinMaxPyramid: the minimum and the maximum of every bin of a long sample array, at a
+// few bin sizes, so that a trace of hundreds of millions of samples is drawn from a few
+// thousand points and no short spike vanishes when zoomed out.
+//
+// - Level 0 is the samples themselves; level 1 holds (min, max) of every bin of
+//   baseBin() samples; every further level merges factor() bins of the level below,
+//   until a level has at most a few thousand bins. Bins are float32 pairs; the whole
+//   pyramid takes less than 10 % of the samples' memory for every element type.
+// - build() runs on worker threads (all cores by default) and returns at once. Level 1
+//   is cut into chunks that become readable one by one, so a view can be drawn from
+//   what is ready while the rest is built; the upper levels follow level 1.
+// - envelope() gives, for a sample range and a number of pixel columns, the polyline of
+//   (position, min) and (position, max) per column, or the samples themselves when the
+//   range holds few enough of them. NaN samples are skipped; a column of nothing but
+//   NaN (or of chunks not built yet) gives NaN values, a gap in the line.
+//
+// The samples are held (shared) for the pyramid's life and must not be written while a
+// build runs: cancel() (or the destructor) stops the workers and waits for them.
+// envelope(), range() and the progress calls may run on any thread during a build.
+#include "core/ndarray.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace velmora::trace {
+
+class MinMaxPyramid {
+public:
+    // Keeps samples (a 1-D array of any numeric type, shared, not copied).
+    explicit MinMaxPyramid(NdArray samples);
+    ~MinMaxPyramid();
+    MinMaxPyramid(const MinMaxPyramid &) = delete;
+    MinMaxPyramid &operator=(const MinMaxPyramid &) = delete;
+
+    // Starts the workers (threads <= 0: one per core); a second call does nothing.
+    void build(int threads = 0);
+    // Builds on the calling thread's behalf and returns when everything is built.
+    void buildNow(int threads = 0);
+    // Waits for a running build.
+    void wait();
+    // Stops a running build and waits for its workers; what was built stays readable.
+    void cancel();
+    // Every level is built.
+    bool ready() const { return levelsReady_.load(std::memory_order_acquire); }
+    // Share of the chunks of level 1 built, 0 to 1.
+    double progress() const;
+
+    size_t size() const { return n_; }
+    // The samples read (shared with whoever handed them in).
+    const NdArray &samples() const { return samples_; }
+    size_t baseBin() const { return baseBin_; }
+    static constexpr size_t factor() { return 8; }
+    // Levels above the samples.
+    int levels() const { return int(levels_.size()); }
+    // Samples per bin of a level (level 0: 1).
+    size_t binSize(int level) const;
+    // Bytes the pyramid holds beside the samples.
+    size_t memoryBytes() const;
+
+    // The polyline of [first, last) (sample positions, clamped to the samples) drawn on
+    // columns pixel columns: positions and values, in increasing position.
+    void envelope(double first, double last, int columns, std::vector<double> &pos, std::vector<double> &val) const;
+    // (min, max) of the samples [first, last) (clamped), NaN skipped, read from the
+    // coarsest level that fits and the samples at the ends; (NaN, NaN) when nothing is
+    // known (empty range, all NaN, not built yet).
+    std::pair<double, double> range(size_t first, size_t last) const;
+    // Mean of the samples, NaN skipped (NaN when every sample is NaN or there is none);
+    // nullopt until the pyramid is built.
+    std::optional<double> mean() const;
+
+private:
+    struct Level {
+        size_t bin = 1;              // samples per bin
+        std::vector<float> mm;       // min, max per bin
+        size_t bins() const { return mm.size() / 2; }
+    };
+    void work();
+    void buildUpper();
+    // min/max of samples [a, b) straight from the array.
+    std::pair<double, double> rawRange(size_t a, size_t b) const;
+    // min/max of bins [a, b) of a level (level 1 only where its chunks are built).
+    std::pair<double, double> binRange(int level, size_t a, size_t b) const;
+    bool chunkReady(size_t bin) const;
+
+    NdArray samples_;
+    size_t n_ = 0;
+    size_t baseBin_ = 64;
+    size_t chunkBins_ = 16384;       // level-1 bins per chunk
+    size_t chunks_ = 0;
+    std::vector<Level> levels_;      // levels_[0] is level 1
+    std::unique_ptr<std::atomic<unsigned char>[]> chunkDone_;
+    std::vector<double> chunkSum_;   // sum and count of the non-NaN samples per chunk
+    std::vector<size_t> chunkCount_;
+    std::atomic<size_t> nextChunk_{0};
+    std::atomic<size_t> doneChunks_{0};
+    std::atomic<int> running_{0};
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> levelsReady_{false};
+    bool started_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace velmora::trace

@@ -1,0 +1,21 @@
+# The sampled-signal window: the view model, the trace plot on QCustomPlot fed by the
+# min/max pyramid, the plot window with its tree, cursors, level lines, playback and
+# tool bars, and the document window the main window opens for "sampleData" items.
+find_package(QCustomPlotQt6 REQUIRED)
+velmora_add_library(velmora_signalwindow
+  SOURCES
+    widget/vlmdatawidget/samplerecordmodel.cpp
+    widget/vlmdatawidget/traceplot.cpp
+    widget/vlmdatawidget/samplerecordpanel.cpp
+    widget/vlmdatawidget/samplerecordviewer.cpp
+    widget/vlmdatawidget/sampledataui/samplerecordviewer.ui
+  DEPS velmora_gui velmora_model velmora_data velmora_trace QCustomPlotQt6::QCustomPlotQt6 Qt6::Widgets Qt6::PrintSupport)
+target_compile_definitions(velmora_signalwindow PUBLIC QCUSTOMPLOT_USE_LIBRARY)
+# The window's form class is a base of the plot window, so its header is public.
+set(VELMORA_SIGNALWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_signalwindow_autogen")
+set_target_properties(velmora_signalwindow PROPERTIES
+  AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/widget/vlmdatawidget/sampledataui"
+  AUTOGEN_BUILD_DIR "${VELMORA_SIGNALWINDOW_AUTOGEN}")
+target_include_directories(velmora_signalwindow PUBLIC "${VELMORA_SIGNALWINDOW_AUTOGEN}/include")
+# The main window controller registers the window for "sampleData" items.
+target_link_libraries(velmora_app PRIVATE velmora_signalwindow)

@@ -1,0 +1,22 @@
+# Table window: the window of a Table item (widget/tablewidget): its paged sheet,
+# header table and sheet-name models, cell delegates, undo commands, views, tool strip,
+# analysis-log preview, the new-sheet dialog and the layout forms.
+velmora_add_library(velmora_tablewindow
+  SOURCES
+    widget/tablewidget/framemodel.cpp
+    widget/tablewidget/itemtablestore.cpp
+    widget/tablewidget/tabledelegator.cpp
+    widget/tablewidget/framecommand.cpp
+    widget/tablewidget/vlmtableviews.cpp
+    widget/tablewidget/vlmtablepanel.cpp
+    widget/tablewidget/tableui/tabletabkit.cpp
+    widget/tablewidget/tableui/tablefoundationv3.ui
+    widget/tablewidget/tableui/synthesizedata.ui
+    widget/tablewidget/tabletool/tabletoolpanels.cpp
+    widget/tablewidget/tabletool/markdowneditor/previewsheet.cpp
+  DEPS velmora_gui velmora_chrome velmora_model Qt6::Widgets)
+set(VELMORA_TABLEWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_tablewindow_autogen")
+set_target_properties(velmora_tablewindow PROPERTIES
+  AUTOGEN_BUILD_DIR "${VELMORA_TABLEWINDOW_AUTOGEN}"
+  AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/widget/tablewidget/tableui")
+target_include_directories(velmora_tablewindow PUBLIC "${VELMORA_TABLEWINDOW_AUTOGEN}/include")

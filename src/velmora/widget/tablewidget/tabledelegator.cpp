@@ -1,0 +1,362 @@
+#include "velmora/widget/tablewidget/tabledelegator.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "velmora/utils/vlmbase/vlmdatastructure.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+
+#include <QCoreApplication>
+#include <QIntValidator>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+VELMORA_LOGGER("velmora.widget.tablewidget.tabledelegator")
+
+namespace velmora {
+
+namespace {
+
+const QRegularExpression kFloatPattern(
+    QStringLiteral("[-+]?(([0-9]*[.]?[0-9]+([e][-+]?[0-9]+)?)|(inf)|(nan))"));
+const QRegularExpression kSheetNamePattern(QStringLiteral("^[a-zA-Z_][a-zA-Z0-9_]*$"));
+
+// The float's text as the editor reads it: sign, digits, optional point and exponent,
+// or inf/nan; nothing else.
+double parseFloat(const QString &text)
+{
+    QString body = text;
+    double sign = 1;
+    if (body.startsWith(u'+') || body.startsWith(u'-')) {
+        if (body.front() == u'-') sign = -1;
+        body = body.mid(1);
+    }
+    if (body == u"inf") return sign * std::numeric_limits<double>::infinity();
+    if (body == u"nan") return std::numeric_limits<double>::quiet_NaN();
+    static const QRegularExpression number(QStringLiteral("^([0-9]+[.]?[0-9]*|[.][0-9]+)(e[-+]?[0-9]+)?$"));
+    if (!number.match(body).hasMatch())
+        throw ValueError(QStringLiteral("could not convert string to float: %1").arg(pyQuote(text)));
+    const QByteArray latin = body.toLatin1();
+    return sign * std::strtod(latin.constData(), nullptr);
+}
+
+frame::Scalar cellOf(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const FrameModel *>(index.model());
+    if (!model) throw TypeError(QStringLiteral("the data delegate needs a frame model"));
+    return model->cellValue(index.row(), index.column());
+}
+
+QString typeOf(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const FrameModel *>(index.model());
+    if (!model) throw TypeError(QStringLiteral("the data delegate needs a frame model"));
+    return model->viewdf().htinfo().iat(3, index.column()).str();
+}
+
+const HeadeTBModel *headerModel(const QModelIndex &index)
+{
+    return qobject_cast<const HeadeTBModel *>(index.model());
+}
+
+} // namespace
+
+QString cellText(const frame::Scalar &value)
+{
+    if (value.isText()) return value.toText();
+    return value.str();
+}
+
+// ---- editors ------------------------------------------------------------------------
+
+FloatEditer::FloatEditer(QWidget *parent) : QLineEdit(parent)
+{
+    setValidator(new QRegularExpressionValidator(kFloatPattern, this));
+}
+void FloatEditer::setvalue(const frame::Scalar &value) { setText(cellText(value)); }
+frame::Scalar FloatEditer::getvalue() const { return parseFloat(text()); }
+
+IntEditer::IntEditer(QWidget *parent) : QLineEdit(parent) { setValidator(new QIntValidator(this)); }
+void IntEditer::setvalue(const frame::Scalar &value) { setText(cellText(value)); }
+frame::Scalar IntEditer::getvalue() const
+{
+    bool ok = false;
+    const qlonglong v = text().toLongLong(&ok, 10);
+    if (!ok)
+        throw ValueError(QStringLiteral("invalid literal for int() with base 10: %1").arg(pyQuote(text())));
+    return frame::Scalar(qint64(v));
+}
+
+BoolEditer::BoolEditer(QWidget *parent) : QComboBox(parent)
+{
+    addItems({QStringLiteral("False"), QStringLiteral("True")});
+}
+void BoolEditer::setvalue(const frame::Scalar &value)
+{
+    if (!value.isBool() && !value.isInt())
+        throw TypeError(QStringLiteral("a bool editor takes a truth value, not %1").arg(QLatin1String(value.typeName())));
+    setCurrentIndex(value.isBool() ? int(value.toBool()) : (value.toInt() ? 1 : 0));
+}
+frame::Scalar BoolEditer::getvalue() const { return currentIndex() != 0; }
+
+CategoryEditer::CategoryEditer(std::vector<frame::Scalar> cats, QWidget *parent)
+    : QComboBox(parent), categorys(std::move(cats))
+{
+    for (const frame::Scalar &c : categorys) addItem(cellText(c));
+}
+void CategoryEditer::setvalue(const frame::Scalar &value)
+{
+    for (size_t i = 0; i < categorys.size(); ++i)
+        if (categorys[i] == value) {
+            setCurrentIndex(int(i));
+            return;
+        }
+    throw ValueError(QStringLiteral("%1 is not in list").arg(value.repr()));
+}
+frame::Scalar CategoryEditer::getvalue() const
+{
+    const int i = currentIndex();
+    if (i < 0 || size_t(i) >= categorys.size()) throw IndexError(QStringLiteral("list index out of range"));
+    return categorys[size_t(i)];
+}
+
+ObjectEditer::ObjectEditer(QWidget *parent) : QLineEdit(parent) {}
+void ObjectEditer::setvalue(const frame::Scalar &value)
+{
+    if (!value.isText())
+        throw TypeError(QStringLiteral("a text editor takes a text, not %1").arg(QLatin1String(value.typeName())));
+    setText(value.toText());
+}
+frame::Scalar ObjectEditer::getvalue() const { return text(); }
+
+// ---- EditDelegate ----------------------------------------------------------------------
+
+EditDelegate::EditDelegate(QObject *parent) : QItemDelegate(parent) {}
+
+std::optional<QString> EditDelegate::paintText(const frame::Scalar &v, const QString &type)
+{
+    if (v.isMissing() || (v.isText() && v.toText().isEmpty())) return std::nullopt;
+    if (type == u"float64") return pyfixed(v.toDouble(), 4);
+    if (type == u"int64") return QString::number(v.isFloat() ? qint64(std::trunc(v.toDouble())) : v.toInt());
+    if (type == u"bool") return QString::fromLatin1(v.truthy() ? "True" : "False");
+    return cellText(v);
+}
+
+void EditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.isValid()) return;
+    QStyleOptionViewItem opt = option;
+    opt.displayAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    std::optional<QString> text;
+    frame::Scalar v;
+    try {
+        v = cellOf(index);
+        text = paintText(v, typeOf(index));
+    } catch (const std::exception &) {
+        return;   // a value that cannot be read or converted leaves the cell undrawn
+    }
+    if (!text) {
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QBrush(v.isMissing() ? QColor(Qt::gray) : QColor("#D2B48C")));
+        painter->drawRect(opt.rect);
+        painter->restore();
+    }
+    drawDisplay(painter, opt, opt.rect, text.value_or(QString()));
+    drawFocus(painter, opt, opt.rect);
+}
+
+QWidget *EditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    try {
+        const QString type = typeOf(index);
+        QWidget *editor = nullptr;
+        if (type == u"int64")
+            editor = new IntEditer(parent);
+        else if (type == u"float64")
+            editor = new FloatEditer(parent);
+        else if (type == u"bool")
+            editor = new BoolEditer(parent);
+        else if (type == u"category") {
+            const auto *model = qobject_cast<const FrameModel *>(index.model());
+            const auto &cats = model->viewdf().data().columnAt(index.column())->cat().categories;
+            editor = new CategoryEditer(cats ? cats->values : std::vector<frame::Scalar>{}, parent);
+        } else
+            editor = new ObjectEditer(parent);
+        editor_ = editor;
+        return editor;
+    } catch (const std::exception &e) {
+        logging::printLine(errorText(e));
+        editor_ = nullptr;
+        return QItemDelegate::createEditor(parent, option, index);
+    }
+}
+
+void EditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *typed = dynamic_cast<CellEditor *>(editor);
+    try {
+        const auto *model = qobject_cast<const FrameModel *>(index.model());
+        if (!model) throw TypeError(QStringLiteral("the data delegate needs a frame model"));
+        valueindex_ = model->realindex(index.row(), index.column());
+        oldvalue_ = cellOf(index);
+    } catch (const std::exception &e) {
+        logging::printLine(errorText(e));
+        oldvalue_.reset();
+        return;
+    }
+    if (!typed) return;
+    try {
+        const frame::Scalar &v = *oldvalue_;
+        if (v.isMissing()) {
+            typed->setvalue(QStringLiteral("nan"));
+            return;
+        }
+        const QString type = typeOf(index);
+        if (type == u"int64") {
+            frame::Scalar shown = qint64(0);
+            if (v.isInt() || v.isBool()) shown = v.toInt();
+            else if (v.isFloat() && std::isfinite(v.toDouble())) shown = qint64(std::trunc(v.toDouble()));
+            typed->setvalue(shown);
+        } else if (type == u"float64") {
+            typed->setvalue(v.isNumber() || v.isBool() ? frame::Scalar(v.toDouble()) : frame::Scalar(qint64(0)));
+        } else if (type == u"bool") {
+            typed->setvalue(v.truthy());
+        } else if (type == u"category") {
+            typed->setvalue(v);
+        } else {
+            typed->setvalue(cellText(v));
+        }
+    } catch (const std::exception &e) {
+        logging::printLine(errorText(e));
+    }
+}
+
+void EditDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const
+{
+    if (!oldvalue_ || editor != editor_.data()) return;
+    const auto *typed = dynamic_cast<const CellEditor *>(editor);
+    if (!typed) return;
+    frame::Scalar newvalue;
+    try {
+        newvalue = typed->getvalue();
+    } catch (const std::exception &) {
+        return;   // a text that is no value of the column's type writes nothing
+    }
+    if (newvalue == *oldvalue_) return;
+    emit editeredSignal(CellEdit{*oldvalue_, newvalue, valueindex_.first, valueindex_.second, flag});
+}
+
+// ---- HeaderviewDelegate ------------------------------------------------------------------
+
+HeaderviewDelegate::HeaderviewDelegate(QObject *parent) : QItemDelegate(parent) {}
+
+void HeaderviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const HeadeTBModel *model = headerModel(index);
+    if (!model) return;
+    QStyleOptionViewItem opt = option;
+    opt.displayAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    const QString text = model->cellText(index.row(), index.column());
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QBrush(QColor(index.row() == 3 ? "#caa0ff" : "#946134")));
+    painter->drawRect(opt.rect);
+    painter->restore();
+    opt.palette.setColor(QPalette::Text, Qt::white);
+    drawDisplay(painter, opt, opt.rect, text);
+    drawFocus(painter, opt, opt.rect);
+}
+
+QWidget *HeaderviewDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    switch (index.row()) {
+    case 0:
+    case 1:
+    case 3: return new QLineEdit(parent);
+    case 2: {
+        auto *box = new QComboBox(parent);
+        box->setEditable(false);
+        box->addItems(datatype);
+        return box;
+    }
+    default: return nullptr;
+    }
+}
+
+void HeaderviewDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const HeadeTBModel *model = headerModel(index);
+    if (!model) return;
+    const int c = index.column();
+    const int row = index.row();
+    if (row == 3) {
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) line->setText(QString());
+        return;
+    }
+    if (row < 0 || row > 2) return;
+    const int htrow = row == 0 ? 0 : row + 1;
+    oldvalue_ = model->htdf[size_t(htrow)].value(c);
+    valueindex_ = {htrow, c};
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) line->setText(oldvalue_);
+    if (auto *box = qobject_cast<QComboBox *>(editor)) box->setCurrentIndex(std::max(0, int(datatype.indexOf(oldvalue_))));
+}
+
+void HeaderviewDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    const HeadeTBModel *model = headerModel(index);
+    if (!model) return;
+    QString newvalue;
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) newvalue = line->text();
+    else if (auto *box = qobject_cast<QComboBox *>(editor)) newvalue = box->currentText();
+    else return;
+    const int c = index.column();
+    auto refuse = [this](const QString &reason) {
+        qCWarning(logger).noquote() << reason;
+        emit refused(reason);
+    };
+    switch (index.row()) {
+    case 0:
+    case 1:
+        // Names and units are joined with commas and pluses where columns are named
+        // together (figure labels, sheet sources): those two stay reserved.
+        if (newvalue.contains(u',') || newvalue.contains(u'+')) {
+            refuse(QCoreApplication::translate("VlmTablePanel", "',' or '+' is Internally reserved symbols of Unit and name!"));
+            return;
+        }
+        if (index.row() == 0 && (model->htdf[0].contains(newvalue) || newvalue == oldvalue_ || newvalue.isEmpty())) {
+            if (newvalue != oldvalue_) refuse(QCoreApplication::translate("VlmTablePanel", "This name is already existed or name is empty string"));
+            return;
+        }
+        emit editeredSignal(CellEdit{frame::Scalar(oldvalue_), frame::Scalar(newvalue), valueindex_.first,
+                                     valueindex_.second, flag});
+        return;
+    case 2:
+        if (newvalue != oldvalue_) emit updatetypesignal(c, oldvalue_, newvalue);
+        return;
+    case 3: emit funcsignal(c, newvalue); return;
+    default: return;
+    }
+}
+
+// ---- ListDelegate -----------------------------------------------------------------------
+
+ListDelegate::ListDelegate(QObject *parent) : QItemDelegate(parent) {}
+
+QWidget *ListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *line = new QLineEdit(parent);
+    line->setValidator(new QRegularExpressionValidator(kSheetNamePattern, line));
+    return line;
+}
+
+void ListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) line->setText(index.data(Qt::DisplayRole).toString());
+}
+
+} // namespace velmora

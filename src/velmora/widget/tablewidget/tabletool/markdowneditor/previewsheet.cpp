@@ -1,0 +1,90 @@
+#include "velmora/widget/tablewidget/tabletool/markdowneditor/previewsheet.h"
+
+#include <QDesktopServices>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace velmora {
+
+PreviewSheet::PreviewSheet(QWidget *parent) : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        if (mayOpen(url) && openUrl) openUrl(url);
+    });
+}
+
+bool PreviewSheet::mayOpen(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"file");
+}
+
+QVariant PreviewSheet::loadResource(int, const QUrl &)
+{
+    // Images and style sheets named by a log are not fetched: a log from a project
+    // file must not make the preview read files or reach the network.
+    return {};
+}
+
+void PreviewSheet::setLog(const QString &text)
+{
+    if (!shown_.isEmpty() && text.size() > shown_.size() && text.startsWith(shown_)
+        && QStringView(text).mid(shown_.size()).startsWith(u"\n\n")) {
+        appendMarkdown(text.mid(shown_.size() + 2));
+        shown_ = text;
+        return;
+    }
+    shown_ = text;
+    renderWhole();
+}
+
+void PreviewSheet::renderWhole()
+{
+    // Qt's Markdown reader takes time that grows with the square of the text's length,
+    // so a long log is read in pieces of a few kilobytes, cut at blank lines outside
+    // code fences, each appended to the document as it is read.
+    ++fullRenders_;
+    document()->clear();
+    constexpr qsizetype kPiece = 4096;
+    qsizetype start = 0;
+    bool first = true;
+    bool fenced = false;
+    qsizetype lineStart = 0;
+    auto flush = [&](qsizetype end) {
+        const QString piece = shown_.mid(start, end - start);
+        if (first) document()->setMarkdown(piece);
+        else appendMarkdown(piece);
+        first = false;
+        start = end;
+    };
+    for (qsizetype i = 0; i < shown_.size(); ++i) {
+        if (shown_[i] != u'\n') continue;
+        if (QStringView(shown_).mid(lineStart, i - lineStart).trimmed().startsWith(u"```")) fenced = !fenced;
+        lineStart = i + 1;
+        if (!fenced && i - start >= kPiece && i + 1 < shown_.size() && shown_[i + 1] == u'\n') {
+            flush(i);
+            // The blank line is the pieces' separator: it starts the next piece.
+            start = i;
+        }
+    }
+    flush(shown_.size());
+}
+
+void PreviewSheet::appendMarkdown(const QString &markdown)
+{
+    QTextDocument part;
+    part.setMarkdown(markdown);
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertFragment(QTextDocumentFragment(&part));
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+} // namespace velmora

@@ -1,0 +1,40 @@
+#pragma once
+// The table window's collapsible tool strip (velmora.widget.tablewidget.tableui.
+// tabletabkit): ToolTabwidget, a tab widget whose pages are tool bars. Its right corner
+// holds the sheet-size label, a tool bar for the log actions and the fold button; its
+// left corner a tool bar for undo and redo. The fold button folds the strip to its bare
+// tab bar (25 pixels) and unfolds it again, animated over 150 ms.
+#include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace velmora {
+
+class ToolTabwidget : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit ToolTabwidget(QWidget *parent = nullptr);
+
+    QLabel *sheetinfolabel;
+    QToolBar *tabtoolbar;
+    QToolBar *redotolbar;
+    QPushButton *foldbutton;
+
+    // Wraps widget in a page of its own, appended as a tab titled name.
+    void addtoolbar(QWidget *widget, const QString &name);
+    // "Rows: {}, Columns: {}".
+    void updatelabel(qint64 rows, qint64 columns);
+    // Folds or unfolds the strip.
+    void start_animation();
+    bool folded() const { return folded_; }
+
+private:
+    QPropertyAnimation *animation_;
+    int unfoldedHeight_ = -1;
+    bool folded_ = false;
+};
+
+} // namespace velmora

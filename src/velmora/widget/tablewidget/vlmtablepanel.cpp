@@ -1,0 +1,747 @@
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "velmora/utils/vlmbase/vlmmodel.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
+#include "velmora/widget/tablewidget/framecommand.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tableui/tabletabkit.h"
+#include "velmora/widget/tablewidget/tabletool/markdowneditor/previewsheet.h"
+#include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QStandardItem>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QSaveFile>
+
+VELMORA_LOGGER("velmora.widget.tablewidget.vlmtablepanel")
+
+namespace velmora {
+
+namespace {
+
+const QString kLogHeading = QStringLiteral("## <center>Analysis report</center>\n");
+
+const char *const kCompletionWords[] = {"sin",    "cos",    "exp",     "log",     "expm1",   "log1p",  "sqrt",
+                                        "sinh",   "cosh",   "tanh",    "arcsin",  "arccos",  "arctan", "arccosh",
+                                        "arcsinh", "arctanh", "abs",   "arctan2", "log10"};
+
+} // namespace
+
+// ============================================================================
+// Dialogs
+// ============================================================================
+
+TableDialogs::~TableDialogs() = default;
+
+void TableDialogs::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::warning(parent, title, text);
+}
+
+std::optional<QString> TableDialogs::getText(QWidget *parent, const QString &title, const QString &label)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+QString TableDialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &proposed,
+                                      const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+}
+
+std::optional<GenerateParm> TableDialogs::generateSheet(QWidget *parent)
+{
+    SynthesizeData dialog(parent);
+    return dialog.getValue();
+}
+
+// ============================================================================
+// Construction
+// ============================================================================
+
+VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &path, QWidget *parent,
+                             const QString &defaultsPath_, const QString &skinstyle_)
+    : DocumentWidget(QStringLiteral("Table"), path, parent), defaultsPath(defaultsPath_),
+      skinstyle(skinstyle_.isEmpty() ? QStringLiteral("blue") : skinstyle_), data_(std::move(data)),
+      dialogs_(std::make_unique<TableDialogs>())
+{
+    if (!data_) throw ValueError(QStringLiteral("a table window needs a workbook"));
+    setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/blue/data_sheet_blue.svg")));
+    setWindowTitle(path.item);
+
+    compModel = new QStandardItemModel(this);
+    for (const char *word : kCompletionWords) compModel->appendRow(new QStandardItem(QString::fromLatin1(word)));
+    linecompleter = new QCompleter(compModel, this);
+    linecompleter->setFilterMode(Qt::MatchContains);
+    linecompleter->setCompletionMode(QCompleter::PopupCompletion);
+
+    // Tool strip.
+    tabtool = new ToolTabwidget(this);
+    toolbar = new TableToolBar(this);
+    toolbar_eval = new TableToolBar(this);
+    toolbar_sheet = new TableToolBar(this);
+    for (TableToolBar *bar : {toolbar, toolbar_eval, toolbar_sheet}) {
+        bar->setMinimumHeight(40);
+        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        bar->setIconSize(QSize(20, 20));
+    }
+    tabtool->addtoolbar(toolbar, QCoreApplication::translate("VlmTablePanel", "Data"));
+    tabtool->addtoolbar(toolbar_eval, QCoreApplication::translate("VlmTablePanel", "Eval"));
+    tabtool->addtoolbar(toolbar_sheet, QCoreApplication::translate("VlmTablePanel", "Sheet"));
+    tabtool->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    verticalLayout_toolbar->addWidget(tabtool);
+
+    // Header table and data table, the vertical bar beside both.
+    htview = new HeaderViewWidget();
+    htview->setFixedHeight(152);
+    verticalLayout_table->addWidget(htview);
+    tb = new DataViewWidget();
+    tb->setObjectName(QStringLiteral("DataTable"));
+    verticalScrollBar = new QScrollBar(this);
+    verticalScrollBar->setObjectName(QStringLiteral("verticalScrollBar"));
+    verticalScrollBar->setOrientation(Qt::Vertical);
+    verticalScrollBar->setFixedWidth(15);
+    tb->setVerticalScrollBar(verticalScrollBar);
+    verticalLayout_scrool->addWidget(verticalScrollBar);
+    verticalLayout_table->addWidget(tb);
+
+    // Bottom strip.
+    auto *viewvbox = new QHBoxLayout();
+    viewvbox->setSpacing(5);
+    viewvbox->setContentsMargins(0, 0, 0, 0);
+    verticalLayoutHS->setContentsMargins(0, 0, 0, 0);
+    verticalLayoutHS->addLayout(viewvbox);
+    sheetlistview = new MyListview(this);
+    sheetlistview->setObjectName(QStringLiteral("sheetlistview"));
+    viewvbox->addWidget(sheetlistview);
+    toolbar2 = new TableToolBar(this);
+    toolbar2->setMinimumHeight(25);
+    toolbar2->setIconSize(QSize(16, 16));
+    toolbar2->setContentsMargins(0, 0, 0, 0);
+    viewvbox->addWidget(toolbar2);
+    horizontalScrollBar = new QScrollBar(this);
+    horizontalScrollBar->setMinimumWidth(200);
+    horizontalScrollBar->setMaximumWidth(300);
+    horizontalScrollBar->setOrientation(Qt::Horizontal);
+    tb->setHorizontalScrollBar(horizontalScrollBar);
+    viewvbox->addWidget(horizontalScrollBar);
+
+    // Log preview.
+    preview = new PreviewSheet(frame);
+    horizontalLayout_3->addWidget(preview);
+
+    // Data set-up.
+    htview->setmodel(data_.get());
+    tbmodel = new FrameModel(data_.get());
+    tbmodel->setParent(this);
+    tbdelegate = new EditDelegate(this);
+    connect(tbdelegate, &EditDelegate::editeredSignal, this, &VlmTablePanel::edittablevalue);
+    tb->setItemDelegate(tbdelegate);
+    tb->setmodel(tbmodel);
+    connect(htview->htvdelegate, &HeaderviewDelegate::editeredSignal, this, &VlmTablePanel::edittablevalue);
+    connect(htview->htvdelegate, &HeaderviewDelegate::funcsignal, this, &VlmTablePanel::columndataeval);
+    connect(htview->htvdelegate, &HeaderviewDelegate::updatetypesignal, this, &VlmTablePanel::updatetype);
+    connect(htview->htvdelegate, &HeaderviewDelegate::refused, this, &VlmTablePanel::notify);
+    connect(htview->htmodel, &HeadeTBModel::refused, this, &VlmTablePanel::notify);
+    sheetlistview->setmodel(data_.get());
+    sheetlistview->sheetinfo = path.itemOnly();
+    connect(sheetlistview->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &VlmTablePanel::dataviewupdate);
+    connect(sheetlistview->listmodel, &ListModel::editsignal, this, &VlmTablePanel::editsheetname);
+    connect(sheetlistview->listmodel, &ListModel::refused, this, &VlmTablePanel::notify);
+    connect(sheetlistview, &MyListview::dropsignal, this, &VlmTablePanel::dragdropsheet);
+    const int current = data_->currentdataindex ? int(data_->datalist().indexOf(*data_->currentdataindex)) : -1;
+    if (!data_->datalist().isEmpty()) sheetlistview->setselect(std::max(current, 0));
+    updatelog();
+    frame->hide();
+
+    // Views in step.
+    connect(htview->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar, &QScrollBar::setValue);
+    connect(horizontalScrollBar, &QScrollBar::valueChanged, htview->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(htview->horizontalHeader(), &QHeaderView::sectionResized, this, &VlmTablePanel::resizecolumn);
+    connect(tb->selectionModel(), &QItemSelectionModel::selectionChanged, this, &VlmTablePanel::setHTsection);
+    connect(htview->selectionModel(), &QItemSelectionModel::selectionChanged, this, &VlmTablePanel::setTBsection);
+    connect(tb->floating_button_down, &QPushButton::clicked, this, &VlmTablePanel::scrolltobottom);
+    connect(tb->floating_button_up, &QPushButton::clicked, this, &VlmTablePanel::scrolltotop);
+    connectPaging(true);
+    auto showMenu = [](QMenu *menu) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(QCursor::pos());
+    };
+    connect(sheetlistview, &QWidget::customContextMenuRequested, this, [this, showMenu] { showMenu(listviewmenu()); });
+    connect(htview, &QWidget::customContextMenuRequested, this, [this, showMenu] { showMenu(allmenu(true)); });
+    connect(tb, &QWidget::customContextMenuRequested, this, [this, showMenu] { showMenu(allmenu(false)); });
+
+    // Undo.
+    undoStack = new QUndoStack(this);
+    undoStack->setUndoLimit(10);
+    undoAction = undoStack->createUndoAction(this, QStringLiteral("Undo"));
+    undoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    undoAction->setIcon(skinIcon(QStringLiteral("undo")));
+    redoAction = undoStack->createRedoAction(this, QStringLiteral("Redo"));
+    redoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    redoAction->setIcon(skinIcon(QStringLiteral("redo")));
+    tabtool->redotolbar->addAction(undoAction);
+    tabtool->redotolbar->addAction(redoAction);
+    addAction(undoAction);
+    addAction(redoAction);
+
+    createtoolbaraction();
+    reset();
+}
+
+VlmTablePanel::~VlmTablePanel()
+{
+    // Commands refer to the window; they go before the views they refresh.
+    delete undoStack;
+    undoStack = nullptr;
+}
+
+QIcon VlmTablePanel::skinIcon(const QString &name) const
+{
+    // A skin without a picture for the name gives the action none.
+    const QString file = QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, name);
+    QIcon icon;
+    if (QFile::exists(file)) icon.addFile(file, QSize(), QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
+void VlmTablePanel::createtoolbaraction()
+{
+    struct Row {
+        const char *obname;
+        const char *text;
+        QWidget *bar;
+        void (VlmTablePanel::*callback)();
+        const char *ico;
+        const char *shortcut;
+    };
+    QWidget *logbar = tabtool->tabtoolbar;
+    const Row rows[] = {
+        {"actionAddSheet", QT_TRANSLATE_NOOP("VlmTablePanel", "NewSheet"), toolbar2, &VlmTablePanel::addsheet, "newsheet", nullptr},
+        {"actionAscending", QT_TRANSLATE_NOOP("VlmTablePanel", "Ascending"), toolbar, &VlmTablePanel::sortAscending, "ascending", nullptr},
+        {"actionDescending", QT_TRANSLATE_NOOP("VlmTablePanel", "Descending"), toolbar, &VlmTablePanel::sortDescending, "descending", nullptr},
+        {"actioninsertcol", QT_TRANSLATE_NOOP("VlmTablePanel", "NewCol"), toolbar, &VlmTablePanel::insertColumn, "insertcolumn", "Ctrl+i"},
+        {"actionDelCols", QT_TRANSLATE_NOOP("VlmTablePanel", "DelCols"), toolbar, &VlmTablePanel::deleteColumns, "deletecolumn", nullptr},
+        {"actionDelRows", QT_TRANSLATE_NOOP("VlmTablePanel", "DelRows"), toolbar, &VlmTablePanel::deleteRows, "deleterow", nullptr},
+        {"actionDropNanRows", QT_TRANSLATE_NOOP("VlmTablePanel", "DropNanRows"), toolbar, &VlmTablePanel::deletenanrows, "dropnan", nullptr},
+        {"actionEval", QT_TRANSLATE_NOOP("VlmTablePanel", "Eval"), toolbar_eval, &VlmTablePanel::dataeval, "eval", nullptr},
+        {"actiontranscope", QT_TRANSLATE_NOOP("VlmTablePanel", "transcope"), nullptr, &VlmTablePanel::transcope, nullptr, nullptr},
+        {"actionDelSheet", QT_TRANSLATE_NOOP("VlmTablePanel", "DelSheet"), toolbar2, &VlmTablePanel::deletesheet, "delete", nullptr},
+        {"actionmanualaddlog", QT_TRANSLATE_NOOP("VlmTablePanel", "Addlog"), logbar, &VlmTablePanel::manualaddlog, "log", "Ctrl+d"},
+        {"actionclearlog", QT_TRANSLATE_NOOP("VlmTablePanel", "clearlog"), logbar, &VlmTablePanel::clearlog, "clear", nullptr},
+        {"actionshowlog", QT_TRANSLATE_NOOP("VlmTablePanel", "showlog"), logbar, &VlmTablePanel::showlog, "show", nullptr},
+        {"actionexportlog", QT_TRANSLATE_NOOP("VlmTablePanel", "exportlog"), logbar, &VlmTablePanel::exportvlmlog, "export", nullptr},
+        {"actioncopysheet", QT_TRANSLATE_NOOP("VlmTablePanel", "copy sheet"), toolbar_sheet, &VlmTablePanel::copysheet, "copy", nullptr},
+        {"actionsynthesizedata", QT_TRANSLATE_NOOP("VlmTablePanel", "DataSheet"), toolbar_sheet, &VlmTablePanel::generatesheet, "createDT", nullptr},
+    };
+    for (const Row &row : rows) {
+        auto *action = new VLMAction(this);
+        const QString text = QCoreApplication::translate("VlmTablePanel", row.text);
+        action->setObjectName(QString::fromLatin1(row.obname));
+        action->setToolTip(text);
+        action->setCheckable(false);
+        action->setText(text);
+        const auto callback = row.callback;
+        connect(action, &QAction::triggered, this, [this, callback, text] {
+            try {
+                (this->*callback)();
+            } catch (const std::exception &e) {
+                notify(errorText(e));
+            }
+        });
+        if (row.bar) row.bar->addAction(action);
+        if (row.ico) action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
+        if (row.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        actioncontainer.insert(action->objectName(), action);
+    }
+}
+
+void VlmTablePanel::setDialogs(std::unique_ptr<TableDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+
+void VlmTablePanel::setItemPath(const ItemPath &path)
+{
+    DocumentWidget::setItemPath(path);
+    sheetlistview->sheetinfo = path.itemOnly();
+}
+
+void VlmTablePanel::activateWindow()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            if (sub->isMinimized()) sub->showNormal();
+            break;
+        }
+    DocumentWidget::activateWindow();
+}
+
+VlmArray &VlmTablePanel::currentsheet() { return data_->viewdf(); }
+
+void VlmTablePanel::notify(const QString &message)
+{
+    qCWarning(logger).noquote() << message;
+    dialogs_->warning(this, QCoreApplication::translate("VlmTablePanel", "Table"), message);
+}
+
+bool VlmTablePanel::pushCommand(QUndoCommand *command)
+{
+    auto *sheetCommand = dynamic_cast<SheetCommand *>(command);
+    undoStack->push(command);
+    if (sheetCommand && !sheetCommand->flag) {
+        const QString message = sheetCommand->failure();
+        sheetCommand->setObsolete(true);
+        // An obsolete command is dropped by the stack at the next undo; the failed one
+        // must not stay offered as the step to undo.
+        undoStack->undo();
+        if (!message.isEmpty()) notify(message);
+        return false;
+    }
+    return true;
+}
+
+// ============================================================================
+// Refresh and paging
+// ============================================================================
+
+void VlmTablePanel::reset()
+{
+    tbmodel->reset();
+    htview->htmodel->reset();
+    sheetlistview->listmodel->reset();
+    // The tab of the current sheet stays marked; marking it tells no one, as the sheet
+    // shown does not change.
+    if (data_->currentdataindex) {
+        const qsizetype row = sheetlistview->datalist().indexOf(*data_->currentdataindex);
+        if (row >= 0) {
+            const QSignalBlocker quiet(sheetlistview->selectionModel());
+            sheetlistview->selectionModel()->setCurrentIndex(sheetlistview->listmodel->index(int(row)),
+                                                             QItemSelectionModel::ClearAndSelect);
+        }
+    }
+    tabtool->updatelabel(tbmodel->sheetRows(), tbmodel->columnCount());
+}
+
+void VlmTablePanel::resetview()
+{
+    tbmodel->resetview();
+    htview->htmodel->reset();
+    tabtool->updatelabel(tbmodel->sheetRows(), tbmodel->columnCount());
+}
+
+void VlmTablePanel::dataviewupdate()
+{
+    const QString name = sheetlistview->currentIndex().data(Qt::DisplayRole).toString();
+    if (name.isEmpty() || !data_->contains(name)) return;
+    data_->updateViewsheet(name);
+    connectPaging(false);
+    tb->verticalScrollBar()->setValue(0);
+    tb->horizontalScrollBar()->setValue(0);
+    tbmodel->currentgroup = 0;
+    resetview();
+    connectPaging(true);
+    tb->clearSelection();
+}
+
+void VlmTablePanel::connectPaging(bool on)
+{
+    if (pagingLink_) disconnect(pagingLink_);
+    pagingLink_ = {};
+    if (on) pagingLink_ = connect(verticalScrollBar, &QScrollBar::valueChanged, this, &VlmTablePanel::updategroup);
+}
+
+void VlmTablePanel::updategroup()
+{
+    const int maxvalue = verticalScrollBar->maximum();
+    const int current = verticalScrollBar->value();
+    connectPaging(false);
+    if (current == 0) {
+        if (tbmodel->page() > 0) {
+            tbmodel->currentgroup = tbmodel->page() - 1;
+            resetview();
+            verticalScrollBar->setValue(maxvalue);
+        }
+    } else if (current == maxvalue) {
+        if (tbmodel->page() < tbmodel->groups() - 1) {
+            tbmodel->currentgroup = tbmodel->page() + 1;
+            resetview();
+            verticalScrollBar->setValue(0);
+        }
+    }
+    connectPaging(true);
+}
+
+void VlmTablePanel::scrolltotop()
+{
+    connectPaging(false);
+    tbmodel->currentgroup = 0;
+    verticalScrollBar->setValue(0);
+    resetview();
+    connectPaging(true);
+}
+
+void VlmTablePanel::scrolltobottom()
+{
+    connectPaging(false);
+    tbmodel->currentgroup = std::max(tbmodel->groups() - 1, 0);
+    resetview();
+    connectPaging(true);
+    verticalScrollBar->setValue(verticalScrollBar->maximum());
+}
+
+void VlmTablePanel::setHTsection() { htview->clearSelection(); }
+void VlmTablePanel::setTBsection() { tb->clearSelection(); }
+
+void VlmTablePanel::resizecolumn(int index, int, int newSize)
+{
+    tb->setColumnWidth(index, newSize);
+    htview->setColumnWidth(index, newSize);
+}
+
+// ============================================================================
+// Edits
+// ============================================================================
+
+void VlmTablePanel::edittablevalue(const CellEdit &valueinfo) { pushCommand(new Edittablevaluecommand(this, valueinfo)); }
+
+void VlmTablePanel::columndataeval(int column, const QString &expression)
+{
+    if (expression.trimmed().isEmpty()) return;
+    const QString name = currentsheet().mapindextoname(column);
+    const QString assignment = QStringLiteral("%1=%2").arg(name, expression);
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Data Eval"), [assignment](VlmArray &sheet) {
+        return sheet.dataeval(Value(assignment)).ok;
+    }));
+}
+
+void VlmTablePanel::updatetype(int column, const QString &, const QString &newtype)
+{
+    const QString letter = currentsheet().mapindextocol(column);
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "update type"), [letter, newtype](VlmArray &sheet) {
+        return sheet.updatetype(letter, newtype).ok;
+    }));
+}
+
+void VlmTablePanel::editsheetname(const QString &oldname, const QString &newname)
+{
+    pushCommand(new Updatesheetnamecommand(this, oldname, newname));
+}
+
+// ============================================================================
+// Sheets
+// ============================================================================
+
+void VlmTablePanel::sortAscending() { sortbycolumn(true); }
+void VlmTablePanel::sortDescending() { sortbycolumn(false); }
+
+QStringList VlmTablePanel::selectedLetters() const
+{
+    QStringList letters;
+    if (const auto cols = htview->selectedCols())
+        for (int c : *cols) letters << data_->viewdf().mapindextocol(c);
+    return letters;
+}
+
+void VlmTablePanel::sortbycolumn(bool ascending)
+{
+    const QStringList letters = selectedLetters();
+    if (letters.isEmpty()) return;
+    pushCommand(new SheetEditCommand(this, ascending ? QCoreApplication::translate("VlmTablePanel", "Ascending") : QCoreApplication::translate("VlmTablePanel", "Descending"),
+                                     [letters, ascending](VlmArray &sheet) { return sheet.sort(letters, ascending).ok; }));
+}
+
+void VlmTablePanel::insertColumn()
+{
+    const auto cols = htview->selectedCols();
+    const int at = cols ? *std::min_element(cols->begin(), cols->end()) : int(currentsheet().colcount());
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Insert Column"),
+                                     [at](VlmArray &sheet) { return sheet.insertColumn(at).ok; }));
+}
+
+void VlmTablePanel::deleteColumns()
+{
+    const auto cols = htview->selectedCols();
+    if (!cols || qint64(cols->size()) >= currentsheet().colcount()) return;
+    const std::vector<int> positions = *cols;
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Delete Columns"),
+                                     [positions](VlmArray &sheet) { return sheet.removeColumns(positions).ok; }));
+}
+
+void VlmTablePanel::deleteRows()
+{
+    const auto rows = tb->selectedRows();
+    if (!rows) return;
+    // The data table's rows are rows of the shown page; the sheet drops them by label.
+    std::vector<frame::Scalar> labels;
+    const frame::Index &index = currentsheet().data().index();
+    for (int r : *rows) labels.push_back(index.at(tbmodel->realindex(r, 0).first));
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Delete Rows"), [labels](VlmArray &sheet) {
+        return sheet.removeRows(labels).ok;
+    }));
+    // A page past the new end is not left shown.
+    tbmodel->currentgroup = tbmodel->page();
+}
+
+void VlmTablePanel::deletenanrows()
+{
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Drop NaN Rows"), [](VlmArray &sheet) { return sheet.deletenanrows().ok; }));
+    tbmodel->currentgroup = tbmodel->page();
+}
+
+void VlmTablePanel::dataeval()
+{
+    const std::optional<QString> expression = dialogs_->getText(this, QCoreApplication::translate("VlmTablePanel", "Data Eval"), QCoreApplication::translate("VlmTablePanel", "Expression:"));
+    if (!expression || expression->trimmed().isEmpty()) return;
+    compModel->appendRow(new QStandardItem(*expression));
+    const QString text = *expression;
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Data Eval"), [text](VlmArray &sheet) { return sheet.dataeval(Value(text)).ok; }));
+}
+
+void VlmTablePanel::transcope()
+{
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "transcope"), [](VlmArray &sheet) { return sheet.transcope().ok; }));
+}
+
+PlotData VlmTablePanel::getplotdata(const FigureRequest &request) const
+{
+    static const QStringList colData{QStringLiteral("1DHist")};
+    static const QStringList meshData{
+        QStringLiteral("PcolormeshChart"), QStringLiteral("ContourChart"), QStringLiteral("ContourShadeChart"),
+        QStringLiteral("Imshow"),          QStringLiteral("FrameHstg"),    QStringLiteral("Heatmap"),
+        QStringLiteral("KdeChart"),        QStringLiteral("Violin"),       QStringLiteral("Box"),
+        QStringLiteral("Wireframe3D"),     QStringLiteral("Surface3D"),    QStringLiteral("Event")};
+    static const QStringList snsData{QStringLiteral("SNS_DIS"), QStringLiteral("SNS_PAIR"), QStringLiteral("SNS_Violin")};
+
+    const VlmArray &sheet = data_->viewdf();
+    if (snsData.contains(request.figtype)) return sheet.deepcopy();
+    const auto selected = htview->selectedCols();
+    QStringList letters;
+    if (selected)
+        for (int c : *selected) letters << sheet.mapindextocol(c);
+    if (colData.contains(request.figtype) || meshData.contains(request.figtype)) {
+        if (letters.isEmpty()) throw ValueError(QStringLiteral("no data selected"));
+        if (meshData.contains(request.figtype)) return sheet.getitem(letters);
+        std::vector<VlmSeriers> columns;
+        for (const QString &letter : letters) columns.push_back(sheet.getcolitem(letter));
+        return RoleData{{QStringLiteral("Y"), std::move(columns)}};
+    }
+    if (letters.isEmpty()) return std::monostate{};
+    const QStringList roles = sheet.xylabel();
+    QStringList kept;
+    for (int i = 0; i < letters.size(); ++i)
+        if (request.datalabel.contains(roles[sheet.mapcoltoindex(letters[i])])) kept << letters[i];
+    RoleData out;
+    if (kept.isEmpty()) return out;
+    VlmArray part = sheet.getitem(kept);
+    part.deletenanrows();
+    const QStringList partRoles = part.xylabel();
+    const QStringList partLetters = part.columns();
+    for (const QString &role : request.datalabel) {
+        std::vector<VlmSeriers> columns;
+        for (int j = 0; j < partRoles.size(); ++j)
+            if (partRoles[j] == role) columns.push_back(part.getcolitem(partLetters[j]));
+        if (!columns.empty()) out.emplace_back(role, std::move(columns));
+    }
+    return out;
+}
+
+QStringList VlmTablePanel::labelRoles()
+{
+    return {QStringLiteral("X"),     QStringLiteral("Y"),    QStringLiteral("Z"),
+            QStringLiteral("yerr"),  QStringLiteral("xerr"), QStringLiteral("color"),
+            QStringLiteral("size"),  QStringLiteral("label"), QStringLiteral("weights")};
+}
+
+QStringList VlmTablePanel::typeNames()
+{
+    return {QStringLiteral("object"), QStringLiteral("int64"), QStringLiteral("float64"), QStringLiteral("datetime64"),
+            QStringLiteral("bool")};
+}
+
+void VlmTablePanel::setaslabel(const QString &role)
+{
+    const QStringList letters = selectedLetters();
+    if (letters.isEmpty()) return;
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Set Label As"), [letters, role](VlmArray &sheet) {
+        sheet.setxylabel(letters, role);
+        return true;
+    }));
+}
+
+void VlmTablePanel::settypeas(const QString &type)
+{
+    const QStringList letters = selectedLetters();
+    if (letters.isEmpty()) return;
+    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Set Type As"), [letters, type](VlmArray &sheet) {
+        for (const QString &letter : letters)
+            if (!sheet.updatetype(letter, type).ok) return false;
+        return true;
+    }));
+}
+
+QMenu *VlmTablePanel::listviewmenu()
+{
+    auto *menu = new VLMMenu(sheetlistview);
+    menu->addAction(actioncontainer.value(QStringLiteral("actionAddSheet")));
+    if (sheetlistview->datalist().size() >= 2) menu->addAction(actioncontainer.value(QStringLiteral("actionDelSheet")));
+    menu->addAction(actioncontainer.value(QStringLiteral("actioncopysheet")));
+    menu->addAction(actioncontainer.value(QStringLiteral("actionsynthesizedata")));
+    return menu;
+}
+
+QMenu *VlmTablePanel::allmenu(bool headerTable)
+{
+    auto *menu = new VLMMenu(this);
+    QStringList names;
+    if (headerTable) {
+        auto *labels = menu->addMenu(QCoreApplication::translate("VlmTablePanel", "Set Label As"));
+        labels->setObjectName(QStringLiteral("menuSetlabel"));
+        for (const QString &role : labelRoles()) {
+            QAction *a = labels->addAction(role);
+            a->setObjectName(QStringLiteral("actionsetas") + role);
+            connect(a, &QAction::triggered, this, [this, role] { setaslabel(role); });
+        }
+        auto *types = menu->addMenu(QCoreApplication::translate("VlmTablePanel", "Set Type As"));
+        types->setObjectName(QStringLiteral("menuSettype"));
+        for (const QString &type : typeNames()) {
+            QAction *a = types->addAction(type);
+            a->setObjectName(QStringLiteral("actionsettypeas") + type);
+            connect(a, &QAction::triggered, this, [this, type] { settypeas(type); });
+        }
+        names = {QStringLiteral("actionAscending"), QStringLiteral("actionDescending"), QStringLiteral("actioninsertcol"),
+                 QStringLiteral("actionDelCols"),   QStringLiteral("actionDelRows"),    QStringLiteral("actionDropNanRows"),
+                 QStringLiteral("actiontranscope")};
+    } else {
+        names = {QStringLiteral("actionDelRows"), QStringLiteral("actionDropNanRows")};
+    }
+    for (const QString &name : names)
+        if (QAction *a = actioncontainer.value(name)) menu->addAction(a);
+    return menu;
+}
+
+void VlmTablePanel::addsheet() { pushCommand(new AddEmptysheetcommand(this)); }
+
+void VlmTablePanel::deletesheet()
+{
+    if (sheetlistview->datalist().size() <= 1) return;
+    const QString name = data_->currentdataindex.value_or(QString());
+    pushCommand(new Deletesheetcommand(this, int(sheetlistview->datalist().indexOf(name)), name));
+}
+
+void VlmTablePanel::copysheet() { pushCommand(new CopySheetcommand(this)); }
+
+void VlmTablePanel::generatesheet()
+{
+    const std::optional<GenerateParm> parm = dialogs_->generateSheet(this);
+    if (!parm) return;
+    if (parm->mode == u"empty")
+        pushCommand(new AddEmptysheetcommand(this, parm->cols, parm->rows));
+    else if (parm->data)
+        pushCommand(new AddDataSheet(this, *parm->data));
+}
+
+void VlmTablePanel::dragdropsheet(const ItemPath &sheet)
+{
+    if (!getpj || !sheet.sheet) return;
+    try {
+        VlmArray copy = getpj(sheet).deepcopy();
+        pushCommand(new Addsheetwithallinfocommand(this, *sheet.sheet, std::move(copy)));
+    } catch (const std::exception &e) {
+        notify(QCoreApplication::translate("VlmTablePanel", "The sheet %1 could not be copied: %2").arg(describe(sheet), errorText(e)));
+    }
+}
+
+// ============================================================================
+// Analysis log
+// ============================================================================
+
+void VlmTablePanel::updatelog(const std::optional<QString> &log, const std::optional<QString> &info)
+{
+    if (info) data_->appendlog(*info);
+    if (log) data_->appendlog(*log);
+    preview->setLog(data_->vlmlog);
+    frame->show();
+}
+
+void VlmTablePanel::showlog() { frame->setVisible(frame->isHidden()); }
+
+void VlmTablePanel::clearlog()
+{
+    data_->vlmlog = kLogHeading;
+    preview->setLog(data_->vlmlog);
+    frame->show();
+}
+
+void VlmTablePanel::manualaddlog()
+{
+    const std::optional<QString> text = dialogs_->getText(this, QCoreApplication::translate("VlmTablePanel", "Customed log"), QCoreApplication::translate("VlmTablePanel", "text"));
+    if (text && !text->isEmpty()) updatelog(*text);
+}
+
+void VlmTablePanel::exportvlmlog()
+{
+    const QString proposed = QDir(defaultsPath).filePath(QStringLiteral("%1_log").arg(windowTitle()));
+    const QString filename =
+        dialogs_->getSaveFileName(this, QCoreApplication::translate("VlmTablePanel", "Export VLMLog"), proposed, QCoreApplication::translate("VlmTablePanel", "Markdown file (*.md)"));
+    if (filename.isEmpty()) return;
+    QSaveFile file(filename);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data_->vlmlog.toUtf8()) < 0 || !file.commit())
+        throw IOError(QCoreApplication::translate("VlmTablePanel", "The log could not be written to %1: %2").arg(filename, file.errorString()));
+}
+
+// ============================================================================
+// Closing
+// ============================================================================
+
+void VlmTablePanel::closeEvent(QCloseEvent *event)
+{
+    emit closeSignal(itemPath(), windowTitle());
+    event->accept();
+}
+
+// ============================================================================
+// Opening from the project
+// ============================================================================
+
+VlmTablePanel *createvlmtable(WindowRegistry &windows, VLMModel &project, const ItemPath &path, QWidget *parent,
+                              const QString &defaultsPath, const QString &skinstyle)
+{
+    if (DocumentWindow *open = windows.window(path)) {
+        open->activateWindow();
+        return dynamic_cast<VlmTablePanel *>(open);
+    }
+    const ProjectItem item = project.getitem(path.itemOnly().toLocator());
+    const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&item);
+    if (!book) throw TypeError(QStringLiteral("%1 is not a workbook").arg(describe(path)));
+    auto *panel = new VlmTablePanel(*book, path.itemOnly(), parent, defaultsPath, skinstyle);
+    panel->getpj = [&project](const ItemPath &sheet) -> VlmArray & {
+        const ProjectItem source = project.getitem(sheet.itemOnly().toLocator());
+        const auto *sourcebook = std::get_if<std::shared_ptr<VlmTbModel>>(&source);
+        if (!sourcebook) throw TypeError(QStringLiteral("%1 is not a workbook").arg(describe(sheet)));
+        if (!sheet.sheet) throw KeyError(QStringLiteral("no sheet named"));
+        return (*sourcebook)->at(*sheet.sheet);
+    };
+    QMdiSubWindow *sub = windows.open(panel, panel);
+    if (sub) {
+        sub->setWindowIcon(panel->windowIcon());
+        sub->resize(800, 600);
+    }
+    panel->show();
+    return panel;
+}
+
+} // namespace velmora

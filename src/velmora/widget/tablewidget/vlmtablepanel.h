@@ -1,0 +1,201 @@
+#pragma once
+// The table window (velmora.widget.tablewidget.vlmtablepanel): VlmTablePanel shows one
+// workbook of the project (a Table item) and edits it.
+//
+// - Layout (form tablefoundationv3): the tool strip on top, the four-row header table
+//   above the paged data table with the vertical scroll bar beside both, the bottom
+//   strip with the sheet tabs, a small tool bar and the horizontal scroll bar; the
+//   analysis log beside it all, hidden until the log is shown.
+// - Paging: the data table shows 500 rows of the current sheet; reaching either end of
+//   the vertical scroll bar turns the page, the floating buttons jump to the first and
+//   the last row.
+// - Every change of the workbook is an undo command on undoStack (limit 10); a command
+//   that fails leaves no undo step and its message is shown (dialogs().warning).
+//   Refused names (header cells, sheet tabs) are shown the same way.
+// - The window holds the workbook by shared pointer; the project owns it. It finds the
+//   sheets of other windows through getpj (the project's sheet lookup by path).
+//
+// GUI thread only.
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/tablewidget/tabledelegator.h"
+#include "velmora/widget/windowregistry.h"
+
+#include "ui_tablefoundationv3.h"
+
+#include <QHash>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QCompleter>
+#include <QUndoStack>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace velmora {
+
+class DataViewWidget;
+class FrameModel;
+class HeaderViewWidget;
+class MyListview;
+class PreviewSheet;
+class TableToolBar;
+class ToolTabwidget;
+class VLMModel;
+struct GenerateParm;
+
+// The data a figure gets from the selected columns: by role (each role with its
+// columns, in the figure's role order), a sheet of the columns, or nothing.
+using RoleData = std::vector<std::pair<QString, std::vector<VlmSeriers>>>;
+using PlotData = std::variant<std::monostate, RoleData, VlmArray>;
+// What a figure type asks for: its type and the roles it takes.
+struct FigureRequest {
+    QString figtype;
+    QStringList datalabel;
+};
+
+// The questions the table window asks its user; tests answer them.
+class TableDialogs {
+public:
+    virtual ~TableDialogs();
+    virtual void warning(QWidget *parent, const QString &title, const QString &text);
+    virtual std::optional<QString> getText(QWidget *parent, const QString &title, const QString &label);
+    virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &proposed,
+                                    const QString &filter);
+    virtual std::optional<GenerateParm> generateSheet(QWidget *parent);
+};
+
+class VlmTablePanel : public DocumentWidget, public Ui_DataStoreTable {
+    Q_OBJECT
+public:
+    VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &path, QWidget *parent = nullptr,
+                  const QString &defaultsPath = QString(), const QString &skinstyle = QStringLiteral("blue"));
+    ~VlmTablePanel() override;
+
+    void setItemPath(const ItemPath &path) override;
+    // Raises the window, back in its normal size when it was minimised.
+    void activateWindow() override;
+
+    QString defaultsPath;
+    QString skinstyle;
+    QStandardItemModel *compModel;
+    QCompleter *linecompleter;
+    // The project's sheet lookup (null until the main window sets it).
+    std::function<VlmArray &(const ItemPath &)> getpj;
+
+    ToolTabwidget *tabtool;
+    TableToolBar *toolbar, *toolbar_eval, *toolbar_sheet, *toolbar2;
+    HeaderViewWidget *htview;
+    DataViewWidget *tb;
+    QScrollBar *verticalScrollBar, *horizontalScrollBar;
+    MyListview *sheetlistview;
+    PreviewSheet *preview;
+    QUndoStack *undoStack;
+    QAction *undoAction, *redoAction;
+    QHash<QString, QAction *> actioncontainer;
+    FrameModel *tbmodel = nullptr;
+    EditDelegate *tbdelegate = nullptr;
+
+    VlmTbModel &workbook() { return *data_; }
+    const std::shared_ptr<VlmTbModel> &workbookPtr() const { return data_; }
+    VlmArray &currentsheet();
+
+    TableDialogs &dialogs() { return *dialogs_; }
+    void setDialogs(std::unique_ptr<TableDialogs> dialogs);
+
+    // ---- refresh and paging ----
+    void reset();
+    void resetview();
+    void dataviewupdate();
+    void updategroup();
+    void scrolltotop();
+    void scrolltobottom();
+
+    // ---- edits ----
+    void edittablevalue(const CellEdit &valueinfo);
+    void columndataeval(int column, const QString &expression);
+    void updatetype(int column, const QString &oldtype, const QString &newtype);
+    void editsheetname(const QString &oldname, const QString &newname);
+
+    // ---- rows and columns (of the columns selected in the header table, the rows in
+    // the data table) ----
+    void sortbycolumn(bool ascending);
+    void insertColumn();
+    void deleteColumns();
+    void deleteRows();
+    void deletenanrows();
+    void dataeval();
+    void transcope();
+    // Plot role and value type of the columns selected in the header table.
+    void setaslabel(const QString &role);
+    void settypeas(const QString &type);
+
+    // ---- figures ----
+    // The data for a figure of the request's type from the columns selected in the
+    // header table: "1DHist" every selected column as Y, missing values dropped per
+    // column; mesh types a sheet of the selected columns; the statistical-graphics
+    // types a copy of the whole sheet; any other type the selected columns that have
+    // one of its roles, rows with a missing value dropped. ValueError "no data
+    // selected" for the first two without a selection.
+    PlotData getplotdata(const FigureRequest &request) const;
+
+    // ---- context menus ----
+    // The roles and types the header table's menu offers.
+    static QStringList labelRoles();
+    static QStringList typeNames();
+    // The menus of the sheet tabs, the header table and the data table (shown at the
+    // cursor by their requests); the caller owns the menu.
+    QMenu *listviewmenu();
+    QMenu *allmenu(bool headerTable);
+
+    // ---- sheets ----
+    void addsheet();
+    void deletesheet();
+    void copysheet();
+    void generatesheet();
+    void dragdropsheet(const ItemPath &sheet);
+
+    // ---- analysis log ----
+    void updatelog(const std::optional<QString> &log = std::nullopt, const std::optional<QString> &info = std::nullopt);
+    void showlog();
+    void clearlog();
+    void manualaddlog();
+    void exportvlmlog();
+
+    // Pushes a command; one that failed is shown and made obsolete. Whether it held.
+    bool pushCommand(QUndoCommand *command);
+    // Shows a refusal or a failure to the user (and logs it).
+    void notify(const QString &message);
+
+    void setHTsection();
+    void setTBsection();
+    void resizecolumn(int index, int oldSize, int newSize);
+
+signals:
+    void closeSignal(const velmora::ItemPath &path, const QString &title);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void sortAscending();
+    void sortDescending();
+    QStringList selectedLetters() const;
+    void createtoolbaraction();
+    QIcon skinIcon(const QString &name) const;
+    void connectPaging(bool on);
+
+    std::shared_ptr<VlmTbModel> data_;
+    std::unique_ptr<TableDialogs> dialogs_;
+    QMetaObject::Connection pagingLink_;
+};
+
+// Opens the table window of a Table item in the registry's document area, with the
+// project's sheet lookup; returns the window.
+VlmTablePanel *createvlmtable(WindowRegistry &windows, VLMModel &project, const ItemPath &path,
+                              QWidget *parent, const QString &defaultsPath, const QString &skinstyle);
+
+} // namespace velmora

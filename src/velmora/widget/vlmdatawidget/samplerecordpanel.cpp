@@ -1,0 +1,614 @@
+#include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
+
+#include "core/errors.h"
+#include "core/pyformat.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+QString tr_(const char *text) { return QCoreApplication::translate("SampleRecordPanel", text); }
+
+QString fixed2(double v) { return pyfixed(v, 2); }
+
+// The time of the last sample: (n - 1) / fs.
+double lastTime(const VlmChannel &ch)
+{
+    const qint64 n = ch.size();
+    return n < 2 ? 0.0 : double(n - 1) / ch.fs();
+}
+
+} // namespace
+
+// ---- status bar and tool bar ---------------------------------------------------------
+
+const std::vector<SampleAction> &sampleActionTable()
+{
+    static const std::vector<SampleAction> table{
+        {"actionreset", QT_TRANSLATE_NOOP("SampleRecordPanel", "Reset"), false, "reset", "reset", nullptr},
+        {"actionPSD", QT_TRANSLATE_NOOP("SampleRecordPanel", "PSD"), false, "signalpsd", "psd", nullptr},
+        {"actiontranstotb", QT_TRANSLATE_NOOP("SampleRecordPanel", "to Table"), false, "transtotable", "export", nullptr},
+        {"actiontomat", QT_TRANSLATE_NOOP("SampleRecordPanel", "ToMatFile"), false, "exportdata", "E-matlab", nullptr},
+        {"actionDetrend", QT_TRANSLATE_NOOP("SampleRecordPanel", "Detrend"), false, "datadetrend", "detrend", nullptr},
+        {"actionreverse", QT_TRANSLATE_NOOP("SampleRecordPanel", "Reverse"), false, "signalreverse", "reverse", nullptr},
+        {"actionallhist", QT_TRANSLATE_NOOP("SampleRecordPanel", "Hist"), false, "allpointhist", "histogram", nullptr},
+        {"actionIVcurve", QT_TRANSLATE_NOOP("SampleRecordPanel", "I-V"), false, "ivcurve", "iv", nullptr},
+        {"actiondropdata", QT_TRANSLATE_NOOP("SampleRecordPanel", "dropdata"), false, "dropdatamultirange", "dropdate", nullptr},
+        {"actionconcat", QT_TRANSLATE_NOOP("SampleRecordPanel", "concat"), false, "concatsweep", "concat", nullptr},
+        {"actionextendcursors", QT_TRANSLATE_NOOP("SampleRecordPanel", "extend Cursors"), false, "extendcursor",
+         "arrowsbirection", nullptr},
+        {"actionbringcursors", QT_TRANSLATE_NOOP("SampleRecordPanel", "Bring Cursors"), false, "bringcursors", "cursor",
+         "Ctrl+L"},
+        {"actionbringcursor1", QT_TRANSLATE_NOOP("SampleRecordPanel", "Bring Cursor1"), false, "bringcursor1", "cursor1",
+         nullptr},
+        {"actionbringcursor2", QT_TRANSLATE_NOOP("SampleRecordPanel", "Bring Cursor2"), false, "bringcursor2", "cursor2",
+         nullptr},
+        {"actionautoscale", QT_TRANSLATE_NOOP("SampleRecordPanel", "autoscale"), false, "autoscale", "scale", nullptr},
+        {"actionnanoporeanalysis", QT_TRANSLATE_NOOP("SampleRecordPanel", "Nanopore"), true, "openParmDialog", "extract",
+         nullptr},
+        {"actiondenoise", QT_TRANSLATE_NOOP("SampleRecordPanel", "denoise"), true, "denoise", "denoise", nullptr},
+        {"actiondfilter", QT_TRANSLATE_NOOP("SampleRecordPanel", "Filter"), true, "filter", "fillter", nullptr},
+        {"actionfitbaseline", QT_TRANSLATE_NOOP("SampleRecordPanel", "Baseline"), true, "fitbaseline", "baseline", nullptr},
+        {"actioneval", QT_TRANSLATE_NOOP("SampleRecordPanel", "eval"), true, "dataeval", "eval", nullptr},
+        {"actionsuperfreq", QT_TRANSLATE_NOOP("SampleRecordPanel", "superlets"), true, "superlesTimeFreq", "splets", nullptr},
+        {"actiontomanul", QT_TRANSLATE_NOOP("SampleRecordPanel", "daravevevidazod "), true, "transtomanual", "nanopore",
+         nullptr},
+        {"actiontomusic", QT_TRANSLATE_NOOP("SampleRecordPanel", "ToMusic "), true, "tomusic", "music", nullptr},
+    };
+    return table;
+}
+
+void copySamples(VlmSamData &data)
+{
+    for (auto &entry : data)
+        for (auto &channel : entry.second.channelmap())
+            if (!channel.second.data().isReadOnly())
+                channel.second.setData(channel.second.data().copy());
+}
+
+VlmSamData copySamData(const VlmSamData &data, bool withSamples)
+{
+    std::vector<std::pair<QString, VlmDataSweep>> sweeps;
+    for (const auto &[sweepname, sweep] : data) {
+        ChannelMap channels;
+        for (const auto &[chname, ch] : sweep.channelmap()) {
+            NdArray samples = ch.data().isReadOnly() || !withSamples ? ch.data() : ch.data().copy();
+            channels.insert(chname, VlmChannel(std::move(samples), Record(ch.info())));
+        }
+        sweeps.emplace_back(sweepname, VlmDataSweep(std::move(channels), sweep.sweepname()));
+    }
+    VlmSamData out(std::move(sweeps));
+    out.fileinfo() = Record(data.fileinfo());
+    return out;
+}
+
+// ---- construction --------------------------------------------------------------------
+
+SampleRecordPanel::SampleRecordPanel(QWidget *parent, const QString &skin) : QMainWindow(parent)
+{
+    setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(600, 420);
+    skinstyle = skin.isEmpty() ? QStringLiteral("blue") : skin;
+    tag.insert(QStringLiteral("widgettype"), Value(QStringLiteral("RawDataFigure")));
+
+    statusbar = new DataStatusbar(this);
+    statusbar->setObjectName(QStringLiteral("statusbar"));
+    setStatusBar(statusbar);
+    statusbar->progressbar->hide();
+
+    toolBarAnalysis = addnewtoolbar(QStringLiteral("Analysis"), Qt::RightToolBarArea);
+
+    pw = new TracePlot(this);
+    verticalLayout_3->addWidget(pw);
+    connect(treeWidget, &QTreeWidget::itemSelectionChanged, this, [this] { updateview(); });
+
+    btn_start = new QPushButton(QStringLiteral("Play"), this);
+    btn_start->setFixedSize(60, 30);
+    btn_pause = new QPushButton(QStringLiteral("Stop"), this);
+    btn_pause->setFixedSize(60, 30);
+    s_label = new QLabel(QStringLiteral("speed"), this);
+    s_label->setFixedHeight(30);
+    speed_Combox = new QComboBox(this);
+    speed_Combox->setFixedSize(100, 30);
+    speed_Combox->addItems({QStringLiteral("0.1x"), QStringLiteral("0.2x"), QStringLiteral("0.5x"),
+                            QStringLiteral("1x"), QStringLiteral("2x")});
+    speed_Combox->setCurrentIndex(3);
+    slider = new QSlider(Qt::Horizontal, this);
+    hLayout_view = new QHBoxLayout();
+    hLayout_view->addWidget(btn_start);
+    hLayout_view->addWidget(btn_pause);
+    hLayout_view->addWidget(s_label);
+    hLayout_view->addWidget(speed_Combox);
+    hLayout_view->addWidget(slider);
+    verticalLayout_3->addLayout(hLayout_view);
+
+    connect(&timer, &QTimer::timeout, this, [this] { update_view_range(); });
+    connect(btn_start, &QPushButton::clicked, this, [this] { viewstart(); });
+    connect(btn_pause, &QPushButton::clicked, this, [this] { viewpause(); });
+    connect(slider, &QSlider::sliderMoved, this, [this](int v) { slider_changed(v); });
+
+    traceTimer_.setInterval(40);
+    connect(&traceTimer_, &QTimer::timeout, this, [this] { onTraceProgress(); });
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({130, 470});
+}
+
+SampleRecordPanel::~SampleRecordPanel()
+{
+    traceTimer_.stop();
+    dropTraces();
+    if (backupJob_.valid())
+        backupJob_.wait();
+}
+
+QToolBar *SampleRecordPanel::addnewtoolbar(const QString &obname, Qt::ToolBarArea area)
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(obname);
+    bar->setWindowTitle(obname);
+    bar->setMinimumSize(40, 40);
+    addToolBar(area, bar);
+    return bar;
+}
+
+QIcon SampleRecordPanel::skinIcon(const QString &ico) const
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, ico), QSize(), QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
+std::optional<std::function<void()>> SampleRecordPanel::operation(const QString &name)
+{
+    static const QHash<QString, void (SampleRecordPanel::*)()> own{
+        {QStringLiteral("reset"), &SampleRecordPanel::reset},
+        {QStringLiteral("extendcursor"), &SampleRecordPanel::extendcursor},
+        {QStringLiteral("bringcursors"), &SampleRecordPanel::bringcursors},
+        {QStringLiteral("bringcursor1"), &SampleRecordPanel::bringcursor1},
+        {QStringLiteral("bringcursor2"), &SampleRecordPanel::bringcursor2},
+        {QStringLiteral("autoscale"), &SampleRecordPanel::autoscale},
+    };
+    const auto it = own.constFind(name);
+    if (it == own.constEnd())
+        return std::nullopt;
+    auto fn = it.value();
+    return [this, fn] { (this->*fn)(); };
+}
+
+void SampleRecordPanel::createtoolbaraction()
+{
+    actions.clear();
+    actioncontainer.clear();
+    for (const SampleAction &row : sampleActionTable()) {
+        const QString text = tr_(row.text);
+        auto *action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(row.obname));
+        action->setToolTip(text);
+        action->setCheckable(false);
+        action->setText(text);
+        const std::optional<std::function<void()>> fn = operation(QString::fromLatin1(row.callback));
+        if (!fn)
+            throw AttributeError(QStringLiteral("'%1' object has no attribute '%2'")
+                                     .arg(QString::fromLatin1(metaObject()->className()).section(u':', -1),
+                                          QString::fromLatin1(row.callback)));
+        if (*fn)
+            connect(action, &QAction::triggered, this, [call = *fn] { call(); });
+        else
+            action->setEnabled(false);
+        (row.analysis ? toolBarAnalysis : toolBar)->addAction(action);
+        action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
+        if (row.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        addAction(action);
+        actions.push_back(&row);
+        actioncontainer.insert(action->objectName(), action);
+    }
+}
+
+// ---- binding and drawing -------------------------------------------------------------
+
+void SampleRecordPanel::setmodel(std::shared_ptr<VlmSamData> datas)
+{
+    // Every channel is drawn against its time axis: a rate that is no positive number
+    // is refused before anything is bound.
+    for (const auto &[sweepname, sweep] : *datas)
+        for (const auto &[chname, ch] : sweep.channelmap()) {
+            double rate = 0;
+            try {
+                rate = ch.fs();
+            } catch (const Error &) {
+                rate = 0;
+            }
+            if (!(rate > 0) || !std::isfinite(rate))
+                throw ValueError(tr_("Channel %1 of sweep %2 has no valid sampling rate.").arg(chname, sweepname));
+        }
+    // The outline is copied here, the samples on a worker thread: nothing writes into
+    // the arrays shared meanwhile (edits replace arrays, or wait in prepareEdit()).
+    auto outline = std::make_shared<VlmSamData>(copySamData(*datas, false));
+    backupJob_ = std::async(std::launch::async, [outline] {
+        copySamples(*outline);
+        return outline;
+    });
+    backupdata_.reset();
+    model = std::make_unique<SampleRecordModel>(std::move(datas));
+    buildtree();
+    if (!model->currentviewchannel)
+        return;   // a file without channels shows an empty plot
+    addcurose();
+    const VlmChannel &ch = model->viewdata();
+    slider->setRange(0, int(std::min(lastTime(ch), double(std::numeric_limits<int>::max()))));
+    ptr = 0;
+}
+
+void SampleRecordPanel::updateview()
+{
+    const auto [sweep, channel] = getcurrentTreeSelected();
+    if (!channel)
+        return;
+    if (sweep != currentview.first || channel != currentview.second) {
+        model->updateview(*sweep, *channel);
+        updateplot();
+        currentview = {sweep, channel};
+    }
+}
+
+std::shared_ptr<trace::MinMaxPyramid> SampleRecordPanel::traceOf(const QString &sweep, const QString &channel)
+{
+    const VlmChannel &ch = (*model->model)[sweep][channel];
+    const QPair<QString, QString> key{sweep, channel};
+    auto it = traces_.find(key);
+    // A pyramid over samples that were replaced since is built again.
+    if (it != traces_.end() && it.value()->samples().sharesStorageWith(ch.data()) &&
+        it.value()->size() == ch.data().size())
+        return it.value();
+    if (it != traces_.end()) {
+        it.value()->cancel();
+        traces_.erase(it);
+    }
+    auto pyramid = std::make_shared<trace::MinMaxPyramid>(ch.data().ndim() == 1 ? ch.data() : ch.data().reshaped({ch.data().size()}));
+    pyramid->build();
+    traces_.insert(key, pyramid);
+    return pyramid;
+}
+
+const std::shared_ptr<VlmSamData> &SampleRecordPanel::backup()
+{
+    if (backupJob_.valid())
+        backupdata_ = backupJob_.get();
+    return backupdata_;
+}
+
+void SampleRecordPanel::prepareEdit()
+{
+    backup();
+    dropTraces();
+}
+
+void SampleRecordPanel::dropTraces()
+{
+    for (auto &p : traces_)
+        p->cancel();
+    traces_.clear();
+    if (pw)
+        pw->clearTrace();
+}
+
+void SampleRecordPanel::updateplot(bool autoscale_)
+{
+    VlmChannel &ch = model->viewdata();
+    pw->setTrace(traceOf(*model->currentviewsweep, *model->currentviewchannel), ch.fs());
+    pw->setXLimits(0, lastTime(ch));
+    pw->yAxis->setLabel(ch.unit().isEmpty() ? ch.chname() : QStringLiteral("%1 (%2)").arg(ch.chname(), ch.unit()));
+    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    guessbaselineandsignal();
+    if (autoscale_)
+        this->autoscale();
+    statusbar->showMessage(QStringLiteral("idle"));
+    if (cv1)
+        emit cv1->sigPositionChanged(cv1);
+    // The build may end at any moment, also during this call: the follow-up (level
+    // lines, a pending auto-range, the last redraw) always runs from the timer.
+    traceTimer_.start();
+    pw->replot();
+}
+
+void SampleRecordPanel::onTraceProgress()
+{
+    const auto &pyramid = pw->pyramid();
+    if (!pyramid) {
+        traceTimer_.stop();
+        return;
+    }
+    if (pyramid->ready())
+        finishTrace();
+    else
+        pw->refreshTrace();
+}
+
+void SampleRecordPanel::finishTrace()
+{
+    traceTimer_.stop();
+    if (pw->autoRangePending())
+        pw->autoRange();
+    if (levelsPending_)
+        guessbaselineandsignal();
+    pw->refreshTrace();
+}
+
+// ---- tree ----------------------------------------------------------------------------
+
+void SampleRecordPanel::buildtree()
+{
+    treeWidget->header()->hide();
+    treeWidget->setToolTip(model->fileinfo_totext());
+    treeWidget->setColumnCount(1);
+    {
+        const QSignalBlocker block(treeWidget);
+        treeWidget->clear();
+    }
+    QTreeWidgetItem *first = nullptr;
+    for (const QString &s : model->sweeps()) {
+        auto *node = new QTreeWidgetItem(treeWidget);
+        node->setText(0, s);
+        const VlmDataSweep &sweep = (*model->model)[s];
+        for (const QString &c : sweep.channels()) {
+            auto *leaf = new QTreeWidgetItem();
+            leaf->setToolTip(0, sweep[c].info_totext());
+            leaf->setText(0, c);
+            node->addChild(leaf);
+            if (!first)
+                first = leaf;
+        }
+    }
+    treeWidget->expandAll();
+    if (first)
+        treeWidget->setCurrentItem(first);
+}
+
+std::pair<std::optional<QString>, std::optional<QString>> SampleRecordPanel::getcurrentTreeSelected() const
+{
+    const QTreeWidgetItem *item = treeWidget->currentItem();
+    if (!item)
+        return {std::nullopt, std::nullopt};
+    // Top-level entries are sweeps, also a sweep without channels.
+    if (item->childCount() > 0 || !item->parent())
+        return {item->text(0), std::nullopt};
+    return {item->parent()->text(0), item->text(0)};
+}
+
+// ---- cursors and level lines ---------------------------------------------------------
+
+QString SampleRecordPanel::cursortext(const QString &name, const QString &pos) { return name + u'\n' + pos; }
+
+void SampleRecordPanel::addcurose()
+{
+    const QPen pen(QColor(QStringLiteral("#DAA520")), 3);
+    const double x0 = xaxisrange().first;
+    const double w = viewdx();
+    const double t1 = lastTime(model->viewdata());
+    cv1 = pw->addLine(Qt::Vertical, QStringLiteral("cv1"), pen, QColor(QStringLiteral("#DAA520")), 0.97, 1.0);
+    cv1->setPos(x0 + w / 3);
+    cv1->setBounds(0, t1);
+    cv1->setLabelText(cursortext(QStringLiteral("tag1"), fixed2(cv1->value())));
+    cv2 = pw->addLine(Qt::Vertical, QStringLiteral("cv2"), pen, QColor(QStringLiteral("#DAA520")), 0.97, 1.0);
+    cv2->setPos(x0 + w / 3 * 2);
+    cv2->setBounds(0, t1);
+    cv2->setLabelText(cursortext(QStringLiteral("tag2"), QStringLiteral("\u0394 ") + fixed2(cv2->value() - cv1->value())));
+    model->updatemask(cv1->value(), cv2->value());
+    connect(cv1, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatecurose(l); });
+    connect(cv2, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatecurose(l); });
+}
+
+QString SampleRecordPanel::valuetext(qint64 index) const
+{
+    // Every channel of the sweep on screen at the same position; a channel that is
+    // shorter shows no value there.
+    QStringList parts;
+    const VlmDataSweep &sweep = model->viewsweep();
+    for (const QString &c : sweep.channels()) {
+        const VlmChannel &ch = sweep[c];
+        if (index >= 0 && index < ch.size())
+            parts << ch.valuestr(index);
+        else
+            parts << QStringLiteral("%1: -- %2").arg(ch.chname(), ch.unit());
+    }
+    return parts.join(u' ');
+}
+
+void SampleRecordPanel::updatecurose(TraceLine *ev)
+{
+    const double dt = cv2->value() - cv1->value();
+    const QString gap = dt <= 1 ? fixed2(dt * 1000) + QStringLiteral(" ms") : fixed2(dt) + QStringLiteral(" s");
+    if (ev->name() == u"cv1") {
+        cv1->setLabelText(cursortext(QStringLiteral("tag1"), fixed2(cv1->value())));
+        cv2->setLabelText(cursortext(QStringLiteral("tag2"), QStringLiteral("\u0394 ") + gap));
+        statusbar->valuelabe->setText(valuetext(qint64(std::trunc(cv1->value() * model->fs()))));
+    } else if (ev->name() == u"cv2") {
+        cv2->setLabelText(cursortext(QStringLiteral("tag2"), QStringLiteral("\u0394 ") + gap));
+    }
+    model->updatemask(cv1->value(), cv2->value());
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SampleRecordPanel::updatecurosebound()
+{
+    const double t1 = lastTime(model->viewdata());
+    cv1->setBounds(0, t1);
+    cv2->setBounds(0, t1);
+}
+
+void SampleRecordPanel::bringcursors()
+{
+    cv1->setPos(xaxisrange().first + viewdx() / 3);
+    cv2->setPos(xaxisrange().first + viewdx() / 3 * 2);
+}
+
+void SampleRecordPanel::extendcursor()
+{
+    cv1->setPos(xaxisrange().first);
+    cv2->setPos(xaxisrange().second);
+}
+
+void SampleRecordPanel::bringcursor1() { cv1->setPos(xaxisrange().first + viewdx() / 2); }
+
+void SampleRecordPanel::bringcursor2() { cv2->setPos(xaxisrange().first + viewdx() / 2); }
+
+void SampleRecordPanel::addlevelline(double baseline, double signalstep)
+{
+    const QPen pen(QColor(Qt::red), 1);
+    const QString unit = model->viewdata().unit();
+    const auto [lo, hi] = pw->pyramid()->range(0, pw->pyramid()->size());
+    baselinecurose = pw->addLine(Qt::Horizontal, QStringLiteral("baseline"), pen, QColor(QStringLiteral("#DAA520")), 0.5, 0.0);
+    baselinecurose->setLabelText(QStringLiteral("baseline %1%2").arg(fixed2(baseline), unit));
+    baselinecurose->setPos(baseline);
+    baselinecurose->setBounds(lo, hi);
+    levelcurose = pw->addLine(Qt::Horizontal, QStringLiteral("threshold"), pen, QColor(QStringLiteral("#DAA520")), 0.5, 0.0);
+    levelcurose->setLabelText(QStringLiteral("threshold %1%2").arg(fixed2(signalstep), unit));
+    levelcurose->setPos(signalstep);
+    levelcurose->setBounds(lo, hi);
+    connect(baselinecurose, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatelevelline(l); });
+    connect(levelcurose, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatelevelline(l); });
+}
+
+void SampleRecordPanel::updatelevelline(TraceLine *ev)
+{
+    const QString unit = model->viewdata().unit();
+    if (ev->name() == u"baseline")
+        baselinecurose->setLabelText(QStringLiteral("baseline %1 %2").arg(fixed2(baselinecurose->value()), unit));
+    else if (ev->name() == u"threshold")
+        levelcurose->setLabelText(QStringLiteral("threshold %1 %2").arg(fixed2(levelcurose->value()), unit));
+}
+
+void SampleRecordPanel::guessbaselineandsignal()
+{
+    const auto &pyramid = pw->pyramid();
+    // The mean and the extremes come with the pyramid (NaN samples skipped); until it
+    // is built the lines wait.
+    const std::optional<double> mean = pyramid ? pyramid->mean() : std::nullopt;
+    if (!mean) {
+        levelsPending_ = true;
+        return;
+    }
+    levelsPending_ = false;
+    if (std::isnan(*mean))
+        return;   // nothing but NaN: the lines stay where they are
+    const double b = *mean;
+    const double level = b - b / 3;
+    if (!baselinecurose) {
+        addlevelline(b, level);
+        return;
+    }
+    const auto [lo, hi] = pyramid->range(0, pyramid->size());
+    baselinecurose->setBounds(lo, hi);
+    levelcurose->setBounds(lo, hi);
+    baselinecurose->setPos(b);
+    levelcurose->setPos(level);
+}
+
+// ---- housekeeping --------------------------------------------------------------------
+
+void SampleRecordPanel::autoscale() { pw->autoRange(); }
+
+void SampleRecordPanel::reset()
+{
+    // The project item takes the backup's content back (its view record and log stay),
+    // so what the window shows and what the project saves stay the same item.
+    prepareEdit();
+    VlmSamData fresh = copySamData(*backup());
+    VlmSamData &item = *model->model;
+    item.fileinfo() = fresh.fileinfo();
+    static_cast<NamedMap<VlmDataSweep> &>(item) = std::move(static_cast<NamedMap<VlmDataSweep> &>(fresh));
+    buildtree();
+    if (model->currentviewchannel && item.contains(*model->currentviewsweep) &&
+        item[*model->currentviewsweep].channelmap().contains(*model->currentviewchannel))
+        updateplot();
+    emit edited();
+}
+
+void SampleRecordPanel::closeEvent(QCloseEvent *event)
+{
+    viewpause();
+    traceTimer_.stop();
+    dropTraces();
+    pw->clearItems();
+    cv1 = cv2 = baselinecurose = levelcurose = nullptr;
+    emit closeSignal(info.toLocator(), windowTitle());
+    event->accept();
+}
+
+// ---- playback ------------------------------------------------------------------------
+
+void SampleRecordPanel::viewstart()
+{
+    timer.start(int(std::lround(speed_base[size_t(speed_Combox->currentIndex())] * 100)));
+    btn_start->setEnabled(false);
+}
+
+void SampleRecordPanel::viewpause()
+{
+    timer.stop();
+    btn_start->setEnabled(true);
+}
+
+void SampleRecordPanel::update_view_range()
+{
+    if (!cv1)
+        return viewpause();
+    const double w = viewdx();
+    const double start = xaxisrange().first + w / 10;
+    if (start > cv1->bounds().second) {
+        statusbar->showMessage(tr_("Playback stopped: the end of the data is reached."));
+        viewpause();
+        return;
+    }
+    ptr = start;
+    slider->setValue(int(start));
+    pw->panBy(w / 10);
+}
+
+void SampleRecordPanel::slider_changed(int)
+{
+    if (!cv1)
+        return;
+    ptr = slider->value();
+    const double w = viewdx();
+    const double start = ptr + w / 10;
+    if (start > cv1->bounds().second) {
+        statusbar->showMessage(tr_("Playback stopped: the end of the data is reached."));
+        viewpause();
+        return;
+    }
+    pw->setXRange(start, start + w);
+}
+
+// ---- view range ----------------------------------------------------------------------
+
+std::pair<double, double> SampleRecordPanel::xaxisrange() const
+{
+    const QCPRange r = pw->xRange();
+    return {r.lower, r.lower + r.size()};
+}
+
+std::pair<double, double> SampleRecordPanel::yaxisrange() const
+{
+    const QCPRange r = pw->yRange();
+    return {r.lower, r.lower + r.size()};
+}
+
+double SampleRecordPanel::viewdx() const { return pw->xRange().size(); }
+
+double SampleRecordPanel::viewdy() const { return pw->yRange().size(); }
+
+} // namespace velmora

@@ -1,0 +1,193 @@
+#pragma once
+// The sample-data plot window (velmora.widget.vlmdatawidget.samplerecordpanel): the
+// base of the sampled-signal document window. One sampled-signal project item is shown
+// as a tree of its sweeps and channels beside a fast trace plot of the current channel,
+// two bounded time cursors, the baseline and threshold lines, a playback row (Play,
+// Stop, speed, slider), a status bar with a value label and a progress bar, and two
+// tool bars whose 23 actions are bound by name to the window's operations.
+//
+// - The window works on the project item itself; every edit it makes is reported by
+//   edited(), which the main window turns into the project's unsaved mark. backup()
+//   keeps the item as it was bound (copied on a worker thread while the first trace is
+//   drawn; edits wait for it with prepareEdit()); reset() writes a copy of it back into
+//   the project item, so the project holds what the window shows, before and after a
+//   reset.
+// - The trace is drawn from a min/max pyramid per channel, built on worker threads when
+//   a channel is first shown; the view is drawn from what is built while the rest is
+//   built, and the level lines and a pending auto-range follow when it is done. A
+//   channel's pyramid is stopped before its samples change.
+// - The cursor mask is ordered and clamped to the channel on screen.
+//
+// The concrete window calls createtoolbaraction() at the end of its constructor, so the
+// names of the action table bind to its operations (operation()).
+//
+// GUI thread only.
+#include "velmora/widget/basewidget/panelbars.h"
+#include "core/record.h"
+#include "trace/minmaxpyramid.h"
+#include "velmora/utils/vlmbase/itempath.h"
+#include "velmora/utils/vlmbase/vlmdata.h"
+#include "velmora/widget/vlmdatawidget/samplerecordmodel.h"
+#include "velmora/widget/vlmdatawidget/traceplot.h"
+
+#include "ui_samplerecordviewer.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QTreeWidgetItem;
+
+namespace velmora {
+
+// One row of the action table.
+struct SampleAction {
+    const char *obname;
+    const char *text;       // source text, context "SampleRecordPanel"
+    bool analysis;          // on toolBarAnalysis, else on toolBar
+    const char *callback;
+    const char *ico;
+    const char *shortcut;   // nullptr: none
+};
+// The 23 rows in table order.
+const std::vector<SampleAction> &sampleActionTable();
+
+class SampleRecordPanel : public QMainWindow, public Ui_SampleRecordViewer {
+    Q_OBJECT
+public:
+    // skin: the icon style of the main window ("blue" when empty).
+    explicit SampleRecordPanel(QWidget *parent = nullptr, const QString &skin = QString());
+    ~SampleRecordPanel() override;
+
+    // ---- members of the construction ----
+    QString skinstyle;
+    Record tag;                      // {"widgettype": "RawDataFigure"}
+    ItemPath info;                   // the item shown
+    DataStatusbar *statusbar;
+    QToolBar *toolBarAnalysis;
+    TracePlot *pw;
+    QPushButton *btn_start;
+    QPushButton *btn_pause;
+    QLabel *s_label;
+    QComboBox *speed_Combox;
+    const std::vector<double> speed_base{2, 1, 0.5, 0.2, 0.1};
+    QSlider *slider;
+    QHBoxLayout *hLayout_view;
+    QTimer timer;
+    double ptr = 0;
+    std::pair<std::optional<QString>, std::optional<QString>> currentview;
+    std::vector<const SampleAction *> actions;
+    QHash<QString, QAction *> actioncontainer;
+
+    // ---- binding and drawing ----
+    std::unique_ptr<SampleRecordModel> model;
+    // The item as it was bound; waits for the copy made at binding.
+    const std::shared_ptr<VlmSamData> &backup();
+    // ValueError, binding nothing, when a channel has no positive sampling rate.
+    void setmodel(std::shared_ptr<VlmSamData> datas);
+    void updateview();
+    void updateplot(bool autoscale = true);
+    QString widgettypeName() const { return tag.at(QStringLiteral("widgettype")).asString(); }
+
+    // ---- tree ----
+    void buildtree();
+    std::pair<std::optional<QString>, std::optional<QString>> getcurrentTreeSelected() const;
+
+    // ---- cursors and level lines ----
+    TraceLine *cv1 = nullptr;
+    TraceLine *cv2 = nullptr;
+    TraceLine *baselinecurose = nullptr;
+    TraceLine *levelcurose = nullptr;
+    void addcurose();
+    static QString cursortext(const QString &name, const QString &pos);
+    void updatecurose(TraceLine *ev);
+    void updatecurosebound();
+    void bringcursors();
+    void extendcursor();
+    void bringcursor1();
+    void bringcursor2();
+    void addlevelline(double baseline, double signalstep);
+    void updatelevelline(TraceLine *ev);
+    void guessbaselineandsignal();
+
+    // ---- housekeeping ----
+    void autoscale();
+    void reset();
+
+    // ---- playback ----
+    void viewstart();
+    void viewpause();
+    void update_view_range();
+    void slider_changed(int value);
+
+    // ---- view range ----
+    std::pair<double, double> xaxisrange() const;
+    std::pair<double, double> yaxisrange() const;
+    double viewdx() const;
+    double viewdy() const;
+
+    // ---- tool bars ----
+    QToolBar *addnewtoolbar(const QString &obname, Qt::ToolBarArea area = Qt::TopToolBarArea);
+    void createtoolbaraction();
+    // Icon ":/{skin}/{ico}_{skin}.svg" of the current skin.
+    QIcon skinIcon(const QString &ico) const;
+    template <class Item> void setIcon(Item *item, const QString &ico) { item->setIcon(skinIcon(ico)); }
+
+    // The pyramid of a channel of the bound item, started when missing.
+    std::shared_ptr<trace::MinMaxPyramid> traceOf(const QString &sweep, const QString &channel);
+    // The trace on screen is still being built or followed up (level lines, auto-range).
+    bool tracePending() const { return traceTimer_.isActive(); }
+    // Stops and forgets the pyramids (before samples change).
+    void dropTraces();
+    // Before an edit of the item's samples: the backup is complete and no pyramid reads
+    // the samples any more.
+    void prepareEdit();
+
+signals:
+    // closeSignal(info, window title), from the close handling.
+    void closeSignal(const velmora::Record &info, const QString &title);
+    // The window changed the project item's samples.
+    void edited();
+
+protected:
+    // The operation bound to an action-table name: a callable, a null callable for an
+    // operation this window does not offer yet (its action is disabled), or nullopt for
+    // a name the window does not know (AttributeError stops createtoolbaraction).
+    virtual std::optional<std::function<void()>> operation(const QString &name);
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void onTraceProgress();
+    void finishTrace();
+    QString valuetext(qint64 index) const;
+
+    QHash<QPair<QString, QString>, std::shared_ptr<trace::MinMaxPyramid>> traces_;
+    std::shared_ptr<VlmSamData> backupdata_;
+    std::future<std::shared_ptr<VlmSamData>> backupJob_;
+    QTimer traceTimer_;            // follows the build of the pyramid on screen
+    bool levelsPending_ = false;   // level lines wait for the pyramid's mean
+};
+
+// An independent copy of a sampled-signal file; samples that are a read-only file
+// mapping are shared (nothing can write through them: a write copies them first).
+// With copySamples false the copy has its own sweeps, channels and records but shares
+// every sample array; copySamples() then gives the writable ones storage of their own.
+VlmSamData copySamData(const VlmSamData &data, bool samples = true);
+void copySamples(VlmSamData &data);
+
+} // namespace velmora

@@ -1,0 +1,53 @@
+#pragma once
+// The sampled-signal document window (velmora.widget.vlmdatawidget.samplerecordviewer):
+// SampleRecordPanel with the window's own operations, as a document window of the
+// main window's document area.
+//
+// - open() makes the window of a "sampleData" item, puts it into the document area
+//   through the window registry and binds the project item itself.
+// - Sign reversal is the one operation of its own so far; the analyses of the action
+//   table (spectra, histograms, extraction, conditioning, exports) are listed as not
+//   available yet, and their actions are disabled.
+//
+// GUI thread only.
+#include "velmora/utils/vlmbase/documentwindow.h"
+#include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
+
+#include <functional>
+
+namespace velmora {
+
+class VLMModel;
+class WindowRegistry;
+
+class SampleRecordViewer : public SampleRecordPanel, public DocumentWindow {
+    Q_OBJECT
+public:
+    SampleRecordViewer(const ItemPath &path, QWidget *parent = nullptr, const QString &skin = QString());
+
+    // Opens the window of the sampled-signal item at path in registry's area; changed
+    // runs after every edit the window makes to the item. TypeError when the item is
+    // not a sampled-signal file, KeyError when there is none, ValueError when a channel
+    // has no valid sampling rate (no window stays open then).
+    static SampleRecordViewer *open(WindowRegistry &registry, VLMModel &project, const ItemPath &path, QWidget *parent,
+                                    const QString &skin, std::function<void()> changed);
+
+    // The analysis parameters of the last extraction (none yet).
+    std::optional<Record> tempparm;
+    bool deleting_mode = false;
+
+    // Negates every sample of the channel on screen and redraws.
+    void signalreverse();
+
+    // ---- DocumentWindow ----
+    QString widgettype() const override { return widgettypeName(); }
+    ItemPath itemPath() const override { return info; }
+    void setItemPath(const ItemPath &path) override;
+    void activateWindow() override;
+    void closeWindow(bool withoutConfirm = false) override;
+
+protected:
+    std::optional<std::function<void()>> operation(const QString &name) override;
+};
+
+} // namespace velmora

@@ -1,0 +1,265 @@
+#include "velmora/widget/vlmspewidget/specdatapanel.h"
+
+#include "core/errors.h"
+#include "velmora/widget/windowregistry.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QSignalBlocker>
+
+namespace velmora {
+
+namespace specdataviewerform {
+QString formText(const char *source, const char *disambiguation)
+{
+    return QCoreApplication::translate("SpecDataViewer", source, disambiguation);
+}
+} // namespace specdataviewerform
+
+namespace {
+QString panelText(const char *source) { return QCoreApplication::translate("SpecDataPanel", source); }
+} // namespace
+
+// ---- region list ------------------------------------------------------------------------
+
+ROICheckview::ROICheckview(QWidget *parent) : QWidget(parent)
+{
+    verticalLayout = new QVBoxLayout;
+    setLayout(verticalLayout);
+}
+
+void ROICheckview::setmodel(const QStringList &roilist)
+{
+    if (roilist.isEmpty()) throw IndexError(QStringLiteral("list index out of range"));
+    for (auto &[name, button] : checklist) delete button;
+    checklist.clear();
+    for (const QString &name : roilist) {
+        auto *button = new QRadioButton(this);
+        button->setText(name);
+        button->setObjectName(name);
+        button->setFixedHeight(25);
+        checklist.emplace_back(name, button);
+        verticalLayout->addWidget(button);
+        // Only the button that gains the check reports, so a choice is reported once.
+        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked) updateroi();
+        });
+    }
+    checklist.front().second->setChecked(true);
+}
+
+QString ROICheckview::currentroi() const
+{
+    for (const auto &[name, button] : checklist)
+        if (button->isChecked()) return button->objectName();
+    return QString();
+}
+
+void ROICheckview::updateroi()
+{
+    const QString name = currentroi();
+    if (!name.isEmpty()) emit updatesignal(name);
+}
+
+// ---- toolbar and status bar -------------------------------------------------------------
+
+// ---- the window ------------------------------------------------------------------------
+
+SpecDataPanel::SpecDataPanel(QWidget *parent) : QMainWindow(parent)
+{
+    setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(600, 420);
+    // The icon style of the parent window where it offers one.
+    if (parent) {
+        const QVariant style = parent->property("skinstyle");
+        if (style.canConvert<QString>() && !style.toString().isEmpty()) skinstyle = style.toString();
+    }
+    tag = Record{{QStringLiteral("widgettype"), QStringLiteral("SpeDataFigure")}};
+    warn = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
+
+    statusbar = new DataStatusbar(this);
+    statusbar->setObjectName(QStringLiteral("statusbar"));
+    setStatusBar(statusbar);
+    statusbar->progressbar->hide();
+
+    roicheckview = new ROICheckview(this);
+    connect(roicheckview, &ROICheckview::updatesignal, this, [this](const QString &roi) { updateroi(roi); });
+    verticalLayout_roiview->addWidget(roicheckview);
+    verticalLayout_roiview->addStretch(1);
+
+    createtoolbaraction();
+
+    imv = new Imageview;
+    verticalLayout_3->addWidget(imv);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({110, 490});
+}
+
+SpecDataPanel::~SpecDataPanel() = default;
+
+void SpecDataPanel::setmodel(std::shared_ptr<VlmSpeData> datas)
+{
+    if (!datas) throw ValueError(panelText("There is no spectrum item to show."));
+    if (datas->nframes() == 0) throw ValueError(panelText("The spectrum item holds no frame to show."));
+    if (datas->rois().isEmpty())
+        throw ValueError(panelText("The first frame of the spectrum item holds no region of interest."));
+    backupdata = std::make_shared<VlmSpeData>(datas->deepcopy());
+    model = std::make_unique<SpecModel>(std::move(datas));
+    buildtree();
+    roicheckview->setmodel(model->model->rois());
+}
+
+void SpecDataPanel::buildtree()
+{
+    {
+        const QSignalBlocker block(framelistview);
+        framelistview->clear();
+        const QStringList frames = model->frames();
+        framelistview->addItems(frames);
+        framelistview->setCurrentRow(0);
+        if (!frames.isEmpty()) model->currentviewframe = frames.front();
+    }
+    if (!frameLink_)
+        frameLink_ = connect(framelistview, &QListWidget::currentItemChanged, this,
+                             [this](QListWidgetItem *current, QListWidgetItem *) { updateframe(current); });
+}
+
+void SpecDataPanel::updateframe(QListWidgetItem *item)
+{
+    if (!item || !model) return;
+    const std::optional<QString> before = model->currentviewframe;
+    model->currentviewframe = item->text();
+    try {
+        updateplot();
+    } catch (const Error &e) {
+        // The frame cannot show the region in view: everything stays as it was.
+        model->currentviewframe = before;
+        if (before) {
+            const QSignalBlocker block(framelistview);
+            const QList<QListWidgetItem *> found = framelistview->findItems(*before, Qt::MatchExactly);
+            if (!found.isEmpty()) framelistview->setCurrentItem(found.front());
+        }
+        const QString text = dynamic_cast<const KeyError *>(&e)
+                                 ? panelText("Frame %1 holds no region %2 to show.")
+                                       .arg(item->text(), model->currentviewroi.value_or(QString()))
+                                 : panelText("Frame %1 cannot be shown: %2").arg(item->text(), e.message());
+        warn(panelText("Spectrum Viewer"), text);
+    }
+}
+
+void SpecDataPanel::updateroi(const QString &roi)
+{
+    if (!model) return;
+    const std::optional<QString> before = model->currentviewroi;
+    model->currentviewroi = roi;
+    try {
+        updateplot();
+    } catch (const Error &e) {
+        model->currentviewroi = before;
+        const QString frame = model->currentviewframe.value_or(QString());
+        warn(panelText("Spectrum Viewer"), dynamic_cast<const KeyError *>(&e)
+                                               ? panelText("Frame %1 holds no region %2 to show.").arg(frame, roi)
+                                               : panelText("Frame %1 cannot be shown: %2").arg(frame, e.message()));
+    }
+}
+
+void SpecDataPanel::updateplot()
+{
+    if (!model) throw AttributeError(QStringLiteral("'SpecDataPanel' object has no attribute 'model'"));
+    imv->setimage(model->viewdata());
+    ++imageRedraws_;
+    statusbar->showMessage(QStringLiteral("idle"));
+}
+
+void SpecDataPanel::createtoolbaraction()
+{
+    actions = {
+        PanelActionRow{QStringLiteral("actionreset"), panelText("Extract Spectrum"), toolBar, false, [this] { getroidata(); },
+                  QString(), QString()},
+        PanelActionRow{QStringLiteral("actionautoscale"), QCoreApplication::translate("SampleRecordPanel", "autoscale"),
+                  toolBar, false, [this] { autoscale(); }, QStringLiteral("scale"), QString()},
+    };
+    actioncontainer.clear();
+    for (const PanelActionRow &row : actions) {
+        auto *action = new QAction(this);
+        action->setObjectName(row.objectname);
+        action->setToolTip(row.text);
+        action->setCheckable(row.checkable);
+        action->setText(row.text);
+        if (row.slot) connect(action, &QAction::triggered, this, [slot = row.slot] { slot(); });
+        if (row.target) row.target->addAction(action);
+        if (!row.icon.isEmpty()) setIcon(action, row.icon);
+        if (!row.shortcut.isEmpty()) action->setShortcut(QKeySequence(row.shortcut));
+        addAction(action);
+        actioncontainer[row.objectname] = action;
+    }
+}
+
+QToolBar *SpecDataPanel::addnewtoolbar(const QString &obname, Qt::ToolBarArea area)
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(obname);
+    bar->setWindowTitle(obname);
+    bar->setMinimumSize(40, 40);
+    addToolBar(area, bar);
+    return bar;
+}
+
+void SpecDataPanel::setIcon(QAction *item, const QString &ico)
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, ico), QSize(), QIcon::Normal, QIcon::Off);
+    item->setIcon(icon);
+}
+
+void SpecDataPanel::setSkinstyle(const QString &style)
+{
+    if (style.isEmpty()) return;
+    skinstyle = style;
+    for (const PanelActionRow &row : actions)
+        if (!row.icon.isEmpty()) setIcon(actioncontainer.at(row.objectname), row.icon);
+}
+
+void SpecDataPanel::autoscale() { imv->autoscale(); }
+
+void SpecDataPanel::reset()
+{
+    if (!model) throw AttributeError(QStringLiteral("'SpecDataPanel' object has no attribute 'model'"));
+    model->model = std::make_shared<VlmSpeData>(backupdata->deepcopy());
+    buildtree();
+    updateplot();
+}
+
+void SpecDataPanel::play()
+{
+    // Playback is not offered: the frame list shows one frame at a time.
+}
+
+QString SpecDataPanel::widgettype() const { return tag.at(QStringLiteral("widgettype")).toString(); }
+QString SpecDataPanel::rootitem() const { return info.at(QStringLiteral("rootitem")).toString(); }
+QString SpecDataPanel::childitem() const { return info.at(QStringLiteral("childitem")).toString(); }
+QString SpecDataPanel::itemname() const { return info.at(QStringLiteral("itemname")).toString(); }
+
+ItemPath SpecDataPanel::itemPath() const { return ItemPath::fromLocator(info); }
+
+void SpecDataPanel::setItemPath(const ItemPath &path)
+{
+    info = path.itemOnly().toLocator();
+    retitleWindow(this, path);
+}
+
+void SpecDataPanel::activateWindow() { raiseWindow(this); }
+
+void SpecDataPanel::closeWindow(bool) { closeWindowNow(this); }
+
+void SpecDataPanel::closeEvent(QCloseEvent *event)
+{
+    emit closeSignal(info, windowTitle());
+    event->accept();
+}
+
+} // namespace velmora

@@ -1,0 +1,147 @@
+#pragma once
+// The spectrum document window's core (velmora.widget.vlmspewidget.specdatapanel):
+// SpecDataPanel lists the frames of one spectrum-image item and the regions of interest
+// of its first frame, shows the chosen one in the image view (specimageview.h), and
+// carries the toolbar ("Extract Spectrum", "autoscale") and a status bar. The spectrum
+// window proper (SpecDataViewer) derives from it and supplies the extraction.
+//
+// - setmodel keeps a deep copy of the item as backup, wraps the item itself in the view
+//   model and shows its first region of its first frame. An item without frames, or
+//   whose first frame has no region, is refused (ValueError) before anything changes.
+// - Choosing a frame that lacks the region in view gives a message and leaves the
+//   window as it was (frame list and view model included).
+// - A region chosen in the region list is drawn once.
+// - reset shows a fresh copy of the backup; play has nothing to do.
+//
+// GUI thread only.
+#include "velmora/widget/basewidget/panelbars.h"
+#include "core/record.h"
+#include "velmora/utils/vlmbase/documentwindow.h"
+#include "velmora/widget/vlmspewidget/specimageview.h"
+#include "velmora/widget/vlmspewidget/specmodel.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+
+namespace velmora {
+
+namespace specdataviewerform {
+// The form's texts: QCoreApplication::translate("SpecDataViewer", source, disambiguation).
+QString formText(const char *source, const char *disambiguation);
+} // namespace specdataviewerform
+} // namespace velmora
+
+#include "ui_specdataviewer.h"
+
+namespace velmora {
+
+// The radio buttons of the regions of interest; updatesignal names the one chosen.
+class ROICheckview : public QWidget {
+    Q_OBJECT
+public:
+    explicit ROICheckview(QWidget *parent = nullptr);
+    QVBoxLayout *verticalLayout = nullptr;
+    // Region name -> its button, in list order.
+    std::vector<std::pair<QString, QRadioButton *>> checklist;
+
+    // One button per name (earlier buttons are removed), the first checked; emits
+    // updatesignal once with the first name. IndexError for an empty list (nothing
+    // changed).
+    void setmodel(const QStringList &roilist);
+    // The first checked button's name, or an empty text.
+    QString currentroi() const;
+    // Emits updatesignal with currentroi().
+    void updateroi();
+
+signals:
+    void updatesignal(const QString &name);
+};
+
+// One toolbar action row: object name, shown text, target, checkable, operation, icon
+// key, shortcut.
+struct PanelActionRow {
+    QString objectname;
+    QString text;
+    QWidget *target = nullptr;
+    bool checkable = false;
+    std::function<void()> slot;
+    QString icon;
+    QString shortcut;
+};
+
+class SpecDataPanel : public QMainWindow, public specdataviewerform::Ui_SpecDataViewer, public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit SpecDataPanel(QWidget *parent = nullptr);
+    ~SpecDataPanel() override;
+
+    QString skinstyle = QStringLiteral("blue");
+    Record tag;
+    // The locator of the item shown: {"rootitem", "childitem", "itemname"}.
+    Record info;
+    DataStatusbar *statusbar = nullptr;
+    ROICheckview *roicheckview = nullptr;
+    std::vector<PanelActionRow> actions;
+    std::map<QString, QAction *> actioncontainer;
+    Imageview *imv = nullptr;
+    std::shared_ptr<VlmSpeData> backupdata;
+    std::unique_ptr<SpecModel> model;
+
+    // How messages reach the user (a warning box by default; tests replace it).
+    std::function<void(const QString &title, const QString &text)> warn;
+
+    void setmodel(std::shared_ptr<VlmSpeData> datas);
+    void buildtree();
+    void updateframe(QListWidgetItem *item);
+    void updateroi(const QString &roi);
+    void updateplot();
+    // Redraws of the image so far.
+    int imageRedraws() const { return imageRedraws_; }
+
+    // ---- toolbar and view operations ----
+    void createtoolbaraction();
+    QToolBar *addnewtoolbar(const QString &obname, Qt::ToolBarArea area = Qt::TopToolBarArea);
+    void setIcon(QAction *item, const QString &ico);
+    // Another icon style: the actions' icons follow.
+    void setSkinstyle(const QString &style);
+    void autoscale();
+    void reset();
+    void play();
+    // The extraction, supplied by the spectrum window.
+    virtual void getroidata() = 0;
+
+    // ---- the document window ----
+    QString widgettype() const override;
+    QString rootitem() const;
+    QString childitem() const;
+    QString itemname() const;
+    ItemPath itemPath() const override;
+    void setItemPath(const ItemPath &path) override;
+    void activateWindow() override;
+    void closeWindow(bool withoutConfirm = false) override;
+
+signals:
+    void closeSignal(const velmora::Record &info, const QString &title);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QMetaObject::Connection frameLink_;
+    int imageRedraws_ = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,41 @@
+#include "velmora/widget/vlmspewidget/specdataviewer.h"
+
+#include "core/errors.h"
+#include "velmora/widget/vlmspewidget/specdatakit.h"
+#include "velmora/widget/vlmspewidget/spectrumextract.h"
+
+#include <QCoreApplication>
+
+namespace velmora {
+
+SpecDataViewer::SpecDataViewer(QWidget *parent) : SpecDataPanel(parent)
+{
+    askChoices = [](QWidget *parent) {
+        CrossSectionTool tool(parent);
+        return tool.getValue();
+    };
+}
+
+void SpecDataViewer::getroidata()
+{
+    const std::optional<Record> choices = askChoices(this);
+    if (!choices) return;
+    try {
+        if (!model) throw ValueError(QCoreApplication::translate("SpecDataViewer", "No frame is shown yet."));
+        const ExtractionChoice choice = ExtractionChoice::fromRecord(*choices);
+        SpectrumSource source;
+        source.item = model->model.get();
+        source.roiName = model->currentviewroi.value_or(QString());
+        source.shown = &model->viewdata();
+        source.region = imv->roi;
+        source.background = imv->rfroi;
+        const std::vector<Spectrum> spectra = extractSpectra(source, choice);
+        std::shared_ptr<VlmTbModel> book = spectraWorkbook(spectra, choice);
+        statusbar->showMessage(QStringLiteral("idle"));
+        emit transdatasignal(Record(info), std::move(book));
+    } catch (const Error &e) {
+        warn(QCoreApplication::translate("SpecDataViewer", "Extract Spectrum"), e.message());
+    }
+}
+
+} // namespace velmora

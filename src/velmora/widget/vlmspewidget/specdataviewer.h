@@ -1,0 +1,32 @@
+#pragma once
+// The spectrum window (velmora.widget.vlmspewidget.specdataviewer): SpecDataPanel with
+// the extraction. "Extract Spectrum" asks the "Extract Spectrum" dialog for the choices,
+// turns the chosen frames and image part into spectra (spectrumextract.h) and sends the
+// one-sheet workbook with transdatasignal (a copy of info, the workbook); the main window
+// files it as a Table item of the window's folder. When the extraction cannot run, the
+// user is told why and nothing is sent. The window never changes the item it shows.
+#include "core/record.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/vlmspewidget/specdatapanel.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+class SpecDataViewer : public SpecDataPanel {
+    Q_OBJECT
+public:
+    explicit SpecDataViewer(QWidget *parent = nullptr);
+
+    // Asks for the extraction's choices (the dialog by default; tests replace it).
+    std::function<std::optional<Record>(QWidget *parent)> askChoices;
+
+    void getroidata() override;
+
+signals:
+    void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
+};
+
+} // namespace velmora

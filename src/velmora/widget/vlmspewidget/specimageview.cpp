@@ -1,0 +1,682 @@
+#include "velmora/widget/vlmspewidget/specimageview.h"
+
+#include "core/errors.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+namespace imageviewerpanel {
+QString formText(const char *source, const char *disambiguation)
+{
+    return QCoreApplication::translate("Form", source, disambiguation);
+}
+} // namespace imageviewerpanel
+
+namespace {
+
+QString viewText(const char *source) { return QCoreApplication::translate("Imageview", source); }
+
+const QColor kCrosshair(QStringLiteral("#DAA520"));
+
+// Fixed left margin of both plots, so that their columns line up.
+void fixLeftMargin(QCustomPlot *plot, int left)
+{
+    plot->axisRect()->setAutoMargins(QCP::msTop | QCP::msBottom | QCP::msRight);
+    plot->axisRect()->setMargins(QMargins(left, 0, 0, 0));
+}
+
+} // namespace
+
+// ---- region drawing ------------------------------------------------------------------
+
+RoiGraphic::RoiGraphic(QCustomPlot *plot, RegionOfInterest *region) : QCPAbstractItem(plot), region_(region)
+{
+    setClipToAxisRect(true);
+}
+
+void RoiGraphic::draw(QCPPainter *painter)
+{
+    if (!region_) return;
+    QCPAxis *x = parentPlot()->xAxis, *y = parentPlot()->yAxis;
+    auto toPixel = [&](const QPointF &p) { return QPointF(x->coordToPixel(p.x()), y->coordToPixel(p.y())); };
+    QPolygonF outline;
+    for (const QPointF &p : region_->outline()) outline << toPixel(p);
+    outline << outline.front();
+    painter->setPen(region_->pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPolyline(outline);
+    if (region_->kind() == RegionOfInterest::Kind::Line) {
+        QPen centre = region_->pen;
+        centre.setStyle(Qt::DashLine);
+        centre.setWidth(1);
+        painter->setPen(centre);
+        const auto *line = static_cast<LineROI *>(region_.data());
+        painter->drawLine(toPixel(line->pos1()), toPixel(line->pos2()));
+    }
+    const double s = region_->handleSize;
+    painter->setPen(QPen(region_->pen.color(), 1));
+    painter->setBrush(region_->pen.color());
+    for (int i = 0; i < int(region_->handles().size()); ++i) {
+        const QPointF c = toPixel(region_->handlePos(i));
+        if (region_->handles()[size_t(i)].kind == HandleKind::Scale)
+            painter->drawRect(QRectF(c.x() - s / 2, c.y() - s / 2, s, s));
+        else
+            painter->drawEllipse(c, s / 2, s / 2);
+    }
+}
+
+// ---- image plot ------------------------------------------------------------------------
+
+ImagePlot::ImagePlot(QWidget *parent) : QCustomPlot(parent)
+{
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+}
+
+QPointF ImagePlot::toImage(const QPointF &pixel) const
+{
+    return {xAxis->pixelToCoord(pixel.x()), yAxis->pixelToCoord(pixel.y())};
+}
+
+QPointF ImagePlot::toPixel(const QPointF &point) const
+{
+    return {xAxis->coordToPixel(point.x()), yAxis->coordToPixel(point.y())};
+}
+
+void ImagePlot::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && regions) {
+        const QPointF at = event->position();
+        const std::vector<RegionOfInterest *> all = regions();
+        for (RegionOfInterest *r : all) {
+            for (int i = 0; i < int(r->handles().size()); ++i) {
+                const QPointF d = toPixel(r->handlePos(i)) - at;
+                if (std::hypot(d.x(), d.y()) <= r->handleSize / 2.0 + 3) {
+                    dragged_ = r;
+                    handle_ = i;
+                    start_ = toImage(at);
+                    startState_ = r->state();
+                    event->accept();
+                    return;
+                }
+            }
+        }
+        for (RegionOfInterest *r : all) {
+            QPolygonF outline;
+            for (const QPointF &p : r->outline()) outline << toPixel(p);
+            if (outline.containsPoint(at, Qt::OddEvenFill)) {
+                dragged_ = r;
+                handle_ = -1;
+                start_ = toImage(at);
+                startState_ = r->state();
+                event->accept();
+                return;
+            }
+        }
+    }
+    QCustomPlot::mousePressEvent(event);
+}
+
+void ImagePlot::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragged_) {
+        QCustomPlot::mouseMoveEvent(event);
+        return;
+    }
+    const QPointF p = toImage(event->position());
+    const bool snap = dragged_->kind() == RegionOfInterest::Kind::Rect;
+    auto snapped = [snap](QPointF q) { return snap ? QPointF(std::round(q.x()), std::round(q.y())) : q; };
+    if (handle_ >= 0) {
+        dragged_->moveHandle(handle_, snapped(p));
+    } else {
+        const QPointF target = snapped(startState_.pos + (p - start_));
+        dragged_->translate(target - dragged_->state().pos);
+    }
+    replot(rpQueuedReplot);
+    event->accept();
+}
+
+void ImagePlot::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (dragged_) {
+        dragged_ = nullptr;
+        handle_ = -1;
+        event->accept();
+        return;
+    }
+    QCustomPlot::mouseReleaseEvent(event);
+}
+
+// ---- level panel -----------------------------------------------------------------------
+
+LevelPanel::LevelPanel(QWidget *parent) : QCustomPlot(parent)
+{
+    gradientBar = new QCPColorScale(this);
+    gradientBar->setType(QCPAxis::atLeft);
+    gradientBar->setBarWidth(12);
+    gradientBar->axis()->setTickLabels(false);
+    gradientBar->setGradient(QCPColorGradient(QCPColorGradient::gpGrayscale));
+    plotLayout()->insertColumn(0);
+    plotLayout()->addElement(0, 0, gradientBar);
+    plotLayout()->setColumnStretchFactor(0, 0.01);
+    yAxis->setTickLabels(false);
+    xAxis->setTickLabels(false);
+    xAxis->setVisible(false);
+    axisRect()->setAutoMargins(QCP::msNone);
+    axisRect()->setMargins(QMargins(0, 4, 2, 4));
+    gradientBar->setAutoMargins(QCP::msNone);
+    gradientBar->setMargins(QMargins(2, 4, 0, 4));
+    histogram_ = new QCPGraph(yAxis, xAxis);
+    histogram_->setLineStyle(QCPGraph::lsStepCenter);
+    histogram_->setPen(QPen(QColor(90, 90, 90)));
+    histogram_->setBrush(QColor(120, 120, 120, 90));
+    low_ = new QCPItemStraightLine(this);
+    high_ = new QCPItemStraightLine(this);
+    for (QCPItemStraightLine *l : {low_, high_}) l->setPen(QPen(QColor(30, 110, 220), 2));
+    // The gradient's axis and the histogram's value axis show the same values.
+    connect(yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), gradientBar->axis(),
+            qOverload<const QCPRange &>(&QCPAxis::setRange));
+}
+
+void LevelPanel::setHistogram(const std::vector<double> &edges, const std::vector<double> &counts)
+{
+    QVector<double> keys, values;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        keys << (edges[i] + edges[i + 1]) / 2;
+        values << counts[i];
+    }
+    histogram_->setData(keys, values, true);
+    const double top = counts.empty() ? 1 : *std::max_element(counts.begin(), counts.end());
+    xAxis->setRange(0, std::max(1.0, top) * 1.05);
+    xAxis->setRangeReversed(true);
+    if (!edges.empty()) {
+        const double lo = edges.front(), hi = edges.back();
+        const double pad = hi > lo ? (hi - lo) * 0.02 : 1;
+        yAxis->setRange(lo - pad, hi + pad);
+    }
+}
+
+void LevelPanel::setLevels(double low, double high)
+{
+    gradientBar->setDataRange(QCPRange(low, high));
+    placeLines();
+}
+
+QCPRange LevelPanel::levels() const { return gradientBar->dataRange(); }
+
+void LevelPanel::placeLines()
+{
+    const QCPRange r = levels();
+    low_->point1->setCoords(0, r.lower);
+    low_->point2->setCoords(1, r.lower);
+    high_->point1->setCoords(0, r.upper);
+    high_->point2->setCoords(1, r.upper);
+}
+
+void LevelPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const double y = event->position().y();
+        const double dl = std::abs(yAxis->coordToPixel(levels().lower) - y);
+        const double dh = std::abs(yAxis->coordToPixel(levels().upper) - y);
+        if (std::min(dl, dh) <= 6) {
+            dragging_ = dl <= dh ? 1 : 2;
+            event->accept();
+            return;
+        }
+    }
+    QCustomPlot::mousePressEvent(event);
+}
+
+void LevelPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragging_) {
+        QCustomPlot::mouseMoveEvent(event);
+        return;
+    }
+    const double v = yAxis->pixelToCoord(event->position().y());
+    QCPRange r = levels();
+    if (dragging_ == 1) r.lower = v;
+    else r.upper = v;
+    setLevels(r.lower, r.upper);
+    emit levelsChanged(r.lower, r.upper);
+    replot(rpQueuedReplot);
+}
+
+void LevelPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (dragging_) {
+        dragging_ = 0;
+        return;
+    }
+    QCustomPlot::mouseReleaseEvent(event);
+}
+
+void LevelPanel::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    const std::pair<const char *, QCPColorGradient::GradientPreset> presets[] = {
+        {QT_TRANSLATE_NOOP("Imageview", "Grey"), QCPColorGradient::gpGrayscale},
+        {QT_TRANSLATE_NOOP("Imageview", "Thermal"), QCPColorGradient::gpThermal},
+        {QT_TRANSLATE_NOOP("Imageview", "Hot"), QCPColorGradient::gpHot},
+        {QT_TRANSLATE_NOOP("Imageview", "Jet"), QCPColorGradient::gpJet},
+        {QT_TRANSLATE_NOOP("Imageview", "Polar"), QCPColorGradient::gpPolar},
+        {QT_TRANSLATE_NOOP("Imageview", "Spectrum"), QCPColorGradient::gpSpectrum}};
+    for (const auto &[text, preset] : presets) {
+        const QCPColorGradient::GradientPreset p = preset;
+        menu.addAction(viewText(text), this, [this, p] {
+            gradientBar->setGradient(QCPColorGradient(p));
+            replot();
+            emit levelsChanged(levels().lower, levels().upper);
+        });
+    }
+    menu.exec(event->globalPos());
+}
+
+// ---- the view --------------------------------------------------------------------------
+
+Imageview::Imageview(QWidget *parent) : QWidget(parent)
+{
+    setupUi(this);
+
+    imageplot = new ImagePlot(this);
+    fixLeftMargin(imageplot, 50);
+    imageplot->yAxis->setRangeReversed(true);
+    horizontalLayout_image->addWidget(imageplot);
+    splitter->setSizes({200, 100});
+    imgitem = new QCPColorMap(imageplot->xAxis, imageplot->yAxis);
+    imgitem->setInterpolate(false);
+    imgitem->setTightBoundary(true);
+    imageplot->regions = [this] {
+        std::vector<RegionOfInterest *> out;
+        if (roi) out.push_back(roi);
+        if (rfroi) out.push_back(rfroi);
+        return out;
+    };
+
+    histochart = new LevelPanel(this);
+    histochart->setFixedWidth(100);
+    imgitem->setColorScale(histochart->gradientBar);
+    horizontalLayout_image->addWidget(histochart);
+    connect(histochart, &LevelPanel::levelsChanged, this, [this] { imageplot->replot(QCustomPlot::rpQueuedReplot); });
+
+    linechart = new QCustomPlot(this);
+    lineDataitem = linechart->addGraph();
+    lineDataitem->setPen(QPen(Qt::blue));
+    linplotaxis = QSharedPointer<SpectrumAxis>::create();
+    linechart->xAxis->setTicker(linplotaxis);
+    linechart->xAxis->setLabel(viewText("Wavelength/nm"));
+    fixLeftMargin(linechart, 50);
+    horizontalLayout_plot->addWidget(linechart);
+    // The two plots show the same columns.
+    auto link = [this](QCPAxis *from, QCPAxis *to) {
+        connect(from, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, [this, from, to](const QCPRange &r) {
+            applyLimits(from, r);
+            if (linking_) return;
+            linking_ = true;
+            to->setRange(from->range());
+            to->parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+            linking_ = false;
+        });
+    };
+    link(imageplot->xAxis, linechart->xAxis);
+    link(linechart->xAxis, imageplot->xAxis);
+    // The ticks follow the axis's length on screen.
+    connect(linechart, &QCustomPlot::beforeReplot, this,
+            [this] { linplotaxis->setAxisLength(std::max(100, linechart->axisRect()->width())); });
+    linechart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+
+    const QPen crosshair(kCrosshair, 1);
+    vertical_line = new QCPItemStraightLine(linechart);
+    horizontal_line = new QCPItemStraightLine(linechart);
+    for (QCPItemStraightLine *l : {vertical_line, horizontal_line}) l->setPen(crosshair);
+    vertical_line->point1->setCoords(0, 0);
+    vertical_line->point2->setCoords(0, 1);
+    horizontal_line->point1->setCoords(0, 0);
+    horizontal_line->point2->setCoords(1, 0);
+    crosshairLabel = new QCPItemText(linechart);
+    crosshairLabel->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    crosshairLabel->position->setCoords(0, 0.1);
+    crosshairLabel->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    crosshairLabel->setText(QString());
+    QFont labelFont = crosshairLabel->font();
+    labelFont.setPointSize(12);
+    crosshairLabel->setFont(labelFont);
+    // Mouse moves reach the crosshair at most 60 times a second, the latest one each time.
+    crosshairTimer_.setSingleShot(true);
+    crosshairTimer_.setInterval(1000 / 60);
+    connect(&crosshairTimer_, &QTimer::timeout, this, [this] { update_crosshair(crosshairPending_); });
+    connect(linechart, &QCustomPlot::mouseMove, this, [this](QMouseEvent *e) {
+        crosshairPending_ = e->position();
+        if (!crosshairTimer_.isActive()) crosshairTimer_.start();
+    });
+
+    roitype = QStringLiteral("rectROI");
+    toolwidget = new QWidget(this);
+    toolwidget->setFixedWidth(100);
+    horizontalLayout_plot->addWidget(toolwidget);
+    vbox_toolwidget = new QVBoxLayout(toolwidget);
+    rbt_rectroi = new QRadioButton(viewText("Rect ROI"));
+    rbt_rectroi->setObjectName(QStringLiteral("rectROI"));
+    rbt_rectroi->setFixedHeight(25);
+    rbt_lineroi = new QRadioButton(viewText("Line ROI"));
+    rbt_lineroi->setObjectName(QStringLiteral("lineROI"));
+    rbt_lineroi->setFixedHeight(25);
+    vbox_toolwidget->addWidget(rbt_rectroi);
+    vbox_toolwidget->addWidget(rbt_lineroi);
+    rbt_rectroi->setChecked(true);
+    for (QRadioButton *b : {rbt_rectroi, rbt_lineroi})
+        connect(b, &QRadioButton::toggled, this, [this, b](bool checked) {
+            if (checked) changeroitype(b->objectName());
+        });
+    cbt_rfroi = new QCheckBox(viewText("rfROI"));
+    cbt_rfroi->setObjectName(QStringLiteral("rfROI"));
+    cbt_rfroi->setFixedHeight(25);
+    vbox_toolwidget->addWidget(cbt_rfroi);
+    rfoffsetlabel = new QLabel(viewText("rfOffset"));
+    rfoffsetlabel->setFixedHeight(25);
+    vbox_toolwidget->addWidget(rfoffsetlabel);
+    rfoffset = new QSpinBox;
+    rfoffset->setObjectName(QStringLiteral("rfROIoffset"));
+    rfoffset->setFixedHeight(25);
+    rfoffset->setRange(-20, 20);
+    rfoffset->setValue(5);
+    rfoffset->setEnabled(false);
+    vbox_toolwidget->addWidget(rfoffset);
+    vbox_toolwidget->addStretch(1);
+    connect(cbt_rfroi, &QCheckBox::stateChanged, this, [this] { addrfROI(); });
+    connect(rfoffset, &QSpinBox::valueChanged, this, [this] { updatePlot(); });
+}
+
+Imageview::~Imageview()
+{
+    crosshairTimer_.stop();
+}
+
+void Imageview::applyLimits(QCPAxis *axis, const QCPRange &range)
+{
+    if (!(limits_.second > limits_.first)) return;
+    QCPRange r = range;
+    const double span = limits_.second - limits_.first;
+    if (r.size() > span) r = QCPRange(limits_.first, limits_.second);
+    else if (r.lower < limits_.first) r = QCPRange(limits_.first, limits_.first + range.size());
+    else if (r.upper > limits_.second) r = QCPRange(limits_.second - range.size(), limits_.second);
+    if (r.lower != range.lower || r.upper != range.upper) axis->setRange(r);
+}
+
+std::function<double(double)> Imageview::wavelengthfunc() const
+{
+    if (!data) throw AttributeError(QStringLiteral("'Imageview' object has no attribute 'data'"));
+    const std::vector<double> wl = data->wavelength().toDoubleVector();
+    if (wl.empty()) return [](double x) { return x; };
+    const qint64 columns = qint64(data->dim()[1]);
+    double m = 0, c = (wl.front() + wl.back()) / 2;
+    if (columns > 1) {
+        m = (wl.back() - wl.front()) / double(columns - 1);
+        c = wl.front();
+    }
+    return [m, c](double x) { return m * x + c; };
+}
+
+void Imageview::setimage(const VlmROI &newdata)
+{
+    if (newdata.data().ndim() != 2)
+        throw ValueError(QStringLiteral("a region image has two dimensions, not %1").arg(newdata.data().ndim()));
+    data = newdata;
+    linplotaxis->setfunc(wavelengthfunc(), data->wavelength().toDoubleVector());
+    const qint64 rows = qint64(data->dim()[0]), cols = qint64(data->dim()[1]);
+    limits_ = {0 - double(cols) / 10, double(cols) + double(cols) / 10};
+
+    QCPColorMapData *cells = imgitem->data();
+    if (cells->keySize() != cols || cells->valueSize() != rows) cells->setSize(int(cols), int(rows));
+    cells->setRange(QCPRange(0.5, double(cols) - 0.5), QCPRange(0.5, double(rows) - 0.5));
+    const PixelBlock all = readBlock(data->data(), ArraySlice{0, cols, 0, rows});
+    for (qint64 r = 0; r < rows; ++r) {
+        const double *row = all.values.data() + r * cols;
+        for (qint64 c = 0; c < cols; ++c) cells->setCell(int(c), int(r), row[c]);
+    }
+    const double lo = data->min(), hi = data->max();
+    // The histogram of the values, 256 bins between minimum and maximum.
+    const int bins = 256;
+    std::vector<double> edges(bins + 1), counts(bins, 0.0);
+    const double width = hi > lo ? (hi - lo) / bins : 1;
+    for (int i = 0; i <= bins; ++i) edges[size_t(i)] = lo + width * i;
+    for (double v : all.values) {
+        if (!std::isfinite(v)) continue;
+        counts[size_t(std::clamp(int((v - lo) / width), 0, bins - 1))] += 1;
+    }
+    histochart->setHistogram(edges, counts);
+    setLevels(lo, hi);
+    if (shownDim_ != std::pair<qint64, qint64>{rows, cols}) {
+        // A new shape: show the whole image.
+        imageplot->xAxis->setRange(0, double(cols));
+        imageplot->yAxis->setRange(0, double(rows));
+        shownDim_ = {rows, cols};
+    }
+    updateroi();
+    imageplot->replot(QCustomPlot::rpQueuedReplot);
+    histochart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QCPRange Imageview::levels() const { return histochart->levels(); }
+
+void Imageview::setLevels(double low, double high)
+{
+    histochart->setLevels(low, high);
+}
+
+void Imageview::updatePlot()
+{
+    if (!data || !roi) return;
+    updaterfroi();
+    std::vector<double> x, y;
+    try {
+        if (roitype == u"rectROI") {
+            const ArraySlice s = getArraySlice(*roi, qint64(data->dim()[0]), qint64(data->dim()[1]));
+            for (qint64 c = s.col0; c < s.col1; ++c) x.push_back(double(c));
+            y = reduceRows(readBlock(data->data(), s), true);
+        } else if (roitype == u"lineROI") {
+            x = sampleColumns(*roi);
+            y = reduceRows(resampleRegion(*roi, data->data()), true);
+        } else {
+            return;
+        }
+        if (rfroi) {
+            const std::vector<double> bg = backgrounddata();
+            if (bg.size() == y.size())
+                for (size_t i = 0; i < y.size(); ++i) y[i] -= bg[i];
+        }
+    } catch (const Error &) {
+        // A region or a background off the image shows what it covers: nothing.
+        x.clear();
+        y.clear();
+    }
+    if (!x.empty()) bounds_ = {std::min(x.front(), x.back()), std::max(x.front(), x.back())};
+    // A line drawn from right to left runs backwards over the columns.
+    lineDataitem->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()),
+                          x.size() < 2 || x.front() <= x.back());
+    lineDataitem->rescaleValueAxis(false, false);
+    ++redraws_;
+    linechart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void Imageview::update_crosshair(const QPointF &pixel)
+{
+    if (!data) return;
+    const double mx = linechart->xAxis->pixelToCoord(pixel.x());
+    const auto profile = lineDataitem->data();
+    if (profile->isEmpty()) return;
+    const double first = profile->constBegin()->key, last = (profile->constEnd() - 1)->key;
+    if (!(first <= mx && mx < last)) return;
+    // The sample nearest to the mouse (exact halves to the even column).
+    const double rounded = std::nearbyint(mx);
+    int index = -1;
+    double best = 0;
+    for (int i = 0; i < profile->size(); ++i) {
+        const double d = std::abs(profile->at(i)->key - rounded);
+        if (index < 0 || d < best) {
+            index = i;
+            best = d;
+        }
+    }
+    const double xcol = profile->at(index)->key, v = profile->at(index)->value;
+    vertical_line->point1->setCoords(xcol, 0);
+    vertical_line->point2->setCoords(xcol, 1);
+    horizontal_line->point1->setCoords(0, v);
+    horizontal_line->point2->setCoords(1, v);
+    const double wl = interpolateAt(data->wavelength().toDoubleVector(), xcol);
+    crosshairLabel->position->setCoords(xcol, 0.1);
+    crosshairLabel->setText(QStringLiteral("x=%1,y=%2").arg(wl, 0, 'f', 1).arg(v, 0, 'f', 1));
+    linechart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void Imageview::autoscale()
+{
+    lineDataitem->rescaleValueAxis(false, false);
+    linechart->replot(QCustomPlot::rpQueuedReplot);
+    if (data) {
+        imageplot->xAxis->setRange(0, double(data->dim()[1]));
+        imageplot->yAxis->setRange(0, double(data->dim()[0]));
+    }
+    imageplot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// ---- regions ---------------------------------------------------------------------------
+
+void Imageview::dropRegion(RegionOfInterest *&region)
+{
+    if (!region) return;
+    for (int i = imageplot->itemCount() - 1; i >= 0; --i) {
+        auto *g = dynamic_cast<RoiGraphic *>(imageplot->item(i));
+        if (g && g->region() == region) imageplot->removeItem(g);
+    }
+    region->deleteLater();
+    region->disconnect(this);
+    region = nullptr;
+}
+
+RegionOfInterest *Imageview::makeRegion(bool reference)
+{
+    const qint64 rows = qint64(data->dim()[0]), cols = qint64(data->dim()[1]);
+    const double h = rows > 10 ? 10.0 : double(rows);
+    const QString name = reference ? QStringLiteral("rf") : roitype;
+    RegionOfInterest *r = nullptr;
+    if (roitype == u"lineROI") {
+        const double y = reference ? double(rows) - h / 2 : h / 2;
+        r = new LineROI(QPointF(0, y), QPointF(double(cols), y), h, name, this);
+    } else {
+        const double y = reference ? double(rows) - h : 0;
+        r = new QuadROI(QPointF(0, y), QSizeF(double(cols), h), false, false, name, this);
+    }
+    r->pen = reference ? QPen(QColor(Qt::red), 1) : QPen(QColor(255, 165, 0), 2);
+    new RoiGraphic(imageplot, r);
+    connect(r, &RegionOfInterest::sigRegionChanged, this, [this] { imageplot->replot(QCustomPlot::rpQueuedReplot); });
+    return r;
+}
+
+void Imageview::changeroitype(const QString &type)
+{
+    if (type == roitype) return;
+    roitype = type;
+    dropRegion(roi);
+    dropRegion(rfroi);
+    if (!data) return;
+    addroi(roitype);
+    if (cbt_rfroi->isChecked()) addrfROI();
+    updateroi();
+}
+
+void Imageview::addroi(const QString &type)
+{
+    if (!data) return;
+    roitype = type;
+    roi = makeRegion(false);
+    connect(roi, &RegionOfInterest::sigRegionChanged, this, [this] { updatePlot(); });
+}
+
+void Imageview::addrfROI()
+{
+    if (!cbt_rfroi->isChecked() && rfroi) {
+        dropRegion(rfroi);
+        rfoffset->setEnabled(false);
+        updatePlot();
+        return;
+    }
+    if (!cbt_rfroi->isChecked()) return;
+    rfoffset->setEnabled(true);
+    if (!data) return;
+    dropRegion(rfroi);
+    rfroi = makeRegion(true);
+    const QRectF image(0, 0, double(data->dim()[1]), double(data->dim()[0]));
+    rfroi->maxBounds = image;
+    rfroi->viewbound = image;
+    updatePlot();
+}
+
+void Imageview::updaterfroi()
+{
+    if (!rfroi || !roi) return;
+    RoiState s = roi->state();
+    s.pos += QPointF(0, rfoffset->value());
+    rfroi->setState(s);
+}
+
+void Imageview::updateroi()
+{
+    if (!data) return;
+    const std::pair<qint64, qint64> dim{qint64(data->dim()[0]), qint64(data->dim()[1])};
+    if (!roi) {
+        addroi(roitype);
+        if (cbt_rfroi->isChecked() && !rfroi) {
+            dropRegion(rfroi);
+            rfroi = makeRegion(true);
+        }
+    } else if (roi->dim != dim) {
+        dropRegion(roi);
+        addroi(roitype);
+        if (cbt_rfroi->isChecked()) {
+            dropRegion(rfroi);
+            rfroi = makeRegion(true);
+        }
+    }
+    roi->dim = dim;
+    const QRectF image(0, 0, double(dim.second), double(dim.first));
+    roi->maxBounds = image;
+    roi->viewbound = image;
+    if (rfroi) {
+        rfroi->dim = dim;
+        rfroi->maxBounds = image;
+        rfroi->viewbound = image;
+    }
+    updatePlot();
+}
+
+// ---- region data ----------------------------------------------------------------------
+
+RegionValues Imageview::getroidata() const
+{
+    if (!data || !roi) throw ValueError(QStringLiteral("no region is drawn on an image yet"));
+    return cutRegion(*roi, *data);
+}
+
+RegionValues Imageview::getArrayRegion(const VlmROI &other) const
+{
+    if (!roi) throw ValueError(QStringLiteral("no region is drawn on an image yet"));
+    return cutRegion(*roi, other);
+}
+
+std::vector<double> Imageview::backgrounddata(const VlmROI *other, const QString &method) const
+{
+    if (!rfroi) throw ValueError(QStringLiteral("no background region is drawn"));
+    const VlmROI *source = other ? other : (data ? &*data : nullptr);
+    if (!source) throw ValueError(QStringLiteral("no image is shown yet"));
+    return backgroundSpectrum(*rfroi, *source, method == u"mean");
+}
+
+} // namespace velmora

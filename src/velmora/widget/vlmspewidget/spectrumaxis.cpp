@@ -1,0 +1,86 @@
+#include "velmora/widget/vlmspewidget/spectrumaxis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace velmora {
+
+void SpectrumAxis::setfunc(std::function<double(double)> func, std::vector<double> wavelength)
+{
+    wavefunc_ = std::move(func);
+    wavelength_ = std::move(wavelength);
+}
+
+std::vector<std::pair<double, double>> SpectrumAxis::tickSpacing(double minVal, double maxVal, double size) const
+{
+    const double span = std::abs(maxVal - minVal);
+    if (!(span > 0) || !std::isfinite(span)) return {{1.0, 0.0}};
+    const double wanted = std::max(2.0, size / 100.0);
+    const double raw = span / wanted;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double mantissa = 10;
+    for (double m : {1.0, 2.0, 5.0})
+        if (raw <= m * power) { mantissa = m; break; }
+    const double major = mantissa * power;
+    const double minor = major / (mantissa == 2 ? 2 : 5);
+    return {{major, 0.0}, {minor, 0.0}};
+}
+
+std::vector<SpectrumAxis::Level> SpectrumAxis::tickValues(double minVal, double maxVal, double size) const
+{
+    if (minVal > maxVal) std::swap(minVal, maxVal);
+    minVal *= scale;
+    maxVal *= scale;
+    std::vector<Level> result;
+    std::vector<double> all;
+    for (const auto &[spacing, offset] : tickSpacing(minVal, maxVal, size)) {
+        const double start = std::ceil((minVal - offset) / spacing) * spacing + offset;
+        const qint64 count = qint64(std::trunc((maxVal - start) / spacing)) + 1;
+        std::vector<double> kept;
+        for (qint64 i = 0; i < std::min<qint64>(count, 10000); ++i) {
+            const double x = (double(i) * spacing + start) / scale;
+            const double tolerance = spacing / scale * 0.01;
+            const bool clash = std::any_of(all.begin(), all.end(), [&](double y) { return std::abs(y - x) <= tolerance; });
+            if (!clash) kept.push_back(x);
+        }
+        all.insert(all.end(), kept.begin(), kept.end());
+        result.emplace_back(spacing / scale, std::move(kept));
+    }
+    return result;
+}
+
+QStringList SpectrumAxis::tickStrings(const std::vector<double> &values, double scale, double spacing) const
+{
+    const int places = std::max(0, int(std::ceil(-std::log10(spacing * scale))));
+    QStringList out;
+    char buf[64];
+    for (double v : values) {
+        const double vs = wavefunc_ ? wavefunc_(v * scale) : v * scale;
+        if (std::abs(vs) < 0.001 || std::abs(vs) >= 10000)
+            std::snprintf(buf, sizeof buf, "%g", vs);
+        else
+            std::snprintf(buf, sizeof buf, "%0.*f", places, vs);
+        out << QString::fromLatin1(buf);
+    }
+    return out;
+}
+
+void SpectrumAxis::generate(const QCPRange &range, const QLocale &, QChar, int, QVector<double> &ticks,
+                            QVector<double> *subTicks, QVector<QString> *tickLabels)
+{
+    const std::vector<Level> levels = tickValues(range.lower, range.upper, length_);
+    ticks.clear();
+    if (levels.empty()) return;
+    ticks = QVector<double>(levels[0].second.begin(), levels[0].second.end());
+    if (subTicks) {
+        subTicks->clear();
+        if (levels.size() > 1) *subTicks = QVector<double>(levels[1].second.begin(), levels[1].second.end());
+    }
+    if (tickLabels) {
+        const QStringList labels = tickStrings(levels[0].second, scale, levels[0].first);
+        *tickLabels = QVector<QString>(labels.begin(), labels.end());
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,76 @@
+# Reference values of the 3-D and polar axes tests (axes3d_test.cpp), computed
+# with Debian's matplotlib 3.6 (Agg):  /usr/bin/python3 tests/plot/axes3d_reference.py
+import numpy as np
+import matplotlib
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt
+from mpl_toolkits.mplot3d import proj3d
+
+
+def lit(a):
+    return "{" + ", ".join(repr(float(v)) for v in np.ravel(a)) + "}"
+
+
+def grid():
+    x = np.linspace(-2, 2, 20)
+    y = np.linspace(-1, 3, 15)
+    X, Y = np.meshgrid(x, y)
+    return X, Y, np.sin(X) * np.cos(Y)
+
+
+def surface():
+    X, Y, Z = grid()
+    for kw in ({}, {"elev": 60, "azim": 30}, {"elev": -20, "azim": 135, "roll": 15}, {"proj_type": "ortho"}):
+        fig = plt.figure()
+        ax = fig.add_subplot(projection="3d", **kw)
+        surf = ax.plot_surface(X, Y, Z, cmap="viridis")
+        fig.canvas.draw()
+        print(kw)
+        print("  lims", ax.get_xlim(), ax.get_ylim(), ax.get_zlim())
+        print("  M", lit(ax.M))
+        for p in ((0, 0, 0), (2, 3, 1), (-2, -1, -0.5)):
+            x, y, z = proj3d.proj_transform(*p, ax.M)
+            print("  disp", p, lit(ax.transData.transform((x, y))), repr(z))
+        print("  bbox", lit(ax.bbox.bounds), "polys", len(surf.get_paths()))
+        print("  xticks", list(ax.get_xticks()), "zticks", list(ax.get_zticks()))
+
+
+def scatter_line():
+    fig = plt.figure()
+    ax = fig.add_subplot(projection="3d")
+    t = np.linspace(0, 4, 30)
+    ax.plot3D(np.cos(t), np.sin(t), t)
+    ax.scatter3D([0, 1], [0, 1], [5, 6])
+    fig.canvas.draw()
+    print("line lims", ax.get_xlim(), ax.get_ylim(), ax.get_zlim())
+
+
+def surface_strides():
+    X, Y, Z = grid()
+    fig = plt.figure()
+    ax = fig.add_subplot(projection="3d")
+    s = ax.plot_surface(X, Y, Z, rstride=3, cstride=4, color="C1")
+    w = ax.plot_wireframe(X, Y, Z, rstride=5, cstride=5)
+    fig.canvas.draw()
+    print("strided polys", len(s.get_paths()), "shaded", lit(s._facecolor3d[:3]))
+    print("wire", len(w.get_segments()))
+
+
+def polar():
+    fig = plt.figure()
+    ax = fig.add_subplot(projection="polar")
+    ax.plot([0, np.pi / 2, np.pi], [1, 2, 3.5])
+    fig.canvas.draw()
+    print("polar ylim", ax.get_ylim(), "rticks", list(ax.get_yticks()), "bbox", lit(ax.bbox.bounds))
+    print("polar disp", lit(ax.transData.transform([(np.pi / 2, 2), (np.pi, 3.5)])))
+    ax.set_theta_zero_location("N")
+    ax.set_theta_direction(-1)
+    fig.canvas.draw()
+    print("polar N cw disp", lit(ax.transData.transform([(np.pi / 2, 2), (0.25, 1)])))
+
+
+if __name__ == "__main__":
+    surface()
+    scatter_line()
+    surface_strides()
+    polar()

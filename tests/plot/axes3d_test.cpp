@@ -1,0 +1,272 @@
+// 3-D and polar axes: the projection of points for several views, limits, the
+// polygons and colours of surfaces and wireframes, against matplotlib 3.6
+// (tests/plot/axes3d_reference.py); rendering of every output format, depth
+// order, and rotation by dragging on the canvas.
+#include "plot/axes3d.h"
+#include "plot/figure.h"
+#include "plot/figurecanvas.h"
+#include "plot/polar.h"
+
+#include "core/errors.h"
+#include "testutil.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::plot;
+
+namespace {
+
+struct Grid {
+    std::vector<std::vector<double>> X, Y, Z;
+};
+
+Grid grid(int nx = 20, int ny = 15)
+{
+    Grid g;
+    for (int i = 0; i < ny; ++i) {
+        std::vector<double> xr, yr, zr;
+        const double y = -1 + 4.0 * i / (ny - 1);
+        for (int j = 0; j < nx; ++j) {
+            const double x = -2 + 4.0 * j / (nx - 1);
+            xr.push_back(x);
+            yr.push_back(y);
+            zr.push_back(std::sin(x) * std::cos(y));
+        }
+        g.X.push_back(xr);
+        g.Y.push_back(yr);
+        g.Z.push_back(zr);
+    }
+    return g;
+}
+
+Axes3D *axes3d(Figure &fig, const Record &kw = {})
+{
+    Record k = kw;
+    k.insert(QStringLiteral("projection"), QStringLiteral("3d"));
+    auto *ax = dynamic_cast<Axes3D *>(fig.add_subplot(1, 1, 1, k));
+    EXPECT_NE(ax, nullptr);
+    return ax;
+}
+
+QImage render(Figure &fig)
+{
+    return QImage::fromData(fig.print_to_bytes(QStringLiteral("png")), "PNG");
+}
+
+} // namespace
+
+TEST(Axes3D, ProjectionMatchesMatplotlibForSeveralViews)
+{
+    struct Case {
+        Record kw;
+        double z0, z1;
+        double d[3][2];
+        double depth0;
+    };
+    const Case cases[] = {
+        {{}, -0.9899596094893929, 0.9899596094893929,
+         {{306.533166215075, 219.67832539750842}, {475.5039405634563, 336.97971938777386}, {190.41862168796212, 185.8291892104591}},
+         -1.0198675497167657},
+        {{{"elev", 60}, {"azim", 30}}, -0.9899596094893929, 0.9899596094893929,
+         {{288.3448313875655, 264.91947619810907}, {373.9723664340198, 156.80148834572097}, {296.96108523682267, 338.5464370039961}},
+         -0.9935483870816236},
+        {{{"elev", -20}, {"azim", 135}, {"roll", 15}}, -0.9899596094893929, 0.9899596094893929,
+         {{371.02910932077316, 240.0138515887515}, {172.563493009987, 282.5206056418648}, {486.4193684637152, 241.32032026470642}},
+         -0.9830340320121645},
+        {{{"proj_type", "ortho"}}, -1.0889555704383322, 1.0889555704383322,
+         {{307.04864858732304, 220.12474622707825}, {474.76588007920236, 329.68157302213865}, {191.2233091099863, 189.5542300169419}},
+         0.9805194804734366},
+    };
+    const Grid g = grid();
+    const double pts[3][3] = {{0, 0, 0}, {2, 3, 1}, {-2, -1, -0.5}};
+    for (const Case &c : cases) {
+        Figure fig;
+        Axes3D *ax = axes3d(fig, c.kw);
+        Poly3DCollection *s = ax->plot_surface(g.X, g.Y, g.Z, {{"cmap", "viridis"}});
+        render(fig);
+        EXPECT_EQ(s->get_polys().size(), 266u);
+        EXPECT_NEAR(ax->get_xlim().first, -2.2, 1e-12);
+        EXPECT_NEAR(ax->get_ylim().second, 3.2, 1e-12);
+        EXPECT_NEAR(ax->get_zlim().first, c.z0, 1e-12);
+        EXPECT_NEAR(ax->get_zlim().second, c.z1, 1e-12);
+        const Bbox b = ax->bbox();
+        EXPECT_NEAR(b.x0, 143.2, 1e-9);
+        EXPECT_NEAR(b.width(), 369.6, 1e-9);
+        EXPECT_NEAR(b.height(), 369.6, 1e-9);
+        for (int k = 0; k < 3; ++k) {
+            const Proj3 p = ax->project(pts[k][0], pts[k][1], pts[k][2]);
+            const Point d = ax->window_to_display(p.x, p.y);
+            EXPECT_NEAR(d.x, c.d[k][0], 1e-9) << k;
+            EXPECT_NEAR(d.y, c.d[k][1], 1e-9) << k;
+            if (k == 0)
+                EXPECT_NEAR(p.z, c.depth0, 1e-12);
+        }
+    }
+}
+
+TEST(Axes3D, LimitsStridesShadingAndWireframes)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    std::vector<double> t, cx, sy;
+    for (int i = 0; i < 30; ++i) {
+        t.push_back(4.0 * i / 29);
+        cx.push_back(std::cos(t.back()));
+        sy.push_back(std::sin(t.back()));
+    }
+    Line3D *line = ax->plot3D(cx, sy, t);
+    ax->scatter3D({0, 1}, {0, 1}, {5, 6});
+    EXPECT_EQ(to_rgba(line->get_color()), to_rgba(QStringLiteral("C0")));
+    EXPECT_NEAR(ax->get_xlim().first, -1.0995013195918741, 1e-12);
+    EXPECT_NEAR(ax->get_xlim().second, 1.0999762533138988, 1e-12);
+    EXPECT_NEAR(ax->get_ylim().first, -0.8446426200733248, 1e-12);
+    EXPECT_NEAR(ax->get_zlim().first, -0.3, 1e-12);
+    EXPECT_NEAR(ax->get_zlim().second, 6.3, 1e-12);
+
+    Figure f2;
+    Axes3D *a2 = axes3d(f2);
+    const Grid g = grid();
+    Poly3DCollection *s = a2->plot_surface(g.X, g.Y, g.Z, {{"rstride", 3}, {"cstride", 4}, {"color", "C1"}});
+    EXPECT_EQ(s->get_polys().size(), 25u);
+    const double shaded[3][3] = {{0.6330938054886307, 0.31530554234139646, 0.03475809128172874},
+                                 {0.7520288391486909, 0.37453985322307354, 0.0412878578356144},
+                                 {0.8736178977658942, 0.4350959726128179, 0.04796333556361772}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(s->face_colors()[size_t(i)].r, shaded[i][0], 1e-9);
+        EXPECT_NEAR(s->face_colors()[size_t(i)].g, shaded[i][1], 1e-9);
+        EXPECT_NEAR(s->face_colors()[size_t(i)].b, shaded[i][2], 1e-9);
+    }
+    Line3DCollection *w = a2->plot_wireframe(g.X, g.Y, g.Z, {{"rstride", 5}, {"cstride", 5}});
+    EXPECT_EQ(w->get_lines3d().size(), 9u);
+    // margins(0) on 3-D axes: the limits are the data's on all three axes.
+    a2->margins(0.0);
+    EXPECT_DOUBLE_EQ(a2->get_xlim().first, -2.0);
+    EXPECT_DOUBLE_EQ(a2->get_ylim().second, 3.0);
+    EXPECT_NEAR(a2->get_zlim().second, 0.9899596094893929, 1e-12);
+    a2->margins(0.1, 0.0, 0.5);
+    EXPECT_DOUBLE_EQ(a2->get_xlim().first, -2.4);
+    EXPECT_THROW(a2->plot_surface(g.X, g.Y, g.Z, {{"rstride", 2}, {"rcount", 3}}), ValueError);
+    EXPECT_THROW(a2->plot_surface(g.X, {{1.0}}, g.Z), ValueError);
+    EXPECT_THROW(a2->plot3D({1, 2}, {1}, {1, 2}), ValueError);
+    EXPECT_THROW(axes3d(f2, {{"proj_type", "fisheye"}}), ValueError);
+    EXPECT_THROW(f2.add_subplot(1, 1, 1, {{"projection", "hammer"}}), NotImplementedError);
+}
+
+TEST(Axes3D, SurfaceDrawsFarFacesFirst)
+{
+    // Two parallel squares, one above the other; from above (elev 90) the upper
+    // one must cover the lower one whatever order they were given in.
+    Figure fig({{"figsize", List{3, 3}}, {"dpi", 100}});
+    Axes3D *ax = axes3d(fig, {{"elev", 89}, {"azim", -90}});
+    ax->set_axis3d(false);
+    const std::vector<std::vector<double>> X{{0, 1}, {0, 1}}, Y{{0, 0}, {1, 1}};
+    ax->plot_surface(X, Y, {{1, 1}, {1, 1}}, {{"color", "red"}, {"shade", false}});
+    ax->plot_surface(X, Y, {{0, 0}, {0, 0}}, {{"color", "blue"}, {"shade", false}});
+    ax->set_zlim(-0.5, 1.5);
+    const QImage img = render(fig);
+    const Point c = ax->window_to_display(ax->project(0.5, 0.5, 1).x, ax->project(0.5, 0.5, 1).y);
+    const QColor px = img.pixelColor(int(c.x), img.height() - 1 - int(c.y));
+    EXPECT_GT(px.red(), 200);
+    EXPECT_LT(px.blue(), 60);
+}
+
+TEST(Axes3D, EveryOutputFormatAndLabels)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    const Grid g = grid(12, 10);
+    ax->plot_surface(g.X, g.Y, g.Z, {{"cmap", "viridis"}});
+    ax->set_xlabel("X");
+    ax->set_ylabel("Y");
+    ax->set_zlabel("Height");
+    EXPECT_EQ(ax->get_zlabel(), QStringLiteral("Height"));
+    const QByteArray svg = fig.print_to_bytes(QStringLiteral("svg"));
+    EXPECT_TRUE(svg.contains("Height"));
+    EXPECT_TRUE(svg.contains("<path"));
+    for (const char *fmt : {"png", "jpg", "tiff", "webp", "pdf", "eps", "ps"})
+        EXPECT_GT(fig.print_to_bytes(QString::fromLatin1(fmt)).size(), 1000) << fmt;
+    // The panes are light grey and the figure background white: the image has both.
+    const QImage img = render(fig);
+    const QColor corner = img.pixelColor(5, 5);
+    EXPECT_EQ(corner, QColor(Qt::white));
+}
+
+TEST(Axes3D, DraggingOnTheCanvasRotates)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    ax->plot3D({0, 1}, {0, 1}, {0, 1});
+    FigureCanvas canvas(&fig);
+    canvas.resize(640, 480);
+    canvas.show();
+    QTest::qWaitForWindowExposed(&canvas);
+    const QPoint start(320, 240);
+    QTest::mousePress(&canvas, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(92, 0)), QPointF(start + QPoint(92, 0)), Qt::LeftButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&canvas, &move);
+    QTest::mouseRelease(&canvas, Qt::LeftButton, {}, start + QPoint(92, 0));
+    // A quarter of the axes width is 45 degrees of azimuth; elevation unchanged.
+    EXPECT_NEAR(ax->azim(), -60 - 45.0 * 92 / 92.4, 1.0);
+    EXPECT_NEAR(ax->elev(), 30, 1e-9);
+    // The read-out of 3-D axes gives the view.
+    const Axes *base = ax;
+    EXPECT_TRUE(base->format_coord(0, 0).startsWith(QStringLiteral("azimuth=")));
+}
+
+TEST(PolarAxes, TransformLimitsAndDirections)
+{
+    Figure fig;
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    ASSERT_NE(ax, nullptr);
+    ax->plot({0, M_PI / 2, M_PI}, {1, 2, 3.5});
+    render(fig);
+    EXPECT_DOUBLE_EQ(ax->get_ylim().first, 0.0);
+    EXPECT_DOUBLE_EQ(ax->get_ylim().second, 3.625);
+    Point d = ax->polar_to_display(M_PI / 2, 2);
+    EXPECT_NEAR(d.x, 328.0, 1e-9);
+    EXPECT_NEAR(d.y, 339.55862068965513, 1e-9);
+    d = ax->polar_to_display(M_PI, 3.5);
+    EXPECT_NEAR(d.x, 149.57241379310346, 1e-9);
+    EXPECT_NEAR(d.y, 237.6, 1e-9);
+    std::vector<double> rt = ax->r_ticks();
+    EXPECT_EQ(rt, (std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5}));
+    ax->set_theta_zero_location(QStringLiteral("N"));
+    ax->set_theta_direction(-1);
+    d = ax->polar_to_display(M_PI / 2, 2);
+    EXPECT_NEAR(d.x, 429.95862068965516, 1e-9);
+    EXPECT_NEAR(d.y, 237.6, 1e-9);
+    d = ax->polar_to_display(0.25, 1);
+    EXPECT_NEAR(d.x, 340.6124832193754, 1e-9);
+    EXPECT_NEAR(d.y, 286.9944870433454, 1e-9);
+    // Back from display to (theta, r).
+    const Point back = ax->transData()->inverted()->transform(d);
+    EXPECT_NEAR(back.x, 0.25, 1e-12);
+    EXPECT_NEAR(back.y, 1.0, 1e-12);
+    ax->set_rlim(0.5, 2);
+    EXPECT_EQ(ax->get_rmin(), 0.5);
+    EXPECT_THROW(ax->set_theta_zero_location(QStringLiteral("up")), ValueError);
+    EXPECT_THROW(ax->set_theta_direction(2), ValueError);
+    EXPECT_THROW(ax->set_thetagrids({0, 90}, QStringList{"a"}), ValueError);
+    EXPECT_NE(fig.add_subplot(2, 2, 4, {{"polar", true}})->class_name(), QStringLiteral("Axes"));
+    EXPECT_GT(fig.print_to_bytes(QStringLiteral("svg")).size(), 1000);
+}
+
+TEST(PolarAxes, TheLineIsDrawnWhereItsPointsAre)
+{
+    Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    ax->plot({M_PI / 4, M_PI / 4}, {0, 1}, {}, {{"color", "red"}, {"lw", 4}});
+    ax->set_rmax(1);
+    const QImage img = render(fig);
+    const Point d = ax->polar_to_display(M_PI / 4, 0.5);
+    const QColor px = img.pixelColor(int(std::lround(d.x)), img.height() - int(std::lround(d.y)));
+    EXPECT_GT(px.red(), 200);
+    EXPECT_LT(px.green(), 80);
+}

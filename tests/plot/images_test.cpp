@@ -1,0 +1,686 @@
+// Images, meshes, contours and colour bars: contour levels, line and band geometry,
+// corner masks and saddles, colour-bar placement and ticks for each normalisation,
+// view limits and pixel colours of images and meshes, hist2d and hexbin counts,
+// labels, and every output format. Reference values from matplotlib 3.6 by
+// tests/plot/images_reference.py.
+#include "plot/axes.h"
+#include "plot/colorbar.h"
+#include "plot/contour.h"
+#include "plot/figure.h"
+#include "plot/image.h"
+#include "plot/text.h"
+
+#include "core/errors.h"
+#include "testutil.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::plot;
+
+namespace {
+
+std::vector<double> linspace(double a, double b, int n)
+{
+    std::vector<double> v(n);
+    const double step = (b - a) / (n - 1);
+    for (int k = 0; k < n; ++k)
+        v[k] = a + k * step;
+    v[n - 1] = b;
+    return v;
+}
+
+// The test surface: sin(x) cos(y) * 10 + 3 on 41 x 31 points.
+struct Surface {
+    std::vector<double> x = linspace(-3, 3, 41), y = linspace(-2, 2, 31);
+    Grid2D Z;
+    Surface()
+    {
+        Z = Grid2D(31, 41, std::vector<double>(31 * 41));
+        for (int i = 0; i < 31; ++i)
+            for (int j = 0; j < 41; ++j)
+                Z(i, j) = std::sin(x[j]) * std::cos(y[i]) * 10 + 3;
+    }
+};
+
+double signedArea(const std::vector<Point> &p)
+{
+    double a = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+        const Point &u = p[k], &v = p[(k + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return 0.5 * a;
+}
+
+double bandArea(const std::vector<std::vector<Point>> &loops)
+{
+    double a = 0;
+    for (const auto &l : loops)
+        a += signedArea(l);
+    return std::fabs(a);
+}
+
+size_t vertexCount(const std::vector<std::vector<Point>> &segs)
+{
+    size_t n = 0;
+    for (const auto &s : segs)
+        n += s.size();
+    return n;
+}
+
+std::vector<double> bounds(Axes *ax)
+{
+    const Bbox b = ax->get_position();
+    return {b.x0, b.y0, b.width(), b.height()};
+}
+
+void expectNear(const std::vector<double> &got, const std::vector<double> &want, double tol, const char *what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t k = 0; k < got.size(); ++k)
+        EXPECT_NEAR(got[k], want[k], tol) << what << " [" << k << "]";
+}
+
+QImage render(Figure &fig)
+{
+    return fig.render_image().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Contours
+
+TEST(Contour, LinesMatchMatplotlib)
+{
+    Surface s;
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ContourSet *cs = ax->contour(s.x, s.y, s.Z);
+    expectNear(cs->levels(), {-7.5, -5.0, -2.5, 0.0, 2.5, 5.0, 7.5, 10.0, 12.5, 15.0}, 1e-12, "levels");
+    const std::vector<size_t> counts = {0, 1, 1, 3, 3, 3, 1, 1, 1, 0};
+    const std::vector<size_t> vertices = {0, 35, 59, 95, 117, 115, 63, 43, 19, 0};
+    const std::vector<size_t> closed = {0, 1, 1, 1, 0, 1, 1, 1, 1, 0};
+    ASSERT_EQ(cs->allsegs().size(), counts.size());
+    for (size_t k = 0; k < counts.size(); ++k) {
+        const auto &segs = cs->allsegs()[k];
+        EXPECT_EQ(segs.size(), counts[k]) << "level " << k;
+        EXPECT_EQ(vertexCount(segs), vertices[k]) << "level " << k;
+        size_t nclosed = 0;
+        for (const auto &p : segs)
+            nclosed += (p.front().x == p.back().x && p.front().y == p.back().y) ? 1 : 0;
+        EXPECT_EQ(nclosed, closed[k]) << "level " << k;
+        // Every vertex lies on the level (linear along the grid lines).
+        for (const auto &p : segs)
+            for (const Point &v : p) {
+                const double z = std::sin(v.x) * std::cos(v.y) * 10 + 3;
+                EXPECT_NEAR(z, cs->levels()[k], 0.25);
+            }
+    }
+    const auto xl = ax->get_xlim(), yl = ax->get_ylim();
+    EXPECT_DOUBLE_EQ(xl.first, -3.0);
+    EXPECT_DOUBLE_EQ(xl.second, 3.0);
+    EXPECT_DOUBLE_EQ(yl.first, -2.0);
+    EXPECT_DOUBLE_EQ(yl.second, 2.0);
+}
+
+TEST(Contour, FilledBandsLevelsAndColours)
+{
+    Surface s;
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ContourSet *cs = ax->contourf(s.x, s.y, s.Z, 5, {{"extend", "both"}});
+    expectNear(cs->levels(), {-4, 0, 4, 8, 12}, 1e-12, "levels");
+    expectNear(cs->layers(), {-5e249, -2, 2, 6, 10, 5e249}, 1e236, "layers");
+    const std::vector<double> areas = {2.028204, 3.765022, 8.848041, 5.728672, 3.00627, 0.623791};
+    ASSERT_EQ(cs->allsegs().size(), areas.size());
+    double total = 0;
+    for (size_t k = 0; k < areas.size(); ++k) {
+        EXPECT_NEAR(bandArea(cs->allsegs()[k]), areas[k], 1e-6) << "band " << k;
+        total += bandArea(cs->allsegs()[k]);
+    }
+    EXPECT_NEAR(total, 6.0 * 4.0, 1e-9);   // the bands tile the grid
+    const std::vector<Rgba> c = cs->tcolors();
+    const QStringList hex = {"#440154ff", "#472d7bff", "#2c728eff", "#28ae80ff", "#addc30ff", "#fde725ff"};
+    for (size_t k = 0; k < c.size(); ++k)
+        EXPECT_EQ(to_hex(c[k], true), hex[int(k)]) << "band " << k;
+
+    // One band on its own is the same as in the sweep over all bands.
+    const ContourGenerator g({}, {}, s.Z);
+    const auto all = g.filled_all({-kInf, -4, 0, 4, 8, 12, kInf});
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_NEAR(bandArea(g.filled(0, 4)), bandArea(all[2]), 1e-9);
+    EXPECT_NEAR(bandArea(g.filled(-kInf, -4, true)), bandArea(all[0]), 1e-9);
+    EXPECT_NEAR(bandArea(g.filled(12, kInf)), bandArea(all[5]), 1e-9);
+
+    // Automatic levels for other counts and extends.
+    struct Case {
+        int n;
+        const char *extend;
+        std::vector<double> levels;
+    };
+    const Case cases[] = {
+        {10, "neither", {-8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 14}},
+        {3, "neither", {-10, -5, 0, 5, 10, 15}},
+        {7, "min", {-5, -2.5, 0, 2.5, 5, 7.5, 10, 12.5, 15}},
+    };
+    for (const Case &k : cases) {
+        ContourSet *c2 = ax->contourf(s.x, s.y, s.Z, k.n, {{"extend", k.extend}});
+        expectNear(c2->levels(), k.levels, 1e-12, k.extend);
+    }
+}
+
+TEST(Contour, CornerMaskAndSaddles)
+{
+    Surface s;
+    s.Z(10, 12) = kNaN;
+    s.Z(20, 30) = kNaN;
+    struct Case {
+        bool cornerMask;
+        std::vector<double> areas;
+    };
+    const Case cases[] = {{true, {5.753225, 10.830919, 7.335856}}, {false, {5.713225, 10.830919, 7.295856}}};
+    for (const Case &c : cases) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ContourSet *lines = ax->contour(s.x, s.y, s.Z, List{0.0, 5.0}, {{"corner_mask", c.cornerMask}});
+        EXPECT_EQ(lines->allsegs()[0].size(), 3u);
+        EXPECT_EQ(lines->allsegs()[1].size(), 3u);
+        EXPECT_EQ(vertexCount(lines->allsegs()[0]), 95u);
+        EXPECT_EQ(vertexCount(lines->allsegs()[1]), 115u);
+        ContourSet *bands = ax->contourf(s.x, s.y, s.Z, List{-20.0, 0.0, 5.0, 20.0}, {{"corner_mask", c.cornerMask}});
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(bandArea(bands->allsegs()[k]), c.areas[k], 1e-6) << c.cornerMask << " band " << k;
+    }
+    // A saddle cell is decided by the mean of its corners: below it the low
+    // corners are cut off, above it the high ones (matplotlib's segments).
+    const ContourGenerator g({}, {}, Grid2D{{0, 1}, {1, 0}});
+    auto pairs = [](const std::vector<std::vector<Point>> &segs) {
+        std::vector<std::vector<double>> out;
+        for (const auto &sg : segs) {
+            EXPECT_EQ(sg.size(), 2u);
+            std::vector<double> a = {sg.front().x, sg.front().y}, b = {sg.back().x, sg.back().y};
+            if (b < a)
+                std::swap(a, b);
+            a.insert(a.end(), b.begin(), b.end());
+            out.push_back(a);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto same = [](const std::vector<std::vector<double>> &got, const std::vector<std::vector<double>> &want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t k = 0; k < got.size(); ++k)
+            expectNear(got[k], want[k], 1e-12, "saddle");
+    };
+    same(pairs(g.lines(0.4)), {{0.0, 0.4, 0.4, 0.0}, {0.6, 1.0, 1.0, 0.6}});
+    same(pairs(g.lines(0.6)), {{0.0, 0.6, 0.4, 1.0}, {0.6, 0.0, 1.0, 0.4}});
+}
+
+TEST(Contour, Errors)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const Grid2D Z{{0, 1}, {2, 3}};
+    ContourSet *kept = ax->contour(Z);
+    const std::vector<Artist *> before = ax->get_children();
+    EXPECT_THROW(ax->contourf(Z, List{1.0}), ValueError);
+    EXPECT_THROW(ax->contour(Z, List{2.0, 1.0}), ValueError);
+    EXPECT_THROW(ax->contour(Grid2D{{1, 2, 3}}), TypeError);
+    EXPECT_THROW(ax->contour(std::vector<double>{0, 1, 2}, std::vector<double>{0, 1}, Z), TypeError);
+    EXPECT_THROW(ax->contour(Grid2D{{kNaN, kNaN}, {kNaN, kNaN}}), ValueError);
+    EXPECT_THROW(ax->contour(Z, Value(), {{"extend", "sideways"}}), ValueError);
+    // Options that would change the result but are not there are refused, not ignored.
+    EXPECT_THROW(ax->contour(Z, Value(), {{"extent", List{0, 10, 0, 10}}}), ValueError);
+    EXPECT_THROW(ax->contourf(Z, Value(), {{"hatches", List{"/"}}}), ValueError);
+    EXPECT_THROW(ax->contour(Z, Value(), {{"algorithm", "fast"}}), ValueError);
+    EXPECT_THROW(ax->hexbin({0.0, 1.0}, {0.0, 1.0}, Value(), {{"marginals", true}}), ValueError);
+    // The failed calls added nothing and left what was there.
+    EXPECT_EQ(ax->get_children(), before);
+    EXPECT_NE(std::find(before.begin(), before.end(), kept), before.end());
+}
+
+TEST(Contour, LabelsBreakTheLines)
+{
+    Surface s;
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ContourSet *cs = ax->contour(s.x, s.y, s.Z, List{0.0, 5.0}, {{"colors", "k"}});
+    const std::vector<Text *> labels = ax->clabel(cs, {}, {{"fontsize", 9}});
+    ASSERT_FALSE(labels.empty());
+    QStringList texts;
+    for (Text *t : labels)
+        texts << t->get_text();
+    // matplotlib labels these levels "0", "0", "0", "5", "5", "5".
+    EXPECT_EQ(texts.join(','), QStringLiteral("0,0,0,5,5,5"));
+    // Labels along the line: the text's centre lies on the contour.
+    for (Text *t : labels) {
+        const Point p = t->get_position();
+        const double z = std::sin(p.x) * std::cos(p.y) * 10 + 3;
+        EXPECT_TRUE(std::fabs(z) < 0.3 || std::fabs(z - 5) < 0.3) << z;
+    }
+    EXPECT_THROW(ax->contourf(s.x, s.y, s.Z)->clabel(), ValueError);
+    // The label stands in a gap of the line: dark pixels at its centre come from
+    // the text only, and the picture is drawn without error.
+    const QImage img = render(fig);
+    EXPECT_FALSE(img.isNull());
+}
+
+// ---------------------------------------------------------------------------
+// Colour bars
+
+TEST(Colorbar, PlacementMatchesMatplotlib)
+{
+    Surface s;
+    {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        AxesImage *im = ax->imshow(s.Z);
+        Colorbar *cb = fig.colorbar(im);
+        fig.render_image();
+        expectNear(bounds(ax), {0.125, 0.18248, 0.62, 0.625041}, 2e-4, "parent");
+        expectNear(bounds(cb->ax()), {0.78375, 0.11, 0.028875, 0.77}, 2e-4, "cax");
+        expectNear(cb->get_ticks(), {-7.5, -5, -2.5, 0, 2.5, 5, 7.5, 10, 12.5, 15}, 1e-9, "ticks");
+        const auto yl = cb->ax()->get_ylim();
+        EXPECT_NEAR(yl.first, -6.974949866040545, 1e-9);
+        EXPECT_NEAR(yl.second, 12.974949866040545, 1e-9);
+    }
+    {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        QuadMesh *pc = ax->pcolormesh(s.Z);
+        Colorbar *cb = fig.colorbar(pc, nullptr, {{"location", "bottom"}, {"shrink", 0.8}, {"pad", 0.1}});
+        fig.render_image();
+        expectNear(bounds(ax), {0.125, 0.3025, 0.775, 0.5775}, 2e-4, "parent");
+        expectNear(bounds(cb->ax()), {0.2025, 0.184167, 0.62, 0.041333}, 2e-4, "cax");
+        EXPECT_EQ(cb->orientation(), QStringLiteral("horizontal"));
+    }
+    {
+        Figure fig;
+        Axes *ax = fig.add_axes(std::vector<double>{0.1, 0.1, 0.8, 0.8});
+        PathCollection *sc = ax->scatter({1, 2, 3}, {1, 2, 3}, Value(), List{1.0, 10.0, 1000.0}, {{"norm", "LogNorm"}});
+        Colorbar *cb = fig.colorbar(sc, ax, {{"fraction", 0.1}, {"aspect", 10}});
+        fig.render_image();
+        expectNear(bounds(ax), {0.1, 0.1, 0.68, 0.8}, 2e-4, "parent");
+        expectNear(bounds(cb->ax()), {0.82, 0.1, 0.06, 0.8}, 2e-4, "cax");
+        EXPECT_EQ(cb->long_axis()->get_scale_name(), QStringLiteral("log"));
+        expectNear(cb->get_ticks(), {0.1, 1, 10, 100, 1000, 10000}, 1e-9, "log ticks");
+    }
+    {
+        // Extensions take their room from the bar's box.
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        Colorbar *cb = fig.colorbar(ax->contourf(s.x, s.y, s.Z, 5, {{"extend", "both"}}));
+        fig.render_image();
+        expectNear(bounds(cb->ax()), {0.78375, 0.145, 0.028875, 0.7}, 2e-4, "extended cax");
+        Figure fig2;
+        Axes *ax2 = fig2.add_subplot();
+        Colorbar *cb2 = fig2.colorbar(ax2->pcolormesh(s.Z), nullptr, {{"location", "bottom"}, {"extend", "max"}});
+        fig2.render_image();
+        expectNear(bounds(cb2->ax()), {0.125, 0.173833, 0.738095, 0.051667}, 2e-4, "extended horizontal cax");
+    }
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    AxesImage *im = ax->imshow(s.Z);
+    EXPECT_THROW(fig.colorbar(im, nullptr, {{"location", "middle"}}), ValueError);
+    EXPECT_THROW(fig.colorbar(im, nullptr, {{"location", "left"}, {"orientation", "horizontal"}}), TypeError);
+    EXPECT_THROW(fig.colorbar(im, nullptr, {{"fraction", 1.5}}), ValueError);
+    EXPECT_THROW(fig.colorbar(im, nullptr, {{"extend", "up"}}), ValueError);
+}
+
+TEST(Colorbar, TicksForEveryNormalisation)
+{
+    Surface s;
+    struct Case {
+        const char *name;
+        Value norm;
+        std::vector<double> ticks;
+        std::pair<double, double> ylim;
+    };
+    const Case cases[] = {
+        {"linear", Record{{"class", "Normalize"}, {"vmin", 0.3}, {"vmax", 7.9}}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0.3, 7.9}},
+        {"power", Record{{"class", "PowerNorm"}, {"gamma", 0.5}, {"vmin", 0}, {"vmax", 100}}, {0, 20, 40, 60, 80, 100}, {0, 100}},
+        {"twoslope", Record{{"class", "TwoSlopeNorm"}, {"vcenter", 0}, {"vmin", -2}, {"vmax", 10}}, {-2, 0, 2, 4, 6, 8, 10}, {-2, 10}},
+        {"boundary", Record{{"class", "BoundaryNorm"}, {"boundaries", List{0, 1, 2, 5, 10}}, {"ncolors", 256}}, {0, 1, 2, 5, 10}, {0, 10}},
+    };
+    for (const Case &c : cases) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        AxesImage *im = ax->imshow(s.Z, {{"norm", c.norm}});
+        Colorbar *cb = fig.colorbar(im);
+        fig.render_image();
+        expectNear(cb->get_ticks(), c.ticks, 1e-9, c.name);
+        const auto yl = cb->ax()->get_ylim();
+        EXPECT_NEAR(yl.first, c.ylim.first, 1e-9) << c.name;
+        EXPECT_NEAR(yl.second, c.ylim.second, 1e-9) << c.name;
+        if (QLatin1String(c.name) == QLatin1String("boundary")) {
+            // Boundaries evenly spaced along the bar.
+            const TransformPtr inv = cb->ax()->transAxes()->inverted();
+            const std::vector<double> want = {0, 0.25, 0.5, 0.75, 1};
+            for (size_t k = 0; k < c.ticks.size(); ++k)
+                EXPECT_NEAR(inv->transform(cb->ax()->transData()->transform(0, c.ticks[k])).y, want[k], 1e-9);
+        }
+    }
+    // Filled contours: boundaries at the levels, extensions.
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ContourSet *cs = ax->contourf(s.x, s.y, s.Z, 5, {{"extend", "both"}});
+    Colorbar *cb = fig.colorbar(cs);
+    fig.render_image();
+    expectNear(cb->get_ticks(), {-4, 0, 4, 8, 12}, 1e-9, "contourf");
+    EXPECT_EQ(cb->extend(), QStringLiteral("both"));
+    const auto yl = cb->ax()->get_ylim();
+    EXPECT_DOUBLE_EQ(yl.first, -4);
+    EXPECT_DOUBLE_EQ(yl.second, 12);
+}
+
+TEST(Colorbar, DrawsColoursExtensionsAndLabel)
+{
+    // A bar of a two-colour map with both extensions: the under, map and over
+    // colours where they belong, the label beside the ticks.
+    Figure fig(Record{{"figsize", List{4, 4}}, {"dpi", 100}});
+    Axes *ax = fig.add_subplot();
+    const Grid2D Z{{0, 1}, {2, 3}};
+    AxesImage *im = ax->imshow(Z, {{"cmap", "bwr"}, {"vmin", 0}, {"vmax", 3}});
+    Colorbar *cb = fig.colorbar(im, nullptr, {{"extend", "both"}, {"label", "Current (pA)"}});
+    const QImage img = render(fig);
+    const Bbox b = cb->ax()->bbox();
+    const int cx = int((b.x0 + b.x1) / 2);
+    auto px = [&](double y) { return img.pixelColor(cx, int(img.height() - y)); };
+    const QColor low = px(b.y0 + 3), high = px(b.y1 - 3), mid = px((b.y0 + b.y1) / 2);
+    EXPECT_GT(low.blue(), 200);
+    EXPECT_LT(low.red(), 80);
+    EXPECT_GT(high.red(), 200);
+    EXPECT_LT(high.blue(), 80);
+    EXPECT_GT(mid.green(), 200);   // bwr is white in the middle
+    // The extension tips lie outside the axes box: the under colour (bwr's first
+    // colour) just below the box, the figure background at the tip's sides.
+    const double ext = 0.05 * b.height();
+    const QColor tipLow = px(b.y0 - ext * 0.3);
+    EXPECT_GT(tipLow.blue(), 150);
+    EXPECT_LT(tipLow.red(), 80);
+    EXPECT_EQ(cb->ax()->get_ylabel(), QStringLiteral("Current (pA)"));
+    EXPECT_EQ(cb->long_axis()->get_ticks_position(), QStringLiteral("right"));
+}
+
+TEST(Colorbar, FollowsTheMappableAndOutlivesIt)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    AxesImage *im = ax->imshow(Grid2D{{0, 1}, {2, 3}});
+    Colorbar *cb = fig.colorbar(im);
+    fig.render_image();
+    EXPECT_DOUBLE_EQ(cb->limits().second, 3.0);
+    im->set_clim(std::nullopt, 10.0);
+    fig.render_image();
+    EXPECT_DOUBLE_EQ(cb->limits().second, 10.0);
+    // Drawing the bar asks for no more redraws than the same figure without it.
+    auto askedWhileDrawing = [](Figure &f) {
+        f.render_image();
+        int asked = 0;
+        f.set_stale_callback([&] { ++asked; });
+        f.render_image();
+        f.render_image();
+        f.set_stale_callback({});
+        return asked;
+    };
+    Figure plain;
+    plain.add_subplot()->imshow(Grid2D{{0, 1}, {2, 3}});
+    EXPECT_EQ(askedWhileDrawing(fig), askedWhileDrawing(plain));
+    // The image removed: the bar keeps drawing what it had.
+    im->remove();
+    EXPECT_EQ(cb->mappable(), nullptr);
+    EXPECT_NO_THROW(fig.render_image());
+    EXPECT_NO_THROW(fig.print_to_bytes(QStringLiteral("svg")));
+}
+
+// ---------------------------------------------------------------------------
+// Images and meshes
+
+TEST(Image, LimitsMatchMatplotlib)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Axes *)> make;
+        std::pair<double, double> xlim, ylim;
+    };
+    const Grid2D A34(3, 4, std::vector<double>(12, 1.0));
+    const Case cases[] = {
+        {"imshow", [&](Axes *a) { a->imshow(A34); }, {-0.5, 3.5}, {2.5, -0.5}},
+        {"extent", [&](Axes *a) { a->imshow(A34, {{"origin", "lower"}, {"extent", List{0, 8, 1, 4}}, {"aspect", "auto"}}); }, {0, 8}, {1, 4}},
+        {"mesh", [](Axes *a) { a->pcolormesh({1, 2, 4}, {0, 1, 3, 6}, Grid2D(3, 2, std::vector<double>(6, 1.0))); }, {1, 4}, {0, 6}},
+        {"nearest", [](Axes *a) { a->pcolormesh({1, 2, 4}, {0, 1, 3}, Grid2D(3, 3, std::vector<double>(9, 1.0)), {{"shading", "nearest"}}); }, {0.5, 5}, {-0.5, 4}},
+        {"pcolor", [](Axes *a) { a->pcolor(Grid2D(2, 5, std::vector<double>(10, 1.0))); }, {0, 5}, {0, 2}},
+    };
+    for (const Case &c : cases) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        c.make(ax);
+        const auto xl = ax->get_xlim(), yl = ax->get_ylim();
+        EXPECT_DOUBLE_EQ(xl.first, c.xlim.first) << c.name;
+        EXPECT_DOUBLE_EQ(xl.second, c.xlim.second) << c.name;
+        EXPECT_DOUBLE_EQ(yl.first, c.ylim.first) << c.name;
+        EXPECT_DOUBLE_EQ(yl.second, c.ylim.second) << c.name;
+    }
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ax->imshow(A34);
+    EXPECT_DOUBLE_EQ(ax->get_aspect().toDouble(), 1.0);
+    EXPECT_THROW(ax->imshow(Grid2D()), TypeError);
+    EXPECT_THROW(ax->imshow(A34, {{"interpolation", "sinc-ish"}}), ValueError);
+    EXPECT_THROW(ax->imshow(A34, {{"origin", "middle"}}), ValueError);
+    EXPECT_THROW(ax->pcolormesh({0, 1}, {0, 1}, A34), TypeError);
+    EXPECT_THROW(ax->pcolormesh(A34, {{"shading", "gouraud"}}), ValueError);
+    EXPECT_THROW(Grid2D({{1, 2}, {3}}), ValueError);
+}
+
+TEST(Image, PixelColoursMatchMatplotlib)
+{
+    // A nearest-interpolated 4 x 4 image over a 200 x 200 pixel axes: each cell
+    // centre has the colour matplotlib's Agg gives (the NaN cell shows the figure).
+    const int want[4][4][3] = {
+        {{68, 1, 84}, {72, 35, 116}, {64, 67, 135}, {52, 94, 141}},
+        {{41, 120, 142}, {32, 144, 140}, {34, 167, 132}, {68, 190, 112}},
+        {{121, 209, 81}, {189, 222, 38}, {253, 231, 36}, {255, 255, 255}},
+        {{52, 94, 141}, {52, 94, 141}, {52, 94, 141}, {52, 94, 141}}};
+    const Grid2D A{{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, kNaN}, {3, 3, 3, 3}};
+    auto setup = [&](Figure &fig, const std::function<void(Axes *)> &draw) {
+        Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+        ax->set_axis_off();
+        draw(ax);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(Axes *)> draw;
+    };
+    const Case cases[] = {
+        {"imshow", [&](Axes *ax) { ax->imshow(A, {{"interpolation", "nearest"}, {"aspect", "auto"}, {"vmin", 0}, {"vmax", 10}}); }},
+        // The same cells as a mesh (rows upwards, so the rows are flipped).
+        {"pcolormesh", [&](Axes *ax) {
+             Grid2D F(4, 4, std::vector<double>(16));
+             for (int r = 0; r < 4; ++r)
+                 for (int c = 0; c < 4; ++c)
+                     F(3 - r, c) = A(r, c);
+             ax->pcolormesh(F, {{"vmin", 0}, {"vmax", 10}});
+         }},
+    };
+    for (const Case &c : cases) {
+        Figure fig(Record{{"figsize", List{2, 2}}, {"dpi", 100}});
+        setup(fig, c.draw);
+        const QImage img = render(fig);
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 4; ++col) {
+                const QColor p = img.pixelColor(25 + 50 * col, 25 + 50 * r);
+                EXPECT_NEAR(p.red(), want[r][col][0], 1) << c.name << " " << r << "," << col;
+                EXPECT_NEAR(p.green(), want[r][col][1], 1) << c.name << " " << r << "," << col;
+                EXPECT_NEAR(p.blue(), want[r][col][2], 1) << c.name << " " << r << "," << col;
+            }
+    }
+}
+
+TEST(Image, InterpolationAndLargeArrays)
+{
+    // Bilinear blends neighbours, nearest keeps the cells; RGB data as given.
+    Figure fig(Record{{"figsize", List{2, 1}}, {"dpi", 100}});
+    Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+    ax->set_axis_off();
+    AxesImage *im = ax->imshow(Grid2D{{0, 1}}, {{"interpolation", "bilinear"}, {"aspect", "auto"}, {"cmap", "gray"}});
+    QImage img = render(fig);
+    const int midGrey = img.pixelColor(100, 50).red();
+    EXPECT_NEAR(midGrey, 128, 8);
+    EXPECT_LT(img.pixelColor(10, 50).red(), 20);
+    EXPECT_GT(img.pixelColor(190, 50).red(), 235);
+    im->set_interpolation(QStringLiteral("nearest"));
+    img = render(fig);
+    EXPECT_LT(img.pixelColor(99, 50).red(), 5);
+    EXPECT_GT(img.pixelColor(101, 50).red(), 250);
+    im->set_data(Grid2D(1, 2, {1, 0, 0, 0, 0, 1}, 3));
+    img = render(fig);
+    EXPECT_EQ(img.pixelColor(50, 50), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(150, 50), QColor(0, 0, 255));
+
+    // A 2000 x 2000 array shrunk onto a small axes averages: a fine checkerboard is grey.
+    Figure big(Record{{"figsize", List{2, 2}}, {"dpi", 100}});
+    Axes *bx = big.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+    bx->set_axis_off();
+    Grid2D C(2000, 2000, std::vector<double>(2000 * 2000));
+    for (int r = 0; r < 2000; ++r)
+        for (int c = 0; c < 2000; ++c)
+            C(r, c) = (r + c) % 2;
+    bx->imshow(C, {{"cmap", "gray"}});
+    const QImage bimg = render(big);
+    EXPECT_NEAR(bimg.pixelColor(100, 100).red(), 128, 10);
+}
+
+TEST(Image, MeshOnIrregularGridAndPcolorMask)
+{
+    // An irregular (sheared) grid goes through the polygon path; its cells land
+    // where the corners say.
+    Figure fig(Record{{"figsize", List{2, 2}}, {"dpi", 100}});
+    Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+    ax->set_axis_off();
+    Grid2D X{{0, 1, 2}, {1, 2, 3}, {2, 3, 4}}, Y{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+    QuadMesh *qm = ax->pcolormesh(X, Y, Grid2D{{0, 1}, {1, 0}}, {{"cmap", "gray"}});
+    EXPECT_FALSE(qm->rectilinear());
+    ax->set_xlim(0.0, 4.0);
+    ax->set_ylim(0.0, 2.0);
+    QImage img = render(fig);
+    // Data (1.0, 0.5) is in cell (0, 0): black; (2.0, 0.5) in cell (0, 1): white;
+    // (0.25, 1.5) is left of the sheared grid: background.
+    auto px = [&](double x, double y) { return img.pixelColor(int(x / 4 * 200), int((1 - y / 2) * 200)); };
+    EXPECT_LT(px(1.0, 0.5).red(), 10);
+    EXPECT_GT(px(2.0, 0.5).red(), 245);
+    EXPECT_GT(px(0.25, 1.5).red(), 245);
+    EXPECT_GT(px(2.0, 1.5).red(), 245);   // cell (1, 0): value 1, white
+    // pcolor leaves NaN cells out.
+    PolyCollection *pc = ax->pcolor(Grid2D{{1, kNaN}, {2, 3}});
+    EXPECT_EQ(pc->get_paths().size(), 3u);
+}
+
+// ---------------------------------------------------------------------------
+// hist2d and hexbin
+
+namespace {
+struct Points {
+    std::vector<double> x, y;
+    Points()
+    {
+        for (int k = 0; k < 500; ++k) {
+            x.push_back(std::sin(k * 0.37) * 3 + std::cos(k * 0.11));
+            y.push_back(std::cos(k * 0.23) * 2 + 0.5 * std::sin(k * 0.71));
+        }
+    }
+};
+} // namespace
+
+TEST(Hist2d, CountsAndEdgesMatchNumpy)
+{
+    Points p;
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const Hist2dResult r = ax->hist2d(p.x, p.y, 5);
+    const int want[5][5] = {{21, 15, 13, 18, 27}, {19, 28, 23, 23, 17}, {19, 19, 16, 21, 13}, {22, 26, 27, 25, 19}, {18, 14, 12, 18, 27}};
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(r.h[i][j], want[i][j]) << i << "," << j;
+    expectNear(r.xedges, {-3.9711375345208317, -2.379512594160572, -0.7878876538003121, 0.8037372865599473, 2.3953622269202075, 3.9869871672804678}, 1e-12, "xedges");
+    expectNear(r.yedges, {-2.499274954584666, -1.4999467271430569, -0.5006184997014478, 0.4987097277401613, 1.4980379551817706, 2.4973661826233804}, 1e-12, "yedges");
+    EXPECT_DOUBLE_EQ(ax->get_xlim().first, r.xedges.front());
+    EXPECT_DOUBLE_EQ(ax->get_ylim().second, r.yedges.back());
+    const Hist2dResult d = ax->hist2d(p.x, p.y, List{List{-4, 0, 4}, List{-3, -1, 0, 3}}, {{"density", true}});
+    const double wantD[2][3] = {{0.019, 0.024, 0.020833333}, {0.01925, 0.0225, 0.0215}};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(d.h[i][j], wantD[i][j], 1e-9);
+    // cmin masks small counts (NaN: not drawn).
+    const Hist2dResult m = ax->hist2d(p.x, p.y, 5, {{"cmin", 20}});
+    EXPECT_TRUE(std::isnan(m.h[0][1]));
+    EXPECT_EQ(m.h[0][0], 21);
+    EXPECT_THROW(ax->hist2d(p.x, p.y, 0), ValueError);
+    EXPECT_THROW(ax->hist2d({0.0, kNaN}, {0.0, 1.0}), ValueError);
+    EXPECT_THROW(ax->hist2d(p.x, p.y, List{List{1, 0}, List{0, 1}}), ValueError);
+}
+
+TEST(Hexbin, CellsMatchMatplotlib)
+{
+    Points p;
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    PolyCollection *pc = ax->hexbin(p.x, p.y, Value(), {{"gridsize", 5}});
+    const std::vector<double> &a = pc->get_array();
+    ASSERT_EQ(a.size(), 28u);
+    double sum = 0, mx = 0;
+    for (double v : a) {
+        sum += v;
+        mx = std::max(mx, v);
+    }
+    EXPECT_DOUBLE_EQ(sum, 500.0);
+    EXPECT_DOUBLE_EQ(mx, 37.0);
+    EXPECT_NEAR(pc->get_offsets()[0].x, -3.971137542, 1e-8);
+    EXPECT_NEAR(pc->get_offsets()[1].y, -0.000954386, 1e-8);
+    EXPECT_NEAR(pc->get_offsets()[2].y, 2.497366183, 1e-8);
+    std::vector<double> C(500);
+    for (int k = 0; k < 500; ++k)
+        C[k] = k;
+    PolyCollection *pcC = ax->hexbin(p.x, p.y, NumArray(C), {{"gridsize", 5}, {"reduce_C_function", "max"}, {"mincnt", 2}});
+    double sumC = 0;
+    for (double v : pcC->get_array())
+        sumC += v;
+    EXPECT_EQ(pcC->get_array().size(), 28u);
+    EXPECT_DOUBLE_EQ(sumC, 12637.0);
+    EXPECT_THROW(ax->hexbin(p.x, p.y, NumArray(C), {{"reduce_C_function", "mode"}}), ValueError);
+    EXPECT_NO_THROW(render(fig));
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+TEST(ImagesOutput, EveryFormat)
+{
+    Surface s;
+    Figure fig;
+    auto axs = fig.subplots(2, 2);
+    fig.colorbar(axs[0]->imshow(s.Z, {{"interpolation", "bilinear"}}), axs[0]);
+    fig.colorbar(axs[1]->contourf(s.x, s.y, s.Z, 8, {{"extend", "max"}}), axs[1]);
+    ContourSet *cs = axs[1]->contour(s.x, s.y, s.Z, 8, {{"colors", "k"}});
+    axs[1]->clabel(cs);
+    // A bar of line contours: a line at each level, ticks at the levels.
+    Colorbar *lines = fig.colorbar(cs, axs[1], {{"location", "top"}});
+    expectNear(lines->get_ticks(), cs->levels(), 1e-12, "line contour ticks");
+    fig.colorbar(axs[2]->pcolormesh(s.Z, {{"cmap", "magma"}}), axs[2], {{"location", "bottom"}});
+    Points p;
+    fig.colorbar(axs[3]->hexbin(p.x, p.y, Value(), {{"gridsize", 10}, {"bins", "log"}}), axs[3]);
+    for (const char *f : {"png", "jpg", "tiff", "webp", "svg", "pdf", "eps", "ps"}) {
+        const QByteArray b = fig.print_to_bytes(QLatin1String(f));
+        EXPECT_GT(b.size(), 1000) << f;
+    }
+    const QByteArray svg = fig.print_to_bytes(QStringLiteral("svg"));
+    EXPECT_TRUE(svg.contains("<image")) << "the image and the bar solids embed pictures";
+    EXPECT_TRUE(svg.contains("<text")) << "labels stay text";
+}

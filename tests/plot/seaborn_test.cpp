@@ -1,0 +1,398 @@
+// The seaborn-style layer: KDE curves, histogram statistics and violins against
+// seaborn 0.12 (tests/plot/stats_reference.py, section seaborn), and the grouping,
+// ECDF, rug, regression and figure-level grids on small tables.
+#include "plot/seaborn.h"
+
+#include "core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::plot;
+
+namespace {
+
+std::vector<double> sample(int n)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(std::sin(i * 0.7) * 3.0 + (i % 7) * 0.4 + i * 0.01);
+    return v;
+}
+
+std::vector<double> skewed(int n)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(std::exp(std::sin(i * 1.3) * 1.5) + (i % 5) * 0.1);
+    return v;
+}
+
+sns::DataTable table(const std::vector<double> &x)
+{
+    sns::DataTable t;
+    t.add(QStringLiteral("x"), x);
+    return t;
+}
+
+// Two groups "a" and "b" of different sizes.
+sns::DataTable grouped()
+{
+    sns::DataTable t;
+    std::vector<double> v = sample(60);
+    QStringList g;
+    for (int i = 0; i < 60; ++i)
+        g << (i % 3 == 0 ? "b" : "a");
+    t.add(QStringLiteral("v"), v);
+    t.add(QStringLiteral("g"), g);
+    std::vector<double> w;
+    for (int i = 0; i < 60; ++i)
+        w.push_back(skewed(60)[size_t(i)]);
+    t.add(QStringLiteral("w"), w);
+    return t;
+}
+
+bool hasVertex(const Path &p, double x, double y)
+{
+    for (const Point &v : p.vertices())
+        if (std::abs(v.x - x) < 1e-9 && std::abs(v.y - y) < 1e-9)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(SnsKde, CurveMatchesSeaborn)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const sns::KdePlot k = sns::kdeplot(ax, table(sample(60)), {{"x", "x"}});
+    ASSERT_EQ(k.lines.size(), 1u);
+    const auto &x = k.lines[0]->get_xdata(), &y = k.lines[0]->get_ydata();
+    ASSERT_EQ(x.size(), 200u);
+    EXPECT_NEAR(x[0], -5.941214319068971, 1e-9);
+    EXPECT_NEAR(x[1], -5.867963601142591, 1e-9);
+    EXPECT_NEAR(x[199], 8.635678548280584, 1e-9);
+    EXPECT_NEAR(y[0], 9.842520180442309e-05, 1e-12);
+    EXPECT_NEAR(y[57], 0.08866927341453221, 1e-12);
+    EXPECT_NEAR(y[100], 0.11980546544574491, 1e-12);
+    EXPECT_NEAR(y[199], 0.00018769598782662737, 1e-12);
+    EXPECT_EQ(ax->get_ylabel(), QStringLiteral("Density"));
+    EXPECT_EQ(ax->get_xlabel(), QStringLiteral("x"));
+
+    // Bandwidth rule and adjustment, no cut, clipped support, fewer points.
+    Figure f2;
+    const sns::KdePlot k2 = sns::kdeplot(f2.add_subplot(), table(sample(60)),
+                                         {{"x", "x"}, {"bw_adjust", 0.5}, {"cut", 0}, {"clip", List{-2, 3}},
+                                          {"bw_method", "silverman"}, {"gridsize", 50}});
+    const auto &x2 = k2.lines[0]->get_xdata(), &y2 = k2.lines[0]->get_ydata();
+    ASSERT_EQ(x2.size(), 50u);
+    EXPECT_DOUBLE_EQ(x2.front(), -2.0);
+    EXPECT_DOUBLE_EQ(x2.back(), 3.0);
+    EXPECT_NEAR(y2[0], 0.08511279744734641, 1e-12);
+    EXPECT_NEAR(y2[10], 0.12391442737880108, 1e-12);
+    EXPECT_NEAR(y2[25], 0.12008464290332317, 1e-12);
+    EXPECT_NEAR(y2[49], 0.1505442935746366, 1e-12);
+}
+
+TEST(SnsKde, HueLevelsShareTheNormalisation)
+{
+    Figure fig;
+    const sns::KdePlot k = sns::kdeplot(fig.add_subplot(), grouped(), {{"x", "v"}, {"hue", "g"}});
+    // Levels in the order they first appear.
+    ASSERT_EQ(k.levels, (std::vector<QString>{"b", "a"}));
+    // With a common norm the areas are the groups' shares of the data (20 and 40 of 60).
+    for (size_t i = 0; i < 2; ++i) {
+        double area = 0;
+        for (size_t j = 1; j < k.support[i].size(); ++j)
+            area += 0.5 * (k.density[i][j] + k.density[i][j - 1]) * (k.support[i][j] - k.support[i][j - 1]);
+        EXPECT_NEAR(area, i == 0 ? 1.0 / 3 : 2.0 / 3, 2e-3);
+    }
+    EXPECT_NE(k.lines[0]->get_color(), k.lines[1]->get_color());
+    EXPECT_NE(fig.get_axes()[0]->get_legend(), nullptr);
+    // A column holding a missing value still estimates (seaborn drops it); one
+    // with all values equal cannot.
+    sns::DataTable t = table({1.0, 2.0, kNaN, 4.0});
+    EXPECT_NO_THROW(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "x"}}));
+    EXPECT_THROW(sns::kdeplot(fig.add_subplot(2, 1, 2), table({2.0, 2.0, 2.0}), {{"x", "x"}}), ValueError);
+    EXPECT_THROW(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "nope"}}), KeyError);
+}
+
+TEST(SnsHist, EveryStatMatchesSeaborn)
+{
+    struct Case {
+        const char *stat;
+        std::vector<double> first4;
+    };
+    const Case cases[] = {
+        {"count", {5.0, 9.0, 10.0, 8.0}},
+        {"density", {0.06904023111060266, 0.12427241599908481, 0.13808046222120532, 0.11046436977696429}},
+        {"probability", {0.08333333333333333, 0.15, 0.16666666666666666, 0.13333333333333333}},
+        {"percent", {8.333333333333332, 15.0, 16.666666666666664, 13.333333333333334}},
+        {"frequency", {4.14241386663616, 7.456344959945088, 8.28482773327232, 6.6278621866178575}},
+    };
+    for (const Case &c : cases) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        const sns::HistPlot h = sns::histplot(ax, table(sample(60)), {{"x", "x"}, {"stat", c.stat}});
+        ASSERT_EQ(h.bars.size(), 1u);
+        ASSERT_EQ(h.bars[0]->patches.size(), 7u) << c.stat;
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(h.bars[0]->patches[i]->get_height(), c.first4[i], 1e-12) << c.stat;
+        EXPECT_DOUBLE_EQ(h.bars[0]->patches[0]->get_x(), -2.877357837872998);
+        EXPECT_NEAR(h.bars[0]->patches[0]->get_width(), 1.2070257007082301, 1e-12);
+        EXPECT_EQ(ax->get_ylabel(), QString::fromLatin1(c.stat).left(1).toUpper() + QString::fromLatin1(c.stat).mid(1));
+        EXPECT_DOUBLE_EQ(ax->get_ylim().first, 0.0);   // bars stick to zero
+    }
+}
+
+TEST(SnsHist, BinsHueStackingAndOptions)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const sns::HistPlot h = sns::histplot(ax, grouped(), {{"x", "v"}, {"hue", "g"}, {"stat", "probability"},
+                                                         {"multiple", "stack"}, {"binwidth", 2.0}});
+    ASSERT_EQ(h.levels.size(), 2u);
+    // Common norm: the stacked probabilities add up to one.
+    double sum = 0;
+    for (const auto &lvl : h.heights)
+        for (double v : lvl)
+            sum += v;
+    EXPECT_NEAR(sum, 1.0, 1e-12);
+    EXPECT_NEAR(h.edges[1] - h.edges[0], 2.0, 1e-12);
+    // The second level sits on the first.
+    EXPECT_DOUBLE_EQ(h.bars[1]->patches[2]->get_y(), h.heights[0][2]);
+    // Discrete bins are centred on whole numbers.
+    Figure f2;
+    const sns::HistPlot d = sns::histplot(f2.add_subplot(), table({1, 2, 2, 3, 3, 3}), {{"x", "x"}, {"discrete", true}});
+    EXPECT_EQ(d.edges, (std::vector<double>{0.5, 1.5, 2.5, 3.5}));
+    EXPECT_EQ(d.heights[0], (std::vector<double>{1, 2, 3}));
+    // Cumulative density ends at one; step elements give filled outlines; a KDE curve is added.
+    Figure f3;
+    const sns::HistPlot c = sns::histplot(f3.add_subplot(), table(sample(60)),
+                                          {{"x", "x"}, {"stat", "density"}, {"cumulative", true}, {"element", "step"}, {"kde", true}});
+    EXPECT_NEAR(c.heights[0].back(), 1.0, 1e-12);
+    EXPECT_EQ(c.fills.size(), 1u);
+    EXPECT_EQ(c.kde_lines.size(), 1u);
+    EXPECT_THROW(sns::histplot(f3.add_subplot(), table({1, 2}), {{"x", "x"}, {"stat", "mass"}}), ValueError);
+    EXPECT_THROW(sns::histplot(f3.add_subplot(), table({1, 2}), {{"x", "x"}, {"bins", "best"}}), ValueError);
+    // Wide form: one level per numeric column.
+    sns::DataTable wide;
+    wide.add(QStringLiteral("a"), sample(20));
+    wide.add(QStringLiteral("b"), skewed(20));
+    EXPECT_EQ(sns::histplot(f3.add_subplot(), wide).levels, (std::vector<QString>{"a", "b"}));
+}
+
+TEST(SnsViolin, BodiesAndInnerBoxMatchSeaborn)
+{
+    sns::DataTable t;
+    t.add(QStringLiteral("0"), sample(30));
+    t.add(QStringLiteral("1"), skewed(30));
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const sns::ViolinPlot v = sns::violinplot(ax, t);
+    ASSERT_EQ(v.bodies.size(), 2u);
+    const Path &b = v.bodies[0]->get_paths()[0];
+    EXPECT_TRUE(hasVertex(b, 0.0026889526890901284, -5.245135861619601));
+    EXPECT_TRUE(hasVertex(b, -0.1429394294489703, 1.2806425390883787));
+    EXPECT_TRUE(hasVertex(b, -0.0033871364118098924, 7.806420939796358));
+    // Inner box: whisker line, box line and the median point, per violin.
+    ASSERT_EQ(v.inner.size(), 6u);
+    auto *whisker = dynamic_cast<Line2D *>(v.inner[0]);
+    auto *box = dynamic_cast<Line2D *>(v.inner[1]);
+    auto *median = dynamic_cast<Line2D *>(v.inner[2]);
+    ASSERT_TRUE(whisker && box && median);
+    EXPECT_NEAR(whisker->get_ydata()[0], -2.877357837872998, 1e-12);
+    EXPECT_NEAR(whisker->get_ydata()[1], 5.571822067084612, 1e-12);
+    EXPECT_NEAR(box->get_ydata()[0], -0.40199033184351823, 1e-12);
+    EXPECT_NEAR(box->get_ydata()[1], 3.4332112643251342, 1e-12);
+    EXPECT_EQ(whisker->get_linewidth(), 1.5);
+    EXPECT_EQ(box->get_linewidth(), 4.5);
+    EXPECT_EQ(to_rgba(whisker->get_color()), to_rgba(QStringLiteral("#3f3f3f")));
+    EXPECT_EQ(median->get_xdata().size(), 1u);
+    const Rgba face = v.bodies[0]->get_facecolors()[0];
+    EXPECT_NEAR(face.r, 0.19460784313725488, 1e-9);
+    EXPECT_NEAR(face.g, 0.45343137254901944, 1e-9);
+    EXPECT_NEAR(face.b, 0.632843137254902, 1e-9);
+    EXPECT_DOUBLE_EQ(ax->get_xlim().first, -0.5);
+    EXPECT_DOUBLE_EQ(ax->get_xlim().second, 1.5);
+    // The element that draws the violins finds body, two lines and the point as
+    // the last four children per violin, in that order.
+    const auto children = ax->get_children();
+    size_t firstBody = 0;
+    while (firstBody < children.size() && children[firstBody] != v.bodies[0])
+        ++firstBody;
+    ASSERT_LT(firstBody + 7, children.size());
+    EXPECT_EQ(children[firstBody + 1], v.inner[0]);
+    EXPECT_EQ(children[firstBody + 3], v.inner[2]);
+    EXPECT_EQ(children[firstBody + 4], v.bodies[1]);
+}
+
+TEST(SnsViolin, HueSplitDodgeScaleAndInner)
+{
+    sns::DataTable t;
+    std::vector<double> vals = sample(80);
+    QStringList day, sex;
+    for (int i = 0; i < 80; ++i) {
+        day << (i % 2 ? "Sat" : "Sun");
+        sex << (i % 4 < 2 ? "F" : "M");
+    }
+    t.add(QStringLiteral("value"), vals);
+    t.add(QStringLiteral("day"), day);
+    t.add(QStringLiteral("sex"), sex);
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const sns::ViolinPlot d = sns::violinplot(ax, t, {{"x", "day"}, {"y", "value"}, {"hue", "sex"}, {"inner", "quartile"}});
+    EXPECT_EQ(d.groups, (std::vector<QString>{"Sun", "Sat"}));
+    EXPECT_EQ(d.bodies.size(), 4u);
+    EXPECT_EQ(d.inner.size(), 12u);   // three quartile lines per violin
+    // Dodged: the two hue levels sit at -0.2 and +0.2 around each group.
+    const Bbox b0 = d.bodies[0]->get_datalim(), b1 = d.bodies[1]->get_datalim();
+    EXPECT_NEAR((b0.x0 + b0.x1) / 2, -0.2, 1e-9);
+    EXPECT_NEAR((b1.x0 + b1.x1) / 2, 0.2, 1e-9);
+    EXPECT_EQ(ax->get_xlabel(), QStringLiteral("day"));
+    Figure f2;
+    const sns::ViolinPlot s = sns::violinplot(f2.add_subplot(), t, {{"x", "day"}, {"y", "value"}, {"hue", "sex"},
+                                                                   {"split", true}, {"scale", "count"}, {"inner", Value()}});
+    // Split halves meet at the group's centre.
+    EXPECT_NEAR(s.bodies[0]->get_datalim().x1, 0.0, 1e-12);
+    EXPECT_NEAR(s.bodies[1]->get_datalim().x0, 0.0, 1e-12);
+    EXPECT_TRUE(s.inner.empty());
+    EXPECT_THROW(sns::violinplot(f2.add_subplot(), t, {{"x", "day"}, {"y", "value"}, {"split", true}}), ValueError);
+    EXPECT_THROW(sns::violinplot(f2.add_subplot(), t, {{"y", "value"}, {"scale", "height"}}), ValueError);
+}
+
+TEST(SnsEcdfRugReg, LinesRugsAndBands)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const auto l = sns::ecdfplot(ax, table({3, 1, 2, 2}), {{"x", "x"}});
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0]->get_ydata(), (std::vector<double>{0, 0.25, 0.5, 0.75, 1.0}));
+    EXPECT_EQ(l[0]->get_drawstyle(), QStringLiteral("steps-post"));
+    EXPECT_EQ(ax->get_ylabel(), QStringLiteral("Proportion"));
+    const auto rug = sns::rugplot(ax, table({3, 1, 2, 2}), {{"x", "x"}, {"height", 0.05}});
+    ASSERT_EQ(rug.size(), 1u);
+    EXPECT_EQ(rug[0]->get_segments().size(), 4u);
+    EXPECT_DOUBLE_EQ(rug[0]->get_segments()[0][1].y, 0.05);   // axes fraction
+
+    std::vector<double> x, y;
+    for (int i = 0; i < 40; ++i) {
+        x.push_back(i * 0.25);
+        y.push_back(1.0 + 0.5 * x.back() + std::sin(i * 1.7));
+    }
+    Figure f2;
+    Axes *a2 = f2.add_subplot();
+    const sns::RegPlot r = sns::regplot(a2, x, y, {{"seed", 3}, {"n_boot", 200}});
+    ASSERT_TRUE(r.points && r.line && r.band);
+    EXPECT_EQ(r.line->get_xdata().size(), 100u);
+    EXPECT_DOUBLE_EQ(r.line->get_xdata().front(), 0.0);
+    EXPECT_DOUBLE_EQ(r.line->get_xdata().back(), 9.75);
+    // The slope of the fitted line is near the one the data were made with.
+    const double slope = (r.fit.yhat.back() - r.fit.yhat.front()) / 9.75;
+    EXPECT_NEAR(slope, 0.5, 0.1);
+    EXPECT_EQ(sns::regplot(a2, x, y, {{"ci", Value()}}).band, nullptr);
+}
+
+TEST(SnsFigures, FacetsPairsAndJointGrids)
+{
+    Figure fig;
+    const sns::FacetGrid g = sns::displot(fig, grouped(), {{"x", "v"}, {"col", "g"}, {"kind", "kde"}, {"rug", true}});
+    ASSERT_EQ(g.axes.size(), 1u);
+    ASSERT_EQ(g.axes[0].size(), 2u);
+    EXPECT_EQ(g.axes[0][0]->get_title(), QStringLiteral("g = b"));
+    EXPECT_EQ(g.axes[0][1]->get_title(), QStringLiteral("g = a"));
+    EXPECT_EQ(g.axes[0][1]->shared_y_siblings().size(), 2u);
+    EXPECT_DOUBLE_EQ(fig.get_size_inches().first, 10.0);
+    EXPECT_THROW(sns::displot(fig, grouped(), {{"x", "v"}, {"kind", "violin"}}), ValueError);
+
+    sns::DataTable t = grouped();
+    Figure f2;
+    const sns::FacetGrid p = sns::pairplot(f2, t, {{"hue", "g"}, {"corner", true}});
+    ASSERT_EQ(p.axes.size(), 2u);   // v and w
+    EXPECT_EQ(p.axes[0][1], nullptr);
+    EXPECT_NE(p.legend, nullptr);
+    EXPECT_DOUBLE_EQ(f2.get_size_inches().first, 5.0);
+    EXPECT_EQ(p.axes[1][0]->get_xlabel(), QStringLiteral("v"));
+    EXPECT_THROW(sns::pairplot(f2, t, {{"kind", "bubble"}}), ValueError);
+
+    Figure f3;
+    const sns::FacetGrid j = sns::jointplot(f3, t, {});
+    ASSERT_TRUE(j.ax_joint && j.ax_marg_x && j.ax_marg_y);
+    EXPECT_EQ(j.ax_joint->get_xlabel(), QStringLiteral("v"));
+    EXPECT_EQ(j.ax_joint->get_ylabel(), QStringLiteral("w"));
+    EXPECT_EQ(j.ax_marg_x->shared_x(), j.ax_joint);
+    EXPECT_GT(f3.print_to_bytes(QStringLiteral("png")).size(), 1000);
+}
+
+TEST(SnsPalettes, NamesCyclesAndMaps)
+{
+    const RcParams &rc = RcParams::defaults();
+    const auto deep = sns::color_palette(QStringLiteral("deep"), 12, rc);
+    EXPECT_EQ(deep[0], to_rgba(QStringLiteral("#4C72B0")));
+    EXPECT_EQ(deep[10], deep[0]);
+    EXPECT_EQ(sns::color_palette(Value(), 2, rc)[1], to_rgba(QStringLiteral("C1")));
+    EXPECT_EQ(sns::color_palette(QStringLiteral("tab10"), 3, rc)[2], to_rgba(QStringLiteral("#2ca02c")));
+    EXPECT_THROW(sns::color_palette(QStringLiteral("rainbowish"), 3, rc), ValueError);
+    const Rgba d = sns::desaturate(to_rgba(QStringLiteral("C0")), 0.75);
+    EXPECT_NEAR(d.r, 0.19460784313725488, 1e-9);
+    EXPECT_NEAR(d.b, 0.632843137254902, 1e-9);
+}
+
+TEST(SnsFigures, FacetsShareTheirBins)
+{
+    sns::DataTable t;
+    QStringList side;
+    for (int i = 0; i < 200; ++i)
+        side << (i % 2 ? "left" : "right");
+    t.add(QStringLiteral("value"), sample(200));
+    t.add(QStringLiteral("side"), side);
+    Figure fig;
+    const sns::FacetGrid g = sns::displot(fig, t, {{"x", "value"}, {"col", "side"}});
+    std::vector<std::vector<double>> lefts;
+    for (Axes *ax : g.axes[0]) {
+        std::vector<double> l;
+        for (Patch *p : ax->get_patches())
+            if (auto *r = dynamic_cast<Rectangle *>(p))
+                if (r->get_visible())
+                    l.push_back(r->get_x());
+        lefts.push_back(l);
+    }
+    ASSERT_EQ(lefts.size(), 2u);
+    EXPECT_EQ(lefts[0], lefts[1]);
+    EXPECT_DOUBLE_EQ(lefts[0].front(), -2.877357837872998);
+}
+
+TEST(SnsKde, BivariateGridLevelsAndContoursMatchSeaborn)
+{
+    const sns::Kde2d k = sns::kde2d(sample(60), skewed(60));
+    ASSERT_EQ(k.xx.size(), 200u);
+    EXPECT_NEAR(k.xx.front(), -6.389241546035478, 1e-9);
+    EXPECT_NEAR(k.xx.back(), 9.083705775247092, 1e-9);
+    EXPECT_NEAR(k.yy.front(), -1.7590660777238032, 1e-9);
+    EXPECT_NEAR(k.yy.back(), 6.829015816459637, 1e-9);
+    EXPECT_NEAR(k.density[100][100], 0.014747501793961604, 1e-12);
+    EXPECT_NEAR(k.density[57][120], 0.04001274013289971, 1e-12);
+    const std::vector<double> want{0.003427141102760818, 0.008777735569383133, 0.012638719998680709, 0.01470392862054527,
+                                   0.016508004420732452, 0.020597496325191516, 0.026332328990150537, 0.0317324218143981,
+                                   0.03610038099780102,  0.040514921976790526};
+    const std::vector<double> got = sns::quantile_to_level(k.density, stats::linspace(0.05, 1, 10));
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-12) << i;
+    // kdeplot with x and y draws those levels as contour lines (filled: bands).
+    sns::DataTable t;
+    t.add(QStringLiteral("a"), sample(60));
+    t.add(QStringLiteral("b"), skewed(60));
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const sns::KdePlot p = sns::kdeplot(ax, t, {{"x", "a"}, {"y", "b"}});
+    ASSERT_EQ(p.contours.size(), 1u);
+    EXPECT_EQ(p.iso_levels[0].size(), 10u);
+    EXPECT_EQ(ax->get_xlabel(), QStringLiteral("a"));
+    EXPECT_EQ(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "a"}, {"y", "b"}, {"fill", true}}).contours.size(), 1u);
+    EXPECT_GT(fig.print_to_bytes(QStringLiteral("svg")).size(), 1000);
+    EXPECT_THROW(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "a"}, {"y", "b"}, {"levels", List{0.5, 2}}}), ValueError);
+}

@@ -1,0 +1,454 @@
+// The statistics behind the distribution plots and matplotlib's distribution
+// artists (boxplot, violinplot, eventplot, bar_label), against values computed
+// with NumPy, SciPy and matplotlib 3.6 (tests/plot/stats_reference.py, sections
+// bins, kde, box, violin).
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/stats.h"
+
+#include "core/errors.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::plot;
+
+namespace {
+
+// The data sets of the reference script.
+std::vector<double> sample(int n)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(std::sin(i * 0.7) * 3.0 + (i % 7) * 0.4 + i * 0.01);
+    return v;
+}
+
+std::vector<double> skewed(int n)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(std::exp(std::sin(i * 1.3) * 1.5) + (i % 5) * 0.1);
+    return v;
+}
+
+void expectAll(const std::vector<double> &got, const std::vector<double> &want, double tol = 1e-10)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], tol * std::max(1.0, std::abs(want[i]))) << "at " << i;
+}
+
+std::vector<double> segmentsFlat(LineCollection *lc)
+{
+    std::vector<double> out;
+    for (const auto &s : lc->get_segments())
+        for (const Point &p : s) {
+            out.push_back(p.x);
+            out.push_back(p.y);
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(StatsBins, EveryRuleGivesNumpysBinCount)
+{
+    struct Case {
+        const char *data, *rule;
+        size_t bins;
+        double first, last;
+    };
+    const Case cases[] = {
+        {"sample", "auto", 9, -2.877357837872998, 6.845535358169511},
+        {"sample", "fd", 8, -2.877357837872998, 6.845535358169511},
+        {"sample", "doane", 9, -2.877357837872998, 6.845535358169511},
+        {"sample", "scott", 8, -2.877357837872998, 6.845535358169511},
+        {"sample", "stone", 6, -2.877357837872998, 6.845535358169511},
+        {"sample", "rice", 12, -2.877357837872998, 6.845535358169511},
+        {"sample", "sturges", 9, -2.877357837872998, 6.845535358169511},
+        {"sample", "sqrt", 15, -2.877357837872998, 6.845535358169511},
+        {"skewed", "auto", 7, 0.4236509072664719, 4.571907350998883},
+        {"skewed", "fd", 4, 0.4236509072664719, 4.571907350998883},
+        {"skewed", "doane", 9, 0.4236509072664719, 4.571907350998883},
+        {"skewed", "scott", 4, 0.4236509072664719, 4.571907350998883},
+        {"skewed", "stone", 14, 0.4236509072664719, 4.571907350998883},
+        {"skewed", "rice", 8, 0.4236509072664719, 4.571907350998883},
+        {"skewed", "sturges", 7, 0.4236509072664719, 4.571907350998883},
+        {"skewed", "sqrt", 8, 0.4236509072664719, 4.571907350998883},
+    };
+    for (const Case &c : cases) {
+        const std::vector<double> data = QByteArray(c.data) == "sample" ? sample(200) : skewed(57);
+        const std::vector<double> e = stats::histogram_bin_edges(data, QString::fromLatin1(c.rule));
+        EXPECT_EQ(e.size() - 1, c.bins) << c.data << " " << c.rule;
+        EXPECT_DOUBLE_EQ(e.front(), c.first);
+        EXPECT_DOUBLE_EQ(e.back(), c.last);
+    }
+}
+
+TEST(StatsBins, EdgeCasesAndErrors)
+{
+    // All values equal: one unit wide range around them; NaN left out.
+    const std::vector<double> e = stats::histogram_bin_edges({2.0, 2.0, kNaN}, 4);
+    expectAll(e, {1.5, 1.75, 2.0, 2.25, 2.5});
+    expectAll(stats::histogram({1.0, 2.0, 2.0, 3.0, kNaN, 9.0}, {1, 2, 3}), {1, 3});
+    EXPECT_THROW(stats::histogram_bin_edges({1, 2}, QStringLiteral("best")), ValueError);
+    EXPECT_THROW(stats::histogram_bin_edges({1, 2}, 0), ValueError);
+    EXPECT_THROW(stats::histogram_bin_edges({1, 2}, List{3.0, 1.0}), ValueError);
+    const std::vector<double> w{1, 1};
+    EXPECT_THROW(stats::histogram_bin_edges({1, 2}, QStringLiteral("fd"), std::nullopt, &w), TypeError);
+    EXPECT_THROW(stats::histogram_bin_edges({1, 2}, 3, std::make_pair(2.0, 1.0)), ValueError);
+}
+
+TEST(StatsKde, OneDimensionalMatchesScipy)
+{
+    const std::vector<double> x = sample(50);
+    const std::vector<double> pts{-3.0, -1.0, 0.0, 0.5, 2.0, 4.5};
+    struct Case {
+        Value bw;
+        double factor;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {QStringLiteral("scott"), 0.45730505192732634,
+         {0.040273452540708146, 0.10701543663172332, 0.11710133960004779, 0.11802335586446103, 0.1259245471630021,
+          0.10759057930844676}},
+        {QStringLiteral("silverman"), 0.48438841363348917,
+         {0.041075198292411526, 0.10565786467041212, 0.11650730649312148, 0.11803399011756842, 0.12607229967820308,
+          0.10607595122791182}},
+        {0.3, 0.3,
+         {0.03442259487994712, 0.11416397817615735, 0.12063764327948012, 0.11611379746503943, 0.12347999940051917,
+          0.11609509457632984}},
+    };
+    for (const Case &c : cases) {
+        stats::GaussianKDE k(x, c.bw);
+        EXPECT_NEAR(k.factor(), c.factor, 1e-14);
+        expectAll(k.evaluate(pts), c.values, 1e-12);
+    }
+    std::vector<double> w;
+    for (int i = 0; i < 50; ++i)
+        w.push_back(1.0 + i % 3);
+    stats::GaussianKDE kw(x, Value(), w);
+    EXPECT_NEAR(kw.neff(), 42.79912663755458, 1e-10);
+    EXPECT_NEAR(kw.factor(), 0.4717512055070036, 1e-13);
+    expectAll(kw.evaluate(pts), {0.03840713767087714, 0.11244032979716946, 0.12291569977438357, 0.12166125426716619,
+                                 0.11850981317694467, 0.10699175487095366}, 1e-12);
+    EXPECT_NEAR(stats::GaussianKDE(x).integrate_box_1d(-1.0, 2.0), 0.35332168673263814, 1e-12);
+}
+
+TEST(StatsKde, TwoDimensionalMatchesScipy)
+{
+    stats::GaussianKDE k(std::vector<std::vector<double>>{sample(50), skewed(50)});
+    EXPECT_NEAR(k.factor(), 0.5210007309586914, 1e-14);
+    expectAll(k.covariance(), {1.5072739095481162, -0.03151065562354945, -0.03151065562354944, 0.5411136693770342}, 1e-12);
+    expectAll(k.evaluate({{0.0, 1.0, -2.0}, {1.0, 2.0, 1.5}}), {0.03639256276685623, 0.022547967703183087, 0.018306044220188278},
+              1e-12);
+}
+
+TEST(StatsKde, DataItCannotTakeAreValueErrors)
+{
+    EXPECT_THROW(stats::GaussianKDE(std::vector<double>{1.0}), ValueError);
+    EXPECT_THROW(stats::GaussianKDE(std::vector<double>{2.0, 2.0, 2.0}), ValueError);        // singular
+    EXPECT_THROW(stats::GaussianKDE(std::vector<double>{1.0, kNaN, 3.0}), ValueError);       // missing value
+    EXPECT_THROW(stats::GaussianKDE(sample(10), QStringLiteral("wide")), ValueError);
+    EXPECT_THROW(stats::GaussianKDE(std::vector<std::vector<double>>{{1.0, 2.0}, {3.0, 4.0}, {5.0, 7.0}}), ValueError);
+}
+
+TEST(StatsBox, BoxStatisticsMatchMatplotlib)
+{
+    std::vector<double> data = sample(40);
+    data.insert(data.end(), {9.0, -8.0, 12.0});
+    struct Case {
+        Value whis;
+        double whislo, whishi;
+        std::vector<double> fliers;
+    };
+    const Case cases[] = {
+        {1.5, -2.877357837872998, 9.0, {-8.0, 12.0}},
+        {0.5, -2.08908727991501, 5.571822067084612, {-8.0, -2.877357837872998, 9.0, 12.0}},
+        {List{5, 95}, -1.9775331874539523, 4.683796724264845,
+         {-8.0, -2.877357837872998, -2.08908727991501, 5.571822067084612, 9.0, 12.0}},
+    };
+    for (const Case &c : cases) {
+        stats::BoxStats s = stats::boxplot_stats(data, c.whis);
+        EXPECT_NEAR(s.mean, 1.7315933783469994, 1e-13);
+        EXPECT_NEAR(s.med, 1.88086914166341, 1e-13);
+        EXPECT_NEAR(s.q1, -0.26547872034531633, 1e-13);
+        EXPECT_NEAR(s.q3, 3.6391330665579438, 1e-13);
+        EXPECT_NEAR(s.cilo, 0.9460162287890731, 1e-13);
+        EXPECT_NEAR(s.cihi, 2.815722054537747, 1e-13);
+        EXPECT_NEAR(s.whislo, c.whislo, 1e-13);
+        EXPECT_NEAR(s.whishi, c.whishi, 1e-13);
+        std::sort(s.fliers.begin(), s.fliers.end());
+        expectAll(s.fliers, c.fliers);
+    }
+    EXPECT_THROW(stats::boxplot_stats(data, QStringLiteral("far")), ValueError);
+    // A bootstrap interval lies around the median and inside the data.
+    const stats::BoxStats b = stats::boxplot_stats(data, 1.5, 500);
+    EXPECT_LT(b.cilo, b.med);
+    EXPECT_GT(b.cihi, b.med);
+    // No data: every statistic NaN, no fliers.
+    const stats::BoxStats e = stats::boxplot_stats({});
+    EXPECT_TRUE(std::isnan(e.med) && std::isnan(e.whishi) && e.fliers.empty());
+}
+
+TEST(StatsRegression, PolyfitAndBootstrapBand)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 30; ++i) {
+        x.push_back(i * 0.5);
+        y.push_back(2.0 - 0.75 * x.back() + 0.1 * x.back() * x.back() + std::sin(i * 2.1) * 0.3);
+    }
+    // A noiseless quadratic comes back exactly.
+    std::vector<double> yq;
+    for (double v : x)
+        yq.push_back(1.5 - 2 * v + 0.25 * v * v);
+    expectAll(stats::polyfit(x, yq, 2), {0.25, -2.0, 1.5}, 1e-9);
+    const std::vector<double> grid = stats::linspace(0, 14.5, 20);
+    const stats::RegressionFit f = stats::regression(x, y, 1, grid, 95, 300, 7);
+    ASSERT_EQ(f.lo.size(), grid.size());
+    for (size_t i = 0; i < grid.size(); ++i) {
+        EXPECT_LE(f.lo[i], f.yhat[i]);
+        EXPECT_GE(f.hi[i], f.yhat[i]);
+    }
+    // The band is widest at the ends of the data, narrowest near its middle.
+    EXPECT_GT(f.hi.front() - f.lo.front(), f.hi[10] - f.lo[10]);
+    // Same seed, same band.
+    EXPECT_EQ(stats::regression(x, y, 1, grid, 95, 300, 7).lo, f.lo);
+    EXPECT_TRUE(stats::regression(x, y, 1, grid, 0, 300, 7).lo.empty());
+    EXPECT_THROW(stats::regression({1.0}, {2.0}, 1, grid, 95, 10, 1), ValueError);
+}
+
+TEST(StatsEcdf, ProportionsCountsAndComplement)
+{
+    const stats::Ecdf e = stats::ecdf({3.0, 1.0, kNaN, 2.0, 2.0});
+    expectAll(e.x, {1, 2, 2, 3});
+    expectAll(e.y, {0.25, 0.5, 0.75, 1.0});
+    expectAll(stats::ecdf({3.0, 1.0}, {1.0, 3.0}, QStringLiteral("count")).y, {3, 4});
+    expectAll(stats::ecdf({3.0, 1.0}, {}, QStringLiteral("percent"), true).y, {50, 0});
+    EXPECT_THROW(stats::ecdf({1.0}, {}, QStringLiteral("density")), ValueError);
+}
+
+// ---------------------------------------------------------------------------
+// Artists
+
+TEST(Boxplot, PartsLimitsAndTicksMatchMatplotlib)
+{
+    std::vector<double> data = sample(40);
+    data.insert(data.end(), {9.0, -8.0, 12.0});
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const BoxplotResult r = ax->boxplot({data, skewed(30)}, {{"notch", true}, {"showmeans", true}, {"patch_artist", true}});
+    ASSERT_EQ(r.boxes.size(), 2u);
+    EXPECT_EQ(r.whiskers.size(), 4u);
+    EXPECT_EQ(r.caps.size(), 4u);
+    EXPECT_EQ(r.medians.size(), 2u);
+    EXPECT_EQ(r.fliers.size(), 2u);
+    EXPECT_EQ(r.means.size(), 2u);
+    EXPECT_EQ(r[QStringLiteral("boxes")].size(), 2u);
+    EXPECT_THROW(r[QStringLiteral("notches")], KeyError);
+    auto *box = dynamic_cast<PathPatch *>(r.boxes[0]);
+    ASSERT_NE(box, nullptr);
+    const std::vector<double> want{0.925, -0.26547872034531633, 1.075, -0.26547872034531633, 1.075, 0.9460162287890731,
+                                   1.0375, 1.88086914166341, 1.075, 2.815722054537747, 1.075, 3.6391330665579438,
+                                   0.925, 3.6391330665579438, 0.925, 2.815722054537747, 0.9625, 1.88086914166341,
+                                   0.925, 0.9460162287890731, 0.925, -0.26547872034531633};
+    std::vector<double> got;
+    const Path boxPath = box->get_path();
+    for (const Point &p : boxPath.vertices())
+        got.insert(got.end(), {p.x, p.y});
+    got.resize(want.size());   // the closing vertex
+    expectAll(got, want, 1e-12);
+    expectAll(r.caps[1]->get_xdata(), {0.9625, 1.0375});
+    EXPECT_EQ(r.caps[1]->get_ydata()[0], 9.0);
+    expectAll(r.medians[1]->get_xdata(), {1.9625, 2.0375});
+    EXPECT_EQ(box->get_facecolor(), to_rgba(QStringLiteral("C0")));
+    EXPECT_EQ(r.medians[0]->get_color().asString(), QStringLiteral("C1"));
+    const auto xl = ax->get_xlim(), yl = ax->get_ylim();
+    EXPECT_DOUBLE_EQ(xl.first, 0.5);
+    EXPECT_DOUBLE_EQ(xl.second, 2.5);
+    EXPECT_DOUBLE_EQ(yl.first, -9.0);
+    EXPECT_DOUBLE_EQ(yl.second, 13.0);
+    QStringList labels;
+    for (Text *t : ax->get_xticklabels())
+        labels << t->get_text();
+    EXPECT_EQ(labels, (QStringList{"1", "2"}));
+
+    Figure f2;
+    Axes *h = f2.add_subplot();
+    const BoxplotResult hr = h->boxplot({data}, {{"vert", false}, {"whis", List{0, 100}}, {"labels", QStringList{"a"}}});
+    EXPECT_TRUE(hr.fliers[0]->get_xdata().empty());
+    EXPECT_DOUBLE_EQ(h->get_xlim().first, -9.0);
+    EXPECT_DOUBLE_EQ(h->get_xlim().second, 13.0);
+    EXPECT_DOUBLE_EQ(h->get_ylim().first, 0.5);
+    EXPECT_DOUBLE_EQ(h->get_ylim().second, 1.5);
+    EXPECT_EQ(h->get_yticklabels()[0]->get_text(), QStringLiteral("a"));
+}
+
+TEST(Boxplot, OptionsAndErrors)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const BoxplotResult r = ax->boxplot({sample(20), sample(25), sample(30)},
+                                        {{"showcaps", false}, {"showbox", false}, {"sym", ""},
+                                         {"positions", List{2, 4, 6}}, {"usermedians", List{Value(), 1.25, Value()}},
+                                         {"medianprops", Record{{"color", "red"}, {"lw", 3}}}});
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_TRUE(r.caps.empty());
+    EXPECT_TRUE(r.fliers.empty());
+    EXPECT_EQ(r.medians[1]->get_ydata()[0], 1.25);
+    EXPECT_EQ(r.medians[1]->get_linewidth(), 3.0);
+    // Widths follow the spread of the positions: 0.15 * 4, capped at 0.5.
+    expectAll(r.medians[0]->get_xdata(), {1.75, 2.25});
+    EXPECT_THROW(ax->boxplot({sample(5)}, {{"positions", List{1, 2}}}), ValueError);
+    EXPECT_THROW(ax->boxplot({sample(5)}, {{"labels", QStringList{"a", "b"}}}), ValueError);
+    EXPECT_THROW(ax->boxplot({sample(5)}, {{"colour", "k"}}), TypeError);
+}
+
+TEST(Violinplot, BodiesAndLinesMatchMatplotlib)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const ViolinResult r = ax->violinplot({sample(30), skewed(30)}, {{"showmeans", true}, {"showmedians", true},
+                                                                    {"quantiles", List{List{0.25, 0.75}, List{0.1}}}});
+    ASSERT_EQ(r.bodies.size(), 2u);
+    // Half widths at the first and 50th of the 100 evaluation points.
+    const stats::ViolinStats s = stats::violin_stats(sample(30), Value(), 100);
+    const double vmax = *std::max_element(s.vals.begin(), s.vals.end());
+    EXPECT_NEAR(1 - 0.25 * s.vals[0] / vmax, 0.9111627283663588, 1e-12);
+    EXPECT_NEAR(1 - 0.25 * s.vals[49] / vmax, 0.7828937710874315, 1e-12);
+    EXPECT_NEAR(s.coords[49], 1.3045594888231933, 1e-12);
+    bool found = false;
+    for (const Point &p : r.bodies[0]->get_paths()[0].vertices())
+        found |= std::abs(p.x - 0.7828937710874315) < 1e-12 && std::abs(p.y - 1.3045594888231933) < 1e-12;
+    EXPECT_TRUE(found);
+    expectAll(segmentsFlat(r.cmeans), {0.875, 1.4485017077742375, 1.125, 1.4485017077742375, 1.875, 1.8251794912531045,
+                                       2.125, 1.8251794912531045});
+    expectAll(segmentsFlat(r.cbars), {1.0, -2.877357837872998, 1.0, 5.571822067084612, 2.0, 0.5236344351966427, 2.0,
+                                      4.571907350998883});
+    expectAll(segmentsFlat(r.cmedians), {0.875, 1.705112105950261, 1.125, 1.705112105950261, 1.875, 1.2502871605094201,
+                                         2.125, 1.2502871605094201});
+    expectAll(segmentsFlat(r.cquantiles),
+              {0.875, -0.40199033184351823, 1.125, -0.40199033184351823, 0.875, 3.4332112643251342, 1.125,
+               3.4332112643251342, 1.875, 0.5469180796703473, 2.125, 0.5469180796703473});
+    ASSERT_NE(r.cmins, nullptr);
+    EXPECT_DOUBLE_EQ(ax->get_xlim().first, 0.675);
+    EXPECT_DOUBLE_EQ(ax->get_xlim().second, 2.325);
+    EXPECT_NEAR(ax->get_ylim().first, -3.299816833120879, 1e-12);
+    EXPECT_NEAR(ax->get_ylim().second, 5.994281062332492, 1e-12);
+    EXPECT_THROW(ax->violinplot({sample(5)}, {{"positions", List{1, 2}}}), ValueError);
+    // One distinct value draws a spike instead of failing.
+    EXPECT_NO_THROW(ax->violinplot({{2.0, 2.0, 2.0}}));
+}
+
+TEST(Eventplot, RowsOffsetsAndLimitsMatchMatplotlib)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const auto ev = ax->eventplot({{1, 2, 5}, {0.5, 3}}, {{"lineoffsets", List{1, 3}}, {"linelengths", 0.5},
+                                                         {"colors", List{"C1", "k"}}});
+    ASSERT_EQ(ev.size(), 2u);
+    expectAll(segmentsFlat(ev[1]), {0.5, 3.25, 0.5, 2.75, 3.0, 3.25, 3.0, 2.75});
+    EXPECT_EQ(ev[1]->get_color(), to_rgba(QStringLiteral("k")));
+    EXPECT_DOUBLE_EQ(ax->get_xlim().first, 0.275);
+    EXPECT_DOUBLE_EQ(ax->get_xlim().second, 5.225);
+    EXPECT_DOUBLE_EQ(ax->get_ylim().first, 0.35);
+    EXPECT_DOUBLE_EQ(ax->get_ylim().second, 3.65);
+
+    Figure f2;
+    Axes *v = f2.add_subplot();
+    const auto ve = v->eventplot({{1, 2, 5}, {0.5, 3}, {2}}, {{"orientation", "vertical"}});
+    EXPECT_EQ(ve[2]->get_lineoffset(), 2.0);
+    EXPECT_FALSE(ve[0]->is_horizontal());
+    EXPECT_DOUBLE_EQ(v->get_xlim().first, -1.2);
+    EXPECT_DOUBLE_EQ(v->get_xlim().second, 3.2);
+    EXPECT_DOUBLE_EQ(v->get_ylim().first, 0.275);
+    EXPECT_THROW(v->eventplot({{1}}, {{"orientation", "diagonal"}}), ValueError);
+    EXPECT_THROW(v->eventplot({{1}, {2}}, {{"lineoffsets", List{1, 2, 3}}}), ValueError);
+    // Missing values reach the collection unchanged.
+    const auto nan = v->eventplot({{1.0, kNaN}});
+    EXPECT_EQ(nan[0]->get_positions().size(), 2u);
+}
+
+TEST(BarLabel, EdgeAndCenterLabelsMatchMatplotlib)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    BarContainer *bc = ax->bar({0, 1, 2}, {3.25, -1.5, 2.0}, 0.8, Value(), {{"yerr", List{0.5, 0.25, 0.0}}});
+    const auto t = ax->bar_label(bc, {}, {{"padding", 3}});
+    ASSERT_EQ(t.size(), 3u);
+    struct Want {
+        const char *text;
+        double x, y;
+        const char *va;
+    };
+    const Want want[] = {{"3.25", 0.0, 3.75, "bottom"}, {"-1.5", 1.0, -1.75, "top"}, {"2", 2.0, 2.0, "bottom"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(t[i]->get_text(), QString::fromLatin1(want[i].text));
+        EXPECT_DOUBLE_EQ(t[i]->get_xy().x, want[i].x);
+        EXPECT_DOUBLE_EQ(t[i]->get_xy().y, want[i].y);
+        EXPECT_EQ(t[i]->get_va(), QString::fromLatin1(want[i].va));
+        EXPECT_EQ(t[i]->get_xyann().y, i == 1 ? -3.0 : 3.0);
+    }
+    const auto c = ax->bar_label(bc, {}, {{"fmt", "%.1f"}, {"label_type", "center"}, {"color", "w"}});
+    EXPECT_EQ(c[1]->get_text(), QStringLiteral("-1.5"));
+    EXPECT_DOUBLE_EQ(c[0]->get_xy().y, 1.625);
+    EXPECT_EQ(c[0]->get_ha(), QStringLiteral("center"));
+    EXPECT_EQ(ax->bar_label(bc, {}, {{"fmt", "{:.2f}"}})[0]->get_text(), QStringLiteral("3.25"));
+    EXPECT_EQ(ax->bar_label(bc, {"a", "b"})[1]->get_text(), QStringLiteral("b"));
+    EXPECT_THROW(ax->bar_label(bc, {}, {{"label_type", "inside"}}), ValueError);
+}
+
+TEST(Pie, ShadowsLieDarkBehindTheWedges)
+{
+    Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+    Axes *ax = fig.add_subplot();
+    const auto wedges = ax->pie({1, 2, 3}, {{"shadow", true}});
+    ASSERT_EQ(wedges.size(), 3u);
+    std::vector<Shadow *> shadows;
+    for (Patch *p : ax->get_patches())
+        if (auto *s = dynamic_cast<Shadow *>(p))
+            shadows.push_back(s);
+    ASSERT_EQ(shadows.size(), 3u);
+    const Rgba c0 = to_rgba(QStringLiteral("C0"));
+    const Rgba f = shadows[0]->get_facecolor();
+    EXPECT_NEAR(f.r, 0.3 * c0.r, 1e-12);
+    EXPECT_NEAR(f.a, 0.5, 1e-12);
+    EXPECT_LT(shadows[0]->get_zorder(), wedges[0]->get_zorder());
+    // Just below the pie, inside the shadow's offset disc: grey, not the white background.
+    const QImage img = QImage::fromData(fig.print_to_bytes(QStringLiteral("png")), "PNG");
+    const Point d = ax->transData()->transform(Point{0.0, -1.012});
+    const QColor px = img.pixelColor(int(std::lround(d.x)), img.height() - int(std::lround(d.y)));
+    EXPECT_LT(px.red(), 200);
+}
+
+TEST(StatsBins, AxesHistTakesTheStoneRule)
+{
+    Figure fig;
+    const HistResult h = fig.add_subplot()->hist(sample(200), QStringLiteral("stone"));
+    EXPECT_EQ(h.bins.size() - 1, 6u);
+    EXPECT_DOUBLE_EQ(h.bins.front(), -2.877357837872998);
+}
+
+TEST(Boxplot, MissingValuesAreLeftOut)
+{
+    // A column padded with NaN (a shorter sheet column) keeps the box of its values.
+    std::vector<double> padded = sample(30);
+    padded.insert(padded.end(), {kNaN, kNaN});
+    const stats::BoxStats a = stats::boxplot_stats(padded), b = stats::boxplot_stats(sample(30));
+    EXPECT_DOUBLE_EQ(a.med, b.med);
+    EXPECT_DOUBLE_EQ(a.q3, b.q3);
+    EXPECT_DOUBLE_EQ(a.whishi, b.whishi);
+    EXPECT_EQ(a.fliers.size(), b.fliers.size());
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const ViolinResult v = ax->violinplot({padded});
+    ASSERT_EQ(v.bodies.size(), 1u);
+    for (const Point &p : v.bodies[0]->get_paths()[0].vertices())
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_THROW(ax->violinplot({{kNaN}}), ValueError);
+}

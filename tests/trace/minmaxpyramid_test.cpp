@@ -1,0 +1,230 @@
+// The min/max pyramid: every spike survives every zoom, NaN samples are skipped,
+// envelopes of partly built pyramids leave gaps, memory stays under a tenth of the
+// samples', and envelopes and ranges agree with a plain scan of the samples.
+#include "trace/minmaxpyramid.h"
+
+#include "core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+namespace velmora::trace {
+namespace {
+
+NdArray noise(size_t n, unsigned seed = 7)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> d(100.f, 2.f);
+    std::vector<float> v(n);
+    for (float &x : v)
+        x = d(rng);
+    return NdArray::fromVector(std::move(v));
+}
+
+// Plain scan of the envelope's columns: min and max of every sample inside the column.
+std::pair<double, double> scan(const NdArray &a, size_t lo, size_t hi)
+{
+    double mn = INFINITY, mx = -INFINITY;
+    for (size_t i = lo; i < hi && i < a.size(); ++i) {
+        const double v = a.at(i);
+        if (std::isnan(v))
+            continue;
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+    }
+    return {mn, mx};
+}
+
+TEST(MinMaxPyramid, SpikesSurviveEveryZoomLevel)
+{
+    NdArray a = noise(3'000'000);
+    float *p = a.mutableData<float>();
+    p[1'234'567] = 1000.f;   // one-sample spikes, up and down
+    p[2'500'001] = -800.f;
+    MinMaxPyramid pyr(a);
+    pyr.buildNow(4);
+    ASSERT_TRUE(pyr.ready());
+    ASSERT_GE(pyr.levels(), 3);
+
+    // From the whole trace down to a few thousand samples around the spike.
+    for (double span : {3e6, 1e6, 2e5, 3e4, 5e3}) {
+        SCOPED_TRACE(span);
+        const double first = std::max(0.0, 1'234'567 - span / 2);
+        std::vector<double> pos, val;
+        pyr.envelope(first, first + span, 1600, pos, val);
+        ASSERT_FALSE(val.empty());
+        EXPECT_EQ(*std::max_element(val.begin(), val.end()), 1000.0);
+        for (size_t i = 1; i < pos.size(); ++i)
+            ASSERT_LE(pos[i - 1], pos[i]);
+    }
+    std::vector<double> pos, val;
+    pyr.envelope(0, 3e6, 1600, pos, val);
+    EXPECT_EQ(pos.size(), 3200u);
+    EXPECT_EQ(*std::min_element(val.begin(), val.end()), -800.0);
+    EXPECT_EQ(pyr.range(0, a.size()), std::make_pair(-800.0, 1000.0));
+}
+
+TEST(MinMaxPyramid, ColumnsHoldAtLeastTheSamplesInside)
+{
+    // Each column's (min, max) covers the samples of that column (bins at column
+    // edges may add a neighbour's values, never lose one of its own).
+    NdArray a = noise(1'000'003, 11);
+    MinMaxPyramid pyr(a);
+    pyr.buildNow(3);
+    const double first = 12'345.5, last = 987'654.25;
+    const int columns = 700;
+    std::vector<double> pos, val;
+    pyr.envelope(first, last, columns, pos, val);
+    ASSERT_EQ(val.size(), size_t(2 * columns));
+    const double s = (last - first) / columns;
+    for (int c = 0; c < columns; c += 37) {
+        const auto [mn, mx] = scan(a, size_t(std::ceil(first + c * s)), size_t(first + (c + 1) * s));
+        EXPECT_LE(val[2 * c], mn) << c;
+        EXPECT_GE(val[2 * c + 1], mx) << c;
+    }
+}
+
+TEST(MinMaxPyramid, RangesMatchAPlainScan)
+{
+    NdArray a = noise(200'000, 3);
+    MinMaxPyramid pyr(a);
+    pyr.buildNow(2);
+    struct Case { size_t a, b; };
+    for (Case c : {Case{0, 200'000}, {1, 199'999}, {63, 65}, {64, 128}, {5'000, 5'001}, {70'001, 133'777}}) {
+        SCOPED_TRACE(testing::Message() << c.a << ".." << c.b);
+        const auto [mn, mx] = scan(a, c.a, c.b);
+        const auto got = pyr.range(c.a, c.b);
+        EXPECT_FLOAT_EQ(got.first, mn);
+        EXPECT_FLOAT_EQ(got.second, mx);
+    }
+    EXPECT_TRUE(std::isnan(pyr.range(10, 10).first));
+    EXPECT_TRUE(std::isnan(pyr.range(300'000, 400'000).first));   // past the end
+}
+
+TEST(MinMaxPyramid, ZoomedInGivesTheSamplesThemselves)
+{
+    std::vector<double> v{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    MinMaxPyramid pyr(NdArray::fromVector(v));
+    pyr.buildNow(1);
+    std::vector<double> pos, val;
+    pyr.envelope(2.5, 6.5, 800, pos, val);
+    EXPECT_EQ(pos, (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(val, pos);
+    // Ranges beyond the samples are clamped to them.
+    pyr.envelope(-100, 1e9, 800, pos, val);
+    EXPECT_EQ(pos.front(), 0);
+    EXPECT_EQ(pos.back(), 9);
+}
+
+TEST(MinMaxPyramid, NaNSamplesAreSkippedAndAllNaNColumnsAreGaps)
+{
+    std::vector<float> v(100'000, 5.f);
+    for (size_t i = 40'000; i < 60'000; ++i)
+        v[i] = std::numeric_limits<float>::quiet_NaN();
+    v[39'999] = 9.f;
+    MinMaxPyramid pyr(NdArray::fromVector(v));
+    pyr.buildNow(2);
+    EXPECT_EQ(pyr.range(0, v.size()), std::make_pair(5.0, 9.0));
+    EXPECT_DOUBLE_EQ(*pyr.mean(), (5.0 * 79'999 + 9.0) / 80'000);
+    std::vector<double> pos, val;
+    pyr.envelope(0, 100'000, 100, pos, val);
+    int gaps = 0;
+    for (double x : val)
+        gaps += std::isnan(x);
+    EXPECT_GT(gaps, 20);
+    EXPECT_EQ(*std::max_element(val.begin(), val.end(), [](double a, double b) {
+        return std::isnan(a) || (!std::isnan(b) && a < b);
+    }), 9.0);
+}
+
+TEST(MinMaxPyramid, EveryElementTypeStaysUnderATenthOfTheSamplesMemory)
+{
+    const size_t n = 1'000'000;
+    for (DType t : {DType::UInt8, DType::Int16, DType::Int32, DType::Float32, DType::Float64}) {
+        SCOPED_TRACE(dtypeName(t).toStdString());
+        NdArray a(t, {n});
+        MinMaxPyramid pyr(a);
+        EXPECT_LE(double(pyr.memoryBytes()), 0.10 * double(a.nbytes()));
+        pyr.buildNow(2);
+        EXPECT_EQ(pyr.range(0, n), std::make_pair(0.0, 0.0));
+    }
+    // Integer samples keep their extremes.
+    std::vector<int16_t> s(10'000, 0);
+    s[7'777] = -32768;
+    s[3] = 32767;
+    MinMaxPyramid pyr(NdArray::fromVector(s));
+    pyr.buildNow(1);
+    EXPECT_EQ(pyr.range(0, s.size()), std::make_pair(-32768.0, 32767.0));
+    EXPECT_DOUBLE_EQ(*pyr.mean(), -1.0 / 10'000);
+}
+
+TEST(MinMaxPyramid, AnUnbuiltPyramidDrawsGapsAndACancelledOneStaysReadable)
+{
+    NdArray a = noise(2'000'000);
+    {
+        MinMaxPyramid pyr(a);
+        std::vector<double> pos, val;
+        pyr.envelope(0, 2e6, 400, pos, val);
+        ASSERT_EQ(val.size(), 800u);
+        for (double x : val)
+            EXPECT_TRUE(std::isnan(x));
+        EXPECT_FALSE(pyr.ready());
+        EXPECT_EQ(pyr.progress(), 0.0);
+        EXPECT_TRUE(std::isnan(pyr.range(0, 2'000'000).first));
+        EXPECT_FALSE(pyr.mean());
+    }
+    MinMaxPyramid pyr(a);
+    pyr.build(2);
+    pyr.cancel();   // whatever was built is consistent; nothing reads beyond it
+    std::vector<double> pos, val;
+    pyr.envelope(0, 2e6, 400, pos, val);
+    EXPECT_EQ(val.size(), 800u);
+    pyr.build(2);   // a second build does nothing
+    EXPECT_LE(pyr.progress(), 1.0);
+}
+
+TEST(MinMaxPyramid, ReadsDuringTheBuildSeeBuiltChunksOrGaps)
+{
+    NdArray a = noise(8'000'000, 5);
+    a.mutableData<float>()[7'654'321] = 999.f;
+    MinMaxPyramid pyr(a);
+    pyr.build(3);
+    std::vector<double> pos, val;
+    int reads = 0;
+    while (!pyr.ready()) {
+        pyr.envelope(0, 8e6, 500, pos, val);
+        for (double x : val)
+            ASSERT_TRUE(std::isnan(x) || (x > 50 && x < 1000));
+        (void)pyr.range(1'000, 7'999'000);
+        ++reads;
+    }
+    pyr.wait();
+    pyr.envelope(0, 8e6, 500, pos, val);
+    EXPECT_EQ(*std::max_element(val.begin(), val.end()), 999.0);
+    EXPECT_EQ(pyr.progress(), 1.0);
+    EXPECT_GE(reads, 0);
+}
+
+TEST(MinMaxPyramid, EmptyAndTinyArrays)
+{
+    MinMaxPyramid empty(NdArray::fromVector(std::vector<float>{}));
+    empty.buildNow();
+    EXPECT_TRUE(empty.ready());
+    std::vector<double> pos, val;
+    empty.envelope(0, 10, 100, pos, val);
+    EXPECT_TRUE(pos.empty());
+    EXPECT_TRUE(std::isnan(empty.range(0, 10).first));
+    EXPECT_TRUE(std::isnan(*empty.mean()));
+
+    MinMaxPyramid one(NdArray::fromVector(std::vector<float>{3.5f}));
+    one.buildNow();
+    EXPECT_EQ(one.range(0, 1), std::make_pair(3.5, 3.5));
+    EXPECT_THROW(MinMaxPyramid(NdArray::fromVector(std::vector<float>(4), {2, 2})), ValueError);
+}
+
+} // namespace
+} // namespace velmora::trace

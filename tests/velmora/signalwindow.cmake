@@ -1,0 +1,17 @@
+# The sampled-signal window on its own, and opened from the main window.
+velmora_add_test(test_signalwindow
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/window_test.cpp
+  DEPS velmora_signalwindow Qt6::Test)
+velmora_add_test(test_signalwindow_main
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/main_test.cpp
+  DEPS velmora_app velmora_signalwindow velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders the main window with a measurement's sampled-signal window, for looking at it:
+# velmora_signalwindow_preview <out.png> <file> [--chinese] [--zoom T0 T1]
+add_executable(velmora_signalwindow_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwindow_preview.cpp)
+target_link_libraries(velmora_signalwindow_preview PRIVATE velmora_app velmora_signalwindow Qt6::Test)

@@ -1,0 +1,63 @@
+// Renders the main window with the sampled-signal window of one measurement file (run
+// under xvfb-run -a or the offscreen platform):
+//   velmora_signalwindow_preview <out.png> <file> [--chinese] [--zoom T0 T1]
+// The file goes through the single-file entrance, its Data item opens through "View
+// Data", the window is maximised in the document area and the picture is taken once
+// its trace is built.
+#include "velmora/velmoragui.h"
+#include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
+
+#include <QApplication>
+#include <QAction>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace velmora;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: velmora_signalwindow_preview out.png FILE [--chinese] [--zoom T0 T1]\n");
+        return 2;
+    }
+    const QString out = args.takeFirst(), file = QDir(args.takeFirst()).absolutePath();
+    Velmora w;
+    w.endProgram = [](int) {};
+    w.holdNotices(true);
+    if (args.contains(u"--chinese"))
+        w._toChinese();
+    w.guard(QStringLiteral("load"), [&] { w.loadfile(file); });
+    w.window()->resize(1400, 800);
+    w.window()->show();
+    const QString folder = w.vlmmodel->project.begin()->first;
+    w.treeWidget_PE->setCurrentItem(w.treeRoot.value(folder).subtree.value(QStringLiteral("Table")));
+    w.treeWidget_PE->setCurrentItem(w.treeRoot.value(folder).subtree.value(QStringLiteral("Data")));
+    w.tableWidget_PE->selectRow(0);
+    std::fprintf(stderr, "folder %s: %d data items, %d rows, current row %d\n", qPrintable(folder),
+                 int(w.vlmmodel->project.begin()->second.Data.size()), w.tableWidget_PE->model()->rowCount(),
+                 w.tableWidget_PE->currentRow());
+    w.actionContainer.value(QStringLiteral("actionOpenDataFig"))->trigger();
+    QTest::qWait(300);
+    for (DocumentWindow *doc : w.windows().windows()) {
+        if (QMdiSubWindow *sub = w.windows().subWindowOf(doc))
+            sub->showMaximized();
+        if (auto *v = dynamic_cast<SampleRecordViewer *>(doc)) {
+            QTest::qWait(500);
+            const int z = int(args.indexOf(u"--zoom"));
+            if (z >= 0 && z + 2 < args.size() + 0) {
+                v->pw->setXRange(args[z + 1].toDouble(), args[z + 2].toDouble());
+                v->bringcursors();
+            }
+        }
+    }
+    QTest::qWait(1200);
+    w.window()->grab().save(out);
+    std::fprintf(stdout, "%s\n", qPrintable(w.window()->windowTitle()));
+    return 0;
+}

@@ -1,0 +1,363 @@
+// The sampled-signal window on its own: construction, tool bars, the tree of sweeps
+// and channels, drawing from the pyramid, the view range, cursors dragged with the
+// mouse, wheel zoom, level lines, playback, reversal and reset.
+#include "signalwin.h"
+
+#include "core/errors.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+namespace velmora {
+namespace {
+
+using test::channel;
+using test::samData;
+using test::Viewer;
+
+std::vector<float> ramp(size_t n, float scale = 1, float offset = 0)
+{
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = offset + scale * float(i);
+    return v;
+}
+
+// Two sweeps with equally named channels; 10 s at 1 kHz.
+std::shared_ptr<VlmSamData> twoSweeps()
+{
+    return samData({{"sweep1", {channel("Current", ramp(10'000, 0.01f, 100), 1000), channel("Voltage", ramp(10'000, 0, 5), 1000, "mV")}},
+                    {"sweep2", {channel("Current", ramp(10'000, -0.01f, 300), 1000), channel("Voltage", ramp(10'000, 0, 7), 1000, "mV")}}});
+}
+
+// A drag with the left button through the given points, as the mouse sends it.
+void drag(QWidget *w, std::vector<QPoint> points)
+{
+    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, points.front(), Qt::LeftButton);
+    for (size_t i = 1; i < points.size(); ++i)
+        send(QEvent::MouseMove, points[i], Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, points.back(), Qt::NoButton);
+}
+
+QStringList texts(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (QAction *a : actions)
+        out << a->objectName();
+    return out;
+}
+
+TEST(SampleWindow, ConstructionToolBarsAndActions)
+{
+    SampleRecordViewer w(ItemPath{"F", "Data", "D", std::nullopt});
+    EXPECT_EQ(w.size(), QSize(600, 420));
+    EXPECT_EQ(w.skinstyle, "blue");
+    EXPECT_EQ(w.widgettype(), "RawDataFigure");
+    EXPECT_EQ(w.speed_Combox->currentText(), "1x");
+    EXPECT_EQ(w.speed_base[size_t(w.speed_Combox->currentIndex())], 0.2);
+    EXPECT_TRUE(w.statusbar->progressbar->isHidden());
+    EXPECT_TRUE(w.statusbar->valuelabe->text().isEmpty());
+    EXPECT_EQ(w.toolBarAnalysis->objectName(), "Analysis");
+    EXPECT_EQ(w.toolBarArea(w.toolBarAnalysis), Qt::RightToolBarArea);
+
+    const QStringList top = texts(w.toolBar->actions()), right = texts(w.toolBarAnalysis->actions());
+    ASSERT_EQ(top.size(), 15);
+    ASSERT_EQ(right.size(), 8);
+    EXPECT_EQ(top.front(), "actionreset");
+    EXPECT_EQ(top.back(), "actionautoscale");
+    EXPECT_EQ(right.front(), "actionnanoporeanalysis");
+    EXPECT_EQ(right.back(), "actiontomusic");
+    EXPECT_EQ(w.actioncontainer.size(), 23);
+    EXPECT_EQ(w.actioncontainer["actiontomanul"]->text(), "daravevevidazod ");
+    EXPECT_EQ(w.actioncontainer["actionbringcursors"]->shortcut(), QKeySequence("Ctrl+L"));
+    // Every icon resolves in the skin; what the window offers is enabled, the
+    // analyses that come later are not.
+    const QStringList offered{"actionreset", "actionreverse", "actionextendcursors", "actionbringcursors",
+                              "actionbringcursor1", "actionbringcursor2", "actionautoscale"};
+    for (QAction *a : w.actioncontainer) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_FALSE(a->icon().isNull());
+        EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
+        EXPECT_EQ(a->toolTip(), a->text());
+        EXPECT_EQ(a->isEnabled(), offered.contains(a->objectName()));
+    }
+    SampleRecordViewer gray(ItemPath{"F", "Data", "D", std::nullopt}, nullptr, "gray");
+    EXPECT_FALSE(gray.actioncontainer["actiondfilter"]->icon().pixmap(16, 16).isNull());
+}
+
+TEST(SampleWindow, TreeListsSweepsAndChannelsAndSelectionRedraws)
+{
+    Viewer v(twoSweeps());
+    QTreeWidget *tree = v->treeWidget;
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "sweep1");
+    EXPECT_EQ(tree->topLevelItem(1)->child(1)->text(0), "Voltage");
+    EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
+    EXPECT_EQ(tree->toolTip(), "filename : a.tdms\nfileformat : tdms");
+    EXPECT_TRUE(tree->topLevelItem(0)->child(0)->toolTip(0).contains("channelname : Current"));
+    EXPECT_EQ(v->currentview, std::make_pair(std::optional<QString>("sweep1"), std::optional<QString>("Current")));
+    EXPECT_EQ(v->pw->yAxis->label(), "Current (pA)");
+    EXPECT_EQ(v->pw->xAxis->label(), "Time (s)");
+    EXPECT_EQ(v->statusbar->currentMessage(), "idle");
+    // Auto-ranged: the whole time span and the samples' range.
+    EXPECT_NEAR(v->xaxisrange().first, 0, 1e-9);
+    EXPECT_NEAR(v->xaxisrange().second, 9.999, 1e-9);
+    EXPECT_LT(v->yaxisrange().first, 100);
+    EXPECT_GT(v->yaxisrange().second, 199.9);
+
+    // The same channel name in the other sweep, chosen with the mouse.
+    QTreeWidgetItem *other = tree->topLevelItem(1)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+    test::waitTrace(*v.w);
+    EXPECT_EQ(v->currentview.first, "sweep2");
+    EXPECT_EQ(*v->model->currentviewsweep, "sweep2");
+    EXPECT_GT(v->yaxisrange().second, 299.9);
+    // A sweep entry keeps the channel drawn.
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_EQ(v->currentview.first, "sweep2");
+    EXPECT_EQ(v->getcurrentTreeSelected(), std::make_pair(std::optional<QString>("sweep1"), std::optional<QString>()));
+    tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+    test::waitTrace(*v.w);
+    EXPECT_EQ(v->pw->yAxis->label(), "Voltage (mV)");
+}
+
+TEST(SampleWindow, TheCurveGetsAPointPairPerPixelColumnAndKeepsSpikes)
+{
+    std::vector<float> s(2'000'000, 1.f);
+    s[1'500'000] = 50.f;
+    Viewer v(samData({{"s", {channel("Current", s, 100'000)}}}));
+    const int columns = v->pw->axisRect()->width();
+    EXPECT_EQ(v->pw->drawnPoints(), 2 * columns);
+    double top = -INFINITY;
+    for (const QCPGraphData &p : *v->pw->curve()->data())
+        top = std::max(top, p.value);
+    EXPECT_EQ(top, 50.0);
+}
+
+TEST(SampleWindow, WheelZoomsAndDragPansInsideTheRecording)
+{
+    Viewer v(twoSweeps());
+    const double before = v->viewdx();
+    const QPoint at = v.pixelOf(5.0);
+    QWheelEvent wheel(at, v->pw->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v->pw, &wheel);
+    EXPECT_LT(v->viewdx(), before * 0.95);
+    EXPECT_LT(v->xaxisrange().first, 5.0);
+    EXPECT_GT(v->xaxisrange().second, 5.0);
+    // A drag far to the right stops at the start of the recording.
+    const double width = v->viewdx();
+    const QPoint from = v.pixelOf(v->xaxisrange().first + width * 0.1);
+    drag(v->pw, {from, from + QPoint(200, 0), from + QPoint(2000, 0)});
+    EXPECT_NEAR(v->xaxisrange().first, 0.0, 1e-9);
+    EXPECT_NEAR(v->viewdx(), width, 1e-9);
+    // Zooming out stops at the whole span.
+    v->pw->setXRange(-50, 80);
+    EXPECT_NEAR(v->xaxisrange().first, 0, 1e-9);
+    EXPECT_NEAR(v->xaxisrange().second, 9.999, 1e-9);
+}
+
+TEST(SampleWindow, CursorsStartInTheViewAndAreDraggedWithinTheChannel)
+{
+    Viewer v(twoSweeps());
+    // Start positions at a third and two thirds of the view; labels and mask follow.
+    EXPECT_NEAR(v->cv1->value(), 9.999 / 3, 1e-9);
+    EXPECT_NEAR(v->cv2->value(), 9.999 / 3 * 2, 1e-9);
+    EXPECT_EQ(v->model->mask.first, 3333);
+    EXPECT_EQ(v->model->mask.second, 6666);
+    EXPECT_EQ(v->cv1->labelText(), "tag1\n" + pyfixed(9.999 / 3, 2));
+
+    // Drag cursor 2 with the mouse to 8 s.
+    const QPoint grab = v.pixelOf(v->cv2->value());
+    drag(v->pw, {grab, v.pixelOf(7.0), v.pixelOf(8.0)});
+    EXPECT_NEAR(v->cv2->value(), 8.0, 0.05);
+    EXPECT_NEAR(v->viewdx(), 9.999, 1e-9);   // the drag moved the cursor, not the view
+    EXPECT_EQ(v->model->mask.second, qint64(std::trunc(v->cv2->value() * 1000)));
+    EXPECT_TRUE(v->cv2->labelText().startsWith("tag2\n\u0394 "));
+    EXPECT_TRUE(v->cv2->labelText().endsWith(" s"));
+
+    // Dragged past the end it stops at the last sample.
+    drag(v->pw, {v.pixelOf(v->cv2->value()), v->pw->rect().topRight() + QPoint(-2, 40),
+                 v->pw->rect().topRight() + QPoint(400, 40)});
+    EXPECT_EQ(v->cv2->value(), 9.999);
+    EXPECT_EQ(v->model->mask.second, 9999);
+}
+
+TEST(SampleWindow, MaskIsOrderedAndClampedToTheChannel)
+{
+    Viewer v(twoSweeps());
+    // Cursor 2 left of cursor 1: the mask still reads the samples between them.
+    v->cv1->setPos(6.0);
+    v->cv2->setPos(2.5);
+    EXPECT_EQ(v->model->mask, std::make_pair(std::optional<qint64>(2500), std::optional<qint64>(6000)));
+    EXPECT_EQ(v->model->maskdata().size(), 3500u);
+    EXPECT_EQ(v->cv2->labelText(), "tag2\n\u0394 -3500.00 ms");
+    // Times outside the channel never name samples outside it.
+    EXPECT_EQ(v->model->gettempmask(-3, 1e6), std::make_pair(qint64(0), qint64(10'000)));
+    v->model->updatemask(20, 30);
+    EXPECT_EQ(v->model->maskdata().size(), 0u);
+    EXPECT_TRUE(v->model->masktime().empty());
+    v->model->updatemask(9.5, 12);
+    EXPECT_EQ(v->model->masktime().size(), 500u);
+    EXPECT_DOUBLE_EQ(v->model->masktime().front(), 9.5);
+}
+
+TEST(SampleWindow, CursorReadoutsAndActions)
+{
+    Viewer v(twoSweeps());
+    struct Case { double t1, t2; const char *gap; };
+    for (Case c : {Case{0.5, 0.75, "\u0394 250.00 ms"}, {0.5, 2.0, "\u0394 1.50 s"}, {0.5, 1.5, "\u0394 1000.00 ms"}}) {
+        v->cv2->setPos(c.t2);
+        v->cv1->setPos(c.t1);
+        EXPECT_EQ(v->cv2->labelText(), QStringLiteral("tag2\n") + c.gap);
+    }
+    v->cv1->setPos(3.14159);
+    EXPECT_EQ(v->cv1->labelText(), "tag1\n3.14");
+    // The value label reads every channel of the sweep at cursor 1.
+    EXPECT_EQ(v->statusbar->valuelabe->text(), "Current: 131.41 pA Voltage: 5.00 mV");
+    const QString before = v->statusbar->valuelabe->text();
+    v->cv2->setPos(7);
+    EXPECT_EQ(v->statusbar->valuelabe->text(), before);
+
+    v->pw->setXRange(2, 5);
+    v->actioncontainer["actionbringcursors"]->trigger();
+    EXPECT_NEAR(v->cv1->value(), 3, 1e-9);
+    EXPECT_NEAR(v->cv2->value(), 4, 1e-9);
+    v->actioncontainer["actionextendcursors"]->trigger();
+    EXPECT_NEAR(v->cv1->value(), 2, 1e-9);
+    EXPECT_NEAR(v->cv2->value(), 5, 1e-9);
+    v->actioncontainer["actionbringcursor1"]->trigger();
+    v->actioncontainer["actionbringcursor2"]->trigger();
+    EXPECT_EQ(v->cv1->value(), v->cv2->value());
+    EXPECT_EQ(v->model->maskdata().size(), 0u);
+    v->actioncontainer["actionautoscale"]->trigger();
+    EXPECT_NEAR(v->viewdx(), 9.999, 1e-9);
+    // Ctrl+L reaches the window also with the tool bar hidden.
+    v->toolBar->hide();
+    v->pw->setXRange(0, 3);
+    v->activateWindow();
+    QTest::keyClick(v.w, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_NEAR(v->cv1->value(), 1, 1e-9);
+}
+
+TEST(SampleWindow, LevelLinesStandAtTheMeanAndTwoThirdsOfIt)
+{
+    Viewer v(samData({{"s", {channel("A", std::vector<float>(1000, 300.f), 100), channel("B", {-90.f, -90.f, -90.f, -90.f}, 100),
+                             channel("C", {1.f, NAN, 3.f, NAN}, 100)}}}));
+    ASSERT_TRUE(v->baselinecurose);
+    // Constant channel: the bounds are (300, 300), so the threshold ends at 300 too.
+    EXPECT_EQ(v->baselinecurose->value(), 300);
+    EXPECT_EQ(v->levelcurose->value(), 300);
+    EXPECT_EQ(v->baselinecurose->labelText(), "baseline 300.00pA");
+    v->treeWidget->setCurrentItem(v->treeWidget->topLevelItem(0)->child(1));
+    test::waitTrace(*v.w);
+    EXPECT_EQ(v->baselinecurose->value(), -90);
+    EXPECT_EQ(v->levelcurose->value(), -90);
+    EXPECT_EQ(v->baselinecurose->labelText(), "baseline -90.00 pA");
+    // NaN samples are skipped: mean 2, bounds 1..3.
+    v->treeWidget->setCurrentItem(v->treeWidget->topLevelItem(0)->child(2));
+    test::waitTrace(*v.w);
+    EXPECT_EQ(v->baselinecurose->value(), 2);
+    EXPECT_NEAR(v->levelcurose->value(), 2 - 2.0 / 3, 1e-9);
+    EXPECT_EQ(v->baselinecurose->bounds(), std::make_pair(1.0, 3.0));
+}
+
+TEST(SampleWindow, PlaybackMovesTheViewAndStopsAtTheEndWithAStatusMessage)
+{
+    Viewer v(twoSweeps());
+    v->pw->setXRange(0, 1);
+    v->speed_Combox->setCurrentIndex(4);
+    QTest::mouseClick(v->btn_start, Qt::LeftButton);
+    EXPECT_TRUE(v->timer.isActive());
+    EXPECT_EQ(v->timer.interval(), 10);
+    EXPECT_FALSE(v->btn_start->isEnabled());
+    v->update_view_range();
+    EXPECT_NEAR(v->xaxisrange().first, 0.1, 1e-9);
+    EXPECT_NEAR(v->viewdx(), 1.0, 1e-9);
+    EXPECT_NEAR(v->ptr, 0.1, 1e-9);
+    QTest::mouseClick(v->btn_pause, Qt::LeftButton);
+    EXPECT_FALSE(v->timer.isActive());
+    EXPECT_TRUE(v->btn_start->isEnabled());
+
+    // Running: the view travels on and rests against the end.
+    QTest::mouseClick(v->btn_start, Qt::LeftButton);
+    QTest::qWait(400);
+    EXPECT_GT(v->xaxisrange().first, 1.0);
+    QTest::mouseClick(v->btn_pause, Qt::LeftButton);
+
+    // The slider jumps the view; past the end playback stops with a message.
+    v->slider->setValue(3);
+    v->slider_changed(3);
+    EXPECT_NEAR(v->xaxisrange().first, 3.1, 1e-9);
+    QTest::mouseClick(v->btn_start, Qt::LeftButton);
+    v->cv1->setBounds(0, 2);   // the end of the data for playback
+    v->update_view_range();
+    EXPECT_FALSE(v->timer.isActive());
+    EXPECT_EQ(v->statusbar->currentMessage(), "Playback stopped: the end of the data is reached.");
+}
+
+TEST(SampleWindow, ReverseChangesTheItemAndResetWritesTheBackupBackIntoIt)
+{
+    auto data = twoSweeps();
+    Viewer v(data);
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+    const float first = (*data)["sweep1"]["Current"].data().data<float>()[10];
+    v->actioncontainer["actionreverse"]->trigger();
+    test::waitTrace(*v.w);
+    EXPECT_EQ((*data)["sweep1"]["Current"].data().data<float>()[10], -first);   // the project item itself
+    EXPECT_EQ((*data)["sweep2"]["Current"].data().data<float>()[10], 299.9f);   // other channels untouched
+    EXPECT_EQ((*v->backup())["sweep1"]["Current"].data().data<float>()[10], first);
+    EXPECT_LT(v->yaxisrange().second, 0);
+    EXPECT_EQ(edited.count(), 1);
+
+    v->actioncontainer["actionreset"]->trigger();
+    test::waitTrace(*v.w);
+    EXPECT_EQ(edited.count(), 2);
+    EXPECT_EQ((*data)["sweep1"]["Current"].data().data<float>()[10], first);
+    EXPECT_EQ(v->model->model, data);
+    // Edits after the reset still reach the project item.
+    v->actioncontainer["actionreverse"]->trigger();
+    EXPECT_EQ((*data)["sweep1"]["Current"].data().data<float>()[10], -first);
+    v->actioncontainer["actionreverse"]->trigger();
+    EXPECT_EQ((*data)["sweep1"]["Current"].data().data<float>()[10], first);
+    EXPECT_FALSE((*data)["sweep1"]["Current"].data().sharesStorageWith((*v->backup())["sweep1"]["Current"].data()));
+}
+
+TEST(SampleWindow, CloseReportsTheItemOnce)
+{
+    auto *w = new SampleRecordViewer(ItemPath{"F", "Data", "D1", std::nullopt});
+    w->setmodel(twoSweeps());
+    QSignalSpy closed(w, &SampleRecordPanel::closeSignal);
+    QSignalSpy destroyed(w, &QObject::destroyed);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed[0][0].value<Record>().at("itemname"), Value("D1"));
+    EXPECT_EQ(closed[0][1].toString(), "D1");
+    EXPECT_EQ(destroyed.count(), 1);
+}
+
+TEST(SampleWindow, AFileWithoutChannelsShowsAnEmptyPlot)
+{
+    Viewer v(samData({{"empty", {}}}));
+    EXPECT_EQ(v->treeWidget->topLevelItemCount(), 1);
+    EXPECT_FALSE(v->cv1);
+    EXPECT_EQ(v->getcurrentTreeSelected().second, std::nullopt);
+    v->actioncontainer["actionreverse"]->trigger();   // nothing to reverse
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,122 @@
+// Spectra of a spectrum item into the workbook "result".
+#include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/vlmspewidget/spectrumextract.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+// An item of n frames of rows x cols, pixel (f, r, c) = 100 f + 10 r + c, wavelengths wl0 + c.
+std::shared_ptr<VlmSpeData> item(int n, qint64 rows, qint64 cols, double wl0 = 500)
+{
+    auto data = std::make_shared<VlmSpeData>();
+    std::vector<double> wl;
+    for (qint64 c = 0; c < cols; ++c) wl.push_back(wl0 + double(c));
+    for (int f = 0; f < n; ++f) {
+        std::vector<double> v;
+        for (qint64 r = 0; r < rows; ++r)
+            for (qint64 c = 0; c < cols; ++c) v.push_back(100.0 * f + 10.0 * double(r) + double(c));
+        Record info{{QStringLiteral("x"), 0}, {QStringLiteral("width"), cols}, {QStringLiteral("xBinning"), 1}};
+        VlmROI roi(NdArray::fromVector(v, {size_t(rows), size_t(cols)}), info);
+        roi.setWavelength(NdArray::fromVector(wl));
+        RegionMap regions;
+        regions.insert(QStringLiteral("roi0"), std::move(roi));
+        data->insert(QStringLiteral("frame%1").arg(f), VlmSpeFrame(std::move(regions), QStringLiteral("frame%1").arg(f)));
+    }
+    return data;
+}
+
+SpectrumSource source(const VlmSpeData &data, const RegionOfInterest *region, const RegionOfInterest *background = nullptr)
+{
+    return SpectrumSource{&data, QStringLiteral("roi0"), &data[QStringLiteral("frame0")][QStringLiteral("roi0")], region,
+                          background};
+}
+
+TEST(SpectrumExtraction, XUnits)
+{
+    ExtractionChoice raman;
+    raman.xunit = 1;
+    raman.laser = 785;
+    const std::vector<double> shift = convertX({785, 800}, raman);
+    EXPECT_NEAR(shift[0], 0, 1e-9);
+    EXPECT_NEAR(shift[1], 238.8535, 1e-4);
+    ExtractionChoice wavenumber;
+    wavenumber.xunit = 2;
+    wavenumber.laser = 0;
+    EXPECT_DOUBLE_EQ(convertX({500}, wavenumber)[0], 20000);
+    // Reported instead of dividing by zero.
+    raman.laser = 0;
+    EXPECT_THROW(convertX({800}, raman), ValueError);
+    EXPECT_THROW(convertX({0, 500}, wavenumber), ValueError);
+}
+
+TEST(SpectrumExtraction, CurrentFrameRegionMinusBackground)
+{
+    const auto data = item(2, 20, 8);
+    QuadROI band(QPointF(2, 0), QSizeF(4, 10));
+    QuadROI below(QPointF(2, 5), QSizeF(4, 10));
+    ExtractionChoice choice;
+    choice.removeBackground = true;
+    const auto spectra = extractSpectra(source(*data, &band, &below), choice);
+    ASSERT_EQ(spectra.size(), 1u);
+    EXPECT_EQ(spectra[0].x, (std::vector<double>{502, 503, 504, 505}));
+    // Rows 0..9 average 45 + c, rows 5..14 average 95 + c.
+    EXPECT_EQ(spectra[0].y, (std::vector<double>{-50, -50, -50, -50}));
+    // Without a background region removal changes nothing; sum in place of mean.
+    choice.mean = false;
+    EXPECT_EQ(extractSpectra(source(*data, &band), choice)[0].y, (std::vector<double>{470, 480, 490, 500}));
+    // No region, or a background of another length, is reported.
+    EXPECT_THROW(extractSpectra(source(*data, nullptr), choice), ValueError);
+    QuadROI narrow(QPointF(2, 5), QSizeF(3, 10));
+    EXPECT_THROW(extractSpectra(source(*data, &band, &narrow), choice), ValueError);
+}
+
+TEST(SpectrumExtraction, AllFramesIntoOneSheet)
+{
+    const auto data = item(30, 4, 5);
+    ExtractionChoice choice;
+    choice.allFrames = true;
+    choice.fullImage = true;
+    const auto spectra = extractSpectra(source(*data, nullptr), choice);
+    ASSERT_EQ(spectra.size(), 30u);
+    EXPECT_DOUBLE_EQ(spectra[29].y[0], 2915);   // 100 * 29 + mean of 0, 10, 20, 30
+    const auto book = spectraWorkbook(spectra, choice);
+    ASSERT_EQ(book->datalist(), QStringList{QStringLiteral("result")});
+    const VlmArray &sheet = (*book)[QStringLiteral("result")];
+    const QStringList columns = book->columns();
+    ASSERT_EQ(columns.size(), 31);
+    EXPECT_EQ(columns.front(), QStringLiteral("A"));
+    EXPECT_EQ(columns.back(), QStringLiteral("AE"));
+    EXPECT_EQ(sheet.attrinfo().at(QStringLiteral("model")).toString(), QStringLiteral("customized"));
+    EXPECT_EQ(sheet.attrinfo().at(QStringLiteral("range")).toInt(), 0);
+}
+
+TEST(SpectrumExtraction, HeaderKeepsTheWholeUnitAndFramesKeepTheirWavelengths)
+{
+    auto data = item(2, 3, 4);
+    // The second frame's own wavelengths.
+    VlmROI &second = (*data)[QStringLiteral("frame1")][QStringLiteral("roi0")];
+    second.setWavelength(NdArray::fromVector(std::vector<double>{600, 601, 602, 603}));
+    ExtractionChoice choice;
+    choice.allFrames = true;
+    choice.fullImage = true;
+    choice.xunitText = QStringLiteral("a rather long translated name / nm");
+    const auto spectra = extractSpectra(source(*data, nullptr), choice);
+    EXPECT_DOUBLE_EQ(spectra[1].x[0], 600);
+    const auto book = spectraWorkbook(spectra, choice);
+    const VlmArray &sheet = (*book)[QStringLiteral("result")];
+    // x, spectrum, x, spectrum.
+    const frame::DataFrame header = sheet.htinfo();
+    EXPECT_EQ(book->columns().size(), 4);
+    EXPECT_EQ(header.iat(0, 0).str(), QStringLiteral("a rather long translated name"));
+    EXPECT_EQ(header.iat(0, 1).str(), QStringLiteral("Intensity_frame0"));
+    EXPECT_EQ(header.iat(1, 2).str(), QStringLiteral("X"));
+    EXPECT_EQ(header.iat(2, 0).str(), QStringLiteral("$nm$"));
+    EXPECT_DOUBLE_EQ(sheet.data().iat(0, 2).toDouble(), 600);
+}
+
+} // namespace
+} // namespace velmora

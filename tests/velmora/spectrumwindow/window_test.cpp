@@ -1,0 +1,463 @@
+// The spectrum window driven as a user does, inside a main window, on SPE files written
+// here from the published layout: open the item, switch frames and regions, drag the
+// region and its handles, switch the x unit, extract into a Table item. The expected
+// spectra are NumPy's sums and means of the same pixels (reference_values.py beside
+// this file).
+#include "../app/apptest.h"
+#include "../fileio/fixtures.h"
+#include "velmora/fileio/datafileio/speio.h"
+#include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/vlmspewidget/specdatakit.h"
+#include "velmora/widget/vlmspewidget/specdataviewer.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace velmora {
+namespace {
+
+using test::settle;
+
+// NumPy's values (reference_values.py).
+const std::vector<double> kBandMeanFrame0 = {10.8, 11.5, 9.9, 10.6, 11.3, 12.0, 10.4, 11.1, 11.8, 10.2, 10.9, 11.6, 10.0, 10.7, 11.4, 12.1, 10.5, 11.2, 11.9, 10.3, 11.0, 11.7, 10.1, 10.8, 11.5, 9.9, 10.6, 11.3, 12.0, 10.4, 11.1, 11.8, 10.2, 10.9, 11.6, 10.0, 10.7, 11.4, 12.1, 10.5};
+const std::vector<double> kBandSumFrame0 = {108.0, 115.0, 99.0, 106.0, 113.0, 120.0, 104.0, 111.0, 118.0, 102.0, 109.0, 116.0, 100.0, 107.0, 114.0, 121.0, 105.0, 112.0, 119.0, 103.0, 110.0, 117.0, 101.0, 108.0, 115.0, 99.0, 106.0, 113.0, 120.0, 104.0, 111.0, 118.0, 102.0, 109.0, 116.0, 100.0, 107.0, 114.0, 121.0, 105.0};
+const std::vector<double> kBandSumFrame2 = {316.0, 300.0, 307.0, 314.0, 321.0, 305.0, 312.0, 319.0, 303.0, 310.0, 317.0, 301.0, 308.0, 315.0, 299.0, 306.0, 313.0, 320.0, 304.0, 311.0, 318.0, 302.0, 309.0, 316.0, 300.0, 307.0, 314.0, 321.0, 305.0, 312.0, 319.0, 303.0, 310.0, 317.0, 301.0, 308.0, 315.0, 299.0, 306.0, 313.0};
+const std::vector<double> kBandMinusBackground0 = {0.8000000000000007, -1.5, 0.47142857142857153, -1.8285714285714292, -0.8428571428571416, 3.428571428571429, -1.1714285714285708, -0.18571428571428683, 0.8000000000000007, -0.5142857142857142, 0.47142857142857153, -1.8285714285714292, 0.14285714285714235, 1.1285714285714281, -1.1714285714285708, 3.0999999999999996, -1.5, -0.5142857142857142, 0.47142857142857153, -0.8428571428571416, 0.14285714285714235, 1.1285714285714281, -0.18571428571428683, 0.8000000000000007, -1.5, 0.47142857142857153, -1.8285714285714292, -0.8428571428571416, 3.428571428571429, -1.1714285714285708, -0.18571428571428683, 0.8000000000000007, -0.5142857142857142, 0.47142857142857153, -1.8285714285714292, 0.14285714285714235, 1.1285714285714281, -1.1714285714285708, 3.0999999999999996, -1.5};
+const std::vector<double> kDraggedMeanFrame1 = {21.4, 22.1, 20.5, 21.2, 21.9, 20.3, 21.0, 21.7, 20.1, 20.8, 21.5, 19.9, 20.6, 21.3, 22.0, 20.4, 21.1, 21.8, 20.2, 20.9, 21.6, 20.0, 20.7, 21.4, 22.1, 20.5, 21.2, 21.9, 20.3, 21.0, 21.7, 20.1, 20.8, 21.5, 19.9, 20.6, 21.3, 22.0, 20.4, 21.1};
+const std::vector<double> kCornerSumFrame0 = {59.0, 54.0, 72.0, 67.0, 62.0, 80.0, 52.0, 70.0, 65.0, 60.0, 78.0, 73.0, 68.0, 63.0, 58.0, 76.0, 48.0, 66.0, 84.0, 56.0};
+const std::vector<double> kFullMeanFrame2 = {32.083333333333336, 31.25, 30.416666666666668, 31.5, 30.666666666666668, 29.833333333333332, 30.916666666666668, 32.0, 31.166666666666668, 32.25, 31.416666666666668, 30.583333333333332, 29.75, 30.833333333333332, 30.0, 31.083333333333332, 32.166666666666664, 31.333333333333332, 30.5, 31.583333333333332, 30.75, 29.916666666666668, 31.0, 32.083333333333336, 31.25, 30.416666666666668, 31.5, 30.666666666666668, 29.833333333333332, 30.916666666666668, 32.0, 31.166666666666668, 32.25, 31.416666666666668, 30.583333333333332, 29.75, 30.833333333333332, 30.0, 31.083333333333332, 32.166666666666664};
+const std::vector<double> kRaman785 = {-7261.146496815288, -7221.226337134647, -7181.465221914888, -7141.862202580693, -7102.416338085128, -7063.126694835089, -7023.992346617658, -6985.0123745273195, -6946.185866894027, -6907.511919212143, -6868.989634070189, -6830.618121081431, -6792.396496815288, -6754.323884729516, -6716.399415103226, -6678.622224970626, -6640.991458055597, -6603.50626470697, -6566.1658018345925, -6528.969232846115, -6491.915727584519, -6455.004462266343, -6418.23461942065, -6381.605387828671, -6345.115962464141, -6308.7655444343345, -6272.553340921751, -6236.478565126483, -6200.540436209227, -6164.738179234948, -6129.071025117174, -6093.538210562932, -6058.1389780182935, -6022.872575614537, -5987.738257114913, -5952.7352818620175, -5917.862914725734, -5883.120426051786, -5848.507091610825, -5814.022192548126};
+
+constexpr int kRows = 12, kCols = 40, kFrames = 3;
+
+// The SPE 2.5 file of reference_values.py: 3 frames of 12 x 40 uint16 pixels, the
+// wavelengths 500 + j nm over the frame's 480 values (so 500 + c along a row).
+QByteArray speFile()
+{
+    fixtures::Spe spe;
+    spe.width = kCols;
+    spe.height = kRows;
+    spe.frames = kFrames;
+    spe.xstart = 500;
+    spe.xstop = 500 + kRows * kCols - 1;
+    for (int f = 0; f < kFrames; ++f)
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                const quint16 v = quint16((7 * r + 3 * c + 5 * f) % 23 + 10 * f);
+                spe.data.append(reinterpret_cast<const char *>(&v), 2);
+            }
+    return spe.build();
+}
+
+std::vector<double> column(const VlmArray &sheet, int j)
+{
+    std::vector<double> out;
+    const frame::DataFrame values = sheet.data();
+    for (std::int64_t i = 0; i < values.shape().first; ++i) out.push_back(values.iat(i, j).toDouble());
+    return out;
+}
+
+void expectValues(const std::vector<double> &got, const std::vector<double> &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << "at " << i;
+}
+
+std::vector<double> wavelengths()
+{
+    std::vector<double> out;
+    for (int c = 0; c < kCols; ++c) out.push_back(500 + c);
+    return out;
+}
+
+Record choices(const QString &section, const QString &frames, int xunit = 0, double laser = 785,
+               const QString &method = QStringLiteral("mean"), bool removerf = false)
+{
+    const char *units[] = {"wavelength / nm", "Raman shift / cm^{-1}", "Wavenumber / cm^{-1}"};
+    Record r;
+    r.insert(QStringLiteral("sectionrange"), section);
+    r.insert(QStringLiteral("framerange"), frames);
+    r.insert(QStringLiteral("xunit"), List{Value(qint64(xunit)), Value(QString::fromLatin1(units[xunit]))});
+    r.insert(QStringLiteral("laser"), laser);
+    r.insert(QStringLiteral("method"), method);
+    r.insert(QStringLiteral("removerf"), removerf);
+    return r;
+}
+
+class SpectrumWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString path = test::writeFile(dir, QStringLiteral("cell.spe"), speFile());
+        open(SpeFile(path).read());
+    }
+
+    void open(std::shared_ptr<VlmSpeData> item, const QString &name = QStringLiteral("cell"))
+    {
+        test::selectTree(*win, QStringLiteral("Folder1"), QStringLiteral("Data"));
+        win->vlmmodel->addDataItem(std::move(item), name);
+        path = ItemPath{QStringLiteral("Folder1"), QStringLiteral("Data"), name, std::nullopt};
+        win->window()->resize(1200, 900);
+        win->window()->show();
+        ASSERT_TRUE(win->openItemWindow(path));
+        viewer = dynamic_cast<SpecDataViewer *>(win->windows().widgetOf(win->windows().window(path)));
+        if (!viewer) return;
+        viewer->warn = [this](const QString &, const QString &text) { warnings << text; };
+        win->windows().subWindowOf(viewer)->resize(1000, 800);
+        settle();
+        viewer->imv->imageplot->replot();
+        viewer->imv->linechart->replot();
+    }
+
+    // The workbook the next extraction files, with the dialog answered by record.
+    const VlmArray *extract(const Record &answer)
+    {
+        viewer->askChoices = [answer](QWidget *) { return std::optional<Record>(answer); };
+        const int before = int(test::items(*win, QStringLiteral("Folder1"), QStringLiteral("Table")).size());
+        viewer->actioncontainer.at(QStringLiteral("actionreset"))->trigger();
+        const QStringList tables = test::items(*win, QStringLiteral("Folder1"), QStringLiteral("Table"));
+        if (tables.size() != before + 1) return nullptr;
+        const ProjectItem item =
+            win->vlmmodel->item(ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), tables.back(), std::nullopt});
+        book = std::get<std::shared_ptr<VlmTbModel>>(item);
+        return &(*book)[QStringLiteral("result")];
+    }
+
+    std::vector<double> profile() const
+    {
+        std::vector<double> out;
+        for (auto it = viewer->imv->lineDataitem->data()->constBegin(); it != viewer->imv->lineDataitem->data()->constEnd(); ++it)
+            out.push_back(it->value);
+        return out;
+    }
+
+    // Drags in the image plot from one image point to another.
+    void drag(QPointF from, QPointF to)
+    {
+        ImagePlot *plot = viewer->imv->imageplot;
+        const QPoint a = plot->toPixel(from).toPoint(), b = plot->toPixel(to).toPoint();
+        QTest::mousePress(plot, Qt::LeftButton, {}, a);
+        QTest::mouseMove(plot, (a + b) / 2);
+        QTest::mouseMove(plot, b);
+        QTest::mouseRelease(plot, Qt::LeftButton, {}, b);
+        settle();
+    }
+
+    test::TempDir dir;
+    test::Window win;
+    ItemPath path;
+    SpecDataViewer *viewer = nullptr;
+    QStringList warnings;
+    std::shared_ptr<VlmTbModel> book;
+};
+
+TEST_F(SpectrumWindowTest, OpensOnTheFirstRegionOfTheFirstFrame)
+{
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->widgettype(), QStringLiteral("SpeDataFigure"));
+    EXPECT_EQ(viewer->itemPath(), path);
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("cell"));
+    ASSERT_EQ(viewer->framelistview->count(), kFrames);
+    EXPECT_EQ(viewer->framelistview->item(2)->text(), QStringLiteral("frame2"));
+    EXPECT_EQ(viewer->framelistview->currentRow(), 0);
+    ASSERT_EQ(viewer->roicheckview->checklist.size(), 1u);
+    EXPECT_TRUE(viewer->roicheckview->checklist[0].second->isChecked());
+    EXPECT_EQ(viewer->imageRedraws(), 1);
+    EXPECT_EQ(viewer->statusbar->currentMessage(), QStringLiteral("idle"));
+    EXPECT_EQ(viewer->imv->levels().lower, 0);
+    EXPECT_EQ(viewer->imv->levels().upper, 22);
+    EXPECT_EQ(viewer->imv->xLimits(), (std::pair<double, double>{-4, 44}));
+    EXPECT_EQ(viewer->imv->roi->state(), (RoiState{QPointF(0, 0), QSizeF(40, 10), 0}));
+    expectValues(profile(), kBandMeanFrame0);
+    // The toolbar: "Extract Spectrum" without an icon, "autoscale" with one.
+    ASSERT_EQ(viewer->toolBar->actions().size(), 2);
+    EXPECT_EQ(viewer->toolBar->actions()[0]->text(), QStringLiteral("Extract Spectrum"));
+    EXPECT_TRUE(viewer->toolBar->actions()[0]->icon().isNull());
+    EXPECT_FALSE(viewer->toolBar->actions()[1]->icon().isNull());
+    // Asking again raises the same window.
+    EXPECT_TRUE(win->openItemWindow(path));
+    EXPECT_EQ(win->windows().windows().size(), 1u);
+}
+
+TEST_F(SpectrumWindowTest, FramesRegionsAndTheCrosshair)
+{
+    ASSERT_NE(viewer, nullptr);
+    viewer->framelistview->setCurrentRow(2);
+    EXPECT_EQ(viewer->imageRedraws(), 2);
+    EXPECT_EQ(viewer->model->currentviewframe, QStringLiteral("frame2"));
+    std::vector<double> mean2;
+    for (double s : kBandSumFrame2) mean2.push_back(s / 10);
+    expectValues(profile(), mean2);
+    // The crosshair over column 30.2 goes to column 30 and reports its wavelength.
+    viewer->framelistview->setCurrentRow(0);
+    settle();
+    QCustomPlot *chart = viewer->imv->linechart;
+    chart->replot();
+    viewer->imv->update_crosshair(QPointF(chart->xAxis->coordToPixel(30.2), 40));
+    EXPECT_EQ(viewer->imv->crosshairLabel->text(), QStringLiteral("x=530.0,y=11.1"));
+    EXPECT_DOUBLE_EQ(viewer->imv->vertical_line->point1->coords().x(), 30);
+    // The line region on the same band reads the same pixels.
+    QTest::mouseClick(viewer->imv->rbt_lineroi, Qt::LeftButton);
+    EXPECT_EQ(viewer->imv->roi->kind(), RegionOfInterest::Kind::Line);
+    expectValues(profile(), kBandMeanFrame0);
+}
+
+TEST_F(SpectrumWindowTest, DragTheRegionAndItsCorner)
+{
+    ASSERT_NE(viewer, nullptr);
+    viewer->framelistview->setCurrentRow(1);
+    drag({20, 5}, {20, 7});   // the body, two rows down
+    EXPECT_EQ(viewer->imv->roi->state(), (RoiState{QPointF(0, 2), QSizeF(40, 10), 0}));
+    expectValues(profile(), kDraggedMeanFrame1);
+    const VlmArray *sheet = extract(choices(QStringLiteral("roi"), QStringLiteral("current")));
+    ASSERT_NE(sheet, nullptr);
+    expectValues(column(*sheet, 0), wavelengths());
+    expectValues(column(*sheet, 1), kDraggedMeanFrame1);
+
+    // Back up and pull the bottom-right corner to (20, 6): columns 0..19, rows 0..5.
+    viewer->framelistview->setCurrentRow(0);
+    drag({20, 7}, {20, 5});
+    drag({40, 10}, {20, 6});
+    EXPECT_EQ(viewer->imv->roi->state(), (RoiState{QPointF(0, 0), QSizeF(20, 6), 0}));
+    sheet = extract(choices(QStringLiteral("roi"), QStringLiteral("current"), 0, 785, QStringLiteral("sum")));
+    ASSERT_NE(sheet, nullptr);
+    expectValues(column(*sheet, 1), kCornerSumFrame0);
+    // A handle cannot leave the image.
+    ImagePlot *plot = viewer->imv->imageplot;
+    const QPoint corner = plot->toPixel({20, 6}).toPoint(), outside = plot->toPixel({60, 6}).toPoint();
+    QTest::mousePress(plot, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(plot, outside);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, outside);
+    EXPECT_EQ(viewer->imv->roi->state().size, QSizeF(20, 6));
+}
+
+TEST_F(SpectrumWindowTest, DragTheLinesEndToTiltIt)
+{
+    ASSERT_NE(viewer, nullptr);
+    QTest::mouseClick(viewer->imv->rbt_lineroi, Qt::LeftButton);
+    auto *line = static_cast<LineROI *>(viewer->imv->roi);
+    drag(line->pos2(), {30, 11});
+    EXPECT_NEAR(line->pos2().x(), 30, 0.2);
+    EXPECT_NEAR(line->pos2().y(), 11, 0.2);
+    EXPECT_NEAR(line->pos1().x(), 0, 1e-9);
+    // The spectrum's x values are the wavelengths of the columns the samples lie on.
+    const VlmArray *sheet = extract(choices(QStringLiteral("roi"), QStringLiteral("current")));
+    ASSERT_NE(sheet, nullptr);
+    const std::vector<double> x = column(*sheet, 0);
+    const double cosine = (line->pos2().x() - line->pos1().x()) / line->state().size.width();
+    const double first = line->mapToImage({0, double(std::lround(line->state().size.height()) - 1) / 2}).x();
+    ASSERT_EQ(x.size(), size_t(std::lround(line->state().size.width())));
+    for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], 500 + first + cosine * double(i), 1e-6) << i;
+}
+
+TEST_F(SpectrumWindowTest, ExtractionsIntoTableItems)
+{
+    ASSERT_NE(viewer, nullptr);
+    // Background 5 rows below the band, subtracted.
+    viewer->imv->cbt_rfroi->setChecked(true);
+    ASSERT_NE(viewer->imv->rfroi, nullptr);
+    EXPECT_EQ(viewer->imv->rfroi->state().pos, QPointF(0, 5));
+    EXPECT_TRUE(viewer->imv->rfoffset->isEnabled());
+    expectValues(profile(), kBandMinusBackground0);
+    const VlmArray *sheet =
+        extract(choices(QStringLiteral("roi"), QStringLiteral("current"), 0, 785, QStringLiteral("mean"), true));
+    ASSERT_NE(sheet, nullptr);
+    expectValues(column(*sheet, 1), kBandMinusBackground0);
+    viewer->imv->cbt_rfroi->setChecked(false);
+    EXPECT_EQ(viewer->imv->rfroi, nullptr);
+
+    // All frames, summed: x, then one spectrum per frame.
+    sheet = extract(choices(QStringLiteral("roi"), QStringLiteral("all"), 0, 785, QStringLiteral("sum")));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(book->columns(), (QStringList{"A", "B", "C", "D"}));
+    expectValues(column(*sheet, 1), kBandSumFrame0);
+    expectValues(column(*sheet, 3), kBandSumFrame2);
+    EXPECT_EQ(sheet->htinfo().iat(0, 3).str(), QStringLiteral("Intensity_frame2"));
+
+    // The whole image of the frame shown, as wavenumbers.
+    viewer->framelistview->setCurrentRow(2);
+    sheet = extract(choices(QStringLiteral("full"), QStringLiteral("current"), 2));
+    ASSERT_NE(sheet, nullptr);
+    expectValues(column(*sheet, 1), kFullMeanFrame2);
+    EXPECT_DOUBLE_EQ(column(*sheet, 0)[0], 20000);
+    EXPECT_EQ(sheet->htinfo().iat(0, 0).str(), QStringLiteral("Wavenumber"));
+    EXPECT_EQ(sheet->htinfo().iat(2, 0).str(), QStringLiteral("$cm^{-1}$"));
+
+    // A laser wavelength of 0 is reported; nothing is filed.
+    EXPECT_EQ(extract(choices(QStringLiteral("roi"), QStringLiteral("current"), 1, 0)), nullptr);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("laser wavelength is 0")));
+    // The item shown is never changed.
+    EXPECT_EQ(viewer->model->model.get(), std::get<std::shared_ptr<VlmDataItem>>(win->vlmmodel->item(path)).get());
+}
+
+TEST_F(SpectrumWindowTest, TheDialogSetsTheRamanShift)
+{
+    ASSERT_NE(viewer, nullptr);
+    bool laserEnabled = false;
+    QTimer::singleShot(0, [&] {
+        auto *tool = qobject_cast<CrossSectionTool *>(QApplication::activeModalWidget());
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->windowTitle(), QStringLiteral("Extract Spectrum"));
+        EXPECT_FALSE(tool->doubleSpinBox->isEnabled());
+        tool->comboBox->setCurrentIndex(1);
+        laserEnabled = tool->doubleSpinBox->isEnabled();
+        tool->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    viewer->actioncontainer.at(QStringLiteral("actionreset"))->trigger();
+    EXPECT_TRUE(laserEnabled);
+    const QStringList tables = test::items(*win, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    ASSERT_EQ(tables.size(), 1);
+    const auto filed = std::get<std::shared_ptr<VlmTbModel>>(
+        win->vlmmodel->item(ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt}));
+    const VlmArray &sheet = (*filed)[QStringLiteral("result")];
+    expectValues(column(sheet, 0), kRaman785);
+    expectValues(column(sheet, 1), kBandMeanFrame0);
+    EXPECT_EQ(sheet.htinfo().iat(0, 0).str(), QStringLiteral("Raman shift"));
+}
+
+TEST_F(SpectrumWindowTest, AFolderSelectedElsewhereStillGetsTheTableInTheWindowsFolder)
+{
+    ASSERT_NE(viewer, nullptr);
+    const QString other = win->addnewFolder();
+    test::selectTree(*win, other, QStringLiteral("Table"));
+    ASSERT_NE(extract(choices(QStringLiteral("roi"), QStringLiteral("current"))), nullptr);
+    EXPECT_TRUE(test::items(*win, other, QStringLiteral("Table")).isEmpty());
+}
+
+TEST_F(SpectrumWindowTest, ReferenceRegionFollowsTheOffsetAndTheRegionKind)
+{
+    ASSERT_NE(viewer, nullptr);
+    Imageview *imv = viewer->imv;
+    imv->cbt_rfroi->setChecked(true);
+    imv->rfoffset->setValue(-3);
+    EXPECT_EQ(imv->rfroi->state().pos, QPointF(0, -3));
+    // Switching the kind keeps a reference region of the new kind at the offset.
+    QTest::mouseClick(imv->rbt_lineroi, Qt::LeftButton);
+    ASSERT_NE(imv->rfroi, nullptr);
+    EXPECT_EQ(imv->rfroi->kind(), RegionOfInterest::Kind::Line);
+    EXPECT_EQ(imv->rfroi->state().pos, imv->roi->state().pos + QPointF(0, -3));
+    imv->cbt_rfroi->setChecked(false);
+    EXPECT_EQ(imv->rfroi, nullptr);
+    EXPECT_FALSE(imv->rfoffset->isEnabled());
+}
+
+TEST_F(SpectrumWindowTest, ResetShowsTheBackupAndCancelSendsNothing)
+{
+    ASSERT_NE(viewer, nullptr);
+    viewer->framelistview->setCurrentRow(2);
+    viewer->reset();
+    viewer->reset();
+    EXPECT_EQ(viewer->framelistview->count(), kFrames);
+    EXPECT_EQ(viewer->framelistview->currentRow(), 0);
+    EXPECT_NE(viewer->model->model.get(), std::get<std::shared_ptr<VlmDataItem>>(win->vlmmodel->item(path)).get());
+    expectValues(profile(), kBandMeanFrame0);
+    // A cancelled dialog files nothing.
+    QSignalSpy sent(viewer, &SpecDataViewer::transdatasignal);
+    viewer->askChoices = [](QWidget *) { return std::optional<Record>(); };
+    viewer->actioncontainer.at(QStringLiteral("actionreset"))->trigger();
+    EXPECT_EQ(sent.count(), 0);
+    // The status bar's progress bar.
+    EXPECT_TRUE(viewer->statusbar->progressbar->isHidden());
+    viewer->statusbar->updateprogress(40);
+    EXPECT_EQ(viewer->statusbar->progressbar->value(), 40);
+}
+
+TEST_F(SpectrumWindowTest, ClosingReportsOnceAndLeavesTheRegistry)
+{
+    ASSERT_NE(viewer, nullptr);
+    QSignalSpy closed(viewer, &SpecDataPanel::closeSignal);
+    EXPECT_TRUE(win->windows().close(path));
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed[0][1].toString(), QStringLiteral("cell"));
+    settle();
+    EXPECT_EQ(win->windows().window(path), nullptr);
+    // Opening again makes a new window.
+    EXPECT_TRUE(win->openItemWindow(path));
+    EXPECT_NE(win->windows().window(path), nullptr);
+}
+
+TEST(ExtractSpectrumDialog, StartsFromItsDefaults)
+{
+    CrossSectionTool tool;
+    const Record v = tool.values();
+    EXPECT_EQ(v.at(QStringLiteral("sectionrange")).toString(), QStringLiteral("roi"));
+    EXPECT_EQ(v.at(QStringLiteral("framerange")).toString(), QStringLiteral("current"));
+    EXPECT_EQ(v.at(QStringLiteral("xunit")).toList().at(1).toString(), QStringLiteral("wavelength / nm"));
+    EXPECT_DOUBLE_EQ(v.at(QStringLiteral("laser")).toDouble(), 785);
+    EXPECT_EQ(v.at(QStringLiteral("method")).toString(), QStringLiteral("mean"));
+    EXPECT_FALSE(v.at(QStringLiteral("removerf")).toBool());
+    tool.comboBox->setCurrentIndex(1);
+    EXPECT_TRUE(tool.doubleSpinBox->isEnabled());
+    tool.comboBox->setCurrentIndex(2);
+    EXPECT_FALSE(tool.doubleSpinBox->isEnabled());
+    tool.radioButton->setChecked(true);
+    tool.radioButton_3->setChecked(true);
+    EXPECT_EQ(tool.values().at(QStringLiteral("sectionrange")).toString(), QStringLiteral("full"));
+    EXPECT_EQ(tool.values().at(QStringLiteral("framerange")).toString(), QStringLiteral("all"));
+    EXPECT_EQ(tool.maximumSize(), QSize(310, 250));
+}
+
+// Items whose frames do not all hold the region in view, or that hold no frame.
+std::shared_ptr<VlmSpeData> unevenItem()
+{
+    auto item = std::make_shared<VlmSpeData>();
+    item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("uneven.spe")}});
+    for (int f = 0; f < 2; ++f) {
+        RegionMap regions;
+        const QStringList names = f == 0 ? QStringList{"roi0", "roi1"} : QStringList{"roi1"};
+        for (const QString &name : names) {
+            std::vector<double> v(6 * 4, double(f + 1) * (name == u"roi0" ? 1 : 10));
+            Record info{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 4}, {QStringLiteral("xBinning"), 1}};
+            VlmROI roi(NdArray::fromVector(v, {6, 4}), info);
+            roi.setWavelength(NdArray::fromVector(std::vector<double>{600, 601, 602, 603}));
+            regions.insert(name, std::move(roi));
+        }
+        item->insert(QStringLiteral("frame%1").arg(f), VlmSpeFrame(std::move(regions), QStringLiteral("frame%1").arg(f)));
+    }
+    return item;
+}
+
+TEST_F(SpectrumWindowTest, AFrameWithoutTheRegionLeavesTheWindowAsItWas)
+{
+    open(unevenItem(), QStringLiteral("uneven"));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->roicheckview->checklist.size(), 2u);
+    // A click on the second region draws once.
+    const int before = viewer->imageRedraws();
+    QTest::mouseClick(viewer->roicheckview->checklist[1].second, Qt::LeftButton);
+    EXPECT_EQ(viewer->imageRedraws(), before + 1);
+    EXPECT_EQ(viewer->model->currentviewroi, QStringLiteral("roi1"));
+    // Back to roi0, which frame1 lacks.
+    QTest::mouseClick(viewer->roicheckview->checklist[0].second, Qt::LeftButton);
+    viewer->framelistview->setCurrentRow(1);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(viewer->framelistview->currentRow(), 0);
+    EXPECT_EQ(viewer->model->currentviewframe, QStringLiteral("frame0"));
+    EXPECT_DOUBLE_EQ(viewer->imv->data->max(), 1);
+    // All frames of roi0 cannot be extracted: the message names the frame.
+    EXPECT_EQ(extract(choices(QStringLiteral("roi"), QStringLiteral("all"))), nullptr);
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("frame1")));
+}
+
+TEST_F(SpectrumWindowTest, AnItemWithoutFramesOpensNoWindow)
+{
+    win.dialogs->clear();
+    test::selectTree(*win, QStringLiteral("Folder1"), QStringLiteral("Data"));
+    auto nothing = std::make_shared<VlmSpeData>();
+    nothing->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("empty.spe")}});
+    win->vlmmodel->addDataItem(nothing, QStringLiteral("empty"));
+    const ItemPath empty{QStringLiteral("Folder1"), QStringLiteral("Data"), QStringLiteral("empty"), std::nullopt};
+    win->openItemWindow(empty);
+    EXPECT_EQ(win->windows().window(empty), nullptr);
+    ASSERT_EQ(win.dialogs->boxes().size(), 1u);
+    EXPECT_TRUE(win.dialogs->boxes()[0].text.contains(QStringLiteral("no frame")));
+}
+
+} // namespace
+} // namespace velmora

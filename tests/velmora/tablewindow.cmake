@@ -1,0 +1,32 @@
+# The table window: its models, delegates and commands, and the window itself driven
+# with QTest events; opened from the main window by a double-click.
+velmora_add_test(test_tablewindow
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/tablefixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/framemodel_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/delegate_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/window_test.cpp
+  DEPS velmora_tablewindow Qt6::Test)
+
+# The layout forms no window uses yet, built on a host.
+velmora_add_test(test_tableforms
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/forms_test.cpp
+    ${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui/datastoretable.ui
+    ${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui/tablefoundation.ui
+    ${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui/datalistpane.ui
+  DEPS Qt6::Widgets)
+set_target_properties(test_tableforms PROPERTIES
+  AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui")
+
+# Opened from the main window (with the main window tests' scripted dialogs).
+velmora_add_test(test_tablewindow_app
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/tests/velmora/app/appenv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/mainwindow_test.cpp
+  DEPS velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders a table window for looking at it (under xvfb-run -a or the offscreen platform):
+# velmora_table_preview <out.png> [--chinese] [--dialog <dialog.png>]
+add_executable(velmora_table_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/table_preview.cpp)
+target_link_libraries(velmora_table_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)

@@ -1,0 +1,131 @@
+// The typed cell editors, the painting texts of the data cells and the new-sheet dialog.
+#include "tablefixture.h"
+#include "velmora/widget/tablewidget/tabledelegator.h"
+#include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
+
+#include <QTest>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(FloatEditer, ShowsTheFullValueAndReadsItBack)
+{
+    FloatEditer editor;
+    editor.setvalue(1.0 / 3.0);
+    EXPECT_EQ(editor.text(), QStringLiteral("0.3333333333333333"));
+    EXPECT_EQ(editor.getvalue().toDouble(), 1.0 / 3.0);
+    editor.setvalue(100.0);
+    EXPECT_EQ(editor.text(), QStringLiteral("100.0"));
+    editor.setvalue(1e-05);
+    EXPECT_EQ(editor.text(), QStringLiteral("1e-05"));
+    struct Read {
+        const char *text;
+        double value;
+    };
+    for (const Read r : {Read{"12.", 12.0}, Read{".5", 0.5}, Read{"-inf", -INFINITY}, Read{"2e3", 2000.0}}) {
+        editor.setText(QString::fromLatin1(r.text));
+        EXPECT_EQ(editor.getvalue().toDouble(), r.value) << r.text;
+    }
+    editor.setText(QStringLiteral("nan"));
+    EXPECT_TRUE(std::isnan(editor.getvalue().toDouble()));
+    for (const char *bad : {"", "-", ".", "1e", "in"}) {
+        editor.setText(QString::fromLatin1(bad));
+        EXPECT_THROW(editor.getvalue(), ValueError) << bad;
+    }
+    // A keystroke after which the text can no longer become a number is refused.
+    editor.clear();
+    QTest::keyClicks(&editor, QStringLiteral("1E5 2"));
+    EXPECT_EQ(editor.text(), QStringLiteral("152"));
+}
+
+TEST(TypedEditers, IntBoolAndCategoryReadBackTheirTypes)
+{
+    IntEditer ints;
+    ints.setvalue(qint64(5000000000));
+    EXPECT_EQ(ints.getvalue().toInt(), 5000000000);
+    ints.clear();
+    QTest::keyClicks(&ints, QStringLiteral("-1a7.2"));
+    EXPECT_EQ(ints.getvalue().toInt(), -172);
+    ints.setvalue(QStringLiteral("nan"));
+    EXPECT_THROW(ints.getvalue(), ValueError);
+
+    BoolEditer bools;
+    bools.setvalue(true);
+    EXPECT_EQ(bools.currentText(), QStringLiteral("True"));
+    bools.setvalue(qint64(0));
+    EXPECT_EQ(bools.getvalue(), frame::Scalar(false));
+    EXPECT_THROW(bools.setvalue(QStringLiteral("nan")), TypeError);
+
+    CategoryEditer cats({frame::Scalar(qint64(1)), frame::Scalar(2.5), frame::Scalar("a")});
+    EXPECT_EQ(cats.itemText(1), QStringLiteral("2.5"));
+    cats.setvalue(1.0);
+    EXPECT_EQ(cats.currentIndex(), 0);
+    cats.setCurrentIndex(1);
+    EXPECT_TRUE(cats.getvalue().isFloat());
+    EXPECT_THROW(cats.setvalue(QStringLiteral("z")), ValueError);
+    EXPECT_EQ(cats.currentIndex(), 1);
+
+    ObjectEditer texts;
+    EXPECT_THROW(texts.setvalue(qint64(3)), TypeError);
+}
+
+TEST(EditDelegate, PaintTextsByColumnType)
+{
+    struct Case {
+        frame::Scalar value;
+        const char *type;
+        std::optional<QString> text;
+    };
+    const Case cases[] = {
+        {3.14159, "float64", QStringLiteral("3.1416")},
+        {-0.00001, "float64", QStringLiteral("-0.0000")},
+        {INFINITY, "float64", QStringLiteral("inf")},
+        {7.9, "int64", QStringLiteral("7")},
+        {qint64(0), "bool", QStringLiteral("False")},
+        {frame::Scalar("x"), "object", QStringLiteral("x")},
+        {frame::Scalar(2.5), "float32", QStringLiteral("2.5")},
+        {frame::Scalar::nan(), "float64", std::nullopt},
+        {frame::Scalar(), "object", std::nullopt},
+        {frame::Scalar(QString()), "object", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EditDelegate::paintText(c.value, QString::fromLatin1(c.type)), c.text) << c.value.repr().toStdString();
+}
+
+TEST(SynthesizeData, BuildsTheChosenSheet)
+{
+    SynthesizeData dialog;
+    dialog.spinBox_rows->setValue(4);
+    dialog.spinBox_cols->setValue(2);
+    dialog.radioButton_line->setChecked(true);
+    dialog.fillstart->setValue(1.0);
+    dialog.fillstep->setValue(0.5);
+    GenerateParm line = dialog.result();
+    ASSERT_TRUE(line.data);
+    EXPECT_EQ(line.mode, QStringLiteral("generation"));
+    EXPECT_EQ(line.data->shape(), std::make_pair(std::int64_t(4), std::int64_t(2)));
+    EXPECT_EQ(line.data->iat(3, 1).toDouble(), 2.5);
+
+    dialog.radioButton_log->setChecked(true);
+    dialog.fillstart->setValue(0.0);
+    dialog.fillstep->setValue(2.0);
+    // Exponents run from the start to the row count: 0, 4/3, 8/3, 4.
+    EXPECT_DOUBLE_EQ(dialog.result().data->iat(3, 0).toDouble(), 16.0);
+
+    dialog.radioButton_empty->setChecked(true);
+    const GenerateParm empty = dialog.result();
+    EXPECT_EQ(empty.mode, QStringLiteral("empty"));
+    EXPECT_EQ(std::make_pair(empty.rows, empty.cols), std::make_pair(4, 2));
+
+    dialog.radioButton_rand->setChecked(true);
+    dialog.spinBox_rows->setValue(1000000000);
+    dialog.spinBox_cols->setValue(1000);
+    EXPECT_THROW(dialog.result(), ValueError);
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,69 @@
+#include "tablefixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace velmora::test {
+
+VlmArray numberSheet(qint64 rows, int cols)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    const QStringList letters = iter_all_strings(cols).toList();
+    for (int c = 0; c < cols; ++c) {
+        std::vector<double> v(static_cast<size_t>(rows));
+        for (qint64 r = 0; r < rows; ++r) v[size_t(r)] = double(r * 10 + c);
+        columns.emplace_back(frame::Scalar(letters[c]), frame::ColumnInput(std::move(v)));
+    }
+    return VlmArray(frame::DataFrame::fromColumns(columns));
+}
+
+std::shared_ptr<VlmTbModel> bookOf(const QStringList &names, qint64 rows)
+{
+    auto book = std::make_shared<VlmTbModel>();
+    for (const QString &name : names) book->addsheet(name, numberSheet(rows, 3));
+    if (!names.isEmpty()) book->updateViewsheet(names.front());
+    return book;
+}
+
+std::optional<QString> ScriptedTableDialogs::getText(QWidget *, const QString &, const QString &)
+{
+    if (texts.empty()) return std::nullopt;
+    const bool answered = texts.front().has_value();
+    QString text = answered ? *texts.front() : QString();
+    texts.pop_front();
+    if (!answered) return std::nullopt;
+    return text;
+}
+
+QString ScriptedTableDialogs::getSaveFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    if (files.empty()) return {};
+    QString f = files.front();
+    files.pop_front();
+    return f;
+}
+
+std::optional<GenerateParm> ScriptedTableDialogs::generateSheet(QWidget *)
+{
+    if (generated.empty()) return std::nullopt;
+    const bool answered = generated.front().has_value();
+    GenerateParm parm = answered ? std::move(*generated.front()) : GenerateParm{};
+    generated.pop_front();
+    if (!answered) return std::nullopt;
+    return parm;
+}
+
+TableWindow::TableWindow(std::shared_ptr<VlmTbModel> book_, const QString &item) : book(std::move(book_))
+{
+    panel = std::make_unique<VlmTablePanel>(book, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), item, std::nullopt});
+    auto scripted = std::make_unique<ScriptedTableDialogs>();
+    dialogs = scripted.get();
+    panel->setDialogs(std::move(scripted));
+    panel->resize(900, 600);
+    panel->show();
+    QApplication::processEvents();
+}
+
+TableWindow::~TableWindow() = default;
+
+} // namespace velmora::test

@@ -1,0 +1,43 @@
+#pragma once
+// Small workbooks and a table window with scripted dialogs for the table window tests.
+#include "frame/dataframe.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmora::test {
+
+// A sheet of rows x cols float64 values; cell (r, c) holds r * 10 + c.
+VlmArray numberSheet(qint64 rows, int cols);
+// A workbook of sheets with these names (each numberSheet(rows, 3)); the first current.
+std::shared_ptr<VlmTbModel> bookOf(const QStringList &names, qint64 rows = 5);
+
+// Dialogs that record the warnings and answer from queues.
+class ScriptedTableDialogs : public TableDialogs {
+public:
+    std::vector<QString> warnings;
+    std::deque<std::optional<QString>> texts;
+    std::deque<QString> files;
+    std::deque<std::optional<GenerateParm>> generated;
+    void warning(QWidget *, const QString &, const QString &text) override { warnings.push_back(text); }
+    std::optional<QString> getText(QWidget *, const QString &, const QString &) override;
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override;
+    std::optional<GenerateParm> generateSheet(QWidget *) override;
+};
+
+// A shown table window over a workbook, with scripted dialogs.
+struct TableWindow {
+    explicit TableWindow(std::shared_ptr<VlmTbModel> book, const QString &item = QStringLiteral("Table1"));
+    ~TableWindow();
+    std::shared_ptr<VlmTbModel> book;
+    std::unique_ptr<VlmTablePanel> panel;
+    ScriptedTableDialogs *dialogs = nullptr;
+    VlmTablePanel *operator->() const { return panel.get(); }
+};
+
+} // namespace velmora::test

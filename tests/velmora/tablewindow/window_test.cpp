@@ -1,0 +1,543 @@
+// The table window driven as a user drives it: cell and header edits with undo, sheet
+// tabs, drags between windows, paging, sheet management, the analysis log.
+#include "tablefixture.h"
+#include "testutil.h"
+#include "velmora/widget/tablewidget/framecommand.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tableui/tabletabkit.h"
+#include "velmora/widget/tablewidget/tabletool/markdowneditor/previewsheet.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::bookOf;
+using test::numberSheet;
+using test::TableWindow;
+
+// Opens the editor of a cell with a double-click, replaces its text and commits it.
+void typeInto(QAbstractItemView *view, const QModelIndex &index, const QString &text)
+{
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "no line editor opened";
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+double cell(VlmTbModel &book, const QString &sheet, qint64 row, int col)
+{
+    return book.at(sheet).data().iat(row, col).toDouble();
+}
+
+struct EditCase {
+    int page;
+    int pageRow;
+};
+
+class DataCellEdit : public ::testing::TestWithParam<EditCase> {};
+
+// First, middle and the last partial page of a 1234-row sheet.
+TEST_P(DataCellEdit, WritesTheSheetRowOfThePageWithUndoAndRedo)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 1234));
+    const EditCase c = GetParam();
+    w->tbmodel->currentgroup = c.page;
+    w->resetview();
+    const qint64 row = qint64(c.page) * 500 + c.pageRow;
+    typeInto(w->tb, w->tbmodel->index(c.pageRow, 1), QStringLiteral("-2.5"));
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), row, 1), -2.5);
+    const qint64 neighbour = row == 0 ? 1 : row - 1;
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), neighbour, 1), double(neighbour * 10 + 1));
+    EXPECT_EQ(w->tbmodel->data(w->tbmodel->index(c.pageRow, 1)).toString(), QStringLiteral("-2.5000"));
+    EXPECT_EQ(w->undoAction->text(), QStringLiteral("Undo Edit Cell"));
+
+    w->tbmodel->currentgroup = 0;   // the user moved on; undo shows the edit's page again
+    w->resetview();
+    w->undoStack->undo();
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), row, 1), double(row * 10 + 1));
+    EXPECT_EQ(w->tbmodel->page(), c.page);
+    w->undoStack->redo();
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), row, 1), -2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DataCellEdit,
+                         ::testing::Values(EditCase{0, 0}, EditCase{1, 250}, EditCase{2, 233}));
+
+class DeleteRowsOnPage : public ::testing::TestWithParam<EditCase> {};
+
+// The rows selected on a page are the sheet's rows of that page.
+TEST_P(DeleteRowsOnPage, DeletesTheSelectedSheetRowsWithUndo)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 1234));
+    const EditCase c = GetParam();
+    w->tbmodel->currentgroup = c.page;
+    w->resetview();
+    w->tb->selectRow(c.pageRow);
+    const qint64 row = qint64(c.page) * 500 + c.pageRow;
+    const frame::ColumnPtr before = w.book->viewdf().data().columnAt(0);
+    w->actioncontainer.value(QStringLiteral("actionDelRows"))->trigger();
+    EXPECT_EQ(w.book->viewdf().rowcount(), 1233);
+    const qint64 next = row == 1233 ? row - 1 : row;   // the row now at that position
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), next, 0), double((row == 1233 ? row - 1 : row + 1) * 10));
+    EXPECT_LE(w->tbmodel->page(), w->tbmodel->groups() - 1);
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().rowcount(), 1234);
+    EXPECT_EQ(w.book->viewdf().data().columnAt(0), before);   // the columns themselves come back
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DeleteRowsOnPage,
+                         ::testing::Values(EditCase{0, 0}, EditCase{1, 250}, EditCase{2, 233}));
+
+TEST(TableWindow, ColumnActionsWorkOnTheHeaderSelectionWithUndo)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 4));
+    w->htview->selectColumn(1);
+    w->actioncontainer.value(QStringLiteral("actionDescending"))->trigger();
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 0, 1), 31.0);
+    w->undoStack->undo();
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 0, 1), 1.0);
+
+    w->htview->selectColumn(1);
+    w->actioncontainer.value(QStringLiteral("actioninsertcol"))->trigger();
+    EXPECT_EQ(w.book->viewdf().colcount(), 4);
+    w->htview->selectColumn(0);
+    w->actioncontainer.value(QStringLiteral("actionDelCols"))->trigger();
+    EXPECT_EQ(w.book->viewdf().colcount(), 3);
+    w->undoStack->undo();
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().colcount(), 3);
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 2, 2), 22.0);
+
+    w.dialogs->texts.push_back(QStringLiteral("%1 = %2 * 2").arg(w.book->viewdf().names()[2], w.book->viewdf().names()[0]));
+    w->actioncontainer.value(QStringLiteral("actionEval"))->trigger();
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 3, 2), 60.0);
+    // An expression that fails is shown and leaves no undo step: undo still takes back
+    // the last good one.
+    const int steps = w->undoStack->count();
+    w.dialogs->texts.push_back(QStringLiteral("nosuch * 2 +"));
+    w->actioncontainer.value(QStringLiteral("actionEval"))->trigger();
+    EXPECT_EQ(w->undoStack->count(), steps);
+    EXPECT_EQ(w.dialogs->warnings.size(), 1u);
+    EXPECT_EQ(w->undoAction->text(), QStringLiteral("Undo Data Eval"));
+    w->undoStack->undo();
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 3, 2), 32.0);
+}
+
+QStringList entries(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions()) out << (a->menu() ? a->menu()->objectName() : a->objectName());
+    return out;
+}
+
+TEST(TableWindow, ContextMenusAndColumnRolesAndTypes)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}));
+    std::unique_ptr<QMenu> tabs(w->listviewmenu());
+    EXPECT_EQ(entries(tabs.get()), (QStringList{"actionAddSheet", "actioncopysheet", "actionsynthesizedata"}));
+    w->addsheet();
+    tabs.reset(w->listviewmenu());
+    EXPECT_EQ(entries(tabs.get()),
+              (QStringList{"actionAddSheet", "actionDelSheet", "actioncopysheet", "actionsynthesizedata"}));
+    w->sheetlistview->setselect(0);
+
+    std::unique_ptr<QMenu> header(w->allmenu(true));
+    EXPECT_EQ(entries(header.get()).mid(0, 2), (QStringList{"menuSetlabel", "menuSettype"}));
+    QMenu *roles = header->actions()[0]->menu();
+    ASSERT_EQ(roles->actions().size(), 9);
+    std::unique_ptr<QMenu> data(w->allmenu(false));
+    EXPECT_EQ(entries(data.get()), (QStringList{"actionDelRows", "actionDropNanRows"}));
+
+    w->htview->selectColumn(1);
+    roles->actions()[3]->trigger();   // yerr
+    EXPECT_EQ(w.book->viewdf().xylabel()[1], QStringLiteral("yerr"));
+    EXPECT_EQ(w->htview->htmodel->headerData(1, Qt::Horizontal).toString(), QStringLiteral("B [yerr]"));
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().xylabel()[1], QStringLiteral("None"));
+
+    w->htview->selectColumn(2);
+    header->actions()[1]->menu()->actions()[1]->trigger();   // int64
+    EXPECT_EQ(w.book->viewdf().dtypes()[2], QStringLiteral("int64"));
+    EXPECT_EQ(w->tbmodel->data(w->tbmodel->index(1, 2)).toLongLong(), 12);
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().dtypes()[2], QStringLiteral("float64"));
+}
+
+TEST(TableWindow, FigureDataFromTheSelectedColumnsByRole)
+{
+    auto book = bookOf({QStringLiteral("A")}, 4);
+    VlmArray &sheet = book->viewdf();
+    sheet.setXylabel(QStringList{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("yerr")});
+    sheet.data().setIat(1, 1, frame::Scalar::nan());
+    TableWindow w(book);
+    const VlmTbModel &b = *w.book;
+
+    EXPECT_THROW(w->getplotdata({QStringLiteral("1DHist"), {}}), ValueError);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(w->getplotdata({QStringLiteral("Line"), {"X", "Y"}})));
+    const PlotData copy = w->getplotdata({QStringLiteral("SNS_PAIR"), {}});
+    ASSERT_TRUE(std::holds_alternative<VlmArray>(copy));
+    EXPECT_EQ(std::get<VlmArray>(copy).rowcount(), 4);
+
+    // Selected C then A; only the figure's roles are taken, rows with a missing value go.
+    w->htview->selectionModel()->select(w->htview->htmodel->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    w->htview->selectionModel()->select(w->htview->htmodel->index(0, 1), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    w->htview->selectionModel()->select(w->htview->htmodel->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    const PlotData byRole = w->getplotdata({QStringLiteral("Line"), {"X", "Y"}});
+    ASSERT_TRUE(std::holds_alternative<RoleData>(byRole));
+    const RoleData &roles = std::get<RoleData>(byRole);
+    ASSERT_EQ(roles.size(), 2u);
+    EXPECT_EQ(roles[0].first, QStringLiteral("X"));
+    EXPECT_EQ(roles[0].second[0].shape(), 3);
+    EXPECT_EQ(roles[1].first, QStringLiteral("Y"));
+
+    const PlotData hist = w->getplotdata({QStringLiteral("1DHist"), {}});
+    const RoleData &ys = std::get<RoleData>(hist);
+    ASSERT_EQ(ys.size(), 1u);
+    EXPECT_EQ(ys[0].second.size(), 3u);
+    const PlotData mesh = w->getplotdata({QStringLiteral("Heatmap"), {}});
+    EXPECT_EQ(std::get<VlmArray>(mesh).colcount(), 3);
+    EXPECT_EQ(b.at(QStringLiteral("A")).rowcount(), 4);   // the sheet itself is untouched
+}
+
+TEST(TableWindow, ValueOfAWiderTypeReplacesTheColumnAndUndoPutsItBack)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}));
+    const frame::ColumnPtr before = w.book->viewdf().data().columnAt(0);
+    w->edittablevalue(CellEdit{0.0, frame::Scalar("text"), 0, 0, QStringLiteral("data")});
+    EXPECT_EQ(w.book->viewdf().data().iat(0, 0), frame::Scalar("text"));
+    EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("object"));
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().data().columnAt(0), before);
+    EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("float64"));
+}
+
+TEST(TableWindow, HeaderCellsEditWithUndoAndRefusalsAreShown)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}));
+    const QStringList names = w.book->viewdf().names();
+    typeInto(w->htview, w->htview->htmodel->index(0, 0), QStringLiteral("current"));
+    EXPECT_EQ(w.book->viewdf().names()[0], QStringLiteral("current"));
+    EXPECT_EQ(w->htview->htmodel->data(w->htview->htmodel->index(0, 0)).toString(), QStringLiteral("current"));
+    typeInto(w->htview, w->htview->htmodel->index(1, 2), QStringLiteral("pA"));
+    EXPECT_EQ(w.book->viewdf().units()[2], QStringLiteral("pA"));
+    EXPECT_EQ(w->undoStack->count(), 2);
+
+    // Another column's name and a reserved character are refused, and the user is told.
+    typeInto(w->htview, w->htview->htmodel->index(0, 1), QStringLiteral("current"));
+    typeInto(w->htview, w->htview->htmodel->index(1, 1), QStringLiteral("n,A"));
+    EXPECT_EQ(w.dialogs->warnings.size(), 2u);
+    EXPECT_EQ(w.book->viewdf().names()[1], names[1]);
+    EXPECT_EQ(w->undoStack->count(), 2);
+
+    w->undoStack->undo();
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().names(), names);
+    EXPECT_EQ(w.book->viewdf().units()[2], QString());
+}
+
+TEST(TableWindow, TypeRowChangesTheColumnTypeWithoutCopyingTheOthers)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}));
+    const frame::ColumnPtr untouched = w.book->viewdf().data().columnAt(1);
+    w->updatetype(0, QStringLiteral("float64"), QStringLiteral("int64"));
+    EXPECT_EQ(w.book->viewdf().data().columnAt(0)->dtypeName(), QStringLiteral("int64"));
+    EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("int64"));
+    EXPECT_EQ(w.book->viewdf().data().columnAt(1), untouched);
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("float64"));
+    EXPECT_EQ(w.book->viewdf().data().columnAt(1), untouched);
+}
+
+TEST(TableWindow, SheetTabRenamesInPlaceWithUndo)
+{
+    TableWindow w(bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    MyListview *tabs = w->sheetlistview;
+    typeInto(tabs, tabs->listmodel->index(1), QStringLiteral("Renamed"));
+    EXPECT_EQ(w.book->datalist(), (QStringList{QStringLiteral("A"), QStringLiteral("Renamed"), QStringLiteral("C")}));
+    EXPECT_EQ(w.book->at(QStringLiteral("Renamed")).sheetname(), QStringLiteral("Renamed"));
+    EXPECT_EQ(w->undoAction->text(), QStringLiteral("Undo sheet rename"));
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->datalist(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(*w.book->currentdataindex, QStringLiteral("B"));
+
+    // The editor takes no space or slash; a name that reaches the model otherwise is
+    // refused, shown, and makes no undo step.
+    typeInto(tabs, tabs->listmodel->index(1), QStringLiteral("my/sheet x"));
+    EXPECT_EQ(w.book->datalist()[1], QStringLiteral("mysheetx"));
+    w->undoStack->undo();
+    EXPECT_FALSE(tabs->listmodel->setData(tabs->listmodel->index(1), QStringLiteral("my sheet")));
+    EXPECT_EQ(w.dialogs->warnings.size(), 1u);
+    EXPECT_EQ(w.book->datalist()[1], QStringLiteral("B"));
+}
+
+TEST(TableWindow, RefusedRenameLeavesNoUndoStep)
+{
+    auto book = bookOf({QStringLiteral("A")});
+    VlmArray result = numberSheet(3, 2);
+    result.attrinfo().insert(QStringLiteral("model"), QStringLiteral("adept"));
+    book->addsheet(QStringLiteral("result"), std::move(result));
+    TableWindow w(book);
+    w->editsheetname(QStringLiteral("result"), QStringLiteral("other"));
+    EXPECT_EQ(w->undoStack->count(), 0);
+    EXPECT_TRUE(w.book->contains(QStringLiteral("result")));
+    ASSERT_EQ(w.dialogs->warnings.size(), 1u);
+}
+
+TEST(TableWindow, SheetDraggedIntoAnotherWindowIsCopiedEvenWithCommasInNames)
+{
+    auto source = bookOf({QStringLiteral("A"), QStringLiteral("B")});
+    TableWindow from(source, QStringLiteral("T,1"));
+    TableWindow to(bookOf({QStringLiteral("X")}), QStringLiteral("T2"));
+    std::vector<ItemPath> asked;
+    to->getpj = [&](const ItemPath &path) -> VlmArray & {
+        asked.push_back(path);
+        return source->at(*path.sheet);
+    };
+    from->sheetlistview->setselect(1);
+    std::unique_ptr<QMimeData> mime(from->sheetlistview->dragData());
+    ASSERT_TRUE(mime);
+    EXPECT_EQ(mime->text(), QStringLiteral("Folder1,Table,T,1,B"));
+
+    // A drop from the strip itself or from another widget does nothing.
+    to->sheetlistview->takeDrop(mime.get(), to->sheetlistview);
+    to->sheetlistview->takeDrop(mime.get(), to->tb);
+    EXPECT_TRUE(asked.empty());
+
+    to->sheetlistview->takeDrop(mime.get(), from->sheetlistview);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].item, QStringLiteral("T,1"));
+    EXPECT_EQ(to.book->datalist(), (QStringList{QStringLiteral("X"), QStringLiteral("B")}));
+    EXPECT_EQ(*to.book->currentdataindex, QStringLiteral("B"));
+    // A copy: editing it leaves the source as it was.
+    to.book->at(QStringLiteral("B")).data().setIat(0, 0, 99.0);
+    EXPECT_EQ(source->at(QStringLiteral("B")).data().iat(0, 0).toDouble(), 0.0);
+    to->undoStack->undo();
+    EXPECT_EQ(to.book->datalist(), QStringList{QStringLiteral("X")});
+    to->undoStack->redo();
+    EXPECT_EQ(to.book->at(QStringLiteral("B")).data().iat(0, 0).toDouble(), 99.0);
+}
+
+TEST(TableWindow, PagesThroughALongSheet)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 1234));
+    QScrollBar *bar = w->verticalScrollBar;
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(w->tbmodel->page(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum() - 1);
+    EXPECT_EQ(w->tbmodel->page(), 1);
+    bar->setValue(0);
+    EXPECT_EQ(w->tbmodel->page(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    QTest::mouseClick(w->tb->floating_button_down, Qt::LeftButton);
+    EXPECT_EQ(w->tbmodel->page(), 2);
+    EXPECT_EQ(w->tbmodel->rowCount(), 234);
+    EXPECT_EQ(w->tbmodel->headerData(233, Qt::Vertical).toString(), QStringLiteral("1233"));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::mouseClick(w->tb->floating_button_up, Qt::LeftButton);
+    EXPECT_EQ(w->tbmodel->page(), 0);
+
+    // Choosing another sheet shows it from its first page.
+    w.book->addsheet(QStringLiteral("B"), numberSheet(10, 2));
+    w->reset();
+    w->scrolltobottom();
+    w->sheetlistview->setviewsheet(QStringLiteral("B"));
+    EXPECT_EQ(w->tbmodel->page(), 0);
+    EXPECT_EQ(w->tabtool->sheetinfolabel->text(), QStringLiteral("Rows: 10, Columns: 2"));
+}
+
+TEST(TableWindow, AddsEmptyAndGeneratedSheetsAndDeletesWithUndo)
+{
+    TableWindow w(bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    w->actioncontainer.value(QStringLiteral("actionAddSheet"))->trigger();
+    ASSERT_EQ(w.book->size(), 4);
+    const QString added = w.book->datalist().last();
+    EXPECT_EQ(*w.book->currentdataindex, added);
+    EXPECT_EQ(w.book->at(added).shape(), std::make_pair(qint64(50), qint64(2)));
+    EXPECT_EQ(w->sheetlistview->currentIndex().row(), 3);
+
+    SynthesizeData dialog;
+    dialog.spinBox_rows->setValue(7);
+    dialog.spinBox_cols->setValue(3);
+    dialog.radioButton_line->setChecked(true);
+    w.dialogs->generated.push_back(dialog.result());
+    w->actioncontainer.value(QStringLiteral("actionsynthesizedata"))->trigger();
+    ASSERT_EQ(w.book->size(), 5);
+    EXPECT_EQ(w->currentsheet().shape(), std::make_pair(qint64(7), qint64(3)));
+    EXPECT_EQ(w->currentsheet().data().iat(6, 2).toDouble(), 6.0);
+
+    w->undoStack->undo();
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->datalist(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+
+    // Delete B (current); A becomes current. Undo puts the same sheet back at its place.
+    w->sheetlistview->setviewsheet(QStringLiteral("B"));
+    const frame::DataFrame values = w.book->at(QStringLiteral("B")).data();
+    w->actioncontainer.value(QStringLiteral("actionDelSheet"))->trigger();
+    EXPECT_EQ(w.book->datalist(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(*w.book->currentdataindex, QStringLiteral("A"));
+    EXPECT_EQ(w->undoAction->text(), QStringLiteral("Undo delete sheet"));
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->datalist(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(*w.book->currentdataindex, QStringLiteral("B"));
+    EXPECT_TRUE(w.book->at(QStringLiteral("B")).data().isSameObject(values));
+    EXPECT_EQ(w->sheetlistview->currentIndex().row(), 1);
+    w->undoStack->redo();
+    EXPECT_EQ(w.book->datalist(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+
+    // The last sheet is never deleted.
+    w->deletesheet();
+    w->deletesheet();
+    EXPECT_EQ(w.book->size(), 1);
+}
+
+TEST(TableWindow, WorkbookWithoutSheetsOpensAndTakesANewOne)
+{
+    TableWindow w(std::make_shared<VlmTbModel>());
+    EXPECT_EQ(w->tbmodel->rowCount(), 0);
+    EXPECT_EQ(w->htview->htmodel->columnCount(), 0);
+    w->copysheet();   // nothing to copy: said so, no step
+    EXPECT_EQ(w->undoStack->count(), 0);
+    EXPECT_EQ(w.dialogs->warnings.size(), 1u);
+    w->addsheet();
+    EXPECT_EQ(w->tbmodel->rowCount(), 50);
+    EXPECT_EQ(w->sheetlistview->currentIndex().row(), 0);
+}
+
+TEST(TableWindow, ToolStripFoldsAndTablesScrollTogether)
+{
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Wide"), numberSheet(30, 40));
+    TableWindow w(book);
+    ToolTabwidget *strip = w->tabtool;
+    const int open = strip->height();
+    ASSERT_GT(open, 25);
+    QTest::mouseClick(strip->foldbutton, Qt::LeftButton);
+    QTest::qWait(250);
+    EXPECT_EQ(strip->maximumHeight(), 25);
+    EXPECT_EQ(strip->foldbutton->text(), QStringLiteral("\u2193"));
+    QTest::mouseClick(strip->foldbutton, Qt::LeftButton);
+    QTest::qWait(250);
+    EXPECT_GE(strip->maximumHeight(), open);
+
+    // The bottom bar moves both tables; the header table moves the bottom bar.
+    w->horizontalScrollBar->setValue(250);
+    EXPECT_EQ(w->htview->horizontalScrollBar()->value(), 250);
+    EXPECT_EQ(w->tb->horizontalScrollBar()->value(), 250);
+    w->htview->horizontalScrollBar()->setValue(120);
+    EXPECT_EQ(w->horizontalScrollBar->value(), 120);
+    // Selecting in one table clears the other.
+    w->tb->selectRow(2);
+    w->htview->selectColumn(1);
+    EXPECT_FALSE(w->tb->selectionModel()->hasSelection());
+    w->tb->selectRow(2);
+    EXPECT_FALSE(w->htview->selectionModel()->hasSelection());
+}
+
+TEST(TableWindow, CopiedSheetIsIndependentAndNamedBySeries)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}));
+    w->actioncontainer.value(QStringLiteral("actioncopysheet"))->trigger();
+    ASSERT_EQ(w.book->size(), 2);
+    const QString copy = w.book->datalist()[1];
+    EXPECT_TRUE(copy.startsWith(QStringLiteral("Sheet")));
+    w.book->at(QStringLiteral("A")).data().setIat(0, 0, 5.0);
+    EXPECT_EQ(w.book->at(copy).data().iat(0, 0).toDouble(), 0.0);
+}
+
+TEST(TableWindow, UndoKeepsTenSteps)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 20));
+    for (int i = 0; i < 11; ++i)
+        w->edittablevalue(CellEdit{double(i * 10), double(-i), i, 0, QStringLiteral("data")});
+    int undone = 0;
+    while (w->undoStack->canUndo()) {
+        w->undoStack->undo();
+        ++undone;
+    }
+    EXPECT_EQ(undone, 10);
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 0, 0), 0.0);
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 1, 0), 10.0);
+}
+
+TEST(TableWindow, AnalysisLogAppendsShowsAndExports)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}));
+    EXPECT_TRUE(w->frame->isHidden());
+    const QString heading = QStringLiteral("## <center>Analysis report</center>\n");
+    EXPECT_EQ(w.book->vlmlog, heading);
+    w->updatelog(QStringLiteral("B"), QStringLiteral("A"));
+    EXPECT_EQ(w.book->vlmlog, heading + QStringLiteral("\n\nA\n\nB"));
+    EXPECT_FALSE(w->frame->isHidden());
+    const int renders = w->preview->fullRenders();
+    for (int i = 0; i < 50; ++i) w->updatelog(QStringLiteral("entry %1").arg(i));
+    EXPECT_EQ(w->preview->fullRenders(), renders);   // appends render only the new entries
+    EXPECT_TRUE(w->preview->toPlainText().contains(QStringLiteral("entry 49")));
+
+    w.dialogs->texts.push_back(QStringLiteral("typed note"));
+    w->actioncontainer.value(QStringLiteral("actionmanualaddlog"))->trigger();
+    EXPECT_TRUE(w.book->vlmlog.endsWith(QStringLiteral("\n\ntyped note")));
+    w.dialogs->texts.push_back(QString());
+    w->manualaddlog();
+    EXPECT_TRUE(w.book->vlmlog.endsWith(QStringLiteral("typed note")));
+
+    test::TempDir dir;
+    w.dialogs->files.push_back(dir.file(QStringLiteral("log.md")));
+    w->actioncontainer.value(QStringLiteral("actionexportlog"))->trigger();
+    EXPECT_EQ(QString::fromUtf8(test::readBytes(dir.file(QStringLiteral("log.md")))), w.book->vlmlog);
+
+    w->actioncontainer.value(QStringLiteral("actionshowlog"))->trigger();
+    EXPECT_TRUE(w->frame->isHidden());
+    w->actioncontainer.value(QStringLiteral("actionclearlog"))->trigger();
+    EXPECT_EQ(w.book->vlmlog, heading);
+    EXPECT_FALSE(w->frame->isHidden());
+    EXPECT_FALSE(w->preview->toPlainText().contains(QStringLiteral("entry")));
+}
+
+TEST(PreviewSheet, LongLogRenderedInPiecesKeepsEveryEntryAndCodeBlock)
+{
+    PreviewSheet preview;
+    QString log = QStringLiteral("## <center>Analysis report</center>\n");
+    for (int i = 0; i < 400; ++i) log += QStringLiteral("\n\n### entry %1\n\n| a | b |\n|---|---|\n| %1 | x |\n").arg(i);
+    log += QStringLiteral("\n\n```\nfirst line\n\nafter a blank line\n```\n");
+    preview.setLog(log);
+    const QString text = preview.toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("entry 0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("entry 399")));
+    EXPECT_TRUE(text.contains(QStringLiteral("first line\n\nafter a blank line")));
+    EXPECT_FALSE(text.contains(QStringLiteral("```")));
+}
+
+TEST(PreviewSheet, OpensOnlyClickedWebAndFileLinks)
+{
+    PreviewSheet preview;
+    std::vector<QUrl> opened;
+    preview.openUrl = [&](const QUrl &url) { opened.push_back(url); };
+    preview.setLog(QStringLiteral("[site](https://example.org) [doc](file:///tmp/a.md) [run](javascript:alert(1)) "
+                                  "![img](file:///etc/passwd)"));
+    EXPECT_TRUE(opened.empty());
+    for (const char *url : {"https://example.org", "file:///tmp/a.md", "javascript:alert(1)", "qrc:/x", "ftp://h/f"})
+        emit preview.anchorClicked(QUrl(QString::fromLatin1(url)));
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl(QStringLiteral("https://example.org")), QUrl(QStringLiteral("file:///tmp/a.md"))}));
+}
+
+} // namespace
+} // namespace velmora
