@@ -7,6 +7,7 @@
 // pivot_table of V by K (mean) and value_counts of K, against pandas on the same numbers;
 // the results are compared too. A third part times the group-by mean of a value column
 // by an integer key at 10^5, 10^6 and 10^7 rows (`bench_frame groupby` runs it alone).
+// `bench_frame build` times the build from 10 columns alone at 10^5, 10^6 and 10^7 rows.
 #include "frame/dataframe.h"
 #include "frame/expr.h"
 #include "frame/groupby.h"
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <thread>
 
 using namespace velmora::frame;
 
@@ -174,6 +176,86 @@ bool groupByPart(const QString &dir)
     return agree;
 }
 
+const char *kPandasBuild = R"(
+import json, sys, time
+import numpy as np, pandas as pd
+n, k, raw = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+a = np.fromfile(raw, dtype=np.float64).reshape(k, n)
+cols = [a[j].copy() for j in range(k)]
+times = []
+for _ in range(int(sys.argv[4])):
+    t0 = time.perf_counter(); d = pd.DataFrame({"c%d" % j: cols[j] for j in range(k)}); times.append(time.perf_counter() - t0)
+    del d
+print(json.dumps({"build": min(times)}))
+)";
+
+// The build from 10 float64 columns alone at 10^5, 10^6 and 10^7 rows: columns the
+// caller keeps (copied), columns it gives up (moved), the copy's limits on one and on
+// ten threads into touched memory, and pandas' DataFrame of a dict of arrays (best of
+// seven each).
+bool buildPart(const QString &dir)
+{
+    constexpr int k = 10, repeat = 7;
+    std::printf("frame built from %d float64 columns, best of %d\n", k, repeat);
+    std::printf("%10s %12s %12s %12s %12s %12s %9s %9s\n", "rows", "copied [s]", "moved [s]", "memcpy 1 [s]",
+                "memcpy 10 [s]", "pandas [s]", "copied", "moved");
+    for (const std::int64_t n : {std::int64_t(100'000), std::int64_t(1'000'000), std::int64_t(10'000'000)}) {
+        std::mt19937_64 rng(99);
+        std::normal_distribution<double> normal(0.0, 100.0);
+        std::vector<std::vector<double>> cols(k, std::vector<double>(size_t(n)));
+        for (auto &c : cols)
+            for (auto &v : c) v = normal(rng);
+        const QString raw = dir + "/build.f64";
+        {
+            QFile f(raw);
+            if (!f.open(QIODevice::WriteOnly)) return false;
+            for (const auto &c : cols) f.write(reinterpret_cast<const char *>(c.data()), qint64(c.size() * sizeof(double)));
+        }
+        DataFrame df;
+        const double copied = seconds([&] {
+            df = DataFrame();
+            std::vector<std::pair<Scalar, ColumnInput>> in;
+            for (int j = 0; j < k; ++j) in.emplace_back(QStringLiteral("c%1").arg(j), ColumnInput(cols[size_t(j)]));
+            df = DataFrame::fromColumns(in);
+        }, repeat);
+        df = DataFrame();
+        double moved = 1e300;
+        for (int r = 0; r < repeat; ++r) {
+            std::vector<std::vector<double>> given(cols.begin(), cols.end());
+            moved = std::min(moved, seconds([&] {
+                std::vector<std::pair<Scalar, ColumnInput>> in;
+                for (int j = 0; j < k; ++j) in.emplace_back(QStringLiteral("c%1").arg(j), ColumnInput(std::move(given[size_t(j)])));
+                df = DataFrame::fromColumns(in);
+            }, 1));
+            df = DataFrame();
+        }
+        std::vector<std::vector<double>> warm(cols.size());
+        for (size_t j = 0; j < cols.size(); ++j) warm[j].assign(cols[j].size(), 1.0);
+        const double one = seconds([&] {
+            for (size_t j = 0; j < cols.size(); ++j) std::memcpy(warm[j].data(), cols[j].data(), cols[j].size() * sizeof(double));
+        }, repeat);
+        const double ten = seconds([&] {
+            std::vector<std::thread> threads;
+            for (size_t j = 0; j < cols.size(); ++j)
+                threads.emplace_back([&, j] { std::memcpy(warm[j].data(), cols[j].data(), cols[j].size() * sizeof(double)); });
+            for (std::thread &t : threads) t.join();
+        }, repeat);
+        warm.clear();
+        QProcess py;
+        py.start(QStringLiteral(VELMORA_PYTHON), {"-c", kPandasBuild, QString::number(n), QString::number(k), raw,
+                                                   QString::number(repeat)});
+        if (!py.waitForFinished(600000) || py.exitCode() != 0) {
+            std::fprintf(stderr, "pandas run failed: %s\n", py.readAllStandardError().constData());
+            return false;
+        }
+        const double theirs = QJsonDocument::fromJson(py.readAllStandardOutput()).object().value("build").toDouble();
+        std::printf("%10lld %12.5f %12.6f %12.5f %12.5f %12.5f %8.2fx %8.0fx\n", (long long)n, copied, moved, one, ten, theirs,
+                    theirs / copied, theirs / moved);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -182,6 +264,10 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "groupby") == 0) {
         QTemporaryDir only;
         return groupByPart(only.path()) ? 0 : 2;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "build") == 0) {
+        QTemporaryDir only;
+        return buildPart(only.path()) ? 0 : 2;
     }
     const std::int64_t n = 1'000'000;
     const int k = 10;
@@ -215,7 +301,26 @@ int main(int argc, char **argv)
         for (size_t j = 0; j < cols.size(); ++j)
             std::memcpy(warm[j].data(), cols[j].data(), cols[j].size() * sizeof(double));
     }, 5);
+    // The same copy on ten threads, one column each, into touched memory: what a build
+    // at three times pandas' speed would need from a copy made while the caller waits.
+    const double tMemcpyThreads = seconds([&] {
+        std::vector<std::thread> threads;
+        for (size_t j = 0; j < cols.size(); ++j)
+            threads.emplace_back([&, j] { std::memcpy(warm[j].data(), cols[j].data(), cols[j].size() * sizeof(double)); });
+        for (std::thread &t : threads) t.join();
+    }, 5);
     warm.clear();
+    // Columns the caller gives up (moved vectors) become the frame's arrays as they are.
+    double tMoved = 1e300;
+    for (int r = 0; r < 5; ++r) {
+        std::vector<std::vector<double>> given(cols.begin(), cols.end());
+        DataFrame moved;
+        tMoved = std::min(tMoved, seconds([&] {
+            std::vector<std::pair<Scalar, ColumnInput>> in;
+            for (int j = 0; j < k; ++j) in.emplace_back(QStringLiteral("c%1").arg(j), ColumnInput(std::move(given[size_t(j)])));
+            moved = DataFrame::fromColumns(in);
+        }, 1));
+    }
     const double tSort = seconds([&] { sorted = DataFrame(); sorted = df.sort_values({"c0"}, true); }, 5);
     const double tDrop = seconds([&] { clean = DataFrame(); clean = sorted.dropna(); }, 5);
     const double tCsv = seconds([&] { clean.to_csv(oursCsv); }, 1);
@@ -236,6 +341,8 @@ int main(int argc, char **argv)
     };
     row("build from 10 columns (copied)", "build", tBuild);
     std::printf("%-34s %12.4f\n", "  (memcpy of them, one thread)", tMemcpy);
+    std::printf("%-34s %12.4f\n", "  (memcpy of them, ten threads)", tMemcpyThreads);
+    row("build from 10 columns (moved)", "build", tMoved);
     row("sort_values by one column", "sort", tSort);
     row("  (pandas' default, unstable)", "sortq", tSort);
     row("dropna (any)", "dropna", tDrop);

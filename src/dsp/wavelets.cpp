@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <type_traits>
 
 namespace velmora::dsp {
 
@@ -98,6 +100,206 @@ double extended(const T *x, long n, long k, ExtensionMode mode)
     return 0.0;
 }
 
+// Two filters over len outputs, dA[i] = sum over j of lo[j] * v_j[i] and dD[i] the same
+// with hi, every sum starting at 0 and taking the taps from j = 0 up. 4 L outputs are
+// summed at a time in vector registers of L lanes: the same sums in the same order as
+// one output at a time (no fused multiply-add), without storing the partial sums
+// after every tap. The kernels are compiled for SSE2, AVX2 and AVX-512 and chosen by
+// the processor: the lanes change nothing in the results.
+using Vec2 = double __attribute__((vector_size(16)));
+using Vec4 = double __attribute__((vector_size(32)));
+using Vec8 = double __attribute__((vector_size(64)));
+using Mask2 = long long __attribute__((vector_size(16)));
+using Mask4 = long long __attribute__((vector_size(32)));
+using Mask8 = long long __attribute__((vector_size(64)));
+
+template <int L>
+struct Lanes {
+    // (GCC does not apply a vector_size that depends on a template parameter)
+    using V = std::conditional_t<L == 2, Vec2, std::conditional_t<L == 4, Vec4, Vec8>>;
+    static_assert(sizeof(V) == 8 * L);
+    [[gnu::always_inline]] static inline V load(const double *p)
+    {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] static inline void store(double *p, V v) { std::memcpy(p, &v, sizeof v); }
+};
+
+// Even filter lengths on samples split by parity: tap 2m reads od[i - m], tap 2m + 1
+// reads ev[i - m]. Returns how many leading outputs it wrote (whole tiles).
+template <int L>
+[[gnu::always_inline]] inline std::size_t splitTiles(std::size_t len, long F, const double *lo, const double *hi,
+                                                     const double *od, const double *ev, double *dA, double *dD)
+{
+    using K = Lanes<L>;
+    using V = typename K::V;
+    std::size_t i = 0;
+    for (; i + 4 * L <= len; i += 4 * L) {
+        V a0{}, a1{}, a2{}, a3{}, d0{}, d1{}, d2{}, d3{};
+        for (long j = 0; j < F; ++j) {
+            const double *p = (j % 2 == 0 ? od : ev) + (long(i) - j / 2);
+            const double l = lo[j], h = hi[j];
+            const V s0 = K::load(p), s1 = K::load(p + L), s2 = K::load(p + 2 * L), s3 = K::load(p + 3 * L);
+            a0 += l * s0; a1 += l * s1; a2 += l * s2; a3 += l * s3;
+            d0 += h * s0; d1 += h * s1; d2 += h * s2; d3 += h * s3;
+        }
+        K::store(dA + i, a0); K::store(dA + i + L, a1); K::store(dA + i + 2 * L, a2); K::store(dA + i + 3 * L, a3);
+        K::store(dD + i, d0); K::store(dD + i + L, d1); K::store(dD + i + 2 * L, d2); K::store(dD + i + 3 * L, d3);
+    }
+    return i;
+}
+
+// Both reconstruction filters at once: pair i of the output, dst[2i] and dst[2i + 1],
+// gets sum over m of (lo[2m] ca[i - m] + hi[2m] cd[i - m]) and the same with the odd
+// taps. Returns how many leading pairs it wrote. (The last parameter is unused: the
+// pair kernels share the split kernels' signature.)
+template <int L>
+[[gnu::always_inline]] inline std::size_t pairTiles(std::size_t len, long half, const double *lo, const double *hi,
+                                                    const double *ca, const double *cd, double *dst, double *)
+{
+    using K = Lanes<L>;
+    using V = typename K::V;
+    using M = std::conditional_t<L == 2, Mask2, std::conditional_t<L == 4, Mask4, Mask8>>;
+    // lanes 0..L-1 of the first operand, L..2L-1 of the second
+    M first, second;
+    for (int k = 0; k < L; ++k) {
+        first[k] = k % 2 == 0 ? k / 2 : L + k / 2;
+        second[k] = k % 2 == 0 ? L / 2 + k / 2 : L + L / 2 + k / 2;
+    }
+    std::size_t i = 0;
+    for (; i + 2 * L <= len; i += 2 * L) {
+        V e0{}, e1{}, o0{}, o1{};
+        for (long m = 0; m < half; ++m) {
+            const double le = lo[2 * m], lo1 = lo[2 * m + 1], he = hi[2 * m], ho = hi[2 * m + 1];
+            const V a0 = K::load(ca + long(i) - m), a1 = K::load(ca + long(i) - m + L);
+            const V c0 = K::load(cd + long(i) - m), c1 = K::load(cd + long(i) - m + L);
+            e0 += le * a0 + he * c0; e1 += le * a1 + he * c1;
+            o0 += lo1 * a0 + ho * c0; o1 += lo1 * a1 + ho * c1;
+        }
+        double *p = dst + 2 * i;
+        K::store(p, __builtin_shuffle(e0, o0, first));
+        K::store(p + L, __builtin_shuffle(e0, o0, second));
+        K::store(p + 2 * L, __builtin_shuffle(e1, o1, first));
+        K::store(p + 3 * L, __builtin_shuffle(e1, o1, second));
+    }
+    return i;
+}
+
+// even[k] = src[2k], odd[k] = src[2k + 1] for k < count; returns how many leading k it did.
+template <int L>
+[[gnu::always_inline]] inline std::size_t deinterleaveTiles(std::size_t count, const double *src, double *even,
+                                                            double *odd)
+{
+    using K = Lanes<L>;
+    using M = std::conditional_t<L == 2, Mask2, std::conditional_t<L == 4, Mask4, Mask8>>;
+    M evens, odds;
+    for (int k = 0; k < L; ++k) {
+        evens[k] = 2 * k;
+        odds[k] = 2 * k + 1;
+    }
+    std::size_t k = 0;
+    for (; k + L <= count; k += L) {
+        const typename K::V a = K::load(src + 2 * k), b = K::load(src + 2 * k + L);
+        K::store(even + k, __builtin_shuffle(a, b, evens));
+        K::store(odd + k, __builtin_shuffle(a, b, odds));
+    }
+    return k;
+}
+
+using SplitKernel = std::size_t (*)(std::size_t, long, const double *, const double *, const double *, const double *,
+                                    double *, double *);
+using PairKernel = SplitKernel;
+
+[[gnu::target("avx512f")]] std::size_t splitAvx512(std::size_t n, long F, const double *lo, const double *hi,
+                                                   const double *a, const double *b, double *x, double *y)
+{
+    return splitTiles<8>(n, F, lo, hi, a, b, x, y);
+}
+[[gnu::target("avx2")]] std::size_t splitAvx2(std::size_t n, long F, const double *lo, const double *hi,
+                                              const double *a, const double *b, double *x, double *y)
+{
+    return splitTiles<4>(n, F, lo, hi, a, b, x, y);
+}
+std::size_t splitSse2(std::size_t n, long F, const double *lo, const double *hi, const double *a, const double *b,
+                      double *x, double *y)
+{
+    return splitTiles<2>(n, F, lo, hi, a, b, x, y);
+}
+[[gnu::target("avx512f")]] std::size_t pairAvx512(std::size_t n, long half, const double *lo, const double *hi,
+                                                  const double *a, const double *b, double *x, double *y)
+{
+    return pairTiles<8>(n, half, lo, hi, a, b, x, y);
+}
+[[gnu::target("avx2")]] std::size_t pairAvx2(std::size_t n, long half, const double *lo, const double *hi,
+                                             const double *a, const double *b, double *x, double *y)
+{
+    return pairTiles<4>(n, half, lo, hi, a, b, x, y);
+}
+std::size_t pairSse2(std::size_t n, long half, const double *lo, const double *hi, const double *a, const double *b,
+                     double *x, double *y)
+{
+    return pairTiles<2>(n, half, lo, hi, a, b, x, y);
+}
+
+using DeinterleaveKernel = std::size_t (*)(std::size_t, const double *, double *, double *);
+[[gnu::target("avx512f")]] std::size_t deinterleaveAvx512(std::size_t n, const double *s, double *e, double *o)
+{
+    return deinterleaveTiles<8>(n, s, e, o);
+}
+[[gnu::target("avx2")]] std::size_t deinterleaveAvx2(std::size_t n, const double *s, double *e, double *o)
+{
+    return deinterleaveTiles<4>(n, s, e, o);
+}
+std::size_t deinterleaveSse2(std::size_t n, const double *s, double *e, double *o)
+{
+    return deinterleaveTiles<2>(n, s, e, o);
+}
+
+SplitKernel splitKernel = splitSse2;
+PairKernel pairKernel = pairSse2;
+DeinterleaveKernel deinterleaveKernel = deinterleaveSse2;
+
+// 2: SSE2, 4: AVX2, 8: AVX-512; the widest this processor has when asked for more.
+int chooseKernels(int lanes)
+{
+    __builtin_cpu_init();
+    if (lanes >= 8 && __builtin_cpu_supports("avx512f")) {
+        splitKernel = splitAvx512;
+        pairKernel = pairAvx512;
+        deinterleaveKernel = deinterleaveAvx512;
+        return 8;
+    }
+    if (lanes >= 4 && __builtin_cpu_supports("avx2")) {
+        splitKernel = splitAvx2;
+        pairKernel = pairAvx2;
+        deinterleaveKernel = deinterleaveAvx2;
+        return 4;
+    }
+    splitKernel = splitSse2;
+    pairKernel = pairSse2;
+    deinterleaveKernel = deinterleaveSse2;
+    return 2;
+}
+
+[[maybe_unused]] const int chosenLanes = chooseKernels(8);
+
+inline void filterSplit(std::size_t len, long F, const double *lo, const double *hi, const double *od,
+                        const double *ev, double *dA, double *dD)
+{
+    for (std::size_t i = splitKernel(len, F, lo, hi, od, ev, dA, dD); i < len; ++i) {
+        double sa = 0.0, sd = 0.0;
+        for (long j = 0; j < F; ++j) {
+            const double s = (j % 2 == 0 ? od : ev)[long(i) - j / 2];
+            sa += lo[j] * s;
+            sd += hi[j] * s;
+        }
+        dA[i] = sa;
+        dD[i] = sd;
+    }
+}
+
 // cAInto: the approximation goes into that vector's first coefficients (grown when
 // shorter) instead of out.cA.
 template <class T>
@@ -167,7 +369,6 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
     // the taps are summed in the same order either way).
     parallelFor(std::size_t(oHi - oLo), 1 << 15, [&](std::size_t a, std::size_t b) {
         constexpr std::size_t kBlock = 1024;
-        double sa[kBlock], sd[kBlock];
         std::vector<double> even, odd;
         if (F % 2 == 0) {
             even.resize(kBlock + std::size_t(F));
@@ -176,40 +377,37 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
         for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
             const std::size_t len = std::min(kBlock, b - c0);
             const long o0 = oLo + long(c0);
-            std::fill(sa, sa + len, 0.0);
-            std::fill(sd, sd + len, 0.0);
+            double *__restrict dA = cA.data() + o0;
+            double *__restrict dD = out.cD.data() + o0;
             if (F % 2 == 0) {
                 // samples 2k and 2k + 1 for k = o0 - F/2 + 1 .. o0 + len - 1
                 const long k0 = o0 - F / 2 + 1;
                 const long count = long(len) + F / 2 - 1;
                 const T *__restrict src = x + 2 * k0;
-                for (long k = 0; k < count; ++k) {
+                long k = 0;
+                if constexpr (std::is_same_v<T, double>)
+                    k = long(deinterleaveKernel(std::size_t(count), src, even.data(), odd.data()));
+                for (; k < count; ++k) {
                     even[std::size_t(k)] = double(src[2 * k]);
                     odd[std::size_t(k)] = double(src[2 * k + 1]);
                 }
-                for (long j = 0; j < F; ++j) {
-                    const double l = lo[j], h = hi[j];
-                    const double *__restrict v = (j % 2 == 0 ? odd.data() : even.data()) + (o0 - j / 2 - k0);
-#pragma GCC ivdep
-                    for (std::size_t i = 0; i < len; ++i) {
-                        sa[i] += l * v[i];
-                        sd[i] += h * v[i];
-                    }
-                }
+                // tap j of output i reads half(j)[i + (o0 - j/2 - k0)]
+                const double *e = even.data() + (o0 - k0), *od = odd.data() + (o0 - k0);
+                filterSplit(len, F, lo, hi, od, e, dA, dD);
             } else {
-                for (long j = 0; j < F; ++j) {
-                    const double l = lo[j], h = hi[j];
-                    const T *__restrict src = x + (1 + 2 * o0 - j);
-#pragma GCC ivdep
-                    for (std::size_t i = 0; i < len; ++i) {
-                        const double v = double(src[2 * i]);
-                        sa[i] += l * v;
-                        sd[i] += h * v;
+                // odd lengths (no table has one): one output at a time
+                const T *src = x + (1 + 2 * o0);
+                for (std::size_t i = 0; i < len; ++i) {
+                    double sa = 0.0, sd = 0.0;
+                    for (long j = 0; j < F; ++j) {
+                        const double v = double(src[2 * long(i) - j]);
+                        sa += lo[j] * v;
+                        sd += hi[j] * v;
                     }
+                    dA[i] = sa;
+                    dD[i] = sd;
                 }
             }
-            std::copy(sa, sa + len, cA.begin() + o0);
-            std::copy(sd, sd + len, out.cD.begin() + o0);
         }
     });
     return out;
@@ -336,33 +534,29 @@ void upsampleBoth(std::span<const double> ca, std::span<const double> cd, const 
     const long count = n - half + 1;
     const double *lo = w.rec_lo.data(), *hi = w.rec_hi.data();
     parallelFor(std::size_t(count), 1 << 15, [&](std::size_t a, std::size_t b) {
-        constexpr std::size_t kBlock = 1024;
-        double even[kBlock], odd[kBlock];
-        for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
-            const std::size_t len = std::min(kBlock, b - c0);
-            std::fill(even, even + len, 0.0);
-            std::fill(odd, odd + len, 0.0);
-            for (long j = 0; j < half; ++j) {
-                const double le = lo[2 * j], lo1 = lo[2 * j + 1], he = hi[2 * j], ho = hi[2 * j + 1];
-                const long off = half - 1 + long(c0) - j;
-                const double *__restrict sa = ca.data() + off;
-                const double *__restrict sd = cd.data() + off;
-#pragma GCC ivdep
-                for (std::size_t i = 0; i < len; ++i) {
-                    even[i] += le * sa[i] + he * sd[i];
-                    odd[i] += lo1 * sa[i] + ho * sd[i];
-                }
+        const std::size_t len = b - a;
+        const double *sa = ca.data() + (half - 1 + long(a)), *sd = cd.data() + (half - 1 + long(a));
+        double *dst = out.data() + 2 * a;
+        for (std::size_t i = pairKernel(len, half, lo, hi, sa, sd, dst, nullptr); i < len; ++i) {
+            double e = 0.0, o = 0.0;
+            for (long m = 0; m < half; ++m) {
+                e += lo[2 * m] * sa[long(i) - m] + hi[2 * m] * sd[long(i) - m];
+                o += lo[2 * m + 1] * sa[long(i) - m] + hi[2 * m + 1] * sd[long(i) - m];
             }
-            double *dst = out.data() + 2 * c0;
-            for (std::size_t i = 0; i < len; ++i) {
-                dst[2 * i] = even[i];
-                dst[2 * i + 1] = odd[i];
-            }
+            dst[2 * i] = e;
+            dst[2 * i + 1] = o;
         }
     });
 }
 
 } // namespace
+
+namespace detail {
+int useWaveletKernels(int lanes)
+{
+    return chooseKernels(lanes);
+}
+} // namespace detail
 
 const Wavelet &wavelet(std::string_view name)
 {
@@ -424,7 +618,10 @@ std::size_t dwt_coeff_len(std::size_t data_len, int filter_len, ExtensionMode mo
 DwtBands dwt(std::span<const double> x, const Wavelet &w, ExtensionMode mode) { return dwtImpl(x, w, mode); }
 DwtBands dwt(std::span<const float> x, const Wavelet &w, ExtensionMode mode) { return dwtImpl(x, w, mode); }
 
-std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode)
+namespace {
+
+// Length of the reconstruction from bands of these lengths; throws what PyWavelets says.
+std::size_t idwtLength(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode)
 {
     if (cA.empty() && cD.empty())
         throw ValueError("At least one coefficient parameter must be specified.");
@@ -432,24 +629,38 @@ std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD,
         throw ValueError("Mismatch in shape of approximation and detail coefficients.");
     const std::size_t n = cA.empty() ? cD.size() : cA.size();
     const long F = w.rec_len();
-    std::size_t len;
-    if (mode == ExtensionMode::Periodization) {
-        len = 2 * n;
-    } else {
-        if (long(n) < F / 2)
-            throw ValueError("Invalid coefficient arrays length for specified wavelet. "
-                             "Wavelet and mode must be the same as used for decomposition.");
-        len = 2 * n - std::size_t(F) + 2;
-    }
-    std::vector<double> out = newArray(len);
+    if (mode == ExtensionMode::Periodization)
+        return 2 * n;
+    if (long(n) < F / 2)
+        throw ValueError("Invalid coefficient arrays length for specified wavelet. "
+                         "Wavelet and mode must be the same as used for decomposition.");
+    return 2 * n - std::size_t(F) + 2;
+}
+
+// The reconstruction into out's first len values (len from idwtLength); out holds zeros
+// there when `zeroed`, and is at least len long.
+void idwtInto(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode,
+              std::vector<double> &out, std::size_t len, bool zeroed)
+{
     if (!cA.empty() && !cD.empty() && mode != ExtensionMode::Periodization) {
-        upsampleBoth(cA, cD, w, out);
-        return out;
+        upsampleBoth(cA, cD, w, out);   // writes every value
+        return;
     }
+    if (!zeroed)
+        std::fill(out.begin(), out.begin() + long(len), 0.0);
     if (!cA.empty())
         upsampleAdd(cA, w.rec_lo, mode, out);
     if (!cD.empty())
         upsampleAdd(cD, w.rec_hi, mode, out);
+}
+
+} // namespace
+
+std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode)
+{
+    const std::size_t len = idwtLength(cA, cD, w, mode);
+    std::vector<double> out = newArray(len);
+    idwtInto(cA, cD, w, mode, out, len, true);
     return out;
 }
 
@@ -469,16 +680,37 @@ std::vector<double> waverec(const std::vector<std::vector<double>> &coeffs, cons
 {
     if (coeffs.empty())
         throw ValueError("Coefficient list too short (minimum 1 arrays required).");
-    std::vector<double> a = coeffs[0];
+    if (coeffs.size() == 1)
+        return coeffs[0];
+    // As in wavedec, the approximations between the levels live in two buffers per
+    // thread kept from one call to the next; only the result is a new array.
+    thread_local std::vector<double> kept[2];
+    thread_local bool keptInUse = false;
+    struct Claim {
+        bool mine;
+        Claim() : mine(!keptInUse) { keptInUse = true; }
+        ~Claim() { if (mine) keptInUse = false; }
+    } claim;
+    std::vector<double> own[2];
+    std::vector<double> *between = claim.mine ? kept : own;
+    std::span<const double> a = coeffs[0];
     for (std::size_t i = 1; i < coeffs.size(); ++i) {
         const std::vector<double> &d = coeffs[i];
         if (a.size() == d.size() + 1)
-            a.pop_back();
+            a = a.first(d.size());
         else if (a.size() != d.size())
             throw ValueError("coefficient shape mismatch");
-        a = idwt(a, d, w, mode);
+        if (i + 1 == coeffs.size())
+            return idwt(a, d, w, mode);
+        const std::size_t len = idwtLength(a, d, w, mode);
+        std::vector<double> &into = between[i % 2];
+        const bool fresh = into.size() < len;
+        if (fresh)
+            into = newArray(len);
+        idwtInto(a, d, w, mode, into, len, fresh);
+        a = std::span<const double>(into.data(), len);
     }
-    return a;
+    return {};   // not reached: the last level returns
 }
 
 ThresholdMode parseThresholdMode(std::string_view name)

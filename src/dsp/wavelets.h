@@ -70,4 +70,11 @@ ThresholdMode parseThresholdMode(std::string_view name);
 std::vector<double> threshold(std::span<const double> data, double value,
                               ThresholdMode mode = ThresholdMode::Soft, double substitute = 0.0);
 
+namespace detail {
+// For tests: run the filter kernels with vectors of 2 (SSE2), 4 (AVX2) or 8 (AVX-512)
+// lanes, or the widest below that the processor has; returns the lanes in use. The
+// widest the processor has is chosen at start.
+int useWaveletKernels(int lanes);
+} // namespace detail
+
 } // namespace velmora::dsp

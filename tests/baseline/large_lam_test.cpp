@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -106,6 +107,87 @@ size_t referenceIterations(const Vec &y, Vec w, double p, Solve solve)
     return count;
 }
 
+// (diag(v) + diag(s) D'D + c1 D1'D1) z = b, D of order 2 (rows of D'D scaled by s, as
+// in drpls), by banded elimination without pivoting in long double; b is overwritten.
+Vec referenceScaledSolve(const std::vector<L> &v, const std::vector<L> &s, L c1, std::vector<L> &b)
+{
+    const size_t n = v.size();
+    // row i: a[i][0..4] = A(i, i - 2 .. i + 2), kept from call to call
+    static std::vector<std::array<L, 5>> a;
+    a.assign(n, std::array<L, 5>{});
+    const L c[] = {1, -2, 1};
+    for (size_t r = 0; r + 2 < n; ++r)
+        for (size_t p = 0; p < 3; ++p)
+            for (size_t q = 0; q < 3; ++q) a[r + p][2 + q - p] += s[r + p] * c[p] * c[q];
+    for (size_t r = 0; r + 1 < n; ++r) {
+        a[r][2] += c1;
+        a[r + 1][2] += c1;
+        a[r][3] -= c1;
+        a[r + 1][1] -= c1;
+    }
+    for (size_t i = 0; i < n; ++i) a[i][2] += v[i];
+    for (size_t i = 0; i < n; ++i) {
+        const L piv = a[i][2];
+        for (size_t j = 1; j <= 2 && i + j < n; ++j) {
+            const L f = a[i + j][2 - j] / piv;
+            for (size_t k = 0; k <= 2; ++k) a[i + j][2 - j + k] -= f * a[i][2 + k];
+            b[i + j] -= f * b[i];
+        }
+    }
+    for (size_t i = n; i-- > 0;) {
+        L t = b[i];
+        for (size_t k = 1; k <= 2 && i + k < n; ++k) t -= a[i][2 + k] * b[i + k];
+        b[i] = t / a[i][2];
+    }
+    return Vec(b.begin(), b.end());
+}
+
+// Mean and standard deviation (ddof 1) of the negative residuals y - z; false when
+// fewer than two.
+bool negativeResiduals(const Vec &y, const Vec &z, double &mean, double &sd)
+{
+    double s = 0.0;
+    size_t c = 0;
+    for (size_t i = 0; i < y.size(); ++i)
+        if (y[i] - z[i] < 0) { s += y[i] - z[i]; ++c; }
+    if (c < 2) return false;
+    mean = s / double(c);
+    double ss = 0.0;
+    for (size_t i = 0; i < y.size(); ++i)
+        if (y[i] - z[i] < 0) ss += (y[i] - z[i] - mean) * (y[i] - z[i] - mean);
+    sd = std::sqrt(ss / double(c - 1));
+    return true;
+}
+
+// The published drpls iteration (eta, weights of one to start, tol 1e-3, at most 51
+// solves) on the extended-precision solve.
+size_t referenceDrpls(const Vec &y, double lam, double eta)
+{
+    const size_t n = y.size();
+    Vec w(n, 1.0), nw(n);
+    std::vector<L> v(n), sc(n), b(n);
+    size_t count = 0;
+    for (int it = 1; it <= 51; ++it) {
+        for (size_t i = 0; i < n; ++i) {
+            v[i] = L(w[i]);
+            sc[i] = L(lam) * (1.0L - L(eta) * L(w[i]));
+            b[i] = L(w[i]) * L(y[i]);
+        }
+        const Vec z = referenceScaledSolve(v, sc, 1.0L, b);
+        double mean, sd;
+        if (!negativeResiduals(y, z, mean, sd)) break;
+        const double scale = std::exp(double(it)) / sd, shift = 2.0 * sd - mean;
+        for (size_t i = 0; i < n; ++i) {
+            const double inner = scale * ((y[i] - z[i]) - shift);
+            nw[i] = 0.5 * (1.0 - inner / (1.0 + std::fabs(inner)));
+        }
+        ++count;
+        if (relativeDifference(w, nw) < 1e-3) break;
+        w.swap(nw);
+    }
+    return count;
+}
+
 size_t iterations(const Result &r)
 {
     return size_t(r.details.value("tol_history").toArray().size());
@@ -165,6 +247,21 @@ TEST(BaselineLargeLam, IaslsStopsWhenTheWeightsOfAnExactSolveSettle)
     ASSERT_LT(expected, 51u);
     const size_t got = iterations(whittaker::iasls(y, XArg(), Record{{"lam", lam}, {"p", p}, {"weights", NumArray(n, 1.0)}}));
     EXPECT_LE(std::max(got, expected) - std::min(got, expected), 1u) << "iasls " << got << ", exact " << expected;
+}
+
+TEST(BaselineLargeLam, DrplsStopsWhenTheWeightsOfAnExactSolveSettle)
+{
+    // drpls's rows of D'D are scaled by lam (1 - eta w), and its weights turn into a
+    // step at y - z = 2 std - mean as the iterations go on (their slope grows as e^i);
+    // at lam 1e9 on 10^6 samples the unrefined solve still stops with the iteration of
+    // an extended-precision solve.
+    const size_t n = 1000000;
+    const double lam = 1e9;
+    const Vec y = trace(n, 5);
+    const size_t expected = referenceDrpls(y, lam, 0.5);
+    ASSERT_LT(expected, 51u);
+    const size_t got = iterations(whittaker::drpls(y, XArg(), Record{{"lam", lam}}));
+    EXPECT_LE(std::max(got, expected) - std::min(got, expected), 1u) << "drpls " << got << ", exact " << expected;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 
 namespace velmora::dsp {
@@ -184,6 +186,92 @@ TEST(Wavelets, WavedecEqualsItsChainOfDwtsCallAfterCall)
             }
             EXPECT_EQ(c[0], a);
         }
+}
+
+TEST(Wavelets, WaverecEqualsItsChainOfIdwtsCallAfterCall)
+{
+    // waverec keeps its level buffers from call to call too: a periodic mode (which
+    // adds the two bands into zeros) after a longer non-periodic call must not see
+    // the values left there
+    const Wavelet &w = wavelet("db3");
+    for (std::size_t n : {std::size_t(300001), std::size_t(1001), std::size_t(100001)})
+        for (ExtensionMode mode : {ExtensionMode::Symmetric, ExtensionMode::Periodization}) {
+            SCOPED_TRACE(testing::Message() << n << " " << int(mode));
+            std::vector<double> x(n);
+            for (std::size_t i = 0; i < n; ++i)
+                x[i] = std::cos(0.002 * double(i)) + 0.3 * std::sin(0.9 * double(i) + double(n % 5));
+            const auto c = wavedec(x, w, mode, 4);
+            std::vector<double> a = c[0];
+            for (std::size_t i = 1; i < c.size(); ++i) {
+                if (a.size() == c[i].size() + 1)
+                    a.pop_back();
+                a = idwt(a, c[i], w, mode);
+            }
+            EXPECT_EQ(waverec(c, w, mode), a);
+        }
+}
+
+// FNV-1a over the bit patterns of every coefficient, level by level.
+std::uint64_t fingerprint(const std::vector<std::vector<double>> &c)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const auto &v : c)
+        for (double d : v) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            for (int k = 0; k < 8; ++k) {
+                h ^= (bits >> (8 * k)) & 0xffu;
+                h *= 1099511628211ull;
+            }
+        }
+    return h;
+}
+
+TEST(Wavelets, LongTraceResultsStayBitForBit)
+{
+    // The fast kernels sum every tap in the same order as the plain convolution, so
+    // their results do not move by a single bit from one version of the kit to the
+    // next: fingerprints of long traces (parallel paths) and of a short one, for
+    // filters of 2 to 62 taps, a periodic and a non-periodic mode.
+    struct Case {
+        const char *wavelet;
+        const char *mode;
+        std::size_t n;
+        std::uint64_t dec, rec;
+    };
+    const Case cases[] = {
+        {"haar", "symmetric", 300001, 0xbe43db939049f0a5ull, 0x785a0c8633c2b9b3ull},
+        {"db4", "symmetric", 300001, 0x6a335be50d3d3c40ull, 0x52cf3a29261886a2ull},
+        {"db4", "periodization", 300001, 0xd511f440883f0a78ull, 0x3e17ce279eafd70bull},
+        {"sym5", "reflect", 300001, 0xc94cb883876ed51full, 0xfc6b6b73e5578ed7ull},
+        {"coif3", "zero", 300001, 0x76cecbcf4a2f7e97ull, 0x8c7c94ca972bc6c6ull},
+        {"bior3.5", "symmetric", 300001, 0x379f148cd7dc998aull, 0x4619601d7eb8f0eaull},
+        {"dmey", "smooth", 300001, 0x1e893b36f53beaa8ull, 0xa527731ca2c44f7bull},
+        {"db4", "symmetric", 1001, 0x282915256dc50244ull, 0x72eef241a78159b8ull},
+    };
+    // every kernel width the processor has, the widest last (as it is chosen at start)
+    for (int lanes : {2, 4, 8}) {
+        if (detail::useWaveletKernels(lanes) != lanes)
+            continue;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.wavelet) + " " + c.mode + " " + std::to_string(c.n) + " lanes "
+                         + std::to_string(lanes));
+            std::vector<double> x(c.n);
+            for (std::size_t i = 0; i < c.n; ++i)
+                x[i] = std::sin(0.0037 * double(i)) + 0.25 * std::cos(1.7 * double(i)) + 1e-3 * double(i % 13);
+            const Wavelet &w = wavelet(c.wavelet);
+            const ExtensionMode mode = parseExtensionMode(c.mode);
+            const auto coeffs = wavedec(x, w, mode, 6);
+            const std::vector<double> rec = waverec(coeffs, w, mode);
+            EXPECT_EQ(fingerprint(coeffs), c.dec);
+            EXPECT_EQ(fingerprint({rec}), c.rec);
+        }
+    }
+    // float samples are read as doubles
+    std::vector<float> xf(300001);
+    for (std::size_t i = 0; i < xf.size(); ++i)
+        xf[i] = float(std::sin(0.0037 * double(i)) + 0.25 * std::cos(1.7 * double(i)));
+    EXPECT_EQ(fingerprint(wavedec(xf, wavelet("sym4"), ExtensionMode::Symmetric, 6)), 0xe28a81ed11683812ull);
 }
 
 TEST(Wavelets, ThresholdModes)

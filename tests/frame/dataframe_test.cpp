@@ -74,6 +74,29 @@ TEST(DataFrameSharing, ViewsCopiesAndDetachment)
     EXPECT_NE(df.iat(0, 1).toText(), "changed");
 }
 
+TEST(DataFrameSharing, ColumnsGivenUpAreAdoptedColumnsKeptAreCopied)
+{
+    // a vector the caller gives up becomes the column's array without a copy (large
+    // and small alike); one it keeps is copied once, and the caller's later writes do
+    // not reach the frame
+    for (std::size_t n : {std::size_t(3), std::size_t(1) << 20}) {
+        SCOPED_TRACE(n);
+        std::vector<double> given(n, 1.5), kept(n, 2.5);
+        std::vector<std::int64_t> givenInts(n, 7);
+        const double *givenData = given.data();
+        const std::int64_t *intData = givenInts.data();
+        const DataFrame df = DataFrame::fromColumns({{"g", ColumnInput(std::move(given))},
+                                                     {"i", ColumnInput(std::move(givenInts))},
+                                                     {"k", ColumnInput(kept)}});
+        EXPECT_EQ(df["g"].values().f64().data(), givenData);
+        EXPECT_EQ(df["i"].values().i64().data(), intData);
+        EXPECT_NE(df["k"].values().f64().data(), kept.data());
+        kept[0] = -1.0;
+        EXPECT_EQ(df.iat(0, 2).toDouble(), 2.5);
+        EXPECT_EQ(df.iat(std::int64_t(n) - 1, 2).toDouble(), 2.5);
+    }
+}
+
 TEST(DataFrameRows, DropnaVariants)
 {
     DataFrame df = DataFrame::fromColumns({{"a", std::vector<double>{1, NaN, NaN, 4}},

@@ -104,8 +104,7 @@ TEST(SampleWindowInMain, TheFolderViewHidesTheWindowWithItsDataGroup)
     EXPECT_TRUE(viewerOf(w, name));   // hidden, not closed
 }
 
-// Runs once the item table's double-click (alldatatableEntrance) dispatches Data items
-// to openItemWindow; until then the entrance opens nothing.
+// The item table's double-click (alldatatableEntrance) opens a Data item's window.
 TEST(SampleWindowInMain, DoubleClickOnTheDataItemOpensItsWindow)
 {
     Window w;
@@ -114,6 +113,8 @@ TEST(SampleWindowInMain, DoubleClickOnTheDataItemOpensItsWindow)
     w->window()->show();
     QTableView *table = w->tableWidget_PE;
     const QRect cell = table->visualRect(table->model()->index(0, 1));
+    // A view takes a double-click as a press followed by the double-click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     SampleRecordViewer *v = viewerOf(w, name);
     ASSERT_TRUE(v) << "no window after the double-click";
