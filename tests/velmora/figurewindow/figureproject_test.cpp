@@ -116,3 +116,29 @@ TEST(FigureProject, AFigureItemWithoutWindowOpensAnEmptyFigure)
     ASSERT_TRUE(w->openItemWindow(path));
     EXPECT_EQ(w->windows().windows().size(), 1u);
 }
+
+TEST(FigureProject, AFigureFolderWithABrokenFigureOpensTheOthersAndNamesIt)
+{
+    velmora::test::TempDir dir;
+    const QString store = dir.file("figures.vlmfigz");
+    {
+        h5::File hf = h5::File::create(store);
+        hf.attrs().writeTexts("figurelist", QStringList{"First", "Broken", "Last"});
+        for (const QString name : {QStringLiteral("First"), QStringLiteral("Broken"), QStringLiteral("Last")}) {
+            vlmfig::test::FigureGuard f(vlmfig::test::newFigure(name));
+            f->getsavefigIO(hf, hf.root().createGroup(name));
+        }
+        hf.root().group("Broken").attrs().writeJson("axeslist", List{"ax0", "nowhere"});
+    }
+    Window w;
+    try {
+        w->importvlmfigfolder(store);
+        ADD_FAILURE() << "no failure reported";
+    } catch (const Error &e) {
+        const QString message = QString::fromStdString(e.what());
+        EXPECT_TRUE(message.contains("'Broken'")) << e.what();
+        EXPECT_FALSE(message.contains("'First'")) << e.what();
+    }
+    EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), (QStringList{"First", "Last"}));
+    EXPECT_NE(figureWindow(*w, "Folder1", "Last"), nullptr);
+}
