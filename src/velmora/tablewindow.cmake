@@ -14,6 +14,17 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tableui/synthesizedata.ui
     widget/tablewidget/tabletool/tabletoolpanels.cpp
     widget/tablewidget/tabletool/markdowneditor/previewsheet.cpp
+    # analysis: query, statistics, reshaping and combining sheets
+    widget/tablewidget/derivedcommand.cpp
+    widget/tablewidget/vlmtableanalysis.cpp
+    widget/tablewidget/tableui/datalookup.ui
+    widget/tablewidget/tableui/frampivot.ui
+    widget/tablewidget/tableui/framunpivot.ui
+    widget/tablewidget/tabletool/formulacompute.cpp
+    widget/tablewidget/tabletool/sheetsummary.cpp
+    widget/tablewidget/tabletool/pivotpanel.cpp
+    widget/tablewidget/tabletool/unpivotpanel.cpp
+    widget/tablewidget/tabletool/concatmergepanel.cpp
   DEPS velmora_gui velmora_chrome velmora_model Qt6::Widgets)
 set(VELMORA_TABLEWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_tablewindow_autogen")
 set_target_properties(velmora_tablewindow PROPERTIES

@@ -202,6 +202,7 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
     addAction(redoAction);
 
     createtoolbaraction();
+    createanalysisactions();
     reset();
 }
 

@@ -165,6 +165,21 @@ public:
     void manualaddlog();
     void exportvlmlog();
 
+    // ---- analysis: describe into the log, query, statistics, reshaping and combining
+    // sheets (vlmtableanalysis.cpp); every new sheet is one undo step ----
+    void createanalysisactions();
+    void datadestribe();
+    void datalookup();
+    void valuecount();
+    void timesum();
+    void sheetpivot();
+    void sheetunpivot();
+    void concattable();
+    void mergetable();
+    void simplestatics();
+    void evalCov();
+    void evalCorr();
+
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.
     bool pushCommand(QUndoCommand *command);
     // Shows a refusal or a failure to the user (and logs it).
