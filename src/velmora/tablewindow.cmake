@@ -14,7 +14,11 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tableui/synthesizedata.ui
     widget/tablewidget/tabletool/tabletoolpanels.cpp
     widget/tablewidget/tabletool/markdowneditor/previewsheet.cpp
-  DEPS velmora_gui velmora_chrome velmora_model Qt6::Widgets)
+    # clipboard, find and replace
+    widget/tablewidget/tableedits.cpp
+    widget/tablewidget/tableui/seekandswap.ui
+    widget/tablewidget/tabletool/seekandswappanel.cpp
+  DEPS velmora_gui velmora_chrome velmora_model velmora_tabular Qt6::Widgets)
 set(VELMORA_TABLEWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_tablewindow_autogen")
 set_target_properties(velmora_tablewindow PROPERTIES
   AUTOGEN_BUILD_DIR "${VELMORA_TABLEWINDOW_AUTOGEN}"

@@ -30,3 +30,10 @@ velmora_add_test(test_tablewindow_app
 # velmora_table_preview <out.png> [--chinese] [--dialog <dialog.png>]
 add_executable(velmora_table_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/table_preview.cpp)
 target_link_libraries(velmora_table_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)
+
+# Clipboard, paste and find and replace through the window, with undo and redo.
+velmora_add_test(test_tableedits
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/tablefixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/edits_test.cpp
+  DEPS velmora_tablewindow Qt6::Test)

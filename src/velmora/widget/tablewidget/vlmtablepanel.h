@@ -66,6 +66,8 @@ public:
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &proposed,
                                     const QString &filter);
     virtual std::optional<GenerateParm> generateSheet(QWidget *parent);
+    // A yes/no question (paste growing the sheet); true for yes.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text);
 };
 
 class VlmTablePanel : public DocumentWidget, public Ui_DataStoreTable {
@@ -165,6 +167,18 @@ public:
     void manualaddlog();
     void exportvlmlog();
 
+    // ---- clipboard and find and replace (tableedits.cpp) ----
+    // Copies the selected header columns (every row) or the block of selected cells as
+    // tab-separated rows, no header, missing values empty.
+    void copydata();
+    // Pastes tab-separated clipboard rows at the first selected cell (the first cell
+    // without a selection) as one undo step; a block reaching past the sheet grows it
+    // only when the user agrees. Text that is no table changes nothing.
+    void pastedata();
+    // Opens the find-and-replace dialog over the selected header columns (all columns
+    // without a selection) and applies its request as one undo step.
+    void seekandswap();
+
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.
     bool pushCommand(QUndoCommand *command);
     // Shows a refusal or a failure to the user (and logs it).
@@ -185,6 +199,9 @@ private:
     void sortDescending();
     QStringList selectedLetters() const;
     void createtoolbaraction();
+    // The clipboard and find-and-replace actions (tableedits.cpp).
+    void createeditactions();
+    QList<QAction *> editactions() const;
     QIcon skinIcon(const QString &name) const;
     void connectPaging(bool on);
 

@@ -1,0 +1,168 @@
+// The table window's clipboard and find-and-replace operations: copy of a range as
+// tab-separated text, paste of such text as one undo step, and find and replace through
+// SeekAndSwapDialog.
+#include "core/errors.h"
+#include "core/logging.h"
+#include "tabular/table.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
+#include "velmora/widget/tablewidget/framecommand.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include <algorithm>
+
+VELMORA_LOGGER("velmora.widget.tablewidget.tableedits")
+
+namespace velmora {
+
+namespace {
+
+QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
+
+} // namespace
+
+bool TableDialogs::question(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void VlmTablePanel::createeditactions()
+{
+    struct Row {
+        const char *obname;
+        const char *text;
+        void (VlmTablePanel::*callback)();
+        QKeySequence shortcut;
+    };
+    const Row rows[] = {
+        {"actionCopydata", QT_TRANSLATE_NOOP("VlmTablePanel", "Copy"), &VlmTablePanel::copydata, QKeySequence(QStringLiteral("Ctrl+C"))},
+        {"actionPastedata", QT_TRANSLATE_NOOP("VlmTablePanel", "Paste"), &VlmTablePanel::pastedata, QKeySequence(QStringLiteral("Ctrl+V"))},
+        {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"), &VlmTablePanel::seekandswap, QKeySequence(QStringLiteral("Ctrl+H"))},
+    };
+    for (const Row &row : rows) {
+        auto *action = new VLMAction(this);
+        const QString text = tr_(row.text);
+        action->setObjectName(QString::fromLatin1(row.obname));
+        action->setText(text);
+        action->setToolTip(text);
+        action->setShortcut(row.shortcut);
+        // The shortcuts act while focus is anywhere in this window, not in others.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        const auto callback = row.callback;
+        connect(action, &QAction::triggered, this, [this, callback] {
+            try {
+                (this->*callback)();
+            } catch (const std::exception &e) {
+                notify(errorText(e));
+            }
+        });
+        actioncontainer.insert(action->objectName(), action);
+    }
+}
+
+QList<QAction *> VlmTablePanel::editactions() const
+{
+    QList<QAction *> out;
+    for (const char *name : {"actionCopydata", "actionPastedata", "actionfindreplace"})
+        if (QAction *a = actioncontainer.value(QString::fromLatin1(name))) out << a;
+    return out;
+}
+
+void VlmTablePanel::copydata()
+{
+    VlmArray &sheet = currentsheet();
+    const frame::DataFrame &values = sheet.data();
+    frame::DataFrame block;
+    if (const auto cols = htview->selectedCols()) {
+        std::vector<std::int64_t> positions(cols->begin(), cols->end());
+        block = values.selectPositions(positions, false);
+    } else if (const auto rect = tb->selectedrect()) {
+        std::vector<std::int64_t> rows;
+        for (int r : rect->first) {
+            const qint64 row = tbmodel->realindex(r, 0).first;
+            if (row < values.rows()) rows.push_back(row);
+        }
+        std::vector<std::int64_t> positions(rect->second.begin(), rect->second.end());
+        block = values.selectPositions(positions, false).take(rows);
+    } else {
+        return;
+    }
+    frame::CsvOptions options;
+    options.sep = u'\t';
+    options.header = false;
+    options.index = false;
+    QApplication::clipboard()->setText(QString::fromUtf8(block.to_csv(options)));
+}
+
+void VlmTablePanel::pastedata()
+{
+    // Anchor: the first selected cell, else the sheet's first cell.
+    qint64 row = 0;
+    int col = 0;
+    if (const auto rect = tb->selectedrect()) {
+        row = tbmodel->realindex(rect->first.front(), 0).first;
+        col = rect->second.front();
+    }
+    const QString text = QApplication::clipboard()->text();
+    frame::DataFrame read;
+    try {
+        tabular::TextOptions options;
+        options.columnSeparator = tabular::TextOptions::ColumnSeparator::Tab;
+        options.header = std::nullopt;
+        options.comment.clear();
+        read = tabular::parseText(text, options);
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << "clipboard text is no table:" << errorText(e);
+        read = frame::DataFrame();
+    }
+    if (read.rows() == 0 || read.cols() == 0) {
+        notify(tr_("The clipboard holds no table to paste."));
+        return;
+    }
+    // The block's labels name the cells it covers: column letters and sheet rows.
+    const qint64 m = read.rows();
+    const qint64 n = read.cols();
+    const QStringList letters = iter_all_strings(col + n).toList();
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    for (qint64 j = 0; j < n; ++j) columns.emplace_back(frame::Scalar(letters.at(col + j)), frame::ColumnInput(read.columnAt(j)));
+    const frame::DataFrame block = frame::DataFrame::fromColumns(columns, frame::Index::range(row, row + m));
+
+    const auto [sheetRows, sheetCols] = currentsheet().shape();
+    const bool grows = row + m > sheetRows || col + n > sheetCols;
+    if (grows && !dialogs().question(this, tr_("Paste"),
+                                     tr_("The block of %1 x %2 cells reaches past the sheet (%3 x %4). Extend the sheet?")
+                                         .arg(m).arg(n).arg(sheetRows).arg(sheetCols)))
+        return;
+    pushCommand(new SheetEditCommand(this, tr_("Paste"), [block, grows](VlmArray &sheet) { return sheet.pastedata(block, grows).ok; }));
+}
+
+void VlmTablePanel::seekandswap()
+{
+    VlmArray &sheet = currentsheet();
+    QStringList cols, types;
+    if (const auto selected = htview->selectedCols()) {
+        for (int c : *selected) {
+            cols << sheet.mapindextocol(c);
+            types << sheet.mapindextotype(c);
+        }
+    } else {
+        cols = sheet.columns();
+        types = sheet.dtypes();
+    }
+    SeekAndSwapDialog dialog(this, cols, types, windowIcon());
+    dialog.warn = [this](QWidget *parent, const QString &text) { dialogs().warning(parent, tr_("Find and Replace"), text); };
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm) return;
+    const Record request = *parm;
+    pushCommand(new SheetEditCommand(this, tr_("Find and Replace"), [request](VlmArray &sheet) { return sheet.seekandswap(request); }));
+}
+
+} // namespace velmora

@@ -1,0 +1,350 @@
+// The table window's clipboard, paste and find-and-replace operations driven as a user
+// drives them (select, trigger, fill the dialog, accept), each checked in the cells and
+// through undo and redo; and the all-or-nothing rule of the sheet edit commands.
+#include "tablefixture.h"
+#include "testutil.h"
+#include "velmora/widget/tablewidget/framecommand.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace velmora {
+namespace {
+
+using test::bookOf;
+using test::numberSheet;
+using test::TableWindow;
+
+// Scripted dialogs that also answer the yes/no questions.
+class AskingDialogs : public test::ScriptedTableDialogs {
+public:
+    std::deque<bool> answers;
+    int asked = 0;
+    bool question(QWidget *, const QString &, const QString &) override
+    {
+        ++asked;
+        if (answers.empty()) return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+struct EditWindow {
+    explicit EditWindow(std::shared_ptr<VlmTbModel> book) : w(std::move(book))
+    {
+        auto d = std::make_unique<AskingDialogs>();
+        dialogs = d.get();
+        w->setDialogs(std::move(d));
+    }
+    TableWindow w;
+    AskingDialogs *dialogs;
+    VlmTablePanel *operator->() const { return w.panel.get(); }
+    VlmArray &sheet() { return w.book->viewdf(); }
+    void trigger(const char *action) { w->actioncontainer.value(QString::fromLatin1(action))->trigger(); }
+    void selectCells(std::initializer_list<std::pair<int, int>> cells)
+    {
+        w->tb->clearSelection();
+        for (auto [r, c] : cells) w->tb->selectionModel()->select(w->tbmodel->index(r, c), QItemSelectionModel::Select);
+    }
+};
+
+// The whole sheet as text: values, and names, units, types and roles of the header.
+QString sheetText(const VlmArray &sheet)
+{
+    frame::CsvOptions o;
+    return QString::fromUtf8(sheet.data().to_csv(o) + "|" + sheet.htinfo().to_csv(o));
+}
+
+VlmArray textSheet()
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(QStringList{"ab", "cb", "ad", "Bb"}));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{1, 11, 21, 31}));
+    return VlmArray(frame::DataFrame::fromColumns(columns));
+}
+
+std::shared_ptr<VlmTbModel> bookWith(VlmArray sheet)
+{
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("S"), std::move(sheet));
+    book->updateViewsheet(QStringLiteral("S"));
+    return book;
+}
+
+// Runs `fill` on the find-and-replace dialog once it is shown.
+void onDialog(std::function<void(SeekAndSwapDialog *)> fill)
+{
+    QTimer::singleShot(0, [fill] {
+        auto *d = qobject_cast<SeekAndSwapDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "the find-and-replace dialog is not shown";
+        fill(d);
+    });
+}
+
+void clickOk(SeekAndSwapDialog *d) { QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton); }
+
+// ---- copy -------------------------------------------------------------------------------
+
+TEST(TableEdits, CopyWritesTabSeparatedRowsOfTheSelection)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    e.selectCells({{1, 0}, {2, 2}});   // not a rectangle: the block covers rows 1-2, columns 0 and 2
+    e.trigger("actionCopydata");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10.0\t12.0\n20.0\t22.0\n"));
+
+    e->htview->selectColumn(1);   // a whole header column: every row
+    e.trigger("actionCopydata");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1.0\n11.0\n21.0\n31.0\n"));
+}
+
+// ---- paste ------------------------------------------------------------------------------
+
+TEST(TableEdits, PasteWritesTheBlockAtTheSelectedCellWithUndoAndRedo)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    const QString before = sheetText(e.sheet());
+    QApplication::clipboard()->setText(QStringLiteral("7\t8\n\t9.5\n"));
+    e.selectCells({{1, 1}});
+    e.trigger("actionPastedata");
+    const frame::DataFrame &df = e.sheet().data();
+    EXPECT_EQ(df.iat(1, 1).toDouble(), 7.0);
+    EXPECT_EQ(df.iat(1, 2).toDouble(), 8.0);
+    EXPECT_EQ(df.iat(2, 1).toDouble(), 21.0);   // an empty field keeps the cell
+    EXPECT_EQ(df.iat(2, 2).toDouble(), 9.5);
+    EXPECT_EQ(e.dialogs->asked, 0);
+    const QString after = sheetText(e.sheet());
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), after);
+}
+
+TEST(TableEdits, PasteGrowsTheSheetOnlyWhenTheUserAgrees)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    const QString before = sheetText(e.sheet());
+    QApplication::clipboard()->setText(QStringLiteral("1\t2\n3\t4\n"));
+    e.selectCells({{2, 2}});
+
+    e.dialogs->answers = {false};
+    e.trigger("actionPastedata");
+    EXPECT_EQ(e.dialogs->asked, 1);
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_EQ(e->undoStack->count(), 0);
+
+    e.dialogs->answers = {true};
+    e.trigger("actionPastedata");
+    EXPECT_EQ(e.sheet().shape(), (std::pair<qint64, qint64>{4, 4}));
+    EXPECT_EQ(e.sheet().data().iat(3, 3).toDouble(), 4.0);
+    EXPECT_EQ(e.sheet().htinfo().cols(), 4);
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+}
+
+TEST(TableEdits, ClipboardTextThatIsNoTableIsToldAndChangesNothing)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    const QString before = sheetText(e.sheet());
+    QApplication::clipboard()->setText(QString());
+    e.trigger("actionPastedata");
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_EQ(e->undoStack->count(), 0);
+    EXPECT_EQ(e.dialogs->warnings.size(), 1u);
+}
+
+TEST(TableEdits, CopiedRangePastesBackAsTheSameValues)
+{
+    EditWindow e(bookWith(textSheet()));
+    const VlmArray original = e.sheet().deepcopy();
+    e->tb->selectionModel()->select(QItemSelection(e->tbmodel->index(0, 0), e->tbmodel->index(3, 1)), QItemSelectionModel::Select);
+    e.trigger("actionCopydata");
+    e.selectCells({{0, 1}});   // reaches one column past the sheet: it grows by one
+    e.dialogs->answers = {true};
+    e.trigger("actionPastedata");
+    ASSERT_EQ(e.sheet().colcount(), 3);
+    for (qint64 r = 0; r < 4; ++r) {
+        EXPECT_EQ(e.sheet().data().iat(r, 1), original.data().iat(r, 0)) << r;
+        EXPECT_EQ(e.sheet().data().iat(r, 2), original.data().iat(r, 1)) << r;
+    }
+}
+
+// ---- all or nothing ---------------------------------------------------------------------
+
+TEST(TableEdits, AnOperationThatStopsHalfWayLeavesTheSheetAsItWas)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    const QString before = sheetText(e.sheet());
+    const bool held = e->pushCommand(new SheetEditCommand(e.w.panel.get(), QStringLiteral("half"), [](VlmArray &sheet) -> bool {
+        sheet.data().set(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{9, 9, 9, 9}));
+        sheet.setHtinfo(sheet.htinfo().copy());
+        sheet.attrinfo().insert(QStringLiteral("fit"), Value(1));
+        throw ValueError(QStringLiteral("stopped"));
+    }));
+    EXPECT_FALSE(held);
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_FALSE(e.sheet().attrinfo().contains(QStringLiteral("fit")));
+    EXPECT_EQ(e->undoStack->count(), 0);
+    EXPECT_EQ(e.dialogs->warnings.size(), 1u);
+}
+
+TEST(TableEdits, TransposeAndItsUndoBringBackTheHeaderExactly)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    e->htview->selectColumn(0);
+    e->setaslabel(QStringLiteral("X"));
+    e->htview->selectColumn(2);
+    e->setaslabel(QStringLiteral("yerr"));
+    const QString before = sheetText(e.sheet());
+    e.trigger("actiontranscope");
+    const QString after = sheetText(e.sheet());
+    EXPECT_NE(after, before);
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), after);
+}
+
+// ---- find and replace -------------------------------------------------------------------
+
+struct ReplaceCase {
+    const char *name;
+    std::function<void(SeekAndSwapDialog *)> fill;
+    std::function<void(const VlmArray &)> check;
+};
+
+class FindReplace : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(FindReplace, ThroughTheDialogGivesTheSheetOperationsValuesWithUndoAndRedo)
+{
+    EditWindow e(bookWith(textSheet()));
+    const QString before = sheetText(e.sheet());
+    std::optional<Record> request;
+    onDialog([&](SeekAndSwapDialog *d) {
+        GetParam().fill(d);
+        request = d->getparm();
+        clickOk(d);
+    });
+    e.trigger("actionfindreplace");
+    ASSERT_TRUE(request);
+    GetParam().check(e.sheet());
+    // The same values as the sheet operation on a copy.
+    VlmArray expected = bookWith(textSheet())->viewdf().deepcopy();
+    ASSERT_TRUE(expected.seekandswap(*request));
+    const QString after = sheetText(e.sheet());
+    EXPECT_EQ(after, sheetText(expected));
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindReplace,
+    ::testing::Values(
+        ReplaceCase{"floatAbove",
+                    [](SeekAndSwapDialog *d) {
+                        d->comboBox_datatype->setCurrentText(QStringLiteral("float"));
+                        d->comboBox_numcond1->setCurrentText(QStringLiteral(">"));
+                        QTest::keyClicks(d->lineEdit_numcond1, QStringLiteral("20"));
+                        d->lineEdit_replace->clear();
+                        QTest::keyClicks(d->lineEdit_replace, QStringLiteral("-1.5"));
+                    },
+                    [](const VlmArray &s) {
+                        EXPECT_EQ(s.data().iat(1, 1).toDouble(), 11.0);
+                        EXPECT_EQ(s.data().iat(2, 1).toDouble(), -1.5);
+                        EXPECT_EQ(s.data().iat(3, 1).toDouble(), -1.5);
+                    }},
+        ReplaceCase{"floatOrBelow",
+                    [](SeekAndSwapDialog *d) {
+                        d->comboBox_datatype->setCurrentText(QStringLiteral("float"));
+                        d->comboBox_numcond1->setCurrentText(QStringLiteral("<"));
+                        QTest::keyClicks(d->lineEdit_numcond1, QStringLiteral("5"));
+                        QTest::mouseClick(d->radioButton_numor, Qt::LeftButton);
+                        d->comboBox_numcond2->setCurrentText(QStringLiteral("="));
+                        QTest::keyClicks(d->lineEdit_numcond2, QStringLiteral("31"));
+                    },
+                    [](const VlmArray &s) {
+                        EXPECT_EQ(s.data().iat(0, 1).toDouble(), 0.0);
+                        EXPECT_EQ(s.data().iat(1, 1).toDouble(), 11.0);
+                        EXPECT_EQ(s.data().iat(3, 1).toDouble(), 0.0);
+                    }},
+        ReplaceCase{"textRegexMatched",
+                    [](SeekAndSwapDialog *d) {
+                        QTest::keyClicks(d->lineEdit_strcond1, QStringLiteral("b$"));
+                        QTest::keyClicks(d->lineEdit_replace, QStringLiteral("X"));
+                    },
+                    [](const VlmArray &s) {
+                        EXPECT_EQ(s.data().iat(0, 0), frame::Scalar("aX"));
+                        EXPECT_EQ(s.data().iat(2, 0), frame::Scalar("ad"));
+                        EXPECT_EQ(s.data().iat(3, 0), frame::Scalar("BX"));
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TableEdits, FindReplaceRefusesAWrongValueAndStaysOpen)
+{
+    EditWindow e(bookWith(textSheet()));
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German));   // the dialog still reads a point
+    const QString before = sheetText(e.sheet());
+    bool stayedOpen = false, noColumnRefused = false;
+    onDialog([&](SeekAndSwapDialog *d) {
+        d->comboBox_datatype->setCurrentText(QStringLiteral("int"));   // no int64 column
+        clickOk(d);
+        noColumnRefused = d->isVisible() && e.dialogs->warnings.size() == 1;
+        d->comboBox_datatype->setCurrentText(QStringLiteral("float"));
+        QTest::keyClicks(d->lineEdit_numcond1, QStringLiteral("11"));
+        d->lineEdit_replace->setText(QStringLiteral("-"));   // a lone sign is no number
+        clickOk(d);
+        stayedOpen = d->isVisible() && e.dialogs->warnings.size() == 2;
+        d->lineEdit_replace->setText(QStringLiteral("2.5"));
+        clickOk(d);
+    });
+    e.trigger("actionfindreplace");
+    QLocale::setDefault(saved);
+    EXPECT_TRUE(noColumnRefused);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_NE(sheetText(e.sheet()), before);
+    EXPECT_EQ(e.sheet().data().iat(1, 1).toDouble(), 2.5);
+    EXPECT_EQ(e->undoStack->count(), 1);
+}
+
+TEST(TableEdits, FindReplaceCancelledOrOnTickedColumnsOnly)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    const QString before = sheetText(e.sheet());
+    onDialog([](SeekAndSwapDialog *d) { d->reject(); });
+    e.trigger("actionfindreplace");
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_EQ(e->undoStack->count(), 0);
+
+    onDialog([](SeekAndSwapDialog *d) {
+        EXPECT_FALSE(d->comboBox_cols->isEnabled());
+        d->comboBox_range->setCurrentIndex(1);
+        EXPECT_TRUE(d->comboBox_cols->isEnabled());
+        d->comboBox_cols->setChecked(QStringLiteral("C"), true);
+        d->comboBox_datatype->setCurrentText(QStringLiteral("float"));
+        d->comboBox_numcond1->setCurrentText(QStringLiteral(">="));
+        QTest::keyClicks(d->lineEdit_numcond1, QStringLiteral("0"));
+        clickOk(d);
+    });
+    e.trigger("actionfindreplace");
+    for (qint64 r = 0; r < 3; ++r) {
+        EXPECT_EQ(e.sheet().data().iat(r, 0).toDouble(), double(r * 10)) << r;
+        EXPECT_EQ(e.sheet().data().iat(r, 2).toDouble(), 0.0) << r;
+    }
+}
+
+} // namespace
+} // namespace velmora
