@@ -14,10 +14,12 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tableui/synthesizedata.ui
     widget/tablewidget/tabletool/tabletoolpanels.cpp
     widget/tablewidget/tabletool/markdowneditor/previewsheet.cpp
-    # clipboard, find and replace
+    # clipboard, find and replace, auto fill
     widget/tablewidget/tableedits.cpp
     widget/tablewidget/tableui/seekandswap.ui
     widget/tablewidget/tabletool/seekandswappanel.cpp
+    widget/tablewidget/tableui/datapad.ui
+    widget/tablewidget/tabletool/datapadpanel.cpp
   DEPS velmora_gui velmora_chrome velmora_model velmora_tabular Qt6::Widgets)
 set(VELMORA_TABLEWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_tablewindow_autogen")
 set_target_properties(velmora_tablewindow PROPERTIES

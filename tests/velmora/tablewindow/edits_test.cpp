@@ -5,6 +5,7 @@
 #include "testutil.h"
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace velmora {
@@ -345,6 +347,91 @@ TEST(TableEdits, FindReplaceCancelledOrOnTickedColumnsOnly)
         EXPECT_EQ(e.sheet().data().iat(r, 2).toDouble(), 0.0) << r;
     }
 }
+
+
+// ---- auto fill --------------------------------------------------------------------------
+
+// Runs `fill` on the auto-fill dialog once it is shown, then accepts it.
+void onFillDialog(std::function<void(DataPad *)> fill)
+{
+    QTimer::singleShot(0, [fill] {
+        auto *d = qobject_cast<DataPad *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "the auto-fill dialog is not shown";
+        fill(d);
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+}
+
+std::vector<double> columnValues(const VlmArray &sheet, int col)
+{
+    std::vector<double> out;
+    for (qint64 r = 0; r < sheet.rowcount(); ++r) out.push_back(sheet.data().iat(r, col).toDouble());
+    return out;
+}
+
+TEST(TableEdits, AutoFillWritesTheSeriesIntoTheSelectedColumnsWithUndo)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    const QString before = sheetText(e.sheet());
+    e->htview->selectionModel()->select(e->htview->htmodel->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    e->htview->selectionModel()->select(e->htview->htmodel->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    onFillDialog([](DataPad *d) {
+        d->fillstart->setValue(1);
+        d->fillstep->setValue(0.5);
+    });
+    e.trigger("actionAutoFill");
+    const std::vector<double> series{1, 1.5, 2, 2.5};
+    EXPECT_EQ(columnValues(e.sheet(), 0), series);
+    EXPECT_EQ(columnValues(e.sheet(), 2), series);
+    EXPECT_EQ(columnValues(e.sheet(), 1), (std::vector<double>{1, 11, 21, 31}));
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+}
+
+TEST(TableEdits, RandomAutoFillRedoWritesTheSameNumbers)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 50));
+    e->htview->selectColumn(1);
+    onFillDialog([](DataPad *d) { d->radioButton_rand->setChecked(true); });
+    e.trigger("actionAutoFill");
+    const std::vector<double> drawn = columnValues(e.sheet(), 1);
+    EXPECT_NE(drawn[2], 21.0);
+    e->undoStack->undo();
+    EXPECT_EQ(e.sheet().data().iat(2, 1).toDouble(), 21.0);
+    e->undoStack->redo();
+    EXPECT_EQ(columnValues(e.sheet(), 1), drawn);
+}
+
+struct FillCase {
+    DataPad::Mode mode;
+    double start, step;
+    qint64 size;
+    std::vector<double> series;
+};
+
+class FillBlock : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(FillBlock, EveryColumnHoldsTheSeries)
+{
+    const FillCase &c = GetParam();
+    const frame::NDArray block = DataPad::fillblock(c.mode, c.start, c.step, c.size, 2);
+    ASSERT_EQ(block.shape(), (std::vector<std::int64_t>{c.size, 2}));
+    for (qint64 r = 0; r < c.size; ++r)
+        for (int col = 0; col < 2; ++col) {
+            const double v = block.at(r, col).toDouble(), want = c.series[size_t(r)];
+            if (std::isnan(want)) EXPECT_TRUE(std::isnan(v)) << r;
+            else EXPECT_NEAR(v, want, 1e-9 * std::max(1.0, std::abs(want))) << r;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, FillBlock,
+                         ::testing::Values(FillCase{DataPad::Mode::Line, 0, 1, 5, {0, 1, 2, 3, 4}},
+                                           FillCase{DataPad::Mode::Line, 3, -1, 4, {3, 2, 1, 0}},
+                                           FillCase{DataPad::Mode::Line, 2, 0.5, 1, {2}},
+                                           FillCase{DataPad::Mode::Line, 2, 0.5, 0, {}},
+                                           FillCase{DataPad::Mode::Log, 0, 10, 5, {1, std::pow(10, 1.25), std::pow(10, 2.5), std::pow(10, 3.75), 1e5}},
+                                           FillCase{DataPad::Mode::Log, 1, 2, 4, {2, 4, 8, 16}},
+                                           FillCase{DataPad::Mode::Log, 0, -2, 3, {1, NAN, -8}}));
 
 } // namespace
 } // namespace velmora

@@ -1,12 +1,13 @@
-// The table window's clipboard and find-and-replace operations: copy of a range as
-// tab-separated text, paste of such text as one undo step, and find and replace through
-// SeekAndSwapDialog.
+// The table window's clipboard, find-and-replace and auto-fill operations: copy of a
+// range as tab-separated text, paste of such text as one undo step, find and replace
+// through SeekAndSwapDialog, and auto fill through DataPad.
 #include "core/errors.h"
 #include "core/logging.h"
 #include "tabular/table.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -45,6 +46,7 @@ void VlmTablePanel::createeditactions()
         {"actionCopydata", QT_TRANSLATE_NOOP("VlmTablePanel", "Copy"), &VlmTablePanel::copydata, QKeySequence(QStringLiteral("Ctrl+C"))},
         {"actionPastedata", QT_TRANSLATE_NOOP("VlmTablePanel", "Paste"), &VlmTablePanel::pastedata, QKeySequence(QStringLiteral("Ctrl+V"))},
         {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"), &VlmTablePanel::seekandswap, QKeySequence(QStringLiteral("Ctrl+H"))},
+        {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "Auto Fill"), &VlmTablePanel::autofill, QKeySequence()},
     };
     for (const Row &row : rows) {
         auto *action = new VLMAction(this);
@@ -71,7 +73,7 @@ void VlmTablePanel::createeditactions()
 QList<QAction *> VlmTablePanel::editactions() const
 {
     QList<QAction *> out;
-    for (const char *name : {"actionCopydata", "actionPastedata", "actionfindreplace"})
+    for (const char *name : {"actionCopydata", "actionPastedata", "actionfindreplace", "actionAutoFill"})
         if (QAction *a = actioncontainer.value(QString::fromLatin1(name))) out << a;
     return out;
 }
@@ -163,6 +165,20 @@ void VlmTablePanel::seekandswap()
     if (!parm) return;
     const Record request = *parm;
     pushCommand(new SheetEditCommand(this, tr_("Find and Replace"), [request](VlmArray &sheet) { return sheet.seekandswap(request); }));
+}
+
+void VlmTablePanel::autofill()
+{
+    const QStringList letters = selectedLetters();
+    if (letters.isEmpty()) return;
+    DataPad dialog(this);
+    const std::optional<frame::NDArray> block = dialog.getValue(currentsheet().rowcount(), int(letters.size()));
+    if (!block) return;
+    // The command keeps the drawn block, so a redo writes the same numbers.
+    const frame::NDArray values = *block;
+    pushCommand(new SheetEditCommand(this, tr_("Auto Fill"), [letters, values](VlmArray &sheet) {
+        return sheet.autofilldate(letters, values).ok;
+    }));
 }
 
 } // namespace velmora

@@ -167,7 +167,7 @@ public:
     void manualaddlog();
     void exportvlmlog();
 
-    // ---- clipboard and find and replace (tableedits.cpp) ----
+    // ---- clipboard, find and replace, auto fill (tableedits.cpp) ----
     // Copies the selected header columns (every row) or the block of selected cells as
     // tab-separated rows, no header, missing values empty.
     void copydata();
@@ -178,6 +178,9 @@ public:
     // Opens the find-and-replace dialog over the selected header columns (all columns
     // without a selection) and applies its request as one undo step.
     void seekandswap();
+    // Fills the selected header columns with the series or random numbers the auto-fill
+    // dialog gives, as one undo step (redo writes the same numbers again).
+    void autofill();
 
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.
     bool pushCommand(QUndoCommand *command);
@@ -199,7 +202,7 @@ private:
     void sortDescending();
     QStringList selectedLetters() const;
     void createtoolbaraction();
-    // The clipboard and find-and-replace actions (tableedits.cpp).
+    // The clipboard, find-and-replace and auto-fill actions (tableedits.cpp).
     void createeditactions();
     QList<QAction *> editactions() const;
     QIcon skinIcon(const QString &name) const;
