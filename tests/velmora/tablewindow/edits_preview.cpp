@@ -1,0 +1,42 @@
+// Renders the find-and-replace and auto-fill dialogs for looking at them (under
+// xvfb-run -a or the offscreen platform):
+//   velmora_tableedits_preview <find.png> <fill.png> [--chinese] [--numeric]
+#include "velmora/lang/lang_resources.h"
+#include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
+
+#include <QApplication>
+#include <QTranslator>
+
+#include <cstdio>
+
+using namespace velmora;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: velmora_tableedits_preview <find.png> <fill.png> [--chinese] [--numeric]\n");
+        return 2;
+    }
+    const QString findOut = args.takeFirst(), fillOut = args.takeFirst();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QTranslator translator;
+    if (args.contains(QStringLiteral("--chinese"))) {
+        lang_resources::qInitResources();
+        if (translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
+            QCoreApplication::installTranslator(&translator);
+    }
+    SeekAndSwapDialog find(nullptr, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                           {QStringLiteral("float64"), QStringLiteral("object"), QStringLiteral("int64")});
+    if (args.contains(QStringLiteral("--numeric"))) {
+        find.comboBox_datatype->setCurrentIndex(2);
+        find.radioButton_numor->click();
+    }
+    find.show();
+    DataPad fill;
+    fill.show();
+    QApplication::processEvents();
+    return find.grab().save(findOut) && fill.grab().save(fillOut) ? 0 : 1;
+}
