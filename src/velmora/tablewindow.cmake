@@ -14,12 +14,14 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tableui/synthesizedata.ui
     widget/tablewidget/tabletool/tabletoolpanels.cpp
     widget/tablewidget/tabletool/markdowneditor/previewsheet.cpp
-    # clipboard, find and replace, auto fill
+    # clipboard, find and replace, auto fill, column rename
     widget/tablewidget/tableedits.cpp
     widget/tablewidget/tableui/seekandswap.ui
     widget/tablewidget/tabletool/seekandswappanel.cpp
     widget/tablewidget/tableui/datapad.ui
     widget/tablewidget/tabletool/datapadpanel.cpp
+    widget/tablewidget/tableui/renamefields.ui
+    widget/tablewidget/tabletool/renamefieldspanel.cpp
   DEPS velmora_gui velmora_chrome velmora_model velmora_tabular Qt6::Widgets)
 set(VELMORA_TABLEWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_tablewindow_autogen")
 set_target_properties(velmora_tablewindow PROPERTIES

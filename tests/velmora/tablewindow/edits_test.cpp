@@ -6,6 +6,7 @@
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
@@ -432,6 +433,40 @@ INSTANTIATE_TEST_SUITE_P(Series, FillBlock,
                                            FillCase{DataPad::Mode::Log, 0, 10, 5, {1, std::pow(10, 1.25), std::pow(10, 2.5), std::pow(10, 3.75), 1e5}},
                                            FillCase{DataPad::Mode::Log, 1, 2, 4, {2, 4, 8, 16}},
                                            FillCase{DataPad::Mode::Log, 0, -2, 3, {1, NAN, -8}}));
+
+
+// ---- column rename ----------------------------------------------------------------------
+
+QStringList headerNames(const VlmArray &sheet)
+{
+    QStringList out;
+    for (qint64 c = 0; c < sheet.colcount(); ++c) out << sheet.htinfo().iat(0, c).str();
+    return out;
+}
+
+TEST(TableEdits, RenameFieldsNamesEveryColumnWithUndo)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    const QString before = sheetText(e.sheet());
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<RenameFields *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->lineEdit_prefix->clear();
+        QTest::keyClicks(d->lineEdit_prefix, QStringLiteral("1 I-d"));   // a digit first, a space and a hyphen are refused
+        QTest::keyClicks(d->lineEdit_suffix, QStringLiteral("nA"));
+        QTest::mouseClick(d->radioButton_2, Qt::LeftButton);
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionRenameFields");
+    VlmArray expected = numberSheet(3, 3);
+    expected.renamefields(QStringLiteral("letter"), QStringLiteral("Id"), QStringLiteral("nA"));
+    EXPECT_EQ(headerNames(e.sheet()), headerNames(expected));
+    EXPECT_NE(sheetText(e.sheet()), before);
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(headerNames(e.sheet()), headerNames(expected));
+}
 
 } // namespace
 } // namespace velmora

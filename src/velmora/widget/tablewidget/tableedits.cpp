@@ -1,6 +1,7 @@
-// The table window's clipboard, find-and-replace and auto-fill operations: copy of a
+// The table window's clipboard, find-and-replace, auto-fill and rename operations: copy of a
 // range as tab-separated text, paste of such text as one undo step, find and replace
-// through SeekAndSwapDialog, and auto fill through DataPad.
+// through SeekAndSwapDialog, auto fill through DataPad, and the renaming of all columns
+// through RenameFields.
 #include "core/errors.h"
 #include "core/logging.h"
 #include "tabular/table.h"
@@ -8,6 +9,7 @@
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -47,6 +49,7 @@ void VlmTablePanel::createeditactions()
         {"actionPastedata", QT_TRANSLATE_NOOP("VlmTablePanel", "Paste"), &VlmTablePanel::pastedata, QKeySequence(QStringLiteral("Ctrl+V"))},
         {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"), &VlmTablePanel::seekandswap, QKeySequence(QStringLiteral("Ctrl+H"))},
         {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "Auto Fill"), &VlmTablePanel::autofill, QKeySequence()},
+        {"actionRenameFields", QT_TRANSLATE_NOOP("VlmTablePanel", "Rename Fields"), &VlmTablePanel::renamefields, QKeySequence()},
     };
     for (const Row &row : rows) {
         auto *action = new VLMAction(this);
@@ -73,7 +76,7 @@ void VlmTablePanel::createeditactions()
 QList<QAction *> VlmTablePanel::editactions() const
 {
     QList<QAction *> out;
-    for (const char *name : {"actionCopydata", "actionPastedata", "actionfindreplace", "actionAutoFill"})
+    for (const char *name : {"actionCopydata", "actionPastedata", "actionfindreplace", "actionAutoFill", "actionRenameFields"})
         if (QAction *a = actioncontainer.value(QString::fromLatin1(name))) out << a;
     return out;
 }
@@ -178,6 +181,19 @@ void VlmTablePanel::autofill()
     const frame::NDArray values = *block;
     pushCommand(new SheetEditCommand(this, tr_("Auto Fill"), [letters, values](VlmArray &sheet) {
         return sheet.autofilldate(letters, values).ok;
+    }));
+}
+
+void VlmTablePanel::renamefields()
+{
+    RenameFields dialog(this);
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm) return;
+    const QString index = parm->at(QStringLiteral("index")).asString();
+    const QString prefix = parm->at(QStringLiteral("prefix")).asString();
+    const QString suffix = parm->at(QStringLiteral("suffix")).asString();
+    pushCommand(new SheetEditCommand(this, tr_("Rename Fields"), [index, prefix, suffix](VlmArray &sheet) {
+        return sheet.renamefields(index, prefix, suffix).ok;
     }));
 }
 

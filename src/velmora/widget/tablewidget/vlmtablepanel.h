@@ -167,7 +167,7 @@ public:
     void manualaddlog();
     void exportvlmlog();
 
-    // ---- clipboard, find and replace, auto fill (tableedits.cpp) ----
+    // ---- clipboard, find and replace, auto fill, rename (tableedits.cpp) ----
     // Copies the selected header columns (every row) or the block of selected cells as
     // tab-separated rows, no header, missing values empty.
     void copydata();
@@ -181,6 +181,9 @@ public:
     // Fills the selected header columns with the series or random numbers the auto-fill
     // dialog gives, as one undo step (redo writes the same numbers again).
     void autofill();
+    // Renames all columns of the sheet (numbered or lettered, with prefix and suffix)
+    // through the rename dialog, as one undo step.
+    void renamefields();
 
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.
     bool pushCommand(QUndoCommand *command);
@@ -202,7 +205,7 @@ private:
     void sortDescending();
     QStringList selectedLetters() const;
     void createtoolbaraction();
-    // The clipboard, find-and-replace and auto-fill actions (tableedits.cpp).
+    // The clipboard, find-and-replace, auto-fill and rename actions (tableedits.cpp).
     void createeditactions();
     QList<QAction *> editactions() const;
     QIcon skinIcon(const QString &name) const;
