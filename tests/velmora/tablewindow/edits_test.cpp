@@ -6,6 +6,7 @@
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/normpanel.h"
 #include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -466,6 +467,87 @@ TEST(TableEdits, RenameFieldsNamesEveryColumnWithUndo)
     EXPECT_EQ(sheetText(e.sheet()), before);
     e->undoStack->redo();
     EXPECT_EQ(headerNames(e.sheet()), headerNames(expected));
+}
+
+
+// ---- normalisation ----------------------------------------------------------------------
+
+struct NormCase {
+    const char *method, *scope;
+    std::vector<double> a, b;   // the two columns 1, 2, 3, NaN and 0, 10, 20, 30 afterwards
+};
+
+class Normalise : public ::testing::TestWithParam<NormCase> {};
+
+TEST_P(Normalise, RescalesTheColumns)
+{
+    const NormCase &c = GetParam();
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{1, 2, 3, NAN}));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{0, 10, 20, 30}));
+    const frame::NDArray r = standnorm(frame::DataFrame::fromColumns(columns), QString::fromLatin1(c.method), QString::fromLatin1(c.scope));
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const double want = (col == 0 ? c.a : c.b)[size_t(row)], got = r.at(row, col).toDouble();
+            if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << row << "," << col;
+            else EXPECT_NEAR(got, want, 1e-12) << row << "," << col;
+        }
+}
+
+const double kSd = std::sqrt(500.0 / 3.0);   // sample deviation of 0, 10, 20, 30
+INSTANTIATE_TEST_SUITE_P(
+    Methods, Normalise,
+    ::testing::Values(NormCase{"Z-Score", "col", {-1, 0, 1, NAN}, {-15 / kSd, -5 / kSd, 5 / kSd, 15 / kSd}},
+                      NormCase{"Min-Max", "col", {0, 0.5, 1, NAN}, {0, 1.0 / 3, 2.0 / 3, 1}},
+                      NormCase{"Min-Max", "all", {NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}},
+                      NormCase{"Sigmoid", "all", {1 / (1 + std::exp(-1.0)), 1 / (1 + std::exp(-2.0)), 1 / (1 + std::exp(-3.0)), NAN},
+                               {0.5, 1 / (1 + std::exp(-10.0)), 1 / (1 + std::exp(-20.0)), 1 / (1 + std::exp(-30.0))}}),
+    [](const auto &info) {
+        std::string name = std::string(info.param.method) + info.param.scope;
+        std::erase(name, '-');
+        return name;
+    });
+
+TEST(TableEdits, NormalizationThroughTheDialogWithUndoAndRedo)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<std::int64_t>{0, 5, 10}));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{1, 2, 3}));
+    EditWindow e(bookWith(VlmArray(frame::DataFrame::fromColumns(columns))));
+    const QString before = sheetText(e.sheet());
+    e->htview->selectColumn(0);
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<DataNorm *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->comboBox->setCurrentIndex(1);   // Min-Max, per column
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionNormalization");
+    EXPECT_EQ(columnValues(e.sheet(), 0), (std::vector<double>{0, 0.5, 1}));
+    EXPECT_EQ(e.sheet().htinfo().iat(3, 0).str(), e.sheet().data().columnAt(0)->dtypeName());   // the header says the new type
+    EXPECT_EQ(columnValues(e.sheet(), 1), (std::vector<double>{1, 2, 3}));
+    const QString after = sheetText(e.sheet());
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), after);
+}
+
+TEST(TableEdits, NormalizationOfATextColumnIsRefusedAndChangesNothing)
+{
+    EditWindow e(bookWith(textSheet()));
+    const QString before = sheetText(e.sheet());
+    e->htview->selectionModel()->select(e->htview->htmodel->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    e->htview->selectionModel()->select(e->htview->htmodel->index(0, 1), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<DataNorm *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionNormalization");
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_EQ(e->undoStack->count(), 0);
+    EXPECT_EQ(e.dialogs->warnings.size(), 1u);
 }
 
 } // namespace

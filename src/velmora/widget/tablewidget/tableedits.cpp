@@ -1,7 +1,8 @@
-// The table window's clipboard, find-and-replace, auto-fill and rename operations: copy of a
+// The table window's clipboard, find-and-replace, auto-fill, rename and normalisation
+// operations: copy of a
 // range as tab-separated text, paste of such text as one undo step, find and replace
 // through SeekAndSwapDialog, auto fill through DataPad, and the renaming of all columns
-// through RenameFields.
+// through RenameFields, normalisation of columns through DataNorm.
 #include "core/errors.h"
 #include "core/logging.h"
 #include "tabular/table.h"
@@ -9,6 +10,7 @@
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/normpanel.h"
 #include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
@@ -28,6 +30,20 @@ namespace velmora {
 namespace {
 
 QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
+
+// Writes whole columns and the type names of the columns written into the header's
+// type row (VlmArray::replacedata leaves the header as it was).
+bool replaceColumns(VlmArray &sheet, const QStringList &letters, const frame::NDArray &values)
+{
+    if (!sheet.replacedata(letters, values).ok) return false;
+    frame::DataFrame ht = sheet.htinfo();
+    for (const QString &letter : letters) {
+        const std::int64_t hj = ht.columnPosition(frame::Scalar(letter));
+        const std::int64_t j = sheet.data().columnPosition(frame::Scalar(letter));
+        if (hj >= 0 && j >= 0) ht.setIat(3, hj, frame::Scalar(sheet.data().columnAt(j)->dtypeName()));
+    }
+    return true;
+}
 
 } // namespace
 
@@ -50,6 +66,7 @@ void VlmTablePanel::createeditactions()
         {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"), &VlmTablePanel::seekandswap, QKeySequence(QStringLiteral("Ctrl+H"))},
         {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "Auto Fill"), &VlmTablePanel::autofill, QKeySequence()},
         {"actionRenameFields", QT_TRANSLATE_NOOP("VlmTablePanel", "Rename Fields"), &VlmTablePanel::renamefields, QKeySequence()},
+        {"actionNormalization", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), &VlmTablePanel::normalization, QKeySequence()},
     };
     for (const Row &row : rows) {
         auto *action = new VLMAction(this);
@@ -61,6 +78,7 @@ void VlmTablePanel::createeditactions()
         // The shortcuts act while focus is anywhere in this window, not in others.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
+        toolbar->addAction(action);
         const auto callback = row.callback;
         connect(action, &QAction::triggered, this, [this, callback] {
             try {
@@ -71,14 +89,6 @@ void VlmTablePanel::createeditactions()
         });
         actioncontainer.insert(action->objectName(), action);
     }
-}
-
-QList<QAction *> VlmTablePanel::editactions() const
-{
-    QList<QAction *> out;
-    for (const char *name : {"actionCopydata", "actionPastedata", "actionfindreplace", "actionAutoFill", "actionRenameFields"})
-        if (QAction *a = actioncontainer.value(QString::fromLatin1(name))) out << a;
-    return out;
 }
 
 void VlmTablePanel::copydata()
@@ -180,7 +190,7 @@ void VlmTablePanel::autofill()
     // The command keeps the drawn block, so a redo writes the same numbers.
     const frame::NDArray values = *block;
     pushCommand(new SheetEditCommand(this, tr_("Auto Fill"), [letters, values](VlmArray &sheet) {
-        return sheet.autofilldate(letters, values).ok;
+        return replaceColumns(sheet, letters, values);
     }));
 }
 
@@ -194,6 +204,23 @@ void VlmTablePanel::renamefields()
     const QString suffix = parm->at(QStringLiteral("suffix")).asString();
     pushCommand(new SheetEditCommand(this, tr_("Rename Fields"), [index, prefix, suffix](VlmArray &sheet) {
         return sheet.renamefields(index, prefix, suffix).ok;
+    }));
+}
+
+void VlmTablePanel::normalization()
+{
+    DataNorm dialog(this, windowIcon());
+    const auto answer = dialog.getValue();
+    if (!answer) return;
+    const QStringList letters = selectedLetters();
+    if (letters.isEmpty()) return;
+    const auto [method, scope] = *answer;
+    pushCommand(new SheetEditCommand(this, tr_("Normalization"), [letters, method, scope](VlmArray &sheet) {
+        std::vector<frame::Scalar> labels;
+        for (const QString &l : letters) labels.emplace_back(l);
+        // Computed whole before anything is written.
+        const frame::NDArray values = standnorm(sheet.data().select(labels, false), method, scope);
+        return replaceColumns(sheet, letters, values);
     }));
 }
 

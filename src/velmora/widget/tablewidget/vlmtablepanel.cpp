@@ -639,8 +639,6 @@ QMenu *VlmTablePanel::allmenu(bool headerTable)
     }
     for (const QString &name : names)
         if (QAction *a = actioncontainer.value(name)) menu->addAction(a);
-    menu->addSeparator();
-    menu->addActions(editactions());
     return menu;
 }
 

@@ -167,7 +167,7 @@ public:
     void manualaddlog();
     void exportvlmlog();
 
-    // ---- clipboard, find and replace, auto fill, rename (tableedits.cpp) ----
+    // ---- clipboard, find and replace, auto fill, rename, normalisation (tableedits.cpp) ----
     // Copies the selected header columns (every row) or the block of selected cells as
     // tab-separated rows, no header, missing values empty.
     void copydata();
@@ -184,6 +184,9 @@ public:
     // Renames all columns of the sheet (numbered or lettered, with prefix and suffix)
     // through the rename dialog, as one undo step.
     void renamefields();
+    // Rescales the selected header columns by the method and scope the normalisation
+    // dialog gives, as one undo step.
+    void normalization();
 
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.
     bool pushCommand(QUndoCommand *command);
@@ -205,9 +208,9 @@ private:
     void sortDescending();
     QStringList selectedLetters() const;
     void createtoolbaraction();
-    // The clipboard, find-and-replace, auto-fill and rename actions (tableedits.cpp).
+    // The clipboard, find-and-replace, auto-fill, rename and normalisation actions
+    // (tableedits.cpp).
     void createeditactions();
-    QList<QAction *> editactions() const;
     QIcon skinIcon(const QString &name) const;
     void connectPaging(bool on);
 
