@@ -1,8 +1,11 @@
 // Renders the find-and-replace and auto-fill dialogs for looking at them (under
 // xvfb-run -a or the offscreen platform):
 //   velmora_tableedits_preview <find.png> <fill.png> [--chinese] [--numeric]
+// The rename and normalisation dialogs go beside fill.png (fill-rename.png, fill-norm.png).
 #include "velmora/lang/lang_resources.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/normpanel.h"
+#include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 
 #include <QApplication>
@@ -37,6 +40,15 @@ int main(int argc, char **argv)
     find.show();
     DataPad fill;
     fill.show();
+    RenameFields rename;
+    rename.show();
+    DataNorm norm;
+    norm.show();
     QApplication::processEvents();
-    return find.grab().save(findOut) && fill.grab().save(fillOut) ? 0 : 1;
+    QString stem = fillOut;
+    stem.chop(4);
+    return find.grab().save(findOut) && fill.grab().save(fillOut) && rename.grab().save(stem + QStringLiteral("-rename.png")) &&
+                   norm.grab().save(stem + QStringLiteral("-norm.png"))
+               ? 0
+               : 1;
 }

@@ -59,14 +59,16 @@ void VlmTablePanel::createeditactions()
         const char *text;
         void (VlmTablePanel::*callback)();
         QKeySequence shortcut;
+        QWidget *bar;
+        const char *ico;
     };
     const Row rows[] = {
-        {"actionCopydata", QT_TRANSLATE_NOOP("VlmTablePanel", "Copy"), &VlmTablePanel::copydata, QKeySequence(QStringLiteral("Ctrl+C"))},
-        {"actionPastedata", QT_TRANSLATE_NOOP("VlmTablePanel", "Paste"), &VlmTablePanel::pastedata, QKeySequence(QStringLiteral("Ctrl+V"))},
-        {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"), &VlmTablePanel::seekandswap, QKeySequence(QStringLiteral("Ctrl+H"))},
-        {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "Auto Fill"), &VlmTablePanel::autofill, QKeySequence()},
-        {"actionRenameFields", QT_TRANSLATE_NOOP("VlmTablePanel", "Rename Fields"), &VlmTablePanel::renamefields, QKeySequence()},
-        {"actionNormalization", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), &VlmTablePanel::normalization, QKeySequence()},
+        {"actionCopydata", QT_TRANSLATE_NOOP("VlmTablePanel", "Copy"), &VlmTablePanel::copydata, QKeySequence(QStringLiteral("Ctrl+C")), toolbar, "copy"},
+        {"actionPastedata", QT_TRANSLATE_NOOP("VlmTablePanel", "Paste"), &VlmTablePanel::pastedata, QKeySequence(QStringLiteral("Ctrl+V")), toolbar, nullptr},
+        {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"), &VlmTablePanel::seekandswap, QKeySequence(QStringLiteral("Ctrl+H")), toolbar_eval, "replace"},
+        {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "Auto Fill"), &VlmTablePanel::autofill, QKeySequence(), toolbar_eval, "autofill"},
+        {"actionRenameFields", QT_TRANSLATE_NOOP("VlmTablePanel", "Rename Fields"), &VlmTablePanel::renamefields, QKeySequence(), toolbar_eval, nullptr},
+        {"actionNormalization", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), &VlmTablePanel::normalization, QKeySequence(), toolbar_eval, "norm"},
     };
     for (const Row &row : rows) {
         auto *action = new VLMAction(this);
@@ -78,7 +80,8 @@ void VlmTablePanel::createeditactions()
         // The shortcuts act while focus is anywhere in this window, not in others.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
-        toolbar->addAction(action);
+        row.bar->addAction(action);
+        if (row.ico) action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
         const auto callback = row.callback;
         connect(action, &QAction::triggered, this, [this, callback] {
             try {
