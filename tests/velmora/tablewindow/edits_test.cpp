@@ -550,5 +550,64 @@ TEST(TableEdits, NormalizationOfATextColumnIsRefusedAndChangesNothing)
     EXPECT_EQ(e.dialogs->warnings.size(), 1u);
 }
 
+
+// ---- split and move ---------------------------------------------------------------------
+
+TEST(TableEdits, SplitColumnAtASeparatorWithUndo)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(QStringList{"1-2", "3-4", "5-6"}));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{1, 2, 3}));
+    EditWindow e(bookWith(VlmArray(frame::DataFrame::fromColumns(columns))));
+    const QString before = sheetText(e.sheet());
+    e->htview->selectColumn(0);
+    e.dialogs->texts = {QStringLiteral("-")};
+    e.trigger("actionSplitCol");
+    EXPECT_GT(e.sheet().colcount(), 2);
+    EXPECT_EQ(e.sheet().htinfo().cols(), e.sheet().colcount());
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+
+    e->htview->selectColumn(0);
+    e.dialogs->texts = {QStringLiteral("#")};   // found nowhere: no step
+    e.trigger("actionSplitCol");
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_FALSE(e->undoStack->canUndo());
+}
+
+struct MoveCase {
+    std::vector<int> dragged;
+    int aim;
+    std::optional<std::vector<int>> order;
+};
+
+class ColumnOrder : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(ColumnOrder, OfSixColumns)
+{
+    EXPECT_EQ(VlmTablePanel::columnorder(6, GetParam().dragged, GetParam().aim), GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, ColumnOrder,
+                         ::testing::Values(MoveCase{{1}, 4, std::vector<int>{0, 2, 3, 1, 4, 5}},
+                                           MoveCase{{3, 4}, 0, std::vector<int>{3, 4, 0, 1, 2, 5}},
+                                           MoveCase{{1, 3}, -1, std::vector<int>{0, 2, 4, 5, 1, 3}},
+                                           MoveCase{{0, 5}, 2, std::vector<int>{1, 0, 5, 2, 3, 4}},
+                                           MoveCase{{2}, 3, std::nullopt}, MoveCase{{5}, -1, std::nullopt},
+                                           MoveCase{{1, 3}, 3, std::nullopt}, MoveCase{{}, 2, std::nullopt}));
+
+TEST(TableEdits, ColumnsDraggedInTheHeaderMoveWithTheirHeaderAndUndo)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    e->htview->selectColumn(2);
+    e->setaslabel(QStringLiteral("Y"));
+    const QString before = sheetText(e.sheet());
+    emit e->htview->dragdropsignal({2}, 0);
+    EXPECT_EQ(columnValues(e.sheet(), 0), (std::vector<double>{2, 12, 22}));
+    EXPECT_EQ(e->htview->htmodel->headerData(0, Qt::Horizontal).toString(), QStringLiteral("A [Y]"));
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+}
+
 } // namespace
 } // namespace velmora

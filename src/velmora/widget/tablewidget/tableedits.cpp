@@ -69,6 +69,7 @@ void VlmTablePanel::createeditactions()
         {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "Auto Fill"), &VlmTablePanel::autofill, QKeySequence(), toolbar_eval, "autofill"},
         {"actionRenameFields", QT_TRANSLATE_NOOP("VlmTablePanel", "Rename Fields"), &VlmTablePanel::renamefields, QKeySequence(), toolbar_eval, nullptr},
         {"actionNormalization", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), &VlmTablePanel::normalization, QKeySequence(), toolbar_eval, "norm"},
+        {"actionSplitCol", QT_TRANSLATE_NOOP("VlmTablePanel", "Split"), &VlmTablePanel::splitColumn, QKeySequence(), toolbar_eval, "split"},
     };
     for (const Row &row : rows) {
         auto *action = new VLMAction(this);
@@ -92,6 +93,13 @@ void VlmTablePanel::createeditactions()
         });
         actioncontainer.insert(action->objectName(), action);
     }
+    connect(htview, &HeaderViewWidget::dragdropsignal, this, [this](const std::vector<int> &cols, int aim) {
+        try {
+            movecolumn(cols, aim);
+        } catch (const std::exception &e) {
+            notify(errorText(e));
+        }
+    });
 }
 
 void VlmTablePanel::copydata()
@@ -225,6 +233,47 @@ void VlmTablePanel::normalization()
         const frame::NDArray values = standnorm(sheet.data().select(labels, false), method, scope);
         return replaceColumns(sheet, letters, values);
     }));
+}
+
+void VlmTablePanel::splitColumn()
+{
+    const auto cols = htview->selectedCols();
+    if (!cols) return;
+    const int column = cols->front();
+    const std::optional<QString> exper = dialogs().getText(this, tr_("Split Column by"), tr_("text"));
+    if (!exper) return;
+    const QString separator = *exper;
+    pushCommand(new SheetEditCommand(this, tr_("Insert columns"), [column, separator](VlmArray &sheet) {
+        return sheet.splitcolumn(column, separator).ok;
+    }));
+}
+
+std::optional<std::vector<int>> VlmTablePanel::columnorder(int n, const std::vector<int> &dragged, int aim)
+{
+    if (dragged.empty() || std::find(dragged.begin(), dragged.end(), aim) != dragged.end()) return std::nullopt;
+    std::vector<int> rest;
+    for (int i = 0; i < n; ++i)
+        if (std::find(dragged.begin(), dragged.end(), i) == dragged.end()) rest.push_back(i);
+    std::vector<int> order;
+    const auto at = aim < 0 ? rest.end() : std::find(rest.begin(), rest.end(), aim);
+    if (aim >= 0 && at == rest.end()) return std::nullopt;   // dropped on no column of the sheet
+    order.insert(order.end(), rest.begin(), at);
+    order.insert(order.end(), dragged.begin(), dragged.end());
+    order.insert(order.end(), at, rest.end());
+    std::vector<int> present(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) present[size_t(i)] = i;
+    if (order == present) return std::nullopt;
+    return order;
+}
+
+void VlmTablePanel::movecolumn(const std::vector<int> &selectedcolumn, int aimcolumn)
+{
+    const VlmArray &sheet = currentsheet();
+    const auto order = columnorder(int(sheet.colcount()), selectedcolumn, aimcolumn);
+    if (!order) return;
+    QStringList letters;
+    for (int p : *order) letters << sheet.mapindextocol(p);
+    pushCommand(new SheetEditCommand(this, tr_("move column"), [letters](VlmArray &sheet) { return sheet.columndrag(letters).ok; }));
 }
 
 } // namespace velmora

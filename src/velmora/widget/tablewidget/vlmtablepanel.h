@@ -187,6 +187,14 @@ public:
     // Rescales the selected header columns by the method and scope the normalisation
     // dialog gives, as one undo step.
     void normalization();
+    // Splits the first selected header column at a separator asked for (one character
+    // literally, longer texts as a regular expression) into new columns, as one undo step.
+    void splitColumn();
+    // Reorders the columns dragged in the header table (positions) to stand as one block
+    // before the column dropped on (-1: at the end), as one undo step.
+    void movecolumn(const std::vector<int> &selectedcolumn, int aimcolumn);
+    // The new order of n columns for such a drag; nothing when the order stays.
+    static std::optional<std::vector<int>> columnorder(int n, const std::vector<int> &dragged, int aim);
 
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.
     bool pushCommand(QUndoCommand *command);
