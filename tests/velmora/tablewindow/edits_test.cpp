@@ -6,6 +6,7 @@
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
 #include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
@@ -607,6 +608,37 @@ TEST(TableEdits, ColumnsDraggedInTheHeaderMoveWithTheirHeaderAndUndo)
     EXPECT_EQ(e->htview->htmodel->headerData(0, Qt::Horizontal).toString(), QStringLiteral("A [Y]"));
     e->undoStack->undo();
     EXPECT_EQ(sheetText(e.sheet()), before);
+}
+
+
+// ---- Markov grouping --------------------------------------------------------------------
+
+TEST(TableEdits, MarkovGroupingAddsTheGroupColumnAfterACheckedDialogWithUndo)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    const QString before = sheetText(e.sheet());
+    bool refused = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<MarkvchainInput *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->comboBox->setCurrentIndex(1);
+        QTest::keyClicks(d->lineEdit, QStringLiteral("15"));   // one cut point is not enough
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        refused = d->isVisible() && e.dialogs->warnings.size() == 1;
+        QTest::keyClicks(d->lineEdit, QStringLiteral(",a 2.5"));   // refused keys: the field reads 15,2.5
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionmarkovchain");
+    EXPECT_TRUE(refused);
+    VlmArray expected = numberSheet(4, 3);
+    std::vector<double> cuts{15, 2.5};
+    ASSERT_TRUE(expected.markovchaingroupby(QStringLiteral("B"), cuts).ok);
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
+    EXPECT_EQ(e.sheet().colcount(), 4);
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
 #include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
@@ -70,6 +71,7 @@ void VlmTablePanel::createeditactions()
         {"actionRenameFields", QT_TRANSLATE_NOOP("VlmTablePanel", "Rename Fields"), &VlmTablePanel::renamefields, QKeySequence(), toolbar_eval, nullptr},
         {"actionNormalization", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), &VlmTablePanel::normalization, QKeySequence(), toolbar_eval, "norm"},
         {"actionSplitCol", QT_TRANSLATE_NOOP("VlmTablePanel", "Split"), &VlmTablePanel::splitColumn, QKeySequence(), toolbar_eval, "split"},
+        {"actionmarkovchain", QT_TRANSLATE_NOOP("VlmTablePanel", "Markov Chain"), &VlmTablePanel::markovchaingroup, QKeySequence(), toolbar_eval, nullptr},
     };
     for (const Row &row : rows) {
         auto *action = new VLMAction(this);
@@ -274,6 +276,22 @@ void VlmTablePanel::movecolumn(const std::vector<int> &selectedcolumn, int aimco
     QStringList letters;
     for (int p : *order) letters << sheet.mapindextocol(p);
     pushCommand(new SheetEditCommand(this, tr_("move column"), [letters](VlmArray &sheet) { return sheet.columndrag(letters).ok; }));
+}
+
+void VlmTablePanel::markovchaingroup()
+{
+    VlmArray &sheet = currentsheet();
+    MarkvchainInput dialog(this, sheet.names());
+    dialog.warn = [this](QWidget *parent, const QString &text) { dialogs().warning(parent, tr_("Markov Chain"), text); };
+    const auto choice = dialog.getValue();
+    if (!choice || choice->second.size() < 2) return;
+    const QString letter = sheet.columns().value(choice->first);
+    if (letter.isEmpty()) return;
+    const std::vector<double> cuts = choice->second;
+    pushCommand(new SheetEditCommand(this, tr_("Markov Chain"), [letter, cuts](VlmArray &sheet) {
+        std::vector<double> cutvalue = cuts;   // the sheet extends and sorts its own copy
+        return sheet.markovchaingroupby(letter, cutvalue).ok;
+    }));
 }
 
 } // namespace velmora

@@ -195,6 +195,9 @@ public:
     void movecolumn(const std::vector<int> &selectedcolumn, int aimcolumn);
     // The new order of n columns for such a drag; nothing when the order stays.
     static std::optional<std::vector<int>> columnorder(int n, const std::vector<int> &dragged, int aim);
+    // Adds a column of the group numbers of the intervals between the cut points that
+    // the Markov-chain dialog gives for the column it names, as one undo step.
+    void markovchaingroup();
 
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.
     bool pushCommand(QUndoCommand *command);
