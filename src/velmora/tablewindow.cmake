@@ -14,7 +14,8 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tableui/synthesizedata.ui
     widget/tablewidget/tabletool/tabletoolpanels.cpp
     widget/tablewidget/tabletool/markdowneditor/previewsheet.cpp
-    # clipboard, find and replace, auto fill, column rename, normalisation, Markov grouping
+    # clipboard, find and replace, auto fill, column rename, normalisation, Markov grouping,
+    # least-squares columns
     widget/tablewidget/tableedits.cpp
     widget/tablewidget/tableui/seekandswap.ui
     widget/tablewidget/tabletool/seekandswappanel.cpp
@@ -26,6 +27,7 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tabletool/normpanel.cpp
     widget/tablewidget/tableui/markovchain.ui
     widget/tablewidget/tabletool/markovchainpanel.cpp
+    widget/tablewidget/tabletool/olspanel.cpp
   DEPS velmora_gui velmora_chrome velmora_model velmora_tabular Qt6::Widgets)
 set(VELMORA_TABLEWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_tablewindow_autogen")
 set_target_properties(velmora_tablewindow PROPERTIES

@@ -8,6 +8,7 @@
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
+#include "velmora/widget/tablewidget/tabletool/olspanel.h"
 #include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -635,6 +636,35 @@ TEST(TableEdits, MarkovGroupingAddsTheGroupColumnAfterACheckedDialogWithUndo)
     ASSERT_TRUE(expected.markovchaingroupby(QStringLiteral("B"), cuts).ok);
     EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
     EXPECT_EQ(e.sheet().colcount(), 4);
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
+}
+
+
+// ---- least-squares columns --------------------------------------------------------------
+
+TEST(TableEdits, OlsFitAddsItsColumnsWithUndoAndRefusesOneColumnForBoth)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 6));
+    const QString before = sheetText(e.sheet());
+    bool refused = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<OLSdailog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->combox_y->setCurrentIndex(0);   // X and Y the same column
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        refused = d->isVisible() && e.dialogs->warnings.size() == 1;
+        d->combox_y->setCurrentIndex(2);
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionOLS");
+    EXPECT_TRUE(refused);
+    VlmArray expected = numberSheet(6, 3);
+    ASSERT_TRUE(expected.olsfit({QStringLiteral("A"), QStringLiteral("C")}).ok);
+    EXPECT_GT(e.sheet().colcount(), 3);
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
     e->undoStack->undo();
     EXPECT_EQ(sheetText(e.sheet()), before);
     e->undoStack->redo();

@@ -12,6 +12,7 @@
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
+#include "velmora/widget/tablewidget/tabletool/olspanel.h"
 #include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
@@ -72,6 +73,7 @@ void VlmTablePanel::createeditactions()
         {"actionNormalization", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), &VlmTablePanel::normalization, QKeySequence(), toolbar_eval, "norm"},
         {"actionSplitCol", QT_TRANSLATE_NOOP("VlmTablePanel", "Split"), &VlmTablePanel::splitColumn, QKeySequence(), toolbar_eval, "split"},
         {"actionmarkovchain", QT_TRANSLATE_NOOP("VlmTablePanel", "Markov Chain"), &VlmTablePanel::markovchaingroup, QKeySequence(), toolbar_eval, nullptr},
+        {"actionOLS", QT_TRANSLATE_NOOP("VlmTablePanel", "OLS"), &VlmTablePanel::smOLSfit, QKeySequence(), toolbar_eval, "ols"},
     };
     for (const Row &row : rows) {
         auto *action = new VLMAction(this);
@@ -292,6 +294,19 @@ void VlmTablePanel::markovchaingroup()
         std::vector<double> cutvalue = cuts;   // the sheet extends and sorts its own copy
         return sheet.markovchaingroupby(letter, cutvalue).ok;
     }));
+}
+
+void VlmTablePanel::smOLSfit()
+{
+    VlmArray &sheet = currentsheet();
+    OLSdailog dialog(this, sheet.names());
+    dialog.warn = [this](QWidget *parent, const QString &text) { dialogs().warning(parent, tr_("OLS"), text); };
+    const auto pair = dialog.getValue();
+    if (!pair) return;
+    const QStringList letters = sheet.columns();
+    const QStringList xy{letters.value(pair->first), letters.value(pair->second)};
+    if (xy[0].isEmpty() || xy[1].isEmpty()) return;
+    pushCommand(new SheetEditCommand(this, tr_("OLS"), [xy](VlmArray &sheet) { return sheet.olsfit(xy).ok; }));
 }
 
 } // namespace velmora

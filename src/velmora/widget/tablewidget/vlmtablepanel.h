@@ -198,6 +198,9 @@ public:
     // Adds a column of the group numbers of the intervals between the cut points that
     // the Markov-chain dialog gives for the column it names, as one undo step.
     void markovchaingroup();
+    // Fits Y on X by ordinary least squares for the pair of columns the OLS dialog gives
+    // and adds the fitted values and bands to the sheet, as one undo step.
+    void smOLSfit();
 
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.
     bool pushCommand(QUndoCommand *command);
