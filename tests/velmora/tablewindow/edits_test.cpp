@@ -671,5 +671,33 @@ TEST(TableEdits, OlsFitAddsItsColumnsWithUndoAndRefusesOneColumnForBoth)
     EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
 }
 
+
+// ---- type change ------------------------------------------------------------------------
+
+TEST(TableEdits, TypeChangeGivesTheSheetOperationsValuesAndAFailedOneChangesNothing)
+{
+    EditWindow e(bookWith(textSheet()));
+    const QString before = sheetText(e.sheet());
+    e->htview->selectColumn(1);
+    e->settypeas(QStringLiteral("int64"));
+    VlmArray expected = textSheet();
+    ASSERT_TRUE(expected.updatetype(QStringLiteral("B"), QStringLiteral("int64")).ok);
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+
+    // A sheet whose first column converts and whose second does not: neither changes.
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{1, 2}));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(QStringList{"x", "y"}));
+    EditWindow f(bookWith(VlmArray(frame::DataFrame::fromColumns(columns))));
+    const QString mixed = sheetText(f.sheet());
+    f->htview->selectionModel()->select(f->htview->htmodel->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    f->htview->selectionModel()->select(f->htview->htmodel->index(0, 1), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    f->settypeas(QStringLiteral("int64"));
+    EXPECT_EQ(sheetText(f.sheet()), mixed);
+    EXPECT_FALSE(f->undoStack->canUndo());
+}
+
 } // namespace
 } // namespace velmora
