@@ -1,10 +1,13 @@
 // Renders the find-and-replace and auto-fill dialogs for looking at them (under
 // xvfb-run -a or the offscreen platform):
 //   velmora_tableedits_preview <find.png> <fill.png> [--chinese] [--numeric]
-// The rename and normalisation dialogs go beside fill.png (fill-rename.png, fill-norm.png).
+// The rename, normalisation, Markov-chain and OLS dialogs go beside fill.png
+// (fill-rename.png, fill-norm.png, fill-markov.png, fill-ols.png).
 #include "velmora/lang/lang_resources.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
+#include "velmora/widget/tablewidget/tabletool/olspanel.h"
 #include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 
@@ -44,11 +47,17 @@ int main(int argc, char **argv)
     rename.show();
     DataNorm norm;
     norm.show();
+    const QStringList names{QStringLiteral("time"), QStringLiteral("current")};
+    MarkvchainInput markov(nullptr, names);
+    markov.show();
+    OLSdailog ols(nullptr, names);
+    ols.show();
     QApplication::processEvents();
     QString stem = fillOut;
     stem.chop(4);
     return find.grab().save(findOut) && fill.grab().save(fillOut) && rename.grab().save(stem + QStringLiteral("-rename.png")) &&
-                   norm.grab().save(stem + QStringLiteral("-norm.png"))
+                   norm.grab().save(stem + QStringLiteral("-norm.png")) && markov.grab().save(stem + QStringLiteral("-markov.png")) &&
+                   ols.grab().save(stem + QStringLiteral("-ols.png"))
                ? 0
                : 1;
 }
