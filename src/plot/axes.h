@@ -392,7 +392,8 @@ public:
     std::vector<Collection *> get_collections() const;
     std::vector<Text *> get_texts() const;
     // Removes every artist and resets the axes (matplotlib's cla/clear).
-    void clear();
+    // Virtual so that axes of other kinds (3-D) reset what they add.
+    virtual void clear();
     void cla() { clear(); }
 
     // --- colour cycle

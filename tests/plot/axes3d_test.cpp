@@ -197,6 +197,51 @@ TEST(Axes3D, EveryOutputFormatAndLabels)
     EXPECT_EQ(corner, QColor(Qt::white));
 }
 
+TEST(Axes3D, TheZAxisHoldsTicksLabelAndSide)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    ax->plot3D({0, 1}, {0, 1}, {0, 4});
+    ASSERT_TRUE(ax->zaxis);
+    EXPECT_EQ(ax->zaxis->class_name(), QStringLiteral("ZAxis"));
+    EXPECT_EQ(ax->zaxis->get_view_interval(), ax->get_zlim());
+    // The labels the z axis gives are those the drawing shows.
+    ax->set_zticks({1, 2, 3}, QStringList{"a", "b", "c"});
+    QStringList texts;
+    for (Text *t : ax->get_zticklabels()) texts << t->get_text();
+    EXPECT_EQ(texts, (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(ax->get_zticks(), (std::vector<double>{1, 2, 3}));
+    ax->set_zlabel("Depth", {}, 12.0);
+    EXPECT_EQ(ax->zlabel_text(), ax->zaxis->get_label());
+    EXPECT_EQ(ax->zaxis->labelpad, 12.0);
+    EXPECT_TRUE(fig.print_to_bytes(QStringLiteral("svg")).contains("Depth"));
+    EXPECT_EQ(ax->zaxis->get_ticks_position(), QStringLiteral("default"));
+    ax->zaxis->set_ticks_position("upper");
+    EXPECT_EQ(ax->zaxis->get_ticks_position(), QStringLiteral("upper"));
+    EXPECT_THROW(ax->zaxis->set_ticks_position("left"), ValueError);
+    EXPECT_EQ(ax->zaxis->get_ticks_position(), QStringLiteral("upper"));
+}
+
+TEST(Axes3D, ClearResetsTheZRange)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    ax->plot3D({0, 1}, {0, 1}, {10, 20});
+    ax->set_zlabel("Old");
+    ax->set_zticks({12, 14});
+    Axes *base = ax;
+    base->cla();   // through the 2-D interface, as a figure window clears its axes
+    ax->plot3D({0, 1}, {0, 1}, {0, 1});
+    // Only the new data counts: nothing of 10 to 20 is left in the z range.
+    EXPECT_EQ(ax->get_zlim(), std::make_pair(0.0, 1.0));
+    EXPECT_EQ(ax->get_zlabel(), QString());
+    EXPECT_EQ(ax->zaxis->get_major_locator()->class_name(), QStringLiteral("AutoLocator"));
+    // The 2-D axes of the cleared axes stay hidden.
+    EXPECT_FALSE(ax->xaxis->get_visible());
+    EXPECT_FALSE(ax->yaxis->get_visible());
+    EXPECT_EQ(ax->elev(), 30.0);
+}
+
 TEST(Axes3D, DraggingOnTheCanvasRotates)
 {
     Figure fig;
