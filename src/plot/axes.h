@@ -193,6 +193,7 @@ public:
     QString get_adjustable() const { return adjustable_; }
     void set_adjustable(const QString &a);
     void set_anchor(const QString &a) { anchor_ = a; }
+    QString get_anchor() const { return anchor_; }
     void apply_aspect();
     // Box aspect (height / width of the axes box in display units), kept by
     // shrinking the box within its position around the anchor; nullopt: none.

@@ -1045,14 +1045,20 @@ void Axes3D::draw(Renderer &r)
     if (!get_visible())
         return;
     unstale_viewLim();
-    // A square box in the middle of the axes position.
+    // A square box in the axes position, placed by the anchor (a colour bar beside
+    // the axes anchors them to its side).
     {
         const Bbox pos = get_position(true);
         const Bbox fb = get_figure()->bbox();
         const double w = pos.width(), h = pos.height();
         const double side = std::min(w * fb.width(), h * fb.height());
         const double nw = side / fb.width(), nh = side / fb.height();
-        const Bbox active = Bbox::from_bounds(pos.x0 + (w - nw) / 2, pos.y0 + (h - nh) / 2, nw, nh);
+        double cx = 0.5, cy = 0.5;
+        if (get_anchor().contains(QLatin1Char('W'))) cx = 0;
+        if (get_anchor().contains(QLatin1Char('E'))) cx = 1;
+        if (get_anchor().contains(QLatin1Char('S'))) cy = 0;
+        if (get_anchor().contains(QLatin1Char('N'))) cy = 1;
+        const Bbox active = Bbox::from_bounds(pos.x0 + cx * (w - nw), pos.y0 + cy * (h - nh), nw, nh);
         set_position(active, QStringLiteral("active"));
     }
     M_ = get_proj();

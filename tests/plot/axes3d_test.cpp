@@ -3,6 +3,7 @@
 // (tests/plot/axes3d_reference.py); rendering of every output format, depth
 // order, and rotation by dragging on the canvas.
 #include "plot/axes3d.h"
+#include "plot/colorbar.h"
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
 #include "plot/polar.h"
@@ -240,6 +241,40 @@ TEST(Axes3D, ClearResetsTheZRange)
     EXPECT_FALSE(ax->xaxis->get_visible());
     EXPECT_FALSE(ax->yaxis->get_visible());
     EXPECT_EQ(ax->elev(), 30.0);
+}
+
+TEST(Axes3D, ColourBarOfASurface)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    const Grid g = grid();
+    Poly3DCollection *surf = ax->plot_surface(g.X, g.Y, g.Z, {{"cmap", "viridis"}});
+    Colorbar *cb = fig.colorbar(surf, ax, {{"shrink", 0.5}, {"aspect", 10}});
+    ASSERT_NE(cb, nullptr);
+    const QImage img = render(fig);
+    EXPECT_EQ(cb->get_ticks(), (std::vector<double>{-1.0, -0.5, 0.0, 0.5, 1.0}));
+    const auto clim = surf->get_clim();
+    EXPECT_NEAR(clim.first.value_or(kNaN), -0.9796967254817479, 1e-12);
+    EXPECT_NEAR(clim.second.value_or(kNaN), 0.9796967254817479, 1e-12);
+    const double axPos[4] = {0.1675000000000001, 0.10999999999999999, 0.5775, 0.77};
+    const double caxPos[4] = {0.7837500000000002, 0.3025, 0.028874999999999984, 0.385};
+    const Bbox a = ax->get_position(), c = cb->ax()->get_position();
+    const double got[8] = {a.x0, a.y0, a.width(), a.height(), c.x0, c.y0, c.width(), c.height()};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got[i], axPos[i], 1e-9) << i;
+        EXPECT_NEAR(got[4 + i], caxPos[i], 1e-9) << i;
+    }
+    EXPECT_NEAR(ax->get_zlim().second, 0.9899596094893929, 1e-12);
+    // The bar shows the surface's colour map: its low end dark violet, its high end yellow.
+    const double W = img.width(), H = img.height();
+    const QColor low = img.pixelColor(int((c.x0 + c.width() / 2) * W), int((1 - c.y0 - 0.02 * c.height()) * H));
+    const QColor high = img.pixelColor(int((c.x0 + c.width() / 2) * W), int((1 - c.y1 + 0.02 * c.height()) * H));
+    EXPECT_LT(low.red(), 90);
+    EXPECT_GT(low.blue(), 60);
+    EXPECT_GT(high.red(), 200);
+    EXPECT_GT(high.green(), 200);
+    EXPECT_LT(high.blue(), 80);
+    EXPECT_TRUE(fig.print_to_bytes(QStringLiteral("svg")).contains("0.5"));
 }
 
 TEST(Axes3D, DraggingOnTheCanvasRotates)
