@@ -350,6 +350,24 @@ void Axes3D::rotate_by_drag(double dx, double dy)
     stale();
 }
 
+void Axes3D::zoom_by_drag(double dy)
+{
+    const Bbox b = bbox();
+    if (dy == 0 || b.height() <= 0)
+        return;
+    const double df = dy / b.height();
+    const auto [x0, x1] = get_xlim();
+    const auto [y0, y1] = get_ylim();
+    const auto [z0, z1] = get_zlim();
+    const double dxl = (x1 - x0) * df, dyl = (y1 - y0) * df, dzl = (z1 - z0) * df;
+    // A drag far down would turn the limits over: such a step is not taken.
+    if (1 + 2 * df <= 1e-9)
+        return;
+    set_xlim(x0 - dxl, x1 + dxl);
+    set_ylim(y0 - dyl, y1 + dyl);
+    set_zlim(z0 - dzl, z1 + dzl);
+}
+
 // --- z axis
 
 std::pair<double, double> Axes3D::get_zlim()

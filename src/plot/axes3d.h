@@ -161,6 +161,10 @@ public:
     Point window_to_display(double px, double py) const;
     // The dragging of the mouse on the axes: rotates by 180 degrees per axes width.
     void rotate_by_drag(double dxPixels, double dyPixels);
+    // The dragging with the right button: moving up by a fraction f of the axes
+    // height widens each of the x, y and z limits by f of its span on both sides
+    // (zooms out); moving down narrows them (zooms in), as mplot3d does.
+    void zoom_by_drag(double dyPixels);
 
     // --- z axis and 3-D limits
     std::pair<double, double> get_zlim();
@@ -259,8 +263,9 @@ private:
     Mat4 M_{};
 };
 
-// Rotation of 3-D axes by dragging with the left button on a canvas. The canvas
-// connects it when made; nothing else needs to call it.
+// Rotation of 3-D axes by dragging with the left button on a canvas, and zoom by
+// dragging with the right one. The canvas connects it when made; nothing else
+// needs to call it.
 void connect_axes3d_rotation(FigureCanvas *canvas);
 
 } // namespace velmora::plot

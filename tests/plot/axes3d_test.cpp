@@ -350,3 +350,45 @@ TEST(PolarAxes, TheLineIsDrawnWhereItsPointsAre)
     EXPECT_GT(px.red(), 200);
     EXPECT_LT(px.green(), 80);
 }
+
+TEST(Axes3D, DraggingWithTheRightButtonZooms)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    ax->plot3D({0, 1}, {0, 2}, {0, 4});
+    FigureCanvas canvas(&fig);
+    canvas.resize(640, 480);
+    canvas.show();
+    QTest::qWaitForWindowExposed(&canvas);
+    const auto x0 = ax->get_xlim(), y0 = ax->get_ylim(), z0 = ax->get_zlim();
+    const double azim = ax->azim(), elev = ax->elev();
+    const int h = int(std::lround(ax->bbox().height()));
+    auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(&canvas, Qt::RightButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(to), Qt::RightButton, Qt::RightButton, {});
+        QCoreApplication::sendEvent(&canvas, &move);
+        QTest::mouseRelease(&canvas, Qt::RightButton, {}, to);
+    };
+    // Up by a quarter of the axes height: every span grows by half, about its middle.
+    const QPoint start(320, 240);
+    drag(start, start - QPoint(0, h / 4));
+    const double f = double(h / 4) / ax->bbox().height();
+    auto expectWidened = [&](std::pair<double, double> before, std::pair<double, double> now, double df) {
+        const double d = (before.second - before.first) * df;
+        EXPECT_NEAR(now.first, before.first - d, 1e-9);
+        EXPECT_NEAR(now.second, before.second + d, 1e-9);
+    };
+    expectWidened(x0, ax->get_xlim(), f);
+    expectWidened(y0, ax->get_ylim(), f);
+    expectWidened(z0, ax->get_zlim(), f);
+    EXPECT_EQ(ax->azim(), azim);   // zooming does not turn the view
+    EXPECT_EQ(ax->elev(), elev);
+    // Down zooms in; a drag that would turn the limits over is not taken.
+    const auto x1 = ax->get_xlim();
+    drag(start, start + QPoint(0, h / 8));
+    EXPECT_LT(ax->get_xlim().second - ax->get_xlim().first, x1.second - x1.first);
+    const auto x2 = ax->get_xlim();
+    ax->zoom_by_drag(-ax->bbox().height());
+    EXPECT_EQ(ax->get_xlim(), x2);
+}
+
