@@ -2723,4 +2723,607 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>工具栏</translation>
     </message>
 </context>
+<context>
+    <name>DataNorm</name>
+    <message>
+        <source>Normalization</source>
+        <translation>归一化</translation>
+    </message>
+</context>
+<context>
+    <name>DerivedSheetCommand</name>
+    <message>
+        <source>The sheet %1 is not in the workbook.</source>
+        <translation>工作簿中没有工作表 %1。</translation>
+    </message>
+    <message>
+        <source>No sheet was made.</source>
+        <translation>没有生成工作表。</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Z-Score</source>
+        <translation>Z 分数</translation>
+    </message>
+    <message>
+        <source>Min-Max</source>
+        <translation>最小-最大</translation>
+    </message>
+    <message>
+        <source>Sigmoid</source>
+        <translation>Sigmoid</translation>
+    </message>
+    <message>
+        <source>To all</source>
+        <translation>应用到全部</translation>
+    </message>
+    <message>
+        <source> To Col</source>
+        <translation> 应用到列</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_markovchain</name>
+    <message>
+        <source>Markov Chain</source>
+        <translation>马尔可夫链</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>列</translation>
+    </message>
+    <message>
+        <source>Cut points</source>
+        <translation>分割点</translation>
+    </message>
+    <message>
+        <source>e.g. 0,1.5,3</source>
+        <translation>例如 0,1.5,3</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_renamefields</name>
+    <message>
+        <source>Rename Fields</source>
+        <translation>重命名字段</translation>
+    </message>
+    <message>
+        <source>prefix</source>
+        <translation>前缀</translation>
+    </message>
+    <message>
+        <source>newCol</source>
+        <translation>新列</translation>
+    </message>
+    <message>
+        <source>suffix</source>
+        <translation>后缀</translation>
+    </message>
+    <message>
+        <source>use number</source>
+        <translation>使用数字</translation>
+    </message>
+    <message>
+        <source>use letter</source>
+        <translation>使用字母</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogframpivot</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>列</translation>
+    </message>
+    <message>
+        <source>Pivot Index</source>
+        <translation>透视索引</translation>
+    </message>
+    <message>
+        <source>Pivot Columns</source>
+        <translation>透视列</translation>
+    </message>
+    <message>
+        <source>Pivot Values</source>
+        <translation>透视值</translation>
+    </message>
+    <message>
+        <source>aggfunc</source>
+        <translation>聚合函数</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogframunpivot</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>列</translation>
+    </message>
+    <message>
+        <source>id_vars</source>
+        <translation>标识列</translation>
+    </message>
+    <message>
+        <source>value_vars</source>
+        <translation>值列</translation>
+    </message>
+</context>
+<context>
+    <name>QueryDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>expression:</source>
+        <translation>表达式：</translation>
+    </message>
+    <message>
+        <source>local var</source>
+        <translation>局部变量</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>运算符</translation>
+    </message>
+    <message>
+        <source>Functions</source>
+        <translation>函数</translation>
+    </message>
+</context>
+<context>
+    <name>SeekAndSwap</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Search Range</source>
+        <translation>查找范围</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>列</translation>
+    </message>
+    <message>
+        <source>*DataType</source>
+        <translation>*数据类型</translation>
+    </message>
+    <message>
+        <source>All Sheet</source>
+        <translation>整个工作表</translation>
+    </message>
+    <message>
+        <source>custom columns</source>
+        <translation>自定义列</translation>
+    </message>
+    <message>
+        <source>str</source>
+        <translation>str</translation>
+    </message>
+    <message>
+        <source>int</source>
+        <translation>int</translation>
+    </message>
+    <message>
+        <source>float</source>
+        <translation>float</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <source>Numeric</source>
+        <translation>数值</translation>
+    </message>
+    <message>
+        <source>condition</source>
+        <translation>条件</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>=</source>
+        <translation>=</translation>
+    </message>
+    <message>
+        <source>!=</source>
+        <translation>!=</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>&gt;=</source>
+        <translation>&gt;=</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&lt;=</source>
+        <translation>&lt;=</translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation>与</translation>
+    </message>
+    <message>
+        <source>or</source>
+        <translation>或</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>String</source>
+        <translation>字符串</translation>
+    </message>
+    <message>
+        <source>expression</source>
+        <translation>表达式</translation>
+    </message>
+    <message>
+        <source>regex</source>
+        <translation>正则表达式</translation>
+    </message>
+    <message>
+        <source>startwith</source>
+        <translation>开头为</translation>
+    </message>
+    <message>
+        <source>not startwith</source>
+        <translation>开头不为</translation>
+    </message>
+    <message>
+        <source>endwith</source>
+        <translation>结尾为</translation>
+    </message>
+    <message>
+        <source>not endwith</source>
+        <translation>结尾不为</translation>
+    </message>
+    <message>
+        <source>contain</source>
+        <translation>包含</translation>
+    </message>
+    <message>
+        <source>not contain</source>
+        <translation>不包含</translation>
+    </message>
+    <message>
+        <source>Case</source>
+        <translation>区分大小写</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>matched</source>
+        <translation>匹配部分</translation>
+    </message>
+    <message>
+        <source>whole cell</source>
+        <translation>整个单元格</translation>
+    </message>
+</context>
+<context>
+    <name>SimpleEval</name>
+    <message>
+        <source>Statics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>formula</source>
+        <translation>公式</translation>
+    </message>
+</context>
+<context>
+    <name>VlmTablePanel</name>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Find and Replace</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message>
+        <source>Auto Fill</source>
+        <translation>自动填充</translation>
+    </message>
+    <message>
+        <source>Rename Fields</source>
+        <translation>重命名字段</translation>
+    </message>
+    <message>
+        <source>Markov Chain</source>
+        <translation>马尔可夫链</translation>
+    </message>
+    <message>
+        <source>OLS</source>
+        <translation>最小二乘</translation>
+    </message>
+    <message>
+        <source>The column %1 holds %2 values, not numbers.</source>
+        <translation>列 %1 包含 %2 类型的值，不是数字。</translation>
+    </message>
+    <message>
+        <source>could not convert string to float: &apos;%1&apos;</source>
+        <translation>无法将字符串转换为浮点数：“%1”</translation>
+    </message>
+    <message>
+        <source>Percentiles must be in the range [0, 100]</source>
+        <translation>百分位数必须在 [0, 100] 范围内</translation>
+    </message>
+    <message>
+        <source>Describe</source>
+        <translation>描述统计</translation>
+    </message>
+    <message>
+        <source>Query</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>ValueCounts</source>
+        <translation>值计数</translation>
+    </message>
+    <message>
+        <source>Unpivot</source>
+        <translation>逆透视</translation>
+    </message>
+    <message>
+        <source>spit value</source>
+        <translation>分割值</translation>
+    </message>
+    <message>
+        <source>ref value</source>
+        <translation>参考值</translation>
+    </message>
+    <message>
+        <source>Insert columns</source>
+        <translation>插入列</translation>
+    </message>
+    <message>
+        <source>The covariance of these columns cannot be computed.</source>
+        <translation>无法计算这些列的协方差。</translation>
+    </message>
+    <message>
+        <source>Covariance</source>
+        <translation>协方差</translation>
+    </message>
+    <message>
+        <source>Correlation method</source>
+        <translation>相关方法</translation>
+    </message>
+    <message>
+        <source>Method:</source>
+        <translation>方法：</translation>
+    </message>
+    <message>
+        <source>The correlation of these columns cannot be computed.</source>
+        <translation>无法计算这些列的相关系数。</translation>
+    </message>
+    <message>
+        <source>Correlation</source>
+        <translation>相关系数</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no table to paste.</source>
+        <translation>剪贴板中没有可粘贴的表格。</translation>
+    </message>
+    <message>
+        <source>The block of %1 x %2 cells reaches past the sheet (%3 x %4). Extend the sheet?</source>
+        <translation>%1 × %2 的单元格块超出了工作表（%3 × %4）。要扩展工作表吗？</translation>
+    </message>
+    <message>
+        <source>Split Column by</source>
+        <translation>拆分列的分隔符</translation>
+    </message>
+    <message>
+        <source>move column</source>
+        <translation>移动列</translation>
+    </message>
+</context>
+<context>
+    <name>velmora</name>
+    <message>
+        <source>No sheet is shown.</source>
+        <translation>没有显示任何工作表。</translation>
+    </message>
+    <message>
+        <source>Data Query</source>
+        <translation>数据查询</translation>
+    </message>
+    <message>
+        <source>The query %1 cannot be run: %2</source>
+        <translation>无法执行查询 %1：%2</translation>
+    </message>
+    <message>
+        <source>The query %1 gave no sheet.</source>
+        <translation>查询 %1 没有生成工作表。</translation>
+    </message>
+    <message>
+        <source>value counts</source>
+        <translation>值计数</translation>
+    </message>
+    <message>
+        <source>The values of this column cannot be counted.</source>
+        <translation>无法对该列的值计数。</translation>
+    </message>
+    <message>
+        <source>time sum</source>
+        <translation>时间求和</translation>
+    </message>
+    <message>
+        <source>The time sums of this sheet cannot be made.</source>
+        <translation>无法对该工作表进行时间求和。</translation>
+    </message>
+    <message>
+        <source>pivot table</source>
+        <translation>数据透视表</translation>
+    </message>
+    <message>
+        <source>The pivot table cannot be made from these fields.</source>
+        <translation>无法用这些字段生成数据透视表。</translation>
+    </message>
+    <message>
+        <source>unpivot table</source>
+        <translation>逆透视表</translation>
+    </message>
+    <message>
+        <source>The sheet cannot be unpivoted with these fields.</source>
+        <translation>无法用这些字段对工作表进行逆透视。</translation>
+    </message>
+    <message>
+        <source>concat table</source>
+        <translation>拼接表格</translation>
+    </message>
+    <message>
+        <source>merge table</source>
+        <translation>合并表格</translation>
+    </message>
+</context>
+<context>
+    <name>OLSdailog</name>
+    <message>
+        <source>OLS FIT</source>
+        <translation>最小二乘拟合</translation>
+    </message>
+    <message>
+        <source>Choose two different columns for X and Y.</source>
+        <translation>请为 X 和 Y 选择两个不同的列。</translation>
+    </message>
+</context>
+<context>
+    <name>MarkvchainInput</name>
+    <message>
+        <source>Markov Chain</source>
+        <translation>马尔可夫链</translation>
+    </message>
+    <message>
+        <source>The sheet has no column to group by.</source>
+        <translation>该工作表没有可用于分组的列。</translation>
+    </message>
+    <message>
+        <source>Give at least two cut points, numbers separated by commas (for example 0,1.5,3).</source>
+        <translation>请至少给出两个分割点，以逗号分隔的数字（例如 0,1.5,3）。</translation>
+    </message>
+</context>
+<context>
+    <name>SeekAndSwapDialog</name>
+    <message>
+        <source>%1: &quot;%2&quot; is not a whole number</source>
+        <translation>%1：“%2”不是整数</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a number (use a point before the decimals)</source>
+        <translation>%1：“%2”不是数字（小数请使用小数点）</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+</context>
+<context>
+    <name>ConcatTable</name>
+    <message>
+        <source>Concat Table</source>
+        <translation>拼接表格</translation>
+    </message>
+    <message>
+        <source>Use Header</source>
+        <translation>使用表头</translation>
+    </message>
+    <message>
+        <source>Use Name</source>
+        <translation>使用名称</translation>
+    </message>
+    <message>
+        <source>along Row</source>
+        <translation>按行</translation>
+    </message>
+    <message>
+        <source>along Column</source>
+        <translation>按列</translation>
+    </message>
+    <message>
+        <source>ignor_index</source>
+        <translation>忽略索引</translation>
+    </message>
+    <message>
+        <source>input a list separate with &quot;,&quot;</source>
+        <translation>输入以“,”分隔的列表</translation>
+    </message>
+    <message>
+        <source>Tick at least two sheets to concatenate.</source>
+        <translation>请至少勾选两个要拼接的工作表。</translation>
+    </message>
+</context>
+<context>
+    <name>MergeTable</name>
+    <message>
+        <source>Merge Table</source>
+        <translation>合并表格</translation>
+    </message>
+    <message>
+        <source>Use Header</source>
+        <translation>使用表头</translation>
+    </message>
+    <message>
+        <source>Use Name</source>
+        <translation>使用名称</translation>
+    </message>
+    <message>
+        <source>left_index</source>
+        <translation>左索引</translation>
+    </message>
+    <message>
+        <source>right_index</source>
+        <translation>右索引</translation>
+    </message>
+    <message>
+        <source>sort</source>
+        <translation>排序</translation>
+    </message>
+    <message>
+        <source>indicator</source>
+        <translation>指示列</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Choose two different sheets to merge.</source>
+        <translation>请选择两个不同的工作表进行合并。</translation>
+    </message>
+</context>
 </TS>
