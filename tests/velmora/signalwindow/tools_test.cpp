@@ -1,0 +1,283 @@
+// The conditioning tools of the sampled-signal window: the denoise dialog's record and
+// its range checks, and the road through the window: preview (a red curve, the trace
+// untouched), withdraw (the trace as before), apply (exactly the library's samples),
+// on the cursor range or the whole channel, and a tool that cannot run.
+#include "signalwin.h"
+
+#include "dsp/medfilt.h"
+#include "dsp/savgol.h"
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
+#include "velmora/widget/vlmdatawidget/signaltools.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using test::channel;
+using test::samData;
+using test::Viewer;
+
+std::vector<float> noisy(size_t n)
+{
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = float(100 + 10 * std::sin(double(i) * 0.01) + ((i * 7919) % 13) - 6.0);
+    return v;
+}
+
+std::vector<double> samplesOf(const VlmChannel &ch) { return ch.data().toDoubleVector(); }
+
+void click(QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
+{
+    QTest::mouseClick(box->button(which), Qt::LeftButton);
+}
+
+TEST(DenoiseDialog, OpensWithTheWaveletDefaultsAndNoTabBar)
+{
+    Denoise d;
+    EXPECT_EQ(d.windowTitle(), "Denoise");
+    EXPECT_TRUE(d.testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_EQ(d.comboBox_wavelet->currentText(), "db4");
+    EXPECT_EQ(d.comboBox_wavemode->currentText(), "symmetric");
+    EXPECT_FALSE(d.tabWidget->tabBar()->isVisibleTo(&d));
+    EXPECT_EQ(d.buttonBox->button(QDialogButtonBox::Ok)->text(), "Apply");
+    EXPECT_EQ(d.buttonBox->button(QDialogButtonBox::Apply)->text(), "Preview");
+    d.comboBox_method->setCurrentText("medfilt");
+    EXPECT_EQ(d.tabWidget->currentWidget()->objectName(), "medfilt");
+}
+
+TEST(DenoiseDialog, RecordOfEachMethod)
+{
+    Denoise d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    struct Case {
+        const char *method;
+        std::function<void(Denoise &)> set;
+        Record parm;
+    };
+    const std::vector<Case> cases{
+        {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(21); d.spinBox_poly->setValue(2); },
+         Record{{"window_length", 21}, {"polyorder", 2}, {"deriv", 0}, {"delta", 1.0}, {"mode", "interp"}}},
+        {"wavelets", [](Denoise &d) { d.spinBox_wavelevel->setValue(0); },
+         Record{{"wavelet", "db4"}, {"mode", "symmetric"}, {"level", Value()}}},
+        {"wavelets", [](Denoise &d) { d.spinBox_wavelevel->setValue(3); },
+         Record{{"wavelet", "db4"}, {"mode", "symmetric"}, {"level", 3}}},
+        {"lowess", [](Denoise &d) { d.lowessfrac->setValue(50); }, Record{{"frac", 0.5}}},
+        {"lowess", [](Denoise &d) { d.lowessfrac->setValue(100); }, Record{{"frac", 1.0}}},
+        {"medfilt", [](Denoise &d) { d.spinBox_kernelsize->setValue(7); }, Record{{"kernel_size", 7}}},
+    };
+    for (const Case &c : cases) {
+        d.comboBox_method->setCurrentText(c.method);
+        c.set(d);
+        const Record r = d.getValue();
+        SCOPED_TRACE(c.method);
+        EXPECT_EQ(r.at("method").toString(), c.method);
+        EXPECT_TRUE(r.at("index").isBool());
+        EXPECT_EQ(r.at("parm").toRecord(), c.parm);
+    }
+    d.radioButton->setChecked(true);
+    EXPECT_EQ(d.getValue().at("index"), Value(true));
+}
+
+TEST(DenoiseDialog, WrongValuesAreNamedAndNotReported)
+{
+    Denoise d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.show();
+    QSignalSpy reports(&d, &ToolDialog::applysignal);
+    struct Case {
+        const char *method;
+        std::function<void(Denoise &)> set;
+    };
+    const std::vector<Case> bad{
+        {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(10); }},
+        {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(5); d.spinBox_poly->setValue(5); }},
+        {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(11); d.spinBox_poly->setValue(2); d.spinBox_deriv->setValue(3); }},
+        {"medfilt", [](Denoise &d) { d.spinBox_kernelsize->setValue(4); }},
+    };
+    for (const Case &c : bad) {
+        d.comboBox_method->setCurrentText(c.method);
+        c.set(d);
+        click(d.buttonBox, QDialogButtonBox::Apply);
+        click(d.buttonBox, QDialogButtonBox::Ok);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.messageLabel->isVisible());
+        EXPECT_FALSE(d.messageLabel->text().isEmpty());
+    }
+    EXPECT_EQ(reports.count(), 0);
+    d.spinBox_kernelsize->setValue(5);
+    click(d.buttonBox, QDialogButtonBox::Apply);
+    EXPECT_EQ(reports.count(), 1);
+    EXPECT_FALSE(d.messageLabel->isVisible());
+}
+
+TEST(DenoiseDialog, CancelAndEscapeReportCodeZeroWithoutRecord)
+{
+    for (bool escape : {false, true}) {
+        auto *d = new Denoise;
+        d->show();
+        QSignalSpy reports(d, &ToolDialog::applysignal);
+        QSignalSpy gone(d, &QObject::destroyed);
+        if (escape)
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            click(d->buttonBox, QDialogButtonBox::Cancel);
+        ASSERT_EQ(reports.count(), 1);
+        EXPECT_EQ(reports[0][0].toInt(), 0);
+        EXPECT_FALSE(reports[0][1].value<std::optional<Record>>().has_value());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(gone.count(), 1);
+    }
+}
+
+// A window on one 20 000-sample channel with the cursors at 2 s and 5 s (1 kHz).
+struct ToolWindow {
+    ToolWindow()
+        : v(samData({{"sweep1", {channel("Current", noisy(20'000), 1000)}}}))
+    {
+        v->cv1->setPos(2.0);
+        v->cv2->setPos(5.0);
+        original = samplesOf(ch());
+    }
+    VlmChannel &ch() const { return v->model->viewdata(); }
+    Denoise *open()
+    {
+        v->actioncontainer.value("actiondenoise")->trigger();
+        auto *d = qobject_cast<Denoise *>(v->signaltools->dialog());
+        EXPECT_NE(d, nullptr);
+        return d;
+    }
+    Viewer v;
+    std::vector<double> original;
+};
+
+TEST(DenoiseTool, PreviewDrawsWithdrawRestores)
+{
+    ToolWindow t;
+    ASSERT_TRUE(t.v->actioncontainer.value("actiondenoise")->isEnabled());
+    Denoise *d = t.open();
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(9);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    t.v->signaltools->waitForTool();
+    QCPGraph *curve = t.v->signaltools->previewCurve();
+    ASSERT_NE(curve, nullptr);
+    const std::vector<double> expect = dsp::medfilt(t.ch().data().span<float>(), 9);
+    ASSERT_EQ(curve->data()->size(), int(expect.size()));
+    EXPECT_EQ(curve->data()->at(123)->value, expect[123]);
+    EXPECT_EQ(curve->pen().color(), QColor(Qt::red));
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_TRUE(d->isVisible());
+
+    click(d->buttonBox, QDialogButtonBox::Cancel);
+    EXPECT_EQ(t.v->signaltools->previewCurve(), nullptr);
+    EXPECT_EQ(t.v->pw->graphCount(), 1);
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_EQ(edited.count(), 0);
+}
+
+TEST(DenoiseTool, ApplyAfterPreviewWritesTheKeptLibraryResult)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->comboBox_method->setCurrentText("savgol_filter");
+    d->spinBox_wl->setValue(31);
+    d->spinBox_poly->setValue(3);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    t.v->signaltools->waitForTool();
+    const std::vector<double> expect = dsp::savgol_filter(t.ch().data().span<float>(), 31, 3);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    // An equal record applies the kept preview at once, without computing again.
+    EXPECT_FALSE(t.v->signaltools->running());
+    EXPECT_EQ(samplesOf(t.ch()), expect);
+    EXPECT_EQ(t.ch().data().dtype(), DType::Float64);
+    EXPECT_EQ(t.v->signaltools->previewCurve(), nullptr);
+    EXPECT_EQ(edited.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(t.v->signaltools->dialog(), nullptr);
+}
+
+TEST(DenoiseTool, ApplyBetweenCursorsChangesOnlyTheRange)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(5);
+    d->radioButton->setChecked(true);
+    const auto [start, end] = std::pair{*t.v->model->mask.first, *t.v->model->mask.second};
+    ASSERT_EQ(start, 2000);
+    ASSERT_EQ(end, 5000);
+    const std::vector<double> expect = dsp::medfilt(t.ch().data().span<float>().subspan(size_t(start), size_t(end - start)), 5);
+    click(d->buttonBox, QDialogButtonBox::Ok);   // no preview: computed on the worker
+    t.v->signaltools->waitForTool();
+    const std::vector<double> now = samplesOf(t.ch());
+    EXPECT_EQ(t.ch().data().dtype(), DType::Float32);
+    for (qint64 i = 0; i < qint64(now.size()); ++i) {
+        if (i < start || i >= end)
+            ASSERT_EQ(now[size_t(i)], t.original[size_t(i)]) << i;
+        else
+            ASSERT_EQ(now[size_t(i)], double(float(expect[size_t(i - start)]))) << i;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(t.v->signaltools->dialog(), nullptr);
+}
+
+TEST(DenoiseTool, AToolThatCannotRunWritesNothingAndSaysWhy)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->comboBox_method->setCurrentText("savgol_filter");
+    d->spinBox_wl->setValue(40'001);   // longer than the channel
+    d->spinBox_poly->setValue(3);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    t.v->signaltools->waitForTool();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->messageLabel->isVisible());
+    EXPECT_TRUE(d->messageLabel->text().contains("could not run")) << d->messageLabel->text().toStdString();
+    EXPECT_TRUE(d->buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_EQ(edited.count(), 0);
+    // The dialog still listens: a good value goes through.
+    d->spinBox_wl->setValue(11);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    t.v->signaltools->waitForTool();
+    EXPECT_EQ(edited.count(), 1);
+}
+
+TEST(DenoiseTool, CancelWhileRunningDropsTheResult)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(101);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    ASSERT_TRUE(t.v->signaltools->running());
+    EXPECT_FALSE(d->buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+    click(d->buttonBox, QDialogButtonBox::Cancel);
+    t.v->signaltools->waitForTool();
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_EQ(edited.count(), 0);
+}
+
+} // namespace
+} // namespace velmora
