@@ -6,10 +6,13 @@
 
 #include "dsp/medfilt.h"
 #include "dsp/savgol.h"
+#include "velmora/apps/signalfrequency/filter.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/signaltools.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -277,6 +280,79 @@ TEST(DenoiseTool, CancelWhileRunningDropsTheResult)
     t.v->signaltools->waitForTool();
     EXPECT_EQ(samplesOf(t.ch()), t.original);
     EXPECT_EQ(edited.count(), 0);
+}
+
+TEST(FilterDialog, RecordHasTheSevenKeysAndTheBandName)
+{
+    DataFilter d;
+    EXPECT_EQ(d.windowTitle(), "Filter");
+    EXPECT_FALSE(d.testAttribute(Qt::WA_DeleteOnClose));
+    d.comboBox_filtertype->setCurrentText("bessel");
+    d.buttonGroup->button(2)->setChecked(true);
+    d.spinBox_low->setValue(5);
+    d.spinBox_high->setValue(50);
+    d.spinBox_order->setValue(3);
+    d.radioButton_7->setChecked(true);
+    const Record expect{{"filtertype", "bessel"}, {"padmethod", d.comboBox_method->currentText()},
+                        {"btype", "bandpass"}, {"low", 5.0}, {"high", 50.0}, {"order", 3}, {"index", true}};
+    EXPECT_EQ(d.getValue(), expect);
+}
+
+TEST(FilterDialog, BandEdgesAreChecked)
+{
+    DataFilter d;
+    d.setNyquist(500);
+    d.show();
+    QSignalSpy reports(&d, &ToolDialog::applysignal);
+    struct Case {
+        int band;
+        double low, high;
+        bool ok;
+    };
+    const std::vector<Case> cases{
+        {0, 0, 100, true},     // a low-pass ignores the low edge
+        {0, 0, 500, false},    // at the Nyquist frequency
+        {1, 0, 0, false},      // a high-pass needs a low edge
+        {2, 80, 40, false},    // edges in the wrong order
+        {2, 40, 40, false},
+        {3, 40, 80, true},
+    };
+    for (const Case &c : cases) {
+        d.buttonGroup->button(c.band)->setChecked(true);
+        d.spinBox_low->setValue(c.low);
+        d.spinBox_high->setValue(c.high);
+        reports.clear();
+        click(d.buttonBox, QDialogButtonBox::Apply);
+        SCOPED_TRACE(testing::Message() << c.band << " " << c.low << " " << c.high);
+        EXPECT_EQ(reports.count(), c.ok ? 1 : 0);
+        EXPECT_EQ(d.messageLabel->isVisible(), !c.ok);
+    }
+}
+
+TEST(FilterTool, PreviewThenApplyGiveTheFilterResult)
+{
+    ToolWindow t;
+    t.v->actioncontainer.value("actiondfilter")->trigger();
+    auto *d = qobject_cast<DataFilter *>(t.v->signaltools->dialog());
+    ASSERT_NE(d, nullptr);
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->buttonGroup->button(0)->setChecked(true);   // low-pass
+    d->spinBox_high->setValue(50);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    t.v->signaltools->waitForTool();
+    const std::vector<double> expect = VlmFilter(t.ch().data().span<float>(), d->getValue(), 1000).run();
+    ASSERT_NE(t.v->signaltools->previewCurve(), nullptr);
+    EXPECT_EQ(t.v->signaltools->previewCurve()->data()->at(500)->value, expect[500]);
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    EXPECT_EQ(samplesOf(t.ch()), expect);
+    EXPECT_EQ(edited.count(), 1);
+    // A closed filter dialog stays; the next opening is a fresh one with the defaults.
+    EXPECT_FALSE(d->isVisible());
+    t.v->actioncontainer.value("actiondfilter")->trigger();
+    auto *again = qobject_cast<DataFilter *>(t.v->signaltools->dialog());
+    EXPECT_NE(again, d);
+    EXPECT_EQ(again->spinBox_high->value(), 1000);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 
 #include "dsp/wavelets.h"
+#include "velmora/apps/signalfrequency/filter.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -339,6 +342,115 @@ QString Denoise::check(const Record &record) const
         if (spinBox_clip_size->value() < 2)
             return tr("The clip size must be at least 2 samples.");
     }
+    return {};
+}
+
+// ---- DataFilter ----------------------------------------------------------------------
+
+DataFilter::DataFilter(QWidget *parent)
+    : ToolDialog(parent)
+{
+    setObjectName(QStringLiteral("FDialog"));
+    auto *body = new QWidget(this);
+    auto *form = new QFormLayout(body);
+    auto label = [&](const char *text) {
+        auto *l = new QLabel(body);
+        labels_.emplace_back(l, text);
+        return l;
+    };
+    comboBox_filtertype = new QComboBox(body);
+    comboBox_filtertype->setObjectName(QStringLiteral("comboBox_filtertype"));
+    comboBox_filtertype->addItems(VlmFilter::filtertypes());
+    form->addRow(label(QT_TR_NOOP("Filter type")), comboBox_filtertype);
+    comboBox_method = new QComboBox(body);
+    comboBox_method->setObjectName(QStringLiteral("comboBox_method"));
+    comboBox_method->addItems(VlmFilter::padmethods());
+    form->addRow(label(QT_TR_NOOP("Padding")), comboBox_method);
+
+    buttonGroup = new QButtonGroup(this);
+    buttonGroup->setObjectName(QStringLiteral("buttonGroup"));
+    auto *bands = new QWidget(body);
+    auto *grid = new QGridLayout(bands);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const QStringList btypes = VlmFilter::btypes();
+    for (int i = 0; i < btypes.size(); ++i) {
+        auto *b = new QRadioButton(bands);
+        b->setObjectName(QStringLiteral("radioButton_%1").arg(btypes[i]));
+        b->setProperty("btype", btypes[i]);
+        buttonGroup->addButton(b, i);
+        grid->addWidget(b, i / 2, i % 2);
+    }
+    buttonGroup->button(0)->setChecked(true);
+    form->addRow(label(QT_TR_NOOP("Band")), bands);
+
+    spinBox_low = realBox("spinBox_low", 0, 1e9, 10, 3, body);
+    spinBox_low->setSuffix(QStringLiteral(" Hz"));
+    spinBox_high = realBox("spinBox_high", 0, 1e9, 1000, 3, body);
+    spinBox_high->setSuffix(QStringLiteral(" Hz"));
+    spinBox_order = intBox("spinBox_order", 1, 50, 4, body);
+    form->addRow(label(QT_TR_NOOP("Low edge")), spinBox_low);
+    form->addRow(label(QT_TR_NOOP("High edge")), spinBox_high);
+    form->addRow(label(QT_TR_NOOP("Order")), spinBox_order);
+
+    radioButton_7 = new QRadioButton(body);
+    radioButton_7->setObjectName(QStringLiteral("radioButton_7"));
+    radioButton_8 = new QRadioButton(body);
+    radioButton_8->setObjectName(QStringLiteral("radioButton_8"));
+    radioButton_8->setChecked(true);
+    auto *range = new QWidget(body);
+    auto *rangeLayout = new QHBoxLayout(range);
+    rangeLayout->setContentsMargins(0, 0, 0, 0);
+    rangeLayout->addWidget(radioButton_7);
+    rangeLayout->addWidget(radioButton_8);
+    form->addRow(label(QT_TR_NOOP("Samples")), range);
+    finishLayout(body);
+}
+
+void DataFilter::retranslate()
+{
+    ToolDialog::retranslate();
+    setWindowTitle(tr("Filter"));
+    for (const auto &[l, text] : labels_)
+        l->setText(tr(text));
+    static const char *const bandTexts[] = {QT_TR_NOOP("Low-pass"), QT_TR_NOOP("High-pass"), QT_TR_NOOP("Band-pass"),
+                                            QT_TR_NOOP("Band-stop")};
+    for (QAbstractButton *b : buttonGroup->buttons()) {
+        const int id = buttonGroup->id(b);
+        b->setText(id >= 0 && id < 4 ? tr(bandTexts[id]) : b->property("btype").toString());
+    }
+    radioButton_7->setText(tr("between cursors"));
+    radioButton_8->setText(tr("Full Trace"));
+}
+
+Record DataFilter::getValue() const
+{
+    Record r;
+    r.insert(QStringLiteral("filtertype"), comboBox_filtertype->currentText());
+    r.insert(QStringLiteral("padmethod"), comboBox_method->currentText());
+    QAbstractButton *band = buttonGroup->checkedButton();
+    r.insert(QStringLiteral("btype"), band ? Value(band->property("btype").toString()) : Value());
+    r.insert(QStringLiteral("low"), spinBox_low->value());
+    r.insert(QStringLiteral("high"), spinBox_high->value());
+    r.insert(QStringLiteral("order"), spinBox_order->value());
+    r.insert(QStringLiteral("index"), radioButton_7->isChecked());
+    return r;
+}
+
+QString DataFilter::check(const Record &record) const
+{
+    if (record.at(QStringLiteral("btype")).isNull())
+        return tr("Choose a band type.");
+    const QString btype = record.at(QStringLiteral("btype")).toString();
+    const double low = spinBox_low->value(), high = spinBox_high->value();
+    const bool usesLow = btype != u"lowpass", usesHigh = btype != u"highpass";
+    if (usesLow && low <= 0)
+        return tr("The low edge must be above 0 Hz.");
+    if (usesHigh && high <= 0)
+        return tr("The high edge must be above 0 Hz.");
+    if (usesLow && usesHigh && low >= high)
+        return tr("The low edge must be below the high edge.");
+    if (nyquist_ > 0 && ((usesLow && low >= nyquist_) || (usesHigh && high >= nyquist_)))
+        return tr("The band edges must lie below half the sampling rate (%1 Hz).").arg(nyquist_);
     return {};
 }
 

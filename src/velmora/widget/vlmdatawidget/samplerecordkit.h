@@ -11,6 +11,8 @@
 //   the dialog then stays open, busy, until finish() closes it or fail() shows why the
 //   tool could not run (nothing was written then, and the dialog listens again).
 // - Denoise: one of five denoising methods over the cursor range or the whole channel.
+// - DataFilter: an IIR filter of the channel (type, padding, band, edges, order) over
+//   the cursor range or the whole channel; stays alive when closed.
 //
 // GUI thread only.
 #include "core/record.h"
@@ -23,6 +25,7 @@ class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
+class QButtonGroup;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
@@ -103,6 +106,32 @@ protected:
 private:
     QLabel *methodLabel_, *rangeLabel_;
     std::vector<std::pair<QLabel *, const char *>> fieldLabels_;
+};
+
+class DataFilter : public ToolDialog {
+    Q_OBJECT
+public:
+    explicit DataFilter(QWidget *parent = nullptr);
+
+    Record getValue() const override;
+    QString check(const Record &record) const override;
+    // Band edges must lie below this frequency (half the sampling rate); 0: unknown.
+    void setNyquist(double nyquist) { nyquist_ = nyquist; }
+
+    QComboBox *comboBox_filtertype;
+    QComboBox *comboBox_method;      // padding
+    QButtonGroup *buttonGroup;       // band type; each button's "btype" property is reported
+    QDoubleSpinBox *spinBox_low, *spinBox_high;
+    QSpinBox *spinBox_order;
+    QRadioButton *radioButton_7;     // only the samples between the cursors
+    QRadioButton *radioButton_8;     // the whole channel
+
+protected:
+    void retranslate() override;
+
+private:
+    double nyquist_ = 0;
+    std::vector<std::pair<QLabel *, const char *>> labels_;
 };
 
 } // namespace velmora

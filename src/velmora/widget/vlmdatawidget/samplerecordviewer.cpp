@@ -83,6 +83,8 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
     // Conditioning tools.
     if (name == u"denoise")
         return [this] { signaltools->denoise(); };
+    if (name == u"filter")
+        return [this] { signaltools->filter(); };
     if (pendingOperations().contains(name))
         return std::function<void()>();
     return SampleRecordPanel::operation(name);

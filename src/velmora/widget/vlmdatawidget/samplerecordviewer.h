@@ -47,7 +47,7 @@ public:
     void activateWindow() override;
     void closeWindow(bool withoutConfirm = false) override;
 
-    // ---- conditioning tools (denoise) ----
+    // ---- conditioning tools (denoise, filter) ----
     SignalTools *signaltools = nullptr;
 
 protected:

@@ -46,9 +46,17 @@ void SignalTools::denoise()
     });
 }
 
+void SignalTools::filter()
+{
+    auto *dialog = new DataFilter(w_);
+    if (w_->model && w_->model->currentviewchannel)
+        dialog->setNyquist(w_->model->viewdata().fs() / 2);
+    openDialog(dialog, [](const VlmChannel &ch, const Record &r, const Section &s) { return ch.runfilter(r, s); });
+}
+
 void SignalTools::openDialog(ToolDialog *dialog, Compute compute)
 {
-    if (dialog_) {
+    if (dialog_ && dialog_->isVisible()) {
         // One tool at a time: the open one withdraws its preview first.
         dialog_->reject();
     }

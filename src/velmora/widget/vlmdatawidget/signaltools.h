@@ -46,6 +46,8 @@ public:
 
     // Opens the denoise dialog (a new one each time).
     void denoise();
+    // Opens the filter dialog (a new one each time; a closed one stays a child).
+    void filter();
 
     // The dialog of the tool open now, if any.
     ToolDialog *dialog() const { return dialog_; }
