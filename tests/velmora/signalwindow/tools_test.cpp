@@ -4,7 +4,9 @@
 // on the cursor range or the whole channel, and a tool that cannot run.
 #include "signalwin.h"
 
+#include "baseline/baseline.h"
 #include "dsp/medfilt.h"
+#include "velmora/apps/preprocessing/baseline.h"
 #include "dsp/savgol.h"
 #include "velmora/apps/signalfrequency/filter.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
@@ -16,7 +18,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -353,6 +357,192 @@ TEST(FilterTool, PreviewThenApplyGiveTheFilterResult)
     auto *again = qobject_cast<DataFilter *>(t.v->signaltools->dialog());
     EXPECT_NE(again, d);
     EXPECT_EQ(again->spinBox_high->value(), 1000);
+}
+
+TEST(BaselineDialog, OpensOnTheFirstMethodWithHiddenTabBars)
+{
+    BaselineAdjust d;
+    EXPECT_EQ(d.windowTitle(), "Baseline Fit");
+    EXPECT_EQ(d.comboBox->currentText(), "poly");
+    EXPECT_EQ(d.comboBox_2->currentText(), "poly");
+    EXPECT_EQ(d.lineEdit_segment->text(), "500000");
+    EXPECT_EQ(d.tabWidget->currentIndex(), 0);
+    EXPECT_FALSE(d.tabWidget->tabBar()->isVisibleTo(&d));
+    ASSERT_EQ(d.tabdict.size(), 6u);
+    for (const auto &[name, inner] : d.tabdict)
+        EXPECT_FALSE(inner->tabBar()->isVisibleTo(&d)) << name.toStdString();
+
+    d.comboBox->setCurrentText("spline");
+    EXPECT_EQ(d.comboBox_2->count(), 12);
+    EXPECT_EQ(d.comboBox_2->currentText(), "mixture_model");
+    EXPECT_EQ(d.tabWidget->currentIndex(), 3);
+    d.comboBox->setCurrentText("whittaker");
+    d.comboBox_2->setCurrentText("aspls");
+    EXPECT_EQ(d.tabWidget->currentIndex(), 1);
+    EXPECT_EQ(d.tabdict[1].second->currentIndex(), 6);
+
+    QString text = "-12";
+    int pos = 0;
+    EXPECT_NE(d.lineEdit_segment->validator()->validate(text, pos), QValidator::Acceptable);
+    text = "0";
+    EXPECT_EQ(d.lineEdit_segment->validator()->validate(text, pos), QValidator::Acceptable);
+}
+
+TEST(BaselineDialog, RecordsOfTheMethods)
+{
+    BaselineAdjust d;
+    auto choose = [&](const char *family, const char *method) {
+        d.comboBox->setCurrentText(family);
+        d.comboBox_2->setCurrentText(method);
+    };
+    auto spin = [&](const char *name) { return qobject_cast<QSpinBox *>(d.field(name)); };
+
+    const Record poly = d.getValue();
+    EXPECT_EQ(poly, (Record{{"method", "poly"}, {"func", "poly"}, {"index", false}, {"applyremove", true},
+                            {"segment", 500000}, {"poly_order", 2}}));
+
+    choose("morphological", "mor");
+    spin("spinBox_mor_half_window")->setValue(7);
+    Record r = d.getValue();
+    EXPECT_EQ(r.size(), 8);
+    EXPECT_EQ(r.at("half_window"), Value(7));
+    spin("spinBox_mor_half_window")->setValue(0);
+    EXPECT_TRUE(d.getValue().at("half_window").isNull());   // the key stays, as nothing
+
+    choose("morphological", "mormol");
+    spin("spinBox_mor_half_window")->setValue(9);
+    EXPECT_TRUE(d.getValue().at("half_window").isNull());   // the method's own field wins
+    spin("spinBox_mormol_half_window")->setValue(4);
+    EXPECT_EQ(d.getValue().at("half_window"), Value(4));
+
+    choose("classification", "dietrich");
+    EXPECT_TRUE(d.getValue().at("smooth_half_window").isNull());
+    spin("spinBox_dietrich_smooth_half_window")->setValue(0);
+    EXPECT_EQ(d.getValue().at("smooth_half_window"), Value(0));
+
+    choose("spline", "corner_cutting");
+    r = d.getValue();
+    EXPECT_EQ(r.size(), 6);
+    EXPECT_TRUE(r.contains("max_iter"));
+    EXPECT_FALSE(r.contains("lam"));
+
+    choose("smooth", "snip");
+    qobject_cast<QComboBox *>(d.field("comboBox_snip_filter_order"))->setCurrentText("6");
+    EXPECT_EQ(d.getValue().at("filter_order"), Value(6));
+
+    EXPECT_EQ(d.getValue(), d.getValue());
+    d.lineEdit_segment->setText("0");
+    EXPECT_EQ(d.getValue().at("segment"), Value(0));
+}
+
+// Every keyword the dialog sends is one its library method takes, for all 49 methods.
+TEST(BaselineDialog, EveryKeywordIsKnownToItsMethod)
+{
+    BaselineAdjust d;
+    const BaselineCatalogue catalogue = Vlmbaseline::funcs();
+    const QStringList common{"method", "func", "index", "applyremove", "segment"};
+    int methods = 0;
+    for (const QString &family : catalogue.keys()) {
+        d.comboBox->setCurrentText(family);
+        for (const QString &m : catalogue[family].keys()) {
+            d.comboBox_2->setCurrentText(m);
+            ++methods;
+            for (const auto &[key, value] : d.getValue())
+                if (!common.contains(key))
+                    EXPECT_TRUE(catalogue[family][m].declares(key)) << family.toStdString() << "." << m.toStdString()
+                                                                   << ": " << key.toStdString();
+        }
+    }
+    EXPECT_EQ(methods, 49);
+}
+
+TEST(BaselineDialog, AnEmptySegmentIsNamedAndCancelStillCloses)
+{
+    auto *d = new BaselineAdjust;
+    d->show();
+    QSignalSpy reports(d, &ToolDialog::applysignal);
+    d->lineEdit_segment->clear();
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    EXPECT_EQ(reports.count(), 0);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->messageLabel->isVisible());
+    QSignalSpy gone(d, &QObject::destroyed);
+    click(d->buttonBox, QDialogButtonBox::Cancel);
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports[0][0].toInt(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gone.count(), 1);
+}
+
+// The library's baseline of all samples of the window's channel.
+std::vector<double> libraryBaseline(const VlmChannel &ch, const char *family, const char *method, const Record &kwargs)
+{
+    const std::vector<double> y = samplesOf(ch);
+    std::vector<double> x(y.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = double(i) / ch.fs();
+    const baseline::Method &m = Vlmbaseline::funcs()[family][method];
+    return m(y, m.declares("x_data") ? baseline::XArg(x) : baseline::XArg(), kwargs).baseline;
+}
+
+TEST(BaselineTool, PreviewThenSubtractOrKeep)
+{
+    for (bool subtract : {true, false}) {
+        SCOPED_TRACE(subtract);
+        ToolWindow t;
+        t.v->actioncontainer.value("actionfitbaseline")->trigger();
+        auto *d = qobject_cast<BaselineAdjust *>(t.v->signaltools->dialog());
+        ASSERT_NE(d, nullptr);
+        QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+        d->comboBox->setCurrentText("whittaker");
+        d->comboBox_2->setCurrentText("asls");
+        d->lineEdit_segment->setText("0");
+        const std::vector<double> base =
+            libraryBaseline(t.ch(), "whittaker", "asls",
+                            Record{{"lam", 1000000}, {"max_iter", 50}, {"p", 0.01}, {"diff_order", 2}});
+        click(d->buttonBox, QDialogButtonBox::Apply);
+        EXPECT_TRUE(t.v->signaltools->running());
+        EXPECT_FALSE(t.v->statusbar->progressbar->isHidden());
+        t.v->signaltools->waitForTool();
+        EXPECT_TRUE(t.v->statusbar->progressbar->isHidden());
+        QCPGraph *curve = t.v->signaltools->previewCurve();
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->pen().width(), 5);
+        EXPECT_EQ(curve->data()->at(777)->value, base[777]);
+        EXPECT_EQ(samplesOf(t.ch()), t.original);
+
+        // Only the output choice changed: the previewed baseline is applied at once.
+        (subtract ? d->radioButton_3 : d->radioButton_4)->setChecked(true);
+        click(d->buttonBox, QDialogButtonBox::Ok);
+        EXPECT_FALSE(t.v->signaltools->running());
+        const std::vector<double> now = samplesOf(t.ch());
+        for (size_t i : {size_t(0), size_t(777), now.size() - 1})
+            EXPECT_EQ(now[i], subtract ? t.original[i] - base[i] : base[i]);
+        EXPECT_EQ(edited.count(), 1);
+    }
+}
+
+TEST(BaselineTool, AFailedFitWritesNothingAndTheDialogListensAgain)
+{
+    ToolWindow t;
+    t.v->cv2->setPos(2.0);   // no sample between the cursors
+    t.v->actioncontainer.value("actionfitbaseline")->trigger();
+    auto *d = qobject_cast<BaselineAdjust *>(t.v->signaltools->dialog());
+    ASSERT_NE(d, nullptr);
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->lineEdit_segment->setText("0");
+    d->radioButton->setChecked(true);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    t.v->signaltools->waitForTool();
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->messageLabel->text().contains("could not run")) << d->messageLabel->text().toStdString();
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    d->radioButton_2->setChecked(true);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    t.v->signaltools->waitForTool();
+    EXPECT_EQ(edited.count(), 1);
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 // - Denoise: one of five denoising methods over the cursor range or the whole channel.
 // - DataFilter: an IIR filter of the channel (type, padding, band, edges, order) over
 //   the cursor range or the whole channel; stays alive when closed.
+// - BaselineAdjust: a baseline fit with one method of the baseline catalogue (family
+//   and method combos over hidden tab pages of their fields), fitted over the cursor
+//   range or the whole trace, subtracted or kept; every report carries the record.
 //
 // GUI thread only.
 #include "core/record.h"
@@ -25,6 +28,7 @@ class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QButtonGroup;
 class QRadioButton;
 class QSpinBox;
@@ -41,6 +45,8 @@ public:
     virtual Record getValue() const = 0;
     // Why record cannot go to the tool, or an empty text when it can.
     virtual QString check(const Record &record) const { Q_UNUSED(record); return {}; }
+    // What a cancel reports besides code 0.
+    virtual std::optional<Record> cancelRecord() const { return std::nullopt; }
 
     QDialogButtonBox *buttonBox = nullptr;
     QLabel *messageLabel = nullptr;
@@ -131,6 +137,39 @@ protected:
 
 private:
     double nyquist_ = 0;
+    std::vector<std::pair<QLabel *, const char *>> labels_;
+};
+
+class BaselineAdjust : public ToolDialog {
+    Q_OBJECT
+public:
+    explicit BaselineAdjust(QWidget *parent = nullptr);
+
+    // The record, or nothing while the segment length is not a whole number.
+    std::optional<Record> record() const;
+    Record getValue() const override { return record().value_or(Record()); }
+    QString check(const Record &record) const override;
+
+    QComboBox *comboBox;       // family
+    QComboBox *comboBox_2;     // method of the family
+    QLineEdit *lineEdit_segment;
+    QRadioButton *radioButton, *radioButton_2;   // between the cursors / full trace
+    QRadioButton *radioButton_3, *radioButton_4; // subtract / keep the baseline
+    QTabWidget *tabWidget;
+    // "tabWidget_<family>" -> the family's page of method pages.
+    std::vector<std::pair<QString, QTabWidget *>> tabdict;
+    // A parameter field by object name (nullptr when there is none).
+    QWidget *field(const QString &objectName) const;
+
+    void updatefunc();
+    void updatetabwidget();
+
+    std::optional<Record> cancelRecord() const override { return record(); }
+
+protected:
+    void retranslate() override;
+
+private:
     std::vector<std::pair<QLabel *, const char *>> labels_;
 };
 

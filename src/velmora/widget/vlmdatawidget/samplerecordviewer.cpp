@@ -85,6 +85,8 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { signaltools->denoise(); };
     if (name == u"filter")
         return [this] { signaltools->filter(); };
+    if (name == u"fitbaseline")
+        return [this] { signaltools->fitbaseline(); };
     if (pendingOperations().contains(name))
         return std::function<void()>();
     return SampleRecordPanel::operation(name);

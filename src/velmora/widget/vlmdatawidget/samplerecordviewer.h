@@ -47,7 +47,7 @@ public:
     void activateWindow() override;
     void closeWindow(bool withoutConfirm = false) override;
 
-    // ---- conditioning tools (denoise, filter) ----
+    // ---- conditioning tools (denoise, filter, baseline fit) ----
     SignalTools *signaltools = nullptr;
 
 protected:

@@ -1,6 +1,7 @@
 #include "velmora/widget/vlmdatawidget/signaltools.h"
 
 #include "core/errors.h"
+#include "velmora/apps/preprocessing/baseline.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
 
@@ -54,7 +55,24 @@ void SignalTools::filter()
     openDialog(dialog, [](const VlmChannel &ch, const Record &r, const Section &s) { return ch.runfilter(r, s); });
 }
 
-void SignalTools::openDialog(ToolDialog *dialog, Compute compute)
+void SignalTools::fitbaseline()
+{
+    openDialog(new BaselineAdjust(w_), [](const VlmChannel &ch, const Record &r, const Section &s) {
+        auto parm = std::make_shared<Record>(r);
+        std::unique_ptr<Vlmbaseline> estimator = ch.runbaselineadjust(parm, s);
+        List result;
+        QObject::connect(estimator.get(), &Vlmbaseline::resultsignal, estimator.get(),
+                         [&result](const List &answer) { result = answer; }, Qt::DirectConnection);
+        estimator->run();
+        if (result.size() != 2)
+            throw ValueError(QStringLiteral("the baseline fit gave no result"));
+        if (!result[0].truthy())
+            throw ValueError(result[1].asString());
+        return std::move(result[1].array());
+    }, true);
+}
+
+void SignalTools::openDialog(ToolDialog *dialog, Compute compute, bool baseline)
 {
     if (dialog_ && dialog_->isVisible()) {
         // One tool at a time: the open one withdraws its preview first.
@@ -62,6 +80,7 @@ void SignalTools::openDialog(ToolDialog *dialog, Compute compute)
     }
     kept_.reset();
     compute_ = std::move(compute);
+    baseline_ = baseline;
     dialog_ = dialog;
     dialog->setWindowIcon(w_->windowIcon());
     connect(dialog, &ToolDialog::applysignal, this, &SignalTools::report);
@@ -76,8 +95,11 @@ SignalTools::Section SignalTools::section() const
     return std::nullopt;
 }
 
-void SignalTools::report(int code, const std::optional<Record> &record)
+void SignalTools::report(int code, const std::optional<Record> &reported)
 {
+    std::optional<Record> record = reported;
+    if (baseline_ && record)
+        applyremove_ = record->take(QStringLiteral("applyremove"), Value(true)).truthy();
     if (code == 0) {
         if (running_)
             dropResult_ = true;
@@ -208,7 +230,7 @@ void SignalTools::showPreview(const Record &record, const std::vector<double> &s
         t[i] = double(first + i) / fs;
     if (!preview_) {
         preview_ = w_->pw->addGraph();
-        preview_->setPen(QPen(Qt::red, 1));
+        preview_->setPen(QPen(Qt::red, baseline_ ? 5 : 1));
         preview_->setName(QStringLiteral("preview"));
     }
     preview_->setData(t, y, true);
@@ -228,8 +250,16 @@ void SignalTools::write(const Record &record, std::vector<double> samples)
 {
     w_->prepareEdit();
     VlmChannel &ch = w_->model->viewdata();
-    if (record.at(QStringLiteral("index")).truthy()) {
-        const Section sec = section();
+    const bool inSection = record.at(QStringLiteral("index")).truthy();
+    const Section sec = section();
+    if (baseline_ && applyremove_) {
+        // The samples less their baseline.
+        const qint64 start = inSection && sec ? sec->first : 0;
+        const NdArray &a = ch.data();
+        for (size_t i = 0; i < samples.size() && qint64(i) + start < qint64(a.size()); ++i)
+            samples[i] = a.at(size_t(start) + i) - samples[i];
+    }
+    if (inSection) {
         NdArray a = ch.data();
         const qint64 start = sec ? sec->first : 0;
         const qint64 n = std::min<qint64>(qint64(samples.size()), qint64(a.size()) - start);

@@ -13,6 +13,8 @@
 //   dialog waits meanwhile (Cancel stays live and drops the result when it arrives).
 //   A tool that fails, or a channel that changed while it ran, writes nothing and the
 //   dialog shows why.
+// - A baseline fit compares and computes its record without "applyremove", which
+//   only decides whether the baseline is subtracted or kept when applied.
 //
 // GUI thread only.
 #include "core/record.h"
@@ -48,6 +50,9 @@ public:
     void denoise();
     // Opens the filter dialog (a new one each time; a closed one stays a child).
     void filter();
+    // Opens the baseline-fit dialog: the fitted baseline is previewed, then subtracted
+    // from the samples or put in their place.
+    void fitbaseline();
 
     // The dialog of the tool open now, if any.
     ToolDialog *dialog() const { return dialog_; }
@@ -65,7 +70,7 @@ private:
         std::vector<double> samples;
         QString error;
     };
-    void openDialog(ToolDialog *dialog, Compute compute);
+    void openDialog(ToolDialog *dialog, Compute compute, bool baseline = false);
     void start(int code, const Record &record);
     void finished();
     void showPreview(const Record &record, const std::vector<double> &samples);
@@ -78,6 +83,8 @@ private:
     SampleRecordPanel *w_;
     QPointer<ToolDialog> dialog_;
     Compute compute_;
+    bool baseline_ = false;      // the tool gives a baseline
+    bool applyremove_ = true;    // a baseline is subtracted (else it replaces the samples)
     QCPGraph *preview_ = nullptr;
     std::optional<std::pair<Record, std::vector<double>>> kept_;
 
