@@ -545,5 +545,138 @@ TEST(BaselineTool, AFailedFitWritesNothingAndTheDialogListensAgain)
     EXPECT_EQ(edited.count(), 1);
 }
 
+std::vector<float> ramp(size_t n, float offset)
+{
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = offset + float(i);
+    return v;
+}
+
+// Sweeps of two channels each, 5000 samples at 1 kHz; the samples count up.
+std::shared_ptr<VlmSamData> twoSweeps()
+{
+    return samData({{"sweep1", {channel("Current", ramp(5000, 0), 1000), channel("Voltage", ramp(5000, 0.5f), 1000, "mV")}},
+                    {"sweep2", {channel("Current", ramp(5000, 0), 1000)}}});
+}
+
+TEST(DropRanges, OverlappingRegionsCutTheirUnionFromEveryChannelOfTheSweep)
+{
+    Viewer v(twoSweeps());
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+    v->actioncontainer.value("actiondropdata")->trigger();
+    WaitDropdata *d = v->signaltools->dropDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Wait Drop data");
+    QTest::mouseClick(d->pushButton, Qt::LeftButton);
+    QTest::mouseClick(d->pushButton, Qt::LeftButton);
+    ASSERT_EQ(v->signaltools->deleteRegions().size(), 2u);
+    v->signaltools->setDeleteRegion(0, 1.5, 3.0);
+    v->signaltools->setDeleteRegion(1, 1.0, 2.0);
+    QSignalSpy gone(d, &QObject::destroyed);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gone.count(), 1);
+    EXPECT_FALSE(v->signaltools->deleting_mode());
+    EXPECT_TRUE(v->signaltools->deleteRegions().empty());
+    for (const char *name : {"Current", "Voltage"}) {
+        const std::vector<double> now = samplesOf((*v.data)["sweep1"][name]);
+        ASSERT_EQ(now.size(), 3000u) << name;
+        EXPECT_EQ(now[999], 999 + (name == std::string("Voltage") ? 0.5 : 0));
+        EXPECT_EQ(now[1000], 3000 + (name == std::string("Voltage") ? 0.5 : 0));
+    }
+    EXPECT_EQ((*v.data)["sweep2"]["Current"].size(), 5000);
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_LE(v->cv2->bounds().second, 2.999 + 1e-9);
+}
+
+TEST(DropRanges, CancelKeepsTheDataAndAnEdgeIsDraggedWithTheMouse)
+{
+    Viewer v(twoSweeps());
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+    v->actioncontainer.value("actiondropdata")->trigger();
+    WaitDropdata *d = v->signaltools->dropDialog();
+    QTest::mouseClick(d->pushButton, Qt::LeftButton);
+    const auto [lo, hi] = v->signaltools->deleteRegions().front();
+    const QCPRange view = v->pw->xRange();
+    // The region starts over the second to fourth fifths of the view.
+    EXPECT_NEAR(lo, view.lower + view.size() * 0.4, 1e-9);
+    EXPECT_NEAR(hi, view.lower + view.size() * 0.8, 1e-9);
+    const QPoint from = v.pixelOf(lo), to = v.pixelOf(0.5);
+    QTest::mousePress(v->pw, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(v->pw->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(v->pw, &move);
+    QTest::mouseRelease(v->pw, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_NEAR(v->signaltools->deleteRegions().front().first, 0.5, 0.02);
+    EXPECT_EQ(v->pw->xRange().lower, view.lower);   // the edge moved, the view did not pan
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_FALSE(v->signaltools->deleting_mode());
+    EXPECT_EQ((*v.data)["sweep1"]["Current"].size(), 5000);
+    EXPECT_EQ(edited.count(), 0);
+}
+
+TEST(DropRanges, ASweepWithAWholeNumberChannelIsNotHalfCut)
+{
+    VlmChannel counts = channel("Counts", ramp(5000, 0), 1000);
+    counts.setData(NdArray::fromVector(std::vector<qint32>(5000, 7)));
+    Viewer v(samData({{"sweep1", {channel("Current", ramp(5000, 0), 1000), counts}}}));
+    v->actioncontainer.value("actiondropdata")->trigger();
+    QTest::mouseClick(v->signaltools->dropDialog()->pushButton, Qt::LeftButton);
+    click(v->signaltools->dropDialog()->buttonBox, QDialogButtonBox::Ok);
+    EXPECT_EQ((*v.data)["sweep1"]["Current"].size(), 5000);
+    EXPECT_EQ((*v.data)["sweep1"]["Counts"].size(), 5000);
+    EXPECT_TRUE(v->statusbar->currentMessage().contains("whole numbers"));
+}
+
+TEST(Detrend, TheLineAsCreatedZeroesBothEnds)
+{
+    ToolWindow t;
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    t.v->actioncontainer.value("actionDetrend")->trigger();
+    ASSERT_NE(t.v->signaltools->trendline(), nullptr);
+    ASSERT_EQ(t.v->signaltools->trendVertices().size(), 2u);
+    auto *box = qobject_cast<QDialog *>(t.v->signaltools->detrendDialog());
+    ASSERT_NE(box, nullptr);
+    box->accept();
+    const std::vector<double> now = samplesOf(t.ch());
+    ASSERT_EQ(now.size(), t.original.size());
+    EXPECT_NEAR(now.front(), 0, 1e-9);
+    EXPECT_NEAR(now.back(), 0, 1e-9);
+    EXPECT_EQ(t.v->signaltools->trendline(), nullptr);
+    EXPECT_EQ(edited.count(), 1);
+}
+
+TEST(Detrend, AnAddedVertexSplitsTheTrendAndCancelKeepsTheData)
+{
+    ToolWindow t;
+    t.v->actioncontainer.value("actionDetrend")->trigger();
+    t.v->pw->setYRange(0, 200);
+    t.v->pw->replot();
+    // A double-click adds a vertex; dragging it moves it up to 150.
+    const QPoint at(int(t.v->pw->xAxis->coordToPixel(t.v->pw->xRange().center())), int(t.v->pw->yAxis->coordToPixel(100)));
+    QTest::mouseDClick(t.v->pw, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(t.v->signaltools->trendVertices().size(), 3u);
+    const QPoint up(at.x(), int(t.v->pw->yAxis->coordToPixel(150)));
+    QTest::mousePress(t.v->pw, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(up), QPointF(t.v->pw->mapToGlobal(up)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(t.v->pw, &move);
+    QTest::mouseRelease(t.v->pw, Qt::LeftButton, Qt::NoModifier, up);
+    const std::vector<QPointF> v = t.v->signaltools->trendVertices();
+    EXPECT_NEAR(v[1].y(), 150, 1);
+
+    // The trend: a sample on the inner vertex follows the left segment.
+    std::vector<QPointF> three{{0, 0}, {2, 2}, {4, 0}};
+    const std::vector<double> trend = SignalTools::trendOf(three, 1, 5);
+    EXPECT_EQ(trend, (std::vector<double>{0, 1, 2, 1, 0}));
+    EXPECT_EQ(SignalTools::getlineequation({1, 2}, {1, 4}), std::make_pair(1.5, 1.5));
+
+    auto *box = qobject_cast<QDialog *>(t.v->signaltools->detrendDialog());
+    box->reject();
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_EQ(t.v->signaltools->trendline(), nullptr);
+}
+
 } // namespace
 } // namespace velmora

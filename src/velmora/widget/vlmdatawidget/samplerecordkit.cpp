@@ -851,4 +851,61 @@ QString BaselineAdjust::check(const Record &record) const
     return {};
 }
 
+// ---- WaitDropdata ---------------------------------------------------------------------
+
+WaitDropdata::WaitDropdata(const QString &title, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Dialog_dropdata"));
+    resize(200, 84);
+    setMinimumSize(200, 84);
+    setMaximumSize(300, 84);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    pushButton = new QPushButton(this);
+    pushButton->setObjectName(QStringLiteral("pushButton"));
+    pushButton->setMinimumSize(0, 25);
+    pushButton->setMaximumSize(16777215, 25);
+    layout->addWidget(pushButton);
+    buttonBox = new QDialogButtonBox(QDialogButtonBox::Cancel | QDialogButtonBox::Ok, this);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setMinimumSize(0, 25);
+    buttonBox->setMaximumSize(16777215, 25);
+    buttonBox->setCenterButtons(true);
+    layout->addWidget(buttonBox);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &WaitDropdata::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &WaitDropdata::reject);
+    connect(pushButton, &QPushButton::clicked, this, [this] { adddataspan(); });
+    setWindowModality(Qt::NonModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    retranslate();
+    setWindowTitle(title);
+}
+
+void WaitDropdata::retranslate()
+{
+    pushButton->setText(tr("Add Data Range"));
+    buttonBox->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+}
+
+void WaitDropdata::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void WaitDropdata::accept()
+{
+    emit applysignal(true);
+    QDialog::accept();
+}
+
+void WaitDropdata::reject()
+{
+    emit applysignal(false);
+    QDialog::reject();
+}
+
 } // namespace velmora

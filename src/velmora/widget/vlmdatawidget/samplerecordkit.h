@@ -16,6 +16,8 @@
 // - BaselineAdjust: a baseline fit with one method of the baseline catalogue (family
 //   and method combos over hidden tab pages of their fields), fitted over the cursor
 //   range or the whole trace, subtracted or kept; every report carries the record.
+// - WaitDropdata: the small box that stays beside the window while time ranges to be
+//   dropped are marked on the plot: "Add Data Range" asks for one more region.
 //
 // GUI thread only.
 #include "core/record.h"
@@ -30,6 +32,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QButtonGroup;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
@@ -171,6 +174,32 @@ protected:
 
 private:
     std::vector<std::pair<QLabel *, const char *>> labels_;
+};
+
+class WaitDropdata : public QDialog {
+    Q_OBJECT
+public:
+    // title: the window title, shown as given.
+    explicit WaitDropdata(const QString &title, QWidget *parent = nullptr);
+
+    QPushButton *pushButton;
+    QDialogButtonBox *buttonBox;
+
+    void adddataspan() { emit addsignal(true); }
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+signals:
+    void applysignal(bool confirmed);
+    void addsignal(bool add);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
 };
 
 } // namespace velmora

@@ -87,6 +87,10 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { signaltools->filter(); };
     if (name == u"fitbaseline")
         return [this] { signaltools->fitbaseline(); };
+    if (name == u"dropdatamultirange")
+        return [this] { signaltools->dropdatamultirange(); };
+    if (name == u"datadetrend")
+        return [this] { signaltools->datadetrend(); };
     if (pendingOperations().contains(name))
         return std::function<void()>();
     return SampleRecordPanel::operation(name);

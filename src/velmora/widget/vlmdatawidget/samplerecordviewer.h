@@ -47,7 +47,7 @@ public:
     void activateWindow() override;
     void closeWindow(bool withoutConfirm = false) override;
 
-    // ---- conditioning tools (denoise, filter, baseline fit) ----
+    // ---- conditioning tools (denoise, filter, baseline fit, dropped ranges, detrend) ----
     SignalTools *signaltools = nullptr;
 
 protected:

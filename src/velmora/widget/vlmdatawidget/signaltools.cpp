@@ -5,6 +5,9 @@
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
 
+#include "velmora/utils/vlmbase/waitDlg.h"
+
+#include <QMouseEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
@@ -31,6 +34,7 @@ SignalTools::SignalTools(SampleRecordPanel *window)
     : QObject(window), w_(window)
 {
     connect(&watcher_, &QFutureWatcher<Outcome>::finished, this, &SignalTools::finished);
+    w_->pw->installEventFilter(this);
 }
 
 SignalTools::~SignalTools()
@@ -275,6 +279,306 @@ void SignalTools::write(const Record &record, std::vector<double> samples)
     }
     w_->updateplot(false);
     emit w_->edited();
+}
+
+// ---- plot edits: dropped ranges and the trend line ----------------------------------
+
+namespace {
+constexpr double kGrabPixels = 8;
+const QColor kRegionColor(0x2c, 0xa0, 0x2c);
+} // namespace
+
+std::pair<double, double> SignalTools::traceSpan() const
+{
+    const VlmChannel &ch = w_->model->viewdata();
+    const qint64 n = ch.size();
+    return {0.0, n < 2 ? 0.0 : double(n - 1) / ch.fs()};
+}
+
+void SignalTools::dropdatamultirange()
+{
+    if (!w_->model || !w_->model->currentviewchannel)
+        return;
+    if (deleting_) {
+        // One delete mode at a time: the open box stays and is brought forward.
+        if (dropDialog_)
+            dropDialog_->raise();
+        return;
+    }
+    deleting_ = true;
+    auto *dialog = new WaitDropdata(tr("Wait Drop data"), w_);
+    dropDialog_ = dialog;
+    connect(dialog, &QDialog::accepted, this, &SignalTools::apply_deletion);
+    connect(dialog, &QDialog::rejected, this, &SignalTools::exit_delete_mode);
+    connect(dialog, &WaitDropdata::addsignal, this, [this] { add_delete_region(); });
+    dialog->show();
+}
+
+void SignalTools::add_delete_region()
+{
+    if (!deleting_)
+        return;
+    const QCPRange view = w_->pw->xRange();
+    Region r;
+    r.lower = view.lower + view.size() / 5 * 2;
+    r.upper = view.lower + view.size() / 5 * 4;
+    r.lo = new QCPItemStraightLine(w_->pw);
+    r.hi = new QCPItemStraightLine(w_->pw);
+    r.fill = new QCPItemRect(w_->pw);
+    for (QCPItemStraightLine *l : {r.lo, r.hi})
+        l->setPen(QPen(kRegionColor, 5));
+    QColor fill = kRegionColor;
+    fill.setAlpha(50);
+    r.fill->setPen(Qt::NoPen);
+    r.fill->setBrush(fill);
+    r.fill->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    r.fill->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    regions_.push_back(r);
+    placeRegion(regions_.back());
+}
+
+void SignalTools::placeRegion(Region &r)
+{
+    const auto [t0, t1] = traceSpan();
+    r.lower = std::clamp(r.lower, t0, t1);
+    r.upper = std::clamp(r.upper, t0, t1);
+    const double lo = std::min(r.lower, r.upper), hi = std::max(r.lower, r.upper);
+    r.lo->point1->setCoords(lo, 0);
+    r.lo->point2->setCoords(lo, 1);
+    r.hi->point1->setCoords(hi, 0);
+    r.hi->point2->setCoords(hi, 1);
+    r.fill->topLeft->setCoords(lo, 0);
+    r.fill->bottomRight->setCoords(hi, 1);
+    w_->pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+std::vector<std::pair<double, double>> SignalTools::deleteRegions() const
+{
+    std::vector<std::pair<double, double>> out;
+    for (const Region &r : regions_)
+        out.emplace_back(std::min(r.lower, r.upper), std::max(r.lower, r.upper));
+    return out;
+}
+
+void SignalTools::setDeleteRegion(int i, double lower, double upper)
+{
+    Region &r = regions_.at(size_t(i));
+    r.lower = lower;
+    r.upper = upper;
+    placeRegion(r);
+}
+
+void SignalTools::apply_deletion()
+{
+    if (!deleting_)
+        return;
+    std::vector<std::pair<qint64, qint64>> index;
+    for (const auto &[lo, hi] : deleteRegions())
+        index.push_back(w_->model->gettempmask(lo, hi));
+    VlmDataSweep &sweep = w_->model->viewsweep();
+    // Every channel must take NaN marks, or none is cut (the sweep is never half cut).
+    for (const auto &[name, ch] : sweep.channelmap()) {
+        const DType t = ch.data().dtype();
+        if (t != DType::Float32 && t != DType::Float64) {
+            const QString text = tr("Ranges cannot be dropped: channel \"%1\" holds whole numbers.").arg(name);
+            exit_delete_mode();
+            w_->statusbar->showMessage(text);
+            return;
+        }
+    }
+    w_->prepareEdit();
+    sweep.dropmanydata(index);
+    exit_delete_mode();
+    emit w_->edited();
+}
+
+void SignalTools::exit_delete_mode()
+{
+    deleting_ = false;
+    dragged_ = -1;
+    for (const Region &r : regions_)
+        for (QCPAbstractItem *item : {static_cast<QCPAbstractItem *>(r.lo), static_cast<QCPAbstractItem *>(r.hi),
+                                      static_cast<QCPAbstractItem *>(r.fill)})
+            w_->pw->removeItem(item);
+    regions_.clear();
+    w_->updateplot();
+    w_->updatecurosebound();
+}
+
+void SignalTools::datadetrend()
+{
+    if (!w_->model || !w_->model->currentviewchannel)
+        return;
+    if (detrendDialog_) {
+        detrendDialog_->raise();
+        return;
+    }
+    const VlmChannel &ch = w_->model->viewdata();
+    if (ch.size() < 2) {
+        w_->statusbar->showMessage(tr("A trend needs at least two samples."));
+        return;
+    }
+    const auto [t0, t1] = traceSpan();
+    vertices_ = {QPointF(t0, ch.data().at(0)), QPointF(t1, ch.data().at(ch.data().size() - 1))};
+    trendline_ = w_->pw->addGraph();
+    trendline_->setPen(QPen(QColor(Qt::red), 3));
+    trendline_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QColor(Qt::red), QColor(Qt::white), 9));
+    redrawTrend();
+    auto *dialog = new WaitDialog(tr("Wait draw the trend line"), w_);
+    detrendDialog_ = dialog;
+    connect(dialog, &WaitDialog::applysignal, this, &SignalTools::applydetrend);
+    dialog->show();
+}
+
+void SignalTools::redrawTrend()
+{
+    if (!trendline_)
+        return;
+    QVector<double> x, y;
+    for (const QPointF &p : vertices_) {
+        x << p.x();
+        y << p.y();
+    }
+    trendline_->setData(x, y, true);
+    w_->pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+std::pair<double, double> SignalTools::getlineequation(const QPointF &a, const QPointF &b)
+{
+    const double x0 = a.x(), x1 = b.x(), y0 = a.y(), y1 = b.y();
+    if (x0 != x1) {
+        const double m = (y1 - y0) / (x1 - x0);
+        return {m, y0 - m * x0};
+    }
+    // Both rows are (x, 1): the least-norm solution lies along (x, 1).
+    const double k = (y0 + y1) / 2 / (x0 * x0 + 1);
+    return {k * x0, k};
+}
+
+std::vector<double> SignalTools::trendOf(const std::vector<QPointF> &v, double fs, size_t count)
+{
+    std::vector<double> trend(count);
+    size_t seg = 0;
+    auto [m, c] = getlineequation(v[0], v[1]);
+    for (size_t k = 0; k < count; ++k) {
+        const double t = double(k) / fs;
+        // A sample on an inner vertex belongs to the segment on its left.
+        while (seg + 2 < v.size() && t > v[seg + 1].x()) {
+            ++seg;
+            std::tie(m, c) = getlineequation(v[seg], v[seg + 1]);
+        }
+        trend[k] = m * t + c;
+    }
+    return trend;
+}
+
+void SignalTools::applydetrend(bool confirmed)
+{
+    std::vector<QPointF> v = std::move(vertices_);
+    vertices_.clear();
+    dragged_ = -1;
+    if (trendline_) {
+        w_->pw->removeGraph(trendline_);
+        trendline_ = nullptr;
+        w_->pw->replot(QCustomPlot::rpQueuedReplot);
+    }
+    if (!confirmed || v.size() < 2)
+        return;
+    const auto [t0, t1] = traceSpan();
+    v.front().setX(t0);
+    v.back().setX(t1);
+    w_->prepareEdit();
+    VlmChannel &ch = w_->model->viewdata();
+    std::vector<double> out = trendOf(v, ch.fs(), ch.data().size());
+    const NdArray &a = ch.data();
+    for (size_t k = 0; k < out.size(); ++k)
+        out[k] = a.at(k) - out[k];
+    ch.setData(NdArray::fromVector(std::move(out)));
+    w_->updateplot();
+    emit w_->edited();
+}
+
+int SignalTools::handleAt(const QPointF &pixel) const
+{
+    int best = -1;
+    double bestDistance = kGrabPixels;
+    auto consider = [&](int handle, double d) {
+        if (d <= bestDistance) {
+            best = handle;
+            bestDistance = d;
+        }
+    };
+    for (size_t i = 0; i < regions_.size(); ++i) {
+        consider(int(2 * i), std::abs(w_->pw->xAxis->coordToPixel(regions_[i].lower) - pixel.x()));
+        consider(int(2 * i + 1), std::abs(w_->pw->xAxis->coordToPixel(regions_[i].upper) - pixel.x()));
+    }
+    const int first = int(2 * regions_.size());
+    for (size_t i = 0; i < vertices_.size(); ++i) {
+        const QPointF at(w_->pw->xAxis->coordToPixel(vertices_[i].x()), w_->pw->yAxis->coordToPixel(vertices_[i].y()));
+        consider(first + int(i), std::hypot(at.x() - pixel.x(), at.y() - pixel.y()));
+    }
+    return best;
+}
+
+void SignalTools::dragTo(int handle, const QPointF &pixel)
+{
+    const double x = w_->pw->xAxis->pixelToCoord(pixel.x()), y = w_->pw->yAxis->pixelToCoord(pixel.y());
+    const int first = int(2 * regions_.size());
+    if (handle < first) {
+        Region &r = regions_[size_t(handle / 2)];
+        (handle % 2 ? r.upper : r.lower) = x;
+        placeRegion(r);
+        return;
+    }
+    const size_t i = size_t(handle - first);
+    const auto [t0, t1] = traceSpan();
+    // Vertices keep their time order; the end vertices keep the ends of the trace.
+    const double lo = i == 0 ? t0 : vertices_[i - 1].x();
+    const double hi = i + 1 == vertices_.size() ? t1 : vertices_[i + 1].x();
+    const bool end = i == 0 || i + 1 == vertices_.size();
+    vertices_[i] = QPointF(end ? vertices_[i].x() : std::clamp(x, lo, hi), y);
+    redrawTrend();
+}
+
+bool SignalTools::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != w_->pw)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        dragged_ = handleAt(e->position());
+        return dragged_ >= 0;
+    }
+    case QEvent::MouseMove:
+        if (dragged_ < 0)
+            return false;
+        dragTo(dragged_, static_cast<QMouseEvent *>(event)->position());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (dragged_ < 0)
+            return false;
+        dragged_ = -1;
+        return true;
+    case QEvent::MouseButtonDblClick: {
+        if (!trendline_)
+            return false;
+        auto *e = static_cast<QMouseEvent *>(event);
+        const double x = w_->pw->xAxis->pixelToCoord(e->position().x());
+        const double y = w_->pw->yAxis->pixelToCoord(e->position().y());
+        const auto at = std::upper_bound(vertices_.begin(), vertices_.end(), x,
+                                         [](double t, const QPointF &p) { return t < p.x(); });
+        if (at == vertices_.begin() || at == vertices_.end())
+            return true;
+        vertices_.insert(at, QPointF(x, y));
+        redrawTrend();
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace velmora

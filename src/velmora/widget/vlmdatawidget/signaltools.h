@@ -16,12 +16,25 @@
 // - A baseline fit compares and computes its record without "applyremove", which
 //   only decides whether the baseline is subtracted or kept when applied.
 //
+// Two plot edits work the same way, with a small box beside the window that ends them:
+// - Dropping ranges: "Add Data Range" lays a green region (two edges dragged with the
+//   mouse, bounded to the trace) over the view; OK cuts every region's samples out of
+//   every channel of the sweep (all ranges against the positions before the cut),
+//   Cancel removes the regions. A sweep with a channel that cannot hold NaN (whole
+//   numbers) is refused before anything changes.
+// - Detrend: a red polyline from the first to the last sample; its vertices are dragged
+//   (never past their neighbours) and a double-click adds one. OK subtracts the
+//   piecewise-linear trend from the channel; Cancel removes the line.
+// Both report the edit (edited()) and redraw.
+//
 // GUI thread only.
 #include "core/record.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 
+#include <QDialog>
 #include <QFutureWatcher>
+#include <QPointF>
 #include <QObject>
 #include <QPointer>
 
@@ -31,6 +44,9 @@
 #include <vector>
 
 class QCPGraph;
+class QCPItemRect;
+class QCPItemStraightLine;
+class QMouseEvent;
 
 namespace velmora {
 
@@ -54,6 +70,30 @@ public:
     // from the samples or put in their place.
     void fitbaseline();
 
+    // Starts the delete mode: a WaitDropdata box, regions added on its request.
+    void dropdatamultirange();
+    void add_delete_region();
+    void apply_deletion();
+    void exit_delete_mode();
+    bool deleting_mode() const { return deleting_; }
+    // The regions' edges (lower, upper) in seconds, in the order of adding.
+    std::vector<std::pair<double, double>> deleteRegions() const;
+    void setDeleteRegion(int i, double lower, double upper);
+    WaitDropdata *dropDialog() const { return dropDialog_; }
+
+    // Lays the trend line over the trace and opens its box.
+    void datadetrend();
+    void applydetrend(bool confirmed);
+    // The trend line's vertices (time, value), in time order; empty when none is drawn.
+    const std::vector<QPointF> &trendVertices() const { return vertices_; }
+    QCPGraph *trendline() const { return trendline_; }
+    QDialog *detrendDialog() const { return detrendDialog_; }
+    // The line y = m x + c through two vertices (least squares: equal times give the
+    // solution of least norm).
+    static std::pair<double, double> getlineequation(const QPointF &a, const QPointF &b);
+    // The trend of vertices at the given sample times (times ascending).
+    static std::vector<double> trendOf(const std::vector<QPointF> &vertices, double fs, size_t count);
+
     // The dialog of the tool open now, if any.
     ToolDialog *dialog() const { return dialog_; }
     QCPGraph *previewCurve() const { return preview_; }
@@ -64,7 +104,22 @@ public:
     // The handler of the dialog's reports.
     void report(int code, const std::optional<Record> &record);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct Region {
+        QCPItemStraightLine *lo, *hi;
+        QCPItemRect *fill;
+        double lower, upper;
+    };
+    void placeRegion(Region &r);
+    void redrawTrend();
+    // Index of the handle (region edge 2 i / 2 i + 1, or vertex) under a pixel, or -1.
+    int handleAt(const QPointF &pixel) const;
+    void dragTo(int handle, const QPointF &pixel);
+    std::pair<double, double> traceSpan() const;
+
     struct Outcome {
         bool ok = false;
         std::vector<double> samples;
@@ -87,6 +142,14 @@ private:
     bool applyremove_ = true;    // a baseline is subtracted (else it replaces the samples)
     QCPGraph *preview_ = nullptr;
     std::optional<std::pair<Record, std::vector<double>>> kept_;
+
+    bool deleting_ = false;
+    std::vector<Region> regions_;
+    QPointer<WaitDropdata> dropDialog_;
+    std::vector<QPointF> vertices_;
+    QCPGraph *trendline_ = nullptr;
+    QPointer<QDialog> detrendDialog_;
+    int dragged_ = -1;
 
     QFutureWatcher<Outcome> watcher_;
     bool running_ = false;
