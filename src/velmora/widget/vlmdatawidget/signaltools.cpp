@@ -41,7 +41,8 @@ SignalTools::~SignalTools()
 {
     // The job holds its own channel and record; nothing of this object is read there.
     watcher_.disconnect();
-    watcher_.waitForFinished();
+    if (running_)
+        watcher_.waitForFinished();
 }
 
 void SignalTools::denoise()
@@ -166,7 +167,7 @@ void SignalTools::finished()
         return;
     running_ = false;
     setBusy(false);
-    Outcome out = watcher_.result();
+    Outcome out = watcher_.future().takeResult();
     const bool same = sameSource();
     jobSamples_ = NdArray();
     if (dropResult_)
