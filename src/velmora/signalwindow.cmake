@@ -19,3 +19,9 @@ set_target_properties(velmora_signalwindow PROPERTIES
 target_include_directories(velmora_signalwindow PUBLIC "${VELMORA_SIGNALWINDOW_AUTOGEN}/include")
 # The main window controller registers the window for "sampleData" items.
 target_link_libraries(velmora_app PRIVATE velmora_signalwindow)
+
+# The conditioning tools: their parameter dialogs and the previews, applied on workers.
+target_sources(velmora_signalwindow PRIVATE
+  widget/vlmdatawidget/samplerecordkit.cpp
+  widget/vlmdatawidget/signaltools.cpp)
+target_link_libraries(velmora_signalwindow PUBLIC velmora_dsp Qt6::Concurrent)

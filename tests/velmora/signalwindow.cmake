@@ -15,3 +15,16 @@ velmora_add_test(test_signalwindow_main
 # velmora_signalwindow_preview <out.png> <file> [--chinese] [--zoom T0 T1]
 add_executable(velmora_signalwindow_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwindow_preview.cpp)
 target_link_libraries(velmora_signalwindow_preview PRIVATE velmora_app velmora_signalwindow Qt6::Test)
+
+# The conditioning tools of the sampled-signal window.
+velmora_add_test(test_signaltools
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_test.cpp
+  DEPS velmora_signalwindow Qt6::Test)
+
+# Renders the conditioning tools' dialogs beside the window, for looking at them:
+# velmora_signaltools_preview <out-prefix> [--chinese]
+add_executable(velmora_signaltools_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_preview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp)
+target_link_libraries(velmora_signaltools_preview PRIVATE velmora_app velmora_signalwindow Qt6::Test GTest::gtest)

@@ -85,8 +85,10 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
     EXPECT_EQ(w.actioncontainer["actionbringcursors"]->shortcut(), QKeySequence("Ctrl+L"));
     // Every icon resolves in the skin; what the window offers is enabled, the
     // analyses that come later are not.
-    const QStringList offered{"actionreset", "actionreverse", "actionextendcursors", "actionbringcursors",
-                              "actionbringcursor1", "actionbringcursor2", "actionautoscale"};
+    QStringList offered{"actionreset", "actionreverse", "actionextendcursors", "actionbringcursors",
+                        "actionbringcursor1", "actionbringcursor2", "actionautoscale"};
+    // The conditioning tools.
+    offered << "actiondenoise" << "actiondfilter" << "actionfitbaseline" << "actiondropdata" << "actionDetrend";
     for (QAction *a : w.actioncontainer) {
         SCOPED_TRACE(a->objectName().toStdString());
         EXPECT_FALSE(a->icon().isNull());

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "velmora/utils/vlmbase/vlmmodel.h"
+#include "velmora/widget/vlmdatawidget/signaltools.h"
 #include "velmora/widget/windowregistry.h"
 
 #include <QMdiSubWindow>
@@ -47,6 +48,7 @@ SampleRecordViewer::SampleRecordViewer(const ItemPath &path, QWidget *parent, co
 {
     info = path;
     setWindowTitle(path.item);
+    signaltools = new SignalTools(this);
     createtoolbaraction();
 }
 
@@ -78,6 +80,17 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
 {
     if (name == u"signalreverse")
         return [this] { signalreverse(); };
+    // Conditioning tools.
+    if (name == u"denoise")
+        return [this] { signaltools->denoise(); };
+    if (name == u"filter")
+        return [this] { signaltools->filter(); };
+    if (name == u"fitbaseline")
+        return [this] { signaltools->fitbaseline(); };
+    if (name == u"dropdatamultirange")
+        return [this] { signaltools->dropdatamultirange(); };
+    if (name == u"datadetrend")
+        return [this] { signaltools->datadetrend(); };
     if (pendingOperations().contains(name))
         return std::function<void()>();
     return SampleRecordPanel::operation(name);

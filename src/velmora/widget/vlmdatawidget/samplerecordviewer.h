@@ -17,6 +17,7 @@
 
 namespace velmora {
 
+class SignalTools;
 class VLMModel;
 class WindowRegistry;
 
@@ -45,6 +46,9 @@ public:
     void setItemPath(const ItemPath &path) override;
     void activateWindow() override;
     void closeWindow(bool withoutConfirm = false) override;
+
+    // ---- conditioning tools (denoise, filter, baseline fit, dropped ranges, detrend) ----
+    SignalTools *signaltools = nullptr;
 
 protected:
     std::optional<std::function<void()>> operation(const QString &name) override;

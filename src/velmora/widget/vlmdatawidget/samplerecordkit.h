@@ -1,0 +1,205 @@
+#pragma once
+// Parameter dialogs of the sampled-signal window's conditioning tools
+// (velmora.widget.vlmdatawidget.samplerecordkit).
+//
+// - ToolDialog is the non-modal report protocol the tool dialogs share: the box's OK
+//   button reads "Apply", its Apply button "Preview"; every button is reported through
+//   applysignal(code, record) with code -1 preview (the dialog stays open), 1 apply and
+//   0 cancel (no record). Values are range-checked first: a wrong value is named in the
+//   dialog's message line and nothing is reported.
+// - A window that answers an apply on a worker thread calls hold() from its handler:
+//   the dialog then stays open, busy, until finish() closes it or fail() shows why the
+//   tool could not run (nothing was written then, and the dialog listens again).
+// - Denoise: one of five denoising methods over the cursor range or the whole channel.
+// - DataFilter: an IIR filter of the channel (type, padding, band, edges, order) over
+//   the cursor range or the whole channel; stays alive when closed.
+// - BaselineAdjust: a baseline fit with one method of the baseline catalogue (family
+//   and method combos over hidden tab pages of their fields), fitted over the cursor
+//   range or the whole trace, subtracted or kept; every report carries the record.
+// - WaitDropdata: the small box that stays beside the window while time ranges to be
+//   dropped are marked on the plot: "Add Data Range" asks for one more region.
+//
+// GUI thread only.
+#include "core/record.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QComboBox;
+class QDialogButtonBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QButtonGroup;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace velmora {
+
+class ToolDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ToolDialog(QWidget *parent = nullptr);
+
+    // The parameter record of the widgets at this moment.
+    virtual Record getValue() const = 0;
+    // Why record cannot go to the tool, or an empty text when it can.
+    virtual QString check(const Record &record) const { Q_UNUSED(record); return {}; }
+    // What a cancel reports besides code 0.
+    virtual std::optional<Record> cancelRecord() const { return std::nullopt; }
+
+    QDialogButtonBox *buttonBox = nullptr;
+    QLabel *messageLabel = nullptr;
+
+    // From the window's handler of code 1: the dialog stays open until finish() or fail().
+    void hold();
+    // A request is being worked on: Preview and Apply wait, Cancel stays.
+    void setBusy(bool busy);
+    bool busy() const { return busy_; }
+    // The held apply was written: the dialog closes.
+    void finish();
+    // The request could not be done: shows text and listens again.
+    void fail(const QString &text);
+    // A message line under the parameters (empty hides it).
+    void showMessage(const QString &text, bool error = false);
+
+public slots:
+    void accept() override;
+    void reject() override;
+    // The Preview button.
+    void apply();
+
+signals:
+    void applysignal(int code, const std::optional<velmora::Record> &record);
+
+protected:
+    // Places the button box and message line under body; called once by subclasses.
+    void finishLayout(QWidget *body);
+    void changeEvent(QEvent *event) override;
+    virtual void retranslate();
+
+private:
+    bool checked(Record &record);
+    bool held_ = false;
+    bool busy_ = false;
+};
+
+class Denoise : public ToolDialog {
+    Q_OBJECT
+public:
+    explicit Denoise(QWidget *parent = nullptr);
+
+    Record getValue() const override;
+    QString check(const Record &record) const override;
+
+    QComboBox *comboBox_method;
+    QRadioButton *radioButton;     // only the samples between the cursors
+    QRadioButton *radioButton_2;   // the whole channel
+    QTabWidget *tabWidget;         // one page per method, tab bar hidden
+    QSpinBox *spinBox_wl, *spinBox_poly, *spinBox_deriv;
+    QDoubleSpinBox *spinBox_delta;
+    QComboBox *comboBox_sfmode, *comboBox_wavelet, *comboBox_wavemode;
+    QSpinBox *spinBox_wavelevel;
+    QDoubleSpinBox *lowessfrac;    // percent
+    QSpinBox *spinBox_kernelsize;
+    QDoubleSpinBox *spinBox_block_size_sec;
+    QSpinBox *spinBox_clip_size;
+    QDoubleSpinBox *spinBox_whitening_pctvar, *spinBox_denom_threshold;
+
+protected:
+    void retranslate() override;
+
+private:
+    QLabel *methodLabel_, *rangeLabel_;
+    std::vector<std::pair<QLabel *, const char *>> fieldLabels_;
+};
+
+class DataFilter : public ToolDialog {
+    Q_OBJECT
+public:
+    explicit DataFilter(QWidget *parent = nullptr);
+
+    Record getValue() const override;
+    QString check(const Record &record) const override;
+    // Band edges must lie below this frequency (half the sampling rate); 0: unknown.
+    void setNyquist(double nyquist) { nyquist_ = nyquist; }
+
+    QComboBox *comboBox_filtertype;
+    QComboBox *comboBox_method;      // padding
+    QButtonGroup *buttonGroup;       // band type; each button's "btype" property is reported
+    QDoubleSpinBox *spinBox_low, *spinBox_high;
+    QSpinBox *spinBox_order;
+    QRadioButton *radioButton_7;     // only the samples between the cursors
+    QRadioButton *radioButton_8;     // the whole channel
+
+protected:
+    void retranslate() override;
+
+private:
+    double nyquist_ = 0;
+    std::vector<std::pair<QLabel *, const char *>> labels_;
+};
+
+class BaselineAdjust : public ToolDialog {
+    Q_OBJECT
+public:
+    explicit BaselineAdjust(QWidget *parent = nullptr);
+
+    // The record, or nothing while the segment length is not a whole number.
+    std::optional<Record> record() const;
+    Record getValue() const override { return record().value_or(Record()); }
+    QString check(const Record &record) const override;
+
+    QComboBox *comboBox;       // family
+    QComboBox *comboBox_2;     // method of the family
+    QLineEdit *lineEdit_segment;
+    QRadioButton *radioButton, *radioButton_2;   // between the cursors / full trace
+    QRadioButton *radioButton_3, *radioButton_4; // subtract / keep the baseline
+    QTabWidget *tabWidget;
+    // "tabWidget_<family>" -> the family's page of method pages.
+    std::vector<std::pair<QString, QTabWidget *>> tabdict;
+    // A parameter field by object name (nullptr when there is none).
+    QWidget *field(const QString &objectName) const;
+
+    void updatefunc();
+    void updatetabwidget();
+
+    std::optional<Record> cancelRecord() const override { return record(); }
+
+protected:
+    void retranslate() override;
+
+private:
+    std::vector<std::pair<QLabel *, const char *>> labels_;
+};
+
+class WaitDropdata : public QDialog {
+    Q_OBJECT
+public:
+    // title: the window title, shown as given.
+    explicit WaitDropdata(const QString &title, QWidget *parent = nullptr);
+
+    QPushButton *pushButton;
+    QDialogButtonBox *buttonBox;
+
+    void adddataspan() { emit addsignal(true); }
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+signals:
+    void applysignal(bool confirmed);
+    void addsignal(bool add);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+};
+
+} // namespace velmora

@@ -1,0 +1,585 @@
+#include "velmora/widget/vlmdatawidget/signaltools.h"
+
+#include "core/errors.h"
+#include "velmora/apps/preprocessing/baseline.h"
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
+#include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
+
+#include "velmora/utils/vlmbase/waitDlg.h"
+
+#include <QMouseEvent>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
+#include <exception>
+
+namespace velmora {
+
+namespace {
+
+QString messageOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+SignalTools::SignalTools(SampleRecordPanel *window)
+    : QObject(window), w_(window)
+{
+    connect(&watcher_, &QFutureWatcher<Outcome>::finished, this, &SignalTools::finished);
+    w_->pw->installEventFilter(this);
+}
+
+SignalTools::~SignalTools()
+{
+    // The job holds its own channel and record; nothing of this object is read there.
+    watcher_.disconnect();
+    if (running_)
+        watcher_.waitForFinished();
+}
+
+void SignalTools::denoise()
+{
+    openDialog(new Denoise(w_), [](const VlmChannel &ch, const Record &r, const Section &s) {
+        return ch.rundenoise(r, s);
+    });
+}
+
+void SignalTools::filter()
+{
+    auto *dialog = new DataFilter(w_);
+    if (w_->model && w_->model->currentviewchannel)
+        dialog->setNyquist(w_->model->viewdata().fs() / 2);
+    openDialog(dialog, [](const VlmChannel &ch, const Record &r, const Section &s) { return ch.runfilter(r, s); });
+}
+
+void SignalTools::fitbaseline()
+{
+    openDialog(new BaselineAdjust(w_), [](const VlmChannel &ch, const Record &r, const Section &s) {
+        auto parm = std::make_shared<Record>(r);
+        std::unique_ptr<Vlmbaseline> estimator = ch.runbaselineadjust(parm, s);
+        List result;
+        QObject::connect(estimator.get(), &Vlmbaseline::resultsignal, estimator.get(),
+                         [&result](const List &answer) { result = answer; }, Qt::DirectConnection);
+        estimator->run();
+        if (result.size() != 2)
+            throw ValueError(QStringLiteral("the baseline fit gave no result"));
+        if (!result[0].truthy())
+            throw ValueError(result[1].asString());
+        return std::move(result[1].array());
+    }, true);
+}
+
+void SignalTools::openDialog(ToolDialog *dialog, Compute compute, bool baseline)
+{
+    if (dialog_ && dialog_->isVisible()) {
+        // One tool at a time: the open one withdraws its preview first.
+        dialog_->reject();
+    }
+    kept_.reset();
+    compute_ = std::move(compute);
+    baseline_ = baseline;
+    dialog_ = dialog;
+    dialog->setWindowIcon(w_->windowIcon());
+    connect(dialog, &ToolDialog::applysignal, this, &SignalTools::report);
+    dialog->show();
+}
+
+SignalTools::Section SignalTools::section() const
+{
+    const auto &mask = w_->model->mask;
+    if (mask.first && mask.second)
+        return std::pair<qint64, qint64>{*mask.first, *mask.second};
+    return std::nullopt;
+}
+
+void SignalTools::report(int code, const std::optional<Record> &reported)
+{
+    std::optional<Record> record = reported;
+    if (baseline_ && record)
+        applyremove_ = record->take(QStringLiteral("applyremove"), Value(true)).truthy();
+    if (code == 0) {
+        if (running_)
+            dropResult_ = true;
+        removePreview();
+        kept_.reset();
+        return;
+    }
+    if (running_ || !record || !w_->model || !w_->model->currentviewchannel)
+        return;
+    if (code == 1) {
+        removePreview();
+        if (kept_ && kept_->first == *record) {
+            std::vector<double> samples = std::move(kept_->second);
+            kept_.reset();
+            write(*record, std::move(samples));
+            return;
+        }
+    }
+    start(code, *record);
+}
+
+void SignalTools::start(int code, const Record &record)
+{
+    const VlmChannel channel = w_->model->viewdata();   // shares the samples
+    jobCode_ = code;
+    jobRecord_ = record;
+    jobSection_ = section();
+    jobSweep_ = *w_->model->currentviewsweep;
+    jobChannel_ = *w_->model->currentviewchannel;
+    jobSamples_ = channel.data();
+    dropResult_ = false;
+    running_ = true;
+    if (code == 1 && dialog_)
+        dialog_->hold();
+    setBusy(true);
+    watcher_.setFuture(QtConcurrent::run([compute = compute_, channel, record, sec = jobSection_]() {
+        Outcome out;
+        try {
+            out.samples = compute(channel, record, sec);
+            out.ok = true;
+        } catch (...) {
+            out.error = messageOf(std::current_exception());
+        }
+        return out;
+    }));
+}
+
+void SignalTools::waitForTool()
+{
+    if (!running_)
+        return;
+    watcher_.waitForFinished();
+    if (running_)
+        finished();
+}
+
+void SignalTools::finished()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    setBusy(false);
+    Outcome out = watcher_.future().takeResult();
+    const bool same = sameSource();
+    jobSamples_ = NdArray();
+    if (dropResult_)
+        return;
+    if (!out.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(out.error));
+        const QString text = tr("The tool could not run: %1").arg(out.error);
+        w_->statusbar->showMessage(text);
+        if (dialog_)
+            dialog_->fail(text);
+        return;
+    }
+    if (!same) {
+        const QString text = tr("The channel changed while the tool ran; nothing was written.");
+        w_->statusbar->showMessage(text);
+        if (dialog_)
+            dialog_->fail(text);
+        return;
+    }
+    if (jobCode_ == -1) {
+        showPreview(jobRecord_, out.samples);
+        kept_.emplace(jobRecord_, std::move(out.samples));
+        return;
+    }
+    write(jobRecord_, std::move(out.samples));
+    if (dialog_)
+        dialog_->finish();
+}
+
+bool SignalTools::sameSource() const
+{
+    const auto &m = w_->model;
+    if (!m || !m->currentviewsweep || !m->currentviewchannel || *m->currentviewsweep != jobSweep_ ||
+        *m->currentviewchannel != jobChannel_)
+        return false;
+    // The samples and the cursor range the job read are still those of the view.
+    return m->viewdata().data().sharesStorageWith(jobSamples_) && section() == jobSection_;
+}
+
+void SignalTools::setBusy(bool busy)
+{
+    QProgressBar *bar = w_->statusbar->progressbar;
+    if (busy) {
+        bar->setRange(0, 0);
+        bar->show();
+        w_->statusbar->showMessage(tr("Working…"));
+    } else {
+        bar->setRange(0, 100);
+        bar->hide();
+        w_->statusbar->clearMessage();
+    }
+    if (dialog_ && !busy && dialog_->busy())
+        dialog_->setBusy(false);
+    else if (dialog_ && busy)
+        dialog_->setBusy(true);
+}
+
+void SignalTools::showPreview(const Record &record, const std::vector<double> &samples)
+{
+    const VlmChannel &ch = w_->model->viewdata();
+    const double fs = ch.fs();
+    const qint64 first = record.at(QStringLiteral("index")).truthy() && jobSection_ ? jobSection_->first : 0;
+    QVector<double> t(qsizetype(samples.size())), y(samples.begin(), samples.end());
+    for (qsizetype i = 0; i < t.size(); ++i)
+        t[i] = double(first + i) / fs;
+    if (!preview_) {
+        preview_ = w_->pw->addGraph();
+        preview_->setPen(QPen(Qt::red, baseline_ ? 5 : 1));
+        preview_->setName(QStringLiteral("preview"));
+    }
+    preview_->setData(t, y, true);
+    w_->pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SignalTools::removePreview()
+{
+    if (!preview_)
+        return;
+    w_->pw->removeGraph(preview_);
+    preview_ = nullptr;
+    w_->pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SignalTools::write(const Record &record, std::vector<double> samples)
+{
+    w_->prepareEdit();
+    VlmChannel &ch = w_->model->viewdata();
+    const bool inSection = record.at(QStringLiteral("index")).truthy();
+    const Section sec = section();
+    if (baseline_ && applyremove_) {
+        // The samples less their baseline.
+        const qint64 start = inSection && sec ? sec->first : 0;
+        const NdArray &a = ch.data();
+        for (size_t i = 0; i < samples.size() && qint64(i) + start < qint64(a.size()); ++i)
+            samples[i] = a.at(size_t(start) + i) - samples[i];
+    }
+    if (inSection) {
+        NdArray a = ch.data();
+        const qint64 start = sec ? sec->first : 0;
+        const qint64 n = std::min<qint64>(qint64(samples.size()), qint64(a.size()) - start);
+        visitDType(a.dtype(), [&](auto *tag) {
+            using T = std::remove_pointer_t<decltype(tag)>;
+            T *p = a.template mutableData<T>() + start;
+            for (qint64 i = 0; i < n; ++i)
+                p[i] = static_cast<T>(samples[size_t(i)]);
+        });
+        ch.setData(std::move(a));
+    } else {
+        ch.setData(NdArray::fromVector(std::move(samples)));
+    }
+    w_->updateplot(false);
+    emit w_->edited();
+}
+
+// ---- plot edits: dropped ranges and the trend line ----------------------------------
+
+namespace {
+constexpr double kGrabPixels = 8;
+const QColor kRegionColor(0x2c, 0xa0, 0x2c);
+} // namespace
+
+std::pair<double, double> SignalTools::traceSpan() const
+{
+    const VlmChannel &ch = w_->model->viewdata();
+    const qint64 n = ch.size();
+    return {0.0, n < 2 ? 0.0 : double(n - 1) / ch.fs()};
+}
+
+void SignalTools::dropdatamultirange()
+{
+    if (!w_->model || !w_->model->currentviewchannel)
+        return;
+    if (deleting_) {
+        // One delete mode at a time: the open box stays and is brought forward.
+        if (dropDialog_)
+            dropDialog_->raise();
+        return;
+    }
+    deleting_ = true;
+    auto *dialog = new WaitDropdata(tr("Wait Drop data"), w_);
+    dropDialog_ = dialog;
+    connect(dialog, &QDialog::accepted, this, &SignalTools::apply_deletion);
+    connect(dialog, &QDialog::rejected, this, &SignalTools::exit_delete_mode);
+    connect(dialog, &WaitDropdata::addsignal, this, [this] { add_delete_region(); });
+    dialog->show();
+}
+
+void SignalTools::add_delete_region()
+{
+    if (!deleting_)
+        return;
+    const QCPRange view = w_->pw->xRange();
+    Region r;
+    r.lower = view.lower + view.size() / 5 * 2;
+    r.upper = view.lower + view.size() / 5 * 4;
+    r.lo = new QCPItemStraightLine(w_->pw);
+    r.hi = new QCPItemStraightLine(w_->pw);
+    r.fill = new QCPItemRect(w_->pw);
+    for (QCPItemStraightLine *l : {r.lo, r.hi})
+        l->setPen(QPen(kRegionColor, 5));
+    QColor fill = kRegionColor;
+    fill.setAlpha(50);
+    r.fill->setPen(Qt::NoPen);
+    r.fill->setBrush(fill);
+    r.fill->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    r.fill->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    regions_.push_back(r);
+    placeRegion(regions_.back());
+}
+
+void SignalTools::placeRegion(Region &r)
+{
+    const auto [t0, t1] = traceSpan();
+    r.lower = std::clamp(r.lower, t0, t1);
+    r.upper = std::clamp(r.upper, t0, t1);
+    const double lo = std::min(r.lower, r.upper), hi = std::max(r.lower, r.upper);
+    r.lo->point1->setCoords(lo, 0);
+    r.lo->point2->setCoords(lo, 1);
+    r.hi->point1->setCoords(hi, 0);
+    r.hi->point2->setCoords(hi, 1);
+    r.fill->topLeft->setCoords(lo, 0);
+    r.fill->bottomRight->setCoords(hi, 1);
+    w_->pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+std::vector<std::pair<double, double>> SignalTools::deleteRegions() const
+{
+    std::vector<std::pair<double, double>> out;
+    for (const Region &r : regions_)
+        out.emplace_back(std::min(r.lower, r.upper), std::max(r.lower, r.upper));
+    return out;
+}
+
+void SignalTools::setDeleteRegion(int i, double lower, double upper)
+{
+    Region &r = regions_.at(size_t(i));
+    r.lower = lower;
+    r.upper = upper;
+    placeRegion(r);
+}
+
+void SignalTools::apply_deletion()
+{
+    if (!deleting_)
+        return;
+    std::vector<std::pair<qint64, qint64>> index;
+    for (const auto &[lo, hi] : deleteRegions())
+        index.push_back(w_->model->gettempmask(lo, hi));
+    VlmDataSweep &sweep = w_->model->viewsweep();
+    // Every channel must take NaN marks, or none is cut (the sweep is never half cut).
+    for (const auto &[name, ch] : sweep.channelmap()) {
+        const DType t = ch.data().dtype();
+        if (t != DType::Float32 && t != DType::Float64) {
+            const QString text = tr("Ranges cannot be dropped: channel \"%1\" holds whole numbers.").arg(name);
+            exit_delete_mode();
+            w_->statusbar->showMessage(text);
+            return;
+        }
+    }
+    w_->prepareEdit();
+    sweep.dropmanydata(index);
+    exit_delete_mode();
+    emit w_->edited();
+}
+
+void SignalTools::exit_delete_mode()
+{
+    deleting_ = false;
+    dragged_ = -1;
+    for (const Region &r : regions_)
+        for (QCPAbstractItem *item : {static_cast<QCPAbstractItem *>(r.lo), static_cast<QCPAbstractItem *>(r.hi),
+                                      static_cast<QCPAbstractItem *>(r.fill)})
+            w_->pw->removeItem(item);
+    regions_.clear();
+    w_->updateplot();
+    w_->updatecurosebound();
+}
+
+void SignalTools::datadetrend()
+{
+    if (!w_->model || !w_->model->currentviewchannel)
+        return;
+    if (detrendDialog_) {
+        detrendDialog_->raise();
+        return;
+    }
+    const VlmChannel &ch = w_->model->viewdata();
+    if (ch.size() < 2) {
+        w_->statusbar->showMessage(tr("A trend needs at least two samples."));
+        return;
+    }
+    const auto [t0, t1] = traceSpan();
+    vertices_ = {QPointF(t0, ch.data().at(0)), QPointF(t1, ch.data().at(ch.data().size() - 1))};
+    trendline_ = w_->pw->addGraph();
+    trendline_->setPen(QPen(QColor(Qt::red), 3));
+    trendline_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QColor(Qt::red), QColor(Qt::white), 9));
+    redrawTrend();
+    auto *dialog = new WaitDialog(tr("Wait draw the trend line"), w_);
+    detrendDialog_ = dialog;
+    connect(dialog, &WaitDialog::applysignal, this, &SignalTools::applydetrend);
+    dialog->show();
+}
+
+void SignalTools::redrawTrend()
+{
+    if (!trendline_)
+        return;
+    QVector<double> x, y;
+    for (const QPointF &p : vertices_) {
+        x << p.x();
+        y << p.y();
+    }
+    trendline_->setData(x, y, true);
+    w_->pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+std::pair<double, double> SignalTools::getlineequation(const QPointF &a, const QPointF &b)
+{
+    const double x0 = a.x(), x1 = b.x(), y0 = a.y(), y1 = b.y();
+    if (x0 != x1) {
+        const double m = (y1 - y0) / (x1 - x0);
+        return {m, y0 - m * x0};
+    }
+    // Both rows are (x, 1): the least-norm solution lies along (x, 1).
+    const double k = (y0 + y1) / 2 / (x0 * x0 + 1);
+    return {k * x0, k};
+}
+
+std::vector<double> SignalTools::trendOf(const std::vector<QPointF> &v, double fs, size_t count)
+{
+    std::vector<double> trend(count);
+    size_t seg = 0;
+    auto [m, c] = getlineequation(v[0], v[1]);
+    for (size_t k = 0; k < count; ++k) {
+        const double t = double(k) / fs;
+        // A sample on an inner vertex belongs to the segment on its left.
+        while (seg + 2 < v.size() && t > v[seg + 1].x()) {
+            ++seg;
+            std::tie(m, c) = getlineequation(v[seg], v[seg + 1]);
+        }
+        trend[k] = m * t + c;
+    }
+    return trend;
+}
+
+void SignalTools::applydetrend(bool confirmed)
+{
+    std::vector<QPointF> v = std::move(vertices_);
+    vertices_.clear();
+    dragged_ = -1;
+    if (trendline_) {
+        w_->pw->removeGraph(trendline_);
+        trendline_ = nullptr;
+        w_->pw->replot(QCustomPlot::rpQueuedReplot);
+    }
+    if (!confirmed || v.size() < 2)
+        return;
+    const auto [t0, t1] = traceSpan();
+    v.front().setX(t0);
+    v.back().setX(t1);
+    w_->prepareEdit();
+    VlmChannel &ch = w_->model->viewdata();
+    std::vector<double> out = trendOf(v, ch.fs(), ch.data().size());
+    const NdArray &a = ch.data();
+    for (size_t k = 0; k < out.size(); ++k)
+        out[k] = a.at(k) - out[k];
+    ch.setData(NdArray::fromVector(std::move(out)));
+    w_->updateplot();
+    emit w_->edited();
+}
+
+int SignalTools::handleAt(const QPointF &pixel) const
+{
+    int best = -1;
+    double bestDistance = kGrabPixels;
+    auto consider = [&](int handle, double d) {
+        if (d <= bestDistance) {
+            best = handle;
+            bestDistance = d;
+        }
+    };
+    for (size_t i = 0; i < regions_.size(); ++i) {
+        consider(int(2 * i), std::abs(w_->pw->xAxis->coordToPixel(regions_[i].lower) - pixel.x()));
+        consider(int(2 * i + 1), std::abs(w_->pw->xAxis->coordToPixel(regions_[i].upper) - pixel.x()));
+    }
+    const int first = int(2 * regions_.size());
+    for (size_t i = 0; i < vertices_.size(); ++i) {
+        const QPointF at(w_->pw->xAxis->coordToPixel(vertices_[i].x()), w_->pw->yAxis->coordToPixel(vertices_[i].y()));
+        consider(first + int(i), std::hypot(at.x() - pixel.x(), at.y() - pixel.y()));
+    }
+    return best;
+}
+
+void SignalTools::dragTo(int handle, const QPointF &pixel)
+{
+    const double x = w_->pw->xAxis->pixelToCoord(pixel.x()), y = w_->pw->yAxis->pixelToCoord(pixel.y());
+    const int first = int(2 * regions_.size());
+    if (handle < first) {
+        Region &r = regions_[size_t(handle / 2)];
+        (handle % 2 ? r.upper : r.lower) = x;
+        placeRegion(r);
+        return;
+    }
+    const size_t i = size_t(handle - first);
+    const auto [t0, t1] = traceSpan();
+    // Vertices keep their time order; the end vertices keep the ends of the trace.
+    const double lo = i == 0 ? t0 : vertices_[i - 1].x();
+    const double hi = i + 1 == vertices_.size() ? t1 : vertices_[i + 1].x();
+    const bool end = i == 0 || i + 1 == vertices_.size();
+    vertices_[i] = QPointF(end ? vertices_[i].x() : std::clamp(x, lo, hi), y);
+    redrawTrend();
+}
+
+bool SignalTools::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != w_->pw)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton)
+            return false;
+        dragged_ = handleAt(e->position());
+        return dragged_ >= 0;
+    }
+    case QEvent::MouseMove:
+        if (dragged_ < 0)
+            return false;
+        dragTo(dragged_, static_cast<QMouseEvent *>(event)->position());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (dragged_ < 0)
+            return false;
+        dragged_ = -1;
+        return true;
+    case QEvent::MouseButtonDblClick: {
+        if (!trendline_)
+            return false;
+        auto *e = static_cast<QMouseEvent *>(event);
+        const double x = w_->pw->xAxis->pixelToCoord(e->position().x());
+        const double y = w_->pw->yAxis->pixelToCoord(e->position().y());
+        const auto at = std::upper_bound(vertices_.begin(), vertices_.end(), x,
+                                         [](double t, const QPointF &p) { return t < p.x(); });
+        if (at == vertices_.begin() || at == vertices_.end())
+            return true;
+        vertices_.insert(at, QPointF(x, y));
+        redrawTrend();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,164 @@
+#pragma once
+// The conditioning tools of the sampled-signal window: a non-modal tool dialog beside
+// the window, its previews drawn over the trace, withdrawn or written into the channel.
+//
+// - Preview (-1) computes the tool over the cursor range or the whole channel and draws
+//   the result as a red curve; the channel is not touched. The record and result are
+//   kept, so an apply with an equal record writes the kept result without computing
+//   again; any other apply computes anew.
+// - Apply (1) writes the result into the samples of the cursor range, or replaces the
+//   whole channel, redraws without auto-scaling and reports the edit (edited()).
+// - Cancel (0) withdraws the preview; the trace is exactly as before.
+// - The tool runs on a worker thread with the status bar's progress bar busy; the
+//   dialog waits meanwhile (Cancel stays live and drops the result when it arrives).
+//   A tool that fails, or a channel that changed while it ran, writes nothing and the
+//   dialog shows why.
+// - A baseline fit compares and computes its record without "applyremove", which
+//   only decides whether the baseline is subtracted or kept when applied.
+//
+// Two plot edits work the same way, with a small box beside the window that ends them:
+// - Dropping ranges: "Add Data Range" lays a green region (two edges dragged with the
+//   mouse, bounded to the trace) over the view; OK cuts every region's samples out of
+//   every channel of the sweep (all ranges against the positions before the cut),
+//   Cancel removes the regions. A sweep with a channel that cannot hold NaN (whole
+//   numbers) is refused before anything changes.
+// - Detrend: a red polyline from the first to the last sample; its vertices are dragged
+//   (never past their neighbours) and a double-click adds one. OK subtracts the
+//   piecewise-linear trend from the channel; Cancel removes the line.
+// Both report the edit (edited()) and redraw.
+//
+// GUI thread only.
+#include "core/record.h"
+#include "velmora/utils/vlmbase/vlmdata.h"
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
+
+#include <QDialog>
+#include <QFutureWatcher>
+#include <QPointF>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QCPGraph;
+class QCPItemRect;
+class QCPItemStraightLine;
+class QMouseEvent;
+
+namespace velmora {
+
+class SampleRecordPanel;
+
+class SignalTools : public QObject {
+    Q_OBJECT
+public:
+    using Section = std::optional<std::pair<qint64, qint64>>;
+    // A tool: the new samples of the channel (the section when "index" is true).
+    using Compute = std::function<std::vector<double>(const VlmChannel &, const Record &, const Section &)>;
+
+    explicit SignalTools(SampleRecordPanel *window);
+    ~SignalTools() override;
+
+    // Opens the denoise dialog (a new one each time).
+    void denoise();
+    // Opens the filter dialog (a new one each time; a closed one stays a child).
+    void filter();
+    // Opens the baseline-fit dialog: the fitted baseline is previewed, then subtracted
+    // from the samples or put in their place.
+    void fitbaseline();
+
+    // Starts the delete mode: a WaitDropdata box, regions added on its request.
+    void dropdatamultirange();
+    void add_delete_region();
+    void apply_deletion();
+    void exit_delete_mode();
+    bool deleting_mode() const { return deleting_; }
+    // The regions' edges (lower, upper) in seconds, in the order of adding.
+    std::vector<std::pair<double, double>> deleteRegions() const;
+    void setDeleteRegion(int i, double lower, double upper);
+    WaitDropdata *dropDialog() const { return dropDialog_; }
+
+    // Lays the trend line over the trace and opens its box.
+    void datadetrend();
+    void applydetrend(bool confirmed);
+    // The trend line's vertices (time, value), in time order; empty when none is drawn.
+    const std::vector<QPointF> &trendVertices() const { return vertices_; }
+    QCPGraph *trendline() const { return trendline_; }
+    QDialog *detrendDialog() const { return detrendDialog_; }
+    // The line y = m x + c through two vertices (least squares: equal times give the
+    // solution of least norm).
+    static std::pair<double, double> getlineequation(const QPointF &a, const QPointF &b);
+    // The trend of vertices at the given sample times (times ascending).
+    static std::vector<double> trendOf(const std::vector<QPointF> &vertices, double fs, size_t count);
+
+    // The dialog of the tool open now, if any.
+    ToolDialog *dialog() const { return dialog_; }
+    QCPGraph *previewCurve() const { return preview_; }
+    bool running() const { return running_; }
+    // Waits for a running tool and delivers its result (tests).
+    void waitForTool();
+
+    // The handler of the dialog's reports.
+    void report(int code, const std::optional<Record> &record);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Region {
+        QCPItemStraightLine *lo, *hi;
+        QCPItemRect *fill;
+        double lower, upper;
+    };
+    void placeRegion(Region &r);
+    void redrawTrend();
+    // Index of the handle (region edge 2 i / 2 i + 1, or vertex) under a pixel, or -1.
+    int handleAt(const QPointF &pixel) const;
+    void dragTo(int handle, const QPointF &pixel);
+    std::pair<double, double> traceSpan() const;
+
+    struct Outcome {
+        bool ok = false;
+        std::vector<double> samples;
+        QString error;
+    };
+    void openDialog(ToolDialog *dialog, Compute compute, bool baseline = false);
+    void start(int code, const Record &record);
+    void finished();
+    void showPreview(const Record &record, const std::vector<double> &samples);
+    void write(const Record &record, std::vector<double> samples);
+    void removePreview();
+    Section section() const;
+    bool sameSource() const;
+    void setBusy(bool busy);
+
+    SampleRecordPanel *w_;
+    QPointer<ToolDialog> dialog_;
+    Compute compute_;
+    bool baseline_ = false;      // the tool gives a baseline
+    bool applyremove_ = true;    // a baseline is subtracted (else it replaces the samples)
+    QCPGraph *preview_ = nullptr;
+    std::optional<std::pair<Record, std::vector<double>>> kept_;
+
+    bool deleting_ = false;
+    std::vector<Region> regions_;
+    QPointer<WaitDropdata> dropDialog_;
+    std::vector<QPointF> vertices_;
+    QCPGraph *trendline_ = nullptr;
+    QPointer<QDialog> detrendDialog_;
+    int dragged_ = -1;
+
+    QFutureWatcher<Outcome> watcher_;
+    bool running_ = false;
+    bool dropResult_ = false;
+    int jobCode_ = 0;
+    Record jobRecord_;
+    Section jobSection_;
+    QString jobSweep_, jobChannel_;
+    NdArray jobSamples_;
+};
+
+} // namespace velmora

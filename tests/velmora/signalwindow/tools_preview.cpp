@@ -1,0 +1,97 @@
+// Renders the conditioning tools of the sampled-signal window, for looking at them:
+// velmora_signaltools_preview <out-prefix> [--chinese]
+// writes <out-prefix>-denoise.png, -filter.png, -baseline.png, -drop.png, -detrend.png.
+#include "signalwin.h"
+
+#include "velmora/lang/lang_resources.h"
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
+#include "velmora/widget/vlmdatawidget/signaltools.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTranslator>
+
+#include <cmath>
+
+using namespace velmora;
+
+namespace {
+
+// The window with the open dialog drawn beside it.
+void grab(SampleRecordViewer *w, QWidget *dialog, const QString &file)
+{
+    QCoreApplication::processEvents();
+    w->pw->replot();
+    const QPixmap win = w->grab();
+    const QPixmap dia = dialog ? dialog->grab() : QPixmap();
+    QPixmap out(win.width() + dia.width() + 10, std::max(win.height(), dia.height()));
+    out.fill(Qt::gray);
+    QPainter p(&out);
+    p.drawPixmap(0, 0, win);
+    if (dialog)
+        p.drawPixmap(win.width() + 10, 0, dia);
+    p.end();
+    out.save(file);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return 2;
+    const QString prefix = args.takeFirst();
+    lang_resources::qInitResources();
+    QTranslator trans;
+    if (args.contains(u"--chinese")) {
+        (void)trans.load(QString::fromLatin1(lang_resources::kChineseTranslation));
+        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
+        QCoreApplication::installTranslator(&trans);
+    }
+    std::vector<float> s(20'000);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = float(100 + 0.002 * double(i) + 10 * std::sin(double(i) * 0.01) + double((i * 7919) % 13) - 6.0);
+    test::Viewer v(test::samData({{"sweep1", {test::channel("Current", s, 1000)}}}), QSize(900, 500));
+
+    v->actioncontainer.value("actiondenoise")->trigger();
+    auto *den = qobject_cast<Denoise *>(v->signaltools->dialog());
+    den->comboBox_method->setCurrentText("medfilt");
+    den->spinBox_kernelsize->setValue(101);
+    den->buttonBox->button(QDialogButtonBox::Apply)->click();
+    v->signaltools->waitForTool();
+    grab(v.w, den, prefix + "-denoise.png");
+    den->reject();
+
+    v->actioncontainer.value("actiondfilter")->trigger();
+    auto *fil = qobject_cast<DataFilter *>(v->signaltools->dialog());
+    fil->spinBox_low->setValue(0);
+    fil->buttonBox->button(QDialogButtonBox::Apply)->click();   // a wrong value: the message shows
+    grab(v.w, fil, prefix + "-filter.png");
+    fil->reject();
+
+    v->actioncontainer.value("actionfitbaseline")->trigger();
+    auto *bas = qobject_cast<BaselineAdjust *>(v->signaltools->dialog());
+    bas->comboBox->setCurrentText("whittaker");
+    bas->lineEdit_segment->setText("0");
+    bas->buttonBox->button(QDialogButtonBox::Apply)->click();
+    v->signaltools->waitForTool();
+    grab(v.w, bas, prefix + "-baseline.png");
+    bas->reject();
+
+    v->actioncontainer.value("actiondropdata")->trigger();
+    v->signaltools->dropDialog()->pushButton->click();
+    grab(v.w, v->signaltools->dropDialog(), prefix + "-drop.png");
+    v->signaltools->dropDialog()->reject();
+
+    v->actioncontainer.value("actionDetrend")->trigger();
+    grab(v.w, v->signaltools->detrendDialog(), prefix + "-detrend.png");
+    v->signaltools->detrendDialog()->reject();
+    return 0;
+}

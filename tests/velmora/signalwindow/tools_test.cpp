@@ -1,0 +1,682 @@
+// The conditioning tools of the sampled-signal window: the denoise dialog's record and
+// its range checks, and the road through the window: preview (a red curve, the trace
+// untouched), withdraw (the trace as before), apply (exactly the library's samples),
+// on the cursor range or the whole channel, and a tool that cannot run.
+#include "signalwin.h"
+
+#include "baseline/baseline.h"
+#include "dsp/medfilt.h"
+#include "velmora/apps/preprocessing/baseline.h"
+#include "dsp/savgol.h"
+#include "velmora/apps/signalfrequency/filter.h"
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
+#include "velmora/widget/vlmdatawidget/signaltools.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using test::channel;
+using test::samData;
+using test::Viewer;
+
+std::vector<float> noisy(size_t n)
+{
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = float(100 + 10 * std::sin(double(i) * 0.01) + ((i * 7919) % 13) - 6.0);
+    return v;
+}
+
+std::vector<double> samplesOf(const VlmChannel &ch) { return ch.data().toDoubleVector(); }
+
+void click(QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
+{
+    QTest::mouseClick(box->button(which), Qt::LeftButton);
+}
+
+TEST(DenoiseDialog, OpensWithTheWaveletDefaultsAndNoTabBar)
+{
+    Denoise d;
+    EXPECT_EQ(d.windowTitle(), "Denoise");
+    EXPECT_TRUE(d.testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_EQ(d.comboBox_wavelet->currentText(), "db4");
+    EXPECT_EQ(d.comboBox_wavemode->currentText(), "symmetric");
+    EXPECT_FALSE(d.tabWidget->tabBar()->isVisibleTo(&d));
+    EXPECT_EQ(d.buttonBox->button(QDialogButtonBox::Ok)->text(), "Apply");
+    EXPECT_EQ(d.buttonBox->button(QDialogButtonBox::Apply)->text(), "Preview");
+    d.comboBox_method->setCurrentText("medfilt");
+    EXPECT_EQ(d.tabWidget->currentWidget()->objectName(), "medfilt");
+}
+
+TEST(DenoiseDialog, RecordOfEachMethod)
+{
+    Denoise d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    struct Case {
+        const char *method;
+        std::function<void(Denoise &)> set;
+        Record parm;
+    };
+    const std::vector<Case> cases{
+        {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(21); d.spinBox_poly->setValue(2); },
+         Record{{"window_length", 21}, {"polyorder", 2}, {"deriv", 0}, {"delta", 1.0}, {"mode", "interp"}}},
+        {"wavelets", [](Denoise &d) { d.spinBox_wavelevel->setValue(0); },
+         Record{{"wavelet", "db4"}, {"mode", "symmetric"}, {"level", Value()}}},
+        {"wavelets", [](Denoise &d) { d.spinBox_wavelevel->setValue(3); },
+         Record{{"wavelet", "db4"}, {"mode", "symmetric"}, {"level", 3}}},
+        {"lowess", [](Denoise &d) { d.lowessfrac->setValue(50); }, Record{{"frac", 0.5}}},
+        {"lowess", [](Denoise &d) { d.lowessfrac->setValue(100); }, Record{{"frac", 1.0}}},
+        {"medfilt", [](Denoise &d) { d.spinBox_kernelsize->setValue(7); }, Record{{"kernel_size", 7}}},
+    };
+    for (const Case &c : cases) {
+        d.comboBox_method->setCurrentText(c.method);
+        c.set(d);
+        const Record r = d.getValue();
+        SCOPED_TRACE(c.method);
+        EXPECT_EQ(r.at("method").toString(), c.method);
+        EXPECT_TRUE(r.at("index").isBool());
+        EXPECT_EQ(r.at("parm").toRecord(), c.parm);
+    }
+    d.radioButton->setChecked(true);
+    EXPECT_EQ(d.getValue().at("index"), Value(true));
+}
+
+TEST(DenoiseDialog, WrongValuesAreNamedAndNotReported)
+{
+    Denoise d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.show();
+    QSignalSpy reports(&d, &ToolDialog::applysignal);
+    struct Case {
+        const char *method;
+        std::function<void(Denoise &)> set;
+    };
+    const std::vector<Case> bad{
+        {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(10); }},
+        {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(5); d.spinBox_poly->setValue(5); }},
+        {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(11); d.spinBox_poly->setValue(2); d.spinBox_deriv->setValue(3); }},
+        {"medfilt", [](Denoise &d) { d.spinBox_kernelsize->setValue(4); }},
+    };
+    for (const Case &c : bad) {
+        d.comboBox_method->setCurrentText(c.method);
+        c.set(d);
+        click(d.buttonBox, QDialogButtonBox::Apply);
+        click(d.buttonBox, QDialogButtonBox::Ok);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.messageLabel->isVisible());
+        EXPECT_FALSE(d.messageLabel->text().isEmpty());
+    }
+    EXPECT_EQ(reports.count(), 0);
+    d.spinBox_kernelsize->setValue(5);
+    click(d.buttonBox, QDialogButtonBox::Apply);
+    EXPECT_EQ(reports.count(), 1);
+    EXPECT_FALSE(d.messageLabel->isVisible());
+}
+
+TEST(DenoiseDialog, CancelAndEscapeReportCodeZeroWithoutRecord)
+{
+    for (bool escape : {false, true}) {
+        auto *d = new Denoise;
+        d->show();
+        QSignalSpy reports(d, &ToolDialog::applysignal);
+        QSignalSpy gone(d, &QObject::destroyed);
+        if (escape)
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            click(d->buttonBox, QDialogButtonBox::Cancel);
+        ASSERT_EQ(reports.count(), 1);
+        EXPECT_EQ(reports[0][0].toInt(), 0);
+        EXPECT_FALSE(reports[0][1].value<std::optional<Record>>().has_value());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(gone.count(), 1);
+    }
+}
+
+// A window on one 20 000-sample channel with the cursors at 2 s and 5 s (1 kHz).
+struct ToolWindow {
+    ToolWindow()
+        : v(samData({{"sweep1", {channel("Current", noisy(20'000), 1000)}}}))
+    {
+        v->cv1->setPos(2.0);
+        v->cv2->setPos(5.0);
+        original = samplesOf(ch());
+    }
+    VlmChannel &ch() const { return v->model->viewdata(); }
+    Denoise *open()
+    {
+        v->actioncontainer.value("actiondenoise")->trigger();
+        auto *d = qobject_cast<Denoise *>(v->signaltools->dialog());
+        EXPECT_NE(d, nullptr);
+        return d;
+    }
+    Viewer v;
+    std::vector<double> original;
+};
+
+TEST(DenoiseTool, PreviewDrawsWithdrawRestores)
+{
+    ToolWindow t;
+    ASSERT_TRUE(t.v->actioncontainer.value("actiondenoise")->isEnabled());
+    Denoise *d = t.open();
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(9);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    t.v->signaltools->waitForTool();
+    QCPGraph *curve = t.v->signaltools->previewCurve();
+    ASSERT_NE(curve, nullptr);
+    const std::vector<double> expect = dsp::medfilt(t.ch().data().span<float>(), 9);
+    ASSERT_EQ(curve->data()->size(), int(expect.size()));
+    EXPECT_EQ(curve->data()->at(123)->value, expect[123]);
+    EXPECT_EQ(curve->pen().color(), QColor(Qt::red));
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_TRUE(d->isVisible());
+
+    click(d->buttonBox, QDialogButtonBox::Cancel);
+    EXPECT_EQ(t.v->signaltools->previewCurve(), nullptr);
+    EXPECT_EQ(t.v->pw->graphCount(), 1);
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_EQ(edited.count(), 0);
+}
+
+TEST(DenoiseTool, ApplyAfterPreviewWritesTheKeptLibraryResult)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->comboBox_method->setCurrentText("savgol_filter");
+    d->spinBox_wl->setValue(31);
+    d->spinBox_poly->setValue(3);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    t.v->signaltools->waitForTool();
+    const std::vector<double> expect = dsp::savgol_filter(t.ch().data().span<float>(), 31, 3);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    // An equal record applies the kept preview at once, without computing again.
+    EXPECT_FALSE(t.v->signaltools->running());
+    EXPECT_EQ(samplesOf(t.ch()), expect);
+    EXPECT_EQ(t.ch().data().dtype(), DType::Float64);
+    EXPECT_EQ(t.v->signaltools->previewCurve(), nullptr);
+    EXPECT_EQ(edited.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(t.v->signaltools->dialog(), nullptr);
+}
+
+TEST(DenoiseTool, ApplyBetweenCursorsChangesOnlyTheRange)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(5);
+    d->radioButton->setChecked(true);
+    const auto [start, end] = std::pair{*t.v->model->mask.first, *t.v->model->mask.second};
+    ASSERT_EQ(start, 2000);
+    ASSERT_EQ(end, 5000);
+    const std::vector<double> expect = dsp::medfilt(t.ch().data().span<float>().subspan(size_t(start), size_t(end - start)), 5);
+    click(d->buttonBox, QDialogButtonBox::Ok);   // no preview: computed on the worker
+    t.v->signaltools->waitForTool();
+    const std::vector<double> now = samplesOf(t.ch());
+    EXPECT_EQ(t.ch().data().dtype(), DType::Float32);
+    for (qint64 i = 0; i < qint64(now.size()); ++i) {
+        if (i < start || i >= end)
+            ASSERT_EQ(now[size_t(i)], t.original[size_t(i)]) << i;
+        else
+            ASSERT_EQ(now[size_t(i)], double(float(expect[size_t(i - start)]))) << i;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(t.v->signaltools->dialog(), nullptr);
+}
+
+TEST(DenoiseTool, AToolThatCannotRunWritesNothingAndSaysWhy)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->comboBox_method->setCurrentText("savgol_filter");
+    d->spinBox_wl->setValue(40'001);   // longer than the channel
+    d->spinBox_poly->setValue(3);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    t.v->signaltools->waitForTool();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->messageLabel->isVisible());
+    EXPECT_TRUE(d->messageLabel->text().contains("could not run")) << d->messageLabel->text().toStdString();
+    EXPECT_TRUE(d->buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_EQ(edited.count(), 0);
+    // The dialog still listens: a good value goes through.
+    d->spinBox_wl->setValue(11);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    t.v->signaltools->waitForTool();
+    EXPECT_EQ(edited.count(), 1);
+}
+
+TEST(DenoiseTool, CancelWhileRunningDropsTheResult)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(101);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    ASSERT_TRUE(t.v->signaltools->running());
+    EXPECT_FALSE(d->buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+    click(d->buttonBox, QDialogButtonBox::Cancel);
+    t.v->signaltools->waitForTool();
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_EQ(edited.count(), 0);
+}
+
+TEST(FilterDialog, RecordHasTheSevenKeysAndTheBandName)
+{
+    DataFilter d;
+    EXPECT_EQ(d.windowTitle(), "Filter");
+    EXPECT_FALSE(d.testAttribute(Qt::WA_DeleteOnClose));
+    d.comboBox_filtertype->setCurrentText("bessel");
+    d.buttonGroup->button(2)->setChecked(true);
+    d.spinBox_low->setValue(5);
+    d.spinBox_high->setValue(50);
+    d.spinBox_order->setValue(3);
+    d.radioButton_7->setChecked(true);
+    const Record expect{{"filtertype", "bessel"}, {"padmethod", d.comboBox_method->currentText()},
+                        {"btype", "bandpass"}, {"low", 5.0}, {"high", 50.0}, {"order", 3}, {"index", true}};
+    EXPECT_EQ(d.getValue(), expect);
+}
+
+TEST(FilterDialog, BandEdgesAreChecked)
+{
+    DataFilter d;
+    d.setNyquist(500);
+    d.show();
+    QSignalSpy reports(&d, &ToolDialog::applysignal);
+    struct Case {
+        int band;
+        double low, high;
+        bool ok;
+    };
+    const std::vector<Case> cases{
+        {0, 0, 100, true},     // a low-pass ignores the low edge
+        {0, 0, 500, false},    // at the Nyquist frequency
+        {1, 0, 0, false},      // a high-pass needs a low edge
+        {2, 80, 40, false},    // edges in the wrong order
+        {2, 40, 40, false},
+        {3, 40, 80, true},
+    };
+    for (const Case &c : cases) {
+        d.buttonGroup->button(c.band)->setChecked(true);
+        d.spinBox_low->setValue(c.low);
+        d.spinBox_high->setValue(c.high);
+        reports.clear();
+        click(d.buttonBox, QDialogButtonBox::Apply);
+        SCOPED_TRACE(testing::Message() << c.band << " " << c.low << " " << c.high);
+        EXPECT_EQ(reports.count(), c.ok ? 1 : 0);
+        EXPECT_EQ(d.messageLabel->isVisible(), !c.ok);
+    }
+}
+
+TEST(FilterTool, PreviewThenApplyGiveTheFilterResult)
+{
+    ToolWindow t;
+    t.v->actioncontainer.value("actiondfilter")->trigger();
+    auto *d = qobject_cast<DataFilter *>(t.v->signaltools->dialog());
+    ASSERT_NE(d, nullptr);
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->buttonGroup->button(0)->setChecked(true);   // low-pass
+    d->spinBox_high->setValue(50);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    t.v->signaltools->waitForTool();
+    const std::vector<double> expect = VlmFilter(t.ch().data().span<float>(), d->getValue(), 1000).run();
+    ASSERT_NE(t.v->signaltools->previewCurve(), nullptr);
+    EXPECT_EQ(t.v->signaltools->previewCurve()->data()->at(500)->value, expect[500]);
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    EXPECT_EQ(samplesOf(t.ch()), expect);
+    EXPECT_EQ(edited.count(), 1);
+    // A closed filter dialog stays; the next opening is a fresh one with the defaults.
+    EXPECT_FALSE(d->isVisible());
+    t.v->actioncontainer.value("actiondfilter")->trigger();
+    auto *again = qobject_cast<DataFilter *>(t.v->signaltools->dialog());
+    EXPECT_NE(again, d);
+    EXPECT_EQ(again->spinBox_high->value(), 1000);
+}
+
+TEST(BaselineDialog, OpensOnTheFirstMethodWithHiddenTabBars)
+{
+    BaselineAdjust d;
+    EXPECT_EQ(d.windowTitle(), "Baseline Fit");
+    EXPECT_EQ(d.comboBox->currentText(), "poly");
+    EXPECT_EQ(d.comboBox_2->currentText(), "poly");
+    EXPECT_EQ(d.lineEdit_segment->text(), "500000");
+    EXPECT_EQ(d.tabWidget->currentIndex(), 0);
+    EXPECT_FALSE(d.tabWidget->tabBar()->isVisibleTo(&d));
+    ASSERT_EQ(d.tabdict.size(), 6u);
+    for (const auto &[name, inner] : d.tabdict)
+        EXPECT_FALSE(inner->tabBar()->isVisibleTo(&d)) << name.toStdString();
+
+    d.comboBox->setCurrentText("spline");
+    EXPECT_EQ(d.comboBox_2->count(), 12);
+    EXPECT_EQ(d.comboBox_2->currentText(), "mixture_model");
+    EXPECT_EQ(d.tabWidget->currentIndex(), 3);
+    d.comboBox->setCurrentText("whittaker");
+    d.comboBox_2->setCurrentText("aspls");
+    EXPECT_EQ(d.tabWidget->currentIndex(), 1);
+    EXPECT_EQ(d.tabdict[1].second->currentIndex(), 6);
+
+    QString text = "-12";
+    int pos = 0;
+    EXPECT_NE(d.lineEdit_segment->validator()->validate(text, pos), QValidator::Acceptable);
+    text = "0";
+    EXPECT_EQ(d.lineEdit_segment->validator()->validate(text, pos), QValidator::Acceptable);
+}
+
+TEST(BaselineDialog, RecordsOfTheMethods)
+{
+    BaselineAdjust d;
+    auto choose = [&](const char *family, const char *method) {
+        d.comboBox->setCurrentText(family);
+        d.comboBox_2->setCurrentText(method);
+    };
+    auto spin = [&](const char *name) { return qobject_cast<QSpinBox *>(d.field(name)); };
+
+    const Record poly = d.getValue();
+    EXPECT_EQ(poly, (Record{{"method", "poly"}, {"func", "poly"}, {"index", false}, {"applyremove", true},
+                            {"segment", 500000}, {"poly_order", 2}}));
+
+    choose("morphological", "mor");
+    spin("spinBox_mor_half_window")->setValue(7);
+    Record r = d.getValue();
+    EXPECT_EQ(r.size(), 8);
+    EXPECT_EQ(r.at("half_window"), Value(7));
+    spin("spinBox_mor_half_window")->setValue(0);
+    EXPECT_TRUE(d.getValue().at("half_window").isNull());   // the key stays, as nothing
+
+    choose("morphological", "mormol");
+    spin("spinBox_mor_half_window")->setValue(9);
+    EXPECT_TRUE(d.getValue().at("half_window").isNull());   // the method's own field wins
+    spin("spinBox_mormol_half_window")->setValue(4);
+    EXPECT_EQ(d.getValue().at("half_window"), Value(4));
+
+    choose("classification", "dietrich");
+    EXPECT_TRUE(d.getValue().at("smooth_half_window").isNull());
+    spin("spinBox_dietrich_smooth_half_window")->setValue(0);
+    EXPECT_EQ(d.getValue().at("smooth_half_window"), Value(0));
+
+    choose("spline", "corner_cutting");
+    r = d.getValue();
+    EXPECT_EQ(r.size(), 6);
+    EXPECT_TRUE(r.contains("max_iter"));
+    EXPECT_FALSE(r.contains("lam"));
+
+    choose("smooth", "snip");
+    qobject_cast<QComboBox *>(d.field("comboBox_snip_filter_order"))->setCurrentText("6");
+    EXPECT_EQ(d.getValue().at("filter_order"), Value(6));
+
+    EXPECT_EQ(d.getValue(), d.getValue());
+    d.lineEdit_segment->setText("0");
+    EXPECT_EQ(d.getValue().at("segment"), Value(0));
+}
+
+// Every keyword the dialog sends is one its library method takes, for all 49 methods.
+TEST(BaselineDialog, EveryKeywordIsKnownToItsMethod)
+{
+    BaselineAdjust d;
+    const BaselineCatalogue catalogue = Vlmbaseline::funcs();
+    const QStringList common{"method", "func", "index", "applyremove", "segment"};
+    int methods = 0;
+    for (const QString &family : catalogue.keys()) {
+        d.comboBox->setCurrentText(family);
+        for (const QString &m : catalogue[family].keys()) {
+            d.comboBox_2->setCurrentText(m);
+            ++methods;
+            for (const auto &[key, value] : d.getValue())
+                if (!common.contains(key))
+                    EXPECT_TRUE(catalogue[family][m].declares(key)) << family.toStdString() << "." << m.toStdString()
+                                                                   << ": " << key.toStdString();
+        }
+    }
+    EXPECT_EQ(methods, 49);
+}
+
+TEST(BaselineDialog, AnEmptySegmentIsNamedAndCancelStillCloses)
+{
+    auto *d = new BaselineAdjust;
+    d->show();
+    QSignalSpy reports(d, &ToolDialog::applysignal);
+    d->lineEdit_segment->clear();
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    EXPECT_EQ(reports.count(), 0);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->messageLabel->isVisible());
+    QSignalSpy gone(d, &QObject::destroyed);
+    click(d->buttonBox, QDialogButtonBox::Cancel);
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports[0][0].toInt(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gone.count(), 1);
+}
+
+// The library's baseline of all samples of the window's channel.
+std::vector<double> libraryBaseline(const VlmChannel &ch, const char *family, const char *method, const Record &kwargs)
+{
+    const std::vector<double> y = samplesOf(ch);
+    std::vector<double> x(y.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = double(i) / ch.fs();
+    const baseline::Method &m = Vlmbaseline::funcs()[family][method];
+    return m(y, m.declares("x_data") ? baseline::XArg(x) : baseline::XArg(), kwargs).baseline;
+}
+
+TEST(BaselineTool, PreviewThenSubtractOrKeep)
+{
+    for (bool subtract : {true, false}) {
+        SCOPED_TRACE(subtract);
+        ToolWindow t;
+        t.v->actioncontainer.value("actionfitbaseline")->trigger();
+        auto *d = qobject_cast<BaselineAdjust *>(t.v->signaltools->dialog());
+        ASSERT_NE(d, nullptr);
+        QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+        d->comboBox->setCurrentText("whittaker");
+        d->comboBox_2->setCurrentText("asls");
+        d->lineEdit_segment->setText("0");
+        const std::vector<double> base =
+            libraryBaseline(t.ch(), "whittaker", "asls",
+                            Record{{"lam", 1000000}, {"max_iter", 50}, {"p", 0.01}, {"diff_order", 2}});
+        click(d->buttonBox, QDialogButtonBox::Apply);
+        EXPECT_TRUE(t.v->signaltools->running());
+        EXPECT_FALSE(t.v->statusbar->progressbar->isHidden());
+        t.v->signaltools->waitForTool();
+        EXPECT_TRUE(t.v->statusbar->progressbar->isHidden());
+        QCPGraph *curve = t.v->signaltools->previewCurve();
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->pen().width(), 5);
+        EXPECT_EQ(curve->data()->at(777)->value, base[777]);
+        EXPECT_EQ(samplesOf(t.ch()), t.original);
+
+        // Only the output choice changed: the previewed baseline is applied at once.
+        (subtract ? d->radioButton_3 : d->radioButton_4)->setChecked(true);
+        click(d->buttonBox, QDialogButtonBox::Ok);
+        EXPECT_FALSE(t.v->signaltools->running());
+        const std::vector<double> now = samplesOf(t.ch());
+        for (size_t i : {size_t(0), size_t(777), now.size() - 1})
+            EXPECT_EQ(now[i], subtract ? t.original[i] - base[i] : base[i]);
+        EXPECT_EQ(edited.count(), 1);
+    }
+}
+
+TEST(BaselineTool, AFailedFitWritesNothingAndTheDialogListensAgain)
+{
+    ToolWindow t;
+    t.v->cv2->setPos(2.0);   // no sample between the cursors
+    t.v->actioncontainer.value("actionfitbaseline")->trigger();
+    auto *d = qobject_cast<BaselineAdjust *>(t.v->signaltools->dialog());
+    ASSERT_NE(d, nullptr);
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->lineEdit_segment->setText("0");
+    d->radioButton->setChecked(true);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    t.v->signaltools->waitForTool();
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->messageLabel->text().contains("could not run")) << d->messageLabel->text().toStdString();
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    d->radioButton_2->setChecked(true);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    t.v->signaltools->waitForTool();
+    EXPECT_EQ(edited.count(), 1);
+}
+
+std::vector<float> ramp(size_t n, float offset)
+{
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = offset + float(i);
+    return v;
+}
+
+// Sweeps of two channels each, 5000 samples at 1 kHz; the samples count up.
+std::shared_ptr<VlmSamData> twoSweeps()
+{
+    return samData({{"sweep1", {channel("Current", ramp(5000, 0), 1000), channel("Voltage", ramp(5000, 0.5f), 1000, "mV")}},
+                    {"sweep2", {channel("Current", ramp(5000, 0), 1000)}}});
+}
+
+TEST(DropRanges, OverlappingRegionsCutTheirUnionFromEveryChannelOfTheSweep)
+{
+    Viewer v(twoSweeps());
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+    v->actioncontainer.value("actiondropdata")->trigger();
+    WaitDropdata *d = v->signaltools->dropDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Wait Drop data");
+    QTest::mouseClick(d->pushButton, Qt::LeftButton);
+    QTest::mouseClick(d->pushButton, Qt::LeftButton);
+    ASSERT_EQ(v->signaltools->deleteRegions().size(), 2u);
+    v->signaltools->setDeleteRegion(0, 1.5, 3.0);
+    v->signaltools->setDeleteRegion(1, 1.0, 2.0);
+    QSignalSpy gone(d, &QObject::destroyed);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gone.count(), 1);
+    EXPECT_FALSE(v->signaltools->deleting_mode());
+    EXPECT_TRUE(v->signaltools->deleteRegions().empty());
+    for (const char *name : {"Current", "Voltage"}) {
+        const std::vector<double> now = samplesOf((*v.data)["sweep1"][name]);
+        ASSERT_EQ(now.size(), 3000u) << name;
+        EXPECT_EQ(now[999], 999 + (name == std::string("Voltage") ? 0.5 : 0));
+        EXPECT_EQ(now[1000], 3000 + (name == std::string("Voltage") ? 0.5 : 0));
+    }
+    EXPECT_EQ((*v.data)["sweep2"]["Current"].size(), 5000);
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_LE(v->cv2->bounds().second, 2.999 + 1e-9);
+}
+
+TEST(DropRanges, CancelKeepsTheDataAndAnEdgeIsDraggedWithTheMouse)
+{
+    Viewer v(twoSweeps());
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+    v->actioncontainer.value("actiondropdata")->trigger();
+    WaitDropdata *d = v->signaltools->dropDialog();
+    QTest::mouseClick(d->pushButton, Qt::LeftButton);
+    const auto [lo, hi] = v->signaltools->deleteRegions().front();
+    const QCPRange view = v->pw->xRange();
+    // The region starts over the second to fourth fifths of the view.
+    EXPECT_NEAR(lo, view.lower + view.size() * 0.4, 1e-9);
+    EXPECT_NEAR(hi, view.lower + view.size() * 0.8, 1e-9);
+    const QPoint from = v.pixelOf(lo), to = v.pixelOf(0.5);
+    QTest::mousePress(v->pw, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(v->pw->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(v->pw, &move);
+    QTest::mouseRelease(v->pw, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_NEAR(v->signaltools->deleteRegions().front().first, 0.5, 0.02);
+    EXPECT_EQ(v->pw->xRange().lower, view.lower);   // the edge moved, the view did not pan
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_FALSE(v->signaltools->deleting_mode());
+    EXPECT_EQ((*v.data)["sweep1"]["Current"].size(), 5000);
+    EXPECT_EQ(edited.count(), 0);
+}
+
+TEST(DropRanges, ASweepWithAWholeNumberChannelIsNotHalfCut)
+{
+    VlmChannel counts = channel("Counts", ramp(5000, 0), 1000);
+    counts.setData(NdArray::fromVector(std::vector<qint32>(5000, 7)));
+    Viewer v(samData({{"sweep1", {channel("Current", ramp(5000, 0), 1000), counts}}}));
+    v->actioncontainer.value("actiondropdata")->trigger();
+    QTest::mouseClick(v->signaltools->dropDialog()->pushButton, Qt::LeftButton);
+    click(v->signaltools->dropDialog()->buttonBox, QDialogButtonBox::Ok);
+    EXPECT_EQ((*v.data)["sweep1"]["Current"].size(), 5000);
+    EXPECT_EQ((*v.data)["sweep1"]["Counts"].size(), 5000);
+    EXPECT_TRUE(v->statusbar->currentMessage().contains("whole numbers"));
+}
+
+TEST(Detrend, TheLineAsCreatedZeroesBothEnds)
+{
+    ToolWindow t;
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    t.v->actioncontainer.value("actionDetrend")->trigger();
+    ASSERT_NE(t.v->signaltools->trendline(), nullptr);
+    ASSERT_EQ(t.v->signaltools->trendVertices().size(), 2u);
+    auto *box = qobject_cast<QDialog *>(t.v->signaltools->detrendDialog());
+    ASSERT_NE(box, nullptr);
+    box->accept();
+    const std::vector<double> now = samplesOf(t.ch());
+    ASSERT_EQ(now.size(), t.original.size());
+    EXPECT_NEAR(now.front(), 0, 1e-9);
+    EXPECT_NEAR(now.back(), 0, 1e-9);
+    EXPECT_EQ(t.v->signaltools->trendline(), nullptr);
+    EXPECT_EQ(edited.count(), 1);
+}
+
+TEST(Detrend, AnAddedVertexSplitsTheTrendAndCancelKeepsTheData)
+{
+    ToolWindow t;
+    t.v->actioncontainer.value("actionDetrend")->trigger();
+    t.v->pw->setYRange(0, 200);
+    t.v->pw->replot();
+    // A double-click adds a vertex; dragging it moves it up to 150.
+    const QPoint at(int(t.v->pw->xAxis->coordToPixel(t.v->pw->xRange().center())), int(t.v->pw->yAxis->coordToPixel(100)));
+    QTest::mouseDClick(t.v->pw, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(t.v->signaltools->trendVertices().size(), 3u);
+    const QPoint up(at.x(), int(t.v->pw->yAxis->coordToPixel(150)));
+    QTest::mousePress(t.v->pw, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(up), QPointF(t.v->pw->mapToGlobal(up)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(t.v->pw, &move);
+    QTest::mouseRelease(t.v->pw, Qt::LeftButton, Qt::NoModifier, up);
+    const std::vector<QPointF> v = t.v->signaltools->trendVertices();
+    EXPECT_NEAR(v[1].y(), 150, 1);
+
+    // The trend: a sample on the inner vertex follows the left segment.
+    std::vector<QPointF> three{{0, 0}, {2, 2}, {4, 0}};
+    const std::vector<double> trend = SignalTools::trendOf(three, 1, 5);
+    EXPECT_EQ(trend, (std::vector<double>{0, 1, 2, 1, 0}));
+    EXPECT_EQ(SignalTools::getlineequation({1, 2}, {1, 4}), std::make_pair(1.5, 1.5));
+
+    auto *box = qobject_cast<QDialog *>(t.v->signaltools->detrendDialog());
+    box->reject();
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_EQ(t.v->signaltools->trendline(), nullptr);
+}
+
+} // namespace
+} // namespace velmora
