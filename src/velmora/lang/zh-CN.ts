@@ -3326,4 +3326,314 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>请选择两个不同的工作表进行合并。</translation>
     </message>
 </context>
+<context>
+    <name>BaselineAdjust</name>
+    <message>
+        <source>auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Family</source>
+        <translation>方法族</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Samples per segment (0: whole)</source>
+        <translation>每段采样数（0：整段）</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>No further parameters.</source>
+        <translation>没有其他参数。</translation>
+    </message>
+    <message>
+        <source>Baseline Fit</source>
+        <translation>基线拟合</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>subtract baseline</source>
+        <translation>扣除基线</translation>
+    </message>
+    <message>
+        <source>keep baseline</source>
+        <translation>保留基线</translation>
+    </message>
+    <message>
+        <source>The samples per segment must be a whole number of at least 0.</source>
+        <translation>每段采样数必须是不小于 0 的整数。</translation>
+    </message>
+    <message>
+        <source>The largest half window must not be below the smallest.</source>
+        <translation>最大半窗口不能小于最小半窗口。</translation>
+    </message>
+    <message>
+        <source>The spline degree must be below the number of knots.</source>
+        <translation>样条阶数必须小于节点数。</translation>
+    </message>
+</context>
+<context>
+    <name>DataFilter</name>
+    <message>
+        <source>Filter type</source>
+        <translation>滤波器类型</translation>
+    </message>
+    <message>
+        <source>Padding</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>频带</translation>
+    </message>
+    <message>
+        <source>Low edge</source>
+        <translation>低截止频率</translation>
+    </message>
+    <message>
+        <source>High edge</source>
+        <translation>高截止频率</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>阶数</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>带通</translation>
+    </message>
+    <message>
+        <source>Band-stop</source>
+        <translation>带阻</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>Choose a band type.</source>
+        <translation>请选择频带类型。</translation>
+    </message>
+    <message>
+        <source>The low edge must be above 0 Hz.</source>
+        <translation>低截止频率必须大于 0 Hz。</translation>
+    </message>
+    <message>
+        <source>The high edge must be above 0 Hz.</source>
+        <translation>高截止频率必须大于 0 Hz。</translation>
+    </message>
+    <message>
+        <source>The low edge must be below the high edge.</source>
+        <translation>低截止频率必须低于高截止频率。</translation>
+    </message>
+    <message>
+        <source>The band edges must lie below half the sampling rate (%1 Hz).</source>
+        <translation>频带边界必须低于采样率的一半（%1 Hz）。</translation>
+    </message>
+</context>
+<context>
+    <name>Denoise</name>
+    <message>
+        <source>Window length</source>
+        <translation>窗口长度</translation>
+    </message>
+    <message>
+        <source>Polynomial order</source>
+        <translation>多项式阶数</translation>
+    </message>
+    <message>
+        <source>Derivative</source>
+        <translation>导数阶数</translation>
+    </message>
+    <message>
+        <source>Sample spacing</source>
+        <translation>采样间隔</translation>
+    </message>
+    <message>
+        <source>Edge mode</source>
+        <translation>边缘模式</translation>
+    </message>
+    <message>
+        <source>Wavelet</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>Extension mode</source>
+        <translation>延拓模式</translation>
+    </message>
+    <message>
+        <source>Level (0: maximum)</source>
+        <translation>层数（0：最大）</translation>
+    </message>
+    <message>
+        <source>Fraction of samples</source>
+        <translation>采样比例</translation>
+    </message>
+    <message>
+        <source>Kernel size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>Block size (s)</source>
+        <translation>块大小（秒）</translation>
+    </message>
+    <message>
+        <source>Clip size</source>
+        <translation>片段大小</translation>
+    </message>
+    <message>
+        <source>Whitening variance (%)</source>
+        <translation>白化方差（%）</translation>
+    </message>
+    <message>
+        <source>Denominator threshold</source>
+        <translation>分母阈值</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>Unknown denoising method &quot;%1&quot;.</source>
+        <translation>未知的降噪方法“%1”。</translation>
+    </message>
+    <message>
+        <source>The window length must be odd.</source>
+        <translation>窗口长度必须为奇数。</translation>
+    </message>
+    <message>
+        <source>The polynomial order must be less than the window length.</source>
+        <translation>多项式阶数必须小于窗口长度。</translation>
+    </message>
+    <message>
+        <source>The derivative must not exceed the polynomial order.</source>
+        <translation>导数阶数不能超过多项式阶数。</translation>
+    </message>
+    <message>
+        <source>The kernel size must be odd.</source>
+        <translation>核大小必须为奇数。</translation>
+    </message>
+    <message>
+        <source>The clip size must be at least 2 samples.</source>
+        <translation>片段大小至少为 2 个采样点。</translation>
+    </message>
+</context>
+<context>
+    <name>SignalTools</name>
+    <message>
+        <source>The tool could not run: %1</source>
+        <translation>该工具无法运行：%1</translation>
+    </message>
+    <message>
+        <source>The channel changed while the tool ran; nothing was written.</source>
+        <translation>工具运行期间通道已改变；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Working…</source>
+        <translation>处理中…</translation>
+    </message>
+    <message>
+        <source>Wait Drop data</source>
+        <translation>选择要删除的数据</translation>
+    </message>
+    <message>
+        <source>Ranges cannot be dropped: channel &quot;%1&quot; holds whole numbers.</source>
+        <translation>无法删除区间：通道“%1”为整数数据。</translation>
+    </message>
+    <message>
+        <source>A trend needs at least two samples.</source>
+        <translation>趋势线至少需要两个采样点。</translation>
+    </message>
+    <message>
+        <source>Wait draw the trend line</source>
+        <translation>绘制趋势线</translation>
+    </message>
+</context>
+<context>
+    <name>ToolDialog</name>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Working…</source>
+        <translation>处理中…</translation>
+    </message>
+</context>
+<context>
+    <name>WaitDropdata</name>
+    <message>
+        <source>Add Data Range</source>
+        <translation>添加数据区间</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>
