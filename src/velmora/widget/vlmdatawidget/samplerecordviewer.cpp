@@ -7,6 +7,15 @@
 #include <QMdiSubWindow>
 #include <QSet>
 
+// ---- event extraction ----
+#include "core/logging.h"
+#include "velmora/widget/daravevevidazod/signalextraction.h"
+#include "velmora/widget/toolwidget/paraminput.h"
+#include <QDateTime>
+#include <QMessageBox>
+#include <QToolButton>
+#include <cmath>
+
 namespace velmora {
 
 namespace {
@@ -17,7 +26,7 @@ const QSet<QString> &pendingOperations()
     static const QSet<QString> names{
         QStringLiteral("signalpsd"),      QStringLiteral("transtotable"),     QStringLiteral("exportdata"),
         QStringLiteral("datadetrend"),    QStringLiteral("allpointhist"),     QStringLiteral("ivcurve"),
-        QStringLiteral("dropdatamultirange"), QStringLiteral("concatsweep"),  QStringLiteral("openParmDialog"),
+        QStringLiteral("dropdatamultirange"), QStringLiteral("concatsweep"),
         QStringLiteral("denoise"),        QStringLiteral("filter"),           QStringLiteral("fitbaseline"),
         QStringLiteral("dataeval"),       QStringLiteral("superlesTimeFreq"), QStringLiteral("transtomanual"),
         QStringLiteral("tomusic"),
@@ -78,6 +87,8 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
 {
     if (name == u"signalreverse")
         return [this] { signalreverse(); };
+    if (name == u"openParmDialog")
+        return [this] { openParmDialog(); };
     if (pendingOperations().contains(name))
         return std::function<void()>();
     return SampleRecordPanel::operation(name);
@@ -92,6 +103,134 @@ void SampleRecordViewer::signalreverse()
     ch.setData(negated(ch.data()));
     updateplot();
     emit edited();
+}
+
+// ---- event extraction ----
+
+SampleRecordViewer::~SampleRecordViewer()
+{
+    // A run still going ends on its own and deletes its worker; nothing of it comes back.
+    if (signalextraction) {
+        disconnect(signalextraction, nullptr, this, nullptr);
+        signalextraction->cancel();
+    }
+}
+
+QStringList SampleRecordViewer::runnableModels()
+{
+    QStringList out;
+    for (const QString &name : analysisModelNames())
+        if (stepreply::findModel(name))
+            out << name;
+    return out;
+}
+
+void SampleRecordViewer::openParmDialog()
+{
+    if (!model || !model->currentviewchannel)
+        return;
+    if (signalextraction) {
+        statusbar->showMessage(tr("A signal extraction is running; cancel it or wait for its result."));
+        return;
+    }
+    std::optional<std::pair<double, double>> levels;
+    if (baselinecurose && levelcurose)
+        levels = std::make_pair(baselinecurose->value(), levelcurose->value());
+    ParamInput dialog(this, tempparm, levels, runnableModels());
+    auto [flag, parm] = dialog.getValue();
+    runsignalExtraction(flag, std::move(parm));
+}
+
+void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> parm)
+{
+    tempparm = parm;
+    if (!flag || !parm || !model || !model->currentviewchannel)
+        return;
+    Record run = *parm;
+    const bool incursor = run.at("dataspan").toBool();
+    NdArray samples;
+    if (incursor && cv1 && cv2) {
+        model->updatemask(cv1->value(), cv2->value());
+        range = {Value(cv1->value()), Value(cv2->value())};
+        run.insert("initialTime", cv1->value() * 1000.0);
+        samples = model->maskdata();
+    } else {
+        range = {Value(0), Value(-1)};
+        run.insert("initialTime", 0.0);
+        samples = model->viewdata().data();
+    }
+    // The engine takes the rate as a whole number of hertz.
+    const double fs = model->fs();
+    if (fs == std::floor(fs))
+        run.insert("fs", qint64(fs));
+    else
+        run.insert("fs", fs);
+    run.insert("unit", model->viewdata().unit());
+    // The worker's own copy: later edits of the channel do not reach the run.
+    run.insert("data", samples.toDoubleVector());
+
+    auto *worker = new WorkerExtraction(std::move(run));
+    signalextraction = worker;
+    connect(worker, &WorkerExtraction::_progress, this, &SampleRecordViewer::updateprogress, Qt::QueuedConnection);
+    connect(worker, &WorkerExtraction::_triger, this, &SampleRecordViewer::extractionCallback, Qt::QueuedConnection);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    if (!cancelbutton) {
+        cancelbutton = new QToolButton(statusbar);
+        cancelbutton->setObjectName("cancelbutton");
+        cancelbutton->setText(tr("Cancel"));
+        cancelbutton->setToolTip(tr("Stop the signal extraction"));
+        statusbar->addPermanentWidget(cancelbutton);
+        connect(cancelbutton, &QToolButton::clicked, this, &SampleRecordViewer::cancelExtraction);
+    }
+    statusbar->progressbar->setValue(0);
+    statusbar->progressbar->show();
+    cancelbutton->show();
+    worker->start();
+    statusbar->showMessage(tr("In progress ..."));
+}
+
+void SampleRecordViewer::updateprogress(int index) { statusbar->updateprogress(index); }
+
+void SampleRecordViewer::cancelExtraction()
+{
+    if (signalextraction) {
+        signalextraction->cancel();
+        statusbar->showMessage(tr("Cancelling the signal extraction ..."));
+    }
+}
+
+void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, TableResult results)
+{
+    if (sender() && sender() != signalextraction.data())
+        return;
+    signalextraction = nullptr;
+    statusbar->progressbar->hide();
+    if (cancelbutton)
+        cancelbutton->hide();
+    auto notice = [this](const QString &title, const QString &text) {
+        auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+        box->setObjectName("extractionNotice");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
+    if (flag && results) {
+        const QString uuid = QStringLiteral("Rof%1_%2").arg(windowTitle(), QTime::currentTime().toString("HHmmss"));
+        const QString filename = model ? model->model->fileinfo().value("filename").asString() : QString();
+        const QString comments = QStringLiteral("%1_Sweep%2_Channel%3_Range%4-%5 s")
+                                     .arg(filename, model ? model->currentviewsweep.value_or(QString()) : QString(),
+                                          model ? model->currentviewchannel.value_or(QString()) : QString(),
+                                          range.first.repr(), range.second.repr());
+        Record label{{"filename", filename}, {"comments", comments}, {"Range", List{range.first, range.second}}};
+        results->at(QStringLiteral("result")).setAttrinfo(label);
+        emit extrateSignal(uuid, results, info.folder);
+        notice(tr("Notice"), msg);
+        statusbar->showMessage(tr("Signal extraction finished!..Idle..."));
+    } else if (msg == WorkerExtraction::cancelledText()) {
+        statusbar->showMessage(msg);
+    } else {
+        notice(tr("Alert"), msg);
+        statusbar->showMessage(tr("Signal extraction failed!..Idle..."));
+    }
 }
 
 void SampleRecordViewer::setItemPath(const ItemPath &path)

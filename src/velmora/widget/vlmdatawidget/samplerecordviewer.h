@@ -15,6 +15,11 @@
 
 #include <functional>
 
+// ---- event extraction ----
+#include "velmora/widget/vlmdatawidget/workerextraction.h"
+#include <QPointer>
+class QToolButton;
+
 namespace velmora {
 
 class VLMModel;
@@ -45,6 +50,28 @@ public:
     void setItemPath(const ItemPath &path) override;
     void activateWindow() override;
     void closeWindow(bool withoutConfirm = false) override;
+
+    // ---- event extraction ----
+    ~SampleRecordViewer() override;
+    // The time range of the latest run in seconds: the cursors, or (0, -1) for the
+    // whole trace.
+    std::pair<Value, Value> range{Value(0), Value(-1)};
+    // The latest extraction run (null when none runs or it has ended).
+    QPointer<WorkerExtraction> signalextraction;
+    // Stops the running extraction; shown beside the progress bar while one runs.
+    QToolButton *cancelbutton = nullptr;
+    // "Nanopore": the parameter dialog, then the run it asks for.
+    void openParmDialog();
+    void runsignalExtraction(bool flag, std::optional<Record> parm);
+    void updateprogress(int index);
+    void extractionCallback(bool flag, const QString &msg, velmora::TableResult results);
+    void cancelExtraction();
+    // The models the window runs: those of the engine's model table.
+    static QStringList runnableModels();
+
+signals:
+    // (result name, workbook, project folder of the item shown), on the GUI thread.
+    void extrateSignal(const QString &uuid, velmora::TableResult results, const QString &folder);
 
 protected:
     std::optional<std::function<void()>> operation(const QString &name) override;

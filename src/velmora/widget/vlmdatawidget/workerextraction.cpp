@@ -1,0 +1,67 @@
+#include "velmora/widget/vlmdatawidget/workerextraction.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/daravevevidazod/signalextraction.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+namespace velmora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(logger, "velmora.widget.vlmdatawidget.samplerecordviewer")
+
+// Thrown from the progress report of a cancelled run; unwinds the engine.
+struct RunCancelled {};
+
+} // namespace
+
+WorkerExtraction::WorkerExtraction(Record record) : parm(std::move(record))
+{
+    qRegisterMetaType<TableResult>("velmora::TableResult");
+}
+
+QString WorkerExtraction::cancelledText()
+{
+    return QCoreApplication::translate("SampleRecordViewer", "Signal extraction cancelled.");
+}
+
+void WorkerExtraction::run()
+{
+    bool ok = false;
+    QString message;
+    TableResult book;
+    try {
+        if (cancelRequested())
+            throw RunCancelled{};
+        stepreply::SignalExtraction engine(parm);
+        engine.setProgressCallback([this](int percent) {
+            if (cancelRequested())
+                throw RunCancelled{};
+            updateprogress(percent);
+        });
+        stepreply::AnalysisResult r = engine.runanalysis();
+        if (cancelRequested())
+            throw RunCancelled{};
+        VlmArray sheet(r.result, r.header, Value(Record()));
+        book = std::make_shared<VlmTbModel>();
+        book->insert(QStringLiteral("result"), std::move(sheet));
+        book->currentdataindex = QStringLiteral("result");
+        ok = true;
+        message = QStringLiteral("Success");
+    } catch (const RunCancelled &) {
+        message = cancelledText();
+        qCInfo(logger).noquote() << "signal extraction cancelled";
+    } catch (const std::exception &e) {
+        message = errorText(e);
+        qCCritical(logger).noquote() << message;
+    }
+    // The samples are no longer needed; free them before the result travels.
+    parm.remove(QStringLiteral("data"));
+    emit _triger(ok, message, book);
+}
+
+} // namespace velmora
