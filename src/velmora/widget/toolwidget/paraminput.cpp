@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -251,6 +252,8 @@ void Ui_ParmDialog::setupUi(QDialog *ParmDialog)
     verticalLayout_3->setSpacing(0);
     verticalLayout_3->setContentsMargins(0, 0, 0, 0);
     label_11 = plainLabel(frameS3, "label_11");
+    // The header keeps its line height; the fields take the rest of the group.
+    label_11->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     verticalLayout_3->addWidget(label_11);
     line_3 = separator(frameS3, "line_3", true);
     verticalLayout_3->addWidget(line_3);
@@ -509,7 +512,12 @@ void ParamInput::accept()
     const QString problem = inputProblem();
     if (!problem.isEmpty()) {
         label_problem->setText(problem);
-        label_problem->show();
+        if (label_problem->isHidden()) {
+            label_problem->show();
+            // Room for the message without squeezing the groups.
+            const int extra = label_problem->heightForWidth(width() - 24) + verticalLayout_4->spacing();
+            resize(width(), std::min(maximumHeight(), height() + extra));
+        }
         return;
     }
     QDialog::accept();
