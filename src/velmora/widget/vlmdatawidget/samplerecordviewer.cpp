@@ -167,7 +167,7 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         run.insert("fs", fs);
     run.insert("unit", model->viewdata().unit());
     // The worker's own copy: later edits of the channel do not reach the run.
-    run.insert("data", samples.toDoubleVector());
+    run.insert("data", ownSamples(samples));
 
     auto *worker = new WorkerExtraction(std::move(run));
     signalextraction = worker;

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "dsp/parallel.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 
@@ -27,6 +28,25 @@ WorkerExtraction::WorkerExtraction(Record record) : parm(std::move(record))
 QString WorkerExtraction::cancelledText()
 {
     return QCoreApplication::translate("SampleRecordViewer", "Signal extraction cancelled.");
+}
+
+std::vector<double> ownSamples(const NdArray &samples)
+{
+    const std::size_t n = samples.size();
+    std::vector<double> out = dsp::newArray(n);
+    visitDType(samples.dtype(), [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        if constexpr (std::is_same_v<T, bool>) {
+            out = samples.toDoubleVector();
+        } else {
+            const T *src = samples.template data<T>();
+            dsp::parallelFor(n, 1 << 18, [&](std::size_t a, std::size_t b) {
+                for (std::size_t i = a; i < b; ++i)
+                    out[i] = double(src[i]);
+            });
+        }
+    });
+    return out;
 }
 
 void WorkerExtraction::run()

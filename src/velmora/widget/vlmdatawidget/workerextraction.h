@@ -10,6 +10,7 @@
 // holds one row per event) reach the window as queued signals. cancel() stops the run
 // at the engine's next progress report; the run then ends with the text
 // "Signal extraction cancelled." and no workbook.
+#include "core/ndarray.h"
 #include "core/record.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace velmora {
 
@@ -48,6 +50,10 @@ protected:
 private:
     std::atomic<bool> cancelled_{false};
 };
+
+// The samples of a channel as the engine reads them: a new array of doubles, converted
+// on all cores (a recording of 10^8 samples is copied in a few tens of milliseconds).
+std::vector<double> ownSamples(const NdArray &samples);
 
 } // namespace velmora
 
