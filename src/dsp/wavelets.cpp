@@ -151,6 +151,24 @@ template <int L>
     return i;
 }
 
+// Lanes of a and b chosen by m (0..L-1 from a, L..2L-1 from b). GCC has a builtin for
+// it; clang, which builds the sanitizer runs, takes the same lanes one by one.
+template <class V, class M>
+[[gnu::always_inline]] inline V shuffle2(V a, V b, M m)
+{
+#if defined(__clang__)
+    constexpr int L = int(sizeof(V) / sizeof(double));
+    V out;
+    for (int k = 0; k < L; ++k) {
+        const long long j = m[k];
+        out[k] = j < L ? a[j] : b[j - L];
+    }
+    return out;
+#else
+    return __builtin_shuffle(a, b, m);
+#endif
+}
+
 // Both reconstruction filters at once: pair i of the output, dst[2i] and dst[2i + 1],
 // gets sum over m of (lo[2m] ca[i - m] + hi[2m] cd[i - m]) and the same with the odd
 // taps. Returns how many leading pairs it wrote. (The last parameter is unused: the
@@ -179,10 +197,10 @@ template <int L>
             o0 += lo1 * a0 + ho * c0; o1 += lo1 * a1 + ho * c1;
         }
         double *p = dst + 2 * i;
-        K::store(p, __builtin_shuffle(e0, o0, first));
-        K::store(p + L, __builtin_shuffle(e0, o0, second));
-        K::store(p + 2 * L, __builtin_shuffle(e1, o1, first));
-        K::store(p + 3 * L, __builtin_shuffle(e1, o1, second));
+        K::store(p, shuffle2(e0, o0, first));
+        K::store(p + L, shuffle2(e0, o0, second));
+        K::store(p + 2 * L, shuffle2(e1, o1, first));
+        K::store(p + 3 * L, shuffle2(e1, o1, second));
     }
     return i;
 }
@@ -202,8 +220,8 @@ template <int L>
     std::size_t k = 0;
     for (; k + L <= count; k += L) {
         const typename K::V a = K::load(src + 2 * k), b = K::load(src + 2 * k + L);
-        K::store(even + k, __builtin_shuffle(a, b, evens));
-        K::store(odd + k, __builtin_shuffle(a, b, odds));
+        K::store(even + k, shuffle2(a, b, evens));
+        K::store(odd + k, shuffle2(a, b, odds));
     }
     return k;
 }

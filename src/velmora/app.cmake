@@ -9,4 +9,5 @@ velmora_add_library(velmora_app
     ${CMAKE_CURRENT_LIST_DIR}/fileio/importwizard.h
     ${CMAKE_CURRENT_LIST_DIR}/fileio/importwizard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fileio/importdlg.ui
-  DEPS velmora_gui velmora_model velmora_fileio velmora_config velmora_h5 velmora_tabular Qt6::Widgets)
+  DEPS velmora_gui velmora_model velmora_fileio velmora_config velmora_h5 velmora_tabular Qt6::Widgets
+    velmora_figurewindow)

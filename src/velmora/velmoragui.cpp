@@ -5,6 +5,7 @@
 #include "core/pyformat.h"
 #include "h5/h5.h"
 #include "velmora/_version.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
 #include "velmora/config/vlmconfig.h"
@@ -456,6 +457,13 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     unsaved = true;
     vlmmodel = std::make_unique<VLMModel>(version);
     vlmmodel->setWindows(windowRegistry);
+    // A Figure item without a window gets an empty figure of one axes.
+    windowFactories.insert(QStringLiteral("Figure"), [](Velmora &self, const ItemPath &path) {
+        auto *window = new vlmfig::Fig2DCore;
+        window->tag.insert(QStringLiteral("figtype"), QStringLiteral("Figure"));
+        window->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+        self.openFigureWindow(window, path);
+    });
     windowFactories.insert(QStringLiteral("sampleData"), [](Velmora &w, const ItemPath &path) {
         SampleRecordViewer *viewer =
             SampleRecordViewer::open(w.windows(), *w.vlmmodel, path, w.window(), w.skinstyle(), [&w] { w.updatesavestatus(); });
@@ -953,10 +961,59 @@ void Velmora::showFirstFolder()
         updateItemsView();
 }
 
-void Velmora::loadprojectFigv2(const h5::File &, const QString &figgroup)
+void Velmora::openFigureWindow(vlmfig::Fig2DCore *window, const ItemPath &path)
 {
-    throw NotImplementedError(QStringLiteral("the figure %1 cannot be reopened: figure windows are not available yet")
-                                  .arg(pyQuote(figgroup)));
+    window->setItemPath(path);
+    // Closing the window removes its item.
+    connect(window, &vlmfig::Fig2DCore::closeSignal, this, [this, folder = path.folder](const Record &, const QString &) {
+        auto *closing = qobject_cast<vlmfig::Fig2DCore *>(sender());
+        const QString name = closing ? closing->itemPath().item : QString();
+        guard(QStringLiteral("closeFigure"), [&] {
+            if (vlmmodel->project.contains(folder) && vlmmodel->project.at(folder).contains(QStringLiteral("Figure"), name)) {
+                vlmmodel->dropitemwithname(folder, QStringLiteral("Figure"), name);
+                vlmmodel->currentviewupdate();
+                updatesavestatus();
+            }
+        });
+    });
+    windows().open(window, window);
+}
+
+void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
+{
+    // The window is shown only once the whole figure was read: a failure leaves none.
+    std::unique_ptr<vlmfig::Fig2DCore> window;
+    QStringList problems;
+    Record catalog;
+    QString figtype;
+    try {
+        const h5::Group group = hf.root().group(figgroup);
+        figtype = group.attrs().readText(QStringLiteral("figtype"));
+        if (group.attrs().contains(QStringLiteral("figurecatalog"))) {
+            const Value c = group.attrs().readValue(QStringLiteral("figurecatalog"));
+            if (c.isRecord()) catalog = c.toRecord();
+        }
+        window = std::make_unique<vlmfig::Fig2DCore>();
+        window->tag.insert(QStringLiteral("figtype"), figtype);
+        problems = window->loadfig(hf, group);
+    } catch (const std::exception &e) {
+        throw IOError(QStringLiteral("the figure %1 could not be read: %2")
+                          .arg(pyQuote(vlmfig::decodeNodeName(figgroup)), errorText(e)));
+    }
+    const Value itemname = catalog.value(QStringLiteral("itemname"));
+    const QString name = itemname.isText() && !itemname.toString().isEmpty() ? itemname.toString()
+                                                                              : vlmfig::decodeNodeName(figgroup);
+    auto record = std::make_shared<FigureItem>();
+    record->figtype = figtype;
+    record->figDM = QStringLiteral("2D");
+    const QString item = vlmmodel->addFigureItem(record, name);
+    vlmfig::Fig2DCore *raw = window.release();
+    openFigureWindow(raw, ItemPath{*vlmmodel->rootitem(), QStringLiteral("Figure"), item, std::nullopt});
+    if (!problems.isEmpty()) {
+        qCWarning(logger).noquote() << QStringLiteral("figure %1 opened without: %2").arg(item, problems.join(QStringLiteral("; ")));
+        alert(translated("The figure {} was opened without these parts:").replace(QStringLiteral("{}"), item)
+              + QStringLiteral("\n\n") + problems.join(u'\n'));
+    }
 }
 
 void Velmora::importvlmfigfolder(const QString &fn)
@@ -969,8 +1026,15 @@ void Velmora::importvlmfigfolder(const QString &fn)
             return;
     }
     const h5::File hf = h5::File::open(path, h5::File::Mode::ReadOnly);
-    for (const QString &name : figurestorenames(hf))
-        loadprojectFigv2(hf, name);
+    QStringList failures;
+    for (const QString &name : figurestorenames(hf)) {
+        try {
+            loadprojectFigv2(hf, name);
+        } catch (const std::exception &e) {
+            failures << errorText(e);
+        }
+    }
+    if (!failures.isEmpty()) throw IOError(failures.join(QStringLiteral("; ")));
 }
 
 void Velmora::importVLMfig(const QString &fnload)
@@ -981,11 +1045,18 @@ void Velmora::importVLMfig(const QString &fnload)
                                            QStringLiteral("All supported File(*.vlmfig);;VLM Table File(*.vlmfig)"));
     else
         files << fnload;
+    QStringList failures;
     for (const QString &file : files) {
         const h5::File hf = h5::File::open(file, h5::File::Mode::ReadOnly);
-        for (const QString &name : hf.root().childNames(h5::NodeKind::Group))
-            loadprojectFigv2(hf, name);
+        for (const QString &name : hf.root().childNames(h5::NodeKind::Group)) {
+            try {
+                loadprojectFigv2(hf, name);
+            } catch (const std::exception &e) {
+                failures << QStringLiteral("%1: %2").arg(file, errorText(e));
+            }
+        }
     }
+    if (!failures.isEmpty()) throw IOError(failures.join(QStringLiteral("; ")));
 }
 
 // ============================================================================

@@ -17,7 +17,7 @@
 // - Document windows (table, signal, spectrum, figure and toolbox windows) are found
 //   in the window registry (windows()) by the path of their item; the project model
 //   reaches them through it too. Figure windows are reopened from a figure store through
-//   loadprojectFigv2, which refuses until figure windows exist.
+//   loadprojectFigv2 (vlmfig::Fig2DCore).
 //
 // Everything runs on the GUI thread.
 #include "core/record.h"
@@ -46,6 +46,10 @@ class QMdiSubWindow;
 class QMovie;
 
 namespace velmora {
+
+namespace vlmfig {
+class Fig2DCore;
+} // namespace vlmfig
 
 namespace h5 {
 class File;
@@ -241,8 +245,11 @@ public:
     // An empty path asks for the file.
     void loadproject(const QString &fnload = QString());
     // Reopens the figure stored in the group figgroup of the store hf as a figure
-    // window and Figure item (NotImplementedError until figure windows exist).
+    // window and Figure item; IOError naming the figure when it cannot be read (no
+    // window is left then).
     void loadprojectFigv2(const h5::File &hf, const QString &figgroup);
+    // Shows a figure window as the window of the item at path; its close removes the item.
+    void openFigureWindow(vlmfig::Fig2DCore *window, const ItemPath &path);
     // The figures of a figure-folder store (".vlmfigz"); an empty path asks.
     void importvlmfigfolder(const QString &fn = QString());
     // The figures of single-figure files (".vlmfig"); an empty path asks (several).

@@ -2366,4 +2366,361 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>工具栏</translation>
     </message>
 </context>
+<context>
+    <name>FigureParamForm</name>
+    <message>
+        <source>Canvas</source>
+        <translation>画布</translation>
+    </message>
+    <message>
+        <source>Size (cm)</source>
+        <translation>尺寸（厘米）</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>选择…</translation>
+    </message>
+    <message>
+        <source>Facecolor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>Tight layout</source>
+        <translation>紧凑布局</translation>
+    </message>
+    <message>
+        <source>Subplot margins</source>
+        <translation>子图边距</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Row space</source>
+        <translation>行间距</translation>
+    </message>
+    <message>
+        <source>Column space</source>
+        <translation>列间距</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>网格</translation>
+    </message>
+    <message>
+        <source>Height ratios</source>
+        <translation>高度比例</translation>
+    </message>
+    <message>
+        <source>Width ratios</source>
+        <translation>宽度比例</translation>
+    </message>
+    <message>
+        <source>Align x labels</source>
+        <translation>对齐 x 轴标签</translation>
+    </message>
+    <message>
+        <source>Align y labels</source>
+        <translation>对齐 y 轴标签</translation>
+    </message>
+    <message>
+        <source>Super texts</source>
+        <translation>总标题文本</translation>
+    </message>
+    <message>
+        <source>Super title</source>
+        <translation>总标题</translation>
+    </message>
+    <message>
+        <source>Super x label</source>
+        <translation>总 x 轴标签</translation>
+    </message>
+    <message>
+        <source>Super y label</source>
+        <translation>总 y 轴标签</translation>
+    </message>
+</context>
+<context>
+    <name>Fig2DCore</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The element could not be copied here: %1</source>
+        <translation>无法将该元素复制到此处：%1</translation>
+    </message>
+    <message>
+        <source>Select an axes first!</source>
+        <translation>请先选择一个坐标轴！</translation>
+    </message>
+    <message>
+        <source>Select an element first!</source>
+        <translation>请先选择一个元素！</translation>
+    </message>
+    <message>
+        <source>Delete the axes %1 and all it holds?</source>
+        <translation>删除坐标轴 %1 及其包含的全部内容？</translation>
+    </message>
+    <message>
+        <source>Only one ax exists, you could delete this figure directly!</source>
+        <translation>只有一个坐标轴，您可以直接删除此图！</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>The element %1 has no settings editor yet.</source>
+        <translation>元素 %1 尚无设置编辑器。</translation>
+    </message>
+    <message>
+        <source>The axes %1 has no settings editor yet.</source>
+        <translation>坐标轴 %1 尚无设置编辑器。</translation>
+    </message>
+    <message>
+        <source>Paste Setup</source>
+        <translation>粘贴设置</translation>
+    </message>
+    <message>
+        <source>No figure setup has been copied.</source>
+        <translation>尚未复制任何图形设置。</translation>
+    </message>
+    <message>
+        <source>The copied setup has %1 axes, this figure %2: nothing was pasted.</source>
+        <translation>复制的设置有 %1 个坐标轴，此图有 %2 个：未粘贴任何内容。</translation>
+    </message>
+    <message>
+        <source>Text Editer</source>
+        <translation>文本编辑器</translation>
+    </message>
+    <message>
+        <source>Figure text</source>
+        <translation>图形文本</translation>
+    </message>
+    <message>
+        <source>Annotation</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>Font size</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Position (figure fraction)</source>
+        <translation>位置（图形比例）</translation>
+    </message>
+    <message>
+        <source>Arrow to a point</source>
+        <translation>箭头指向一点</translation>
+    </message>
+    <message>
+        <source>Arrow point (axes fraction)</source>
+        <translation>箭头点（坐标轴比例）</translation>
+    </message>
+    <message>
+        <source>Infinity Line</source>
+        <translation>无限直线</translation>
+    </message>
+    <message>
+        <source>Vertical line</source>
+        <translation>竖直线</translation>
+    </message>
+    <message>
+        <source>Horizontal line</source>
+        <translation>水平线</translation>
+    </message>
+    <message>
+        <source>Line with a slope</source>
+        <translation>斜线</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>From (axes fraction)</source>
+        <translation>起点（坐标轴比例）</translation>
+    </message>
+    <message>
+        <source>To (axes fraction)</source>
+        <translation>终点（坐标轴比例）</translation>
+    </message>
+    <message>
+        <source>Slope</source>
+        <translation>斜率</translation>
+    </message>
+    <message>
+        <source>Infinity Span</source>
+        <translation>无限区间</translation>
+    </message>
+    <message>
+        <source>Vertical span</source>
+        <translation>竖直区间</translation>
+    </message>
+    <message>
+        <source>Horizontal span</source>
+        <translation>水平区间</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>起</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>止</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+</context>
+<context>
+    <name>SpecDataViewer</name>
+    <message>
+        <source>Draw a region on the image first.</source>
+        <translation>请先在图像上绘制一个区域。</translation>
+    </message>
+    <message>
+        <source>Frame %1 holds no region %2.</source>
+        <translation>帧 %1 中没有区域 %2。</translation>
+    </message>
+    <message>
+        <source>The laser wavelength is 0 nm: a Raman shift needs the wavelength of the laser.</source>
+        <translation>激光波长为 0 nm：计算拉曼位移需要激光波长。</translation>
+    </message>
+</context>
+<context>
+    <name>SpecDataPanel</name>
+    <message>
+        <source>There is no spectrum item to show.</source>
+        <translation>没有可显示的光谱项目。</translation>
+    </message>
+    <message>
+        <source>The spectrum item holds no frame to show.</source>
+        <translation>该光谱项目没有可显示的帧。</translation>
+    </message>
+    <message>
+        <source>The first frame of the spectrum item holds no region of interest.</source>
+        <translation>该光谱项目的第一帧没有感兴趣区域。</translation>
+    </message>
+    <message>
+        <source>Frame %1 holds no region %2 to show.</source>
+        <translation>帧 %1 中没有可显示的区域 %2。</translation>
+    </message>
+    <message>
+        <source>Frame %1 cannot be shown: %2</source>
+        <translation>无法显示帧 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Imageview</name>
+    <message>
+        <source>Wavelength/nm</source>
+        <translation>波长/nm</translation>
+    </message>
+    <message>
+        <source>Rect ROI</source>
+        <translation>矩形区域</translation>
+    </message>
+    <message>
+        <source>Line ROI</source>
+        <translation>线形区域</translation>
+    </message>
+    <message>
+        <source>rfROI</source>
+        <translation>参考区域</translation>
+    </message>
+    <message>
+        <source>rfOffset</source>
+        <translation>参考偏移</translation>
+    </message>
+</context>
+<context>
+    <name>SampleRecordPanel</name>
+    <message>
+        <source>Channel %1 of sweep %2 has no valid sampling rate.</source>
+        <translation>扫描 %2 的通道 %1 没有有效的采样率。</translation>
+    </message>
+    <message>
+        <source>Playback stopped: the end of the data is reached.</source>
+        <translation>播放已停止：已到达数据末尾。</translation>
+    </message>
+</context>
+<context>
+    <name>Velmora</name>
+    <message>
+        <source>The figure {} was opened without these parts:</source>
+        <translation>图形 {} 打开时缺少以下部分：</translation>
+    </message>
+</context>
+<context>
+    <name>ArtistFoundationForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>Fig2DCore</name>
+    <message>
+        <source>Add Text</source>
+        <translation>添加文本</translation>
+    </message>
+</context>
+<context>
+    <name>FigCanvas</name>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+</context>
+<context>
+    <name>SampleRecordViewer</name>
+    <message>
+        <source>Sample Data</source>
+        <translation>采样数据</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>工具栏</translation>
+    </message>
+</context>
 </TS>

@@ -933,10 +933,16 @@ QString FigureSetupRw::addaxs(plot::Axes *ax, const QString &obname, const std::
 
 std::pair<bool, QString> FigureSetupRw::add_twinax(const QString &axobname, const QString &twinaxis)
 {
+    return add_twinax(axobname, twinaxis, axobname + QStringLiteral("_twin") + twinaxis);
+}
+
+std::pair<bool, QString> FigureSetupRw::add_twinax(const QString &axobname, const QString &twinaxis,
+                                                   const QString &obname)
+{
     AxesEntry &partner = entry(axobname);
     plot::Axes *twin = twinaxis == QLatin1String("x") ? partner.ax->twinx() : partner.ax->twiny();
     const Value gsindexing = partner.gsindexing;
-    const QString name = addaxs(twin, axobname + QStringLiteral("_twin") + twinaxis, std::nullopt, gsindexing);
+    const QString name = addaxs(twin, obname, std::nullopt, gsindexing);
     entry(name).twinedax = std::make_pair(axobname, twinaxis);
     return {true, name};
 }

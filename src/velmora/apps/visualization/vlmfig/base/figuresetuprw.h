@@ -130,6 +130,8 @@ public:
     // A twin of a registered axes: "x" shares its x axis (twinx), anything else its
     // y axis (twiny); registered as "<name>_twin<twinaxis>" or the next free name.
     std::pair<bool, QString> add_twinax(const QString &axobname, const QString &twinaxis);
+    // The same under a name of the caller's (a figure read back keeps its twins' names).
+    std::pair<bool, QString> add_twinax(const QString &axobname, const QString &twinaxis, const QString &obname);
     const std::vector<std::pair<QString, plot::Axes *>> &axs() const { return axs_; }
     plot::Axes *axes(const QString &axobname) const;   // KeyError when not registered
     QString obname(const plot::Axes *ax) const;        // KeyError when not registered

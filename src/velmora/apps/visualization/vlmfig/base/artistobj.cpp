@@ -1,0 +1,419 @@
+#include "velmora/apps/visualization/vlmfig/base/artistobj.h"
+
+#include "core/errors.h"
+#include "core/pyformat.h"
+#include "h5/h5.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/lines.h"
+#include "plot/patches.h"
+#include "plot/text.h"
+
+#include <cmath>
+
+namespace velmora::vlmfig {
+
+namespace {
+
+const QString kLabel = QStringLiteral("vlmlabel");
+
+double number(const Record &r, const QString &key)
+{
+    const Value &v = r.at(key);
+    if (!v.isNumber()) throw TypeError(QStringLiteral("%1 must be a number, not %2").arg(pyQuote(key), v.typeName()));
+    return v.toDouble();
+}
+
+plot::Point pair(const Record &r, const QString &key)
+{
+    const Value &v = r.at(key);
+    if (!v.isList() || v.toList().size() != 2 || !v.toList()[0].isNumber() || !v.toList()[1].isNumber())
+        throw TypeError(QStringLiteral("%1 must be a pair of numbers").arg(pyQuote(key)));
+    return {v.toList()[0].toDouble(), v.toList()[1].toDouble()};
+}
+
+List toList(const plot::Point &p) { return List{p.x, p.y}; }
+
+// A size a record asks of the engine (line width, font size): finite, 0 to 1000
+// points, so that a crafted figure file cannot make drawing crawl.
+void checkSize(const Value &v, const QString &key)
+{
+    if (!v.isNumber() || !std::isfinite(v.toDouble()) || v.toDouble() < 0 || v.toDouble() > 1000)
+        throw ValueError(QStringLiteral("%1 must be a number from 0 to 1000, not %2").arg(pyQuote(key), v.repr()));
+}
+
+// The drawing keywords a record may carry beside its geometry.
+Record styleOf(const Record &r, std::initializer_list<const char *> keys)
+{
+    Record out;
+    for (const char *k : keys) {
+        const QString key = QString::fromLatin1(k);
+        if (!r.contains(key) || r.at(key).isNull()) continue;
+        if (key == u"linewidth") checkSize(r.at(key), key);
+        if (key == u"alpha" && (!r.at(key).isNumber() || !(r.at(key).toDouble() >= 0 && r.at(key).toDouble() <= 1)))
+            throw ValueError(QStringLiteral("'alpha' must be a number from 0 to 1, not %1").arg(r.at(key).repr()));
+        out.insert(key, r.at(key));
+    }
+    return out;
+}
+
+const Record &valueOf(const Record &parm)
+{
+    const Value &v = parm.at(QStringLiteral("value"));
+    if (!v.isRecord()) throw TypeError(QStringLiteral("'value' of a text record must be a record"));
+    return v.toRecord();
+}
+
+// Text keywords from a text record's value: colour, font, box, rotation.
+Record textStyle(const Record &value)
+{
+    Record kw = styleOf(value, {"color", "rotation", "ha", "va"});
+    if (value.contains(QStringLiteral("fontdict")) && value.at(QStringLiteral("fontdict")).isRecord()) {
+        for (const auto &[k, v] : value.at(QStringLiteral("fontdict")).toRecord()) {
+            if (k == u"family" || k == u"style" || k == u"weight") kw.insert(QStringLiteral("font") + k, v);
+            else if (k == u"size") {
+                checkSize(v, QStringLiteral("size"));
+                kw.insert(QStringLiteral("fontsize"), v);
+            }
+        }
+    }
+    if (value.contains(QStringLiteral("bbox")) && value.at(QStringLiteral("bbox")).isRecord())
+        kw.insert(QStringLiteral("bbox"), value.at(QStringLiteral("bbox")));
+    return kw;
+}
+
+} // namespace
+
+// ---- VlmArtist --------------------------------------------------------------------
+
+VlmArtist::VlmArtist(QString name, plot::Axes *ax, Record plotparm)
+    : ax_(ax), fig_(ax ? ax->get_figure() : nullptr), name_(std::move(name)), parm_(std::move(plotparm))
+{
+}
+
+VlmArtist::~VlmArtist() = default;
+
+void VlmArtist::setName(const QString &name)
+{
+    name_ = name;
+    if (drawn_) tag(drawn_);
+}
+
+void VlmArtist::tag(plot::Artist *a)
+{
+    a->attrs().insert(kLabel, name_);
+    a->set_label(name_);
+    a->set_picker(true);
+}
+
+void VlmArtist::plot()
+{
+    plot::Artist *made = draw(parm_);
+    if (drawn_) drawn_->remove();
+    drawn_ = made;
+    tag(drawn_);
+    if (fig_) fig_->draw_idle();
+}
+
+void VlmArtist::setPlotparm(const Record &parm)
+{
+    const Record old = parm_;
+    plot::Artist *made = draw(parm);   // raises before anything changes
+    if (drawn_) drawn_->remove();
+    drawn_ = made;
+    parm_ = parm;
+    tag(drawn_);
+    if (fig_) fig_->draw_idle();
+    (void)old;
+}
+
+void VlmArtist::remove()
+{
+    if (drawn_) drawn_->remove();
+    drawn_ = nullptr;
+    if (fig_) fig_->draw_idle();
+}
+
+void VlmArtist::updatepos(const plot::Point &, const plot::Point &) {}
+
+bool VlmArtist::updatetext(const QString &) { return false; }
+
+std::shared_ptr<VlmArtist> VlmArtist::copy(plot::Axes *ax) const
+{
+    VlmArtistPtr out = artistobj().make(artisttype());
+    out->place(ax, fig_, name_, parm_);
+    return out;
+}
+
+void VlmArtist::place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm)
+{
+    plot::Axes *oldAx = ax_;
+    plot::Figure *oldFig = fig_;
+    ax_ = ax;
+    fig_ = ax ? ax->get_figure() : fig;
+    plot::Artist *made = nullptr;
+    try {
+        made = draw(parm);
+    } catch (...) {
+        ax_ = oldAx;
+        fig_ = oldFig;
+        throw;
+    }
+    if (drawn_) drawn_->remove();
+    drawn_ = made;
+    name_ = name;
+    parm_ = parm;
+    tag(drawn_);
+    if (fig_) fig_->draw_idle();
+}
+
+void VlmArtist::save(h5::File &, const h5::Group &group) const
+{
+    group.attrs().writeJson(QStringLiteral("artistinfo"),
+                            Record{{QStringLiteral("objtype"), artisttype()},
+                                   {QStringLiteral("name"), name_},
+                                   {QStringLiteral("plotparm"), parm_},
+                                   {QStringLiteral("axobname"), axobname_}});
+    group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
+}
+
+void VlmArtist::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
+{
+    const Value info = group.attrs().readValue(QStringLiteral("artistinfo"));
+    if (!info.isRecord()) throw FormatError(QStringLiteral("%1: 'artistinfo' is no record").arg(group.path()));
+    const Record &r = info.toRecord();
+    const Value name = r.value(QStringLiteral("name"));
+    const Value parm = r.value(QStringLiteral("plotparm"));
+    if (!name.isText() || name.toString().isEmpty())
+        throw FormatError(QStringLiteral("%1: the element has no name").arg(group.path()));
+    if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
+    ax_ = ax;
+    fig_ = ax ? ax->get_figure() : fig_;
+    plot::Artist *made = draw(parm.toRecord());
+    name_ = name.toString();
+    parm_ = parm.toRecord();
+    axobname_ = r.value(QStringLiteral("axobname")).asString();
+    drawn_ = made;
+    tag(drawn_);
+}
+
+// ---- registry ---------------------------------------------------------------------
+
+void Artistobj::registerKind(const QString &key, Maker maker) { kinds_[key] = std::move(maker); }
+
+VlmArtistPtr Artistobj::make(const QString &key) const
+{
+    const auto it = kinds_.find(key);
+    if (it == kinds_.end()) throw KeyError(QStringLiteral("unknown element kind %1").arg(pyQuote(key)));
+    return it->second();
+}
+
+Artistobj &artistobj()
+{
+    static Artistobj registry = [] {
+        Artistobj r;
+        r.registerKind(QStringLiteral("TextNote"), [] { return std::make_shared<VlmTextNote>(); });
+        r.registerKind(QStringLiteral("InfLine"), [] { return std::make_shared<VlmInfLine>(); });
+        r.registerKind(QStringLiteral("InfSpan"), [] { return std::make_shared<VlmInfSpan>(); });
+        return r;
+    }();
+    return registry;
+}
+
+// ---- texts ------------------------------------------------------------------------
+
+VlmTextNote::VlmTextNote(QString name, plot::Axes *ax, Record plotparm)
+    : VlmArtist(std::move(name), ax, std::move(plotparm))
+{
+}
+
+plot::Artist *VlmTextNote::draw(const Record &parm)
+{
+    if (!ax_) throw ValueError(QStringLiteral("an axes note needs an axes"));
+    const Record &value = valueOf(parm);
+    const QString text = value.at(QStringLiteral("text")).asString();
+    const plot::Point xy = pair(value, QStringLiteral("xy"));
+    Record kw = textStyle(value);
+    if (value.contains(QStringLiteral("xytext")) && !value.at(QStringLiteral("xytext")).isNull()) {
+        // The text sits at xy (figure fraction); the arrow points at xytext.
+        const plot::Point target = pair(value, QStringLiteral("xytext"));
+        kw.insert(QStringLiteral("xycoords"), QStringLiteral("axes fraction"));
+        kw.insert(QStringLiteral("textcoords"), QStringLiteral("figure fraction"));
+        Record arrow{{QStringLiteral("arrowstyle"), QStringLiteral("->")}};
+        if (value.contains(QStringLiteral("arrowprops")) && value.at(QStringLiteral("arrowprops")).isRecord()) {
+            arrow = Record{};
+            for (const auto &[k, v] : value.at(QStringLiteral("arrowprops")).toRecord())
+                if (k == u"arrowstyle" || k == u"connectionstyle" || k == u"facecolor" || k == u"edgecolor"
+                    || k == u"shrinkA" || k == u"shrinkB")
+                    arrow.insert(k, v);
+        }
+        kw.insert(QStringLiteral("arrowprops"), arrow);
+        return ax_->annotate(text, target, xy, kw);
+    }
+    kw.insert(QStringLiteral("xycoords"), QStringLiteral("figure fraction"));
+    return ax_->annotate(text, xy, std::nullopt, kw);
+}
+
+void VlmTextNote::updatepos(const plot::Point &, const plot::Point &f)
+{
+    auto *note = dynamic_cast<plot::Annotation *>(drawn());
+    if (!note) return;
+    Record parm = plotparm();
+    Record value = parm.at(QStringLiteral("value")).toRecord();
+    value.insert(QStringLiteral("xy"), toList(f));
+    parm.insert(QStringLiteral("value"), value);
+    if (value.contains(QStringLiteral("xytext")) && !value.at(QStringLiteral("xytext")).isNull())
+        note->set_position(f);
+    else
+        note->set_xy(f);
+    keep(parm);
+    if (fig_) fig_->draw_idle();
+}
+
+bool VlmTextNote::updatetext(const QString &text)
+{
+    auto *note = dynamic_cast<plot::Text *>(drawn());
+    if (!note) return false;
+    Record parm = plotparm();
+    Record value = parm.at(QStringLiteral("value")).toRecord();
+    value.insert(QStringLiteral("text"), text);
+    parm.insert(QStringLiteral("value"), value);
+    note->set_text(text);
+    keep(parm);
+    if (fig_) fig_->draw_idle();
+    return true;
+}
+
+VlmFigureText::VlmFigureText(QString name, plot::Figure *fig, Record plotparm)
+    : VlmArtist(std::move(name), nullptr, std::move(plotparm))
+{
+    fig_ = fig;
+}
+
+plot::Artist *VlmFigureText::draw(const Record &parm)
+{
+    if (!fig_) throw ValueError(QStringLiteral("a figure text needs a figure"));
+    const Record &value = valueOf(parm);
+    const plot::Point xy = pair(value, QStringLiteral("xy"));
+    return fig_->text(xy.x, xy.y, value.at(QStringLiteral("text")).asString(), textStyle(value));
+}
+
+void VlmFigureText::updatepos(const plot::Point &, const plot::Point &f)
+{
+    auto *text = dynamic_cast<plot::Text *>(drawn());
+    if (!text) return;
+    Record parm = plotparm();
+    Record value = parm.at(QStringLiteral("value")).toRecord();
+    value.insert(QStringLiteral("xy"), toList(f));
+    parm.insert(QStringLiteral("value"), value);
+    text->set_position(f);
+    keep(parm);
+    fig_->draw_idle();
+}
+
+bool VlmFigureText::updatetext(const QString &newtext)
+{
+    auto *text = dynamic_cast<plot::Text *>(drawn());
+    if (!text) return false;
+    Record parm = plotparm();
+    Record value = parm.at(QStringLiteral("value")).toRecord();
+    value.insert(QStringLiteral("text"), newtext);
+    parm.insert(QStringLiteral("value"), value);
+    text->set_text(newtext);
+    keep(parm);
+    fig_->draw_idle();
+    return true;
+}
+
+// ---- lines and spans --------------------------------------------------------------
+
+VlmInfLine::VlmInfLine(QString name, plot::Axes *ax, Record plotparm)
+    : VlmArtist(std::move(name), ax, std::move(plotparm))
+{
+}
+
+plot::Artist *VlmInfLine::draw(const Record &parm)
+{
+    if (!ax_) throw ValueError(QStringLiteral("an infinite line needs an axes"));
+    const QString type = parm.at(QStringLiteral("linetype")).asString();
+    const Record kw = styleOf(parm, {"color", "linewidth", "linestyle", "alpha"});
+    if (type == u"VLine")
+        return ax_->axvline(number(parm, QStringLiteral("pos")), parm.value(QStringLiteral("min"), 0.0).asDouble(),
+                            parm.value(QStringLiteral("max"), 1.0).asDouble(), kw);
+    if (type == u"HLine")
+        return ax_->axhline(number(parm, QStringLiteral("pos")), parm.value(QStringLiteral("min"), 0.0).asDouble(),
+                            parm.value(QStringLiteral("max"), 1.0).asDouble(), kw);
+    if (type == u"slopeline") {
+        Record lkw = kw;
+        if (parm.value(QStringLiteral("tansform")).asString() == u"axes")
+            lkw.insert(QStringLiteral("transform"), QStringLiteral("axes"));
+        const plot::Point xy1 = pair(parm, QStringLiteral("xy1"));
+        if (parm.value(QStringLiteral("by")).asString() == u"coord")
+            return ax_->axline(xy1, pair(parm, QStringLiteral("xy2")), std::nullopt, lkw);
+        return ax_->axline(xy1, std::nullopt, number(parm, QStringLiteral("slope")), lkw);
+    }
+    throw ValueError(QStringLiteral("unknown line type %1").arg(pyQuote(type)));
+}
+
+void VlmInfLine::updatepos(const plot::Point &d, const plot::Point &)
+{
+    auto *line = dynamic_cast<plot::Line2D *>(drawn());
+    if (!line) return;
+    Record parm = plotparm();
+    const QString type = linetype();
+    if (type == u"VLine") {
+        line->set_xdata({d.x, d.x});
+        parm.insert(QStringLiteral("pos"), d.x);
+    } else if (type == u"HLine") {
+        line->set_ydata({d.y, d.y});
+        parm.insert(QStringLiteral("pos"), d.y);
+    } else if (type == u"slopeline" && parm.value(QStringLiteral("tansform")).asString() != u"axes") {
+        // The line is drawn again through the new anchor, keeping its slope or its
+        // second point's offset.
+        const plot::Point old = pair(parm, QStringLiteral("xy1"));
+        parm.insert(QStringLiteral("xy1"), toList(d));
+        if (parm.value(QStringLiteral("by")).asString() == u"coord") {
+            const plot::Point xy2 = pair(parm, QStringLiteral("xy2"));
+            parm.insert(QStringLiteral("xy2"), List{xy2.x + d.x - old.x, xy2.y + d.y - old.y});
+        }
+        setPlotparm(parm);
+        return;
+    } else {
+        return;
+    }
+    keep(parm);
+    if (fig_) fig_->draw_idle();
+}
+
+VlmInfSpan::VlmInfSpan(QString name, plot::Axes *ax, Record plotparm)
+    : VlmArtist(std::move(name), ax, std::move(plotparm))
+{
+}
+
+plot::Artist *VlmInfSpan::draw(const Record &parm)
+{
+    if (!ax_) throw ValueError(QStringLiteral("a span needs an axes"));
+    const QString type = parm.at(QStringLiteral("spantype")).asString();
+    const Record kw = styleOf(parm, {"color", "alpha", "facecolor", "edgecolor"});
+    const double xmin = number(parm, QStringLiteral("xmin")), xmax = number(parm, QStringLiteral("xmax"));
+    const double ymin = number(parm, QStringLiteral("ymin")), ymax = number(parm, QStringLiteral("ymax"));
+    if (type == u"vspan") return ax_->axvspan(xmin, xmax, ymin, ymax, kw);
+    if (type == u"hspan") return ax_->axhspan(ymin, ymax, xmin, xmax, kw);
+    throw ValueError(QStringLiteral("unknown span type %1").arg(pyQuote(type)));
+}
+
+void VlmInfSpan::updatepos(const plot::Point &d, const plot::Point &)
+{
+    Record parm = plotparm();
+    const QString type = parm.value(QStringLiteral("spantype")).asString();
+    const bool vertical = type == u"vspan";
+    const QString lo = vertical ? QStringLiteral("xmin") : QStringLiteral("ymin");
+    const QString hi = vertical ? QStringLiteral("xmax") : QStringLiteral("ymax");
+    const double width = number(parm, hi) - number(parm, lo);
+    const double centre = vertical ? d.x : d.y;
+    parm.insert(lo, centre - width / 2);
+    parm.insert(hi, centre + width / 2);
+    setPlotparm(parm);
+}
+
+} // namespace velmora::vlmfig

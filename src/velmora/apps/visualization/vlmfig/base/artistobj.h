@@ -1,0 +1,171 @@
+#pragma once
+// The plot elements a figure window keeps, as far as the window needs them: the
+// element kind that can be written into a figure group and read back (VlmArtist),
+// the registry of kinds by their type key (artistobj), and the overlay kinds the
+// window adds itself: axes notes (VlmTextNote), figure texts (VlmFigureText),
+// infinite lines (VlmInfLine) and spans (VlmInfSpan).
+//
+// An element draws one object on its axes (or figure), tagged with the attribute
+// "vlmlabel" = the element's name, and finds itself again from that object only by
+// comparing it with the object it drew: no stored pointer of the engine's artist
+// is trusted after the element removed it.
+//
+// Element groups hold "artistinfo" (a JSON record {objtype, name, plotparm, axobname})
+// and "artisttype" (text). GUI thread only.
+#include "velmora/apps/visualization/vlmfig/base/figuresetuprw.h"
+
+#include "core/record.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace velmora::h5 {
+class File;
+class Group;
+} // namespace velmora::h5
+
+namespace velmora::plot {
+class Artist;
+class Axes;
+class Figure;
+struct Point;
+} // namespace velmora::plot
+
+namespace velmora::vlmfig {
+
+class VlmArtist : public FigureElement {
+public:
+    VlmArtist(QString name, plot::Axes *ax, Record plotparm);
+    ~VlmArtist() override;
+
+    QString name() const override { return name_; }
+    void setName(const QString &name) override;
+    Record plotparm() const override { return parm_; }
+    // Applies the record: the drawing is made again from it; a record the kind cannot
+    // draw raises and keeps the previous one (and its drawing).
+    void setPlotparm(const Record &parm) override;
+    void remove() override;
+
+    plot::Axes *ax() const { return ax_; }
+    QString axobname() const { return axobname_; }
+    void setAxobname(const QString &n) { axobname_ = n; }
+    // The object drawn now, or null.
+    plot::Artist *drawn() const { return drawn_; }
+
+    // Draws the element from its record on its axes (a former drawing goes first).
+    void plot();
+    // Moves the element to a pointer position (data coordinates of its axes, and the
+    // same point in figure fraction); the kinds that cannot move do nothing.
+    virtual void updatepos(const plot::Point &data, const plot::Point &figfraction);
+    // Changes the text of the text kinds; false for the others.
+    virtual bool updatetext(const QString &text);
+    // A new element of the same kind and record on ax (drawn).
+    std::shared_ptr<VlmArtist> copy(plot::Axes *ax) const;
+    // Draws the element under name from parm on ax (a figure text: on fig); raises
+    // before anything changes when the record cannot be drawn.
+    void place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm);
+    // Whether the element is a text that can be edited in place.
+    virtual bool isText() const { return false; }
+
+    // The element group: "artistinfo" and "artisttype".
+    virtual void save(h5::File &hf, const h5::Group &group) const;
+    // Reads the element group onto ax and draws it; raises on a wrong group.
+    virtual void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group);
+
+protected:
+    // Draws the record on the axes (or figure); returns the object drawn.
+    virtual plot::Artist *draw(const Record &parm) = 0;
+    // Sets a new record without drawing (the kinds that move keep their position).
+    void keep(Record parm) { parm_ = std::move(parm); }
+    plot::Axes *ax_;
+    plot::Figure *fig_ = nullptr;
+
+private:
+    void tag(plot::Artist *a);
+    QString name_;
+    QString axobname_;
+    Record parm_;
+    plot::Artist *drawn_ = nullptr;
+};
+using VlmArtistPtr = std::shared_ptr<VlmArtist>;
+
+// An element held by the element clipboard: its kind, name and record, drawn on
+// no axes (it outlives the window it came from).
+struct ElementCopy {
+    QString kind;
+    QString name;
+    Record parm;
+};
+
+// The registry of element kinds: type key -> maker of an empty element.
+class Artistobj {
+public:
+    using Maker = std::function<VlmArtistPtr()>;
+    void registerKind(const QString &key, Maker maker);
+    bool contains(const QString &key) const { return kinds_.count(key) > 0; }
+    // A new empty element of the kind; KeyError for a key not registered.
+    VlmArtistPtr make(const QString &key) const;
+
+private:
+    std::map<QString, Maker> kinds_;
+};
+// The process' registry, with the overlay kinds registered.
+Artistobj &artistobj();
+
+// An axes note: {"model": "annotation", "value": {text, xy, [xytext, arrowprops],
+// color, [bbox], fontdict, [rotation]}}, xy in figure fraction (the text's anchor)
+// and xytext in axes fraction when an arrow is drawn to xy.
+class VlmTextNote : public VlmArtist {
+public:
+    explicit VlmTextNote(QString name = QStringLiteral("note0"), plot::Axes *ax = nullptr, Record plotparm = {});
+    QString artisttype() const override { return QStringLiteral("TextNote"); }
+    void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
+    bool updatetext(const QString &text) override;
+    bool isText() const override { return true; }
+
+protected:
+    plot::Artist *draw(const Record &parm) override;
+};
+
+// A text of the figure itself, in figure fraction: {"model": "text", "value": {...}}.
+class VlmFigureText : public VlmArtist {
+public:
+    VlmFigureText(QString name, plot::Figure *fig, Record plotparm = {});
+    QString artisttype() const override { return QStringLiteral("FigureText"); }
+    void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
+    bool updatetext(const QString &text) override;
+    bool isText() const override { return true; }
+
+protected:
+    plot::Artist *draw(const Record &parm) override;
+};
+
+// An infinite line: {"linetype": "VLine"|"HLine"|"slopeline", "pos", "min", "max",
+// "tansform": "data"|"axes", "by": "coord"|"slope", "xy1", "xy2" or "slope",
+// [color, linewidth, linestyle]}.
+class VlmInfLine : public VlmArtist {
+public:
+    explicit VlmInfLine(QString name = QStringLiteral("infline0"), plot::Axes *ax = nullptr, Record plotparm = {});
+    QString artisttype() const override { return QStringLiteral("InfLine"); }
+    QString linetype() const { return plotparm().value(QStringLiteral("linetype")).asString(); }
+    void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
+
+protected:
+    plot::Artist *draw(const Record &parm) override;
+};
+
+// A span: {"spantype": "vspan"|"hspan", "xmin", "xmax", "ymin", "ymax", [color, alpha]}.
+class VlmInfSpan : public VlmArtist {
+public:
+    explicit VlmInfSpan(QString name = QStringLiteral("infspan0"), plot::Axes *ax = nullptr, Record plotparm = {});
+    QString artisttype() const override { return QStringLiteral("InfSpan"); }
+    void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
+
+protected:
+    plot::Artist *draw(const Record &parm) override;
+};
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,1059 @@
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+
+#include "velmora/_version.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
+#include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
+#include "velmora/config/configparams.h"
+#include "velmora/config/globalparam.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/pyformat.h"
+#include "h5/h5.h"
+#include "plot/figure.h"
+#include "plot/figurecanvas.h"
+#include "plot/gridspec.h"
+#include "plot/rcparams.h"
+#include "plot/text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QUrl>
+
+#include <cmath>
+
+namespace velmora::vlmfig {
+
+Q_LOGGING_CATEGORY(figlog, "velmora.apps.visualization.vlmfig.base.figure2dbase")
+
+namespace {
+
+QString tr2(const char *text) { return QCoreApplication::translate("Fig2DCore", text); }
+
+const QString kFigure = QStringLiteral("Figure");
+
+// A setting of the "matplotlib" section as a number (texts are converted).
+double settingNumber(const Record *section, const QString &key, double fallback)
+{
+    if (!section || !section->contains(key)) return fallback;
+    const Value &v = section->at(key);
+    if (v.isNumber()) return v.toDouble();
+    bool ok = false;
+    const double d = v.asString().toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d <= 0)
+        throw ValueError(QStringLiteral("matplotlib/%1: %2 is no positive number").arg(key, v.repr()));
+    return d;
+}
+
+// The parameters of a new figure: the configured style, the rc file over it, and
+// the font embedding over both (texts stay texts in SVG).
+plot::RcParams figureParams(const Record *section)
+{
+    plot::RcParams rc = plot::RcParams::defaults();
+    const QString style = section && section->contains(QStringLiteral("pltstyle"))
+                              ? section->at(QStringLiteral("pltstyle")).asString()
+                              : QStringLiteral("default");
+    rc.use_style(style);
+    if (section && section->contains(QStringLiteral("mplrcpath"))) {
+        const QString path = section->at(QStringLiteral("mplrcpath")).asString();
+        if (!path.isEmpty()) {
+            try {
+                rc.read_rc_file(path);
+            } catch (const std::exception &e) {
+                logging::printLine(errorText(e));
+            }
+        }
+    }
+    const std::pair<const char *, Value> embedding[] = {
+        {"pdf.fonttype", 42}, {"ps.fonttype", 42}, {"svg.fonttype", QStringLiteral("none")}};
+    for (const auto &[key, value] : embedding) {
+        try {
+            rc.set(QString::fromLatin1(key), value);
+        } catch (const std::exception &) {
+            // A key the engine does not keep: its output does what the key asks.
+        }
+    }
+    return rc;
+}
+
+List pairList(int a, int b) { return List{a, b}; }
+
+std::pair<int, int> intPair(const Value &v, const QString &what)
+{
+    if (!v.isList() || v.toList().size() != 2 || !v.toList()[0].isInt() || !v.toList()[1].isInt())
+        throw FormatError(QStringLiteral("%1 must be a pair of whole numbers, not %2").arg(what, v.repr()));
+    return {int(v.toList()[0].toInt()), int(v.toList()[1].toInt())};
+}
+
+std::vector<double> ratios(const Value &v, int n, const QString &what)
+{
+    if (v.isNull()) return std::vector<double>(size_t(n), 1.0);
+    std::vector<double> out;
+    if (v.isArray()) {
+        out = v.toArray();
+    } else if (v.isList()) {
+        for (const Value &x : v.toList()) {
+            if (!x.isNumber()) throw FormatError(QStringLiteral("%1 holds %2").arg(what, x.repr()));
+            out.push_back(x.toDouble());
+        }
+    } else {
+        throw FormatError(QStringLiteral("%1 must be a list of numbers").arg(what));
+    }
+    if (int(out.size()) != n) throw FormatError(QStringLiteral("%1 must hold %2 numbers").arg(what).arg(n));
+    for (double d : out)
+        if (!std::isfinite(d) || d <= 0) throw FormatError(QStringLiteral("%1 must be positive").arg(what));
+    return out;
+}
+
+// The text box edits an element's text through this.
+class TextOf : public TextElement {
+public:
+    explicit TextOf(VlmArtistPtr e) : element(std::move(e)) {}
+    QString get_text() const override
+    {
+        const Value v = element->plotparm().value(QStringLiteral("value"));
+        return v.isRecord() ? v.toRecord().value(QStringLiteral("text")).asString() : QString();
+    }
+    VlmArtistPtr element;
+};
+
+} // namespace
+
+// ---- node names -------------------------------------------------------------------
+
+QString encodeNodeName(const QString &name)
+{
+    if (name.isEmpty()) return QStringLiteral("%00");
+    if (name == u".") return QStringLiteral("%2E");
+    QString out;
+    for (const QChar c : name) {
+        if (c == u'%') out += QStringLiteral("%25");
+        else if (c == u'/') out += QStringLiteral("%2F");
+        else out += c;
+    }
+    return out;
+}
+
+QString decodeNodeName(const QString &node)
+{
+    if (!node.contains(u'%')) return node;
+    if (node == u"%00") return QString();
+    QString out;
+    for (int i = 0; i < node.size(); ++i) {
+        if (node[i] == u'%' && i + 2 < node.size() + 0 && i + 2 <= node.size() - 1) {
+            const QString hex = node.mid(i + 1, 2).toUpper();
+            if (hex == u"25") { out += u'%'; i += 2; continue; }
+            if (hex == u"2F") { out += u'/'; i += 2; continue; }
+            if (hex == u"2E") { out += u'.'; i += 2; continue; }
+        }
+        out += node[i];
+    }
+    return out;
+}
+
+// ---- construction -----------------------------------------------------------------
+
+Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    tag = Record{{QStringLiteral("widgettype"), QStringLiteral("figure")}};
+
+    const Record *section = baseconfig().section(QStringLiteral("matplotlib"));
+    const double width = settingNumber(section, QStringLiteral("figwidth"), 12);
+    const double height = settingNumber(section, QStringLiteral("figheight"), 10);
+    const double dpi = settingNumber(section, QStringLiteral("figdpi"), 100);
+    fig_ = std::make_unique<plot::Figure>(
+        Record{{QStringLiteral("figsize"), List{width / 2.54, height / 2.54}}, {QStringLiteral("dpi"), std::round(dpi)}},
+        figureParams(section));
+
+    canvas_ = new plot::FigureCanvas(fig_.get());
+    toolbar_ = new plot::NavigationToolbar(canvas_, this);
+    verticalLayout->addWidget(toolbar_);
+    canvas_->mpl_connect(QStringLiteral("button_press_event"), [this](const plot::CanvasEvent &e) { onclick(e); });
+    canvas_->mpl_connect(QStringLiteral("button_release_event"),
+                         [this](const plot::CanvasEvent &e) { on_release_event(e); });
+    canvas_->mpl_connect(QStringLiteral("motion_notify_event"), [this](const plot::CanvasEvent &e) { on_move_event(e); });
+    canvas_->mpl_connect(QStringLiteral("key_press_event"), [this](const plot::CanvasEvent &e) { on_key_event(e); });
+    canvas_->setFocusPolicy(Qt::ClickFocus);
+    scrollArea->setWidgetResizable(false);
+    scrollArea->setWidget(canvas_);
+    canvas_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    figmenu = new QMenu(canvas_);
+    treemenu = new QMenu(figtree);
+    setupio_ = std::make_unique<FigureSetupRw>(fig_.get(), this);
+    buildActions();
+
+    connect(figtree, &FigTreeWidget::startcopyrtist, this, [this](const TreeSelection &s) {
+        try {
+            copyartist(s);
+        } catch (const std::exception &e) {
+            qCCritical(figlog).noquote() << QStringLiteral("the element could not be copied: %1").arg(errorText(e));
+        }
+    });
+    connect(figtree, &FigTreeWidget::stopcopyrtist, this, [this](const TreeSelection &s) {
+        try {
+            pasteartist(s);
+        } catch (const std::exception &e) {
+            qCCritical(figlog).noquote() << QStringLiteral("the element could not be pasted: %1").arg(errorText(e));
+            warn(tr2("Warning"), tr2("The element could not be copied here: %1").arg(errorText(e)));
+        }
+    });
+    connect(figtree, &QTreeWidget::itemDoubleClicked, this, [this] { on_item_double_clicked(); });
+    connect(figtree, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { figtreecustomMenu(p); });
+    connect(canvas_, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { figcustomMenu(p); });
+    treeupdate();
+}
+
+Fig2DCore::~Fig2DCore()
+{
+    // The elements go before the figure that holds their drawings.
+    dragged_.reset();
+    setupio_.reset();
+    // The toolbar and the canvas go before the figure they show.
+    delete toolbar_;
+    toolbar_ = nullptr;
+    if (canvas_) {
+        scrollArea->takeWidget();
+        delete canvas_;
+        canvas_ = nullptr;
+    }
+}
+
+// ---- document window ----------------------------------------------------------------
+
+ItemPath Fig2DCore::itemPath() const { return path_; }
+
+void Fig2DCore::setItemPath(const ItemPath &path)
+{
+    path_ = path.itemOnly();
+    info = path_.toLocator();
+    setWindowTitle(path_.item);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->setWindowTitle(path_.item);
+}
+
+void Fig2DCore::activateWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    raise();
+}
+
+void Fig2DCore::closeWindow(bool withoutConfirm)
+{
+    if (withoutConfirm) closewithoutconfirm = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close();
+    else close();
+}
+
+void Fig2DCore::closeEvent(QCloseEvent *e)
+{
+    if (closed_) {
+        e->accept();
+        return;
+    }
+    if (!closewithoutconfirm) {
+        const auto answer = QMessageBox::information(this, tr2("Close"), tr2("Delete the current figure!"),
+                                                     QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            e->ignore();
+            return;
+        }
+    }
+    closed_ = true;
+    emit closeSignal(info, windowTitle());
+    e->accept();
+}
+
+QString Fig2DCore::figtype() const { return tag.value(QStringLiteral("figtype")).asString(); }
+
+void Fig2DCore::resizeCanvas(int width, int height)
+{
+    if (canvas_) canvas_->resize(width, height);
+}
+
+void Fig2DCore::warn(const QString &title, const QString &text) { QMessageBox::warning(this, title, text); }
+
+// ---- grid and registry -----------------------------------------------------------------
+
+std::shared_ptr<plot::GridSpec> Fig2DCore::setgrid(int rows, int cols)
+{
+    auto gs = fig_->add_gridspec(rows, cols);
+    setupio_->setGridspec(gs);
+    return gs;
+}
+
+plot::Axes *Fig2DCore::addsubplot(const QString &obname, int r0, int r1, int c0, int c1, const QString &axtype)
+{
+    auto gs = setupio_->gridspecs();
+    if (!gs) gs = setgrid(std::max(1, r1), std::max(1, c1));
+    plot::Axes *ax = fig_->add_subplot(gs->span(r0, r1, c0, c1));
+    addaxs(ax, obname, axtype,
+           Record{{QStringLiteral("row"), r1 - r0 == 1 ? pairList(r0, r0) : pairList(r0, r1)},
+                  {QStringLiteral("col"), c1 - c0 == 1 ? pairList(c0, c0) : pairList(c0, c1)}});
+    return ax;
+}
+
+QString Fig2DCore::addaxs(plot::Axes *ax, const QString &obname, const std::optional<QString> &axtype,
+                          const Value &gsindexing)
+{
+    const QString name = setupio_->addaxs(ax, obname, axtype, gsindexing);
+    treeupdate();
+    return name;
+}
+
+void Fig2DCore::treeupdate()
+{
+    std::vector<std::pair<QString, QStringList>> registry;
+    for (const auto &[name, ax] : setupio_->axs()) registry.emplace_back(name, setupio_->ax_artistlist(name));
+    treeInit(registry);
+}
+
+std::optional<QString> Fig2DCore::addtwinax(const QString &twinaxis)
+{
+    const std::optional<QString> base = getcurrentTreeSelected().axes();
+    if (!base) {
+        warn(tr2("Warning"), tr2("Select an axes first!"));
+        return std::nullopt;
+    }
+    const auto [ok, name] = setupio_->add_twinax(*base, twinaxis);
+    (void)ok;
+    treeupdate();
+    figtree->setCurrentItem(mapobjtoitem(name));
+    // The twin's new axis takes room beside its axes: the layout makes it, so that its
+    // ticks do not run into the neighbouring axes.
+    fig_->tight_layout();
+    fig_->draw_idle();
+    return name;
+}
+
+QString Fig2DCore::addartist(plot::Axes *ax, const VlmArtistPtr &artist)
+{
+    artist->setAxobname(setupio_->obname(ax));
+    const QString name = setupio_->addartist(ax, artist->name(), artist);
+    treeupdate();
+    figtree->setCurrentItem(mapobjtoitem(artist->axobname(), name));
+    return name;
+}
+
+VlmArtistPtr Fig2DCore::element(const QString &axobname, const QString &name) const
+{
+    return std::dynamic_pointer_cast<VlmArtist>(setupio_->getartist(axobname, name));
+}
+
+void Fig2DCore::deleteartist(const QString &axobname, const QString &name)
+{
+    const ElementPtr el = setupio_->getartist(axobname, name);
+    if (dragged_ && dragged_ == el) dragged_.reset();
+    setupio_->deleteartist(setupio_->axes(axobname), name);
+    treeupdate();
+    expandall();
+}
+
+void Fig2DCore::deleteaxes(const QString &axobname)
+{
+    plot::Axes *ax = setupio_->axes(axobname);
+    // Twins made from this axes go with it.
+    QStringList twins;
+    for (const auto &[name, other] : setupio_->axs()) {
+        const auto tw = setupio_->twinedax(other);
+        if (tw && tw->first == axobname) twins << name;
+    }
+    if (setupio_->axcount() - twins.size() < 2)
+        throw ValueError(QStringLiteral("Only one ax exists, you could delete this figure directly!"));
+    for (const QString &t : twins) setupio_->deleteaxes(t);
+    if (dragged_) dragged_.reset();
+    setupio_->deleteaxes(ax);
+    treeupdate();
+    expandall();
+}
+
+void Fig2DCore::deleteSelectedElement()
+{
+    const TreeSelection s = getcurrentTreeSelected();
+    if (!s.rootitem || !s.childitem || *s.rootitem == kFigure) {
+        warn(tr2("Warning"), tr2("Select an element first!"));
+        return;
+    }
+    deleteartist(*s.rootitem, *s.childitem);
+}
+
+void Fig2DCore::deleteSelectedAxes()
+{
+    const std::optional<QString> ax = getcurrentTreeSelected().axes();
+    if (!ax) {
+        warn(tr2("Warning"), tr2("Select an axes first!"));
+        return;
+    }
+    if (QMessageBox::question(this, tr2("delete Axes"), tr2("Delete the axes %1 and all it holds?").arg(*ax))
+        != QMessageBox::Yes)
+        return;
+    try {
+        deleteaxes(*ax);
+    } catch (const ValueError &) {
+        warn(tr2("Warning"), tr2("Only one ax exists, you could delete this figure directly!"));
+    }
+}
+
+// ---- texts, notes, lines, spans ----------------------------------------------------------
+
+QString Fig2DCore::nextname(const QString &stem, const QStringList &taken) const
+{
+    for (int i = 0;; ++i) {
+        const QString name = stem + QString::number(i);
+        if (!taken.contains(name)) return name;
+    }
+}
+
+plot::Axes *Fig2DCore::targetAxes(const std::optional<QString> &axobname) const
+{
+    if (axobname) return setupio_->axes(*axobname);
+    if (current_axobname) {
+        for (const auto &[name, ax] : setupio_->axs())
+            if (name == *current_axobname) return ax;
+    }
+    if (const auto sel = getcurrentTreeSelected().axes()) return setupio_->axes(*sel);
+    if (setupio_->axs().empty()) throw ValueError(QStringLiteral("the figure has no axes"));
+    return setupio_->axs().front().second;
+}
+
+VlmArtistPtr Fig2DCore::figuretext(const QString &name) const
+{
+    for (const auto &[n, t] : setupio_->text())
+        if (n == name) return std::dynamic_pointer_cast<VlmArtist>(t);
+    return nullptr;
+}
+
+QString Fig2DCore::addtext(const Record &textparm, const std::optional<QString> &axobname)
+{
+    const QString model = textparm.value(QStringLiteral("model")).asString();
+    if (model == u"text") {
+        QStringList taken;
+        for (const auto &[n, t] : setupio_->text()) taken << n;
+        const QString name = nextname(QStringLiteral("text"), taken);
+        auto text = std::make_shared<VlmFigureText>(name, fig_.get(), textparm);
+        text->plot();
+        setupio_->text().emplace_back(name, text);
+        return name;
+    }
+    if (model != u"annotation") throw ValueError(QStringLiteral("unknown text model %1").arg(pyQuote(model)));
+    plot::Axes *ax = targetAxes(axobname);
+    auto note = std::make_shared<VlmTextNote>(QStringLiteral("note0"), ax, textparm);
+    note->plot();
+    return addartist(ax, note);
+}
+
+QString Fig2DCore::addinfline(const Record &lineparm, const std::optional<QString> &axobname)
+{
+    plot::Axes *ax = targetAxes(axobname);
+    auto line = std::make_shared<VlmInfLine>(
+        nextname(QStringLiteral("infline"), setupio_->ax_artistlist(setupio_->obname(ax))), ax, lineparm);
+    line->plot();
+    return addartist(ax, line);
+}
+
+QString Fig2DCore::addinfspan(const Record &spanparm, const std::optional<QString> &axobname)
+{
+    plot::Axes *ax = targetAxes(axobname);
+    auto span = std::make_shared<VlmInfSpan>(
+        nextname(QStringLiteral("infspan"), setupio_->ax_artistlist(setupio_->obname(ax))), ax, spanparm);
+    span->plot();
+    return addartist(ax, span);
+}
+
+// ---- element drag between axes and windows ---------------------------------------------
+
+void Fig2DCore::copyartist(const TreeSelection &source)
+{
+    if (!source.rootitem || !source.childitem || *source.rootitem == kFigure) return;
+    const VlmArtistPtr el = element(*source.rootitem, *source.childitem);
+    if (!el) throw TypeError(QStringLiteral("the element %1 cannot be copied").arg(pyQuote(*source.childitem)));
+    // A copy of the record: the clipboard refers to nothing of this window.
+    copyobject().setCopyfunc(std::make_shared<ElementCopy>(ElementCopy{el->artisttype(), el->name(), el->plotparm()}));
+}
+
+void Fig2DCore::pasteartist(const TreeSelection &target)
+{
+    const auto held = copyobject().copyfunc<ElementCopy>();
+    copyobject().setCopyfunc<ElementCopy>(nullptr);
+    if (!held) return;
+    const std::optional<QString> axname = target.axes();
+    if (!axname) return;
+    plot::Axes *ax = setupio_->axes(*axname);
+    VlmArtistPtr el = artistobj().make(held->kind);
+    el->place(ax, fig_.get(), held->name, held->parm);
+    addartist(ax, el);
+    expandall();
+}
+
+// ---- the canvas editing ------------------------------------------------------------
+
+std::optional<std::pair<QString, VlmArtistPtr>> Fig2DCore::elementOf(const plot::Artist *a) const
+{
+    if (!a) return std::nullopt;
+    for (const auto &[axname, ax] : setupio_->axs()) {
+        for (const QString &n : setupio_->ax_artistlist(axname)) {
+            const VlmArtistPtr el = element(axname, n);
+            if (el && el->drawn() == a) return std::make_pair(axname, el);
+        }
+    }
+    for (const auto &[n, t] : setupio_->text()) {
+        const auto el = std::dynamic_pointer_cast<VlmArtist>(t);
+        if (el && el->drawn() == a) return std::make_pair(QString(), el);
+    }
+    return std::nullopt;
+}
+
+void Fig2DCore::onclick(const plot::CanvasEvent &e)
+{
+    if (canvas_->mode() != plot::FigureCanvas::Mode::None || e.button != 1) return;
+    const std::vector<plot::Artist *> hits = canvas_->artists_at(e.x, e.y, true);
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+        if (const auto found = elementOf(*it)) {
+            if (e.dblclick && found->second->isText()) {
+                edittext(found->second);
+                return;
+            }
+            dragged_ = found->second;
+            picked_ = found->second;
+            if (!found->first.isEmpty()) figtree->setCurrentItem(mapobjtoitem(found->first, found->second->name()));
+            return;
+        }
+    }
+    picked_.reset();
+    // A double-click on the empty canvas adds a text there.
+    if (e.dblclick) {
+        const plot::Bbox box = fig_->bbox();
+        const std::pair<double, double> at{e.x / box.width(), e.y / box.height()};
+        QTimer::singleShot(0, this, [this, at] {
+            try {
+                if (const auto r = TextDialog::getValue(this, at)) addtext(*r);
+            } catch (const std::exception &ex) {
+                warn(tr2("Warning"), errorText(ex));
+            }
+        });
+    }
+}
+
+void Fig2DCore::on_move_event(const plot::CanvasEvent &e)
+{
+    current_axobname.reset();
+    if (e.inaxes) {
+        for (const auto &[name, ax] : setupio_->axs())
+            if (ax == e.inaxes) current_axobname = name;
+    }
+    if (!dragged_) return;
+    const plot::Bbox box = fig_->bbox();
+    const plot::Point f{e.x / box.width(), e.y / box.height()};
+    plot::Point d = f;
+    if (plot::Axes *ax = dragged_->ax()) d = ax->transData()->inverted()->transform(plot::Point{e.x, e.y});
+    try {
+        dragged_->updatepos(d, f);
+    } catch (const std::exception &ex) {
+        logging::printLine(errorText(ex), logging::Console::Err);
+        dragged_.reset();
+    }
+}
+
+void Fig2DCore::on_release_event(const plot::CanvasEvent &)
+{
+    if (!dragged_) return;
+    dragged_.reset();
+    fig_->draw_idle();
+}
+
+void Fig2DCore::on_key_event(const plot::CanvasEvent &e)
+{
+    // Delete removes the element picked last; any key ends the pick.
+    const VlmArtistPtr picked = picked_.lock();
+    dragged_.reset();
+    picked_.reset();
+    if (e.key != u"delete" || !picked) return;
+    try {
+        for (auto it = setupio_->text().begin(); it != setupio_->text().end(); ++it) {
+            if (it->second == picked) {
+                picked->remove();
+                setupio_->text().erase(it);
+                return;
+            }
+        }
+        deleteartist(picked->axobname(), picked->name());
+    } catch (const std::exception &ex) {
+        logging::printLine(errorText(ex), logging::Console::Err);
+    }
+}
+
+void Fig2DCore::edittext(const VlmArtistPtr &text)
+{
+    auto adapter = std::make_shared<TextOf>(text);
+    auto *box = new VLMTextBox(nullptr, *adapter);
+    textbox_ = box;
+    connect(box, &VLMTextBox::finished, this, [this, adapter](TextElement *, const QString &newtext) {
+        adapter->element->updatetext(newtext);
+        fig_->draw_idle();
+    });
+    box->move(QCursor::pos());
+    box->show();
+}
+
+void Fig2DCore::on_item_double_clicked()
+{
+    const TreeSelection s = getcurrentTreeSelected();
+    if (s.rootitem && s.childitem && *s.rootitem != kFigure) {
+        const VlmArtistPtr el = element(*s.rootitem, *s.childitem);
+        if (el && el->isText()) {
+            edittext(el);
+            return;
+        }
+        QMessageBox::information(this, tr2("Settings"), tr2("The element %1 has no settings editor yet.").arg(*s.childitem));
+        return;
+    }
+    if (s.rootitem && *s.rootitem != kFigure && !s.rootitem->isEmpty()) {
+        QMessageBox::information(this, tr2("Settings"), tr2("The axes %1 has no settings editor yet.").arg(*s.rootitem));
+        return;
+    }
+    opencanvassetter();
+}
+
+figureeditwidget::CanvasParmSetter *Fig2DCore::opencanvassetter()
+{
+    // The record is read from the figure when none is stored yet.
+    const Record parm = setupio_->figureparam().empty() ? setupio_->getfigureparm(setupio_->isgrid())
+                                                        : setupio_->figureparam();
+    auto *dialog = new figureeditwidget::CanvasParmSetter(parm, setupio_->isgrid(), this);
+    canvasditer = dialog;
+    dialog->writesetting();
+    connect(dialog, &figureeditwidget::CanvasParmSetter::parmSignal, this, [this](const Record &r) {
+        try {
+            setupio_->setFigureParam(r);
+        } catch (const std::exception &e) {
+            logging::printLine(errorText(e), logging::Console::Err);
+            warn(tr2("Warning"), errorText(e));
+        }
+    });
+    dialog->show();
+    return dialog;
+}
+
+} // namespace velmora::vlmfig
+
+namespace velmora::vlmfig {
+
+// ---- clipboards ---------------------------------------------------------------------
+
+QMimeData *Fig2DCore::figureMimeData() const
+{
+    auto *mime = new QMimeData;
+    const QByteArray svg = fig_->print_to_bytes(QStringLiteral("svg"));
+    mime->setData(QStringLiteral("image/svg+xml"), svg);
+    mime->setText(QString::fromUtf8(svg));
+    mime->setImageData(fig_->render_image(600));
+    return mime;
+}
+
+void Fig2DCore::copyfigure() const { QApplication::clipboard()->setMimeData(figureMimeData()); }
+
+void Fig2DCore::copytoAi() const
+{
+    auto *mime = new QMimeData;
+    const QByteArray svg = fig_->print_to_bytes(QStringLiteral("svg"));
+    mime->setData(QStringLiteral("image/svg+xml"), svg);
+    mime->setText(QString::fromUtf8(svg));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void Fig2DCore::copyasbitmap() const { QApplication::clipboard()->setImage(fig_->render_image(600)); }
+
+void Fig2DCore::copysetup() const
+{
+    setupio_->updateallaxlim();
+    // The figure record is read when none is stored yet: a paste applies it whole.
+    if (setupio_->figureparam().empty()) setupio_->getfigureparm(setupio_->isgrid());
+    glfigureparam().setSetupio(std::make_shared<FigureSetupCopy>(setupio_->copysetup()));
+}
+
+bool Fig2DCore::pastesetup()
+{
+    const auto copy = glfigureparam().setupio<FigureSetupCopy>();
+    if (!copy) {
+        QMessageBox::information(this, tr2("Paste Setup"), tr2("No figure setup has been copied."));
+        return false;
+    }
+    if (copy->axcount() != setupio_->axcount()) {
+        warn(tr2("Paste Setup"), tr2("The copied setup has %1 axes, this figure %2: nothing was pasted.")
+                                     .arg(copy->axcount())
+                                     .arg(setupio_->axcount()));
+        return false;
+    }
+    setupio_->pasteallparm(*copy);
+    return true;
+}
+
+// ---- writing ------------------------------------------------------------------------
+
+void Fig2DCore::getsavefigIO(h5::File &hf, const h5::Group &figgroup)
+{
+    const auto gs = setupio_->gridspecs();
+    if (!gs) throw ValueError(QStringLiteral("the figure %1 has no grid").arg(pyQuote(windowTitle())));
+    // Every element must be one this window can write, before anything is written.
+    for (const auto &[axname, ax] : setupio_->axs())
+        for (const QString &n : setupio_->ax_artistlist(axname))
+            if (!element(axname, n))
+                throw TypeError(QStringLiteral("the element %1 of %2 cannot be written").arg(pyQuote(n), pyQuote(axname)));
+    setupio_->updateallaxlim();
+    Record figureparam = setupio_->figureparam();
+    if (figureparam.empty()) figureparam = setupio_->getfigureparm(setupio_->isgrid());
+
+    const h5::Attributes a = figgroup.attrs();
+    a.writeText(QStringLiteral("figtype"), figtype());
+    a.writeText(QStringLiteral("figbackend"), QString::fromLatin1(figbackend));
+    a.writeText(QStringLiteral("figobjtype"), QString::fromLatin1(figobjtype));
+    a.writeJson(QStringLiteral("figurecatalog"), info);
+    a.writeJson(QStringLiteral("figureparam"), figureparam);
+    const auto [rows, cols] = setupio_->axgs();
+    a.writeJson(QStringLiteral("axgs"), pairList(rows, cols));
+    List wr, hr;
+    for (double d : gs->get_width_ratios()) wr.push_back(d);
+    for (double d : gs->get_height_ratios()) hr.push_back(d);
+    a.writeJson(QStringLiteral("width_ratios"), wr);
+    a.writeJson(QStringLiteral("height_ratios"), hr);
+    List axeslist;
+    for (const auto &[axname, ax] : setupio_->axs()) axeslist.push_back(axname);
+    a.writeJson(QStringLiteral("axeslist"), axeslist);
+
+    for (const auto &[axname, ax] : setupio_->axs()) {
+        const h5::Group g = figgroup.createGroup(encodeNodeName(axname));
+        const h5::Attributes ga = g.attrs();
+        ga.writeText(QStringLiteral("axtype"), setupio_->axtype(ax));
+        ga.writeJson(QStringLiteral("axesparm"), setupio_->axesparm(axname));
+        ga.writeJson(QStringLiteral("gsindexing"), setupio_->gsindexing(ax));
+        const auto twin = setupio_->twinedax(ax);
+        ga.writeJson(QStringLiteral("twinax"), twin ? Value(List{twin->first, twin->second}) : Value());
+        auto partner = [&](plot::Axes *other) -> Value {
+            if (!other || other == ax) return Value();
+            for (const auto &[n, x] : setupio_->axs())
+                if (x == other) return n;
+            return Value();
+        };
+        ga.writeJson(QStringLiteral("xshare"), partner(ax->shared_x()));
+        ga.writeJson(QStringLiteral("yshare"), partner(ax->shared_y()));
+        const QStringList names = setupio_->ax_artistlist(axname);
+        ga.writeJson(QStringLiteral("artistlist"), List(names.begin(), names.end()));
+        for (const QString &n : names) element(axname, n)->save(hf, g.createGroup(encodeNodeName(n)));
+    }
+    Record figtext;
+    for (const auto &[n, t] : setupio_->text()) figtext.insert(n, t->plotparm());
+    a.writeJson(QStringLiteral("figtext"), figtext);
+}
+
+QString Fig2DCore::exportvlmfigAs(const QString &fname)
+{
+    QString path = fname;
+    if (path.isEmpty())
+        path = QFileDialog::getSaveFileName(this, tr2("Export VLM Figure"), windowTitle() + QStringLiteral(".vlmfig"),
+                                            QStringLiteral("Velmora Figure File (*.vlmfig)"));
+    if (path.isEmpty()) return {};
+    // The file is written aside and takes the place of the target only when complete.
+    const QString part = path + QStringLiteral(".part");
+    try {
+        h5::File store = h5::File::create(part);
+        store.attrs().writeText(QStringLiteral("version"), get_versions());
+        getsavefigIO(store, store.root().createGroup(encodeNodeName(windowTitle())));
+        store.close();
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        QFile::remove(part);
+        throw IOError(QStringLiteral("cannot replace %1").arg(path));
+    }
+    if (!QFile::rename(part, path)) {
+        QFile::remove(part);
+        throw IOError(QStringLiteral("cannot write %1").arg(path));
+    }
+    return path;
+}
+
+void Fig2DCore::exportvlmfig(const QString &fname) { exportvlmfigAs(fname); }
+
+QByteArray Fig2DCore::savefigbytes()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) throw IOError(QStringLiteral("no temporary folder for the figure"));
+    const QString path = dir.filePath(QStringLiteral("figure.vlmfig"));
+    exportvlmfigAs(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw IOError(QStringLiteral("cannot read %1").arg(path));
+    return f.readAll();
+}
+
+void Fig2DCore::savefig(const QString &path, double dpi, bool transparent)
+{
+    fig_->savefig(path, Record{{QStringLiteral("dpi"), dpi}, {QStringLiteral("transparent"), transparent}});
+}
+
+// ---- reading ------------------------------------------------------------------------
+
+QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
+{
+    if (!setupio_->axs().empty()) throw ValueError(QStringLiteral("the figure window already holds axes"));
+    const h5::Attributes a = figgroup.attrs();
+    const QString where = figgroup.path();
+    auto need = [&](const h5::Attributes &at, const QString &key, const QString &path) {
+        if (!at.contains(key)) throw FormatError(QStringLiteral("%1: the attribute %2 is missing").arg(path, pyQuote(key)));
+        return at.readValue(key);
+    };
+    QStringList problems;
+
+    // 1. grid
+    const auto [rows, cols] = intPair(need(a, QStringLiteral("axgs"), where), QStringLiteral("axgs"));
+    if (rows < 1 || cols < 1 || rows > 100 || cols > 100)
+        throw FormatError(QStringLiteral("%1: a grid of %2 x %3 cells").arg(where).arg(rows).arg(cols));
+    const std::vector<double> wr = ratios(need(a, QStringLiteral("width_ratios"), where), cols, QStringLiteral("width_ratios"));
+    const std::vector<double> hr = ratios(need(a, QStringLiteral("height_ratios"), where), rows, QStringLiteral("height_ratios"));
+    const Value figureparam = need(a, QStringLiteral("figureparam"), where);
+    auto gs = setgrid(rows, cols);
+    gs->set_width_ratios(wr);
+    gs->set_height_ratios(hr);
+
+    // 2. names
+    QStringList names;
+    if (a.contains(QStringLiteral("axeslist"))) {
+        const Value v = a.readValue(QStringLiteral("axeslist"));
+        if (!v.isList()) throw FormatError(QStringLiteral("%1: 'axeslist' is no list").arg(where));
+        for (const Value &n : v.toList()) {
+            if (!n.isText()) throw FormatError(QStringLiteral("%1: 'axeslist' holds %2").arg(where, n.repr()));
+            names << n.toString();
+        }
+    } else {
+        for (const QString &n : figgroup.childNames(h5::NodeKind::Group)) names << decodeNodeName(n);
+    }
+    auto axgroup = [&](const QString &name) {
+        const QString node = encodeNodeName(name);
+        if (!figgroup.exists(node) || figgroup.kind(node) != h5::NodeKind::Group)
+            throw FormatError(QStringLiteral("%1: the axes %2 has no group").arg(where, pyQuote(name)));
+        return figgroup.group(node);
+    };
+
+    // 3. ordinary axes; 4. twins after them
+    std::vector<std::pair<QString, Value>> twins;
+    for (const QString &name : names) {
+        const h5::Group g = axgroup(name);
+        const Value twin = need(g.attrs(), QStringLiteral("twinax"), g.path());
+        if (!twin.isNull()) {
+            twins.emplace_back(name, twin);
+            continue;
+        }
+        const Value gsi = need(g.attrs(), QStringLiteral("gsindexing"), g.path());
+        if (!gsi.isRecord()) throw FormatError(QStringLiteral("%1: 'gsindexing' is no record").arg(g.path()));
+        const auto [r0, r1] = intPair(gsi.toRecord().value(QStringLiteral("row")), g.path() + QStringLiteral(" row"));
+        const auto [c0, c1] = intPair(gsi.toRecord().value(QStringLiteral("col")), g.path() + QStringLiteral(" col"));
+        const int rs = r0 == r1 ? r0 : r0, re = r0 == r1 ? r0 + 1 : r1;
+        const int cs = c0, ce = c0 == c1 ? c0 + 1 : c1;
+        if (rs < 0 || re > rows || rs >= re || cs < 0 || ce > cols || cs >= ce)
+            throw FormatError(QStringLiteral("%1: the cells %2 lie outside the grid").arg(g.path(), gsi.repr()));
+        const QString axtype = need(g.attrs(), QStringLiteral("axtype"), g.path()).asString();
+        Record kw;
+        if (axtype == u"polar") kw.insert(QStringLiteral("projection"), QStringLiteral("polar"));
+        else if (axtype == u"3d") kw.insert(QStringLiteral("projection"), QStringLiteral("3d"));
+        plot::Axes *ax = fig_->add_subplot(gs->span(rs, re, cs, ce), kw);
+        const QString used = setupio_->addaxs(ax, name, axtype, gsi);
+        if (used != name) throw FormatError(QStringLiteral("%1: the axes name %2 is given twice").arg(where, pyQuote(name)));
+    }
+    for (const auto &[name, twin] : twins) {
+        const h5::Group g = axgroup(name);
+        if (!twin.isList() || twin.toList().size() != 2 || !twin.toList()[0].isText())
+            throw FormatError(QStringLiteral("%1: 'twinax' is %2").arg(g.path(), twin.repr()));
+        const QString parent = twin.toList()[0].toString();
+        const QString kind = twin.toList()[1].asString();
+        bool found = false;
+        for (const auto &[n, x] : setupio_->axs()) found = found || n == parent;
+        if (!found || std::any_of(twins.begin(), twins.end(), [&](const auto &t) { return t.first == parent; }))
+            throw FormatError(QStringLiteral("%1: the twin's axes %2 is not there").arg(g.path(), pyQuote(parent)));
+        const auto [ok, made] =
+            setupio_->add_twinax(parent, kind == u"x" ? QStringLiteral("x") : QStringLiteral("y"), name);
+        (void)ok;
+        if (made != name) throw FormatError(QStringLiteral("%1: the axes name %2 is given twice").arg(where, pyQuote(name)));
+    }
+
+    // 5. shared axes
+    for (const QString &name : names) {
+        const h5::Group g = axgroup(name);
+        plot::Axes *ax = setupio_->axes(name);
+        for (const QString key : {QStringLiteral("xshare"), QStringLiteral("yshare")}) {
+            const Value v = need(g.attrs(), key, g.path());
+            if (v.isNull()) continue;
+            if (!v.isText() || !names.contains(v.toString()))
+                throw FormatError(QStringLiteral("%1: %2 names no axes: %3").arg(g.path(), pyQuote(key), v.repr()));
+            plot::Axes *other = setupio_->axes(v.toString());
+            if (other == ax) continue;
+            if (key == u"xshare") {
+                if (ax->shared_x() != other) ax->sharex(other);
+            } else if (ax->shared_y() != other) {
+                ax->sharey(other);
+            }
+        }
+    }
+
+    // 6. elements and axes records
+    for (const QString &name : names) {
+        const h5::Group g = axgroup(name);
+        plot::Axes *ax = setupio_->axes(name);
+        const Value list = need(g.attrs(), QStringLiteral("artistlist"), g.path());
+        if (!list.isList()) throw FormatError(QStringLiteral("%1: 'artistlist' is no list").arg(g.path()));
+        for (const Value &n : list.toList()) {
+            const QString elname = n.asString();
+            try {
+                const QString node = encodeNodeName(elname);
+                if (!g.exists(node)) throw FormatError(QStringLiteral("%1: the element has no group").arg(elname));
+                const h5::Group eg = g.group(node);
+                if (!eg.attrs().contains(QStringLiteral("artisttype")))
+                    throw FormatError(QStringLiteral("%1: the element has no kind").arg(eg.path()));
+                const QString kind = eg.attrs().readText(QStringLiteral("artisttype"));
+                if (!artistobj().contains(kind))
+                    throw KeyError(QStringLiteral("%1: the element kind %2 is not known").arg(eg.path(), pyQuote(kind)));
+                VlmArtistPtr el = artistobj().make(kind);
+                el->load(ax, hf, eg);
+                el->setAxobname(name);
+                setupio_->addartist(ax, el->name(), el);
+            } catch (const std::exception &e) {
+                problems << errorText(e);
+                logging::printLine(errorText(e));
+            }
+        }
+        const Value axesparm = need(g.attrs(), QStringLiteral("axesparm"), g.path());
+        if (axesparm.isRecord()) setupio_->axsetter(axesparm.toRecord(), name);
+        else if (!axesparm.isNull()) throw FormatError(QStringLiteral("%1: 'axesparm' is no record").arg(g.path()));
+    }
+
+    // 7. figure texts
+    if (a.contains(QStringLiteral("figtext"))) {
+        const Value texts = a.readValue(QStringLiteral("figtext"));
+        if (!texts.isRecord()) throw FormatError(QStringLiteral("%1: 'figtext' is no record").arg(where));
+        for (const auto &[n, parm] : texts.toRecord()) {
+            try {
+                if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: the text %2 has no record").arg(where, pyQuote(n)));
+                auto text = std::make_shared<VlmFigureText>(n, fig_.get(), parm.toRecord());
+                text->plot();
+                setupio_->text().emplace_back(n, text);
+            } catch (const std::exception &e) {
+                problems << errorText(e);
+                logging::printLine(errorText(e));
+            }
+        }
+    }
+
+    // 8. figure record last
+    if (figureparam.isRecord()) {
+        if (!figureparam.toRecord().empty()) setupio_->setFigureParam(figureparam.toRecord());
+    } else if (!figureparam.isNull()) {
+        throw FormatError(QStringLiteral("%1: 'figureparam' is no record").arg(where));
+    }
+    treeupdate();
+    fig_->draw_idle();
+    return problems;
+}
+
+// ---- actions and menus ----------------------------------------------------------------
+
+void Fig2DCore::refresh()
+{
+    setupio_->updateallaxlim();
+    canvas_->draw_idle();
+}
+
+void Fig2DCore::resetview()
+{
+    for (const auto &[name, ax] : setupio_->axs()) {
+        ax->relim();
+        ax->autoscale_view();
+    }
+    setupio_->updateallaxlim();
+    canvas_->draw_idle();
+}
+
+void Fig2DCore::buildActions()
+{
+    struct Row {
+        const char *name;
+        const char *text;
+        std::function<void()> slot;
+        int where;
+    };
+    auto ask = [this](auto &&fn) {
+        return [this, fn] {
+            try {
+                fn();
+            } catch (const std::exception &e) {
+                logging::printLine(errorText(e), logging::Console::Err);
+                warn(tr2("Warning"), errorText(e));
+            }
+        };
+    };
+    enum Where { FigureMenu = 1, Toolbar = 2, TreeMenu = 4 };
+    const Row rows[] = {
+        {"actioncopytoAi", QT_TRANSLATE_NOOP("Fig2DCore", "Copy To Ai"), ask([this] { copytoAi(); }), FigureMenu},
+        {"actioncopyasbitmap", QT_TRANSLATE_NOOP("Fig2DCore", "Copy as Bitmap"), ask([this] { copyasbitmap(); }), FigureMenu},
+        {"actionrefreash", QT_TRANSLATE_NOOP("Fig2DCore", "refreash"), ask([this] { refresh(); }), Toolbar},
+        {"actioncopyallfigureparam", QT_TRANSLATE_NOOP("Fig2DCore", "copy all setup"), ask([this] { copysetup(); }), FigureMenu},
+        {"actionpasteallsetup", QT_TRANSLATE_NOOP("Fig2DCore", "paste all setup"), ask([this] { pastesetup(); }), FigureMenu},
+        {"actionexportvlmfig", QT_TRANSLATE_NOOP("Fig2DCore", "export fig"), ask([this] { exportvlmfigAs(); }), FigureMenu},
+        {"actionaddtext", QT_TRANSLATE_NOOP("Fig2DCore", "Add Text"), ask([this] {
+             const auto r = TextDialog::getValue(this, {0.5, 0.5});
+             if (r) addtext(*r);
+         }), FigureMenu},
+        {"actionaddinfline", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity line"), ask([this] {
+             const auto r = InfLineDialog::getValue(this);
+             if (r) addinfline(*r);
+         }), FigureMenu},
+        {"actionaddinfspan", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity span"), ask([this] {
+             const auto r = InfSpanDialog::getValue(this);
+             if (r) addinfspan(*r);
+         }), FigureMenu},
+        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), ask([this] { opencanvassetter(); }), Toolbar | FigureMenu},
+        {"actionautoscale", QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"), ask([this] { resetview(); }), Toolbar},
+        {"actionExpandAall", QT_TRANSLATE_NOOP("Fig2DCore", "ExpandAall"), [this] { expandall(); }, TreeMenu},
+        {"actionCollapseAll", QT_TRANSLATE_NOOP("Fig2DCore", "CollapseAll"), [this] { collapseAll(); }, TreeMenu},
+        {"actiondeleteartist", QT_TRANSLATE_NOOP("Fig2DCore", "delete artist"), ask([this] { deleteSelectedElement(); }), TreeMenu},
+        {"actiondeleteaxes", QT_TRANSLATE_NOOP("Fig2DCore", "delete Axes"), ask([this] { deleteSelectedAxes(); }), TreeMenu},
+        {"actiontwinxaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Xaxis"), ask([this] { addtwinax(QStringLiteral("x")); }), TreeMenu},
+        {"actiontwinyaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Yaxis"), ask([this] { addtwinax(QStringLiteral("y")); }), TreeMenu},
+    };
+    for (const Row &row : rows) {
+        auto *action = new QAction(tr2(row.text), this);
+        action->setObjectName(QString::fromLatin1(row.name));
+        action->setToolTip(tr2(row.text));
+        connect(action, &QAction::triggered, this, row.slot);
+        actioncontainer.insert(action->objectName(), action);
+        if (row.where & FigureMenu) figmenu->addAction(action);
+        if (row.where & TreeMenu) treemenu->addAction(action);
+    }
+    toolbar_->addSeparator();
+    for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash"})
+        toolbar_->addAction(actioncontainer.value(QString::fromLatin1(name)));
+}
+
+void Fig2DCore::figtreecustomMenu(const QPoint &pos) { treemenu->popup(figtree->viewport()->mapToGlobal(pos)); }
+
+void Fig2DCore::figcustomMenu(const QPoint &pos) { figmenu->popup(canvas_->mapToGlobal(pos)); }
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,196 @@
+#pragma once
+// The figure window (velmora.apps.visualization.vlmfig.base.figure2dbase): one figure
+// of the engine on its canvas, with the navigation toolbar above it, the element tree
+// beside it and the figure setup model that registers its axes and elements. Every
+// plot builder is a Fig2DCore that lays out axes and registers elements; from then on
+// the window serves the user:
+// - the tree follows the registry; a twin axes, a text, an annotation, an infinite
+//   line or a span is added from the menus; texts, notes, lines and spans are dragged
+//   on the canvas; a double-click on a text edits it in place;
+// - an element dragged in the tree onto an axes (of this or another figure window) is
+//   copied there; the element clipboard holds a copy, never the source element;
+// - the figure goes to the system clipboard as SVG text and as a 600-dpi image; the
+//   whole setup is copied into the figure clipboard as a copy of its records, so a
+//   paste works after the copied window closed;
+// - it writes itself as a figure group of a figure store (getsavefigIO) and is
+//   rebuilt from one (loadfig): docs/figurewindow.md gives the format.
+//
+// Redraws are deferred (the canvas' draw_idle). GUI thread only.
+#include "velmora/apps/visualization/vlmfig/base/artistobj.h"
+#include "velmora/apps/visualization/vlmfig/base/figuresetuprw.h"
+#include "velmora/apps/visualization/vlmfig/base/figwidget.h"
+#include "velmora/utils/vlmbase/documentwindow.h"
+#include "velmora/utils/vlmbase/vlmpersistence.h"
+
+#include "core/record.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QMimeData;
+
+namespace velmora::plot {
+class Figure;
+class FigureCanvas;
+class NavigationToolbar;
+struct CanvasEvent;
+} // namespace velmora::plot
+
+namespace velmora::figureeditwidget {
+class CanvasParmSetter;
+} // namespace velmora::figureeditwidget
+
+namespace velmora::vlmfig {
+
+// Group names of a figure store: a name with "/" (or "%", or a name "" or ".") is
+// written with those characters percent-encoded, so every name is one group and
+// reads back as it was.
+QString encodeNodeName(const QString &name);
+QString decodeNodeName(const QString &node);
+
+class Fig2DCore : public FigWidget, public DocumentWindow, public VlmFigureIO, public FigureSetupOwner {
+    Q_OBJECT
+public:
+    static constexpr const char *figbackend = "mpl";
+    static constexpr const char *figobjtype = "2D";
+
+    explicit Fig2DCore(QWidget *parent = nullptr);
+    ~Fig2DCore() override;
+
+    // ---- members the builders and the main window use
+    plot::Figure *fig() const { return fig_.get(); }
+    plot::FigureCanvas *canvas() const { return canvas_; }
+    plot::NavigationToolbar *toolbar() const { return toolbar_; }
+    FigureSetupRw &setupio() { return *setupio_; }
+    const FigureSetupRw &setupio() const { return *setupio_; }
+    Record tag;    // {"widgettype": "figure", "figtype": ...}
+    Record info;   // the item record {"rootitem", "childitem", "itemname"}, or empty
+    bool closewithoutconfirm = false;
+    QHash<QString, QAction *> actioncontainer;
+    QMenu *figmenu = nullptr;
+    QMenu *treemenu = nullptr;
+
+    // ---- DocumentWindow
+    QString widgettype() const override { return QStringLiteral("figure"); }
+    ItemPath itemPath() const override;
+    void setItemPath(const ItemPath &path) override;
+    VlmFigureIO *figureWriter() override { return this; }
+    void activateWindow() override;
+    void closeWindow(bool withoutConfirm = false) override;
+
+    // ---- VlmFigureIO
+    QString figtype() const override;
+    void getsavefigIO(h5::File &hf, const h5::Group &figgroup) override;
+    QByteArray savefigbytes() override;
+    void savefig(const QString &path, double dpi, bool transparent) override;
+    // Writes the single-figure file; an empty name asks for one.
+    void exportvlmfig(const QString &fname) override;
+    // The path written, or empty when the dialog was cancelled.
+    QString exportvlmfigAs(const QString &fname = QString());
+
+    // ---- FigureSetupOwner
+    void resizeCanvas(int width, int height) override;
+
+    // ---- axes grid and registry
+    // A grid of rows x cols cells, stored in the setup model.
+    std::shared_ptr<plot::GridSpec> setgrid(int rows, int cols);
+    // An axes over rows r0..r1-1 and columns c0..c1-1 of the grid, registered.
+    plot::Axes *addsubplot(const QString &obname, int r0, int r1, int c0, int c1,
+                           const QString &axtype = QStringLiteral("default"));
+    // Registers an axes and rebuilds the tree; the name used.
+    QString addaxs(plot::Axes *ax, const QString &obname, const std::optional<QString> &axtype = std::nullopt,
+                   const Value &gsindexing = Value());
+    // A twin of the selected axes ("x" or "y"); the name of the twin, none when no
+    // axes is selected.
+    std::optional<QString> addtwinax(const QString &twinaxis);
+    QString addartist(plot::Axes *ax, const VlmArtistPtr &artist);
+    void deleteartist(const QString &axobname, const QString &name);
+    void deleteaxes(const QString &axobname);
+    // Delete what the tree selects: the element; the axes, after asking.
+    void deleteSelectedElement();
+    void deleteSelectedAxes();
+    void treeupdate();
+    VlmArtistPtr element(const QString &axobname, const QString &name) const;
+
+    // ---- figure texts, notes, lines, spans (record from the dialog; none asks)
+    // A figure text ("text" model) or an axes note ("annotation") at the figure-fraction
+    // point; the note goes to the axes under the pointer or the first one.
+    QString addtext(const Record &textparm, const std::optional<QString> &axobname = std::nullopt);
+    QString addinfline(const Record &lineparm, const std::optional<QString> &axobname = std::nullopt);
+    QString addinfspan(const Record &spanparm, const std::optional<QString> &axobname = std::nullopt);
+    VlmArtistPtr figuretext(const QString &name) const;
+
+    // ---- element drag between axes and windows
+    // The element the selection names goes into the element clipboard, as a copy.
+    void copyartist(const TreeSelection &source);
+    // The element clipboard's element is drawn on the axes the selection names.
+    void pasteartist(const TreeSelection &target);
+
+    // ---- clipboards
+    QMimeData *figureMimeData() const;   // SVG text and the 600-dpi image
+    void copyfigure() const;     // both forms
+    void copytoAi() const;       // the SVG text
+    void copyasbitmap() const;   // the 600-dpi image
+    void copysetup() const;
+    // Pastes the figure clipboard's setup; false (after saying so) when there is none
+    // or the axes do not pair.
+    bool pastesetup();
+
+    // ---- reading
+    // Rebuilds the figure from figgroup into this window, which holds no axes. Raises
+    // on a group that cannot be read. Elements of kinds that are not known, or that
+    // fail to read, are left out: their messages come back.
+    QStringList loadfig(const h5::File &hf, const h5::Group &figgroup);
+
+    // ---- settings
+    // The canvas setter over the figure record, shown; OK and Apply apply its record.
+    figureeditwidget::CanvasParmSetter *opencanvassetter();
+    QPointer<figureeditwidget::CanvasParmSetter> canvasditer;
+
+    // ---- canvas editing state
+    VlmArtistPtr dragged() const { return dragged_; }
+    std::optional<QString> current_axobname;
+
+signals:
+    // Once, when the window closes: info and the window title.
+    void closeSignal(const velmora::Record &info, const QString &title);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildActions();
+    void figtreecustomMenu(const QPoint &pos);
+    void figcustomMenu(const QPoint &pos);
+    void onclick(const plot::CanvasEvent &e);
+    void on_move_event(const plot::CanvasEvent &e);
+    void on_release_event(const plot::CanvasEvent &e);
+    void on_key_event(const plot::CanvasEvent &e);
+    void on_item_double_clicked();
+    // The element (axes or figure text) that drew a, with its axes name ("" for a figure text).
+    std::optional<std::pair<QString, VlmArtistPtr>> elementOf(const plot::Artist *a) const;
+    void edittext(const VlmArtistPtr &text);
+    plot::Axes *targetAxes(const std::optional<QString> &axobname) const;
+    QString nextname(const QString &stem, const QStringList &taken) const;
+    void warn(const QString &title, const QString &text);
+    void refresh();
+    void resetview();
+
+    std::unique_ptr<plot::Figure> fig_;
+    plot::FigureCanvas *canvas_ = nullptr;
+    plot::NavigationToolbar *toolbar_ = nullptr;
+    std::unique_ptr<FigureSetupRw> setupio_;
+    ItemPath path_;
+    VlmArtistPtr dragged_;
+    std::weak_ptr<VlmArtist> picked_;   // the element picked last, for the Delete key
+    QPointer<QWidget> textbox_;
+    bool closed_ = false;
+};
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,113 @@
+#include "velmora/apps/visualization/vlmfig/base/figwidget.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace velmora::vlmfig {
+
+namespace {
+// The drag carries no element: only this mime type, so that a drop on a figure tree
+// knows an element drag is under way (the element waits in the element clipboard).
+const QString kElementMime = QStringLiteral("application/x-velmora-figure-element");
+} // namespace
+
+std::optional<QString> TreeSelection::axes() const
+{
+    if (!rootitem) return std::nullopt;
+    if (*rootitem == u"Figure") return childitem;
+    if (rootitem->isEmpty()) return std::nullopt;
+    return rootitem;
+}
+
+FigTreeWidget::FigTreeWidget(QWidget *parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAcceptDrops(true);
+    setDragEnabled(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+TreeSelection FigTreeWidget::selectionOf(const QTreeWidgetItem *item)
+{
+    if (!item) return {};
+    if (item->childCount() > 0) return {item->text(0), std::nullopt};
+    // A childless node without a parent is the "Figure" node of a figure without axes.
+    if (!item->parent()) return {QString(), std::nullopt};
+    return {item->parent()->text(0), item->text(0)};
+}
+
+TreeSelection FigTreeWidget::getcurrentTreeSelected() const { return selectionOf(currentItem()); }
+
+void FigTreeWidget::startDrag(Qt::DropActions)
+{
+    const TreeSelection source = getcurrentTreeSelected();
+    // Only element nodes are dragged.
+    if (!source.rootitem || !source.childitem || *source.rootitem == u"Figure") return;
+    emit startcopyrtist(source);
+    auto *drag = new QDrag(this);
+    auto *mime = new QMimeData;
+    mime->setData(kElementMime, source.childitem->toUtf8());
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+}
+
+void FigTreeWidget::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasFormat(kElementMime)) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void FigTreeWidget::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (e->mimeData()->hasFormat(kElementMime)) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void FigTreeWidget::dropEvent(QDropEvent *e)
+{
+    if (!e->mimeData()->hasFormat(kElementMime)) {
+        e->ignore();
+        return;
+    }
+    QTreeWidgetItem *target = itemAt(e->position().toPoint());
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    if (target) emit stopcopyrtist(selectionOf(target));
+}
+
+FigWidget::FigWidget(QWidget *parent) : QWidget(parent)
+{
+    setupUi(this);
+    figtree = new FigTreeWidget(this);
+    verticalLayout_2->addWidget(figtree);
+    figtree->setMaximumWidth(150);
+    figtree->setColumnCount(1);
+}
+
+void FigWidget::treeInit(const std::vector<std::pair<QString, QStringList>> &registry)
+{
+    figtree->clear();
+    treeRoot_.clear();
+    root_ = new QTreeWidgetItem(figtree, QStringList{QStringLiteral("Figure")});
+    for (const auto &[axname, elements] : registry) {
+        AxesNode node;
+        node.id = new QTreeWidgetItem(root_, QStringList{axname});
+        for (const QString &el : elements) node.artrist[el] = new QTreeWidgetItem(node.id, QStringList{el});
+        treeRoot_[axname] = std::move(node);
+    }
+}
+
+QTreeWidgetItem *FigWidget::mapobjtoitem(const std::optional<QString> &ax, const std::optional<QString> &artist) const
+{
+    if (!ax) return nullptr;
+    const auto it = treeRoot_.find(*ax);
+    if (it == treeRoot_.end()) return nullptr;
+    if (!artist) return it->second.id;
+    const auto el = it->second.artrist.find(*artist);
+    return el == it->second.artrist.end() ? nullptr : el->second;
+}
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,22 @@
+# Figure window layer: the window of every 2-D figure (figure2dbase) with its form and
+# element tree (figwidget), the overlay elements and their registry (artistobj) and
+# the overlay dialogs, on the figure setup model and the engine's canvas.
+velmora_add_library(velmora_figurewindow
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figcanvas.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figwidget.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figwidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/artistobj.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/artistobj.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/overlaydialogs.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/overlaydialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.cpp
+  DEPS velmora_figuresetup velmora_plotcanvas velmora_chrome velmora_model velmora_config velmora_h5 Qt6::Widgets)
+set(VELMORA_FIGUREWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurewindow_autogen")
+set_target_properties(velmora_figurewindow PROPERTIES AUTOGEN_BUILD_DIR "${VELMORA_FIGUREWINDOW_AUTOGEN}")
+target_include_directories(velmora_figurewindow PUBLIC "${VELMORA_FIGUREWINDOW_AUTOGEN}/include")

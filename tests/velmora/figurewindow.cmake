@@ -1,0 +1,15 @@
+# The figure window: tree, canvas editing, clipboards, the figure file, and figures in
+# the main window's projects.
+velmora_add_test(test_figurewindow
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figfixture.h
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figurewindow_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figurefile_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figureproject_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_figurewindow velmora_app velmora_tabular velmora_tdms Qt6::Svg Qt6::Test)
+
+# Renders the figure window and its dialogs for looking at them:
+# figurewindow_preview <out-prefix> [--chinese]
+add_executable(figurewindow_preview ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figurewindow_preview.cpp)
+target_link_libraries(figurewindow_preview PRIVATE velmora_figurewindow)

@@ -1,0 +1,245 @@
+// The figure file: a figure written and read back into a new window gives the same
+// axes, twins, elements, texts and records; names that would nest groups come back;
+// an unknown element kind is left out and reported; a damaged group is refused.
+#include "figfixture.h"
+
+#include "h5/h5.h"
+#include "testutil.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::vlmfig;
+using namespace velmora::vlmfig::test;
+
+namespace {
+
+Fig2DCore *richFigure(const QString &title)
+{
+    Fig2DCore *w = newFigure(title);
+    w->info = Record{{"rootitem", "Folder1"}, {"childitem", "Figure"}, {"itemname", title}};
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+    w->addtwinax("x");
+    w->setupio().axes("ax0")->set_xlim(-1, 5);
+    w->setupio().axes("ax1")->set_title("right");
+    for (const auto &[name, ax] : w->setupio().axs()) w->setupio().addaxparm(ax);
+    w->addtext(noteRecord(0.2, 0.7, "note text"), QStringLiteral("ax0"));
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 1.5}, {"min", 0.0}, {"max", 1.0}, {"color", "C3"}}, QStringLiteral("ax1"));
+    w->addinfspan(Record{{"spantype", "vspan"}, {"xmin", 1.0}, {"xmax", 2.0}, {"ymin", 0.0}, {"ymax", 1.0}},
+                  QStringLiteral("ax0_twinx"));
+    Record text = noteRecord(0.5, 0.95, "Figure title");
+    text.insert("model", "text");
+    w->addtext(text);
+    return w;
+}
+
+// Reads the file's one figure into a new window.
+Fig2DCore *reopen(const QString &path, QStringList *problems = nullptr)
+{
+    const h5::File hf = h5::File::open(path);
+    const QStringList groups = hf.root().childNames(h5::NodeKind::Group);
+    EXPECT_EQ(groups.size(), 1);
+    auto *w = new Fig2DCore;
+    const QStringList p = w->loadfig(hf, hf.root().group(groups.at(0)));
+    if (problems) *problems = p;
+    w->show();
+    return w;
+}
+
+void expectSameFigure(Fig2DCore &a, Fig2DCore &b)
+{
+    ASSERT_EQ(a.setupio().axcount(), b.setupio().axcount());
+    for (size_t i = 0; i < a.setupio().axs().size(); ++i) {
+        const auto &[name, ax] = a.setupio().axs()[i];
+        const auto &[bname, bax] = b.setupio().axs()[i];
+        EXPECT_EQ(name, bname);
+        EXPECT_EQ(a.setupio().twinedax(ax), b.setupio().twinedax(bax));
+        EXPECT_EQ(a.setupio().gsindexing(ax), b.setupio().gsindexing(bax));
+        EXPECT_EQ(a.setupio().ax_artistlist(name), b.setupio().ax_artistlist(name));
+        for (const QString &el : a.setupio().ax_artistlist(name)) {
+            EXPECT_EQ(a.element(name, el)->artisttype(), b.element(name, el)->artisttype());
+            EXPECT_TRUE(a.element(name, el)->plotparm().identical(b.element(name, el)->plotparm()))
+                << el.toStdString();
+        }
+        // The records read from the drawings agree.
+        const Record ra = a.setupio().get_axparm(ax), rb = b.setupio().get_axparm(bax);
+        EXPECT_TRUE(ra.identical(rb)) << name.toStdString() << ": " << ra.repr().toStdString() << "\nvs\n"
+                                      << rb.repr().toStdString();
+    }
+    ASSERT_EQ(a.setupio().text().size(), b.setupio().text().size());
+    for (size_t i = 0; i < a.setupio().text().size(); ++i) {
+        EXPECT_EQ(a.setupio().text()[i].first, b.setupio().text()[i].first);
+        EXPECT_TRUE(a.setupio().text()[i].second->plotparm().identical(b.setupio().text()[i].second->plotparm()));
+    }
+    EXPECT_EQ(a.fig()->get_size_inches(), b.fig()->get_size_inches());
+}
+
+} // namespace
+
+TEST(FigureFile, AFigureWrittenAndReadBackIsTheSame)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(richFigure("figure1"));
+    const QString path = dir.file("one.vlmfig");
+    EXPECT_EQ(a->exportvlmfigAs(path), path);
+    {
+        const h5::File hf = h5::File::open(path);
+        EXPECT_TRUE(hf.attrs().contains("version"));
+        const h5::Group g = hf.root().group("figure1");
+        EXPECT_EQ(g.attrs().readText("figtype"), "Line");
+        EXPECT_EQ(g.attrs().readText("figbackend"), "mpl");
+        EXPECT_EQ(g.attrs().readText("figobjtype"), "2D");
+        EXPECT_TRUE(g.attrs().readValue("figurecatalog").toRecord().identical(a->info));
+        EXPECT_EQ(g.attrs().readValue("axeslist"), Value(List{"ax0", "ax1", "ax0_twinx"}));
+        EXPECT_EQ(g.group("ax0_twinx").attrs().readValue("twinax"), Value(List{"ax0", "x"}));
+        EXPECT_EQ(g.group("ax0_twinx").attrs().readValue("xshare"), Value("ax0"));
+        EXPECT_EQ(g.group("ax1").attrs().readValue("gsindexing"),
+                  Value(Record{{"row", List{0, 0}}, {"col", List{1, 1}}}));
+        EXPECT_EQ(g.group("ax1/infline0").attrs().readText("artisttype"), "InfLine");
+    }
+    FigureGuard b(reopen(path));
+    expectSameFigure(*a.w, *b.w);
+    EXPECT_EQ(treeTexts(b->figtree), treeTexts(a->figtree));
+    EXPECT_EQ(b->setupio().axes("ax0_twinx")->shared_x(), b->setupio().axes("ax0"));
+
+    // Written again, the reread window gives the same figure once more.
+    const QString again = dir.file("again.vlmfig");
+    b->setWindowTitle("figure1");
+    b->exportvlmfigAs(again);
+    FigureGuard c(reopen(again));
+    expectSameFigure(*b.w, *c.w);
+}
+
+TEST(FigureFile, NamesThatWouldNestGroupsReadBack)
+{
+    velmora::test::TempDir dir;
+    for (const QString title : {QStringLiteral("a/b"), QStringLiteral("50%/x"), QStringLiteral("."), QStringLiteral("%2F")}) {
+        SCOPED_TRACE(title.toStdString());
+        FigureGuard a(newFigure(title));
+        const QString path = dir.file("named.vlmfig");
+        a->exportvlmfigAs(path);
+        const h5::File hf = h5::File::open(path);
+        const QStringList groups = hf.root().childNames(h5::NodeKind::Group);
+        ASSERT_EQ(groups.size(), 1);
+        EXPECT_EQ(decodeNodeName(groups[0]), title);
+        FigureGuard b(new Fig2DCore);
+        b->loadfig(hf, hf.root().group(groups[0]));
+        EXPECT_EQ(b->setupio().axcount(), 2);
+    }
+}
+
+TEST(FigureFile, AnUnknownElementKindIsReportedAndTheRestOpens)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(richFigure("figure1"));
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        hf.root().group("figure1/ax1/infline0").attrs().writeText("artisttype", "Hologram");
+    }
+    QStringList problems;
+    FigureGuard b(reopen(path, &problems));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("Hologram")) << problems[0].toStdString();
+    EXPECT_EQ(b->setupio().ax_artistlist("ax1"), QStringList{});
+    EXPECT_EQ(b->setupio().ax_artistlist("ax0"), QStringList{"note0"});
+    EXPECT_EQ(b->setupio().text().size(), 1u);
+}
+
+TEST(FigureFile, ADamagedFigureGroupIsRefusedNamingWhatIsWrong)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(newFigure("figure1"));
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    struct Case {
+        const char *what;
+        std::function<void(const h5::Group &)> damage;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no grid", [](const h5::Group &g) { g.attrs().remove("axgs"); }, "axgs"},
+        {"grid not a pair", [](const h5::Group &g) { g.attrs().writeJson("axgs", List{1}); }, "axgs"},
+        {"cells outside", [](const h5::Group &g) {
+             g.group("ax1").attrs().writeJson("gsindexing", Record{{"row", List{0, 0}}, {"col", List{5, 5}}});
+         }, "outside"},
+        {"missing axes group", [](const h5::Group &g) { g.attrs().writeJson("axeslist", List{"ax0", "ax9"}); }, "ax9"},
+        {"twin of nothing", [](const h5::Group &g) { g.group("ax1").attrs().writeJson("twinax", List{"zz", "x"}); }, "zz"},
+        {"share with nothing", [](const h5::Group &g) { g.group("ax1").attrs().writeJson("xshare", "zz"); }, "zz"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString copy = dir.file("damaged.vlmfig");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(path, copy));
+        {
+            h5::File hf = h5::File::open(copy, h5::File::Mode::ReadWrite);
+            c.damage(hf.root().group("figure1"));
+        }
+        const h5::File hf = h5::File::open(copy);
+        FigureGuard b(new Fig2DCore);
+        try {
+            b->loadfig(hf, hf.root().group("figure1"));
+            ADD_FAILURE() << "read";
+        } catch (const Error &e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(c.message)) << e.what();
+        }
+    }
+}
+
+TEST(FigureFile, AFailedWriteLeavesTheFormerFile)
+{
+    velmora::test::TempDir dir;
+    const QString path = dir.file("kept.vlmfig");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("former");
+    }
+    FigureGuard a(newFigure());
+    // An element the window cannot write (a kind without a figure-file form).
+    struct Plain : FigureElement {
+        QString name() const override { return "plain"; }
+        void setName(const QString &) override {}
+        QString artisttype() const override { return "Plain"; }
+        void remove() override {}
+        Record plotparm() const override { return {}; }
+        void setPlotparm(const Record &) override {}
+    };
+    a->setupio().addartist(a->setupio().axes("ax0"), "plain", std::make_shared<Plain>());
+    EXPECT_THROW(a->exportvlmfigAs(path), TypeError);
+    EXPECT_EQ(velmora::test::readBytes(path), QByteArray("former"));
+    EXPECT_FALSE(QFile::exists(path + ".part"));
+}
+
+TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreLeftOut)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(richFigure("figure1"));
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    const std::pair<const char *, Record> cases[] = {
+        {"ax1/infline0", Record{{"objtype", "InfLine"}, {"name", "infline0"},
+                                {"plotparm", Record{{"linetype", "VLine"}, {"pos", 1.0}, {"linewidth", 1e9}}}}},
+        {"ax0/note0", Record{{"objtype", "TextNote"}, {"name", "note0"},
+                             {"plotparm", Record{{"model", "annotation"},
+                                                 {"value", Record{{"text", "x"}, {"xy", List{0.1, 0.1}},
+                                                                  {"fontdict", Record{{"size", 1e7}}}}}}}}},
+        {"ax0_twinx/infspan0", Record{{"objtype", "InfSpan"}, {"name", "infspan0"},
+                                      {"plotparm", Record{{"spantype", "vspan"}, {"xmin", "a"}, {"xmax", 1.0},
+                                                          {"ymin", 0.0}, {"ymax", 1.0}}}}},
+    };
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        for (const auto &[group, info] : cases) hf.root().group(QStringLiteral("figure1/") + group).attrs().writeJson("artistinfo", info);
+    }
+    QStringList problems;
+    FigureGuard b(reopen(path, &problems));
+    EXPECT_EQ(problems.size(), 3) << problems.join("\n").toStdString();
+    for (const QString axes : {QStringLiteral("ax0"), QStringLiteral("ax1"), QStringLiteral("ax0_twinx")})
+        EXPECT_EQ(b->setupio().ax_artistlist(axes), QStringList{}) << axes.toStdString();
+    EXPECT_EQ(b->setupio().text().size(), 1u);
+}

@@ -1,0 +1,144 @@
+// Figure windows in the main window: a project saved with figures opens with them; a
+// figure file is imported; a figure that cannot be read leaves no window and is named;
+// closing a figure window removes its item.
+#include "figfixture.h"
+
+#include "../app/apptest.h"
+#include "velmora/widget/windowregistry.h"
+
+#include "h5/h5.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::vlmfig;
+using velmora::test::Window;
+
+namespace {
+
+// A figure window filed as an item of the current folder.
+Fig2DCore *addFigure(Velmora &v, const QString &name)
+{
+    Fig2DCore *w = vlmfig::test::newFigure(name);
+    w->addinfline(Record{{"linetype", "HLine"}, {"pos", 3.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax1"));
+    auto record = std::make_shared<FigureItem>();
+    record->figtype = "Line";
+    record->figDM = "2D";
+    const QString item = v.vlmmodel->addFigureItem(record, name);
+    v.openFigureWindow(w, ItemPath{*v.vlmmodel->rootitem(), "Figure", item, std::nullopt});
+    return w;
+}
+
+Fig2DCore *figureWindow(Velmora &v, const QString &folder, const QString &name)
+{
+    return dynamic_cast<Fig2DCore *>(v.windows().window(ItemPath{folder, "Figure", name, std::nullopt}));
+}
+
+} // namespace
+
+TEST(FigureProject, AProjectSavedWithFiguresOpensWithThem)
+{
+    velmora::test::TempDir dir;
+    const QString path = dir.file("figs.vlm");
+    Window w;
+    Fig2DCore *one = addFigure(*w, "Graph1");
+    one->setupio().axes("ax0")->set_title("first");
+    one->setupio().addaxparm(one->setupio().axes("ax0"));
+    addFigure(*w, "Graph2");
+    EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), (QStringList{"Graph1", "Graph2"}));
+    w.dialogs->files.push_back(path);
+    ASSERT_TRUE(w->saveproject());
+
+    Window again;
+    again->loadproject(path);
+    EXPECT_EQ(velmora::test::items(*again, "Folder1", "Figure"), (QStringList{"Graph1", "Graph2"}));
+    Fig2DCore *back = figureWindow(*again, "Folder1", "Graph1");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->windowTitle(), "Graph1");
+    EXPECT_EQ(back->setupio().axes("ax0")->get_title(), "first");
+    EXPECT_EQ(back->setupio().ax_artistlist("ax1"), QStringList{"infline0"});
+    EXPECT_TRUE(back->element("ax1", "infline0")->plotparm().identical(one->element("ax1", "infline0")->plotparm()));
+    EXPECT_EQ(back->itemPath(), (ItemPath{"Folder1", "Figure", "Graph1", std::nullopt}));
+
+    // Closing a figure window removes its item.
+    back->closeWindow(true);
+    QApplication::processEvents();
+    EXPECT_EQ(velmora::test::items(*again, "Folder1", "Figure"), QStringList{"Graph2"});
+}
+
+TEST(FigureProject, AFigureFileIsImportedAndABrokenOneLeavesNoWindow)
+{
+    velmora::test::TempDir dir;
+    Window w;
+    const QString good = dir.file("good.vlmfig");
+    {
+        vlmfig::test::FigureGuard f(vlmfig::test::newFigure("Imported/one"));
+        f->exportvlmfigAs(good);
+    }
+    w->importVLMfig(good);
+    // The item takes the legal form of the figure's name.
+    EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), QStringList{"Imported_one"});
+
+    const QString bad = dir.file("bad.vlmfig");
+    {
+        vlmfig::test::FigureGuard f(vlmfig::test::newFigure("Broken"));
+        f->exportvlmfigAs(bad);
+        h5::File hf = h5::File::open(bad, h5::File::Mode::ReadWrite);
+        hf.root().group("Broken").attrs().remove("axgs");
+    }
+    const size_t before = w->windows().windows().size();
+    try {
+        w->importVLMfig(bad);
+        ADD_FAILURE() << "imported";
+    } catch (const Error &e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains("'Broken'")) << e.what();
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains("axgs")) << e.what();
+    }
+    EXPECT_EQ(w->windows().windows().size(), before);
+    // The item takes the legal form of the figure's name.
+    EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), QStringList{"Imported_one"});
+}
+
+TEST(FigureProject, AFigureItemWithoutWindowOpensAnEmptyFigure)
+{
+    Window w;
+    auto record = std::make_shared<FigureItem>();
+    record->figtype = "Line";
+    record->figDM = "2D";
+    const QString item = w->vlmmodel->addFigureItem(record, QStringLiteral("Lonely"));
+    const ItemPath path{*w->vlmmodel->rootitem(), "Figure", item, std::nullopt};
+    ASSERT_TRUE(w->openItemWindow(path));
+    Fig2DCore *fig = figureWindow(*w, path.folder, item);
+    ASSERT_NE(fig, nullptr);
+    EXPECT_EQ(fig->setupio().axcount(), 1);
+    EXPECT_EQ(fig->windowTitle(), item);
+    // Opening it again raises the same window.
+    ASSERT_TRUE(w->openItemWindow(path));
+    EXPECT_EQ(w->windows().windows().size(), 1u);
+}
+
+TEST(FigureProject, AFigureFolderWithABrokenFigureOpensTheOthersAndNamesIt)
+{
+    velmora::test::TempDir dir;
+    const QString store = dir.file("figures.vlmfigz");
+    {
+        h5::File hf = h5::File::create(store);
+        hf.attrs().writeTexts("figurelist", QStringList{"First", "Broken", "Last"});
+        for (const QString name : {QStringLiteral("First"), QStringLiteral("Broken"), QStringLiteral("Last")}) {
+            vlmfig::test::FigureGuard f(vlmfig::test::newFigure(name));
+            f->getsavefigIO(hf, hf.root().createGroup(name));
+        }
+        hf.root().group("Broken").attrs().writeJson("axeslist", List{"ax0", "nowhere"});
+    }
+    Window w;
+    try {
+        w->importvlmfigfolder(store);
+        ADD_FAILURE() << "no failure reported";
+    } catch (const Error &e) {
+        const QString message = QString::fromStdString(e.what());
+        EXPECT_TRUE(message.contains("'Broken'")) << e.what();
+        EXPECT_FALSE(message.contains("'First'")) << e.what();
+    }
+    EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), (QStringList{"First", "Last"}));
+    EXPECT_NE(figureWindow(*w, "Folder1", "Last"), nullptr);
+}

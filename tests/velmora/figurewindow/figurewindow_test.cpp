@@ -1,0 +1,480 @@
+// The figure window driven as a user drives it: the tree, twin axes, texts, notes,
+// lines and spans added and dragged on the canvas, elements dragged between axes and
+// windows, the clipboards and the setup copy.
+#include "figfixture.h"
+
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
+#include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
+#include "velmora/config/globalparam.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
+
+#include "plot/text.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QMessageBox>
+#include <QDialogButtonBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSvgRenderer>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTranslator>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::vlmfig;
+using namespace velmora::vlmfig::test;
+
+namespace {
+
+// Answers the next modal dialog of type D with fill(dialog) and OK; waits for it to
+// come up (a dialog that never comes is a failure, not a hang: it is then closed by
+// whoever comes instead).
+template <class D>
+void answerNextDialog(std::function<void(D *)> fill)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fill] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<D *>(modal)) {
+            timer->stop();
+            timer->deleteLater();
+            fill(d);
+            d->accept();
+        } else if (++*tries > 200) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no dialog came up";
+            if (auto *other = qobject_cast<QDialog *>(modal)) other->reject();
+        }
+    });
+    timer->start(5);
+}
+
+} // namespace
+
+TEST(FigureWindow, TreeFollowsTheRegistryAndATwinJoinsTheSelectedAxes)
+{
+    FigureGuard w(newFigure());
+    EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "  ax1"}));
+
+    // Nothing selected: the twin is refused with a message, nothing changes.
+    w->figtree->setCurrentItem(nullptr);
+    QTimer::singleShot(0, [] { if (auto *m = QApplication::activeModalWidget()) m->close(); });
+    EXPECT_FALSE(w->addtwinax("x"));
+    EXPECT_EQ(w->setupio().axcount(), 2);
+
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));
+    EXPECT_EQ(w->getcurrentTreeSelected(), (TreeSelection{QStringLiteral("Figure"), QStringLiteral("ax1")}));
+    w->actioncontainer.value("actiontwinxaxis")->trigger();
+    EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "  ax1", "  ax1_twinx"}));
+    plot::Axes *twin = w->setupio().axes("ax1_twinx");
+    EXPECT_EQ(twin->shared_x(), w->setupio().axes("ax1"));
+    EXPECT_EQ(w->setupio().twinedax(twin), std::make_pair(QStringLiteral("ax1"), QStringLiteral("x")));
+    EXPECT_EQ(w->figtree->currentItem(), w->mapobjtoitem(QStringLiteral("ax1_twinx")));
+
+    // An element under an axes: the selection names the axes and the element.
+    const QString line = w->addinfline(Record{{"linetype", "HLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
+    EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "    infline0", "  ax1", "  ax1_twinx"}));
+    EXPECT_EQ(w->getcurrentTreeSelected(), (TreeSelection{QStringLiteral("ax0"), line}));
+
+    // Deleting the element, then the base axes takes its twin with it.
+    w->actioncontainer.value("actiondeleteartist")->trigger();
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{});
+    w->deleteaxes("ax1");
+    EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0"}));
+    EXPECT_THROW(w->deleteaxes("ax0"), ValueError);
+}
+
+TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
+{
+    FigureGuard w(newFigure());
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+
+    answerNextDialog<TextDialog>([](TextDialog *d) {
+        d->annotationOption->setChecked(true);
+        d->text->setPlainText("Peak");
+        d->x->setValue(0.2);
+        d->y->setValue(0.6);
+    });
+    w->actioncontainer.value("actionaddtext")->trigger();
+    ASSERT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
+    VlmArtistPtr note = w->element("ax0", "note0");
+    auto *drawn = dynamic_cast<plot::Annotation *>(note->drawn());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->get_text(), "Peak");
+    EXPECT_EQ(drawn->attrs().value("vlmlabel").asString(), "note0");
+
+    answerNextDialog<TextDialog>([](TextDialog *d) {
+        d->textOption->setChecked(true);
+        d->text->setPlainText("Title text");
+        d->x->setValue(0.5);
+        d->y->setValue(0.95);
+    });
+    w->actioncontainer.value("actionaddtext")->trigger();
+    ASSERT_EQ(w->setupio().text().size(), 1u);
+    EXPECT_EQ(w->figuretext("text0")->plotparm().at("value").toRecord().at("text").asString(), "Title text");
+
+    // Drag the note: its record follows the pointer in figure fraction.
+    w->canvas()->draw();
+    drag(w->canvas(), atFraction(*w, 0.2, 0.6) + QPoint(4, -4), atFraction(*w, 0.4, 0.3) + QPoint(4, -4));
+    const List xy = note->plotparm().at("value").toRecord().at("xy").toList();
+    EXPECT_NEAR(xy[0].toDouble(), 0.4, 0.01);
+    EXPECT_NEAR(xy[1].toDouble(), 0.3, 0.01);
+    EXPECT_EQ(w->dragged(), nullptr);
+    EXPECT_NEAR(drawn->get_xy().x, 0.4, 0.01);
+
+    // The figure text is dragged the same way.
+    w->canvas()->draw();
+    drag(w->canvas(), atFraction(*w, 0.5, 0.95) + QPoint(6, -4), atFraction(*w, 0.1, 0.9) + QPoint(6, -4));
+    const List txy = w->figuretext("text0")->plotparm().at("value").toRecord().at("xy").toList();
+    // The text's anchor goes to the pointer (6 and 4 pixels off the anchor aimed at).
+    EXPECT_NEAR(txy[0].toDouble(), 0.1, 0.02);
+    EXPECT_NEAR(txy[1].toDouble(), 0.9, 0.02);
+
+    // A cancelled dialog adds nothing.
+    QTimer::singleShot(0, [] { if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject(); });
+    w->actioncontainer.value("actionaddtext")->trigger();
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
+}
+
+TEST(FigureWindow, LinesAndSpansAreDraggedAlongTheirAxis)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    ax->set_xlim(0, 10);
+    ax->set_ylim(0, 10);
+
+    answerNextDialog<InfLineDialog>([](InfLineDialog *d) {
+        d->linetype->setCurrentIndex(0);   // vertical
+        d->pos->setValue(2.0);
+    });
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+    w->actioncontainer.value("actionaddinfline")->trigger();
+    const QString span = w->addinfspan(Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 6.0}, {"ymax", 8.0},
+                                              {"alpha", 0.3}},
+                                       QStringLiteral("ax0"));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"infline0", span}));
+
+    w->canvas()->draw();
+    drag(w->canvas(), atData(*w, ax, 2.0, 3.0), atData(*w, ax, 5.0, 4.0));
+    const Record line = w->element("ax0", "infline0")->plotparm();
+    EXPECT_NEAR(line.at("pos").toDouble(), 5.0, 0.1);
+    EXPECT_EQ(line.at("linetype").asString(), "VLine");
+
+    // The span keeps its height and is centred on the pointer.
+    w->canvas()->draw();
+    drag(w->canvas(), atData(*w, ax, 8.0, 7.0), atData(*w, ax, 8.0, 3.0));
+    const Record s = w->element("ax0", span)->plotparm();
+    EXPECT_NEAR(s.at("ymax").toDouble() - s.at("ymin").toDouble(), 2.0, 1e-9);
+    EXPECT_NEAR((s.at("ymax").toDouble() + s.at("ymin").toDouble()) / 2, 3.0, 0.1);
+    EXPECT_EQ(w->element("ax0", span)->drawn()->attrs().value("vlmlabel").asString(), span);
+
+    // A bad record changes nothing and is refused.
+    EXPECT_THROW(w->addinfline(Record{{"linetype", "Diagonal"}, {"pos", 1.0}}, QStringLiteral("ax0")), ValueError);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0").size(), 2);
+}
+
+TEST(FigureWindow, AnElementIsCopiedToAnotherAxesAndToAnotherWindowThatOutlivesItsSource)
+{
+    FigureGuard a(newFigure("a"));
+    const QString span = a->addinfspan(Record{{"spantype", "vspan"}, {"xmin", 1.0}, {"xmax", 2.0}, {"ymin", 0.0}, {"ymax", 1.0}},
+                                       QStringLiteral("ax0"));
+    // Within the window, onto ax1.
+    a->copyartist(TreeSelection{QStringLiteral("ax0"), span});
+    a->pasteartist(TreeSelection{QStringLiteral("Figure"), QStringLiteral("ax1")});
+    EXPECT_EQ(a->setupio().ax_artistlist("ax1"), QStringList{span});
+    EXPECT_FALSE(copyobject().hasCopyfunc());
+    EXPECT_TRUE(a->element("ax1", span)->plotparm().identical(a->element("ax0", span)->plotparm()));
+    EXPECT_NE(a->element("ax1", span)->drawn(), a->element("ax0", span)->drawn());
+
+    // Onto another window, after the source window closed.
+    FigureGuard b(newFigure("b"));
+    a->copyartist(TreeSelection{QStringLiteral("ax0"), span});
+    const Record parm = a->element("ax0", span)->plotparm();
+    a->closewithoutconfirm = true;
+    a->close();
+    QApplication::processEvents();
+    b->pasteartist(TreeSelection{QStringLiteral("ax1"), std::nullopt});
+    ASSERT_EQ(b->setupio().ax_artistlist("ax1"), QStringList{span});
+    EXPECT_TRUE(b->element("ax1", span)->plotparm().identical(parm));
+    EXPECT_EQ(b->element("ax1", span)->drawn()->axes(), b->setupio().axes("ax1"));
+
+    // A paste without a copied element, or onto nothing, does nothing.
+    b->pasteartist(TreeSelection{QStringLiteral("ax0"), std::nullopt});
+    EXPECT_EQ(b->setupio().ax_artistlist("ax0"), QStringList{});
+}
+
+TEST(FigureWindow, TheClipboardGetsParsableSvgAndA600DpiImage)
+{
+    FigureGuard w(newFigure());
+    w->addtext(noteRecord(0.3, 0.5, "Label & <b>"));
+    std::unique_ptr<QMimeData> mime(w->figureMimeData());
+    ASSERT_TRUE(mime->hasFormat("image/svg+xml"));
+    const QByteArray svg = mime->data("image/svg+xml");
+    QXmlStreamReader xml(svg);
+    bool rootIsSvg = false, textKept = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"svg") rootIsSvg = true;
+        if (xml.isCharacters() && xml.text().contains(u"Label & <b>")) textKept = true;
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(rootIsSvg);
+    EXPECT_TRUE(textKept);   // texts stay texts
+    EXPECT_TRUE(QSvgRenderer(svg).isValid());
+
+    const auto [win, hin] = w->fig()->get_size_inches();
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
+    EXPECT_EQ(image.width(), qRound(win * 600));
+    EXPECT_EQ(image.height(), qRound(hin * 600));
+
+    w->actioncontainer.value("actioncopytoAi")->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
+    w->actioncontainer.value("actioncopyasbitmap")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().width(), qRound(win * 600));
+}
+
+TEST(FigureWindow, ASetupCopiedIsPastedAfterItsWindowClosed)
+{
+    FigureGuard a(newFigure("a"));
+    a->setupio().axes("ax0")->set_xlim(-3, 3);
+    a->setupio().axes("ax0")->set_title("Copied");
+    a->setupio().addaxparm(a->setupio().axes("ax0"));
+    a->setupio().addaxparm(a->setupio().axes("ax1"));
+    a->actioncontainer.value("actioncopyallfigureparam")->trigger();
+    a->closewithoutconfirm = true;
+    a->close();
+    QApplication::processEvents();
+
+    FigureGuard b(newFigure("b"));
+    EXPECT_TRUE(b->pastesetup());
+    EXPECT_EQ(b->setupio().axes("ax0")->get_title(), "Copied");
+    EXPECT_DOUBLE_EQ(b->setupio().axes("ax0")->get_xlim().first, -3);
+
+    // A figure of another number of axes is told, and keeps its setup.
+    FigureGuard c(newFigure("c"));
+    c->figtree->setCurrentItem(c->mapobjtoitem(QStringLiteral("ax0")));
+    QTimer::singleShot(0, [] { if (auto *m = QApplication::activeModalWidget()) m->close(); });
+    c->addtwinax("x");
+    QTimer::singleShot(0, [] { if (auto *m = QApplication::activeModalWidget()) m->close(); });
+    EXPECT_FALSE(c->pastesetup());
+    EXPECT_NE(c->setupio().axes("ax0")->get_title(), "Copied");
+}
+
+TEST(FigureWindow, ClosingAsksUnlessToldAndSignalsOnce)
+{
+    auto *w = newFigure();
+    QPointer<Fig2DCore> guard(w);
+    int signals_ = 0;
+    QObject::connect(w, &Fig2DCore::closeSignal, [&](const Record &, const QString &title) {
+        ++signals_;
+        EXPECT_EQ(title, "figure1");
+    });
+    QTimer::singleShot(0, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Delete the current figure!");
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(signals_, 0);
+    EXPECT_TRUE(w->isVisible());
+    w->closeWindow(true);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(signals_, 1);
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST(FigureWindow, AnElementDroppedOnAnotherWindowsTreeIsCopiedThere)
+{
+    FigureGuard a(newFigure("a"));
+    FigureGuard b(newFigure("b"));
+    const QString line = a->addinfline(Record{{"linetype", "HLine"}, {"pos", 4.0}, {"min", 0.0}, {"max", 1.0}},
+                                       QStringLiteral("ax0"));
+    // The drag's start puts a copy into the element clipboard; the drop on b's ax1 node
+    // draws it there.
+    a->copyartist(a->getcurrentTreeSelected());
+    b->expandall();
+    QTreeWidgetItem *target = b->mapobjtoitem(QStringLiteral("ax1"));
+    const QPoint pos = b->figtree->visualItemRect(target).center();
+    QMimeData mime;
+    mime.setData("application/x-velmora-figure-element", line.toUtf8());
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(b->figtree->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(b->figtree->viewport(), &drop);
+    EXPECT_EQ(b->setupio().ax_artistlist("ax1"), QStringList{line});
+    EXPECT_EQ(a->setupio().ax_artistlist("ax0"), QStringList{line});
+    EXPECT_EQ(treeTexts(b->figtree), (QStringList{"Figure", "  ax0", "  ax1", "    " + line}));
+
+    // Other drags (files, say) are not taken.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/x.vlmfig")});
+    QDragEnterEvent other(pos, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QApplication::sendEvent(b->figtree->viewport(), &other);
+    EXPECT_FALSE(other.isAccepted());
+}
+
+TEST(FigureWindow, ADragOfManyMovesAsksForOneRedrawPerFrame)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    ax->set_xlim(0, 10);
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
+    w->canvas()->draw();
+    const int before = w->canvas()->draw_count();
+    QTest::mousePress(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 2.0, 0.5));
+    for (int i = 0; i < 40; ++i) {
+        const QPoint p = atData(*w, ax, 2.0 + i * 0.1, 0.5);
+        QMouseEvent move(QEvent::MouseMove, p, w->canvas()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w->canvas(), &move);
+    }
+    EXPECT_EQ(w->canvas()->draw_count(), before);   // nothing drawn inside the moves
+    QTest::qWait(50);
+    EXPECT_EQ(w->canvas()->draw_count(), before + 1);
+    QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 5.9, 0.5));
+    EXPECT_NEAR(w->element("ax0", "infline0")->plotparm().at("pos").toDouble(), 5.9, 0.1);
+}
+
+TEST(FigureWindow, ADoubleClickOnANoteEditsItInPlace)
+{
+    FigureGuard w(newFigure());
+    w->addtext(noteRecord(0.3, 0.6, "old"), QStringLiteral("ax0"));
+    w->canvas()->draw();
+    const QPoint p = atFraction(*w, 0.3, 0.6) + QPoint(4, -4);
+    QTest::mouseDClick(w->canvas(), Qt::LeftButton, {}, p);
+    VLMTextBox *box = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<VLMTextBox *>(top); b && b->isVisible()) box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->edit->toPlainText(), "old");
+    box->edit->setPlainText("new text");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(box, &leave);
+    const VlmArtistPtr note = w->element("ax0", "note0");
+    EXPECT_EQ(note->plotparm().at("value").toRecord().at("text").asString(), "new text");
+    EXPECT_EQ(dynamic_cast<plot::Text *>(note->drawn())->get_text(), "new text");
+}
+
+TEST(FigureWindow, MenusHoldTheirActions)
+{
+    FigureGuard w(newFigure());
+    QStringList figure, tree;
+    for (QAction *a : w->figmenu->actions()) figure << a->objectName();
+    for (QAction *a : w->treemenu->actions()) tree << a->objectName();
+    EXPECT_EQ(figure, (QStringList{"actioncopytoAi", "actioncopyasbitmap", "actioncopyallfigureparam", "actionpasteallsetup",
+                                   "actionexportvlmfig", "actionaddtext", "actionaddinfline", "actionaddinfspan", "actionSetup"}));
+    EXPECT_EQ(tree, (QStringList{"actionExpandAall", "actionCollapseAll", "actiondeleteartist", "actiondeleteaxes",
+                                 "actiontwinxaxis", "actiontwinyaxis"}));
+    for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash"})
+        EXPECT_TRUE(w->toolbar()->actions().contains(w->actioncontainer.value(name))) << name;
+    EXPECT_EQ(w->actioncontainer.size(), 17);
+    EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), "Add twin Xaxis");
+    // The export action asks for a file; a cancel writes nothing.
+    QTimer::singleShot(0, [] { if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject(); });
+    w->actioncontainer.value("actionexportvlmfig")->trigger();
+}
+
+TEST(FigureWindow, TheFigureNodeOpensTheCanvasSetterWhoseApplyChangesTheFigure)
+{
+    FigureGuard w(newFigure());
+    w->figtree->setCurrentItem(w->figtree->topLevelItem(0));   // "Figure"
+    emit w->figtree->itemDoubleClicked(w->figtree->topLevelItem(0), 0);
+    figureeditwidget::CanvasParmSetter *dialog = w->canvasditer;
+    ASSERT_NE(dialog, nullptr);
+    figureeditwidget::CanvasParamEditer *editor = dialog->setwidget;
+    const auto [win, hin] = w->fig()->get_size_inches();
+    EXPECT_NEAR(editor->figwidth->value(), win * 2.54, 0.01);
+    EXPECT_TRUE(editor->wtb->isVisible());   // two columns
+    EXPECT_FALSE(editor->htb->isVisible());  // one row
+
+    // Apply: the figure takes the new size and ratios, the dialog stays.
+    editor->figwidth->setValue(20);
+    editor->wtb->item(0, 1)->setText("3");
+    dialog->bt_apply->click();
+    EXPECT_NEAR(w->fig()->get_size_inches().first, 20 / 2.54, 0.01);
+    EXPECT_EQ(w->setupio().gridspecs()->get_width_ratios(), (std::vector<double>{1, 3}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NEAR(w->canvas()->width(), 20 / 2.54 * 100, 1);
+
+    // A record the figure refuses is told, and changes nothing.
+    editor->figwidth->setValue(0);
+    QTimer::singleShot(0, [] { if (auto *m = QApplication::activeModalWidget()) m->close(); });
+    dialog->bt_apply->click();
+    EXPECT_NEAR(w->fig()->get_size_inches().first, 20 / 2.54, 0.01);
+
+    // Cancel emits nothing and closes.
+    QPointer<figureeditwidget::CanvasParmSetter> guard(dialog);
+    dialog->bt_cancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+
+    // An axes holding elements has no editor yet, and says so.
+    w->addinfline(Record{{"linetype", "HLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+    QString said;
+    QTimer::singleShot(0, [&said] {
+        if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said = m->text();
+            m->close();
+        }
+    });
+    emit w->figtree->itemDoubleClicked(w->mapobjtoitem(QStringLiteral("ax0")), 0);
+    EXPECT_EQ(said, "The axes ax0 has no settings editor yet.");
+}
+
+TEST(FigureWindow, DeleteRemovesThePickedElementAndADoubleClickOnTheCanvasAddsAText)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax1");
+    ax->set_xlim(0, 10);
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 4.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax1"));
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 8.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax1"));
+    w->canvas()->draw();
+    const QPoint p = atData(*w, ax, 4.0, 1.0);
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, p);
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"infline1"});
+    // Another key only ends the pick.
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 8.0, 1.0));
+    QTest::keyClick(w->canvas(), Qt::Key_A);
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"infline1"});
+
+    // A double-click beside everything opens the text dialog at that point.
+    answerNextDialog<TextDialog>([](TextDialog *d) {
+        d->textOption->setChecked(true);
+        d->text->setPlainText("added");
+    });
+    QTest::mouseDClick(w->canvas(), Qt::LeftButton, {}, atFraction(*w, 0.5, 0.03));
+    QTest::qWait(20);
+    ASSERT_EQ(w->setupio().text().size(), 1u);
+    const List xy = w->figuretext("text0")->plotparm().at("value").toRecord().at("xy").toList();
+    EXPECT_NEAR(xy[0].toDouble(), 0.5, 0.01);
+    EXPECT_NEAR(xy[1].toDouble(), 0.03, 0.01);
+}
+
+TEST(FigureWindow, ActionsSpeakChineseWithTheChineseTranslation)
+{
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/lang/zh-CN.qm"));
+    QApplication::installTranslator(&zh);
+    {
+        FigureGuard w(newFigure());
+        EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), QString::fromUtf8("添加双 X 轴"));
+        EXPECT_EQ(w->actioncontainer.value("actionexportvlmfig")->text(), QString::fromUtf8("导出图形"));
+    }
+    QApplication::removeTranslator(&zh);
+}
