@@ -7,7 +7,10 @@
 
 #include "velmora/utils/vlmbase/vlmarray.h"
 
+#include "testutil.h"
+
 #include <QAction>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -134,7 +137,7 @@ TEST(ExtractionRun, OnlyTheEnginesModelsAreOffered)
     test::answerParamDialog([&](ParamInput &d) { offered = d.modeltext; }, false);
     w.viewer->openParmDialog();
     EXPECT_FALSE(offered.contains("manual"));
-    EXPECT_FALSE(offered.contains("cutsignal"));
+    EXPECT_TRUE(offered.contains("cutsignal"));
     EXPECT_TRUE(offered.contains("multistepsvlm"));
     EXPECT_EQ(offered, SampleRecordViewer::runnableModels());
 }
@@ -250,6 +253,51 @@ TEST(ExtractionRun, RepeatedRunsWithEditsBetweenThemAllArrive)
         EXPECT_EQ(w.lastSheet().rowcount(), w.events) << k;
         test::takeNotices();
     }
+}
+
+TEST(CutSignal, TheEventsAreWrittenToTheChosenFolderAndTheBoxSaysWhat)
+{
+    ExtractionWindow w;
+    test::TempDir dir;
+    int asked = 0;
+    QString answer;
+    w.viewer->chooseCutFolder = [&] {
+        ++asked;
+        return answer;
+    };
+    Record parm = ParamInput().getInput();
+    parm.insert("model", "cutsignal");
+    parm.insert("dataspan", false);
+    parm.insert("baseLine", 120.0);
+    parm.insert("stepThrehold", 100.0);
+    parm.insert("fluctuation", 5.0);
+
+    // No folder chosen: nothing starts, the record is kept.
+    w.viewer->runsignalExtraction(true, parm);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(w.viewer->signalcutting);
+    EXPECT_TRUE(w.viewer->tempparm);
+
+    answer = dir.file("events");
+    w.viewer->runsignalExtraction(true, parm);
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
+    settle();
+    EXPECT_EQ(test::takeNotices(),
+              QStringList{QString("Notice: %1 event(s) written to %2.").arg(w.events).arg(answer)});
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal Cutting finished!..Idle...");
+    EXPECT_TRUE(QFileInfo(answer + "/data0.mat").isFile());
+    EXPECT_TRUE(QFileInfo(answer + QString("/data%1.mat").arg(w.events - 1)).isFile());
+    EXPECT_TRUE(w.runs.empty());   // nothing goes to the project
+
+    // A threshold no event crosses: the box says nothing was cut.
+    parm.insert("stepThrehold", 10.0);
+    w.viewer->runsignalExtraction(true, parm);
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
+    settle();
+    const QStringList notices = test::takeNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_FALSE(notices[0].contains("written to")) << notices[0].toStdString();
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal Cutting wrote nothing!..Idle...");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 #include <QDateTime>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QToolButton>
 #include <cmath>
@@ -114,6 +115,8 @@ SampleRecordViewer::~SampleRecordViewer()
         disconnect(signalextraction, nullptr, this, nullptr);
         signalextraction->cancel();
     }
+    if (signalcutting)
+        disconnect(signalcutting, nullptr, this, nullptr);
 }
 
 QStringList SampleRecordViewer::runnableModels()
@@ -122,6 +125,7 @@ QStringList SampleRecordViewer::runnableModels()
     for (const QString &name : analysisModelNames())
         if (stepreply::findModel(name))
             out << name;
+    out << QStringLiteral("cutsignal");
     return out;
 }
 
@@ -129,7 +133,7 @@ void SampleRecordViewer::openParmDialog()
 {
     if (!model || !model->currentviewchannel)
         return;
-    if (signalextraction) {
+    if (signalextraction || signalcutting) {
         statusbar->showMessage(tr("A signal extraction is running; cancel it or wait for its result."));
         return;
     }
@@ -169,6 +173,19 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
     // The worker's own copy: later edits of the channel do not reach the run.
     run.insert("data", ownSamples(samples));
 
+    if (run.at("model").toString() == u"cutsignal") {
+        const QString folder = chooseCutFolder ? chooseCutFolder() : QFileDialog::getExistingDirectory(this);
+        if (folder.isEmpty())
+            return;
+        run.insert("path", folder);
+        auto *cutter = new WorkerCutsignal(std::move(run), true);
+        signalcutting = cutter;
+        connect(cutter, &WorkerCutsignal::_triger, this, &SampleRecordViewer::cutcallback, Qt::QueuedConnection);
+        connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
+        cutter->start();
+        statusbar->showMessage(tr("In progress ..."));
+        return;
+    }
     auto *worker = new WorkerExtraction(std::move(run));
     signalextraction = worker;
     connect(worker, &WorkerExtraction::_progress, this, &SampleRecordViewer::updateprogress, Qt::QueuedConnection);
@@ -231,6 +248,23 @@ void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, Table
         notice(tr("Alert"), msg);
         statusbar->showMessage(tr("Signal extraction failed!..Idle..."));
     }
+}
+
+void SampleRecordViewer::cutcallback(bool flag, const QStringList &written, const QString &msg)
+{
+    if (sender() && sender() != signalcutting.data())
+        return;
+    signalcutting = nullptr;
+    auto *box = new QMessageBox(QMessageBox::Information, flag ? tr("Notice") : tr("Alert"), msg, QMessageBox::Ok, this);
+    box->setObjectName("extractionNotice");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    if (!flag)
+        statusbar->showMessage(tr("Signal Cutting failed!..Idle..."));
+    else if (written.isEmpty())
+        statusbar->showMessage(tr("Signal Cutting wrote nothing!..Idle..."));
+    else
+        statusbar->showMessage(tr("Signal Cutting finished!..Idle..."));
 }
 
 void SampleRecordViewer::setItemPath(const ItemPath &path)

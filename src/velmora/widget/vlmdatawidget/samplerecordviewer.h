@@ -66,8 +66,13 @@ public:
     void updateprogress(int index);
     void extractionCallback(bool flag, const QString &msg, velmora::TableResult results);
     void cancelExtraction();
-    // The models the window runs: those of the engine's model table.
+    // The models the window runs: those of the engine's model table, then "cutsignal".
     static QStringList runnableModels();
+    // "cutsignal": the latest cutting run, its folder question (the folder dialog; a
+    // test stands in for it) and its result.
+    QPointer<WorkerCutsignal> signalcutting;
+    std::function<QString()> chooseCutFolder;
+    void cutcallback(bool flag, const QStringList &written, const QString &msg);
 
 signals:
     // (result name, workbook, project folder of the item shown), on the GUI thread.

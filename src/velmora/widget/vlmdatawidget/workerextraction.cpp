@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "dsp/parallel.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/daravevevidazod/cutsignal.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,36 @@ void WorkerExtraction::run()
     // The samples are no longer needed; free them before the result travels.
     parm.remove(QStringLiteral("data"));
     emit _triger(ok, message, book);
+}
+
+WorkerCutsignal::WorkerCutsignal(Record record, bool save) : parm(std::move(record)), savesignal(save) {}
+
+void WorkerCutsignal::run()
+{
+    bool ok = false;
+    QStringList written;
+    QString message;
+    try {
+        Record prepare = parm.at("prepareParm").toRecord();
+        prepare.insert("fs", parm.at("fs"));
+        const stepreply::CutResult r = stepreply::cutsignal(
+            parm.at("path").toString(), parm.at("initialTime").toDouble(), parm.at("data").toArray(),
+            parm.at("stepThrehold").toDouble(), parm.at("baseLine").toDouble(), parm.at("fluctuation").toDouble(),
+            parm.at("fs").toInt(), parm.at("is_up").toBool(), &prepare, savesignal);
+        ok = r.ok;
+        written = r.written;
+        if (!r.message.isEmpty())
+            message = r.message;
+        else
+            message = QCoreApplication::translate("SampleRecordViewer", "%n event(s) written to %1.", nullptr,
+                                                  int(r.written.size()))
+                          .arg(parm.at("path").toString());
+    } catch (const std::exception &e) {
+        message = errorText(e);
+        qCCritical(logger).noquote() << message;
+    }
+    parm.remove(QStringLiteral("data"));
+    emit _triger(ok, written, message);
 }
 
 } // namespace velmora

@@ -51,6 +51,25 @@ private:
     std::atomic<bool> cancelled_{false};
 };
 
+// The cutting worker ("cutsignal"): cuts the falling events of the run record's own
+// samples into MAT-files "data<k>.mat" of the folder under "path". _triger carries the
+// success flag, the files written and the text: what was written (or why nothing was),
+// or the error text.
+class WorkerCutsignal : public QThread {
+    Q_OBJECT
+public:
+    explicit WorkerCutsignal(Record parm, bool savesignal = true);
+
+    Record parm;
+    bool savesignal;
+
+signals:
+    void _triger(bool ok, const QStringList &written, const QString &message);
+
+protected:
+    void run() override;
+};
+
 // The samples of a channel as the engine reads them: a new array of doubles, converted
 // on all cores (a recording of 10^8 samples is copied in a few tens of milliseconds).
 std::vector<double> ownSamples(const NdArray &samples);
