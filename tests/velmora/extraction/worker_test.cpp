@@ -302,3 +302,63 @@ TEST(CutSignal, TheEventsAreWrittenToTheChosenFolderAndTheBoxSaysWhat)
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+struct Handoff {
+    Record signal, info;
+};
+
+TEST(ManualHandoff, TheCursorRangeGoesOverWithNoEventMarked)
+{
+    ExtractionWindow w;
+    std::vector<Handoff> got;
+    QObject::connect(w.viewer.w, &SampleRecordViewer::manualSignal, w.viewer.w,
+                     [&](const Record &s, const Record &i) { got.push_back({s, i}); });
+    w.viewer->cv1->setPos(0.25);
+    w.viewer->cv2->setPos(0.75);
+    w.viewer->transtomanual();
+    ASSERT_EQ(got.size(), 1u);
+    const Record &s = got[0].signal;
+    EXPECT_EQ(s.at("signal"), Value(List{}));
+    EXPECT_EQ(s.at("rawdata").toArray().size(), 50000u);
+    EXPECT_EQ(s.at("unit").toString(), "pA");
+    EXPECT_EQ(s.at("fs").toDouble(), kFs);
+    EXPECT_EQ(s.at("filename").toString(), "Data1_Sweep1_Ch1");
+    EXPECT_EQ(s.at("attrinfo").toRecord().at("comments").toString(), "a.tdms_Sweep1_Ch1_Range0.250-0.750 s");
+    EXPECT_EQ(got[0].info.at("rootitem").toString(), "Folder1");
+}
+
+TEST(ManualHandoff, TheManualModelIsOfferedToAReceiverAndSendsTheCutEvents)
+{
+    ExtractionWindow w;
+    QStringList offered;
+    test::answerParamDialog([&](ParamInput &d) { offered = d.modeltext; }, false);
+    w.viewer->openParmDialog();
+    EXPECT_FALSE(offered.contains("manual"));
+
+    std::vector<Handoff> got;
+    QObject::connect(w.viewer.w, &SampleRecordViewer::manualSignal, w.viewer.w,
+                     [&](const Record &s, const Record &i) { got.push_back({s, i}); });
+    test::answerParamDialog([&](ParamInput &d) {
+        offered = d.modeltext;
+        test::chooseModel(d, "manual");
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.doubleSpinBox_fluctuation->setValue(5);
+        d.radioButton_fulltrace->setChecked(true);
+    });
+    w.viewer->openParmDialog();
+    EXPECT_TRUE(offered.contains("manual"));
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
+    settle();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].signal.at("signal").toList().size(), std::size_t(w.events));
+    EXPECT_EQ(got[0].signal.at("rawdata").toArray().size(), 200000u);
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Start manual analysis!..Idle...");
+    EXPECT_TRUE(test::takeNotices().isEmpty());
+}
+
+} // namespace
+} // namespace velmora

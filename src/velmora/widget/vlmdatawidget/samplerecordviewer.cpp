@@ -12,6 +12,7 @@
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 #include <QDateTime>
+#include <QMetaMethod>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QToolButton>
@@ -140,7 +141,10 @@ void SampleRecordViewer::openParmDialog()
     std::optional<std::pair<double, double>> levels;
     if (baselinecurose && levelcurose)
         levels = std::make_pair(baselinecurose->value(), levelcurose->value());
-    ParamInput dialog(this, tempparm, levels, runnableModels());
+    QStringList offered = runnableModels();
+    if (manualReceived())
+        offered << QStringLiteral("manual");
+    ParamInput dialog(this, tempparm, levels, offered);
     auto [flag, parm] = dialog.getValue();
     runsignalExtraction(flag, std::move(parm));
 }
@@ -173,6 +177,16 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
     // The worker's own copy: later edits of the channel do not reach the run.
     run.insert("data", ownSamples(samples));
 
+    if (run.at("model").toString() == u"manual") {
+        run.insert("path", QString());
+        auto *cutter = new WorkerCutsignal(std::move(run), false);
+        signalcutting = cutter;
+        connect(cutter, &WorkerCutsignal::_triger, this, &SampleRecordViewer::manualcallback, Qt::QueuedConnection);
+        connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
+        cutter->start();
+        statusbar->showMessage(tr("In progress ..."));
+        return;
+    }
     if (run.at("model").toString() == u"cutsignal") {
         const QString folder = chooseCutFolder ? chooseCutFolder() : QFileDialog::getExistingDirectory(this);
         if (folder.isEmpty())
@@ -265,6 +279,56 @@ void SampleRecordViewer::cutcallback(bool flag, const QStringList &written, cons
         statusbar->showMessage(tr("Signal Cutting wrote nothing!..Idle..."));
     else
         statusbar->showMessage(tr("Signal Cutting finished!..Idle..."));
+}
+
+bool SampleRecordViewer::manualReceived() const
+{
+    static const QMetaMethod manual = QMetaMethod::fromSignal(&SampleRecordViewer::manualSignal);
+    return isSignalConnected(manual);
+}
+
+void SampleRecordViewer::transtomanual()
+{
+    if (!model || !model->currentviewchannel || !cv1 || !cv2)
+        return;
+    model->updatemask(cv1->value(), cv2->value());
+    const QString filename = model->model->fileinfo().value("filename").asString();
+    const QString sweep = model->currentviewsweep.value_or(QString());
+    const QString channel = model->currentviewchannel.value_or(QString());
+    Record source{{"filename", filename},
+                  {"comments", QStringLiteral("%1_%2_%3_Range%4-%5 s")
+                                   .arg(filename, sweep, channel, QString::number(cv1->value(), 'f', 3),
+                                        QString::number(cv2->value(), 'f', 3))},
+                  {"Range", List{Value(cv1->value()), Value(cv2->value())}}};
+    Record signal{{"signal", List{}},
+                  {"rawdata", ownSamples(model->maskdata())},
+                  {"unit", model->viewdata().unit()},
+                  {"fs", model->fs()},
+                  {"attrinfo", source},
+                  {"filename", QStringLiteral("%1_%2_%3").arg(info.item, currentview.first.value_or(QString()),
+                                                              currentview.second.value_or(QString()))}};
+    emit manualSignal(signal, info.toLocator());
+}
+
+void SampleRecordViewer::manualcallback(bool flag, const QStringList &, const QString &)
+{
+    auto *cutter = qobject_cast<WorkerCutsignal *>(sender());
+    if (cutter && cutter != signalcutting.data())
+        return;
+    signalcutting = nullptr;
+    if (!flag || !cutter || !model || !model->currentviewchannel) {
+        statusbar->showMessage(tr("Signal Cutting failed!..Idle..."));
+        return;
+    }
+    List events;
+    for (const auto &[first, last] : cutter->signalindex)
+        events.push_back(List{Value(first), Value(last)});
+    Record signal{{"signal", events},
+                  {"rawdata", cutter->parm.value("data")},
+                  {"unit", model->viewdata().unit()},
+                  {"fs", model->fs()}};
+    emit manualSignal(signal, info.toLocator());
+    statusbar->showMessage(tr("Start manual analysis!..Idle..."));
 }
 
 void SampleRecordViewer::setItemPath(const ItemPath &path)

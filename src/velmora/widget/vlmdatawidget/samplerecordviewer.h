@@ -73,10 +73,18 @@ public:
     QPointer<WorkerCutsignal> signalcutting;
     std::function<QString()> chooseCutFolder;
     void cutcallback(bool flag, const QStringList &written, const QString &msg);
+    // Hand-off to the nanopore toolbox through manualSignal: the samples between the
+    // cursors with no event marked, or ("manual") with the events cut from them. The
+    // model "manual" is offered only while something receives manualSignal.
+    void transtomanual();
+    void manualcallback(bool flag, const QStringList &written, const QString &msg);
+    bool manualReceived() const;
 
 signals:
     // (result name, workbook, project folder of the item shown), on the GUI thread.
     void extrateSignal(const QString &uuid, velmora::TableResult results, const QString &folder);
+    // (signal record, the item's locator), on the GUI thread.
+    void manualSignal(const velmora::Record &signal, const velmora::Record &info);
 
 protected:
     std::optional<std::function<void()>> operation(const QString &name) override;

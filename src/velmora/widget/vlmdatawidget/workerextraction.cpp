@@ -101,6 +101,7 @@ void WorkerCutsignal::run()
             parm.at("fs").toInt(), parm.at("is_up").toBool(), &prepare, savesignal);
         ok = r.ok;
         written = r.written;
+        signalindex = r.signalindex;
         if (!r.message.isEmpty())
             message = r.message;
         else
@@ -111,7 +112,8 @@ void WorkerCutsignal::run()
         message = errorText(e);
         qCCritical(logger).noquote() << message;
     }
-    parm.remove(QStringLiteral("data"));
+    if (savesignal)
+        parm.remove(QStringLiteral("data"));
     emit _triger(ok, written, message);
 }
 

@@ -62,6 +62,9 @@ public:
 
     Record parm;
     bool savesignal;
+    // Without files: [first sample, last sample] of each cut event; the samples stay
+    // under parm["data"]. Written before _triger, read after it.
+    std::vector<std::pair<qint64, qint64>> signalindex;
 
 signals:
     void _triger(bool ok, const QStringList &written, const QString &message);
