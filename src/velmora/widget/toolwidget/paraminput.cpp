@@ -356,8 +356,8 @@ ParamInput::ParamInput(QWidget *parent, const std::optional<Record> &tempparm,
         c->setView(new QListView(c));
     }
     connect(sf_wl, &QSpinBox::valueChanged, this, [this] { checkinput(); });
-    sf_wl->setToolTip(tr("'window_length' must be a positive odd integer!"));
-    sf_po->setToolTip(tr("'polyorder' must be less than 'window_length'!"));
+    sf_wl->setToolTip(QCoreApplication::translate("ParamInput", "'window_length' must be a positive odd integer!"));
+    sf_po->setToolTip(QCoreApplication::translate("ParamInput", "'polyorder' must be less than 'window_length'!"));
     connect(comboBox_model, &QComboBox::currentIndexChanged, this, [this] { setwidgetmodel(); });
     for (const auto &[labelText, hz] : cutoffFrequencies())
         comboBox_filterNum->addItem(labelText);
@@ -501,7 +501,7 @@ void ParamInput::checkinput()
 QString ParamInput::inputProblem() const
 {
     if (checkBox_issavgolfilter->isChecked() && sf_po->value() >= sf_wl->value())
-        return tr("The Savitzky-Golay polyorder (%1) must be less than the window_length (%2).")
+        return QCoreApplication::translate("ParamInput", "The Savitzky-Golay polyorder (%1) must be less than the window_length (%2).")
             .arg(sf_po->value())
             .arg(sf_wl->value());
     return QString();

@@ -109,6 +109,10 @@ void SampleRecordViewer::signalreverse()
 
 // ---- event extraction ----
 
+namespace {
+QString trv(const char *text) { return QCoreApplication::translate("SampleRecordViewer", text); }
+} // namespace
+
 SampleRecordViewer::~SampleRecordViewer()
 {
     // A run still going ends on its own and deletes its worker; nothing of it comes back.
@@ -135,7 +139,7 @@ void SampleRecordViewer::openParmDialog()
     if (!model || !model->currentviewchannel)
         return;
     if (signalextraction || signalcutting) {
-        statusbar->showMessage(tr("A signal extraction is running; cancel it or wait for its result."));
+        statusbar->showMessage(trv("A signal extraction is running; cancel it or wait for its result."));
         return;
     }
     std::optional<std::pair<double, double>> levels;
@@ -184,7 +188,7 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         connect(cutter, &WorkerCutsignal::_triger, this, &SampleRecordViewer::manualcallback, Qt::QueuedConnection);
         connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
         cutter->start();
-        statusbar->showMessage(tr("In progress ..."));
+        statusbar->showMessage(trv("In progress ..."));
         return;
     }
     if (run.at("model").toString() == u"cutsignal") {
@@ -197,7 +201,7 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         connect(cutter, &WorkerCutsignal::_triger, this, &SampleRecordViewer::cutcallback, Qt::QueuedConnection);
         connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
         cutter->start();
-        statusbar->showMessage(tr("In progress ..."));
+        statusbar->showMessage(trv("In progress ..."));
         return;
     }
     auto *worker = new WorkerExtraction(std::move(run));
@@ -208,8 +212,8 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
     if (!cancelbutton) {
         cancelbutton = new QToolButton(statusbar);
         cancelbutton->setObjectName("cancelbutton");
-        cancelbutton->setText(tr("Cancel"));
-        cancelbutton->setToolTip(tr("Stop the signal extraction"));
+        cancelbutton->setText(trv("Cancel"));
+        cancelbutton->setToolTip(trv("Stop the signal extraction"));
         statusbar->addPermanentWidget(cancelbutton);
         connect(cancelbutton, &QToolButton::clicked, this, &SampleRecordViewer::cancelExtraction);
     }
@@ -217,7 +221,7 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
     statusbar->progressbar->show();
     cancelbutton->show();
     worker->start();
-    statusbar->showMessage(tr("In progress ..."));
+    statusbar->showMessage(trv("In progress ..."));
 }
 
 void SampleRecordViewer::updateprogress(int index) { statusbar->updateprogress(index); }
@@ -226,7 +230,7 @@ void SampleRecordViewer::cancelExtraction()
 {
     if (signalextraction) {
         signalextraction->cancel();
-        statusbar->showMessage(tr("Cancelling the signal extraction ..."));
+        statusbar->showMessage(trv("Cancelling the signal extraction ..."));
     }
 }
 
@@ -254,13 +258,13 @@ void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, Table
         Record label{{"filename", filename}, {"comments", comments}, {"Range", List{range.first, range.second}}};
         results->at(QStringLiteral("result")).setAttrinfo(label);
         emit extrateSignal(uuid, results, info.folder);
-        notice(tr("Notice"), msg);
-        statusbar->showMessage(tr("Signal extraction finished!..Idle..."));
+        notice(trv("Notice"), trv(qPrintable(msg)));
+        statusbar->showMessage(trv("Signal extraction finished!..Idle..."));
     } else if (msg == WorkerExtraction::cancelledText()) {
         statusbar->showMessage(msg);
     } else {
-        notice(tr("Alert"), msg);
-        statusbar->showMessage(tr("Signal extraction failed!..Idle..."));
+        notice(trv("Alert"), msg);
+        statusbar->showMessage(trv("Signal extraction failed!..Idle..."));
     }
 }
 
@@ -269,16 +273,16 @@ void SampleRecordViewer::cutcallback(bool flag, const QStringList &written, cons
     if (sender() && sender() != signalcutting.data())
         return;
     signalcutting = nullptr;
-    auto *box = new QMessageBox(QMessageBox::Information, flag ? tr("Notice") : tr("Alert"), msg, QMessageBox::Ok, this);
+    auto *box = new QMessageBox(QMessageBox::Information, flag ? trv("Notice") : trv("Alert"), msg, QMessageBox::Ok, this);
     box->setObjectName("extractionNotice");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     if (!flag)
-        statusbar->showMessage(tr("Signal Cutting failed!..Idle..."));
+        statusbar->showMessage(trv("Signal Cutting failed!..Idle..."));
     else if (written.isEmpty())
-        statusbar->showMessage(tr("Signal Cutting wrote nothing!..Idle..."));
+        statusbar->showMessage(trv("Signal Cutting wrote nothing!..Idle..."));
     else
-        statusbar->showMessage(tr("Signal Cutting finished!..Idle..."));
+        statusbar->showMessage(trv("Signal Cutting finished!..Idle..."));
 }
 
 bool SampleRecordViewer::manualReceived() const
@@ -317,7 +321,7 @@ void SampleRecordViewer::manualcallback(bool flag, const QStringList &, const QS
         return;
     signalcutting = nullptr;
     if (!flag || !cutter || !model || !model->currentviewchannel) {
-        statusbar->showMessage(tr("Signal Cutting failed!..Idle..."));
+        statusbar->showMessage(trv("Signal Cutting failed!..Idle..."));
         return;
     }
     List events;
@@ -328,7 +332,7 @@ void SampleRecordViewer::manualcallback(bool flag, const QStringList &, const QS
                   {"unit", model->viewdata().unit()},
                   {"fs", model->fs()}};
     emit manualSignal(signal, info.toLocator());
-    statusbar->showMessage(tr("Start manual analysis!..Idle..."));
+    statusbar->showMessage(trv("Start manual analysis!..Idle..."));
 }
 
 void SampleRecordViewer::setItemPath(const ItemPath &path)
