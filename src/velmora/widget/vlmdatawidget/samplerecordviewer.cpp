@@ -11,6 +11,7 @@
 #include "core/logging.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/toolwidget/paraminput.h"
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaMethod>
 #include <QFileDialog>
@@ -187,6 +188,7 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         signalcutting = cutter;
         connect(cutter, &WorkerCutsignal::_triger, this, &SampleRecordViewer::manualcallback, Qt::QueuedConnection);
         connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
+        connect(qApp, &QCoreApplication::aboutToQuit, cutter, [cutter] { cutter->wait(); });
         cutter->start();
         statusbar->showMessage(trv("In progress ..."));
         return;
@@ -200,6 +202,7 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         signalcutting = cutter;
         connect(cutter, &WorkerCutsignal::_triger, this, &SampleRecordViewer::cutcallback, Qt::QueuedConnection);
         connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
+        connect(qApp, &QCoreApplication::aboutToQuit, cutter, [cutter] { cutter->wait(); });
         cutter->start();
         statusbar->showMessage(trv("In progress ..."));
         return;
@@ -209,6 +212,11 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
     connect(worker, &WorkerExtraction::_progress, this, &SampleRecordViewer::updateprogress, Qt::QueuedConnection);
     connect(worker, &WorkerExtraction::_triger, this, &SampleRecordViewer::extractionCallback, Qt::QueuedConnection);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    // The program does not end under a running engine.
+    connect(qApp, &QCoreApplication::aboutToQuit, worker, [worker] {
+        worker->cancel();
+        worker->wait();
+    });
     if (!cancelbutton) {
         cancelbutton = new QToolButton(statusbar);
         cancelbutton->setObjectName("cancelbutton");

@@ -5,9 +5,12 @@
 //
 // - open() makes the window of a "sampleData" item, puts it into the document area
 //   through the window registry and binds the project item itself.
-// - Sign reversal is the one operation of its own so far; the analyses of the action
-//   table (spectra, histograms, extraction, conditioning, exports) are listed as not
-//   available yet, and their actions are disabled.
+// - Sign reversal is an operation of its own; the other analyses of the action table
+//   (spectra, histograms, conditioning, exports) are listed as not available yet, and
+//   their actions are disabled.
+// - Event extraction ("Nanopore", docs/extraction.md): the parameter dialog, then a
+//   worker thread on a copy of the samples; the event table goes out through
+//   extrateSignal, cut events to a folder or through manualSignal.
 //
 // GUI thread only.
 #include "velmora/utils/vlmbase/documentwindow.h"
