@@ -193,6 +193,7 @@ public:
     QString get_adjustable() const { return adjustable_; }
     void set_adjustable(const QString &a);
     void set_anchor(const QString &a) { anchor_ = a; }
+    QString get_anchor() const { return anchor_; }
     void apply_aspect();
     // Box aspect (height / width of the axes box in display units), kept by
     // shrinking the box within its position around the anchor; nullopt: none.
@@ -392,7 +393,8 @@ public:
     std::vector<Collection *> get_collections() const;
     std::vector<Text *> get_texts() const;
     // Removes every artist and resets the axes (matplotlib's cla/clear).
-    void clear();
+    // Virtual so that axes of other kinds (3-D) reset what they add.
+    virtual void clear();
     void cla() { clear(); }
 
     // --- colour cycle

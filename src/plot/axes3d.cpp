@@ -147,6 +147,54 @@ Axes3D::Axes3D(Figure *fig, std::shared_ptr<SubplotSpec> spec, const Record &kwa
 
 Axes3D::~Axes3D() = default;
 
+void Axes3D::clear()
+{
+    Axes::clear();
+    zlim_ = {0, 1};
+    zDataMin_ = kInf;
+    zDataMax_ = -kInf;
+    autoscaleZ_ = true;
+    zaxis = std::make_unique<ZAxis>(this);
+    tickTexts_.clear();
+    drawnTextBoxes_.clear();
+    // The new x and y axes of the 2-D clear are not drawn here either.
+    xaxis->set_visible(false);
+    yaxis->set_visible(false);
+}
+
+// ---------------------------------------------------------------------------
+// ZAxis
+
+ZAxis::ZAxis(Axes3D *ax) : Axis(ax, false), ax3d_(ax) {}
+
+std::pair<double, double> ZAxis::get_view_interval() const
+{
+    return ax3d_->get_zlim();
+}
+
+std::pair<double, double> ZAxis::get_data_interval() const
+{
+    return ax3d_->zDataMin_ <= ax3d_->zDataMax_ ? std::make_pair(ax3d_->zDataMin_, ax3d_->zDataMax_)
+                                                : ax3d_->get_zlim();
+}
+
+double ZAxis::get_minpos() const
+{
+    return ax3d_->zDataMin_ > 0 ? ax3d_->zDataMin_ : kInf;
+}
+
+void ZAxis::set_ticks_position(const QString &pos)
+{
+    static const QStringList sides{QStringLiteral("lower"), QStringLiteral("upper"), QStringLiteral("both"),
+                                   QStringLiteral("default"), QStringLiteral("none")};
+    if (!sides.contains(pos))
+        throw ValueError(QStringLiteral("%1 is not a valid value for position; supported values are 'lower', "
+                                        "'upper', 'both', 'default', 'none'")
+                             .arg(pos));
+    ticksPosition_ = pos;
+    stale();
+}
+
 bool Axes3D::isinstance(const QString &name) const
 {
     return name == QLatin1String("Axes3D") || Axes::isinstance(name);
@@ -167,13 +215,7 @@ void Axes3D::init3d(const Record &own)
     // mplot3d keeps no z margin under perspective (scatters bring 5 %).
     zmargin_ = std::isinf(focal_) ? rc().number(QStringLiteral("axes.zmargin")) : 0.0;
     drawGrid_ = rc().contains(QStringLiteral("axes3d.grid")) ? rc().flag(QStringLiteral("axes3d.grid")) : true;
-    zLocator_ = std::make_unique<AutoLocator>();
-    zFormatter_ = std::make_unique<ScalarFormatter>();
-    zlabel_ = std::make_unique<Text>(0, 0, QString(), &rc());
-    zlabel_->set_figure(get_figure());
-    zlabel_->set_transform(identity_transform());
-    zlabel_->set_property(QStringLiteral("fontsize"), rc().get(QStringLiteral("axes.labelsize")));
-    zlabelpad_ = rc().number(QStringLiteral("axes.labelpad"));
+    zaxis = std::make_unique<ZAxis>(this);
     paneColor_ = {Rgba{0.95, 0.95, 0.95, 0.5}, Rgba{0.90, 0.90, 0.90, 0.5}, Rgba{0.925, 0.925, 0.925, 0.5}};
     patch()->set_linewidth(0.0);
     for (Spine *s : spines.all())
@@ -308,6 +350,24 @@ void Axes3D::rotate_by_drag(double dx, double dy)
     stale();
 }
 
+void Axes3D::zoom_by_drag(double dy)
+{
+    const Bbox b = bbox();
+    if (dy == 0 || b.height() <= 0)
+        return;
+    const double df = dy / b.height();
+    const auto [x0, x1] = get_xlim();
+    const auto [y0, y1] = get_ylim();
+    const auto [z0, z1] = get_zlim();
+    const double dxl = (x1 - x0) * df, dyl = (y1 - y0) * df, dzl = (z1 - z0) * df;
+    // A drag far down would turn the limits over: such a step is not taken.
+    if (1 + 2 * df <= 1e-9)
+        return;
+    set_xlim(x0 - dxl, x1 + dxl);
+    set_ylim(y0 - dyl, y1 + dyl);
+    set_zlim(z0 - dzl, z1 + dzl);
+}
+
 // --- z axis
 
 std::pair<double, double> Axes3D::get_zlim()
@@ -321,7 +381,7 @@ std::pair<double, double> Axes3D::set_zlim(std::optional<double> bottom, std::op
     if (!std::isfinite(b) || !std::isfinite(t))
         throw ValueError(QStringLiteral("Axis limits cannot be NaN or Inf"));
     if (b == t) {
-        const auto ns = zLocator_->nonsingular(b, t);
+        const auto ns = zaxis->get_major_locator()->nonsingular(b, t);
         b = ns.first;
         t = ns.second;
     }
@@ -352,25 +412,36 @@ void Axes3D::margins3d(std::optional<double> x, std::optional<double> y, std::op
 
 Text *Axes3D::set_zlabel(const QString &label, const Record &fontdict, std::optional<double> labelpad, const Record &kwargs)
 {
-    zlabel_->set_text(label);
-    zlabel_->set(fontdict);
-    zlabel_->set(kwargs);
+    Text *t = zaxis->get_label();
+    t->set_text(label);
+    t->set(fontdict);
+    t->set(kwargs);
     if (labelpad)
-        zlabelpad_ = *labelpad;
+        zaxis->labelpad = *labelpad;
     stale();
-    return zlabel_.get();
+    return t;
 }
 
 QString Axes3D::get_zlabel() const
 {
-    return zlabel_->get_text();
+    return zaxis->get_label()->get_text();
+}
+
+Text *Axes3D::zlabel_text() const
+{
+    return zaxis->get_label();
+}
+
+std::vector<Text *> Axes3D::get_zticklabels()
+{
+    return zaxis->get_ticklabels();
 }
 
 void Axes3D::set_zticks(const std::vector<double> &ticks, const std::optional<QStringList> &labels)
 {
-    zLocator_ = std::make_unique<FixedLocator>(ticks);
+    zaxis->set_major_locator(std::make_unique<FixedLocator>(ticks));
     if (labels)
-        zFormatter_ = std::make_unique<FixedFormatter>(*labels);
+        zaxis->set_major_formatter(std::make_unique<FixedFormatter>(*labels));
     stale();
 }
 
@@ -414,13 +485,13 @@ void Axes3D::autoscale_view3d()
 {
     autoscale_view(std::nullopt, get_autoscalex_on(), get_autoscaley_on());
     if (autoscaleZ_ && zDataMin_ <= zDataMax_) {
-        auto [z0, z1] = zLocator_->nonsingular(zDataMin_, zDataMax_);
+        auto [z0, z1] = zaxis->get_major_locator()->nonsingular(zDataMin_, zDataMax_);
         if (zmargin_ > 0) {
             const double d = (z1 - z0) * zmargin_;
             z0 -= d;
             z1 += d;
         }
-        const auto vl = zLocator_->view_limits(z0, z1);
+        const auto vl = zaxis->get_major_locator()->view_limits(z0, z1);
         zlim_ = vl;
     }
     stale();
@@ -792,8 +863,8 @@ std::vector<double> Axes3D::ticks_for(int index, QStringList &labels)
     Formatter *fmt = nullptr;
     std::unique_ptr<Locator> own;
     if (index == 2) {
-        loc = zLocator_.get();
-        fmt = zFormatter_.get();
+        loc = zaxis->get_major_locator();
+        fmt = zaxis->get_major_formatter();
     } else {
         Axis *ax = index == 0 ? xaxis.get() : yaxis.get();
         loc = ax->get_major_locator();
@@ -935,8 +1006,9 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
     }
     // The axis label beside the middle of the axis line, turned along it when
     // longer than four characters.
-    Text *label = index == 0 ? xaxis->get_label() : index == 1 ? yaxis->get_label() : zlabel_.get();
-    const double labelpad = index == 2 ? zlabelpad_ : (index == 0 ? xaxis : yaxis)->labelpad;
+    Axis *axisObj = index == 0 ? xaxis.get() : index == 1 ? yaxis.get() : static_cast<Axis *>(zaxis.get());
+    Text *label = axisObj->get_label();
+    const double labelpad = axisObj->labelpad;
     if (label && !label->get_text().isEmpty() && label->get_visible()) {
         V3 mid{0.5 * (e1[0] + e2[0]), 0.5 * (e1[1] + e2[1]), 0.5 * (e1[2] + e2[2])};
         mid = moveFromCenter(mid, (labelpad + 21.0) * deltasPerPoint);
@@ -991,14 +1063,20 @@ void Axes3D::draw(Renderer &r)
     if (!get_visible())
         return;
     unstale_viewLim();
-    // A square box in the middle of the axes position.
+    // A square box in the axes position, placed by the anchor (a colour bar beside
+    // the axes anchors them to its side).
     {
         const Bbox pos = get_position(true);
         const Bbox fb = get_figure()->bbox();
         const double w = pos.width(), h = pos.height();
         const double side = std::min(w * fb.width(), h * fb.height());
         const double nw = side / fb.width(), nh = side / fb.height();
-        const Bbox active = Bbox::from_bounds(pos.x0 + (w - nw) / 2, pos.y0 + (h - nh) / 2, nw, nh);
+        double cx = 0.5, cy = 0.5;
+        if (get_anchor().contains(QLatin1Char('W'))) cx = 0;
+        if (get_anchor().contains(QLatin1Char('E'))) cx = 1;
+        if (get_anchor().contains(QLatin1Char('S'))) cy = 0;
+        if (get_anchor().contains(QLatin1Char('N'))) cy = 1;
+        const Bbox active = Bbox::from_bounds(pos.x0 + cx * (w - nw), pos.y0 + cy * (h - nh), nw, nh);
         set_position(active, QStringLiteral("active"));
     }
     M_ = get_proj();

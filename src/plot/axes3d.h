@@ -112,6 +112,27 @@ private:
     std::vector<std::vector<Proj3>> proj_;
 };
 
+// The z axis of 3-D axes: its view is the axes' z limits, and it holds the z
+// locator, formatter, label and tick parameters. The 3-D axes draw it themselves
+// (it is not a child of the axes) and take the ticks, labels and label from it.
+class ZAxis : public Axis {
+public:
+    explicit ZAxis(Axes3D *ax);
+    QString class_name() const override { return QStringLiteral("ZAxis"); }
+    std::string axis_name() const override { return "z"; }
+    std::pair<double, double> get_view_interval() const override;
+    std::pair<double, double> get_data_interval() const override;
+    double get_minpos() const override;
+    // The sides of mplot3d's axes: "lower", "upper", "both", "default" or "none";
+    // ValueError for any other. Kept for the record; the drawing does not use it.
+    QString get_ticks_position() const { return ticksPosition_; }
+    void set_ticks_position(const QString &pos);
+
+private:
+    Axes3D *ax3d_;
+    QString ticksPosition_ = QStringLiteral("default");
+};
+
 class Axes3D : public Axes {
 public:
     // kwargs: elev (30), azim (-60), roll (0), proj_type ("persp" or "ortho"),
@@ -140,6 +161,10 @@ public:
     Point window_to_display(double px, double py) const;
     // The dragging of the mouse on the axes: rotates by 180 degrees per axes width.
     void rotate_by_drag(double dxPixels, double dyPixels);
+    // The dragging with the right button: moving up by a fraction f of the axes
+    // height widens each of the x, y and z limits by f of its span on both sides
+    // (zooms out); moving down narrows them (zooms in), as mplot3d does.
+    void zoom_by_drag(double dyPixels);
 
     // --- z axis and 3-D limits
     std::pair<double, double> get_zlim();
@@ -149,6 +174,8 @@ public:
     double get_zmargin() const { return zmargin_; }
     // Three margins; margins(m) alone sets all three, as on matplotlib's 3-D axes.
     void margins3d(std::optional<double> x, std::optional<double> y, std::optional<double> z);
+    // The z axis object (never null).
+    std::unique_ptr<ZAxis> zaxis;
     void margins(std::optional<double> x, std::optional<double> y = std::nullopt, std::optional<double> z = std::nullopt)
     {
         if (!y && !z)
@@ -159,9 +186,14 @@ public:
     Text *set_zlabel(const QString &label, const Record &fontdict = {}, std::optional<double> labelpad = std::nullopt,
                      const Record &kwargs = {});
     QString get_zlabel() const;
-    Text *zlabel_text() const { return zlabel_.get(); }
+    Text *zlabel_text() const;
     void set_zticks(const std::vector<double> &ticks, const std::optional<QStringList> &labels = std::nullopt);
     std::vector<double> get_zticks();
+    // The z tick label objects of the ticks in the view (the z axis' major labels).
+    std::vector<Text *> get_zticklabels();
+    // Resets what clear() of 2-D axes resets and the z axis: its data range, limits,
+    // locator, formatter and label. The view angles stay.
+    void clear() override;
     void invert_zaxis();
     bool zaxis_inverted();
     // Extends the data box and autoscales.
@@ -194,6 +226,7 @@ public:
     QString format_coord(double x, double y) const override;
 
 private:
+    friend class ZAxis;
     void init3d(const Record &kwargs);
     static Record strip3d(const Record &kwargs, Record &own);
 
@@ -224,18 +257,15 @@ private:
     double zDataMin_ = kInf, zDataMax_ = -kInf;
     bool autoscaleZ_ = true;
     double zmargin_ = 0.05;
-    std::unique_ptr<Locator> zLocator_;
-    std::unique_ptr<Formatter> zFormatter_;
-    std::unique_ptr<Text> zlabel_;
-    double zlabelpad_ = 4.0;
     std::array<Rgba, 3> paneColor_;
     std::vector<std::unique_ptr<Text>> tickTexts_;
     std::vector<Bbox> drawnTextBoxes_;
     Mat4 M_{};
 };
 
-// Rotation of 3-D axes by dragging with the left button on a canvas. The canvas
-// connects it when made; nothing else needs to call it.
+// Rotation of 3-D axes by dragging with the left button on a canvas, and zoom by
+// dragging with the right one. The canvas connects it when made; nothing else
+// needs to call it.
 void connect_axes3d_rotation(FigureCanvas *canvas);
 
 } // namespace velmora::plot

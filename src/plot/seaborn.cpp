@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "plot/cm.h"
+#include "plot/colorbar.h"
 #include "plot/contour.h"
 #include "plot/image.h"
 #include "plot/gridspec.h"
@@ -399,9 +400,387 @@ QString capitalized(const QString &s)
 // ---------------------------------------------------------------------------
 // histplot
 
+// ---------------------------------------------------------------------------
+// HUSL colours and the bivariate histogram
+
+namespace {
+
+const double kHuslM[3][3] = {{3.2406, -1.5372, -0.4986}, {-0.9689, 1.8758, 0.0415}, {0.0557, -0.2040, 1.0570}};
+const double kHuslMInv[3][3] = {{0.4124, 0.3576, 0.1805}, {0.2126, 0.7152, 0.0722}, {0.0193, 0.1192, 0.9505}};
+const double kRefY = 1.0, kRefU = 0.19784, kRefV = 0.46834, kLabE = 0.008856, kLabK = 903.3;
+
+double huslMaxChroma(double L, double H)
+{
+    const double hrad = H * M_PI / 180, sinH = std::sin(hrad), cosH = std::cos(hrad);
+    const double sub1 = std::pow(L + 16, 3.0) / 1560896.0;
+    const double sub2 = sub1 > 0.008856 ? sub1 : L / 903.3;
+    double result = kInf;
+    for (const auto &row : kHuslM) {
+        const double m1 = row[0], m2 = row[1], m3 = row[2];
+        const double top = (0.99915 * m1 + 1.05122 * m2 + 1.14460 * m3) * sub2;
+        const double rbottom = 0.86330 * m3 - 0.17266 * m2, lbottom = 0.12949 * m3 - 0.38848 * m1;
+        const double bottom = (rbottom * sinH + lbottom * cosH) * sub2;
+        for (double t : {0.0, 1.0}) {
+            const double C = L * (top - 1.05122 * t) / (bottom + 0.17266 * sinH * t);
+            if (C > 0.0 && C < result)
+                result = C;
+        }
+    }
+    return result;
+}
+
+double huslFromLinear(double c)
+{
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+}
+
+double huslToLinear(double c)
+{
+    return c > 0.04045 ? std::pow((c + 0.055) / 1.055, 2.4) : c / 12.92;
+}
+
+} // namespace
+
+Rgba husl_to_rgb(double h, double s, double l)
+{
+    // HUSL -> LCh -> Luv -> XYZ -> RGB
+    double L = l, C = 0, H = h;
+    if (l > 99.9999999) {
+        L = 100;
+    } else if (l < 0.00000001) {
+        L = 0;
+    } else {
+        C = huslMaxChroma(L, H) / 100.0 * s;
+    }
+    if (L == 0)
+        return {0, 0, 0, 1};
+    const double U = std::cos(H * M_PI / 180) * C, V = std::sin(H * M_PI / 180) * C;
+    const double t = (L + 16.0) / 116.0;
+    const double varY = std::pow(t, 3.0) > kLabE ? std::pow(t, 3.0) : (116.0 * t - 16.0) / kLabK;
+    const double varU = U / (13.0 * L) + kRefU, varV = V / (13.0 * L) + kRefV;
+    const double Y = varY * kRefY;
+    const double X = 0.0 - (9.0 * Y * varU) / ((varU - 4.0) * varV - varU * varV);
+    const double Z = (9.0 * Y - (15.0 * varV * Y) - (varV * X)) / (3.0 * varV);
+    double rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = huslFromLinear(kHuslM[i][0] * X + kHuslM[i][1] * Y + kHuslM[i][2] * Z);
+    return {rgb[0], rgb[1], rgb[2], 1};
+}
+
+std::array<double, 3> rgb_to_husl(const Rgba &c)
+{
+    const double lin[3] = {huslToLinear(c.r), huslToLinear(c.g), huslToLinear(c.b)};
+    double xyz[3];
+    for (int i = 0; i < 3; ++i)
+        xyz[i] = kHuslMInv[i][0] * lin[0] + kHuslMInv[i][1] * lin[1] + kHuslMInv[i][2] * lin[2];
+    const double X = xyz[0], Y = xyz[1], Z = xyz[2];
+    double L = 0, U = 0, V = 0;
+    if (!(X == 0 && Y == 0 && Z == 0)) {
+        const double varU = 4.0 * X / (X + 15.0 * Y + 3.0 * Z), varV = 9.0 * Y / (X + 15.0 * Y + 3.0 * Z);
+        const double y = Y / kRefY;
+        L = 116.0 * (y > kLabE ? std::pow(y, 1.0 / 3.0) : 7.787 * y + 16.0 / 116.0) - 16.0;
+        if (L != 0) {
+            U = 13.0 * L * (varU - kRefU);
+            V = 13.0 * L * (varV - kRefV);
+        }
+    }
+    const double C = std::sqrt(U * U + V * V);
+    double H = std::atan2(V, U) * 180 / M_PI;
+    if (H < 0.0)
+        H += 360.0;
+    if (L > 99.9999999)
+        return {H, 0.0, 100.0};
+    if (L < 0.00000001)
+        return {H, 0.0, 0.0};
+    return {H, C / huslMaxChroma(L, H) * 100.0, L};
+}
+
+std::vector<Rgba> cmap_colors_from_color(const Rgba &color)
+{
+    const auto husl = rgb_to_husl(color);
+    const int n = int(1.15 * 256);
+    std::vector<Rgba> out(256);
+    for (int i = 0; i < 256; ++i) {
+        const double xx = -1 + 2.0 * i / (n - 1);
+        const double l = 35 + 45.0 * i / 255;
+        Rgba c = husl_to_rgb(husl[0], husl[1] * std::cos(xx), l);
+        c.r = std::clamp(c.r, 0.0, 1.0);
+        c.g = std::clamp(c.g, 0.0, 1.0);
+        c.b = std::clamp(c.b, 0.0, 1.0);
+        out[size_t(255 - i)] = c;   // light first
+    }
+    return out;
+}
+
+namespace {
+
+// One value per axis of the bivariate histogram: the value itself, or the axis'
+// item of a pair.
+Value perAxis(const Value &v, int axis, bool pairIsList = true)
+{
+    if (v.isList() && v.toList().size() == 2 && pairIsList) {
+        const Value item = v.toList()[size_t(axis)];
+        // A pair of edge lists or of rules; a list of two numbers is a pair of counts
+        // or widths for all but bins, whose plain lists are edges.
+        return item;
+    }
+    return v;
+}
+
+HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw)
+{
+    const QString xvar = kw.value(QStringLiteral("x")).asString(), yvar = kw.value(QStringLiteral("y")).asString();
+    QString hueName;
+    std::vector<Group> gx = groupsOf(data, xvar, kw.value(QStringLiteral("hue")), kw.value(QStringLiteral("hue_order")),
+                                     kw.value(QStringLiteral("weights")), &hueName);
+    std::vector<Group> gy = groupsOf(data, yvar, kw.value(QStringLiteral("hue")), kw.value(QStringLiteral("hue_order")),
+                                     Value(), nullptr);
+    // Rows with both values (and a finite weight) only.
+    for (size_t i = 0; i < gx.size(); ++i) {
+        Group kx{gx[i].level, {}, {}}, ky{gy[i].level, {}, {}};
+        for (size_t k = 0; k < gx[i].values.size() && k < gy[i].values.size(); ++k) {
+            const bool hasW = !gx[i].weights.empty();
+            if (!std::isfinite(gx[i].values[k]) || !std::isfinite(gy[i].values[k]) ||
+                (hasW && !std::isfinite(gx[i].weights[k])))
+                continue;
+            kx.values.push_back(gx[i].values[k]);
+            ky.values.push_back(gy[i].values[k]);
+            if (hasW)
+                kx.weights.push_back(gx[i].weights[k]);
+        }
+        gx[i] = std::move(kx);
+        gy[i] = std::move(ky);
+    }
+    const QString stat = kw.value(QStringLiteral("stat"), QStringLiteral("count")).asString();
+    static const QStringList stats_ = {"count", "frequency", "density", "probability", "proportion", "percent"};
+    if (!stats_.contains(stat))
+        throw ValueError(QStringLiteral("The value for `stat` must be one of 'count', 'frequency', 'probability', "
+                                        "'proportion', 'percent', 'density', but '%1' was passed.").arg(stat));
+    if (kw.value(QStringLiteral("cumulative"), false).truthy())
+        throw NotImplementedError(QStringLiteral("Bivariate cumulative histograms are not drawn by this layer"));
+    const bool commonBins = kw.value(QStringLiteral("common_bins"), true).truthy();
+    const bool commonNorm = kw.value(QStringLiteral("common_norm"), true).truthy();
+    const Value threshV = kw.contains(QStringLiteral("thresh")) ? kw.value(QStringLiteral("thresh")) : Value(0);
+    const Value pthreshV = kw.value(QStringLiteral("pthresh")), pmaxV = kw.value(QStringLiteral("pmax"));
+    const bool hue = !hueName.isEmpty();
+
+    // Bin edges per axis, as seaborn's estimator defines them.
+    auto edgesFor = [&](int axis, const std::vector<double> &x, const std::vector<double> *w) {
+        const Value bins = [&] {
+            const Value b = kw.value(QStringLiteral("bins"), QStringLiteral("auto"));
+            if (b.isList() && b.toList().size() == 2 && (b.toList()[0].isList() || b.toList()[0].isText() ||
+                                                         b.toList()[1].isList() || b.toList()[1].isText()))
+                return b.toList()[size_t(axis)];
+            if (b.isList() && b.toList().size() == 2 && b.toList()[0].isNumber() && b.toList()[1].isNumber() &&
+                b.toList()[0].isInt() && b.toList()[1].isInt())
+                return b.toList()[size_t(axis)];   // a pair of counts
+            return b;
+        }();
+        const Value bw = perAxis(kw.value(QStringLiteral("binwidth")), axis);
+        const Value br = kw.value(QStringLiteral("binrange"));
+        std::vector<double> range;
+        if (br.isList() && br.toList().size() == 2 && br.toList()[0].isList())
+            range = value_to_array(br.toList()[size_t(axis)]);
+        else
+            range = value_to_array(br);
+        const bool discrete = perAxis(kw.value(QStringLiteral("discrete"), false), axis).truthy();
+        std::vector<double> f = stats::finite_only(x);
+        if (f.empty())
+            return std::vector<double>{0.0, 1.0};
+        double start = *std::min_element(f.begin(), f.end()), stop = *std::max_element(f.begin(), f.end());
+        if (range.size() == 2) {
+            start = range[0];
+            stop = range[1];
+        }
+        std::vector<double> e;
+        if (discrete) {
+            for (double v = start - 0.5; v < stop + 1.5 - 1e-12; v += 1.0)
+                e.push_back(v);
+        } else if (!bw.isNull()) {
+            const double step = bw.asDouble();
+            if (!(step > 0))
+                throw ValueError(QStringLiteral("binwidth must be positive"));
+            if ((stop - start) / step > 1e6)
+                throw ValueError(QStringLiteral("binwidth %1 makes too many bins").arg(step));
+            for (double v = start; v < stop + step - 1e-12 * step; v += step)
+                e.push_back(v);
+            if (e.size() < 2 || e.back() < stop)
+                e.push_back(e.back() + step);
+        } else {
+            std::optional<std::pair<double, double>> r;
+            if (range.size() == 2)
+                r = std::make_pair(range[0], range[1]);
+            e = stats::histogram_bin_edges(x, bins, r, w && !w->empty() ? w : nullptr);
+        }
+        return e;
+    };
+    std::vector<double> allx, ally, allw;
+    size_t nAll = 0;
+    for (size_t i = 0; i < gx.size(); ++i) {
+        allx.insert(allx.end(), gx[i].values.begin(), gx[i].values.end());
+        ally.insert(ally.end(), gy[i].values.begin(), gy[i].values.end());
+        allw.insert(allw.end(), gx[i].weights.begin(), gx[i].weights.end());
+        nAll += gx[i].values.size();
+    }
+    const std::vector<double> commonX = edgesFor(0, allx, &allw), commonY = edgesFor(1, ally, &allw);
+
+    struct Cells {
+        std::vector<double> ex, ey;
+        std::vector<std::vector<double>> h;   // [x bin][y bin]
+    };
+    auto bin = [](const std::vector<double> &e, double v) -> long {
+        if (v < e.front() || v > e.back())
+            return -1;
+        if (v == e.back())
+            return long(e.size()) - 2;
+        return long(std::upper_bound(e.begin(), e.end(), v) - e.begin()) - 1;
+    };
+    auto computeOf = [&](const std::vector<double> &xs, const std::vector<double> &ys, const std::vector<double> &ws,
+                         bool common) {
+        Cells c;
+        c.ex = common ? commonX : edgesFor(0, xs, &ws);
+        c.ey = common ? commonY : edgesFor(1, ys, &ws);
+        const size_t nx = c.ex.size() - 1, ny = c.ey.size() - 1;
+        c.h.assign(nx, std::vector<double>(ny, 0.0));
+        for (size_t k = 0; k < xs.size(); ++k) {
+            const long bx = bin(c.ex, xs[k]), by = bin(c.ey, ys[k]);
+            if (bx >= 0 && by >= 0)
+                c.h[size_t(bx)][size_t(by)] += ws.empty() ? 1.0 : ws[k];
+        }
+        double sum = 0;
+        for (const auto &row : c.h)
+            sum += std::accumulate(row.begin(), row.end(), 0.0);
+        for (size_t a = 0; a < nx; ++a)
+            for (size_t b = 0; b < ny; ++b) {
+                const double area = (c.ex[a + 1] - c.ex[a]) * (c.ey[b + 1] - c.ey[b]);
+                double &v = c.h[a][b];
+                if (stat == QLatin1String("frequency"))
+                    v /= area;
+                else if (stat == QLatin1String("density"))
+                    v = sum > 0 ? v / sum / area : kNaN;
+                else if (stat == QLatin1String("probability") || stat == QLatin1String("proportion"))
+                    v = sum > 0 ? v / sum : kNaN;
+                else if (stat == QLatin1String("percent"))
+                    v = sum > 0 ? v / sum * 100 : kNaN;
+            }
+        return c;
+    };
+    std::vector<Cells> cells;
+    for (size_t i = 0; i < gx.size(); ++i)
+        cells.push_back(computeOf(gx[i].values, gy[i].values, gx[i].weights, commonBins));
+
+    const bool commonColorNorm = !hue || commonNorm;
+    std::optional<double> thresh;
+    if (!threshV.isNull())
+        thresh = threshV.asDouble();
+    auto levelOf = [](const std::vector<std::vector<std::vector<double>>> &hs, double p) {
+        std::vector<std::vector<double>> flat;
+        for (const auto &h : hs)
+            flat.insert(flat.end(), h.begin(), h.end());
+        return quantile_to_level(flat, {p}).front();
+    };
+    // The colour scale common to the levels comes from the histogram of all the
+    // data together, as seaborn's does.
+    std::vector<std::vector<std::vector<double>>> full{computeOf(allx, ally, allw, true).h};
+    if (!pthreshV.isNull() && commonColorNorm)
+        thresh = levelOf(full, pthreshV.asDouble());
+    std::optional<double> vmax;
+    if (commonColorNorm) {
+        if (!pmaxV.isNull()) {
+            vmax = levelOf(full, pmaxV.asDouble());
+        } else if (kw.contains(QStringLiteral("vmax"))) {
+            vmax = kw.value(QStringLiteral("vmax")).asDouble();
+        } else {
+            double m = -kInf;
+            for (const auto &h : full)
+                for (const auto &row : h)
+                    for (double v : row)
+                        if (std::isfinite(v))
+                            m = std::max(m, v);
+            if (std::isfinite(m))
+                vmax = m;
+        }
+    }
+    const double vmin = kw.value(QStringLiteral("vmin"), 0.0).asDouble(0.0);
+    const Value colorV = kw.value(QStringLiteral("color"));
+    const Rgba baseColor = colorV.isNull() ? to_rgba(QStringLiteral("C0")) : to_rgba(colorV);
+    const std::vector<Rgba> levelCols = hue ? color_palette(kw.value(QStringLiteral("palette")), int(gx.size()), ax->rc())
+                                            : std::vector<Rgba>{baseColor};
+    Record meshKw;
+    for (const auto &e : kw) {
+        static const QStringList own = {"x", "y", "hue", "weights", "stat", "bins", "binwidth", "binrange", "discrete",
+                                        "cumulative", "common_bins", "common_norm", "multiple", "element", "fill",
+                                        "shrink", "kde", "kde_kws", "line_kws", "thresh", "pthresh", "pmax", "cbar",
+                                        "cbar_ax", "cbar_kws", "color", "palette", "hue_order", "hue_norm", "legend",
+                                        "cmap", "vmin", "vmax", "label"};
+        if (!own.contains(e.first))
+            meshKw.insert(e.first, e.second);
+    }
+    HistPlot res;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        Cells &c = cells[i];
+        res.levels.push_back(gx[i].level);
+        if (gx[i].values.empty()) {
+            res.heights2d.push_back({});
+            continue;
+        }
+        if (stat != QLatin1String("count") && commonNorm && nAll > 0)
+            for (auto &row : c.h)
+                for (double &v : row)
+                    v *= double(gx[i].values.size()) / double(nAll);
+        std::optional<double> levelVmax = vmax;
+        if (!commonColorNorm && !pmaxV.isNull())
+            levelVmax = levelOf({c.h}, pmaxV.asDouble());
+        std::optional<double> levelThresh = thresh;
+        if (!commonColorNorm && !pthreshV.isNull() && pthreshV.asDouble() != 0)
+            levelThresh = levelOf({c.h}, pthreshV.asDouble());
+        if (levelThresh)
+            for (auto &row : c.h)
+                for (double &v : row)
+                    if (v <= *levelThresh)
+                        v = kNaN;
+        // The mesh takes rows of y and columns of x.
+        const size_t nx = c.ex.size() - 1, ny = c.ey.size() - 1;
+        Grid2D C(int(ny), int(nx), std::vector<double>(nx * ny));
+        for (size_t a = 0; a < nx; ++a)
+            for (size_t b = 0; b < ny; ++b)
+                C(int(b), int(a)) = c.h[a][b];
+        Record mk = meshKw;
+        mk.insert(QStringLiteral("vmin"), vmin);
+        if (levelVmax)
+            mk.insert(QStringLiteral("vmax"), *levelVmax);
+        const Value cmapV = kw.value(QStringLiteral("cmap"));
+        if (!hue && cmapV.isText())
+            mk.insert(QStringLiteral("cmap"), cmapV);
+        QuadMesh *mesh = ax->pcolormesh(c.ex, c.ey, C, mk);
+        if (hue || !cmapV.isText())
+            mesh->set_cmap(ListedColormap(cmap_colors_from_color(levelCols[i])));
+        if (levelThresh) {
+            // Transparent cells leave the view its margins.
+            mesh->sticky_x().clear();
+            mesh->sticky_y().clear();
+        }
+        if (kw.value(QStringLiteral("cbar"), false).truthy())
+            ax->get_figure()->colorbar(mesh, ax, subRecord(kw, "cbar_kws"));
+        res.meshes.push_back(mesh);
+        res.heights2d.push_back(c.h);
+        res.edges = c.ex;
+        res.yedges = c.ey;
+    }
+    ax->set_xlabel(xvar);
+    ax->set_ylabel(yvar);
+    if (hue && kw.value(QStringLiteral("legend"), true).truthy())
+        addLegend(ax, gx, levelCols, hueName, true, 1.0);
+    return res;
+}
+
+} // namespace
+
 HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
 {
     Record kw = kwIn;
+    if (!kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull())
+        return bivariateHistplot(ax, data, kw);
     bool vertical = true;
     const QString var = dataVar(kw, &vertical);
     QString hueName;
@@ -936,6 +1315,8 @@ Kde2d kde2d(const std::vector<double> &xIn, const std::vector<double> &yIn, cons
 
 std::vector<Line2D *> ecdfplot(Axes *ax, const DataTable &data, const Record &kw)
 {
+    if (!kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull())
+        throw NotImplementedError(QStringLiteral("Bivariate ECDF plots are not implemented"));
     bool vertical = true;
     const QString var = dataVar(kw, &vertical);
     QString hueName;
@@ -1582,8 +1963,12 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     const bool dropna = kw.value(QStringLiteral("dropna"), false).truthy();
     if (!QStringList{"scatter", "kde", "hist", "reg"}.contains(kind))
         throw ValueError(QStringLiteral("Plot kind '%1' not understood").arg(kind));
-    if (diag == QLatin1String("auto"))
-        diag = hue.isEmpty() ? QStringLiteral("hist") : QStringLiteral("kde");
+    if (diag == QLatin1String("auto")) {
+        if (hue.isEmpty())
+            diag = kind == QLatin1String("kde") ? QStringLiteral("kde") : QStringLiteral("hist");
+        else
+            diag = kind == QLatin1String("hist") ? QStringLiteral("hist") : QStringLiteral("kde");
+    }
     QStringList vars;
     const Value varsV = kw.value(QStringLiteral("vars"));
     if (!varsV.isNull()) {
@@ -1648,11 +2033,11 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                     k.insert(QStringLiteral("hue_order"), hueOrder);
                     k.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
                     k.insert(QStringLiteral("legend"), false);
-                    if (diag == QLatin1String("kde") && !k.contains(QStringLiteral("fill")))
-                        k.insert(QStringLiteral("fill"), true);
                 } else {
                     k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
                 }
+                if (diag == QLatin1String("kde") && !k.contains(QStringLiteral("fill")))
+                    k.insert(QStringLiteral("fill"), true);
                 // The diagonal plot goes on a twin with its own, hidden, y axis, so
                 // that the axes keeps the row's scale, as seaborn draws it.
                 Axes *dax = ax->twinx();
@@ -1669,7 +2054,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                     Record k = plotKw;
                     k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
                     regplot(ax, x, y, k);
-                } else if (kind == QLatin1String("kde")) {
+                } else if (kind == QLatin1String("kde") || kind == QLatin1String("hist")) {
                     Record k = plotKw;
                     k.insert(QStringLiteral("x"), xv[c]);
                     k.insert(QStringLiteral("y"), yv[r]);
@@ -1681,12 +2066,14 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                     } else {
                         k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
                     }
-                    kdeplot(ax, data, k);
+                    if (kind == QLatin1String("hist"))
+                        histplot(ax, data, k);
+                    else
+                        kdeplot(ax, data, k);
                     ax->set_xlabel(QString());
                     ax->set_ylabel(QString());
                 } else {
-                    // Scatters per hue level (the hist kind, which needs a
-                    // bivariate histogram, draws its points).
+                    // Scatters per hue level.
                     const int nl = std::max(1, int(hueOrder.size()));
                     for (int l = 0; l < nl; ++l) {
                         std::vector<double> px, py;

@@ -10,10 +10,12 @@
 #include "plot/figure.h"
 #include "plot/stats.h"
 
+#include <array>
 #include <map>
 
 namespace velmora::plot {
 class ContourSet;
+class QuadMesh;
 }
 
 namespace velmora::plot::sns {
@@ -45,6 +47,13 @@ private:
 std::vector<Rgba> color_palette(const Value &palette, int n, const RcParams &rc);
 // The colour with its HLS saturation scaled by prop (0..1).
 Rgba desaturate(const Rgba &c, double prop);
+// HUSL (human-friendly HSL) conversions: hue in degrees, saturation and lightness
+// 0..100.
+Rgba husl_to_rgb(double h, double s, double l);
+std::array<double, 3> rgb_to_husl(const Rgba &c);
+// The 256 colours of the sequential map seaborn makes from one colour for
+// bivariate histograms: light (lightness 80) to dark (35) at the colour's hue.
+std::vector<Rgba> cmap_colors_from_color(const Rgba &color);
 
 struct HistPlot {
     std::vector<double> edges;
@@ -54,12 +63,22 @@ struct HistPlot {
     std::vector<PolyCollection *> fills;          // element "step"/"poly", filled
     std::vector<Line2D *> lines;                  // unfilled step/poly outlines
     std::vector<Line2D *> kde_lines;
+    // Bivariate (x and y): the y edges, the cell values per level ([x bin][y bin],
+    // masked cells as NaN) and one mesh per level.
+    std::vector<double> yedges;
+    std::vector<std::vector<std::vector<double>>> heights2d;
+    std::vector<QuadMesh *> meshes;
 };
 // kwargs: x or y, hue, weights, stat (count, frequency, density, probability,
 // proportion, percent), bins, binwidth, binrange, discrete, cumulative,
 // common_bins, common_norm, multiple (layer, stack, dodge, fill), element (bars,
 // step, poly), fill, shrink, kde, kde_kws, color, palette, hue_order, legend,
-// alpha, label and bar properties.
+// alpha, label and bar properties. With x and y: a bivariate histogram drawn as a
+// pcolormesh per hue level, bins (a count, a rule or a list of edges, for both or
+// as a pair), binwidth, binrange and discrete for both or as pairs, stat, thresh
+// (0: cells at or below it are transparent; null: none), pthresh, pmax, cmap,
+// cbar and cbar_kws, common_bins, common_norm; each level's colour map runs from
+// light to its colour as seaborn makes it.
 HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwargs = {});
 
 struct KdePlot {

@@ -14,7 +14,32 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tableui/synthesizedata.ui
     widget/tablewidget/tabletool/tabletoolpanels.cpp
     widget/tablewidget/tabletool/markdowneditor/previewsheet.cpp
-  DEPS velmora_gui velmora_chrome velmora_model Qt6::Widgets)
+    # analysis: query, statistics, reshaping and combining sheets
+    widget/tablewidget/derivedcommand.cpp
+    widget/tablewidget/vlmtableanalysis.cpp
+    widget/tablewidget/tableui/datalookup.ui
+    widget/tablewidget/tableui/frampivot.ui
+    widget/tablewidget/tableui/framunpivot.ui
+    widget/tablewidget/tabletool/formulacompute.cpp
+    widget/tablewidget/tabletool/sheetsummary.cpp
+    widget/tablewidget/tabletool/pivotpanel.cpp
+    widget/tablewidget/tabletool/unpivotpanel.cpp
+    widget/tablewidget/tabletool/concatmergepanel.cpp
+    # clipboard, find and replace, auto fill, column rename, normalisation, Markov grouping,
+    # least-squares columns
+    widget/tablewidget/tableedits.cpp
+    widget/tablewidget/tableui/seekandswap.ui
+    widget/tablewidget/tabletool/seekandswappanel.cpp
+    widget/tablewidget/tableui/datapad.ui
+    widget/tablewidget/tabletool/datapadpanel.cpp
+    widget/tablewidget/tableui/renamefields.ui
+    widget/tablewidget/tabletool/renamefieldspanel.cpp
+    widget/tablewidget/tableui/normalizationconfig.ui
+    widget/tablewidget/tabletool/normpanel.cpp
+    widget/tablewidget/tableui/markovchain.ui
+    widget/tablewidget/tabletool/markovchainpanel.cpp
+    widget/tablewidget/tabletool/olspanel.cpp
+  DEPS velmora_gui velmora_chrome velmora_model velmora_tabular Qt6::Widgets)
 set(VELMORA_TABLEWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_tablewindow_autogen")
 set_target_properties(velmora_tablewindow PROPERTIES
   AUTOGEN_BUILD_DIR "${VELMORA_TABLEWINDOW_AUTOGEN}"

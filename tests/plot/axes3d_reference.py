@@ -69,8 +69,21 @@ def polar():
     print("polar N cw disp", lit(ax.transData.transform([(np.pi / 2, 2), (0.25, 1)])))
 
 
+def surface_colorbar():
+    X, Y, Z = grid()
+    fig = plt.figure()
+    ax = fig.add_subplot(projection="3d")
+    surf = ax.plot_surface(X, Y, Z, cmap="viridis")
+    cb = fig.colorbar(surf, ax=ax, shrink=0.5, aspect=10)
+    fig.canvas.draw()
+    print("colorbar ticks", list(cb.get_ticks()), "clim", surf.norm.vmin, surf.norm.vmax)
+    print("  ax", lit(ax.get_position().bounds), "cax", lit(cb.ax.get_position().bounds))
+    print("  zlim", ax.get_zlim())
+
+
 if __name__ == "__main__":
     surface()
     scatter_line()
     surface_strides()
     polar()
+    surface_colorbar()

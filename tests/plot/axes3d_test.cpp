@@ -3,6 +3,7 @@
 // (tests/plot/axes3d_reference.py); rendering of every output format, depth
 // order, and rotation by dragging on the canvas.
 #include "plot/axes3d.h"
+#include "plot/colorbar.h"
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
 #include "plot/polar.h"
@@ -197,6 +198,85 @@ TEST(Axes3D, EveryOutputFormatAndLabels)
     EXPECT_EQ(corner, QColor(Qt::white));
 }
 
+TEST(Axes3D, TheZAxisHoldsTicksLabelAndSide)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    ax->plot3D({0, 1}, {0, 1}, {0, 4});
+    ASSERT_TRUE(ax->zaxis);
+    EXPECT_EQ(ax->zaxis->class_name(), QStringLiteral("ZAxis"));
+    EXPECT_EQ(ax->zaxis->get_view_interval(), ax->get_zlim());
+    // The labels the z axis gives are those the drawing shows.
+    ax->set_zticks({1, 2, 3}, QStringList{"a", "b", "c"});
+    QStringList texts;
+    for (Text *t : ax->get_zticklabels()) texts << t->get_text();
+    EXPECT_EQ(texts, (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(ax->get_zticks(), (std::vector<double>{1, 2, 3}));
+    ax->set_zlabel("Depth", {}, 12.0);
+    EXPECT_EQ(ax->zlabel_text(), ax->zaxis->get_label());
+    EXPECT_EQ(ax->zaxis->labelpad, 12.0);
+    EXPECT_TRUE(fig.print_to_bytes(QStringLiteral("svg")).contains("Depth"));
+    EXPECT_EQ(ax->zaxis->get_ticks_position(), QStringLiteral("default"));
+    ax->zaxis->set_ticks_position("upper");
+    EXPECT_EQ(ax->zaxis->get_ticks_position(), QStringLiteral("upper"));
+    EXPECT_THROW(ax->zaxis->set_ticks_position("left"), ValueError);
+    EXPECT_EQ(ax->zaxis->get_ticks_position(), QStringLiteral("upper"));
+}
+
+TEST(Axes3D, ClearResetsTheZRange)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    ax->plot3D({0, 1}, {0, 1}, {10, 20});
+    ax->set_zlabel("Old");
+    ax->set_zticks({12, 14});
+    Axes *base = ax;
+    base->cla();   // through the 2-D interface, as a figure window clears its axes
+    ax->plot3D({0, 1}, {0, 1}, {0, 1});
+    // Only the new data counts: nothing of 10 to 20 is left in the z range.
+    EXPECT_EQ(ax->get_zlim(), std::make_pair(0.0, 1.0));
+    EXPECT_EQ(ax->get_zlabel(), QString());
+    EXPECT_EQ(ax->zaxis->get_major_locator()->class_name(), QStringLiteral("AutoLocator"));
+    // The 2-D axes of the cleared axes stay hidden.
+    EXPECT_FALSE(ax->xaxis->get_visible());
+    EXPECT_FALSE(ax->yaxis->get_visible());
+    EXPECT_EQ(ax->elev(), 30.0);
+}
+
+TEST(Axes3D, ColourBarOfASurface)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    const Grid g = grid();
+    Poly3DCollection *surf = ax->plot_surface(g.X, g.Y, g.Z, {{"cmap", "viridis"}});
+    Colorbar *cb = fig.colorbar(surf, ax, {{"shrink", 0.5}, {"aspect", 10}});
+    ASSERT_NE(cb, nullptr);
+    const QImage img = render(fig);
+    EXPECT_EQ(cb->get_ticks(), (std::vector<double>{-1.0, -0.5, 0.0, 0.5, 1.0}));
+    const auto clim = surf->get_clim();
+    EXPECT_NEAR(clim.first.value_or(kNaN), -0.9796967254817479, 1e-12);
+    EXPECT_NEAR(clim.second.value_or(kNaN), 0.9796967254817479, 1e-12);
+    const double axPos[4] = {0.1675000000000001, 0.10999999999999999, 0.5775, 0.77};
+    const double caxPos[4] = {0.7837500000000002, 0.3025, 0.028874999999999984, 0.385};
+    const Bbox a = ax->get_position(), c = cb->ax()->get_position();
+    const double got[8] = {a.x0, a.y0, a.width(), a.height(), c.x0, c.y0, c.width(), c.height()};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got[i], axPos[i], 1e-9) << i;
+        EXPECT_NEAR(got[4 + i], caxPos[i], 1e-9) << i;
+    }
+    EXPECT_NEAR(ax->get_zlim().second, 0.9899596094893929, 1e-12);
+    // The bar shows the surface's colour map: its low end dark violet, its high end yellow.
+    const double W = img.width(), H = img.height();
+    const QColor low = img.pixelColor(int((c.x0 + c.width() / 2) * W), int((1 - c.y0 - 0.02 * c.height()) * H));
+    const QColor high = img.pixelColor(int((c.x0 + c.width() / 2) * W), int((1 - c.y1 + 0.02 * c.height()) * H));
+    EXPECT_LT(low.red(), 90);
+    EXPECT_GT(low.blue(), 60);
+    EXPECT_GT(high.red(), 200);
+    EXPECT_GT(high.green(), 200);
+    EXPECT_LT(high.blue(), 80);
+    EXPECT_TRUE(fig.print_to_bytes(QStringLiteral("svg")).contains("0.5"));
+}
+
 TEST(Axes3D, DraggingOnTheCanvasRotates)
 {
     Figure fig;
@@ -270,3 +350,45 @@ TEST(PolarAxes, TheLineIsDrawnWhereItsPointsAre)
     EXPECT_GT(px.red(), 200);
     EXPECT_LT(px.green(), 80);
 }
+
+TEST(Axes3D, DraggingWithTheRightButtonZooms)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    ax->plot3D({0, 1}, {0, 2}, {0, 4});
+    FigureCanvas canvas(&fig);
+    canvas.resize(640, 480);
+    canvas.show();
+    QTest::qWaitForWindowExposed(&canvas);
+    const auto x0 = ax->get_xlim(), y0 = ax->get_ylim(), z0 = ax->get_zlim();
+    const double azim = ax->azim(), elev = ax->elev();
+    const int h = int(std::lround(ax->bbox().height()));
+    auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(&canvas, Qt::RightButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(to), Qt::RightButton, Qt::RightButton, {});
+        QCoreApplication::sendEvent(&canvas, &move);
+        QTest::mouseRelease(&canvas, Qt::RightButton, {}, to);
+    };
+    // Up by a quarter of the axes height: every span grows by half, about its middle.
+    const QPoint start(320, 240);
+    drag(start, start - QPoint(0, h / 4));
+    const double f = double(h / 4) / ax->bbox().height();
+    auto expectWidened = [&](std::pair<double, double> before, std::pair<double, double> now, double df) {
+        const double d = (before.second - before.first) * df;
+        EXPECT_NEAR(now.first, before.first - d, 1e-9);
+        EXPECT_NEAR(now.second, before.second + d, 1e-9);
+    };
+    expectWidened(x0, ax->get_xlim(), f);
+    expectWidened(y0, ax->get_ylim(), f);
+    expectWidened(z0, ax->get_zlim(), f);
+    EXPECT_EQ(ax->azim(), azim);   // zooming does not turn the view
+    EXPECT_EQ(ax->elev(), elev);
+    // Down zooms in; a drag that would turn the limits over is not taken.
+    const auto x1 = ax->get_xlim();
+    drag(start, start + QPoint(0, h / 8));
+    EXPECT_LT(ax->get_xlim().second - ax->get_xlim().first, x1.second - x1.first);
+    const auto x2 = ax->get_xlim();
+    ax->zoom_by_drag(-ax->bbox().height());
+    EXPECT_EQ(ax->get_xlim(), x2);
+}
+

@@ -1,9 +1,12 @@
-// The seaborn-style layer: KDE curves, histogram statistics and violins against
-// seaborn 0.12 (tests/plot/stats_reference.py, section seaborn), and the grouping,
+// The seaborn-style layer: KDE curves, histogram statistics, violins and bivariate
+// histograms against seaborn 0.12 (tests/plot/stats_reference.py, sections seaborn
+// and bivariate), and the grouping,
 // ECDF, rug, regression and figure-level grids on small tables.
 #include "plot/seaborn.h"
 
 #include "core/errors.h"
+#include "plot/image.h"
+#include "plot/legend.h"
 
 #include <gtest/gtest.h>
 
@@ -395,4 +398,135 @@ TEST(SnsKde, BivariateGridLevelsAndContoursMatchSeaborn)
     EXPECT_EQ(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "a"}, {"y", "b"}, {"fill", true}}).contours.size(), 1u);
     EXPECT_GT(fig.print_to_bytes(QStringLiteral("svg")).size(), 1000);
     EXPECT_THROW(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "a"}, {"y", "b"}, {"levels", List{0.5, 2}}}), ValueError);
+}
+
+// --- bivariate histograms (stats_reference.py, section bivariate)
+
+namespace {
+
+sns::DataTable pairs()
+{
+    sns::DataTable t;
+    t.add(QStringLiteral("x"), sample(60));
+    t.add(QStringLiteral("y"), skewed(60));
+    QStringList g;
+    for (int i = 0; i < 60; ++i)
+        g << (i % 3 == 0 ? "b" : "a");
+    t.add(QStringLiteral("g"), g);
+    return t;
+}
+
+void expectColor(const Rgba &c, std::array<double, 3> want)
+{
+    EXPECT_NEAR(c.r, want[0], 1e-9);
+    EXPECT_NEAR(c.g, want[1], 1e-9);
+    EXPECT_NEAR(c.b, want[2], 1e-9);
+}
+
+} // namespace
+
+TEST(SnsHist2d, CellsLimitsAndColoursMatchSeaborn)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const sns::HistPlot h = sns::histplot(ax, pairs(), {{"x", "x"}, {"y", "y"}});
+    ASSERT_EQ(h.meshes.size(), 1u);
+    ASSERT_EQ(h.edges.size(), 8u);
+    ASSERT_EQ(h.yedges.size(), 8u);
+    EXPECT_NEAR(h.edges.front(), -2.877357837872998, 1e-12);
+    EXPECT_NEAR(h.edges.back(), 5.571822067084612, 1e-12);
+    EXPECT_NEAR(h.yedges.front(), 0.4236509072664719, 1e-12);
+    EXPECT_NEAR(h.yedges.back(), 4.646298831469362, 1e-12);
+    // The first row of y cells (x bins 0 to 6); empty cells, as the first of the
+    // next row, are transparent.
+    const double row0[7] = {2, 4, 5, 3, 3, 7, 3};
+    int shown = 0;
+    for (size_t a = 0; a < 7; ++a) {
+        EXPECT_EQ(h.heights2d[0][a][0], row0[a]) << a;
+        for (size_t b = 0; b < 7; ++b)
+            shown += std::isfinite(h.heights2d[0][a][b]) ? 1 : 0;
+    }
+    EXPECT_TRUE(std::isnan(h.heights2d[0][0][1]));
+    EXPECT_EQ(shown, 33);
+    const auto clim = h.meshes[0]->get_clim();
+    EXPECT_EQ(clim.first.value_or(-1), 0.0);
+    EXPECT_EQ(clim.second.value_or(-1), 7.0);
+    // Transparent cells give the view its margins.
+    fig.render_image(40);
+    EXPECT_NEAR(ax->get_xlim().first, -3.299816833120879, 1e-9);
+    EXPECT_NEAR(ax->get_xlim().second, 5.994281062332492, 1e-9);
+    EXPECT_NEAR(ax->get_ylim().first, 0.21251851105632744, 1e-9);
+    EXPECT_NEAR(ax->get_ylim().second, 4.857431227679506, 1e-9);
+    EXPECT_EQ(ax->get_xlabel(), QStringLiteral("x"));
+    EXPECT_EQ(ax->get_ylabel(), QStringLiteral("y"));
+    // The colour map seaborn makes from C0: light to dark.
+    const std::vector<Rgba> cm = sns::cmap_colors_from_color(to_rgba(QStringLiteral("C0")));
+    ASSERT_EQ(cm.size(), 256u);
+    expectColor(cm[0], {0.6745589177515359, 0.7879078312243258, 0.9336043740543167});
+    expectColor(cm[128], {0.1652302015403322, 0.5642294848393775, 0.8459167988326236});
+    expectColor(cm[255], {0.24063335029370714, 0.33017017938565013, 0.4311199640071961});
+    // HUSL there and back, as near as its rounded conversion matrices allow.
+    const Rgba c1 = to_rgba(QStringLiteral("C1"));
+    const auto husl = sns::rgb_to_husl(c1);
+    const Rgba back = sns::husl_to_rgb(husl[0], husl[1], husl[2]);
+    EXPECT_NEAR(back.r, c1.r, 1e-4);
+    EXPECT_NEAR(back.g, c1.g, 1e-4);
+    EXPECT_NEAR(back.b, c1.b, 1e-4);
+}
+
+TEST(SnsHist2d, StatsPmaxHueAndPairs)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const sns::HistPlot d = sns::histplot(
+        ax, pairs(), {{"x", "x"}, {"y", "y"}, {"bins", List{5, 4}}, {"stat", "density"}, {"pmax", 0.8}, {"thresh", Value()}});
+    ASSERT_EQ(d.edges.size(), 6u);
+    ASSERT_EQ(d.yedges.size(), 5u);
+    const double row0[6] = {0.04671424345907004, 0.06539994084269807, 0.06539994084269808, 0.08408563822632606,
+                            0.05605709215088406, 0.01868569738362801};
+    // Row-major over y rows of 5 x cells: the first row and the first cell of the next.
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(d.heights2d[0][size_t(k % 5)][size_t(k / 5)], row0[k], 1e-12) << k;
+    EXPECT_NEAR(d.meshes[0]->get_clim().second.value_or(-1), 0.06539994084269808, 1e-12);
+
+    // Hue levels: one mesh and colour map each, one colour scale from all the data.
+    Figure f2;
+    Axes *a2 = f2.add_subplot();
+    const sns::HistPlot hh = sns::histplot(a2, pairs(), {{"x", "x"}, {"y", "y"}, {"hue", "g"}, {"binwidth", List{1.0, 0.5}}});
+    ASSERT_EQ(hh.meshes.size(), 2u);
+    const int counts[2] = {19, 32};
+    const double maxima[2] = {2, 3};
+    for (size_t i = 0; i < 2; ++i) {
+        int shown = 0;
+        double mx = 0;
+        for (const auto &col : hh.heights2d[i])
+            for (double v : col)
+                if (std::isfinite(v)) {
+                    ++shown;
+                    mx = std::max(mx, v);
+                }
+        EXPECT_EQ(shown, counts[i]);
+        EXPECT_EQ(mx, maxima[i]);
+        EXPECT_EQ(hh.meshes[i]->get_clim().second.value_or(-1), 5.0);
+    }
+    expectColor(hh.meshes[0]->to_rgba({5.0}).front(), {0.24063335029370714, 0.33017017938565013, 0.4311199640071961});
+    expectColor(hh.meshes[1]->to_rgba({5.0}).front(), {0.45056738692735526, 0.28130470585744705, 0.20946704706922503});
+    ASSERT_TRUE(a2->get_legend());
+    ASSERT_EQ(a2->get_legend()->get_texts().size(), 2u);
+    EXPECT_EQ(a2->get_legend()->get_texts()[0]->get_text(), QStringLiteral("b"));
+    EXPECT_GT(f2.print_to_bytes(QStringLiteral("png")).size(), 1000);
+
+    // Bivariate ECDFs are not drawn, as in seaborn; rugs on both axes are.
+    EXPECT_THROW(sns::ecdfplot(a2, pairs(), {{"x", "x"}, {"y", "y"}}), NotImplementedError);
+    EXPECT_EQ(sns::rugplot(a2, pairs(), {{"x", "x"}, {"y", "y"}}).size(), 2u);
+
+    // pairplot's hist kind: bivariate histograms off the diagonal, bars on it.
+    Figure f3;
+    const sns::FacetGrid p = sns::pairplot(f3, pairs(), {{"kind", "hist"}});
+    ASSERT_EQ(p.axes.size(), 2u);
+    int meshes = 0;
+    for (Artist *a : p.axes[1][0]->get_children())
+        meshes += a->class_name() == QLatin1String("QuadMesh") ? 1 : 0;
+    EXPECT_EQ(meshes, 1);
+    EXPECT_GT(f3.print_to_bytes(QStringLiteral("png")).size(), 1000);
 }

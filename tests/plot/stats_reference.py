@@ -1,7 +1,7 @@
 # Reference values of the statistics and distribution tests (stats_test.cpp),
 # computed with Debian's NumPy, SciPy, matplotlib and seaborn:
 #     /usr/bin/python3 tests/plot/stats_reference.py [section]
-# Sections: bins, kde, box, violin, seaborn, seaborn2d. The data sets are the formulas of the
+# Sections: bins, kde, box, violin, seaborn, seaborn2d, bivariate. The data sets are the formulas of the
 # test file, so both sides build the same numbers.
 import sys
 import numpy as np
@@ -131,8 +131,43 @@ def seaborn2d():
     print("levels", lit(levels))
 
 
+def bivariate():
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    import seaborn as sns
+    import pandas as pd
+    x, y = sample(60), skewed(60)
+    fig, ax = plt.subplots()
+    sns.histplot(x=x, y=y, ax=ax)
+    m = ax.collections[0]
+    c = m.get_coordinates()
+    a = m.get_array()
+    print("hist2d", c.shape, lit(c[0, [0, -1], 0]), lit(c[[0, -1], 0, 1]))
+    print("  counts", int(a.count()), lit(a.filled(-1)[:8]), repr(a.max()), m.norm.vmin, m.norm.vmax)
+    print("  xlim", ax.get_xlim(), "ylim", ax.get_ylim())
+    print("  cmap", lit(m.cmap(0)), lit(m.cmap(128)), lit(m.cmap(255)))
+    fig, ax = plt.subplots()
+    sns.histplot(x=x, y=y, ax=ax, bins=(5, 4), stat="density", pmax=0.8, thresh=None)
+    m = ax.collections[0]
+    a = m.get_array()
+    print("hist2d density", lit(a.filled(-1)[:6]), repr(m.norm.vmax))
+    g = np.where(np.arange(60) % 3 == 0, "b", "a")
+    df = pd.DataFrame({"x": x, "y": y, "g": g})
+    fig, ax = plt.subplots()
+    sns.histplot(df, x="x", y="y", hue="g", ax=ax, binwidth=(1.0, 0.5))
+    for m in ax.collections:
+        a = m.get_array()
+        print("hist2d hue", int(a.count()), repr(a.max()), m.norm.vmax, lit(m.cmap(255)))
+    print("  legend", [t.get_text() for t in ax.get_legend().get_texts()])
+    grid = sns.pairplot(df, kind="hist")
+    print("pair hist", [type(c).__name__ for c in grid.axes[1, 0].collections], len(grid.diag_axes[0].patches))
+    grid = sns.pairplot(df, kind="kde")
+    print("pair kde diag", len(grid.diag_axes[0].lines), len(grid.diag_axes[0].patches))
+
+
 if __name__ == "__main__":
-    which = sys.argv[1:] or ["bins", "kde", "box", "violin", "seaborn", "seaborn2d"]
+    which = sys.argv[1:] or ["bins", "kde", "box", "violin", "seaborn", "seaborn2d", "bivariate"]
     for w in which:
         print("#", w)
         globals()[w]()

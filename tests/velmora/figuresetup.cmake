@@ -4,4 +4,5 @@ velmora_add_test(test_figuresetup
     ${CMAKE_CURRENT_LIST_DIR}/figuresetup/figuresetuprw_records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figuresetup/figuresetuprw_figure_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figuresetup/tickformatter_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figuresetup/figuresetuprw_zaxis_test.cpp
   DEPS velmora_figuresetup)

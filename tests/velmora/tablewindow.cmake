@@ -30,3 +30,29 @@ velmora_add_test(test_tablewindow_app
 # velmora_table_preview <out.png> [--chinese] [--dialog <dialog.png>]
 add_executable(velmora_table_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/table_preview.cpp)
 target_link_libraries(velmora_table_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)
+
+# The analysis side of the table window: statistics against NumPy, describe, and the
+# query, statistics, pivot, unpivot, concatenate and merge dialogs driven into new
+# sheets with undo.
+velmora_add_test(test_tableanalysis
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/tablefixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/analysis_test.cpp
+  DEPS velmora_tablewindow Qt6::Test)
+
+# Renders the analysis dialogs for looking at them:
+# velmora_tableanalysis_preview <dir> [--chinese]
+add_executable(velmora_tableanalysis_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/analysis_preview.cpp)
+target_link_libraries(velmora_tableanalysis_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)
+
+# Clipboard, paste and find and replace through the window, with undo and redo.
+velmora_add_test(test_tableedits
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/tablefixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/edits_test.cpp
+  DEPS velmora_tablewindow Qt6::Test)
+
+# Renders the find-and-replace and auto-fill dialogs for looking at them:
+# velmora_tableedits_preview <find.png> <fill.png> [--chinese] [--numeric]
+add_executable(velmora_tableedits_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/edits_preview.cpp)
+target_link_libraries(velmora_tableedits_preview PRIVATE velmora_tablewindow velmora_config)

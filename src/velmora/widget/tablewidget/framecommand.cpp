@@ -110,7 +110,16 @@ void SheetEditCommand::doRedo()
     // put new arrays in place of the columns they change.
     values_ = frame::DataFrame::construct(sheet.data());
     header_ = sheet.htinfo().copy();
-    if (!apply_(sheet)) {
+    attrs_ = sheet.attrinfo();
+    bool applied = false;
+    try {
+        applied = apply_(sheet);
+    } catch (...) {
+        // All or nothing: an operation that stopped half-way has its columns put back.
+        doUndo();
+        throw;
+    }
+    if (!applied) {
         doUndo();
         throw ValueError(QCoreApplication::translate("VlmTablePanel", "%1 could not be applied to sheet %2").arg(text(), sheetname_));
     }
@@ -124,8 +133,10 @@ void SheetEditCommand::doUndo()
     VlmArray &sheet = table->workbook().at(sheetname_);
     sheet.data().assignFrom(*values_);
     sheet.setHtinfo(*header_);
+    if (attrs_) sheet.attrinfo() = *attrs_;
     values_.reset();
     header_.reset();
+    attrs_.reset();
     table->resetview();
 }
 

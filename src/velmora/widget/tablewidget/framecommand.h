@@ -67,7 +67,9 @@ private:
 };
 
 // A change of the current sheet made by `apply`, taken back by putting the sheet's
-// column handles and header table back (no copy of a column).
+// column handles, header table and attributes back (no copy of a column). All or
+// nothing: when `apply` answers false or throws, whatever it changed is put back
+// before the failure is reported.
 class SheetEditCommand : public SheetCommand {
 public:
     using Apply = std::function<bool(VlmArray &)>;
@@ -82,6 +84,7 @@ private:
     QString sheetname_;
     std::optional<frame::DataFrame> values_;
     std::optional<frame::DataFrame> header_;
+    std::optional<Record> attrs_;
 };
 
 // "new sheet": an empty sheet of cols x rows.

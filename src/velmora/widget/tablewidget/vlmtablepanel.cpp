@@ -202,6 +202,8 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
     addAction(redoAction);
 
     createtoolbaraction();
+    createanalysisactions();
+    createeditactions();
     reset();
 }
 
@@ -403,8 +405,16 @@ void VlmTablePanel::scrolltobottom()
     verticalScrollBar->setValue(verticalScrollBar->maximum());
 }
 
-void VlmTablePanel::setHTsection() { htview->clearSelection(); }
-void VlmTablePanel::setTBsection() { tb->clearSelection(); }
+// A selection in one table clears the other; clearing a table (which itself signals a
+// change) must not clear the selection just made in the other one.
+void VlmTablePanel::setHTsection()
+{
+    if (tb->selectionModel()->hasSelection()) htview->clearSelection();
+}
+void VlmTablePanel::setTBsection()
+{
+    if (htview->selectionModel()->hasSelection()) tb->clearSelection();
+}
 
 void VlmTablePanel::resizecolumn(int index, int, int newSize)
 {

@@ -66,6 +66,8 @@ public:
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &proposed,
                                     const QString &filter);
     virtual std::optional<GenerateParm> generateSheet(QWidget *parent);
+    // A yes/no question (paste growing the sheet); true for yes.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text);
 };
 
 class VlmTablePanel : public DocumentWidget, public Ui_DataStoreTable {
@@ -165,6 +167,56 @@ public:
     void manualaddlog();
     void exportvlmlog();
 
+    // ---- analysis: describe into the log, query, statistics, reshaping and combining
+    // sheets (vlmtableanalysis.cpp); every new sheet is one undo step ----
+    void createanalysisactions();
+    void datadestribe();
+    void datalookup();
+    void valuecount();
+    void timesum();
+    void sheetpivot();
+    void sheetunpivot();
+    void concattable();
+    void mergetable();
+    void simplestatics();
+    void evalCov();
+    void evalCorr();
+
+    // ---- clipboard, find and replace, auto fill, rename, normalisation (tableedits.cpp) ----
+    // Copies the selected header columns (every row) or the block of selected cells as
+    // tab-separated rows, no header, missing values empty.
+    void copydata();
+    // Pastes tab-separated clipboard rows at the first selected cell (the first cell
+    // without a selection) as one undo step; a block reaching past the sheet grows it
+    // only when the user agrees. Text that is no table changes nothing.
+    void pastedata();
+    // Opens the find-and-replace dialog over the selected header columns (all columns
+    // without a selection) and applies its request as one undo step.
+    void seekandswap();
+    // Fills the selected header columns with the series or random numbers the auto-fill
+    // dialog gives, as one undo step (redo writes the same numbers again).
+    void autofill();
+    // Renames all columns of the sheet (numbered or lettered, with prefix and suffix)
+    // through the rename dialog, as one undo step.
+    void renamefields();
+    // Rescales the selected header columns by the method and scope the normalisation
+    // dialog gives, as one undo step.
+    void normalization();
+    // Splits the first selected header column at a separator asked for (one character
+    // literally, longer texts as a regular expression) into new columns, as one undo step.
+    void splitColumn();
+    // Reorders the columns dragged in the header table (positions) to stand as one block
+    // before the column dropped on (-1: at the end), as one undo step.
+    void movecolumn(const std::vector<int> &selectedcolumn, int aimcolumn);
+    // The new order of n columns for such a drag; nothing when the order stays.
+    static std::optional<std::vector<int>> columnorder(int n, const std::vector<int> &dragged, int aim);
+    // Adds a column of the group numbers of the intervals between the cut points that
+    // the Markov-chain dialog gives for the column it names, as one undo step.
+    void markovchaingroup();
+    // Fits Y on X by ordinary least squares for the pair of columns the OLS dialog gives
+    // and adds the fitted values and bands to the sheet, as one undo step.
+    void smOLSfit();
+
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.
     bool pushCommand(QUndoCommand *command);
     // Shows a refusal or a failure to the user (and logs it).
@@ -185,6 +237,9 @@ private:
     void sortDescending();
     QStringList selectedLetters() const;
     void createtoolbaraction();
+    // The clipboard, find-and-replace, auto-fill, rename and normalisation actions
+    // (tableedits.cpp).
+    void createeditactions();
     QIcon skinIcon(const QString &name) const;
     void connectPaging(bool on);
 

@@ -4,6 +4,9 @@
 #include "velmora/utils/vlmbase/vlmarray.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QUrl>
 #include <QTabBar>
 
 #include <cmath>
@@ -72,6 +75,69 @@ std::optional<GenerateParm> SynthesizeData::getValue()
 {
     if (exec() != QDialog::Accepted) return std::nullopt;
     return result();
+}
+
+// ---- DataLookupdailog ------------------------------------------------------------------
+
+DataLookupdailog::DataLookupdailog(QWidget *parent, QCompleter *linecompleter, const QString &title, const QIcon &ico,
+                                   const QStringList &localvar_)
+    : QDialog(parent)
+{
+    setupUi(this);
+    setWindowModality(Qt::NonModal);
+    setWindowTitle(title);
+    if (!ico.isNull()) setWindowIcon(ico);
+    localvar = localvar_;
+    lineEdit->setObjectName(QStringLiteral("querylineEdit"));
+    lineEdit->setClearButtonEnabled(true);
+    // The caller keeps one completer for all its dialogs; the line does not own it.
+    lineEdit->setCompleter(linecompleter);
+    buildui();
+}
+
+void DataLookupdailog::buildui()
+{
+    static const char *const functions[] = {"sin",    "cos",    "exp",     "log",     "expm1",   "log1p", "sqrt",
+                                            "sinh",   "cosh",   "tanh",    "arcsin",  "arccos",  "arctan", "arccosh",
+                                            "arcsinh", "arctanh", "abs",   "arctan2", "log10"};
+    static const char *const operators[] = {"+",  "-",  "*",  " /", "**", "%", "<<", ">>", "<",   "<=",
+                                            "==", "!=", ">=", ">",  "&",  "|", "~",  "and", "or"};
+    auto entry = [this](QMenu *menu, const QString &name, const QString &text) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setToolTip(text);
+        connect(action, &QAction::triggered, this, &DataLookupdailog::addfunc);
+        menu->addAction(action);
+    };
+    funmenu = new QMenu(this);
+    for (const char *f : functions) entry(funmenu, QString::fromLatin1(f), QString::fromLatin1(f) + QStringLiteral("()"));
+    pbt_func->setMenu(funmenu);
+    opmenu = new QMenu(this);
+    for (const char *o : operators) entry(opmenu, QString::fromLatin1(o), QString::fromLatin1(o));
+    pbt_operate->setMenu(opmenu);
+    varmenu = new QMenu(this);
+    for (const QString &v : std::as_const(localvar)) entry(varmenu, v, v);
+    pbt_localvar->setMenu(varmenu);
+}
+
+void DataLookupdailog::addfunc(bool)
+{
+    if (auto *action = qobject_cast<QAction *>(sender())) lineEdit->insert(action->text());
+}
+
+std::optional<QString> DataLookupdailog::getValue()
+{
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return lineEdit->text();
+}
+
+bool DataLookupdailog::event(QEvent *event)
+{
+    if (event->type() == QEvent::EnterWhatsThisMode) {
+        QDesktopServices::openUrl(QUrl(QStringLiteral("https://numexpr.readthedocs.io/en/latest/user_guide.html#supported-operators")));
+        QDesktopServices::openUrl(QUrl(QStringLiteral("https://pandas.pydata.org/docs/user_guide/enhancingperf.html#the-dataframe-eval-method")));
+    }
+    return QDialog::event(event);
 }
 
 } // namespace velmora

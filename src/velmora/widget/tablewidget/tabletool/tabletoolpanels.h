@@ -5,9 +5,13 @@
 // The sample-table choices stay disabled: the program carries no sample tables yet.
 #include "frame/dataframe.h"
 
+#include "ui_datalookup.h"
 #include "ui_synthesizedata.h"
 
+#include <QCompleter>
 #include <QDialog>
+#include <QIcon>
+#include <QMenu>
 
 #include <optional>
 
@@ -35,6 +39,29 @@ public:
     // The record for the present choices (what OK gives). ValueError for a generated
     // sheet above kMaxCells cells.
     GenerateParm result() const;
+};
+
+// The expression dialog of the table window (query and evaluation): one line with a
+// completer over earlier expressions and menus that insert functions, operators and
+// the caller's variable names at the cursor. The text is handed back unchecked; it is
+// run by the frame library's expression grammar, which reaches only the sheet's
+// columns. Entering What's This mode opens the grammar's reference pages.
+class DataLookupdailog : public QDialog, public Ui_QueryDialog {
+    Q_OBJECT
+public:
+    DataLookupdailog(QWidget *parent = nullptr, QCompleter *linecompleter = nullptr, const QString &title = QString(),
+                     const QIcon &ico = QIcon(), const QStringList &localvar = {});
+    void buildui();
+    // Inserts the text of the menu entry that sent the signal at the cursor.
+    void addfunc(bool ac = false);
+    // Runs the dialog; the line's text (untrimmed, possibly empty) on OK, else nothing.
+    std::optional<QString> getValue();
+
+    QStringList localvar;
+    QMenu *funmenu = nullptr, *opmenu = nullptr, *varmenu = nullptr;
+
+protected:
+    bool event(QEvent *event) override;
 };
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/pyformat.h"
+#include "plot/axes3d.h"
 #include "plot/category.h"
 #include "plot/colors.h"
 #include "plot/font.h"
@@ -267,10 +268,22 @@ struct AxisSide {
     QChar letter;
     bool isX;
     QString s(const char *pattern) const { return QString::fromLatin1(pattern).replace(QLatin1Char('@'), letter); }
+    bool isZ() const { return letter == QLatin1Char('z'); }
 };
+
+const AxisSide kZSide{QLatin1Char('z'), false};
+
+// The 3-D axes whose z axis a z record describes; TypeError for other axes.
+plot::Axes3D *axes3dOf(Axes *ax)
+{
+    auto *a3 = dynamic_cast<plot::Axes3D *>(ax);
+    if (!a3) throw TypeError(QStringLiteral("axesparm['zaxisparm']: %1 has no z axis (not 3-D axes)").arg(ax->class_name()));
+    return a3;
+}
 
 Axis *axisOf(Axes *ax, const AxisSide &side)
 {
+    if (side.isZ()) return axes3dOf(ax)->zaxis.get();
     return side.isX ? ax->xaxis.get() : ax->yaxis.get();
 }
 
@@ -343,7 +356,9 @@ Record readAxis(Axes *ax, const AxisSide &side)
     Record lctvalue = locatorParams(loc, locName);
     if (locName == QLatin1String("FixedLocator")) {
         List ticks;
-        for (double t : side.isX ? ax->get_xticks() : ax->get_yticks()) ticks.push_back(t);
+        // All the fixed positions, those outside the view too (get_zticks keeps the view's).
+        for (double t : side.isZ() ? a->get_majorticklocs() : side.isX ? ax->get_xticks() : ax->get_yticks())
+            ticks.push_back(t);
         // One label per tick: the first side's, whatever side shows labels, so that
         // the labels fit the ticks when they are set again.
         QStringList labels;
@@ -356,7 +371,9 @@ Record readAxis(Axes *ax, const AxisSide &side)
     const Record fmtvalue = formatterParams(fmt, fmtName);
 
     // An axis that shows no tick is read from the tick every new tick is made from.
-    const std::vector<plot::Text *> labels = side.isX ? ax->get_xticklabels() : ax->get_yticklabels();
+    const std::vector<plot::Text *> labels = side.isZ() ? axes3dOf(ax)->get_zticklabels()
+                                             : side.isX  ? ax->get_xticklabels()
+                                                         : ax->get_yticklabels();
     plot::Tick *tmpl = templateTick(a);
     const plot::Text *label0 = labels.empty() ? tmpl->label1.get() : labels.front();
     const std::vector<QString> dirs = a->get_ticks_direction();
@@ -367,9 +384,9 @@ Record readAxis(Axes *ax, const AxisSide &side)
     const plot::Tick *major0 = majors.empty() ? tmpl : majors.front();
     const plot::Tick *minor0 = a->get_minor_ticks(1).front();
     const plot::Text *axlabel = a->get_label();
-    const auto lim = side.isX ? ax->get_xlim() : ax->get_ylim();
+    const auto lim = side.isZ() ? axes3dOf(ax)->get_zlim() : side.isX ? ax->get_xlim() : ax->get_ylim();
 
-    rec.insert(side.s("@label"), side.isX ? ax->get_xlabel() : ax->get_ylabel());
+    rec.insert(side.s("@label"), side.isZ() ? axes3dOf(ax)->get_zlabel() : side.isX ? ax->get_xlabel() : ax->get_ylabel());
     rec.insert(side.s("@labelloc"), QStringLiteral("center"));
     rec.insert(side.s("pad_@l"), a->labelpad);
     rec.insert(side.s("fontname_@l"), axlabel->get_fontname());
@@ -378,7 +395,7 @@ Record readAxis(Axes *ax, const AxisSide &side)
     rec.insert(side.s("fontsize_@l"), axlabel->get_fontsize());
     rec.insert(side.s("fontcolor_@l"), textColor(axlabel));
     rec.insert(side.s("@lim"), List{lim.first, lim.second});
-    rec.insert(side.s("@axisPos"), a->get_ticks_position());
+    rec.insert(side.s("@axisPos"), side.isZ() ? axes3dOf(ax)->zaxis->get_ticks_position() : a->get_ticks_position());
     rec.insert(side.s("@locator"), locName);
     rec.insert(side.s("@lctvalue"), lctvalue);
     rec.insert(side.s("@mlocator"), QStringLiteral("NullLocator"));
@@ -389,8 +406,10 @@ Record readAxis(Axes *ax, const AxisSide &side)
     rec.insert(side.s("fontstyle_@tl"), label0->get_fontstyle());
     rec.insert(side.s("fontweight_@tl"), label0->get_fontweight());
     rec.insert(side.s("fontsize_@tl"), label0->get_fontsize());
-    rec.insert(side.s("prefix_@tl"), QString());
-    rec.insert(side.s("suffix_@tl"), QString());
+    if (!side.isZ()) {   // the z record has no prefix or suffix
+        rec.insert(side.s("prefix_@tl"), QString());
+        rec.insert(side.s("suffix_@tl"), QString());
+    }
     rec.insert(side.s("direction_major@t"), dir0);
     rec.insert(side.s("length_major@t"), line0->get_markersize());
     rec.insert(side.s("width_major@t"), line0->get_linewidth());
@@ -524,8 +543,10 @@ AxisPlan planAxis(const AxisSide &side, const Record &rec)
     c.text(side.s("@label"));
     c.number(side.s("pad_@l"), -kMaxLength, kMaxLength);
     c.color(side.s("fontcolor_@l"));
-    plan.labelLoc = c.oneOf(side.s("@labelloc"), side.isX ? QStringList{"left", "center", "right"}
-                                                          : QStringList{"bottom", "center", "top"});
+    // The z label has no location; its record's "zlabelloc" is not read.
+    if (!side.isZ())
+        plan.labelLoc = c.oneOf(side.s("@labelloc"), side.isX ? QStringList{"left", "center", "right"}
+                                                              : QStringList{"bottom", "center", "top"});
     const std::vector<double> lim = c.numbers(side.s("@lim"), 2, 2);
     plan.lim = {lim[0], lim[1]};
 
@@ -553,6 +574,8 @@ AxisPlan planAxis(const AxisSide &side, const Record &rec)
         const Check lc(lct, c.path(side.s("@lctvalue")));
         plan.fixedNbins = lc.at(QStringLiteral("nbins"));
         if (!plan.fixedNbins.isNull()) lc.count(QStringLiteral("nbins"), 1, kMaxTickCount);
+    } else if (side.isZ() && plan.locName == QLatin1String("SymmetricalLogLocator")) {
+        c.fail(side.s("@locator"), QStringLiteral("the z axis of 3-D axes is linear: no %1").arg(pyQuote(plan.locName)));
     } else if (plan.locName == QLatin1String("SymmetricalLogLocator")) {
         plan.scale = QStringLiteral("symlog");
         const Record &lct = c.record(side.s("@lctvalue"));
@@ -562,6 +585,8 @@ AxisPlan planAxis(const AxisSide &side, const Record &rec)
         const double base = lc.number(QStringLiteral("base"), 1.0000001, 1e300);
         plan.symlogNumticks = lc.count(QStringLiteral("numticks"), 2, kMaxTickCount);
         plan.locator = std::make_unique<plot::SymmetricalLogLocator>(base, linthresh);
+    } else if (side.isZ() && plan.locName == QLatin1String("LogLocator")) {
+        c.fail(side.s("@locator"), QStringLiteral("the z axis of 3-D axes is linear: no %1").arg(pyQuote(plan.locName)));
     } else {
         plan.scale = plan.locName == QLatin1String("LogLocator") ? QStringLiteral("log") : QStringLiteral("linear");
         plan.locator = buildLocator(c, side.s("@lctvalue"), plan.locName, c.record(side.s("@lctvalue")), plan.lim);
@@ -604,17 +629,66 @@ AxisPlan planAxis(const AxisSide &side, const Record &rec)
     c.number(side.s("pad_major@t"), -kMaxLength, kMaxLength);
     c.number(side.s("@tl_deg"), -1e6, 1e6);
     c.color(side.s("color_@tl"));
-    const QStringList sides = side.isX ? QStringList{"top", "bottom", "both", "default", "none", "unknown"}
-                                       : QStringList{"left", "right", "both", "default", "none", "unknown"};
+    const QStringList sides = side.isZ()  ? QStringList{"lower", "upper", "both", "default", "none"}
+                              : side.isX ? QStringList{"top", "bottom", "both", "default", "none", "unknown"}
+                                         : QStringList{"left", "right", "both", "default", "none", "unknown"};
     plan.ticksPosition = c.oneOf(side.s("@axisPos"), sides);
     // "unknown" is what the reader says of a mixed side; writing it back leaves the side.
     if (plan.ticksPosition == QLatin1String("unknown")) plan.ticksPosition.clear();
     return plan;
 }
 
+// The z axis of 3-D axes: always linear, so a locator is set without a scale, and
+// the tick parameters go to the z axis object itself.
+void applyZAxis(plot::Axes3D *ax, AxisPlan &plan)
+{
+    const AxisSide &side = plan.side;
+    const Record &r = plan.rec;
+    plot::ZAxis *a = ax->zaxis.get();
+    ax->set_zlabel(r.at(side.s("@label")).toString(), fontDict(r, side.s("@l")), r.at(side.s("pad_@l")).toDouble(),
+                   Record{{QStringLiteral("color"), r.at(side.s("fontcolor_@l"))}});
+    ax->set_zlim(plan.lim.first, plan.lim.second);
+    // A function formatter the record cannot name stays, fixed ticks or not.
+    std::unique_ptr<plot::Formatter> kept;
+    if (!plan.formatter && plan.keepFuncFormatter) kept = a->get_major_formatter()->clone();
+    if (plan.locator) {
+        a->set_major_locator(std::move(plan.locator));
+    } else if (plan.locName == QLatin1String("FixedLocator")) {
+        ax->set_zticks(plan.fixedTicks, plan.fixedLabels);
+        a->get_major_locator()->set_params(Record{{QStringLiteral("nbins"), plan.fixedNbins}});
+    }
+    if (plan.formatter)
+        a->set_major_formatter(std::move(plan.formatter));
+    else if (kept)
+        a->set_major_formatter(std::move(kept));
+
+    for (plot::Text *t : a->get_ticklabels()) {
+        t->set_fontname(r.at(side.s("fontname_@tl")).toString());
+        t->set_fontsize(r.at(side.s("fontsize_@tl")));
+        t->set_fontstyle(r.at(side.s("fontstyle_@tl")).toString());
+        t->set_fontweight(r.at(side.s("fontweight_@tl")));
+    }
+    a->set_tick_params(QStringLiteral("major"), Record{{QStringLiteral("direction"), r.at(side.s("direction_major@t"))},
+                                                       {QStringLiteral("length"), r.at(side.s("length_major@t"))},
+                                                       {QStringLiteral("width"), r.at(side.s("width_major@t"))},
+                                                       {QStringLiteral("color"), r.at(side.s("color_major@t"))},
+                                                       {QStringLiteral("pad"), r.at(side.s("pad_major@t"))}});
+    a->set_tick_params(QStringLiteral("minor"), Record{{QStringLiteral("direction"), r.at(side.s("direction_minor@t"))},
+                                                       {QStringLiteral("length"), r.at(side.s("length_minor@t"))},
+                                                       {QStringLiteral("width"), r.at(side.s("width_minor@t"))},
+                                                       {QStringLiteral("color"), r.at(side.s("color_minor@t"))}});
+    a->set_tick_params(QStringLiteral("major"), Record{{QStringLiteral("labelrotation"), r.at(side.s("@tl_deg"))},
+                                                       {QStringLiteral("labelcolor"), r.at(side.s("color_@tl"))}});
+    a->set_ticks_position(plan.ticksPosition);
+}
+
 void applyAxis(Axes *ax, AxisPlan &plan)
 {
     const AxisSide &side = plan.side;
+    if (plan.side.isZ()) {
+        applyZAxis(axes3dOf(ax), plan);
+        return;
+    }
     const Record &r = plan.rec;
     Axis *a = axisOf(ax, side);
     const Record fontL = fontDict(r, side.s("@l"));
@@ -1118,6 +1192,12 @@ void FigureSetupRw::updateaxlim(const QString &axobname)
         const auto lim = ax->get_ylim();
         rec.at(QStringLiteral("yaxisparm")).record().insert(QStringLiteral("ylim"), List{lim.first, lim.second});
     }
+    // A 3-D zoom changes the z limits too.
+    auto *a3 = dynamic_cast<plot::Axes3D *>(ax);
+    if (a3 && rec.contains(QStringLiteral("zaxisparm")) && rec.at(QStringLiteral("zaxisparm")).isRecord()) {
+        const auto lim = a3->get_zlim();
+        rec.at(QStringLiteral("zaxisparm")).record().insert(QStringLiteral("zlim"), List{lim.first, lim.second});
+    }
 }
 
 void FigureSetupRw::updateallaxlim()
@@ -1138,8 +1218,7 @@ void FigureSetupRw::setaxparm(plot::Axes *ax, const Record &axesparm, const Valu
         if (oldparm.isRecord() && oldparm.toRecord().contains(k) && oldparm.toRecord().at(k) == nv) continue;
         parts.push_back(k);
     }
-    if (std::find(parts.begin(), parts.end(), keys[3]) != parts.end())
-        throw NotImplementedError(QStringLiteral("axesparm['zaxisparm']: the figure engine has no 3-D axes"));
+    if (std::find(parts.begin(), parts.end(), keys[3]) != parts.end()) axes3dOf(ax);   // only 3-D axes have z
 
     // Check every part and build its tickers before anything changes.
     const Record *face = nullptr;
@@ -1150,7 +1229,9 @@ void FigureSetupRw::setaxparm(plot::Axes *ax, const Record &axesparm, const Valu
             checkFace(part);
             face = &part;
         } else {
-            plans.push_back(planAxis(k == keys[1] ? AxisSide{QLatin1Char('x'), true} : AxisSide{QLatin1Char('y'), false},
+            plans.push_back(planAxis(k == keys[1]   ? AxisSide{QLatin1Char('x'), true}
+                                     : k == keys[2] ? AxisSide{QLatin1Char('y'), false}
+                                                    : kZSide,
                                      part));
         }
     }
@@ -1200,7 +1281,7 @@ void FigureSetupRw::checkAxesRecord(const Record &axesparm) const
         else if (QLatin1String(k) == QLatin1String("yaxisparm"))
             planAxis({QLatin1Char('y'), false}, v.toRecord());
         else
-            throw NotImplementedError(QStringLiteral("axesparm['zaxisparm']: the figure engine has no 3-D axes"));
+            planAxis(kZSide, v.toRecord());
     }
 }
 
@@ -1295,9 +1376,9 @@ Record FigureSetupRw::get_yaxisparm(plot::Axes *ax) const
     return readAxis(ax, {QLatin1Char('y'), false});
 }
 
-Record FigureSetupRw::get_zaxisparm(plot::Axes *) const
+Record FigureSetupRw::get_zaxisparm(plot::Axes *ax) const
 {
-    throw NotImplementedError(QStringLiteral("the figure engine has no 3-D axes"));
+    return readAxis(ax, kZSide);
 }
 
 void FigureSetupRw::setxaxisparm(plot::Axes *ax, const Record &xaxisparm)

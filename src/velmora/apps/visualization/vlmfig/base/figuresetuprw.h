@@ -180,7 +180,9 @@ public:
     void setaxfaceparm(plot::Axes *ax, const Record &faceparm);
     Record get_xaxisparm(plot::Axes *ax) const;
     Record get_yaxisparm(plot::Axes *ax) const;
-    Record get_zaxisparm(plot::Axes *ax) const;   // NotImplementedError: no 3-D axes in the engine
+    // The z record of 3-D axes (TypeError for others): 31 keys, with no tick-label
+    // prefix or suffix; "zticks" ahead of them for fixed ticks, as x and y have.
+    Record get_zaxisparm(plot::Axes *ax) const;
     void setxaxisparm(plot::Axes *ax, const Record &xaxisparm);
     void setyaxisparm(plot::Axes *ax, const Record &yaxisparm);
     void setzaxisparm(plot::Axes *ax, const Record &zaxisparm);

@@ -1,0 +1,127 @@
+// Sheet edits through the table window's undo stack against the bare sheet operation,
+// on a sheet of R rows x 8 float64 columns (default 10^6), run under the offscreen
+// platform or Xvfb:
+//  1. sort by one column, deletion of 100 selected rows, a type change of one column
+//     (float64 -> int64): the best of five runs through the window (the push that runs
+//     the step and refreshes the views) and of the operation on a copy of the sheet;
+//  2. ten type changes through the undo stack: the resident memory they add beside the
+//     size of one column and of the sheet.
+//
+//     QT_QPA_PLATFORM=offscreen bench_tableedits [rows]
+#include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+using namespace velmora;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double residentMB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * 4096.0 / 1048576.0;
+}
+
+VlmArray bigSheet(qint64 rows, int cols)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    const QStringList letters = iter_all_strings(cols).toList();
+    for (int c = 0; c < cols; ++c) {
+        std::vector<double> v(static_cast<size_t>(rows));
+        // Not in order, so the sort has work to do.
+        for (qint64 r = 0; r < rows; ++r) v[size_t(r)] = double((r * 7919 + c) % rows) * 0.5;
+        columns.emplace_back(frame::Scalar(letters[c]), frame::ColumnInput(std::move(v)));
+    }
+    return VlmArray(frame::DataFrame::fromColumns(columns));
+}
+
+double best(int runs, const std::function<void()> &prepare, const std::function<void()> &timed)
+{
+    double out = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        const auto a = Clock::now();
+        timed();
+        out = std::min(out, std::chrono::duration<double>(Clock::now() - a).count());
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const qint64 rows = argc > 1 ? std::atoll(argv[1]) : 1'000'000;
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Sheet1"), bigSheet(rows, 8));
+    book->updateViewsheet(QStringLiteral("Sheet1"));
+    VlmTablePanel panel(book, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("T"), std::nullopt});
+    panel.resize(900, 600);
+    panel.show();
+    QApplication::processEvents();
+    const VlmArray pristine = book->viewdf().deepcopy();
+    VlmArray bare;
+
+    std::printf("%lld rows x 8 float64 columns\n", static_cast<long long>(rows));
+    std::printf("%-22s %12s %12s %8s\n", "step", "window s", "bare s", "ratio");
+    auto report = [](const char *name, double window, double plain) {
+        std::printf("%-22s %12.4f %12.4f %8.2f\n", name, window, plain, window / plain);
+    };
+    auto undoAll = [&] {
+        while (panel.undoStack->canUndo()) panel.undoStack->undo();
+        panel.undoStack->clear();
+    };
+
+    // Sort descending by column A.
+    double w = best(5, [&] { undoAll(); panel.htview->selectColumn(0); }, [&] { panel.sortbycolumn(false); });
+    double b = best(5, [&] { bare = pristine.deepcopy(); }, [&] { bare.sort(QStringLiteral("A"), false); });
+    report("sort", w, b);
+
+    // Deletion of the first 100 rows of the page, selected in the data table.
+    std::vector<frame::Scalar> labels;
+    for (int r = 0; r < 100; ++r) labels.emplace_back(std::int64_t(r));
+    w = best(5, [&] {
+        undoAll();
+        panel.tb->clearSelection();
+        panel.tb->selectionModel()->select(QItemSelection(panel.tbmodel->index(0, 0), panel.tbmodel->index(99, 0)),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }, [&] { panel.deleteRows(); });
+    b = best(5, [&] { bare = pristine.deepcopy(); }, [&] { bare.removeRows(labels); });
+    report("delete 100 rows", w, b);
+
+    // Type change of column B to int64.
+    w = best(5, [&] { undoAll(); panel.htview->selectColumn(1); }, [&] { panel.settypeas(QStringLiteral("int64")); });
+    b = best(5, [&] { bare = pristine.deepcopy(); }, [&] { bare.updatetype(QStringLiteral("B"), QStringLiteral("int64")); });
+    report("type change", w, b);
+
+    // Ten undo steps of type changes (B, C, ... back and forth).
+    undoAll();
+    bare = VlmArray();
+    QApplication::processEvents();
+    const double before = residentMB();
+    for (int i = 0; i < 10; ++i) {
+        panel.htview->selectColumn(1 + i % 7);
+        panel.settypeas(i / 7 % 2 ? QStringLiteral("float64") : QStringLiteral("int64"));
+    }
+    const double added = residentMB() - before;
+    const double column = double(rows) * 8 / 1048576.0;
+    std::printf("ten type changes: %.1f MB added (one column %.1f MB, the sheet %.1f MB); steps held %d\n", added,
+                column, column * 8, panel.undoStack->count());
+    return 0;
+}

@@ -1,0 +1,312 @@
+// The table window's clipboard, find-and-replace, auto-fill, rename and normalisation
+// operations: copy of a
+// range as tab-separated text, paste of such text as one undo step, find and replace
+// through SeekAndSwapDialog, auto fill through DataPad, and the renaming of all columns
+// through RenameFields, normalisation of columns through DataNorm.
+#include "core/errors.h"
+#include "core/logging.h"
+#include "tabular/table.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
+#include "velmora/widget/tablewidget/framecommand.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
+#include "velmora/widget/tablewidget/tabletool/normpanel.h"
+#include "velmora/widget/tablewidget/tabletool/olspanel.h"
+#include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
+#include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include <algorithm>
+
+VELMORA_LOGGER("velmora.widget.tablewidget.tableedits")
+
+namespace velmora {
+
+namespace {
+
+QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
+
+// Writes whole columns and the type names of the columns written into the header's
+// type row (VlmArray::replacedata leaves the header as it was).
+bool replaceColumns(VlmArray &sheet, const QStringList &letters, const frame::NDArray &values)
+{
+    if (!sheet.replacedata(letters, values).ok) return false;
+    frame::DataFrame ht = sheet.htinfo();
+    for (const QString &letter : letters) {
+        const std::int64_t hj = ht.columnPosition(frame::Scalar(letter));
+        const std::int64_t j = sheet.data().columnPosition(frame::Scalar(letter));
+        if (hj >= 0 && j >= 0) ht.setIat(3, hj, frame::Scalar(sheet.data().columnAt(j)->dtypeName()));
+    }
+    return true;
+}
+
+} // namespace
+
+bool TableDialogs::question(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void VlmTablePanel::createeditactions()
+{
+    struct Row {
+        const char *obname;
+        const char *text;
+        void (VlmTablePanel::*callback)();
+        QKeySequence shortcut;
+        QWidget *bar;
+        const char *ico;
+    };
+    const Row rows[] = {
+        {"actionCopydata", QT_TRANSLATE_NOOP("VlmTablePanel", "Copy"), &VlmTablePanel::copydata, QKeySequence(QStringLiteral("Ctrl+C")), toolbar, "copy"},
+        {"actionPastedata", QT_TRANSLATE_NOOP("VlmTablePanel", "Paste"), &VlmTablePanel::pastedata, QKeySequence(QStringLiteral("Ctrl+V")), toolbar, nullptr},
+        {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"), &VlmTablePanel::seekandswap, QKeySequence(QStringLiteral("Ctrl+H")), toolbar_eval, "replace"},
+        {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "Auto Fill"), &VlmTablePanel::autofill, QKeySequence(), toolbar_eval, "autofill"},
+        {"actionRenameFields", QT_TRANSLATE_NOOP("VlmTablePanel", "Rename Fields"), &VlmTablePanel::renamefields, QKeySequence(), toolbar_eval, nullptr},
+        {"actionNormalization", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), &VlmTablePanel::normalization, QKeySequence(), toolbar_eval, "norm"},
+        {"actionSplitCol", QT_TRANSLATE_NOOP("VlmTablePanel", "Split"), &VlmTablePanel::splitColumn, QKeySequence(), toolbar_eval, "split"},
+        {"actionmarkovchain", QT_TRANSLATE_NOOP("VlmTablePanel", "Markov Chain"), &VlmTablePanel::markovchaingroup, QKeySequence(), toolbar_eval, nullptr},
+        {"actionOLS", QT_TRANSLATE_NOOP("VlmTablePanel", "OLS"), &VlmTablePanel::smOLSfit, QKeySequence(), toolbar_eval, "ols"},
+    };
+    for (const Row &row : rows) {
+        auto *action = new VLMAction(this);
+        const QString text = tr_(row.text);
+        action->setObjectName(QString::fromLatin1(row.obname));
+        action->setText(text);
+        action->setToolTip(text);
+        action->setShortcut(row.shortcut);
+        // The shortcuts act while focus is anywhere in this window, not in others.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        row.bar->addAction(action);
+        if (row.ico) action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
+        const auto callback = row.callback;
+        connect(action, &QAction::triggered, this, [this, callback] {
+            try {
+                (this->*callback)();
+            } catch (const std::exception &e) {
+                notify(errorText(e));
+            }
+        });
+        actioncontainer.insert(action->objectName(), action);
+    }
+    connect(htview, &HeaderViewWidget::dragdropsignal, this, [this](const std::vector<int> &cols, int aim) {
+        try {
+            movecolumn(cols, aim);
+        } catch (const std::exception &e) {
+            notify(errorText(e));
+        }
+    });
+}
+
+void VlmTablePanel::copydata()
+{
+    VlmArray &sheet = currentsheet();
+    const frame::DataFrame &values = sheet.data();
+    frame::DataFrame block;
+    if (const auto cols = htview->selectedCols()) {
+        std::vector<std::int64_t> positions(cols->begin(), cols->end());
+        block = values.selectPositions(positions, false);
+    } else if (const auto rect = tb->selectedrect()) {
+        std::vector<std::int64_t> rows;
+        for (int r : rect->first) {
+            const qint64 row = tbmodel->realindex(r, 0).first;
+            if (row < values.rows()) rows.push_back(row);
+        }
+        std::vector<std::int64_t> positions(rect->second.begin(), rect->second.end());
+        block = values.selectPositions(positions, false).take(rows);
+    } else {
+        return;
+    }
+    frame::CsvOptions options;
+    options.sep = u'\t';
+    options.header = false;
+    options.index = false;
+    QApplication::clipboard()->setText(QString::fromUtf8(block.to_csv(options)));
+}
+
+void VlmTablePanel::pastedata()
+{
+    // Anchor: the first selected cell, else the sheet's first cell.
+    qint64 row = 0;
+    int col = 0;
+    if (const auto rect = tb->selectedrect()) {
+        row = tbmodel->realindex(rect->first.front(), 0).first;
+        col = rect->second.front();
+    }
+    const QString text = QApplication::clipboard()->text();
+    frame::DataFrame read;
+    try {
+        tabular::TextOptions options;
+        options.columnSeparator = tabular::TextOptions::ColumnSeparator::Tab;
+        options.header = std::nullopt;
+        options.comment.clear();
+        read = tabular::parseText(text, options);
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << "clipboard text is no table:" << errorText(e);
+        read = frame::DataFrame();
+    }
+    if (read.rows() == 0 || read.cols() == 0) {
+        notify(tr_("The clipboard holds no table to paste."));
+        return;
+    }
+    // The block's labels name the cells it covers: column letters and sheet rows.
+    const qint64 m = read.rows();
+    const qint64 n = read.cols();
+    const QStringList letters = iter_all_strings(col + n).toList();
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    for (qint64 j = 0; j < n; ++j) columns.emplace_back(frame::Scalar(letters.at(col + j)), frame::ColumnInput(read.columnAt(j)));
+    const frame::DataFrame block = frame::DataFrame::fromColumns(columns, frame::Index::range(row, row + m));
+
+    const auto [sheetRows, sheetCols] = currentsheet().shape();
+    const bool grows = row + m > sheetRows || col + n > sheetCols;
+    if (grows && !dialogs().question(this, tr_("Paste"),
+                                     tr_("The block of %1 x %2 cells reaches past the sheet (%3 x %4). Extend the sheet?")
+                                         .arg(m).arg(n).arg(sheetRows).arg(sheetCols)))
+        return;
+    pushCommand(new SheetEditCommand(this, tr_("Paste"), [block, grows](VlmArray &sheet) { return sheet.pastedata(block, grows).ok; }));
+}
+
+void VlmTablePanel::seekandswap()
+{
+    VlmArray &sheet = currentsheet();
+    QStringList cols, types;
+    if (const auto selected = htview->selectedCols()) {
+        for (int c : *selected) {
+            cols << sheet.mapindextocol(c);
+            types << sheet.mapindextotype(c);
+        }
+    } else {
+        cols = sheet.columns();
+        types = sheet.dtypes();
+    }
+    SeekAndSwapDialog dialog(this, cols, types, windowIcon());
+    dialog.warn = [this](QWidget *parent, const QString &text) { dialogs().warning(parent, tr_("Find and Replace"), text); };
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm) return;
+    const Record request = *parm;
+    pushCommand(new SheetEditCommand(this, tr_("Find and Replace"), [request](VlmArray &sheet) { return sheet.seekandswap(request); }));
+}
+
+void VlmTablePanel::autofill()
+{
+    const QStringList letters = selectedLetters();
+    if (letters.isEmpty()) return;
+    DataPad dialog(this);
+    const std::optional<frame::NDArray> block = dialog.getValue(currentsheet().rowcount(), int(letters.size()));
+    if (!block) return;
+    // The command keeps the drawn block, so a redo writes the same numbers.
+    const frame::NDArray values = *block;
+    pushCommand(new SheetEditCommand(this, tr_("Auto Fill"), [letters, values](VlmArray &sheet) {
+        return replaceColumns(sheet, letters, values);
+    }));
+}
+
+void VlmTablePanel::renamefields()
+{
+    RenameFields dialog(this);
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm) return;
+    const QString index = parm->at(QStringLiteral("index")).asString();
+    const QString prefix = parm->at(QStringLiteral("prefix")).asString();
+    const QString suffix = parm->at(QStringLiteral("suffix")).asString();
+    pushCommand(new SheetEditCommand(this, tr_("Rename Fields"), [index, prefix, suffix](VlmArray &sheet) {
+        return sheet.renamefields(index, prefix, suffix).ok;
+    }));
+}
+
+void VlmTablePanel::normalization()
+{
+    DataNorm dialog(this, windowIcon());
+    const auto answer = dialog.getValue();
+    if (!answer) return;
+    const QStringList letters = selectedLetters();
+    if (letters.isEmpty()) return;
+    const auto [method, scope] = *answer;
+    pushCommand(new SheetEditCommand(this, tr_("Normalization"), [letters, method, scope](VlmArray &sheet) {
+        std::vector<frame::Scalar> labels;
+        for (const QString &l : letters) labels.emplace_back(l);
+        // Computed whole before anything is written.
+        const frame::NDArray values = standnorm(sheet.data().select(labels, false), method, scope);
+        return replaceColumns(sheet, letters, values);
+    }));
+}
+
+void VlmTablePanel::splitColumn()
+{
+    const auto cols = htview->selectedCols();
+    if (!cols) return;
+    const int column = cols->front();
+    const std::optional<QString> exper = dialogs().getText(this, tr_("Split Column by"), tr_("text"));
+    if (!exper) return;
+    const QString separator = *exper;
+    pushCommand(new SheetEditCommand(this, tr_("Insert columns"), [column, separator](VlmArray &sheet) {
+        return sheet.splitcolumn(column, separator).ok;
+    }));
+}
+
+std::optional<std::vector<int>> VlmTablePanel::columnorder(int n, const std::vector<int> &dragged, int aim)
+{
+    if (dragged.empty() || std::find(dragged.begin(), dragged.end(), aim) != dragged.end()) return std::nullopt;
+    std::vector<int> rest;
+    for (int i = 0; i < n; ++i)
+        if (std::find(dragged.begin(), dragged.end(), i) == dragged.end()) rest.push_back(i);
+    std::vector<int> order;
+    const auto at = aim < 0 ? rest.end() : std::find(rest.begin(), rest.end(), aim);
+    if (aim >= 0 && at == rest.end()) return std::nullopt;   // dropped on no column of the sheet
+    order.insert(order.end(), rest.begin(), at);
+    order.insert(order.end(), dragged.begin(), dragged.end());
+    order.insert(order.end(), at, rest.end());
+    std::vector<int> present(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) present[size_t(i)] = i;
+    if (order == present) return std::nullopt;
+    return order;
+}
+
+void VlmTablePanel::movecolumn(const std::vector<int> &selectedcolumn, int aimcolumn)
+{
+    const VlmArray &sheet = currentsheet();
+    const auto order = columnorder(int(sheet.colcount()), selectedcolumn, aimcolumn);
+    if (!order) return;
+    QStringList letters;
+    for (int p : *order) letters << sheet.mapindextocol(p);
+    pushCommand(new SheetEditCommand(this, tr_("move column"), [letters](VlmArray &sheet) { return sheet.columndrag(letters).ok; }));
+}
+
+void VlmTablePanel::markovchaingroup()
+{
+    VlmArray &sheet = currentsheet();
+    MarkvchainInput dialog(this, sheet.names());
+    dialog.warn = [this](QWidget *parent, const QString &text) { dialogs().warning(parent, tr_("Markov Chain"), text); };
+    const auto choice = dialog.getValue();
+    if (!choice || choice->second.size() < 2) return;
+    const QString letter = sheet.columns().value(choice->first);
+    if (letter.isEmpty()) return;
+    const std::vector<double> cuts = choice->second;
+    pushCommand(new SheetEditCommand(this, tr_("Markov Chain"), [letter, cuts](VlmArray &sheet) {
+        std::vector<double> cutvalue = cuts;   // the sheet extends and sorts its own copy
+        return sheet.markovchaingroupby(letter, cutvalue).ok;
+    }));
+}
+
+void VlmTablePanel::smOLSfit()
+{
+    VlmArray &sheet = currentsheet();
+    OLSdailog dialog(this, sheet.names());
+    dialog.warn = [this](QWidget *parent, const QString &text) { dialogs().warning(parent, tr_("OLS"), text); };
+    const auto pair = dialog.getValue();
+    if (!pair) return;
+    const QStringList letters = sheet.columns();
+    const QStringList xy{letters.value(pair->first), letters.value(pair->second)};
+    if (xy[0].isEmpty() || xy[1].isEmpty()) return;
+    pushCommand(new SheetEditCommand(this, tr_("OLS"), [xy](VlmArray &sheet) { return sheet.olsfit(xy).ok; }));
+}
+
+} // namespace velmora

@@ -1,0 +1,65 @@
+#include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+
+#include <cmath>
+#include <random>
+
+namespace velmora {
+
+DataPad::DataPad(QWidget *parent) : QDialog(parent)
+{
+    setupUi(this);
+    // Numbers are written and read with a point before the decimals.
+    fillstart->setLocale(QLocale::c());
+    fillstep->setLocale(QLocale::c());
+}
+
+DataPad::Mode DataPad::mode() const
+{
+    if (radioButton_line->isChecked()) return Mode::Line;
+    if (radioButton_log->isChecked()) return Mode::Log;
+    return Mode::Random;
+}
+
+std::optional<frame::NDArray> DataPad::getValue(qint64 size, int colNum)
+{
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return fillblock(mode(), fillstart->value(), fillstep->value(), size, colNum);
+}
+
+namespace {
+
+// NumPy's linspace with the end point: n values from a to b, the last exactly b.
+std::vector<double> linspace(double a, double b, qint64 n)
+{
+    std::vector<double> out(size_t(std::max<qint64>(n, 0)));
+    if (n == 1) out[0] = a;
+    if (n < 2) return out;
+    const double d = (b - a) / double(n - 1);
+    for (qint64 k = 0; k < n; ++k) out[size_t(k)] = double(k) * d + a;
+    out.back() = b;
+    return out;
+}
+
+} // namespace
+
+frame::NDArray DataPad::fillblock(Mode mode, double start, double step, qint64 size, int colNum)
+{
+    size = std::max<qint64>(size, 0);
+    colNum = std::max(colNum, 0);
+    std::vector<double> block(size_t(size) * size_t(colNum));
+    if (mode == Mode::Random) {
+        std::mt19937_64 engine{std::random_device{}()};
+        std::normal_distribution<double> normal;
+        for (double &v : block) v = normal(engine);
+    } else {
+        std::vector<double> series = mode == Mode::Line ? linspace(start, start + step * double(size - 1), size)
+                                                        : linspace(start, double(size), size);
+        if (mode == Mode::Log)
+            for (double &v : series) v = std::pow(step, v);
+        for (qint64 r = 0; r < size; ++r)
+            for (int c = 0; c < colNum; ++c) block[size_t(r) * size_t(colNum) + size_t(c)] = series[size_t(r)];
+    }
+    return frame::NDArray::matrix(size, colNum, std::move(block));
+}
+
+} // namespace velmora

@@ -1,0 +1,315 @@
+#include "velmora/widget/tablewidget/tabletool/formulacompute.h"
+
+#include "core/errors.h"
+#include "frame/dtype.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The block as numbers, one vector per column (missing cells NaN).
+std::vector<std::vector<double>> numbers(const frame::DataFrame &data)
+{
+    std::vector<std::vector<double>> cols;
+    cols.reserve(size_t(data.cols()));
+    for (std::int64_t j = 0; j < data.cols(); ++j) {
+        const frame::ColumnPtr c = data.columnAt(j);
+        const frame::DType t = c->dtype();
+        if (!frame::isNumeric(t) && t != frame::DType::Bool)
+            throw TypeError(QCoreApplication::translate("VlmTablePanel", "The column %1 holds %2 values, not numbers.")
+                                .arg(data.columns().at(j).str(), c->dtypeName()));
+        if (t == frame::DType::Float64) {
+            cols.push_back(c->f64());
+            continue;
+        }
+        std::vector<double> v(size_t(c->size()));
+        for (std::int64_t i = 0; i < c->size(); ++i) v[size_t(i)] = c->isna(i) ? kNaN : c->at(i).toDouble();
+        cols.push_back(std::move(v));
+    }
+    return cols;
+}
+
+using Reduce = std::function<double(std::vector<double> &)>;
+
+// The reduction of every column (axis 0), every row (axis 1) or of all cells.
+std::vector<double> reduce(const frame::DataFrame &data, StatAxis axis, const Reduce &f)
+{
+    std::vector<std::vector<double>> cols = numbers(data);
+    const size_t rows = size_t(data.rows());
+    std::vector<double> out;
+    if (!axis) {
+        std::vector<double> all;
+        all.reserve(rows * cols.size());
+        for (const auto &c : cols) all.insert(all.end(), c.begin(), c.end());
+        out.push_back(f(all));
+    } else if (*axis == 0) {
+        for (auto &c : cols) out.push_back(f(c));
+    } else {
+        std::vector<double> row(cols.size());
+        out.reserve(rows);
+        for (size_t i = 0; i < rows; ++i) {
+            for (size_t j = 0; j < cols.size(); ++j) row[j] = cols[j][i];
+            out.push_back(f(row));
+        }
+    }
+    return out;
+}
+
+bool anyNaN(const std::vector<double> &v)
+{
+    return std::any_of(v.begin(), v.end(), [](double x) { return std::isnan(x); });
+}
+
+// NumPy's linear percentile of the values (q from 0 to 100); NaN when one is missing.
+double linearPercentile(std::vector<double> &v, double q)
+{
+    if (v.empty() || anyNaN(v)) return kNaN;
+    std::sort(v.begin(), v.end());
+    const double h = double(v.size() - 1) * q / 100.0;
+    const size_t k = size_t(std::floor(h));
+    if (k + 1 >= v.size()) return v.back();
+    return v[k] + (h - double(k)) * (v[k + 1] - v[k]);
+}
+
+// Mean and population variance of the values present (pandas' skipna reductions).
+std::pair<double, double> meanVar(const std::vector<double> &v)
+{
+    double sum = 0;
+    std::int64_t n = 0;
+    for (double x : v)
+        if (!std::isnan(x)) {
+            sum += x;
+            ++n;
+        }
+    if (n == 0) return {kNaN, kNaN};
+    const double m = sum / double(n);
+    double ss = 0;
+    for (double x : v)
+        if (!std::isnan(x)) ss += (x - m) * (x - m);
+    return {m, ss / double(n)};
+}
+
+std::vector<frame::Scalar> frameLabels(const frame::DataFrame &data, StatAxis axis)
+{
+    std::vector<frame::Scalar> labels;
+    if (!axis) return labels;
+    const frame::Index &ix = *axis == 0 ? data.columns() : data.index();
+    labels.reserve(size_t(ix.size()));
+    for (std::int64_t i = 0; i < ix.size(); ++i) labels.push_back(ix.at(i));
+    return labels;
+}
+
+QVariant axisVariant(StatAxis axis) { return axis ? QVariant(*axis) : QVariant(); }
+
+StatAxis axisOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toInt();
+}
+
+} // namespace
+
+const std::vector<StatEntry> &SimpleEval::formuladict()
+{
+    // One validator for every q row; no line edit owns it.
+    static QDoubleValidator *qvalidator = [] {
+        auto *v = new QDoubleValidator(0.0, 100.0, 2);
+        return v;
+    }();
+    static const std::vector<StatEntry> catalogue = [] {
+        const StatParm axis{QStringLiteral("axis"), QStringLiteral("combox"), {QVariant(0), QVariant(1), QVariant()}, nullptr};
+        const StatParm q{QStringLiteral("q"), QStringLiteral("lineedit"), {}, qvalidator};
+        return std::vector<StatEntry>{
+            {QStringLiteral("peakTopeakValue"), QStringLiteral("ptp"), {axis}},
+            {QStringLiteral("qthpercentile"), QStringLiteral("percentile"), {q, axis}},
+            {QStringLiteral("median"), QStringLiteral("median"), {axis}},
+            {QStringLiteral("mean"), QStringLiteral("mean"), {axis}},
+            {QStringLiteral("standarddeviation"), QStringLiteral("std"), {axis}},
+            {QStringLiteral("variance"), QStringLiteral("var"), {axis}},
+        };
+    }();
+    return catalogue;
+}
+
+StatValues SimpleEval::ptp(const frame::DataFrame &data, StatAxis axis)
+{
+    return {reduce(data, axis,
+                   [](std::vector<double> &v) {
+                       if (v.empty() || anyNaN(v)) return kNaN;
+                       const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+                       return *hi - *lo;
+                   }),
+            {}, QStringLiteral("ptp")};
+}
+
+StatValues SimpleEval::percentile(const frame::DataFrame &data, const QString &q, StatAxis axis)
+{
+    bool ok = false;
+    const double qv = q.trimmed().toDouble(&ok);
+    if (!ok) throw ValueError(QCoreApplication::translate("VlmTablePanel", "could not convert string to float: '%1'").arg(q));
+    if (!(qv >= 0.0 && qv <= 100.0))
+        throw ValueError(QCoreApplication::translate("VlmTablePanel", "Percentiles must be in the range [0, 100]"));
+    return {reduce(data, axis, [qv](std::vector<double> &v) { return linearPercentile(v, qv); }), {},
+            QStringLiteral("percentile_%1").arg(q)};
+}
+
+StatValues SimpleEval::median(const frame::DataFrame &data, StatAxis axis)
+{
+    return {reduce(data, axis, [](std::vector<double> &v) { return linearPercentile(v, 50.0); }), {},
+            QStringLiteral("median")};
+}
+
+StatValues SimpleEval::mean(const frame::DataFrame &data, StatAxis axis)
+{
+    return {reduce(data, axis, [](std::vector<double> &v) { return meanVar(v).first; }), frameLabels(data, axis),
+            QStringLiteral("mean")};
+}
+
+StatValues SimpleEval::std(const frame::DataFrame &data, StatAxis axis)
+{
+    return {reduce(data, axis, [](std::vector<double> &v) { return std::sqrt(meanVar(v).second); }),
+            frameLabels(data, axis), QStringLiteral("std")};
+}
+
+StatValues SimpleEval::var(const frame::DataFrame &data, StatAxis axis)
+{
+    return {reduce(data, axis, [](std::vector<double> &v) { return meanVar(v).second; }), frameLabels(data, axis),
+            QStringLiteral("variance")};
+}
+
+StatValues SimpleEval::compute(const QString &callback, const frame::DataFrame &data, const StatParms &parms)
+{
+    auto parm = [&](const QString &name) -> QVariant {
+        for (const auto &[k, v] : parms)
+            if (k == name) return v;
+        throw KeyError(name);
+    };
+    const StatAxis axis = axisOf(parm(QStringLiteral("axis")));
+    if (callback == u"ptp") return ptp(data, axis);
+    if (callback == u"percentile") return percentile(data, parm(QStringLiteral("q")).toString(), axis);
+    if (callback == u"median") return median(data, axis);
+    if (callback == u"mean") return mean(data, axis);
+    if (callback == u"std") return std(data, axis);
+    if (callback == u"var") return var(data, axis);
+    throw KeyError(callback);
+}
+
+SimpleEval::SimpleEval(frame::DataFrame data, QWidget *parent) : QDialog(parent), data_(std::move(data))
+{
+    setWindowTitle(QCoreApplication::translate("SimpleEval", "Statics"));
+    setMinimumWidth(300);
+    vb = new QVBoxLayout(this);
+    formLayout = new QFormLayout();
+    formLayout2 = new QFormLayout();
+    vb->addLayout(formLayout);
+    vb->addLayout(formLayout2);
+    buttonBox = new QDialogButtonBox(this);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttonBox->setCenterButtons(true);
+    vb->addWidget(buttonBox);
+    label = new QLabel(QCoreApplication::translate("SimpleEval", "formula"), this);
+    label->setObjectName(QStringLiteral("label1"));
+    label->setMinimumSize(0, 25);
+    label->setMaximumSize(16777215, 25);
+    formula = new QComboBox(this);
+    formula->setMinimumHeight(25);
+    formula->setMaximumHeight(25);
+    formula->setEditable(false);
+    for (const StatEntry &e : formuladict()) formula->addItem(e.displayname);
+    formLayout->addRow(label, formula);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(formula, &QComboBox::currentIndexChanged, this, [this](int) { buildui(); });
+    buildui();
+}
+
+void SimpleEval::removeoldui()
+{
+    while (formLayout2->count() > 0) {
+        QWidget *w = formLayout2->itemAt(0)->widget();
+        if (!w) {
+            delete formLayout2->takeAt(0);
+            continue;
+        }
+        w->setParent(nullptr);
+        w->deleteLater();
+    }
+}
+
+void SimpleEval::buildui()
+{
+    removeoldui();
+    parmwidget_.clear();
+    const StatEntry *entry = nullptr;
+    for (const StatEntry &e : formuladict())
+        if (e.displayname == formula->currentText()) entry = &e;
+    if (!entry) return;
+    callback_ = entry->callback;
+    int row = 0;
+    for (const StatParm &p : entry->parm) {
+        auto *lab = new QLabel(p.name, this);
+        lab->setObjectName(p.name);
+        lab->setMinimumSize(0, 25);
+        lab->setMaximumSize(16777215, 25);
+        formLayout2->setWidget(row, QFormLayout::LabelRole, lab);
+        if (p.parmcalss == u"combox") {
+            auto *box = new QComboBox(this);
+            box->setObjectName(p.name + QStringLiteral("combox"));
+            box->setMinimumHeight(25);
+            box->setMaximumHeight(25);
+            for (const QVariant &c : p.choices) box->addItem(c.isValid() ? c.toString() : QStringLiteral("None"), c);
+            formLayout2->setWidget(row, QFormLayout::FieldRole, box);
+            parmwidget_.emplace_back(p.name, [box] { return box->currentData(); });
+        } else {
+            auto *edit = new QLineEdit(this);
+            edit->setObjectName(p.name + QStringLiteral("lineedit"));
+            edit->setMinimumHeight(25);
+            edit->setMaximumHeight(25);
+            edit->setValidator(p.validator);
+            formLayout2->setWidget(row, QFormLayout::FieldRole, edit);
+            parmwidget_.emplace_back(p.name, [edit] { return QVariant(edit->text()); });
+        }
+        ++row;
+    }
+}
+
+StatParms SimpleEval::getparm() const
+{
+    StatParms out;
+    for (const auto &[name, getter] : parmwidget_) out.emplace_back(name, getter());
+    return out;
+}
+
+SimpleEval::Result SimpleEval::result() const
+{
+    const StatParms parms = getparm();
+    StatAxis axis;
+    for (const auto &[k, v] : parms)
+        if (k == u"axis") axis = axisOf(v);
+    return {compute(callback_, data_, parms), axis};
+}
+
+std::optional<SimpleEval::Result> SimpleEval::getvalue()
+{
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return result();
+}
+
+} // namespace velmora

@@ -1,0 +1,220 @@
+#include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QDoubleValidator>
+#include <QIntValidator>
+#include <QMessageBox>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+VELMORA_LOGGER("velmora.widget.tablewidget.tabletool.seekandswappanel")
+
+namespace velmora {
+
+namespace {
+
+QString tr_(const char *text) { return QCoreApplication::translate("SeekAndSwapDialog", text); }
+
+// A number of the data type from a field, read in the C locale.
+Value readNumber(const QString &type, const QString &text, const QString &field)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    if (type == u"int") {
+        const qlonglong v = QLocale::c().toLongLong(t, &ok);
+        if (ok) return Value(qint64(v));
+        throw ValueError(tr_("%1: \"%2\" is not a whole number").arg(field, text));
+    }
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (ok) return Value(v);
+    throw ValueError(tr_("%1: \"%2\" is not a number (use a point before the decimals)").arg(field, text));
+}
+
+} // namespace
+
+// ---- CheckCombox ------------------------------------------------------------------------
+
+CheckCombox::CheckCombox(const QStringList &items, QWidget *parent) : QComboBox(parent), model_(new QStandardItemModel(this))
+{
+    for (const QString &text : items) {
+        auto *item = new QStandardItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setData(Qt::Unchecked, Qt::CheckStateRole);
+        model_->appendRow(item);
+    }
+    setModel(model_);
+    setMinimumHeight(25);
+    setMaximumHeight(25);
+    // A click ticks or clears an item and leaves the list open.
+    connect(view(), &QAbstractItemView::pressed, this, [this](const QModelIndex &index) {
+        QStandardItem *item = model_->itemFromIndex(index);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        update();
+    });
+}
+
+QStringList CheckCombox::get_selected() const
+{
+    QStringList out;
+    for (int i = 0; i < model_->rowCount(); ++i)
+        if (model_->item(i)->checkState() == Qt::Checked) out << model_->item(i)->text();
+    return out;
+}
+
+void CheckCombox::setChecked(const QString &text, bool on)
+{
+    for (int i = 0; i < model_->rowCount(); ++i)
+        if (model_->item(i)->text() == text) model_->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    update();
+}
+
+void CheckCombox::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText = get_selected().join(QStringLiteral(", "));
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+// ---- SeekAndSwapDialog -------------------------------------------------------------------
+
+SeekAndSwapDialog::SeekAndSwapDialog(QWidget *parent, const QStringList &cols, const QStringList &dtypes_, const QIcon &ico)
+    : QDialog(parent), colnames(cols), dtypes(dtypes_)
+{
+    setupUi(this);
+    setWindowTitle(tr_("Find and Replace"));
+    if (!ico.isNull()) setWindowIcon(ico);
+    warn = [](QWidget *w, const QString &text) { QMessageBox::warning(w, tr_("Warning"), text); };
+    comboBox_cols = new CheckCombox(colnames);
+    comboBox_cols->setObjectName(QStringLiteral("comboBox_cols"));
+    comboBox_cols->setEnabled(false);
+    gridLayout_3->addWidget(comboBox_cols, 1, 1, 1, 1);
+    tabWidget->tabBar()->hide();
+    updateselect();
+    updatefind();
+    updatemorecondition();
+    connect(comboBox_range, &QComboBox::currentIndexChanged, this, &SeekAndSwapDialog::updateselect);
+    connect(comboBox_datatype, &QComboBox::currentIndexChanged, this, &SeekAndSwapDialog::updatefind);
+    connect(buttonGroup_num, &QButtonGroup::buttonClicked, this, &SeekAndSwapDialog::updatemorecondition);
+    connect(buttonGroup_str, &QButtonGroup::buttonClicked, this, &SeekAndSwapDialog::updatemorecondition);
+}
+
+void SeekAndSwapDialog::updateselect() { comboBox_cols->setEnabled(comboBox_range->currentIndex() == 1); }
+
+void SeekAndSwapDialog::updatefind()
+{
+    const int kind = comboBox_datatype->currentIndex();   // 0 str, 1 int, 2 float
+    if (kind == 1 || kind == 2) {
+        tabWidget->setCurrentIndex(0);
+        for (QLineEdit *e : {lineEdit_numcond1, lineEdit_numcond2, lineEdit_replace}) {
+            QValidator *v = kind == 1 ? static_cast<QValidator *>(new QIntValidator(e))
+                                      : static_cast<QValidator *>(new QDoubleValidator(e));
+            v->setLocale(QLocale::c());
+            delete e->validator();
+            e->setValidator(v);
+        }
+        lineEdit_replace->setText(QStringLiteral("0"));
+        aimtype = kind == 1 ? QStringLiteral("int") : QStringLiteral("float");
+    } else {
+        tabWidget->setCurrentIndex(1);
+        delete lineEdit_replace->validator();
+        lineEdit_replace->setValidator(nullptr);
+        lineEdit_replace->clear();
+        aimtype = QStringLiteral("str");
+    }
+}
+
+void SeekAndSwapDialog::updatemorecondition()
+{
+    const bool num = !radioButton_numnone->isChecked();
+    comboBox_numcond2->setEnabled(num);
+    lineEdit_numcond2->setEnabled(num);
+    const bool str = !radioButton_strnone->isChecked();
+    comboBox_strcond2->setEnabled(str);
+    lineEdit_strcond2->setEnabled(str);
+}
+
+QStringList SeekAndSwapDialog::getaimtype() const
+{
+    if (aimtype == u"int") return {QStringLiteral("int64")};
+    if (aimtype == u"float") return {QStringLiteral("float64")};
+    return {QStringLiteral("object"), QStringLiteral("datetime64")};
+}
+
+QStringList SeekAndSwapDialog::getaimcolnums() const
+{
+    const QStringList types = getaimtype();
+    QStringList targets;
+    for (qsizetype i = 0; i < colnames.size() && i < dtypes.size(); ++i)
+        if (types.contains(dtypes[i])) targets << colnames[i];
+    if (comboBox_range->currentIndex() != 1) return targets;
+    const QStringList ticked = comboBox_cols->get_selected();
+    QStringList chosen;
+    for (const QString &c : targets)
+        if (ticked.contains(c)) chosen << c;
+    return chosen;
+}
+
+Record SeekAndSwapDialog::getparm() const
+{
+    const QStringList cols = getaimcolnums();
+    if (cols.isEmpty()) throw ValueError(tr_("no meets columns！"));
+    Record parm;
+    parm.insert(QStringLiteral("cols"), Value(cols));
+    parm.insert(QStringLiteral("type"), Value(aimtype));
+    const QString valueField = tr_("Value");
+    if (aimtype != u"str") {
+        parm.insert(QStringLiteral("cond1"), Value(Record{{QStringLiteral("cond"), Value(comboBox_numcond1->currentText())},
+                                                          {QStringLiteral("value"), readNumber(aimtype, lineEdit_numcond1->text(), valueField)}}));
+        if (!radioButton_numnone->isChecked()) {
+            parm.insert(QStringLiteral("bool"), Value(radioButton_numand->isChecked() ? QStringLiteral("and") : QStringLiteral("or")));
+            parm.insert(QStringLiteral("cond2"), Value(Record{{QStringLiteral("cond"), Value(comboBox_numcond2->currentText())},
+                                                              {QStringLiteral("value"), readNumber(aimtype, lineEdit_numcond2->text(), valueField)}}));
+        }
+        parm.insert(QStringLiteral("newvalue"), readNumber(aimtype, lineEdit_replace->text(), tr_("Replace")));
+        return parm;
+    }
+    parm.insert(QStringLiteral("cond1"), Value(Record{{QStringLiteral("cond"), Value(comboBox_strcond1->currentText())},
+                                                      {QStringLiteral("value"), Value(lineEdit_strcond1->text())},
+                                                      {QStringLiteral("case"), Value(checkBox_strcase->isChecked())}}));
+    if (!radioButton_strnone->isChecked()) {
+        parm.insert(QStringLiteral("bool"), Value(radioButton_strand->isChecked() ? QStringLiteral("and") : QStringLiteral("or")));
+        parm.insert(QStringLiteral("cond2"), Value(Record{{QStringLiteral("cond"), Value(comboBox_strcond2->currentText())},
+                                                          {QStringLiteral("value"), Value(lineEdit_strcond2->text())},
+                                                          {QStringLiteral("case"), Value(checkBox_strcase_2->isChecked())}}));
+    }
+    parm.insert(QStringLiteral("replacetype"), Value(re_matched->isChecked() ? QStringLiteral("match") : QStringLiteral("cell")));
+    parm.insert(QStringLiteral("newvalue"), Value(lineEdit_replace->text()));
+    return parm;
+}
+
+void SeekAndSwapDialog::accept()
+{
+    try {
+        result_ = getparm();
+    } catch (const std::exception &e) {
+        // The dialog stays open with what was typed.
+        const QString text = errorText(e);
+        qCInfo(logger).noquote() << "find and replace refused:" << text;
+        warn(this, errorMessage(e));
+        return;
+    }
+    QDialog::accept();
+}
+
+std::optional<Record> SeekAndSwapDialog::getValue()
+{
+    result_.reset();
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return result_;
+}
+
+} // namespace velmora

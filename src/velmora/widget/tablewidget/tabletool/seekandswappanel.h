@@ -1,0 +1,81 @@
+#pragma once
+// The find-and-replace dialog of the table window
+// (velmora.widget.tablewidget.tabletool.seekandswappanel): SeekAndSwapDialog and its
+// multi-select column chooser CheckCombox.
+//
+// The window hands over the column letters to work on and their type names; the user
+// picks the range (all of them or ticked ones), the data type to match, one or two
+// conditions joined by and/or, and the replacement. OK builds the request record
+// (keys cols, type, cond1, [bool, cond2], [replacetype], newvalue) that
+// VlmArray::seekandswap reads.
+//
+// Numbers are read in the C locale (a point before the decimals) and checked on OK: a
+// field that holds no number of the chosen type, or a choice that leaves no column to
+// search, gets a message and the dialog stays open with everything typed kept.
+#include "core/record.h"
+
+#include "ui_seekandswap.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QIcon>
+#include <QStandardItemModel>
+
+#include <functional>
+#include <optional>
+
+namespace velmora {
+
+// A combo box whose items carry check boxes; the shown text lists the ticked ones.
+class CheckCombox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CheckCombox(const QStringList &items, QWidget *parent = nullptr);
+    // The ticked item texts, in item order.
+    QStringList get_selected() const;
+    void setChecked(const QString &item, bool on);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStandardItemModel *model_;
+};
+
+class SeekAndSwapDialog : public QDialog, public Ui_SeekAndSwap {
+    Q_OBJECT
+public:
+    SeekAndSwapDialog(QWidget *parent, const QStringList &cols, const QStringList &dtypes, const QIcon &ico = QIcon());
+
+    // The input rules: the column chooser only for "custom columns"; the page, the
+    // validators and the replacement field for the data type; the second conditions
+    // only while "None" is not checked.
+    void updateselect();
+    void updatefind();
+    void updatemorecondition();
+
+    // The type names the chosen data type covers.
+    QStringList getaimtype() const;
+    // The target columns (in the order handed over); empty when none qualifies.
+    QStringList getaimcolnums() const;
+    // The request for the present choices; ValueError naming the field or the lack of
+    // columns when it cannot be built.
+    Record getparm() const;
+    // Runs the dialog; the request, or nothing when it was cancelled.
+    std::optional<Record> getValue();
+
+    // How a refused OK is told (a warning box unless the window gives its own).
+    std::function<void(QWidget *, const QString &)> warn;
+
+    QString aimtype = QStringLiteral("str");
+    QStringList colnames;
+    QStringList dtypes;
+    CheckCombox *comboBox_cols;
+
+    void accept() override;
+
+private:
+    std::optional<Record> result_;
+};
+
+} // namespace velmora

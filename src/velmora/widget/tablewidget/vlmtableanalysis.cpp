@@ -1,0 +1,209 @@
+// The table window's analysis side: the descriptive statistics of a sheet into the
+// log, queries, value counts, time sums, pivots and unpivots of the current sheet,
+// concatenations and merges of several sheets, simple statistics, covariance and
+// correlation sheets. Every new sheet comes from one DerivedSheetCommand on the undo
+// stack; a command that fails tells the user why and leaves the workbook as it was.
+#include "core/errors.h"
+#include "velmora/widget/tablewidget/derivedcommand.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tableui/tabletabkit.h"
+#include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
+#include "velmora/widget/tablewidget/tabletool/formulacompute.h"
+#include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
+#include "velmora/widget/tablewidget/tabletool/unpivotpanel.h"
+#include "velmora/widget/tablewidget/tabletool/sheetsummary.h"
+#include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
+
+#include <QCoreApplication>
+#include <QInputDialog>
+
+namespace velmora {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
+
+} // namespace
+
+void VlmTablePanel::createanalysisactions()
+{
+    struct Row {
+        const char *obname;
+        const char *text;
+        QWidget *bar;
+        void (VlmTablePanel::*callback)();
+        const char *ico;
+        const char *shortcut;
+    };
+    const Row rows[] = {
+        {"actiondestribe", QT_TRANSLATE_NOOP("VlmTablePanel", "Describe"), toolbar_eval, &VlmTablePanel::datadestribe, "des", nullptr},
+        {"actiondatalookup", QT_TRANSLATE_NOOP("VlmTablePanel", "Query"), toolbar, &VlmTablePanel::datalookup, "query", nullptr},
+        {"actionValuecount", QT_TRANSLATE_NOOP("VlmTablePanel", "ValueCounts"), toolbar_eval, &VlmTablePanel::valuecount, "count", nullptr},
+        {"actiontimesum", QT_TRANSLATE_NOOP("VlmTablePanel", "TimeSum"), toolbar_eval, &VlmTablePanel::timesum, "merge_fill", "Alt+Q"},
+        {"actionpivot", QT_TRANSLATE_NOOP("VlmTablePanel", "Pivot"), toolbar_sheet, &VlmTablePanel::sheetpivot, "pivot", nullptr},
+        {"actionunpivot", QT_TRANSLATE_NOOP("VlmTablePanel", "Unpivot"), toolbar_sheet, &VlmTablePanel::sheetunpivot, "unpivot", nullptr},
+        {"actionconcat", QT_TRANSLATE_NOOP("VlmTablePanel", "Concat"), toolbar_sheet, &VlmTablePanel::concattable, "concat", nullptr},
+        {"actionmergetable", QT_TRANSLATE_NOOP("VlmTablePanel", "Merge"), toolbar_sheet, &VlmTablePanel::mergetable, "merge", nullptr},
+        {"actionsimplestatics", QT_TRANSLATE_NOOP("VlmTablePanel", "Statics"), toolbar_eval, &VlmTablePanel::simplestatics, "statics", nullptr},
+        {"actionCov", QT_TRANSLATE_NOOP("VlmTablePanel", "Cov"), toolbar_eval, &VlmTablePanel::evalCov, "cov", nullptr},
+        {"actionCorr", QT_TRANSLATE_NOOP("VlmTablePanel", "Corr"), toolbar_eval, &VlmTablePanel::evalCorr, "corr", nullptr},
+    };
+    for (const Row &row : rows) {
+        auto *action = new VLMAction(this);
+        const QString text = tr(row.text);
+        action->setObjectName(QString::fromLatin1(row.obname));
+        action->setToolTip(text);
+        action->setText(text);
+        const auto callback = row.callback;
+        // An error while the input is gathered ends the operation with nothing pushed.
+        connect(action, &QAction::triggered, this, [this, callback] {
+            try {
+                (this->*callback)();
+            } catch (const std::exception &e) {
+                notify(errorText(e));
+            }
+        });
+        if (row.bar) row.bar->addAction(action);
+        if (row.ico) action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
+        if (row.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        actioncontainer.insert(action->objectName(), action);
+    }
+}
+
+void VlmTablePanel::datadestribe()
+{
+    const QString name = currentSheetName(this);
+    const QString table = toMarkdown(describe(currentsheet().data()));
+    updatelog(table + u'\n', QStringLiteral("### sheetname: %1, event: descriptive statistics\n").arg(name));
+}
+
+void VlmTablePanel::datalookup()
+{
+    DataLookupdailog dialog(this, linecompleter, tr("Data Query"), windowIcon(), workbook().columns());
+    const std::optional<QString> text = dialog.getValue();
+    if (!text || text->isEmpty()) return;
+    compModel->appendRow(new QStandardItem(*text));
+    pushCommand(DataLookupcommand(this, *text));
+}
+
+void VlmTablePanel::valuecount()
+{
+    const auto cols = htview->selectedCols();
+    if (!cols || cols->empty()) return;
+    pushCommand(ValueCountcommand(this, cols->front()));
+}
+
+void VlmTablePanel::timesum()
+{
+    bool ok = false;
+    const double value = QInputDialog::getDouble(this, tr("spit value"), tr("ref value"), 0, -2147483647, 2147483647, 1, &ok);
+    if (!ok) return;
+    pushCommand(TimeSumcommand(this, value));
+}
+
+void VlmTablePanel::sheetpivot()
+{
+    PivotDialog dialog(this, workbook().nameinfo(), windowIcon());
+    const std::optional<PivotInfo> info = dialog.getValue();
+    if (!info) return;
+    pushCommand(Pivotcommand(this, *info));
+}
+
+void VlmTablePanel::sheetunpivot()
+{
+    UnPivotDialog dialog(this, workbook().nameinfo(), windowIcon());
+    const std::optional<UnpivotInfo> info = dialog.getValue();
+    if (!info) return;
+    pushCommand(UnPivotcommand(this, *info));
+}
+
+void VlmTablePanel::concattable()
+{
+    ConcatTable dialog(this, workbook().datalist(), windowIcon());
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm) return;
+    pushCommand(Concatcommand(this, *parm));
+}
+
+void VlmTablePanel::mergetable()
+{
+    MergeColumns colinfo;
+    VlmTbModel &book = workbook();
+    for (const QString &name : book.datalist()) {
+        const VlmArray &sheet = book.at(name);
+        colinfo.emplace_back(name, std::make_pair(sheet.columns(), sheet.names()));
+    }
+    MergeTable dialog(this, book.datalist(), colinfo, windowIcon());
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm) return;
+    pushCommand(Mergecommand(this, *parm));
+}
+
+void VlmTablePanel::simplestatics()
+{
+    const QString name = currentSheetName(this);
+    VlmArray &sheet = currentsheet();
+    frame::DataFrame input = sheet.data();
+    if (const auto cols = htview->selectedCols(); cols && !cols->empty()) {
+        const QStringList letters = workbook().columns();
+        std::vector<frame::Scalar> labels;
+        for (int c : *cols) labels.emplace_back(letters.at(c));
+        input = input.select(labels, false);
+    }
+    SimpleEval dialog(input, this);
+    const std::optional<SimpleEval::Result> result = dialog.getvalue();
+    if (!result) return;
+    const StatValues &v = result->values;
+    if (result->axis == 1) {
+        const int position = int(sheet.data().cols());
+        const QString colname = v.name;
+        std::vector<double> values = v.values;
+        pushCommand(new SheetEditCommand(this, tr("Insert columns"), [position, colname, values](VlmArray &s) {
+            return s.insertColumn(position, colname, frame::ColumnInput(values)).ok;
+        }));
+    } else if (result->axis == 0) {
+        LabelledTable table;
+        for (size_t i = 0; i < v.values.size(); ++i) {
+            table.columns.push_back(v.labels.empty() ? frame::Scalar(std::int64_t(i)) : v.labels[i]);
+        }
+        table.rowlabels = {v.name};
+        std::vector<frame::Scalar> row;
+        for (double x : v.values) row.emplace_back(x);
+        table.rows.push_back(std::move(row));
+        updatelog(toMarkdown(table), QStringLiteral("### sheetname: %1, function: %2\n").arg(name, v.name));
+    }
+}
+
+void VlmTablePanel::evalCov()
+{
+    const auto cols = htview->selectedCols();
+    if (!cols || cols->empty()) return;
+    const QStringList all = workbook().columns();
+    QStringList letters;
+    for (int c : *cols) letters << all.at(c);
+    SheetResult<DerivedSheet> cov = currentsheet().getitem(letters).covariance();
+    if (!cov.ok || !cov.payload) throw ValueError(tr("The covariance of these columns cannot be computed."));
+    pushCommand(Covcommand(this, std::move(cov.payload->sheet), cov.payload->name, tr("Covariance")));
+}
+
+void VlmTablePanel::evalCorr()
+{
+    const auto cols = htview->selectedCols();
+    if (!cols || cols->empty()) return;
+    bool ok = false;
+    const QString method = QInputDialog::getItem(this, tr("Correlation method"), tr("Method:"),
+                                                 {QStringLiteral("pearson"), QStringLiteral("kendall"), QStringLiteral("spearman")},
+                                                 0, false, &ok);
+    if (!ok) return;
+    const QStringList all = workbook().columns();
+    QStringList letters;
+    for (int c : *cols) letters << all.at(c);
+    SheetResult<DerivedSheet> corr = currentsheet().getitem(letters).correlation(method);
+    if (!corr.ok || !corr.payload) throw ValueError(tr("The correlation of these columns cannot be computed."));
+    pushCommand(Covcommand(this, std::move(corr.payload->sheet), corr.payload->name, tr("Correlation")));
+}
+
+} // namespace velmora

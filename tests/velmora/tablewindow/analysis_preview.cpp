@@ -1,0 +1,76 @@
+// Renders the analysis dialogs of the table window for looking at them (under
+// xvfb-run -a or the offscreen platform):
+//   velmora_tableanalysis_preview <dir> [--chinese]
+// writes window.png, query.png, statistics.png, pivot.png, unpivot.png, concat.png and
+// merge.png into <dir>.
+#include "velmora/lang/lang_resources.h"
+#include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
+#include "velmora/widget/tablewidget/tabletool/formulacompute.h"
+#include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
+#include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
+#include "velmora/widget/tablewidget/tabletool/unpivotpanel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTranslator>
+
+using namespace velmora;
+
+namespace {
+
+void save(QWidget *w, const QString &path)
+{
+    w->show();
+    QTest::qWait(150);
+    w->grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) return 2;
+    const QDir dir(args.first());
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QTranslator translator;
+    if (args.contains(QStringLiteral("--chinese"))) {
+        lang_resources::qInitResources();
+        if (translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
+            QCoreApplication::installTranslator(&translator);
+    }
+    auto book = std::make_shared<VlmTbModel>();
+    for (const char *name : {"events", "levels"}) {
+        VlmArray sheet(frame::DataFrame::fromColumns(
+            {{frame::Scalar("A"), frame::ColumnInput(std::vector<double>{1, 2, 3})},
+             {frame::Scalar("B"), frame::ColumnInput(std::vector<double>{4, 5, 6})}}));
+        sheet.setNames(QStringList{QStringLiteral("time"), QStringLiteral("current")});
+        book->addsheet(QString::fromLatin1(name), std::move(sheet));
+    }
+    book->updateViewsheet(QStringLiteral("events"));
+    VlmTablePanel panel(book, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("Table1"), std::nullopt});
+    panel.resize(1100, 650);
+    save(&panel, dir.filePath(QStringLiteral("window.png")));
+
+    DataLookupdailog query(&panel, panel.linecompleter, QCoreApplication::translate("VlmTablePanel", "Data Query"),
+                           panel.windowIcon(), book->columns());
+    query.lineEdit->setText(QStringLiteral("A > 1 and B < 6"));
+    save(&query, dir.filePath(QStringLiteral("query.png")));
+    SimpleEval stats(book->viewdf().data(), &panel);
+    stats.formula->setCurrentIndex(1);
+    save(&stats, dir.filePath(QStringLiteral("statistics.png")));
+    PivotDialog pivot(&panel, book->nameinfo(), panel.windowIcon());
+    save(&pivot, dir.filePath(QStringLiteral("pivot.png")));
+    UnPivotDialog unpivot(&panel, book->nameinfo(), panel.windowIcon());
+    save(&unpivot, dir.filePath(QStringLiteral("unpivot.png")));
+    ConcatTable concat(&panel, book->datalist(), panel.windowIcon());
+    save(&concat, dir.filePath(QStringLiteral("concat.png")));
+    MergeColumns colinfo;
+    for (const QString &n : book->datalist()) colinfo.emplace_back(n, std::make_pair(book->at(n).columns(), book->at(n).names()));
+    MergeTable merge(&panel, book->datalist(), colinfo, panel.windowIcon());
+    save(&merge, dir.filePath(QStringLiteral("merge.png")));
+    return 0;
+}

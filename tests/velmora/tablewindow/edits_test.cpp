@@ -1,0 +1,703 @@
+// The table window's clipboard, paste and find-and-replace operations driven as a user
+// drives them (select, trigger, fill the dialog, accept), each checked in the cells and
+// through undo and redo; and the all-or-nothing rule of the sheet edit commands.
+#include "tablefixture.h"
+#include "testutil.h"
+#include "velmora/widget/tablewidget/framecommand.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
+#include "velmora/widget/tablewidget/tabletool/normpanel.h"
+#include "velmora/widget/tablewidget/tabletool/olspanel.h"
+#include "velmora/widget/tablewidget/tabletool/renamefieldspanel.h"
+#include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace velmora {
+namespace {
+
+using test::bookOf;
+using test::numberSheet;
+using test::TableWindow;
+
+// Scripted dialogs that also answer the yes/no questions.
+class AskingDialogs : public test::ScriptedTableDialogs {
+public:
+    std::deque<bool> answers;
+    int asked = 0;
+    bool question(QWidget *, const QString &, const QString &) override
+    {
+        ++asked;
+        if (answers.empty()) return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+struct EditWindow {
+    explicit EditWindow(std::shared_ptr<VlmTbModel> book) : w(std::move(book))
+    {
+        auto d = std::make_unique<AskingDialogs>();
+        dialogs = d.get();
+        w->setDialogs(std::move(d));
+    }
+    TableWindow w;
+    AskingDialogs *dialogs;
+    VlmTablePanel *operator->() const { return w.panel.get(); }
+    VlmArray &sheet() { return w.book->viewdf(); }
+    void trigger(const char *action) { w->actioncontainer.value(QString::fromLatin1(action))->trigger(); }
+    void selectCells(std::initializer_list<std::pair<int, int>> cells)
+    {
+        w->tb->clearSelection();
+        for (auto [r, c] : cells) w->tb->selectionModel()->select(w->tbmodel->index(r, c), QItemSelectionModel::Select);
+    }
+};
+
+// The whole sheet as text: values, and names, units, types and roles of the header.
+QString sheetText(const VlmArray &sheet)
+{
+    frame::CsvOptions o;
+    return QString::fromUtf8(sheet.data().to_csv(o) + "|" + sheet.htinfo().to_csv(o));
+}
+
+VlmArray textSheet()
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(QStringList{"ab", "cb", "ad", "Bb"}));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{1, 11, 21, 31}));
+    return VlmArray(frame::DataFrame::fromColumns(columns));
+}
+
+std::shared_ptr<VlmTbModel> bookWith(VlmArray sheet)
+{
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("S"), std::move(sheet));
+    book->updateViewsheet(QStringLiteral("S"));
+    return book;
+}
+
+// Runs `fill` on the find-and-replace dialog once it is shown.
+void onDialog(std::function<void(SeekAndSwapDialog *)> fill)
+{
+    QTimer::singleShot(0, [fill] {
+        auto *d = qobject_cast<SeekAndSwapDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "the find-and-replace dialog is not shown";
+        fill(d);
+    });
+}
+
+void clickOk(SeekAndSwapDialog *d) { QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton); }
+
+// ---- copy -------------------------------------------------------------------------------
+
+TEST(TableEdits, CopyWritesTabSeparatedRowsOfTheSelection)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    e.selectCells({{1, 0}, {2, 2}});   // not a rectangle: the block covers rows 1-2, columns 0 and 2
+    e.trigger("actionCopydata");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("10.0\t12.0\n20.0\t22.0\n"));
+
+    e->htview->selectColumn(1);   // a whole header column: every row
+    e.trigger("actionCopydata");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1.0\n11.0\n21.0\n31.0\n"));
+}
+
+// ---- paste ------------------------------------------------------------------------------
+
+TEST(TableEdits, PasteWritesTheBlockAtTheSelectedCellWithUndoAndRedo)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    const QString before = sheetText(e.sheet());
+    QApplication::clipboard()->setText(QStringLiteral("7\t8\n\t9.5\n"));
+    e.selectCells({{1, 1}});
+    e.trigger("actionPastedata");
+    const frame::DataFrame &df = e.sheet().data();
+    EXPECT_EQ(df.iat(1, 1).toDouble(), 7.0);
+    EXPECT_EQ(df.iat(1, 2).toDouble(), 8.0);
+    EXPECT_EQ(df.iat(2, 1).toDouble(), 21.0);   // an empty field keeps the cell
+    EXPECT_EQ(df.iat(2, 2).toDouble(), 9.5);
+    EXPECT_EQ(e.dialogs->asked, 0);
+    const QString after = sheetText(e.sheet());
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), after);
+}
+
+TEST(TableEdits, PasteGrowsTheSheetOnlyWhenTheUserAgrees)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    const QString before = sheetText(e.sheet());
+    QApplication::clipboard()->setText(QStringLiteral("1\t2\n3\t4\n"));
+    e.selectCells({{2, 2}});
+
+    e.dialogs->answers = {false};
+    e.trigger("actionPastedata");
+    EXPECT_EQ(e.dialogs->asked, 1);
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_EQ(e->undoStack->count(), 0);
+
+    e.dialogs->answers = {true};
+    e.trigger("actionPastedata");
+    EXPECT_EQ(e.sheet().shape(), (std::pair<qint64, qint64>{4, 4}));
+    EXPECT_EQ(e.sheet().data().iat(3, 3).toDouble(), 4.0);
+    EXPECT_EQ(e.sheet().htinfo().cols(), 4);
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+}
+
+TEST(TableEdits, ClipboardTextThatIsNoTableIsToldAndChangesNothing)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    const QString before = sheetText(e.sheet());
+    QApplication::clipboard()->setText(QString());
+    e.trigger("actionPastedata");
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_EQ(e->undoStack->count(), 0);
+    EXPECT_EQ(e.dialogs->warnings.size(), 1u);
+}
+
+TEST(TableEdits, CopiedRangePastesBackAsTheSameValues)
+{
+    EditWindow e(bookWith(textSheet()));
+    const VlmArray original = e.sheet().deepcopy();
+    e->tb->selectionModel()->select(QItemSelection(e->tbmodel->index(0, 0), e->tbmodel->index(3, 1)), QItemSelectionModel::Select);
+    e.trigger("actionCopydata");
+    e.selectCells({{0, 1}});   // reaches one column past the sheet: it grows by one
+    e.dialogs->answers = {true};
+    e.trigger("actionPastedata");
+    ASSERT_EQ(e.sheet().colcount(), 3);
+    for (qint64 r = 0; r < 4; ++r) {
+        EXPECT_EQ(e.sheet().data().iat(r, 1), original.data().iat(r, 0)) << r;
+        EXPECT_EQ(e.sheet().data().iat(r, 2), original.data().iat(r, 1)) << r;
+    }
+}
+
+// ---- all or nothing ---------------------------------------------------------------------
+
+TEST(TableEdits, AnOperationThatStopsHalfWayLeavesTheSheetAsItWas)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    const QString before = sheetText(e.sheet());
+    const bool held = e->pushCommand(new SheetEditCommand(e.w.panel.get(), QStringLiteral("half"), [](VlmArray &sheet) -> bool {
+        sheet.data().set(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{9, 9, 9, 9}));
+        sheet.setHtinfo(sheet.htinfo().copy());
+        sheet.attrinfo().insert(QStringLiteral("fit"), Value(1));
+        throw ValueError(QStringLiteral("stopped"));
+    }));
+    EXPECT_FALSE(held);
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_FALSE(e.sheet().attrinfo().contains(QStringLiteral("fit")));
+    EXPECT_EQ(e->undoStack->count(), 0);
+    EXPECT_EQ(e.dialogs->warnings.size(), 1u);
+}
+
+TEST(TableEdits, TransposeAndItsUndoBringBackTheHeaderExactly)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    e->htview->selectColumn(0);
+    e->setaslabel(QStringLiteral("X"));
+    e->htview->selectColumn(2);
+    e->setaslabel(QStringLiteral("yerr"));
+    const QString before = sheetText(e.sheet());
+    e.trigger("actiontranscope");
+    const QString after = sheetText(e.sheet());
+    EXPECT_NE(after, before);
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), after);
+}
+
+// ---- find and replace -------------------------------------------------------------------
+
+struct ReplaceCase {
+    const char *name;
+    std::function<void(SeekAndSwapDialog *)> fill;
+    std::function<void(const VlmArray &)> check;
+};
+
+class FindReplace : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(FindReplace, ThroughTheDialogGivesTheSheetOperationsValuesWithUndoAndRedo)
+{
+    EditWindow e(bookWith(textSheet()));
+    const QString before = sheetText(e.sheet());
+    std::optional<Record> request;
+    onDialog([&](SeekAndSwapDialog *d) {
+        GetParam().fill(d);
+        request = d->getparm();
+        clickOk(d);
+    });
+    e.trigger("actionfindreplace");
+    ASSERT_TRUE(request);
+    GetParam().check(e.sheet());
+    // The same values as the sheet operation on a copy.
+    VlmArray expected = bookWith(textSheet())->viewdf().deepcopy();
+    ASSERT_TRUE(expected.seekandswap(*request));
+    const QString after = sheetText(e.sheet());
+    EXPECT_EQ(after, sheetText(expected));
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindReplace,
+    ::testing::Values(
+        ReplaceCase{"floatAbove",
+                    [](SeekAndSwapDialog *d) {
+                        d->comboBox_datatype->setCurrentText(QStringLiteral("float"));
+                        d->comboBox_numcond1->setCurrentText(QStringLiteral(">"));
+                        QTest::keyClicks(d->lineEdit_numcond1, QStringLiteral("20"));
+                        d->lineEdit_replace->clear();
+                        QTest::keyClicks(d->lineEdit_replace, QStringLiteral("-1.5"));
+                    },
+                    [](const VlmArray &s) {
+                        EXPECT_EQ(s.data().iat(1, 1).toDouble(), 11.0);
+                        EXPECT_EQ(s.data().iat(2, 1).toDouble(), -1.5);
+                        EXPECT_EQ(s.data().iat(3, 1).toDouble(), -1.5);
+                    }},
+        ReplaceCase{"floatOrBelow",
+                    [](SeekAndSwapDialog *d) {
+                        d->comboBox_datatype->setCurrentText(QStringLiteral("float"));
+                        d->comboBox_numcond1->setCurrentText(QStringLiteral("<"));
+                        QTest::keyClicks(d->lineEdit_numcond1, QStringLiteral("5"));
+                        QTest::mouseClick(d->radioButton_numor, Qt::LeftButton);
+                        d->comboBox_numcond2->setCurrentText(QStringLiteral("="));
+                        QTest::keyClicks(d->lineEdit_numcond2, QStringLiteral("31"));
+                    },
+                    [](const VlmArray &s) {
+                        EXPECT_EQ(s.data().iat(0, 1).toDouble(), 0.0);
+                        EXPECT_EQ(s.data().iat(1, 1).toDouble(), 11.0);
+                        EXPECT_EQ(s.data().iat(3, 1).toDouble(), 0.0);
+                    }},
+        ReplaceCase{"textRegexMatched",
+                    [](SeekAndSwapDialog *d) {
+                        QTest::keyClicks(d->lineEdit_strcond1, QStringLiteral("b$"));
+                        QTest::keyClicks(d->lineEdit_replace, QStringLiteral("X"));
+                    },
+                    [](const VlmArray &s) {
+                        EXPECT_EQ(s.data().iat(0, 0), frame::Scalar("aX"));
+                        EXPECT_EQ(s.data().iat(2, 0), frame::Scalar("ad"));
+                        EXPECT_EQ(s.data().iat(3, 0), frame::Scalar("BX"));
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TableEdits, FindReplaceRefusesAWrongValueAndStaysOpen)
+{
+    EditWindow e(bookWith(textSheet()));
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German));   // the dialog still reads a point
+    const QString before = sheetText(e.sheet());
+    bool stayedOpen = false, noColumnRefused = false;
+    onDialog([&](SeekAndSwapDialog *d) {
+        d->comboBox_datatype->setCurrentText(QStringLiteral("int"));   // no int64 column
+        clickOk(d);
+        noColumnRefused = d->isVisible() && e.dialogs->warnings.size() == 1;
+        d->comboBox_datatype->setCurrentText(QStringLiteral("float"));
+        QTest::keyClicks(d->lineEdit_numcond1, QStringLiteral("11"));
+        d->lineEdit_replace->setText(QStringLiteral("-"));   // a lone sign is no number
+        clickOk(d);
+        stayedOpen = d->isVisible() && e.dialogs->warnings.size() == 2;
+        d->lineEdit_replace->setText(QStringLiteral("2.5"));
+        clickOk(d);
+    });
+    e.trigger("actionfindreplace");
+    QLocale::setDefault(saved);
+    EXPECT_TRUE(noColumnRefused);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_NE(sheetText(e.sheet()), before);
+    EXPECT_EQ(e.sheet().data().iat(1, 1).toDouble(), 2.5);
+    EXPECT_EQ(e->undoStack->count(), 1);
+}
+
+TEST(TableEdits, FindReplaceCancelledOrOnTickedColumnsOnly)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    const QString before = sheetText(e.sheet());
+    onDialog([](SeekAndSwapDialog *d) { d->reject(); });
+    e.trigger("actionfindreplace");
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_EQ(e->undoStack->count(), 0);
+
+    onDialog([](SeekAndSwapDialog *d) {
+        EXPECT_FALSE(d->comboBox_cols->isEnabled());
+        d->comboBox_range->setCurrentIndex(1);
+        EXPECT_TRUE(d->comboBox_cols->isEnabled());
+        d->comboBox_cols->setChecked(QStringLiteral("C"), true);
+        d->comboBox_datatype->setCurrentText(QStringLiteral("float"));
+        d->comboBox_numcond1->setCurrentText(QStringLiteral(">="));
+        QTest::keyClicks(d->lineEdit_numcond1, QStringLiteral("0"));
+        clickOk(d);
+    });
+    e.trigger("actionfindreplace");
+    for (qint64 r = 0; r < 3; ++r) {
+        EXPECT_EQ(e.sheet().data().iat(r, 0).toDouble(), double(r * 10)) << r;
+        EXPECT_EQ(e.sheet().data().iat(r, 2).toDouble(), 0.0) << r;
+    }
+}
+
+
+// ---- auto fill --------------------------------------------------------------------------
+
+// Runs `fill` on the auto-fill dialog once it is shown, then accepts it.
+void onFillDialog(std::function<void(DataPad *)> fill)
+{
+    QTimer::singleShot(0, [fill] {
+        auto *d = qobject_cast<DataPad *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "the auto-fill dialog is not shown";
+        fill(d);
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+}
+
+std::vector<double> columnValues(const VlmArray &sheet, int col)
+{
+    std::vector<double> out;
+    for (qint64 r = 0; r < sheet.rowcount(); ++r) out.push_back(sheet.data().iat(r, col).toDouble());
+    return out;
+}
+
+TEST(TableEdits, AutoFillWritesTheSeriesIntoTheSelectedColumnsWithUndo)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    const QString before = sheetText(e.sheet());
+    e->htview->selectionModel()->select(e->htview->htmodel->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    e->htview->selectionModel()->select(e->htview->htmodel->index(0, 2), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    onFillDialog([](DataPad *d) {
+        d->fillstart->setValue(1);
+        d->fillstep->setValue(0.5);
+    });
+    e.trigger("actionAutoFill");
+    const std::vector<double> series{1, 1.5, 2, 2.5};
+    EXPECT_EQ(columnValues(e.sheet(), 0), series);
+    EXPECT_EQ(columnValues(e.sheet(), 2), series);
+    EXPECT_EQ(columnValues(e.sheet(), 1), (std::vector<double>{1, 11, 21, 31}));
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+}
+
+TEST(TableEdits, RandomAutoFillRedoWritesTheSameNumbers)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 50));
+    e->htview->selectColumn(1);
+    onFillDialog([](DataPad *d) { d->radioButton_rand->setChecked(true); });
+    e.trigger("actionAutoFill");
+    const std::vector<double> drawn = columnValues(e.sheet(), 1);
+    EXPECT_NE(drawn[2], 21.0);
+    e->undoStack->undo();
+    EXPECT_EQ(e.sheet().data().iat(2, 1).toDouble(), 21.0);
+    e->undoStack->redo();
+    EXPECT_EQ(columnValues(e.sheet(), 1), drawn);
+}
+
+struct FillCase {
+    DataPad::Mode mode;
+    double start, step;
+    qint64 size;
+    std::vector<double> series;
+};
+
+class FillBlock : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(FillBlock, EveryColumnHoldsTheSeries)
+{
+    const FillCase &c = GetParam();
+    const frame::NDArray block = DataPad::fillblock(c.mode, c.start, c.step, c.size, 2);
+    ASSERT_EQ(block.shape(), (std::vector<std::int64_t>{c.size, 2}));
+    for (qint64 r = 0; r < c.size; ++r)
+        for (int col = 0; col < 2; ++col) {
+            const double v = block.at(r, col).toDouble(), want = c.series[size_t(r)];
+            if (std::isnan(want)) EXPECT_TRUE(std::isnan(v)) << r;
+            else EXPECT_NEAR(v, want, 1e-9 * std::max(1.0, std::abs(want))) << r;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, FillBlock,
+                         ::testing::Values(FillCase{DataPad::Mode::Line, 0, 1, 5, {0, 1, 2, 3, 4}},
+                                           FillCase{DataPad::Mode::Line, 3, -1, 4, {3, 2, 1, 0}},
+                                           FillCase{DataPad::Mode::Line, 2, 0.5, 1, {2}},
+                                           FillCase{DataPad::Mode::Line, 2, 0.5, 0, {}},
+                                           FillCase{DataPad::Mode::Log, 0, 10, 5, {1, std::pow(10, 1.25), std::pow(10, 2.5), std::pow(10, 3.75), 1e5}},
+                                           FillCase{DataPad::Mode::Log, 1, 2, 4, {2, 4, 8, 16}},
+                                           FillCase{DataPad::Mode::Log, 0, -2, 3, {1, NAN, -8}}));
+
+
+// ---- column rename ----------------------------------------------------------------------
+
+QStringList headerNames(const VlmArray &sheet)
+{
+    QStringList out;
+    for (qint64 c = 0; c < sheet.colcount(); ++c) out << sheet.htinfo().iat(0, c).str();
+    return out;
+}
+
+TEST(TableEdits, RenameFieldsNamesEveryColumnWithUndo)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    const QString before = sheetText(e.sheet());
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<RenameFields *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->lineEdit_prefix->clear();
+        QTest::keyClicks(d->lineEdit_prefix, QStringLiteral("1 I-d"));   // a digit first, a space and a hyphen are refused
+        QTest::keyClicks(d->lineEdit_suffix, QStringLiteral("nA"));
+        QTest::mouseClick(d->radioButton_2, Qt::LeftButton);
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionRenameFields");
+    VlmArray expected = numberSheet(3, 3);
+    expected.renamefields(QStringLiteral("letter"), QStringLiteral("Id"), QStringLiteral("nA"));
+    EXPECT_EQ(headerNames(e.sheet()), headerNames(expected));
+    EXPECT_NE(sheetText(e.sheet()), before);
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(headerNames(e.sheet()), headerNames(expected));
+}
+
+
+// ---- normalisation ----------------------------------------------------------------------
+
+struct NormCase {
+    const char *method, *scope;
+    std::vector<double> a, b;   // the two columns 1, 2, 3, NaN and 0, 10, 20, 30 afterwards
+};
+
+class Normalise : public ::testing::TestWithParam<NormCase> {};
+
+TEST_P(Normalise, RescalesTheColumns)
+{
+    const NormCase &c = GetParam();
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{1, 2, 3, NAN}));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{0, 10, 20, 30}));
+    const frame::NDArray r = standnorm(frame::DataFrame::fromColumns(columns), QString::fromLatin1(c.method), QString::fromLatin1(c.scope));
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const double want = (col == 0 ? c.a : c.b)[size_t(row)], got = r.at(row, col).toDouble();
+            if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << row << "," << col;
+            else EXPECT_NEAR(got, want, 1e-12) << row << "," << col;
+        }
+}
+
+const double kSd = std::sqrt(500.0 / 3.0);   // sample deviation of 0, 10, 20, 30
+INSTANTIATE_TEST_SUITE_P(
+    Methods, Normalise,
+    ::testing::Values(NormCase{"Z-Score", "col", {-1, 0, 1, NAN}, {-15 / kSd, -5 / kSd, 5 / kSd, 15 / kSd}},
+                      NormCase{"Min-Max", "col", {0, 0.5, 1, NAN}, {0, 1.0 / 3, 2.0 / 3, 1}},
+                      NormCase{"Min-Max", "all", {NAN, NAN, NAN, NAN}, {NAN, NAN, NAN, NAN}},
+                      NormCase{"Sigmoid", "all", {1 / (1 + std::exp(-1.0)), 1 / (1 + std::exp(-2.0)), 1 / (1 + std::exp(-3.0)), NAN},
+                               {0.5, 1 / (1 + std::exp(-10.0)), 1 / (1 + std::exp(-20.0)), 1 / (1 + std::exp(-30.0))}}),
+    [](const auto &info) {
+        std::string name = std::string(info.param.method) + info.param.scope;
+        std::erase(name, '-');
+        return name;
+    });
+
+TEST(TableEdits, NormalizationThroughTheDialogWithUndoAndRedo)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<std::int64_t>{0, 5, 10}));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{1, 2, 3}));
+    EditWindow e(bookWith(VlmArray(frame::DataFrame::fromColumns(columns))));
+    const QString before = sheetText(e.sheet());
+    e->htview->selectColumn(0);
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<DataNorm *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->comboBox->setCurrentIndex(1);   // Min-Max, per column
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionNormalization");
+    EXPECT_EQ(columnValues(e.sheet(), 0), (std::vector<double>{0, 0.5, 1}));
+    EXPECT_EQ(e.sheet().htinfo().iat(3, 0).str(), e.sheet().data().columnAt(0)->dtypeName());   // the header says the new type
+    EXPECT_EQ(columnValues(e.sheet(), 1), (std::vector<double>{1, 2, 3}));
+    const QString after = sheetText(e.sheet());
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), after);
+}
+
+TEST(TableEdits, NormalizationOfATextColumnIsRefusedAndChangesNothing)
+{
+    EditWindow e(bookWith(textSheet()));
+    const QString before = sheetText(e.sheet());
+    e->htview->selectionModel()->select(e->htview->htmodel->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    e->htview->selectionModel()->select(e->htview->htmodel->index(0, 1), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<DataNorm *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionNormalization");
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_EQ(e->undoStack->count(), 0);
+    EXPECT_EQ(e.dialogs->warnings.size(), 1u);
+}
+
+
+// ---- split and move ---------------------------------------------------------------------
+
+TEST(TableEdits, SplitColumnAtASeparatorWithUndo)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(QStringList{"1-2", "3-4", "5-6"}));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{1, 2, 3}));
+    EditWindow e(bookWith(VlmArray(frame::DataFrame::fromColumns(columns))));
+    const QString before = sheetText(e.sheet());
+    e->htview->selectColumn(0);
+    e.dialogs->texts = {QStringLiteral("-")};
+    e.trigger("actionSplitCol");
+    EXPECT_GT(e.sheet().colcount(), 2);
+    EXPECT_EQ(e.sheet().htinfo().cols(), e.sheet().colcount());
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+
+    e->htview->selectColumn(0);
+    e.dialogs->texts = {QStringLiteral("#")};   // found nowhere: no step
+    e.trigger("actionSplitCol");
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    EXPECT_FALSE(e->undoStack->canUndo());
+}
+
+struct MoveCase {
+    std::vector<int> dragged;
+    int aim;
+    std::optional<std::vector<int>> order;
+};
+
+class ColumnOrder : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(ColumnOrder, OfSixColumns)
+{
+    EXPECT_EQ(VlmTablePanel::columnorder(6, GetParam().dragged, GetParam().aim), GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, ColumnOrder,
+                         ::testing::Values(MoveCase{{1}, 4, std::vector<int>{0, 2, 3, 1, 4, 5}},
+                                           MoveCase{{3, 4}, 0, std::vector<int>{3, 4, 0, 1, 2, 5}},
+                                           MoveCase{{1, 3}, -1, std::vector<int>{0, 2, 4, 5, 1, 3}},
+                                           MoveCase{{0, 5}, 2, std::vector<int>{1, 0, 5, 2, 3, 4}},
+                                           MoveCase{{2}, 3, std::nullopt}, MoveCase{{5}, -1, std::nullopt},
+                                           MoveCase{{1, 3}, 3, std::nullopt}, MoveCase{{}, 2, std::nullopt}));
+
+TEST(TableEdits, ColumnsDraggedInTheHeaderMoveWithTheirHeaderAndUndo)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    e->htview->selectColumn(2);
+    e->setaslabel(QStringLiteral("Y"));
+    const QString before = sheetText(e.sheet());
+    emit e->htview->dragdropsignal({2}, 0);
+    EXPECT_EQ(columnValues(e.sheet(), 0), (std::vector<double>{2, 12, 22}));
+    EXPECT_EQ(e->htview->htmodel->headerData(0, Qt::Horizontal).toString(), QStringLiteral("A [Y]"));
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+}
+
+
+// ---- Markov grouping --------------------------------------------------------------------
+
+TEST(TableEdits, MarkovGroupingAddsTheGroupColumnAfterACheckedDialogWithUndo)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    const QString before = sheetText(e.sheet());
+    bool refused = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<MarkvchainInput *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->comboBox->setCurrentIndex(1);
+        QTest::keyClicks(d->lineEdit, QStringLiteral("15"));   // one cut point is not enough
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        refused = d->isVisible() && e.dialogs->warnings.size() == 1;
+        QTest::keyClicks(d->lineEdit, QStringLiteral(",a 2.5"));   // refused keys: the field reads 15,2.5
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionmarkovchain");
+    EXPECT_TRUE(refused);
+    VlmArray expected = numberSheet(4, 3);
+    std::vector<double> cuts{15, 2.5};
+    ASSERT_TRUE(expected.markovchaingroupby(QStringLiteral("B"), cuts).ok);
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
+    EXPECT_EQ(e.sheet().colcount(), 4);
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
+}
+
+
+// ---- least-squares columns --------------------------------------------------------------
+
+TEST(TableEdits, OlsFitAddsItsColumnsWithUndoAndRefusesOneColumnForBoth)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 6));
+    const QString before = sheetText(e.sheet());
+    bool refused = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<OLSdailog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->combox_y->setCurrentIndex(0);   // X and Y the same column
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        refused = d->isVisible() && e.dialogs->warnings.size() == 1;
+        d->combox_y->setCurrentIndex(2);
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionOLS");
+    EXPECT_TRUE(refused);
+    VlmArray expected = numberSheet(6, 3);
+    ASSERT_TRUE(expected.olsfit({QStringLiteral("A"), QStringLiteral("C")}).ok);
+    EXPECT_GT(e.sheet().colcount(), 3);
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->undoStack->redo();
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
+}
+
+
+// ---- type change ------------------------------------------------------------------------
+
+TEST(TableEdits, TypeChangeGivesTheSheetOperationsValuesAndAFailedOneChangesNothing)
+{
+    EditWindow e(bookWith(textSheet()));
+    const QString before = sheetText(e.sheet());
+    e->htview->selectColumn(1);
+    e->settypeas(QStringLiteral("int64"));
+    VlmArray expected = textSheet();
+    ASSERT_TRUE(expected.updatetype(QStringLiteral("B"), QStringLiteral("int64")).ok);
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
+    e->undoStack->undo();
+    EXPECT_EQ(sheetText(e.sheet()), before);
+
+    // A sheet whose first column converts and whose second does not: neither changes.
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{1, 2}));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(QStringList{"x", "y"}));
+    EditWindow f(bookWith(VlmArray(frame::DataFrame::fromColumns(columns))));
+    const QString mixed = sheetText(f.sheet());
+    f->htview->selectionModel()->select(f->htview->htmodel->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    f->htview->selectionModel()->select(f->htview->htmodel->index(0, 1), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    f->settypeas(QStringLiteral("int64"));
+    EXPECT_EQ(sheetText(f.sheet()), mixed);
+    EXPECT_FALSE(f->undoStack->canUndo());
+}
+
+} // namespace
+} // namespace velmora
