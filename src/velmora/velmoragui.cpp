@@ -465,7 +465,13 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
         self.openFigureWindow(window, path);
     });
     windowFactories.insert(QStringLiteral("sampleData"), [](Velmora &w, const ItemPath &path) {
-        SampleRecordViewer::open(w.windows(), *w.vlmmodel, path, w.window(), w.skinstyle(), [&w] { w.updatesavestatus(); });
+        SampleRecordViewer *viewer =
+            SampleRecordViewer::open(w.windows(), *w.vlmmodel, path, w.window(), w.skinstyle(), [&w] { w.updatesavestatus(); });
+        // Event extraction results become Table items of the window's folder.
+        QObject::connect(viewer, &SampleRecordViewer::extrateSignal, &w,
+                         [&w](const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder) {
+                             w.guard(QStringLiteral("signalextracted"), [&] { w.signalextracted(uuid, result, folder); });
+                         });
     });
     links_.push_back(connect(vlmmodel.get(), &VLMModel::folderchanged, this, [this](const Record &folders) {
         onFolderChanged(folders);
@@ -662,6 +668,22 @@ QTreeWidgetItem *Velmora::groupNode(const QString &folder, const QString &group)
     if (!node)
         throw KeyError(pyQuote(group));
     return node;
+}
+
+// ---- event extraction ----
+void Velmora::signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder)
+{
+    if (treeRoot.contains(folder)) {
+        vlmmodel->updateviewfolder(
+            Record{{QStringLiteral("rootitem"), folder}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
+        vlmmodel->addTableItem(std::move(result), uuid);
+        treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Table")));
+    } else {
+        qCWarning(logger).noquote() << QStringLiteral("folder %1 is gone; the result goes to the folder on view").arg(folder);
+        vlmmodel->addTableItem(std::move(result), uuid);
+    }
+    qCInfo(logger).noquote() << QStringLiteral("signal extracted %1/%2").arg(folder, uuid);
+    updatesavestatus();
 }
 
 void Velmora::showStatus(const QString &text) { window()->statusBar()->showMessage(text); }

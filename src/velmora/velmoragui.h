@@ -193,6 +193,12 @@ public:
     // folder (whatever folder is selected), selected and opened.
     void spectrumTableToProject(const Record &info, std::shared_ptr<VlmTbModel> workbook);
 
+    // ---- event extraction ----
+    // The result of an extraction run in a sampled-signal window: a Table item named
+    // after uuid in folder's Table group, which the tree and the item table then show.
+    // A folder removed meanwhile: the result goes to the folder on view instead.
+    void signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder);
+
     // ---- seams ----
     UserDialogs &dialogs() { return *dialogs_; }
     void setDialogs(std::unique_ptr<UserDialogs> dialogs);

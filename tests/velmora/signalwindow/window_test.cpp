@@ -89,12 +89,14 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
                         "actionbringcursor1", "actionbringcursor2", "actionautoscale"};
     // The conditioning tools.
     offered << "actiondenoise" << "actiondfilter" << "actionfitbaseline" << "actiondropdata" << "actionDetrend";
+    // The event extraction ("Nanopore").
+    const QStringList extraction{"actionnanoporeanalysis"};
     for (QAction *a : w.actioncontainer) {
         SCOPED_TRACE(a->objectName().toStdString());
         EXPECT_FALSE(a->icon().isNull());
         EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
         EXPECT_EQ(a->toolTip(), a->text());
-        EXPECT_EQ(a->isEnabled(), offered.contains(a->objectName()));
+        EXPECT_EQ(a->isEnabled(), offered.contains(a->objectName()) || extraction.contains(a->objectName()));
     }
     SampleRecordViewer gray(ItemPath{"F", "Data", "D", std::nullopt}, nullptr, "gray");
     EXPECT_FALSE(gray.actioncontainer["actiondfilter"]->icon().pixmap(16, 16).isNull());

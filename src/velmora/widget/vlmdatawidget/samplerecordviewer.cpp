@@ -8,6 +8,18 @@
 #include <QMdiSubWindow>
 #include <QSet>
 
+// ---- event extraction ----
+#include "core/logging.h"
+#include "velmora/widget/daravevevidazod/signalextraction.h"
+#include "velmora/widget/toolwidget/paraminput.h"
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMetaMethod>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QToolButton>
+#include <cmath>
+
 namespace velmora {
 
 namespace {
@@ -18,7 +30,7 @@ const QSet<QString> &pendingOperations()
     static const QSet<QString> names{
         QStringLiteral("signalpsd"),      QStringLiteral("transtotable"),     QStringLiteral("exportdata"),
         QStringLiteral("datadetrend"),    QStringLiteral("allpointhist"),     QStringLiteral("ivcurve"),
-        QStringLiteral("dropdatamultirange"), QStringLiteral("concatsweep"),  QStringLiteral("openParmDialog"),
+        QStringLiteral("dropdatamultirange"), QStringLiteral("concatsweep"),
         QStringLiteral("denoise"),        QStringLiteral("filter"),           QStringLiteral("fitbaseline"),
         QStringLiteral("dataeval"),       QStringLiteral("superlesTimeFreq"), QStringLiteral("transtomanual"),
         QStringLiteral("tomusic"),
@@ -91,6 +103,8 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { signaltools->dropdatamultirange(); };
     if (name == u"datadetrend")
         return [this] { signaltools->datadetrend(); };
+    if (name == u"openParmDialog")
+        return [this] { openParmDialog(); };
     if (pendingOperations().contains(name))
         return std::function<void()>();
     return SampleRecordPanel::operation(name);
@@ -105,6 +119,241 @@ void SampleRecordViewer::signalreverse()
     ch.setData(negated(ch.data()));
     updateplot();
     emit edited();
+}
+
+// ---- event extraction ----
+
+namespace {
+QString trv(const char *text) { return QCoreApplication::translate("SampleRecordViewer", text); }
+} // namespace
+
+SampleRecordViewer::~SampleRecordViewer()
+{
+    // A run still going ends on its own and deletes its worker; nothing of it comes back.
+    if (signalextraction) {
+        disconnect(signalextraction, nullptr, this, nullptr);
+        signalextraction->cancel();
+    }
+    if (signalcutting)
+        disconnect(signalcutting, nullptr, this, nullptr);
+}
+
+QStringList SampleRecordViewer::runnableModels()
+{
+    QStringList out;
+    for (const QString &name : analysisModelNames())
+        if (stepreply::findModel(name))
+            out << name;
+    out << QStringLiteral("cutsignal");
+    return out;
+}
+
+void SampleRecordViewer::openParmDialog()
+{
+    if (!model || !model->currentviewchannel)
+        return;
+    if (signalextraction || signalcutting) {
+        statusbar->showMessage(trv("A signal extraction is running; cancel it or wait for its result."));
+        return;
+    }
+    std::optional<std::pair<double, double>> levels;
+    if (baselinecurose && levelcurose)
+        levels = std::make_pair(baselinecurose->value(), levelcurose->value());
+    QStringList offered = runnableModels();
+    if (manualReceived())
+        offered << QStringLiteral("manual");
+    ParamInput dialog(this, tempparm, levels, offered);
+    auto [flag, parm] = dialog.getValue();
+    runsignalExtraction(flag, std::move(parm));
+}
+
+void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> parm)
+{
+    tempparm = parm;
+    if (!flag || !parm || !model || !model->currentviewchannel)
+        return;
+    Record run = *parm;
+    const bool incursor = run.at("dataspan").toBool();
+    NdArray samples;
+    if (incursor && cv1 && cv2) {
+        model->updatemask(cv1->value(), cv2->value());
+        range = {Value(cv1->value()), Value(cv2->value())};
+        run.insert("initialTime", cv1->value() * 1000.0);
+        samples = model->maskdata();
+    } else {
+        range = {Value(0), Value(-1)};
+        run.insert("initialTime", 0.0);
+        samples = model->viewdata().data();
+    }
+    // The engine takes the rate as a whole number of hertz.
+    const double fs = model->fs();
+    if (fs == std::floor(fs))
+        run.insert("fs", qint64(fs));
+    else
+        run.insert("fs", fs);
+    run.insert("unit", model->viewdata().unit());
+    // The worker's own copy: later edits of the channel do not reach the run.
+    run.insert("data", ownSamples(samples));
+
+    if (run.at("model").toString() == u"manual") {
+        run.insert("path", QString());
+        auto *cutter = new WorkerCutsignal(std::move(run), false);
+        signalcutting = cutter;
+        connect(cutter, &WorkerCutsignal::_triger, this, &SampleRecordViewer::manualcallback, Qt::QueuedConnection);
+        connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
+        connect(qApp, &QCoreApplication::aboutToQuit, cutter, [cutter] { cutter->wait(); });
+        cutter->start();
+        statusbar->showMessage(trv("In progress ..."));
+        return;
+    }
+    if (run.at("model").toString() == u"cutsignal") {
+        const QString folder = chooseCutFolder ? chooseCutFolder() : QFileDialog::getExistingDirectory(this);
+        if (folder.isEmpty())
+            return;
+        run.insert("path", folder);
+        auto *cutter = new WorkerCutsignal(std::move(run), true);
+        signalcutting = cutter;
+        connect(cutter, &WorkerCutsignal::_triger, this, &SampleRecordViewer::cutcallback, Qt::QueuedConnection);
+        connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
+        connect(qApp, &QCoreApplication::aboutToQuit, cutter, [cutter] { cutter->wait(); });
+        cutter->start();
+        statusbar->showMessage(trv("In progress ..."));
+        return;
+    }
+    auto *worker = new WorkerExtraction(std::move(run));
+    signalextraction = worker;
+    connect(worker, &WorkerExtraction::_progress, this, &SampleRecordViewer::updateprogress, Qt::QueuedConnection);
+    connect(worker, &WorkerExtraction::_triger, this, &SampleRecordViewer::extractionCallback, Qt::QueuedConnection);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    // The program does not end under a running engine.
+    connect(qApp, &QCoreApplication::aboutToQuit, worker, [worker] {
+        worker->cancel();
+        worker->wait();
+    });
+    if (!cancelbutton) {
+        cancelbutton = new QToolButton(statusbar);
+        cancelbutton->setObjectName("cancelbutton");
+        cancelbutton->setText(trv("Cancel"));
+        cancelbutton->setToolTip(trv("Stop the signal extraction"));
+        statusbar->addPermanentWidget(cancelbutton);
+        connect(cancelbutton, &QToolButton::clicked, this, &SampleRecordViewer::cancelExtraction);
+    }
+    statusbar->progressbar->setValue(0);
+    statusbar->progressbar->show();
+    cancelbutton->show();
+    worker->start();
+    statusbar->showMessage(trv("In progress ..."));
+}
+
+void SampleRecordViewer::updateprogress(int index) { statusbar->updateprogress(index); }
+
+void SampleRecordViewer::cancelExtraction()
+{
+    if (signalextraction) {
+        signalextraction->cancel();
+        statusbar->showMessage(trv("Cancelling the signal extraction ..."));
+    }
+}
+
+void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, TableResult results)
+{
+    if (sender() && sender() != signalextraction.data())
+        return;
+    signalextraction = nullptr;
+    statusbar->progressbar->hide();
+    if (cancelbutton)
+        cancelbutton->hide();
+    auto notice = [this](const QString &title, const QString &text) {
+        auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+        box->setObjectName("extractionNotice");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
+    if (flag && results) {
+        const QString uuid = QStringLiteral("Rof%1_%2").arg(windowTitle(), QTime::currentTime().toString("HHmmss"));
+        const QString filename = model ? model->model->fileinfo().value("filename").asString() : QString();
+        const QString comments = QStringLiteral("%1_Sweep%2_Channel%3_Range%4-%5 s")
+                                     .arg(filename, model ? model->currentviewsweep.value_or(QString()) : QString(),
+                                          model ? model->currentviewchannel.value_or(QString()) : QString(),
+                                          range.first.repr(), range.second.repr());
+        Record label{{"filename", filename}, {"comments", comments}, {"Range", List{range.first, range.second}}};
+        results->at(QStringLiteral("result")).setAttrinfo(label);
+        emit extrateSignal(uuid, results, info.folder);
+        notice(trv("Notice"), trv(qPrintable(msg)));
+        statusbar->showMessage(trv("Signal extraction finished!..Idle..."));
+    } else if (msg == WorkerExtraction::cancelledText()) {
+        statusbar->showMessage(msg);
+    } else {
+        notice(trv("Alert"), msg);
+        statusbar->showMessage(trv("Signal extraction failed!..Idle..."));
+    }
+}
+
+void SampleRecordViewer::cutcallback(bool flag, const QStringList &written, const QString &msg)
+{
+    if (sender() && sender() != signalcutting.data())
+        return;
+    signalcutting = nullptr;
+    auto *box = new QMessageBox(QMessageBox::Information, flag ? trv("Notice") : trv("Alert"), msg, QMessageBox::Ok, this);
+    box->setObjectName("extractionNotice");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    if (!flag)
+        statusbar->showMessage(trv("Signal Cutting failed!..Idle..."));
+    else if (written.isEmpty())
+        statusbar->showMessage(trv("Signal Cutting wrote nothing!..Idle..."));
+    else
+        statusbar->showMessage(trv("Signal Cutting finished!..Idle..."));
+}
+
+bool SampleRecordViewer::manualReceived() const
+{
+    static const QMetaMethod manual = QMetaMethod::fromSignal(&SampleRecordViewer::manualSignal);
+    return isSignalConnected(manual);
+}
+
+void SampleRecordViewer::transtomanual()
+{
+    if (!model || !model->currentviewchannel || !cv1 || !cv2)
+        return;
+    model->updatemask(cv1->value(), cv2->value());
+    const QString filename = model->model->fileinfo().value("filename").asString();
+    const QString sweep = model->currentviewsweep.value_or(QString());
+    const QString channel = model->currentviewchannel.value_or(QString());
+    Record source{{"filename", filename},
+                  {"comments", QStringLiteral("%1_%2_%3_Range%4-%5 s")
+                                   .arg(filename, sweep, channel, QString::number(cv1->value(), 'f', 3),
+                                        QString::number(cv2->value(), 'f', 3))},
+                  {"Range", List{Value(cv1->value()), Value(cv2->value())}}};
+    Record signal{{"signal", List{}},
+                  {"rawdata", ownSamples(model->maskdata())},
+                  {"unit", model->viewdata().unit()},
+                  {"fs", model->fs()},
+                  {"attrinfo", source},
+                  {"filename", QStringLiteral("%1_%2_%3").arg(info.item, currentview.first.value_or(QString()),
+                                                              currentview.second.value_or(QString()))}};
+    emit manualSignal(signal, info.toLocator());
+}
+
+void SampleRecordViewer::manualcallback(bool flag, const QStringList &, const QString &)
+{
+    auto *cutter = qobject_cast<WorkerCutsignal *>(sender());
+    if (cutter && cutter != signalcutting.data())
+        return;
+    signalcutting = nullptr;
+    if (!flag || !cutter || !model || !model->currentviewchannel) {
+        statusbar->showMessage(trv("Signal Cutting failed!..Idle..."));
+        return;
+    }
+    List events;
+    for (const auto &[first, last] : cutter->signalindex)
+        events.push_back(List{Value(first), Value(last)});
+    Record signal{{"signal", events},
+                  {"rawdata", cutter->parm.value("data")},
+                  {"unit", model->viewdata().unit()},
+                  {"fs", model->fs()}};
+    emit manualSignal(signal, info.toLocator());
+    statusbar->showMessage(trv("Start manual analysis!..Idle..."));
 }
 
 void SampleRecordViewer::setItemPath(const ItemPath &path)

@@ -5,15 +5,23 @@
 //
 // - open() makes the window of a "sampleData" item, puts it into the document area
 //   through the window registry and binds the project item itself.
-// - Sign reversal is the one operation of its own so far; the analyses of the action
-//   table (spectra, histograms, extraction, conditioning, exports) are listed as not
-//   available yet, and their actions are disabled.
+// - Sign reversal is an operation of its own; the other analyses of the action table
+//   (spectra, histograms, conditioning, exports) are listed as not available yet, and
+//   their actions are disabled.
+// - Event extraction ("Nanopore", docs/extraction.md): the parameter dialog, then a
+//   worker thread on a copy of the samples; the event table goes out through
+//   extrateSignal, cut events to a folder or through manualSignal.
 //
 // GUI thread only.
 #include "velmora/utils/vlmbase/documentwindow.h"
 #include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
 
 #include <functional>
+
+// ---- event extraction ----
+#include "velmora/widget/vlmdatawidget/workerextraction.h"
+#include <QPointer>
+class QToolButton;
 
 namespace velmora {
 
@@ -49,6 +57,41 @@ public:
 
     // ---- conditioning tools (denoise, filter, baseline fit, dropped ranges, detrend) ----
     SignalTools *signaltools = nullptr;
+
+    // ---- event extraction ----
+    ~SampleRecordViewer() override;
+    // The time range of the latest run in seconds: the cursors, or (0, -1) for the
+    // whole trace.
+    std::pair<Value, Value> range{Value(0), Value(-1)};
+    // The latest extraction run (null when none runs or it has ended).
+    QPointer<WorkerExtraction> signalextraction;
+    // Stops the running extraction; shown beside the progress bar while one runs.
+    QToolButton *cancelbutton = nullptr;
+    // "Nanopore": the parameter dialog, then the run it asks for.
+    void openParmDialog();
+    void runsignalExtraction(bool flag, std::optional<Record> parm);
+    void updateprogress(int index);
+    void extractionCallback(bool flag, const QString &msg, velmora::TableResult results);
+    void cancelExtraction();
+    // The models the window runs: those of the engine's model table, then "cutsignal".
+    static QStringList runnableModels();
+    // "cutsignal": the latest cutting run, its folder question (the folder dialog; a
+    // test stands in for it) and its result.
+    QPointer<WorkerCutsignal> signalcutting;
+    std::function<QString()> chooseCutFolder;
+    void cutcallback(bool flag, const QStringList &written, const QString &msg);
+    // Hand-off to the nanopore toolbox through manualSignal: the samples between the
+    // cursors with no event marked, or ("manual") with the events cut from them. The
+    // model "manual" is offered only while something receives manualSignal.
+    void transtomanual();
+    void manualcallback(bool flag, const QStringList &written, const QString &msg);
+    bool manualReceived() const;
+
+signals:
+    // (result name, workbook, project folder of the item shown), on the GUI thread.
+    void extrateSignal(const QString &uuid, velmora::TableResult results, const QString &folder);
+    // (signal record, the item's locator), on the GUI thread.
+    void manualSignal(const velmora::Record &signal, const velmora::Record &info);
 
 protected:
     std::optional<std::function<void()>> operation(const QString &name) override;

@@ -1,0 +1,82 @@
+#pragma once
+// The extraction worker of the sampled-signal window
+// (velmora.widget.vlmdatawidget.samplerecordviewer, WorkerExtraction): one event
+// analysis on a thread of its own.
+//
+// The run record holds the worker's own copy of the analysed samples under "data", so
+// the window may edit, reverse or close its channel while the run goes on. The engine
+// is built and used on the worker thread only; progress (_progress) and the result
+// (_triger: success, "Success" or the error text, the workbook whose sheet "result"
+// holds one row per event) reach the window as queued signals. cancel() stops the run
+// at the engine's next progress report; the run then ends with the text
+// "Signal extraction cancelled." and no workbook.
+#include "core/ndarray.h"
+#include "core/record.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+
+#include <QMetaType>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+using TableResult = std::shared_ptr<VlmTbModel>;
+
+class WorkerExtraction : public QThread {
+    Q_OBJECT
+public:
+    explicit WorkerExtraction(Record parm);
+
+    Record parm;
+
+    // Asks the run to stop; safe from any thread.
+    void cancel() { cancelled_.store(true); }
+    bool cancelRequested() const { return cancelled_.load(); }
+    void updateprogress(int index) { emit _progress(index); }
+
+    // The text a cancelled run reports.
+    static QString cancelledText();
+
+signals:
+    void _triger(bool ok, const QString &message, velmora::TableResult results);
+    void _progress(int index);
+
+protected:
+    void run() override;
+
+private:
+    std::atomic<bool> cancelled_{false};
+};
+
+// The cutting worker ("cutsignal"): cuts the falling events of the run record's own
+// samples into MAT-files "data<k>.mat" of the folder under "path". _triger carries the
+// success flag, the files written and the text: what was written (or why nothing was),
+// or the error text.
+class WorkerCutsignal : public QThread {
+    Q_OBJECT
+public:
+    explicit WorkerCutsignal(Record parm, bool savesignal = true);
+
+    Record parm;
+    bool savesignal;
+    // Without files: [first sample, last sample] of each cut event; the samples stay
+    // under parm["data"]. Written before _triger, read after it.
+    std::vector<std::pair<qint64, qint64>> signalindex;
+
+signals:
+    void _triger(bool ok, const QStringList &written, const QString &message);
+
+protected:
+    void run() override;
+};
+
+// The samples of a channel as the engine reads them: a new array of doubles, converted
+// on all cores (a recording of 10^8 samples is copied in a few tens of milliseconds).
+std::vector<double> ownSamples(const NdArray &samples);
+
+} // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::TableResult)

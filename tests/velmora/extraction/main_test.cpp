@@ -1,0 +1,126 @@
+// The road of an event analysis in the main window: a recording with planted events is
+// imported, its window opened, the parameter dialog answered, and each run's event
+// table arrives as a Table item of the recording's folder, opens in a table window and
+// comes back from the saved project.
+#include "../app/apptest.h"
+#include "../signalwindow/signalwin.h"
+#include "extractionfixture.h"
+
+#include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+#include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
+
+#include <QAction>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::Window;
+
+std::shared_ptr<VlmTbModel> tableItem(const Window &w, const QString &folder, const QString &name)
+{
+    return w->vlmmodel->project.at(folder).Table.at(name);
+}
+
+// Runs model in the window through its action and waits for the new Table item.
+QString runModel(Window &w, SampleRecordViewer *v, const QString &folder, const QString &model)
+{
+    const QStringList before = test::items(*w, folder, "Table");
+    test::answerParamDialog([&](ParamInput &d) {
+        test::chooseModel(d, model);
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.doubleSpinBox_fluctuation->setValue(5);
+        d.radioButton_fulltrace->setChecked(true);
+    });
+    v->actioncontainer["actionnanoporeanalysis"]->trigger();
+    EXPECT_TRUE(test::waitFor([&] { return !v->signalextraction; }));
+    test::settle();
+    QStringList after = test::items(*w, folder, "Table");
+    for (const QString &name : before)
+        after.removeOne(name);
+    EXPECT_EQ(after.size(), 1) << model.toStdString();
+    EXPECT_EQ(test::takeNotices(), QStringList{"Notice: Success"});
+    return after.value(0);
+}
+
+TEST(ExtractionInMain, EventTablesArriveAsTableItemsOpenAndSurviveSaveAndOpen)
+{
+    Window w;
+    test::TempDir dir;
+    int events = 0;
+    const std::vector<float> samples = test::plantedTrace(400000, 5000, &events);
+    test::writeFile(dir, "r.dat",
+                    QByteArray(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * 4)));
+    w->loadfile(dir.file("r.dat"));
+    const QString data = test::items(*w, "Folder1", "Data").value(0);
+    ASSERT_FALSE(data.isEmpty());
+    w->window()->show();
+    ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Data", data, std::nullopt}));
+    auto *v = dynamic_cast<SampleRecordViewer *>(w->windows().window(ItemPath{"Folder1", "Data", data, std::nullopt}));
+    ASSERT_TRUE(v);
+    test::waitTrace(*v);
+
+    // Another group in view meanwhile: the result still goes to the window's folder.
+    test::selectTree(*w, "Folder1", "Data");
+    const QString single = runModel(w, v, "Folder1", "singleStepOriginal");
+    ASSERT_FALSE(single.isEmpty());
+    EXPECT_TRUE(single.startsWith("Rof" + data + "_")) << single.toStdString();
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value("Table"));
+    EXPECT_TRUE(w->unsaved);
+    const QString multi = runModel(w, v, "Folder1", "multistepsvlm");
+    ASSERT_FALSE(multi.isEmpty());
+
+    const std::pair<QString, qint64> expected[] = {{single, 17}, {multi, 17}};
+    for (const auto &[name, columns] : expected) {
+        SCOPED_TRACE(name.toStdString());
+        const VlmArray &sheet = tableItem(w, "Folder1", name)->at("result");
+        EXPECT_EQ(sheet.rowcount(), events);
+        EXPECT_EQ(sheet.colcount(), columns);
+        // Opened in the table window: one row per event, the event columns named in the
+        // header table above them.
+        const ItemPath path{"Folder1", "Table", name, std::nullopt};
+        ASSERT_TRUE(w->openItemWindow(path));
+        auto *panel = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(panel->tbmodel);
+        EXPECT_EQ(panel->tbmodel->rowCount(), events);
+        EXPECT_EQ(panel->tbmodel->columnCount(), columns);
+        QStringList names;
+        for (int c = 0; c < panel->htview->model()->columnCount(); ++c)
+            names << panel->htview->model()->index(0, c).data().toString();
+        EXPECT_EQ(names, test::columnNames(sheet));
+        EXPECT_TRUE(names.contains("DeltaI")) << names.join(' ').toStdString();
+    }
+
+    const QString path = dir.file("p.vlm");
+    w.dialogs->files.push_back(path);
+    w->actionContainer.value("actionSave")->trigger();
+    ASSERT_FALSE(w->unsaved);
+    Window again;
+    again->loadproject(path);
+    for (const QString &name : {single, multi}) {
+        SCOPED_TRACE(name.toStdString());
+        const VlmArray &sheet = tableItem(again, "Folder1", name)->at("result");
+        EXPECT_EQ(sheet.rowcount(), events);
+        EXPECT_TRUE(sheet.attrinfo().at("comments").toString().endsWith("_Range0--1 s"));
+        EXPECT_EQ(test::cell(sheet, 0, "DeltaI"), test::cell(tableItem(w, "Folder1", name)->at("result"), 0, "DeltaI"));
+    }
+}
+
+TEST(ExtractionInMain, AResultWhoseFolderWentAwayIsKeptInTheFolderOnView)
+{
+    Window w;
+    auto book = std::make_shared<VlmTbModel>();
+    book->insert("result", VlmArray(frame::FrameInput(std::vector<double>{1, 2, 3})));
+    w->signalextracted("Rof<gone>_101010", book, "NoSuchFolder");
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"Rof_gone__101010"});
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,201 @@
+// The analysis parameter dialog: the record it returns, the record it is filled from,
+// the fields each model shows and enables, and the checks before it closes.
+#include "extractionfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace velmora {
+namespace {
+
+const double kMinusInf = -std::numeric_limits<double>::infinity();
+
+TEST(ParamInput, AcceptedUnchangedGivesTheDefaultRecord)
+{
+    ParamInput d;
+    EXPECT_EQ(d.windowTitle(), "Nanopore Analysis");
+    EXPECT_EQ(d.modeltext, analysisModelNames());
+    const Record r = d.getInput();
+    const Record expected{{"model", "singleStepOriginal"}, {"dataspan", true}, {"stepThrehold", 0.0},
+                          {"baseLine", 0.0}, {"fluctuation", 10.0}, {"fluctuation2", 0.0}, {"end_th", 2.0},
+                          {"base_num", 500}, {"end_num", 100}, {"is_up", false}, {"clusterNum", 2},
+                          {"kernelSize", 51}, {"sigma", 3}, {"timethrehold", kMinusInf},
+                          {"prepareParm", Record{{"waveletChecked", true}, {"filterChecked", false},
+                                                 {"filterNum", "100 Hz"}, {"savgolfilterchecked", true},
+                                                 {"window_length", 21}, {"polyorder", 3}}}};
+    EXPECT_EQ(r, expected) << r.at("timethrehold").repr().toStdString();
+    EXPECT_EQ(r.keys(), expected.keys());   // the fifteen keys in their order
+}
+
+TEST(ParamInput, LevelPairFillsTheLevelsOnlyWithoutAPreviousRecord)
+{
+    ParamInput fromLevels(nullptr, std::nullopt, std::make_pair(120.5, 80.25));
+    EXPECT_EQ(fromLevels.getInput().at("baseLine").toDouble(), 120.5);
+    EXPECT_EQ(fromLevels.getInput().at("stepThrehold").toDouble(), 80.25);
+
+    Record previous = ParamInput().getInput();
+    previous.insert("baseLine", 7.0);
+    ParamInput fromRecord(nullptr, previous, std::make_pair(120.5, 80.25));
+    EXPECT_EQ(fromRecord.getInput().at("baseLine").toDouble(), 7.0);
+}
+
+TEST(ParamInput, ARecordComesBackAsItWasGiven)
+{
+    ParamInput first;
+    test::chooseModel(first, "faradayStep");
+    first.radioButton_fulltrace->setChecked(true);
+    first.comboBox_signalDirection->setCurrentIndex(1);
+    first.doubleSpinBox_Threhold->setValue(33.5);
+    first.spinBox_BaseNum->setValue(250);
+    first.comboBox_filterNum->setCurrentText("1k Hz");
+    first.checkBox_isFilter->setChecked(true);
+    first.sf_wl->setValue(31);
+    const Record r = first.getInput();
+    EXPECT_EQ(r.at("dataspan").toBool(), false);
+    EXPECT_EQ(r.at("is_up").toBool(), true);
+    EXPECT_EQ(r.at("prepareParm").toRecord().at("filterNum").toString(), "1k Hz");
+
+    ParamInput again(nullptr, r);
+    EXPECT_EQ(again.getInput(), r);
+    // Ignore time 0 travels as negative infinity and shows as 0 again.
+    EXPECT_EQ(again.doubleSpinBox_ignortime->value(), 0.0);
+    EXPECT_TRUE(std::isinf(again.getInput().at("timethrehold").toDouble()));
+}
+
+TEST(ParamInput, ARecordWithoutAKeyOrWithAnUnknownModelIsRefused)
+{
+    Record missing = ParamInput().getInput();
+    missing.remove("sigma");
+    EXPECT_THROW(ParamInput(nullptr, missing), std::exception);
+    Record unknown = ParamInput().getInput();
+    unknown.insert("model", "nosuchmodel");
+    EXPECT_THROW(ParamInput(nullptr, unknown), std::exception);
+}
+
+TEST(ParamInput, TheWindowLengthStaysOdd)
+{
+    ParamInput d;
+    d.sf_wl->setValue(40);
+    EXPECT_EQ(d.sf_wl->value(), 41);
+    d.sf_wl->setValue(100);
+    EXPECT_EQ(d.sf_wl->value(), 101);
+}
+
+// Each model's fields: the Advanced group shown or hidden, and which inputs are on.
+TEST(ParamInput, EachModelEnablesTheFieldsItReads)
+{
+    struct Row {
+        const char *model;
+        bool advanced;
+        bool baseline, threshold, fluct2, ignore, direction;
+    };
+    const Row rows[] = {
+        {"singleStepOriginal", false, true, true, false, false, true},
+        {"singleStepAdept2", false, true, true, false, false, false},
+        {"multistepsvlm", false, true, true, true, true, false},
+        {"IDMS", false, false, false, false, false, false},
+        {"faradayStep", true, true, true, false, false, true},
+        {"multistepKmeans", true, true, true, false, false, false},
+        {"extremejump", true, false, false, false, false, false},
+    };
+    for (const Row &row : rows) {
+        ParamInput d;
+        d.show();
+        test::chooseModel(d, row.model);
+        SCOPED_TRACE(row.model);
+        EXPECT_EQ(d.frameS3->isVisible(), row.advanced);
+        EXPECT_EQ(d.height(), row.advanced ? 600 : 450);
+        EXPECT_EQ(d.doubleSpinBox_baseline->isEnabled(), row.baseline);
+        EXPECT_EQ(d.doubleSpinBox_Threhold->isEnabled(), row.threshold);
+        EXPECT_EQ(d.doubleSpinBox_fluctuation2->isEnabled(), row.fluct2);
+        EXPECT_EQ(d.doubleSpinBox_ignortime->isEnabled(), row.ignore);
+        EXPECT_EQ(d.comboBox_signalDirection->isEnabled(), row.direction);
+    }
+    ParamInput d;
+    test::chooseModel(d, "faradayStep");
+    EXPECT_TRUE(d.spinBox_BaseNum->isEnabled());
+    EXPECT_FALSE(d.spinBox_ClusterNum->isEnabled());
+    test::chooseModel(d, "multistepKmeans");
+    EXPECT_TRUE(d.spinBox_ClusterNum->isEnabled());
+    EXPECT_FALSE(d.spinBox_Sigma->isEnabled());
+    test::chooseModel(d, "extremejump");
+    EXPECT_TRUE(d.spinBox_Sigma->isEnabled());
+    EXPECT_FALSE(d.spinBox_KernelSize->isEnabled());
+}
+
+TEST(ParamInput, ADownwardOnlyModelRecordsTheDownwardDirection)
+{
+    ParamInput d;
+    d.comboBox_signalDirection->setCurrentIndex(1);
+    EXPECT_TRUE(d.getInput().at("is_up").toBool());
+    test::chooseModel(d, "multistepsvlm");
+    EXPECT_FALSE(d.getInput().at("is_up").toBool());
+    // An upward record of such a model opens as downward.
+    Record r = d.getInput();
+    r.insert("is_up", true);
+    EXPECT_FALSE(ParamInput(nullptr, r).getInput().at("is_up").toBool());
+}
+
+TEST(ParamInput, OnlyTheModelsTheCallerRunsAreOffered)
+{
+    ParamInput d(nullptr, std::nullopt, std::nullopt, {"singleStepOriginal", "multistepsvlm"});
+    EXPECT_EQ(d.comboBox_model->count(), 2);
+    EXPECT_EQ(d.comboBox_model->itemText(1), "multistepsvlm");
+    // A previous record of a model not offered keeps the first one.
+    Record r = ParamInput().getInput();
+    r.insert("model", "manual");
+    ParamInput again(nullptr, r, std::nullopt, {"singleStepOriginal", "multistepsvlm"});
+    EXPECT_EQ(again.getInput().at("model").toString(), "singleStepOriginal");
+}
+
+TEST(ParamInput, OkKeepsTheDialogOpenWhileThePolyorderIsNotBelowTheWindow)
+{
+    ParamInput d;
+    d.show();
+    d.sf_wl->setValue(5);
+    d.sf_po->setValue(5);
+    QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_TRUE(d.label_problem->isVisible());
+    EXPECT_TRUE(d.label_problem->text().contains("polyorder (5)")) << d.label_problem->text().toStdString();
+    // The smoothing switched off, the order no longer matters.
+    d.checkBox_issavgolfilter->setChecked(false);
+    EXPECT_FALSE(d.label_problem->isVisible());
+    QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST(ParamInput, GetValueAnswersThePairOfTheButtonPressed)
+{
+    {
+        ParamInput d;
+        test::answerParamDialog([](ParamInput &p) { test::chooseModel(p, "IDMS"); });
+        auto [ok, record] = d.getValue();
+        EXPECT_TRUE(ok);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->at("model").toString(), "IDMS");
+    }
+    ParamInput d;
+    test::answerParamDialog(nullptr, false);
+    auto [ok, record] = d.getValue();
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(record);
+}
+
+} // namespace
+} // namespace velmora

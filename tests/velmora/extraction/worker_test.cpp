@@ -1,0 +1,364 @@
+// The extraction run of a free-standing sampled-signal window: the dialog's record and
+// the samples it chooses, the workbook handed on with its label, the status bar, the
+// worker's own copy of the samples, cancelling, failures and closing the window while a
+// run goes on.
+#include "../signalwindow/signalwin.h"
+#include "extractionfixture.h"
+
+#include "velmora/utils/vlmbase/vlmarray.h"
+
+#include "testutil.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+constexpr double kFs = 100000;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct Run {
+    QString uuid, folder;
+    TableResult book;
+};
+
+// A window on one channel of planted events, recording what it hands on.
+struct ExtractionWindow {
+    explicit ExtractionWindow(int n = 200000, int spacing = 5000)
+        : viewer(test::samData({{"Sweep1", {test::channel("Ch1", test::plantedTrace(n, spacing, &events), kFs)}}}))
+    {
+        QObject::connect(viewer.w, &SampleRecordViewer::extrateSignal, viewer.w,
+                         [this](const QString &uuid, TableResult book, const QString &folder) {
+                             runs.push_back({uuid, folder, book});
+                         });
+    }
+    // Opens the dialog through the action, answers it and waits for the run to end.
+    void run(const QString &model, bool fullTrace = true)
+    {
+        test::answerParamDialog([&](ParamInput &d) {
+            test::chooseModel(d, model);
+            d.doubleSpinBox_baseline->setValue(120);
+            d.doubleSpinBox_Threhold->setValue(100);
+            d.doubleSpinBox_fluctuation->setValue(5);
+            (fullTrace ? d.radioButton_fulltrace : d.radioButton_incursor)->setChecked(true);
+        });
+        viewer->actioncontainer["actionnanoporeanalysis"]->trigger();
+        ASSERT_TRUE(test::waitFor([&] { return !viewer->signalextraction; }));
+        settle();
+    }
+    const VlmArray &lastSheet() const { return runs.back().book->at("result"); }
+
+    int events = 0;
+    test::Viewer viewer;
+    std::vector<Run> runs;
+};
+
+
+TEST(ExtractionRun, TheWholeTraceGivesOneRowPerEventAndALabelledResult)
+{
+    ExtractionWindow w;
+    EXPECT_TRUE(w.viewer->actioncontainer["actionnanoporeanalysis"]->isEnabled());
+    w.run("singleStepOriginal");
+    ASSERT_EQ(w.runs.size(), 1u);
+    const VlmArray &sheet = w.lastSheet();
+    EXPECT_EQ(sheet.rowcount(), w.events);
+    EXPECT_EQ(sheet.colcount(), 17);
+    EXPECT_TRUE(test::columnNames(sheet).contains("DeltaI"));
+    EXPECT_NEAR(test::cell(sheet, 0, "DeltaI"), 40.0, 1.0);
+    EXPECT_EQ(sheet.attrinfo().at("filename").toString(), "a.tdms");
+    EXPECT_EQ(sheet.attrinfo().at("comments").toString(), "a.tdms_SweepSweep1_ChannelCh1_Range0--1 s");
+    EXPECT_EQ(sheet.attrinfo().at("Range"), Value(List{Value(0), Value(-1)}));
+    EXPECT_TRUE(w.runs[0].uuid.startsWith("RofData1_"));
+    EXPECT_EQ(w.runs[0].uuid.size(), QString("RofData1_093015").size());
+    EXPECT_EQ(w.runs[0].folder, "Folder1");
+
+    EXPECT_EQ(test::takeNotices(), QStringList{"Notice: Success"});
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal extraction finished!..Idle...");
+    EXPECT_TRUE(w.viewer->statusbar->progressbar->isHidden());
+    // The record kept for the next dialog holds only the dialog's keys.
+    ASSERT_TRUE(w.viewer->tempparm);
+    for (const char *key : {"initialTime", "fs", "data", "unit"})
+        EXPECT_FALSE(w.viewer->tempparm->contains(key)) << key;
+    EXPECT_EQ(w.viewer->tempparm->at("model").toString(), "singleStepOriginal");
+}
+
+TEST(ExtractionRun, TheCursorRangeIsAnalysedFromTheFirstCursorsTime)
+{
+    ExtractionWindow w;
+    w.viewer->cv1->setPos(0.5);   // samples 50000 .. 100000: events at 52000 .. 97000
+    w.viewer->cv2->setPos(1.0);
+    w.run("singleStepOriginal", false);
+    ASSERT_EQ(w.runs.size(), 1u);
+    const VlmArray &sheet = w.lastSheet();
+    EXPECT_EQ(sheet.rowcount(), 10);
+    EXPECT_EQ(sheet.attrinfo().at("comments").toString(), "a.tdms_SweepSweep1_ChannelCh1_Range0.5-1.0 s");
+    // Event times count from the start of the recording: the first is at 520 ms.
+    EXPECT_NEAR(test::cell(sheet, 0, "InitialTime"), 520.0, 0.1);
+    test::takeNotices();
+}
+
+TEST(ExtractionRun, TheDialogOpensAsItWasLeftAndACancelForgetsIt)
+{
+    ExtractionWindow w;
+    w.run("singleStepReduced");
+    test::takeNotices();
+    QString shown;
+    test::answerParamDialog([&](ParamInput &d) { shown = d.comboBox_model->currentText(); }, false);
+    w.viewer->openParmDialog();
+    EXPECT_EQ(shown, "singleStepReduced");
+    EXPECT_FALSE(w.viewer->tempparm);
+    EXPECT_EQ(w.runs.size(), 1u);
+    // Without a record the levels come from the level lines.
+    double baseline = 0;
+    test::answerParamDialog([&](ParamInput &d) { baseline = d.doubleSpinBox_baseline->value(); }, false);
+    w.viewer->openParmDialog();
+    EXPECT_NEAR(baseline, w.viewer->baselinecurose->value(), 1e-4);
+}
+
+TEST(ExtractionRun, OnlyTheEnginesModelsAreOffered)
+{
+    ExtractionWindow w;
+    QStringList offered;
+    test::answerParamDialog([&](ParamInput &d) { offered = d.modeltext; }, false);
+    w.viewer->openParmDialog();
+    EXPECT_FALSE(offered.contains("manual"));
+    EXPECT_TRUE(offered.contains("cutsignal"));
+    EXPECT_TRUE(offered.contains("multistepsvlm"));
+    EXPECT_EQ(offered, SampleRecordViewer::runnableModels());
+}
+
+TEST(ExtractionRun, TheRunKeepsItsOwnSamplesWhenTheChannelChanges)
+{
+    ExtractionWindow w(2000000, 5000);
+    test::answerParamDialog([&](ParamInput &d) {
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.radioButton_fulltrace->setChecked(true);
+    });
+    w.viewer->openParmDialog();
+    ASSERT_TRUE(w.viewer->signalextraction);
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "In progress ...");
+    EXPECT_FALSE(w.viewer->statusbar->progressbar->isHidden());
+    // Reversed, the channel holds no falling event any more; the run still sees them.
+    w.viewer->signalreverse();
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
+    settle();
+    ASSERT_EQ(w.runs.size(), 1u);
+    EXPECT_EQ(w.lastSheet().rowcount(), w.events);
+    test::takeNotices();
+}
+
+TEST(ExtractionRun, ASecondRunWaitsForTheFirst)
+{
+    ExtractionWindow w(2000000, 5000);
+    test::answerParamDialog([](ParamInput &d) { d.radioButton_fulltrace->setChecked(true); });
+    w.viewer->openParmDialog();
+    ASSERT_TRUE(w.viewer->signalextraction);
+    QPointer<WorkerExtraction> first = w.viewer->signalextraction;
+    w.viewer->openParmDialog();   // refused at once, no dialog
+    EXPECT_EQ(w.viewer->signalextraction, first);
+    EXPECT_TRUE(w.viewer->statusbar->currentMessage().startsWith("A signal extraction is running"));
+    w.viewer->cancelExtraction();
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
+}
+
+TEST(ExtractionRun, CancelEndsTheRunWithoutAResult)
+{
+    ExtractionWindow w(4000000, 2000);
+    test::answerParamDialog([&](ParamInput &d) {
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.radioButton_fulltrace->setChecked(true);
+    });
+    w.viewer->openParmDialog();
+    ASSERT_TRUE(w.viewer->cancelbutton);
+    EXPECT_TRUE(w.viewer->cancelbutton->isVisible());
+    QTest::mouseClick(w.viewer->cancelbutton, Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
+    settle();
+    EXPECT_TRUE(w.runs.empty());
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal extraction cancelled.");
+    EXPECT_TRUE(w.viewer->statusbar->progressbar->isHidden());
+    EXPECT_FALSE(w.viewer->cancelbutton->isVisible());
+    EXPECT_TRUE(test::takeNotices().isEmpty());
+}
+
+TEST(ExtractionRun, AnEngineErrorIsShownAndNothingIsHandedOn)
+{
+    ExtractionWindow w;
+    Record parm = ParamInput().getInput();
+    parm.insert("dataspan", false);
+    parm.insert("model", "nosuchmodel");
+    w.viewer->runsignalExtraction(true, parm);
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
+    settle();
+    EXPECT_TRUE(w.runs.empty());
+    const QStringList notices = test::takeNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith("Alert: ")) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains("nosuchmodel")) << notices[0].toStdString();
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal extraction failed!..Idle...");
+    EXPECT_TRUE(w.viewer->statusbar->progressbar->isHidden());
+}
+
+TEST(ExtractionRun, ClosingTheWindowDuringARunLeavesTheWorkerToEndOnItsOwn)
+{
+    QPointer<WorkerExtraction> worker;
+    {
+        ExtractionWindow w(4000000, 2000);
+        test::answerParamDialog([](ParamInput &d) { d.radioButton_fulltrace->setChecked(true); });
+        w.viewer->openParmDialog();
+        worker = w.viewer->signalextraction;
+        ASSERT_TRUE(worker);
+    }
+    ASSERT_TRUE(test::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !worker;
+    }));
+}
+
+// Runs one after the other while the window edits its channel between and during them:
+// the worker reads only its copy, results arrive on the GUI thread (a sanitizer build
+// checks the hand-over).
+TEST(ExtractionRun, RepeatedRunsWithEditsBetweenThemAllArrive)
+{
+    ExtractionWindow w(400000, 5000);
+    for (int k = 0; k < 8; ++k) {
+        Record parm = ParamInput().getInput();
+        parm.insert("dataspan", false);
+        parm.insert("baseLine", k % 2 ? -120.0 : 120.0);
+        parm.insert("stepThrehold", k % 2 ? -100.0 : 100.0);
+        parm.insert("fluctuation", 5.0);
+        parm.insert("is_up", k % 2 == 1);
+        w.viewer->runsignalExtraction(true, parm);
+        w.viewer->signalreverse();   // the next run sees the reversed trace
+        ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
+        settle();
+        ASSERT_EQ(w.runs.size(), std::size_t(k + 1));
+        EXPECT_EQ(w.lastSheet().rowcount(), w.events) << k;
+        test::takeNotices();
+    }
+}
+
+TEST(CutSignal, TheEventsAreWrittenToTheChosenFolderAndTheBoxSaysWhat)
+{
+    ExtractionWindow w;
+    test::TempDir dir;
+    int asked = 0;
+    QString answer;
+    w.viewer->chooseCutFolder = [&] {
+        ++asked;
+        return answer;
+    };
+    Record parm = ParamInput().getInput();
+    parm.insert("model", "cutsignal");
+    parm.insert("dataspan", false);
+    parm.insert("baseLine", 120.0);
+    parm.insert("stepThrehold", 100.0);
+    parm.insert("fluctuation", 5.0);
+
+    // No folder chosen: nothing starts, the record is kept.
+    w.viewer->runsignalExtraction(true, parm);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(w.viewer->signalcutting);
+    EXPECT_TRUE(w.viewer->tempparm);
+
+    answer = dir.file("events");
+    w.viewer->runsignalExtraction(true, parm);
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
+    settle();
+    EXPECT_EQ(test::takeNotices(),
+              QStringList{QString("Notice: %1 event(s) written to %2.").arg(w.events).arg(answer)});
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal Cutting finished!..Idle...");
+    EXPECT_TRUE(QFileInfo(answer + "/data0.mat").isFile());
+    EXPECT_TRUE(QFileInfo(answer + QString("/data%1.mat").arg(w.events - 1)).isFile());
+    EXPECT_TRUE(w.runs.empty());   // nothing goes to the project
+
+    // A threshold no event crosses: the box says nothing was cut.
+    parm.insert("stepThrehold", 10.0);
+    w.viewer->runsignalExtraction(true, parm);
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
+    settle();
+    const QStringList notices = test::takeNotices();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_FALSE(notices[0].contains("written to")) << notices[0].toStdString();
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal Cutting wrote nothing!..Idle...");
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+struct Handoff {
+    Record signal, info;
+};
+
+TEST(ManualHandoff, TheCursorRangeGoesOverWithNoEventMarked)
+{
+    ExtractionWindow w;
+    std::vector<Handoff> got;
+    QObject::connect(w.viewer.w, &SampleRecordViewer::manualSignal, w.viewer.w,
+                     [&](const Record &s, const Record &i) { got.push_back({s, i}); });
+    w.viewer->cv1->setPos(0.25);
+    w.viewer->cv2->setPos(0.75);
+    w.viewer->transtomanual();
+    ASSERT_EQ(got.size(), 1u);
+    const Record &s = got[0].signal;
+    EXPECT_EQ(s.at("signal"), Value(List{}));
+    EXPECT_EQ(s.at("rawdata").toArray().size(), 50000u);
+    EXPECT_EQ(s.at("unit").toString(), "pA");
+    EXPECT_EQ(s.at("fs").toDouble(), kFs);
+    EXPECT_EQ(s.at("filename").toString(), "Data1_Sweep1_Ch1");
+    EXPECT_EQ(s.at("attrinfo").toRecord().at("comments").toString(), "a.tdms_Sweep1_Ch1_Range0.250-0.750 s");
+    EXPECT_EQ(got[0].info.at("rootitem").toString(), "Folder1");
+}
+
+TEST(ManualHandoff, TheManualModelIsOfferedToAReceiverAndSendsTheCutEvents)
+{
+    ExtractionWindow w;
+    QStringList offered;
+    test::answerParamDialog([&](ParamInput &d) { offered = d.modeltext; }, false);
+    w.viewer->openParmDialog();
+    EXPECT_FALSE(offered.contains("manual"));
+
+    std::vector<Handoff> got;
+    QObject::connect(w.viewer.w, &SampleRecordViewer::manualSignal, w.viewer.w,
+                     [&](const Record &s, const Record &i) { got.push_back({s, i}); });
+    test::answerParamDialog([&](ParamInput &d) {
+        offered = d.modeltext;
+        test::chooseModel(d, "manual");
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.doubleSpinBox_fluctuation->setValue(5);
+        d.radioButton_fulltrace->setChecked(true);
+    });
+    w.viewer->openParmDialog();
+    EXPECT_TRUE(offered.contains("manual"));
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
+    settle();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].signal.at("signal").toList().size(), std::size_t(w.events));
+    EXPECT_EQ(got[0].signal.at("rawdata").toArray().size(), 200000u);
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Start manual analysis!..Idle...");
+    EXPECT_TRUE(test::takeNotices().isEmpty());
+}
+
+} // namespace
+} // namespace velmora
