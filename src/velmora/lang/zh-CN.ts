@@ -3636,4 +3636,262 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>ParamInput</name>
+    <message>
+        <source>&apos;window_length&apos; must be a positive odd integer!</source>
+        <translation>“window_length”必须是正奇数！</translation>
+    </message>
+    <message>
+        <source>&apos;polyorder&apos; must be less than &apos;window_length&apos;!</source>
+        <translation>“polyorder”必须小于“window_length”！</translation>
+    </message>
+    <message>
+        <source>The Savitzky-Golay polyorder (%1) must be less than the window_length (%2).</source>
+        <translation>Savitzky-Golay 多项式阶数（%1）必须小于窗口长度（%2）。</translation>
+    </message>
+</context>
+<context>
+    <name>SampleRecordViewer</name>
+    <message>
+        <source>Signal extraction cancelled.</source>
+        <translation>信号提取已取消。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n event(s) written to %1.</source>
+        <translation>
+            <numerusform>已将 %n 个事件写入 %1。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Ui_ParmDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Preprocessing</source>
+        <translation>预处理</translation>
+    </message>
+    <message>
+        <source>Wavelets</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>Savgol_filter</source>
+        <translation>Savitzky-Golay 滤波</translation>
+    </message>
+    <message>
+        <source>LowPass Filter</source>
+        <translation>低通滤波</translation>
+    </message>
+    <message>
+        <source>Resampling</source>
+        <translation>重采样</translation>
+    </message>
+    <message>
+        <source>polyorder</source>
+        <translation>多项式阶数</translation>
+    </message>
+    <message>
+        <source>window_length</source>
+        <translation>窗口长度</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>In Cursor</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Data Range</source>
+        <translation>数据范围</translation>
+    </message>
+    <message>
+        <source>General Setup</source>
+        <translation>常规设置</translation>
+    </message>
+    <message>
+        <source>Threhold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>fluctuation2</source>
+        <translation>波动2</translation>
+    </message>
+    <message>
+        <source>fluctuation</source>
+        <translation>波动</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>Downward</source>
+        <translation>向下</translation>
+    </message>
+    <message>
+        <source>Upward</source>
+        <translation>向上</translation>
+    </message>
+    <message>
+        <source>ignore time less/ms:</source>
+        <translation>忽略短于（ms）：</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>StopDiff</source>
+        <translation>停止差值</translation>
+    </message>
+    <message>
+        <source>BaseLineNum</source>
+        <translation>基线点数</translation>
+    </message>
+    <message>
+        <source>ClusterNum</source>
+        <translation>聚类数</translation>
+    </message>
+    <message>
+        <source>Kernel Size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>StopNum</source>
+        <translation>停止数</translation>
+    </message>
+    <message>
+        <source>sigma</source>
+        <translation>sigma</translation>
+    </message>
+</context>
+<context>
+    <name>ParmDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Preprocessing</source>
+        <translation>预处理</translation>
+    </message>
+    <message>
+        <source>Wavelets</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>Savgol_filter</source>
+        <translation>Savitzky-Golay 滤波</translation>
+    </message>
+    <message>
+        <source>LowPass Filter</source>
+        <translation>低通滤波</translation>
+    </message>
+    <message>
+        <source>Resampling</source>
+        <translation>重采样</translation>
+    </message>
+    <message>
+        <source>polyorder</source>
+        <translation>多项式阶数</translation>
+    </message>
+    <message>
+        <source>window_length</source>
+        <translation>窗口长度</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>In Cursor</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Data Range</source>
+        <translation>数据范围</translation>
+    </message>
+    <message>
+        <source>General Setup</source>
+        <translation>常规设置</translation>
+    </message>
+    <message>
+        <source>Threhold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>fluctuation2</source>
+        <translation>波动2</translation>
+    </message>
+    <message>
+        <source>fluctuation</source>
+        <translation>波动</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>Downward</source>
+        <translation>向下</translation>
+    </message>
+    <message>
+        <source>Upward</source>
+        <translation>向上</translation>
+    </message>
+    <message>
+        <source>ignore time less/ms:</source>
+        <translation>忽略短于（ms）：</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>StopDiff</source>
+        <translation>停止差值</translation>
+    </message>
+    <message>
+        <source>BaseLineNum</source>
+        <translation>基线点数</translation>
+    </message>
+    <message>
+        <source>ClusterNum</source>
+        <translation>聚类数</translation>
+    </message>
+    <message>
+        <source>Kernel Size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>StopNum</source>
+        <translation>停止数</translation>
+    </message>
+    <message>
+        <source>sigma</source>
+        <translation>sigma</translation>
+    </message>
+</context>
 </TS>
