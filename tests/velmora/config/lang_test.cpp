@@ -15,6 +15,7 @@ namespace {
 
 struct Message {
     QString context, source, translation;
+    bool numerus = false;
 };
 
 std::vector<Message> readSource(const QString &path)
@@ -31,10 +32,18 @@ std::vector<Message> readSource(const QString &path)
         if (!xml.isStartElement())
             continue;
         if (xml.name() == u"name") context = xml.readElementText();
+        else if (xml.name() == u"message") m.numerus = xml.attributes().value(QStringLiteral("numerus")) == QLatin1String("yes");
         else if (xml.name() == u"source") m.source = xml.readElementText();
         else if (xml.name() == u"translation") {
             m.context = context;
-            m.translation = xml.readElementText();
+            if (m.numerus) {
+                // Plural texts: the one form Chinese has.
+                while (xml.readNextStartElement())
+                    if (xml.name() == u"numerusform") m.translation = xml.readElementText();
+                    else xml.skipCurrentElement();
+            } else {
+                m.translation = xml.readElementText();
+            }
             out.push_back(m);
         }
     }
@@ -58,7 +67,9 @@ TEST(Translation, EveryMessageOfTheSourceTranslatesUnderItsContext)
     QSet<QString> contexts;
     for (const Message &m : messages) {
         contexts.insert(m.context);
-        EXPECT_EQ(translator.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData()), m.translation)
+        EXPECT_EQ(translator.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData(), nullptr,
+                                       m.numerus ? 1 : -1),
+                  m.translation)
             << m.context.toStdString() << ": " << m.source.toStdString();
     }
     for (const char *context :
