@@ -1640,12 +1640,12 @@ void Velmora::createSpecDataViewer(const ItemPath &path)
     }
     connect(window, &SpecDataViewer::transdatasignal, this,
             [this](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
-                guard(QStringLiteral("transdatatotable"), [&] { spectrumTableToProject(info, workbook); });
+                guard(QStringLiteral("transdatatotable"), [&] { transdatatotable(info, workbook); });
             });
     windows().open(window, window);
 }
 
-void Velmora::spectrumTableToProject(const Record &info, std::shared_ptr<VlmTbModel> workbook)
+void Velmora::transdatatotable(const Record &info, std::shared_ptr<VlmTbModel> workbook)
 {
     const ItemPath from = ItemPath::fromLocator(info);
     QTreeWidgetItem *node = groupNode(from.folder, QStringLiteral("Table"));

@@ -189,9 +189,9 @@ public:
     // The factory of "speData" items: a spectrum window on the item, in the document
     // area. An item the window cannot show is refused with a message, no window left.
     void createSpecDataViewer(const ItemPath &path);
-    // A workbook a spectrum window sent back: a new Table item of the window's own
+    // A workbook a document window sent back: a new Table item of the window's own
     // folder (whatever folder is selected), selected and opened.
-    void spectrumTableToProject(const Record &info, std::shared_ptr<VlmTbModel> workbook);
+    void transdatatotable(const Record &info, std::shared_ptr<VlmTbModel> workbook);
 
     // ---- event extraction ----
     // The result of an extraction run in a sampled-signal window: a Table item named
