@@ -985,107 +985,11 @@ StemContainer *Axes::stem(const std::vector<double> &locs, const std::vector<dou
 
 namespace {
 
-double percentile(std::vector<double> v, double q)
-{
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-        return kNaN;
-    const double pos = q / 100.0 * double(v.size() - 1);
-    const size_t lo = size_t(std::floor(pos)), hi = size_t(std::ceil(pos));
-    return v[lo] + (pos - double(lo)) * (v[hi] - v[lo]);
-}
-
+// NumPy's histogram_bin_edges, as the statistics layer computes them.
 std::vector<double> binEdges(const std::vector<double> &data, const Value &bins, std::optional<std::pair<double, double>> range,
                              const std::vector<double> *weights)
 {
-    std::vector<double> finite;
-    for (double v : data)
-        if (std::isfinite(v))
-            finite.push_back(v);
-    double first, last;
-    if (range) {
-        first = range->first;
-        last = range->second;
-        if (first > last)
-            throw ValueError(QStringLiteral("max must be larger than min in range parameter."));
-        if (!std::isfinite(first) || !std::isfinite(last))
-            throw ValueError(QStringLiteral("supplied range of [%1, %2] is not finite").arg(first).arg(last));
-    } else if (finite.empty()) {
-        first = 0;
-        last = 1;
-    } else {
-        first = *std::min_element(finite.begin(), finite.end());
-        last = *std::max_element(finite.begin(), finite.end());
-    }
-    if (first == last) {
-        first -= 0.5;
-        last += 0.5;
-    }
-    if (bins.isList() || bins.isArray()) {
-        std::vector<double> e = value_to_array(bins);
-        for (size_t i = 1; i < e.size(); ++i)
-            if (e[i] < e[i - 1])
-                throw ValueError(QStringLiteral("`bins` must increase monotonically, when an array"));
-        return e;
-    }
-    long nb = 10;
-    if (bins.isText()) {
-        const QString m = bins.toString();
-        if (m == QLatin1String("stone"))
-            return stats::histogram_bin_edges(data, bins, range, weights);
-        std::vector<double> in;
-        for (double v : finite)
-            if (v >= first && v <= last)
-                in.push_back(v);
-        if (weights)
-            throw TypeError(QStringLiteral("Automated estimation of the number of bins is not supported for weighted data"));
-        const double n = double(in.size());
-        const double ptp = in.empty() ? 0.0 : (*std::max_element(in.begin(), in.end()) - *std::min_element(in.begin(), in.end()));
-        double width = 0;
-        auto sturges = [&]() { return ptp / (std::log2(n) + 1.0); };
-        auto fd = [&]() { return 2.0 * (percentile(in, 75) - percentile(in, 25)) * std::pow(n, -1.0 / 3.0); };
-        auto stddev = [&]() {
-            const double mean = std::accumulate(in.begin(), in.end(), 0.0) / n;
-            double s = 0;
-            for (double v : in) s += (v - mean) * (v - mean);
-            return std::sqrt(s / n);
-        };
-        if (n == 0) width = 0;
-        else if (m == QLatin1String("sturges")) width = sturges();
-        else if (m == QLatin1String("fd")) width = fd();
-        else if (m == QLatin1String("auto")) {
-            const double f = fd(), s = sturges();
-            width = f > 0 ? std::min(f, s) : s;
-        } else if (m == QLatin1String("sqrt")) width = ptp / std::sqrt(n);
-        else if (m == QLatin1String("rice")) width = ptp / (2.0 * std::pow(n, 1.0 / 3.0));
-        else if (m == QLatin1String("scott")) width = std::pow(24.0 * std::sqrt(M_PI) / n, 1.0 / 3.0) * stddev();
-        else if (m == QLatin1String("doane")) {
-            if (n > 2) {
-                const double sg1 = std::sqrt(6.0 * (n - 2) / ((n + 1.0) * (n + 3)));
-                const double sigma = stddev();
-                if (sigma > 0) {
-                    const double mean = std::accumulate(in.begin(), in.end(), 0.0) / n;
-                    double g1 = 0;
-                    for (double v : in) g1 += std::pow((v - mean) / sigma, 3);
-                    g1 /= n;
-                    width = ptp / (1.0 + std::log2(n) + std::log2(1.0 + std::fabs(g1) / sg1));
-                }
-            }
-        } else
-            throw ValueError(QStringLiteral("'%1' is not a valid estimator for `bins`").arg(m));
-        nb = width > 0 ? long(std::ceil((last - first) / width)) : 1;
-        if (nb < 1) nb = 1;
-    } else {
-        nb = long(bins.asInt(10));
-        if (nb < 1)
-            throw ValueError(QStringLiteral("`bins` must be positive, when an integer"));
-    }
-    if (nb > 10000000)
-        throw ValueError(QStringLiteral("Too many bins for data range. Cannot create %1 finite-sized bins.").arg(nb));
-    std::vector<double> e(size_t(nb) + 1);
-    for (long i = 0; i <= nb; ++i)
-        e[size_t(i)] = first + (last - first) * double(i) / double(nb);
-    return e;
+    return stats::histogram_bin_edges(data, bins, range, weights);
 }
 
 std::vector<double> histogram(const std::vector<double> &x, const std::vector<double> &edges, const std::vector<double> *w,
