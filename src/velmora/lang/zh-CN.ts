@@ -3894,4 +3894,739 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>sigma</translation>
     </message>
 </context>
+<context>
+    <name>velmora::BaselineAdjust</name>
+    <message>
+        <source>auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Family</source>
+        <translation>方法族</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Samples per segment (0: whole)</source>
+        <translation>每段采样数（0：整段）</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>No further parameters.</source>
+        <translation>没有其他参数。</translation>
+    </message>
+    <message>
+        <source>Baseline Fit</source>
+        <translation>基线拟合</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>subtract baseline</source>
+        <translation>扣除基线</translation>
+    </message>
+    <message>
+        <source>keep baseline</source>
+        <translation>保留基线</translation>
+    </message>
+    <message>
+        <source>The samples per segment must be a whole number of at least 0.</source>
+        <translation>每段采样数必须是不小于 0 的整数。</translation>
+    </message>
+    <message>
+        <source>The largest half window must not be below the smallest.</source>
+        <translation>最大半窗口不能小于最小半窗口。</translation>
+    </message>
+    <message>
+        <source>The spline degree must be below the number of knots.</source>
+        <translation>样条阶数必须小于节点数。</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::DataFilter</name>
+    <message>
+        <source>Filter type</source>
+        <translation>滤波器类型</translation>
+    </message>
+    <message>
+        <source>Padding</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>频带</translation>
+    </message>
+    <message>
+        <source>Low edge</source>
+        <translation>低截止频率</translation>
+    </message>
+    <message>
+        <source>High edge</source>
+        <translation>高截止频率</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>阶数</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>带通</translation>
+    </message>
+    <message>
+        <source>Band-stop</source>
+        <translation>带阻</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>Choose a band type.</source>
+        <translation>请选择频带类型。</translation>
+    </message>
+    <message>
+        <source>The low edge must be above 0 Hz.</source>
+        <translation>低截止频率必须大于 0 Hz。</translation>
+    </message>
+    <message>
+        <source>The high edge must be above 0 Hz.</source>
+        <translation>高截止频率必须大于 0 Hz。</translation>
+    </message>
+    <message>
+        <source>The low edge must be below the high edge.</source>
+        <translation>低截止频率必须低于高截止频率。</translation>
+    </message>
+    <message>
+        <source>The band edges must lie below half the sampling rate (%1 Hz).</source>
+        <translation>频带边界必须低于采样率的一半（%1 Hz）。</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::Denoise</name>
+    <message>
+        <source>Window length</source>
+        <translation>窗口长度</translation>
+    </message>
+    <message>
+        <source>Polynomial order</source>
+        <translation>多项式阶数</translation>
+    </message>
+    <message>
+        <source>Derivative</source>
+        <translation>导数阶数</translation>
+    </message>
+    <message>
+        <source>Sample spacing</source>
+        <translation>采样间隔</translation>
+    </message>
+    <message>
+        <source>Edge mode</source>
+        <translation>边缘模式</translation>
+    </message>
+    <message>
+        <source>Wavelet</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>Extension mode</source>
+        <translation>延拓模式</translation>
+    </message>
+    <message>
+        <source>Level (0: maximum)</source>
+        <translation>层数（0：最大）</translation>
+    </message>
+    <message>
+        <source>Fraction of samples</source>
+        <translation>采样比例</translation>
+    </message>
+    <message>
+        <source>Kernel size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>Block size (s)</source>
+        <translation>块大小（秒）</translation>
+    </message>
+    <message>
+        <source>Clip size</source>
+        <translation>片段大小</translation>
+    </message>
+    <message>
+        <source>Whitening variance (%)</source>
+        <translation>白化方差（%）</translation>
+    </message>
+    <message>
+        <source>Denominator threshold</source>
+        <translation>分母阈值</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>Unknown denoising method &quot;%1&quot;.</source>
+        <translation>未知的降噪方法“%1”。</translation>
+    </message>
+    <message>
+        <source>The window length must be odd.</source>
+        <translation>窗口长度必须为奇数。</translation>
+    </message>
+    <message>
+        <source>The polynomial order must be less than the window length.</source>
+        <translation>多项式阶数必须小于窗口长度。</translation>
+    </message>
+    <message>
+        <source>The derivative must not exceed the polynomial order.</source>
+        <translation>导数阶数不能超过多项式阶数。</translation>
+    </message>
+    <message>
+        <source>The kernel size must be odd.</source>
+        <translation>核大小必须为奇数。</translation>
+    </message>
+    <message>
+        <source>The clip size must be at least 2 samples.</source>
+        <translation>片段大小至少为 2 个采样点。</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::ParamInput</name>
+    <message>
+        <source>&apos;window_length&apos; must be a positive odd integer!</source>
+        <translation>“window_length”必须是正奇数！</translation>
+    </message>
+    <message>
+        <source>&apos;polyorder&apos; must be less than &apos;window_length&apos;!</source>
+        <translation>“polyorder”必须小于“window_length”！</translation>
+    </message>
+    <message>
+        <source>The Savitzky-Golay polyorder (%1) must be less than the window_length (%2).</source>
+        <translation>Savitzky-Golay 多项式阶数（%1）必须小于窗口长度（%2）。</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::SignalTools</name>
+    <message>
+        <source>The tool could not run: %1</source>
+        <translation>该工具无法运行：%1</translation>
+    </message>
+    <message>
+        <source>The channel changed while the tool ran; nothing was written.</source>
+        <translation>工具运行期间通道已改变；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Working…</source>
+        <translation>处理中…</translation>
+    </message>
+    <message>
+        <source>Wait Drop data</source>
+        <translation>选择要删除的数据</translation>
+    </message>
+    <message>
+        <source>Ranges cannot be dropped: channel &quot;%1&quot; holds whole numbers.</source>
+        <translation>无法删除区间：通道“%1”为整数数据。</translation>
+    </message>
+    <message>
+        <source>A trend needs at least two samples.</source>
+        <translation>趋势线至少需要两个采样点。</translation>
+    </message>
+    <message>
+        <source>Wait draw the trend line</source>
+        <translation>绘制趋势线</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::SimpleEval</name>
+    <message>
+        <source>Statics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>formula</source>
+        <translation>公式</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::ToolDialog</name>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Working…</source>
+        <translation>处理中…</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::WaitDropdata</name>
+    <message>
+        <source>Add Data Range</source>
+        <translation>添加数据区间</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::VlmTablePanel</name>
+    <message>
+        <source>NewSheet</source>
+        <translation>新建工作表</translation>
+    </message>
+    <message>
+        <source>DelSheet</source>
+        <translation>删除工作表</translation>
+    </message>
+    <message>
+        <source>Ascending</source>
+        <translation>升序</translation>
+    </message>
+    <message>
+        <source>Descending</source>
+        <translation>降序</translation>
+    </message>
+    <message>
+        <source>NewCol</source>
+        <translation>新建列</translation>
+    </message>
+    <message>
+        <source>DelCols</source>
+        <translation>删除列</translation>
+    </message>
+    <message>
+        <source>DelRows</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>DropNanRows</source>
+        <translation>删除空值行</translation>
+    </message>
+    <message>
+        <source>Eval</source>
+        <translation>计算</translation>
+    </message>
+    <message>
+        <source>DataLookup</source>
+        <translation>数据查询</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>AutoFill</source>
+        <translation>自动填充</translation>
+    </message>
+    <message>
+        <source>CopyData</source>
+        <translation>复制数据</translation>
+    </message>
+    <message>
+        <source>Patse</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Statics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Normalization</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>Cov</source>
+        <translation>协方差</translation>
+    </message>
+    <message>
+        <source>Corr</source>
+        <translation>相关系数</translation>
+    </message>
+    <message>
+        <source>Markovchain</source>
+        <translation>马尔可夫链</translation>
+    </message>
+    <message>
+        <source>Counts</source>
+        <translation>计数</translation>
+    </message>
+    <message>
+        <source>Split</source>
+        <translation>拆分列</translation>
+    </message>
+    <message>
+        <source>Pivot</source>
+        <translation>透视</translation>
+    </message>
+    <message>
+        <source>UnPivot</source>
+        <translation>逆透视</translation>
+    </message>
+    <message>
+        <source>Des</source>
+        <translation>描述统计</translation>
+    </message>
+    <message>
+        <source>OLSFit</source>
+        <translation>最小二乘拟合</translation>
+    </message>
+    <message>
+        <source>Addlog</source>
+        <translation>添加日志</translation>
+    </message>
+    <message>
+        <source>clearlog</source>
+        <translation>清空日志</translation>
+    </message>
+    <message>
+        <source>showlog</source>
+        <translation>显示日志</translation>
+    </message>
+    <message>
+        <source>exportlog</source>
+        <translation>导出日志</translation>
+    </message>
+    <message>
+        <source>copy sheet</source>
+        <translation>复制工作表</translation>
+    </message>
+    <message>
+        <source>transcope</source>
+        <translation>转置</translation>
+    </message>
+    <message>
+        <source>renamefields</source>
+        <translation>重命名列</translation>
+    </message>
+    <message>
+        <source>Concat</source>
+        <translation>拼接</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>DataSheet</source>
+        <translation>数据表</translation>
+    </message>
+    <message>
+        <source>TimeSum</source>
+        <translation>时间汇总</translation>
+    </message>
+    <message>
+        <source>Set Label As</source>
+        <translation>设置标签为</translation>
+    </message>
+    <message>
+        <source>Set Type As</source>
+        <translation>设置类型为</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>Sheet</source>
+        <translation>工作表</translation>
+    </message>
+    <message>
+        <source>Data Eval</source>
+        <translation>数据计算</translation>
+    </message>
+    <message>
+        <source>Data Query</source>
+        <translation>数据查询</translation>
+    </message>
+    <message>
+        <source>Export VLMLog</source>
+        <translation>导出 VLM 日志</translation>
+    </message>
+    <message>
+        <source>Edit Cell</source>
+        <translation>编辑单元格</translation>
+    </message>
+    <message>
+        <source>%1 could not be applied to sheet %2</source>
+        <translation>无法将 %1 应用到工作表 %2</translation>
+    </message>
+    <message>
+        <source>new sheet</source>
+        <translation>新建工作表</translation>
+    </message>
+    <message>
+        <source>add data</source>
+        <translation>添加数据</translation>
+    </message>
+    <message>
+        <source>add sheet</source>
+        <translation>添加工作表</translation>
+    </message>
+    <message>
+        <source>the sheet to add is gone</source>
+        <translation>要添加的工作表已不存在</translation>
+    </message>
+    <message>
+        <source>sheet rename</source>
+        <translation>重命名工作表</translation>
+    </message>
+    <message>
+        <source>The sheet %1 of an analysis keeps its name.</source>
+        <translation>分析结果工作表 %1 保留其名称。</translation>
+    </message>
+    <message>
+        <source>delete sheet</source>
+        <translation>删除工作表</translation>
+    </message>
+    <message>
+        <source>New Sheet Name is Exist!</source>
+        <translation>新工作表名称已存在！</translation>
+    </message>
+    <message>
+        <source>(None, empty, preffix with number) string is not supporting!</source>
+        <translation>不支持该名称（None、空字符串或以数字开头）！</translation>
+    </message>
+    <message>
+        <source>A sheet name begins with a letter or &quot;_&quot; and holds only letters, digits and &quot;_&quot;: %1</source>
+        <translation>工作表名称须以字母或“_”开头，且只能包含字母、数字和“_”：%1</translation>
+    </message>
+    <message>
+        <source>&apos;,&apos; or &apos;+&apos; is Internally reserved symbols of Unit and name!</source>
+        <translation>“,”和“+”是名称与单位的内部保留符号！</translation>
+    </message>
+    <message>
+        <source>This name is already existed</source>
+        <translation>该名称已存在</translation>
+    </message>
+    <message>
+        <source>This name is already existed or name is empty string</source>
+        <translation>该名称已存在或为空字符串</translation>
+    </message>
+    <message>
+        <source>A generated sheet holds at most %1 cells; %2 rows x %3 columns is too large.</source>
+        <translation>生成的工作表最多包含 %1 个单元格；%2 行 × %3 列过大。</translation>
+    </message>
+    <message>
+        <source>Rows: %1, Columns: %2</source>
+        <translation>行：%1，列：%2</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>表格</translation>
+    </message>
+    <message>
+        <source>update type</source>
+        <translation>更新类型</translation>
+    </message>
+    <message>
+        <source>Insert Column</source>
+        <translation>插入列</translation>
+    </message>
+    <message>
+        <source>Delete Columns</source>
+        <translation>删除列</translation>
+    </message>
+    <message>
+        <source>Delete Rows</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>Drop NaN Rows</source>
+        <translation>删除含 NaN 的行</translation>
+    </message>
+    <message>
+        <source>Expression:</source>
+        <translation>表达式：</translation>
+    </message>
+    <message>
+        <source>The sheet %1 could not be copied: %2</source>
+        <translation>无法复制工作表 %1：%2</translation>
+    </message>
+    <message>
+        <source>Customed log</source>
+        <translation>自定义日志</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>Markdown file (*.md)</source>
+        <translation>Markdown 文件 (*.md)</translation>
+    </message>
+    <message>
+        <source>The log could not be written to %1: %2</source>
+        <translation>无法将日志写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Find and Replace</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message>
+        <source>Auto Fill</source>
+        <translation>自动填充</translation>
+    </message>
+    <message>
+        <source>Rename Fields</source>
+        <translation>重命名字段</translation>
+    </message>
+    <message>
+        <source>Markov Chain</source>
+        <translation>马尔可夫链</translation>
+    </message>
+    <message>
+        <source>OLS</source>
+        <translation>最小二乘</translation>
+    </message>
+    <message>
+        <source>The column %1 holds %2 values, not numbers.</source>
+        <translation>列 %1 包含 %2 类型的值，不是数字。</translation>
+    </message>
+    <message>
+        <source>could not convert string to float: &apos;%1&apos;</source>
+        <translation>无法将字符串转换为浮点数：“%1”</translation>
+    </message>
+    <message>
+        <source>Percentiles must be in the range [0, 100]</source>
+        <translation>百分位数必须在 [0, 100] 范围内</translation>
+    </message>
+    <message>
+        <source>Describe</source>
+        <translation>描述统计</translation>
+    </message>
+    <message>
+        <source>Query</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>ValueCounts</source>
+        <translation>值计数</translation>
+    </message>
+    <message>
+        <source>Unpivot</source>
+        <translation>逆透视</translation>
+    </message>
+    <message>
+        <source>spit value</source>
+        <translation>分割值</translation>
+    </message>
+    <message>
+        <source>ref value</source>
+        <translation>参考值</translation>
+    </message>
+    <message>
+        <source>Insert columns</source>
+        <translation>插入列</translation>
+    </message>
+    <message>
+        <source>The covariance of these columns cannot be computed.</source>
+        <translation>无法计算这些列的协方差。</translation>
+    </message>
+    <message>
+        <source>Covariance</source>
+        <translation>协方差</translation>
+    </message>
+    <message>
+        <source>Correlation method</source>
+        <translation>相关方法</translation>
+    </message>
+    <message>
+        <source>Method:</source>
+        <translation>方法：</translation>
+    </message>
+    <message>
+        <source>The correlation of these columns cannot be computed.</source>
+        <translation>无法计算这些列的相关系数。</translation>
+    </message>
+    <message>
+        <source>Correlation</source>
+        <translation>相关系数</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no table to paste.</source>
+        <translation>剪贴板中没有可粘贴的表格。</translation>
+    </message>
+    <message>
+        <source>The block of %1 x %2 cells reaches past the sheet (%3 x %4). Extend the sheet?</source>
+        <translation>%1 × %2 的单元格块超出了工作表（%3 × %4）。要扩展工作表吗？</translation>
+    </message>
+    <message>
+        <source>Split Column by</source>
+        <translation>拆分列的分隔符</translation>
+    </message>
+    <message>
+        <source>move column</source>
+        <translation>移动列</translation>
+    </message>
+</context>
 </TS>
