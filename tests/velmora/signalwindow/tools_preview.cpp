@@ -51,7 +51,6 @@ int main(int argc, char **argv)
     lang_resources::qInitResources();
     QTranslator trans;
     if (args.contains(u"--chinese")) {
-        lang_resources::qInitResources();
         (void)trans.load(QString::fromLatin1(lang_resources::kChineseTranslation));
         lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
         QCoreApplication::installTranslator(&trans);
