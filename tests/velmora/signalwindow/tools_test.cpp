@@ -482,7 +482,8 @@ std::vector<double> libraryBaseline(const VlmChannel &ch, const char *family, co
     std::vector<double> x(y.size());
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = double(i) / ch.fs();
-    const baseline::Method &m = Vlmbaseline::funcs()[family][method];
+    // funcs() hands out a new table: keep the method, not a reference into it.
+    const baseline::Method m = Vlmbaseline::funcs()[family][method];
     return m(y, m.declares("x_data") ? baseline::XArg(x) : baseline::XArg(), kwargs).baseline;
 }
 

@@ -31,7 +31,7 @@ QString messageOf(const std::exception_ptr &error)
 } // namespace
 
 SignalTools::SignalTools(SampleRecordPanel *window)
-    : QObject(window), w_(window)
+    : QObject(window), w_(window), plotWidget_(window->pw)
 {
     connect(&watcher_, &QFutureWatcher<Outcome>::finished, this, &SignalTools::finished);
     w_->pw->installEventFilter(this);
@@ -543,7 +543,7 @@ void SignalTools::dragTo(int handle, const QPointF &pixel)
 
 bool SignalTools::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != w_->pw)
+    if (watched != plotWidget_)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -136,6 +136,9 @@ private:
     void setBusy(bool busy);
 
     SampleRecordPanel *w_;
+    // The plot whose mouse events the filter takes; compared by address only, since
+    // events still arrive while the window is being destroyed.
+    const QObject *plotWidget_ = nullptr;
     QPointer<ToolDialog> dialog_;
     Compute compute_;
     bool baseline_ = false;      // the tool gives a baseline
