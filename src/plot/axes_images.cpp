@@ -264,6 +264,22 @@ std::vector<AxesImage *> Axes::get_images() const
 // ---------------------------------------------------------------------------
 // pcolormesh, pcolor
 
+// Adds a mesh-like collection covering box b: its edges stick to the box and the
+// data limits take it in.
+template <class C>
+C *placeGrid(Axes *ax, std::unique_ptr<C> collection, const Bbox &b)
+{
+    C *raw = collection.get();
+    ax->add_collection(std::move(collection), false);
+    if (!b.is_null()) {
+        raw->sticky_x() = {b.x0, b.x1};
+        raw->sticky_y() = {b.y0, b.y1};
+        ax->update_datalim({{b.x0, b.y0}, {b.x1, b.y1}});
+    }
+    ax->request_autoscale_view();
+    return raw;
+}
+
 static QuadMesh *addMesh(Axes *ax, Mesh m, const Grid2D &C, const Record &kwargs)
 {
     Record kw = collectionKw(kwargs);
@@ -284,15 +300,7 @@ static QuadMesh *addMesh(Axes *ax, Mesh m, const Grid2D &C, const Record &kwargs
     kw.remove(QStringLiteral("snap"));
     qm->set(kw);
     const Bbox b = qm->get_datalim();
-    QuadMesh *raw = qm.get();
-    ax->add_collection(std::move(qm), false);
-    if (!b.is_null()) {
-        raw->sticky_x() = {b.x0, b.x1};
-        raw->sticky_y() = {b.y0, b.y1};
-        ax->update_datalim({{b.x0, b.y0}, {b.x1, b.y1}});
-    }
-    ax->request_autoscale_view();
-    return raw;
+    return placeGrid(ax, std::move(qm), b);
 }
 
 QuadMesh *Axes::pcolormesh(const Grid2D &C, const Record &kwargs)
@@ -355,15 +363,7 @@ static PolyCollection *addPcolor(Axes *ax, const Mesh &m, const Grid2D &C, const
     kw.remove(QStringLiteral("snap"));
     pc->set(kw);
     const Bbox b = cornersBox(m.corners);
-    PolyCollection *raw = pc.get();
-    ax->add_collection(std::move(pc), false);
-    if (!b.is_null()) {
-        raw->sticky_x() = {b.x0, b.x1};
-        raw->sticky_y() = {b.y0, b.y1};
-        ax->update_datalim({{b.x0, b.y0}, {b.x1, b.y1}});
-    }
-    ax->request_autoscale_view();
-    return raw;
+    return placeGrid(ax, std::move(pc), b);
 }
 
 PolyCollection *Axes::pcolor(const Grid2D &C, const Record &kwargs)
