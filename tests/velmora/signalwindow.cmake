@@ -28,3 +28,10 @@ velmora_add_test(test_signaltools
 add_executable(velmora_signaltools_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_preview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp)
 target_link_libraries(velmora_signaltools_preview PRIVATE velmora_app velmora_signalwindow Qt6::Test GTest::gtest)
+
+# Expressions, joined sweeps and the table, MATLAB and sound transfers of the window.
+velmora_add_test(test_signaltransfer
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/transfer_test.cpp
+  DEPS velmora_signalwindow Qt6::Test)
