@@ -35,3 +35,9 @@ velmora_add_test(test_signaltransfer
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/transfer_test.cpp
   DEPS velmora_signalwindow Qt6::Test)
+velmora_add_test(test_signaltools_main
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_main_test.cpp
+  DEPS velmora_app velmora_signalwindow velmora_tabular velmora_tdms Qt6::Test)
