@@ -84,13 +84,18 @@ void SignalTransfer::dataeval()
     if (!w_->model || !w_->model->currentviewchannel)
         return;
     DataEvalDia dialog(w_, w_->windowIcon(), w_->model->viewsweep().channels());
-    const std::optional<Record> answer = dialog.getValue();
-    if (!answer || !ready())
+    if (const std::optional<Record> answer = dialog.getValue())
+        applyExpression(*answer);
+}
+
+void SignalTransfer::applyExpression(const Record &answer)
+{
+    if (!ready())
         return;
     SampleRecordModel &m = *w_->model;
     const VlmDataSweep &sweep = m.viewsweep();
     std::optional<std::pair<qint64, qint64>> range;
-    if (answer->at(QStringLiteral("index")).truthy())
+    if (answer.at(QStringLiteral("index")).truthy())
         range = std::pair<qint64, qint64>{m.mask.first.value_or(0), m.mask.second.value_or(m.viewdata().size())};
     if (range && range->first >= range->second) {
         w_->statusbar->showMessage(trv("The cursor range holds no sample: nothing was computed."));
@@ -99,7 +104,7 @@ void SignalTransfer::dataeval()
     EvalResult r;
     {
         BusyCursor busy;
-        r = sweep.rundataeval(range, answer->at(QStringLiteral("expr")).asString());
+        r = sweep.rundataeval(range, answer.at(QStringLiteral("expr")).asString());
     }
     if (!r.ok) {
         alert(r.message);
@@ -144,11 +149,16 @@ void SignalTransfer::concatsweep()
     if (!w_->model || w_->model->model->sweepcounts() < 2)
         return;
     DataSelect dialog(w_);
-    const std::optional<bool> incursor = dialog.getValue();
-    if (!incursor || !ready())
+    if (const std::optional<bool> incursor = dialog.getValue())
+        joinSweeps(*incursor);
+}
+
+void SignalTransfer::joinSweeps(bool incursor)
+{
+    if (!ready() || w_->model->model->sweepcounts() < 2)
         return;
     std::optional<SampleRange> index;
-    if (*incursor) {
+    if (incursor) {
         const auto &mask = w_->model->mask;
         index = SampleRange{mask.first.value_or(0), mask.second.value_or(w_->model->viewdata().size())};
         if (*index->first >= *index->second) {

@@ -46,6 +46,9 @@ public:
 
     void dataeval();
     void concatsweep();
+    // What the two do with an accepted answer ({"index", "expr"}; the cursor range).
+    void applyExpression(const Record &answer);
+    void joinSweeps(bool incursor);
     void transtotable();
     void exportdata();
     void tomusic();
