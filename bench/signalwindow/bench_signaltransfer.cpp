@@ -129,6 +129,7 @@ int main(int argc, char **argv)
              }
              QElapsedTimer t;
              t.start();
+             // The writer given the matrix ready (it stores it column by column).
              stepreply::writeMatrixMat(dir.filePath("lib.mat"), "d0", rows, kSamples, 2);
              return seconds(t);
          },

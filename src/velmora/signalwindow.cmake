@@ -37,3 +37,5 @@ target_sources(velmora_signalwindow PRIVATE
   widget/toolwidget/music.cpp
   widget/toolwidget/musicplayer.cpp)
 target_link_libraries(velmora_signalwindow PUBLIC Qt6::Multimedia)
+pkg_check_modules(VELMORA_SIGNALWINDOW_MATIO REQUIRED IMPORTED_TARGET matio)
+target_link_libraries(velmora_signalwindow PRIVATE PkgConfig::VELMORA_SIGNALWINDOW_MATIO)

@@ -5,7 +5,6 @@
 #include "frame/dataframe.h"
 #include "frame/ndarray.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
-#include "velmora/widget/daravevevidazod/cutsignal.h"
 #include "velmora/widget/toolwidget/musicplayer.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
@@ -14,8 +13,11 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+
+#include <matio.h>
 
 #include <algorithm>
 #include <cmath>
@@ -214,6 +216,40 @@ void SignalTransfer::transtotable()
     emit transdatasignal(w_->info.toLocator(), transferWorkbook(m.masktime(), m.maskdata(), m.viewdata().unit()));
 }
 
+void SignalTransfer::writeColumnsMat(const QString &path, const char *name, const std::vector<double> &first,
+                                     const NdArray &second)
+{
+    if (second.size() != first.size())
+        throw ValueError(QStringLiteral("the columns of %1 differ in length").arg(QString::fromLatin1(name)));
+    // Column-major, as the file stores it: the first column, then the second.
+    std::vector<double> columns(first.size() * 2);
+    std::copy(first.begin(), first.end(), columns.begin());
+    visitDType(second.dtype(), [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        const T *p = second.template data<T>();
+        double *out = columns.data() + first.size();
+        for (size_t i = 0, n = second.size(); i < n; ++i)
+            out[i] = double(p[i]);
+    });
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    const QByteArray local = QFile::encodeName(part);
+    mat_t *mat = Mat_CreateVer(local.constData(), nullptr, MAT_FT_MAT5);
+    if (!mat)
+        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(path));
+    size_t dims[2] = {first.size(), 2};
+    matvar_t *var = Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, columns.data(), MAT_F_DONT_COPY_DATA);
+    const int rc = var ? Mat_VarWrite(mat, var, MAT_COMPRESSION_NONE) : 1;
+    if (var)
+        Mat_VarFree(var);
+    Mat_Close(mat);
+    QFile::remove(path);
+    if (rc != 0 || !QFile::rename(part, path)) {
+        QFile::remove(part);
+        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(path));
+    }
+}
+
 void SignalTransfer::exportdata()
 {
     if (!ready())
@@ -223,15 +259,9 @@ void SignalTransfer::exportdata()
         return;
     if (!path.endsWith(QStringLiteral(".mat"), Qt::CaseInsensitive))
         path += QStringLiteral(".mat");
-    const std::vector<double> t = w_->model->masktime();
-    const std::vector<double> s = w_->model->maskdata().toDoubleVector();
-    std::vector<double> rows(t.size() * 2);
-    for (size_t i = 0; i < t.size(); ++i) {
-        rows[2 * i] = t[i];
-        rows[2 * i + 1] = s[i];
-    }
     try {
-        stepreply::writeMatrixMat(path, "d0", rows, t.size(), 2);
+        BusyCursor busy;
+        writeColumnsMat(path, "d0", w_->model->masktime(), w_->model->maskdata());
     } catch (const std::exception &e) {
         alert(trv("The MATLAB file could not be written: %1").arg(QString::fromUtf8(e.what())));
         return;

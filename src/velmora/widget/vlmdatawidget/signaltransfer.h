@@ -67,6 +67,11 @@ public:
     // resampling, scaled so the peak is 32767 (truncated toward zero). Samples that are
     // not finite count as 0; a range without a peak above 0 gives silence.
     static std::vector<std::int16_t> soundOf(const NdArray &samples, double fs);
+    // A MAT-file (level 5, uncompressed) of one n x 2 double matrix: first and second as
+    // its columns; written aside and renamed over the path. IOError when it cannot be
+    // written.
+    static void writeColumnsMat(const QString &path, const char *name, const std::vector<double> &first,
+                                const NdArray &second);
     // A RIFF WAVE file, PCM, one channel, 16-bit, at rate Hz; written aside and renamed
     // over the path. IOError when it cannot be written.
     static void writeWav(const QString &path, std::span<const std::int16_t> samples, int rate = 44100);
