@@ -69,3 +69,8 @@ velmora_add_test(test_tablesheets
 target_include_directories(test_tablesheets PRIVATE ${CMAKE_CURRENT_LIST_DIR}/config)
 target_compile_definitions(test_tablesheets PRIVATE VELMORA_TABLE_PROGRAM="$<TARGET_FILE:velmora_table>")
 add_dependencies(test_tablesheets velmora_table)
+
+# Renders the new-sheet dialog's pages and a sample workbook's window:
+# velmora_tablesheets_preview <dir> [--chinese]
+add_executable(velmora_tablesheets_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/sheets_preview.cpp)
+target_link_libraries(velmora_tablesheets_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)

@@ -123,6 +123,7 @@ TEST_P(SampleSheet, ChosenInTheDialogBecomesANewSheetWithUndo)
     const VlmArray &sheet = w.book->at(added);
     ASSERT_EQ(sheet.shape(), std::make_pair(qint64(table.rows()), qint64(table.cols())));
     for (std::int64_t j = 0; j < table.cols(); ++j) {
+        EXPECT_EQ(sheet.names().value(int(j)), table.columns().at(j).str().left(20)) << j;
         EXPECT_EQ(sheet.data().dtypeAt(j), table.dtypeAt(j)) << j;
         for (std::int64_t i : {std::int64_t(0), table.rows() / 2, table.rows() - 1})
             EXPECT_EQ(sheet.data().iat(i, j).repr(), table.iat(i, j).repr()) << i << "," << j;
