@@ -142,17 +142,23 @@ INSTANTIATE_TEST_SUITE_P(EveryTable, SampleSheet, ::testing::ValuesIn(sampleChoi
 
 TEST(SampleSheet, EditsOfTheNewSheetLeaveTheSampleTableAsItWas)
 {
-    const frame::DataFrame &table = vlmfiguresamples().front().second;
-    const QString before = table.iat(0, 0).repr();
+    const SampleChoice choice{true, QStringLiteral("errorbardata")};
+    const frame::DataFrame &table = sampleTable(choice);
+    std::int64_t j = 0;
+    while (j < table.cols() && table.dtypeAt(j) != frame::DType::Float64) ++j;
+    ASSERT_LT(j, table.cols());
+    const QString before = table.iat(0, j).repr();
     TableWindow w(bookOf({QStringLiteral("A")}));
     SynthesizeData dialog;
     dialog.radioButton_2->setChecked(true);
-    dialog.comboBox_figuresamples->setCurrentIndex(0);
+    dialog.comboBox_figuresamples->setCurrentText(choice.name);
     w.dialogs->generated.push_back(dialog.result());
     trigger(w.panel.get(), "actionsynthesizedata");
     ASSERT_EQ(w.book->size(), 2);
-    w.book->viewdf().data().setIat(0, 0, frame::Scalar(QStringLiteral("changed")));
-    EXPECT_EQ(table.iat(0, 0).repr(), before);
+    // A value of the column's own type is written in place.
+    w.book->viewdf().data().setIat(0, j, frame::Scalar(12345.0));
+    EXPECT_EQ(w.book->viewdf().data().iat(0, j).toDouble(), 12345.0);
+    EXPECT_EQ(table.iat(0, j).repr(), before);
 }
 
 TEST(SampleSheet, DialogOffersEveryTableAndKeepsTheDistributionsClosed)
