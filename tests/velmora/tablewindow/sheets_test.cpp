@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "frame/excel.h"
 #include "testutil.h"
+#include "velmora/config/configparams.h"
 #include "velmora/fileio/datasets/figuresamples.h"
 #include "velmora/widget/tablewidget/tablefiles.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
@@ -466,6 +467,26 @@ TEST(FindReplaceHelp, WhatsThisModeOpensTheReplacePageOnce)
     QEvent other(QEvent::LanguageChange);
     QApplication::sendEvent(&d, &other);
     EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(FindReplaceHelp, PageSettingTakesOnlyWebAddresses)
+{
+    test::FakeUserEnvironment user;
+    auto set = [](const QString &address) {
+        Record *general = baseconfig().section(QStringLiteral("General"));
+        if (!general) {
+            baseconfig().setItem(QStringLiteral("General"), Record());
+            general = baseconfig().section(QStringLiteral("General"));
+        }
+        if (address.isEmpty()) general->remove(QStringLiteral("replacehelppage"));
+        else general->insert(QStringLiteral("replacehelppage"), address);
+    };
+    const QUrl fallback = SeekAndSwapDialog::helpPage();
+    set(QStringLiteral("https://docs.example.org/replace.html"));
+    EXPECT_EQ(SeekAndSwapDialog::helpPage(), QUrl(QStringLiteral("https://docs.example.org/replace.html")));
+    set(QStringLiteral("file:///etc/passwd"));
+    EXPECT_EQ(SeekAndSwapDialog::helpPage(), fallback);
+    set(QString());
 }
 
 } // namespace
