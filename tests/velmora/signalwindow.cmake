@@ -34,7 +34,9 @@ velmora_add_test(test_signaltransfer
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/transfer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config/configenv.cpp
   DEPS velmora_signalwindow Qt6::Test)
+target_include_directories(test_signaltransfer PRIVATE ${CMAKE_CURRENT_LIST_DIR}/config)
 velmora_add_test(test_signaltools_main
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp

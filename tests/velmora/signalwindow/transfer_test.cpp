@@ -2,8 +2,11 @@
 // dialogs answered as a user would, the channel rewritten by an expression, sweeps
 // joined, the cursor range as a workbook, a MATLAB file (read back with SciPy) and a
 // WAV file (read back with Python's wave), and the player opened on it.
+#include "configenv.h"
 #include "signalwin.h"
 #include "testutil.h"
+
+#include "velmora/config/configparams.h"
 
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/toolwidget/musicplayer.h"
@@ -163,6 +166,28 @@ TEST(ToolHelpPages, WhatsThisModeOpensThePageAndTheDialogStillHandlesTheEvent)
     QEvent other(QEvent::WhatsThisClicked);
     QCoreApplication::sendEvent(&eval, &other);
     EXPECT_EQ(urls.urls.size(), 2);
+}
+
+TEST(ToolHelpPages, ASettingNamesThePageOnlyWithAWebAddress)
+{
+    test::FakeUserEnvironment user;
+    auto set = [](const QString &address) {
+        Record *general = baseconfig().section(QStringLiteral("General"));
+        if (!general) {
+            baseconfig().setItem(QStringLiteral("General"), Record());
+            general = baseconfig().section(QStringLiteral("General"));
+        }
+        if (address.isEmpty())
+            general->remove(QStringLiteral("expressionhelppage"));
+        else
+            general->insert(QStringLiteral("expressionhelppage"), address);
+    };
+    const QUrl fallback = toolHelpPage("expressionhelppage");
+    set("https://docs.example.org/operators.html");
+    EXPECT_EQ(toolHelpPage("expressionhelppage"), QUrl("https://docs.example.org/operators.html"));
+    set("file:///etc/passwd");
+    EXPECT_EQ(toolHelpPage("expressionhelppage"), fallback);
+    set(QString());
 }
 
 TEST(IvCurveDialog, DefaultsToTheFirstTwoChannelsAndTheCursorRange)

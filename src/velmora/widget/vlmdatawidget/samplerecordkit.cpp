@@ -4,6 +4,7 @@
 #include "velmora/apps/preprocessing/baseline.h"
 #include "velmora/apps/signalfrequency/filter.h"
 #include "frame/expr.h"
+#include "velmora/config/configparams.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 #include <QDesktopServices>
 #include <QHash>
 #include <QMenu>
-#include <QSettings>
 #include <QStandardItemModel>
 
 #include <cmath>
@@ -921,18 +921,28 @@ void WaitDropdata::reject()
 QUrl toolHelpPage(const QString &key)
 {
     static const QHash<QString, QString> defaults{
-        {QStringLiteral("expressionOperators"),
+        {QStringLiteral("expressionhelppage"),
          QStringLiteral("https://numexpr.readthedocs.io/en/latest/user_guide.html#supported-operators")},
-        {QStringLiteral("baselineExamples"), QStringLiteral("https://pybaselines.readthedocs.io/en/latest/examples/index.html")},
+        {QStringLiteral("baselinehelppage"), QStringLiteral("https://pybaselines.readthedocs.io/en/latest/examples/index.html")},
     };
-    const QString fallback = defaults.value(key);
-    return QUrl(QSettings().value(QStringLiteral("help/") + key, fallback).toString());
+    const QUrl fallback(defaults.value(key));
+    QString text;
+    try {
+        text = configText(QStringLiteral("General"), key).trimmed();
+    } catch (const std::exception &) {
+        return fallback;   // no settings file: the built-in page
+    }
+    // Only a web page is opened, never a local file or another scheme.
+    const QUrl url(text, QUrl::StrictMode);
+    if (!text.isEmpty() && url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http"))
+        return url;
+    return fallback;
 }
 
 bool BaselineAdjust::event(QEvent *e)
 {
     if (e->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(toolHelpPage(QStringLiteral("baselineExamples")));
+        QDesktopServices::openUrl(toolHelpPage(QStringLiteral("baselinehelppage")));
     return ToolDialog::event(e);
 }
 
@@ -1026,7 +1036,7 @@ std::optional<Record> DataEvalDia::getValue()
 bool DataEvalDia::event(QEvent *e)
 {
     if (e->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(toolHelpPage(QStringLiteral("expressionOperators")));
+        QDesktopServices::openUrl(toolHelpPage(QStringLiteral("expressionhelppage")));
     return QDialog::event(e);
 }
 

@@ -217,8 +217,9 @@ private:
     void retranslate();
 };
 
-// The address of a tool's help page, a setting "help/<key>" of the application's
-// settings; keys "expressionOperators" and "baselineExamples".
+// The address of a tool's help page: the setting General/<key> when it holds an http or
+// https address, else the built-in page; keys "expressionhelppage" (the expression
+// language's operators) and "baselinehelppage" (the baseline library's examples).
 QUrl toolHelpPage(const QString &key);
 
 // An expression over the channels of the sweep on view ("Data Eval"): "Functions",
