@@ -10,3 +10,10 @@ velmora_add_test(test_figureelements
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/editing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/vlmpattern_test.cpp
   DEPS velmora_figureelements Qt6::Test)
+
+# The line kinds in a project of the main window.
+velmora_add_test(test_figureelements_project
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/figureelements/elementproject_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_figureelements velmora_app velmora_tabular velmora_tdms Qt6::Test)
