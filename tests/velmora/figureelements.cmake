@@ -17,3 +17,8 @@ velmora_add_test(test_figureelements_project
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/elementproject_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_figureelements velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders a figure of the line kinds and their settings dialogs for looking at them:
+# figureelements_preview <out-prefix> [--chinese]
+add_executable(figureelements_preview ${CMAKE_CURRENT_LIST_DIR}/figureelements/figureelements_preview.cpp)
+target_link_libraries(figureelements_preview PRIVATE velmora_figureelements)
