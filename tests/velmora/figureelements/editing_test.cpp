@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -119,6 +120,38 @@ TEST_F(Editing, TheBandDialogAppliesEveryRecordAndTheStemDialogOnlyChanges)
     QTest::mouseClick(d->bt_cancel, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(stem->artist()->baseline->get_linewidth(), 3);   // Apply's change stays
     EXPECT_EQ(redraws.count, 2);
+}
+
+TEST_F(Editing, ARecordTheEditorCannotShowIsSaidAndOpensNoDialog)
+{
+    auto el = std::make_shared<VlmLine2d>("line0", makeXYData(kX, kY), ax0);
+    el->create();
+    w->addartist(ax0, el);
+    Record r = el->plotparm();
+    r.insert("linestyle", "solid");   // the line takes it; the editor's list has no such code
+    ASSERT_TRUE(el->parmsetter(r));
+    w->expandall();
+    QTreeWidgetItem *item = w->mapobjtoitem(QStringLiteral("ax0"), QStringLiteral("line0"));
+    w->figtree->setCurrentItem(item);
+    const QRect rect = w->figtree->visualItemRect(item);
+    QTest::mouseClick(w->figtree->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(w->figtree->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_FALSE(w->findChild<ArtistParmSetter *>());
+    auto *box = w->findChild<QMessageBox *>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->text().contains("line0")) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains("solid")) << box->text().toStdString();
+    box->close();
+
+    // A band record without its fill part (a series without error) still opens.
+    auto plain = std::make_shared<VlmLine2dfill>("errfill0", makeXYData(kX, kY), ax1);
+    plain->create();
+    w->addartist(ax1, plain);
+    ASSERT_TRUE(plain->parmsetter(Record{{"lineparm", plain->plotparm().at("lineparm")}}));
+    ArtistParmSetter *d = openByDoubleClick(*w, "ax1", "errfill0");
+    ASSERT_TRUE(d);
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_TRUE(plain->plotparm().contains("fillparm"));
 }
 
 TEST_F(Editing, EachEditorGivesBackTheRecordItShows)
