@@ -19,4 +19,22 @@ velmora_add_library(velmora_figurebuilders
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/stackchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/eventchart.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/eventchart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linehooks.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linehooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linechart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linechart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/lineshadeerror.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/lineshadeerror.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linesharedx.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linesharedx.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linewithhstg.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linewithhstg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linewithtwinaxis.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linewithtwinaxis.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linewithyshift.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/linewithyshift.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/stemchart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/stemchart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/timefreqchart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/timefreqchart.cpp
   DEPS velmora_figurewindow velmora_data velmora_h5 Qt6::Widgets)

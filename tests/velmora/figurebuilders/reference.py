@@ -23,3 +23,10 @@ v = np.array([0.0, 5.0, 10.0]); w = np.array([100.0, 300.0, 200.0])
 norm = lambda a: (a - a.min()) / (a.max() - a.min())
 print("offset line0", norm(v).tolist(), "line1", (norm(w) + 2).tolist())
 print("offset ticks", [norm(v).mean(), (norm(w) + 2).mean()])
+
+x = np.array([0.0, 1.0, 2.0]); y = np.array([1.0, 3.0, 2.0]); e = np.array([0.5, 1.0, 0.25])
+fig, ax = plt.subplots()
+print("band vertices", ax.fill_between(x, y - e, y + e).get_paths()[0].vertices.tolist())
+
+n, bins = np.histogram(np.array([1.0, 3.0, 2.0]), bins="sqrt", density=True)
+print("hist of [1, 3, 2] bins", bins.tolist(), "heights", n.tolist())
