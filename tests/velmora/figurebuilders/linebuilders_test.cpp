@@ -165,6 +165,12 @@ TEST(LineChart, OneLinePerYColumnOnOneAxes)
     EXPECT_FALSE(w->setupio().axesparm("ax0").isNull());
     EXPECT_FALSE(w->setupio().figureparam().empty());
 
+    Built<LineChart> back;
+    reopen(*w, back);
+    plot::Axes *bax = back->setupio().axes("ax0");
+    EXPECT_EQ(lineData(line(bax, "line1")), lineData(line(ax, "line1")));
+    EXPECT_EQ(bax->get_ylabel(), "G");
+
     Built<LineChart> pairs;   // X1 with Y1, X2 with Y2; a third X is not drawn
     pairs->_plot(RoleData{{"X", {xcol({0, 1}), xcol({5, 6}), xcol({8, 9})}}, {"Y", {col({1, 2}, "a"), col({3, 4}, "b")}}});
     plot::Axes *pax = pairs->setupio().axes("ax0");
@@ -253,6 +259,20 @@ TEST(LineWithHstg, EachLineWithTheHistogramOfItsValuesBeside)
     EXPECT_DOUBLE_EQ(bars[1].first, 2.0);
     EXPECT_DOUBLE_EQ(bars[1].second, 2.0 / 3);
     EXPECT_EQ(histax->get_ylabel(), "a/pA");
+
+    // a copy on other axes draws the same bins and goes its own way
+    Built<LineWithHstg> other;
+    other->setgrid(1, 1);
+    plot::Axes *oax = other->addsubplot("ax0", 0, 1, 0, 1);
+    auto copied = std::dynamic_pointer_cast<VlmHistPatch>(hist->copy(oax));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->bins(), hist->bins());
+    Record parm = copied->plotparm();
+    parm.insert("bins", 4);
+    copied->setPlotparm(parm);
+    EXPECT_EQ(copied->bins().size(), 5u);
+    EXPECT_EQ(hist->bins().size(), 3u);
+    EXPECT_EQ(hist->plotparm().value("bins"), Value("sqrt"));
 }
 
 TEST(Linetwinxy, TheSecondAxesSharesTheChosenAxis)
@@ -304,6 +324,10 @@ TEST(LineYoffsetplot, ColumnsScaledAndStackedByTwiceTheRange)
     EXPECT_EQ(gap[2], 3);
     EXPECT_EQ(oax->get_yticks(), (std::vector<double>{0, 2.5}));
 
+    Built<LineYoffsetplot> back;
+    reopen(*w, back);
+    EXPECT_EQ(lineData(line(back->setupio().axes("ax0"), "line1")), zipped({0, 1, 2}, {2, 3, 2.5}));
+
     expectRefused<LineYoffsetplot>(RoleData{{"X", {xcol({0, 1})}}, {"Y", {col({NaN, NaN}, "none")}}},
                                    "The Y column \"none\" has no values to draw.");
 }
@@ -354,6 +378,15 @@ TEST(TimeFreqChart, MapUnderItsTraceOnOneTimeAxis)
     ASSERT_TRUE(image && image->image());
     EXPECT_EQ(image->image()->get_extent(), (std::vector<double>{0, 0.3, 10, 100}));
     EXPECT_EQ(image->image()->get_data()(1, 2), 6);
+
+    Built<TimeFreqChart> back;
+    reopen(*w, back);
+    auto again = elementAs<VlmImshow>(*back, "ax1", "image1");
+    ASSERT_TRUE(again && again->image());
+    EXPECT_EQ(again->zdata(), image->zdata());
+    EXPECT_EQ(again->image()->get_extent(), (std::vector<double>{0, 0.3, 10, 100}));
+    EXPECT_EQ(lineData(line(back->setupio().axes("ax0"), "line0")), lineData(line(upper, "line0")));
+    EXPECT_EQ(back->setupio().gridspecs()->get_height_ratios(), (std::vector<double>{1, 3}));
 
     for (double fs : {0.0, -5.0, NaN}) {
         Built<TimeFreqChart> z;

@@ -81,4 +81,9 @@ void VlmHistPatch::load(plot::Axes *ax, const h5::File &hf, const h5::Group &gro
     VlmArtist::load(ax, hf, group);
 }
 
+std::shared_ptr<VlmDataArtist> VlmHistPatch::clone() const
+{
+    return std::make_shared<VlmHistPatch>(name(), y_, nullptr, longname_, unit_, plotparm(), orientation_, initcolor_);
+}
+
 } // namespace velmora::vlmfig

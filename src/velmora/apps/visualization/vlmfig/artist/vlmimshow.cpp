@@ -98,4 +98,9 @@ void VlmImshow::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)
     VlmArtist::load(ax, hf, group);
 }
 
+std::shared_ptr<VlmDataArtist> VlmImshow::clone() const
+{
+    return std::make_shared<VlmImshow>(name(), z_, nullptr, plotparm());
+}
+
 } // namespace velmora::vlmfig

@@ -59,4 +59,9 @@ void VlmStackPg::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group
     VlmArtist::load(ax, hf, group);
 }
 
+std::shared_ptr<VlmDataArtist> VlmStackPg::clone() const
+{
+    return std::make_shared<VlmStackPg>(name(), x_, y_, nullptr, names_, plotparm());
+}
+
 } // namespace velmora::vlmfig

@@ -1,6 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/linehooks.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 
 #include "core/errors.h"
 #include "plot/axes.h"
@@ -32,6 +33,10 @@ public:
     }
 
 protected:
+    std::shared_ptr<VlmDataArtist> clone() const override
+    {
+        return std::make_shared<PairLine>(kind_, name(), pair_, nullptr, linefmt_);
+    }
     std::vector<plot::Artist *> drawAll(const Record &) override
     {
         if (pair_.x.size() != pair_.y.size())
@@ -75,7 +80,10 @@ VlmArtistPtr made(std::shared_ptr<PairLine> e)
 
 VlmArtistPtr makeLine(const QString &name, const XYPair &pair, plot::Axes *ax)
 {
-    return made(std::make_shared<PairLine>(QStringLiteral("Line2d"), name, pair, ax));
+    auto e = std::make_shared<VlmLine2d>(name, makeXYData(pair.x, pair.y), ax, QStringList{pair.xname, pair.yname},
+                                         QStringList{pair.xunit, pair.yunit});
+    e->create();
+    return e;
 }
 
 VlmArtistPtr makeBandLine(const QString &name, const XYPair &pair, plot::Axes *ax)
