@@ -5,6 +5,10 @@ velmora_add_library(velmora_figureelements
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmline2d.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmline2d.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmlinewithshade.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmlinewithshade.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmstem.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmstem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/linekinds.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/linekinds.cpp
   DEPS velmora_figurewindow velmora_model velmora_plot velmora_h5 velmora_frame Qt6::Widgets)
