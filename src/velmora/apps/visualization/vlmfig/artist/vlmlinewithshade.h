@@ -16,6 +16,10 @@ namespace velmora::plot {
 class PolyCollection;
 }
 
+namespace velmora::figureeditwidget {
+class ArtistParmSetter;
+}
+
 namespace velmora::vlmfig {
 
 // The band record "polygonparm" of a drawn band.
@@ -53,6 +57,17 @@ public:
     Record paramfetchter() const;
     bool parmsetter(const Record &newparm);
 
+    // ---- editing hooks
+    // The settings dialog over parent (titled "<name> Parameter Setting"), wired to
+    // applyset and shown without blocking.
+    bool setterwidget(QWidget *parent) override;
+    // The dialog's receiver (OK and Apply alike): applies every record it is sent.
+    void applyset(const Record &parms, bool flag);
+    // An editor filled with the record, for a host that embeds it; parent owns it.
+    QWidget *getuiparmsetter(QWidget *parent = nullptr);
+    // The dialog opened last (none once it closed) and the editor handed out last.
+    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
+    QWidget *editer() const { return editer_; }
     // The x and y columns with their long names (the y error is not among them).
     std::vector<FitColumn> getfitdata() const;
 
@@ -85,6 +100,8 @@ private:
     bool drawn_ = false;
     plot::Line2D *line_ = nullptr;
     plot::PolyCollection *band_ = nullptr;
+    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
+    QPointer<QWidget> editer_;
 };
 
 } // namespace velmora::vlmfig

@@ -1,5 +1,8 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
 
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
+
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/pyformat.h"
@@ -258,6 +261,38 @@ std::vector<FitColumn> VlmStem::getfitdata() const
 {
     return {{xname(), std::shared_ptr<const std::vector<double>>(data_, &xdata())},
             {yname(), std::shared_ptr<const std::vector<double>>(data_, &ydata())}};
+}
+
+
+figureeditwidget::ArtistParmSetter *VlmStem::parmsetdialog() const { return dialog_; }
+
+bool VlmStem::setterwidget(QWidget *parent)
+{
+    const Record parm = parm_ ? *parm_ : paramfetchter();
+    // The dialog may outlive the element (deleted with its window): it reaches the
+    // element only while it is still there.
+    // An element held by a figure (the usual case) is reached through a weak
+    // reference; one held by its caller alone, directly.
+    std::weak_ptr<VlmArtist> self = weak_from_this();
+    const bool shared = !self.expired();
+    dialog_ = opensetter(name_, artisttype(), parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
+        if (!shared) return raw->applyset(r, flag);
+        if (auto el = std::dynamic_pointer_cast<VlmStem>(self.lock())) el->applyset(r, flag);
+    });
+    return true;
+}
+
+void VlmStem::applyset(const Record &parms, bool)
+{
+    if (heldparm() && parms == *heldparm()) return;   // nothing changed
+    parmsetter(parms);
+}
+
+QWidget *VlmStem::getuiparmsetter(QWidget *parent)
+{
+    QWidget *editor = makeeditor(artisttype(), parm_ ? *parm_ : paramfetchter(), parent);
+    editer_ = editor;
+    return editor;
 }
 
 } // namespace velmora::vlmfig

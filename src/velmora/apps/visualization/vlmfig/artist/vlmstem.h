@@ -18,6 +18,10 @@ namespace velmora::plot {
 struct StemContainer;
 }
 
+namespace velmora::figureeditwidget {
+class ArtistParmSetter;
+}
+
 namespace velmora::vlmfig {
 
 class VlmStem : public VlmArtist {
@@ -53,6 +57,18 @@ public:
     // Applies the record to the container's label and its three parts.
     bool parmsetter(const Record &newparm);
 
+    // ---- editing hooks
+    // The settings dialog over parent (titled "<name> Parameter Setting"), wired to
+    // applyset and shown without blocking.
+    bool setterwidget(QWidget *parent) override;
+    // The dialog's receiver (OK and Apply alike): applies a record that differs from the
+    // held one; an equal record changes and redraws nothing.
+    void applyset(const Record &parms, bool flag);
+    // An editor filled with the record, for a host that embeds it; parent owns it.
+    QWidget *getuiparmsetter(QWidget *parent = nullptr);
+    // The dialog opened last (none once it closed) and the editor handed out last.
+    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
+    QWidget *editer() const { return editer_; }
     std::vector<FitColumn> getfitdata() const;
 
     plot::StemContainer *artist() const { return stem_; }
@@ -79,6 +95,8 @@ private:
     QStringList units_;
     std::optional<QString> linefmt_;
     plot::StemContainer *stem_ = nullptr;
+    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
+    QPointer<QWidget> editer_;
 };
 
 // Raises what applying the stem record would raise, touching no drawing.
