@@ -390,6 +390,12 @@ TEST(TimeFreqChart, MapUnderItsTraceOnOneTimeAxis)
     EXPECT_EQ(lineData(line(back->setupio().axes("ax0"), "line0")), lineData(line(upper, "line0")));
     EXPECT_EQ(back->setupio().gridspecs()->get_height_ratios(), (std::vector<double>{1, 3}));
 
+    Built<TimeFreqChart> empty;   // no samples: an empty trace over the map
+    d.y.clear();
+    empty->_plot(d);
+    EXPECT_TRUE(line(empty->setupio().axes("ax0"), "line0")->get_xdata().empty());
+    EXPECT_EQ(empty->setupio().ax_artistlist("ax1"), QStringList{"image1"});
+
     for (double fs : {0.0, -5.0, NaN}) {
         Built<TimeFreqChart> z;
         d.fs = fs;

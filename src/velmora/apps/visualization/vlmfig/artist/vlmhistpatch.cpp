@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace velmora::vlmfig {
 
 VlmHistPatch::VlmHistPatch(QString name, std::vector<double> y, plot::Axes *ax, QString longname, QString unit,
@@ -49,7 +51,7 @@ std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &parm)
     finite.reserve(y_.size());
     for (double v : y_)
         if (std::isfinite(v)) finite.push_back(v);
-    if (finite.empty()) throw ValueError(QStringLiteral("The column \"%1\" has no values to count.").arg(longname_));
+    if (finite.empty()) throw ValueError(QCoreApplication::translate("PlotBuilder", "The column \"%1\" has no values to count.").arg(longname_));
     Record kw;
     for (const char *k : {"density", "histtype", "rwidth", "orientation", "facecolor", "edgecolor", "linewidth",
                           "hatch", "label"}) {

@@ -8,6 +8,8 @@
 #include "plot/gridspec.h"
 #include "plot/image.h"
 
+#include <QCoreApplication>
+
 namespace velmora::vlmfig {
 
 VlmImshow::VlmImshow(QString name, Columns z, plot::Axes *ax, Record plotparm, std::optional<std::array<double, 4>> extent)
@@ -50,7 +52,7 @@ void VlmImshow::remove()
 std::vector<plot::Artist *> VlmImshow::drawAll(const Record &parm)
 {
     if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
-    if (z_.empty() || z_.front().empty()) throw ValueError(QStringLiteral("The amplitude map is empty."));
+    if (z_.empty() || z_.front().empty()) throw ValueError(QCoreApplication::translate("PlotBuilder", "The amplitude map is empty."));
     Record kw{{QStringLiteral("origin"), QStringLiteral("lower")},
               {QStringLiteral("aspect"), QStringLiteral("auto")},
               {QStringLiteral("cmap"), parm.value(QStringLiteral("cmap"), QStringLiteral("jet"))}};
