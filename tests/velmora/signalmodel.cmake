@@ -1,9 +1,12 @@
 # The signal model of the nanopore toolbox: the model, its file, exports and analyses,
 # and the two item models.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio)
 velmora_add_test(test_signalmodel
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/signalmodel/nanoporestore_test.cpp
-  DEPS velmora_signalmodel Qt6::Test)
+    ${CMAKE_CURRENT_LIST_DIR}/signalmodel/exports_test.cpp
+  DEPS velmora_signalmodel velmora_tabular PkgConfig::MATIO Qt6::Test)
 velmora_add_test(test_signalmodel_windows
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/signalmodel/eventviewer_test.cpp
