@@ -11,3 +11,7 @@ velmora_add_test(test_signalmodel_windows
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/signalmodel/eventviewer_test.cpp
   DEPS velmora_extraction velmora_data Qt6::Test)
+
+# Renders the event viewer and the second form: velmora_signalmodel_preview <prefix> [--chinese]
+add_executable(velmora_signalmodel_preview ${CMAKE_CURRENT_LIST_DIR}/signalmodel/signalmodel_preview.cpp)
+target_link_libraries(velmora_signalmodel_preview PRIVATE velmora_extraction velmora_data velmora_config Qt6::Test)

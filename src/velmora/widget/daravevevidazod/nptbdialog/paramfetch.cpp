@@ -89,6 +89,9 @@ void Ui_Dialog::setupUi(QDialog *Dialog)
     label = new QLabel(frameS1);
     label->setObjectName("label");
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    label->setMinimumSize(0, 25);
+    label->setMaximumSize(16777215, 25);
+    label->setAlignment(Qt::AlignCenter);
     verticalLayout->addWidget(label);
     line = separator(frameS1, "line", false);
     verticalLayout->addWidget(line);
@@ -109,8 +112,8 @@ void Ui_Dialog::setupUi(QDialog *Dialog)
     gridLayout->addWidget(comboBox_filterNum, 1, 1);
     gridLayout_4 = new QGridLayout();
     gridLayout_4->setObjectName("gridLayout_4");
-    label_3 = new QLabel(frameS1);
-    label_3->setObjectName("label_3");
+    label_3 = sized(new QLabel(frameS1), "label_3", QSize(0, 25), QSize(16777215, 25));
+    label_3->setAlignment(Qt::AlignCenter);
     gridLayout_4->addWidget(label_3, 1, 0);
     label_2 = new QLabel(frameS1);
     label_2->setObjectName("label_2");
@@ -142,15 +145,19 @@ void Ui_Dialog::setupUi(QDialog *Dialog)
     label_7 = new QLabel(frameS2);
     label_7->setObjectName("label_7");
     label_7->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    label_7->setMinimumSize(0, 25);
+    label_7->setMaximumSize(16777215, 25);
+    label_7->setAlignment(Qt::AlignCenter);
     verticalLayout_2->addWidget(label_7);
     line_2 = separator(frameS2, "line_2", true);
     verticalLayout_2->addWidget(line_2);
     gridLayout_2 = new QGridLayout();
     gridLayout_2->setObjectName("gridLayout_2");
     gridLayout_2->setSpacing(6);
+    // Captions: one line high, centred over their fields.
     auto plainLabel = [&](QWidget *parent, const char *name) {
-        auto *l = new QLabel(parent);
-        l->setObjectName(name);
+        auto *l = sized(new QLabel(parent), name, QSize(0, 25), QSize(16777215, 25));
+        l->setAlignment(Qt::AlignCenter);
         return l;
     };
     doubleSpinBox_fluctuation = levelBox(frameS2, "doubleSpinBox_fluctuation", 0, 100000, 2);
