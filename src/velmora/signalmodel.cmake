@@ -8,7 +8,7 @@ velmora_add_library(velmora_signalmodel
   SOURCES
     ${_sm}/nanoporestore.h ${_sm}/nanoporestore.cpp
     ${_sm}/manualtablestore.h ${_sm}/manualtablestore.cpp
-  DEPS velmora_core velmora_frame velmora_h5 velmora_dsp velmora_zip velmora_config Qt6::Gui
+  DEPS velmora_core velmora_frame velmora_h5 velmora_dsp velmora_zip velmora_config velmora_plot Qt6::Gui
   PRIVATE_DEPS PkgConfig::MATIO)
 
 # The event viewer of an analysis's Table item on its plain full-window form, and the

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFont>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -179,7 +180,9 @@ TEST(Analysis, PsdOfTheCurrentAndOfChosenSignals)
     p["suffix"] = ".npy";
     const auto b = m->psdanalysis(p);
     EXPECT_FALSE(b.chart);
-    EXPECT_EQ(b.report.written, QStringList{dir.filePath("signal1.npy")});
+    // The marked signal only: its table and its figure.
+    EXPECT_EQ(b.report.written, (QStringList{dir.filePath("signal1.npy"), dir.filePath("signal1_psd.tif")}));
+    EXPECT_TRUE(QImage(dir.filePath("signal1_psd.tif")).width() > 1000);
     p["input"] = 7;
     EXPECT_TRUE(m->psdanalysis(p).report.written.isEmpty());
     EXPECT_EQ(SignalModel::psdUnit("pA", "spectrum"), "$pA^2$");

@@ -3,10 +3,13 @@
 // writes <prefix>-overview.png, <prefix>-event.png, <prefix>-merged.png, <prefix>-form.png.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/daravevevidazod/nanoporestore.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/paramfetch.h"
 #include "velmora/widget/vlmdatawidget/samplerecordsignalview.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QImage>
 #include <QDialog>
 #include <QTest>
 #include <QTranslator>
@@ -78,5 +81,20 @@ int main(int argc, char **argv)
     QTest::qWaitForWindowExposed(&d);
     QTest::qWait(200);
     d.grab().save(out + "-form.png");
+
+    // The PSD figure of a signal, as the batch PSD writes it (and as PNG to look at).
+    std::vector<double> f, p, t, x;
+    for (int k = 1; k < 129; ++k) {
+        f.push_back(k * 39.0625);
+        p.push_back(1.0 / k + 0.01);
+    }
+    for (int k = 0; k < 2000; ++k) {
+        t.push_back(k / 10000.0);
+        x.push_back(100 + 3 * std::sin(k * 1.7) - (k > 800 && k < 1200 ? 40 : 0));
+    }
+    const QFileInfo prefix(out);
+    const QString tif = nanoporestore::SignalModel::linechartpsd(f, p, t, x, prefix.fileName() + "-signal0", "pA",
+                                                                 prefix.absolutePath());
+    QImage(tif).save(out + "-psd.png");
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "frame/excel.h"
 #include "frame/reshape.h"
 #include "h5/h5.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
 #include "velmora/_version.h"
 #include "zip/archive.h"
 
@@ -1317,10 +1319,40 @@ SignalModel::PsdResult SignalModel::psdanalysis(const Record &parm) const
             periodogramOf(getrawdata(e.second.startindex(), e.second.stopindex()).toDoubleVector(), fs_.value_or(1.0), p);
         if (tofile)
             save(s, e.first);
+        if (parm.at(QStringLiteral("tofigure")).toBool()) {
+            const Window w = window(e.second.startindex(), e.second.stopindex());
+            out.report.written << linechartpsd(s.f, s.pxx, rawtime(w.start, w.stop),
+                                               rawdata_->slice(w.start, w.stop).toDoubleVector(), e.first, unit, folder);
+        }
     }
     if (out.report.written.isEmpty() && out.report.message.isEmpty())
         out.report.message = QStringLiteral("Nothing was written: no signal matches the selection.");
     return out;
+}
+
+QString SignalModel::linechartpsd(const std::vector<double> &x, const std::vector<double> &y,
+                                  const std::vector<double> &time, const std::vector<double> &current,
+                                  const QString &key, const QString &unit, const QString &folder)
+{
+    plot::Figure fig;
+    auto gs = fig.add_gridspec(2, 1, Record{{QStringLiteral("height_ratios"), List{Value(1), Value(3)}}});
+    plot::Axes *top = fig.add_subplot((*gs)(0, 0));
+    top->plot(time, current, QString(),
+              Record{{QStringLiteral("linestyle"), QStringLiteral("none")}, {QStringLiteral("marker"), QStringLiteral(".")},
+                     {QStringLiteral("markersize"), 1}});
+    top->set_xlabel(QStringLiteral("time (s)"));
+    top->set_ylabel(QStringLiteral("Current (") + unit + u')');
+    top->set_title(QStringLiteral("Origin Data"));
+    plot::Axes *bottom = fig.add_subplot((*gs)(1, 0));
+    bottom->plot(x, y);
+    bottom->set_xscale(QStringLiteral("log"));
+    bottom->set_yscale(QStringLiteral("log"));
+    bottom->set_xlabel(QStringLiteral("Frequenct(Hz)"));
+    bottom->set_ylabel(QStringLiteral("PSD(") + unit + u')');
+    fig.tight_layout();
+    const QString path = joinPath(folder, key + QStringLiteral("_psd.tif"));
+    fig.savefig(path, Record{{QStringLiteral("dpi"), 300}});
+    return path;
 }
 
 // ---- STFT, recurrence plot, detrending ------------------------------------------------

@@ -219,6 +219,12 @@ public:
     };
     PsdResult psdanalysis(const Record &parm) const;
     static QString psdUnit(const QString &unit, const QString &scaling);
+    // The figure of one signal's PSD (its trace above, the spectrum on log-log axes
+    // below), saved as <folder>/<key>_psd.tif at 300 dpi; returns the file. Uses no
+    // model state and no window, so it may run on any thread.
+    static QString linechartpsd(const std::vector<double> &x, const std::vector<double> &y,
+                                const std::vector<double> &time, const std::vector<double> &current,
+                                const QString &key, const QString &unit, const QString &folder);
 
     struct StftResult {
         QString name;
