@@ -177,6 +177,17 @@ TEST(SignalModel, AddingDeletingAndResetting)
     EXPECT_EQ(m->resultsize(), 0);
     EXPECT_FALSE(m->fitdata()->sharesStorageWith(*m->rawdata()));
 
+    // A derived key never replaces a signal: after signal3 and then signal2 the next key
+    // is signal4, not signal3.
+    SignalModel d;
+    d.set("signal3", SignalArray(rec(1, 2, 3)));
+    d.set("signal2", SignalArray(rec(5, 6, 2)));
+    auto next = rec(7, 8);
+    EXPECT_EQ(d.addsignal(next), "signal4");
+    EXPECT_EQ(next->name, 4);
+    EXPECT_EQ(d.at("signal3").startindex(), 1);
+    EXPECT_EQ(d.size(), 3);
+
     m->set("signalX", SignalArray(rec(1, 2)));
     EXPECT_THROW(m->addsignal(rec(3, 4)), ValueError);
 }

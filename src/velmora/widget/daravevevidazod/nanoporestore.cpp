@@ -416,8 +416,13 @@ QString SignalModel::addsignal(std::shared_ptr<SignalRecord> newsig)
         const qint64 n = last.mid(6).toLongLong(&ok);
         if (!ok)
             throw ValueError(QStringLiteral("invalid literal for int() with base 10: %1").arg(pyQuote(last.mid(6))));
-        sig.setName(n + 1);
-        key = QStringLiteral("signal%1").arg(n + 1);
+        // The number after the last key's, or the next one free: a derived key never
+        // replaces a signal the model holds.
+        qint64 next = n + 1;
+        while (contains(QStringLiteral("signal%1").arg(next)))
+            ++next;
+        sig.setName(next);
+        key = QStringLiteral("signal%1").arg(next);
     }
     set(key, sig);
     return key;
