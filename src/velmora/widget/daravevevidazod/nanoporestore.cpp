@@ -185,38 +185,44 @@ std::vector<double> SignalModel::rawtime(qint64 start, qint64 stop) const
     return t;
 }
 
-bool SignalModel::contains(const QString &key) const
-{
-    return std::any_of(entries_.begin(), entries_.end(), [&](const auto &e) { return e.first == key; });
-}
+bool SignalModel::contains(const QString &key) const { return positions_.contains(key); }
 
 SignalArray SignalModel::at(const QString &key) const
 {
-    for (const auto &e : entries_)
-        if (e.first == key)
-            return e.second;
-    throw KeyError(pyQuote(key));
+    const auto it = positions_.constFind(key);
+    if (it == positions_.cend())
+        throw KeyError(pyQuote(key));
+    return entries_[*it].second;
 }
 
 void SignalModel::set(const QString &key, SignalArray value)
 {
-    for (auto &e : entries_)
-        if (e.first == key) {
-            e.second = std::move(value);
-            return;
-        }
+    const auto it = positions_.constFind(key);
+    if (it != positions_.cend()) {
+        entries_[*it].second = std::move(value);
+        return;
+    }
+    positions_.insert(key, entries_.size());
     entries_.emplace_back(key, std::move(value));
 }
 
 SignalArray SignalModel::pop(const QString &key)
 {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it)
-        if (it->first == key) {
-            SignalArray v = it->second;
-            entries_.erase(it);
-            return v;
-        }
-    throw KeyError(pyQuote(key));
+    const auto it = positions_.constFind(key);
+    if (it == positions_.cend())
+        throw KeyError(pyQuote(key));
+    const size_t at = *it;
+    SignalArray v = entries_[at].second;
+    entries_.erase(entries_.begin() + std::ptrdiff_t(at));
+    reindex();
+    return v;
+}
+
+void SignalModel::reindex()
+{
+    positions_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i)
+        positions_.insert(entries_[i].first, i);
 }
 
 QStringList SignalModel::datalist() const
@@ -888,6 +894,10 @@ void SignalModel::loadmodelv2(const h5::File &hf)
     const qint64 rows = qint64(rs[0]), cols = qint64(rs[1]);
     const qint64 labelCol = names.indexOf(QStringLiteral("signalLabel"));
     const qint64 n = datasize();
+    // The rows of each signal label, in their stored order.
+    QHash<double, std::vector<qint64>> byLabel;
+    for (qint64 r = 0; r < rows; ++r)
+        byLabel[values[size_t(r * cols + labelCol)]].push_back(r);
     std::vector<std::pair<QString, SignalArray>> found;
     for (size_t i = 0; i < is[0]; ++i) {
         const double name = info[i * 3], start = info[i * 3 + 1], stop = info[i * 3 + 2];
@@ -899,8 +909,9 @@ void SignalModel::loadmodelv2(const h5::File &hf)
         rec->startindex = qint64(start);
         rec->stopindex = qint64(stop);
         std::vector<std::vector<double>> columns(static_cast<size_t>(cols));
-        for (qint64 r = 0; r < rows; ++r)
-            if (values[size_t(r * cols + labelCol)] == name)
+        const auto rowsOf = byLabel.constFind(name);
+        if (rowsOf != byLabel.cend())
+            for (qint64 r : *rowsOf)
                 for (qint64 c = 0; c < cols; ++c)
                     columns[size_t(c)].push_back(values[size_t(r * cols + c)]);
         if (!columns.empty() && !columns[0].empty()) {

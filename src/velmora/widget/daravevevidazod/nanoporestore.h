@@ -22,6 +22,7 @@
 #include "core/record.h"
 #include "frame/dataframe.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -137,7 +138,11 @@ public:
     void set(const QString &key, SignalArray value);
     // KeyError for an absent key.
     SignalArray pop(const QString &key);
-    void clear() { entries_.clear(); }
+    void clear()
+    {
+        entries_.clear();
+        positions_.clear();
+    }
     QStringList datalist() const;
     QStringList fetchdatalist() const { return datalist(); }
     std::vector<SignalArray> values() const;
@@ -263,6 +268,8 @@ private:
     QString fitmode_ = QStringLiteral("manual");
     std::optional<Record> fitparm_;
     std::vector<std::pair<QString, SignalArray>> entries_;
+    QHash<QString, size_t> positions_;   // key -> position in entries_
+    void reindex();
 
     void readCommon(const h5::File &hf);
     void writeCommon(h5::File &file) const;
