@@ -242,6 +242,33 @@ TEST(SignalModel, ResultAssembly)
     EXPECT_EQ(info.iat(1, 1).toDouble(), 300);
 }
 
+// The record the sampled-signal window hands to the toolbox becomes a model.
+TEST(SignalModel, BuiltFromTheHandedOverSignal)
+{
+    std::vector<double> samples(5000, 120.0);
+    Record info{{"rawdata", NumArray(samples)}, {"fs", 100000.0}, {"unit", "nA"}, {"filename", "Data1_S_C"},
+                {"attrinfo", Record{{"filename", "a.tdms"}, {"comments", "c"}, {"Range", List{Value(0.25), Value(0.3)}}}},
+                {"signal", List{List{Value(100), Value(400)}, List{Value(2000), Value(2300)}}}};
+    auto m = initdata(info);
+    EXPECT_EQ(m->datalist(), (QStringList{"signal0", "signal1"}));
+    EXPECT_EQ(m->at("signal1").get_infotable(), (std::array<qint64, 3>{1, 2000, 2300}));
+    EXPECT_EQ(m->fitmode(), "manual");
+    EXPECT_EQ(m->unit, "nA");
+    EXPECT_EQ(m->htinfo->iat(2, 0).toText(), "nA");
+    EXPECT_EQ(m->attrinfo.at("comments").toString(), "c");
+    EXPECT_EQ(m->datasize(), 5000);
+    EXPECT_FALSE(m->fitdata()->sharesStorageWith(*m->rawdata()));
+    // The hand-off after cutting carries neither file name nor attributes.
+    Record cut{{"rawdata", NumArray(samples)}, {"fs", 100000.0}, {"unit", "pA"}, {"signal", List{}}};
+    EXPECT_EQ(initdata(cut)->size(), 0);
+    Record outside = cut;
+    outside["signal"] = List{List{Value(4000), Value(6000)}};
+    EXPECT_THROW(initdata(outside), ValueError);
+    Record noRate = cut;
+    noRate["fs"] = 0.0;
+    EXPECT_THROW(initdata(noRate), ValueError);
+}
+
 // ---- the model file ----------------------------------------------------------------------
 
 namespace {

@@ -942,6 +942,47 @@ void SignalModel::loadmodelv1(const h5::File &hf)
         set(key, s);
 }
 
+std::shared_ptr<SignalModel> initdata(Record signalinfo)
+{
+    auto m = std::make_shared<SignalModel>();
+    const double fs = signalinfo.at(QStringLiteral("fs")).toDouble();
+    if (!(fs > 0) || !std::isfinite(fs))
+        throw ValueError(QStringLiteral("the sampling rate %1 is not a positive number").arg(formatPyFloat(fs)));
+    const List pairs = signalinfo.at(QStringLiteral("signal")).toList();
+    Value samples = signalinfo.take(QStringLiteral("rawdata"));
+    if (!samples.isArray())
+        throw TypeError(QStringLiteral("the handed-over samples are not an array"));
+    m->setFs(fs);
+    m->filename = signalinfo.value(QStringLiteral("filename"), QString()).asString();
+    m->unit = signalinfo.at(QStringLiteral("unit")).toString();
+    m->setRawdata(NdArray::fromVector(std::move(samples.array())));
+    m->resetfitdata();
+    m->setFitmode(QStringLiteral("manual"));
+    m->htinfo = m->buildhtinfo();
+    if (signalinfo.contains(QStringLiteral("attrinfo")))
+        m->attrinfo.update(signalinfo.at(QStringLiteral("attrinfo")).toRecord());
+    const qint64 n = m->datasize();
+    qint64 number = 0;
+    for (const Value &pair : pairs) {
+        const List &p = pair.toList();
+        if (p.size() != 2 || !p[0].isNumber() || !p[1].isNumber())
+            throw ValueError(QStringLiteral("signal %1 is not a pair of sample positions").arg(number));
+        auto rec = std::make_shared<SignalRecord>();
+        rec->startindex = p[0].toInt();
+        rec->stopindex = p[1].toInt();
+        rec->name = number;
+        if (rec->startindex < 0 || rec->stopindex < rec->startindex || rec->stopindex > n)
+            throw ValueError(QStringLiteral("signal %1 (%2 to %3) does not lie in the trace of %4 samples")
+                                 .arg(number)
+                                 .arg(rec->startindex)
+                                 .arg(rec->stopindex)
+                                 .arg(n));
+        m->set(QStringLiteral("signal%1").arg(number), SignalArray(rec));
+        ++number;
+    }
+    return m;
+}
+
 ModelFileResult readModelFile(const QString &path)
 {
     ModelFileResult out;

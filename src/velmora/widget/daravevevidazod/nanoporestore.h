@@ -276,6 +276,14 @@ private:
     void saveTo(const QString &savefilename, bool older) const;
 };
 
+// A new model from the record the sampled-signal window hands over ("rawdata" the
+// samples, "fs", "unit", "signal" a list of [first, last] sample pairs, and optionally
+// "filename" and "attrinfo"): the trace (the record's samples are taken over, not
+// copied), a fit trace copied from it, fit mode "manual", the header table and one
+// signal without a table per pair, numbered from 0. KeyError for a missing key,
+// ValueError for a rate that is not positive or a pair that does not lie in the trace.
+std::shared_ptr<SignalModel> initdata(Record signalinfo);
+
 // The outcome of opening a model file: a new model, or why none was read.
 struct ModelFileResult {
     std::shared_ptr<SignalModel> model;   // null when the file was refused
