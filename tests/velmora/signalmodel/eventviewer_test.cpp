@@ -159,6 +159,15 @@ TEST(EventViewer, ModelsDecideWhatIsShown)
     // At 100 kHz the first event would start at row 19900, past the data: cut there.
     EXPECT_EQ(nofs.eventRows(0).first, 10000);
 
+    // A table without the duration column: the step says so and keeps the drawing.
+    auto noTime = events("singleStepOriginal");
+    noTime->setNames(QStringList{"InitialTime", "Length", "Current"});
+    Cavas2DSignalview broken(fitData(), *noTime);
+    broken._initplot();
+    press(&broken, Qt::Key_Right);
+    EXPECT_TRUE(broken.plotTitle().contains("cannot be shown")) << broken.plotTitle().toStdString();
+    EXPECT_EQ(broken.pw->graphCount(), 2);
+
     auto bare = std::make_unique<VlmArray>(frame::DataFrame());
     EXPECT_THROW(Cavas2DSignalview(fitData(), *bare), KeyError);
 }
@@ -175,6 +184,9 @@ TEST(EventViewer, CloseReportsAndReleasesTheData)
     EXPECT_EQ(spy.at(0).at(1).toString(), "SignalView_T");
     EXPECT_FALSE(w.fitdata);
     EXPECT_FALSE(w.pw);
+    // Keys after the close do nothing.
+    press(&w, Qt::Key_Right);
+    EXPECT_EQ(w.plotTitle(), "");
 }
 
 TEST(BaseForm, FillsTheWindowWithoutMargins)

@@ -257,9 +257,10 @@ qint64 SignalModel::datasize() const
 
 QString SignalModel::dataduration() const
 {
-    const double d = double(datasize()) / fs_.value_or(0.0);
+    const qint64 n = datasize();
     if (!fs_ || *fs_ == 0)
         throw ValueError(QStringLiteral("division by zero"));
+    const double d = double(n) / *fs_;
     if (d < 1)
         return QString::number(d * 1000, 'f', 2) + QStringLiteral(" ms");
     return QString::number(d, 'f', 2) + QStringLiteral(" s");

@@ -123,7 +123,7 @@ void Cavas2DSignalview::setLabels(const QString &title)
     title_->setText(title);
 }
 
-QString Cavas2DSignalview::plotTitle() const { return title_->text(); }
+QString Cavas2DSignalview::plotTitle() const { return title_ ? title_->text() : QString(); }
 
 void Cavas2DSignalview::addCurve(qint64 start, qint64 end, int column, const QPen &pen, bool points, double shift)
 {
@@ -150,6 +150,8 @@ void Cavas2DSignalview::addCurve(qint64 start, qint64 end, int column, const QPe
 
 void Cavas2DSignalview::_initplot()
 {
+    if (!pw)
+        return;
     clearPlot();
     const qint64 rows = qint64(fitdata->shape()[0]);
     addCurve(0, rows, 1, dotted(kBlue, 1));
@@ -164,7 +166,7 @@ void Cavas2DSignalview::_initplot()
 
 void Cavas2DSignalview::updateview()
 {
-    if (rowcount == 0)
+    if (rowcount == 0 || !pw)
         return;
     const auto [start, end] = eventRows(viewindex);
     clearPlot();
@@ -215,6 +217,8 @@ void Cavas2DSignalview::updateVLINE()
 
 void Cavas2DSignalview::mergeviewsignal()
 {
+    if (!pw)
+        return;
     clearPlot();
     for (qint64 i = 0; i < rowcount; ++i) {
         const auto [start, end] = eventRows(i, true);
@@ -227,11 +231,22 @@ void Cavas2DSignalview::mergeviewsignal()
 
 void Cavas2DSignalview::keyPressEvent(QKeyEvent *ev)
 {
-    if (model.contains(QStringLiteral("merged"))) {
-        ev->accept();
+    ev->accept();
+    if (model.contains(QStringLiteral("merged")) || !pw)
         return;
+    // An event table without the columns a view needs: the view says so in its title and
+    // what was drawn before stays.
+    try {
+        step(ev->key());
+    } catch (const std::exception &e) {
+        title_->setText(tr("This event table cannot be shown: %1").arg(errorMessage(e)));
+        pw->replot();
     }
-    switch (ev->key()) {
+}
+
+void Cavas2DSignalview::step(int key)
+{
+    switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         viewindex = 0;
@@ -249,7 +264,6 @@ void Cavas2DSignalview::keyPressEvent(QKeyEvent *ev)
     case Qt::Key_A: mergeviewsignal(); break;
     default: break;
     }
-    ev->accept();
 }
 
 bool Cavas2DSignalview::eventFilter(QObject *watched, QEvent *event)
@@ -282,6 +296,7 @@ void Cavas2DSignalview::closeEvent(QCloseEvent *event)
         pw->removeEventFilter(this);
         pw->deleteLater();
         pw = nullptr;
+        title_ = nullptr;
         vLine = nullptr;
         vLineLabel = nullptr;
     }

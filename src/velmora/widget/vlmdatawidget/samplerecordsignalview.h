@@ -88,6 +88,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void step(int key);
     double eventValue(qint64 row, const QString &name) const;
     void clearPlot();
     void setLabels(const QString &title);
