@@ -141,8 +141,10 @@ void Cavas2DSignalview::addCurve(qint64 start, qint64 end, int column, const QPe
     g->setData(x, y, true);
     g->setAdaptiveSampling(true);
     if (points) {
+        // Points only, filled, without an outline of another colour.
+        g->setPen(QPen(kBlue));
         g->setLineStyle(QCPGraph::lsNone);
-        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, Qt::NoPen, QBrush(kBlue), 3));
+        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, kBlue, kBlue, 3));
     } else {
         g->setPen(pen);
     }
