@@ -399,11 +399,38 @@ TEST(ModelFile, VersionsChooseTheReaderNumberByNumber)
             m->savemodel(path);
         else
             m->savemodelv2(path);
+        {
+            // With the groups of both layouts in the file, only the version can decide.
+            h5::File f = h5::File::open(path, h5::File::Mode::ReadWrite);
+            f.root().createGroup(c.older ? "resdata" : "signal");
+        }
         const ModelFileResult r = readModelFile(path);
         ASSERT_TRUE(r.model) << c.version << ": " << r.message.toStdString();
         EXPECT_EQ(r.olderLayout, c.older) << c.version;
         EXPECT_EQ(r.model->size(), 3) << c.version;
     }
+}
+
+// This program numbers its versions below 3.0.7: a file an earlier release of it wrote
+// (current layout, version 0.0.9) is read with the current reader, and an older-layout
+// file is known by its /signal group whatever version it names.
+TEST(ModelFile, TheLayoutOfTheFileDecidesWhereTheVersionCannot)
+{
+    QTemporaryDir dir;
+    auto m = analysedModel();
+    m->version = "0.0.9";
+    m->savemodelv2(dir.filePath("ours.vlmmd"));
+    const ModelFileResult ours = readModelFile(dir.filePath("ours.vlmmd"));
+    ASSERT_TRUE(ours.model) << ours.message.toStdString();
+    EXPECT_FALSE(ours.olderLayout);
+    EXPECT_EQ(ours.model->size(), 3);
+
+    m->version = "3.2.0";
+    m->savemodel(dir.filePath("old.vlmmd"));
+    const ModelFileResult old = readModelFile(dir.filePath("old.vlmmd"));
+    ASSERT_TRUE(old.model) << old.message.toStdString();
+    EXPECT_TRUE(old.olderLayout);
+    EXPECT_EQ(old.model->size(), 3);
 }
 
 TEST(ModelFile, RefusedFilesSayWhy)

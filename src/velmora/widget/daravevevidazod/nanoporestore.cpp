@@ -1008,6 +1008,13 @@ ModelFileResult readModelFile(const QString &path)
             }
             older = *order < 0;
         }
+        // The older layout always has the group /signal and the current one never: where
+        // the file says otherwise than its version (this program's own numbering lies
+        // below 3.0.7), its layout decides.
+        const bool hasSignalGroup = hf.exists(QStringLiteral("/signal"));
+        const bool hasResults = hf.exists(QStringLiteral("/resdata"));
+        if (hasSignalGroup != hasResults || !hasSignalGroup)
+            older = hasSignalGroup;
         out.olderLayout = older;
         if (older)
             model->loadmodelv1(hf);
