@@ -100,10 +100,9 @@ QVariant ManualListModel::data(const QModelIndex &index, int role) const
 {
     if (!signalmodel || !index.isValid())
         return {};
-    const QStringList names = signalmodel->datalist();
-    if (index.row() < 0 || index.row() >= names.size())
+    if (index.row() < 0 || index.row() >= signalmodel->size())
         return {};
-    const QString &name = names[index.row()];
+    const QString &name = signalmodel->keyAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: return name;

@@ -225,6 +225,13 @@ void SignalModel::reindex()
         positions_.insert(entries_[i].first, i);
 }
 
+const QString &SignalModel::keyAt(qint64 i) const
+{
+    if (i < 0 || i >= qint64(entries_.size()))
+        throw IndexError(QStringLiteral("list index out of range"));
+    return entries_[size_t(i)].first;
+}
+
 QStringList SignalModel::datalist() const
 {
     QStringList keys;

@@ -144,6 +144,8 @@ public:
         positions_.clear();
     }
     QStringList datalist() const;
+    // The key at position i of the order; IndexError outside.
+    const QString &keyAt(qint64 i) const;
     QStringList fetchdatalist() const { return datalist(); }
     std::vector<SignalArray> values() const;
 
@@ -294,7 +296,9 @@ struct ModelFileResult {
 
 // Opens a ".vlmmd" file read-only and reads it with the reader its version chooses
 // (version numbers are compared number by number: below 3.0.7 the older layout; the
-// running program's own version always the current one). A file without a version,
+// running program's own version always the current one; where the file's groups show
+// its layout, /signal of the older one or /resdata of the current one, they decide).
+// A file without a version,
 // with a version that is not a dotted number, or that its reader cannot read, is
 // refused with a message; nothing is thrown.
 ModelFileResult readModelFile(const QString &path);
