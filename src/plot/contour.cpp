@@ -92,9 +92,10 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
                 y0 = std::min(y0, yk);
                 y1 = std::max(y1, yk);
             }
-            if (!std::isfinite(z_[k]) || !std::isfinite(xk) || !std::isfinite(yk))
+            if (!std::isfinite(z_[k]) || !std::isfinite(xk) || !std::isfinite(yk)) {
                 nodeMasked_[k] = 1;
-            else {
+                anyMasked_ = true;
+            } else {
                 zmin_ = std::isnan(zmin_) ? z_[k] : std::min(zmin_, z_[k]);
                 zmax_ = std::isnan(zmax_) ? z_[k] : std::max(zmax_, z_[k]);
             }
@@ -113,6 +114,11 @@ int ContourGenerator::cell_range(int i, int j, double &lo, double &hi) const
 {
     const size_t k0 = size_t(i) * cols_ + j, k1 = k0 + cols_;
     const size_t k[4] = {k0, k0 + 1, k1 + 1, k1};
+    if (!anyMasked_) {
+        lo = std::min(std::min(std::min(std::min(kInf, z_[k[0]]), z_[k[1]]), z_[k[2]]), z_[k[3]]);
+        hi = std::max(std::max(std::max(std::max(-kInf, z_[k[0]]), z_[k[1]]), z_[k[2]]), z_[k[3]]);
+        return 0;
+    }
     int m = 0;
     lo = kInf;
     hi = -kInf;
@@ -381,15 +387,26 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
         return v == bounds.front() ? 0 : k;
     };
     auto rowsOf = [&](int ia, int ib, std::vector<std::vector<Emit>> &edges) {
+        // Neighbouring cells mostly lie in the same band: that band is tried first.
+        long hint = -1;
+        auto bandNear = [&](double v) {
+            if (hint >= 0 && hint < long(nb) && bounds[size_t(hint)] < v && v <= bounds[size_t(hint) + 1])
+                return hint;
+            return hint = bandOf(v);
+        };
         for (int i = ia; i < ib; ++i)
             for (int j = 0; j < ncx; ++j) {
                 double cmin, cmax;
                 const int m = cell_range(i, j, cmin, cmax);
                 if (m > 1 || (m == 1 && !cornerMask_))
                     continue;
-                const long b0raw = bandOf(cmin);
+                const long b0raw = bandNear(cmin);
                 const long b1raw = (b0raw >= 0 && b0raw < long(nb) && cmax <= bounds[size_t(b0raw) + 1]) ? b0raw : bandOf(cmax);
                 if (b1raw < 0 || b0raw >= long(nb))
+                    continue;
+                // A cell wholly inside one band, away from the border of the valid
+                // region, gives that band nothing: skipped without cutting it.
+                if (!anyMasked_ && b0raw == b1raw && b0raw >= 0 && i > 0 && j > 0 && i < ncy - 1 && j < ncx - 1)
                     continue;
                 const long b0 = std::max(b0raw, 0L), b1 = std::min(b1raw, long(nb) - 1);
                 for (long b = b0; b <= b1; ++b)
