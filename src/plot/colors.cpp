@@ -476,6 +476,7 @@ void Normalize::autoscale(const std::vector<double> &A)
 
 void Normalize::autoscale_None(const std::vector<double> &A)
 {
+    if (vmin_ && vmax_) return;
     const auto r = finiteRange(A);
     if (!r) return;
     if (!vmin_) set_vmin(r->first);

@@ -558,6 +558,37 @@ TEST(Image, InterpolationAndLargeArrays)
     EXPECT_NEAR(bimg.pixelColor(100, 100).red(), 128, 10);
 }
 
+// The colour limits an image autoscales to, for a small array and for one large
+// enough to be scanned while it is copied (odd length, so the last value is read
+// on its own), with missing and infinite values and values of both signs.
+TEST(Image, AutoscaledLimitsForEveryArraySize)
+{
+    struct Case {
+        const char *norm;
+        double vmin, vmax;
+    };
+    const Case cases[] = {{"Normalize", -7.5, 12.25}, {"LogNorm", 0.125, 12.25}, {"CenteredNorm", -12.25, 12.25}};
+    for (const int n : {5, 1027}) {
+        Grid2D A(n, n - 2, std::vector<double>(size_t(n) * (n - 2), 1.0));
+        A(0, 0) = kNaN;
+        A(1, 1) = std::numeric_limits<double>::infinity();
+        A(2, 0) = -std::numeric_limits<double>::infinity();
+        A(n / 2, 1) = -7.5;
+        A(n - 1, n - 3) = 12.25;   // the last value
+        A(3, 2) = 0.125;
+        A(4, 0) = 0.0;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.norm) + " " + std::to_string(n));
+            Figure fig;
+            AxesImage *im = fig.add_subplot()->imshow(A, {{"norm", c.norm}});
+            const auto [lo, hi] = im->get_clim();
+            ASSERT_TRUE(lo && hi);
+            EXPECT_EQ(*lo, c.vmin);
+            EXPECT_EQ(*hi, c.vmax);
+        }
+    }
+}
+
 TEST(Image, MeshOnIrregularGridAndPcolorMask)
 {
     // An irregular (sheared) grid goes through the polygon path; its cells land
