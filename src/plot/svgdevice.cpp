@@ -1,9 +1,9 @@
 #include "plot/svgdevice.h"
 
-#include <QBuffer>
+#include "plot/pngwriter.h"
+
 #include <QHash>
 #include <QImage>
-#include <QImageWriter>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -245,13 +245,8 @@ public:
         if (img.isNull() || r.isEmpty())
             return;
         ensureClip();
-        QByteArray png;
-        {
-            QBuffer buf(&png);
-            buf.open(QIODevice::WriteOnly);
-            QImageWriter w(&buf, "png");
-            w.write(img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
-        }
+        const QByteArray png =
+            encode_png_picture(img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
         body_ += "<image transform=\"";
         matrix(body_, t_);
         body_ += "\" x=\"";

@@ -715,3 +715,31 @@ TEST(ImagesOutput, EveryFormat)
     EXPECT_TRUE(svg.contains("<image")) << "the image and the bar solids embed pictures";
     EXPECT_TRUE(svg.contains("<text")) << "labels stay text";
 }
+
+// The picture an SVG embeds holds the image's colours as drawn, translucent ones
+// included (no round trip through premultiplied colour), and opaque pictures as RGB.
+TEST(ImagesOutput, SvgPicturesKeepTheirColours)
+{
+    auto embedded = [](Figure &fig) {
+        const QByteArray svg = fig.print_to_bytes(QStringLiteral("svg"));
+        const QByteArray tag("data:image/png;base64,");
+        const qsizetype at = svg.indexOf(tag);
+        EXPECT_GE(at, 0);
+        const qsizetype start = at + tag.size(), end = svg.indexOf('"', start);
+        return QImage::fromData(QByteArray::fromBase64(svg.mid(start, end - start)), "PNG");
+    };
+    for (const double alpha : {0.5, 1.0}) {
+        SCOPED_TRACE(alpha);
+        Figure fig(Record{{"figsize", List{2, 2}}, {"dpi", 72}});
+        Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+        ax->set_axis_off();
+        ax->imshow(Grid2D{{0, 1}, {1, 0}}, {{"alpha", alpha}, {"cmap", "viridis"}});
+        const QImage img = embedded(fig);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.hasAlphaChannel(), alpha < 1);
+        const int a = int(alpha * 255 + 0.5);
+        // viridis at 0 and 1: (68, 1, 84) and (253, 231, 37).
+        EXPECT_EQ(img.pixel(img.width() / 4, img.height() / 4), qRgba(68, 1, 84, a));
+        EXPECT_EQ(img.pixel(3 * img.width() / 4, img.height() / 4), qRgba(253, 231, 37, a));
+    }
+}
