@@ -306,17 +306,19 @@ std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClo
     for (size_t k = 0; k < n; ++k)
         byA[k] = uint32_t(k);
     std::sort(byA.begin(), byA.end(), [&](uint32_t p, uint32_t q) { return edges[p].a < edges[q].a; });
+    // The start ids in that order, side by side for the searches.
+    std::vector<uint64_t> starts(n);
+    for (size_t k = 0; k < n; ++k)
+        starts[k] = edges[byA[k]].a;
     std::vector<uint64_t> ends(n);
     for (size_t k = 0; k < n; ++k)
         ends[k] = edges[k].b;
     std::sort(ends.begin(), ends.end());
     std::vector<char> used(n, 0);
-    std::vector<size_t> cursor(n, 0);   // first possibly unused entry per start run
     auto next = [&](uint64_t id) -> long {
-        auto it = std::lower_bound(byA.begin(), byA.end(), id, [&](uint32_t p, uint64_t v) { return edges[p].a < v; });
-        for (; it != byA.end() && edges[*it].a == id; ++it)
-            if (!used[*it])
-                return long(*it);
+        for (size_t k = size_t(std::lower_bound(starts.begin(), starts.end(), id) - starts.begin()); k < n && starts[k] == id; ++k)
+            if (!used[byA[k]])
+                return long(byA[k]);
         return -1;
     };
     std::vector<std::vector<Point>> out;
@@ -344,14 +346,13 @@ std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClo
             out.push_back(std::move(pts));
     };
     // Open chains first, from the edges whose start no edge reaches.
-    for (uint32_t k : byA)
-        if (!used[k] && !std::binary_search(ends.begin(), ends.end(), edges[k].a))
-            walk(k);
+    for (size_t q = 0; q < n; ++q)
+        if (!used[byA[q]] && !std::binary_search(ends.begin(), ends.end(), starts[q]))
+            walk(byA[q]);
     for (int pass = 0; pass < 2; ++pass)
-        for (uint32_t k : byA)
-            if (!used[k] && (pass == 1 || kindOf(edges[k].a) != Spoke))
-                walk(k);
-    (void)cursor;
+        for (size_t q = 0; q < n; ++q)
+            if (!used[byA[q]] && (pass == 1 || kindOf(starts[q]) != Spoke))
+                walk(byA[q]);
     return out;
 }
 
