@@ -106,6 +106,8 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
 
 int ContourGenerator::masked_corners(int i, int j) const
 {
+    if (!anyMasked_)
+        return 0;
     const size_t k0 = size_t(i) * cols_ + j, k1 = k0 + cols_;
     return nodeMasked_[k0] + nodeMasked_[k0 + 1] + nodeMasked_[k1] + nodeMasked_[k1 + 1];
 }
@@ -302,14 +304,33 @@ template <class E>
 std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClosingPoint)
 {
     const size_t n = edges.size();
+    // Edges in the order of their start ids, and those ids side by side for the
+    // searches. Sorted as (id, edge) pairs, in memory order; should two edges start
+    // at one vertex (a band touching itself), by the ids alone as before, so that
+    // such edges keep the order they are walked in.
     std::vector<uint32_t> byA(n);
-    for (size_t k = 0; k < n; ++k)
-        byA[k] = uint32_t(k);
-    std::sort(byA.begin(), byA.end(), [&](uint32_t p, uint32_t q) { return edges[p].a < edges[q].a; });
-    // The start ids in that order, side by side for the searches.
     std::vector<uint64_t> starts(n);
-    for (size_t k = 0; k < n; ++k)
-        starts[k] = edges[byA[k]].a;
+    {
+        std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
+        for (size_t k = 0; k < n; ++k)
+            keyed[k] = {edges[k].a, uint32_t(k)};
+        std::sort(keyed.begin(), keyed.end());
+        bool shared = false;
+        for (size_t k = 1; k < n && !shared; ++k)
+            shared = keyed[k].first == keyed[k - 1].first;
+        if (!shared) {
+            for (size_t k = 0; k < n; ++k) {
+                starts[k] = keyed[k].first;
+                byA[k] = keyed[k].second;
+            }
+        } else {
+            for (size_t k = 0; k < n; ++k)
+                byA[k] = uint32_t(k);
+            std::sort(byA.begin(), byA.end(), [&](uint32_t p, uint32_t q) { return edges[p].a < edges[q].a; });
+            for (size_t k = 0; k < n; ++k)
+                starts[k] = edges[byA[k]].a;
+        }
+    }
     std::vector<uint64_t> ends(n);
     for (size_t k = 0; k < n; ++k)
         ends[k] = edges[k].b;
