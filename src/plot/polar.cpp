@@ -170,6 +170,18 @@ void PolarAxes::initPolar()
         thetaLabels_ << degreeLabel(d);
 }
 
+void PolarAxes::clear()
+{
+    Axes::clear();
+    offset_ = 0;
+    direction_ = 1;
+    rlabelPos_ = 22.5;
+    thetaTicks_ = {0, 45, 90, 135, 180, 225, 270, 315};
+    thetaTicksSet_ = false;
+    thetaLabels_.clear();
+    initPolar();
+}
+
 void PolarAxes::set_theta_offset(double radians)
 {
     offset_ = radians;

@@ -69,6 +69,10 @@ public:
     // Display position of (theta, r).
     Point polar_to_display(double theta, double r);
 
+    // What Axes::clear resets, and the polar frame's own state: the full circle, the
+    // default zero location, direction, grid angles and radial label position.
+    void clear() override;
+
     void draw(Renderer &r) override;
     Bbox get_tightbbox(Renderer *r = nullptr) override;
 

@@ -460,6 +460,16 @@ TEST(PolarAxes, SectorLimitsGridsAndErrors)
     EXPECT_NEAR(lim.x0, 0.5, 1e-12);
     EXPECT_NEAR(lim.y0, 0.25, 1e-12);
     EXPECT_NEAR(lim.width(), 0.5, 1e-12);
+    // Clearing gives the full circle back, with the default zero and direction.
+    narrow->set_theta_zero_location(QStringLiteral("N"));
+    narrow->set_theta_direction(-1);
+    narrow->clear();
+    render(fig);
+    EXPECT_TRUE(narrow->is_full_circle());
+    EXPECT_EQ(narrow->get_theta_offset(), 0.0);
+    EXPECT_EQ(narrow->get_theta_direction(), 1);
+    EXPECT_EQ(narrow->theta_ticks(&labels).size(), 8u);
+    EXPECT_EQ(labels.front(), QStringLiteral("0°"));
 }
 
 TEST(PolarAxes, WhatIsPlottedStaysInsideTheSector)
