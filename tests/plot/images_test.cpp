@@ -742,4 +742,22 @@ TEST(ImagesOutput, SvgPicturesKeepTheirColours)
         EXPECT_EQ(img.pixel(img.width() / 4, img.height() / 4), qRgba(68, 1, 84, a));
         EXPECT_EQ(img.pixel(3 * img.width() / 4, img.height() / 4), qRgba(253, 231, 37, a));
     }
+    // A picture of many colours (RGB data, a colour per cell) keeps them too.
+    const int n = 40;
+    Grid2D rgb(n, n, std::vector<double>(size_t(n) * n * 3), 3);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            rgb.data[(size_t(r) * n + c) * 3] = r / double(n);
+            rgb.data[(size_t(r) * n + c) * 3 + 1] = c / double(n);
+            rgb.data[(size_t(r) * n + c) * 3 + 2] = 0.5;
+        }
+    Figure fig(Record{{"figsize", List{4, 4}}, {"dpi", 72}});
+    Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+    ax->set_axis_off();
+    ax->imshow(rgb, {{"interpolation", "nearest"}});
+    const QImage img = embedded(fig);
+    ASSERT_FALSE(img.isNull());
+    // The cell in row 10, column 30 (row 0 at the top).
+    const QColor px = img.pixelColor(int((30 + 0.5) * img.width() / n), int((10 + 0.5) * img.height() / n));
+    EXPECT_EQ(px, QColor(int(10.0 / n * 255 + 0.5), int(30.0 / n * 255 + 0.5), 128));
 }
