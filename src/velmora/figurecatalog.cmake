@@ -1,0 +1,13 @@
+# Plot catalogue layer: the tables that resolve plot actions to figure types and figure
+# types to their builders (figurecatalog), the figure entrance that draws and titles a
+# builder window (figureentry), and the element registry with its factories
+# (vlmfig/figureobjsets), which teaches the figure window's reader the element kinds.
+velmora_add_library(velmora_figurecatalog
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/figureobjsets.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/figureobjsets.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figurecatalog.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figurecatalog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureentry.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureentry.cpp
+  DEPS velmora_figurewindow velmora_data Qt6::Widgets)

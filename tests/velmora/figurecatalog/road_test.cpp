@@ -1,0 +1,225 @@
+// The road of a figure through the real windows: a table file imported and opened, its
+// columns selected and given roles with the mouse and the header menu, each line plot
+// action of the main window triggered, the figure windows checked, the project saved,
+// reopened and compared. Plot actions that cannot work say why; none does nothing.
+#include "../app/apptest.h"
+
+#include "velmora/apps/visualization/figurecatalog.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/widget/mainpanel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::Window;
+
+// Opens the one table of Folder1, imported from a CSV file of n rows: t, two signals
+// and an error column.
+VlmTablePanel *importAndOpen(Window &w, test::TempDir &dir, int n = 40)
+{
+    QString csv = QStringLiteral("t,a,b,err\n");
+    for (int i = 0; i < n; ++i)
+        csv += QStringLiteral("%1,%2,%3,%4\n").arg(i * 0.1).arg(std::sin(i * 0.3)).arg(std::cos(i * 0.2) + 2).arg(0.05 + 0.01 * (i % 3));
+    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    w->importResult(test::writeFile(dir, QStringLiteral("signals.csv"), csv.toUtf8()));
+    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    if (tables.size() != 1) return nullptr;
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt};
+    w->openItemWindow(path);
+    return dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+}
+
+// Clicks the header cell of a column of the header table (ctrl adds to the selection).
+void clickColumn(VlmTablePanel &table, int column, bool add)
+{
+    QHeaderView *header = table.htview->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, add ? Qt::ControlModifier : Qt::NoModifier, at);
+}
+
+// Gives the selected columns a role through the header table's menu.
+void setRole(VlmTablePanel &table, const QString &role)
+{
+    std::unique_ptr<QMenu> menu(table.allmenu(true));
+    for (QAction *a : menu->actions()[0]->menu()->actions())
+        if (a->text() == role) {
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no role " << role.toStdString();
+}
+
+void selectColumns(VlmTablePanel &table, const std::vector<int> &columns)
+{
+    bool add = false;
+    for (int c : columns) {
+        clickColumn(table, c, add);
+        add = true;
+    }
+}
+
+// Roles t=X, a=Y, b=Y, err=yerr, then every column selected.
+void prepare(Velmora &w, VlmTablePanel &table)
+{
+    w.window()->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.window()));
+    selectColumns(table, {0});
+    setRole(table, QStringLiteral("X"));
+    selectColumns(table, {1, 2});
+    setRole(table, QStringLiteral("Y"));
+    selectColumns(table, {3});
+    setRole(table, QStringLiteral("yerr"));
+    selectColumns(table, {0, 1, 2, 3});
+}
+
+std::vector<vlmfig::Fig2DCore *> figureWindows(Velmora &w)
+{
+    std::vector<vlmfig::Fig2DCore *> out;
+    for (DocumentWindow *doc : w.windows().windows())
+        if (doc->widgettype() == u"figure") out.push_back(dynamic_cast<vlmfig::Fig2DCore *>(doc));
+    return out;
+}
+
+// What a figure holds: per axes its name and its elements' kinds and records.
+QStringList describe(const vlmfig::Fig2DCore &fig)
+{
+    QStringList out;
+    const vlmfig::FigureSetupCopy setup = fig.setupio().copysetup();
+    for (const auto &ax : setup.axes) {
+        out << ax.obname;
+        for (const auto &el : ax.elements) out << QStringLiteral("  %1 %2").arg(el.artisttype, Value(el.plotparm).repr());
+    }
+    return out;
+}
+
+TEST(FigureRoad, TableSelectionToFiguresSavedAndReopened)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_NE(table, nullptr);
+    prepare(*w, *table);
+    const VlmArray &sheet = table->currentsheet();
+    ASSERT_EQ(sheet.xylabel(), (QStringList{"X", "Y", "Y", "yerr"}));
+    ASSERT_EQ(table->htview->selectedCols(), (std::optional<std::vector<int>>{{0, 1, 2, 3}}));
+
+    const char *lineActions[] = {"actionLineChart",   "actionLineShadeError", "actionLineSharedX", "actionLineWithHstg",
+                                 "actionLinetwinxy",  "actionLineyoffset",    "actionStemChart",   "actionStackChart",
+                                 "actionEventChart"};
+    int drawn = 0;
+    for (const char *name : lineActions) {
+        SCOPED_TRACE(name);
+        const std::optional<visualization::PlotEntry> entry = visualization::fig2Dpool().get(QString::fromLatin1(name));
+        ASSERT_TRUE(entry);
+        // The table window is the active document each time.
+        w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+        w.dialogs->clear();
+        const size_t before = figureWindows(*w).size();
+        w->actionContainer.value(QString::fromLatin1(name))->trigger();
+        test::settle();
+        if (!visualization::figattrsnew().available(entry->figtype)) {
+            ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+            EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+            EXPECT_EQ(w.dialogs->boxes()[0].text, visualization::notAvailableText(entry->figtype));
+            EXPECT_EQ(figureWindows(*w).size(), before);
+            continue;
+        }
+        ASSERT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes()[0].text.toStdString();
+        const std::vector<vlmfig::Fig2DCore *> figs = figureWindows(*w);
+        ASSERT_EQ(figs.size(), before + 1);
+        vlmfig::Fig2DCore *fig = figs.back();
+        EXPECT_EQ(fig->tag.value("figtype").asString(), entry->figtype);
+        EXPECT_TRUE(fig->isVisible());
+        QMdiSubWindow *sub = w->windows().subWindowOf(fig);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->size(), QSize(800, 600));
+        EXPECT_TRUE(test::items(*w, "Folder1", "Figure").contains(fig->windowTitle()));
+        EXPECT_FALSE(describe(*fig).isEmpty());
+        ++drawn;
+    }
+    EXPECT_EQ(test::items(*w, "Folder1", "Figure").size(), drawn);
+
+    // Saved and reopened: the same figures, element by element.
+    const QString project = dir.file(QStringLiteral("road.vlm"));
+    w.dialogs->files.push_back(project);
+    w.dialogs->clear();
+    ASSERT_TRUE(w->saveproject());
+    std::map<QString, std::pair<QString, QStringList>> saved;
+    for (vlmfig::Fig2DCore *fig : figureWindows(*w))
+        saved[fig->windowTitle()] = {fig->tag.value("figtype").asString(), describe(*fig)};
+    Window again;
+    again->loadproject(project);
+    std::map<QString, std::pair<QString, QStringList>> reopened;
+    for (vlmfig::Fig2DCore *fig : figureWindows(*again))
+        reopened[fig->windowTitle()] = {fig->tag.value("figtype").asString(), describe(*fig)};
+    EXPECT_EQ(reopened, saved);
+    EXPECT_EQ(test::items(*again, "Folder1", "Figure").size(), drawn);
+}
+
+TEST(FigureRoad, EveryPlotActionOfTheMenusDrawsOrSaysWhy)
+{
+    test::TempDir dir;
+    Window w;
+    // Without a table window the actions that draw a selection say where to go.
+    w->actionContainer.value(QStringLiteral("actionLineChart"))->trigger();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Error");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "Select the columns to plot in a table window first.");
+
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_NE(table, nullptr);
+    prepare(*w, *table);
+    int actions = 0;
+    for (const ActionRow &row : MainPanel::figaction()) {
+        if (!row.obname) continue;
+        const QString name = QString::fromLatin1(row.obname);
+        SCOPED_TRACE(name.toStdString());
+        w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+        w.dialogs->clear();
+        const size_t before = figureWindows(*w).size();
+        w->actionContainer.value(name)->trigger();
+        test::settle();
+        const size_t boxes = w.dialogs->boxes().size();
+        const size_t figures = figureWindows(*w).size() - before;
+        // One answer: a new figure, or one box saying why not.
+        EXPECT_EQ(boxes + figures, 1u);
+        ++actions;
+    }
+    EXPECT_EQ(actions, 43);
+    // The table kept its selection and its sheet.
+    EXPECT_EQ(table->currentsheet().rowcount(), 40);
+}
+
+TEST(FigureRoad, OnlyATableWindowFeedsThePlotActions)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_NE(table, nullptr);
+    prepare(*w, *table);
+    // A figure window active in front of the table: the action asks for a table window.
+    auto *plain = new vlmfig::Fig2DCore;
+    plain->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+    w->openFigureWindow(plain, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Figure"), QStringLiteral("plain"), std::nullopt});
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(plain));
+    w.dialogs->clear();
+    w->actionContainer.value(QStringLiteral("actionLineChart"))->trigger();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Error");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "Select the columns to plot in a table window first.");
+    plain->closewithoutconfirm = true;
+    plain->close();
+}
+
+} // namespace
+} // namespace velmora
