@@ -21,6 +21,14 @@ const QString kChild = QStringLiteral("childitem");
 
 QString text(const char *source) { return QCoreApplication::translate("Velmora", source); }
 
+// What the table window collected, as a figure receives it.
+visualization::FigureData figureData(PlotData &&data)
+{
+    if (auto *roles = std::get_if<RoleData>(&data)) return std::move(*roles);
+    if (auto *sheet = std::get_if<VlmArray>(&data)) return std::move(*sheet);
+    return std::monostate{};
+}
+
 } // namespace
 
 // The table window of the active sub-window; ValueError telling the user to open one.
@@ -41,7 +49,7 @@ void Velmora::tablefigureentry(const std::optional<visualization::PlotEntry> &en
         return;
     }
     Record info;
-    PlotData data;
+    visualization::FigureData data;
     try {
         if (obname == u"actioncustomplot") {
             // The custom layout draws no data: the figure goes to the selected folder.
@@ -51,7 +59,7 @@ void Velmora::tablefigureentry(const std::optional<visualization::PlotEntry> &en
             info = table->itemPath().toLocator();
             // A figure type without its builder says so before anything is collected.
             if (visualization::figattrsnew().available(entry->figtype))
-                data = table->getplotdata(FigureRequest{entry->figtype, entry->datalabel});
+                data = figureData(table->getplotdata(FigureRequest{entry->figtype, entry->datalabel}));
         }
         info.insert(kChild, QStringLiteral("Figure"));
     } catch (const std::exception &e) {
@@ -88,7 +96,7 @@ void Velmora::freqfigureentry(const QString &obname)
     dialogs().information(window(), text("Alert"), visualization::notAvailableText(entry->figtype));
 }
 
-vlmfig::Fig2DCore *Velmora::openfigurewindow(const Record &info, const QString &figtype, PlotData data,
+vlmfig::Fig2DCore *Velmora::openfigurewindow(const Record &info, const QString &figtype, visualization::FigureData data,
                                              const QString &figDM, const std::optional<QString> &title)
 {
     visualization::Visual2D entrance(info, figtype);

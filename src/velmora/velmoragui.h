@@ -273,7 +273,7 @@ public:
     // Builds and draws the figure through the figure entrance, places it in an
     // 800 x 600 sub-window, files it as a Figure item of the folder on view and marks
     // the project changed; the window, or null when it was not drawn (the user was told).
-    vlmfig::Fig2DCore *openfigurewindow(const Record &info, const QString &figtype, PlotData data,
+    vlmfig::Fig2DCore *openfigurewindow(const Record &info, const QString &figtype, visualization::FigureData data,
                                         const QString &figDM, const std::optional<QString> &title = std::nullopt);
 
     // ---- save ----

@@ -20,8 +20,8 @@
 namespace velmora::visualization {
 namespace {
 
-// The table window hands over exactly what the builders receive.
-static_assert(std::is_same_v<PlotData, velmora::PlotData>);
+// The table window's columns by role are what the builders receive.
+static_assert(std::is_same_v<vlmfig::RoleData, velmora::RoleData>);
 
 QSet<QString> figureTypesOf(const PlotPool &pool)
 {
@@ -208,14 +208,14 @@ public:
 BuilderTable testTable()
 {
     BuilderBinding line{QStringLiteral("TestBuilder"), [] { return std::make_unique<TestBuilder>(); },
-                        [](vlmfig::Fig2DCore &w, const PlotData &data) {
+                        [](vlmfig::Fig2DCore &w, const FigureData &data) {
                             static_cast<TestBuilder &>(w).seenFigtype = w.tag.value("figtype").asString();
                             const RoleData &roles = std::get<RoleData>(data);
                             plot::Axes *ax = w.addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
                             ax->plot(roles[0].second[0].values().toDoubles(), roles[1].second[0].values().toDoubles(), {}, {});
                         }};
     BuilderBinding broken{QStringLiteral("TestBuilder"), [] { return std::make_unique<TestBuilder>(); },
-                          [](vlmfig::Fig2DCore &, const PlotData &) { throw ValueError(QStringLiteral("Cancel plot")); }};
+                          [](vlmfig::Fig2DCore &, const FigureData &) { throw ValueError(QStringLiteral("Cancel plot")); }};
     return BuilderTable({BuilderEntry{QStringLiteral("LineChart1ax"), QStringLiteral("TestBuilder"), line},
                          BuilderEntry{QStringLiteral("customplot"), QStringLiteral("TestBuilder"), broken},
                          BuilderEntry{QStringLiteral("Event"), QStringLiteral("EventChart"), {}}});
@@ -276,19 +276,19 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
     struct Case {
         const char *what;
         const char *figtype;
-        std::function<PlotData()> data;
+        std::function<FigureData()> data;
         QString message;
     };
     const Case cases[] = {
-        {"no data", "LineChart1ax", [] { return PlotData{}; }, noXYText()},
+        {"no data", "LineChart1ax", [] { return FigureData{}; }, noXYText()},
         {"no X", "LineChart1ax",
-         [] { return PlotData{RoleData{{QStringLiteral("Y"), {VlmSeriers(frame::ColumnInput(std::vector<double>{1}))}}}}; },
+         [] { return FigureData{RoleData{{QStringLiteral("Y"), {VlmSeriers(frame::ColumnInput(std::vector<double>{1}))}}}}; },
          noXYText()},
         {"an empty Y list", "LineChart1ax",
-         [] { return PlotData{RoleData{{QStringLiteral("X"), {VlmSeriers(frame::ColumnInput(std::vector<double>{1}))}},
+         [] { return FigureData{RoleData{{QStringLiteral("X"), {VlmSeriers(frame::ColumnInput(std::vector<double>{1}))}},
                                        {QStringLiteral("Y"), {}}}}; },
          noXYText()},
-        {"a cancelled dialog", "customplot", [] { return PlotData{}; }, QStringLiteral("Cancel plot")},
+        {"a cancelled dialog", "customplot", [] { return FigureData{}; }, QStringLiteral("Cancel plot")},
     };
     for (const Case &c : cases) {
         Visual2D entrance(Record{}, QString::fromLatin1(c.figtype), QStringLiteral("default"), table);

@@ -5,7 +5,9 @@
 #include "../app/apptest.h"
 
 #include "velmora/apps/visualization/figurecatalog.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
 #include "velmora/widget/mainpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -18,18 +20,42 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace velmora {
 namespace {
 
 using test::Window;
 
+// The questions some builders ask while they draw, answered for the test's life.
+struct BuilderAnswers {
+    BuilderAnswers()
+        : twin(vlmfig::Linetwinxy::askTwin()), orientation(vlmfig::VlmEvent::askOrientation())
+    {
+        vlmfig::Linetwinxy::askTwin() = [](QWidget *) { return std::optional<QString>(QStringLiteral("x")); };
+        vlmfig::VlmEvent::askOrientation() = [] { return std::optional<QString>(QStringLiteral("horizontal")); };
+    }
+    ~BuilderAnswers()
+    {
+        vlmfig::Linetwinxy::askTwin() = twin;
+        vlmfig::VlmEvent::askOrientation() = orientation;
+    }
+    vlmfig::Linetwinxy::TwinAsk twin;
+    vlmfig::VlmEvent::OrientationAsk orientation;
+};
+
 // Opens the one table of Folder1, imported from a CSV file of n rows: t, two signals
-// and an error column.
+// and their error columns.
 VlmTablePanel *importAndOpen(Window &w, test::TempDir &dir, int n = 40)
 {
-    QString csv = QStringLiteral("t,a,b,err\n");
+    QString csv = QStringLiteral("t,a,b,ea,eb\n");
     for (int i = 0; i < n; ++i)
-        csv += QStringLiteral("%1,%2,%3,%4\n").arg(i * 0.1).arg(std::sin(i * 0.3)).arg(std::cos(i * 0.2) + 2).arg(0.05 + 0.01 * (i % 3));
+        csv += QStringLiteral("%1,%2,%3,%4,%5\n")
+                   .arg(i * 0.1)
+                   .arg(std::sin(i * 0.3))
+                   .arg(std::cos(i * 0.2) + 2)
+                   .arg(0.05 + 0.01 * (i % 3))
+                   .arg(0.1);
     test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
     w->importResult(test::writeFile(dir, QStringLiteral("signals.csv"), csv.toUtf8()));
     const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
@@ -68,7 +94,7 @@ void selectColumns(VlmTablePanel &table, const std::vector<int> &columns)
     }
 }
 
-// Roles t=X, a=Y, b=Y, err=yerr, then every column selected.
+// Roles t=X, a=Y, b=Y, ea=eb=yerr, then every column selected.
 void prepare(Velmora &w, VlmTablePanel &table)
 {
     w.window()->show();
@@ -77,9 +103,9 @@ void prepare(Velmora &w, VlmTablePanel &table)
     setRole(table, QStringLiteral("X"));
     selectColumns(table, {1, 2});
     setRole(table, QStringLiteral("Y"));
-    selectColumns(table, {3});
+    selectColumns(table, {3, 4});
     setRole(table, QStringLiteral("yerr"));
-    selectColumns(table, {0, 1, 2, 3});
+    selectColumns(table, {0, 1, 2, 3, 4});
 }
 
 std::vector<vlmfig::Fig2DCore *> figureWindows(Velmora &w)
@@ -102,16 +128,28 @@ QStringList describe(const vlmfig::Fig2DCore &fig)
     return out;
 }
 
+// Every figure window by title: its type and what it holds.
+std::string figuresOf(Velmora &w)
+{
+    std::map<QString, QString> byTitle;
+    for (vlmfig::Fig2DCore *fig : figureWindows(w))
+        byTitle[fig->windowTitle()] = fig->tag.value("figtype").asString() + u'\n' + describe(*fig).join(u'\n');
+    QString out;
+    for (const auto &[title, text] : byTitle) out += title + u' ' + text + u'\n';
+    return out.toStdString();
+}
+
 TEST(FigureRoad, TableSelectionToFiguresSavedAndReopened)
 {
+    const BuilderAnswers answers;
     test::TempDir dir;
     Window w;
     VlmTablePanel *table = importAndOpen(w, dir);
     ASSERT_NE(table, nullptr);
     prepare(*w, *table);
     const VlmArray &sheet = table->currentsheet();
-    ASSERT_EQ(sheet.xylabel(), (QStringList{"X", "Y", "Y", "yerr"}));
-    ASSERT_EQ(table->htview->selectedCols(), (std::optional<std::vector<int>>{{0, 1, 2, 3}}));
+    ASSERT_EQ(sheet.xylabel(), (QStringList{"X", "Y", "Y", "yerr", "yerr"}));
+    ASSERT_EQ(table->htview->selectedCols(), (std::optional<std::vector<int>>{{0, 1, 2, 3, 4}}));
 
     const char *lineActions[] = {"actionLineChart",   "actionLineShadeError", "actionLineSharedX", "actionLineWithHstg",
                                  "actionLinetwinxy",  "actionLineyoffset",    "actionStemChart",   "actionStackChart",
@@ -154,20 +192,16 @@ TEST(FigureRoad, TableSelectionToFiguresSavedAndReopened)
     w.dialogs->files.push_back(project);
     w.dialogs->clear();
     ASSERT_TRUE(w->saveproject());
-    std::map<QString, std::pair<QString, QStringList>> saved;
-    for (vlmfig::Fig2DCore *fig : figureWindows(*w))
-        saved[fig->windowTitle()] = {fig->tag.value("figtype").asString(), describe(*fig)};
     Window again;
     again->loadproject(project);
-    std::map<QString, std::pair<QString, QStringList>> reopened;
-    for (vlmfig::Fig2DCore *fig : figureWindows(*again))
-        reopened[fig->windowTitle()] = {fig->tag.value("figtype").asString(), describe(*fig)};
-    EXPECT_EQ(reopened, saved);
+    EXPECT_TRUE(again.dialogs->boxes().empty()) << again.dialogs->boxes()[0].text.toStdString();
+    EXPECT_EQ(figuresOf(*again), figuresOf(*w));
     EXPECT_EQ(test::items(*again, "Folder1", "Figure").size(), drawn);
 }
 
 TEST(FigureRoad, EveryPlotActionOfTheMenusDrawsOrSaysWhy)
 {
+    const BuilderAnswers answers;
     test::TempDir dir;
     Window w;
     // Without a table window the actions that draw a selection say where to go.
@@ -202,6 +236,7 @@ TEST(FigureRoad, EveryPlotActionOfTheMenusDrawsOrSaysWhy)
 
 TEST(FigureRoad, OnlyATableWindowFeedsThePlotActions)
 {
+    const BuilderAnswers answers;
     test::TempDir dir;
     Window w;
     VlmTablePanel *table = importAndOpen(w, dir);

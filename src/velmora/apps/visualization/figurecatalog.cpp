@@ -4,6 +4,16 @@
 #include "core/pyformat.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
+#include "velmora/apps/visualization/vlmfig/ploter/eventchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linechart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/lineshadeerror.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linesharedx.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linewithhstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linewithyshift.h"
+#include "velmora/apps/visualization/vlmfig/ploter/stackchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/stemchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/timefreqchart.h"
 
 #include <QCoreApplication>
 
@@ -16,10 +26,7 @@ QString notAvailableText(const QString &figtype)
     return QCoreApplication::translate("figurecatalog", "The figure type %1 is not available yet.").arg(figtype);
 }
 
-QString noXYText()
-{
-    return QCoreApplication::translate("figurecatalog", "one X and Y must be selected at least!");
-}
+QString noXYText() { return vlmfig::noXYMessage(); }
 
 std::optional<PlotEntry> PlotPool::get(const QString &obname) const
 {
@@ -105,6 +112,14 @@ const PlotPool &fig3Dpool()
 
 namespace {
 
+// The binding of a builder class.
+template <class Builder>
+BuilderBinding bind()
+{
+    return BuilderBinding{QString(), [] { return std::make_unique<Builder>(); },
+                          [](vlmfig::Fig2DCore &w, const FigureData &data) { static_cast<Builder &>(w)._plot(data); }};
+}
+
 BuilderEntry row(const char *figtype, const char *builderClass, BuilderBinding binding = {})
 {
     binding.builderClass = QString::fromLatin1(builderClass);
@@ -114,14 +129,14 @@ BuilderEntry row(const char *figtype, const char *builderClass, BuilderBinding b
 std::vector<BuilderEntry> builderRows()
 {
     return {
-        row("LineChart1ax", "LineChart"),
-        row("LineYoffset", "LineYoffsetplot"),
+        row("LineChart1ax", "LineChart", bind<vlmfig::LineChart>()),
+        row("LineYoffset", "LineYoffsetplot", bind<vlmfig::LineYoffsetplot>()),
         row("2DScattering1ax", "Scattering"),
         row("ConfidenceEllipse", "ConfidenceellipseChart"),
         row("1DHist", "HistoChart"),
         row("1DHistweighted", "HistoChartWeighted"),
-        row("StackChart", "StackChart"),
-        row("StemChart1ax", "StemChart"),
+        row("StackChart", "StackChart", bind<vlmfig::StackChart>()),
+        row("StemChart1ax", "StemChart", bind<vlmfig::StemChart>()),
         row("Pie", "PieChart"),
         // One bar builder: "Barh" in the type draws horizontal bars, "stack" stacked ones.
         row("BarPlot1ax", "Barplot"),
@@ -129,10 +144,10 @@ std::vector<BuilderEntry> builderRows()
         row("BarstackChart1ax", "Barplot"),
         row("BarhstackChart1ax", "Barplot"),
         row("Scatteringkde", "Scatteringkde"),
-        row("LineshadeError1ax", "LineshadeError"),
-        row("Linetwinxy", "Linetwinxy"),
-        row("LineSharedX", "LineSharedX"),
-        row("LineWithHstg", "LineWithHstg"),
+        row("LineshadeError1ax", "LineshadeError", bind<vlmfig::LineshadeError>()),
+        row("Linetwinxy", "Linetwinxy", bind<vlmfig::Linetwinxy>()),
+        row("LineSharedX", "LineSharedX", bind<vlmfig::LineSharedX>()),
+        row("LineWithHstg", "LineWithHstg", bind<vlmfig::LineWithHstg>()),
         row("ScatterHstg", "ScatterHstg"),
         row("Scatternlabel", "ScatterNlabel"),
         row("FrameHstg", "FrameHstg"),
@@ -145,13 +160,13 @@ std::vector<BuilderEntry> builderRows()
         row("Imshow", "ImshowChart"),
         row("Violin", "ViolinChart"),
         row("Box", "BoxChart"),
-        row("Event", "EventChart"),
+        row("Event", "EventChart", bind<vlmfig::EventChart>()),
         row("SNS_DIS", "Displot"),
         row("SNS_PAIR", "Pairplot"),
         row("SNS_Violin", "StatViolinChart"),
         row("Scatterkdehist", "Scatterkdehistochart"),
         row("KdeChart", "KdeChart"),
-        row("TimeFreq", "TimeFreqChart"),
+        row("TimeFreq", "TimeFreqChart", bind<vlmfig::TimeFreqChart>()),
         row("3DScattering", "Scattering3D"),
         row("3DLine", "Line3D"),
         row("Wireframe3D", "Wireframe3DChart"),
@@ -191,7 +206,7 @@ std::unique_ptr<vlmfig::Fig2DCore> BuilderTable::make(const QString &figtype) co
     return window;
 }
 
-void BuilderTable::plot(const QString &figtype, vlmfig::Fig2DCore &window, const PlotData &data) const
+void BuilderTable::plot(const QString &figtype, vlmfig::Fig2DCore &window, const FigureData &data) const
 {
     const BuilderEntry &r = at(figtype);
     if (!r.binding.plot) throw FigureNotAvailable(notAvailableText(figtype));

@@ -17,6 +17,7 @@
 #include "core/errors.h"
 #include "core/record.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
+#include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 
 #include <QString>
@@ -35,13 +36,12 @@ namespace vlmfig {
 class Fig2DCore;
 } // namespace vlmfig
 
-// The data a figure receives: by role (each role with its columns, in the entry's role
-// order; a role no column carries has no key), a sheet, or nothing. The same types as
-// the table window's getplotdata gives.
-using RoleData = std::vector<std::pair<QString, std::vector<VlmSeriers>>>;
-using PlotData = std::variant<std::monostate, RoleData, VlmArray>;
-
 namespace visualization {
+
+// The data a figure receives: by role (each role with its columns, in the entry's role
+// order; a role no column carries has no key), a sheet, the transform of a sampled
+// signal, or nothing.
+using FigureData = vlmfig::BuilderData;
 
 // A figure type that the catalogue lists but whose builder is not in this build.
 using FigureNotAvailable = NotAvailableYet;
@@ -79,7 +79,7 @@ const PlotPool &fig3Dpool();
 struct BuilderBinding {
     QString builderClass;
     std::function<std::unique_ptr<vlmfig::Fig2DCore>()> make;
-    std::function<void(vlmfig::Fig2DCore &, const PlotData &)> plot;
+    std::function<void(vlmfig::Fig2DCore &, const FigureData &)> plot;
 };
 
 // One row of figattrsnew.
@@ -105,7 +105,7 @@ public:
     // builder is not in this build.
     std::unique_ptr<vlmfig::Fig2DCore> make(const QString &figtype) const;
     // Runs the builder's drawing on a window made by make(figtype).
-    void plot(const QString &figtype, vlmfig::Fig2DCore &window, const PlotData &data) const;
+    void plot(const QString &figtype, vlmfig::Fig2DCore &window, const FigureData &data) const;
 
 private:
     std::vector<BuilderEntry> rows_;

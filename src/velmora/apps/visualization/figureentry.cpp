@@ -31,7 +31,7 @@ namespace {
 
 // The figure types drawn from an X and a Y role refuse data without either, with the
 // one message every such figure gives.
-void requireXY(const QString &figtype, const PlotData &data)
+void requireXY(const QString &figtype, const FigureData &data)
 {
     if (!sampleGroupOf(figtype).isEmpty()) return;
     std::optional<PlotEntry> entry;
@@ -40,7 +40,7 @@ void requireXY(const QString &figtype, const PlotData &data)
             if (e.figtype == figtype) entry = e;
     if (!entry || !entry->datalabel.contains(QStringLiteral("X")) || !entry->datalabel.contains(QStringLiteral("Y")))
         return;
-    const auto *roles = std::get_if<RoleData>(&data);
+    const auto *roles = std::get_if<vlmfig::RoleData>(&data);
     auto has = [roles](const QString &role) {
         if (!roles) return false;
         for (const auto &[name, columns] : *roles)

@@ -60,7 +60,7 @@ public:
     QString figtype() const { return figtype_; }
 
     // Keeps the data for draw; a second call replaces the first.
-    void loaddata(PlotData data) { data_ = std::move(data); }
+    void loaddata(FigureData data) { data_ = std::move(data); }
     DrawResult draw();
     // Hands the undrawn window to the caller (a loader that reads a saved figure into
     // it instead of drawing).
@@ -69,7 +69,7 @@ public:
 private:
     QString figtype_;
     const BuilderTable *table_;
-    PlotData data_;
+    FigureData data_;
     std::unique_ptr<vlmfig::Fig2DCore> owned_;
     QPointer<vlmfig::Fig2DCore> window_;
 };

@@ -1,5 +1,11 @@
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
+
 #include "core/logging.h"
 #include "core/pyformat.h"
 
@@ -32,6 +38,46 @@ ElementClass kind(const char *key, const char *className, Artistobj::Maker make 
     throw NotAvailableYet(elementNotAvailableText(QString::fromLatin1(className)));
 }
 
+template <class Element>
+Artistobj::Maker maker()
+{
+    return [] { return std::make_shared<Element>(); };
+}
+
+// The numbers under key of a data record; KeyError when absent, TypeError when they
+// are no numbers.
+std::vector<double> numbers(const Record &plotdata, const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    if (!plotdata.contains(k)) throw KeyError(pyQuote(k));
+    const Value &v = plotdata.value(k);
+    if (v.isArray()) return v.toArray();
+    if (v.isList()) {
+        std::vector<double> out;
+        for (const Value &n : v.toList()) {
+            if (!n.isNumber()) throw TypeError(QStringLiteral("the data %1 holds no numbers").arg(pyQuote(k)));
+            out.push_back(n.toDouble());
+        }
+        return out;
+    }
+    throw TypeError(QStringLiteral("the data %1 holds no numbers").arg(pyQuote(k)));
+}
+
+// The columns under key: a list of number arrays.
+Columns columns(const Record &plotdata, const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    if (!plotdata.contains(k)) throw KeyError(pyQuote(k));
+    const Value &v = plotdata.value(k);
+    if (!v.isList()) throw TypeError(QStringLiteral("the data %1 holds no columns").arg(pyQuote(k)));
+    Columns out;
+    for (const Value &c : v.toList()) {
+        Record one{{k, c}};
+        out.push_back(numbers(one, key));
+    }
+    return out;
+}
+
 } // namespace
 
 const std::vector<ElementClass> &ArtistSets::obj()
@@ -42,20 +88,20 @@ const std::vector<ElementClass> &ArtistSets::obj()
         kind("QuadContourSetfill", "VlmContourShade"),
         kind("QuadContourSet", "VlmContour"),
         kind("ellipse", "VlmEllipse"),
-        kind("ev", "VlmEvent"),
+        kind("ev", "VlmEvent", maker<VlmEvent>()),
         kind("histmesh", "VlmFrmeHist"),
         kind("heatmesh", "VlmHeatmap"),
         kind("Hist2d", "VlmHist2d"),
-        kind("Line2d", "VlmLine2d"),
-        kind("histpatch", "VlmHistPatch"),
-        kind("quadmesh", "VlmImshow"),
+        kind("Line2d", "VlmLine2d", maker<VlmLine2d>()),
+        kind("histpatch", "VlmHistPatch", maker<VlmHistPatch>()),
+        kind("quadmesh", "VlmImshow", maker<VlmImshow>()),
         kind("kdePolygon", "VlmKDEPolygons"),
         kind("Line2d_fill", "VlmLine2dfill"),
         kind("colormesh", "VlmColormesh"),
         kind("pie", "VlmPie"),
         kind("scatterkde2", "VlmScatterKDE"),
         kind("scatter", "VlmScatter"),
-        kind("stackpolygon", "VlmStackPg"),
+        kind("stackpolygon", "VlmStackPg", maker<VlmStackPg>()),
         kind("stem", "VlmStem"),
         kind("violin", "VlmViolin"),
         kind("InfLine", "VlmInfLine", [] { return std::make_shared<VlmInfLine>(); }),
@@ -117,24 +163,40 @@ VlmArtistPtr ArtistSets::createllipse(const Record &, plot::Axes *, const QStrin
 {
     notAvailable("VlmEllipse");
 }
-VlmArtistPtr ArtistSets::createevent(const Record &, plot::Axes *, const QStringList &) { notAvailable("VlmEvent"); }
+VlmArtistPtr ArtistSets::createevent(const Record &plotdata, plot::Axes *ax, const QStringList &longnames)
+{
+    auto el = std::make_shared<VlmEvent>(QStringLiteral("ev1"), columns(plotdata, "z"), ax, longnames);
+    el->create();
+    return el;
+}
 VlmArtistPtr ArtistSets::createframehstg(const Record &, plot::Axes *, const QString &) { notAvailable("VlmFrmeHist"); }
 VlmArtistPtr ArtistSets::createheatmap(const Record &, plot::Axes *, const QString &) { notAvailable("VlmHeatmap"); }
 VlmArtistPtr ArtistSets::createhist2d(const Record &, plot::Axes *, const QStringList &, const QString &)
 {
     notAvailable("VlmHist2d");
 }
-VlmArtistPtr ArtistSets::createline2d(const Record &, plot::Axes *, const QStringList &, const QStringList &,
-                                      const QString &)
+VlmArtistPtr ArtistSets::createline2d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                      const QStringList &units, const QString &name)
 {
-    notAvailable("VlmLine2d");
+    auto el = std::make_shared<VlmLine2d>(name, makeXYData(numbers(plotdata, "x"), numbers(plotdata, "y")), ax,
+                                          longnames, units);
+    el->create();
+    return el;
 }
-VlmArtistPtr ArtistSets::createhistpatch(const Record &, plot::Axes *, const QStringList &, const QStringList &,
-                                         const QString &, const QString &)
+VlmArtistPtr ArtistSets::createhistpatch(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                         const QStringList &units, const QString &orientation, const QString &name)
 {
-    notAvailable("VlmHistPatch");
+    auto el = std::make_shared<VlmHistPatch>(name, numbers(plotdata, "y"), ax, longnames.value(0, QStringLiteral("Y")),
+                                             units.value(0), Record(), orientation);
+    el->create();
+    return el;
 }
-VlmArtistPtr ArtistSets::createimshow(const Record &, plot::Axes *, const QString &) { notAvailable("VlmImshow"); }
+VlmArtistPtr ArtistSets::createimshow(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    auto el = std::make_shared<VlmImshow>(name, columns(plotdata, "z"), ax);
+    el->create();
+    return el;
+}
 VlmArtistPtr ArtistSets::createkde(const Record &, plot::Axes *, const QStringList &, const QStringList &, const QString &)
 {
     notAvailable("VlmKDEPolygons");
@@ -156,9 +218,12 @@ VlmArtistPtr ArtistSets::createscatter(const Record &, plot::Axes *, const QStri
 {
     notAvailable("VlmScatter");
 }
-VlmArtistPtr ArtistSets::createstack(const Record &, plot::Axes *, const QStringList &, const QString &)
+VlmArtistPtr ArtistSets::createstack(const Record &plotdata, plot::Axes *ax, const QStringList &ynames,
+                                     const QString &name)
 {
-    notAvailable("VlmStackPg");
+    auto el = std::make_shared<VlmStackPg>(name, numbers(plotdata, "x"), columns(plotdata, "y"), ax, ynames);
+    el->create();
+    return el;
 }
 VlmArtistPtr ArtistSets::createstem(const Record &, plot::Axes *, const QStringList &, const QStringList &,
                                     const QString &, const QString &)
