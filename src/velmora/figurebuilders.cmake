@@ -37,4 +37,4 @@ velmora_add_library(velmora_figurebuilders
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/stemchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/timefreqchart.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/timefreqchart.cpp
-  DEPS velmora_figurewindow velmora_data velmora_h5 Qt6::Widgets)
+  DEPS velmora_figureelements velmora_figurewindow velmora_data velmora_h5 Qt6::Widgets)

@@ -165,6 +165,12 @@ TEST(LineChart, OneLinePerYColumnOnOneAxes)
     EXPECT_FALSE(w->setupio().axesparm("ax0").isNull());
     EXPECT_FALSE(w->setupio().figureparam().empty());
 
+    Built<LineChart> back;
+    reopen(*w, back);
+    plot::Axes *bax = back->setupio().axes("ax0");
+    EXPECT_EQ(lineData(line(bax, "line1")), lineData(line(ax, "line1")));
+    EXPECT_EQ(bax->get_ylabel(), "G");
+
     Built<LineChart> pairs;   // X1 with Y1, X2 with Y2; a third X is not drawn
     pairs->_plot(RoleData{{"X", {xcol({0, 1}), xcol({5, 6}), xcol({8, 9})}}, {"Y", {col({1, 2}, "a"), col({3, 4}, "b")}}});
     plot::Axes *pax = pairs->setupio().axes("ax0");
@@ -215,8 +221,10 @@ TEST(LineSharedX, OneAxesPerYColumnOnTheBottomAxesXAxis)
         EXPECT_EQ(ticklabelsShown(ax, "x"), k == 0) << name.toStdString();
         EXPECT_EQ(ax->get_xlabel(), "Time/s");   // only the tick labels are hidden
         const Record parm = w->setupio().axesparm(name).toRecord();
-        EXPECT_EQ(parm.contains("xaxisparm"), k == 0) << name.toStdString();
-        if (k > 0) EXPECT_EQ(ax->shared_x(), bottom);
+        EXPECT_TRUE(parm.contains("xaxisparm")) << name.toStdString();   // its label reads back
+        if (k > 0) {
+            EXPECT_EQ(ax->shared_x(), bottom);
+        }
     }
     EXPECT_EQ(w->fig()->subplotpars().hspace, 0.0);
     w->setupio().axes("ax0")->set_xlim(10, 20);   // one x range for all
@@ -237,7 +245,7 @@ TEST(LineWithHstg, EachLineWithTheHistogramOfItsValuesBeside)
     plot::Axes *lineax = w->setupio().axes("ax10"), *histax = w->setupio().axes("ax11");
     EXPECT_EQ(histax->shared_y(), lineax);
     EXPECT_FALSE(ticklabelsShown(histax, "y"));
-    EXPECT_FALSE(w->setupio().axesparm("ax11").toRecord().contains("yaxisparm"));
+    EXPECT_TRUE(w->setupio().axesparm("ax11").toRecord().contains("yaxisparm"));
     // np.histogram([1, 3, 2], bins="sqrt", density=True) (reference.py)
     auto hist = elementAs<VlmHistPatch>(*w, "ax11", "histmesh0");
     ASSERT_TRUE(hist);
@@ -253,6 +261,20 @@ TEST(LineWithHstg, EachLineWithTheHistogramOfItsValuesBeside)
     EXPECT_DOUBLE_EQ(bars[1].first, 2.0);
     EXPECT_DOUBLE_EQ(bars[1].second, 2.0 / 3);
     EXPECT_EQ(histax->get_ylabel(), "a/pA");
+
+    // a copy on other axes draws the same bins and goes its own way
+    Built<LineWithHstg> other;
+    other->setgrid(1, 1);
+    plot::Axes *oax = other->addsubplot("ax0", 0, 1, 0, 1);
+    auto copied = std::dynamic_pointer_cast<VlmHistPatch>(hist->copy(oax));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->bins(), hist->bins());
+    Record parm = copied->plotparm();
+    parm.insert("bins", 4);
+    copied->setPlotparm(parm);
+    EXPECT_EQ(copied->bins().size(), 5u);
+    EXPECT_EQ(hist->bins().size(), 3u);
+    EXPECT_EQ(hist->plotparm().value("bins"), Value("sqrt"));
 }
 
 TEST(Linetwinxy, TheSecondAxesSharesTheChosenAxis)
@@ -273,7 +295,7 @@ TEST(Linetwinxy, TheSecondAxesSharesTheChosenAxis)
         EXPECT_EQ(w->setupio().ax_artistlist("ax1"), (QStringList{"line1", "line2"}));
         const Record parm = w->setupio().axesparm("ax1").toRecord();
         EXPECT_TRUE(parm.contains("yaxisparm"));
-        EXPECT_FALSE(parm.contains("xaxisparm"));
+        EXPECT_TRUE(parm.contains("xaxisparm"));
         EXPECT_FALSE(parm.contains("faceparm"));
         EXPECT_EQ(second->get_ylabel(), "c");
         EXPECT_EQ(first->get_ylabel(), "a");
@@ -303,6 +325,10 @@ TEST(LineYoffsetplot, ColumnsScaledAndStackedByTwiceTheRange)
     EXPECT_TRUE(std::isnan(gap[1]));
     EXPECT_EQ(gap[2], 3);
     EXPECT_EQ(oax->get_yticks(), (std::vector<double>{0, 2.5}));
+
+    Built<LineYoffsetplot> back;
+    reopen(*w, back);
+    EXPECT_EQ(lineData(line(back->setupio().axes("ax0"), "line1")), zipped({0, 1, 2}, {2, 3, 2.5}));
 
     expectRefused<LineYoffsetplot>(RoleData{{"X", {xcol({0, 1})}}, {"Y", {col({NaN, NaN}, "none")}}},
                                    "The Y column \"none\" has no values to draw.");
@@ -349,11 +375,26 @@ TEST(TimeFreqChart, MapUnderItsTraceOnOneTimeAxis)
     EXPECT_EQ(upper->get_ylabel(), "signal (a.u.)");
     EXPECT_EQ(lower->get_xlabel(), "time (s)");
     EXPECT_EQ(lower->get_ylabel(), "frequency (Hz)");
-    EXPECT_FALSE(w->setupio().axesparm("ax0").toRecord().contains("xaxisparm"));
+    EXPECT_TRUE(w->setupio().axesparm("ax0").toRecord().contains("xaxisparm"));
     auto image = elementAs<VlmImshow>(*w, "ax1", "image1");
     ASSERT_TRUE(image && image->image());
     EXPECT_EQ(image->image()->get_extent(), (std::vector<double>{0, 0.3, 10, 100}));
     EXPECT_EQ(image->image()->get_data()(1, 2), 6);
+
+    Built<TimeFreqChart> back;
+    reopen(*w, back);
+    auto again = elementAs<VlmImshow>(*back, "ax1", "image1");
+    ASSERT_TRUE(again && again->image());
+    EXPECT_EQ(again->zdata(), image->zdata());
+    EXPECT_EQ(again->image()->get_extent(), (std::vector<double>{0, 0.3, 10, 100}));
+    EXPECT_EQ(lineData(line(back->setupio().axes("ax0"), "line0")), lineData(line(upper, "line0")));
+    EXPECT_EQ(back->setupio().gridspecs()->get_height_ratios(), (std::vector<double>{1, 3}));
+
+    Built<TimeFreqChart> empty;   // no samples: an empty trace over the map
+    d.y.clear();
+    empty->_plot(d);
+    EXPECT_TRUE(line(empty->setupio().axes("ax0"), "line0")->get_xdata().empty());
+    EXPECT_EQ(empty->setupio().ax_artistlist("ax1"), QStringList{"image1"});
 
     for (double fs : {0.0, -5.0, NaN}) {
         Built<TimeFreqChart> z;
@@ -361,6 +402,65 @@ TEST(TimeFreqChart, MapUnderItsTraceOnOneTimeAxis)
         EXPECT_THROW(z->_plot(d), ValueError);
         EXPECT_EQ(z->setupio().axcount(), 0);
     }
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// What the axes draw: every line's points and every polygon's vertices, in order.
+std::vector<XY> drawnData(plot::Axes *ax)
+{
+    std::vector<XY> out;
+    for (plot::Artist *a : ax->get_children()) {
+        if (auto *l = dynamic_cast<plot::Line2D *>(a)) out.push_back(lineData(l));
+        if (auto *p = dynamic_cast<plot::PolyCollection *>(a)) {
+            XY v;
+            for (const plot::Path &path : p->get_paths())
+                for (const plot::Point &q : path.vertices()) v.emplace_back(q.x, q.y);
+            out.push_back(v);
+        }
+        if (auto *lc = dynamic_cast<plot::LineCollection *>(a)) {
+            XY v;
+            for (const auto &seg : lc->get_segments())
+                for (const plot::Point &q : seg) v.emplace_back(q.x, q.y);
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+template <class B>
+void roundTrip(const BuilderData &data)
+{
+    Built<B> w;
+    w->_plot(data);
+    Built<B> back;
+    reopen(*w, back);
+    for (const auto &[name, ax] : w->setupio().axs()) {
+        plot::Axes *bax = back->setupio().axes(name);
+        EXPECT_EQ(drawnData(ax), drawnData(bax)) << w->tag.value("figtype").asString().toStdString() << " "
+                                                 << name.toStdString();
+        EXPECT_EQ(ax->get_xlabel(), bax->get_xlabel()) << name.toStdString();
+        EXPECT_EQ(ax->get_ylabel(), bax->get_ylabel()) << name.toStdString();
+        EXPECT_EQ(ax->get_xlim(), bax->get_xlim()) << name.toStdString();
+        EXPECT_EQ(ax->get_ylim(), bax->get_ylim()) << name.toStdString();
+    }
+}
+
+TEST(LineBuilders, EveryFigureReadsBackFromItsFile)
+{
+    TwinAnswer twin(QStringLiteral("y"));
+    const RoleData d{{"X", {xcol({0, 1, 2, 3})}},
+                     {"Y", {col({1, 3, 2, 4}, "a", "pA"), col({2, 2, 1, 0}, "b")}},
+                     {"yerr", {col({0.5, 1, 0.25, 0.1}, "ea"), col({0.1, 0.2, 0.3, 0.4}, "eb")}}};
+    roundTrip<LineshadeError>(d);
+    roundTrip<LineSharedX>(d);
+    roundTrip<LineWithHstg>(d);
+    roundTrip<Linetwinxy>(d);
+    roundTrip<StemChart>(d);
 }
 
 } // namespace

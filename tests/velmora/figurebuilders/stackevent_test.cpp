@@ -11,6 +11,8 @@
 #include "plot/distributions.h"
 #include "plot/text.h"
 
+#include <QApplication>
+
 #include <cmath>
 
 namespace velmora::vlmfig::test {
@@ -57,6 +59,28 @@ TEST(StackChart, LayersAreStackedInSelectionOrderAndSurviveTheFile)
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_EQ(vertices(layers[0]), bottom);
     EXPECT_EQ(vertices(layers[1]), top);
+
+    // copied through the element clipboard onto another window: the copy keeps its data
+    // after the source window is gone
+    Built<StackChart> other;
+    other->setgrid(1, 1);
+    other->addsubplot("ax0", 0, 1, 0, 1);
+    w->copyartist(TreeSelection{QStringLiteral("ax0"), QStringLiteral("stack0")});
+    {
+        Built<StackChart> gone;
+        gone->_plot(stackData());
+        gone->copyartist(TreeSelection{QStringLiteral("ax0"), QStringLiteral("stack0")});
+    }
+    QApplication::processEvents();
+    other->pasteartist(TreeSelection{QStringLiteral("ax0"), std::nullopt});
+    auto pasted = elementAs<VlmStackPg>(*other, "ax0", "stack0");
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->ydata(), el->ydata());
+    std::vector<plot::Artist *> copiedLayers;
+    for (plot::Artist *a : other->setupio().axes("ax0")->get_children())
+        if (dynamic_cast<plot::PolyCollection *>(a)) copiedLayers.push_back(a);
+    ASSERT_EQ(copiedLayers.size(), 2u);
+    EXPECT_EQ(vertices(copiedLayers[1]), top);
 
     Built<StackChart> back;
     reopen(*w, back);

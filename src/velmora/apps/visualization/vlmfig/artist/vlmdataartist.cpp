@@ -9,6 +9,8 @@
 #include "h5/h5.h"
 #include "plot/artist.h"
 
+#include <algorithm>
+
 namespace velmora::vlmfig {
 
 plot::Artist *VlmDataArtist::draw(const Record &parm)
@@ -22,6 +24,19 @@ plot::Artist *VlmDataArtist::draw(const Record &parm)
         a->set_picker(true);
     }
     return made.front();
+}
+
+bool VlmDataArtist::drew(const plot::Artist *a) const
+{
+    if (VlmArtist::drew(a)) return true;
+    return a && std::find(extras_.begin(), extras_.end(), a) != extras_.end();
+}
+
+VlmArtistPtr VlmDataArtist::copy(plot::Axes *ax) const
+{
+    std::shared_ptr<VlmDataArtist> out = clone();
+    out->place(ax, nullptr, name(), plotparm());
+    return out;
 }
 
 void VlmDataArtist::remove()

@@ -19,8 +19,15 @@ class VlmDataArtist : public VlmArtist {
 public:
     using VlmArtist::VlmArtist;
     void remove() override;
+    bool drew(const plot::Artist *a) const override;
+    // A new element of the same data, name and record, drawn on ax.
+    VlmArtistPtr copy(plot::Axes *ax) const override;
+    // The same, undrawn and on no axes (what the element clipboard holds).
+    VlmArtistPtr detach() const override { return clone(); }
 
 protected:
+    // An undrawn element of the same kind, data, name and record, on no axes.
+    virtual std::shared_ptr<VlmDataArtist> clone() const = 0;
     // Draws everything from parm: the objects made, the first one returned by draw().
     // Raises before anything of the former drawing is taken away.
     virtual std::vector<plot::Artist *> drawAll(const Record &parm) = 0;

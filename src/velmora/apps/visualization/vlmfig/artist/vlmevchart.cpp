@@ -96,4 +96,9 @@ void VlmEvent::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)
     VlmArtist::load(ax, hf, group);
 }
 
+std::shared_ptr<VlmDataArtist> VlmEvent::clone() const
+{
+    return std::make_shared<VlmEvent>(name(), z_, nullptr, names_, plotparm());
+}
+
 } // namespace velmora::vlmfig

@@ -32,6 +32,7 @@ public:
     static OrientationAsk &askOrientation();
 
 protected:
+    std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
 
 private:

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
+
 namespace velmora::vlmfig {
 
 VlmHistPatch::VlmHistPatch(QString name, std::vector<double> y, plot::Axes *ax, QString longname, QString unit,
@@ -49,7 +51,7 @@ std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &parm)
     finite.reserve(y_.size());
     for (double v : y_)
         if (std::isfinite(v)) finite.push_back(v);
-    if (finite.empty()) throw ValueError(QStringLiteral("The column \"%1\" has no values to count.").arg(longname_));
+    if (finite.empty()) throw ValueError(QCoreApplication::translate("PlotBuilder", "The column \"%1\" has no values to count.").arg(longname_));
     Record kw;
     for (const char *k : {"density", "histtype", "rwidth", "orientation", "facecolor", "edgecolor", "linewidth",
                           "hatch", "label"}) {
@@ -79,6 +81,11 @@ void VlmHistPatch::load(plot::Axes *ax, const h5::File &hf, const h5::Group &gro
     longname_ = n.value(0);
     unit_ = n.value(1);
     VlmArtist::load(ax, hf, group);
+}
+
+std::shared_ptr<VlmDataArtist> VlmHistPatch::clone() const
+{
+    return std::make_shared<VlmHistPatch>(name(), y_, nullptr, longname_, unit_, plotparm(), orientation_, initcolor_);
 }
 
 } // namespace velmora::vlmfig

@@ -8,6 +8,8 @@
 #include "plot/gridspec.h"
 #include "plot/image.h"
 
+#include <QCoreApplication>
+
 namespace velmora::vlmfig {
 
 VlmImshow::VlmImshow(QString name, Columns z, plot::Axes *ax, Record plotparm, std::optional<std::array<double, 4>> extent)
@@ -50,7 +52,7 @@ void VlmImshow::remove()
 std::vector<plot::Artist *> VlmImshow::drawAll(const Record &parm)
 {
     if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
-    if (z_.empty() || z_.front().empty()) throw ValueError(QStringLiteral("The amplitude map is empty."));
+    if (z_.empty() || z_.front().empty()) throw ValueError(QCoreApplication::translate("PlotBuilder", "The amplitude map is empty."));
     Record kw{{QStringLiteral("origin"), QStringLiteral("lower")},
               {QStringLiteral("aspect"), QStringLiteral("auto")},
               {QStringLiteral("cmap"), parm.value(QStringLiteral("cmap"), QStringLiteral("jet"))}};
@@ -96,6 +98,11 @@ void VlmImshow::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)
         for (size_t r = 0; r < t[c].size(); ++r) rows[r][c] = t[c][r];
     z_ = std::move(rows);
     VlmArtist::load(ax, hf, group);
+}
+
+std::shared_ptr<VlmDataArtist> VlmImshow::clone() const
+{
+    return std::make_shared<VlmImshow>(name(), z_, nullptr, plotparm());
 }
 
 } // namespace velmora::vlmfig

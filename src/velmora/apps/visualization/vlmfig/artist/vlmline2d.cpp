@@ -1,5 +1,8 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
+
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include "core/errors.h"
@@ -284,6 +287,64 @@ std::optional<std::vector<FitColumn>> VlmLine2d::fitobjdata() const
     if (!data_) return std::nullopt;
     return std::vector<FitColumn>{{xname(), std::shared_ptr<const std::vector<double>>(data_, &data_->x)},
                                   {yname(), std::shared_ptr<const std::vector<double>>(data_, &data_->y)}};
+}
+
+
+// ---- editing hooks
+
+figureeditwidget::ArtistParmSetter *opensetter(const QString &name, const QString &kind, const Record &parm,
+                                               QWidget *parent, std::function<void(const Record &, bool)> apply)
+{
+    auto *dialog = new figureeditwidget::ArtistParmSetter(parm, kind, parent);
+    dialog->setWindowTitle(name + QStringLiteral(" Parameter Setting"));
+    QObject::connect(dialog, &figureeditwidget::ArtistParmSetter::parmSignal, dialog,
+                     [apply = std::move(apply)](const Record &r, bool flag) { apply(r, flag); });
+    try {
+        dialog->writesetting();
+    } catch (...) {
+        delete dialog;
+        throw;
+    }
+    dialog->show();
+    return dialog;
+}
+
+QWidget *makeeditor(const QString &kind, const Record &parm, QWidget *parent)
+{
+    std::unique_ptr<figureeditwidget::ArtistEditor> editor(figureeditwidget::artristparamEditer().make(kind, parm, parent));
+    editor->writesetting();
+    return editor.release();
+}
+
+figureeditwidget::ArtistParmSetter *VlmLine2d::parmsetdialog() const { return dialog_; }
+
+bool VlmLine2d::setterwidget(QWidget *parent)
+{
+    const Record parm = parm_ ? *parm_ : paramfetchter();
+    // The dialog may outlive the element (deleted with its window): it reaches the
+    // element only while it is still there.
+    // An element held by a figure (the usual case) is reached through a weak
+    // reference; one held by its caller alone, directly.
+    std::weak_ptr<VlmArtist> self = weak_from_this();
+    const bool shared = !self.expired();
+    dialog_ = opensetter(name_, artisttype(), parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
+        if (!shared) return raw->applyset(r, flag);
+        if (auto el = std::dynamic_pointer_cast<VlmLine2d>(self.lock())) el->applyset(r, flag);
+    });
+    return true;
+}
+
+void VlmLine2d::applyset(const Record &parms, bool)
+{
+    if (heldparm() && parms == *heldparm()) return;   // nothing changed
+    parmsetter(parms);
+}
+
+QWidget *VlmLine2d::getuiparmsetter(QWidget *parent)
+{
+    QWidget *editor = makeeditor(artisttype(), parm_ ? *parm_ : paramfetchter(), parent);
+    editer_ = editor;
+    return editor;
 }
 
 } // namespace velmora::vlmfig

@@ -25,9 +25,11 @@
 #include "core/record.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,6 +87,13 @@ std::vector<std::vector<double>> readcolumns(const h5::Group &group, const QStri
 // text "name".
 Record readartistinfo(const h5::Group &group);
 
+// The settings dialog of an element: the editor of its kind on its record, titled
+// "<name> Parameter Setting", its parmSignal going to apply; shown without blocking.
+figureeditwidget::ArtistParmSetter *opensetter(const QString &name, const QString &kind, const Record &parm,
+                                               QWidget *parent, std::function<void(const Record &, bool)> apply);
+// The editor of a kind on a record, filled.
+QWidget *makeeditor(const QString &kind, const Record &parm, QWidget *parent);
+
 class VlmLine2d : public VlmArtist {
 public:
     static constexpr const char *kind = "Line2d";
@@ -125,6 +134,18 @@ public:
     // no record to fall back on.
     bool parmsetter(const Record &newparm);
 
+    // ---- editing hooks
+    // The settings dialog over parent (titled "<name> Parameter Setting"), wired to
+    // applyset and shown without blocking.
+    bool setterwidget(QWidget *parent) override;
+    // The dialog's receiver (OK and Apply alike): applies a record that differs from the
+    // held one; an equal record changes and redraws nothing.
+    void applyset(const Record &parms, bool flag);
+    // An editor filled with the record, for a host that embeds it; parent owns it.
+    QWidget *getuiparmsetter(QWidget *parent = nullptr);
+    // The dialog opened last (none once it closed) and the editor handed out last.
+    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
+    QWidget *editer() const { return editer_; }
     // ---- fitting
     std::optional<std::vector<FitColumn>> fitobjdata() const override;
 
@@ -149,6 +170,8 @@ private:
     QStringList longnames_;
     QStringList units_;
     plot::Line2D *line_ = nullptr;
+    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
+    QPointer<QWidget> editer_;
 };
 
 } // namespace velmora::vlmfig

@@ -5,6 +5,8 @@
 #include "plot/axes.h"
 #include "plot/collections.h"
 
+#include <QCoreApplication>
+
 namespace velmora::vlmfig {
 
 VlmStackPg::VlmStackPg(QString name, std::vector<double> x, Columns y, plot::Axes *ax, QStringList longnames,
@@ -32,7 +34,7 @@ std::vector<plot::Artist *> VlmStackPg::drawAll(const Record &parm)
     if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
     for (const auto &layer : y_)
         if (layer.size() != x_.size())
-            throw ValueError(QStringLiteral("Every Y column must have as many values as the X column (%1), not %2.")
+            throw ValueError(QCoreApplication::translate("PlotBuilder", "Every Y column must have as many values as the X column (%1), not %2.")
                                  .arg(x_.size())
                                  .arg(layer.size()));
     const QStringList labels = parm.value(QStringLiteral("labels")).asStringList();
@@ -57,6 +59,11 @@ void VlmStackPg::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group
     y_ = readColumns(group, QStringLiteral("ydata"));
     names_ = readNames(group, QStringLiteral("longnames"));
     VlmArtist::load(ax, hf, group);
+}
+
+std::shared_ptr<VlmDataArtist> VlmStackPg::clone() const
+{
+    return std::make_shared<VlmStackPg>(name(), x_, y_, nullptr, names_, plotparm());
 }
 
 } // namespace velmora::vlmfig

@@ -22,6 +22,7 @@ public:
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
 
 protected:
+    std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
 
 private:

@@ -47,7 +47,7 @@ struct FitColumn {
     std::shared_ptr<const std::vector<double>> data;
 };
 
-class VlmArtist : public FigureElement {
+class VlmArtist : public FigureElement, public std::enable_shared_from_this<VlmArtist> {
 public:
     VlmArtist(QString name, plot::Axes *ax, Record plotparm);
     ~VlmArtist() override;

@@ -25,14 +25,10 @@ void LineSharedX::_plot(const BuilderData &data)
         plot::Axes *ax = axs[k].second;
         creatartist(ax, makeBandLine(QStringLiteral("errfill%1").arg(k), pairs[k], ax));
         ax->margins(0.0, 0.0);
-        if (k == 0) {
-            setupio().addaxparm(ax);
-        } else {
-            hideticklabels(ax, QStringLiteral("x"));
-            AxParmParts parts;
-            parts.xaxis = false;
-            setupio().addaxparm(ax, std::nullopt, parts);
-        }
+        if (k > 0) hideticklabels(ax, QStringLiteral("x"));
+        // The record keeps the x axis too (its limits are the bottom axes'), so that
+        // the axes' own x label is there again when the figure is read back.
+        setupio().addaxparm(ax);
     }
     getfigureparam();
 }

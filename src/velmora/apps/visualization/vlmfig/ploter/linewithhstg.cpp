@@ -32,10 +32,10 @@ void LineWithHstg::_plot(const BuilderData &data)
         hist->create();
         creatartist(histax, hist);
         hideticklabels(histax, QStringLiteral("y"));
+        // Both records keep their y axis (shared, so of the same limits): the
+        // histogram's own y label is there again when the figure is read back.
         setupio().addaxparm(lineax);
-        AxParmParts parts;
-        parts.yaxis = false;
-        setupio().addaxparm(histax, std::nullopt, parts);
+        setupio().addaxparm(histax);
     }
     getfigureparam();
 }

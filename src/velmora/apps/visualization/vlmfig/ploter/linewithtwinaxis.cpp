@@ -48,8 +48,9 @@ void Linetwinxy::_plot(const BuilderData &data)
         creatartist(ax, makeBandLine(QStringLiteral("line%1").arg(k), pairs[k], ax));
     }
     setupio().addaxparm(first);
+    // The twin's record has no face (it would paint over the first axes) but both
+    // axes, so that its own labels are there again when the figure is read back.
     AxParmParts parts;
-    parts.xaxis = false;
     parts.face = false;
     setupio().addaxparm(second, std::nullopt, parts);
     getfigureparam();

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
 #include "core/errors.h"
@@ -101,7 +102,12 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
     return out;
 }
 
-PlotBuilder::PlotBuilder(QWidget *parent) : Fig2DCore(parent) { registerDataElements(); }
+PlotBuilder::PlotBuilder(QWidget *parent) : Fig2DCore(parent)
+{
+    // A saved figure is read into a fresh builder: the kinds it holds must be known.
+    registerDataElements();
+    if (!artistobj().contains(QStringLiteral("Line2d"))) registerlinekinds(artistobj());
+}
 
 void PlotBuilder::settag(const QString &icon, const QString &figtype, bool fitenabled, const QString &figlabel)
 {

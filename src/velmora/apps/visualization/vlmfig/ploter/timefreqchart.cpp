@@ -50,9 +50,9 @@ void TimeFreqChart::_plot(const BuilderData &data)
     lower->margins(0.0, 0.0);
     hideticklabels(upper, QStringLiteral("x"));
 
-    AxParmParts parts;
-    parts.xaxis = false;
-    setupio().addaxparm(upper, std::nullopt, parts);
+    // The trace's record keeps its x axis (that of the map, so of the same limits):
+    // its x label is there again when the figure is read back.
+    setupio().addaxparm(upper);
     setupio().addaxparm(lower);
     getfigureparam();
 }
