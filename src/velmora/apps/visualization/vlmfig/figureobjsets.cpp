@@ -4,7 +4,9 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmlinewithshade.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
 
 #include "core/logging.h"
 #include "core/pyformat.h"
@@ -96,13 +98,13 @@ const std::vector<ElementClass> &ArtistSets::obj()
         kind("histpatch", "VlmHistPatch", maker<VlmHistPatch>()),
         kind("quadmesh", "VlmImshow", maker<VlmImshow>()),
         kind("kdePolygon", "VlmKDEPolygons"),
-        kind("Line2d_fill", "VlmLine2dfill"),
+        kind("Line2d_fill", "VlmLine2dfill", maker<VlmLine2dfill>()),
         kind("colormesh", "VlmColormesh"),
         kind("pie", "VlmPie"),
         kind("scatterkde2", "VlmScatterKDE"),
         kind("scatter", "VlmScatter"),
         kind("stackpolygon", "VlmStackPg", maker<VlmStackPg>()),
-        kind("stem", "VlmStem"),
+        kind("stem", "VlmStem", maker<VlmStem>()),
         kind("violin", "VlmViolin"),
         kind("InfLine", "VlmInfLine", [] { return std::make_shared<VlmInfLine>(); }),
         kind("InfSpan", "VlmInfSpan", [] { return std::make_shared<VlmInfSpan>(); }),
@@ -201,10 +203,13 @@ VlmArtistPtr ArtistSets::createkde(const Record &, plot::Axes *, const QStringLi
 {
     notAvailable("VlmKDEPolygons");
 }
-VlmArtistPtr ArtistSets::createerrorband(const Record &, plot::Axes *, const QStringList &, const QStringList &,
-                                         const QString &)
+VlmArtistPtr ArtistSets::createerrorband(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                         const QStringList &units, const QString &name)
 {
-    notAvailable("VlmLine2dfill");
+    auto el = std::make_shared<VlmLine2dfill>(
+        name, makeXYData(numbers(plotdata, "x"), numbers(plotdata, "y"), numbers(plotdata, "yerr")), ax, longnames, units);
+    el->create();
+    return el;
 }
 VlmArtistPtr ArtistSets::createpcolor(const Record &, plot::Axes *, const QString &) { notAvailable("VlmColormesh"); }
 VlmArtistPtr ArtistSets::createpie(const Record &, plot::Axes *, const Record &, const QString &) { notAvailable("VlmPie"); }
@@ -225,10 +230,13 @@ VlmArtistPtr ArtistSets::createstack(const Record &plotdata, plot::Axes *ax, con
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createstem(const Record &, plot::Axes *, const QStringList &, const QStringList &,
-                                    const QString &, const QString &)
+VlmArtistPtr ArtistSets::createstem(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                    const QStringList &units, const QString &linefmt, const QString &name)
 {
-    notAvailable("VlmStem");
+    auto el = std::make_shared<VlmStem>(name, makeXYData(numbers(plotdata, "x"), numbers(plotdata, "y")), ax, longnames,
+                                        units, std::nullopt, linefmt);
+    el->create();
+    return el;
 }
 VlmArtistPtr ArtistSets::createviolin(const Record &, plot::Axes *, const QStringList &, const QString &)
 {

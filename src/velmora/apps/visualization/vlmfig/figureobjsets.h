@@ -13,7 +13,8 @@
 //   every kind that can be made here, so saved figures with those elements reopen.
 //   The line template of the builders also calls itself "Line2d"; only the real line
 //   element is registered under that key.
-// - A factory's data record holds number arrays: "x" and "y" for the line, "x" and the
+// - A factory's data record holds number arrays: "x" and "y" for the line and the stems, "x", "y" and "yerr" for the band
+//   line, "x" and the
 //   list of layers "y" for the stacked area, "y" for the histogram, the list of
 //   columns "z" for the event raster and the image.
 // - A factory hands its arguments to the element's constructor, calls create() (draw,
