@@ -7,7 +7,12 @@
 #include "velmora/widget/mainpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
+
 #include "plot/axes.h"
+#include "plot/lines.h"
 
 #include <QApplication>
 #include <QSet>
@@ -189,6 +194,55 @@ TEST(ElementRegistry, FactoriesOfKindsStillToComeSayWhichElementIsMissing)
         }
     }
     EXPECT_EQ(ax->get_children().size(), drawn);   // nothing was drawn
+}
+
+TEST(ElementRegistry, FactoriesDrawTheirKindUnderTheGivenOrDefaultName)
+{
+    vlmfig::Fig2DCore w;
+    plot::Axes *ax = w.addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+    const Record xy{{"x", Value(NumArray{0, 1, 2})}, {"y", Value(NumArray{4, 5, 7})}, {"yerr", Value(NumArray{1, 1, 2})}};
+    const QStringList names{QStringLiteral("time"), QStringLiteral("current")};
+    const QStringList units{QStringLiteral("s"), QStringLiteral("pA")};
+    using F = vlmfig::ArtistSets;
+    struct Case {
+        const char *kind;
+        const char *name;
+        std::function<vlmfig::VlmArtistPtr()> make;
+    };
+    const Case cases[] = {
+        {"Line2d", "line0", [&] { return F::createline2d(xy, ax, names, units); }},
+        {"Line2d", "trace", [&] { return F::createline2d(xy, ax, names, units, QStringLiteral("trace")); }},
+        {"Line2d_fill", "errfill0", [&] { return F::createerrorband(xy, ax, names, units); }},
+        {"stem", "stem", [&] { return F::createstem(xy, ax, names, units, QStringLiteral("C1-")); }},
+        {"stackpolygon", "stack0",
+         [&] {
+             const Record layers{{"x", Value(NumArray{0, 1})}, {"y", Value(List{Value(NumArray{1, 2}), Value(NumArray{3, 4})})}};
+             return F::createstack(layers, ax, {QStringLiteral("a"), QStringLiteral("b")});
+         }},
+        {"histpatch", "hist0", [&] { return F::createhistpatch(xy, ax, names, units, QStringLiteral("horizontal")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const vlmfig::VlmArtistPtr el = c.make();
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->artisttype(), c.kind);
+        EXPECT_EQ(el->name(), c.name);
+        EXPECT_FALSE(el->plotparm().empty());   // create() read its record back
+    }
+    // The line drew the data it was given and labelled the axes.
+    const auto line = std::dynamic_pointer_cast<vlmfig::VlmLine2d>(F::createline2d(xy, ax, names, units));
+    ASSERT_TRUE(line && line->artist());
+    EXPECT_EQ(line->artist()->get_xdata(), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(line->artist()->get_ydata(), (std::vector<double>{4, 5, 7}));
+    EXPECT_EQ(ax->get_xlabel(), "time/s");
+    EXPECT_EQ(ax->get_ylabel(), "current/pA");
+    const auto stack = std::dynamic_pointer_cast<vlmfig::VlmStackPg>(
+        F::createstack(Record{{"x", Value(NumArray{0})}, {"y", Value(List{Value(NumArray{1})})}}, ax, {QStringLiteral("n")}));
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->longnames(), QStringList{"n"});
+    // A record without the data the kind reads is refused before anything is made.
+    EXPECT_THROW(F::createline2d(Record{{"x", Value(NumArray{0})}}, ax, names, units), KeyError);
+    EXPECT_THROW(F::createline2d(Record{{"x", Value(NumArray{0})}, {"y", Value("no")}}, ax, names, units), TypeError);
 }
 
 // ---- the figure entrance ----
