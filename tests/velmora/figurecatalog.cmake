@@ -6,3 +6,8 @@ velmora_add_test(test_figurecatalog
     ${CMAKE_CURRENT_LIST_DIR}/figurecatalog/road_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders the road of a line figure in the main window for looking at it:
+# figurecatalog_preview <out-prefix> [--chinese]
+add_executable(figurecatalog_preview ${CMAKE_CURRENT_LIST_DIR}/figurecatalog/figurecatalog_preview.cpp)
+target_link_libraries(figurecatalog_preview PRIVATE velmora_app velmora_tabular Qt6::Test)
