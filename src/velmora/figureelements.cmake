@@ -9,6 +9,8 @@ velmora_add_library(velmora_figureelements
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmlinewithshade.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmstem.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmstem.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmpattern.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmpattern.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/linekinds.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/linekinds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/colorbutton.h

@@ -14,11 +14,14 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
 
 #include "core/errors.h"
+#include "plot/figurecanvas.h"
 #include "plot/lines.h"
+#include "plot/transforms.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -121,6 +124,38 @@ TEST_F(Editing, TheBandDialogAppliesEveryRecordAndTheStemDialogOnlyChanges)
     EXPECT_EQ(redraws.count, 2);
 }
 
+TEST_F(Editing, ARecordTheEditorCannotShowIsSaidAndOpensNoDialog)
+{
+    auto el = std::make_shared<VlmLine2d>("line0", makeXYData(kX, kY), ax0);
+    el->create();
+    w->addartist(ax0, el);
+    Record r = el->plotparm();
+    r.insert("linestyle", "solid");   // the line takes it; the editor's list has no such code
+    ASSERT_TRUE(el->parmsetter(r));
+    w->expandall();
+    QTreeWidgetItem *item = w->mapobjtoitem(QStringLiteral("ax0"), QStringLiteral("line0"));
+    w->figtree->setCurrentItem(item);
+    const QRect rect = w->figtree->visualItemRect(item);
+    QTest::mouseClick(w->figtree->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(w->figtree->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_FALSE(w->findChild<ArtistParmSetter *>());
+    auto *box = w->findChild<QMessageBox *>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->text().contains("line0")) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains("solid")) << box->text().toStdString();
+    box->close();
+
+    // A band record without its fill part (a series without error) still opens.
+    auto plain = std::make_shared<VlmLine2dfill>("errfill0", makeXYData(kX, kY), ax1);
+    plain->create();
+    w->addartist(ax1, plain);
+    ASSERT_TRUE(plain->parmsetter(Record{{"lineparm", plain->plotparm().at("lineparm")}}));
+    ArtistParmSetter *d = openByDoubleClick(*w, "ax1", "errfill0");
+    ASSERT_TRUE(d);
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_TRUE(plain->plotparm().contains("fillparm"));
+}
+
 TEST_F(Editing, EachEditorGivesBackTheRecordItShows)
 {
     auto line = std::make_shared<VlmLine2d>("line0", makeXYData(kX, kY), ax0);
@@ -210,6 +245,49 @@ TEST_F(Editing, AColourThatIsNoneIsRefusedByTheColourControl)
     c.lineedit->setText("red");
     emit c.lineedit->editingFinished();
     EXPECT_EQ(c.color(), "red");
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// The canvas position of a data point of an axes.
+QPoint atData(Fig2DCore &w, plot::Axes *ax, double x, double y)
+{
+    const plot::Point p = ax->transData()->transform(plot::Point{x, y});
+    return w.canvas()->to_widget(QPointF(p.x, p.y)).toPoint();
+}
+
+TEST_F(Editing, APickedLineIsDeletedByTheDeleteKeyAndAStemFromTheTree)
+{
+    auto line = std::make_shared<VlmLine2d>("line0", makeXYData({0, 10}, {0, 10}), ax0);
+    line->create();
+    w->addartist(ax0, line);
+    auto stem = std::make_shared<VlmStem>("stem0", makeXYData({1, 2, 3}, {4, 5, 6}), ax1);
+    stem->create();
+    w->addartist(ax1, stem);
+    ax0->set_xlim(0, 10);
+    ax0->set_ylim(0, 10);
+    ax1->set_xlim(0, 4);
+    ax1->set_ylim(0, 7);
+    w->canvas()->draw();
+
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax0, 5, 5));
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_TRUE(w->setupio().ax_artistlist("ax0").isEmpty());
+    EXPECT_TRUE(ax0->get_lines().empty());
+
+    // Stems are drawn without picking: a click on one picks nothing, and Delete leaves
+    // it (the tree's "delete artist" removes it).
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax1, 2, 5));
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"stem0"});
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1"), QStringLiteral("stem0")));
+    w->deleteSelectedElement();
+    EXPECT_TRUE(w->setupio().ax_artistlist("ax1").isEmpty());
+    EXPECT_TRUE(ax1->get_lines().empty());
 }
 
 } // namespace

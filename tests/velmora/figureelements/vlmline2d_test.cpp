@@ -179,9 +179,11 @@ TEST_F(LineInWindow, TheFigureFileGivesBackNameDataAndRecord)
     r.insert("extra", List{1, "two"});
     ASSERT_TRUE(second->parmsetter(r));
 
+    const auto empty = addLine(*a, "ax0", "line2", {}, {});   // an empty selection's series
+
     WindowGuard b(roundTrip(*a, dir));
-    EXPECT_EQ(b->setupio().ax_artistlist("ax0"), (QStringList{"line0", "line1"}));
-    for (const auto &src : {first, second}) {
+    EXPECT_EQ(b->setupio().ax_artistlist("ax0"), (QStringList{"line0", "line1", "line2"}));
+    for (const auto &src : {first, second, empty}) {
         const auto back = std::dynamic_pointer_cast<VlmLine2d>(b->element("ax0", src->name()));
         ASSERT_TRUE(back) << src->name().toStdString();
         EXPECT_EQ(back->xdata(), src->xdata());
@@ -194,7 +196,7 @@ TEST_F(LineInWindow, TheFigureFileGivesBackNameDataAndRecord)
         EXPECT_EQ(back->yunits(), "");
     }
     // The axis labels come back with the axes, not from the elements.
-    EXPECT_EQ(b->setupio().axes("ax0")->get_lines().size(), 2u);
+    EXPECT_EQ(b->setupio().axes("ax0")->get_lines().size(), 3u);
 }
 
 TEST_F(LineInWindow, ADamagedElementGroupIsLeftOutAndDrawsNothing)

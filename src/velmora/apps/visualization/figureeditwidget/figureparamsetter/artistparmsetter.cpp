@@ -2,8 +2,11 @@
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 
+#include "core/errors.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -46,18 +49,42 @@ ArtistParmSetter::ArtistParmSetter(const Record &settingparm, const QString &art
     connect(bt_cancel, &QPushButton::clicked, this, &ArtistParmSetter::reject);
 }
 
+void showWarning(QWidget *parent, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("ArtistFoundationForm", "Warning"), text,
+                                QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 void ArtistParmSetter::writesetting() { setwidget->writesetting(); }
 
 Record ArtistParmSetter::readsetting() const { return setwidget->readsetting(); }
 
 void ArtistParmSetter::accept()
 {
-    const Record parm = readsetting();
+    Record parm;
+    try {
+        parm = readsetting();
+    } catch (const std::exception &e) {
+        showWarning(this, errorText(e));
+        return;
+    }
     emit parmSignal(parm, true);
     QDialog::accept();
 }
 
-void ArtistParmSetter::apply() { emit parmSignal(readsetting(), false); }
+void ArtistParmSetter::apply()
+{
+    Record parm;
+    try {
+        parm = readsetting();
+    } catch (const std::exception &e) {
+        showWarning(this, errorText(e));
+        return;
+    }
+    emit parmSignal(parm, false);
+}
 
 void ArtistParmSetter::reject() { QDialog::reject(); }
 

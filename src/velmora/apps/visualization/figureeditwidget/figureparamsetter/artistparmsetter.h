@@ -4,7 +4,8 @@
 // OK emits parmSignal(record, true) and closes, Apply emits parmSignal(record, false)
 // and stays open, Cancel closes and emits nothing. The dialog applies nothing itself.
 // Window-modal over its parent, deleted on close. A kind without an editor is a
-// KeyError while it is built: no dialog then.
+// KeyError while it is built: no dialog then. A record the editor cannot read back
+// is said in a warning box; nothing is emitted and the dialog stays open.
 #include "core/record.h"
 
 #include <QDialog>
@@ -15,6 +16,9 @@ class QPushButton;
 namespace velmora::figureeditwidget {
 
 class ArtistEditor;
+
+// A warning box over parent that does not block the caller (deleted when closed).
+void showWarning(QWidget *parent, const QString &text);
 
 class ArtistParmSetter : public QDialog {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include "plot/figure.h"
 #include "plot/lines.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -295,16 +296,28 @@ std::optional<std::vector<FitColumn>> VlmLine2d::fitobjdata() const
 figureeditwidget::ArtistParmSetter *opensetter(const QString &name, const QString &kind, const Record &parm,
                                                QWidget *parent, std::function<void(const Record &, bool)> apply)
 {
-    auto *dialog = new figureeditwidget::ArtistParmSetter(parm, kind, parent);
+    figureeditwidget::ArtistParmSetter *dialog = nullptr;
+    try {
+        dialog = new figureeditwidget::ArtistParmSetter(parm, kind, parent);
+        dialog->writesetting();
+    } catch (const std::exception &e) {
+        // Reached from the window's event handlers: said, never thrown on.
+        delete dialog;
+        logging::printLine(errorText(e), logging::Console::Err);
+        figureeditwidget::showWarning(parent, QCoreApplication::translate("VlmLine2d", "The settings of %1 cannot be shown: %2")
+                                                  .arg(name, errorText(e)));
+        return nullptr;
+    }
     dialog->setWindowTitle(name + QStringLiteral(" Parameter Setting"));
     QObject::connect(dialog, &figureeditwidget::ArtistParmSetter::parmSignal, dialog,
-                     [apply = std::move(apply)](const Record &r, bool flag) { apply(r, flag); });
-    try {
-        dialog->writesetting();
-    } catch (...) {
-        delete dialog;
-        throw;
-    }
+                     [dialog, apply = std::move(apply)](const Record &r, bool flag) {
+                         try {
+                             apply(r, flag);
+                         } catch (const std::exception &e) {
+                             logging::printLine(errorText(e), logging::Console::Err);
+                             figureeditwidget::showWarning(dialog, errorText(e));
+                         }
+                     });
     dialog->show();
     return dialog;
 }

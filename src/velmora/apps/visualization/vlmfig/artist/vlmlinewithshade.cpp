@@ -302,7 +302,11 @@ figureeditwidget::ArtistParmSetter *VlmLine2dfill::parmsetdialog() const { retur
 
 bool VlmLine2dfill::setterwidget(QWidget *parent)
 {
-    const Record parm = parm_ ? *parm_ : paramfetchter();
+    Record parm = parm_ ? *parm_ : paramfetchter();
+    // A record without a fill part (accepted for a series without error) gets the one
+    // read from the drawing, which the editor needs to show.
+    if (!parm.value(QStringLiteral("fillparm")).isRecord())
+        parm.insert(QStringLiteral("fillparm"), paramfetchter().at(QStringLiteral("fillparm")));
     // The dialog may outlive the element (deleted with its window): it reaches the
     // element only while it is still there.
     // An element held by a figure (the usual case) is reached through a weak
