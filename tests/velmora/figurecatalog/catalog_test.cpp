@@ -115,6 +115,19 @@ TEST(PlotCatalogue, TablesAsTheyArePublished)
     EXPECT_EQ(sampleGroupOf(QStringLiteral("3DLine")), "");
 }
 
+TEST(PlotCatalogue, ASavedFigureOpensInTheBuilderOfItsTypeOrInAPlainWindow)
+{
+    std::unique_ptr<vlmfig::Fig2DCore> line = windowForStoredFigure(QStringLiteral("LineChart1ax"));
+    EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(line.get()));
+    EXPECT_EQ(line->tag.value("figtype").asString(), "LineChart1ax");
+    EXPECT_TRUE(line->info.empty());
+    for (const char *t : {"2DScattering1ax", "Figure", "psdplot"}) {
+        std::unique_ptr<vlmfig::Fig2DCore> plain = windowForStoredFigure(QString::fromLatin1(t));
+        EXPECT_FALSE(dynamic_cast<vlmfig::PlotBuilder *>(plain.get())) << t;
+        EXPECT_EQ(plain->tag.value("figtype").asString(), t);
+    }
+}
+
 // ---- the element registry ----
 
 TEST(ElementRegistry, KeysAndClassesPairOneToOne)

@@ -8,6 +8,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
+#include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 #include "velmora/widget/mainpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -197,6 +198,19 @@ TEST(FigureRoad, TableSelectionToFiguresSavedAndReopened)
     EXPECT_TRUE(again.dialogs->boxes().empty()) << again.dialogs->boxes()[0].text.toStdString();
     EXPECT_EQ(figuresOf(*again), figuresOf(*w));
     EXPECT_EQ(test::items(*again, "Folder1", "Figure").size(), drawn);
+    // Each came back in its own builder, found by its stored figure type.
+    for (vlmfig::Fig2DCore *fig : figureWindows(*again))
+        EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(fig)) << fig->windowTitle().toStdString();
+
+    // Closing a figure takes its item out of the project.
+    const std::vector<vlmfig::Fig2DCore *> open = figureWindows(*again);
+    ASSERT_FALSE(open.empty());
+    const QString closed = open.front()->windowTitle();
+    open.front()->closewithoutconfirm = true;
+    open.front()->close();
+    test::settle();
+    EXPECT_FALSE(test::items(*again, "Folder1", "Figure").contains(closed));
+    EXPECT_EQ(test::items(*again, "Folder1", "Figure").size(), drawn - 1);
 }
 
 TEST(FigureRoad, EveryPlotActionOfTheMenusDrawsOrSaysWhy)
@@ -242,6 +256,18 @@ TEST(FigureRoad, OnlyATableWindowFeedsThePlotActions)
     VlmTablePanel *table = importAndOpen(w, dir);
     ASSERT_NE(table, nullptr);
     prepare(*w, *table);
+    // Nothing selected: the one message of every figure drawn from X and Y, and no window.
+    table->htview->clearSelection();
+    w.dialogs->clear();
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w->actionContainer.value(QStringLiteral("actionLineChart"))->trigger();
+    test::settle();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "one X and Y must be selected at least!");
+    EXPECT_TRUE(figureWindows(*w).empty());
+    EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+
     // A figure window active in front of the table: the action asks for a table window.
     auto *plain = new vlmfig::Fig2DCore;
     plain->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
