@@ -7,6 +7,7 @@
 #include "velmora/apps/visualization/figureentry.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -91,9 +92,43 @@ void Velmora::freqfigureentry(const QString &obname)
         qCWarning(logger).noquote() << "no figure for the action" << obname;
         return;
     }
-    // The frequency figures draw the samples between the cursors of a sampled-signal
-    // window; their builder comes with the frequency figure itself.
-    dialogs().information(window(), text("Alert"), visualization::notAvailableText(entry->figtype));
+    Record info;
+    visualization::FigureData data;
+    try {
+        QMdiSubWindow *sub = mdiMain->currentSubWindow();
+        DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+        auto *signal = doc && doc->widgettype() == u"RawDataFigure" ? dynamic_cast<SampleRecordViewer *>(doc) : nullptr;
+        if (!signal) throw ValueError(text("Select samples between the cursors of a signal window first."));
+        info = signal->itemPath().toLocator();
+        info.insert(kChild, QStringLiteral("Figure"));
+        data = frequencydata(*signal);
+    } catch (const std::exception &e) {
+        logging::printLine(errorText(e), logging::Console::Err);
+        dialogs().information(window(), text("Error"), errorMessage(e));
+        return;
+    }
+    if (!visualization::figattrsnew().available(entry->figtype)) {
+        dialogs().information(window(), text("Alert"), visualization::notAvailableText(entry->figtype));
+        return;
+    }
+    openfigurewindow(info, entry->figtype, std::move(data), QStringLiteral("2D"));
+}
+
+visualization::FigureData Velmora::frequencydata(const SampleRecordViewer &signal)
+{
+    if (!signal.model) throw ValueError(text("Select samples between the cursors of a signal window first."));
+    const VlmChannel &channel = signal.model->viewdata();
+    const std::vector<double> samples = signal.model->maskdata().toDoubleVector();
+    const std::vector<double> times = signal.model->masktime();
+    // Header entries: long name, role, unit, function.
+    const VlmSeriers t{frame::ColumnInput(times),
+                       frame::ColumnInput(QStringList{QStringLiteral("time"), QStringLiteral("X"), QStringLiteral("s"), QString()})};
+    const VlmSeriers y{frame::ColumnInput(samples),
+                       frame::ColumnInput(QStringList{channel.chname(), QStringLiteral("Y"), channel.unit(), QString()})};
+    vlmfig::RoleData roles;
+    roles.emplace_back(QStringLiteral("X"), std::vector<VlmSeriers>{t});
+    roles.emplace_back(QStringLiteral("Y"), std::vector<VlmSeriers>{y});
+    return roles;
 }
 
 vlmfig::Fig2DCore *Velmora::openfigurewindow(const Record &info, const QString &figtype, visualization::FigureData data,

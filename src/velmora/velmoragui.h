@@ -56,6 +56,7 @@ namespace h5 {
 class File;
 }
 
+class SampleRecordViewer;
 class VlmTablePanel;
 
 // ---- process figures ----
@@ -268,6 +269,9 @@ public:
     void allfigureentry(const QString &obname);
     void all3dfigureentry(const QString &obname);
     void freqfigureentry(const QString &obname);
+    // The samples between the cursors of a sampled-signal window's channel on screen,
+    // with their times: {"X": [time/s], "Y": [samples named after the channel, in its unit]}.
+    static visualization::FigureData frequencydata(const SampleRecordViewer &signal);
     // The table window of the active sub-window; ValueError telling the user to open one.
     VlmTablePanel *activeTableWindow() const;
     // Builds and draws the figure through the figure entrance, places it in an

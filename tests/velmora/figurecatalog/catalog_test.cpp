@@ -74,8 +74,8 @@ TEST(PlotCatalogue, EveryPlotActionOfTheMenusResolvesToAnEntryAndEveryTypeToABui
             } catch (const FigureNotAvailable &err) {
                 EXPECT_EQ(err.message(), notAvailableText(e.figtype));
             } catch (const KeyError &err) {
-                // The four entries whose types have no row at all.
-                EXPECT_TRUE(QStringList({"Linexyerror1ax", "SNS_regplot", "psdplot", "Bar3D"}).contains(e.figtype))
+                // The three entries whose types have no row at all.
+                EXPECT_TRUE(QStringList({"Linexyerror1ax", "SNS_regplot", "Bar3D"}).contains(e.figtype))
                     << e.figtype.toStdString();
                 EXPECT_TRUE(err.message().contains(e.figtype));
             }
@@ -86,7 +86,8 @@ TEST(PlotCatalogue, TablesAsTheyArePublished)
 {
     ASSERT_EQ(fig2Dpool().rows().size(), 39u);
     ASSERT_EQ(fig3Dpool().rows().size(), 5u);
-    ASSERT_EQ(figattrsnew().rows().size(), 43u);
+    // The 43 builders and the frequency figure's.
+    ASSERT_EQ(figattrsnew().rows().size(), 44u);
     const std::optional<PlotEntry> line = fig2Dpool().get(QStringLiteral("actionLineChart"));
     ASSERT_TRUE(line);
     EXPECT_EQ(line->figtype, "LineChart1ax");
@@ -121,7 +122,7 @@ TEST(PlotCatalogue, ASavedFigureOpensInTheBuilderOfItsTypeOrInAPlainWindow)
     EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(line.get()));
     EXPECT_EQ(line->tag.value("figtype").asString(), "LineChart1ax");
     EXPECT_TRUE(line->info.empty());
-    for (const char *t : {"2DScattering1ax", "Figure", "psdplot"}) {
+    for (const char *t : {"2DScattering1ax", "Figure", "Bar3D"}) {
         std::unique_ptr<vlmfig::Fig2DCore> plain = windowForStoredFigure(QString::fromLatin1(t));
         EXPECT_FALSE(dynamic_cast<vlmfig::PlotBuilder *>(plain.get())) << t;
         EXPECT_EQ(plain->tag.value("figtype").asString(), t);

@@ -12,6 +12,11 @@
 #include "velmora/widget/mainpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+
+#include "plot/axes.h"
+#include "plot/lines.h"
+#include "tdms/tdmswriter.h"
 
 #include <QHeaderView>
 #include <QMdiArea>
@@ -280,6 +285,73 @@ TEST(FigureRoad, OnlyATableWindowFeedsThePlotActions)
     EXPECT_EQ(w.dialogs->boxes()[0].text, "Select the columns to plot in a table window first.");
     plain->closewithoutconfirm = true;
     plain->close();
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A TDMS file of one channel "Current" (pA) of a 1562.5 Hz sine sampled at 100 kHz:
+// a Welch segment of 256 samples puts it exactly on its fifth frequency bin.
+QByteArray sineFile(int n)
+{
+    namespace tw = tdms::test;
+    tw::Segment s;
+    s.objects.push_back({"/", std::nullopt, false, {tw::propString("name", "run")}});
+    s.objects.push_back(tw::Object{tdms::objectPath("Group1", "Current"),
+                                   tw::Index{tdms::DataType::DoubleFloat, std::uint64_t(n), 0},
+                                   false,
+                                   {tw::prop<double>("wf_increment", tdms::DataType::DoubleFloat, 1e-5),
+                                    tw::propString("unit_string", "pA")}});
+    std::vector<double> current;
+    for (int i = 0; i < n; ++i) current.push_back(3.0 + std::sin(2 * M_PI * 1562.5 * i * 1e-5));
+    s.raw = tw::values<double>(current);
+    return s.build();
+}
+
+TEST(FrequencyFigure, TheSamplesOfASignalWindowAsTheirPowerSpectrum)
+{
+    test::TempDir dir;
+    Window w;
+    // Without a signal window the action says where to go.
+    w->actionContainer.value(QStringLiteral("actiondrawpsd"))->trigger();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Error");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "Select samples between the cursors of a signal window first.");
+
+    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Data"));
+    w->loadfile(test::writeFile(dir, QStringLiteral("sine.tdms"), sineFile(4096)));
+    const QStringList data = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Data"));
+    ASSERT_EQ(data.size(), 1);
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Data"), data[0], std::nullopt};
+    ASSERT_TRUE(w->openItemWindow(path));
+    DocumentWindow *signal = w->windows().window(path);
+    ASSERT_NE(signal, nullptr);
+    ASSERT_EQ(signal->widgettype(), "RawDataFigure");
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(signal));
+    w.dialogs->clear();
+    w->actionContainer.value(QStringLiteral("actiondrawpsd"))->trigger();
+    test::settle();
+    ASSERT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes()[0].text.toStdString();
+    const std::vector<vlmfig::Fig2DCore *> figs = figureWindows(*w);
+    ASSERT_EQ(figs.size(), 1u);
+    vlmfig::Fig2DCore *fig = figs[0];
+    EXPECT_EQ(fig->tag.value("figtype").asString(), "psdplot");
+    EXPECT_TRUE(test::items(*w, "Folder1", "Figure").contains(fig->windowTitle()));
+    const auto line = std::dynamic_pointer_cast<vlmfig::VlmLine2d>(fig->element(QStringLiteral("ax0"), QStringLiteral("line0")));
+    ASSERT_TRUE(line && line->artist());
+    const std::vector<double> &f = line->artist()->get_xdata();
+    const std::vector<double> &p = line->artist()->get_ydata();
+    ASSERT_EQ(f.size(), 128u);   // 129 one-sided bins of 256 samples, the zero frequency left out
+    EXPECT_DOUBLE_EQ(f.front(), 390.625);
+    EXPECT_DOUBLE_EQ(f.back(), 50000.0);
+    const size_t peak = size_t(std::max_element(p.begin(), p.end()) - p.begin());
+    EXPECT_DOUBLE_EQ(f[peak], 1562.5);
+    // The constant offset was removed: the density far from the sine is tiny.
+    EXPECT_LT(p.back(), p[peak] * 1e-6);
+    EXPECT_EQ(fig->setupio().axes(QStringLiteral("ax0"))->get_yscale(), "log");
 }
 
 } // namespace

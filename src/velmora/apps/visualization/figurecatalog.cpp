@@ -11,6 +11,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/linewithhstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithyshift.h"
+#include "velmora/apps/visualization/vlmfig/ploter/psdchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/stackchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/stemchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/timefreqchart.h"
@@ -173,6 +174,8 @@ std::vector<BuilderEntry> builderRows()
         row("Surface3D", "Surface3DChart"),
         row("verovudavuvo", "VerovudaVuvo"),
         row("customplot", "CustomPlot"),
+        // The frequency figure of a sampled signal's cursor range.
+        row("psdplot", "PsdChart", bind<vlmfig::PsdChart>()),
     };
 }
 
