@@ -10,4 +10,5 @@ velmora_add_test(test_figurecatalog
 # Renders the road of a line figure in the main window for looking at it:
 # figurecatalog_preview <out-prefix> [--chinese]
 add_executable(figurecatalog_preview ${CMAKE_CURRENT_LIST_DIR}/figurecatalog/figurecatalog_preview.cpp)
-target_link_libraries(figurecatalog_preview PRIVATE velmora_app velmora_tabular Qt6::Test)
+target_link_libraries(figurecatalog_preview PRIVATE velmora_app velmora_tabular velmora_tdms Qt6::Test)
+target_include_directories(figurecatalog_preview PRIVATE "${PROJECT_SOURCE_DIR}/tests")

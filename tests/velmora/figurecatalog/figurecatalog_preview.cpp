@@ -3,8 +3,11 @@
 // A table of three signals is imported and opened, its columns get the roles X, Y, Y,
 // yerr, yerr and are selected, and the line and error band actions draw their figures:
 // <prefix>-main.png is the main window; <prefix>-box<N>.png the boxes of a plot action
-// without a table window and of one whose figure type is not available yet.
+// without a table window and of one whose figure type is not available yet;
+// <prefix>-psd.png the frequency figure of a sine read from a TDMS file.
 #include "tabular/table.h"
+#include "tdms/tdmswriter.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/velmoragui.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -83,6 +86,42 @@ int main(int argc, char **argv)
     w.mdiMain->tileSubWindows();
     QTest::qWait(1200);
     w.window()->grab().save(prefix + QStringLiteral("-main.png"));
+
+    // The frequency figure of a sine with an offset, sampled at 100 kHz.
+    {
+        namespace tw = tdms::test;
+        tw::Segment seg;
+        seg.objects.push_back({"/", std::nullopt, false, {tw::propString("name", "run")}});
+        seg.objects.push_back(tw::Object{tdms::objectPath("Group1", "Current"),
+                                         tw::Index{tdms::DataType::DoubleFloat, std::uint64_t(8192), 0},
+                                         false,
+                                         {tw::prop<double>("wf_increment", tdms::DataType::DoubleFloat, 1e-5),
+                                          tw::propString("NI_UnitDescription", "pA")}});
+        std::vector<double> current;
+        for (int i = 0; i < 8192; ++i)
+            current.push_back(3.0 + std::sin(2 * M_PI * 1562.5 * i * 1e-5) + 0.05 * std::sin(i * 1.7));
+        seg.raw = tw::values<double>(current);
+        QFile t(dir.filePath(QStringLiteral("sine.tdms")));
+        if (!t.open(QIODevice::WriteOnly)) return 1;
+        t.write(seg.build());
+        t.close();
+        w.treeWidget_PE->setCurrentItem(w.treeRoot.value(QStringLiteral("Folder1")).subtree.value(QStringLiteral("Data")));
+        w.guard(QStringLiteral("load"), [&] { w.loadfile(t.fileName()); });
+        const ItemPath data{QStringLiteral("Folder1"), QStringLiteral("Data"), w.vlmmodel->viewitem.at(0).front().asString(),
+                            std::nullopt};
+        w.openItemWindow(data);
+        if (DocumentWindow *signal = w.windows().window(data)) {
+            w.mdiMain->setActiveSubWindow(w.windows().subWindowOf(signal));
+            w.actionContainer.value(QStringLiteral("actiondrawpsd"))->trigger();
+        }
+        QTest::qWait(800);
+        for (DocumentWindow *doc : w.windows().windows())
+            if (auto *fig = dynamic_cast<vlmfig::Fig2DCore *>(doc); fig && fig->tag.value("figtype").asString() == u"psdplot") {
+                w.windows().subWindowOf(fig)->showMaximized();
+                QTest::qWait(600);
+                w.window()->grab().save(prefix + QStringLiteral("-psd.png"));
+            }
+    }
     std::fprintf(stdout, "%d boxes\n", boxes);
     return 0;
 }

@@ -304,7 +304,7 @@ QByteArray sineFile(int n)
                                    tw::Index{tdms::DataType::DoubleFloat, std::uint64_t(n), 0},
                                    false,
                                    {tw::prop<double>("wf_increment", tdms::DataType::DoubleFloat, 1e-5),
-                                    tw::propString("unit_string", "pA")}});
+                                    tw::propString("NI_UnitDescription", "pA")}});
     std::vector<double> current;
     for (int i = 0; i < n; ++i) current.push_back(3.0 + std::sin(2 * M_PI * 1562.5 * i * 1e-5));
     s.raw = tw::values<double>(current);
@@ -351,7 +351,10 @@ TEST(FrequencyFigure, TheSamplesOfASignalWindowAsTheirPowerSpectrum)
     EXPECT_DOUBLE_EQ(f[peak], 1562.5);
     // The constant offset was removed: the density far from the sine is tiny.
     EXPECT_LT(p.back(), p[peak] * 1e-6);
-    EXPECT_EQ(fig->setupio().axes(QStringLiteral("ax0"))->get_yscale(), "log");
+    plot::Axes *ax = fig->setupio().axes(QStringLiteral("ax0"));
+    EXPECT_EQ(ax->get_yscale(), "log");
+    EXPECT_EQ(ax->get_xlabel(), "Frequency/Hz");
+    EXPECT_EQ(ax->get_ylabel(), QStringLiteral("PSD of Current/pA²/Hz"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "dsp/spectral.h"
 #include "plot/axes.h"
+#include "plot/figure.h"
 
 #include <QCoreApplication>
 
@@ -36,13 +37,16 @@ void PsdChart::_plot(const BuilderData &data)
         out.xname = QStringLiteral("Frequency");
         out.xunit = QStringLiteral("Hz");
         out.yname = QStringLiteral("PSD of %1").arg(p.yname);
-        out.yunit = p.yunit.isEmpty() ? QStringLiteral("1/Hz") : QStringLiteral("%1²/Hz").arg(p.yunit);
+        // Joined, not formatted: "%1²" would read as the placeholder %12.
+        out.yunit = p.yunit.isEmpty() ? QStringLiteral("1/Hz") : p.yunit + QStringLiteral("²/Hz");
         spectra.push_back(std::move(out));
     }
     plot::Axes *ax = creatax();
     for (size_t i = 0; i < spectra.size(); ++i)
         creatartist(ax, makeLine(QStringLiteral("line%1").arg(i), spectra[i], ax));
     ax->set_yscale(QStringLiteral("log"));
+    // Room for the powers of ten and the density's label.
+    fig()->subplots_adjust(Record{{QStringLiteral("left"), 0.2}});
     setupio().addaxparm(ax);
     getfigureparam();
 }
