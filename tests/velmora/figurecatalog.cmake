@@ -5,7 +5,7 @@ velmora_add_test(test_figurecatalog
     ${CMAKE_CURRENT_LIST_DIR}/figurecatalog/catalog_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figurecatalog/road_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
-  DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
+  DEPS velmora_figurecatalog velmora_app velmora_signalwindow velmora_tabular velmora_tdms Qt6::Test)
 
 # Renders the road of a line figure in the main window for looking at it:
 # figurecatalog_preview <out-prefix> [--chinese]

@@ -12,6 +12,7 @@
 #include "velmora/widget/mainpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
+#include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 
 #include "plot/axes.h"
@@ -355,6 +356,20 @@ TEST(FrequencyFigure, TheSamplesOfASignalWindowAsTheirPowerSpectrum)
     EXPECT_EQ(ax->get_yscale(), "log");
     EXPECT_EQ(ax->get_xlabel(), "Frequency/Hz");
     EXPECT_EQ(ax->get_ylabel(), QStringLiteral("PSD of Current/pA²/Hz"));
+
+    // Between the cursors: 200 samples make one shorter segment of 500 Hz bins.
+    auto *viewer = dynamic_cast<SampleRecordViewer *>(signal);
+    ASSERT_TRUE(viewer && viewer->model);
+    viewer->model->updatemask(0.0, 0.002);
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(signal));
+    w->actionContainer.value(QStringLiteral("actiondrawpsd"))->trigger();
+    test::settle();
+    ASSERT_EQ(figureWindows(*w).size(), 2u);
+    const auto part = std::dynamic_pointer_cast<vlmfig::VlmLine2d>(
+        figureWindows(*w).back()->element(QStringLiteral("ax0"), QStringLiteral("line0")));
+    ASSERT_TRUE(part && part->artist());
+    ASSERT_EQ(part->artist()->get_xdata().size(), 100u);
+    EXPECT_DOUBLE_EQ(part->artist()->get_xdata().front(), 500.0);
 }
 
 } // namespace
