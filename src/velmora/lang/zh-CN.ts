@@ -4629,4 +4629,409 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>移动列</translation>
     </message>
 </context>
+<context>
+    <name>DateEvalDialog</name>
+    <message>
+        <source>Data Eval</source>
+        <translation>数据计算</translation>
+    </message>
+</context>
+<context>
+    <name>DialogIV</name>
+    <message>
+        <source>IV Curve</source>
+        <translation>IV 曲线</translation>
+    </message>
+</context>
+<context>
+    <name>DateEvalDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>运算符</translation>
+    </message>
+    <message>
+        <source>Functions</source>
+        <translation>函数</translation>
+    </message>
+    <message>
+        <source>In cursor</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>expression</source>
+        <translation>表达式</translation>
+    </message>
+    <message>
+        <source>Full trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>dataSpan</source>
+        <translation>数据范围</translation>
+    </message>
+    <message>
+        <source>local var</source>
+        <translation>局部变量</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::music::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>;</source>
+        <translation>;</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>;</source>
+        <translation>;</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>DialogIV</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Voltage Channel</source>
+        <translation>电压通道</translation>
+    </message>
+    <message>
+        <source>Curent Channel</source>
+        <translation>电流通道</translation>
+    </message>
+    <message>
+        <source>between Curose</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_dataspan</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data Range:</source>
+        <translation>数据范围：</translation>
+    </message>
+    <message>
+        <source>between curose</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+</context>
+<context>
+    <name>VlmTablePanel</name>
+    <message>
+        <source>add cluster sheet</source>
+        <translation>添加聚类工作表</translation>
+    </message>
+    <message>
+        <source>There is no sample table named %1.</source>
+        <translation>没有名为 %1 的示例表。</translation>
+    </message>
+</context>
+<context>
+    <name>SpecDataViewer</name>
+    <message>
+        <source>The background region covers %1 columns but the region covers %2: they must be equally long to subtract the background.</source>
+        <translation>背景区域有 %1 列，而区域有 %2 列：两者长度必须相同才能扣除背景。</translation>
+    </message>
+    <message>
+        <source>A wavelength of 0 nm has no Raman shift or wavenumber: check the wavelengths of the file.</source>
+        <translation>0 nm 的波长没有拉曼位移或波数：请检查文件中的波长。</translation>
+    </message>
+</context>
+<context>
+    <name>SampleRecordViewer</name>
+    <message>
+        <source>The cursor range holds no sample: nothing was computed.</source>
+        <translation>光标范围内没有采样点：未进行计算。</translation>
+    </message>
+    <message>
+        <source>The expression gives %1 values for %2 samples: nothing was written.</source>
+        <translation>表达式给出 %1 个值，而采样点有 %2 个：未写入任何数据。</translation>
+    </message>
+    <message>
+        <source>The cursor range holds no sample: the sweeps were not joined.</source>
+        <translation>光标范围内没有采样点：未拼接扫描。</translation>
+    </message>
+    <message>
+        <source>The MATLAB file could not be written: %1</source>
+        <translation>无法写入 MATLAB 文件：%1</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>已保存 %1</translation>
+    </message>
+    <message>
+        <source>The cursor range is too short for a sound at 44100 Hz: place the cursors further apart.</source>
+        <translation>光标范围太短，无法生成 44100 Hz 的声音：请把光标拉开一些。</translation>
+    </message>
+    <message>
+        <source>A signal extraction is running; cancel it or wait for its result.</source>
+        <translation>信号提取正在进行；请取消或等待其结果。</translation>
+    </message>
+    <message>
+        <source>In progress ...</source>
+        <translation>进行中 ...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Stop the signal extraction</source>
+        <translation>停止信号提取</translation>
+    </message>
+    <message>
+        <source>Cancelling the signal extraction ...</source>
+        <translation>正在取消信号提取 ...</translation>
+    </message>
+    <message>
+        <source>Signal extraction finished!..Idle...</source>
+        <translation>信号提取完成！..空闲...</translation>
+    </message>
+    <message>
+        <source>Signal extraction failed!..Idle...</source>
+        <translation>信号提取失败！..空闲...</translation>
+    </message>
+    <message>
+        <source>Signal Cutting failed!..Idle...</source>
+        <translation>信号切割失败！..空闲...</translation>
+    </message>
+    <message>
+        <source>Signal Cutting wrote nothing!..Idle...</source>
+        <translation>信号切割未写入任何文件！..空闲...</translation>
+    </message>
+    <message>
+        <source>Signal Cutting finished!..Idle...</source>
+        <translation>信号切割完成！..空闲...</translation>
+    </message>
+    <message>
+        <source>Start manual analysis!..Idle...</source>
+        <translation>开始手动分析！..空闲...</translation>
+    </message>
+</context>
+<context>
+    <name>MusicPlayer</name>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>The sound cannot be played: %1</source>
+        <translation>无法播放声音：%1</translation>
+    </message>
+    <message>
+        <source>The sound cannot be played: Qt Multimedia has no media backend here. The file is kept at %1.</source>
+        <translation>无法播放声音：此处的 Qt Multimedia 没有媒体后端。文件保存在 %1。</translation>
+    </message>
+    <message>
+        <source>The sound cannot be played: this computer has no audio output device. The file is kept at %1.</source>
+        <translation>无法播放声音：这台计算机没有音频输出设备。文件保存在 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>Cavas2DSignalview</name>
+    <message>
+        <source>Current (pA)</source>
+        <translation>电流 (pA)</translation>
+    </message>
+    <message>
+        <source>Time (ms)</source>
+        <translation>时间 (ms)</translation>
+    </message>
+    <message>
+        <source>Overall Preview</source>
+        <translation>总览</translation>
+    </message>
+    <message>
+        <source>signal index %1</source>
+        <translation>信号序号 %1</translation>
+    </message>
+    <message>
+        <source>This event table cannot be shown: %1</source>
+        <translation>无法显示此事件表：%1</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::Cavas2DSignalview</name>
+    <message>
+        <source>Current (pA)</source>
+        <translation>电流 (pA)</translation>
+    </message>
+    <message>
+        <source>Time (ms)</source>
+        <translation>时间 (ms)</translation>
+    </message>
+    <message>
+        <source>Overall Preview</source>
+        <translation>总览</translation>
+    </message>
+    <message>
+        <source>signal index %1</source>
+        <translation>信号序号 %1</translation>
+    </message>
+    <message>
+        <source>This event table cannot be shown: %1</source>
+        <translation>无法显示此事件表：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ArtistFoundationForm</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>ColorLayout</name>
+    <message>
+        <source>Choose a colour</source>
+        <translation>选择颜色</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>颜色</translation>
+    </message>
+</context>
+<context>
+    <name>Linetwinxy</name>
+    <message>
+        <source>Set twin x or y</source>
+        <translation>设置共享 x 或 y 的双轴</translation>
+    </message>
+    <message>
+        <source>twin:</source>
+        <translation>双轴：</translation>
+    </message>
+</context>
+<context>
+    <name>VlmEvent</name>
+    <message>
+        <source>Set Plot orientation</source>
+        <translation>设置绘图方向</translation>
+    </message>
+    <message>
+        <source>orientation:</source>
+        <translation>方向：</translation>
+    </message>
+</context>
+<context>
+    <name>VlmLine2d</name>
+    <message>
+        <source>The settings of %1 cannot be shown: %2</source>
+        <translation>无法显示 %1 的设置：%2</translation>
+    </message>
+</context>
+<context>
+    <name>PlotBuilder</name>
+    <message>
+        <source>one X and Y must be selected at least!</source>
+        <translation>至少要选择一个 X 列和一个 Y 列！</translation>
+    </message>
+    <message>
+        <source>The %1 column &quot;%2&quot; does not hold numbers.</source>
+        <translation>%1 列“%2”不是数值。</translation>
+    </message>
+    <message>
+        <source>%1 Y columns are selected but only %2 yerr columns: select one yerr column for each Y column, or none.</source>
+        <translation>选择了 %1 个 Y 列，但只有 %2 个 yerr 列：请为每个 Y 列选择一个 yerr 列，或都不选。</translation>
+    </message>
+    <message>
+        <source>The yerr column &quot;%1&quot; has %2 values but its Y column &quot;%3&quot; has %4.</source>
+        <translation>yerr 列“%1”有 %2 个值，而其 Y 列“%3”有 %4 个。</translation>
+    </message>
+    <message>
+        <source>one X and more than two Y column must be selected at least!</source>
+        <translation>至少要选择一个 X 列和两个以上的 Y 列！</translation>
+    </message>
+    <message>
+        <source>Only one X column is supported for this plot!</source>
+        <translation>此图只支持一个 X 列！</translation>
+    </message>
+    <message>
+        <source>The Y columns of a stack chart must have the same length.</source>
+        <translation>堆积图的各 Y 列长度必须相同。</translation>
+    </message>
+    <message>
+        <source>no data selected</source>
+        <translation>未选择数据</translation>
+    </message>
+    <message>
+        <source>The Y column &quot;%1&quot; has no values to draw.</source>
+        <translation>Y 列“%1”没有可绘制的值。</translation>
+    </message>
+    <message>
+        <source>No time-frequency map to draw.</source>
+        <translation>没有可绘制的时频图。</translation>
+    </message>
+    <message>
+        <source>The sampling rate must be a positive number of hertz, not %1.</source>
+        <translation>采样率必须是正的赫兹数，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>Every Y column must have as many values as the X column (%1), not %2.</source>
+        <translation>每个 Y 列的值个数必须与 X 列相同（%1），而不是 %2。</translation>
+    </message>
+    <message>
+        <source>The column &quot;%1&quot; has no values to count.</source>
+        <translation>列“%1”没有可统计的值。</translation>
+    </message>
+    <message>
+        <source>The amplitude map is empty.</source>
+        <translation>幅值图为空。</translation>
+    </message>
+</context>
 </TS>
