@@ -13,3 +13,11 @@ velmora_add_test(test_figurewindow
 # figurewindow_preview <out-prefix> [--chinese]
 add_executable(figurewindow_preview ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figurewindow_preview.cpp)
 target_link_libraries(figurewindow_preview PRIVATE velmora_figurewindow)
+
+# The figure window's style pickers, text dialog, save and export dialogs and line and
+# span dialogs.
+velmora_add_test(test_figdialogs
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figfixture.h
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figdialogs_test.cpp
+  DEPS velmora_figurewindow velmora_h5 Qt6::Test)
