@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,22 @@ std::shared_ptr<QString> closeNextMessage()
     timer->start(5);
     return text;
 }
+
+// Shows every text of the program in another language.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return QStringLiteral("译") + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+struct Translated {
+    Translated() { QCoreApplication::installTranslator(&t); }
+    ~Translated() { QCoreApplication::removeTranslator(&t); }
+    MarkingTranslator t;
+};
 
 Record newText(double x = 0.25, double y = 0.75)
 {
@@ -676,4 +693,32 @@ TEST(InfiniteSpanDialog, TheSpanTypeResetsThePairAcrossIt)
     EXPECT_EQ(d.getparm(), (Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 0.0}, {"ymax", 40.0}}));
     answerNext<InfSpanDialog>([](InfSpanDialog *) {}, false);
     EXPECT_EQ(InfSpanDialog::getValue(nullptr), std::nullopt);
+}
+
+TEST(DialogsInAnotherLanguage, RecordsKeepTheValuesTheFigureDraws)
+{
+    Translated zh;
+    InfLineDialog line;
+    EXPECT_TRUE(line.comboBox_linetype->itemText(1).startsWith("译"));
+    line.comboBox_linetype->setCurrentIndex(1);
+    EXPECT_EQ(line.getparm().at("linetype").asString(), "HLine");
+    line.comboBox_linetype->setCurrentIndex(2);
+    line.comboBox_by->setCurrentIndex(1);
+    line.comboBox_trans->setCurrentIndex(1);
+    const Record slope = line.getparm();
+    EXPECT_EQ(slope.at("by").asString(), "coord");
+    EXPECT_EQ(slope.at("tansform").asString(), "data");
+    EXPECT_TRUE(slope.contains("xy2"));
+    EXPECT_TRUE(line.label_7->text().startsWith("译"));
+
+    Record parm{{"model", "text"},
+                {"value", Record{{"text", "t"}, {"xy", List{0.1, 0.2}}, {"fontdict", fontRecord("DejaVu Sans")},
+                                 {"color", "k"}, {"rotation", 0}, {"ha", "right"}, {"va", "bottom"}}}};
+    MpltextEditer text(parm);
+    EXPECT_EQ(text.windowTitle(), "Text Editer");
+    EXPECT_EQ(text.textha->currentIndex(), 2);
+    EXPECT_EQ(text.textva->currentIndex(), 2);
+    const Record back = text.readtext();
+    EXPECT_EQ(back.at("ha").asString(), "right");
+    EXPECT_EQ(back.at("va").asString(), "bottom");
 }

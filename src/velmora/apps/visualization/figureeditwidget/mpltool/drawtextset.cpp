@@ -29,6 +29,22 @@ QStringList parsable(std::initializer_list<const char *> names)
     return out;
 }
 
+// The alignments behind the items of the form's lists, whatever language they show.
+const QStringList kHa = {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")};
+const QStringList kVa = {QStringLiteral("top"), QStringLiteral("center"), QStringLiteral("bottom")};
+
+QString codeOf(const QComboBox *box, const QStringList &codes)
+{
+    const int i = box->currentIndex();
+    return i >= 0 && i < codes.size() ? codes[i] : QString();
+}
+
+// An alignment not in the list leaves the list as it is.
+void selectCode(QComboBox *box, const QStringList &codes, const QString &code)
+{
+    if (const int i = int(codes.indexOf(code)); i >= 0) box->setCurrentIndex(i);
+}
+
 } // namespace
 
 const QStringList MpltextEditer::connectionstyle = {
@@ -176,8 +192,8 @@ void MpltextEditer::writetext(Record parm)
     textX->setValue(coord(xy, 0));
     textY->setValue(coord(xy, 1));
     textdeg->setValue(int(parm.at(QStringLiteral("rotation")).asDouble()));
-    textha->setCurrentText(parm.at(QStringLiteral("ha")).asString());
-    textva->setCurrentText(parm.at(QStringLiteral("va")).asString());
+    selectCode(textha, kHa, parm.at(QStringLiteral("ha")).asString());
+    selectCode(textva, kVa, parm.at(QStringLiteral("va")).asString());
 }
 
 void MpltextEditer::writenote(Record parm)
@@ -207,8 +223,8 @@ Record MpltextEditer::readtext() const
                                                       {QStringLiteral("size"), f.at(QStringLiteral("size"))}}},
                   {QStringLiteral("color"), textcolor->lineedit->text()},
                   {QStringLiteral("rotation"), textdeg->value()},
-                  {QStringLiteral("ha"), textha->currentText()},
-                  {QStringLiteral("va"), textva->currentText()}};
+                  {QStringLiteral("ha"), codeOf(textha, kHa)},
+                  {QStringLiteral("va"), codeOf(textva, kVa)}};
 }
 
 Record MpltextEditer::readnote() const

@@ -14,6 +14,17 @@ QString tr2(const char *text) { return QCoreApplication::translate("Fig2DCore", 
 
 constexpr double kLow = -1e49, kHigh = 1e56;
 
+// The values behind the items of the form's lists, whatever language the items show.
+const char *const kLineTypes[] = {"VLine", "HLine", "slopeline"};
+const char *const kLineBy[] = {"slope", "coord"};
+const char *const kLineTrans[] = {"axes", "data"};
+
+QString codeOf(const QComboBox *box, const char *const *codes, int count)
+{
+    const int i = box->currentIndex();
+    return QString::fromLatin1(codes[i >= 0 && i < count ? i : 0]);
+}
+
 } // namespace
 
 std::optional<Record> askText(QWidget *parent, std::pair<double, double> point)
@@ -43,7 +54,8 @@ void InfLineDialog::updatetab() { tabWidget->setCurrentIndex(comboBox_linetype->
 void InfLineDialog::updatelabel()
 {
     const bool slope = comboBox_by->currentIndex() == 0;
-    label_7->setText(slope ? QStringLiteral("slope") : QStringLiteral("x2"));
+    label_7->setText(slope ? QCoreApplication::translate("InfinityLineForm", "slope")
+                           : QCoreApplication::translate("InfinityLineForm", "x2"));
     label_10->setVisible(!slope);
     parm_y2->setVisible(!slope);
 }
@@ -51,13 +63,13 @@ void InfLineDialog::updatelabel()
 Record InfLineDialog::getparm() const
 {
     if (comboBox_linetype->currentIndex() != 2)
-        return Record{{QStringLiteral("linetype"), comboBox_linetype->currentText()},
+        return Record{{QStringLiteral("linetype"), codeOf(comboBox_linetype, kLineTypes, 3)},
                       {QStringLiteral("pos"), parmpos->value()},
                       {QStringLiteral("min"), parmmin->value()},
                       {QStringLiteral("max"), parmmax->value()}};
     Record r{{QStringLiteral("linetype"), QStringLiteral("slopeline")},
-             {QStringLiteral("tansform"), comboBox_trans->currentText()},
-             {QStringLiteral("by"), comboBox_by->currentText()},
+             {QStringLiteral("tansform"), codeOf(comboBox_trans, kLineTrans, 2)},
+             {QStringLiteral("by"), codeOf(comboBox_by, kLineBy, 2)},
              {QStringLiteral("xy1"), List{parm_x1->value(), parm_y1->value()}}};
     if (r.at(QStringLiteral("by")).toString() == u"slope") r.insert(QStringLiteral("slope"), parm_x2->value());
     else r.insert(QStringLiteral("xy2"), List{parm_x2->value(), parm_y2->value()});
