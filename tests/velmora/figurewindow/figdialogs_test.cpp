@@ -4,6 +4,8 @@
 // the window.
 #include "figfixture.h"
 
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawfontdlg.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
@@ -13,6 +15,9 @@
 
 #include "core/errors.h"
 #include "h5/h5.h"
+#include "plot/colors.h"
+#include "plot/figure.h"
+#include "plot/font.h"
 #include "plot/patches.h"
 #include "plot/text.h"
 #include "testutil.h"
@@ -721,4 +726,36 @@ TEST(DialogsInAnotherLanguage, RecordsKeepTheValuesTheFigureDraws)
     const Record back = text.readtext();
     EXPECT_EQ(back.at("ha").asString(), "right");
     EXPECT_EQ(back.at("va").asString(), "bottom");
+}
+
+// ---- the canvas editor's pickers ---------------------------------------------------------
+
+TEST(CanvasEditorPickers, FaceColourAndSuperTextFontAndColourReachTheFigure)
+{
+    FigureGuard w(newFigure());
+    w->fig()->suptitle(QStringLiteral("Runs"), Record{{"color", "#ff0000ff"}});
+    w->figtree->setCurrentItem(w->figtree->topLevelItem(0));
+    emit w->figtree->itemDoubleClicked(w->figtree->topLevelItem(0), 0);
+    CanvasParmSetter *dialog = w->canvasditer;
+    ASSERT_NE(dialog, nullptr);
+    CanvasParamEditer *editor = dialog->setwidget;
+    EXPECT_EQ(editor->suptitlecolor->color(), "#ff0000ff");
+    EXPECT_TRUE(editor->suptitlefont->isEnabled());
+    EXPECT_FALSE(editor->supxfont->isEnabled());   // the figure has no super x label
+    EXPECT_EQ(editor->figfc->lineedit->text(), w->setupio().figureparam().at("facecolor").asString());
+
+    editor->figfc->setColor(QStringLiteral("#ffff00ff"));
+    editor->suptitlecolor->setColor(QStringLiteral("#0000ffff"));
+    editor->suptitlefont->initFont(QStringLiteral("DejaVu Serif"), QStringLiteral("italic"), QStringLiteral("bold"), 18);
+    const Record r = editor->readsetting();
+    EXPECT_EQ(r.at("suptitle").toRecord().at("font").toRecord().at("size"), Value(18));
+    EXPECT_FALSE(r.contains("supxlabel"));
+    dialog->bt_apply->click();
+    const plot::Text *title = w->fig()->get_suptitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(plot::to_hex(title->get_color(), true), "#0000ffff");
+    EXPECT_EQ(title->get_fontstyle(), "italic");
+    EXPECT_EQ(title->get_fontname(), plot::resolve_family("DejaVu Serif"));
+    EXPECT_EQ(plot::to_hex(w->fig()->get_facecolor(), true), "#ffff00ff");
+    dialog->bt_cancel->click();
 }

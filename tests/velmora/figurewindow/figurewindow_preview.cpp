@@ -98,6 +98,7 @@ int main(int argc, char **argv)
     app.processEvents();
     span.grab().save(prefix + QStringLiteral("_span.png"));
 
+    w->fig()->suptitle(QStringLiteral("Runs"), Record{});
     if (auto *setter = w->opencanvassetter()) {
         app.processEvents();
         setter->grab().save(prefix + QStringLiteral("_canvas.png"));

@@ -122,6 +122,7 @@ void Fontlayout::showFont()
                           .arg(font_.at(QStringLiteral("family")).asString(), font_.at(QStringLiteral("style")).asString(),
                                font_.at(QStringLiteral("weight")).asString(), font_.at(QStringLiteral("size")).asString()));
     lineedit->setCursorPosition(0);
+    lineedit->setToolTip(lineedit->text());
 }
 
 void Fontlayout::pick()
