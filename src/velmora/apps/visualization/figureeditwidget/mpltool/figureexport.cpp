@@ -3,12 +3,14 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 
 #include <QFileDialog>
+#include <QIcon>
 
 namespace velmora::figureeditwidget {
 
 FigureExport::FigureExport(const QString &folder, QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/blue/exportfig_blue.svg")));
     setWindowModality(Qt::NonModal);
     connect(pbt_path, &QPushButton::clicked, this, &FigureExport::getpath);
     checkBox->setChecked(true);

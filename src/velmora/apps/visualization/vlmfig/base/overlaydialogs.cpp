@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTabBar>
 
@@ -41,6 +42,7 @@ InfLineDialog::InfLineDialog(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
     setWindowTitle(QStringLiteral("Infinity Line"));
+    setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
     setWindowModality(Qt::NonModal);
     tabWidget->tabBar()->hide();
     connect(comboBox_linetype, &QComboBox::currentIndexChanged, this, &InfLineDialog::updatetab);
@@ -99,6 +101,7 @@ InfSpanDialog::InfSpanDialog(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
     setWindowTitle(QStringLiteral("Infinity Span"));
+    setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
     setWindowModality(Qt::NonModal);
     connect(rb_h, &QRadioButton::toggled, this, &InfSpanDialog::updateui);
     connect(rb_v, &QRadioButton::toggled, this, &InfSpanDialog::updateui);
