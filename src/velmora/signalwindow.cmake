@@ -25,3 +25,17 @@ target_sources(velmora_signalwindow PRIVATE
   widget/vlmdatawidget/samplerecordkit.cpp
   widget/vlmdatawidget/signaltools.cpp)
 target_link_libraries(velmora_signalwindow PUBLIC velmora_dsp Qt6::Concurrent)
+
+# Expressions, joined sweeps, the IV channel choice, and the cursor range sent to a
+# Table item, a MATLAB file or a sound played through Qt Multimedia.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
+target_sources(velmora_signalwindow PRIVATE
+  widget/vlmdatawidget/sampledataui/datacomputeexpr.cpp
+  widget/vlmdatawidget/sampledataui/ivsetparam.cpp
+  widget/vlmdatawidget/sampledataui/dataspan.cpp
+  widget/vlmdatawidget/signaltransfer.cpp
+  widget/toolwidget/music.cpp
+  widget/toolwidget/musicplayer.cpp)
+target_link_libraries(velmora_signalwindow PUBLIC Qt6::Multimedia)
+pkg_check_modules(VELMORA_SIGNALWINDOW_MATIO REQUIRED IMPORTED_TARGET matio)
+target_link_libraries(velmora_signalwindow PRIVATE PkgConfig::VELMORA_SIGNALWINDOW_MATIO)

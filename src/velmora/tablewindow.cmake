@@ -39,9 +39,18 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tableui/markovchain.ui
     widget/tablewidget/tabletool/markovchainpanel.cpp
     widget/tablewidget/tabletool/olspanel.cpp
-  DEPS velmora_gui velmora_chrome velmora_model velmora_tabular Qt6::Widgets)
+    # sheets handed over by the main window; workbooks read without a window
+    widget/tablewidget/tablehandoffs.cpp
+    widget/tablewidget/tablefiles.cpp
+  DEPS velmora_gui velmora_chrome velmora_model velmora_tabular velmora_datasets Qt6::Widgets)
 set(VELMORA_TABLEWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_tablewindow_autogen")
 set_target_properties(velmora_tablewindow PROPERTIES
   AUTOGEN_BUILD_DIR "${VELMORA_TABLEWINDOW_AUTOGEN}"
   AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/widget/tablewidget/tableui")
 target_include_directories(velmora_tablewindow PUBLIC "${VELMORA_TABLEWINDOW_AUTOGEN}/include")
+
+# The table window started on its own, over the sample workbook of "test.xlsx" in the
+# working directory.
+add_executable(velmora_table widget/tablewidget/tablewindowmain.cpp)
+target_link_libraries(velmora_table PRIVATE velmora_tablewindow)
+set_target_properties(velmora_table PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")

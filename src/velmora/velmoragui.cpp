@@ -17,6 +17,7 @@
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/vlmspewidget/specdataviewer.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
+#include "velmora/widget/vlmdatawidget/signaltransfer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -471,6 +472,11 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
         QObject::connect(viewer, &SampleRecordViewer::extrateSignal, &w,
                          [&w](const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder) {
                              w.guard(QStringLiteral("signalextracted"), [&] { w.signalextracted(uuid, result, folder); });
+                         });
+        // The cursor range sent to a table becomes a Table item of the window's folder.
+        QObject::connect(viewer->signaltransfer, &SignalTransfer::transdatasignal, &w,
+                         [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
+                             w.guard(QStringLiteral("transdatatotable"), [&] { w.transdatatotable(info, workbook); });
                          });
     });
     links_.push_back(connect(vlmmodel.get(), &VLMModel::folderchanged, this, [this](const Record &folders) {

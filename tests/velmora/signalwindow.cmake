@@ -28,3 +28,23 @@ velmora_add_test(test_signaltools
 add_executable(velmora_signaltools_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_preview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp)
 target_link_libraries(velmora_signaltools_preview PRIVATE velmora_app velmora_signalwindow Qt6::Test GTest::gtest)
+
+# Expressions, joined sweeps and the table, MATLAB and sound transfers of the window.
+velmora_add_test(test_signaltransfer
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/transfer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config/configenv.cpp
+  DEPS velmora_signalwindow Qt6::Test)
+target_include_directories(test_signaltransfer PRIVATE ${CMAKE_CURRENT_LIST_DIR}/config)
+velmora_add_test(test_signaltools_main
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_main_test.cpp
+  DEPS velmora_app velmora_signalwindow velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders the expression, IV, range and player dialogs, for looking at them:
+# velmora_signaltransfer_preview <out-prefix> [--chinese]
+add_executable(velmora_signaltransfer_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/transfer_preview.cpp)
+target_link_libraries(velmora_signaltransfer_preview PRIVATE velmora_app velmora_signalwindow)

@@ -56,3 +56,21 @@ velmora_add_test(test_tableedits
 # velmora_tableedits_preview <find.png> <fill.png> [--chinese] [--numeric]
 add_executable(velmora_tableedits_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/edits_preview.cpp)
 target_link_libraries(velmora_tableedits_preview PRIVATE velmora_tablewindow velmora_config)
+
+# New sheets from the sample tables, sheets handed over by the main window, workbooks
+# read without a window and the stand-alone start; a pivot on numeric column keys, the
+# least-squares report and the find-and-replace help page.
+velmora_add_test(test_tablesheets
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/tablefixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/sheets_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config/configenv.cpp
+  DEPS velmora_tablewindow velmora_datasets Qt6::Test)
+target_include_directories(test_tablesheets PRIVATE ${CMAKE_CURRENT_LIST_DIR}/config)
+target_compile_definitions(test_tablesheets PRIVATE VELMORA_TABLE_PROGRAM="$<TARGET_FILE:velmora_table>")
+add_dependencies(test_tablesheets velmora_table)
+
+# Renders the new-sheet dialog's pages and a sample workbook's window:
+# velmora_tablesheets_preview <dir> [--chinese]
+add_executable(velmora_tablesheets_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/sheets_preview.cpp)
+target_link_libraries(velmora_tablesheets_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)

@@ -89,6 +89,8 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
                         "actionbringcursor1", "actionbringcursor2", "actionautoscale"};
     // The conditioning tools.
     offered << "actiondenoise" << "actiondfilter" << "actionfitbaseline" << "actiondropdata" << "actionDetrend";
+    // Expressions, joined sweeps and the table, MATLAB and sound transfers.
+    offered << "actioneval" << "actionconcat" << "actiontranstotb" << "actiontomat" << "actiontomusic";
     // The event extraction ("Nanopore").
     const QStringList extraction{"actionnanoporeanalysis"};
     for (QAction *a : w.actioncontainer) {

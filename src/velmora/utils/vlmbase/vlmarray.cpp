@@ -731,15 +731,12 @@ frame::Series negate(const frame::Series &mask)
     return frame::Series(Column::boolean(std::move(out)), mask.index(), mask.name());
 }
 
+// The levels of a column label joined with "_"; a level that is no text (a number of
+// a pivot's columns field) stands as its text form (3 -> "3", 2.5 -> "2.5").
 QString joinLevels(const std::vector<Scalar> &levels)
 {
     QStringList parts;
-    for (size_t k = 0; k < levels.size(); ++k) {
-        if (!levels[k].isText())
-            throw TypeError(QStringLiteral("sequence item %1: expected str instance, %2 found")
-                                .arg(k).arg(QLatin1String(levels[k].typeName())));
-        parts << levels[k].toText();
-    }
+    for (const Scalar &level : levels) parts << (level.isText() ? level.toText() : level.str());
     return parts.join(u'_');
 }
 

@@ -131,6 +131,13 @@ private:
     std::optional<VlmArray> sheet_;
 };
 
+// "add cluster sheet": a clustering result sheet, added and taken back as a whole
+// sheet is.
+class Addnewsheetfromclustercommand : public Addsheetwithallinfocommand {
+public:
+    Addnewsheetfromclustercommand(VlmTablePanel *table, const QString &newsheetname, VlmArray sheet);
+};
+
 // "copy sheet": a deep copy of the sheet current when the command was made.
 class CopySheetcommand : public SheetCommand {
 public:

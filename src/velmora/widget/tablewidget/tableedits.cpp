@@ -306,7 +306,12 @@ void VlmTablePanel::smOLSfit()
     const QStringList letters = sheet.columns();
     const QStringList xy{letters.value(pair->first), letters.value(pair->second)};
     if (xy[0].isEmpty() || xy[1].isEmpty()) return;
-    pushCommand(new SheetEditCommand(this, tr_("OLS"), [xy](VlmArray &sheet) { return sheet.olsfit(xy).ok; }));
+    pushCommand(new SheetEditCommand(this, tr_("OLS"), [this, xy](VlmArray &sheet) {
+        const SheetResult<OlsFitResult> fit = sheet.olsfit(xy);
+        // The fit report goes into the analysis log on every redo; undo leaves it there.
+        if (fit.ok && fit.payload) updatelog(fit.payload->report);
+        return fit.ok;
+    }));
 }
 
 } // namespace velmora

@@ -160,6 +160,17 @@ public:
     void generatesheet();
     void dragdropsheet(const ItemPath &sheet);
 
+    // ---- sheets handed over by the main window (tablehandoffs.cpp); each is one undo
+    // step that adds the sheet as the last one and makes it current ----
+    // A curve-fit result sheet, with its header and fit data, under the name asked for
+    // (the next free "Sheet{n}" when that name is taken or no sheet name).
+    void addcurvefitsheet(const QString &newsheetname, VlmArray newdf);
+    // A clustering result: the requested sheet name and the sheet.
+    void addclustersheet(std::pair<QString, VlmArray> result);
+    // Values handed over from the console, as a sheet under the next free "Sheet{n}"
+    // with the header the sheet builds for them.
+    void addsheetfromIPython(const frame::DataFrame &data);
+
     // ---- analysis log ----
     void updatelog(const std::optional<QString> &log = std::nullopt, const std::optional<QString> &info = std::nullopt);
     void showlog();
@@ -214,7 +225,8 @@ public:
     // the Markov-chain dialog gives for the column it names, as one undo step.
     void markovchaingroup();
     // Fits Y on X by ordinary least squares for the pair of columns the OLS dialog gives
-    // and adds the fitted values and bands to the sheet, as one undo step.
+    // and adds the fitted values and bands to the sheet, as one undo step; the fit report
+    // goes into the analysis log (again on every redo).
     void smOLSfit();
 
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.

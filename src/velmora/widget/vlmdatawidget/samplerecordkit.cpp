@@ -3,6 +3,8 @@
 #include "dsp/wavelets.h"
 #include "velmora/apps/preprocessing/baseline.h"
 #include "velmora/apps/signalfrequency/filter.h"
+#include "frame/expr.h"
+#include "velmora/config/configparams.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,6 +24,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QCompleter>
+#include <QDesktopServices>
+#include <QHash>
+#include <QMenu>
+#include <QStandardItemModel>
 
 #include <cmath>
 #include <limits>
@@ -906,6 +913,212 @@ void WaitDropdata::reject()
 {
     emit applysignal(false);
     QDialog::reject();
+}
+
+
+// ---- help pages ------------------------------------------------------------------------
+
+QUrl toolHelpPage(const QString &key)
+{
+    static const QHash<QString, QString> defaults{
+        {QStringLiteral("expressionhelppage"),
+         QStringLiteral("https://numexpr.readthedocs.io/en/latest/user_guide.html#supported-operators")},
+        {QStringLiteral("baselinehelppage"), QStringLiteral("https://pybaselines.readthedocs.io/en/latest/examples/index.html")},
+    };
+    const QUrl fallback(defaults.value(key));
+    QString text;
+    try {
+        text = configText(QStringLiteral("General"), key).trimmed();
+    } catch (const std::exception &) {
+        return fallback;   // no settings file: the built-in page
+    }
+    // Only a web page is opened, never a local file or another scheme.
+    const QUrl url(text, QUrl::StrictMode);
+    if (!text.isEmpty() && url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http"))
+        return url;
+    return fallback;
+}
+
+bool BaselineAdjust::event(QEvent *e)
+{
+    if (e->type() == QEvent::EnterWhatsThisMode)
+        QDesktopServices::openUrl(toolHelpPage(QStringLiteral("baselinehelppage")));
+    return ToolDialog::event(e);
+}
+
+namespace {
+
+// OK and Cancel in the window's language (the stock texts are the platform's).
+void translateOkCancel(QDialogButtonBox *box, const char *context)
+{
+    box->button(QDialogButtonBox::Ok)->setText(QCoreApplication::translate(context, "OK"));
+    box->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate(context, "Cancel"));
+}
+
+} // namespace
+
+// ---- DataEvalDia ------------------------------------------------------------------------
+
+const QStringList &DataEvalDia::operators()
+{
+    static const QStringList ops{QStringLiteral("+"),  QStringLiteral("-"), QStringLiteral("*"),
+                                 QStringLiteral(" /"), QStringLiteral("**"), QStringLiteral("%"),
+                                 QStringLiteral("<<"), QStringLiteral(">>")};
+    return ops;
+}
+
+DataEvalDia::DataEvalDia(QWidget *parent, const QIcon &ico, QStringList vars)
+    : QDialog(parent), localvar(std::move(vars))
+{
+    setupUi(this);
+    setWindowTitle(QCoreApplication::translate("DateEvalDialog", "Data Eval"));
+    setWindowModality(Qt::NonModal);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    radioButton_incursor->setChecked(true);
+    if (!ico.isNull())
+        setWindowIcon(ico);
+    lineEdit_expr->setClearButtonEnabled(true);
+    compModel = new QStandardItemModel(this);
+    for (const QString &name : frame::expressionFunctions())
+        compModel->appendRow(new QStandardItem(name));
+    for (const QString &name : localvar)
+        compModel->appendRow(new QStandardItem(name));
+    linecompleter = new QCompleter(compModel, this);
+    linecompleter->setFilterMode(Qt::MatchContains);
+    linecompleter->setCompletionMode(QCompleter::PopupCompletion);
+    lineEdit_expr->setCompleter(linecompleter);
+    retranslateButtons();
+    buildui();
+}
+
+void DataEvalDia::buildui()
+{
+    auto menuOf = [this](const QStringList &names, bool call) {
+        auto *menu = new QMenu(this);
+        for (const QString &name : names) {
+            auto *action = new QAction(this);
+            const QString text = call ? name + QStringLiteral("()") : name;
+            action->setObjectName(name);
+            action->setToolTip(text);
+            action->setText(text);
+            connect(action, &QAction::triggered, this, &DataEvalDia::addfunc);
+            menu->addAction(action);
+        }
+        return menu;
+    };
+    funmenu = menuOf(frame::expressionFunctions(), true);
+    pbt_func->setMenu(funmenu);
+    opmenu = menuOf(operators(), false);
+    pbt_operate->setMenu(opmenu);
+    varmenu = menuOf(localvar, false);
+    pbt_localvar->setMenu(varmenu);
+}
+
+void DataEvalDia::addfunc(bool)
+{
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        lineEdit_expr->insert(action->text());
+}
+
+Record DataEvalDia::record() const
+{
+    return Record{{QStringLiteral("index"), radioButton_incursor->isChecked()},
+                  {QStringLiteral("expr"), lineEdit_expr->text()}};
+}
+
+std::optional<Record> DataEvalDia::getValue()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return record();
+}
+
+bool DataEvalDia::event(QEvent *e)
+{
+    if (e->type() == QEvent::EnterWhatsThisMode)
+        QDesktopServices::openUrl(toolHelpPage(QStringLiteral("expressionhelppage")));
+    return QDialog::event(e);
+}
+
+void DataEvalDia::retranslateButtons() { translateOkCancel(buttonBox, "DateEvalDialog"); }
+
+void DataEvalDia::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi(this);
+        retranslateButtons();
+        setWindowTitle(QCoreApplication::translate("DateEvalDialog", "Data Eval"));
+    }
+    QDialog::changeEvent(event);
+}
+
+// ---- IvCurve ----------------------------------------------------------------------------
+
+IvCurve::IvCurve(QWidget *parent, const QStringList &chns)
+    : QDialog(parent)
+{
+    setupUi(this);
+    setWindowTitle(QCoreApplication::translate("DialogIV", "IV Curve"));
+    setWindowModality(Qt::NonModal);
+    comboBox_curr->addItems(chns);
+    comboBox_vols->addItems(chns);
+    comboBox_curr->setCurrentIndex(0);
+    comboBox_vols->setCurrentIndex(1);
+    retranslateButtons();
+}
+
+Record IvCurve::record() const
+{
+    return Record{{QStringLiteral("vch"), comboBox_vols->currentText()},
+                  {QStringLiteral("Ich"), comboBox_curr->currentText()},
+                  {QStringLiteral("dataspan"), radioButton->isChecked()}};
+}
+
+std::optional<Record> IvCurve::getValue()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return record();
+}
+
+void IvCurve::retranslateButtons() { translateOkCancel(buttonBox, "DialogIV"); }
+
+void IvCurve::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi(this);
+        retranslateButtons();
+        setWindowTitle(QCoreApplication::translate("DialogIV", "IV Curve"));
+    }
+    QDialog::changeEvent(event);
+}
+
+// ---- DataSelect -------------------------------------------------------------------------
+
+DataSelect::DataSelect(QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+    setWindowModality(Qt::NonModal);
+    retranslateButtons();
+}
+
+std::optional<bool> DataSelect::getValue()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return radioButton->isChecked();
+}
+
+void DataSelect::retranslateButtons() { translateOkCancel(buttonBox, "Dialog_dataspan"); }
+
+void DataSelect::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi(this);
+        retranslateButtons();
+    }
+    QDialog::changeEvent(event);
 }
 
 } // namespace velmora

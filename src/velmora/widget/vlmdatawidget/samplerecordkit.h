@@ -18,11 +18,21 @@
 //   range or the whole trace, subtracted or kept; every report carries the record.
 // - WaitDropdata: the small box that stays beside the window while time ranges to be
 //   dropped are marked on the plot: "Add Data Range" asks for one more region.
+// - DataEvalDia, IvCurve, DataSelect: modal questions asked by getValue(), which runs
+//   the dialog and answers only when it was accepted: an expression over the sweep's
+//   channels with its range, the IV curve's channels and range, and the range of the
+//   sweeps to be joined.
 //
 // GUI thread only.
 #include "core/record.h"
+#include "velmora/widget/vlmdatawidget/sampledataui/datacomputeexpr.h"
+#include "velmora/widget/vlmdatawidget/sampledataui/dataspan.h"
+#include "velmora/widget/vlmdatawidget/sampledataui/ivsetparam.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -32,6 +42,9 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QButtonGroup;
+class QCompleter;
+class QMenu;
+class QStandardItemModel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -171,6 +184,8 @@ public:
 
 protected:
     void retranslate() override;
+    // Entering What's-This mode opens the baseline library's examples page.
+    bool event(QEvent *e) override;
 
 private:
     std::vector<std::pair<QLabel *, const char *>> labels_;
@@ -200,6 +215,79 @@ protected:
 
 private:
     void retranslate();
+};
+
+// The address of a tool's help page: the setting General/<key> when it holds an http or
+// https address, else the built-in page; keys "expressionhelppage" (the expression
+// language's operators) and "baselinehelppage" (the baseline library's examples).
+QUrl toolHelpPage(const QString &key);
+
+// An expression over the channels of the sweep on view ("Data Eval"): "Functions",
+// "Operator" and "local var" insert a name at the text cursor, the line completes names
+// that contain what is typed. getValue() answers {"index": the cursor range is chosen,
+// "expr": the text as typed}. Entering What's-This mode opens the expression
+// language's page on its operators.
+class DataEvalDia : public QDialog, public Ui_DateEvalDialog {
+    Q_OBJECT
+public:
+    explicit DataEvalDia(QWidget *parent = nullptr, const QIcon &ico = QIcon(), QStringList localvar = {});
+
+    std::optional<Record> getValue();
+    // The record of the widgets as they stand.
+    Record record() const;
+
+    QStringList localvar;
+    QStandardItemModel *compModel;
+    QCompleter *linecompleter;
+    QMenu *funmenu = nullptr;
+    QMenu *opmenu = nullptr;
+    QMenu *varmenu = nullptr;
+    // The operator menu's texts, in order.
+    static const QStringList &operators();
+
+    void buildui();
+    void addfunc(bool checked = false);
+
+protected:
+    bool event(QEvent *e) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslateButtons();
+};
+
+// The IV curve's channels ("IV Curve"): voltage (the second name at first) and current
+// (the first) of the names given, and whether the means run between the cursors.
+// getValue() answers {"vch", "Ich", "dataspan"}.
+class IvCurve : public QDialog, public Ui_DialogIV {
+    Q_OBJECT
+public:
+    explicit IvCurve(QWidget *parent = nullptr, const QStringList &chns = {});
+
+    std::optional<Record> getValue();
+    Record record() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslateButtons();
+};
+
+// Whole sweeps (checked at first) or only the cursor range, asked before the sweeps are
+// joined. getValue() answers true for the cursor range.
+class DataSelect : public QDialog, public Ui_Dialog_dataspan {
+    Q_OBJECT
+public:
+    explicit DataSelect(QWidget *parent = nullptr);
+
+    std::optional<bool> getValue();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslateButtons();
 };
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "velmora/utils/vlmbase/vlmmodel.h"
 #include "velmora/widget/vlmdatawidget/signaltools.h"
+#include "velmora/widget/vlmdatawidget/signaltransfer.h"
 #include "velmora/widget/windowregistry.h"
 
 #include <QMdiSubWindow>
@@ -28,12 +29,11 @@ namespace {
 const QSet<QString> &pendingOperations()
 {
     static const QSet<QString> names{
-        QStringLiteral("signalpsd"),      QStringLiteral("transtotable"),     QStringLiteral("exportdata"),
+        QStringLiteral("signalpsd"),
         QStringLiteral("datadetrend"),    QStringLiteral("allpointhist"),     QStringLiteral("ivcurve"),
-        QStringLiteral("dropdatamultirange"), QStringLiteral("concatsweep"),
+        QStringLiteral("dropdatamultirange"),
         QStringLiteral("denoise"),        QStringLiteral("filter"),           QStringLiteral("fitbaseline"),
-        QStringLiteral("dataeval"),       QStringLiteral("superlesTimeFreq"), QStringLiteral("transtomanual"),
-        QStringLiteral("tomusic"),
+        QStringLiteral("superlesTimeFreq"), QStringLiteral("transtomanual"),
     };
     return names;
 }
@@ -61,6 +61,7 @@ SampleRecordViewer::SampleRecordViewer(const ItemPath &path, QWidget *parent, co
     info = path;
     setWindowTitle(path.item);
     signaltools = new SignalTools(this);
+    signaltransfer = new SignalTransfer(this);
     createtoolbaraction();
 }
 
@@ -103,6 +104,17 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { signaltools->dropdatamultirange(); };
     if (name == u"datadetrend")
         return [this] { signaltools->datadetrend(); };
+    // Expressions, joined sweeps and what leaves the window.
+    if (name == u"dataeval")
+        return [this] { signaltransfer->dataeval(); };
+    if (name == u"concatsweep")
+        return [this] { signaltransfer->concatsweep(); };
+    if (name == u"transtotable")
+        return [this] { signaltransfer->transtotable(); };
+    if (name == u"exportdata")
+        return [this] { signaltransfer->exportdata(); };
+    if (name == u"tomusic")
+        return [this] { signaltransfer->tomusic(); };
     if (name == u"openParmDialog")
         return [this] { openParmDialog(); };
     if (pendingOperations().contains(name))

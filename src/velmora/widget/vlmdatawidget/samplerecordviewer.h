@@ -26,6 +26,7 @@ class QToolButton;
 namespace velmora {
 
 class SignalTools;
+class SignalTransfer;
 class VLMModel;
 class WindowRegistry;
 
@@ -57,6 +58,9 @@ public:
 
     // ---- conditioning tools (denoise, filter, baseline fit, dropped ranges, detrend) ----
     SignalTools *signaltools = nullptr;
+
+    // ---- expressions, joined sweeps, table / MATLAB / sound transfer ----
+    SignalTransfer *signaltransfer = nullptr;
 
     // ---- event extraction ----
     ~SampleRecordViewer() override;

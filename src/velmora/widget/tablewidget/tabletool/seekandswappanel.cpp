@@ -2,9 +2,12 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "velmora/config/configparams.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEvent>
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QMessageBox>
@@ -215,6 +218,30 @@ std::optional<Record> SeekAndSwapDialog::getValue()
     result_.reset();
     if (exec() != QDialog::Accepted) return std::nullopt;
     return result_;
+}
+
+QUrl SeekAndSwapDialog::helpPage()
+{
+    static const char *const kReplaceHelp = "https://pandas.pydata.org/docs/reference/api/pandas.Series.replace.html";
+    QString text;
+    try {
+        text = configText(QStringLiteral("General"), QStringLiteral("replacehelppage")).trimmed();
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << "settings unavailable:" << errorText(e);
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    if (!text.isEmpty() && url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http")) return url;
+    return QUrl(QString::fromLatin1(kReplaceHelp));
+}
+
+bool SeekAndSwapDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::EnterWhatsThisMode) {
+        const QUrl page = helpPage();
+        if (openUrl) openUrl(page);
+        else QDesktopServices::openUrl(page);
+    }
+    return QDialog::event(event);
 }
 
 } // namespace velmora

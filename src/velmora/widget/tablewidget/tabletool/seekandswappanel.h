@@ -12,6 +12,9 @@
 // Numbers are read in the C locale (a point before the decimals) and checked on OK: a
 // field that holds no number of the chosen type, or a choice that leaves no column to
 // search, gets a message and the dialog stays open with everything typed kept.
+//
+// Entering What's This mode opens the help page, the data-frame library's page on
+// replacing values, in the desktop's browser.
 #include "core/record.h"
 
 #include "ui_seekandswap.h"
@@ -20,6 +23,8 @@
 #include <QDialog>
 #include <QIcon>
 #include <QStandardItemModel>
+
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -73,6 +78,16 @@ public:
     CheckCombox *comboBox_cols;
 
     void accept() override;
+
+    // The help page: setting General/replacehelppage when it holds an http or https
+    // address, else the data-frame library's page on replacing values in a series.
+    static QUrl helpPage();
+    // How the help page is opened (the desktop's browser unless the window gives its
+    // own); what it answers is not looked at.
+    std::function<void(const QUrl &)> openUrl;
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     std::optional<Record> result_;

@@ -1,6 +1,8 @@
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 
 #include "core/errors.h"
+#include "velmora/fileio/datasets/distribution.h"
+#include "velmora/fileio/datasets/figuresamples.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 
 #include <QCoreApplication>
@@ -19,10 +21,11 @@ SynthesizeData::SynthesizeData(QWidget *parent) : QDialog(parent)
     setupUi(this);
     setWindowModality(Qt::NonModal);
     tabWidget->tabBar()->setHidden(true);
+    for (const auto &[name, table] : vlmfiguresamples()) comboBox_figuresamples->addItem(name);
+    comboBox_func->addItems(DistributionData::distributionlist().keys());
+    for (const auto &[name, table] : vlmdatasets()) comboBox_buildin->addItem(name);
     connect(buttonGroup, &QButtonGroup::buttonClicked, this, &SynthesizeData::updateui);
-    radioButton_2->setEnabled(false);
     radioButton_3->setEnabled(false);
-    radioButton_4->setEnabled(false);
 }
 
 void SynthesizeData::updateui(QAbstractButton *btn)
@@ -37,6 +40,13 @@ void SynthesizeData::updateui(QAbstractButton *btn)
 
 GenerateParm SynthesizeData::result() const
 {
+    auto sample = [](const SampleTables &tables, const QString &name) {
+        for (const auto &[key, table] : tables)
+            if (key == name) return GenerateParm{QStringLiteral("buildin"), 0, 0, table.copy(true)};
+        throw KeyError(QCoreApplication::translate("VlmTablePanel", "There is no sample table named %1.").arg(name));
+    };
+    if (radioButton_2->isChecked()) return sample(vlmfiguresamples(), comboBox_figuresamples->currentText());
+    if (radioButton_4->isChecked()) return sample(vlmdatasets(), comboBox_buildin->currentText());
     const int cols = spinBox_cols->value();
     const int rows = spinBox_rows->value();
     if (radioButton_empty->isChecked()) return GenerateParm{QStringLiteral("empty"), cols, rows, std::nullopt};

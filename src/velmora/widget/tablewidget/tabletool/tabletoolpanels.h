@@ -1,8 +1,9 @@
 #pragma once
 // Table tool dialogs (velmora.widget.tablewidget.tabletool.tabletoolpanels): the new
-// sheet dialog SynthesizeData. The user chooses an empty sheet of rows x cols or one
-// filled with an evenly spaced series, powers of a base, or standard normal numbers.
-// The sample-table choices stay disabled: the program carries no sample tables yet.
+// sheet dialog SynthesizeData. The user chooses an empty sheet of rows x cols, one
+// filled with an evenly spaced series, powers of a base, or standard normal numbers,
+// or one of the sample tables: a figure sample ("Figuredata") or a built-in data set
+// ("others"). The distributions page is filled but its choice stays disabled.
 #include "frame/dataframe.h"
 
 #include "ui_datalookup.h"
@@ -17,8 +18,9 @@
 
 namespace velmora {
 
-// What the dialog hands back: mode "empty" with cols and rows, or "generation" with
-// the values (rows x cols, float64).
+// What the dialog hands back: mode "empty" with cols and rows, "generation" with the
+// values (rows x cols, float64), or "buildin" with a copy of the chosen sample table
+// (the stored tables are shared by the process and never handed out themselves).
 struct GenerateParm {
     QString mode;
     int cols = 0;

@@ -1,0 +1,162 @@
+#include "velmora/widget/toolwidget/musicplayer.h"
+
+#include <QAudioDevice>
+#include <QLoggingCategory>
+#include <QAudioOutput>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QPushButton>
+#include <QSlider>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(playerlog, "velmora.widget.toolwidget.musicplayer")
+
+QString trp(const char *text) { return QCoreApplication::translate("MusicPlayer", text); }
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// Qt Multimedia chooses its backend once, at its first use.
+void chooseBackend()
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+}
+
+} // namespace
+
+QString convertMillis(qint64 millis)
+{
+    const qint64 seconds = floorDiv(millis, 1000);
+    const qint64 ms = millis - seconds * 1000;
+    const qint64 minutes = floorDiv(seconds, 60);
+    const qint64 s = seconds - minutes * 60;
+    auto two = [](qint64 v) {
+        const QString t = QString::number(v);
+        return v >= 0 && t.size() < 2 ? QStringLiteral("0") + t : t;
+    };
+    return two(minutes) + QLatin1Char(':') + two(s) + QLatin1Char('.') + QString::number(ms);
+}
+
+MusicPlayer::MusicPlayer(const QString &flie, QWidget *parent)
+    : QDialog(parent), file(flie)
+{
+    chooseBackend();
+    setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Play Data as Music"));
+    // Without the symbol font the buttons show the symbols themselves.
+    if (!QFontDatabase::families().contains(QStringLiteral("Webdings"))) {
+        for (QPushButton *b : {btn_play, btn_pause, btn_stop})
+            b->setFont(QFont());
+        btn_play->setText(QStringLiteral("\u25B6"));
+        btn_pause->setText(QStringLiteral("\u2016"));
+        btn_stop->setText(QStringLiteral("\u25A0"));
+    }
+    btn_play->setToolTip(trp("Play"));
+    btn_pause->setToolTip(trp("Pause"));
+    btn_stop->setToolTip(trp("Stop"));
+    messageLabel = new QLabel(this);
+    messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    messageLabel->setWordWrap(true);
+    messageLabel->setStyleSheet(QStringLiteral("color: #b00020;"));
+    messageLabel->hide();
+    verticalLayout->addWidget(messageLabel);
+
+    mediaPlayer = new QMediaPlayer;
+    audiooutput = new QAudioOutput;
+    mediaPlayer->setAudioOutput(audiooutput);
+    mediaPlayer->setSource(QUrl::fromLocalFile(file));
+    audiooutput->setVolume(1.0f);   // full volume
+    connect(btn_play, &QPushButton::clicked, this, &MusicPlayer::play);
+    connect(btn_pause, &QPushButton::clicked, mediaPlayer, &QMediaPlayer::pause);
+    connect(btn_stop, &QPushButton::clicked, mediaPlayer, &QMediaPlayer::stop);
+    totaltime = mediaPlayer->duration();
+    connect(mediaPlayer, &QMediaPlayer::positionChanged, this, [this] { updatelabel(); });
+    connect(slider, &QSlider::sliderReleased, this, &MusicPlayer::updateposition);
+    // The length is known only once the file is read; until then it is 0.
+    connect(mediaPlayer, &QMediaPlayer::durationChanged, this, [this](qint64 d) {
+        totaltime = d;
+        label_2->setText(convertMillis(totaltime));
+    });
+    connect(mediaPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
+        showProblem(trp("The sound cannot be played: %1").arg(text));
+    });
+
+    if (!mediaPlayer->isAvailable())
+        showProblem(trp("The sound cannot be played: Qt Multimedia has no media backend here. The file is kept "
+                        "at %1.").arg(file));
+    else if (QMediaDevices::audioOutputs().isEmpty())
+        showProblem(trp("The sound cannot be played: this computer has no audio output device. The file is kept "
+                        "at %1.").arg(file));
+}
+
+MusicPlayer::~MusicPlayer()
+{
+    mediaPlayer->stop();
+    delete mediaPlayer;
+    delete audiooutput;
+}
+
+void MusicPlayer::showProblem(const QString &text)
+{
+    messageLabel->setText(text);
+    messageLabel->show();
+    for (QPushButton *b : {btn_play, btn_pause, btn_stop})
+        b->setEnabled(false);
+    slider->setEnabled(false);
+    adjustSize();
+}
+
+QString MusicPlayer::message() const { return messageLabel->isVisible() ? messageLabel->text() : QString(); }
+
+void MusicPlayer::play()
+{
+    qCInfo(playerlog) << "play: state" << mediaPlayer->playbackState() << "duration" << mediaPlayer->duration();
+    mediaPlayer->play();
+    totaltime = mediaPlayer->duration();
+    label_2->setText(convertMillis(totaltime));
+}
+
+std::optional<int> MusicPlayer::sliderValueAt(qint64 position, qint64 total)
+{
+    if (total == 0)
+        return std::nullopt;
+    return int(double(position) / double(total) * 100);
+}
+
+qint64 MusicPlayer::positionAt(int value, qint64 total) { return qint64(double(value) / 100 * double(total)); }
+
+void MusicPlayer::updatelabel()
+{
+    label->setText(convertMillis(mediaPlayer->position()));
+    if (const std::optional<int> v = sliderValueAt(mediaPlayer->position(), totaltime))
+        slider->setValue(*v);
+}
+
+void MusicPlayer::updateposition() { mediaPlayer->setPosition(positionAt(slider->value(), totaltime)); }
+
+int MusicPlayer::getCurrentMediaLength() const { return slider->maximum(); }
+
+void MusicPlayer::closeEvent(QCloseEvent *event)
+{
+    mediaPlayer->stop();
+    event->accept();
+}
+
+} // namespace velmora

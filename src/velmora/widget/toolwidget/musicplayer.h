@@ -1,0 +1,67 @@
+#pragma once
+// The audio player (velmora.widget.toolwidget.musicplayer): plays a sound file that the
+// sampled-signal window wrote, through Qt Multimedia (FFmpeg backend unless
+// QT_MEDIA_BACKEND names another), with play, pause and stop, the elapsed and total
+// time, and a slider that follows the position and seeks where it is let go.
+//
+// - "Play Data as Music", deleted on close; closing stops the sound.
+// - The slider holds the position in whole percent of the total time; with no total
+//   time known yet it stays where it is and a seek goes to 0.
+// - Where nothing can be played (no audio output device, no media backend, a file the
+//   backend cannot read) the dialog says why in its message line and the buttons that
+//   could not work are disabled; the file stays where it was written.
+//
+// GUI thread only.
+#include "velmora/widget/toolwidget/music.h"
+
+#include <QDialog>
+#include <QMediaPlayer>
+#include <QString>
+
+#include <optional>
+
+class QAudioOutput;
+class QLabel;
+
+namespace velmora {
+
+// "mm:ss.ms": whole minutes (at least two digits, no hours), seconds (two digits) and
+// the milliseconds without fill, by floor division (-1 gives "-1:59.999").
+QString convertMillis(qint64 millis);
+
+class MusicPlayer : public QDialog, public music::Ui_Dialog {
+    Q_OBJECT
+public:
+    explicit MusicPlayer(const QString &flie, QWidget *parent = nullptr);
+    ~MusicPlayer() override;
+
+    QString file;
+    QMediaPlayer *mediaPlayer;
+    QAudioOutput *audiooutput;
+    qint64 totaltime = 0;
+    // Why the sound cannot be played, empty while it can (shown under the controls).
+    QLabel *messageLabel;
+
+    void updatelabel();
+    void updateposition();
+    QMediaPlayer::PlaybackState states() const { return mediaPlayer->playbackState(); }
+    void play();
+    int getCurrentMediaLength() const;
+    qint64 getCurrentMediaPosition() const { return mediaPlayer->position(); }
+    // The message line's text.
+    QString message() const;
+
+    // The slider value of a position: trunc(position / total x 100); nothing while the
+    // total is 0.
+    static std::optional<int> sliderValueAt(qint64 position, qint64 total);
+    // The position of a slider value: trunc(value / 100 x total) milliseconds.
+    static qint64 positionAt(int value, qint64 total);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void showProblem(const QString &text);
+};
+
+} // namespace velmora

@@ -1,0 +1,194 @@
+// The window's tools in the main window: every kind of edit (a denoise applied, ranges
+// dropped, a trend removed, a channel recomputed from an expression, sweeps joined)
+// marks the project unsaved and comes back exactly from the saved project file; the
+// cursor range sent to a table becomes a Table item of the folder.
+#include "../app/apptest.h"
+#include "signalwin.h"
+
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
+#include "velmora/widget/vlmdatawidget/signaltools.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace velmora {
+namespace {
+
+using test::Window;
+
+// Runs act on the next modal dialog as soon as it is shown (it must close it).
+void whenModal(std::function<void(QDialog *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(d);
+    });
+    timer->start();
+}
+
+void ok(QDialogButtonBox *box) { QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton); }
+
+std::shared_ptr<VlmSamData> samItem(const Window &w, const QString &name)
+{
+    return std::dynamic_pointer_cast<VlmSamData>(w->vlmmodel->project.at("Folder1").Data.at(name));
+}
+
+SampleRecordViewer *openViewer(Window &w, const QString &name)
+{
+    const ItemPath path{"Folder1", "Data", name, std::nullopt};
+    EXPECT_TRUE(w->openItemWindow(path));
+    auto *v = dynamic_cast<SampleRecordViewer *>(w->windows().window(path));
+    if (v)
+        test::waitTrace(*v);
+    return v;
+}
+
+// Every sweep, channel and sample of two files, element types included.
+void expectSameSamples(const VlmSamData &a, const VlmSamData &b)
+{
+    ASSERT_EQ(a.sweeps(), b.sweeps());
+    for (const QString &s : a.sweeps()) {
+        ASSERT_EQ(a[s].channels(), b[s].channels());
+        for (const QString &c : a[s].channels())
+            EXPECT_TRUE(a[s][c].data().identical(b[s][c].data())) << s.toStdString() << "/" << c.toStdString();
+    }
+}
+
+TEST(SignalToolsInMain, EveryEditSurvivesASaveAndReopen)
+{
+    Window w;
+    test::TempDir dir;
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(5000))});
+    const QString name = test::items(*w, "Folder1", "Data").value(0);
+    const QString path = dir.file("p.vlm");
+    w.dialogs->files.push_back(path);
+    w->actionContainer.value("actionSave")->trigger();
+    ASSERT_FALSE(w->unsaved);
+    w->window()->show();
+    SampleRecordViewer *v = openViewer(w, name);
+    ASSERT_TRUE(v);
+    auto item = samItem(w, name);
+    const double fs = v->model->fs();
+    auto saveAndReopen = [&] {
+        EXPECT_TRUE(w->unsaved);
+        w->actionContainer.value("actionSave")->trigger();
+        EXPECT_FALSE(w->unsaved);
+        Window again;
+        again->loadproject(path);
+        expectSameSamples(*samItem(again, name), *item);
+    };
+
+    // A median filter of the whole trace, applied from the dialog.
+    v->actioncontainer["actiondenoise"]->trigger();
+    auto *denoise = qobject_cast<Denoise *>(v->signaltools->dialog());
+    ASSERT_TRUE(denoise);
+    denoise->comboBox_method->setCurrentText("medfilt");
+    denoise->spinBox_kernelsize->setValue(5);
+    denoise->radioButton_2->setChecked(true);
+    ok(denoise->buttonBox);
+    v->signaltools->waitForTool();
+    EXPECT_EQ((*item)["Group1"]["Current"].data().dtype(), DType::Float64);
+
+    // Samples 1000 to 1999 dropped from both channels.
+    v->actioncontainer["actiondropdata"]->trigger();
+    v->signaltools->dropDialog()->pushButton->click();
+    v->signaltools->setDeleteRegion(0, 1000 / fs, 2000 / fs);
+    ok(v->signaltools->dropDialog()->buttonBox);
+    EXPECT_EQ((*item)["Group1"]["Voltage"].size(), 4000);
+
+    // The drawn trend removed.
+    v->actioncontainer["actionDetrend"]->trigger();
+    ASSERT_TRUE(v->signaltools->detrendDialog());
+    v->signaltools->detrendDialog()->accept();
+    saveAndReopen();
+
+    // A channel recomputed from an expression over the sweep.
+    const double current = (*item)["Group1"]["Current"].data().at(10);
+    const double voltage = (*item)["Group1"]["Voltage"].data().at(10);
+    whenModal([](QDialog *d) {
+        auto *eval = static_cast<DataEvalDia *>(d);
+        eval->lineEdit_expr->setText("Current * 2 + Voltage");
+        eval->radioButton_fulltrace->setChecked(true);
+        ok(eval->buttonBox);
+    });
+    v->actioncontainer["actioneval"]->trigger();
+    EXPECT_DOUBLE_EQ((*item)["Group1"]["Current"].data().at(10), current * 2 + voltage);
+    saveAndReopen();
+
+    // Reset undoes them all, and that is saved too.
+    v->actioncontainer["actionreset"]->trigger();
+    EXPECT_EQ((*item)["Group1"]["Voltage"].size(), 5000);
+    saveAndReopen();
+}
+
+TEST(SignalToolsInMain, JoinedSweepsSurviveASaveAndReopen)
+{
+    Window w;
+    test::TempDir dir;
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(3000))});
+    const QString name = test::items(*w, "Folder1", "Data").value(0);
+    auto item = samItem(w, name);
+    // A second sweep: a copy of the first with other samples.
+    VlmDataSweep second = (*item)["Group1"].deepcopy();
+    for (auto &[chname, ch] : second.channelmap())
+        ch.setData(ch.data().astype(DType::Float64));
+    item->insert("Group2", std::move(second));
+    const QString path = dir.file("p.vlm");
+    w.dialogs->files.push_back(path);
+    w->window()->show();
+    SampleRecordViewer *v = openViewer(w, name);
+    ASSERT_TRUE(v);
+    whenModal([](QDialog *d) { ok(static_cast<DataSelect *>(d)->buttonBox); });
+    v->actioncontainer["actionconcat"]->trigger();
+    ASSERT_EQ(item->sweeps(), QStringList{"sweepAll"});
+    EXPECT_EQ((*item)["sweepAll"]["Current"].size(), 6000);
+    EXPECT_TRUE(w->unsaved);
+    w->actionContainer.value("actionSave")->trigger();
+    Window again;
+    again->loadproject(path);
+    expectSameSamples(*samItem(again, name), *item);
+}
+
+TEST(SignalToolsInMain, TheCursorRangeSentToATableBecomesATableItem)
+{
+    Window w;
+    test::TempDir dir;
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(4000))});
+    const QString name = test::items(*w, "Folder1", "Data").value(0);
+    w->window()->show();
+    SampleRecordViewer *v = openViewer(w, name);
+    ASSERT_TRUE(v);
+    const double fs = v->model->fs();
+    v->cv1->setPos(100 / fs);
+    v->cv2->setPos(350 / fs);
+    v->actioncontainer["actiontranstotb"]->trigger();
+    const QStringList tables = test::items(*w, "Folder1", "Table");
+    ASSERT_EQ(tables.size(), 1);
+    std::shared_ptr<VlmTbModel> book = w->vlmmodel->project.at("Folder1").Table.at(tables[0]);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->at("result").rowcount(), 250);
+    EXPECT_TRUE(w->windows().window(ItemPath{"Folder1", "Table", tables[0], std::nullopt}));
+    EXPECT_TRUE(w->unsaved);
+}
+
+} // namespace
+} // namespace velmora

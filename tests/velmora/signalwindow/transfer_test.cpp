@@ -1,0 +1,591 @@
+// The sampled-signal window's expression, joining and transfer tools: the modal
+// dialogs answered as a user would, the channel rewritten by an expression, sweeps
+// joined, the cursor range as a workbook, a MATLAB file (read back with SciPy) and a
+// WAV file (read back with Python's wave), and the player opened on it.
+#include "configenv.h"
+#include "signalwin.h"
+#include "testutil.h"
+
+#include "velmora/config/configparams.h"
+
+#include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/toolwidget/musicplayer.h"
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
+#include "velmora/widget/vlmdatawidget/signaltransfer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCompleter>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace velmora {
+namespace {
+
+using test::channel;
+using test::samData;
+using test::Viewer;
+
+// Runs act on the next modal dialog as soon as it is shown (it must close it).
+void whenModal(std::function<void(QDialog *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(d);
+    });
+    timer->start();
+}
+
+void pressOk(QDialog *d)
+{
+    QTest::mouseClick(d->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+std::vector<float> ramp(size_t n, float start = 0, float step = 1)
+{
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = start + step * float(i);
+    return v;
+}
+
+// Records the addresses handed to the desktop services.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler("https", this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("https"); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// ---- the dialogs ----------------------------------------------------------------------
+
+TEST(DataEvalDialog, OpensOnTheCursorRangeAndInsertsMenuTextsAtTheCursor)
+{
+    DataEvalDia d(nullptr, QIcon(), {"Current", "sin"});
+    EXPECT_EQ(d.windowTitle(), "Data Eval");
+    EXPECT_TRUE(d.radioButton_incursor->isChecked());
+    EXPECT_FALSE(d.radioButton_fulltrace->isChecked());
+    EXPECT_EQ(d.record(), (Record{{"index", true}, {"expr", QString()}}));
+    EXPECT_TRUE(d.lineEdit_expr->isClearButtonEnabled());
+
+    // Completions: every function, then the channels (a channel named like a function twice).
+    const int functions = int(d.funmenu->actions().size());
+    ASSERT_GT(functions, 10);
+    EXPECT_EQ(d.compModel->rowCount(), functions + 2);
+    EXPECT_EQ(d.compModel->item(functions)->text(), "Current");
+    EXPECT_EQ(d.linecompleter->filterMode(), Qt::MatchContains);
+    d.linecompleter->setCompletionPrefix("rren");
+    EXPECT_EQ(d.linecompleter->currentCompletion(), "Current");
+
+    QAction *sin = nullptr;
+    for (QAction *a : d.funmenu->actions())
+        if (a->objectName() == "sin")
+            sin = a;
+    ASSERT_TRUE(sin);
+    EXPECT_EQ(sin->text(), "sin()");
+    EXPECT_EQ(sin->toolTip(), "sin()");
+    ASSERT_EQ(d.varmenu->actions().size(), 2);
+    EXPECT_EQ(d.varmenu->actions()[0]->text(), "Current");
+
+    // A function replaces the selection; the fourth operator is a blank and a slash.
+    d.lineEdit_expr->setText("Current*Voltage");
+    d.lineEdit_expr->setSelection(8, 7);
+    sin->trigger();
+    EXPECT_EQ(d.lineEdit_expr->text(), "Current*sin()");
+    EXPECT_EQ(d.lineEdit_expr->cursorPosition(), 13);
+    ASSERT_EQ(d.opmenu->actions().size(), 8);
+    d.opmenu->actions()[3]->trigger();
+    EXPECT_EQ(d.lineEdit_expr->text(), "Current*sin() /");
+    d.varmenu->actions()[0]->trigger();
+    EXPECT_EQ(d.lineEdit_expr->text(), "Current*sin() /Current");
+}
+
+TEST(DataEvalDialog, AnswersOnlyWhenAccepted)
+{
+    {
+        DataEvalDia d(nullptr, QIcon(), {"Current"});
+        whenModal([](QDialog *dlg) {
+            auto *eval = static_cast<DataEvalDia *>(dlg);
+            QTest::keyClicks(eval->lineEdit_expr, "Current * 2");
+            QTest::mouseClick(eval->radioButton_fulltrace, Qt::LeftButton);
+            pressOk(dlg);
+        });
+        EXPECT_EQ(d.getValue(), (Record{{"index", false}, {"expr", "Current * 2"}}));
+    }
+    for (const bool escape : {true, false}) {
+        DataEvalDia d;
+        whenModal([escape](QDialog *dlg) {
+            if (escape)
+                QTest::keyClick(dlg, Qt::Key_Escape);
+            else
+                dlg->close();
+        });
+        EXPECT_EQ(d.getValue(), std::nullopt);
+    }
+}
+
+TEST(ToolHelpPages, WhatsThisModeOpensThePageAndTheDialogStillHandlesTheEvent)
+{
+    UrlCatcher urls;
+    DataEvalDia eval;
+    EXPECT_TRUE(eval.windowFlags() & Qt::WindowContextHelpButtonHint);
+    QEvent enter(QEvent::EnterWhatsThisMode);
+    QCoreApplication::sendEvent(&eval, &enter);
+    BaselineAdjust baseline;
+    baseline.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCoreApplication::sendEvent(&baseline, &enter);
+    ASSERT_EQ(urls.urls.size(), 2);
+    EXPECT_TRUE(urls.urls[0].toString().contains("numexpr")) << urls.urls[0].toString().toStdString();
+    EXPECT_TRUE(urls.urls[1].toString().contains("pybaselines")) << urls.urls[1].toString().toStdString();
+    QEvent other(QEvent::WhatsThisClicked);
+    QCoreApplication::sendEvent(&eval, &other);
+    EXPECT_EQ(urls.urls.size(), 2);
+}
+
+TEST(ToolHelpPages, ASettingNamesThePageOnlyWithAWebAddress)
+{
+    test::FakeUserEnvironment user;
+    auto set = [](const QString &address) {
+        Record *general = baseconfig().section(QStringLiteral("General"));
+        if (!general) {
+            baseconfig().setItem(QStringLiteral("General"), Record());
+            general = baseconfig().section(QStringLiteral("General"));
+        }
+        if (address.isEmpty())
+            general->remove(QStringLiteral("expressionhelppage"));
+        else
+            general->insert(QStringLiteral("expressionhelppage"), address);
+    };
+    const QUrl fallback = toolHelpPage("expressionhelppage");
+    set("https://docs.example.org/operators.html");
+    EXPECT_EQ(toolHelpPage("expressionhelppage"), QUrl("https://docs.example.org/operators.html"));
+    set("file:///etc/passwd");
+    EXPECT_EQ(toolHelpPage("expressionhelppage"), fallback);
+    set(QString());
+}
+
+TEST(IvCurveDialog, DefaultsToTheFirstTwoChannelsAndTheCursorRange)
+{
+    IvCurve d(nullptr, {"I", "V", "T"});
+    EXPECT_EQ(d.windowTitle(), "IV Curve");
+    EXPECT_EQ(d.comboBox_vols->count(), 3);
+    EXPECT_EQ(d.record(), (Record{{"vch", "V"}, {"Ich", "I"}, {"dataspan", true}}));
+    whenModal([](QDialog *dlg) {
+        auto *iv = static_cast<IvCurve *>(dlg);
+        iv->comboBox_vols->setCurrentIndex(2);
+        QTest::mouseClick(iv->radioButton_2, Qt::LeftButton);
+        pressOk(dlg);
+    });
+    EXPECT_EQ(d.getValue(), (Record{{"vch", "T"}, {"Ich", "I"}, {"dataspan", false}}));
+
+    IvCurve one(nullptr, {"I"});
+    EXPECT_EQ(one.record().at("vch").asString(), "");
+    whenModal([](QDialog *dlg) { QTest::keyClick(dlg, Qt::Key_Escape); });
+    EXPECT_EQ(one.getValue(), std::nullopt);
+}
+
+TEST(DataSelectDialog, WholeSweepsUnlessTheCursorRangeIsChosen)
+{
+    const struct {
+        std::function<void(DataSelect *)> act;
+        std::optional<bool> answer;
+    } cases[] = {
+        {[](DataSelect *d) { pressOk(d); }, false},
+        {[](DataSelect *d) { QTest::mouseClick(d->radioButton, Qt::LeftButton); pressOk(d); }, true},
+        {[](DataSelect *d) {
+             QTest::mouseClick(d->radioButton_2, Qt::LeftButton);   // already checked: stays
+             pressOk(d);
+         }, false},
+        {[](DataSelect *d) { QTest::keyClick(d, Qt::Key_Escape); }, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        DataSelect d;
+        whenModal([&](QDialog *dlg) { c.act(static_cast<DataSelect *>(dlg)); });
+        EXPECT_EQ(d.getValue(), c.answer);
+    }
+}
+
+// ---- expressions and joined sweeps in the window -----------------------------------------
+
+std::shared_ptr<VlmSamData> twoChannels(size_t n = 1000)
+{
+    return samData({{"Group1", {channel("Current", ramp(n, 1), 1000), channel("Voltage", ramp(n, 500, -0.5), 1000, "mV")}}});
+}
+
+void evaluate(Viewer &v, const QString &expr, bool incursor)
+{
+    whenModal([expr, incursor](QDialog *dlg) {
+        auto *eval = static_cast<DataEvalDia *>(dlg);
+        eval->lineEdit_expr->setText(expr);
+        (incursor ? eval->radioButton_incursor : eval->radioButton_fulltrace)->setChecked(true);
+        pressOk(dlg);
+    });
+    v->actioncontainer["actioneval"]->trigger();
+}
+
+TEST(WindowExpression, RewritesTheChannelOnScreenWholeOrBetweenTheCursors)
+{
+    Viewer v(twoChannels());
+    ASSERT_TRUE(v->actioncontainer["actioneval"]->isEnabled());
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+    VlmDataSweep &sweep = (*v.data)["Group1"];
+    const std::vector<double> voltage = sweep["Voltage"].data().toDoubleVector();
+
+    evaluate(v, "Voltage", false);
+    EXPECT_EQ(sweep["Current"].data().toDoubleVector(), voltage);
+    EXPECT_FALSE(sweep["Current"].data().sharesStorageWith(sweep["Voltage"].data()));
+    EXPECT_EQ(sweep["Voltage"].data().toDoubleVector(), voltage);
+    EXPECT_EQ(edited.count(), 1);
+
+    // Between the cursors [0.2 s, 0.5 s): samples 200 to 499 become 0, the others stay.
+    v->cv1->setPos(0.5);
+    v->cv2->setPos(0.2);
+    evaluate(v, "Current*0", true);
+    const NdArray &cur = sweep["Current"].data();
+    EXPECT_EQ(cur.at(199), voltage[199]);
+    EXPECT_EQ(cur.at(200), 0);
+    EXPECT_EQ(cur.at(499), 0);
+    EXPECT_EQ(cur.at(500), voltage[500]);
+    EXPECT_EQ(cur.size(), 1000u);
+
+    // A single value fills the range.
+    evaluate(v, "7", true);
+    EXPECT_EQ(cur.at(300), 7);
+    EXPECT_EQ(cur.at(500), voltage[500]);
+    EXPECT_EQ(edited.count(), 3);
+
+    // Reset brings the opening samples back.
+    v->actioncontainer["actionreset"]->trigger();
+    EXPECT_EQ((*v.data)["Group1"]["Current"].data().at(300), 301);
+}
+
+TEST(WindowExpression, AnExpressionTheLanguageRefusesIsShownAndChangesNothing)
+{
+    Viewer v(twoChannels());
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+    const std::vector<double> before = (*v.data)["Group1"]["Current"].data().toDoubleVector();
+    for (const QString expr : {"Pressure * 2", "Current +", ""}) {
+        evaluate(v, expr, false);
+        auto *box = v->findChild<QMessageBox *>("transferAlert");
+        ASSERT_TRUE(box) << expr.toStdString();
+        EXPECT_EQ(box->windowTitle(), "Alert");
+        EXPECT_FALSE(box->text().isEmpty());
+        delete box;
+    }
+    EXPECT_EQ((*v.data)["Group1"]["Current"].data().toDoubleVector(), before);
+    EXPECT_EQ(edited.count(), 0);
+}
+
+TEST(WindowExpression, AFractionIntoWholeNumberSamplesMakesThemFloat)
+{
+    auto data = samData({{"S", {channel("Current", ramp(100), 100)}}});
+    auto &ch = (*data)["S"]["Current"];
+    ch.setData(ch.data().astype(DType::Int16));
+    Viewer v(data);
+    v->cv1->setPos(0.1);
+    v->cv2->setPos(0.2);
+    evaluate(v, "Current / 4", true);
+    const NdArray &a = (*v.data)["S"]["Current"].data();
+    EXPECT_EQ(a.dtype(), DType::Float64);
+    EXPECT_EQ(a.at(10), 2.5);
+    EXPECT_EQ(a.at(20), 20);
+}
+
+// A channel with the whole record a reader gives (offset and filter included).
+VlmChannel recorded(const QString &name, std::vector<float> samples, double fs)
+{
+    VlmChannel c = channel(name, std::move(samples), fs);
+    c.info().insert("offset", 0.0);
+    c.info().insert("lowpassfilter", 10000.0);
+    return c;
+}
+
+std::shared_ptr<VlmSamData> sweeps(int count, size_t n)
+{
+    std::vector<std::pair<QString, std::vector<VlmChannel>>> list;
+    for (int s = 0; s < count; ++s)
+        list.push_back({QStringLiteral("Sweep%1").arg(s),
+                        {recorded("Current", ramp(n, float(s * 10000)), 1000), recorded("Voltage", ramp(n, -1), 1000)}});
+    return samData(std::move(list));
+}
+
+void join(Viewer &v, std::optional<bool> incursor)
+{
+    whenModal([incursor](QDialog *dlg) {
+        auto *d = static_cast<DataSelect *>(dlg);
+        if (!incursor)
+            return QTest::keyClick(d, Qt::Key_Escape);
+        (*incursor ? d->radioButton : d->radioButton_2)->setChecked(true);
+        pressOk(d);
+    });
+    v->actioncontainer["actionconcat"]->trigger();
+}
+
+TEST(WindowConcat, JoinsWholeSweepsOrTheCursorRangeOfEach)
+{
+    {
+        Viewer v(sweeps(2, 1000));
+        QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+        join(v, false);
+        EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
+        ASSERT_EQ(v.data->sweeps(), QStringList{"sweepAll"});
+        const VlmChannel &c = (*v.data)["sweepAll"]["Current"];
+        EXPECT_EQ(c.size(), 2000);
+        EXPECT_EQ(c.data().at(999), 999);
+        EXPECT_EQ(c.data().at(1000), 10000);
+        EXPECT_DOUBLE_EQ(c.timeseq().back(), 1999.0 / 1000);
+        EXPECT_EQ(v->treeWidget->topLevelItem(0)->text(0), "sweepAll");
+        EXPECT_EQ(v->currentview.first, "sweepAll");
+        EXPECT_LE(v->cv2->bounds().second, 1.999 + 1e-9);
+        EXPECT_EQ(edited.count(), 1);
+        // One sweep left: the action asks nothing and changes nothing.
+        v->actioncontainer["actionconcat"]->trigger();
+        EXPECT_EQ(c.size(), 2000);
+    }
+    {
+        Viewer v(sweeps(3, 1000));
+        v->cv1->setPos(0.1);
+        v->cv2->setPos(0.3);
+        join(v, true);
+        const VlmChannel &c = (*v.data)["sweepAll"]["Current"];
+        ASSERT_EQ(c.size(), 600);
+        EXPECT_EQ(c.data().at(0), 100);
+        EXPECT_EQ(c.data().at(200), 10100);
+        EXPECT_EQ(c.data().at(599), 20299);
+    }
+    {
+        Viewer v(sweeps(2, 100));
+        QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+        join(v, std::nullopt);
+        v->cv1->setPos(0.05);
+        v->cv2->setPos(0.05);
+        join(v, true);   // an empty range joins nothing
+        EXPECT_EQ(v.data->sweeps().size(), 2);
+        EXPECT_EQ(edited.count(), 0);
+    }
+}
+
+// ---- table, MATLAB file, sound -----------------------------------------------------------
+
+TEST(WindowTransfer, TheCursorRangeBecomesAWorkbookOfTimeAndSamples)
+{
+    auto data = samData({{"S", {channel("Volt", ramp(1000, 5), 1000, "a unit longer than twenty")}}});
+    Viewer v(data);
+    ASSERT_TRUE(v->actioncontainer["actiontranstotb"]->isEnabled());
+    QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
+    v->cv1->setPos(0.3);
+    v->cv2->setPos(0.1);
+    v->actioncontainer["actiontranstotb"]->trigger();
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent[0][0].value<Record>(), v->info.toLocator());
+    auto book = sent[0][1].value<std::shared_ptr<VlmTbModel>>();
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->keys(), QStringList{"result"});
+    const VlmArray &sheet = book->at("result");
+    ASSERT_EQ(sheet.rowcount(), 200);
+    const frame::DataFrame values = sheet.data();
+    EXPECT_DOUBLE_EQ(values.iat(0, 0).toDouble(), 0.1);   // the channel's own times
+    EXPECT_EQ(values.iat(0, 1).toDouble(), 105);
+    EXPECT_EQ(sheet.names(), (QStringList{"Time", "Current"}));
+    EXPECT_EQ(sheet.units(), (QStringList{"s", "a unit longer than t"}));
+    EXPECT_EQ(sheet.xylabel(), (QStringList{"X", "Y"}));
+    EXPECT_EQ(sheet.attrinfo().value("model").asString(), "customized");
+}
+
+struct Asked {
+    QString caption, proposed, filter;
+};
+
+TEST(WindowTransfer, TheMatlabFileHoldsTheRangeAsD0)
+{
+    test::TempDir dir;
+    Viewer v(twoChannels());
+    std::vector<Asked> asked;
+    QString answer = dir.file("range");
+    v->signaltransfer->askSaveFileName = [&](const QString &c, const QString &p, const QString &f) {
+        asked.push_back({c, p, f});
+        return answer;
+    };
+    v->cv1->setPos(0.25);
+    v->cv2->setPos(0.5);
+    v->actioncontainer["actiontomat"]->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, "Export data in curose");
+    EXPECT_EQ(asked[0].filter, "matlab v7.0 File (*.mat)");
+    const QString read = R"(
+import sys, scipy.io
+d = scipy.io.loadmat(sys.argv[1])['d0']
+print(d.shape[0], d.shape[1], repr(float(d[0, 0])) if d.size else '-', repr(float(d[-1, 1])) if d.size else '-')
+)";
+    EXPECT_EQ(test::runPython(read, {dir.file("range.mat")}).trimmed(), "250 2 0.25 500.0");
+
+    // An empty range writes a matrix of no rows; a cancelled question writes nothing.
+    v->cv2->setPos(0.25);
+    answer = dir.file("empty.mat");
+    v->actioncontainer["actiontomat"]->trigger();
+    EXPECT_EQ(test::runPython(read, {answer}).trimmed(), "0 2 - -");
+    answer.clear();
+    v->actioncontainer["actiontomat"]->trigger();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(SoundOf, ResamplesTo44100HzAndScalesToThePeak)
+{
+    const struct {
+        double fs;
+        size_t n;
+        size_t expected;
+    } cases[] = {{10000, 10000, 44100}, {100000, 100000, 44100}, {250000, 1000, 176}, {44100, 1, 1}, {250000, 5, 0}};
+    for (const auto &c : cases) {
+        std::vector<float> x(c.n);
+        for (size_t i = 0; i < c.n; ++i)
+            x[i] = float(std::sin(double(i) * 0.05) * 3 + 1);
+        const auto sound = SignalTransfer::soundOf(NdArray::fromVector(x), c.fs);
+        ASSERT_EQ(sound.size(), c.expected) << c.fs << " " << c.n;
+        if (sound.empty())
+            continue;
+        int peak = 0;
+        for (auto s : sound)
+            peak = std::max(peak, std::abs(int(s)));
+        EXPECT_EQ(peak, 32767);
+    }
+    // No peak to scale by: silence, not noise.
+    for (const std::vector<float> &x : {std::vector<float>(2000, 0.0f), std::vector<float>(2000, NAN)}) {
+        const auto sound = SignalTransfer::soundOf(NdArray::fromVector(x), 10000);
+        ASSERT_EQ(sound.size(), 8820u);
+        EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](std::int16_t s) { return s == 0; }));
+    }
+}
+
+TEST(WindowTransfer, TheSoundIsA16BitWavFileAndAPlayerOpensOnIt)
+{
+    test::TempDir dir;
+    auto data = samData({{"S", {channel("Current", std::vector<float>(20000, 0.0f), 10000)}}});
+    Viewer v(data);
+    v->setWindowTitle("rec");
+    std::vector<Asked> asked;
+    v->signaltransfer->askSaveFileName = [&](const QString &c, const QString &p, const QString &f) {
+        asked.push_back({c, p, f});
+        return dir.file(QStringLiteral("s%1.wav").arg(asked.size()));
+    };
+    v->cv1->setPos(0);
+    v->cv2->setPos(1);
+    v->actioncontainer["actiontomusic"]->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, "Save music file");
+    EXPECT_EQ(asked[0].proposed, "rec.wav");
+    EXPECT_EQ(asked[0].filter, "wav file(*.wav)");
+    const QString read = R"(
+import sys, wave, struct
+w = wave.open(sys.argv[1])
+n = w.getnframes()
+s = struct.unpack('<%dh' % n, w.readframes(n))
+print(w.getnchannels(), w.getsampwidth(), w.getframerate(), n, max(abs(x) for x in s))
+)";
+    EXPECT_EQ(test::runPython(read, {dir.file("s1.wav")}).trimmed(), "1 2 44100 44100 0");   // silence
+    MusicPlayer *first = v->signaltransfer->musicplayer;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->windowTitle(), "Play Data as Music");
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->file, dir.file("s1.wav"));
+
+    // A real signal reaches the full 16-bit peak; a second sound opens a second player.
+    auto &ch = (*data)["S"]["Current"];
+    std::vector<float> tone(20000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(std::sin(double(i) * 0.3)) * 0.001f;
+    ch.setData(NdArray::fromVector(tone));
+    v->actioncontainer["actiontomusic"]->trigger();
+    EXPECT_EQ(test::runPython(read, {dir.file("s2.wav")}).trimmed(), "1 2 44100 44100 32767");
+    EXPECT_NE(v->signaltransfer->musicplayer, first);
+    EXPECT_TRUE(first->isVisible());
+
+    // Too short a range for one sound sample: told, nothing written.
+    v->cv2->setPos(0);
+    v->actioncontainer["actiontomusic"]->trigger();
+    EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
+    EXPECT_FALSE(QFile::exists(dir.file("s3.wav")));
+}
+
+// ---- the player ------------------------------------------------------------------------
+
+TEST(MusicPlayerTime, MinutesSecondsAndUnfilledMilliseconds)
+{
+    const std::pair<qint64, const char *> cases[] = {
+        {0, "00:00.0"},       {5, "00:00.5"},          {1005, "00:01.5"},     {1050, "00:01.50"},
+        {59999, "00:59.999"}, {61000, "01:01.0"},      {599999, "09:59.999"}, {600000, "10:00.0"},
+        {3600000, "60:00.0"}, {6000000, "100:00.0"},   {-1, "-1:59.999"},
+    };
+    for (const auto &[ms, text] : cases)
+        EXPECT_EQ(convertMillis(ms), text) << ms;
+}
+
+TEST(MusicPlayerTime, SliderAndPositionInWholePercent)
+{
+    EXPECT_EQ(MusicPlayer::sliderValueAt(570, 1000), 56);
+    EXPECT_EQ(MusicPlayer::sliderValueAt(250, 1000), 25);
+    EXPECT_EQ(MusicPlayer::sliderValueAt(1000, 1000), 100);
+    EXPECT_EQ(MusicPlayer::sliderValueAt(10, 0), std::nullopt);
+    EXPECT_EQ(MusicPlayer::positionAt(57, 100), 56);
+    EXPECT_EQ(MusicPlayer::positionAt(57, 1000), 570);
+    EXPECT_EQ(MusicPlayer::positionAt(50, 1000), 500);
+    EXPECT_EQ(MusicPlayer::positionAt(50, 0), 0);
+}
+
+TEST(MusicPlayerDialog, BuildsItsRowAndSaysWhyNothingCanBePlayed)
+{
+    test::TempDir dir;
+    SignalTransfer::writeWav(dir.file("t.wav"), std::vector<std::int16_t>(4410, 1000));
+    auto *p = new MusicPlayer(dir.file("t.wav"));
+    QPointer<MusicPlayer> guard(p);
+    p->show();
+    EXPECT_EQ(p->windowTitle(), "Play Data as Music");
+    EXPECT_TRUE(p->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_EQ(p->label->text(), "00:00:00");
+    EXPECT_EQ(p->btn_play->size(), QSize(25, 25));
+    EXPECT_EQ(p->slider->height(), 25);
+    EXPECT_EQ(p->slider->orientation(), Qt::Horizontal);
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        // No audio device here (as on CI): the dialog says so and offers no dead buttons.
+        EXPECT_TRUE(p->message().contains("no audio output device")) << p->message().toStdString();
+        EXPECT_FALSE(p->btn_play->isEnabled());
+    } else {
+        EXPECT_TRUE(p->message().isEmpty()) << p->message().toStdString();
+        QTest::mouseClick(p->btn_play, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p->totaltime == 100; }, 5000)) << p->totaltime;
+    }
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guard);
+}
+
+} // namespace
+} // namespace velmora
+
+#include "transfer_test.moc"
