@@ -291,6 +291,9 @@ public:
     std::vector<PolyCollection *> stackplot(const std::vector<double> &x, const std::vector<std::vector<double>> &ys,
                                             const QStringList &labels = {}, const Record &kwargs = {});
     StemContainer *stem(const std::vector<double> &x, const std::vector<double> &y, const Record &kwargs = {});
+    // Takes a stem container off the axes: its marker line, stem lines and base line
+    // (what matplotlib's container.remove() does), and forgets the container.
+    void remove_stem(StemContainer *sc);
     // bins: an int, a list of edges or a method name ("auto", "fd", "sturges", ...).
     HistResult hist(const std::vector<std::vector<double>> &x, const Value &bins = Value(), const Record &kwargs = {});
     HistResult hist(const std::vector<double> &x, const Value &bins = Value(), const Record &kwargs = {});

@@ -942,7 +942,7 @@ StemContainer *Axes::stem(const std::vector<double> &locs, const std::vector<dou
         throw ValueError(QStringLiteral("x and y must have the same length"));
     Record kw = kwargsIn;
     const QString linefmt = kw.take(QStringLiteral("linefmt"), QStringLiteral("C0-")).asString();
-    const QString markerfmt = kw.take(QStringLiteral("markerfmt"), QStringLiteral("C0o")).asString();
+    const QString markerfmt = kw.take(QStringLiteral("markerfmt"), QStringLiteral("o")).asString();
     const QString basefmt = kw.take(QStringLiteral("basefmt"), QStringLiteral("C3-")).asString();
     const double bottom = kw.take(QStringLiteral("bottom"), 0.0).asDouble();
     const QString label = kw.take(QStringLiteral("label"), QString()).asString();
@@ -955,7 +955,10 @@ StemContainer *Axes::stem(const std::vector<double> &locs, const std::vector<dou
         parse_fmt(f, r);
         return r;
     };
-    const Record lf = fmtOf(linefmt), mf = fmtOf(markerfmt), bf = fmtOf(basefmt);
+    const Record lf = fmtOf(linefmt), bf = fmtOf(basefmt);
+    Record mf = fmtOf(markerfmt);
+    // As matplotlib: markers without a colour of their own take the stems' format colour.
+    if (!mf.contains(QStringLiteral("color"))) mf.insert(QStringLiteral("color"), lf.value(QStringLiteral("color"), QStringLiteral("C0")));
     auto sc = std::make_unique<StemContainer>();
     sc->label = label;
     Record lk{{"linestyles", lf.value(QStringLiteral("linestyle"), rc().get(QStringLiteral("lines.linestyle")))},
@@ -978,6 +981,17 @@ StemContainer *Axes::stem(const std::vector<double> &locs, const std::vector<dou
     StemContainer *raw = sc.get();
     stemContainers_.push_back(std::move(sc));
     return raw;
+}
+
+void Axes::remove_stem(StemContainer *sc)
+{
+    const auto it = std::find_if(stemContainers_.begin(), stemContainers_.end(),
+                                 [sc](const std::unique_ptr<StemContainer> &p) { return p.get() == sc; });
+    if (it == stemContainers_.end()) throw ValueError(QStringLiteral("the stem container is not on these axes"));
+    for (Artist *part : {static_cast<Artist *>(sc->markerline), static_cast<Artist *>(sc->stemlines),
+                         static_cast<Artist *>(sc->baseline)})
+        if (part && part->has_remove_method()) part->remove();
+    stemContainers_.erase(it);
 }
 
 // ---------------------------------------------------------------------------

@@ -30,12 +30,15 @@ target_link_libraries(velmora_signalwindow PUBLIC velmora_dsp Qt6::Concurrent)
 # Table item, a MATLAB file or a sound played through Qt Multimedia.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
 target_sources(velmora_signalwindow PRIVATE
-  widget/vlmdatawidget/sampledataui/datacomputeexpr.cpp
-  widget/vlmdatawidget/sampledataui/ivsetparam.cpp
-  widget/vlmdatawidget/sampledataui/dataspan.cpp
+  widget/vlmdatawidget/sampledataui/datacomputeexpr.ui
+  widget/vlmdatawidget/sampledataui/ivsetparam.ui
+  widget/vlmdatawidget/sampledataui/dataspan.ui
   widget/vlmdatawidget/signaltransfer.cpp
+  widget/toolwidget/music.ui
   widget/toolwidget/music.cpp
   widget/toolwidget/musicplayer.cpp)
 target_link_libraries(velmora_signalwindow PUBLIC Qt6::Multimedia)
+# The player's form lives in a namespace of its own; its texts keep the context "Dialog".
+set_source_files_properties(widget/toolwidget/music.ui PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::music::formText")
 pkg_check_modules(VELMORA_SIGNALWINDOW_MATIO REQUIRED IMPORTED_TARGET matio)
 target_link_libraries(velmora_signalwindow PRIVATE PkgConfig::VELMORA_SIGNALWINDOW_MATIO)

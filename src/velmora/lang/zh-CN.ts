@@ -4629,4 +4629,257 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>移动列</translation>
     </message>
 </context>
+<context>
+    <name>DateEvalDialog</name>
+    <message>
+        <source>Data Eval</source>
+        <translation>数据计算</translation>
+    </message>
+</context>
+<context>
+    <name>DialogIV</name>
+    <message>
+        <source>IV Curve</source>
+        <translation>IV 曲线</translation>
+    </message>
+</context>
+<context>
+    <name>DateEvalDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>运算符</translation>
+    </message>
+    <message>
+        <source>Functions</source>
+        <translation>函数</translation>
+    </message>
+    <message>
+        <source>In cursor</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>expression</source>
+        <translation>表达式</translation>
+    </message>
+    <message>
+        <source>Full trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>dataSpan</source>
+        <translation>数据范围</translation>
+    </message>
+    <message>
+        <source>local var</source>
+        <translation>局部变量</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::music::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>;</source>
+        <translation>;</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>00:00:00</source>
+        <translation>00:00:00</translation>
+    </message>
+    <message>
+        <source>;</source>
+        <translation>;</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>DialogIV</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Voltage Channel</source>
+        <translation>电压通道</translation>
+    </message>
+    <message>
+        <source>Curent Channel</source>
+        <translation>电流通道</translation>
+    </message>
+    <message>
+        <source>between Curose</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_dataspan</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data Range:</source>
+        <translation>数据范围：</translation>
+    </message>
+    <message>
+        <source>between curose</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+</context>
+<context>
+    <name>VlmTablePanel</name>
+    <message>
+        <source>add cluster sheet</source>
+        <translation>添加聚类工作表</translation>
+    </message>
+    <message>
+        <source>There is no sample table named %1.</source>
+        <translation>没有名为 %1 的示例表。</translation>
+    </message>
+</context>
+<context>
+    <name>SpecDataViewer</name>
+    <message>
+        <source>The background region covers %1 columns but the region covers %2: they must be equally long to subtract the background.</source>
+        <translation>背景区域有 %1 列，而区域有 %2 列：两者长度必须相同才能扣除背景。</translation>
+    </message>
+    <message>
+        <source>A wavelength of 0 nm has no Raman shift or wavenumber: check the wavelengths of the file.</source>
+        <translation>0 nm 的波长没有拉曼位移或波数：请检查文件中的波长。</translation>
+    </message>
+</context>
+<context>
+    <name>SampleRecordViewer</name>
+    <message>
+        <source>The cursor range holds no sample: nothing was computed.</source>
+        <translation>光标范围内没有采样点：未进行计算。</translation>
+    </message>
+    <message>
+        <source>The expression gives %1 values for %2 samples: nothing was written.</source>
+        <translation>表达式给出 %1 个值，而采样点有 %2 个：未写入任何数据。</translation>
+    </message>
+    <message>
+        <source>The cursor range holds no sample: the sweeps were not joined.</source>
+        <translation>光标范围内没有采样点：未拼接扫描。</translation>
+    </message>
+    <message>
+        <source>The MATLAB file could not be written: %1</source>
+        <translation>无法写入 MATLAB 文件：%1</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>已保存 %1</translation>
+    </message>
+    <message>
+        <source>The cursor range is too short for a sound at 44100 Hz: place the cursors further apart.</source>
+        <translation>光标范围太短，无法生成 44100 Hz 的声音：请把光标拉开一些。</translation>
+    </message>
+    <message>
+        <source>A signal extraction is running; cancel it or wait for its result.</source>
+        <translation>信号提取正在进行；请取消或等待其结果。</translation>
+    </message>
+    <message>
+        <source>In progress ...</source>
+        <translation>进行中 ...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Stop the signal extraction</source>
+        <translation>停止信号提取</translation>
+    </message>
+    <message>
+        <source>Cancelling the signal extraction ...</source>
+        <translation>正在取消信号提取 ...</translation>
+    </message>
+    <message>
+        <source>Signal extraction finished!..Idle...</source>
+        <translation>信号提取完成！..空闲...</translation>
+    </message>
+    <message>
+        <source>Signal extraction failed!..Idle...</source>
+        <translation>信号提取失败！..空闲...</translation>
+    </message>
+    <message>
+        <source>Signal Cutting failed!..Idle...</source>
+        <translation>信号切割失败！..空闲...</translation>
+    </message>
+    <message>
+        <source>Signal Cutting wrote nothing!..Idle...</source>
+        <translation>信号切割未写入任何文件！..空闲...</translation>
+    </message>
+    <message>
+        <source>Signal Cutting finished!..Idle...</source>
+        <translation>信号切割完成！..空闲...</translation>
+    </message>
+    <message>
+        <source>Start manual analysis!..Idle...</source>
+        <translation>开始手动分析！..空闲...</translation>
+    </message>
+</context>
+<context>
+    <name>MusicPlayer</name>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>The sound cannot be played: %1</source>
+        <translation>无法播放声音：%1</translation>
+    </message>
+    <message>
+        <source>The sound cannot be played: Qt Multimedia has no media backend here. The file is kept at %1.</source>
+        <translation>无法播放声音：此处的 Qt Multimedia 没有媒体后端。文件保存在 %1。</translation>
+    </message>
+    <message>
+        <source>The sound cannot be played: this computer has no audio output device. The file is kept at %1.</source>
+        <translation>无法播放声音：这台计算机没有音频输出设备。文件保存在 %1。</translation>
+    </message>
+</context>
 </TS>

@@ -115,22 +115,23 @@ TEST(ColourAndFontRows, ShowWhatTheyAreGivenAndTakeTypedColours)
 {
     ColorLayout row;
     QSignalSpy changed(&row, &ColorLayout::colorChanged);
-    row.initsetcolor(QStringLiteral("C3"));
+    row._initsetcolor(QStringLiteral("C3"));
     EXPECT_EQ(row.lineedit->text(), "C3");
     EXPECT_EQ(row.color(), "C3");
     row.setColor(QStringLiteral("#ffffff00"));
     EXPECT_EQ(row.lineedit->text(), "#ffffff00");
     EXPECT_EQ(changed.count(), 0);   // only the user's changes are signalled
 
-    // A typed colour counts when the editing ends; an unreadable one is kept as typed.
+    // A typed colour counts when the editing ends; one that is no colour is refused.
     row.lineedit->setText(QStringLiteral("tab:green"));
     emit row.lineedit->editingFinished();
     EXPECT_EQ(row.color(), "tab:green");
     row.lineedit->setText(QStringLiteral("no colour"));
     emit row.lineedit->editingFinished();
-    EXPECT_EQ(row.color(), "no colour");
-    EXPECT_FALSE(row.lineedit->toolTip().isEmpty());
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(row.color(), "tab:green");
+    EXPECT_EQ(changed.count(), 1);
+    row._initsetcolor(Value(List{1.0, 0.0, 0.0, 0.5}));   // an RGBA list shows as text
+    EXPECT_EQ(row.color(), "#ff000080");
 
     Fontlayout font;
     font.initFont(QStringLiteral("Times New Roman"), QStringLiteral("italic"), QStringLiteral("bold"), 12);
@@ -351,7 +352,7 @@ TEST(TextDialog, OkWritesTheKindAndTheRecordCancelWritesNothing)
             QTest::keyClicks(d->lineEdittext, "Hello");
             d->textdeg->setValue(45);
             d->textha->setCurrentText("right");
-            d->textcolor->initsetcolor(QStringLiteral("#ff0000ff"));
+            d->textcolor->_initsetcolor(QStringLiteral("#ff0000ff"));
         });
         EXPECT_EQ(d.getValue(), &parm);
     }
@@ -464,7 +465,7 @@ TEST(TextDialog, TheWindowDrawsTheDialogsAnnotationWithFontFrameAndArrowAndKeeps
         d->rbnote->setChecked(true);
         d->lineEdittext->setText("step");
         d->textfont->initFont(QStringLiteral("DejaVu Sans"), QStringLiteral("italic"), QStringLiteral("bold"), 14);
-        d->textcolor->initsetcolor(QStringLiteral("#0000ffff"));
+        d->textcolor->_initsetcolor(QStringLiteral("#0000ffff"));
         d->textX->setValue(2.0);
         d->textY->setValue(4.0);
         d->arrowX->setValue(0.1);

@@ -1,30 +1,15 @@
 #pragma once
-// The form of the audio player (velmora.widget.toolwidget.music): one row of the
-// playing position, a position slider, the total length and the play, pause and stop
-// buttons (flat, 25 x 25, symbols of the font "Webdings"). Texts in the context
-// "Dialog".
-class QDialog;
-class QGridLayout;
-class QLabel;
-class QPushButton;
-class QSlider;
-class QVBoxLayout;
+// The audio player's form (music.ui): one row of the playing position, a position
+// slider, the total length and the play, pause and stop buttons (flat, 25 x 25, symbols
+// of the font "Webdings"). Texts go through the translator in the context "Dialog".
+#include <QString>
 
 namespace velmora::music {
 
-class Ui_Dialog {
-public:
-    QVBoxLayout *verticalLayout;
-    QGridLayout *gridLayout;
-    QLabel *label;       // the playing position
-    QSlider *slider;
-    QPushButton *btn_pause;
-    QLabel *label_2;     // the total length
-    QPushButton *btn_play;
-    QPushButton *btn_stop;
-
-    void setupUi(QDialog *Dialog);
-    void retranslateUi(QDialog *Dialog);
-};
+// The form's texts: QCoreApplication::translate("Dialog", source, disambiguation).
+QString formText(const char *source, const char *disambiguation);
 
 } // namespace velmora::music
+
+// Ui_Dialog in namespace velmora::music (other forms have a Ui_Dialog of their own).
+#include "ui_music.h"

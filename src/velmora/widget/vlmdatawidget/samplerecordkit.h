@@ -25,9 +25,9 @@
 //
 // GUI thread only.
 #include "core/record.h"
-#include "velmora/widget/vlmdatawidget/sampledataui/datacomputeexpr.h"
-#include "velmora/widget/vlmdatawidget/sampledataui/dataspan.h"
-#include "velmora/widget/vlmdatawidget/sampledataui/ivsetparam.h"
+#include "ui_datacomputeexpr.h"
+#include "ui_dataspan.h"
+#include "ui_ivsetparam.h"
 
 #include <QDialog>
 #include <QIcon>

@@ -9,23 +9,21 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <exception>
+#include <QToolButton>
 
 namespace velmora::figureeditwidget {
 
 namespace {
 
-QString tr2(const char *text) { return QCoreApplication::translate("ColorLayout", text); }
-
-// The colour as a QColor, or none when the engine cannot read the text.
-std::optional<QColor> qcolorOf(const QString &text)
+// The colour as Qt draws it, or an invalid colour for a text that is none.
+QColor qcolorOf(const QString &text)
 {
+    if (text.isEmpty() || !plot::is_color_like(Value(text))) return {};
     try {
         const plot::Rgba c = plot::to_rgba(Value(text));
         return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a));
     } catch (const std::exception &) {
-        return std::nullopt;
+        return {};
     }
 }
 
@@ -35,50 +33,57 @@ ColorLayout::ColorLayout(QWidget *parent) : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    button = new QPushButton;
-    button->setObjectName(QStringLiteral("colorbutton"));
-    button->setFixedSize(36, 22);
-    button->setToolTip(tr2("Pick a colour"));
-    lineedit = new QLineEdit;
-    lineedit->setObjectName(QStringLiteral("colortext"));
-    row->addWidget(button);
+    lineedit = new QLineEdit(this);
+    button = new QToolButton(this);
+    button->setToolTip(QCoreApplication::translate("ColorLayout", "Choose a colour"));
+    button->setFixedSize(40, 22);
     row->addWidget(lineedit, 1);
-    connect(button, &QPushButton::clicked, this, &ColorLayout::pick);
-    // A typed colour counts once the editing ends.
+    row->addWidget(button);
+    connect(button, &QToolButton::clicked, this, &ColorLayout::pick);
     connect(lineedit, &QLineEdit::editingFinished, this, [this] {
-        if (lineedit->text() == color_) return;
-        color_ = lineedit->text();
+        const bool changed = lineedit->text() != last_;
+        const bool valid = qcolorOf(lineedit->text()).isValid();
+        if (valid) last_ = lineedit->text();
+        else lineedit->setText(last_);
         showSwatch();
-        emit colorChanged(color_);
+        if (changed && valid) emit colorChanged(last_);
     });
-    initsetcolor(QStringLiteral("#000000ff"));
+    _initsetcolor(QStringLiteral("#000000ff"));
 }
 
-void ColorLayout::initsetcolor(const Value &color)
+void ColorLayout::_initsetcolor(const Value &color)
 {
-    color_ = color.isText() ? color.toString() : color.asString();
-    lineedit->setText(color_);
+    QString text;
+    if (color.isText()) text = color.toString();
+    else if (!color.isNull()) text = plot::to_hex(color, true);
+    last_ = text;
+    lineedit->setText(text);
     showSwatch();
 }
 
+QString ColorLayout::color() const { return lineedit->text(); }
+
 void ColorLayout::showSwatch()
 {
-    const auto c = qcolorOf(color_);
-    // The swatch shows transparency over a light checker-free ground: the alpha as is.
-    const QString fill = c ? QStringLiteral("rgba(%1,%2,%3,%4)").arg(c->red()).arg(c->green()).arg(c->blue()).arg(c->alpha())
-                           : QStringLiteral("#c0c0c0");
-    button->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid #808080;}").arg(fill));
-    lineedit->setToolTip(c ? QString() : tr2("Not a colour the figure can draw"));
+    const QColor c = qcolorOf(lineedit->text());
+    button->setStyleSheet(c.isValid() ? QStringLiteral("background-color: %1; border: 1px solid gray;").arg(c.name(QColor::HexArgb))
+                                      : QString());
 }
 
 void ColorLayout::pick()
 {
-    const QColor start = qcolorOf(color_).value_or(QColor(Qt::black));
-    const QColor c = QColorDialog::getColor(start, this, tr2("Select Color"), QColorDialog::ShowAlphaChannel);
+    QColor start = qcolorOf(lineedit->text());
+    if (!start.isValid()) start = Qt::black;
+    const QColor c = QColorDialog::getColor(start, this, QCoreApplication::translate("ColorLayout", "Colour"),
+                                            QColorDialog::ShowAlphaChannel);
     if (!c.isValid()) return;
-    initsetcolor(c.name(QColor::HexRgb) + QStringLiteral("%1").arg(c.alpha(), 2, 16, QLatin1Char('0')));
-    emit colorChanged(color_);
+    const QString text = QStringLiteral("#%1%2%3%4")
+                             .arg(c.red(), 2, 16, QLatin1Char('0'))
+                             .arg(c.green(), 2, 16, QLatin1Char('0'))
+                             .arg(c.blue(), 2, 16, QLatin1Char('0'))
+                             .arg(c.alpha(), 2, 16, QLatin1Char('0'));
+    _initsetcolor(text);
+    emit colorChanged(text);
 }
 
 // ---- font -------------------------------------------------------------------------
@@ -94,7 +99,7 @@ Fontlayout::Fontlayout(QWidget *parent) : QWidget(parent)
     button = new QPushButton(QStringLiteral("..."));
     button->setObjectName(QStringLiteral("fontbutton"));
     button->setFixedSize(25, 22);
-    button->setToolTip(tr2("Choose a font"));
+    button->setToolTip(QCoreApplication::translate("ColorLayout", "Choose a font"));
     row->addWidget(lineedit, 1);
     row->addWidget(button);
     connect(button, &QPushButton::clicked, this, &Fontlayout::pick);

@@ -1,9 +1,10 @@
 #pragma once
 // Row widgets that show and change one colour or one font of a figure record
 // (velmora.apps.visualization.figureeditwidget.mpltool.colorbutton):
-// - ColorLayout: a colour swatch button beside a line edit with the colour text. The
-//   text is kept as given (any colour the engine reads); a pick in the colour dialog
-//   writes "#rrggbbaa". A text the engine cannot read shows a grey swatch and is kept.
+// - ColorLayout: a line edit holding the colour as text and a swatch button that opens
+//   the colour dialog. A colour that was set reads back unchanged until the user picks
+//   or types another; a picked colour is "#rrggbbaa". A typed text that is no colour
+//   is refused (the former text comes back).
 // - Fontlayout: the font of a record ({"family", "style", "weight", "size"}) as text,
 //   with a button that opens the font chooser (drawfontdlg.h) on it.
 // GUI thread only.
@@ -13,6 +14,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace velmora::figureeditwidget {
 
@@ -20,23 +22,23 @@ class ColorLayout : public QWidget {
     Q_OBJECT
 public:
     explicit ColorLayout(QWidget *parent = nullptr);
+    // Shows a colour as a record holds it (a text, or an RGBA list).
+    void _initsetcolor(const Value &color);
+    void setColor(const Value &color) { _initsetcolor(color); }
+    // The colour shown, as text.
+    QString color() const;
 
-    // Shows the colour; the line edit then holds its text.
-    void initsetcolor(const Value &color);
-    // The current colour text; assigning it shows it.
-    QString color() const { return color_; }
-    void setColor(const QString &color) { initsetcolor(color); }
-
-    QPushButton *button = nullptr;
     QLineEdit *lineedit = nullptr;
+    QToolButton *button = nullptr;
 
 signals:
+    // A colour the user picked or typed.
     void colorChanged(const QString &color);
 
 private:
     void showSwatch();
     void pick();
-    QString color_;
+    QString last_;
 };
 
 class Fontlayout : public QWidget {

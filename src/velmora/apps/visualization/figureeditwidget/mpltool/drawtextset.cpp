@@ -187,7 +187,7 @@ void MpltextEditer::writetext(Record parm)
     const Record &font = parm.at(QStringLiteral("fontdict")).toRecord();
     textfont->initFont(font.at(QStringLiteral("family")), font.at(QStringLiteral("style")),
                        font.at(QStringLiteral("weight")), font.at(QStringLiteral("size")));
-    textcolor->initsetcolor(parm.at(QStringLiteral("color")));
+    textcolor->_initsetcolor(parm.at(QStringLiteral("color")));
     const Value &xy = parm.at(QStringLiteral("xy"));
     textX->setValue(coord(xy, 0));
     textY->setValue(coord(xy, 1));
@@ -208,8 +208,8 @@ void MpltextEditer::writenote(Record parm)
     const Record &arrow = parm.at(QStringLiteral("arrowprops")).toRecord();
     arrowstyle->setCurrentText(arrow.at(QStringLiteral("arrowstyle")).asString());
     arroecs->setCurrentText(arrow.at(QStringLiteral("connectionstyle")).asString());
-    arrowfc->initsetcolor(arrow.at(QStringLiteral("facecolor")));
-    arrowec->initsetcolor(arrow.at(QStringLiteral("edgecolor")));
+    arrowfc->_initsetcolor(arrow.at(QStringLiteral("facecolor")));
+    arrowec->_initsetcolor(arrow.at(QStringLiteral("edgecolor")));
 }
 
 Record MpltextEditer::readtext() const

@@ -138,6 +138,8 @@ void VlmArtist::updatepos(const plot::Point &, const plot::Point &) {}
 
 bool VlmArtist::updatetext(const QString &) { return false; }
 
+bool VlmArtist::setterwidget(QWidget *) { return false; }
+
 std::shared_ptr<VlmArtist> VlmArtist::copy(plot::Axes *ax) const
 {
     VlmArtistPtr out = artistobj().make(artisttype());

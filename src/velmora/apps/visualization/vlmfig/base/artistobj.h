@@ -21,6 +21,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
 
 namespace velmora::h5 {
 class File;
@@ -36,7 +40,14 @@ struct Point;
 
 namespace velmora::vlmfig {
 
-class VlmArtist : public FigureElement {
+// A data column an element hands to curve fitting: the column's long name and its
+// values, shared with the element (never copied).
+struct FitColumn {
+    QString name;
+    std::shared_ptr<const std::vector<double>> data;
+};
+
+class VlmArtist : public FigureElement, public std::enable_shared_from_this<VlmArtist> {
 public:
     VlmArtist(QString name, plot::Axes *ax, Record plotparm);
     ~VlmArtist() override;
@@ -63,7 +74,17 @@ public:
     // Changes the text of the text kinds; false for the others.
     virtual bool updatetext(const QString &text);
     // A new element of the same kind and record on ax (drawn).
-    std::shared_ptr<VlmArtist> copy(plot::Axes *ax) const;
+    virtual std::shared_ptr<VlmArtist> copy(plot::Axes *ax) const;
+    // For the kinds that draw data: an undrawn copy that shares the data and record and
+    // refers to nothing of this element's window, for the element clipboard; null for
+    // the kinds that a record alone rebuilds.
+    virtual std::shared_ptr<VlmArtist> detach() const { return nullptr; }
+    // Whether a is (part of) what the element drew now.
+    virtual bool drew(const plot::Artist *a) const { return a && a == drawn_; }
+    // Opens the element's settings dialog over parent; false for the kinds that have none.
+    virtual bool setterwidget(QWidget *parent);
+    // The columns the element offers to curve fitting (x, then y), or none.
+    virtual std::optional<std::vector<FitColumn>> fitobjdata() const { return std::nullopt; }
     // Draws the element under name from parm on ax (a figure text: on fig); raises
     // before anything changes when the record cannot be drawn.
     void place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm);
@@ -93,11 +114,13 @@ private:
 using VlmArtistPtr = std::shared_ptr<VlmArtist>;
 
 // An element held by the element clipboard: its kind, name and record, drawn on
-// no axes (it outlives the window it came from).
+// no axes (it outlives the window it came from); for the kinds that draw data, an
+// undrawn copy holding the data too (VlmArtist::detach).
 struct ElementCopy {
     QString kind;
     QString name;
     Record parm;
+    std::shared_ptr<VlmArtist> element;
 };
 
 // The registry of element kinds: type key -> maker of an empty element.

@@ -363,6 +363,19 @@ VlmArtistPtr Fig2DCore::element(const QString &axobname, const QString &name) co
     return std::dynamic_pointer_cast<VlmArtist>(setupio_->getartist(axobname, name));
 }
 
+std::map<QString, std::vector<FitColumn>> Fig2DCore::getfittingdata() const
+{
+    std::map<QString, std::vector<FitColumn>> out;
+    for (const auto &[axname, ax] : setupio_->axs()) {
+        for (const QString &n : setupio_->ax_artistlist(axname)) {
+            const VlmArtistPtr el = element(axname, n);
+            if (!el) continue;
+            if (auto cols = el->fitobjdata()) out.emplace(axname + QLatin1Char('_') + n, std::move(*cols));
+        }
+    }
+    return out;
+}
+
 void Fig2DCore::deleteartist(const QString &axobname, const QString &name)
 {
     const ElementPtr el = setupio_->getartist(axobname, name);
@@ -491,7 +504,8 @@ void Fig2DCore::copyartist(const TreeSelection &source)
     const VlmArtistPtr el = element(*source.rootitem, *source.childitem);
     if (!el) throw TypeError(QStringLiteral("the element %1 cannot be copied").arg(pyQuote(*source.childitem)));
     // A copy of the record: the clipboard refers to nothing of this window.
-    copyobject().setCopyfunc(std::make_shared<ElementCopy>(ElementCopy{el->artisttype(), el->name(), el->plotparm()}));
+    copyobject().setCopyfunc(
+        std::make_shared<ElementCopy>(ElementCopy{el->artisttype(), el->name(), el->plotparm(), el->detach()}));
 }
 
 void Fig2DCore::pasteartist(const TreeSelection &target)
@@ -502,8 +516,14 @@ void Fig2DCore::pasteartist(const TreeSelection &target)
     const std::optional<QString> axname = target.axes();
     if (!axname) return;
     plot::Axes *ax = setupio_->axes(*axname);
-    VlmArtistPtr el = artistobj().make(held->kind);
-    el->place(ax, fig_.get(), held->name, held->parm);
+    VlmArtistPtr el;
+    if (held->element) {
+        // A data element: drawn from the data the clipboard holds.
+        el = held->element->copy(ax);
+    } else {
+        el = artistobj().make(held->kind);
+        el->place(ax, fig_.get(), held->name, held->parm);
+    }
     addartist(ax, el);
     expandall();
 }
@@ -516,12 +536,12 @@ std::optional<std::pair<QString, VlmArtistPtr>> Fig2DCore::elementOf(const plot:
     for (const auto &[axname, ax] : setupio_->axs()) {
         for (const QString &n : setupio_->ax_artistlist(axname)) {
             const VlmArtistPtr el = element(axname, n);
-            if (el && el->drawn() == a) return std::make_pair(axname, el);
+            if (el && el->drew(a)) return std::make_pair(axname, el);
         }
     }
     for (const auto &[n, t] : setupio_->text()) {
         const auto el = std::dynamic_pointer_cast<VlmArtist>(t);
-        if (el && el->drawn() == a) return std::make_pair(QString(), el);
+        if (el && el->drew(a)) return std::make_pair(QString(), el);
     }
     return std::nullopt;
 }
@@ -627,6 +647,7 @@ void Fig2DCore::on_item_double_clicked()
             edittext(el);
             return;
         }
+        if (el && el->setterwidget(this)) return;
         QMessageBox::information(this, tr2("Settings"), tr2("The element %1 has no settings editor yet.").arg(*s.childitem));
         return;
     }

@@ -118,6 +118,9 @@ public:
     void deleteSelectedAxes();
     void treeupdate();
     VlmArtistPtr element(const QString &axobname, const QString &name) const;
+    // The data every element that offers it hands to curve fitting, keyed
+    // "<axes name>_<element name>".
+    std::map<QString, std::vector<FitColumn>> getfittingdata() const;
 
     // ---- figure texts, notes, lines, spans (record from the dialog; none asks)
     // A figure text ("text" model) or an axes note ("annotation") at the figure-fraction

@@ -1,0 +1,41 @@
+#pragma once
+// The settings dialog of one plot element (ArtistParmSetter): hosts the editor that
+// artristparamEditer names for the element's kind, built on the element's record.
+// OK emits parmSignal(record, true) and closes, Apply emits parmSignal(record, false)
+// and stays open, Cancel closes and emits nothing. The dialog applies nothing itself.
+// Window-modal over its parent, deleted on close. A kind without an editor is a
+// KeyError while it is built: no dialog then. A record the editor cannot read back
+// is said in a warning box; nothing is emitted and the dialog stays open.
+#include "core/record.h"
+
+#include <QDialog>
+
+class QVBoxLayout;
+class QPushButton;
+
+namespace velmora::figureeditwidget {
+
+class ArtistEditor;
+
+// A warning box over parent that does not block the caller (deleted when closed).
+void showWarning(QWidget *parent, const QString &text);
+
+class ArtistParmSetter : public QDialog {
+    Q_OBJECT
+public:
+    ArtistParmSetter(const Record &settingparm, const QString &artype, QWidget *parent = nullptr);
+    void writesetting();
+    Record readsetting() const;
+    void accept() override;
+    void apply();
+    void reject() override;
+
+    ArtistEditor *setwidget = nullptr;
+    QVBoxLayout *vbox = nullptr;
+    QPushButton *bt_ok = nullptr, *bt_apply = nullptr, *bt_cancel = nullptr;
+
+signals:
+    void parmSignal(const velmora::Record &parm, bool flag);
+};
+
+} // namespace velmora::figureeditwidget

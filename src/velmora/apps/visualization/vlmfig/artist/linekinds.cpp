@@ -1,0 +1,16 @@
+#include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmlinewithshade.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
+
+namespace velmora::vlmfig {
+
+void registerlinekinds(Artistobj &registry)
+{
+    registry.registerKind(QString::fromLatin1(VlmLine2d::kind), [] { return std::make_shared<VlmLine2d>(); });
+    registry.registerKind(QString::fromLatin1(VlmLine2dfill::kind), [] { return std::make_shared<VlmLine2dfill>(); });
+    registry.registerKind(QString::fromLatin1(VlmStem::kind), [] { return std::make_shared<VlmStem>(); });
+}
+
+} // namespace velmora::vlmfig

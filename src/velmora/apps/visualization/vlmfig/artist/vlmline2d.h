@@ -1,0 +1,177 @@
+#pragma once
+// The line element (kind "Line2d"): one y column drawn against one x column as a
+// single line on one axes of a figure window, styled through a line record.
+//
+// Every data element of a figure follows the same protocol:
+// - built with a name, its data, the axes, the long names and units of its columns
+//   and optionally a record; nothing is drawn then;
+// - create() draws it, labels the axes from the long names and units ("Current/pA",
+//   or "Current" without a unit) and reads its record back from the drawing;
+// - parmsetter() restyles it: the record is checked first, so a record the drawing
+//   cannot take ("newparm has error, return old parm" in the log) leaves the element
+//   as it was, and parmsetter returns false; the held record is kept as given (extra
+//   keys and colour names included), because it is what the element saves and pastes;
+// - save() writes its group of the figure file: the data node first, then the
+//   attributes "artistinfo" {objtype, name, plotparm, axobname} and "artisttype";
+//   load() reads such a group onto an axes and draws it (nothing is drawn when the
+//   group is damaged: FormatError);
+// - copy() draws a new element of the same data and record on other axes.
+//
+// The data of an element are shared, never changed, by the element, its copies and
+// the element clipboard: a copy is independent of its source in everything it can
+// change (name, record, drawing). GUI thread only.
+#include "velmora/apps/visualization/vlmfig/base/artistobj.h"
+
+#include "core/record.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmora::h5 {
+class File;
+class Group;
+} // namespace velmora::h5
+
+namespace velmora::plot {
+class Axes;
+class Line2D;
+} // namespace velmora::plot
+
+namespace velmora::figureeditwidget {
+class ArtistParmSetter;
+}
+
+namespace velmora::vlmfig {
+
+// One series as a line kind draws it: x, y and, for the band element, the y error
+// (the half-width of the band); all of one length (checked when drawn).
+struct XYData {
+    std::vector<double> x;
+    std::vector<double> y;
+    std::optional<std::vector<double>> yerr;
+};
+using XYDataPtr = std::shared_ptr<const XYData>;
+XYDataPtr makeXYData(std::vector<double> x, std::vector<double> y,
+                     std::optional<std::vector<double>> yerr = std::nullopt);
+
+// "{long name}/{unit}", or the long name alone when the unit is empty.
+QString axisLabel(const QString &longname, const QString &unit);
+
+// ---- the line record "lineparm" (eleven keys, in this order):
+// linelabel, linewidth, linestyle, drawstyle, linecolor (#rrggbbaa), markerstyle,
+// markersize, markeredgewidth, markeredgecolor, markerfacecolor (as the line holds
+// them), fillstyle.
+Record getline2dparm(const plot::Line2D &line);
+// Applies the eleven keys in that order; raises at the first key that is missing or
+// refused (the keys before it stay applied). Keys it does not read are ignored.
+void setline2dparm(plot::Line2D &line, const Record &parm);
+// Raises what setline2dparm would raise, touching no drawing; also refuses widths and
+// sizes outside 0 to 1000 points and colours that are none.
+void checkline2dparm(const Record &parm);
+
+// ---- data nodes: a frame of float columns labelled 0, 1, ... with the row index
+// 0 ... n-1, written below the element group under key.
+void writecolumns(const h5::Group &group, const QString &key, const std::vector<const std::vector<double> *> &cols);
+// The first `count` columns of such a frame; FormatError when it has fewer or holds
+// other than numbers.
+std::vector<std::vector<double>> readcolumns(const h5::Group &group, const QString &key, int count);
+
+// The group's "artistinfo" record; FormatError when absent, not a record, or without a
+// text "name".
+Record readartistinfo(const h5::Group &group);
+
+// The settings dialog of an element: the editor of its kind on its record, titled
+// "<name> Parameter Setting", its parmSignal going to apply; shown without blocking.
+figureeditwidget::ArtistParmSetter *opensetter(const QString &name, const QString &kind, const Record &parm,
+                                               QWidget *parent, std::function<void(const Record &, bool)> apply);
+// The editor of a kind on a record, filled.
+QWidget *makeeditor(const QString &kind, const Record &parm, QWidget *parent);
+
+class VlmLine2d : public VlmArtist {
+public:
+    static constexpr const char *kind = "Line2d";
+    static constexpr bool fitenabled = true;
+
+    explicit VlmLine2d(QString name = QStringLiteral("line0"), XYDataPtr data = nullptr, plot::Axes *ax = nullptr,
+                       QStringList longnames = {QStringLiteral("X"), QStringLiteral("Y")},
+                       QStringList units = {QString(), QString()}, std::optional<Record> plotparm = std::nullopt);
+    ~VlmLine2d() override;
+
+    QString artisttype() const override { return QString::fromLatin1(kind); }
+    QString name() const override { return name_; }
+    void setName(const QString &name) override { name_ = name; }
+    // The held record; empty while there is none.
+    Record plotparm() const override { return parm_.value_or(Record()); }
+    const std::optional<Record> &heldparm() const { return parm_; }
+    // The same as parmsetter.
+    void setPlotparm(const Record &parm) override;
+    // Takes the drawn line off its axes (the caller redraws).
+    void remove() override;
+
+    void create();
+    // Draws a new line from the data, labelled with the name; an earlier line is no
+    // longer tracked. ValueError without axes or data, or for x and y of unequal length.
+    void plot();
+    void save(h5::File &hf, const h5::Group &group) const override;
+    void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
+    // A new element on ax named "line0" (the figure window renames it when taken).
+    VlmArtistPtr copy(plot::Axes *ax) const override;
+    std::shared_ptr<VlmLine2d> copy(const QString &name, plot::Axes *ax) const;
+    VlmArtistPtr detach() const override;
+    bool drew(const plot::Artist *a) const override;
+
+    // The style of the drawn line.
+    Record paramfetchter() const;
+    // Applies, redraws and keeps newparm; false (logged, nothing changed) when it cannot
+    // be applied. Raises only when there is no drawn line, or when the element holds
+    // no record to fall back on.
+    bool parmsetter(const Record &newparm);
+
+    // ---- editing hooks
+    // The settings dialog over parent (titled "<name> Parameter Setting"), wired to
+    // applyset and shown without blocking.
+    bool setterwidget(QWidget *parent) override;
+    // The dialog's receiver (OK and Apply alike): applies a record that differs from the
+    // held one; an equal record changes and redraws nothing.
+    void applyset(const Record &parms, bool flag);
+    // An editor filled with the record, for a host that embeds it; parent owns it.
+    QWidget *getuiparmsetter(QWidget *parent = nullptr);
+    // The dialog opened last (none once it closed) and the editor handed out last.
+    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
+    QWidget *editer() const { return editer_; }
+    // ---- fitting
+    std::optional<std::vector<FitColumn>> fitobjdata() const override;
+
+    plot::Line2D *artist() const { return line_; }
+    const XYDataPtr &data() const { return data_; }
+    const std::vector<double> &xdata() const;
+    const std::vector<double> &ydata() const;
+    QString xname() const { return longnames_.value(0); }
+    QString yname() const { return longnames_.value(1); }
+    QString xunits() const { return units_.value(0); }
+    QString yunits() const { return units_.value(1); }
+    QString xlabel() const { return axisLabel(xname(), xunits()); }
+    QString ylabel() const { return axisLabel(yname(), yunits()); }
+
+protected:
+    plot::Artist *draw(const Record &parm) override;
+
+private:
+    QString name_;
+    XYDataPtr data_;
+    std::optional<Record> parm_;
+    QStringList longnames_;
+    QStringList units_;
+    plot::Line2D *line_ = nullptr;
+    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
+    QPointer<QWidget> editer_;
+};
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,148 @@
+#include "velmora/apps/visualization/vlmfig/artist/vlmpattern.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/pyformat.h"
+#include "h5/h5.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/lines.h"
+
+#include <QLoggingCategory>
+
+namespace velmora::vlmfig::pattern {
+
+namespace {
+Q_LOGGING_CATEGORY(patternlog, "velmora.apps.visualization.vlmfig.artist.vlmpattern")
+}
+
+VlmLine2d::VlmLine2d(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
+                     std::optional<Record> plotparm)
+    : VlmArtist(name, ax, Record()), name_(std::move(name)), data_(std::move(data)), parm_(std::move(plotparm)),
+      longnames_(std::move(longnames)), units_(std::move(units))
+{
+}
+
+VlmLine2d::~VlmLine2d() = default;
+
+plot::Artist *VlmLine2d::draw(const Record &)
+{
+    throw TypeError(QStringLiteral("a line element is drawn from its data"));
+}
+
+const std::vector<double> &VlmLine2d::xdata() const
+{
+    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
+    return data_->x;
+}
+
+const std::vector<double> &VlmLine2d::ydata() const
+{
+    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
+    return data_->y;
+}
+
+void VlmLine2d::create()
+{
+    plot();
+    ax_->set_xlabel(xlabel());
+    ax_->set_ylabel(ylabel());
+    parm_ = paramfetchter();
+}
+
+void VlmLine2d::plot()
+{
+    if (!ax_) throw ValueError(QStringLiteral("the element %1 has no axes").arg(pyQuote(name_)));
+    plot::Line2D *line = ax_->plot(xdata(), ydata(), QString(), Record{{QStringLiteral("picker"), true}});
+    line->set_label(name_);
+    line_ = line;
+}
+
+void VlmLine2d::parmsetter(const std::optional<Record> &newparm)
+{
+    try {
+        if (!ax_ || !ax_->get_figure()) throw ValueError(QStringLiteral("the element %1 has no axes").arg(pyQuote(name_)));
+        ax_->get_figure()->draw_idle();
+        parm_ = newparm;
+    } catch (const Error &e) {
+        logging::printLine(errorText(e));
+        qCCritical(patternlog).noquote() << "newparm has error, return old parm";
+    }
+}
+
+void VlmLine2d::save(const h5::Group &itemgroup) const
+{
+    const std::vector<double> &x = xdata();
+    const std::vector<double> &y = ydata();
+    if (x.size() != y.size()) throw ValueError(QStringLiteral("x and y must have the same length"));
+    std::vector<double> xy(x.size() * 2);
+    for (size_t i = 0; i < x.size(); ++i) {
+        xy[2 * i] = x[i];
+        xy[2 * i + 1] = y[i];
+    }
+    itemgroup.createArray(QStringLiteral("xydata"), xy.data(), h5::Shape{x.size(), 2});
+    itemgroup.attrs().writeJson(QStringLiteral("artistinfo"),
+                                Record{{QStringLiteral("objtype"), artisttype()},
+                                       {QStringLiteral("name"), name_},
+                                       {QStringLiteral("plotparm"), parm_ ? Value(*parm_) : Value()},
+                                       {QStringLiteral("axobname"), axobname()}});
+    itemgroup.attrs().writeText(QStringLiteral("artisttype"), artisttype());
+}
+
+void VlmLine2d::load(plot::Axes *ax, const h5::Group &itemgroup)
+{
+    ax_ = ax;
+    fig_ = ax ? ax->get_figure() : nullptr;
+    const Record info = readartistinfo(itemgroup);
+    if (!info.contains(QStringLiteral("plotparm")))
+        throw FormatError(QStringLiteral("%1: 'artistinfo' has no 'plotparm'").arg(itemgroup.path()));
+    const Value parm = info.value(QStringLiteral("plotparm"));
+    if (!parm.isNull() && !parm.isRecord())
+        throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(itemgroup.path()));
+    if (!itemgroup.exists(QStringLiteral("xydata")))
+        throw FormatError(QStringLiteral("%1: the element has no 'xydata'").arg(itemgroup.path()));
+    const h5::Dataset ds = itemgroup.dataset(QStringLiteral("xydata"));
+    if (ds.rank() != 2 || ds.shape()[1] != 2)
+        throw FormatError(QStringLiteral("%1/xydata is not an n x 2 array").arg(itemgroup.path()));
+    const std::vector<double> xy = ds.read<double>();
+    std::vector<double> x(xy.size() / 2), y(xy.size() / 2);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = xy[2 * i];
+        y[i] = xy[2 * i + 1];
+    }
+    name_ = info.at(QStringLiteral("name")).toString();
+    data_ = makeXYData(std::move(x), std::move(y));
+    plot();
+    parmsetter(parm.isRecord() ? std::optional(parm.toRecord()) : std::nullopt);
+}
+
+std::shared_ptr<VlmLine2d> VlmLine2d::copy(const QString &name, plot::Axes *ax) const
+{
+    auto out = std::make_shared<VlmLine2d>(name, data_, ax, longnames_, units_, parm_);
+    out->plot();
+    out->parmsetter(parm_);
+    return out;
+}
+
+bool VlmLine2d::setterwidget(QWidget *parent)
+{
+    // The editor is filled from a record: the template has one only when it was given.
+    if (!parm_) return false;
+    std::weak_ptr<VlmArtist> self = weak_from_this();
+    const bool shared = !self.expired();
+    opensetter(name_, artisttype(), *parm_, parent, [self, shared, raw = this](const Record &r, bool flag) {
+        if (!shared) return raw->applyset(r, flag);
+        if (auto el = std::dynamic_pointer_cast<VlmLine2d>(self.lock())) el->applyset(r, flag);
+    });
+    return true;
+}
+
+void VlmLine2d::applyset(const Record &parms, bool) { parmsetter(parms); }
+
+QWidget *VlmLine2d::getuiparmsetter(QWidget *parent)
+{
+    if (!parm_) throw ValueError(QStringLiteral("the element %1 has no record to edit").arg(pyQuote(name_)));
+    return makeeditor(artisttype(), *parm_, parent);
+}
+
+} // namespace velmora::vlmfig::pattern

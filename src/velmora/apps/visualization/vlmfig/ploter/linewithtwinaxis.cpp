@@ -1,0 +1,59 @@
+#include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
+
+#include "velmora/apps/visualization/vlmfig/ploter/linehooks.h"
+
+#include <QCoreApplication>
+#include <QInputDialog>
+
+namespace velmora::vlmfig {
+
+namespace {
+
+std::optional<QString> dialogTwin(QWidget *parent)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getItem(parent, QCoreApplication::translate("Linetwinxy", "Set twin x or y"),
+                                               QCoreApplication::translate("Linetwinxy", "twin:"),
+                                               {QStringLiteral("x"), QStringLiteral("y")}, 0, true, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+Linetwinxy::TwinAsk &Linetwinxy::askTwin()
+{
+    static TwinAsk ask = dialogTwin;
+    return ask;
+}
+
+Linetwinxy::Linetwinxy(QWidget *parent) : PlotBuilder(parent)
+{
+    settag(QStringLiteral(":/blue/lineerror_blue.svg"), QStringLiteral("Linetwinxy"), true, QStringLiteral("LineTwin"));
+}
+
+void Linetwinxy::_plot(const BuilderData &data)
+{
+    const std::vector<XYPair> pairs = xyPairs(data, true);
+    plot::Axes *first = creatax();
+    const std::optional<QString> chosen = askTwin() ? askTwin()(this) : std::nullopt;
+    // Any text but "x" shares the y axis; it is stored as "y", the letter the figure
+    // file knows, so the figure reads back as it was drawn.
+    const QString letter = !chosen || *chosen == u"x" ? QStringLiteral("x") : QStringLiteral("y");
+    setupio().add_twinax(QStringLiteral("ax0"), letter, QStringLiteral("ax1"));
+    treeupdate();
+    plot::Axes *second = setupio().axes(QStringLiteral("ax1"));
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        plot::Axes *ax = k == 0 ? first : second;
+        creatartist(ax, makeBandLine(QStringLiteral("line%1").arg(k), pairs[k], ax));
+    }
+    setupio().addaxparm(first);
+    // The twin's record has no face (it would paint over the first axes) but both
+    // axes, so that its own labels are there again when the figure is read back.
+    AxParmParts parts;
+    parts.face = false;
+    setupio().addaxparm(second, std::nullopt, parts);
+    getfigureparam();
+}
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,149 @@
+#include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
+
+#include "core/errors.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/gridspec.h"
+#include "plot/text.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+
+namespace velmora::vlmfig {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("PlotBuilder", text); }
+
+const std::vector<VlmSeriers> *roleColumns(const RoleData &data, const QString &role)
+{
+    for (const auto &[key, columns] : data)
+        if (key == role) return &columns;
+    return nullptr;
+}
+
+QString columnName(const VlmSeriers &column)
+{
+    try {
+        return column.longname();
+    } catch (const Error &) {
+        return QString();
+    }
+}
+
+QString headerText(const VlmSeriers &column, int which)
+{
+    try {
+        return which == 0 ? column.longname() : column.unit();
+    } catch (const Error &) {
+        return QString();
+    }
+}
+
+} // namespace
+
+QString noXYMessage() { return tr("one X and Y must be selected at least!"); }
+
+std::vector<double> columnValues(const VlmSeriers &column, const QString &role)
+{
+    try {
+        const frame::NDArray values = column.values();
+        const frame::DType t = values.dtype();
+        if (t != frame::DType::Float64 && t != frame::DType::Float32 && t != frame::DType::Int64 && t != frame::DType::Bool
+            && t != frame::DType::Object)
+            throw TypeError(QStringLiteral("not numbers"));
+        return values.toDoubles();
+    } catch (const Error &) {
+        throw ValueError(tr("The %1 column \"%2\" does not hold numbers.").arg(role, columnName(column)));
+    }
+}
+
+std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
+{
+    const RoleData *roles = std::get_if<RoleData>(&data);
+    if (!roles) throw ValueError(noXYMessage());
+    const std::vector<VlmSeriers> *xs = roleColumns(*roles, QStringLiteral("X"));
+    const std::vector<VlmSeriers> *ys = roleColumns(*roles, QStringLiteral("Y"));
+    if (!xs || !ys || xs->empty() || ys->empty()) throw ValueError(noXYMessage());
+    const std::vector<VlmSeriers> *errs = withErrors ? roleColumns(*roles, QStringLiteral("yerr")) : nullptr;
+    if (errs && !errs->empty() && errs->size() < ys->size())
+        throw ValueError(tr("%1 Y columns are selected but only %2 yerr columns: select one yerr column for each Y "
+                            "column, or none.")
+                             .arg(ys->size())
+                             .arg(errs->size()));
+
+    std::vector<XYPair> out;
+    out.reserve(ys->size());
+    for (size_t i = 0; i < ys->size(); ++i) {
+        const VlmSeriers &xc = i < xs->size() ? (*xs)[i] : xs->back();
+        const VlmSeriers &yc = (*ys)[i];
+        XYPair p;
+        p.x = columnValues(xc, QStringLiteral("X"));
+        p.y = columnValues(yc, QStringLiteral("Y"));
+        p.xname = headerText(xc, 0);
+        p.yname = headerText(yc, 0);
+        p.xunit = headerText(xc, 1);
+        p.yunit = headerText(yc, 1);
+        if (errs && !errs->empty()) {
+            std::vector<double> e = columnValues((*errs)[i], QStringLiteral("yerr"));
+            if (e.size() != p.y.size())
+                throw ValueError(tr("The yerr column \"%1\" has %2 values but its Y column \"%3\" has %4.")
+                                     .arg(columnName((*errs)[i]))
+                                     .arg(e.size())
+                                     .arg(p.yname)
+                                     .arg(p.y.size()));
+            p.yerr = std::move(e);
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+PlotBuilder::PlotBuilder(QWidget *parent) : Fig2DCore(parent)
+{
+    // A saved figure is read into a fresh builder: the kinds it holds must be known.
+    registerDataElements();
+    if (!artistobj().contains(QStringLiteral("Line2d"))) registerlinekinds(artistobj());
+}
+
+void PlotBuilder::settag(const QString &icon, const QString &figtype, bool fitenabled, const QString &figlabel)
+{
+    setWindowIcon(QIcon(icon));
+    tag = Record{{QStringLiteral("widgettype"), QStringLiteral("figure")},
+                 {QStringLiteral("figtype"), figtype},
+                 {QStringLiteral("fitenabled"), fitenabled},
+                 {QStringLiteral("figlabel"), figlabel}};
+    info = Record();
+}
+
+plot::Axes *PlotBuilder::creatax(int rows, int cols)
+{
+    setgrid(rows, cols);
+    return cellax(QStringLiteral("ax0"), 0, 0);
+}
+
+plot::Axes *PlotBuilder::cellax(const QString &obname, int row, int col, plot::Axes *sharex, plot::Axes *sharey)
+{
+    auto gs = setupio().gridspecs();
+    plot::Axes *ax = fig()->add_subplot((*gs)(row, col), {}, sharex, sharey);
+    addaxs(ax, obname, std::nullopt,
+           Record{{QStringLiteral("row"), List{row, row}}, {QStringLiteral("col"), List{col, col}}});
+    return ax;
+}
+
+void PlotBuilder::creatartist(plot::Axes *ax, const VlmArtistPtr &element) { addartist(ax, element); }
+
+void PlotBuilder::hideticklabels(plot::Axes *ax, const QString &axis)
+{
+    const bool x = axis == u"x";
+    ax->tick_params(axis, Record{{x ? QStringLiteral("labelbottom") : QStringLiteral("labelleft"), false}});
+    for (bool minor : {false, true})
+        for (plot::Text *t : x ? ax->get_xticklabels(minor) : ax->get_yticklabels(minor)) t->set_visible(false);
+}
+
+void PlotBuilder::getfigureparam() { setupio().getfigureparm(setupio().isgrid()); }
+
+} // namespace velmora::vlmfig

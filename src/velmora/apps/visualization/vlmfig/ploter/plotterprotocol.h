@@ -1,0 +1,87 @@
+#pragma once
+// What every figure builder shares. A builder is a figure window (Fig2DCore) that lays
+// out its own axes and elements from the data of one figure request:
+// - its constructor sets the window icon, `tag` {widgettype, figtype, fitenabled,
+//   figlabel} and an empty `info`, and draws nothing (a saved figure is rebuilt into
+//   a freshly constructed builder by loadfig, without _plot);
+// - _plot(data) draws the whole figure once; it raises ValueError with a message
+//   meant for the user when the data cannot be drawn, and then has drawn nothing.
+//
+// The data of a request (BuilderData): by role the selected columns (RoleData, the
+// table window's record), a sheet of the selected columns (the "Event" raster), or
+// the transform of a sampled signal (TimeFreqData). GUI thread only.
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/utils/vlmbase/vlmarray.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace velmora::vlmfig {
+
+// Role ("X", "Y", "yerr", ...) to its columns, in the catalogue's role order.
+using RoleData = std::vector<std::pair<QString, std::vector<VlmSeriers>>>;
+
+// A superlet amplitude map with the samples it was computed from.
+struct TimeFreqData {
+    // Rows along frequency (the first row is drawn at the bottom), columns along time.
+    std::vector<std::vector<double>> ampls;
+    // Where the map lies: left, right (seconds), bottom, top (hertz).
+    std::array<double, 4> extent{0, 1, 0, 1};
+    std::vector<double> y;   // the samples
+    double fs = 0;           // their sampling rate in hertz
+};
+
+using BuilderData = std::variant<std::monostate, RoleData, VlmArray, TimeFreqData>;
+
+// The message of a request without an X or without a Y column; the same for every
+// figure drawn from X and Y.
+QString noXYMessage();
+
+// One X column paired with one Y column, read as numbers.
+struct XYPair {
+    std::vector<double> x, y;
+    QString xname, yname, xunit, yunit;
+    std::optional<std::vector<double>> yerr;   // the error column of the pair, if any
+};
+
+// The pairs of a request: X and Y of the record (one X serves every Y when fewer X
+// than Y are given; surplus X columns are dropped). ValueError noXYMessage() when
+// the data is not a role record or has no X or no Y column; ValueError naming the
+// column for a column whose values are not numbers. With withErrors, the "yerr"
+// columns are matched to the Y columns by position: when the role is given, every
+// Y column needs one of its length and made of numbers, else ValueError saying
+// which (surplus error columns are ignored).
+std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors = false);
+
+// The numbers of a column; ValueError naming the column when they are not numbers.
+std::vector<double> columnValues(const VlmSeriers &column, const QString &role);
+
+class PlotBuilder : public Fig2DCore {
+    Q_OBJECT
+public:
+    explicit PlotBuilder(QWidget *parent = nullptr);
+    // Draws the figure from data, once.
+    virtual void _plot(const BuilderData &data) = 0;
+
+protected:
+    // The constructor's part: icon, tag and empty info.
+    void settag(const QString &icon, const QString &figtype, bool fitenabled, const QString &figlabel);
+    // A grid of rows x cols with one axes "ax0" in cell (0, 0), registered.
+    plot::Axes *creatax(int rows = 1, int cols = 1);
+    // An axes in grid cell (row, col) of the stored grid under obname, registered.
+    plot::Axes *cellax(const QString &obname, int row, int col, plot::Axes *sharex = nullptr,
+                       plot::Axes *sharey = nullptr);
+    // Files an element under its axes and selects it in the tree.
+    void creatartist(plot::Axes *ax, const VlmArtistPtr &element);
+    // Hides the major and minor tick labels of one axis ("x" or "y") of ax.
+    static void hideticklabels(plot::Axes *ax, const QString &axis);
+    // The figure's parameters into the setup model: the last step of every _plot.
+    void getfigureparam();
+};
+
+} // namespace velmora::vlmfig

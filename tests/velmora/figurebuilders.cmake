@@ -1,0 +1,13 @@
+# The figure builders: each builder drawn from real columns, its axes, elements and
+# drawn data, and its figure written to a file and read back.
+velmora_add_test(test_figurebuilders
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/figurebuilders/builderfixture.h
+    ${CMAKE_CURRENT_LIST_DIR}/figurebuilders/stackevent_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figurebuilders/linebuilders_test.cpp
+  DEPS velmora_figurebuilders Qt6::Test)
+
+# Renders every line-family figure and the builders' questions for looking at them:
+# figurebuilders_preview <out-prefix> [--chinese]
+add_executable(figurebuilders_preview ${CMAKE_CURRENT_LIST_DIR}/figurebuilders/figurebuilders_preview.cpp)
+target_link_libraries(figurebuilders_preview PRIVATE velmora_figurebuilders velmora_resources velmora_config)

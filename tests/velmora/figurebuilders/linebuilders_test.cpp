@@ -1,0 +1,467 @@
+// The line builders drawn from real columns: axes, element names, drawn data and the
+// messages of selections they cannot draw.
+#include "builderfixture.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linechart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/lineshadeerror.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linesharedx.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linewithhstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linewithyshift.h"
+#include "velmora/apps/visualization/vlmfig/ploter/stemchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/timefreqchart.h"
+
+#include "core/errors.h"
+#include "plot/collections.h"
+#include "plot/gridspec.h"
+#include "plot/image.h"
+#include "plot/lines.h"
+#include "plot/patches.h"
+#include "plot/text.h"
+
+#include <cmath>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+const double NaN = std::nan("");
+
+VlmSeriers xcol(std::vector<double> v, const QString &name = "Time", const QString &unit = "s")
+{
+    return col(std::move(v), name, unit, "X");
+}
+
+using XY = std::vector<std::pair<double, double>>;
+
+XY lineData(const plot::Line2D *l)
+{
+    XY out;
+    for (size_t i = 0; i < l->get_xdata().size(); ++i) out.emplace_back(l->get_xdata()[i], l->get_ydata()[i]);
+    return out;
+}
+
+XY zipped(const std::vector<double> &x, const std::vector<double> &y)
+{
+    XY out;
+    for (size_t i = 0; i < x.size(); ++i) out.emplace_back(x[i], y[i]);
+    return out;
+}
+
+// The lines of an axes, by their label (the element name).
+const plot::Line2D *line(plot::Axes *ax, const QString &label)
+{
+    for (plot::Line2D *l : ax->get_lines())
+        if (l->get_label() == label) return l;
+    return nullptr;
+}
+
+std::vector<const plot::PolyCollection *> bands(plot::Axes *ax)
+{
+    std::vector<const plot::PolyCollection *> out;
+    for (plot::Artist *a : ax->get_children())
+        if (auto *p = dynamic_cast<plot::PolyCollection *>(a)) out.push_back(p);
+    return out;
+}
+
+bool ticklabelsShown(plot::Axes *ax, const QString &axis)
+{
+    for (bool minor : {false, true})
+        for (plot::Text *t : axis == u"x" ? ax->get_xticklabels(minor) : ax->get_yticklabels(minor))
+            if (t->get_visible()) return true;
+    return false;
+}
+
+template <class B>
+void expectRefused(const BuilderData &data, const QString &message)
+{
+    Built<B> w;
+    try {
+        w->_plot(data);
+        ADD_FAILURE() << "drew " << w->tag.value("figtype").asString().toStdString();
+    } catch (const ValueError &e) {
+        EXPECT_EQ(e.message(), message) << w->tag.value("figtype").asString().toStdString();
+    }
+    EXPECT_EQ(w->setupio().axcount(), 0);
+}
+
+struct TwinAnswer {
+    explicit TwinAnswer(std::optional<QString> answer) : old(Linetwinxy::askTwin())
+    {
+        Linetwinxy::askTwin() = [this, answer](QWidget *) {
+            ++asked;
+            return answer;
+        };
+    }
+    ~TwinAnswer() { Linetwinxy::askTwin() = old; }
+    Linetwinxy::TwinAsk old;
+    int asked = 0;
+};
+
+TEST(LineBuilders, TheSameMessageForNoXOrNoY)
+{
+    TwinAnswer twin(QStringLiteral("x"));
+    const QString message = "one X and Y must be selected at least!";
+    const BuilderData cases[] = {std::monostate{}, RoleData{},
+                                 RoleData{{"X", {xcol({1, 2})}}},
+                                 RoleData{{"Y", {col({1, 2}, "y")}}},
+                                 RoleData{{"X", {xcol({1, 2})}}, {"Y", {}}},
+                                 RoleData{{"X", {}}, {"Y", {col({1, 2}, "y")}}, {"yerr", {col({1, 1}, "e")}}}};
+    for (const BuilderData &d : cases) {
+        expectRefused<LineChart>(d, message);
+        expectRefused<LineshadeError>(d, message);
+        expectRefused<LineSharedX>(d, message);
+        expectRefused<LineWithHstg>(d, message);
+        expectRefused<Linetwinxy>(d, message);
+        expectRefused<LineYoffsetplot>(d, message);
+        expectRefused<StemChart>(d, message);
+    }
+    EXPECT_EQ(twin.asked, 0);   // refused before the question
+}
+
+TEST(LineBuilders, ErrorColumnsAreCheckedBeforeAnythingIsDrawn)
+{
+    TwinAnswer twin(QStringLiteral("x"));
+    const std::vector<VlmSeriers> x{xcol({0, 1, 2})};
+    const std::vector<VlmSeriers> y{col({1, 2, 3}, "a"), col({3, 2, 1}, "b")};
+    const struct {
+        std::vector<VlmSeriers> yerr;
+        QString message;
+    } cases[] = {
+        {{col({0.1, 0.1, 0.1}, "ea")},
+         "2 Y columns are selected but only 1 yerr columns: select one yerr column for each Y column, or none."},
+        {{col({0.1, 0.1, 0.1}, "ea"), col({0.1, 0.1}, "eb")}, "The yerr column \"eb\" has 2 values but its Y column \"b\" has 3."},
+        {{col({0.1, 0.1, 0.1}, "ea"), VlmSeriers(QStringList{"p", "q", "r"}, QStringList{"eb", "yerr", "", "object"})},
+         "The yerr column \"eb\" does not hold numbers."},
+    };
+    for (const auto &c : cases) {
+        const RoleData d{{"X", x}, {"Y", y}, {"yerr", c.yerr}};
+        expectRefused<LineshadeError>(d, c.message);
+        expectRefused<LineSharedX>(d, c.message);
+        expectRefused<LineWithHstg>(d, c.message);
+        expectRefused<Linetwinxy>(d, c.message);
+    }
+    EXPECT_EQ(twin.asked, 0);
+}
+
+TEST(LineChart, OneLinePerYColumnOnOneAxes)
+{
+    Built<LineChart> w;
+    EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "LineChart1ax"}, {"fitenabled", true},
+                              {"figlabel", "LineChart"}}));
+    EXPECT_TRUE(w->info.empty());
+    w->_plot(RoleData{{"X", {xcol({0, 1, 2})}},
+                      {"Y", {col({1, 4, 9}, "I", "pA"), col({2, 3, 4}, "V", "mV"), col({0, -1, 0}, "G")}}});
+    ASSERT_EQ(axesNames(*w), QStringList{"ax0"});
+    EXPECT_EQ(w->setupio().gsindexing(w->setupio().axes("ax0")),
+              Value(Record{{"row", List{0, 0}}, {"col", List{0, 0}}}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"line0", "line1", "line2"}));
+    plot::Axes *ax = w->setupio().axes("ax0");
+    EXPECT_EQ(lineData(line(ax, "line0")), zipped({0, 1, 2}, {1, 4, 9}));
+    EXPECT_EQ(lineData(line(ax, "line2")), zipped({0, 1, 2}, {0, -1, 0}));
+    EXPECT_EQ(ax->get_xlabel(), "Time/s");
+    EXPECT_EQ(ax->get_ylabel(), "G");   // the last line's
+    EXPECT_FALSE(w->setupio().axesparm("ax0").isNull());
+    EXPECT_FALSE(w->setupio().figureparam().empty());
+
+    Built<LineChart> back;
+    reopen(*w, back);
+    plot::Axes *bax = back->setupio().axes("ax0");
+    EXPECT_EQ(lineData(line(bax, "line1")), lineData(line(ax, "line1")));
+    EXPECT_EQ(bax->get_ylabel(), "G");
+
+    Built<LineChart> pairs;   // X1 with Y1, X2 with Y2; a third X is not drawn
+    pairs->_plot(RoleData{{"X", {xcol({0, 1}), xcol({5, 6}), xcol({8, 9})}}, {"Y", {col({1, 2}, "a"), col({3, 4}, "b")}}});
+    plot::Axes *pax = pairs->setupio().axes("ax0");
+    EXPECT_EQ(pairs->setupio().ax_artistlist("ax0"), (QStringList{"line0", "line1"}));
+    EXPECT_EQ(lineData(line(pax, "line1")), zipped({5, 6}, {3, 4}));
+}
+
+TEST(LineshadeError, BandsWhereErrorColumnsAreGiven)
+{
+    // matplotlib's fill_between(x, y - e, y + e) (reference.py)
+    const XY band{{0, 1.5}, {0, 0.5}, {1, 2}, {2, 1.75}, {2, 2.25}, {2, 2.25}, {1, 4}, {0, 1.5}, {0, 1.5}};
+    Built<LineshadeError> w;
+    EXPECT_EQ(w->tag.value("figlabel"), Value("Linefillerr"));
+    w->_plot(RoleData{{"X", {xcol({0, 1, 2})}},
+                      {"Y", {col({1, 3, 2}, "a"), col({2, 2, 2}, "b")}},
+                      {"yerr", {col({0.5, 1, 0.25}, "ea"), col({0.1, 0.1, 0.1}, "eb"), col({9, 9, 9}, "surplus")}}});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"errfill0", "errfill1"}));
+    plot::Axes *ax = w->setupio().axes("ax0");
+    const auto b = bands(ax);
+    ASSERT_EQ(b.size(), 2u);
+    XY got;
+    for (const plot::Point &p : b[0]->get_paths().at(0).vertices()) got.emplace_back(p.x, p.y);
+    ASSERT_EQ(got.size(), band.size());
+    for (size_t i = 0; i < band.size(); ++i) {
+        EXPECT_DOUBLE_EQ(got[i].first, band[i].first) << i;
+        EXPECT_DOUBLE_EQ(got[i].second, band[i].second) << i;
+    }
+
+    Built<LineshadeError> plain;   // no error role: plain lines
+    plain->_plot(RoleData{{"X", {xcol({0, 1, 2})}}, {"Y", {col({1, 3, 2}, "a")}}});
+    EXPECT_EQ(plain->setupio().ax_artistlist("ax0"), QStringList{"errfill0"});
+    EXPECT_TRUE(bands(plain->setupio().axes("ax0")).empty());
+}
+
+TEST(LineSharedX, OneAxesPerYColumnOnTheBottomAxesXAxis)
+{
+    RoleData d{{"X", {xcol({0, 1, 2})}}, {"Y", {col({1, 2, 3}, "a"), col({2, 3, 4}, "b"), col({3, 4, 5}, "c")}}};
+    Built<LineSharedX> w;
+    w->_plot(d);
+    EXPECT_EQ(axesNames(*w), (QStringList{"ax2", "ax1", "ax0"}));   // registered bottom first
+    const QStringList expected[] = {{"errfill0"}, {"errfill1"}, {"errfill2"}};
+    plot::Axes *bottom = w->setupio().axes("ax2");
+    for (int k = 0; k < 3; ++k) {
+        const QString name = QStringLiteral("ax%1").arg(2 - k);
+        plot::Axes *ax = w->setupio().axes(name);
+        EXPECT_EQ(w->setupio().ax_artistlist(name), expected[k]);
+        EXPECT_EQ(w->setupio().gsindexing(ax), Value(Record{{"row", List{2 - k, 2 - k}}, {"col", List{0, 0}}}));
+        EXPECT_EQ(ticklabelsShown(ax, "x"), k == 0) << name.toStdString();
+        EXPECT_EQ(ax->get_xlabel(), "Time/s");   // only the tick labels are hidden
+        const Record parm = w->setupio().axesparm(name).toRecord();
+        EXPECT_TRUE(parm.contains("xaxisparm")) << name.toStdString();   // its label reads back
+        if (k > 0) {
+            EXPECT_EQ(ax->shared_x(), bottom);
+        }
+    }
+    EXPECT_EQ(w->fig()->subplotpars().hspace, 0.0);
+    w->setupio().axes("ax0")->set_xlim(10, 20);   // one x range for all
+    EXPECT_EQ(bottom->get_xlim(), (std::pair<double, double>{10, 20}));
+}
+
+TEST(LineWithHstg, EachLineWithTheHistogramOfItsValuesBeside)
+{
+    Built<LineWithHstg> w;
+    EXPECT_EQ(w->tag.value("figlabel"), Value("LineSharedX"));
+    w->_plot(RoleData{{"X", {xcol({0, 1, 2})}}, {"Y", {col({1, 3, 2}, "a", "pA"), col({5, 5, 6}, "b")}}});
+    EXPECT_EQ(axesNames(*w), (QStringList{"ax10", "ax11", "ax00", "ax01"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax10"), QStringList{"line0"});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax11"), QStringList{"histmesh0"});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax01"), QStringList{"histmesh1"});
+    EXPECT_EQ(w->setupio().gsindexing(w->setupio().axes("ax01")), Value(Record{{"row", List{0, 0}}, {"col", List{1, 1}}}));
+    EXPECT_EQ(w->setupio().gridspecs()->get_width_ratios(), (std::vector<double>{5, 2}));
+    plot::Axes *lineax = w->setupio().axes("ax10"), *histax = w->setupio().axes("ax11");
+    EXPECT_EQ(histax->shared_y(), lineax);
+    EXPECT_FALSE(ticklabelsShown(histax, "y"));
+    EXPECT_TRUE(w->setupio().axesparm("ax11").toRecord().contains("yaxisparm"));
+    // np.histogram([1, 3, 2], bins="sqrt", density=True) (reference.py)
+    auto hist = elementAs<VlmHistPatch>(*w, "ax11", "histmesh0");
+    ASSERT_TRUE(hist);
+    EXPECT_EQ(hist->bins(), (std::vector<double>{1, 2, 3}));
+    ASSERT_EQ(hist->heights().size(), 2u);
+    EXPECT_DOUBLE_EQ(hist->heights()[0], 1.0 / 3);
+    EXPECT_DOUBLE_EQ(hist->heights()[1], 2.0 / 3);
+    std::vector<std::pair<double, double>> bars;   // horizontal: bins along y, heights along x
+    for (plot::Artist *a : histax->get_children())
+        if (auto *r = dynamic_cast<plot::Rectangle *>(a); r && r != histax->patch())
+            bars.emplace_back(r->get_y(), r->get_width());
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_DOUBLE_EQ(bars[1].first, 2.0);
+    EXPECT_DOUBLE_EQ(bars[1].second, 2.0 / 3);
+    EXPECT_EQ(histax->get_ylabel(), "a/pA");
+
+    // a copy on other axes draws the same bins and goes its own way
+    Built<LineWithHstg> other;
+    other->setgrid(1, 1);
+    plot::Axes *oax = other->addsubplot("ax0", 0, 1, 0, 1);
+    auto copied = std::dynamic_pointer_cast<VlmHistPatch>(hist->copy(oax));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->bins(), hist->bins());
+    Record parm = copied->plotparm();
+    parm.insert("bins", 4);
+    copied->setPlotparm(parm);
+    EXPECT_EQ(copied->bins().size(), 5u);
+    EXPECT_EQ(hist->bins().size(), 3u);
+    EXPECT_EQ(hist->plotparm().value("bins"), Value("sqrt"));
+}
+
+TEST(Linetwinxy, TheSecondAxesSharesTheChosenAxis)
+{
+    const struct {
+        std::optional<QString> answer;
+        QString letter;
+    } cases[] = {{QStringLiteral("x"), "x"}, {QStringLiteral("y"), "y"}, {std::nullopt, "x"}, {QStringLiteral("X"), "y"}};
+    for (const auto &c : cases) {
+        TwinAnswer twin(c.answer);
+        Built<Linetwinxy> w;
+        w->_plot(RoleData{{"X", {xcol({0, 1})}}, {"Y", {col({1, 2}, "a"), col({10, 20}, "b"), col({5, 6}, "c")}}});
+        EXPECT_EQ(twin.asked, 1);
+        ASSERT_EQ(axesNames(*w), (QStringList{"ax0", "ax1"}));
+        plot::Axes *first = w->setupio().axes("ax0"), *second = w->setupio().axes("ax1");
+        EXPECT_EQ(w->setupio().twinedax(second), (std::optional<std::pair<QString, QString>>{{"ax0", c.letter}}));
+        EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"line0"});
+        EXPECT_EQ(w->setupio().ax_artistlist("ax1"), (QStringList{"line1", "line2"}));
+        const Record parm = w->setupio().axesparm("ax1").toRecord();
+        EXPECT_TRUE(parm.contains("yaxisparm"));
+        EXPECT_TRUE(parm.contains("xaxisparm"));
+        EXPECT_FALSE(parm.contains("faceparm"));
+        EXPECT_EQ(second->get_ylabel(), "c");
+        EXPECT_EQ(first->get_ylabel(), "a");
+    }
+}
+
+TEST(LineYoffsetplot, ColumnsScaledAndStackedByTwiceTheRange)
+{
+    Built<LineYoffsetplot> w;
+    EXPECT_EQ(w->tag.value("fitenabled"), Value(false));
+    w->_plot(RoleData{{"X", {xcol({0, 1, 2})}}, {"Y", {col({0, 5, 10}, "first"), col({100, 300, 200}, "second")}}});
+    plot::Axes *ax = w->setupio().axes("ax0");
+    // (v - min) / (max - min) + 2k (reference.py)
+    EXPECT_EQ(lineData(line(ax, "line0")), zipped({0, 1, 2}, {0, 0.5, 1}));
+    EXPECT_EQ(lineData(line(ax, "line1")), zipped({0, 1, 2}, {2, 3, 2.5}));
+    EXPECT_EQ(ax->get_yticks(), (std::vector<double>{0.5, 2.5}));
+    QStringList labels;
+    for (plot::Text *t : ax->get_yticklabels()) labels << t->get_text();
+    EXPECT_EQ(labels, (QStringList{"first", "second"}));
+
+    Built<LineYoffsetplot> odd;   // a constant column lies flat, a missing value stays a gap
+    odd->_plot(RoleData{{"X", {xcol({0, 1, 2})}}, {"Y", {col({4, 4, 4}, "flat"), col({1, NaN, 3}, "gap")}}});
+    plot::Axes *oax = odd->setupio().axes("ax0");
+    EXPECT_EQ(line(oax, "line0")->get_ydata(), (std::vector<double>{0, 0, 0}));
+    const std::vector<double> gap = line(oax, "line1")->get_ydata();
+    EXPECT_EQ(gap[0], 2);
+    EXPECT_TRUE(std::isnan(gap[1]));
+    EXPECT_EQ(gap[2], 3);
+    EXPECT_EQ(oax->get_yticks(), (std::vector<double>{0, 2.5}));
+
+    Built<LineYoffsetplot> back;
+    reopen(*w, back);
+    EXPECT_EQ(lineData(line(back->setupio().axes("ax0"), "line1")), zipped({0, 1, 2}, {2, 3, 2.5}));
+
+    expectRefused<LineYoffsetplot>(RoleData{{"X", {xcol({0, 1})}}, {"Y", {col({NaN, NaN}, "none")}}},
+                                   "The Y column \"none\" has no values to draw.");
+}
+
+TEST(StemChart, OneStemElementPerPairInTheColourCycle)
+{
+    Built<StemChart> w;
+    RoleData d{{"X", {xcol({1, 2, 3})}}, {"Y", {col({3, 1, 2}, "a"), col({-1, 0, 1}, "b")}}};
+    w->_plot(d);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"stem0", "stem1"}));
+    plot::Axes *ax = w->setupio().axes("ax0");
+    std::vector<std::vector<std::vector<plot::Point>>> stems;
+    for (plot::Artist *a : ax->get_children())
+        if (auto *lc = dynamic_cast<plot::LineCollection *>(a)) stems.push_back(lc->get_segments());
+    ASSERT_EQ(stems.size(), 2u);
+    ASSERT_EQ(stems[1].size(), 3u);
+    EXPECT_EQ(stems[1][0].at(0).x, 1);   // the stem of (1, -1) runs from the base 0 to -1
+    EXPECT_EQ(stems[1][0].at(0).y, 0);
+    EXPECT_EQ(stems[1][0].at(1).y, -1);
+    EXPECT_EQ(stems[1][2].at(1).y, 1);
+}
+
+TEST(TimeFreqChart, MapUnderItsTraceOnOneTimeAxis)
+{
+    Built<TimeFreqChart> w;
+    EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "TimeFreq"}, {"fitenabled", false},
+                              {"figlabel", "TimeFreq"}}));
+    TimeFreqData d;
+    d.ampls = {{1, 2, 3}, {4, 5, 6}};
+    d.extent = {0, 0.3, 10, 100};
+    d.y = {0.5, -0.5, 1, 0};
+    d.fs = 10;
+    w->_plot(d);
+    ASSERT_EQ(axesNames(*w), (QStringList{"ax0", "ax1"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"line0"});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"image1"});
+    plot::Axes *upper = w->setupio().axes("ax0"), *lower = w->setupio().axes("ax1");
+    EXPECT_EQ(w->setupio().gridspecs()->get_height_ratios(), (std::vector<double>{1, 3}));
+    EXPECT_EQ(lineData(line(upper, "line0")), zipped({0, 0.1, 0.2, 0.3}, {0.5, -0.5, 1, 0}));
+    EXPECT_EQ(upper->shared_x(), lower);
+    EXPECT_FALSE(ticklabelsShown(upper, "x"));
+    EXPECT_EQ(upper->get_xlabel(), "time/s");
+    EXPECT_EQ(upper->get_ylabel(), "signal (a.u.)");
+    EXPECT_EQ(lower->get_xlabel(), "time (s)");
+    EXPECT_EQ(lower->get_ylabel(), "frequency (Hz)");
+    EXPECT_TRUE(w->setupio().axesparm("ax0").toRecord().contains("xaxisparm"));
+    auto image = elementAs<VlmImshow>(*w, "ax1", "image1");
+    ASSERT_TRUE(image && image->image());
+    EXPECT_EQ(image->image()->get_extent(), (std::vector<double>{0, 0.3, 10, 100}));
+    EXPECT_EQ(image->image()->get_data()(1, 2), 6);
+
+    Built<TimeFreqChart> back;
+    reopen(*w, back);
+    auto again = elementAs<VlmImshow>(*back, "ax1", "image1");
+    ASSERT_TRUE(again && again->image());
+    EXPECT_EQ(again->zdata(), image->zdata());
+    EXPECT_EQ(again->image()->get_extent(), (std::vector<double>{0, 0.3, 10, 100}));
+    EXPECT_EQ(lineData(line(back->setupio().axes("ax0"), "line0")), lineData(line(upper, "line0")));
+    EXPECT_EQ(back->setupio().gridspecs()->get_height_ratios(), (std::vector<double>{1, 3}));
+
+    Built<TimeFreqChart> empty;   // no samples: an empty trace over the map
+    d.y.clear();
+    empty->_plot(d);
+    EXPECT_TRUE(line(empty->setupio().axes("ax0"), "line0")->get_xdata().empty());
+    EXPECT_EQ(empty->setupio().ax_artistlist("ax1"), QStringList{"image1"});
+
+    for (double fs : {0.0, -5.0, NaN}) {
+        Built<TimeFreqChart> z;
+        d.fs = fs;
+        EXPECT_THROW(z->_plot(d), ValueError);
+        EXPECT_EQ(z->setupio().axcount(), 0);
+    }
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// What the axes draw: every line's points and every polygon's vertices, in order.
+std::vector<XY> drawnData(plot::Axes *ax)
+{
+    std::vector<XY> out;
+    for (plot::Artist *a : ax->get_children()) {
+        if (auto *l = dynamic_cast<plot::Line2D *>(a)) out.push_back(lineData(l));
+        if (auto *p = dynamic_cast<plot::PolyCollection *>(a)) {
+            XY v;
+            for (const plot::Path &path : p->get_paths())
+                for (const plot::Point &q : path.vertices()) v.emplace_back(q.x, q.y);
+            out.push_back(v);
+        }
+        if (auto *lc = dynamic_cast<plot::LineCollection *>(a)) {
+            XY v;
+            for (const auto &seg : lc->get_segments())
+                for (const plot::Point &q : seg) v.emplace_back(q.x, q.y);
+            out.push_back(v);
+        }
+    }
+    return out;
+}
+
+template <class B>
+void roundTrip(const BuilderData &data)
+{
+    Built<B> w;
+    w->_plot(data);
+    Built<B> back;
+    reopen(*w, back);
+    for (const auto &[name, ax] : w->setupio().axs()) {
+        plot::Axes *bax = back->setupio().axes(name);
+        EXPECT_EQ(drawnData(ax), drawnData(bax)) << w->tag.value("figtype").asString().toStdString() << " "
+                                                 << name.toStdString();
+        EXPECT_EQ(ax->get_xlabel(), bax->get_xlabel()) << name.toStdString();
+        EXPECT_EQ(ax->get_ylabel(), bax->get_ylabel()) << name.toStdString();
+        EXPECT_EQ(ax->get_xlim(), bax->get_xlim()) << name.toStdString();
+        EXPECT_EQ(ax->get_ylim(), bax->get_ylim()) << name.toStdString();
+    }
+}
+
+TEST(LineBuilders, EveryFigureReadsBackFromItsFile)
+{
+    TwinAnswer twin(QStringLiteral("y"));
+    const RoleData d{{"X", {xcol({0, 1, 2, 3})}},
+                     {"Y", {col({1, 3, 2, 4}, "a", "pA"), col({2, 2, 1, 0}, "b")}},
+                     {"yerr", {col({0.5, 1, 0.25, 0.1}, "ea"), col({0.1, 0.2, 0.3, 0.4}, "eb")}}};
+    roundTrip<LineshadeError>(d);
+    roundTrip<LineSharedX>(d);
+    roundTrip<LineWithHstg>(d);
+    roundTrip<Linetwinxy>(d);
+    roundTrip<StemChart>(d);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test

@@ -1,0 +1,196 @@
+// Stacked areas and event rasters: one element each, drawn from the selection.
+#include "builderfixture.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/eventchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/stackchart.h"
+
+#include "core/errors.h"
+#include "plot/collections.h"
+#include "plot/distributions.h"
+#include "plot/text.h"
+
+#include <QApplication>
+
+#include <cmath>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+const double NaN = std::nan("");
+
+RoleData stackData()
+{
+    return RoleData{{"X", {col({0, 1, 2, 3}, "Time", "s", "X")}},
+                    {"Y", {col({1, 2, 3, 4}, "Current", "pA"), col({2, 1, 0, 1}, "Noise")}}};
+}
+
+std::vector<std::pair<double, double>> vertices(const plot::Artist *a)
+{
+    std::vector<std::pair<double, double>> out;
+    for (const plot::Point &p : dynamic_cast<const plot::PolyCollection *>(a)->get_paths().at(0).vertices())
+        out.emplace_back(p.x, p.y);
+    return out;
+}
+
+TEST(StackChart, LayersAreStackedInSelectionOrderAndSurviveTheFile)
+{
+    Built<StackChart> w;
+    EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "StackChart"}, {"fitenabled", true},
+                              {"figlabel", "StackChart"}}));
+    w->_plot(stackData());
+    ASSERT_EQ(axesNames(*w), QStringList{"ax0"});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"stack0"});
+    auto el = elementAs<VlmStackPg>(*w, "ax0", "stack0");
+    ASSERT_TRUE(el);
+    EXPECT_EQ(el->longnames(), (QStringList{"Current", "Noise"}));
+    plot::Axes *ax = w->setupio().axes("ax0");
+    EXPECT_EQ(ax->get_xlabel(), "Time/s");
+    EXPECT_EQ(ax->get_ylabel(), "Current/pA");
+    // matplotlib's stackplot of the same columns (reference.py)
+    const std::vector<std::pair<double, double>> bottom{{0, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 4},
+                                                        {3, 4}, {2, 3}, {1, 2}, {0, 1}, {0, 1}};
+    const std::vector<std::pair<double, double>> top{{0, 3}, {0, 1}, {1, 2}, {2, 3}, {3, 4}, {3, 5},
+                                                     {3, 5}, {2, 3}, {1, 3}, {0, 3}, {0, 3}};
+    std::vector<plot::Artist *> layers;
+    for (plot::Artist *a : ax->get_children())
+        if (dynamic_cast<plot::PolyCollection *>(a)) layers.push_back(a);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(vertices(layers[0]), bottom);
+    EXPECT_EQ(vertices(layers[1]), top);
+
+    // copied through the element clipboard onto another window: the copy keeps its data
+    // after the source window is gone
+    Built<StackChart> other;
+    other->setgrid(1, 1);
+    other->addsubplot("ax0", 0, 1, 0, 1);
+    w->copyartist(TreeSelection{QStringLiteral("ax0"), QStringLiteral("stack0")});
+    {
+        Built<StackChart> gone;
+        gone->_plot(stackData());
+        gone->copyartist(TreeSelection{QStringLiteral("ax0"), QStringLiteral("stack0")});
+    }
+    QApplication::processEvents();
+    other->pasteartist(TreeSelection{QStringLiteral("ax0"), std::nullopt});
+    auto pasted = elementAs<VlmStackPg>(*other, "ax0", "stack0");
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->ydata(), el->ydata());
+    std::vector<plot::Artist *> copiedLayers;
+    for (plot::Artist *a : other->setupio().axes("ax0")->get_children())
+        if (dynamic_cast<plot::PolyCollection *>(a)) copiedLayers.push_back(a);
+    ASSERT_EQ(copiedLayers.size(), 2u);
+    EXPECT_EQ(vertices(copiedLayers[1]), top);
+
+    Built<StackChart> back;
+    reopen(*w, back);
+    auto again = elementAs<VlmStackPg>(*back, "ax0", "stack0");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->xdata(), el->xdata());
+    EXPECT_EQ(again->ydata(), el->ydata());
+    EXPECT_EQ(again->longnames(), el->longnames());
+}
+
+TEST(StackChart, RefusesSelectionsItCannotStack)
+{
+    const QString tooFew = "one X and more than two Y column must be selected at least!";
+    const QString oneX = "Only one X column is supported for this plot!";
+    auto x = [](int n) {
+        std::vector<VlmSeriers> out;
+        for (int i = 0; i < n; ++i) out.push_back(col({0, 1}, QStringLiteral("x%1").arg(i), "", "X"));
+        return out;
+    };
+    auto y = [](int n) {
+        std::vector<VlmSeriers> out;
+        for (int i = 0; i < n; ++i) out.push_back(col({1, 2}, QStringLiteral("y%1").arg(i)));
+        return out;
+    };
+    const struct {
+        int xs, ys;
+        QString message;
+    } cases[] = {{1, 1, tooFew}, {0, 3, tooFew}, {2, 1, tooFew}, {2, 3, oneX}};
+    for (const auto &c : cases) {
+        Built<StackChart> w;
+        try {
+            w->_plot(RoleData{{"X", x(c.xs)}, {"Y", y(c.ys)}});
+            ADD_FAILURE() << c.xs << " X, " << c.ys << " Y drew";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(w->setupio().axcount(), 0);
+    }
+    Built<StackChart> w;
+    EXPECT_THROW(w->_plot(RoleData{{"X", x(1)}, {"Y", {col({1, 2}, "a"), col({1, 2, 3}, "b")}}}), ValueError);
+    EXPECT_EQ(w->setupio().axcount(), 0);
+}
+
+struct OrientationAnswer {
+    explicit OrientationAnswer(std::optional<QString> answer) : old(VlmEvent::askOrientation())
+    {
+        VlmEvent::askOrientation() = [this, answer] {
+            ++asked;
+            return answer;
+        };
+    }
+    ~OrientationAnswer() { VlmEvent::askOrientation() = old; }
+    VlmEvent::OrientationAsk old;
+    int asked = 0;
+};
+
+VlmArray eventSheet()
+{
+    return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(
+                        {{frame::Scalar(QStringLiteral("A")), std::vector<double>{1, 2, 3}},
+                         {frame::Scalar(QStringLiteral("B")), std::vector<double>{0.5, NaN, 2.5}},
+                         {frame::Scalar(QStringLiteral("C")), std::vector<double>{4, 5, 6}}})),
+                    frame::FrameInput(frame::DataFrame::fromRows({{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")},
+                                                                  {QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y")},
+                                                                  {QString(), QString(), QString()},
+                                                                  {QStringLiteral("float64"), QStringLiteral("float64"), QStringLiteral("float64")}})));
+}
+
+TEST(EventChart, OneRowPerColumnInTheChosenOrientation)
+{
+    const struct {
+        std::optional<QString> answer;
+        QString orientation, xlabel;
+    } cases[] = {{QStringLiteral("vertical"), "vertical", "Items"}, {std::nullopt, "horizontal", "Values"}};
+    for (const auto &c : cases) {
+        OrientationAnswer answer(c.answer);
+        Built<EventChart> w;
+        EXPECT_EQ(w->tag.value("fitenabled"), Value(false));
+        EXPECT_EQ(w->tag.value("figtype"), Value("Event"));
+        w->_plot(eventSheet());
+        EXPECT_EQ(answer.asked, 1);
+        ASSERT_EQ(axesNames(*w), QStringList{"ax0"});
+        auto el = elementAs<VlmEvent>(*w, "ax0", "ev1");
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->orientation(), c.orientation);
+        EXPECT_EQ(el->zdata().size(), 3u);
+        EXPECT_TRUE(std::isnan(el->zdata()[1][1]));   // the builder drops nothing
+        plot::Axes *ax = w->setupio().axes("ax0");
+        EXPECT_EQ(ax->get_xlabel(), c.xlabel);
+        std::vector<std::vector<double>> rows;
+        for (plot::Artist *a : ax->get_children())
+            if (auto *e = dynamic_cast<plot::EventCollection *>(a)) rows.push_back(e->get_positions());
+        EXPECT_EQ(rows, (std::vector<std::vector<double>>{{1, 2, 3}, {0.5, 2.5}, {4, 5, 6}}));
+
+        Built<EventChart> back;
+        reopen(*w, back);
+        EXPECT_EQ(answer.asked, 1);   // a reopened figure asks nothing
+        auto again = elementAs<VlmEvent>(*back, "ax0", "ev1");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->orientation(), c.orientation);
+        EXPECT_EQ(again->longnames(), (QStringList{"first", "second", "third"}));
+    }
+}
+
+TEST(EventChart, WantsASheet)
+{
+    Built<EventChart> w;
+    EXPECT_THROW(w->_plot(std::monostate{}), ValueError);
+    EXPECT_EQ(w->setupio().axcount(), 0);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
