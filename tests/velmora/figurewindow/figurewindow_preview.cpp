@@ -91,8 +91,6 @@ int main(int argc, char **argv)
     line.comboBox_by->setCurrentIndex(1);
     app.processEvents();
     line.grab().save(prefix + QStringLiteral("_slopeline.png"));
-    app.processEvents();
-    line.grab().save(prefix + QStringLiteral("_line.png"));
     InfSpanDialog span(nullptr);
     span.show();
     app.processEvents();
