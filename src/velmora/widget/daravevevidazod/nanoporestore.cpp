@@ -1,0 +1,1667 @@
+#include "velmora/widget/daravevevidazod/nanoporestore.h"
+
+#include "core/errors.h"
+#include "core/pyformat.h"
+#include "core/versionorder.h"
+#include "dsp/spectral.h"
+#include "frame/excel.h"
+#include "frame/reshape.h"
+#include "h5/h5.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "velmora/_version.h"
+#include "zip/archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+
+#include <matio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <thread>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
+namespace velmora::nanoporestore {
+
+// ---- module constants ------------------------------------------------------------------
+
+const QStringList &analysismodel()
+{
+    static const QStringList names{"singleStepOriginal", "singleStepReduced", "singleStepAdept2", "multistepsvlm",
+                                   "IDMS",               "faradayStep",       "multistepKmeans",  "extremejump"};
+    return names;
+}
+
+namespace {
+
+// (name, unit) of the base columns; "I" stands for the current unit, "C" for the charge unit.
+const std::vector<std::pair<const char *, const char *>> &baseColumns()
+{
+    static const std::vector<std::pair<const char *, const char *>> cols{
+        {"Baseline", "I"},    {"Baseline_std", "I"}, {"Current", "I"},    {"I_I0", ""},       {"DeltaI", "I"},
+        {"DeltaI_I0", ""},    {"Time", "ms"},        {"Charge", "C"},     {"std", "I"},       {"InitialTime", "ms"},
+        {"timediff", "ms"},   {"tau1", "ms"},        {"tau2", "ms"},      {"signalLabel", ""}, {"stageCount", ""},
+        {"stageindex", ""},   {"marker", ""}};
+    return cols;
+}
+
+std::vector<std::pair<QString, QString>> headFor(const QString &currentUnit)
+{
+    if (currentUnit.isEmpty())
+        throw IndexError(QStringLiteral("string index out of range"));
+    const QString charge = currentUnit.left(1) + u'C';
+    std::vector<std::pair<QString, QString>> out;
+    for (const auto &[name, u] : baseColumns()) {
+        const QString code = QString::fromLatin1(u);
+        out.emplace_back(QString::fromLatin1(name),
+                         code == u"I" ? currentUnit : code == u"C" ? charge : code);
+    }
+    return out;
+}
+
+QStringList typesFor(qsizetype n)
+{
+    QStringList t;
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        t << QStringLiteral("float64");
+    if (n > 0)
+        t << QStringLiteral("bool");
+    return t;
+}
+
+} // namespace
+
+const QStringList &head()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (const auto &[name, u] : baseColumns())
+            n << QString::fromLatin1(name);
+        return n;
+    }();
+    return names;
+}
+
+const QStringList &unit()
+{
+    static const QStringList units = [] {
+        QStringList n;
+        for (const auto &p : headFor(QStringLiteral("pA")))
+            n << p.second;
+        return n;
+    }();
+    return units;
+}
+
+const QStringList &dtype()
+{
+    static const QStringList t = typesFor(head().size());
+    return t;
+}
+
+QStringList iter_all_strings(qint64 num)
+{
+    QStringList out;
+    for (qint64 k = 0; k < num; ++k) {
+        // Bijective base 26: 0 -> A, 25 -> Z, 26 -> AA.
+        QString label;
+        qint64 v = k + 1;
+        while (v > 0) {
+            --v;
+            label.prepend(QChar(u'A' + int(v % 26)));
+            v /= 26;
+        }
+        out << label;
+    }
+    return out;
+}
+
+// ---- SignalArray ----------------------------------------------------------------------
+
+SignalArray::SignalArray(std::shared_ptr<SignalRecord> datalist) : d_(std::move(datalist))
+{
+    if (!d_)
+        throw TypeError(QStringLiteral("datalist must be a signal record"));
+}
+
+double SignalArray::stepsize() const
+{
+    if (!d_->signal)
+        return 0;
+    const frame::DataFrame &t = *d_->signal;
+    const qint64 col = t.columnPosition(frame::Scalar("stageCount"));
+    if (col < 0)
+        throw KeyError(QStringLiteral("'stageCount'"));
+    return t.at(frame::Scalar(qint64(0)), frame::Scalar("stageCount")).toDouble();
+}
+
+std::array<qint64, 3> SignalArray::get_infotable() const { return {name(), startindex(), stopindex()}; }
+
+// ---- SignalModel: fields and map ------------------------------------------------------
+
+SignalModel::SignalModel() : version(get_versions())
+{
+    attrinfo.insert(QStringLiteral("filename"), QString());
+    attrinfo.insert(QStringLiteral("comments"), QString());
+    attrinfo.insert(QStringLiteral("Range"), List{Value(0), Value(-1)});
+}
+
+void SignalModel::setRawdata(NdArray data)
+{
+    rawdata_ = std::move(data);
+    if (!fs_)
+        throw TypeError(QStringLiteral("the sampling rate must be set before the trace"));
+    const qint64 n = qint64(rawdata_->size());
+    timeCount_ = n;
+    timeLast_ = n > 0 ? double(n - 1) / *fs_ : 0.0;
+    timeStep_ = n > 1 ? timeLast_ / double(n - 1) : 0.0;
+}
+
+double SignalModel::timeAt(qint64 k) const
+{
+    if (k == timeCount_ - 1)
+        return timeLast_;
+    return double(k) * timeStep_;
+}
+
+std::vector<double> SignalModel::rawtime(qint64 start, qint64 stop) const
+{
+    start = std::clamp<qint64>(start, 0, timeCount_);
+    stop = std::clamp<qint64>(stop, start, timeCount_);
+    std::vector<double> t(size_t(stop - start));
+    for (qint64 k = start; k < stop; ++k)
+        t[size_t(k - start)] = timeAt(k);
+    return t;
+}
+
+bool SignalModel::contains(const QString &key) const { return positions_.contains(key); }
+
+SignalArray SignalModel::at(const QString &key) const
+{
+    const auto it = positions_.constFind(key);
+    if (it == positions_.cend())
+        throw KeyError(pyQuote(key));
+    return entries_[*it].second;
+}
+
+void SignalModel::set(const QString &key, SignalArray value)
+{
+    const auto it = positions_.constFind(key);
+    if (it != positions_.cend()) {
+        entries_[*it].second = std::move(value);
+        return;
+    }
+    positions_.insert(key, entries_.size());
+    entries_.emplace_back(key, std::move(value));
+}
+
+SignalArray SignalModel::pop(const QString &key)
+{
+    const auto it = positions_.constFind(key);
+    if (it == positions_.cend())
+        throw KeyError(pyQuote(key));
+    const size_t at = *it;
+    SignalArray v = entries_[at].second;
+    entries_.erase(entries_.begin() + std::ptrdiff_t(at));
+    reindex();
+    return v;
+}
+
+void SignalModel::reindex()
+{
+    positions_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i)
+        positions_.insert(entries_[i].first, i);
+}
+
+const QString &SignalModel::keyAt(qint64 i) const
+{
+    if (i < 0 || i >= qint64(entries_.size()))
+        throw IndexError(QStringLiteral("list index out of range"));
+    return entries_[size_t(i)].first;
+}
+
+QStringList SignalModel::datalist() const
+{
+    QStringList keys;
+    for (const auto &e : entries_)
+        keys << e.first;
+    return keys;
+}
+
+std::vector<SignalArray> SignalModel::values() const
+{
+    std::vector<SignalArray> v;
+    for (const auto &e : entries_)
+        v.push_back(e.second);
+    return v;
+}
+
+// ---- reading --------------------------------------------------------------------------
+
+std::pair<qint64, NdArray> SignalModel::readrawdata() const
+{
+    return {timeCount_, rawdata_ ? *rawdata_ : NdArray()};
+}
+
+qint64 SignalModel::datasize() const
+{
+    if (!rawdata_)
+        throw TypeError(QStringLiteral("the model holds no trace"));
+    return qint64(rawdata_->size());
+}
+
+QString SignalModel::dataduration() const
+{
+    const qint64 n = datasize();
+    if (!fs_ || *fs_ == 0)
+        throw ValueError(QStringLiteral("division by zero"));
+    const double d = double(n) / *fs_;
+    if (d < 1)
+        return QString::number(d * 1000, 'f', 2) + QStringLiteral(" ms");
+    return QString::number(d, 'f', 2) + QStringLiteral(" s");
+}
+
+SignalArray SignalModel::currentsignal() const
+{
+    if (!currentindex_)
+        throw KeyError(QStringLiteral("None"));
+    return at(*currentindex_);
+}
+
+std::optional<frame::DataFrame> SignalModel::currentTable() const { return currentsignal().signal(); }
+
+Window SignalModel::window(qint64 s_index, qint64 end_index) const
+{
+    const qint64 n = datasize();
+    Window w;
+    w.start = std::clamp<qint64>(s_index - baseindex, 0, n);
+    w.stop = std::clamp<qint64>(end_index + baseindex, w.start, n);
+    return w;
+}
+
+Window SignalModel::currentWindow() const
+{
+    const SignalArray s = currentsignal();
+    return window(s.startindex(), s.stopindex());
+}
+
+NdArray SignalModel::currentrawdata() const
+{
+    const Window w = currentWindow();
+    return rawdata_->slice(w.start, w.stop);
+}
+
+std::vector<double> SignalModel::currentrawtime() const
+{
+    const Window w = currentWindow();
+    return rawtime(w.start, w.stop);
+}
+
+NdArray SignalModel::currentfitdata() const
+{
+    const Window w = currentWindow();
+    if (!fitdata_)
+        throw TypeError(QStringLiteral("the model holds no fit trace"));
+    return fitdata_->slice(w.start, w.stop);
+}
+
+namespace {
+
+// Writes values (one value fills) into [start, stop) of a 1-D array of any number type.
+void writeInto(NdArray &target, qint64 start, qint64 stop, std::span<const double> values)
+{
+    const qint64 n = stop - start;
+    if (values.size() != 1 && qint64(values.size()) != n)
+        throw ValueError(QStringLiteral("could not broadcast input array from shape (%1,) into shape (%2,)")
+                             .arg(values.size())
+                             .arg(n));
+    visitDType(target.dtype(), [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        T *p = target.mutableData<T>() + start;
+        for (qint64 i = 0; i < n; ++i)
+            p[i] = static_cast<T>(values.size() == 1 ? values[0] : values[size_t(i)]);
+    });
+}
+
+} // namespace
+
+void SignalModel::setCurrentfitdata(std::span<const double> values)
+{
+    const Window w = currentWindow();
+    if (!fitdata_)
+        throw TypeError(QStringLiteral("the model holds no fit trace"));
+    writeInto(*fitdata_, w.start, w.stop, values);
+}
+
+std::array<qint64, 2> SignalModel::sliceindex() const
+{
+    const SignalArray s = currentsignal();
+    return {std::max<qint64>(0, s.startindex() - baseindex), s.stopindex() + baseindex};
+}
+
+NdArray SignalModel::getrawdata(qint64 s_index, qint64 end_index) const
+{
+    const Window w = window(s_index, end_index);
+    return rawdata_->slice(w.start, w.stop);
+}
+
+std::vector<double> SignalModel::getrawtime(qint64 s_index, qint64 end_index) const
+{
+    const Window w = window(s_index, end_index);
+    return rawtime(w.start, w.stop);
+}
+
+NdArray SignalModel::getfitdata(qint64 s_index, qint64 end_index) const
+{
+    const Window w = window(s_index, end_index);
+    if (!fitdata_)
+        throw TypeError(QStringLiteral("the model holds no fit trace"));
+    return fitdata_->slice(w.start, w.stop);
+}
+
+SignalModel::SignalWindows SignalModel::readsignal(const QString &name) const
+{
+    const SignalArray s = at(name);
+    SignalWindows out;
+    out.rawdata = getrawdata(s.startindex(), s.stopindex());
+    out.rawtime = getrawtime(s.startindex(), s.stopindex());
+    if (s.signal()) {
+        out.fitdata = getfitdata(s.startindex(), s.stopindex());
+        out.fitresult = s.signal();
+    }
+    return out;
+}
+
+std::optional<std::vector<std::vector<std::uint8_t>>> SignalModel::stepslice() const
+{
+    const std::optional<frame::DataFrame> table = currentTable();
+    if (!table)
+        return std::nullopt;
+    if (!fs_ || *fs_ == 0)
+        throw ValueError(QStringLiteral("division by zero"));
+    const std::vector<double> t = currentrawtime();
+    const frame::Scalar row0(qint64(0));
+    const double inittime = table->at(row0, frame::Scalar("InitialTime")).toDouble() / 1000.0;
+    std::vector<std::vector<std::uint8_t>> masks;
+    auto mask = [&](double lo, double hi) {
+        std::vector<std::uint8_t> m(t.size());
+        for (size_t i = 0; i < t.size(); ++i)
+            m[i] = lo < t[i] && t[i] <= hi;
+        return m;
+    };
+    masks.push_back(mask(inittime - 100.0 / *fs_, inittime));
+    const double steps = currentsignal().stepsize();
+    if (steps == 1) {
+        const double d = table->at(row0, frame::Scalar("Time")).toDouble() / 1000.0;
+        masks.push_back(mask(inittime, inittime + d));
+    } else if (steps > 1) {
+        const std::vector<double> times = (*table)[frame::Scalar("Time")].column()->toDoubles();
+        double lo = 0;
+        for (size_t k = 1; k < times.size(); ++k) {
+            const double hi = lo + times[k] / 1000.0;
+            masks.push_back(mask(inittime + lo, inittime + hi));
+            lo = hi;
+        }
+    }
+    return masks;
+}
+
+// ---- editing --------------------------------------------------------------------------
+
+QString SignalModel::addsignal(std::shared_ptr<SignalRecord> newsig)
+{
+    SignalArray sig(std::move(newsig));
+    QString key = QStringLiteral("signal0");
+    if (!entries_.empty()) {
+        const QString last = entries_.back().first;
+        bool ok = false;
+        const qint64 n = last.mid(6).toLongLong(&ok);
+        if (!ok)
+            throw ValueError(QStringLiteral("invalid literal for int() with base 10: %1").arg(pyQuote(last.mid(6))));
+        // The number after the last key's, or the next one free: a derived key never
+        // replaces a signal the model holds.
+        qint64 next = n + 1;
+        while (contains(QStringLiteral("signal%1").arg(next)))
+            ++next;
+        sig.setName(next);
+        key = QStringLiteral("signal%1").arg(next);
+    }
+    set(key, sig);
+    return key;
+}
+
+bool SignalModel::deletesignal()
+{
+    if (!currentindex_)
+        throw KeyError(QStringLiteral("None"));
+    pop(*currentindex_);
+    return true;
+}
+
+std::optional<bool> SignalModel::resetsignal()
+{
+    if (fitmode_ == u"singleStepAdept2")
+        return std::nullopt;
+    SignalArray s = currentsignal();
+    if (fitdata_) {
+        const std::vector<double> raw = currentrawdata().toDoubleVector();
+        setCurrentfitdata(raw);
+    }
+    s.setSignal(std::nullopt);
+    return true;
+}
+
+void SignalModel::resetyallsignal()
+{
+    for (auto &e : entries_)
+        e.second.setSignal(std::nullopt);
+    resetfitdata();
+}
+
+void SignalModel::resetfitdata()
+{
+    if (!rawdata_)
+        throw TypeError(QStringLiteral("the model holds no trace to copy"));
+    fitdata_ = rawdata_->copy();
+}
+
+void SignalModel::updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits)
+{
+    if (!fitdata_)
+        throw TypeError(QStringLiteral("the model holds no fit trace"));
+    const qint64 n = qint64(fitdata_->size());
+    start = std::clamp<qint64>(start, 0, n);
+    stop = std::clamp<qint64>(stop, start, n);
+    writeInto(*fitdata_, start, stop, newfits);
+}
+
+// ---- header table ---------------------------------------------------------------------
+
+std::vector<std::pair<QString, QString>> SignalModel::basehead() const { return headFor(unit); }
+
+std::pair<QStringList, QStringList> SignalModel::infohead() const
+{
+    QStringList names;
+    for (const auto &p : basehead())
+        names << p.first;
+    return {names, typesFor(names.size())};
+}
+
+frame::DataFrame SignalModel::buildhtinfo() const
+{
+    const auto h = basehead();
+    const QStringList types = typesFor(qsizetype(h.size()));
+    const QStringList labels = iter_all_strings(qint64(h.size()));
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    for (size_t i = 0; i < h.size(); ++i)
+        cols.emplace_back(frame::Scalar(labels[qsizetype(i)]),
+                          frame::ColumnInput(QStringList{h[i].first.left(20), QStringLiteral("None"),
+                                                         h[i].second.left(20), types[qsizetype(i)].left(20)}));
+    return frame::DataFrame::fromColumns(cols);
+}
+
+QStringList SignalModel::colnames() const
+{
+    if (fitmode_ == u"manual")
+        return head();
+    if (!htinfo || htinfo->rows() < 1)
+        throw TypeError(QStringLiteral("the model holds no header table"));
+    QStringList names;
+    for (qint64 j = 0; j < htinfo->cols(); ++j)
+        names << htinfo->iat(0, j).toText();
+    return names;
+}
+
+Record SignalModel::fetchdatainfo() const
+{
+    Record r;
+    r.insert(QStringLiteral("fs"), fs_ ? Value(*fs_) : Value());
+    r.insert(QStringLiteral("fitmode"), fitmode_);
+    r.insert(QStringLiteral("fitparm"), fitparm_ ? Value(*fitparm_) : Value());
+    if (!attrinfo.contains(QStringLiteral("filename")))
+        throw KeyError(QStringLiteral("'filename'"));
+    r.insert(QStringLiteral("filename"), attrinfo.at(QStringLiteral("filename")));
+    return r;
+}
+
+// ---- result assembly ------------------------------------------------------------------
+
+frame::DataFrame SignalModel::builtresult() const
+{
+    std::vector<frame::DataFrame> tables;
+    for (const auto &e : entries_)
+        if (e.second.signal())
+            tables.push_back(*e.second.signal());
+    return frame::concat(tables, true);
+}
+
+qint64 SignalModel::resultsize() const
+{
+    return std::count_if(entries_.begin(), entries_.end(), [](const auto &e) { return bool(e.second.signal()); });
+}
+
+frame::DataFrame SignalModel::buildinfotable() const
+{
+    std::vector<std::int64_t> name, start, stop;
+    for (const auto &e : entries_) {
+        const auto row = e.second.get_infotable();
+        name.push_back(row[0]);
+        start.push_back(row[1]);
+        stop.push_back(row[2]);
+    }
+    return frame::DataFrame::fromColumns({{frame::Scalar("name"), frame::ColumnInput(std::move(name))},
+                                          {frame::Scalar("startindex"), frame::ColumnInput(std::move(start))},
+                                          {frame::Scalar("stopindex"), frame::ColumnInput(std::move(stop))}});
+}
+
+// ---- model file -----------------------------------------------------------------------
+
+namespace {
+
+DType fromH5(h5::DType t)
+{
+    switch (t) {
+    case h5::DType::Float32: return DType::Float32;
+    case h5::DType::Float64: return DType::Float64;
+    case h5::DType::Int8: return DType::Int8;
+    case h5::DType::Int16: return DType::Int16;
+    case h5::DType::Int32: return DType::Int32;
+    case h5::DType::Int64: return DType::Int64;
+    case h5::DType::UInt8: return DType::UInt8;
+    case h5::DType::UInt16: return DType::UInt16;
+    case h5::DType::UInt32: return DType::UInt32;
+    case h5::DType::UInt64: return DType::UInt64;
+    default: break;
+    }
+    throw FormatError(QStringLiteral("holds no numbers"));
+}
+
+void writeTrace(const h5::Group &group, const QString &name, const NdArray &a)
+{
+    if (a.dtype() == DType::Bool) {
+        const std::vector<double> v = a.toDoubleVector();
+        group.createArray(name, v);
+        return;
+    }
+    visitDType(a.dtype(), [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        if constexpr (!std::is_same_v<T, bool>)
+            group.createArray(name, a.data<T>(), h5::Shape{a.size()});
+    });
+}
+
+NdArray readTrace(const h5::File &hf, const QString &path)
+{
+    const h5::Dataset d = hf.dataset(path);
+    const h5::Shape shape = d.shape();
+    if (shape.size() != 1)
+        throw FormatError(QStringLiteral("%1 is not a one-dimensional array").arg(path));
+    DType t;
+    try {
+        t = fromH5(d.dtype());
+    } catch (const FormatError &) {
+        throw FormatError(QStringLiteral("%1 holds no numbers").arg(path));
+    }
+    NdArray a(t, {size_t(shape[0])});
+    visitDType(t, [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        if constexpr (!std::is_same_v<T, bool>)
+            d.read(a.mutableData<T>(), a.size());
+    });
+    return a;
+}
+
+// The values of a table, all columns as doubles, row-major.
+std::vector<double> tableValues(const frame::DataFrame &t)
+{
+    const qint64 rows = t.rows(), cols = t.cols();
+    std::vector<double> out(size_t(rows * cols));
+    for (qint64 j = 0; j < cols; ++j) {
+        const std::vector<double> c = t.columnAt(j)->toDoubles();
+        for (qint64 i = 0; i < rows; ++i)
+            out[size_t(i * cols + j)] = c[size_t(i)];
+    }
+    return out;
+}
+
+// Removes a file if it is there; IOError when it cannot be removed.
+void replaceFile(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to) && !QFile::remove(to)) {
+        QFile::remove(from);
+        throw IOError(QStringLiteral("cannot replace \"%1\"").arg(to));
+    }
+    if (!QFile::rename(from, to)) {
+        QFile::remove(from);
+        throw IOError(QStringLiteral("cannot write \"%1\"").arg(to));
+    }
+}
+
+QString workingName(const QString &target)
+{
+    const QFileInfo fi(target);
+    return fi.absoluteDir().filePath(QStringLiteral(".%1.%2.part").arg(fi.fileName()).arg(QCoreApplication::applicationPid()));
+}
+
+// A signal record as plain data (the older layout's /signal attributes).
+Value recordValue(const SignalRecord &r)
+{
+    Record out;
+    out.insert(QStringLiteral("startindex"), r.startindex);
+    out.insert(QStringLiteral("stopindex"), r.stopindex);
+    out.insert(QStringLiteral("name"), r.name);
+    if (!r.signal) {
+        out.insert(QStringLiteral("signal"), Value());
+        return out;
+    }
+    const frame::DataFrame &t = *r.signal;
+    Record table;
+    QStringList columns, dtypes;
+    List index, data;
+    for (qint64 j = 0; j < t.cols(); ++j) {
+        columns << t.columns().at(j).toText();
+        const frame::DType dt = t.dtypeAt(j);
+        const bool isBool = dt == frame::DType::Bool;
+        const bool isInt = dt == frame::DType::Int64;
+        dtypes << (isBool ? QStringLiteral("bool") : isInt ? QStringLiteral("int64") : QStringLiteral("float64"));
+        List column;
+        for (qint64 i = 0; i < t.rows(); ++i) {
+            const frame::Scalar v = t.iat(i, j);
+            if (isBool)
+                column.push_back(Value(v.toDouble() != 0));
+            else if (isInt)
+                column.push_back(Value(qint64(v.toDouble())));
+            else
+                column.push_back(Value(v.toDouble()));
+        }
+        data.push_back(Value(std::move(column)));
+    }
+    for (qint64 i = 0; i < t.rows(); ++i)
+        index.push_back(Value(qint64(t.index().at(i).toDouble())));
+    table.insert(QStringLiteral("columns"), columns);
+    table.insert(QStringLiteral("dtypes"), dtypes);
+    table.insert(QStringLiteral("index"), Value(std::move(index)));
+    table.insert(QStringLiteral("data"), Value(std::move(data)));
+    out.insert(QStringLiteral("signal"), Value(std::move(table)));
+    return out;
+}
+
+// The strict reader of a stored record: plain numbers, texts and lists of a fixed shape,
+// nothing else.
+std::shared_ptr<SignalRecord> decodeRecord(const Value &v, const QString &name)
+{
+    auto bad = [&](const QString &why) {
+        return FormatError(QStringLiteral("the signal record %1 is not plain signal data: %2").arg(pyQuote(name), why));
+    };
+    if (!v.isRecord())
+        throw bad(QStringLiteral("not a record"));
+    const Record &r = v.toRecord();
+    const QStringList keys{"startindex", "stopindex", "name", "signal"};
+    if (r.size() != 4 || !std::all_of(keys.begin(), keys.end(), [&](const QString &k) { return r.contains(k); }))
+        throw bad(QStringLiteral("its keys are not startindex, stopindex, name and signal"));
+    auto integer = [&](const QString &k) {
+        const Value &x = r.at(k);
+        if (x.isInt())
+            return x.toInt();
+        if (x.isDouble() && std::isfinite(x.toDouble()) && x.toDouble() == std::trunc(x.toDouble()) &&
+            std::abs(x.toDouble()) < 9e15)
+            return qint64(x.toDouble());
+        throw bad(QStringLiteral("%1 is not a whole number").arg(k));
+    };
+    auto rec = std::make_shared<SignalRecord>();
+    rec->startindex = integer(QStringLiteral("startindex"));
+    rec->stopindex = integer(QStringLiteral("stopindex"));
+    rec->name = integer(QStringLiteral("name"));
+    const Value &sig = r.at(QStringLiteral("signal"));
+    if (sig.isNull())
+        return rec;
+    if (!sig.isRecord())
+        throw bad(QStringLiteral("its table is not a table"));
+    const Record &t = sig.toRecord();
+    for (const char *k : {"columns", "dtypes", "index", "data"})
+        if (!t.contains(QString::fromLatin1(k)) || !t.at(QString::fromLatin1(k)).isList())
+            throw bad(QStringLiteral("its table lacks %1").arg(QString::fromLatin1(k)));
+    const List &columns = t.at(QStringLiteral("columns")).toList();
+    const List &dtypes = t.at(QStringLiteral("dtypes")).toList();
+    const List &index = t.at(QStringLiteral("index")).toList();
+    const List &data = t.at(QStringLiteral("data")).toList();
+    if (dtypes.size() != columns.size() || data.size() != columns.size())
+        throw bad(QStringLiteral("its table's columns do not agree"));
+    std::vector<frame::Scalar> labels;
+    for (const Value &i : index) {
+        if (!i.isInt())
+            throw bad(QStringLiteral("a row label is not a whole number"));
+        labels.emplace_back(i.toInt());
+    }
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    for (size_t j = 0; j < columns.size(); ++j) {
+        if (!columns[j].isText() || !dtypes[j].isText() || !data[j].isList())
+            throw bad(QStringLiteral("column %1 is not plain").arg(j));
+        const List &cells = data[j].toList();
+        if (cells.size() != index.size())
+            throw bad(QStringLiteral("column %1 has %2 rows, not %3").arg(j).arg(cells.size()).arg(index.size()));
+        const QString type = dtypes[j].toString();
+        frame::ColumnPtr col;
+        if (type == u"bool") {
+            std::vector<std::uint8_t> b;
+            for (const Value &c : cells) {
+                if (!c.isBool())
+                    throw bad(QStringLiteral("a cell of %1 is not a boolean").arg(columns[j].toString()));
+                b.push_back(c.toBool());
+            }
+            col = frame::Column::boolean(std::move(b));
+        } else if (type == u"int64") {
+            std::vector<std::int64_t> b;
+            for (const Value &c : cells) {
+                if (!c.isInt())
+                    throw bad(QStringLiteral("a cell of %1 is not a whole number").arg(columns[j].toString()));
+                b.push_back(c.toInt());
+            }
+            col = frame::Column::int64(std::move(b));
+        } else if (type == u"float64") {
+            std::vector<double> b;
+            for (const Value &c : cells) {
+                if (!c.isNumber())
+                    throw bad(QStringLiteral("a cell of %1 is not a number").arg(columns[j].toString()));
+                b.push_back(c.toDouble());
+            }
+            col = frame::Column::float64(std::move(b));
+        } else {
+            throw bad(QStringLiteral("the type %1 is not a number type").arg(pyQuote(type)));
+        }
+        cols.emplace_back(frame::Scalar(columns[j].toString()), frame::ColumnInput(col));
+    }
+    frame::DataFrame frameOut = frame::DataFrame::fromColumns(cols, frame::Index(labels));
+    rec->signal = frameOut;
+    return rec;
+}
+
+qint64 keyNumber(const QString &key)
+{
+    bool ok = false;
+    const qint64 n = key.mid(6).toLongLong(&ok);
+    if (!ok)
+        throw ValueError(QStringLiteral("invalid literal for int() with base 10: %1").arg(pyQuote(key.mid(6))));
+    return n;
+}
+
+} // namespace
+
+void SignalModel::writeCommon(h5::File &file) const
+{
+    if (!rawdata_)
+        throw ValueError(QStringLiteral("the model holds no trace"));
+    if (!fitdata_)
+        throw ValueError(QStringLiteral("the model holds no fit trace"));
+    const h5::Group raw = file.root().createGroup(QStringLiteral("rawdata"), h5::Filters::blosc(9));
+    writeTrace(raw, QStringLiteral("rawdata"), *rawdata_);
+    writeTrace(raw, QStringLiteral("fitdata"), *fitdata_);
+    const auto attrs = raw.attrs();
+    attrs.writeText(QStringLiteral("version"), version);
+    attrs.writeDouble(QStringLiteral("fs"), fs_.value_or(std::numeric_limits<double>::quiet_NaN()));
+    attrs.writeText(QStringLiteral("unit"), unit);
+    attrs.writeText(QStringLiteral("fitmode"), fitmode_);
+    attrs.writeText(QStringLiteral("filename"), filename);
+    attrs.write(QStringLiteral("attrfilename"), attrinfo.value(QStringLiteral("filename"), QString()));
+    attrs.write(QStringLiteral("attrRange"), attrinfo.value(QStringLiteral("Range"), List{Value(0), Value(-1)}));
+    attrs.write(QStringLiteral("attrcomments"), attrinfo.value(QStringLiteral("comments"), QString()));
+}
+
+void SignalModel::saveTo(const QString &savefilename, bool older) const
+{
+    const QString part = workingName(savefilename);
+    try {
+        h5::File file = h5::File::create(part);
+        writeCommon(file);
+        if (older) {
+            const h5::Group sig = file.root().createGroup(QStringLiteral("signal"), h5::Filters::blosc(9));
+            for (const auto &e : entries_)
+                sig.attrs().write(e.first, recordValue(*e.second.data()));
+        } else if (!entries_.empty()) {
+            const h5::Group res = file.root().createGroup(QStringLiteral("resdata"), h5::Filters::blosc(9));
+            // No signal with a table: an empty table of the header's columns.
+            const frame::DataFrame table = resultsize() > 0 ? builtresult() : frame::DataFrame();
+            const qint64 cols = resultsize() > 0 ? table.cols() : qint64(head().size());
+            const std::vector<double> values = tableValues(table);
+            res.createArray(QStringLiteral("restable"), values.data(), h5::Shape{size_t(table.rows()), size_t(cols)});
+            std::vector<std::int64_t> info;
+            for (const auto &e : entries_)
+                for (qint64 v : e.second.get_infotable())
+                    info.push_back(v);
+            res.createArray(QStringLiteral("infotable"), info.data(), h5::Shape{entries_.size(), 3});
+        }
+        file.close();
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    replaceFile(part, savefilename);
+}
+
+void SignalModel::savemodelv2(const QString &savefilename) const { saveTo(savefilename, false); }
+
+void SignalModel::savemodel(const QString &savefilename) const { saveTo(savefilename, true); }
+
+void SignalModel::readCommon(const h5::File &hf)
+{
+    const h5::Group raw = hf.group(QStringLiteral("rawdata"));
+    const auto attrs = raw.attrs();
+    fs_ = attrs.readDouble(QStringLiteral("fs"));
+    if (!std::isfinite(*fs_) || *fs_ <= 0)
+        throw FormatError(QStringLiteral("the sampling rate %1 is not a positive number").arg(formatPyFloat(*fs_)));
+    unit = attrs.readText(QStringLiteral("unit"));
+    setFitmode(attrs.readText(QStringLiteral("fitmode")));
+    // The source attributes are optional: what is missing keeps its default.
+    try {
+        filename = attrs.readText(QStringLiteral("filename"));
+        attrinfo[QStringLiteral("filename")] = attrs.readValue(QStringLiteral("attrfilename"));
+        attrinfo[QStringLiteral("Range")] = attrs.readValue(QStringLiteral("attrRange"));
+        attrinfo[QStringLiteral("comments")] = attrs.readValue(QStringLiteral("attrcomments"));
+    } catch (const IOError &) {
+    }
+    htinfo = buildhtinfo();
+    NdArray trace = readTrace(hf, QStringLiteral("/rawdata/rawdata"));
+    NdArray fit = readTrace(hf, QStringLiteral("/rawdata/fitdata"));
+    if (fit.size() != trace.size())
+        throw FormatError(QStringLiteral("the fit trace has %1 samples, the trace %2").arg(fit.size()).arg(trace.size()));
+    setRawdata(std::move(trace));
+    fitdata_ = std::move(fit);
+}
+
+void SignalModel::loadmodelv2(const h5::File &hf)
+{
+    readCommon(hf);
+    if (!hf.exists(QStringLiteral("/resdata")))
+        return;
+    const h5::Dataset rt = hf.dataset(QStringLiteral("/resdata/restable"));
+    const h5::Dataset it = hf.dataset(QStringLiteral("/resdata/infotable"));
+    const auto [names, types] = infohead();
+    const h5::Shape rs = rt.shape(), is = it.shape();
+    if (rs.size() != 2 || qsizetype(rs[1]) != names.size())
+        throw FormatError(QStringLiteral("the result table has %1 columns, not the %2 of the result header")
+                              .arg(rs.size() == 2 ? qint64(rs[1]) : -1)
+                              .arg(names.size()));
+    if (is.size() != 2 || is[1] != 3)
+        throw FormatError(QStringLiteral("the signal table does not have three columns"));
+    if (!h5::isNumeric(rt.dtype()) || !h5::isNumeric(it.dtype()))
+        throw FormatError(QStringLiteral("the result tables hold no numbers"));
+    const std::vector<double> values = rt.read<double>();
+    const std::vector<double> info = it.read<double>();
+    const qint64 rows = qint64(rs[0]), cols = qint64(rs[1]);
+    const qint64 labelCol = names.indexOf(QStringLiteral("signalLabel"));
+    const qint64 n = datasize();
+    // The rows of each signal label, in their stored order.
+    QHash<double, std::vector<qint64>> byLabel;
+    for (qint64 r = 0; r < rows; ++r)
+        byLabel[values[size_t(r * cols + labelCol)]].push_back(r);
+    std::vector<std::pair<QString, SignalArray>> found;
+    for (size_t i = 0; i < is[0]; ++i) {
+        const double name = info[i * 3], start = info[i * 3 + 1], stop = info[i * 3 + 2];
+        if (!std::isfinite(name) || !std::isfinite(start) || !std::isfinite(stop) || start < 0 || stop < start ||
+            stop > double(n) + double(baseindex))
+            throw FormatError(QStringLiteral("signal row %1 of the signal table lies outside the trace").arg(i));
+        auto rec = std::make_shared<SignalRecord>();
+        rec->name = qint64(name);
+        rec->startindex = qint64(start);
+        rec->stopindex = qint64(stop);
+        std::vector<std::vector<double>> columns(static_cast<size_t>(cols));
+        const auto rowsOf = byLabel.constFind(name);
+        if (rowsOf != byLabel.cend())
+            for (qint64 r : *rowsOf)
+                for (qint64 c = 0; c < cols; ++c)
+                    columns[size_t(c)].push_back(values[size_t(r * cols + c)]);
+        if (!columns.empty() && !columns[0].empty()) {
+            std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cs;
+            for (qint64 c = 0; c < cols; ++c)
+                cs.emplace_back(frame::Scalar(names[c]), frame::ColumnInput(std::move(columns[size_t(c)])));
+            rec->signal = frame::DataFrame::fromColumns(cs);
+        }
+        found.emplace_back(QStringLiteral("signal%1").arg(rec->name), SignalArray(rec));
+    }
+    for (auto &[key, sig] : found)
+        set(key, sig);
+}
+
+void SignalModel::loadmodelv1(const h5::File &hf)
+{
+    readCommon(hf);
+    const h5::Group sig = hf.group(QStringLiteral("signal"));
+    QStringList keys = sig.attrs().names();
+    std::vector<std::pair<qint64, QString>> order;
+    for (const QString &k : keys)
+        order.emplace_back(keyNumber(k), k);
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::pair<QString, SignalArray>> found;
+    for (const auto &[num, key] : order)
+        found.emplace_back(key, SignalArray(decodeRecord(sig.attrs().readValue(key), key)));
+    for (auto &[key, s] : found)
+        set(key, s);
+}
+
+std::shared_ptr<SignalModel> initdata(Record signalinfo)
+{
+    auto m = std::make_shared<SignalModel>();
+    const double fs = signalinfo.at(QStringLiteral("fs")).toDouble();
+    if (!(fs > 0) || !std::isfinite(fs))
+        throw ValueError(QStringLiteral("the sampling rate %1 is not a positive number").arg(formatPyFloat(fs)));
+    const List pairs = signalinfo.at(QStringLiteral("signal")).toList();
+    Value samples = signalinfo.take(QStringLiteral("rawdata"));
+    if (!samples.isArray())
+        throw TypeError(QStringLiteral("the handed-over samples are not an array"));
+    m->setFs(fs);
+    m->filename = signalinfo.value(QStringLiteral("filename"), QString()).asString();
+    m->unit = signalinfo.at(QStringLiteral("unit")).toString();
+    m->setRawdata(NdArray::fromVector(std::move(samples.array())));
+    m->resetfitdata();
+    m->setFitmode(QStringLiteral("manual"));
+    m->htinfo = m->buildhtinfo();
+    if (signalinfo.contains(QStringLiteral("attrinfo")))
+        m->attrinfo.update(signalinfo.at(QStringLiteral("attrinfo")).toRecord());
+    const qint64 n = m->datasize();
+    qint64 number = 0;
+    for (const Value &pair : pairs) {
+        const List &p = pair.toList();
+        if (p.size() != 2 || !p[0].isNumber() || !p[1].isNumber())
+            throw ValueError(QStringLiteral("signal %1 is not a pair of sample positions").arg(number));
+        auto rec = std::make_shared<SignalRecord>();
+        rec->startindex = p[0].toInt();
+        rec->stopindex = p[1].toInt();
+        rec->name = number;
+        if (rec->startindex < 0 || rec->stopindex < rec->startindex || rec->stopindex > n)
+            throw ValueError(QStringLiteral("signal %1 (%2 to %3) does not lie in the trace of %4 samples")
+                                 .arg(number)
+                                 .arg(rec->startindex)
+                                 .arg(rec->stopindex)
+                                 .arg(n));
+        m->set(QStringLiteral("signal%1").arg(number), SignalArray(rec));
+        ++number;
+    }
+    return m;
+}
+
+ModelFileResult readModelFile(const QString &path)
+{
+    ModelFileResult out;
+    auto model = std::make_shared<SignalModel>();
+    const QString running = get_versions();
+    try {
+        const h5::File hf = h5::File::open(path);
+        if (!hf.exists(QStringLiteral("/rawdata")) ||
+            !hf.group(QStringLiteral("rawdata")).attrs().contains(QStringLiteral("version"))) {
+            out.message = QStringLiteral("Model version < 2.3.0. Please use the previous toolbox.");
+            return out;
+        }
+        const Value stored = hf.group(QStringLiteral("rawdata")).attrs().readValue(QStringLiteral("version"));
+        out.version = stored.isText() ? stored.toString() : stored.repr();
+        bool older = false;
+        if (out.version != running) {
+            const std::optional<int> order = compareVersions(out.version, QString::fromLatin1(kCurrentLayoutVersion));
+            if (!order) {
+                out.message = QStringLiteral("The model file \"%1\" names the version %2, which is not a version number.")
+                                  .arg(path, pyQuote(out.version));
+                return out;
+            }
+            older = *order < 0;
+        }
+        // The older layout always has the group /signal and the current one never: where
+        // the file says otherwise than its version (this program's own numbering lies
+        // below 3.0.7), its layout decides.
+        const bool hasSignalGroup = hf.exists(QStringLiteral("/signal"));
+        const bool hasResults = hf.exists(QStringLiteral("/resdata"));
+        if (hasSignalGroup != hasResults || !hasSignalGroup)
+            older = hasSignalGroup;
+        out.olderLayout = older;
+        if (older)
+            model->loadmodelv1(hf);
+        else
+            model->loadmodelv2(hf);
+    } catch (const std::exception &e) {
+        out.message = QStringLiteral("The model file \"%1\" cannot be read: %2").arg(path, errorMessage(e));
+        const std::optional<int> newer = compareVersions(out.version, running);
+        if (newer && *newer > 0)
+            out.message += QStringLiteral(" It was written by version %1, newer than this program (%2).").arg(out.version, running);
+        return out;
+    }
+    out.model = std::move(model);
+    return out;
+}
+
+// ---- writers --------------------------------------------------------------------------
+
+namespace {
+
+using MatFile = std::unique_ptr<mat_t, int (*)(mat_t *)>;
+
+struct MatVarDel {
+    void operator()(matvar_t *v) const { Mat_VarFree(v); }
+};
+
+// A compressed MATLAB level-5 file of named double matrices (row-major input).
+struct MatMatrix {
+    const char *name;
+    std::span<const double> values;
+    size_t rows, cols;
+};
+
+void writeMat(const QString &path, const std::vector<MatMatrix> &vars)
+{
+    const QByteArray p = QFile::encodeName(path);
+    MatFile mat(Mat_CreateVer(p.constData(), nullptr, MAT_FT_MAT5), Mat_Close);
+    if (!mat)
+        throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(path));
+    for (const MatMatrix &m : vars) {
+        std::vector<double> colMajor(m.rows * m.cols);
+        for (size_t r = 0; r < m.rows; ++r)
+            for (size_t c = 0; c < m.cols; ++c)
+                colMajor[c * m.rows + r] = m.values[r * m.cols + c];
+        size_t dims[2] = {m.rows, m.cols};
+        std::unique_ptr<matvar_t, MatVarDel> var(
+            Mat_VarCreate(m.name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, colMajor.data(), MAT_F_DONT_COPY_DATA));
+        if (!var || Mat_VarWrite(mat.get(), var.get(), MAT_COMPRESSION_ZLIB) != 0)
+            throw IOError(QStringLiteral("cannot write the MATLAB variable %1 into \"%2\"").arg(QString::fromLatin1(m.name), path));
+    }
+    if (Mat_Close(mat.release()) != 0)
+        throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(path));
+}
+
+QString npyDescr(DType t)
+{
+    switch (t) {
+    case DType::Bool: return QStringLiteral("|b1");
+    case DType::Int8: return QStringLiteral("|i1");
+    case DType::UInt8: return QStringLiteral("|u1");
+    case DType::Int16: return QStringLiteral("<i2");
+    case DType::UInt16: return QStringLiteral("<u2");
+    case DType::Int32: return QStringLiteral("<i4");
+    case DType::UInt32: return QStringLiteral("<u4");
+    case DType::Int64: return QStringLiteral("<i8");
+    case DType::UInt64: return QStringLiteral("<u8");
+    case DType::Float32: return QStringLiteral("<f4");
+    case DType::Float64: break;
+    }
+    return QStringLiteral("<f8");
+}
+
+// NumPy's ".npy" format 1.0 (little-endian, C order).
+QByteArray npyBytes(const QString &descr, const std::vector<size_t> &shape, const void *data, size_t nbytes)
+{
+    QString dims;
+    for (size_t d : shape)
+        dims += QString::number(d) + QStringLiteral(", ");
+    if (shape.size() > 1)
+        dims.chop(2);
+    QByteArray header =
+        QStringLiteral("{'descr': '%1', 'fortran_order': False, 'shape': (%2), }").arg(descr, dims).toLatin1();
+    const size_t total = 10 + size_t(header.size()) + 1;
+    header.append(QByteArray(int((64 - total % 64) % 64), ' '));
+    header.append('\n');
+    QByteArray out("\x93NUMPY\x01\x00", 8);
+    const quint16 len = quint16(header.size());
+    out.append(char(len & 0xff));
+    out.append(char(len >> 8));
+    out.append(header);
+    out.append(static_cast<const char *>(data), qsizetype(nbytes));
+    return out;
+}
+
+QByteArray npyOf(std::span<const double> values, std::vector<size_t> shape)
+{
+    return npyBytes(QStringLiteral("<f8"), shape, values.data(), values.size_bytes());
+}
+
+QByteArray npyOf(const NdArray &a)
+{
+    return npyBytes(npyDescr(a.dtype()), {a.size()}, a.rawData(), a.nbytes());
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+        throw IOError(QStringLiteral("cannot write \"%1\"").arg(path));
+}
+
+// An uncompressed NumPy archive (numpy.savez): one ".npy" member per name.
+void writeNpz(const QString &path, const std::vector<std::pair<QString, QByteArray>> &members)
+{
+    zip::Writer w(path);
+    for (const auto &[name, bytes] : members)
+        w.addData(name + QStringLiteral(".npy"), bytes);
+    w.commit();
+}
+
+frame::DataFrame matrixFrame(std::span<const double> data, qint64 rows, qint64 cols, const QStringList &columns)
+{
+    if (columns.size() != cols)
+        throw ValueError(QStringLiteral("%1 columns passed, passed data had %2 columns").arg(columns.size()).arg(cols));
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cs;
+    for (qint64 c = 0; c < cols; ++c) {
+        std::vector<double> v(static_cast<size_t>(rows));
+        for (qint64 r = 0; r < rows; ++r)
+            v[size_t(r)] = data[size_t(r * cols + c)];
+        cs.emplace_back(frame::Scalar(columns[c]), frame::ColumnInput(std::move(v)));
+    }
+    return frame::DataFrame::fromColumns(cs);
+}
+
+void writeFrame(const frame::DataFrame &t, const QString &suffix, const QString &path)
+{
+    if (suffix == u".csv" || suffix == u".txt") {
+        frame::CsvOptions o;
+        o.index = false;
+        t.to_csv(path, o);
+    } else {
+        frame::ExcelWriter w(path);
+        frame::ExcelOptions o;
+        o.sheetName = QStringLiteral("sheet1");
+        o.index = false;
+        t.to_excel(w, o);
+        w.close();
+    }
+}
+
+QString nothingWritten(const QString &suffix)
+{
+    return QStringLiteral("Nothing was written: the file type %1 is not one of .mat, .npy, .csv, .txt and .xlsx.")
+        .arg(pyQuote(suffix));
+}
+
+bool hasMark(const SignalArray &s)
+{
+    if (!s.signal() || !s.signal()->contains(frame::Scalar("marker")))
+        return false;
+    for (double v : (*s.signal())[frame::Scalar("marker")].column()->toDoubles())
+        if (v == 1)
+            return true;
+    return false;
+}
+
+QString joinPath(const QString &folder, const QString &name)
+{
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
+} // namespace
+
+bool SignalModel::savedata(const QString &suffix, std::span<const double> data, qint64 rows, qint64 cols,
+                           const QString &path, const QStringList &columns)
+{
+    if (qint64(data.size()) != rows * cols)
+        throw ValueError(QStringLiteral("the matrix holds %1 values, not %2 x %3").arg(data.size()).arg(rows).arg(cols));
+    if (suffix == u".mat") {
+        writeMat(path, {{"f", data, size_t(rows), size_t(cols)}});
+    } else if (suffix == u".npy") {
+        writeBytes(path, npyOf(data, {size_t(rows), size_t(cols)}));
+    } else if (suffix == u".csv" || suffix == u".txt" || suffix == u".xlsx") {
+        writeFrame(matrixFrame(data, rows, cols, columns), suffix, path);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+WriteReport SignalModel::exportTable(const Record &parm) const
+{
+    const QString suffix = parm.at(QStringLiteral("suffix")).toString();
+    const QString path = parm.at(QStringLiteral("path")).toString();
+    WriteReport report;
+    if (resultsize() == 0) {
+        report.message = QStringLiteral("Nothing was written: no signal has a result table.");
+        return report;
+    }
+    const frame::DataFrame table = builtresult();
+    if (suffix == u".csv" || suffix == u".txt" || suffix == u".xlsx") {
+        writeFrame(table, suffix, path);
+    } else if (suffix == u".npy" || suffix == u".mat") {
+        const std::vector<double> v = tableValues(table);
+        if (suffix == u".npy")
+            writeBytes(path, npyOf(v, {size_t(table.rows()), size_t(table.cols())}));
+        else
+            writeMat(path, {{"f", v, size_t(table.rows()), size_t(table.cols())}});
+    } else {
+        report.message = nothingWritten(suffix);
+        return report;
+    }
+    report.written << path;
+    return report;
+}
+
+WriteReport SignalModel::exportRawdata(const Record &parm) const
+{
+    WriteReport report;
+    if (!rawdata_)
+        throw ValueError(QStringLiteral("the model holds no trace"));
+    if (!fitdata_)
+        throw ValueError(QStringLiteral("the model holds no fit trace"));
+    std::vector<int> source;
+    for (const Value &v : parm.at(QStringLiteral("datasource")).toList()) {
+        const qint64 k = v.toInt();
+        if (k < 0 || k > 2)
+            throw ValueError(QStringLiteral("%1 names no data column").arg(k));
+        source.push_back(int(k));
+    }
+    const QStringList allTitles{QStringLiteral("Time/s"), QStringLiteral("Data/") + unit,
+                                QStringLiteral("Fit Data/") + unit};
+    QStringList titles;
+    for (int k : source)
+        titles << allTitles[k];
+    const QString suffix = parm.at(QStringLiteral("suffix")).toString();
+    const QString folder = parm.at(QStringLiteral("folder")).toString();
+    const QString sel = parm.at(QStringLiteral("sel")).toString();
+    const qint64 cols = qint64(source.size());
+
+    // The rows of one signal window, in the chosen columns.
+    auto cut = [&](const SignalArray &s, std::vector<double> &out) {
+        const Window w = window(s.startindex(), s.stopindex());
+        for (qint64 k = w.start; k < w.stop; ++k)
+            for (int c : source)
+                out.push_back(c == 0 ? timeAt(k) : c == 1 ? rawdata_->at(size_t(k)) : fitdata_->at(size_t(k)));
+    };
+    auto chosen = [&](const SignalArray &s) {
+        if (sel == u"radioButton_s1")
+            return true;
+        if (sel == u"radioButton_s2")
+            return bool(s.signal());
+        if (sel == u"radioButton_s3")
+            return hasMark(s);
+        return false;
+    };
+    const QStringList formats{".mat", ".npy", ".csv", ".txt", ".xlsx"};
+    if (!formats.contains(suffix)) {
+        report.message = nothingWritten(suffix);
+        return report;
+    }
+    if (parm.at(QStringLiteral("savetype")).toString() == u"s") {
+        // One file: the windows of the chosen found, one below the other.
+        std::vector<double> rows;
+        for (const auto &e : entries_)
+            if (chosen(e.second))
+                cut(e.second, rows);
+        if (rows.empty()) {
+            report.message = QStringLiteral("Nothing was written: no signal matches the selection.");
+            return report;
+        }
+        const QString path = joinPath(folder, parm.at(QStringLiteral("filename")).toString());
+        savedata(suffix, rows, qint64(rows.size()) / std::max<qint64>(cols, 1), cols, path, titles);
+        report.written << path;
+        return report;
+    }
+    for (const auto &e : entries_) {
+        if (!chosen(e.second))
+            continue;
+        std::vector<double> rows;
+        cut(e.second, rows);
+        const QString path = joinPath(folder, e.first + suffix);
+        savedata(suffix, rows, qint64(rows.size()) / std::max<qint64>(cols, 1), cols, path, titles);
+        report.written << path;
+    }
+    if (report.written.isEmpty())
+        report.message = QStringLiteral("Nothing was written: no signal matches the selection.");
+    return report;
+}
+
+// ---- PSD ------------------------------------------------------------------------------
+
+QString SignalModel::psdUnit(const QString &unit, const QString &scaling)
+{
+    return scaling == u"density" ? QStringLiteral("$") + unit + QStringLiteral("^2/Hz$")
+                                 : QStringLiteral("$") + unit + QStringLiteral("^2$");
+}
+
+namespace {
+
+dsp::Spectrum periodogramOf(const std::vector<double> &x, double fs, const Record &p)
+{
+    for (const auto &[key, v] : p)
+        if (key != u"window" && key != u"nfft" && key != u"detrend" && key != u"scaling")
+            throw TypeError(QStringLiteral("periodogram() got an unexpected keyword argument %1").arg(pyQuote(key)));
+    const QString window = p.value(QStringLiteral("window"), QStringLiteral("boxcar")).toString();
+    std::optional<std::size_t> nfft;
+    if (p.contains(QStringLiteral("nfft")) && !p.at(QStringLiteral("nfft")).isNull()) {
+        const qint64 n = p.at(QStringLiteral("nfft")).toInt();
+        if (n <= 0)
+            throw ValueError(QStringLiteral("nfft must be a positive whole number"));
+        nfft = size_t(n);
+    }
+    const dsp::Detrend detrend = dsp::parseDetrend(p.value(QStringLiteral("detrend"), QStringLiteral("constant")).asString().toStdString());
+    const dsp::Scaling scaling = dsp::parseScaling(p.at(QStringLiteral("scaling")).toString().toStdString());
+    if (x.empty())
+        return {};
+    return dsp::periodogram(x, fs, window.toStdString(), nfft, detrend, true, scaling);
+}
+
+std::vector<double> interleave(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> out;
+    out.reserve(a.size() * 2);
+    for (size_t i = 0; i < a.size(); ++i) {
+        out.push_back(a[i]);
+        out.push_back(b[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+SignalModel::PsdResult SignalModel::psdanalysis(const Record &parm) const
+{
+    const Record &p = parm.at(QStringLiteral("psdparam")).toRecord();
+    const QString psdunit = psdUnit(unit, p.at(QStringLiteral("scaling")).toString());
+    PsdResult out;
+    out.header = frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::ColumnInput(QStringList{"Frequency", "X", "Hz", "float64"})},
+         {frame::Scalar("B"), frame::ColumnInput(QStringList{"PSD", "Y", psdunit.left(20), "float64"})}});
+    const QStringList columns{QStringLiteral("Frequenct(Hz)"), QStringLiteral("PSD(") + psdunit + u')'};
+    const qint64 input = parm.at(QStringLiteral("input")).toInt();
+    const bool tofile = parm.at(QStringLiteral("tofile")).toBool();
+    const QString folder = parm.at(QStringLiteral("folder")).toString();
+    const QString suffix = parm.at(QStringLiteral("suffix")).toString();
+    auto save = [&](const dsp::Spectrum &s, const QString &key) {
+        const QString path = joinPath(folder, key + suffix);
+        if (savedata(suffix, interleave(s.f, s.pxx), qint64(s.f.size()), 2, path, columns))
+            out.report.written << path;
+        else
+            out.report.message = nothingWritten(suffix);
+    };
+    if (input == 0) {
+        const dsp::Spectrum s = periodogramOf(currentrawdata().toDoubleVector(), fs_.value_or(1.0), p);
+        if (tofile)
+            save(s, *currentindex_);
+        if (parm.at(QStringLiteral("tofigure")).toBool())
+            out.chart = std::make_pair(s.f, s.pxx);
+        return out;
+    }
+    for (const auto &e : entries_) {
+        const bool take = input == 1 || (input == 2 && e.second.signal()) || (input == 3 && hasMark(e.second));
+        if (!take)
+            continue;
+        const dsp::Spectrum s =
+            periodogramOf(getrawdata(e.second.startindex(), e.second.stopindex()).toDoubleVector(), fs_.value_or(1.0), p);
+        if (tofile)
+            save(s, e.first);
+        if (parm.at(QStringLiteral("tofigure")).toBool()) {
+            const Window w = window(e.second.startindex(), e.second.stopindex());
+            out.report.written << linechartpsd(s.f, s.pxx, rawtime(w.start, w.stop),
+                                               rawdata_->slice(w.start, w.stop).toDoubleVector(), e.first, unit, folder);
+        }
+    }
+    if (out.report.written.isEmpty() && out.report.message.isEmpty())
+        out.report.message = QStringLiteral("Nothing was written: no signal matches the selection.");
+    return out;
+}
+
+QString SignalModel::linechartpsd(const std::vector<double> &x, const std::vector<double> &y,
+                                  const std::vector<double> &time, const std::vector<double> &current,
+                                  const QString &key, const QString &unit, const QString &folder)
+{
+    plot::Figure fig;
+    auto gs = fig.add_gridspec(2, 1, Record{{QStringLiteral("height_ratios"), List{Value(1), Value(3)}}});
+    plot::Axes *top = fig.add_subplot((*gs)(0, 0));
+    top->plot(time, current, QString(),
+              Record{{QStringLiteral("linestyle"), QStringLiteral("none")}, {QStringLiteral("marker"), QStringLiteral(".")},
+                     {QStringLiteral("markersize"), 1}});
+    top->set_xlabel(QStringLiteral("time (s)"));
+    top->set_ylabel(QStringLiteral("Current (") + unit + u')');
+    top->set_title(QStringLiteral("Origin Data"));
+    plot::Axes *bottom = fig.add_subplot((*gs)(1, 0));
+    bottom->plot(x, y);
+    bottom->set_xscale(QStringLiteral("log"));
+    bottom->set_yscale(QStringLiteral("log"));
+    bottom->set_xlabel(QStringLiteral("Frequenct(Hz)"));
+    bottom->set_ylabel(QStringLiteral("PSD(") + unit + u')');
+    fig.tight_layout();
+    const QString path = joinPath(folder, key + QStringLiteral("_psd.tif"));
+    fig.savefig(path, Record{{QStringLiteral("dpi"), 300}});
+    return path;
+}
+
+// ---- STFT, recurrence plot, detrending ------------------------------------------------
+
+SignalModel::StftResult SignalModel::stftanalysis(const Record &parm) const
+{
+    StftResult out;
+    const NdArray x = currentrawdata();
+    const Record &sp = parm.at(QStringLiteral("stftparm")).toRecord();
+    for (const auto &[key, v] : sp)
+        if (key != u"window" && key != u"nperseg" && key != u"detrend")
+            throw TypeError(QStringLiteral("stft() got an unexpected keyword argument %1").arg(pyQuote(key)));
+    const QString window = sp.value(QStringLiteral("window"), QStringLiteral("hann")).toString();
+    const qint64 nperseg = sp.value(QStringLiteral("nperseg"), 256).toInt();
+    if (nperseg <= 0)
+        throw ValueError(QStringLiteral("nperseg must be a positive integer"));
+    const Value det = sp.value(QStringLiteral("detrend"), false);
+    const dsp::Detrend detrend = det.isBool() ? (det.toBool() ? throw ValueError(QStringLiteral("detrend True is not a method"))
+                                                              : dsp::Detrend::None)
+                                              : dsp::parseDetrend(det.toString().toStdString());
+    const dsp::StftResult r =
+        dsp::stft(x.toDoubleVector(), fs_.value_or(1.0), window.toStdString(), size_t(nperseg), {}, {}, detrend);
+    std::vector<double> amp(r.z.size());
+    for (size_t i = 0; i < r.z.size(); ++i)
+        amp[i] = 10.0 * std::log(std::abs(r.z[i]));
+    const QString name = *currentindex_;
+    if (parm.at(QStringLiteral("tofile")).toBool()) {
+        const QString folder = parm.at(QStringLiteral("folder")).toString();
+        const QString suffix = parm.at(QStringLiteral("suffix")).toString();
+        if (suffix == u".mat") {
+            const QString path = joinPath(folder, name + suffix);
+            writeMat(path, {{"t", r.t, 1, r.t.size()}, {"f", r.f, 1, r.f.size()}, {"amp", amp, r.f.size(), r.t.size()}});
+            out.report.written << path;
+        } else if (suffix == u".npy") {
+            const QString path = joinPath(folder, name + QStringLiteral(".npy.npz"));
+            writeNpz(path, {{"t", npyOf(r.t, {r.t.size()})},
+                            {"f", npyOf(r.f, {r.f.size()})},
+                            {"amp", npyOf(amp, {r.f.size(), r.t.size()})},
+                            {"rawdata", npyOf(x)}});
+            out.report.written << path;
+        } else {
+            out.report.message = QStringLiteral("Nothing was written: the file type %1 is not .mat or .npy.").arg(pyQuote(suffix));
+        }
+    }
+    if (parm.at(QStringLiteral("tofigure")).toBool()) {
+        out.name = name;
+        out.samples = x;
+        out.f = r.f;
+        out.t = r.t;
+        out.amp = std::move(amp);
+    }
+    return out;
+}
+
+double SignalModel::rcplotBytes(qint64 n)
+{
+    // The distances as doubles, a sorted copy for the percentile, and the image.
+    return double(n) * double(n) * (2 * sizeof(double) + 1);
+}
+
+double SignalModel::rcplotLimit()
+{
+    double physical = 8.0 * 1024 * 1024 * 1024;
+#if defined(__linux__)
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        physical = double(pages) * double(pageSize);
+#endif
+    return physical / 4;
+}
+
+SignalModel::RcplotResult SignalModel::rcplot(const Record &parm) const
+{
+    RcplotResult out;
+    const NdArray x = currentrawdata();
+    const qint64 n = qint64(x.size());
+    const Value pixel = parm.at(QStringLiteral("plotparm")).toRecord().at(QStringLiteral("pixel"));
+    qint64 side = 0;
+    if (pixel.isText()) {
+        bool ok = false;
+        side = pixel.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw ValueError(QStringLiteral("invalid literal for int() with base 10: %1").arg(pyQuote(pixel.toString())));
+    } else {
+        side = pixel.toInt();
+    }
+    if (side < 0)
+        throw ValueError(QStringLiteral("the image side %1 is negative").arg(side));
+    if (side == 0)
+        side = n;
+    if (n == 0)
+        throw ValueError(QStringLiteral("the signal window holds no samples"));
+    const double need = rcplotBytes(n) + double(side) * double(side);
+    if (need > rcplotLimit())
+        throw ValueError(QStringLiteral("The recurrence plot of %1 samples needs %2 GB of memory, more than the %3 GB it may use; "
+                                        "choose a shorter signal.")
+                             .arg(n)
+                             .arg(need / 1e9, 0, 'f', 1)
+                             .arg(rcplotLimit() / 1e9, 0, 'f', 1));
+    std::vector<double> z = x.toDoubleVector();
+    const double mean = std::accumulate(z.begin(), z.end(), 0.0) / double(n);
+    double var = 0;
+    for (double v : z)
+        var += (v - mean) * (v - mean);
+    const double sd = std::sqrt(var / double(n));
+    if (!(sd > 0))
+        throw ValueError(QStringLiteral("The samples of the signal window are all equal; they have no recurrence plot."));
+    for (double &v : z)
+        v = (v - mean) / sd;
+    // Threshold: the 20th percentile (linear interpolation) of all n x n distances.
+    const size_t nn = size_t(n) * size_t(n);
+    std::vector<double> d(nn);
+    for (qint64 i = 0; i < n; ++i)
+        for (qint64 j = 0; j < n; ++j)
+            d[size_t(i) * size_t(n) + size_t(j)] = std::abs(z[size_t(i)] - z[size_t(j)]);
+    std::vector<double> sorted(d);
+    const double pos = 0.2 * double(nn - 1);
+    const size_t lo = size_t(std::floor(pos));
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(lo), sorted.end());
+    const double a = sorted[lo];
+    double b = a;
+    if (lo + 1 < nn)
+        b = *std::min_element(sorted.begin() + std::ptrdiff_t(lo) + 1, sorted.end());
+    const double thr = a + (pos - double(lo)) * (b - a);
+    std::vector<double>().swap(sorted);
+    // Nearest-neighbour resize of the 0/255 image to side x side.
+    out.side = side;
+    out.img.resize(size_t(side) * size_t(side));
+    for (qint64 r = 0; r < side; ++r) {
+        const size_t sr = std::min<size_t>(size_t((double(r) + 0.5) * double(n) / double(side)), size_t(n - 1));
+        for (qint64 c = 0; c < side; ++c) {
+            const size_t sc = std::min<size_t>(size_t((double(c) + 0.5) * double(n) / double(side)), size_t(n - 1));
+            out.img[size_t(r) * size_t(side) + size_t(c)] = d[sr * size_t(n) + sc] < thr ? 255 : 0;
+        }
+    }
+    const QString name = *currentindex_;
+    if (parm.at(QStringLiteral("tofile")).toBool()) {
+        const QString folder = parm.at(QStringLiteral("folder")).toString();
+        const QString suffix = parm.at(QStringLiteral("suffix")).toString();
+        std::vector<double> img(out.img.begin(), out.img.end());
+        if (suffix == u".mat") {
+            const QString path = joinPath(folder, name + suffix);
+            const std::vector<double> raw = x.toDoubleVector();
+            writeMat(path, {{"img", img, size_t(side), size_t(side)}, {"rawdata", raw, 1, raw.size()}});
+            out.report.written << path;
+        } else if (suffix == u".npy") {
+            const QString path = joinPath(folder, name + QStringLiteral(".npy.npz"));
+            writeNpz(path, {{"img", npyBytes(QStringLiteral("|u1"), {size_t(side), size_t(side)}, out.img.data(), out.img.size())},
+                            {"rawdata", npyOf(x)}});
+            out.report.written << path;
+        } else {
+            out.report.message = QStringLiteral("Nothing was written: the file type %1 is not .mat or .npy.").arg(pyQuote(suffix));
+        }
+    }
+    if (parm.at(QStringLiteral("tofigure")).toBool()) {
+        out.name = name;
+        out.samples = x;
+    } else {
+        out.img.clear();
+    }
+    return out;
+}
+
+std::vector<double> SignalModel::detrendsignal(const QString &key) const
+{
+    const SignalArray s = at(key);
+    const Window w = window(s.startindex(), s.stopindex());
+    std::vector<double> d = rawdata_->slice(w.start, w.stop).toDoubleVector();
+    const qint64 L = qint64(d.size());
+    const qint64 p1 = std::clamp<qint64>(s.startindex() - w.start + 1, 0, L);
+    const qint64 p2 = std::clamp<qint64>(s.stopindex() - w.start, 0, L);
+    auto center = [&](qint64 a, qint64 b) {
+        if (b <= a)
+            return;
+        double m = 0;
+        for (qint64 i = a; i < b; ++i)
+            m += d[size_t(i)];
+        m /= double(b - a);
+        for (qint64 i = a; i < b; ++i)
+            d[size_t(i)] -= m;
+    };
+    center(0, p1);
+    center(p1, p2);
+    center(p2, L);
+    return d;
+}
+
+// ---- ModelFileTask --------------------------------------------------------------------
+
+struct ModelFileTask::Impl {
+    QThread *thread = nullptr;
+};
+
+ModelFileTask::ModelFileTask(QObject *parent) : QObject(parent), d_(std::make_unique<Impl>())
+{
+    static const int registered = qRegisterMetaType<velmora::nanoporestore::ModelFileResult>();
+    Q_UNUSED(registered);
+}
+
+ModelFileTask::~ModelFileTask()
+{
+    if (d_->thread) {
+        d_->thread->wait();
+        delete d_->thread;
+    }
+}
+
+bool ModelFileTask::isRunning() const { return d_->thread && d_->thread->isRunning(); }
+
+void ModelFileTask::wait()
+{
+    if (d_->thread)
+        d_->thread->wait();
+    QCoreApplication::sendPostedEvents(this);
+}
+
+void ModelFileTask::start(const QString &path)
+{
+    if (isRunning())
+        throw ValueError(QStringLiteral("a model file is being read"));
+    if (d_->thread) {
+        d_->thread->wait();
+        delete d_->thread;
+    }
+    QPointer<ModelFileTask> self(this);
+    d_->thread = QThread::create([self, path, target = this] {
+        ModelFileResult result = readModelFile(path);
+        // Delivered on the task's own thread, through its event queue.
+        QMetaObject::invokeMethod(
+            target,
+            [self, path, result = std::move(result)] {
+                if (self)
+                    emit self->finished(path, result);
+            },
+            Qt::QueuedConnection);
+    });
+    d_->thread->start();
+}
+
+} // namespace velmora::nanoporestore

@@ -1,0 +1,326 @@
+#pragma once
+// The signal model of the nanopore toolbox (velmora.widget.daravevevidazod.nanoporestore):
+// one sampled trace with its rate, unit and fit trace, and the signals (events or cut
+// stretches) taken from it, each with its sample range and its table of fitted stages.
+//
+// - SignalRecord / SignalArray: the four-entry record of one signal and the thin, shared
+//   handle over it (a change through the handle shows in the caller's record).
+// - SignalModel: an insertion-ordered map from "signal<n>" to SignalArray plus the trace,
+//   the header table of the result columns, the signal windows (the signal's range widened
+//   by baseindex samples on each side), editing, result assembly, the ".vlmmd" model file
+//   (current layout and the older one), exports, PSD, STFT, recurrence plot, detrending.
+//
+// Storage: the trace and the fit trace are NdArrays kept in their element type and handed
+// out without copying; a window of either is a slice sharing its storage, so writes into a
+// fit-trace window reach the fit trace. The time axis is not stored: sample k lies at
+// k * (n - 1) / fs / (n - 1) seconds, the last one exactly at (n - 1) / fs.
+//
+// Nothing here shows a message or touches a widget, and the model takes no lock: a worker
+// reads a model only while nothing changes it, and builds a model of its own when it
+// produces one (ModelFileTask hands a read model back through a queued signal).
+#include "core/ndarray.h"
+#include "core/record.h"
+#include "frame/dataframe.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velmora::h5 {
+class File;
+}
+
+namespace velmora::nanoporestore {
+
+// The eight analysis model names, in order.
+const QStringList &analysismodel();
+// The 17 base result column names, their units for "pA" and their value types.
+const QStringList &head();
+const QStringList &unit();
+const QStringList &dtype();
+// Spreadsheet column labels "A".."Z", "AA".., the first num of them.
+QStringList iter_all_strings(qint64 num);
+
+// The version from which model files keep their signals in /resdata.
+inline constexpr const char *kCurrentLayoutVersion = "3.0.7";
+
+struct SignalRecord {
+    qint64 startindex = 0;
+    qint64 stopindex = 0;
+    qint64 name = 0;
+    std::optional<frame::DataFrame> signal;   // the signal's result table, one row per stage
+};
+
+class SignalArray {
+public:
+    // TypeError for a null record.
+    explicit SignalArray(std::shared_ptr<SignalRecord> datalist);
+
+    const std::shared_ptr<SignalRecord> &data() const { return d_; }
+    qint64 startindex() const { return d_->startindex; }
+    void setStartindex(qint64 v) { d_->startindex = v; }
+    qint64 stopindex() const { return d_->stopindex; }
+    void setStopindex(qint64 v) { d_->stopindex = v; }
+    qint64 name() const { return d_->name; }
+    void setName(qint64 v) { d_->name = v; }
+    const std::optional<frame::DataFrame> &signal() const { return d_->signal; }
+    void setSignal(std::optional<frame::DataFrame> table) { d_->signal = std::move(table); }
+    // "stageCount" of the table's first row; 0 without a table. KeyError without the column
+    // or a row labelled 0.
+    double stepsize() const;
+    // [name, startindex, stopindex].
+    std::array<qint64, 3> get_infotable() const;
+
+private:
+    std::shared_ptr<SignalRecord> d_;
+};
+
+// Bounds [start, stop) of a signal window in a series of n samples.
+struct Window {
+    qint64 start = 0;
+    qint64 stop = 0;
+    qint64 size() const { return stop - start; }
+};
+
+// What an export or analysis wrote.
+struct WriteReport {
+    QStringList written;   // the files, in the order they were written
+    QString message;       // why nothing was written, when nothing was
+};
+
+class SignalModel {
+public:
+    SignalModel();
+
+    QString version;   // the running program's version at construction
+
+    // --- fields -----------------------------------------------------------------------
+    const std::optional<double> &fs() const { return fs_; }
+    void setFs(std::optional<double> fs) { fs_ = fs; }
+    const std::optional<NdArray> &rawdata() const { return rawdata_; }
+    // Stores the trace (1-D) and rebuilds the time axis; TypeError when fs is not set
+    // (the trace is stored, the time axis keeps its previous length).
+    void setRawdata(NdArray data);
+    // Time of sample k of the current time axis, in seconds.
+    double timeAt(qint64 k) const;
+    qint64 rawtimeSize() const { return timeCount_; }
+    // The time axis over [start, stop) (a new vector).
+    std::vector<double> rawtime(qint64 start, qint64 stop) const;
+    const std::optional<QString> &currentindex() const { return currentindex_; }
+    void setCurrentindex(std::optional<QString> key) { currentindex_ = std::move(key); }
+    const std::optional<NdArray> &fitdata() const { return fitdata_; }
+    void setFitdata(std::optional<NdArray> data) { fitdata_ = std::move(data); }
+    const QString &fitmode() const { return fitmode_; }
+    void setFitmode(const QString &mode) { if (mode != fitmode_) fitmode_ = mode; }
+    const std::optional<Record> &fitparm() const { return fitparm_; }
+    void setFitparm(std::optional<Record> parm) { fitparm_ = std::move(parm); }
+
+    std::optional<frame::DataFrame> resulttable;
+    std::optional<frame::DataFrame> htinfo;
+    QString unit = QStringLiteral("pA");
+    qint64 baseindex = 200;
+    Record attrinfo;   // "filename", "comments", "Range"
+    QString filename;
+
+    // --- the map of signals -----------------------------------------------------------
+    qint64 size() const { return qint64(entries_.size()); }
+    bool contains(const QString &key) const;
+    // KeyError for a key the model does not hold.
+    SignalArray at(const QString &key) const;
+    // A new key goes to the end; an existing key keeps its place.
+    void set(const QString &key, SignalArray value);
+    // KeyError for an absent key.
+    SignalArray pop(const QString &key);
+    void clear()
+    {
+        entries_.clear();
+        positions_.clear();
+    }
+    QStringList datalist() const;
+    // The key at position i of the order; IndexError outside.
+    const QString &keyAt(qint64 i) const;
+    QStringList fetchdatalist() const { return datalist(); }
+    std::vector<SignalArray> values() const;
+
+    // --- reading ----------------------------------------------------------------------
+    std::pair<qint64, NdArray> readrawdata() const;   // (time-axis length, trace)
+    qint64 datasize() const;                           // TypeError without a trace
+    QString dataduration() const;
+    SignalArray currentsignal() const;                 // KeyError without a current signal
+    std::optional<frame::DataFrame> currentTable() const;
+    Window window(qint64 s_index, qint64 end_index) const;
+    Window currentWindow() const;
+    NdArray currentrawdata() const;
+    std::vector<double> currentrawtime() const;
+    NdArray currentfitdata() const;
+    // Copies values (window length, or one value filling it) into the fit trace over the
+    // current window; ValueError for another length (the fit trace is unchanged).
+    void setCurrentfitdata(std::span<const double> values);
+    std::array<qint64, 2> sliceindex() const;
+    NdArray getrawdata(qint64 s_index, qint64 end_index) const;
+    std::vector<double> getrawtime(qint64 s_index, qint64 end_index) const;
+    NdArray getfitdata(qint64 s_index, qint64 end_index) const;   // TypeError without a fit trace
+    struct SignalWindows {
+        std::vector<double> rawtime;
+        NdArray rawdata;
+        std::optional<NdArray> fitdata;
+        std::optional<frame::DataFrame> fitresult;
+    };
+    SignalWindows readsignal(const QString &name) const;
+    // One mask per part of the current signal (baseline before it, then the stages);
+    // nothing when it has no result table.
+    std::optional<std::vector<std::vector<std::uint8_t>>> stepslice() const;
+
+    // --- editing ----------------------------------------------------------------------
+    QString addsignal(std::shared_ptr<SignalRecord> newsig);
+    bool deletesignal();
+    std::optional<bool> resetsignal();
+    void resetyallsignal();
+    void resetfitdata();
+    // Overwrites fit samples [start, stop): one value fills the stretch, else the lengths
+    // must agree (ValueError; nothing changes).
+    void updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits);
+
+    // --- the header table ---------------------------------------------------------------
+    std::vector<std::pair<QString, QString>> basehead() const;
+    std::pair<QStringList, QStringList> infohead() const;
+    frame::DataFrame buildhtinfo() const;
+    QStringList colnames() const;
+    Record fetchdatainfo() const;
+
+    // --- result assembly ----------------------------------------------------------------
+    frame::DataFrame builtresult() const;   // ValueError "No objects to concatenate" for none
+    qint64 resultsize() const;
+    frame::DataFrame buildinfotable() const;
+
+    // --- the model file -----------------------------------------------------------------
+    // Write the current (v2) or the older (v1) layout. The file is written beside the
+    // target and moved over it only when complete, so a failed save leaves an existing
+    // file as it was.
+    void savemodelv2(const QString &savefilename) const;
+    void savemodel(const QString &savefilename) const;
+    // Fill this (new, empty) model from an open file of either layout.
+    void loadmodelv2(const h5::File &hf);
+    void loadmodelv1(const h5::File &hf);
+
+    // --- exports ------------------------------------------------------------------------
+    WriteReport exportTable(const Record &parm) const;
+    WriteReport exportRawdata(const Record &parm) const;
+    // One rows x cols matrix (row-major) by suffix (".mat", ".npy", ".csv"/".txt",
+    // ".xlsx"); false when the suffix names no format (nothing written).
+    static bool savedata(const QString &suffix, std::span<const double> data, qint64 rows, qint64 cols,
+                         const QString &path, const QStringList &columns);
+
+    // --- frequency analyses -------------------------------------------------------------
+    struct PsdResult {
+        std::optional<std::pair<std::vector<double>, std::vector<double>>> chart;   // (f, P) of input 0
+        frame::DataFrame header;   // 4 x 2 header table of the PSD sheet
+        WriteReport report;
+    };
+    PsdResult psdanalysis(const Record &parm) const;
+    static QString psdUnit(const QString &unit, const QString &scaling);
+    // The figure of one signal's PSD (its trace above, the spectrum on log-log axes
+    // below), saved as <folder>/<key>_psd.tif at 300 dpi; returns the file. Uses no
+    // model state and no window, so it may run on any thread.
+    static QString linechartpsd(const std::vector<double> &x, const std::vector<double> &y,
+                                const std::vector<double> &time, const std::vector<double> &current,
+                                const QString &key, const QString &unit, const QString &folder);
+
+    struct StftResult {
+        QString name;
+        NdArray samples;
+        std::vector<double> f, t;
+        std::vector<double> amp;   // row-major, f.size() x t.size()
+        WriteReport report;
+    };
+    // The result's arrays are filled only when "tofigure" is true.
+    StftResult stftanalysis(const Record &parm) const;
+
+    struct RcplotResult {
+        QString name;
+        NdArray samples;
+        qint64 side = 0;
+        std::vector<std::uint8_t> img;   // side x side, 0 or 255
+        WriteReport report;
+    };
+    // ValueError for a window of equal samples, or one whose n x n plot would not fit in
+    // memory (the message says how much it would need).
+    RcplotResult rcplot(const Record &parm) const;
+    // The memory the recurrence plot of n samples needs, in bytes, and the most it may use.
+    static double rcplotBytes(qint64 n);
+    static double rcplotLimit();
+
+    std::vector<double> detrendsignal(const QString &key) const;
+
+private:
+    std::optional<double> fs_;
+    std::optional<NdArray> rawdata_;
+    qint64 timeCount_ = 0;
+    double timeStep_ = 0;
+    double timeLast_ = 0;
+    std::optional<QString> currentindex_;
+    std::optional<NdArray> fitdata_;
+    QString fitmode_ = QStringLiteral("manual");
+    std::optional<Record> fitparm_;
+    std::vector<std::pair<QString, SignalArray>> entries_;
+    QHash<QString, size_t> positions_;   // key -> position in entries_
+    void reindex();
+
+    void readCommon(const h5::File &hf);
+    void writeCommon(h5::File &file) const;
+    void saveTo(const QString &savefilename, bool older) const;
+};
+
+// A new model from the record the sampled-signal window hands over ("rawdata" the
+// samples, "fs", "unit", "signal" a list of [first, last] sample pairs, and optionally
+// "filename" and "attrinfo"): the trace (the record's samples are taken over, not
+// copied), a fit trace copied from it, fit mode "manual", the header table and one
+// signal without a table per pair, numbered from 0. KeyError for a missing key,
+// ValueError for a rate that is not positive or a pair that does not lie in the trace.
+std::shared_ptr<SignalModel> initdata(Record signalinfo);
+
+// The outcome of opening a model file: a new model, or why none was read.
+struct ModelFileResult {
+    std::shared_ptr<SignalModel> model;   // null when the file was refused
+    QString version;                      // the stored version text
+    bool olderLayout = false;
+    QString message;                      // set when the file was refused
+};
+
+// Opens a ".vlmmd" file read-only and reads it with the reader its version chooses
+// (version numbers are compared number by number: below 3.0.7 the older layout; the
+// running program's own version always the current one; where the file's groups show
+// its layout, /signal of the older one or /resdata of the current one, they decide).
+// A file without a version,
+// with a version that is not a dotted number, or that its reader cannot read, is
+// refused with a message; nothing is thrown.
+ModelFileResult readModelFile(const QString &path);
+
+// Reads a model file on a worker thread and hands the result back on the thread the
+// task was made on: the shown model is never touched by the worker.
+class ModelFileTask : public QObject {
+    Q_OBJECT
+public:
+    explicit ModelFileTask(QObject *parent = nullptr);
+    ~ModelFileTask() override;
+    void start(const QString &path);
+    bool isRunning() const;
+    // Blocks until a running read has ended (its result is still delivered).
+    void wait();
+
+signals:
+    void finished(const QString &path, velmora::nanoporestore::ModelFileResult result);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace velmora::nanoporestore

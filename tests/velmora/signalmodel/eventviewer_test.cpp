@@ -1,0 +1,260 @@
+// The event viewer stepped with the keyboard, and the second analysis-parameter form.
+#include "velmora/widget/vlmdatawidget/samplerecordsignalview.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/paramfetch.h"
+
+#include "core/errors.h"
+#include "velmora/utils/vlmbase/vlmarray.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <qcustomplot.h>
+
+using namespace velmora;
+
+namespace {
+
+// Fit data of 10 000 samples at 10 kHz starting at 0.5 s: time (ms), current, fit.
+NdArray fitData()
+{
+    const qint64 n = 10000;
+    std::vector<double> v;
+    for (qint64 k = 0; k < n; ++k) {
+        const double t = 500.0 + double(k) / 10.0;
+        const bool in = (k >= 2000 && k < 2500) || (k >= 6000 && k < 6300) || (k >= 9950);
+        v.push_back(t);
+        v.push_back(in ? 60.0 : 100.0);
+        v.push_back(in ? 60.0 : 100.0);
+    }
+    return NdArray::fromVector(std::move(v), {size_t(n), 3});
+}
+
+// An event table of three events (the last one ends at the range's end).
+std::unique_ptr<VlmArray> events(const QString &model, bool withFs = true, std::vector<double> stage = {})
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols{
+        {frame::Scalar("A"), frame::ColumnInput(std::vector<double>{700.0, 1100.0, 1495.0})},
+        {frame::Scalar("B"), frame::ColumnInput(std::vector<double>{50.0, 30.0, 5.0})},
+        {frame::Scalar("C"), frame::ColumnInput(std::vector<double>{60.0, 61.5, 62.25})}};
+    QStringList names{"InitialTime", "Time", "Current"};
+    if (!stage.empty()) {
+        cols.emplace_back(frame::Scalar("D"), frame::ColumnInput(std::move(stage)));
+        names << "stageindex";
+    }
+    auto sheet = std::make_unique<VlmArray>(frame::DataFrame::fromColumns(cols));
+    sheet->setNames(names);
+    Record attrs;
+    attrs.insert("model", model);
+    attrs.insert("Range", List{Value(0.5), Value(1.5)});
+    if (withFs)
+        attrs.insert("fs", 10000.0);
+    sheet->setAttrinfo(attrs);
+    return sheet;
+}
+
+void press(QWidget *w, Qt::Key key) { QTest::keyClick(w, key); }
+
+} // namespace
+
+TEST(EventViewer, KeysStepThroughTheEventsAndWrap)
+{
+    auto sheet = events("singleStepOriginal");
+    ASSERT_EQ(sheet->names(), (QStringList{"InitialTime", "Time", "Current"}));
+    Cavas2DSignalview w(fitData(), *sheet);
+    w.setItemPath(ItemPath{"Folder1", "Table", "Rofrec_101010", std::nullopt});
+    EXPECT_EQ(w.windowTitle(), "SignalView_Rofrec_101010");
+    EXPECT_EQ(w.widgettype(), "SignalFigure");
+    w.show();
+    w._initplot();
+    EXPECT_EQ(w.plotTitle(), "Overall Preview");
+    EXPECT_EQ(w.pw->graphCount(), 2);
+
+    press(&w, Qt::Key_Right);
+    EXPECT_EQ(w.viewindex, 1);
+    EXPECT_EQ(w.plotTitle(), "signal index 1");
+    // The second event with 100 samples either side: rows 5900..6399 (the end truncated
+    // from 6399.999...).
+    EXPECT_EQ(w.eventRows(1), std::make_pair(qint64(5900), qint64(6399)));
+    EXPECT_EQ(w.pw->graph(0)->dataCount(), 499);
+    ASSERT_TRUE(w.vLine);
+    EXPECT_DOUBLE_EQ(w.markerLevel(), 61.5);
+    press(&w, Qt::Key_Right);
+    press(&w, Qt::Key_Right);
+    EXPECT_EQ(w.viewindex, 0);
+    press(&w, Qt::Key_Left);
+    EXPECT_EQ(w.viewindex, 2);
+    // The last event's window is cut at the last row.
+    EXPECT_EQ(w.eventRows(2).second, 10000);
+    press(&w, Qt::Key_Return);
+    EXPECT_EQ(w.viewindex, 0);
+
+    press(&w, Qt::Key_A);
+    EXPECT_EQ(w.pw->graphCount(), 3);
+    EXPECT_EQ(w.pw->graph(0)->data()->begin()->key, 0.0);
+    EXPECT_EQ(w.viewindex, 0);
+    // Escape draws the overview alone again.
+    press(&w, Qt::Key_Escape);
+    EXPECT_EQ(w.plotTitle(), "Overall Preview");
+    EXPECT_EQ(w.pw->graphCount(), 2);
+    EXPECT_FALSE(w.vLine);
+}
+
+TEST(EventViewer, DraggingTheMarkerRewritesItsLabel)
+{
+    auto sheet = events("singleStepOriginal");
+    Cavas2DSignalview w(fitData(), *sheet);
+    w.resize(600, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    press(&w, Qt::Key_Return);
+    w.pw->replot();
+    EXPECT_TRUE(w.vLineLabel->text().startsWith("I= 60.00 pA\nt=50.0000 ms"));
+    const int y = int(w.pw->yAxis->coordToPixel(60.0));
+    const int y2 = int(w.pw->yAxis->coordToPixel(80.0));
+    QTest::mousePress(w.pw, Qt::LeftButton, {}, QPoint(300, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, y2), w.pw->mapToGlobal(QPointF(300, y2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.pw, &move);
+    QTest::mouseRelease(w.pw, Qt::LeftButton, {}, QPoint(300, y2));
+    EXPECT_NEAR(w.markerLevel(), 80.0, 0.5);
+    EXPECT_TRUE(w.vLineLabel->text().startsWith("I= 8"));
+    EXPECT_FALSE(w.vLineLabel->text().contains('\n'));
+}
+
+TEST(EventViewer, ModelsDecideWhatIsShown)
+{
+    // multistepsvlm: only the rows of stage index -1 are events, and no marker.
+    auto sheet = events("multistepsvlm", true, {-1.0, 2.0, -1.0});
+    Cavas2DSignalview m(fitData(), *sheet);
+    EXPECT_EQ(m.rowcount, 2);
+    press(&m, Qt::Key_Right);
+    EXPECT_EQ(m.viewindex, 1);
+    EXPECT_FALSE(m.vLine);
+    press(&m, Qt::Key_Right);
+    EXPECT_EQ(m.viewindex, 0);
+    EXPECT_THROW(Cavas2DSignalview(fitData(), *events("multistepsvlm")), KeyError);
+
+    // "merged" takes no key.
+    Cavas2DSignalview merged(fitData(), *events("mergedResult"));
+    merged._initplot();
+    press(&merged, Qt::Key_Right);
+    EXPECT_EQ(merged.viewindex, 0);
+    EXPECT_EQ(merged.plotTitle(), "Overall Preview");
+
+    // Without "fs" the rate is 100 kHz.
+    Cavas2DSignalview nofs(fitData(), *events("singleStepOriginal", false));
+    EXPECT_EQ(nofs.fs, 100000.0);
+    // At 100 kHz the first event would start at row 19900, past the data: cut there.
+    EXPECT_EQ(nofs.eventRows(0).first, 10000);
+
+    // A table without the duration column: the step says so and keeps the drawing.
+    auto noTime = events("singleStepOriginal");
+    noTime->setNames(QStringList{"InitialTime", "Length", "Current"});
+    Cavas2DSignalview broken(fitData(), *noTime);
+    broken._initplot();
+    press(&broken, Qt::Key_Right);
+    EXPECT_TRUE(broken.plotTitle().contains("cannot be shown")) << broken.plotTitle().toStdString();
+    EXPECT_EQ(broken.pw->graphCount(), 2);
+
+    auto bare = std::make_unique<VlmArray>(frame::DataFrame());
+    EXPECT_THROW(Cavas2DSignalview(fitData(), *bare), KeyError);
+}
+
+TEST(EventViewer, CloseReportsAndReleasesTheData)
+{
+    auto sheet = events("singleStepOriginal");
+    Cavas2DSignalview w(fitData(), *sheet);
+    w.setItemPath(ItemPath{"F", "Table", "T", std::nullopt});
+    QSignalSpy spy(&w, &Cavas2DSignalview::closeSignal);
+    w.show();
+    w.close();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(1).toString(), "SignalView_T");
+    EXPECT_FALSE(w.fitdata);
+    EXPECT_FALSE(w.pw);
+    // Keys after the close do nothing.
+    press(&w, Qt::Key_Right);
+    EXPECT_EQ(w.plotTitle(), "");
+}
+
+TEST(BaseForm, FillsTheWindowWithoutMargins)
+{
+    QWidget w;
+    Ui_BaseForm f;
+    f.setupUi(&w);
+    EXPECT_EQ(w.objectName(), "BaseForm");
+    EXPECT_EQ(w.size(), QSize(520, 422));
+    EXPECT_EQ(w.windowTitle(), "Form");
+    EXPECT_EQ(f.horizontalLayout->spacing(), 0);
+    EXPECT_EQ(f.horizontalLayout->contentsMargins(), QMargins());
+    EXPECT_EQ(f.verticalLayout->spacing(), 0);
+    QWidget named;
+    named.setObjectName("keep");
+    Ui_BaseForm g;
+    g.setupUi(&named);
+    EXPECT_EQ(named.objectName(), "keep");
+}
+
+TEST(SecondParameterForm, BuildsThreeGroupsAndTheButtons)
+{
+    QDialog d;
+    paramfetch::Ui_Dialog ui;
+    ui.setupUi(&d);
+    EXPECT_EQ(d.objectName(), "Dialog");
+    EXPECT_EQ(d.windowTitle(), "Dialog");
+    EXPECT_EQ(d.minimumSize(), QSize(350, 450));
+    EXPECT_EQ(d.maximumSize(), QSize(350, 600));
+    ASSERT_EQ(ui.verticalLayout_4->count(), 4);
+    EXPECT_EQ(ui.verticalLayout_4->itemAt(0)->widget(), ui.frameS1);
+    EXPECT_EQ(ui.verticalLayout_4->itemAt(1)->widget(), ui.frameS2);
+    EXPECT_EQ(ui.verticalLayout_4->itemAt(2)->widget(), ui.frameS3);
+    EXPECT_EQ(ui.verticalLayout_4->itemAt(3)->widget(), ui.buttonBox);
+    EXPECT_TRUE(ui.buttonBox->centerButtons());
+    EXPECT_TRUE(ui.buttonBox->styleSheet().contains("height:25;"));
+    EXPECT_EQ(ui.label->text(), "Preprocessing");
+    EXPECT_EQ(ui.label_7->text(), "General Setup");
+    EXPECT_EQ(ui.label_11->text(), "Advanced");
+    EXPECT_EQ(ui.comboBox_filterNum->currentIndex(), -1);
+    EXPECT_EQ(ui.comboBox_model->count(), 0);
+    EXPECT_EQ(ui.comboBox_signalDirection->currentText(), "Downward");
+    EXPECT_TRUE(ui.checkBox_wavelets->isChecked());
+    EXPECT_TRUE(ui.checkBox_issavgolfilter->isChecked());
+    EXPECT_FALSE(ui.checkBox_isFilter->isChecked());
+    struct Field { QAbstractSpinBox *box; double value, max; };
+    for (const Field &f : {Field{ui.sf_wl, 21, 101}, Field{ui.sf_po, 3, 101}, Field{ui.spinBox_ClusterNum, 2, 1000},
+                           Field{ui.spinBox_KernelSize, 51, 2000}, Field{ui.spinBox_Sigma, 3, 99},
+                           Field{ui.spinBox_BaseNum, 500, 10000}, Field{ui.spinBox_StopNum, 100, 10000},
+                           Field{ui.doubleSpinBox_StopDiff, 2.0, 10000}}) {
+        if (auto *s = qobject_cast<QSpinBox *>(f.box)) {
+            EXPECT_EQ(s->value(), f.value) << s->objectName().toStdString();
+            EXPECT_EQ(s->maximum(), f.max) << s->objectName().toStdString();
+        } else {
+            auto *ds = qobject_cast<QDoubleSpinBox *>(f.box);
+            EXPECT_EQ(ds->value(), f.value);
+            EXPECT_EQ(ds->maximum(), f.max);
+        }
+    }
+    // A choice of "Upward" is undone by translating again.
+    ui.comboBox_signalDirection->setCurrentIndex(1);
+    ui.retranslateUi(&d);
+    EXPECT_EQ(ui.comboBox_signalDirection->currentIndex(), 0);
+
+    d.show();
+    QTest::mouseClick(ui.buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    d.show();
+    QTest::mouseClick(ui.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}

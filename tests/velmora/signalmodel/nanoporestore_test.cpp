@@ -1,0 +1,502 @@
+// The signal model: signal windows, editing, the header table, result assembly and the
+// ".vlmmd" model file in both layouts.
+#include "velmora/widget/daravevevidazod/nanoporestore.h"
+
+#include "core/errors.h"
+#include "h5/h5.h"
+#include "testutil.h"
+#include "velmora/_version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace velmora;
+using namespace velmora::nanoporestore;
+
+namespace {
+
+std::shared_ptr<SignalRecord> rec(qint64 start, qint64 stop, qint64 name = 0)
+{
+    auto r = std::make_shared<SignalRecord>();
+    r->startindex = start;
+    r->stopindex = stop;
+    r->name = name;
+    return r;
+}
+
+// A result table of the 17 base columns for one signal with the given stage rows.
+frame::DataFrame resultTable(qint64 label, int rows, double initialMs, double marker = 0)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    for (const QString &name : head()) {
+        std::vector<double> v(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            double x = double(label) * 100 + r;
+            if (name == u"signalLabel") x = double(label);
+            if (name == u"stageCount") x = rows > 1 ? rows - 1 : 1;
+            if (name == u"InitialTime") x = initialMs;
+            if (name == u"Time") x = 1.0;
+            if (name == u"marker") x = marker;
+            v[size_t(r)] = x;
+        }
+        cols.emplace_back(frame::Scalar(name), frame::ColumnInput(std::move(v)));
+    }
+    return frame::DataFrame::fromColumns(cols);
+}
+
+// A model over a ramp of n float32 samples at fs 1000 Hz.
+std::shared_ptr<SignalModel> rampModel(qint64 n)
+{
+    auto m = std::make_shared<SignalModel>();
+    m->setFs(1000.0);
+    std::vector<float> v(static_cast<size_t>(n));
+    for (qint64 i = 0; i < n; ++i)
+        v[size_t(i)] = float(i % 977) * 0.5f;
+    m->setRawdata(NdArray::fromVector(std::move(v)));
+    m->setFitdata(m->rawdata()->copy());
+    m->htinfo = m->buildhtinfo();
+    return m;
+}
+
+} // namespace
+
+TEST(SignalModel, TimeAxisAndDuration)
+{
+    auto m = rampModel(1000);
+    EXPECT_EQ(m->rawtimeSize(), 1000);
+    EXPECT_EQ(m->timeAt(0), 0.0);
+    EXPECT_EQ(m->timeAt(999), 999.0 / 1000.0);
+    EXPECT_DOUBLE_EQ(m->timeAt(1), 0.001);
+    EXPECT_EQ(m->dataduration(), "1.00 s");
+    auto half = rampModel(500);
+    EXPECT_EQ(half->dataduration(), "500.00 ms");
+    auto one = rampModel(1);
+    EXPECT_EQ(one->rawtime(0, 1), std::vector<double>{0.0});
+
+    SignalModel noRate;
+    EXPECT_THROW(noRate.setRawdata(NdArray::fromVector(std::vector<double>{1, 2})), TypeError);
+}
+
+TEST(SignalModel, WindowsAreViewsAndClampToTheTrace)
+{
+    auto m = rampModel(100000);
+    m->set("signal0", SignalArray(rec(1000, 3000)));
+    m->set("signal1", SignalArray(rec(50, 400, 1)));
+    m->set("signal2", SignalArray(rec(99800, 99900, 2)));
+    struct Case { const char *key; qint64 start, stop, first, second; };
+    for (const Case &c : {Case{"signal0", 800, 3200, 800, 3200}, Case{"signal1", 0, 600, 0, 600},
+                          Case{"signal2", 99600, 100000, 99600, 100100}}) {
+        m->setCurrentindex(QString::fromLatin1(c.key));
+        const Window w = m->currentWindow();
+        EXPECT_EQ(w.start, c.start) << c.key;
+        EXPECT_EQ(w.stop, c.stop) << c.key;
+        EXPECT_EQ(qint64(m->currentrawdata().size()), c.stop - c.start);
+        EXPECT_EQ(qint64(m->currentrawtime().size()), c.stop - c.start);
+        EXPECT_EQ(m->sliceindex()[0], c.first);
+        EXPECT_EQ(m->sliceindex()[1], c.second);
+    }
+    // A write into the fit window reaches the fit trace there and nowhere else.
+    m->setCurrentindex(QString("signal0"));
+    NdArray view = m->currentfitdata();
+    view.mutableData<float>()[0] = -7.0f;
+    EXPECT_EQ(m->fitdata()->at(800), -7.0);
+    const std::vector<double> level{42.0};
+    m->setCurrentfitdata(level);
+    EXPECT_EQ(m->fitdata()->at(799), m->rawdata()->at(799));
+    EXPECT_EQ(m->fitdata()->at(800), 42.0);
+    EXPECT_EQ(m->fitdata()->at(3199), 42.0);
+    EXPECT_EQ(m->fitdata()->at(3200), m->rawdata()->at(3200));
+    const std::vector<double> wrong(5, 1.0);
+    EXPECT_THROW(m->setCurrentfitdata(wrong), ValueError);
+    EXPECT_EQ(m->fitdata()->at(800), 42.0);
+
+    m->setCurrentindex(QString("signal9"));
+    EXPECT_THROW(m->currentrawdata(), KeyError);
+}
+
+TEST(SignalModel, StageMasks)
+{
+    auto m = rampModel(10000);
+    m->set("signal0", SignalArray(rec(2000, 2010)));
+    m->setCurrentindex(QString("signal0"));
+    EXPECT_FALSE(m->stepslice().has_value());
+    // Four rows: the stage masks follow the rows after the first.
+    m->at("signal0").setSignal(resultTable(0, 4, 2000.0));
+    auto masks = m->stepslice();
+    ASSERT_TRUE(masks);
+    ASSERT_EQ(masks->size(), 4u);
+    const std::vector<double> t = m->currentrawtime();
+    for (const auto &mask : *masks)
+        EXPECT_EQ(mask.size(), t.size());
+    // The sample at the start time belongs to the baseline mask, not to the first stage.
+    const size_t at = size_t(2000 - 1800);
+    EXPECT_EQ(t[at], m->timeAt(2000));
+    EXPECT_TRUE((*masks)[0][at]);
+    EXPECT_FALSE((*masks)[1][at]);
+    EXPECT_TRUE((*masks)[1][at + 1]);
+    // One stage: baseline and one stage mask.
+    m->at("signal0").setSignal(resultTable(0, 1, 2000.0));
+    EXPECT_EQ(m->stepslice()->size(), 2u);
+}
+
+TEST(SignalModel, AddingDeletingAndResetting)
+{
+    auto m = rampModel(5000);
+    auto first = rec(10, 20, 0);
+    EXPECT_EQ(m->addsignal(first), "signal0");
+    EXPECT_EQ(m->addsignal(rec(30, 40)), "signal1");
+    auto third = rec(50, 60);
+    EXPECT_EQ(m->addsignal(third), "signal2");
+    EXPECT_EQ(third->name, 2);   // the caller's record follows
+    m->setCurrentindex(QString("signal1"));
+    EXPECT_TRUE(m->deletesignal());
+    EXPECT_EQ(m->datalist(), (QStringList{"signal0", "signal2"}));
+    EXPECT_EQ(m->addsignal(rec(70, 80)), "signal3");
+    m->setCurrentindex(QString("signal1"));
+    EXPECT_THROW(m->deletesignal(), KeyError);
+
+    // A reset restores the fit window from the trace and drops the table.
+    m->setCurrentindex(QString("signal0"));
+    m->at("signal0").setSignal(resultTable(0, 2, 10.0));
+    const std::vector<double> level{-1.0};
+    m->setCurrentfitdata(level);
+    EXPECT_EQ(m->resetsignal(), std::optional<bool>(true));
+    EXPECT_FALSE(m->at("signal0").signal());
+    EXPECT_EQ(m->fitdata()->at(0), m->rawdata()->at(0));
+    m->setFitmode("singleStepAdept2");
+    m->at("signal0").setSignal(resultTable(0, 2, 10.0));
+    EXPECT_FALSE(m->resetsignal().has_value());
+    EXPECT_TRUE(m->at("signal0").signal());
+    m->resetyallsignal();
+    EXPECT_EQ(m->resultsize(), 0);
+    EXPECT_FALSE(m->fitdata()->sharesStorageWith(*m->rawdata()));
+
+    // A derived key never replaces a signal: after signal3 and then signal2 the next key
+    // is signal4, not signal3.
+    SignalModel d;
+    d.set("signal3", SignalArray(rec(1, 2, 3)));
+    d.set("signal2", SignalArray(rec(5, 6, 2)));
+    auto next = rec(7, 8);
+    EXPECT_EQ(d.addsignal(next), "signal4");
+    EXPECT_EQ(next->name, 4);
+    EXPECT_EQ(d.at("signal3").startindex(), 1);
+    EXPECT_EQ(d.size(), 3);
+
+    m->set("signalX", SignalArray(rec(1, 2)));
+    EXPECT_THROW(m->addsignal(rec(3, 4)), ValueError);
+}
+
+TEST(SignalModel, HeaderTable)
+{
+    SignalModel m;
+    const frame::DataFrame h = m.buildhtinfo();
+    ASSERT_EQ(h.cols(), 17);
+    ASSERT_EQ(h.rows(), 4);
+    EXPECT_EQ(h.columns().at(0).toText(), "A");
+    EXPECT_EQ(h.columns().at(16).toText(), "Q");
+    struct Cell { int col; const char *name, *unitText, *type; };
+    for (const Cell &c : {Cell{0, "Baseline", "pA", "float64"}, Cell{3, "I_I0", "", "float64"},
+                          Cell{6, "Time", "ms", "float64"}, Cell{7, "Charge", "pC", "float64"},
+                          Cell{16, "marker", "", "bool"}}) {
+        EXPECT_EQ(h.iat(0, c.col).toText(), c.name);
+        EXPECT_EQ(h.iat(1, c.col).toText(), "None");
+        EXPECT_EQ(h.iat(2, c.col).toText(), c.unitText);
+        EXPECT_EQ(h.iat(3, c.col).toText(), c.type);
+    }
+    m.unit = "nA";
+    EXPECT_EQ(m.basehead()[7].second, "nC");
+    m.unit = QString(25, u'u');
+    EXPECT_EQ(m.basehead()[0].second.size(), 25);
+    EXPECT_EQ(m.buildhtinfo().iat(2, 0).toText().size(), 20);
+    m.unit.clear();
+    EXPECT_THROW(m.buildhtinfo(), IndexError);
+    EXPECT_EQ(dtype().size(), 17);
+    EXPECT_EQ(iter_all_strings(28).last(), "AB");
+    EXPECT_EQ(iter_all_strings(0).size(), 0);
+}
+
+TEST(SignalModel, ResultAssembly)
+{
+    auto m = rampModel(10000);
+    m->set("signal0", SignalArray(rec(100, 200, 0)));
+    m->set("signal1", SignalArray(rec(300, 400, 1)));
+    m->set("signal2", SignalArray(rec(500, 600, 2)));
+    EXPECT_THROW(m->builtresult(), ValueError);
+    m->at("signal0").setSignal(resultTable(0, 2, 100));
+    m->at("signal2").setSignal(resultTable(2, 3, 500));
+    const frame::DataFrame all = m->builtresult();
+    EXPECT_EQ(all.rows(), 5);
+    EXPECT_EQ(all.index().at(4).toDouble(), 4);
+    EXPECT_EQ(all.at(frame::Scalar(qint64(0)), frame::Scalar("signalLabel")).toDouble(), 0);
+    EXPECT_EQ(all.at(frame::Scalar(qint64(2)), frame::Scalar("signalLabel")).toDouble(), 2);
+    EXPECT_EQ(m->resultsize(), 2);
+    const frame::DataFrame info = m->buildinfotable();
+    EXPECT_EQ(info.columns().toStringList(), (QStringList{"name", "startindex", "stopindex"}));
+    EXPECT_EQ(info.rows(), 3);
+    EXPECT_EQ(info.iat(1, 1).toDouble(), 300);
+}
+
+// The record the sampled-signal window hands to the toolbox becomes a model.
+TEST(SignalModel, BuiltFromTheHandedOverSignal)
+{
+    std::vector<double> samples(5000, 120.0);
+    Record info{{"rawdata", NumArray(samples)}, {"fs", 100000.0}, {"unit", "nA"}, {"filename", "Data1_S_C"},
+                {"attrinfo", Record{{"filename", "a.tdms"}, {"comments", "c"}, {"Range", List{Value(0.25), Value(0.3)}}}},
+                {"signal", List{List{Value(100), Value(400)}, List{Value(2000), Value(2300)}}}};
+    auto m = initdata(info);
+    EXPECT_EQ(m->datalist(), (QStringList{"signal0", "signal1"}));
+    EXPECT_EQ(m->at("signal1").get_infotable(), (std::array<qint64, 3>{1, 2000, 2300}));
+    EXPECT_EQ(m->fitmode(), "manual");
+    EXPECT_EQ(m->unit, "nA");
+    EXPECT_EQ(m->htinfo->iat(2, 0).toText(), "nA");
+    EXPECT_EQ(m->attrinfo.at("comments").toString(), "c");
+    EXPECT_EQ(m->datasize(), 5000);
+    EXPECT_FALSE(m->fitdata()->sharesStorageWith(*m->rawdata()));
+    // The hand-off after cutting carries neither file name nor attributes.
+    Record cut{{"rawdata", NumArray(samples)}, {"fs", 100000.0}, {"unit", "pA"}, {"signal", List{}}};
+    EXPECT_EQ(initdata(cut)->size(), 0);
+    Record outside = cut;
+    outside["signal"] = List{List{Value(4000), Value(6000)}};
+    EXPECT_THROW(initdata(outside), ValueError);
+    Record noRate = cut;
+    noRate["fs"] = 0.0;
+    EXPECT_THROW(initdata(noRate), ValueError);
+}
+
+// ---- the model file ----------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<SignalModel> analysedModel()
+{
+    auto m = rampModel(20000);
+    m->setFitmode("multistepsvlm");
+    m->filename = "rec_Sweep0_Channel0";
+    m->attrinfo["filename"] = QString("rec.abf");
+    m->attrinfo["comments"] = QString("a comment");
+    m->attrinfo["Range"] = List{Value(1.5), Value(3.0)};
+    m->set("signal0", SignalArray(rec(1000, 2000, 0)));
+    m->set("signal3", SignalArray(rec(3000, 4000, 3)));
+    m->set("signal5", SignalArray(rec(5000, 6000, 5)));
+    m->at("signal0").setSignal(resultTable(0, 2, 1000));
+    m->at("signal5").setSignal(resultTable(5, 3, 5000, 1));
+    NdArray fit = *m->fitdata();
+    fit.mutableData<float>()[1500] = -3.25f;
+    return m;
+}
+
+void expectSameSignals(const SignalModel &a, const SignalModel &b)
+{
+    ASSERT_EQ(a.datalist(), b.datalist());
+    for (const QString &k : a.datalist()) {
+        const SignalArray x = a.at(k), y = b.at(k);
+        EXPECT_EQ(x.get_infotable(), y.get_infotable()) << k.toStdString();
+        ASSERT_EQ(bool(x.signal()), bool(y.signal())) << k.toStdString();
+        if (x.signal()) {
+            EXPECT_EQ(x.signal()->rows(), y.signal()->rows());
+            EXPECT_EQ(y.signal()->columns().toStringList(), head());
+            EXPECT_EQ(y.signal()->index().at(0).toDouble(), 0);
+            for (qint64 i = 0; i < x.signal()->rows(); ++i)
+                for (qint64 j = 0; j < x.signal()->cols(); ++j)
+                    EXPECT_EQ(x.signal()->iat(i, j).toDouble(), y.signal()->iat(i, j).toDouble());
+        }
+    }
+}
+
+} // namespace
+
+TEST(ModelFile, CurrentLayoutRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.vlmmd");
+    auto m = analysedModel();
+    m->savemodelv2(path);
+    {
+        const h5::File f = h5::File::open(path);
+        EXPECT_EQ(f.group("rawdata").attrs().names(),
+                  (QStringList{"attrRange", "attrcomments", "attrfilename", "filename", "fitmode", "fs", "unit", "version"}));
+        EXPECT_EQ(f.dataset("/rawdata/rawdata").dtype(), h5::DType::Float32);
+        EXPECT_EQ(f.dataset("/resdata/restable").shape(), (h5::Shape{5, 17}));
+        EXPECT_EQ(f.dataset("/resdata/infotable").shape(), (h5::Shape{3, 3}));
+    }
+    const ModelFileResult r = readModelFile(path);
+    ASSERT_TRUE(r.model) << r.message.toStdString();
+    EXPECT_FALSE(r.olderLayout);
+    EXPECT_EQ(r.version, get_versions());
+    const SignalModel &b = *r.model;
+    EXPECT_EQ(b.fs(), 1000.0);
+    EXPECT_EQ(b.fitmode(), "multistepsvlm");
+    EXPECT_EQ(b.filename, "rec_Sweep0_Channel0");
+    EXPECT_EQ(b.attrinfo.at("comments").toString(), "a comment");
+    EXPECT_EQ(b.attrinfo.at("Range"), (Value(List{Value(1.5), Value(3.0)})));
+    EXPECT_TRUE(b.rawdata()->identical(*m->rawdata()));
+    EXPECT_TRUE(b.fitdata()->identical(*m->fitdata()));
+    EXPECT_EQ(b.fitdata()->at(1500), -3.25);
+    EXPECT_TRUE(b.htinfo);
+    expectSameSignals(*m, b);
+
+    // Saving a model without signals over it replaces the whole file.
+    auto plain = rampModel(300);
+    plain->savemodelv2(path);
+    const h5::File f = h5::File::open(path);
+    EXPECT_FALSE(f.exists("/resdata"));
+    const ModelFileResult p = readModelFile(path);
+    ASSERT_TRUE(p.model);
+    EXPECT_EQ(p.model->size(), 0);
+    EXPECT_EQ(p.model->datasize(), 300);
+}
+
+TEST(ModelFile, SignalsWithoutAnyTable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.vlmmd");
+    auto m = rampModel(5000);
+    m->set("signal0", SignalArray(rec(100, 300, 0)));
+    m->set("signal1", SignalArray(rec(1000, 1300, 1)));
+    m->savemodelv2(path);
+    const ModelFileResult r = readModelFile(path);
+    ASSERT_TRUE(r.model) << r.message.toStdString();
+    EXPECT_EQ(r.model->datalist(), (QStringList{"signal0", "signal1"}));
+    EXPECT_FALSE(r.model->at("signal1").signal());
+}
+
+TEST(ModelFile, OlderLayoutRoundTripInNumberOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.vlmmd");
+    auto m = analysedModel();
+    m->set("signal10", SignalArray(rec(7000, 7100, 10)));
+    m->set("signal2", SignalArray(rec(8000, 8100, 2)));
+    m->version = "3.0.6";
+    m->savemodel(path);
+    const ModelFileResult r = readModelFile(path);
+    ASSERT_TRUE(r.model) << r.message.toStdString();
+    EXPECT_TRUE(r.olderLayout);
+    EXPECT_EQ(r.model->datalist(), (QStringList{"signal0", "signal2", "signal3", "signal5", "signal10"}));
+    const auto &t = *r.model->at("signal5").signal();
+    const auto &o = *m->at("signal5").signal();
+    EXPECT_TRUE(t.equals(o));
+}
+
+// The reader is chosen by comparing versions number by number: "3.1" (31 with the dots
+// removed) is newer than 3.0.7, "2.10.0" older.
+TEST(ModelFile, VersionsChooseTheReaderNumberByNumber)
+{
+    QTemporaryDir dir;
+    struct Case { const char *version; bool older; };
+    for (const Case &c : {Case{"2.3.0", true}, Case{"3.0.6", true}, Case{"2.10.0", true}, Case{"3.0.7", false},
+                          Case{"3.1", false}, Case{"3.1.0", false}, Case{"10.0.0", false}}) {
+        const QString path = dir.filePath(QString("v%1.vlmmd").arg(c.version));
+        auto m = analysedModel();
+        m->version = QString::fromLatin1(c.version);
+        if (c.older)
+            m->savemodel(path);
+        else
+            m->savemodelv2(path);
+        {
+            // With the groups of both layouts in the file, only the version can decide.
+            h5::File f = h5::File::open(path, h5::File::Mode::ReadWrite);
+            f.root().createGroup(c.older ? "resdata" : "signal");
+        }
+        const ModelFileResult r = readModelFile(path);
+        ASSERT_TRUE(r.model) << c.version << ": " << r.message.toStdString();
+        EXPECT_EQ(r.olderLayout, c.older) << c.version;
+        EXPECT_EQ(r.model->size(), 3) << c.version;
+    }
+}
+
+// This program numbers its versions below 3.0.7: a file an earlier release of it wrote
+// (current layout, version 0.0.9) is read with the current reader, and an older-layout
+// file is known by its /signal group whatever version it names.
+TEST(ModelFile, TheLayoutOfTheFileDecidesWhereTheVersionCannot)
+{
+    QTemporaryDir dir;
+    auto m = analysedModel();
+    m->version = "0.0.9";
+    m->savemodelv2(dir.filePath("ours.vlmmd"));
+    const ModelFileResult ours = readModelFile(dir.filePath("ours.vlmmd"));
+    ASSERT_TRUE(ours.model) << ours.message.toStdString();
+    EXPECT_FALSE(ours.olderLayout);
+    EXPECT_EQ(ours.model->size(), 3);
+
+    m->version = "3.2.0";
+    m->savemodel(dir.filePath("old.vlmmd"));
+    const ModelFileResult old = readModelFile(dir.filePath("old.vlmmd"));
+    ASSERT_TRUE(old.model) << old.message.toStdString();
+    EXPECT_TRUE(old.olderLayout);
+    EXPECT_EQ(old.model->size(), 3);
+}
+
+TEST(ModelFile, RefusedFilesSayWhy)
+{
+    QTemporaryDir dir;
+    auto m = analysedModel();
+    struct Case { const char *name; std::function<void(const QString &)> make; const char *says; };
+    const std::vector<Case> cases{
+        {"noversion", [&](const QString &p) {
+             m->savemodelv2(p);
+             h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
+             f.group("rawdata").attrs().remove("version");
+         }, "Model version < 2.3.0"},
+        {"badversion", [&](const QString &p) {
+             m->savemodelv2(p);
+             h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
+             f.group("rawdata").attrs().writeText("version", "3.x");
+         }, "not a version number"},
+        {"notanhdf5", [&](const QString &p) { velmora::test::writeBytes(p, "plain text"); }, "cannot be read"},
+        {"truncated", [&](const QString &p) {
+             m->savemodelv2(p);
+             QByteArray b = velmora::test::readBytes(p);
+             velmora::test::writeBytes(p, b.left(b.size() / 3));
+         }, "cannot be read"},
+        {"newer", [&](const QString &p) {
+             // A newer program's file whose result table has columns this one does not know.
+             auto n = analysedModel();
+             n->version = "99.0.0";
+             n->savemodelv2(p);
+             h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
+             f.group("resdata").remove("restable");
+             std::vector<double> wide(5 * 19, 0.0);
+             f.group("resdata").createArray("restable", wide.data(), h5::Shape{5, 19});
+         }, "newer than this program"},
+        {"outside", [&](const QString &p) {
+             m->savemodelv2(p);
+             h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
+             f.group("resdata").remove("infotable");
+             std::vector<std::int64_t> info{0, 1000, 900000};
+             f.group("resdata").createArray("infotable", info.data(), h5::Shape{1, 3});
+         }, "outside the trace"},
+        {"pickled", [&](const QString &p) {
+             m->version = "3.0.0";
+             m->savemodel(p);
+             m->version = get_versions();
+             h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
+             f.group("signal").attrs().writeText("signal0", "\x80\x04\x95cos\nsystem\n");
+         }, "not plain signal data"},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".vlmmd");
+        c.make(path);
+        const ModelFileResult r = readModelFile(path);
+        EXPECT_FALSE(r.model) << c.name;
+        EXPECT_TRUE(r.message.contains(QString::fromLatin1(c.says))) << c.name << ": " << r.message.toStdString();
+    }
+}
+
+TEST(ModelFile, FailedSaveKeepsTheFileThere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.vlmmd");
+    analysedModel()->savemodelv2(path);
+    const QByteArray before = velmora::test::readBytes(path);
+    SignalModel empty;   // no trace: the save fails
+    EXPECT_THROW(empty.savemodelv2(path), ValueError);
+    EXPECT_EQ(velmora::test::readBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.vlmmd"});
+}
