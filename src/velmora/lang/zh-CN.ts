@@ -5468,4 +5468,351 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>请先在信号窗口的光标之间选择采样点。</translation>
     </message>
 </context>
+<context>
+    <name>ColorLayout</name>
+    <message>
+        <source>Choose a font</source>
+        <translation>选择字体</translation>
+    </message>
+</context>
+<context>
+    <name>FigureExportForm</name>
+    <message>
+        <source>Export Figures</source>
+        <translation>导出图形</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>Name each file after its figure</source>
+        <translation>按图形名称命名每个文件</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Dpi</source>
+        <translation>Dpi</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>透明</translation>
+    </message>
+</context>
+<context>
+    <name>FigureStoreForm</name>
+    <message>
+        <source>Figure Save</source>
+        <translation>保存图形</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Dpi</source>
+        <translation>Dpi</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Transparent</source>
+        <translation>透明</translation>
+    </message>
+</context>
+<context>
+    <name>FontBase</name>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Family</source>
+        <translation>字族</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>粗细</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+</context>
+<context>
+    <name>InfSpanForm</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>horizontal span</source>
+        <translation>水平区间</translation>
+    </message>
+    <message>
+        <source>vertical span</source>
+        <translation>竖直区间</translation>
+    </message>
+    <message>
+        <source>xmin</source>
+        <translation>xmin</translation>
+    </message>
+    <message>
+        <source>xmax</source>
+        <translation>xmax</translation>
+    </message>
+    <message>
+        <source>ymin</source>
+        <translation>ymin</translation>
+    </message>
+    <message>
+        <source>ymax</source>
+        <translation>ymax</translation>
+    </message>
+</context>
+<context>
+    <name>InfinityLineForm</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Line Type</source>
+        <translation>线类型</translation>
+    </message>
+    <message>
+        <source>VLine</source>
+        <translation>竖直线</translation>
+    </message>
+    <message>
+        <source>HLine</source>
+        <translation>水平线</translation>
+    </message>
+    <message>
+        <source>slopeline</source>
+        <translation>斜线</translation>
+    </message>
+    <message>
+        <source>Tab 1</source>
+        <translation>页 1</translation>
+    </message>
+    <message>
+        <source>coord</source>
+        <translation>坐标</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>max</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Tab 2</source>
+        <translation>页 2</translation>
+    </message>
+    <message>
+        <source>slope</source>
+        <translation>斜率</translation>
+    </message>
+    <message>
+        <source>axes</source>
+        <translation>坐标轴</translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>transform</source>
+        <translation>坐标系</translation>
+    </message>
+    <message>
+        <source>By</source>
+        <translation>方式</translation>
+    </message>
+    <message>
+        <source>x1</source>
+        <translation>x1</translation>
+    </message>
+    <message>
+        <source>y1</source>
+        <translation>y1</translation>
+    </message>
+    <message>
+        <source>y2</source>
+        <translation>y2</translation>
+    </message>
+    <message>
+        <source>x2</source>
+        <translation>x2</translation>
+    </message>
+</context>
+<context>
+    <name>MplTextDia</name>
+    <message>
+        <source>Text Editer</source>
+        <translation>文本编辑</translation>
+    </message>
+    <message>
+        <source>Annotations</source>
+        <translation>注释</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>TextXY</source>
+        <translation>文本位置</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>va</source>
+        <translation>竖直对齐</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>ha</source>
+        <translation>水平对齐</translation>
+    </message>
+    <message>
+        <source>Arrow</source>
+        <translation>箭头</translation>
+    </message>
+    <message>
+        <source>arrowXY</source>
+        <translation>箭头位置</translation>
+    </message>
+    <message>
+        <source>Arrow style</source>
+        <translation>箭头样式</translation>
+    </message>
+    <message>
+        <source>Connet style </source>
+        <translation>连接样式 </translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Edge color</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>BBox</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>boxstyle</source>
+        <translation>框样式</translation>
+    </message>
+    <message>
+        <source>line width</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>pad</source>
+        <translation>内边距</translation>
+    </message>
+</context>
+<context>
+    <name>VlmTablePanel</name>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+</context>
+<context>
+    <name>Fig2DCore</name>
+    <message>
+        <source>Please choose a folder.</source>
+        <translation>请选择一个文件夹。</translation>
+    </message>
+    <message>
+        <source>A file name cannot hold a folder: %1</source>
+        <translation>文件名中不能含有文件夹：%1</translation>
+    </message>
+    <message>
+        <source>Please give the figure a file name.</source>
+        <translation>请为图形指定文件名。</translation>
+    </message>
+    <message>
+        <source>The folder %1 does not exist.</source>
+        <translation>文件夹 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>The two points of the line must differ.</source>
+        <translation>直线的两个点必须不同。</translation>
+    </message>
+</context>
 </TS>
