@@ -36,7 +36,8 @@ void selectText(QComboBox *box, const QString &text)
     box->setCurrentIndex(i);
 }
 
-QString limitText(double v) { return QLocale::c().toString(v, 'g', 12); }
+// Shown short; an unedited field gives back the stored limit (limitValue).
+QString limitText(double v) { return QLocale::c().toString(v, 'g', 8); }
 
 // The limit of the field; the stored one while the field is as it was filled, so that
 // a limit shown shorter than it is stays exact.
