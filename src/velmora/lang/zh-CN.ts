@@ -4882,4 +4882,558 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>无法播放声音：这台计算机没有音频输出设备。文件保存在 %1。</translation>
     </message>
 </context>
+<context>
+    <name>Cavas2DSignalview</name>
+    <message>
+        <source>Current (pA)</source>
+        <translation>电流 (pA)</translation>
+    </message>
+    <message>
+        <source>Time (ms)</source>
+        <translation>时间 (ms)</translation>
+    </message>
+    <message>
+        <source>Overall Preview</source>
+        <translation>总览</translation>
+    </message>
+    <message>
+        <source>signal index %1</source>
+        <translation>信号序号 %1</translation>
+    </message>
+    <message>
+        <source>This event table cannot be shown: %1</source>
+        <translation>无法显示此事件表：%1</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::Cavas2DSignalview</name>
+    <message>
+        <source>Current (pA)</source>
+        <translation>电流 (pA)</translation>
+    </message>
+    <message>
+        <source>Time (ms)</source>
+        <translation>时间 (ms)</translation>
+    </message>
+    <message>
+        <source>Overall Preview</source>
+        <translation>总览</translation>
+    </message>
+    <message>
+        <source>signal index %1</source>
+        <translation>信号序号 %1</translation>
+    </message>
+    <message>
+        <source>This event table cannot be shown: %1</source>
+        <translation>无法显示此事件表：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ArtistFoundationForm</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>ColorLayout</name>
+    <message>
+        <source>Choose a colour</source>
+        <translation>选择颜色</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>颜色</translation>
+    </message>
+</context>
+<context>
+    <name>Linetwinxy</name>
+    <message>
+        <source>Set twin x or y</source>
+        <translation>设置共享 x 或 y 的双轴</translation>
+    </message>
+    <message>
+        <source>twin:</source>
+        <translation>双轴：</translation>
+    </message>
+</context>
+<context>
+    <name>VlmEvent</name>
+    <message>
+        <source>Set Plot orientation</source>
+        <translation>设置绘图方向</translation>
+    </message>
+    <message>
+        <source>orientation:</source>
+        <translation>方向：</translation>
+    </message>
+</context>
+<context>
+    <name>VlmLine2d</name>
+    <message>
+        <source>The settings of %1 cannot be shown: %2</source>
+        <translation>无法显示 %1 的设置：%2</translation>
+    </message>
+</context>
+<context>
+    <name>PlotBuilder</name>
+    <message>
+        <source>one X and Y must be selected at least!</source>
+        <translation>至少要选择一个 X 列和一个 Y 列！</translation>
+    </message>
+    <message>
+        <source>The %1 column &quot;%2&quot; does not hold numbers.</source>
+        <translation>%1 列“%2”不是数值。</translation>
+    </message>
+    <message>
+        <source>%1 Y columns are selected but only %2 yerr columns: select one yerr column for each Y column, or none.</source>
+        <translation>选择了 %1 个 Y 列，但只有 %2 个 yerr 列：请为每个 Y 列选择一个 yerr 列，或都不选。</translation>
+    </message>
+    <message>
+        <source>The yerr column &quot;%1&quot; has %2 values but its Y column &quot;%3&quot; has %4.</source>
+        <translation>yerr 列“%1”有 %2 个值，而其 Y 列“%3”有 %4 个。</translation>
+    </message>
+    <message>
+        <source>one X and more than two Y column must be selected at least!</source>
+        <translation>至少要选择一个 X 列和两个以上的 Y 列！</translation>
+    </message>
+    <message>
+        <source>Only one X column is supported for this plot!</source>
+        <translation>此图只支持一个 X 列！</translation>
+    </message>
+    <message>
+        <source>The Y columns of a stack chart must have the same length.</source>
+        <translation>堆积图的各 Y 列长度必须相同。</translation>
+    </message>
+    <message>
+        <source>no data selected</source>
+        <translation>未选择数据</translation>
+    </message>
+    <message>
+        <source>The Y column &quot;%1&quot; has no values to draw.</source>
+        <translation>Y 列“%1”没有可绘制的值。</translation>
+    </message>
+    <message>
+        <source>No time-frequency map to draw.</source>
+        <translation>没有可绘制的时频图。</translation>
+    </message>
+    <message>
+        <source>The sampling rate must be a positive number of hertz, not %1.</source>
+        <translation>采样率必须是正的赫兹数，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>Every Y column must have as many values as the X column (%1), not %2.</source>
+        <translation>每个 Y 列的值个数必须与 X 列相同（%1），而不是 %2。</translation>
+    </message>
+    <message>
+        <source>The column &quot;%1&quot; has no values to count.</source>
+        <translation>列“%1”没有可统计的值。</translation>
+    </message>
+    <message>
+        <source>The amplitude map is empty.</source>
+        <translation>幅值图为空。</translation>
+    </message>
+</context>
+<context>
+    <name>BaseForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>LineEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>drawstyle</source>
+        <translation>绘制样式</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>Applied to all Lines</source>
+        <translation>应用到所有线条</translation>
+    </message>
+</context>
+<context>
+    <name>LineshadeEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>drawstyle</source>
+        <translation>绘制样式</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>Applied to all Lines</source>
+        <translation>应用到所有线条</translation>
+    </message>
+    <message>
+        <source>Polygon</source>
+        <translation>多边形</translation>
+    </message>
+</context>
+<context>
+    <name>stemEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>stemline</source>
+        <translation>茎线</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>Applied to all stem</source>
+        <translation>应用到所有茎线</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::paramfetch::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Preprocessing</source>
+        <translation>预处理</translation>
+    </message>
+    <message>
+        <source>Wavelets</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>Savgol_filter</source>
+        <translation>Savitzky-Golay 滤波</translation>
+    </message>
+    <message>
+        <source>LowPass Filter</source>
+        <translation>低通滤波</translation>
+    </message>
+    <message>
+        <source>Resampling</source>
+        <translation>重采样</translation>
+    </message>
+    <message>
+        <source>polyorder</source>
+        <translation>多项式阶数</translation>
+    </message>
+    <message>
+        <source>window_length</source>
+        <translation>窗口长度</translation>
+    </message>
+    <message>
+        <source>General Setup</source>
+        <translation>常规设置</translation>
+    </message>
+    <message>
+        <source>Threhold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>fluctuation2</source>
+        <translation>波动2</translation>
+    </message>
+    <message>
+        <source>fluctuation</source>
+        <translation>波动</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>Downward</source>
+        <translation>向下</translation>
+    </message>
+    <message>
+        <source>Upward</source>
+        <translation>向上</translation>
+    </message>
+    <message>
+        <source>ignore time less/ms:</source>
+        <translation>忽略短于（ms）：</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>StopDiff</source>
+        <translation>停止差值</translation>
+    </message>
+    <message>
+        <source>BaseLineNum</source>
+        <translation>基线点数</translation>
+    </message>
+    <message>
+        <source>ClusterNum</source>
+        <translation>聚类数</translation>
+    </message>
+    <message>
+        <source>Kernel Size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>StopNum</source>
+        <translation>停止数</translation>
+    </message>
+    <message>
+        <source>sigma</source>
+        <translation>sigma</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Preprocessing</source>
+        <translation>预处理</translation>
+    </message>
+    <message>
+        <source>Wavelets</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>Savgol_filter</source>
+        <translation>Savitzky-Golay 滤波</translation>
+    </message>
+    <message>
+        <source>LowPass Filter</source>
+        <translation>低通滤波</translation>
+    </message>
+    <message>
+        <source>Resampling</source>
+        <translation>重采样</translation>
+    </message>
+    <message>
+        <source>polyorder</source>
+        <translation>多项式阶数</translation>
+    </message>
+    <message>
+        <source>window_length</source>
+        <translation>窗口长度</translation>
+    </message>
+    <message>
+        <source>General Setup</source>
+        <translation>常规设置</translation>
+    </message>
+    <message>
+        <source>Threhold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>fluctuation2</source>
+        <translation>波动2</translation>
+    </message>
+    <message>
+        <source>fluctuation</source>
+        <translation>波动</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>Downward</source>
+        <translation>向下</translation>
+    </message>
+    <message>
+        <source>Upward</source>
+        <translation>向上</translation>
+    </message>
+    <message>
+        <source>ignore time less/ms:</source>
+        <translation>忽略短于（ms）：</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>StopDiff</source>
+        <translation>停止差值</translation>
+    </message>
+    <message>
+        <source>BaseLineNum</source>
+        <translation>基线点数</translation>
+    </message>
+    <message>
+        <source>ClusterNum</source>
+        <translation>聚类数</translation>
+    </message>
+    <message>
+        <source>Kernel Size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>StopNum</source>
+        <translation>停止数</translation>
+    </message>
+    <message>
+        <source>sigma</source>
+        <translation>sigma</translation>
+    </message>
+</context>
 </TS>
