@@ -9,6 +9,7 @@ velmora_add_test(test_figureelements
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/vlmstem_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/editing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/vlmpattern_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figureelements/axesparmsetter_test.cpp
   DEPS velmora_figureelements Qt6::Test)
 
 # The line kinds in a project of the main window.
@@ -22,3 +23,8 @@ velmora_add_test(test_figureelements_project
 # figureelements_preview <out-prefix> [--chinese]
 add_executable(figureelements_preview ${CMAKE_CURRENT_LIST_DIR}/figureelements/figureelements_preview.cpp)
 target_link_libraries(figureelements_preview PRIVATE velmora_figureelements)
+
+# Renders the axes settings dialog for looking at it:
+# axesparmsetter_preview <out-prefix> [--chinese]
+add_executable(axesparmsetter_preview ${CMAKE_CURRENT_LIST_DIR}/figureelements/axesparmsetter_preview.cpp)
+target_link_libraries(axesparmsetter_preview PRIVATE velmora_figureelements)

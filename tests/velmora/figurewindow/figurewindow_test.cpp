@@ -434,18 +434,13 @@ TEST(FigureWindow, TheFigureNodeOpensTheCanvasSetterWhoseApplyChangesTheFigure)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 
-    // An axes holding elements has no editor yet, and says so.
+    // An axes holding elements opens its own setter.
     w->addinfline(Record{{"linetype", "HLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
     w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
-    QString said;
-    QTimer::singleShot(0, [&said] {
-        if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            said = m->text();
-            m->close();
-        }
-    });
     emit w->figtree->itemDoubleClicked(w->mapobjtoitem(QStringLiteral("ax0")), 0);
-    EXPECT_EQ(said, "The axes ax0 has no settings editor yet.");
+    ASSERT_TRUE(w->axediter);
+    EXPECT_EQ(w->axediter->axobname, "ax0");
+    w->axediter->close();
 }
 
 TEST(FigureWindow, DeleteRemovesThePickedElementAndADoubleClickOnTheCanvasAddsAText)

@@ -14,6 +14,7 @@ class QPushButton;
 namespace velmora::figureeditwidget {
 
 class CanvasParamEditer;
+class AxesEdit;
 
 class CanvasParmSetter : public QDialog {
     Q_OBJECT
@@ -31,6 +32,32 @@ public:
 
 signals:
     void parmSignal(const velmora::Record &parm);
+};
+
+// The settings dialog of one axes: hosts the axes editor on the axes' record. OK and
+// Apply emit (edited record, axes name); the name is the one the dialog was made with.
+// A record the editor cannot read back (a limit that is no number) is said in a
+// warning box; nothing is emitted and the dialog stays open.
+class AxesParmSetter : public QDialog {
+    Q_OBJECT
+public:
+    AxesParmSetter(const Record &settingparm, const QString &axobname, QWidget *parent = nullptr);
+    void writesetting();
+    Record readsetting() const;
+    void accept() override;
+    void apply();
+    void reject() override;
+
+    QString axobname;
+    AxesEdit *setwidget = nullptr;
+    QVBoxLayout *vbox = nullptr;
+    QPushButton *bt_ok = nullptr, *bt_apply = nullptr, *bt_cancel = nullptr;
+
+signals:
+    void parmSignal(const velmora::Record &parm, const QString &axobname);
+
+private:
+    bool emitRead();
 };
 
 } // namespace velmora::figureeditwidget

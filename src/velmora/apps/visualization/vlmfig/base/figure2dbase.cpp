@@ -651,8 +651,14 @@ void Fig2DCore::on_item_double_clicked()
         QMessageBox::information(this, tr2("Settings"), tr2("The element %1 has no settings editor yet.").arg(*s.childitem));
         return;
     }
-    if (s.rootitem && *s.rootitem != kFigure && !s.rootitem->isEmpty()) {
-        QMessageBox::information(this, tr2("Settings"), tr2("The axes %1 has no settings editor yet.").arg(*s.rootitem));
+    // An axes that holds elements opens its own setter; the figure and empty axes the canvas's.
+    const auto isAxes = [this](const QString &name) {
+        for (const auto &[n, ax] : setupio_->axs())
+            if (n == name) return true;
+        return false;
+    };
+    if (s.rootitem && *s.rootitem != kFigure && isAxes(*s.rootitem) && !setupio_->ax_artistlist(*s.rootitem).isEmpty()) {
+        openaxessetter(*s.rootitem);
         return;
     }
     opencanvassetter();
@@ -669,6 +675,37 @@ figureeditwidget::CanvasParmSetter *Fig2DCore::opencanvassetter()
     connect(dialog, &figureeditwidget::CanvasParmSetter::parmSignal, this, [this](const Record &r) {
         try {
             setupio_->setFigureParam(r);
+        } catch (const std::exception &e) {
+            logging::printLine(errorText(e), logging::Console::Err);
+            warn(tr2("Warning"), errorText(e));
+        }
+    });
+    dialog->show();
+    return dialog;
+}
+
+// ---- the axes setter ------------------------------------------------------------------
+
+figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobname)
+{
+    setupio_->updateaxlim(axobname);
+    if (!setupio_->axesparm(axobname).isRecord()) setupio_->addaxparm(setupio_->axes(axobname));
+    auto *dialog = new figureeditwidget::AxesParmSetter(setupio_->axesparm(axobname).toRecord(), axobname, this);
+    try {
+        dialog->writesetting();
+    } catch (const std::exception &e) {
+        delete dialog;
+        warn(tr2("Warning"), tr2("The settings of the axes %1 cannot be shown: %2").arg(axobname, errorText(e)));
+        return nullptr;
+    }
+    axediter = dialog;
+    connect(dialog, &figureeditwidget::AxesParmSetter::parmSignal, this, [this](const Record &r, const QString &name) {
+        try {
+            // The editor gives the parts it shows; the rest of the stored record (its kind) stays.
+            const Value &stored = setupio_->axesparm(name);
+            Record full = stored.isRecord() ? stored.toRecord() : Record{};
+            for (const auto &[k, v] : r) full.insert(k, v);
+            setupio_->axsetter(full, name);
         } catch (const std::exception &e) {
             logging::printLine(errorText(e), logging::Console::Err);
             warn(tr2("Warning"), errorText(e));

@@ -44,6 +44,7 @@ struct CanvasEvent;
 
 namespace velmora::figureeditwidget {
 class CanvasParmSetter;
+class AxesParmSetter;
 class FigureStore;
 } // namespace velmora::figureeditwidget
 
@@ -156,6 +157,11 @@ public:
     // The canvas setter over the figure record, shown; OK and Apply apply its record.
     figureeditwidget::CanvasParmSetter *opencanvassetter();
     QPointer<figureeditwidget::CanvasParmSetter> canvasditer;
+    // The axes setter over the axes' record (read from the axes when none is stored,
+    // its limits brought up to date), shown; OK and Apply hand its record to the setup
+    // model, and a record the model refuses is said and changes nothing.
+    figureeditwidget::AxesParmSetter *openaxessetter(const QString &axobname);
+    QPointer<figureeditwidget::AxesParmSetter> axediter;
 
     // ---- figure save and export dialogs
     // The save dialog (the toolbar's save button): name, folder, resolution, image

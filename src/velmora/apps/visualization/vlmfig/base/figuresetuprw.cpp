@@ -294,6 +294,25 @@ plot::Tick *templateTick(Axis *a)
     return a->get_major_ticks(1).front();
 }
 
+// Tick labels shown on the first side (bottom, left) and the second (top, right).
+// The record keeps them under "@tl_show" only when they differ from what its side
+// gives (labels on the top or right side for "top"/"right", on the bottom or left
+// otherwise); a record without the key shows the side's labels, so records and files
+// written before the key read as they always did.
+const char *const kTickLabelShow = "@tl_show";
+
+std::pair<bool, bool> sideLabels(const AxisSide &side, const QString &position)
+{
+    const bool second = position == (side.isX ? QLatin1String("top") : QLatin1String("right"));
+    return {!second, second};
+}
+
+std::pair<bool, bool> shownLabels(Axis *a)
+{
+    const plot::Tick *t = templateTick(a);
+    return {t->label1->get_visible(), t->label2->get_visible()};
+}
+
 Record locatorParams(const plot::Locator *loc, const QString &name)
 {
     Record p;
@@ -396,6 +415,11 @@ Record readAxis(Axes *ax, const AxisSide &side)
     rec.insert(side.s("fontcolor_@l"), textColor(axlabel));
     rec.insert(side.s("@lim"), List{lim.first, lim.second});
     rec.insert(side.s("@axisPos"), side.isZ() ? axes3dOf(ax)->zaxis->get_ticks_position() : a->get_ticks_position());
+    if (!side.isZ()) {
+        const auto shown = shownLabels(a);
+        if (shown != sideLabels(side, rec.at(side.s("@axisPos")).toString()))
+            rec.insert(side.s(kTickLabelShow), List{shown.first, shown.second});
+    }
     rec.insert(side.s("@locator"), locName);
     rec.insert(side.s("@lctvalue"), lctvalue);
     rec.insert(side.s("@mlocator"), QStringLiteral("NullLocator"));
@@ -441,6 +465,7 @@ struct AxisPlan {
     std::unique_ptr<plot::Formatter> formatter; // null: the formatter stays
     bool keepFuncFormatter = false;             // a function formatter the record cannot name
     QString ticksPosition;                      // empty: the side stays
+    std::pair<bool, bool> labelsShown{true, false};   // first and second side
 };
 
 const QStringList &locatorTable()
@@ -633,6 +658,16 @@ AxisPlan planAxis(const AxisSide &side, const Record &rec)
                               : side.isX ? QStringList{"top", "bottom", "both", "default", "none", "unknown"}
                                          : QStringList{"left", "right", "both", "default", "none", "unknown"};
     plan.ticksPosition = c.oneOf(side.s("@axisPos"), sides);
+    if (!side.isZ()) {
+        const QString key = side.s(kTickLabelShow);
+        plan.labelsShown = sideLabels(side, plan.ticksPosition);
+        if (rec.contains(key)) {
+            const Value &v = c.at(key);
+            if (!v.isList() || v.toList().size() != 2 || !v.toList().at(0).isBool() || !v.toList().at(1).isBool())
+                c.wrongKind(key, QStringLiteral("a list of two true or false values"));
+            plan.labelsShown = {v.toList().at(0).toBool(), v.toList().at(1).toBool()};
+        }
+    }
     // "unknown" is what the reader says of a mixed side; writing it back leaves the side.
     if (plan.ticksPosition == QLatin1String("unknown")) plan.ticksPosition.clear();
     return plan;
@@ -769,6 +804,11 @@ void applyAxis(Axes *ax, AxisPlan &plan)
             labelSide != QLatin1String("none"))
             a->set_label_position(labelSide);
     }
+    ax->tick_params(axisName, Record{{QStringLiteral("which"), QStringLiteral("both")},
+                                     {side.isX ? QStringLiteral("labelbottom") : QStringLiteral("labelleft"),
+                                      plan.labelsShown.first},
+                                     {side.isX ? QStringLiteral("labeltop") : QStringLiteral("labelright"),
+                                      plan.labelsShown.second}});
 }
 
 // --- the face record
