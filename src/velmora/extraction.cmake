@@ -9,3 +9,7 @@ velmora_add_library(velmora_extraction
   DEPS velmora_model velmora_data velmora_eventanalysis Qt6::Widgets)
 # The sampled-signal window opens the dialog and starts the worker.
 target_link_libraries(velmora_signalwindow PUBLIC velmora_extraction)
+# The reference-sheet picker that the main window asks before it opens the event viewer.
+target_sources(velmora_extraction PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/listchoosers.h
+    ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/listchoosers.cpp)
