@@ -749,6 +749,8 @@ void Velmora::viewfittedSignal()
     sub->setAttribute(Qt::WA_DeleteOnClose);
     windows().add(shown, shown, sub);
     sub->setWindowIcon(window()->windowIcon());
+    // The plot has no size of its own to offer: the viewer takes the table window's.
+    sub->resize(800, 600);
     shown->_initplot();
     sub->show();
     mdiMain->setActiveSubWindow(sub);

@@ -159,6 +159,7 @@ TEST(EventViewerInMain, AnAnalysedRecordingOpensInTheViewerStepsThroughItsEvents
     EXPECT_EQ(viewer->windowTitle(), "SignalView_" + name);
     EXPECT_EQ(w->windows().subWindowOf(viewer)->windowTitle(), "SignalView_" + name);
     EXPECT_EQ(w->mdiMain->activeSubWindow(), w->windows().subWindowOf(viewer));
+    EXPECT_EQ(w->windows().subWindowOf(viewer)->size(), QSize(800, 600));
     EXPECT_EQ(viewer->rowcount, events);
     EXPECT_EQ(viewer->plotTitle(), "Overall Preview");
 
