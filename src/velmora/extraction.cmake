@@ -16,3 +16,7 @@ set_target_properties(velmora_extraction PROPERTIES
   AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/widget/vlmdatawidget/sampledataui"
   AUTOGEN_BUILD_DIR "${VELMORA_EXTRACTION_AUTOGEN}")
 target_include_directories(velmora_extraction PUBLIC "${VELMORA_EXTRACTION_AUTOGEN}/include")
+# The reference-sheet picker that the main window asks before it opens the event viewer.
+target_sources(velmora_extraction PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/listchoosers.h
+    ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/listchoosers.cpp)

@@ -15,7 +15,9 @@
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/toolwidget/listchoosers.h"
 #include "velmora/widget/vlmspewidget/specdataviewer.h"
+#include "velmora/widget/vlmdatawidget/samplerecordsignalview.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
 
@@ -396,6 +398,7 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("_toEnglish", [self] { self->_toEnglish(); }),
         slot("loadfile", [self] { self->loadfile(); }),
         slot("importResult", [self] { self->importResult(); }),
+        slot("viewfittedSignal", [self] { self->viewfittedSignal(); }),
         slot("importVLMfig", [self] { self->importVLMfig(); }),
         slot("importvlmfigfolder", [self] { self->importvlmfigfolder(); }),
         slot("deletedata", [self] { self->deletedata(); }),
@@ -694,6 +697,68 @@ void Velmora::signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> r
     }
     qCInfo(logger).noquote() << QStringLiteral("signal extracted %1/%2").arg(folder, uuid);
     updatesavestatus();
+}
+
+// ---- event viewer ----
+
+ItemPath Velmora::eventViewerPath(const ItemPath &item)
+{
+    return ItemPath{item.folder, item.group, item.item, QStringLiteral("result")};
+}
+
+void Velmora::viewfittedSignal()
+{
+    const QString title = translated("View fitted Signal");
+    const Record info = currentSelectedItem();
+    const Value &name = info.at(kItem);
+    if (!name.isText() || textOf(info, kChild).value_or(QString()) != u"Table") {
+        notice(title, translated("Select the table of an event analysis in the Table group of a folder first."));
+        return;
+    }
+    const ItemPath item = ItemPath::fromLocator(info);
+    const ItemPath path = eventViewerPath(item);
+    if (DocumentWindow *open = windows().sheetWindow(path)) {
+        open->activateWindow();
+        if (QMdiSubWindow *sub = windows().subWindowOf(open)) {
+            mdiMain->setActiveSubWindow(sub);
+            sub->showNormal();
+        }
+        return;
+    }
+    auto workbook = [this, &info]() -> std::shared_ptr<VlmTbModel> {
+        const ProjectItem found = vlmmodel->getitem(info);
+        const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&found);
+        return book ? *book : nullptr;
+    };
+    auto fitted = [](const VlmTbModel &book) {
+        return book.keys().contains(QStringLiteral("result")) && !book.at(QStringLiteral("result")).fitdata.isNull();
+    };
+    std::shared_ptr<VlmTbModel> book = workbook();
+    if (!book || !fitted(*book)) {
+        notice(title, translated("The table %1 holds no fitted traces of an event analysis.").arg(item.item));
+        return;
+    }
+    ListChooser chooser(book->keys(), window());
+    const QString sheet = chooser.getValue().value_or(QStringLiteral("result"));
+    // The picker ran an event loop: the item is looked up anew.
+    book = workbook();
+    if (!book || !fitted(*book) || !book->keys().contains(sheet))
+        throw KeyError(QStringLiteral("%1 is gone from the project").arg(describe(item)));
+    auto viewer = std::make_unique<Cavas2DSignalview>(book->at(QStringLiteral("result")).fitdata.toMatrix(), book->at(sheet));
+    viewer->info = item.toLocator();
+    viewer->setItemPath(path);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    Cavas2DSignalview *shown = viewer.release();
+    QMdiSubWindow *sub = mdiMain->addSubWindow(shown);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    windows().add(shown, shown, sub);
+    sub->setWindowIcon(window()->windowIcon());
+    // The plot has no size of its own to offer: the viewer takes the table window's.
+    sub->resize(800, 600);
+    shown->_initplot();
+    sub->show();
+    mdiMain->setActiveSubWindow(sub);
+    shown->setFocus();
 }
 
 void Velmora::showStatus(const QString &text) { window()->statusBar()->showMessage(text); }

@@ -203,6 +203,18 @@ public:
     // A folder removed meanwhile: the result goes to the folder on view instead.
     void signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder);
 
+    // ---- event viewer ----
+    // "View fitted Signal": the event viewer of the Table item selected in the item
+    // table, stepping through the rows of a sheet the user picks ("result" when the
+    // picker is cancelled) over the fitted traces of the sheet "result". A viewer
+    // already open for the item is brought forward instead, without the picker. A
+    // selection that is no Table item, or a table without fitted traces, is said in a
+    // box and opens nothing.
+    void viewfittedSignal();
+    // The path under which the item's event viewer is registered: the item with the
+    // sheet "result" whose fitted traces it shows.
+    static ItemPath eventViewerPath(const ItemPath &item);
+
     // ---- seams ----
     UserDialogs &dialogs() { return *dialogs_; }
     void setDialogs(std::unique_ptr<UserDialogs> dialogs);

@@ -90,8 +90,16 @@ DocumentWindow *WindowRegistry::window(const ItemPath &path) const
     const ItemPath item = path.itemOnly();
     for (const Entry &e : entries_) {
         if (e.widget.isNull()) continue;
-        if (e.doc->itemPath().itemOnly() == item) return e.doc;
+        if (e.doc->itemPath() == item) return e.doc;
     }
+    return nullptr;
+}
+
+DocumentWindow *WindowRegistry::sheetWindow(const ItemPath &path) const
+{
+    if (!path.sheet) return nullptr;
+    for (const Entry &e : entries_)
+        if (!e.widget.isNull() && e.doc->itemPath() == path) return e.doc;
     return nullptr;
 }
 

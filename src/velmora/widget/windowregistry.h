@@ -34,7 +34,12 @@ public:
     // Registers a window already in a sub-window (or a free-standing one: sub null).
     void add(QWidget *widget, DocumentWindow *doc, QMdiSubWindow *sub = nullptr);
 
+    // The item's own window (the sheet of path plays no part). A window registered
+    // under a path with a sheet shows that sheet of the item beside the item's window
+    // (the event viewer of a result sheet): only sheetWindow finds it.
     DocumentWindow *window(const ItemPath &path) const override;
+    // The window registered under exactly path (a sheet named), or null.
+    DocumentWindow *sheetWindow(const ItemPath &path) const;
     std::vector<DocumentWindow *> windowsOf(const QString &folder) const override;
     // Every open window, in the order they were opened.
     std::vector<DocumentWindow *> windows() const;

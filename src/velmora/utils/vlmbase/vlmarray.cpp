@@ -200,6 +200,98 @@ VlmArray::VlmArray(const FrameInput &data, const FrameInput &htinfo, const Value
     if (attrinfo.isRecord()) attrinfo_->update(attrinfo.toRecord());
 }
 
+// ---- fit data --------------------------------------------------------------------------
+
+FitData::FitData(const NdArray &matrix)
+{
+    if (matrix.ndim() != 2)
+        throw ValueError(QStringLiteral("fit data must be a two-dimensional array, not one of %1 dimension(s)")
+                             .arg(matrix.ndim()));
+    matrix_ = matrix.astype(DType::Float64, false);
+}
+
+FitData &FitData::operator=(const Value &v)
+{
+    Value::operator=(v);
+    matrix_.reset();
+    return *this;
+}
+
+FitData &FitData::operator=(Value &&v)
+{
+    Value::operator=(std::move(v));
+    matrix_.reset();
+    return *this;
+}
+
+const NdArray &FitData::matrix() const
+{
+    if (!matrix_) throw TypeError(QStringLiteral("the fit data is no two-dimensional array"));
+    return *matrix_;
+}
+
+NdArray FitData::toMatrix() const
+{
+    if (matrix_) return *matrix_;
+    auto number = [](const Value &v) {
+        if (!v.isNumber()) throw TypeError(QStringLiteral("fit data must be numbers, not %1").arg(QLatin1String(v.typeName())));
+        return v.toDouble();
+    };
+    if (Value::isArray()) {
+        const NumArray &a = toArray();
+        return NdArray::fromVector(std::vector<double>(a), NdArray::Shape{a.size(), 1});
+    }
+    if (!isList())
+        throw TypeError(QStringLiteral("fit data must be an array or a list of rows, not %1").arg(QLatin1String(Value::typeName())));
+    std::vector<double> flat;
+    std::size_t width = 0;
+    const List &list = toList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Value &row = list[i];
+        const std::size_t before = flat.size();
+        if (row.isArray()) {
+            flat.insert(flat.end(), row.toArray().begin(), row.toArray().end());
+        } else if (row.isList()) {
+            for (const Value &x : row.toList()) flat.push_back(number(x));
+        } else {
+            flat.push_back(number(row));
+        }
+        if (i == 0) width = flat.size() - before;
+        else if (flat.size() - before != width)
+            throw ValueError("the rows of the fit data must have the same length");
+    }
+    return NdArray::fromVector(std::move(flat), NdArray::Shape{list.size(), width});
+}
+
+Value FitData::asValue() const
+{
+    if (!matrix_) return Value(*this);
+    const std::size_t rows = matrix_->shape()[0], cols = matrix_->shape()[1];
+    const double *v = matrix_->data<double>();
+    List out;
+    out.reserve(rows);
+    for (std::size_t r = 0; r < rows; ++r) out.emplace_back(NumArray(v + r * cols, v + (r + 1) * cols));
+    return Value(std::move(out));
+}
+
+bool FitData::truthy() const { return matrix_ ? matrix_->shape()[0] > 0 : Value::truthy(); }
+
+const char *FitData::typeName() const { return matrix_ ? "array" : Value::typeName(); }
+
+QString FitData::repr() const { return matrix_ ? asValue().repr() : Value::repr(); }
+
+bool operator==(const FitData &a, const FitData &b)
+{
+    if (!a.matrix_ && !b.matrix_) return static_cast<const Value &>(a) == static_cast<const Value &>(b);
+    return a.asValue() == b.asValue();
+}
+
+bool operator==(const FitData &a, const Value &b)
+{
+    if (!a.matrix_) return static_cast<const Value &>(a) == b;
+    return a.asValue() == b;
+}
+
 VlmArray VlmArray::deepcopy() const
 {
     VlmArray c;

@@ -10,6 +10,7 @@
 //  - results of sheet operations are a SheetResult: ok flag and an optional payload;
 //  - VlmArray is a plain movable object (deepcopy() copies it); its values frame and
 //    header table are frame::DataFrame handles, its attribute dictionary a shared Record.
+#include "core/ndarray.h"
 #include "core/record.h"
 #include "frame/dataframe.h"
 #include "frame/excel.h"
@@ -102,8 +103,45 @@ struct SheetResult {
 };
 using Done = SheetResult<>;
 
-// Optional fit results that the producer of a result sheet attaches (null: None).
-using FitData = Value;
+// Optional fit results that the producer of a result sheet attaches (null: None): any
+// value, or a two-dimensional array of doubles, the fitted traces of an event analysis
+// (one row per sample of the analysed range: time in ms, current, fitted levels). The
+// array is kept as one block (a list of rows would cost a record per sample); copies
+// share it, and it is never written: take copy() to change values. A matrix reads as
+// the list of its rows where the value is compared or printed; the Value members
+// other than those hidden here see no value in it.
+class FitData : public Value {
+public:
+    FitData() = default;
+    FitData(const Value &v) : Value(v) {}
+    FitData(Value &&v) : Value(std::move(v)) {}
+    // ValueError for an array that is not two-dimensional.
+    explicit FitData(const NdArray &matrix);
+    FitData &operator=(const Value &v);
+    FitData &operator=(Value &&v);
+
+    bool isMatrix() const { return matrix_.has_value(); }
+    // The float64 rows x columns array; TypeError when the fit data holds none.
+    const NdArray &matrix() const;
+    // The fit data as a float64 rows x columns array: the matrix itself, or made from
+    // a list of rows or a 1-D array (fitdataRows' rules: one single-value row per number).
+    // TypeError for null or for values that are not numbers, ValueError for rows of
+    // unequal length.
+    NdArray toMatrix() const;
+    // The list of rows of a matrix (numeric arrays), the value itself otherwise.
+    Value asValue() const;
+
+    bool isNull() const { return !matrix_ && Value::isNull(); }
+    bool truthy() const;
+    const char *typeName() const;
+    QString repr() const;
+
+    friend bool operator==(const FitData &a, const FitData &b);
+    friend bool operator==(const FitData &a, const Value &b);
+
+private:
+    std::optional<NdArray> matrix_;
+};
 
 class VlmArray;
 

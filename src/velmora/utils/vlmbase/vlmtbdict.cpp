@@ -603,50 +603,49 @@ DataFrame readframe(const h5::Group &parent, const QString &key)
 
 // ---- sheets in stores ------------------------------------------------------------------
 
-std::vector<std::vector<double>> fitdataRows(const Value &fitdata)
+std::vector<std::vector<double>> fitdataRows(const FitData &fitdata)
 {
-    std::vector<std::vector<double>> rows;
-    auto number = [](const Value &v) {
-        if (!v.isNumber()) throw TypeError(QStringLiteral("fit data must be numbers, not %1").arg(QLatin1String(v.typeName())));
-        return v.toDouble();
-    };
-    if (fitdata.isArray()) {
-        for (double x : fitdata.toArray()) rows.push_back({x});
-        return rows;
-    }
-    if (!fitdata.isList())
-        throw TypeError(QStringLiteral("fit data must be an array or a list of rows, not %1").arg(QLatin1String(fitdata.typeName())));
-    const List &list = fitdata.toList();
-    for (const Value &row : list) {
-        if (row.isArray()) {
-            rows.push_back(row.toArray());
-        } else if (row.isList()) {
-            std::vector<double> r;
-            for (const Value &x : row.toList()) r.push_back(number(x));
-            rows.push_back(std::move(r));
-        } else {
-            rows.push_back({number(row)});
-        }
-        if (rows.back().size() != rows.front().size())
-            throw ValueError("the rows of the fit data must have the same length");
-    }
-    return rows;
+    const NdArray m = fitdata.toMatrix();
+    const std::size_t rows = m.shape()[0], cols = m.shape()[1];
+    const double *v = m.data<double>();
+    std::vector<std::vector<double>> out;
+    out.reserve(rows);
+    for (std::size_t r = 0; r < rows; ++r) out.emplace_back(v + r * cols, v + (r + 1) * cols);
+    return out;
 }
+
+namespace {
+
+// The fit data as the frame stored under "fitdata": one float64 column per column of
+// the array, default labels.
+DataFrame fitdataFrame(const FitData &fitdata)
+{
+    const NdArray m = fitdata.toMatrix();
+    const std::size_t rows = m.shape()[0], cols = m.shape()[1];
+    if (rows == 0) return DataFrame::fromArray(NDArray::matrix(0, 0, {}));
+    const double *v = m.data<double>();
+    std::vector<std::pair<Scalar, frame::ColumnInput>> columns;
+    columns.reserve(cols);
+    for (std::size_t j = 0; j < cols; ++j) {
+        std::vector<double> c(rows);
+        for (std::size_t r = 0; r < rows; ++r) c[r] = v[r * cols + j];
+        columns.emplace_back(Scalar(std::int64_t(j)), frame::ColumnInput(std::move(c)));
+    }
+    return DataFrame::fromColumns(columns);
+}
+
+} // namespace
 
 void writestoredsheet(const h5::Group &parent, const QString &key, const VlmArray &sheet)
 {
     const h5::Group g = parent.requireGroup(key);
     // Fit data is checked first, so a sheet that cannot be stored leaves nothing behind.
-    std::optional<NDArray> fit;
-    if (!sheet.fitdata.isNull()) {
-        const auto rows = fitdataRows(sheet.fitdata);
-        fit = NDArray::fromRows(rows);
-        if (rows.empty()) fit = NDArray::matrix(0, 0, {});
-    }
+    std::optional<DataFrame> fit;
+    if (!sheet.fitdata.isNull()) fit = fitdataFrame(sheet.fitdata);
     writeframe(g, QStringLiteral("df"), sheet.data());
     writeframe(g, QStringLiteral("dfinfo"), sheet.htinfo());
     g.group(QStringLiteral("df")).attrs().write(QStringLiteral("metadata"), Value(sheet.attrinfo()));
-    if (fit) writeframe(g, QStringLiteral("fitdata"), DataFrame::fromArray(*fit));
+    if (fit) writeframe(g, QStringLiteral("fitdata"), *fit);
 }
 
 VlmArray readstoredsheet(const h5::Group &sheetgroup)
@@ -663,14 +662,13 @@ VlmArray readstoredsheet(const h5::Group &sheetgroup)
     sheet.setAttrinfo(metadata);
     if (sheetgroup.exists(QStringLiteral("fitdata")) && sheetgroup.kind(QStringLiteral("fitdata")) == h5::NodeKind::Group) {
         const DataFrame fit = readframe(sheetgroup, QStringLiteral("fitdata"));
-        List rows;
-        rows.reserve(size_t(fit.rows()));
-        for (std::int64_t i = 0; i < fit.rows(); ++i) {
-            NumArray row(size_t(fit.cols()));
-            for (std::int64_t j = 0; j < fit.cols(); ++j) row[size_t(j)] = fit.iat(i, j).toDouble();
-            rows.emplace_back(std::move(row));
+        const std::size_t rows = std::size_t(fit.rows()), cols = std::size_t(fit.cols());
+        std::vector<double> flat(rows * cols);
+        for (std::size_t j = 0; j < cols; ++j) {
+            const std::vector<double> c = fit.columnAt(std::int64_t(j))->toDoubles();
+            for (std::size_t r = 0; r < rows; ++r) flat[r * cols + j] = c[r];
         }
-        sheet.fitdata = Value(std::move(rows));
+        sheet.fitdata = FitData(NdArray::fromVector(std::move(flat), NdArray::Shape{rows, cols}));
     }
     return sheet;
 }

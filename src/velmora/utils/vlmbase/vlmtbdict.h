@@ -189,16 +189,17 @@ frame::DataFrame readframe(const h5::Group &parent, const QString &key);
 
 // Writes one sheet's members below parent under key: "df" (values) with the attribute
 // "metadata" (the attribute dictionary), "dfinfo" (header table) and, with fit data,
-// "fitdata". TypeError for fit data that is not numbers (a 1-D array or a list of rows).
+// "fitdata". TypeError for fit data that is not numbers (a 2-D array, a 1-D array or a
+// list of rows).
 void writestoredsheet(const h5::Group &parent, const QString &key, const VlmArray &sheet);
 // The sheet stored in a sheet group: values and metadata (required), the header table
 // (a missing or unreadable one gives the default header), the fit data when the group
-// has a child "fitdata" (back as a list of rows, each a numeric array).
+// has a child "fitdata" (back as a two-dimensional array, FitData::matrix()).
 VlmArray readstoredsheet(const h5::Group &sheetgroup);
 
-// Fit data as rows: a 1-D array or list of numbers gives one single-value row per
-// element, a list of rows (arrays or lists of numbers) stays rows. TypeError for other
+// Fit data as rows: a 2-D array gives its rows, a 1-D array or list of numbers one
+// single-value row per element, a list of rows (arrays or lists of numbers) stays rows. TypeError for other
 // values, ValueError for rows of unequal length.
-std::vector<std::vector<double>> fitdataRows(const Value &fitdata);
+std::vector<std::vector<double>> fitdataRows(const FitData &fitdata);
 
 } // namespace velmora

@@ -1000,7 +1000,7 @@ ModelFileResult readModelFile(const QString &path)
         const h5::File hf = h5::File::open(path);
         if (!hf.exists(QStringLiteral("/rawdata")) ||
             !hf.group(QStringLiteral("rawdata")).attrs().contains(QStringLiteral("version"))) {
-            out.message = QStringLiteral("Model version < 2.3.0. Please use the previous toolbox.");
+            out.message = QCoreApplication::translate("SignalModel", "Model version < 2.3.0. Please use the previous toolbox.");
             return out;
         }
         const Value stored = hf.group(QStringLiteral("rawdata")).attrs().readValue(QStringLiteral("version"));
@@ -1009,7 +1009,7 @@ ModelFileResult readModelFile(const QString &path)
         if (out.version != running) {
             const std::optional<int> order = compareVersions(out.version, QString::fromLatin1(kCurrentLayoutVersion));
             if (!order) {
-                out.message = QStringLiteral("The model file \"%1\" names the version %2, which is not a version number.")
+                out.message = QCoreApplication::translate("SignalModel", "The model file \"%1\" names the version %2, which is not a version number.")
                                   .arg(path, pyQuote(out.version));
                 return out;
             }
@@ -1028,10 +1028,10 @@ ModelFileResult readModelFile(const QString &path)
         else
             model->loadmodelv2(hf);
     } catch (const std::exception &e) {
-        out.message = QStringLiteral("The model file \"%1\" cannot be read: %2").arg(path, errorMessage(e));
+        out.message = QCoreApplication::translate("SignalModel", "The model file \"%1\" cannot be read: %2").arg(path, errorMessage(e));
         const std::optional<int> newer = compareVersions(out.version, running);
         if (newer && *newer > 0)
-            out.message += QStringLiteral(" It was written by version %1, newer than this program (%2).").arg(out.version, running);
+            out.message += QCoreApplication::translate("SignalModel", " It was written by version %1, newer than this program (%2).").arg(out.version, running);
         return out;
     }
     out.model = std::move(model);
@@ -1174,7 +1174,7 @@ void writeFrame(const frame::DataFrame &t, const QString &suffix, const QString 
 
 QString nothingWritten(const QString &suffix)
 {
-    return QStringLiteral("Nothing was written: the file type %1 is not one of .mat, .npy, .csv, .txt and .xlsx.")
+    return QCoreApplication::translate("SignalModel", "Nothing was written: the file type %1 is not one of .mat, .npy, .csv, .txt and .xlsx.")
         .arg(pyQuote(suffix));
 }
 
@@ -1218,7 +1218,7 @@ WriteReport SignalModel::exportTable(const Record &parm) const
     const QString path = parm.at(QStringLiteral("path")).toString();
     WriteReport report;
     if (resultsize() == 0) {
-        report.message = QStringLiteral("Nothing was written: no signal has a result table.");
+        report.message = QCoreApplication::translate("SignalModel", "Nothing was written: no signal has a result table.");
         return report;
     }
     const frame::DataFrame table = builtresult();
@@ -1290,7 +1290,7 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
             if (chosen(e.second))
                 cut(e.second, rows);
         if (rows.empty()) {
-            report.message = QStringLiteral("Nothing was written: no signal matches the selection.");
+            report.message = QCoreApplication::translate("SignalModel", "Nothing was written: no signal matches the selection.");
             return report;
         }
         const QString path = joinPath(folder, parm.at(QStringLiteral("filename")).toString());
@@ -1308,7 +1308,7 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
         report.written << path;
     }
     if (report.written.isEmpty())
-        report.message = QStringLiteral("Nothing was written: no signal matches the selection.");
+        report.message = QCoreApplication::translate("SignalModel", "Nothing was written: no signal matches the selection.");
     return report;
 }
 
@@ -1398,7 +1398,7 @@ SignalModel::PsdResult SignalModel::psdanalysis(const Record &parm) const
         }
     }
     if (out.report.written.isEmpty() && out.report.message.isEmpty())
-        out.report.message = QStringLiteral("Nothing was written: no signal matches the selection.");
+        out.report.message = QCoreApplication::translate("SignalModel", "Nothing was written: no signal matches the selection.");
     return out;
 }
 
@@ -1466,7 +1466,7 @@ SignalModel::StftResult SignalModel::stftanalysis(const Record &parm) const
                             {"rawdata", npyOf(x)}});
             out.report.written << path;
         } else {
-            out.report.message = QStringLiteral("Nothing was written: the file type %1 is not .mat or .npy.").arg(pyQuote(suffix));
+            out.report.message = QCoreApplication::translate("SignalModel", "Nothing was written: the file type %1 is not .mat or .npy.").arg(pyQuote(suffix));
         }
     }
     if (parm.at(QStringLiteral("tofigure")).toBool()) {
@@ -1519,8 +1519,8 @@ SignalModel::RcplotResult SignalModel::rcplot(const Record &parm) const
         throw ValueError(QStringLiteral("the signal window holds no samples"));
     const double need = rcplotBytes(n) + double(side) * double(side);
     if (need > rcplotLimit())
-        throw ValueError(QStringLiteral("The recurrence plot of %1 samples needs %2 GB of memory, more than the %3 GB it may use; "
-                                        "choose a shorter signal.")
+        throw ValueError(QCoreApplication::translate("SignalModel", "The recurrence plot of %1 samples needs %2 GB of memory, more "
+                                                                   "than the %3 GB it may use; choose a shorter signal.")
                              .arg(n)
                              .arg(need / 1e9, 0, 'f', 1)
                              .arg(rcplotLimit() / 1e9, 0, 'f', 1));
@@ -1531,7 +1531,7 @@ SignalModel::RcplotResult SignalModel::rcplot(const Record &parm) const
         var += (v - mean) * (v - mean);
     const double sd = std::sqrt(var / double(n));
     if (!(sd > 0))
-        throw ValueError(QStringLiteral("The samples of the signal window are all equal; they have no recurrence plot."));
+        throw ValueError(QCoreApplication::translate("SignalModel", "The samples of the signal window are all equal; they have no recurrence plot."));
     for (double &v : z)
         v = (v - mean) / sd;
     // Threshold: the 20th percentile (linear interpolation) of all n x n distances.
@@ -1576,7 +1576,7 @@ SignalModel::RcplotResult SignalModel::rcplot(const Record &parm) const
                             {"rawdata", npyOf(x)}});
             out.report.written << path;
         } else {
-            out.report.message = QStringLiteral("Nothing was written: the file type %1 is not .mat or .npy.").arg(pyQuote(suffix));
+            out.report.message = QCoreApplication::translate("SignalModel", "Nothing was written: the file type %1 is not .mat or .npy.").arg(pyQuote(suffix));
         }
     }
     if (parm.at(QStringLiteral("tofigure")).toBool()) {

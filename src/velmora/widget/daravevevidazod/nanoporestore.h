@@ -15,7 +15,9 @@
 // fit-trace window reach the fit trace. The time axis is not stored: sample k lies at
 // k * (n - 1) / fs / (n - 1) seconds, the last one exactly at (n - 1) / fs.
 //
-// Nothing here shows a message or touches a widget, and the model takes no lock: a worker
+// Nothing here shows a message or touches a widget; the messages it hands its callers
+// (model file reports, exports that wrote nothing, refused recurrence plots) are
+// translated in the context "SignalModel". The model takes no lock: a worker
 // reads a model only while nothing changes it, and builds a model of its own when it
 // produces one (ModelFileTask hands a read model back through a queued signal).
 #include "core/ndarray.h"

@@ -50,6 +50,29 @@ std::vector<double> ownSamples(const NdArray &samples)
     return out;
 }
 
+std::optional<NdArray> fittedTraces(double initialTime, double fs, std::span<const double> samples, const NdArray &fit)
+{
+    const std::size_t n = samples.size();
+    const std::size_t fits = fit.ndim() == 1 ? 1 : fit.ndim() == 2 ? fit.shape()[1] : 0;
+    if (fits == 0 || fits > 2 || fit.shape()[0] != n || !(fs > 0))
+        return std::nullopt;
+    const NdArray f = fit.astype(DType::Float64, false);
+    const double *fv = f.data<double>();
+    const std::size_t cols = 2 + fits;
+    std::vector<double> out = dsp::newArray(n * cols);
+    const double step = 1000.0 / fs;
+    dsp::parallelFor(n, 1 << 16, [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = a; k < b; ++k) {
+            double *row = out.data() + k * cols;
+            row[0] = initialTime + double(k) * step;
+            row[1] = samples[k];
+            for (std::size_t j = 0; j < fits; ++j)
+                row[2 + j] = fv[k * fits + j];
+        }
+    });
+    return NdArray::fromVector(std::move(out), NdArray::Shape{n, cols});
+}
+
 void WorkerExtraction::run()
 {
     bool ok = false;
@@ -67,7 +90,20 @@ void WorkerExtraction::run()
         stepreply::AnalysisResult r = engine.runanalysis();
         if (cancelRequested())
             throw RunCancelled{};
-        VlmArray sheet(r.result, r.header, Value(Record()));
+        VlmArray sheet(r.result, r.header,
+                       Value(Record{{QStringLiteral("model"), parm.at(QStringLiteral("model"))},
+                                    {QStringLiteral("fs"), parm.at(QStringLiteral("fs"))}}));
+        if (r.fitdata) {
+            const Value &samples = parm.at(QStringLiteral("data"));
+            if (std::optional<NdArray> fit = fittedTraces(parm.at(QStringLiteral("initialTime")).toDouble(),
+                                                          parm.at(QStringLiteral("fs")).toDouble(), samples.toArray(),
+                                                          *r.fitdata))
+                sheet.fitdata = FitData(*fit);
+            else
+                qCWarning(logger).noquote() << QStringLiteral("model %1: the fit trace does not cover the analysed "
+                                                              "samples; the result has no fitted traces")
+                                                   .arg(parm.at(QStringLiteral("model")).asString());
+        }
         book = std::make_shared<VlmTbModel>();
         book->insert(QStringLiteral("result"), std::move(sheet));
         book->currentdataindex = QStringLiteral("result");

@@ -7,7 +7,8 @@
 // the window may edit, reverse or close its channel while the run goes on. The engine
 // is built and used on the worker thread only; progress (_progress) and the result
 // (_triger: success, "Success" or the error text, the workbook whose sheet "result"
-// holds one row per event) reach the window as queued signals. cancel() stops the run
+// holds one row per event, the attributes "model" and "fs", and as fit data the fitted
+// traces of the analysed range) reach the window as queued signals. cancel() stops the run
 // at the engine's next progress report; the run then ends with the text
 // "Signal extraction cancelled." and no workbook.
 #include "core/ndarray.h"
@@ -19,6 +20,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace velmora {
@@ -72,6 +75,12 @@ signals:
 protected:
     void run() override;
 };
+
+// The fitted traces a result sheet carries for the event viewer: one row per analysed
+// sample, the columns time in ms (initialTime + k / fs), the sample, and the one or two
+// fitted levels of the engine's fit trace (N values, or N rows of two). Nothing when the
+// fit trace does not have one row per sample or the rate is not positive.
+std::optional<NdArray> fittedTraces(double initialTime, double fs, std::span<const double> samples, const NdArray &fit);
 
 // The samples of a channel as the engine reads them: a new array of doubles, converted
 // on all cores (a recording of 10^8 samples is copied in a few tens of milliseconds).
