@@ -19,4 +19,9 @@ target_include_directories(velmora_extraction PUBLIC "${VELMORA_EXTRACTION_AUTOG
 # The reference-sheet picker that the main window asks before it opens the event viewer.
 target_sources(velmora_extraction PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/listchoosers.h
-    ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/listchoosers.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/listchoosers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/extensions/listchooser.ui
+    ${CMAKE_CURRENT_LIST_DIR}/ui/extensions/listchooser.cpp)
+# The picker's form lives in a namespace of its own; its texts keep the context "Dialog".
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ui/extensions/listchooser.ui
+  PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::listchooser::formText")

@@ -4,30 +4,14 @@
 // dialog with the caption "Reference Sheet", a drop-down list of sheet names and OK and
 // Cancel. The form's texts are under the context "Dialog", the picker's title under
 // "ListChooser". GUI thread only.
+#include "velmora/ui/extensions/listchooser.h"
+
 #include <QDialog>
 #include <QStringList>
 
 #include <optional>
 
-class QComboBox;
-class QDialogButtonBox;
-class QLabel;
-
 namespace velmora {
-
-namespace listchooser {
-
-class Ui_Dialog {
-public:
-    QLabel *label = nullptr;
-    QComboBox *comboBox_2 = nullptr;
-    QDialogButtonBox *buttonBox = nullptr;
-
-    void setupUi(QDialog *Dialog);
-    void retranslateUi(QDialog *Dialog);
-};
-
-} // namespace listchooser
 
 class ListChooser : public QDialog, public listchooser::Ui_Dialog {
     Q_OBJECT
