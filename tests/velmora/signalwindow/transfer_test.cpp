@@ -247,6 +247,7 @@ void evaluate(Viewer &v, const QString &expr, bool incursor)
         pressOk(dlg);
     });
     v->actioncontainer["actioneval"]->trigger();
+    v->signaltransfer->waitForRun();
 }
 
 TEST(WindowExpression, RewritesTheChannelOnScreenWholeOrBetweenTheCursors)
@@ -345,6 +346,7 @@ void join(Viewer &v, std::optional<bool> incursor)
         pressOk(d);
     });
     v->actioncontainer["actionconcat"]->trigger();
+    v->signaltransfer->waitForRun();
 }
 
 TEST(WindowConcat, JoinsWholeSweepsOrTheCursorRangeOfEach)
@@ -366,6 +368,7 @@ TEST(WindowConcat, JoinsWholeSweepsOrTheCursorRangeOfEach)
         EXPECT_EQ(edited.count(), 1);
         // One sweep left: the action asks nothing and changes nothing.
         v->actioncontainer["actionconcat"]->trigger();
+    v->signaltransfer->waitForRun();
         EXPECT_EQ(c.size(), 2000);
     }
     {
@@ -435,6 +438,7 @@ TEST(WindowTransfer, TheMatlabFileHoldsTheRangeAsD0)
     v->cv1->setPos(0.25);
     v->cv2->setPos(0.5);
     v->actioncontainer["actiontomat"]->trigger();
+    v->signaltransfer->waitForRun();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].caption, "Export data in curose");
     EXPECT_EQ(asked[0].filter, "matlab v7.0 File (*.mat)");
@@ -449,9 +453,11 @@ print(d.shape[0], d.shape[1], repr(float(d[0, 0])) if d.size else '-', repr(floa
     v->cv2->setPos(0.25);
     answer = dir.file("empty.mat");
     v->actioncontainer["actiontomat"]->trigger();
+    v->signaltransfer->waitForRun();
     EXPECT_EQ(test::runPython(read, {answer}).trimmed(), "0 2 - -");
     answer.clear();
     v->actioncontainer["actiontomat"]->trigger();
+    v->signaltransfer->waitForRun();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
@@ -497,6 +503,7 @@ TEST(WindowTransfer, TheSoundIsA16BitWavFileAndAPlayerOpensOnIt)
     v->cv1->setPos(0);
     v->cv2->setPos(1);
     v->actioncontainer["actiontomusic"]->trigger();
+    v->signaltransfer->waitForRun();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].caption, "Save music file");
     EXPECT_EQ(asked[0].proposed, "rec.wav");
@@ -522,6 +529,7 @@ print(w.getnchannels(), w.getsampwidth(), w.getframerate(), n, max(abs(x) for x 
         tone[i] = float(std::sin(double(i) * 0.3)) * 0.001f;
     ch.setData(NdArray::fromVector(tone));
     v->actioncontainer["actiontomusic"]->trigger();
+    v->signaltransfer->waitForRun();
     EXPECT_EQ(test::runPython(read, {dir.file("s2.wav")}).trimmed(), "1 2 44100 44100 32767");
     EXPECT_NE(v->signaltransfer->musicplayer, first);
     EXPECT_TRUE(first->isVisible());
@@ -529,6 +537,7 @@ print(w.getnchannels(), w.getsampwidth(), w.getframerate(), n, max(abs(x) for x 
     // Too short a range for one sound sample: told, nothing written.
     v->cv2->setPos(0);
     v->actioncontainer["actiontomusic"]->trigger();
+    v->signaltransfer->waitForRun();
     EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
     EXPECT_FALSE(QFile::exists(dir.file("s3.wav")));
 }
