@@ -1,7 +1,8 @@
 // bench_signaltransfer: the sampled-signal window's expression, joining and export
 // tools on 10^7-sample float32 channels against the library calls they stand on
 // (target: at most 1.2 times). A tool is timed from the accepted answer (the dialog
-// closed) until the samples are written; the library call does the same work alone.
+// closed) until the samples or the file are written, its run on the worker thread
+// included; the library call does the same work alone.
 #include "dsp/spectral.h"
 #include "frame/expr.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
@@ -101,6 +102,7 @@ int main(int argc, char **argv)
              QElapsedTimer t;
              t.start();
              b.w.signaltransfer->applyExpression(Record{{"index", false}, {"expr", expr}});
+             b.w.signaltransfer->waitForRun();
              return seconds(t);
          }},
         {"concat, 3 sweeps whole",
@@ -116,6 +118,7 @@ int main(int argc, char **argv)
              QElapsedTimer t;
              t.start();
              b.w.signaltransfer->joinSweeps(false);
+             b.w.signaltransfer->waitForRun();
              return seconds(t);
          }},
         {"ToMatFile, 10^7 rows",
@@ -141,6 +144,7 @@ int main(int argc, char **argv)
              QElapsedTimer t;
              t.start();
              b.w.signaltransfer->exportdata();
+             b.w.signaltransfer->waitForRun();
              return seconds(t);
          }},
         {"ToMusic, 10^7 samples to 44100 Hz",
@@ -163,8 +167,8 @@ int main(int argc, char **argv)
          }},
     };
     for (const Case &c : cases) {
-        const double lib = best(3, c.library);
-        const double tool = best(3, c.tool);
+        const double lib = best(5, c.library);
+        const double tool = best(5, c.tool);
         std::printf("%-44s library %.3f s, tool %.3f s, ratio %.2f\n", c.name, lib, tool, tool / lib);
         std::fflush(stdout);
     }
