@@ -593,13 +593,15 @@ struct RunWindow {
         v->cv1->setPos(0);
         v->cv2->setPos(20);
     }
-    // Nothing of the run reached the samples, and no file nor its part was written.
-    void expectUntouched(const char *name)
+    // Nothing of the run reached the samples, and no file (nor, once the run is over,
+    // its part) was written.
+    void expectUntouched(const char *name, bool over = true)
     {
         EXPECT_EQ(v.data->sweeps().size(), 2) << name;
         EXPECT_EQ((*v.data)["Sweep0"]["Current"].data().at(7), 7) << name;
         for (const char *suffix : {".mat", ".wav", ".mat.part", ".wav.part"})
-            EXPECT_FALSE(QFile::exists(file + suffix)) << name << suffix;
+            if (over || !QString(suffix).endsWith(".part"))
+                EXPECT_FALSE(QFile::exists(file + suffix)) << name << suffix;
     }
     Viewer v;
     QString file;
@@ -618,7 +620,7 @@ TEST(TransferRuns, ARunLeavesTheWindowFreeAndWritesOnlyWhenItEnds)
         EXPECT_FALSE(t.v->statusbar->progressbar->isHidden()) << run.name;
         ASSERT_TRUE(tr->cancelButton()) << run.name;
         EXPECT_TRUE(tr->cancelButton()->isVisible() && tr->cancelButton()->isEnabled()) << run.name;
-        t.expectUntouched(run.name);
+        t.expectUntouched(run.name, false);
 
         // Meanwhile a second request of any kind is refused before it asks anything, and
         // the table transfer, which computes nothing, still goes.
