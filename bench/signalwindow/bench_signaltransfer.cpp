@@ -50,12 +50,16 @@ std::shared_ptr<VlmSamData> recording(int sweeps = 1)
     return data;
 }
 
-double best(int runs, const std::function<double()> &once)
+// The best times of the library call and of the tool, taken in turn so that a change
+// of the machine's load meets both alike.
+std::pair<double, double> best(int runs, const std::function<double()> &library, const std::function<double()> &tool)
 {
-    double b = 1e300;
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, once());
-    return b;
+    double lib = 1e300, t = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        lib = std::min(lib, library());
+        t = std::min(t, tool());
+    }
+    return {lib, t};
 }
 
 double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
@@ -167,8 +171,7 @@ int main(int argc, char **argv)
          }},
     };
     for (const Case &c : cases) {
-        const double lib = best(5, c.library);
-        const double tool = best(5, c.tool);
+        const auto [lib, tool] = best(7, c.library, c.tool);
         std::printf("%-44s library %.3f s, tool %.3f s, ratio %.2f\n", c.name, lib, tool, tool / lib);
         std::fflush(stdout);
     }

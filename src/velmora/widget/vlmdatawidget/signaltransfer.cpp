@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
@@ -42,6 +43,14 @@ QString messageOf(const std::exception_ptr &error)
     } catch (...) {
         return QStringLiteral("unknown error");
     }
+}
+
+// Lets go of held on a worker thread: freeing the samples of a long channel takes
+// milliseconds (hundreds of megabytes unmapped) the GUI thread need not wait for.
+template <class T> void releaseAside(T held)
+{
+    auto box = std::make_shared<T>(std::move(held));
+    QThreadPool::globalInstance()->start([box = std::move(box)]() mutable { box.reset(); });
 }
 
 QString partOf(const QString &path) { return path + QStringLiteral(".part"); }
@@ -333,8 +342,8 @@ void SignalTransfer::finished()
     Outcome out = watcher_.future().takeResult();
     const bool cancelled = state_ && state_->isCancelled();
     state_.reset();
-    const NdArray read = std::exchange(samples_, NdArray());
-    const std::vector<NdArray> readAll = std::exchange(all_, {});
+    NdArray read = std::exchange(samples_, NdArray());
+    std::vector<NdArray> readAll = std::exchange(all_, {});
     const QString part = std::exchange(part_, QString()), path = std::exchange(path_, QString());
     if (cancelled) {
         if (!part.isEmpty())
@@ -366,10 +375,14 @@ void SignalTransfer::finished()
         samples_ = NdArray();
         if (!same) {
             w_->statusbar->showMessage(changed);
+            releaseAside(std::move(read));
             return;
         }
         w_->prepareEdit();
-        w_->model->viewdata().setData(std::move(out.samples));
+        VlmChannel &ch = w_->model->viewdata();
+        NdArray old = ch.data();
+        ch.setData(std::move(out.samples));
+        releaseAside(std::make_pair(std::move(old), std::move(read)));
         w_->updateplot();
         w_->autoscale();
         emit w_->edited();
@@ -382,11 +395,14 @@ void SignalTransfer::finished()
                                      [](const NdArray &a, const NdArray &b) { return a.sharesStorageWith(b); });
         if (!same) {
             w_->statusbar->showMessage(changed);
+            releaseAside(std::move(readAll));
             return;
         }
         w_->prepareEdit();
-        static_cast<NamedMap<VlmDataSweep> &>(*w_->model->model) =
-            std::move(static_cast<NamedMap<VlmDataSweep> &>(*out.joined));
+        auto &sweeps = static_cast<NamedMap<VlmDataSweep> &>(*w_->model->model);
+        NamedMap<VlmDataSweep> old = std::move(sweeps);
+        sweeps = std::move(static_cast<NamedMap<VlmDataSweep> &>(*out.joined));
+        releaseAside(std::make_pair(std::move(old), std::move(readAll)));
         w_->buildtree();
         w_->updatecurosebound();
         emit w_->edited();
