@@ -1,7 +1,8 @@
 // bench_signaltransfer: the sampled-signal window's expression, joining and export
 // tools on 10^7-sample float32 channels against the library calls they stand on
 // (target: at most 1.2 times). A tool is timed from the accepted answer (the dialog
-// closed) until the samples are written; the library call does the same work alone.
+// closed) until the samples or the file are written, its run on the worker thread
+// included; the library call does the same work alone.
 #include "dsp/spectral.h"
 #include "frame/expr.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
@@ -49,12 +50,16 @@ std::shared_ptr<VlmSamData> recording(int sweeps = 1)
     return data;
 }
 
-double best(int runs, const std::function<double()> &once)
+// The best times of the library call and of the tool, taken in turn so that a change
+// of the machine's load meets both alike.
+std::pair<double, double> best(int runs, const std::function<double()> &library, const std::function<double()> &tool)
 {
-    double b = 1e300;
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, once());
-    return b;
+    double lib = 1e300, t = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        lib = std::min(lib, library());
+        t = std::min(t, tool());
+    }
+    return {lib, t};
 }
 
 double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
@@ -101,6 +106,7 @@ int main(int argc, char **argv)
              QElapsedTimer t;
              t.start();
              b.w.signaltransfer->applyExpression(Record{{"index", false}, {"expr", expr}});
+             b.w.signaltransfer->waitForRun();
              return seconds(t);
          }},
         {"concat, 3 sweeps whole",
@@ -116,6 +122,7 @@ int main(int argc, char **argv)
              QElapsedTimer t;
              t.start();
              b.w.signaltransfer->joinSweeps(false);
+             b.w.signaltransfer->waitForRun();
              return seconds(t);
          }},
         {"ToMatFile, 10^7 rows",
@@ -141,6 +148,7 @@ int main(int argc, char **argv)
              QElapsedTimer t;
              t.start();
              b.w.signaltransfer->exportdata();
+             b.w.signaltransfer->waitForRun();
              return seconds(t);
          }},
         {"ToMusic, 10^7 samples to 44100 Hz",
@@ -163,8 +171,7 @@ int main(int argc, char **argv)
          }},
     };
     for (const Case &c : cases) {
-        const double lib = best(3, c.library);
-        const double tool = best(3, c.tool);
+        const auto [lib, tool] = best(7, c.library, c.tool);
         std::printf("%-44s library %.3f s, tool %.3f s, ratio %.2f\n", c.name, lib, tool, tool / lib);
         std::fflush(stdout);
     }

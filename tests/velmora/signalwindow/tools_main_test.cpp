@@ -8,6 +8,7 @@
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/signaltools.h"
+#include "velmora/widget/vlmdatawidget/signaltransfer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,6 +132,7 @@ TEST(SignalToolsInMain, EveryEditSurvivesASaveAndReopen)
         ok(eval->buttonBox);
     });
     v->actioncontainer["actioneval"]->trigger();
+    v->signaltransfer->waitForRun();
     EXPECT_DOUBLE_EQ((*item)["Group1"]["Current"].data().at(10), current * 2 + voltage);
     saveAndReopen();
 
@@ -159,6 +161,7 @@ TEST(SignalToolsInMain, JoinedSweepsSurviveASaveAndReopen)
     ASSERT_TRUE(v);
     whenModal([](QDialog *d) { ok(static_cast<DataSelect *>(d)->buttonBox); });
     v->actioncontainer["actionconcat"]->trigger();
+    v->signaltransfer->waitForRun();
     ASSERT_EQ(item->sweeps(), QStringList{"sweepAll"});
     EXPECT_EQ((*item)["sweepAll"]["Current"].size(), 6000);
     EXPECT_TRUE(w->unsaved);

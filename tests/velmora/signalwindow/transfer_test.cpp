@@ -28,7 +28,9 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -247,6 +249,7 @@ void evaluate(Viewer &v, const QString &expr, bool incursor)
         pressOk(dlg);
     });
     v->actioncontainer["actioneval"]->trigger();
+    v->signaltransfer->waitForRun();
 }
 
 TEST(WindowExpression, RewritesTheChannelOnScreenWholeOrBetweenTheCursors)
@@ -345,6 +348,7 @@ void join(Viewer &v, std::optional<bool> incursor)
         pressOk(d);
     });
     v->actioncontainer["actionconcat"]->trigger();
+    v->signaltransfer->waitForRun();
 }
 
 TEST(WindowConcat, JoinsWholeSweepsOrTheCursorRangeOfEach)
@@ -366,6 +370,7 @@ TEST(WindowConcat, JoinsWholeSweepsOrTheCursorRangeOfEach)
         EXPECT_EQ(edited.count(), 1);
         // One sweep left: the action asks nothing and changes nothing.
         v->actioncontainer["actionconcat"]->trigger();
+    v->signaltransfer->waitForRun();
         EXPECT_EQ(c.size(), 2000);
     }
     {
@@ -435,6 +440,7 @@ TEST(WindowTransfer, TheMatlabFileHoldsTheRangeAsD0)
     v->cv1->setPos(0.25);
     v->cv2->setPos(0.5);
     v->actioncontainer["actiontomat"]->trigger();
+    v->signaltransfer->waitForRun();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].caption, "Export data in curose");
     EXPECT_EQ(asked[0].filter, "matlab v7.0 File (*.mat)");
@@ -449,9 +455,11 @@ print(d.shape[0], d.shape[1], repr(float(d[0, 0])) if d.size else '-', repr(floa
     v->cv2->setPos(0.25);
     answer = dir.file("empty.mat");
     v->actioncontainer["actiontomat"]->trigger();
+    v->signaltransfer->waitForRun();
     EXPECT_EQ(test::runPython(read, {answer}).trimmed(), "0 2 - -");
     answer.clear();
     v->actioncontainer["actiontomat"]->trigger();
+    v->signaltransfer->waitForRun();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
@@ -497,6 +505,7 @@ TEST(WindowTransfer, TheSoundIsA16BitWavFileAndAPlayerOpensOnIt)
     v->cv1->setPos(0);
     v->cv2->setPos(1);
     v->actioncontainer["actiontomusic"]->trigger();
+    v->signaltransfer->waitForRun();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].caption, "Save music file");
     EXPECT_EQ(asked[0].proposed, "rec.wav");
@@ -522,6 +531,7 @@ print(w.getnchannels(), w.getsampwidth(), w.getframerate(), n, max(abs(x) for x 
         tone[i] = float(std::sin(double(i) * 0.3)) * 0.001f;
     ch.setData(NdArray::fromVector(tone));
     v->actioncontainer["actiontomusic"]->trigger();
+    v->signaltransfer->waitForRun();
     EXPECT_EQ(test::runPython(read, {dir.file("s2.wav")}).trimmed(), "1 2 44100 44100 32767");
     EXPECT_NE(v->signaltransfer->musicplayer, first);
     EXPECT_TRUE(first->isVisible());
@@ -529,8 +539,183 @@ print(w.getnchannels(), w.getsampwidth(), w.getframerate(), n, max(abs(x) for x 
     // Too short a range for one sound sample: told, nothing written.
     v->cv2->setPos(0);
     v->actioncontainer["actiontomusic"]->trigger();
+    v->signaltransfer->waitForRun();
     EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
     EXPECT_FALSE(QFile::exists(dir.file("s3.wav")));
+}
+
+// ---- runs on the worker thread -------------------------------------------------------------
+
+// The four runs of the window, each started from its action with its question answered;
+// written() tells whether its result reached the samples or the file.
+struct TransferRun {
+    const char *name;
+    std::function<void(Viewer &)> start;
+    std::function<bool(Viewer &, const QString &file)> written;
+};
+
+const std::vector<TransferRun> &runs()
+{
+    static const std::vector<TransferRun> list{
+        {"eval",
+         [](Viewer &v) {
+             whenModal([](QDialog *d) {
+                 auto *eval = static_cast<DataEvalDia *>(d);
+                 eval->lineEdit_expr->setText("Current * 0 + 5");
+                 eval->radioButton_fulltrace->setChecked(true);
+                 pressOk(d);
+             });
+             v->actioncontainer["actioneval"]->trigger();
+         },
+         [](Viewer &v, const QString &) { return (*v.data)["Sweep0"]["Current"].data().at(7) == 5; }},
+        {"concat",
+         [](Viewer &v) {
+             whenModal([](QDialog *d) { pressOk(d); });
+             v->actioncontainer["actionconcat"]->trigger();
+         },
+         [](Viewer &v, const QString &) { return v.data->sweeps() == QStringList{"sweepAll"}; }},
+        {"mat", [](Viewer &v) { v->actioncontainer["actiontomat"]->trigger(); },
+         [](Viewer &, const QString &file) { return QFile::exists(file + ".mat"); }},
+        {"sound", [](Viewer &v) { v->actioncontainer["actiontomusic"]->trigger(); },
+         [](Viewer &, const QString &file) { return QFile::exists(file + ".wav"); }},
+    };
+    return list;
+}
+
+// A window of two sweeps whose file questions are answered by file (+ the suffix asked).
+struct RunWindow {
+    explicit RunWindow(const test::TempDir &dir) : v(sweeps(2, 20000)), file(dir.file("out"))
+    {
+        v->signaltransfer->askSaveFileName = [this](const QString &, const QString &, const QString &filter) {
+            ++asked;
+            return file + (filter.contains("wav") ? ".wav" : ".mat");
+        };
+        v->cv1->setPos(0);
+        v->cv2->setPos(20);
+    }
+    // Nothing of the run reached the samples, and no file (nor, once the run is over,
+    // its part) was written.
+    void expectUntouched(const char *name, bool over = true)
+    {
+        EXPECT_EQ(v.data->sweeps().size(), 2) << name;
+        EXPECT_EQ((*v.data)["Sweep0"]["Current"].data().at(7), 7) << name;
+        for (const char *suffix : {".mat", ".wav", ".mat.part", ".wav.part"})
+            if (over || !QString(suffix).endsWith(".part"))
+                EXPECT_FALSE(QFile::exists(file + suffix)) << name << suffix;
+    }
+    Viewer v;
+    QString file;
+    int asked = 0;
+};
+
+TEST(TransferRuns, ARunLeavesTheWindowFreeAndWritesOnlyWhenItEnds)
+{
+    for (const TransferRun &run : runs()) {
+        test::TempDir dir;
+        RunWindow t(dir);
+        QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+        run.start(t.v);
+        SignalTransfer *tr = t.v->signaltransfer;
+        ASSERT_TRUE(tr->running()) << run.name;
+        EXPECT_FALSE(t.v->statusbar->progressbar->isHidden()) << run.name;
+        ASSERT_TRUE(tr->cancelButton()) << run.name;
+        EXPECT_TRUE(tr->cancelButton()->isVisible() && tr->cancelButton()->isEnabled()) << run.name;
+        t.expectUntouched(run.name, false);
+
+        // Meanwhile a second request of any kind is refused before it asks anything, and
+        // the table transfer, which computes nothing, still goes.
+        const int asked = t.asked;
+        tr->applyExpression(Record{{"index", false}, {"expr", "Current * 3"}});
+        tr->joinSweeps(false);
+        tr->exportdata();
+        tr->tomusic();
+        EXPECT_EQ(t.asked, asked) << run.name;
+        EXPECT_TRUE(t.v->statusbar->currentMessage().contains("still working")) << run.name;
+        QSignalSpy sent(tr, &SignalTransfer::transdatasignal);
+        t.v->actioncontainer["actiontranstotb"]->trigger();
+        EXPECT_EQ(sent.count(), 1) << run.name;
+
+        tr->waitForRun();
+        EXPECT_FALSE(tr->running());
+        EXPECT_TRUE(run.written(t.v, t.file)) << run.name;
+        EXPECT_EQ(edited.count(), run.name == std::string("eval") || run.name == std::string("concat") ? 1 : 0);
+        EXPECT_TRUE(t.v->statusbar->progressbar->isHidden()) << run.name;
+        EXPECT_FALSE(tr->cancelButton()->isVisible()) << run.name;
+        for (const char *part : {".mat.part", ".wav.part"})
+            EXPECT_FALSE(QFile::exists(t.file + part)) << run.name;
+        EXPECT_FALSE(t.v->findChild<QMessageBox *>("transferAlert")) << run.name;
+    }
+}
+
+TEST(TransferRuns, CancelDropsTheRunAndTheNextRequestIsTaken)
+{
+    for (const TransferRun &run : runs()) {
+        test::TempDir dir;
+        RunWindow t(dir);
+        QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+        run.start(t.v);
+        SignalTransfer *tr = t.v->signaltransfer;
+        ASSERT_TRUE(tr->running()) << run.name;
+        QTest::mouseClick(tr->cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(tr->cancelButton()->isEnabled()) << run.name;
+        // The run ends on the worker, then the window lets it go.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tr->running(); }, 10000)) << run.name;
+        t.expectUntouched(run.name);
+        EXPECT_EQ(edited.count(), 0) << run.name;
+        EXPECT_TRUE(t.v->statusbar->currentMessage().contains("Cancelled")) << run.name;
+        EXPECT_TRUE(t.v->statusbar->progressbar->isHidden()) << run.name;
+
+        run.start(t.v);
+        EXPECT_TRUE(tr->running()) << run.name;
+        tr->waitForRun();
+        EXPECT_TRUE(run.written(t.v, t.file)) << run.name;
+    }
+}
+
+TEST(TransferRuns, AWindowClosedDuringARunLeavesTheItemAndTheFilesAsTheyWere)
+{
+    for (const TransferRun &run : runs()) {
+        test::TempDir dir;
+        RunWindow t(dir);
+        QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+        run.start(t.v);
+        ASSERT_TRUE(t.v->signaltransfer->running()) << run.name;
+        t.v->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        t.v.w = nullptr;
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        t.expectUntouched(run.name);
+        EXPECT_EQ(edited.count(), 0) << run.name;
+    }
+}
+
+TEST(TransferRuns, AnExpressionKeepsItsRangeAndIsDroppedWhenTheChannelChanged)
+{
+    test::TempDir dir;
+    RunWindow t(dir);
+    SignalTransfer *tr = t.v->signaltransfer;
+    // The cursors moved during the run: the range of the request is written.
+    t.v->cv1->setPos(0.2);
+    t.v->cv2->setPos(0.5);
+    tr->applyExpression(Record{{"index", true}, {"expr", "Current * 0"}});
+    ASSERT_TRUE(tr->running());
+    t.v->cv1->setPos(0);
+    tr->waitForRun();
+    const NdArray &cur = (*t.v.data)["Sweep0"]["Current"].data();
+    EXPECT_EQ(cur.at(199), 199);
+    EXPECT_EQ(cur.at(200), 0);
+    EXPECT_EQ(cur.at(499), 0);
+    EXPECT_EQ(cur.at(500), 500);
+
+    // The channel rewritten by another edit meanwhile: the run writes nothing.
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    tr->applyExpression(Record{{"index", false}, {"expr", "Current + 1"}});
+    t.v->signalreverse();
+    tr->waitForRun();
+    EXPECT_EQ((*t.v.data)["Sweep0"]["Current"].data().at(500), -500);
+    EXPECT_TRUE(t.v->statusbar->currentMessage().contains("changed")) << t.v->statusbar->currentMessage().toStdString();
+    EXPECT_EQ(edited.count(), 1);   // the reversal only
 }
 
 // ---- the player ------------------------------------------------------------------------

@@ -14,13 +14,19 @@
 #include <QMessageBox>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QProgressBar>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
 #include <matio.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <exception>
+#include <mutex>
 
 namespace velmora {
 
@@ -28,11 +34,122 @@ namespace {
 
 QString trv(const char *text) { return QCoreApplication::translate("SampleRecordViewer", text); }
 
-// A wait cursor while the GUI thread computes.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+QString messageOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Lets go of held on a worker thread: freeing the samples of a long channel takes
+// milliseconds (hundreds of megabytes unmapped) the GUI thread need not wait for.
+template <class T> void releaseAside(T held)
+{
+    auto box = std::make_shared<T>(std::move(held));
+    QThreadPool::globalInstance()->start([box = std::move(box)]() mutable { box.reset(); });
+}
+
+QString partOf(const QString &path) { return path + QStringLiteral(".part"); }
+
+// Puts the file written aside in place of path. IOError (the part removed) when it
+// cannot.
+void commitPart(const QString &part, const QString &path, const QString &what)
+{
+    QFile::remove(path);
+    if (!QFile::rename(part, path)) {
+        QFile::remove(part);
+        throw IOError(QStringLiteral("cannot write the %1 %2").arg(what, path));
+    }
+}
+
+// The times of samples [a, b) of a channel of n samples at rate Hz, as the window's
+// cursor range gives them (numpy's linspace from 0 to (n - 1) / rate).
+void fillTimes(double *out, qint64 a, qint64 b, qint64 n, double rate)
+{
+    const double step = n < 2 ? 0.0 : (double(n - 1) / rate) / double(n - 1);
+    for (qint64 k = a; k < b; ++k)
+        out[k - a] = double(k) * step;
+}
+
+// The n x 2 double matrix name of the columns first(out) and second, MAT level 5 and
+// uncompressed, written to file itself. IOError when it cannot be written.
+void writeMatFile(const QString &file, const char *name, size_t n, const std::function<void(double *)> &first,
+                  const NdArray &second)
+{
+    if (second.size() != n)
+        throw ValueError(QStringLiteral("the columns of %1 differ in length").arg(QString::fromLatin1(name)));
+    // Column-major, as the file stores it: the first column, then the second.
+    std::vector<double> columns(n * 2);
+    first(columns.data());
+    visitDType(second.dtype(), [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        const T *p = second.template data<T>();
+        double *out = columns.data() + n;
+        for (size_t i = 0; i < n; ++i)
+            out[i] = double(p[i]);
+    });
+    QFile::remove(file);
+    const QByteArray local = QFile::encodeName(file);
+    mat_t *mat = Mat_CreateVer(local.constData(), nullptr, MAT_FT_MAT5);
+    if (!mat)
+        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
+    size_t dims[2] = {n, 2};
+    matvar_t *var = Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, columns.data(), MAT_F_DONT_COPY_DATA);
+    const int rc = var ? Mat_VarWrite(mat, var, MAT_COMPRESSION_NONE) : 1;
+    if (var)
+        Mat_VarFree(var);
+    Mat_Close(mat);
+    if (rc != 0) {
+        QFile::remove(file);
+        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
+    }
+}
+
+// A RIFF WAVE file (PCM, mono, 16-bit) written to file itself. IOError when it cannot.
+void writeWavFile(const QString &file, std::span<const std::int16_t> samples, int rate)
+{
+    const quint32 dataBytes = quint32(samples.size() * 2);
+    QByteArray bytes(qsizetype(44) + qsizetype(dataBytes), Qt::Uninitialized);
+    char *p = bytes.data();
+    auto tag = [&](const char *four) {
+        std::memcpy(p, four, 4);
+        p += 4;
+    };
+    auto u32 = [&](quint32 v) {
+        qToLittleEndian(v, p);
+        p += 4;
+    };
+    auto u16 = [&](quint16 v) {
+        qToLittleEndian(v, p);
+        p += 2;
+    };
+    tag("RIFF");
+    u32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);                 // PCM
+    u16(1);                 // one channel
+    u32(quint32(rate));
+    u32(quint32(rate) * 2); // bytes per second
+    u16(2);                 // bytes per frame
+    u16(16);                // bits per sample
+    tag("data");
+    u32(dataBytes);
+    qToLittleEndian<qint16>(samples.data(), qsizetype(samples.size()), p);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
+        const QString why = out.errorString();
+        out.close();
+        QFile::remove(file);
+        throw IOError(QStringLiteral("cannot write the sound file %1: %2").arg(file, why));
+    }
+    out.close();
+}
 
 bool isFloat(DType t) { return t == DType::Float32 || t == DType::Float64; }
 
@@ -50,9 +167,43 @@ void writeRange(NdArray &a, qint64 start, qint64 n, const NdArray &values)
 
 } // namespace
 
+// What a run shares with the window: whether it was dropped, and whether its outcome
+// (with the file written aside) went to the window, which then owns that file.
+struct SignalTransfer::RunState {
+    std::mutex mutex;
+    bool cancelled = false;
+    bool handedOver = false;
+    QString part;
+    bool isCancelled()
+    {
+        std::lock_guard lock(mutex);
+        return cancelled;
+    }
+};
+
 SignalTransfer::SignalTransfer(SampleRecordPanel *window)
     : QObject(window), w_(window)
 {
+    connect(&watcher_, &QFutureWatcher<Outcome>::finished, this, &SignalTransfer::finished);
+    // A window closed during a run drops it (its result no longer has a window to go to).
+    connect(window, &SampleRecordPanel::closeSignal, this, [this] {
+        watcher_.disconnect(this);
+        if (running_)
+            cancel();
+        running_ = false;
+    });
+}
+
+SignalTransfer::~SignalTransfer()
+{
+    // The run holds its own share of the samples and ends on its own; nothing comes back.
+    watcher_.disconnect();
+    if (state_) {
+        std::lock_guard lock(state_->mutex);
+        state_->cancelled = true;
+        if (state_->handedOver && !state_->part.isEmpty())
+            QFile::remove(state_->part);
+    }
 }
 
 bool SignalTransfer::ready() const
@@ -79,11 +230,213 @@ QString SignalTransfer::askFile(const QString &caption, const QString &proposed,
     return QFileDialog::getSaveFileName(w_, caption, proposed, filter);
 }
 
+// ---- the runs ----------------------------------------------------------------------------
+
+bool SignalTransfer::idle()
+{
+    if (!running_)
+        return true;
+    w_->statusbar->showMessage(trv("The window is still working on the last request: cancel it or wait for its result."));
+    return false;
+}
+
+void SignalTransfer::run(Kind kind, Work work, const QString &part, const QString &path)
+{
+    auto state = std::make_shared<RunState>();
+    state->part = part;
+    state_ = state;
+    kind_ = kind;
+    part_ = part;
+    path_ = path;
+    running_ = true;
+    setBusy(true);
+    watcher_.setFuture(QtConcurrent::run([work = std::move(work), state]() {
+        Outcome out;
+        try {
+            out = work(*state);
+        } catch (...) {
+            out = Outcome();
+            out.error = messageOf(std::current_exception());
+        }
+        std::lock_guard lock(state->mutex);
+        if (state->cancelled) {
+            if (!state->part.isEmpty())
+                QFile::remove(state->part);
+            return Outcome();
+        }
+        state->handedOver = true;
+        return out;
+    }));
+}
+
+void SignalTransfer::cancel()
+{
+    if (!running_ || !state_)
+        return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->cancelled = true;
+    }
+    if (cancelButton_)
+        cancelButton_->setEnabled(false);
+    w_->statusbar->showMessage(trv("Cancelling…"));
+}
+
+void SignalTransfer::waitForRun()
+{
+    if (!running_)
+        return;
+    watcher_.waitForFinished();
+    if (running_)
+        finished();
+}
+
+void SignalTransfer::setBusy(bool busy)
+{
+    QProgressBar *bar = w_->statusbar->progressbar;
+    if (busy) {
+        if (!cancelButton_) {
+            cancelButton_ = new QToolButton(w_->statusbar);
+            cancelButton_->setObjectName(QStringLiteral("transferCancel"));
+            cancelButton_->setText(trv("Cancel"));
+            cancelButton_->setToolTip(trv("Stop the computation; nothing is written"));
+            w_->statusbar->addPermanentWidget(cancelButton_);
+            connect(cancelButton_, &QToolButton::clicked, this, &SignalTransfer::cancel);
+        }
+        cancelButton_->setEnabled(true);
+        cancelButton_->show();
+        bar->setRange(0, 0);
+        bar->show();
+        w_->statusbar->showMessage(trv("Working…"));
+    } else {
+        if (cancelButton_)
+            cancelButton_->hide();
+        bar->setRange(0, 100);
+        bar->hide();
+        w_->statusbar->clearMessage();
+    }
+}
+
+std::vector<NdArray> SignalTransfer::allSamples() const
+{
+    std::vector<NdArray> out;
+    for (const auto &[sweepname, sweep] : *w_->model->model)
+        for (const auto &[name, ch] : sweep.channelmap())
+            out.push_back(ch.data());
+    return out;
+}
+
+bool SignalTransfer::sameChannel() const
+{
+    const auto &m = w_->model;
+    return m && m->currentviewsweep && m->currentviewchannel && *m->currentviewsweep == sweep_ &&
+           *m->currentviewchannel == channel_ && m->viewdata().data().sharesStorageWith(samples_);
+}
+
+void SignalTransfer::finished()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    setBusy(false);
+    Outcome out = watcher_.future().takeResult();
+    const bool cancelled = state_ && state_->isCancelled();
+    state_.reset();
+    NdArray read = std::exchange(samples_, NdArray());
+    std::vector<NdArray> readAll = std::exchange(all_, {});
+    const QString part = std::exchange(part_, QString()), path = std::exchange(path_, QString());
+    if (cancelled) {
+        if (!part.isEmpty())
+            QFile::remove(part);
+        w_->statusbar->showMessage(trv("Cancelled: nothing was written."));
+        return;
+    }
+    if (!out.ok) {
+        if (!part.isEmpty())
+            QFile::remove(part);
+        switch (kind_) {
+        case Kind::Mat:
+            alert(trv("The MATLAB file could not be written: %1").arg(out.error));
+            break;
+        case Kind::Sound:
+            alert(out.tooShort ? trv("The cursor range is too short for a sound at 44100 Hz: place the cursors further apart.")
+                               : out.error);
+            break;
+        default:
+            alert(out.error);
+        }
+        return;
+    }
+    const QString changed = trv("The samples changed while the computation ran; nothing was written.");
+    switch (kind_) {
+    case Kind::Eval: {
+        samples_ = read;
+        const bool same = sameChannel();
+        samples_ = NdArray();
+        if (!same) {
+            w_->statusbar->showMessage(changed);
+            releaseAside(std::move(read));
+            return;
+        }
+        w_->prepareEdit();
+        VlmChannel &ch = w_->model->viewdata();
+        NdArray old = ch.data();
+        ch.setData(std::move(out.samples));
+        releaseAside(std::make_pair(std::move(old), std::move(read)));
+        w_->updateplot();
+        w_->autoscale();
+        emit w_->edited();
+        return;
+    }
+    case Kind::Join: {
+        const std::vector<NdArray> now = allSamples();
+        const bool same = now.size() == readAll.size() &&
+                          std::equal(now.begin(), now.end(), readAll.begin(),
+                                     [](const NdArray &a, const NdArray &b) { return a.sharesStorageWith(b); });
+        if (!same) {
+            w_->statusbar->showMessage(changed);
+            releaseAside(std::move(readAll));
+            return;
+        }
+        w_->prepareEdit();
+        auto &sweeps = static_cast<NamedMap<VlmDataSweep> &>(*w_->model->model);
+        NamedMap<VlmDataSweep> old = std::move(sweeps);
+        sweeps = std::move(static_cast<NamedMap<VlmDataSweep> &>(*out.joined));
+        releaseAside(std::make_pair(std::move(old), std::move(readAll)));
+        w_->buildtree();
+        w_->updatecurosebound();
+        emit w_->edited();
+        return;
+    }
+    case Kind::Mat:
+        try {
+            commitPart(part, path, QStringLiteral("MAT-file"));
+        } catch (const std::exception &e) {
+            alert(trv("The MATLAB file could not be written: %1").arg(QString::fromUtf8(e.what())));
+            return;
+        }
+        w_->statusbar->showMessage(trv("Saved %1").arg(QDir::toNativeSeparators(path)));
+        return;
+    case Kind::Sound: {
+        try {
+            commitPart(part, path, QStringLiteral("sound file"));
+        } catch (const std::exception &e) {
+            alert(QString::fromUtf8(e.what()));
+            return;
+        }
+        auto *player = new MusicPlayer(path, w_);
+        musicplayer = player;
+        player->show();
+        return;
+    }
+    }
+}
+
 // ---- expression ---------------------------------------------------------------------------
 
 void SignalTransfer::dataeval()
 {
-    if (!w_->model || !w_->model->currentviewchannel)
+    if (!w_->model || !w_->model->currentviewchannel || !idle())
         return;
     DataEvalDia dialog(w_, w_->windowIcon(), w_->model->viewsweep().channels());
     if (const std::optional<Record> answer = dialog.getValue())
@@ -92,10 +445,9 @@ void SignalTransfer::dataeval()
 
 void SignalTransfer::applyExpression(const Record &answer)
 {
-    if (!ready())
+    if (!ready() || !idle())
         return;
     SampleRecordModel &m = *w_->model;
-    const VlmDataSweep &sweep = m.viewsweep();
     std::optional<std::pair<qint64, qint64>> range;
     if (answer.at(QStringLiteral("index")).truthy())
         range = std::pair<qint64, qint64>{m.mask.first.value_or(0), m.mask.second.value_or(m.viewdata().size())};
@@ -103,52 +455,57 @@ void SignalTransfer::applyExpression(const Record &answer)
         w_->statusbar->showMessage(trv("The cursor range holds no sample: nothing was computed."));
         return;
     }
-    EvalResult r;
-    {
-        BusyCursor busy;
-        r = sweep.rundataeval(range, answer.at(QStringLiteral("expr")).asString());
-    }
-    if (!r.ok) {
-        alert(r.message);
-        return;
-    }
-    NdArray result = r.result;
-    if (result.dtype() == DType::Bool)
-        result = result.astype(DType::Float64);
-    const qint64 n = range ? range->second - range->first : m.viewdata().size();
-    if (result.size() != 1 && qint64(result.size()) != n) {
-        alert(trv("The expression gives %1 values for %2 samples: nothing was written.").arg(result.size()).arg(n));
-        return;
-    }
-    w_->prepareEdit();
-    VlmChannel &ch = m.viewdata();
-    if (range) {
-        NdArray a = ch.data();
-        // Whole-number samples that would take fractions become float64 first.
-        if (!isFloat(a.dtype()) && isFloat(result.dtype()))
-            a = a.astype(DType::Float64);
-        writeRange(a, range->first, n, result);
-        ch.setData(std::move(a));
-    } else {
-        NdArray whole = result.size() == 1 && n != 1
-                            ? NdArray::fromVector(std::vector<double>(size_t(n), result.at(0))).astype(result.dtype())
-                            : result.reshaped({size_t(n)});
-        // The channel keeps samples of its own, never those of another channel.
-        for (const auto &[name, other] : sweep.channelmap())
-            if (whole.sharesStorageWith(other.data()))
-                whole = whole.copy();
-        ch.setData(std::move(whole));
-    }
-    w_->updateplot();
-    w_->autoscale();
-    emit w_->edited();
+    const VlmDataSweep sweep = m.viewsweep();   // shares the samples
+    const QString expr = answer.at(QStringLiteral("expr")).asString();
+    sweep_ = *m.currentviewsweep;
+    channel_ = *m.currentviewchannel;
+    samples_ = m.viewdata().data();
+    const qint64 total = m.viewdata().size();
+    run(Kind::Eval, [sweep, range, expr, name = channel_, total](RunState &state) {
+        Outcome out;
+        EvalResult r = sweep.rundataeval(range, expr);
+        if (!r.ok) {
+            out.error = r.message;
+            return out;
+        }
+        NdArray result = std::move(r.result);
+        if (result.dtype() == DType::Bool)
+            result = result.astype(DType::Float64);
+        const qint64 n = range ? range->second - range->first : total;
+        if (result.size() != 1 && qint64(result.size()) != n) {
+            out.error = trv("The expression gives %1 values for %2 samples: nothing was written.").arg(result.size()).arg(n);
+            return out;
+        }
+        if (state.isCancelled())
+            return out;
+        if (range) {
+            // The new samples are a copy with the range written; the channel's own stay
+            // untouched until the window takes the copy.
+            const NdArray &now = sweep[name].data();
+            // Whole-number samples that would take fractions become float64 first.
+            NdArray a = !isFloat(now.dtype()) && isFloat(result.dtype()) ? now.astype(DType::Float64) : now.copy();
+            writeRange(a, range->first, n, result);
+            out.samples = std::move(a);
+        } else {
+            NdArray whole = result.size() == 1 && n != 1
+                                ? NdArray::fromVector(std::vector<double>(size_t(n), result.at(0))).astype(result.dtype())
+                                : result.reshaped({size_t(n)});
+            // The channel keeps samples of its own, never those of another channel.
+            for (const auto &[other, ch] : sweep.channelmap())
+                if (whole.sharesStorageWith(ch.data()))
+                    whole = whole.copy();
+            out.samples = std::move(whole);
+        }
+        out.ok = true;
+        return out;
+    });
 }
 
 // ---- joining sweeps -------------------------------------------------------------------
 
 void SignalTransfer::concatsweep()
 {
-    if (!w_->model || w_->model->model->sweepcounts() < 2)
+    if (!w_->model || w_->model->model->sweepcounts() < 2 || !idle())
         return;
     DataSelect dialog(w_);
     if (const std::optional<bool> incursor = dialog.getValue())
@@ -157,7 +514,7 @@ void SignalTransfer::concatsweep()
 
 void SignalTransfer::joinSweeps(bool incursor)
 {
-    if (!ready() || w_->model->model->sweepcounts() < 2)
+    if (!ready() || w_->model->model->sweepcounts() < 2 || !idle())
         return;
     std::optional<SampleRange> index;
     if (incursor) {
@@ -168,17 +525,16 @@ void SignalTransfer::joinSweeps(bool incursor)
             return;
         }
     }
-    w_->prepareEdit();
-    try {
-        BusyCursor busy;
-        w_->model->model->concatsweep(index);
-    } catch (const std::exception &e) {
-        alert(QString::fromUtf8(e.what()));
-        return;
-    }
-    w_->buildtree();
-    w_->updatecurosebound();
-    emit w_->edited();
+    // The run joins a file of its own that shares the samples; the window takes its sweeps.
+    auto copy = std::make_shared<VlmSamData>(copySamData(*w_->model->model, false));
+    all_ = allSamples();
+    run(Kind::Join, [copy, index](RunState &) {
+        Outcome out;
+        copy->concatsweep(index);
+        out.joined = copy;
+        out.ok = true;
+        return out;
+    });
 }
 
 // ---- table, MATLAB file, sound ---------------------------------------------------------
@@ -219,54 +575,34 @@ void SignalTransfer::transtotable()
 void SignalTransfer::writeColumnsMat(const QString &path, const char *name, const std::vector<double> &first,
                                      const NdArray &second)
 {
-    if (second.size() != first.size())
-        throw ValueError(QStringLiteral("the columns of %1 differ in length").arg(QString::fromLatin1(name)));
-    // Column-major, as the file stores it: the first column, then the second.
-    std::vector<double> columns(first.size() * 2);
-    std::copy(first.begin(), first.end(), columns.begin());
-    visitDType(second.dtype(), [&](auto *tag) {
-        using T = std::remove_pointer_t<decltype(tag)>;
-        const T *p = second.template data<T>();
-        double *out = columns.data() + first.size();
-        for (size_t i = 0, n = second.size(); i < n; ++i)
-            out[i] = double(p[i]);
-    });
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    const QByteArray local = QFile::encodeName(part);
-    mat_t *mat = Mat_CreateVer(local.constData(), nullptr, MAT_FT_MAT5);
-    if (!mat)
-        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(path));
-    size_t dims[2] = {first.size(), 2};
-    matvar_t *var = Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, columns.data(), MAT_F_DONT_COPY_DATA);
-    const int rc = var ? Mat_VarWrite(mat, var, MAT_COMPRESSION_NONE) : 1;
-    if (var)
-        Mat_VarFree(var);
-    Mat_Close(mat);
-    QFile::remove(path);
-    if (rc != 0 || !QFile::rename(part, path)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(path));
-    }
+    const QString part = partOf(path);
+    writeMatFile(part, name, first.size(), [&](double *out) { std::copy(first.begin(), first.end(), out); }, second);
+    commitPart(part, path, QStringLiteral("MAT-file"));
 }
 
 void SignalTransfer::exportdata()
 {
-    if (!ready())
+    if (!ready() || !idle())
         return;
     QString path = askFile(trv("Export data in curose"), QString(), QStringLiteral("matlab v7.0 File (*.mat)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".mat"), Qt::CaseInsensitive))
         path += QStringLiteral(".mat");
-    try {
-        BusyCursor busy;
-        writeColumnsMat(path, "d0", w_->model->masktime(), w_->model->maskdata());
-    } catch (const std::exception &e) {
-        alert(trv("The MATLAB file could not be written: %1").arg(QString::fromUtf8(e.what())));
-        return;
-    }
-    w_->statusbar->showMessage(trv("Saved %1").arg(QDir::toNativeSeparators(path)));
+    const SampleRecordModel &m = *w_->model;
+    const NdArray samples = m.maskdata();   // shares the samples
+    const qint64 n = m.viewdata().size();
+    const double rate = m.fs();
+    // The cursor range as maskdata() takes it.
+    const qint64 a = std::clamp<qint64>(m.mask.first.value_or(0), 0, n);
+    const qint64 b = std::clamp<qint64>(m.mask.second.value_or(n), a, n);
+    const QString part = partOf(path);
+    run(Kind::Mat, [part, samples, a, b, n, rate](RunState &) {
+        Outcome out;
+        writeMatFile(part, "d0", size_t(b - a), [&](double *times) { fillTimes(times, a, b, n, rate); }, samples);
+        out.ok = true;
+        return out;
+    }, part, path);
 }
 
 std::vector<std::int16_t> SignalTransfer::soundOf(const NdArray &samples, double fs)
@@ -277,10 +613,16 @@ std::vector<std::int16_t> SignalTransfer::soundOf(const NdArray &samples, double
     const double m = std::trunc(double(n) / (fs / 44100.0));
     if (!(m >= 1))
         return {};
-    std::vector<double> x = samples.toDoubleVector();
-    for (double &v : x)
-        if (!std::isfinite(v))
-            v = 0;
+    // As doubles, samples that are not finite counted as 0.
+    std::vector<double> x(n);
+    visitDType(samples.dtype(), [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        const T *p = samples.template data<T>();
+        for (size_t i = 0; i < n; ++i) {
+            const double v = double(p[i]);
+            x[i] = std::isfinite(v) ? v : 0.0;
+        }
+    });
     const std::vector<double> r = dsp::resample(x, size_t(m));
     double peak = 0;
     for (double v : r)
@@ -295,65 +637,35 @@ std::vector<std::int16_t> SignalTransfer::soundOf(const NdArray &samples, double
 
 void SignalTransfer::writeWav(const QString &path, std::span<const std::int16_t> samples, int rate)
 {
-    const quint32 dataBytes = quint32(samples.size() * 2);
-    QByteArray bytes;
-    bytes.reserve(44 + int(dataBytes));
-    auto u32 = [&](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        bytes.append(b, 4);
-    };
-    auto u16 = [&](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        bytes.append(b, 2);
-    };
-    bytes.append("RIFF", 4);
-    u32(36 + dataBytes);
-    bytes.append("WAVE", 4);
-    bytes.append("fmt ", 4);
-    u32(16);
-    u16(1);                 // PCM
-    u16(1);                 // one channel
-    u32(quint32(rate));
-    u32(quint32(rate) * 2); // bytes per second
-    u16(2);                 // bytes per frame
-    u16(16);                // bits per sample
-    bytes.append("data", 4);
-    u32(dataBytes);
-    for (std::int16_t v : samples)
-        u16(quint16(v));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw IOError(QStringLiteral("cannot write the sound file %1: %2").arg(path, file.errorString()));
+    const QString part = partOf(path);
+    writeWavFile(part, samples, rate);
+    commitPart(part, path, QStringLiteral("sound file"));
 }
 
 void SignalTransfer::tomusic()
 {
-    if (!ready())
+    if (!ready() || !idle())
         return;
     const QString path =
         askFile(trv("Save music file"), w_->windowTitle() + QStringLiteral(".wav"), QStringLiteral("wav file(*.wav)"));
     if (path.isEmpty())
         return;
-    std::vector<std::int16_t> sound;
-    {
-        BusyCursor busy;
-        sound = soundOf(w_->model->maskdata(), w_->model->fs());
-    }
-    if (sound.empty()) {
-        alert(trv("The cursor range is too short for a sound at 44100 Hz: place the cursors further apart."));
-        return;
-    }
-    try {
-        writeWav(path, sound);
-    } catch (const std::exception &e) {
-        alert(QString::fromUtf8(e.what()));
-        return;
-    }
-    auto *player = new MusicPlayer(path, w_);
-    musicplayer = player;
-    player->show();
+    const NdArray samples = w_->model->maskdata();   // shares the samples
+    const double fs = w_->model->fs();
+    const QString part = partOf(path);
+    run(Kind::Sound, [part, samples, fs](RunState &state) {
+        Outcome out;
+        const std::vector<std::int16_t> sound = soundOf(samples, fs);
+        if (sound.empty()) {
+            out.tooShort = true;
+            return out;
+        }
+        if (state.isCancelled())
+            return out;
+        writeWavFile(part, sound, 44100);
+        out.ok = true;
+        return out;
+    }, part, path);
 }
 
 } // namespace velmora

@@ -19,11 +19,21 @@
 // them. Every failure is told to the user (a box or the status bar) and leaves the
 // samples and the files as they were.
 //
-// GUI thread only.
+// The expression, the join, the MATLAB file and the sound run on a worker thread, one
+// at a time, on their own share of the samples: the status bar's progress bar is busy
+// and its Cancel button live meanwhile, and the window stays responsive. The result is
+// written on the GUI thread in one step once the run is over, so the trace is never
+// left half changed; a file is written aside and renamed over its name only then. A
+// request while a run goes is refused in the status bar. Cancel, and closing the
+// window, drop the run: nothing is written and no file is left. A run whose channel or
+// sweeps changed meanwhile writes nothing either.
+//
+// GUI thread only (the runs hold copies and touch nothing of the window).
 #include "core/ndarray.h"
 #include "core/record.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -34,15 +44,19 @@
 #include <span>
 #include <vector>
 
+class QToolButton;
+
 namespace velmora {
 
 class MusicPlayer;
+class VlmSamData;
 class SampleRecordPanel;
 
 class SignalTransfer : public QObject {
     Q_OBJECT
 public:
     explicit SignalTransfer(SampleRecordPanel *window);
+    ~SignalTransfer() override;
 
     void dataeval();
     void concatsweep();
@@ -58,6 +72,15 @@ public:
     std::function<QString(const QString &, const QString &, const QString &)> askSaveFileName;
     // The last player opened (null once it was closed).
     QPointer<MusicPlayer> musicplayer;
+
+    // A run is going (the expression, the join, the MATLAB file or the sound).
+    bool running() const { return running_; }
+    // Drops the running run: its result is thrown away when it ends.
+    void cancel();
+    // The status bar's Cancel button of the runs (made with the first run).
+    QToolButton *cancelButton() const { return cancelButton_; }
+    // Waits for the running run and delivers its result (tests, benchmarks).
+    void waitForRun();
 
     // The workbook of the transfer: sheet "result" with "Time" (s) and "Current" (the
     // channel's unit, cut to 20 characters) over the given times and samples.
@@ -81,11 +104,41 @@ signals:
     void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
 
 private:
+    enum class Kind { Eval, Join, Mat, Sound };
+    struct Outcome {
+        bool ok = false;
+        QString error;
+        NdArray samples;                      // Eval: the channel's new samples
+        std::shared_ptr<VlmSamData> joined;   // Join: the file with its one sweep
+        bool tooShort = false;                // Sound: no sample at 44100 Hz
+    };
+    struct RunState;
+    using Work = std::function<Outcome(RunState &)>;
+
+    // Refuses (in the status bar) while a run goes.
+    bool idle();
+    void run(Kind kind, Work work, const QString &part = QString(), const QString &path = QString());
+    void finished();
+    void setBusy(bool busy);
+    // The samples of every channel of the item, in order (what a join reads).
+    std::vector<NdArray> allSamples() const;
+    bool sameChannel() const;
+
     bool ready() const;
     void alert(const QString &text);
     QString askFile(const QString &caption, const QString &proposed, const QString &filter);
 
     SampleRecordPanel *w_;
+
+    QFutureWatcher<Outcome> watcher_;
+    std::shared_ptr<RunState> state_;
+    bool running_ = false;
+    Kind kind_ = Kind::Eval;
+    QString part_, path_;                 // the file written aside, its name
+    QString sweep_, channel_;             // what the run read
+    NdArray samples_;
+    std::vector<NdArray> all_;
+    QToolButton *cancelButton_ = nullptr;
 };
 
 } // namespace velmora
