@@ -1,0 +1,20 @@
+#include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
+
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
+
+namespace velmora::vlmfig {
+
+void registerscatterkinds()
+{
+    static const bool done = [] {
+        artistobj().registerKind(QString::fromLatin1(VlmScatter::kind), [] { return std::make_shared<VlmScatter>(); });
+        figureeditwidget::addArtistEditor(QString::fromLatin1(VlmScatter::kind), [](const Record &r, QWidget *p) {
+            return new figureeditwidget::ScatterEditor(r, p);
+        });
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,14 @@
+# Scatter figures layer: the scatter elements (vlmfig/artist), their editors
+# (figureeditwidget/artistsetter) and the scatter family of figure builders
+# (vlmfig/ploter), on the figure builders.
+velmora_add_library(velmora_scatterfigures
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmscatter.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmscatter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/scatterkinds.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/scatterkinds.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/scatterconfig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterchart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterchart.cpp
+  DEPS velmora_figurebuilders velmora_figureelements velmora_figurewindow velmora_plot velmora_h5 Qt6::Widgets)

@@ -1,0 +1,9 @@
+# The scatter family of figures: the scatter elements against matplotlib, their
+# records, restyling and its rollback, copies, the settings dialog, the builders and
+# their figures written to a figure file and read back.
+velmora_add_test(test_scatter
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/vlmscatter_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/scatterbuilders_test.cpp
+  DEPS velmora_scatterfigures Qt6::Test)
+target_include_directories(test_scatter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figurebuilders)
