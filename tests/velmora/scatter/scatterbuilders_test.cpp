@@ -5,8 +5,12 @@
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 
 #include "core/errors.h"
+#include "plot/collections.h"
+#include "plot/colorbar.h"
 #include "plot/lines.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +121,110 @@ TEST(Scattering, NoXOrNoYIsRefusedBeforeAnythingIsDrawn)
         }
         EXPECT_TRUE(axesNames(*w).isEmpty());
     }
+}
+
+// The column question answered by the test; restored afterwards.
+struct Answer {
+    explicit Answer(std::optional<int> a) : saved(askColumns())
+    {
+        askColumns() = [this, a](QWidget *, int pairs) {
+            asked.push_back(pairs);
+            return a;
+        };
+    }
+    ~Answer() { askColumns() = saved; }
+    ColumnAsk saved;
+    std::vector<int> asked;
+};
+
+const std::vector<double> kx{0.0, 1.0, 2.0, 3.0, 0.5, 1.5, 2.5, 1.2, 0.8, 3.5};
+const std::vector<double> ky{1.0, 3.0, 2.0, 5.0, 1.5, 2.5, 2.2, 2.8, 1.1, 4.0};
+const std::vector<double> ky2{4, 1, 3, 2, 5, 0.5, 2.5, 1.5, 3.5, 0.2};
+
+TEST(Scatteringkde, OneAxesPerPairOnTheChosenGrid)
+{
+    struct Case {
+        const char *what;
+        int ys;
+        std::optional<int> answer;
+        int rows, cols;
+        bool asked;
+    };
+    const std::vector<Case> cases{
+        {"one pair: no question", 1, 5, 1, 1, false},
+        {"three pairs on two columns", 3, 2, 2, 2, true},
+        {"cancelled: two columns", 3, std::nullopt, 2, 2, true},
+        {"one column", 2, 1, 2, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer answer(c.answer);
+        Built<Scatteringkde> w;
+        std::vector<VlmSeriers> ys;
+        for (int i = 0; i < c.ys; ++i) ys.push_back(col(i % 2 ? ky2 : ky, QStringLiteral("Y%1").arg(i), "pA"));
+        const RoleData data = roles({col(kx, "Time", "s", "X")}, ys);
+        w->_plot(data);
+        EXPECT_EQ(std::get<1>(data.at(0)).size(), 1u);   // the caller's X list stays as it was
+        EXPECT_EQ(answer.asked.empty(), !c.asked);
+        const auto gs = w->setupio().gridspecs();
+        ASSERT_TRUE(gs);
+        EXPECT_EQ(gs->nrows(), c.rows);
+        EXPECT_EQ(gs->ncols(), c.cols);
+        QStringList axes;
+        for (int i = 0; i < c.ys; ++i) axes << QStringLiteral("ax%1").arg(i);
+        ASSERT_EQ(axesNames(*w), axes);
+        for (const QString &a : axes) {
+            EXPECT_EQ(w->setupio().ax_artistlist(a), QStringList{"sckde0"});
+            auto el = elementAs<VlmScatterKDE>(*w, a, "sckde0");
+            ASSERT_TRUE(el && el->colorbar());
+        }
+    }
+}
+
+TEST(Scatteringkde, ColourAndSizeGoToTheirPairsAndSurviveTheFigureFile)
+{
+    Answer answer(2);
+    Built<Scatteringkde> w;
+    RoleData data = roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA"), col(ky2, "B")});
+    data.push_back({QStringLiteral("color"), {col(ky2, "C", "", "color")}});
+    data.push_back({QStringLiteral("size"), {col(ky, "S", "", "size")}});
+    w->_plot(data);
+    auto first = elementAs<VlmScatterKDE>(*w, "ax0", "sckde0");
+    auto second = elementAs<VlmScatterKDE>(*w, "ax1", "sckde0");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->data()->x, kx);   // a colour column keeps the point order
+    EXPECT_EQ(*first->data()->color, ky2);
+    EXPECT_EQ(first->artist()->get_sizes(), ky);   // sizes x scale 1
+    EXPECT_NE(second->data()->x, kx);   // sorted by density
+    EXPECT_EQ(second->artist()->get_sizes(), std::vector<double>{3});
+    Record edited = second->plotparm();
+    edited.insert("s", 15.0);
+    edited.insert("marker", "^");
+    edited.insert("barvis", false);
+    ASSERT_TRUE(second->parmsetter(edited));
+
+    Built<Scatteringkde> back;
+    reopen(*w, back);
+    auto b1 = elementAs<VlmScatterKDE>(*back, "ax0", "sckde0");
+    auto b2 = elementAs<VlmScatterKDE>(*back, "ax1", "sckde0");
+    ASSERT_TRUE(b1 && b2);
+    EXPECT_EQ(b1->data()->x, first->data()->x);
+    EXPECT_EQ(*b1->data()->color, *first->data()->color);
+    EXPECT_EQ(b1->artist()->get_sizes(), first->artist()->get_sizes());   // never grown on load
+    EXPECT_TRUE(b1->colorbar());
+    EXPECT_EQ(b2->data()->y, second->data()->y);
+    EXPECT_EQ(b2->artist()->get_sizes(), std::vector<double>{15});
+    EXPECT_FALSE(b2->colorbar());
+    EXPECT_EQ(b2->plotparm(), second->plotparm());
+}
+
+TEST(Scatteringkde, PointsWithoutADensityAreRefusedBeforeAnythingIsAsked)
+{
+    Answer answer(2);
+    Built<Scatteringkde> w;
+    EXPECT_THROW(w->_plot(roles({col({1, 2, 3}, "T", "s", "X")}, {col({1, 2, 3}, "A"), col({2, 4, 6}, "B")})), ValueError);
+    EXPECT_TRUE(answer.asked.empty());
+    EXPECT_TRUE(axesNames(*w).isEmpty());
 }
 
 } // namespace

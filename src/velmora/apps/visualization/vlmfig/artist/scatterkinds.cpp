@@ -1,7 +1,9 @@
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterkdeconfig.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 
 namespace velmora::vlmfig {
 
@@ -11,6 +13,10 @@ void registerscatterkinds()
         artistobj().registerKind(QString::fromLatin1(VlmScatter::kind), [] { return std::make_shared<VlmScatter>(); });
         figureeditwidget::addArtistEditor(QString::fromLatin1(VlmScatter::kind), [](const Record &r, QWidget *p) {
             return new figureeditwidget::ScatterEditor(r, p);
+        });
+        artistobj().registerKind(QString::fromLatin1(VlmScatterKDE::kind), [] { return std::make_shared<VlmScatterKDE>(); });
+        figureeditwidget::addArtistEditor(QString::fromLatin1(VlmScatterKDE::kind), [](const Record &r, QWidget *p) {
+            return new figureeditwidget::SCEditer2(r, p);
         });
         return true;
     }();
