@@ -6,7 +6,8 @@
 //     bench_plot_images [repeats] [--ours-only] [--only imshow|contourf|hist2d]
 //                       [--format png|svg] [--save DIR]
 //
-// --save writes each case's PNG from both engines into DIR (ours_*.png, mpl_*.png).
+// --save writes each case's PNG from both engines into DIR (ours_*.png, mpl_*.png),
+// and ours as SVG (ours_*.svg).
 #include "plot/axes.h"
 #include "plot/colorbar.h"
 #include "plot/contour.h"
@@ -155,6 +156,7 @@ int main(int argc, char **argv)
             Figure fig({{"figsize", List{6.4, 4.8}}, {"dpi", 100}});
             build(fig);
             fig.savefig(save + QStringLiteral("/ours_") + k + QStringLiteral(".png"));
+            fig.savefig(save + QStringLiteral("/ours_") + k + QStringLiteral(".svg"));
         }
         for (const char *fmt : {"png", "svg"}) {
             if (!onlyFormat.isEmpty() && onlyFormat != fmt)

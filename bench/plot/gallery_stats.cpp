@@ -271,6 +271,23 @@ std::vector<Entry> entries()
                  "i = np.arange(200)\nfig = plt.figure()\nax = fig.add_subplot(projection='polar')\n"
                  "ax.plot(i * 0.05, 0.5 + i * 0.01)\nax.set_theta_zero_location('N')\nax.set_theta_direction(-1)\n"
                  "ax.set_title('Spiral')\nreturn fig\n"});
+    e.push_back({"polar_sectors",
+                 [](Figure &f) {
+                     auto *a = static_cast<PolarAxes *>(f.add_subplot(1, 2, 1, {{"projection", "polar"}}));
+                     a->plot({0.2, 0.6, 1.2, 2.0}, {1, 2, 3.5, 2.5});
+                     a->set_thetamin(45);
+                     a->set_thetamax(200);
+                     auto *b = static_cast<PolarAxes *>(f.add_subplot(1, 2, 2, {{"projection", "polar"}}));
+                     b->plot({0.2, 0.6, 1.2}, {1, 2, 3.5});
+                     b->set_theta_zero_location("N");
+                     b->set_theta_direction(-1);
+                     b->set_thetalim({{"thetamin", 0}, {"thetamax", 120}});
+                 },
+                 "fig = plt.figure()\na = fig.add_subplot(1, 2, 1, projection='polar')\n"
+                 "a.plot([0.2, 0.6, 1.2, 2.0], [1, 2, 3.5, 2.5])\na.set_thetamin(45)\na.set_thetamax(200)\n"
+                 "b = fig.add_subplot(1, 2, 2, projection='polar')\nb.plot([0.2, 0.6, 1.2], [1, 2, 3.5])\n"
+                 "b.set_theta_zero_location('N')\nb.set_theta_direction(-1)\nb.set_thetalim(thetamin=0, thetamax=120)\n"
+                 "return fig\n"});
     return e;
 }
 

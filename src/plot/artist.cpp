@@ -176,8 +176,11 @@ void Artist::set_gc_clip(GraphicsContext &gc) const
         gc.clip_rect = *clip_box_;
         return;
     }
-    if (clip_to_axes_ && axes_)
+    if (clip_to_axes_ && axes_) {
         gc.clip_rect = axes_->bbox();
+        if (const QPainterPath *outline = axes_->clip_outline())
+            gc.clip_path = *outline;
+    }
 }
 
 Rgba Artist::rgba(const Value &c, std::optional<double> alpha) const

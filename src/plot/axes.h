@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+class QPainterPath;
+
 namespace velmora::plot {
 
 class AxesImage;
@@ -429,6 +431,9 @@ public:
 
     // --- drawing
     void draw(Renderer &r) override;
+    // An outline that children clipped to the axes are also clipped to (display
+    // pixels, Qt's top-left origin, valid during a draw), or null for the box alone.
+    virtual const QPainterPath *clip_outline() const { return nullptr; }
     // Cursor read-out text "x=... y=...".
     virtual QString format_coord(double x, double y) const;
     QString format_xdata(double x) const;

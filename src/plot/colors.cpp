@@ -6,6 +6,10 @@
 #include <QHash>
 #include <QSet>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -361,14 +365,34 @@ namespace {
 std::optional<std::pair<double, double>> finiteRange(const std::vector<double> &a)
 {
     double lo = kInf, hi = -kInf;
-    bool any = false;
-    for (double v : a) {
+    const size_t n = a.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Two values at a time (images have millions): v - v is 0 for finite values
+    // only, and the others are replaced by the bound that leaves the result as it is.
+    {
+        const __m128d zero = _mm_setzero_pd(), inf = _mm_set1_pd(kInf), ninf = _mm_set1_pd(-kInf);
+        __m128d vlo = inf, vhi = ninf;
+        for (; i + 2 <= n; i += 2) {
+            const __m128d v = _mm_loadu_pd(a.data() + i);
+            const __m128d fin = _mm_cmpeq_pd(_mm_sub_pd(v, v), zero);
+            vlo = _mm_min_pd(_mm_or_pd(_mm_and_pd(fin, v), _mm_andnot_pd(fin, inf)), vlo);
+            vhi = _mm_max_pd(_mm_or_pd(_mm_and_pd(fin, v), _mm_andnot_pd(fin, ninf)), vhi);
+        }
+        double l[2], h[2];
+        _mm_storeu_pd(l, vlo);
+        _mm_storeu_pd(h, vhi);
+        lo = std::min(l[0], l[1]);
+        hi = std::max(h[0], h[1]);
+    }
+#endif
+    for (; i < n; ++i) {
+        const double v = a[i];
         if (!std::isfinite(v)) continue;
-        any = true;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    if (!any) return std::nullopt;
+    if (!(lo <= hi)) return std::nullopt;
     return std::make_pair(lo, hi);
 }
 
@@ -452,6 +476,7 @@ void Normalize::autoscale(const std::vector<double> &A)
 
 void Normalize::autoscale_None(const std::vector<double> &A)
 {
+    if (vmin_ && vmax_) return;
     const auto r = finiteRange(A);
     if (!r) return;
     if (!vmin_) set_vmin(r->first);

@@ -92,9 +92,10 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
                 y0 = std::min(y0, yk);
                 y1 = std::max(y1, yk);
             }
-            if (!std::isfinite(z_[k]) || !std::isfinite(xk) || !std::isfinite(yk))
+            if (!std::isfinite(z_[k]) || !std::isfinite(xk) || !std::isfinite(yk)) {
                 nodeMasked_[k] = 1;
-            else {
+                anyMasked_ = true;
+            } else {
                 zmin_ = std::isnan(zmin_) ? z_[k] : std::min(zmin_, z_[k]);
                 zmax_ = std::isnan(zmax_) ? z_[k] : std::max(zmax_, z_[k]);
             }
@@ -105,6 +106,8 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
 
 int ContourGenerator::masked_corners(int i, int j) const
 {
+    if (!anyMasked_)
+        return 0;
     const size_t k0 = size_t(i) * cols_ + j, k1 = k0 + cols_;
     return nodeMasked_[k0] + nodeMasked_[k0 + 1] + nodeMasked_[k1] + nodeMasked_[k1 + 1];
 }
@@ -113,6 +116,11 @@ int ContourGenerator::cell_range(int i, int j, double &lo, double &hi) const
 {
     const size_t k0 = size_t(i) * cols_ + j, k1 = k0 + cols_;
     const size_t k[4] = {k0, k0 + 1, k1 + 1, k1};
+    if (!anyMasked_) {
+        lo = std::min(std::min(std::min(std::min(kInf, z_[k[0]]), z_[k[1]]), z_[k[2]]), z_[k[3]]);
+        hi = std::max(std::max(std::max(std::max(-kInf, z_[k[0]]), z_[k[1]]), z_[k[2]]), z_[k[3]]);
+        return 0;
+    }
     int m = 0;
     lo = kInf;
     hi = -kInf;
@@ -296,21 +304,42 @@ template <class E>
 std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClosingPoint)
 {
     const size_t n = edges.size();
+    // Edges in the order of their start ids, and those ids side by side for the
+    // searches. Sorted as (id, edge) pairs, in memory order; should two edges start
+    // at one vertex (a band touching itself), by the ids alone as before, so that
+    // such edges keep the order they are walked in.
     std::vector<uint32_t> byA(n);
-    for (size_t k = 0; k < n; ++k)
-        byA[k] = uint32_t(k);
-    std::sort(byA.begin(), byA.end(), [&](uint32_t p, uint32_t q) { return edges[p].a < edges[q].a; });
+    std::vector<uint64_t> starts(n);
+    {
+        std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
+        for (size_t k = 0; k < n; ++k)
+            keyed[k] = {edges[k].a, uint32_t(k)};
+        std::sort(keyed.begin(), keyed.end());
+        bool shared = false;
+        for (size_t k = 1; k < n && !shared; ++k)
+            shared = keyed[k].first == keyed[k - 1].first;
+        if (!shared) {
+            for (size_t k = 0; k < n; ++k) {
+                starts[k] = keyed[k].first;
+                byA[k] = keyed[k].second;
+            }
+        } else {
+            for (size_t k = 0; k < n; ++k)
+                byA[k] = uint32_t(k);
+            std::sort(byA.begin(), byA.end(), [&](uint32_t p, uint32_t q) { return edges[p].a < edges[q].a; });
+            for (size_t k = 0; k < n; ++k)
+                starts[k] = edges[byA[k]].a;
+        }
+    }
     std::vector<uint64_t> ends(n);
     for (size_t k = 0; k < n; ++k)
         ends[k] = edges[k].b;
     std::sort(ends.begin(), ends.end());
     std::vector<char> used(n, 0);
-    std::vector<size_t> cursor(n, 0);   // first possibly unused entry per start run
     auto next = [&](uint64_t id) -> long {
-        auto it = std::lower_bound(byA.begin(), byA.end(), id, [&](uint32_t p, uint64_t v) { return edges[p].a < v; });
-        for (; it != byA.end() && edges[*it].a == id; ++it)
-            if (!used[*it])
-                return long(*it);
+        for (size_t k = size_t(std::lower_bound(starts.begin(), starts.end(), id) - starts.begin()); k < n && starts[k] == id; ++k)
+            if (!used[byA[k]])
+                return long(byA[k]);
         return -1;
     };
     std::vector<std::vector<Point>> out;
@@ -338,14 +367,13 @@ std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClo
             out.push_back(std::move(pts));
     };
     // Open chains first, from the edges whose start no edge reaches.
-    for (uint32_t k : byA)
-        if (!used[k] && !std::binary_search(ends.begin(), ends.end(), edges[k].a))
-            walk(k);
+    for (size_t q = 0; q < n; ++q)
+        if (!used[byA[q]] && !std::binary_search(ends.begin(), ends.end(), starts[q]))
+            walk(byA[q]);
     for (int pass = 0; pass < 2; ++pass)
-        for (uint32_t k : byA)
-            if (!used[k] && (pass == 1 || kindOf(edges[k].a) != Spoke))
-                walk(k);
-    (void)cursor;
+        for (size_t q = 0; q < n; ++q)
+            if (!used[byA[q]] && (pass == 1 || kindOf(starts[q]) != Spoke))
+                walk(byA[q]);
     return out;
 }
 
@@ -381,15 +409,26 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
         return v == bounds.front() ? 0 : k;
     };
     auto rowsOf = [&](int ia, int ib, std::vector<std::vector<Emit>> &edges) {
+        // Neighbouring cells mostly lie in the same band: that band is tried first.
+        long hint = -1;
+        auto bandNear = [&](double v) {
+            if (hint >= 0 && hint < long(nb) && bounds[size_t(hint)] < v && v <= bounds[size_t(hint) + 1])
+                return hint;
+            return hint = bandOf(v);
+        };
         for (int i = ia; i < ib; ++i)
             for (int j = 0; j < ncx; ++j) {
                 double cmin, cmax;
                 const int m = cell_range(i, j, cmin, cmax);
                 if (m > 1 || (m == 1 && !cornerMask_))
                     continue;
-                const long b0raw = bandOf(cmin);
+                const long b0raw = bandNear(cmin);
                 const long b1raw = (b0raw >= 0 && b0raw < long(nb) && cmax <= bounds[size_t(b0raw) + 1]) ? b0raw : bandOf(cmax);
                 if (b1raw < 0 || b0raw >= long(nb))
+                    continue;
+                // A cell wholly inside one band, away from the border of the valid
+                // region, gives that band nothing: skipped without cutting it.
+                if (!anyMasked_ && b0raw == b1raw && b0raw >= 0 && i > 0 && j > 0 && i < ncy - 1 && j < ncx - 1)
                     continue;
                 const long b0 = std::max(b0raw, 0L), b1 = std::min(b1raw, long(nb) - 1);
                 for (long b = b0; b <= b1; ++b)

@@ -55,6 +55,7 @@ private:
     int rows_ = 0, cols_ = 0;
     std::vector<double> x_, y_, z_;
     std::vector<uint8_t> nodeMasked_;
+    bool anyMasked_ = false;
     bool cornerMask_;
     double zmin_ = kNaN, zmax_ = kNaN;
     Bbox extent_ = Bbox::null();

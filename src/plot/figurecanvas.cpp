@@ -345,6 +345,8 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
     } else if (navAxes_) {
         Axes *ax = navAxes_;
         const Bbox bb = ax->bbox();
+        // Navigation moves the radius of polar axes, never their angular limits.
+        const bool keepX = ax->isinstance(QStringLiteral("PolarAxes"));
         if (mode_ == Mode::Pan) {
             const Scale &xs = ax->xaxis->scale(), &ys = ax->yaxis->scale();
             double dx = me.x - navStart_.x(), dy = me.y - navStart_.y();
@@ -355,7 +357,8 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
                     return std::make_pair(s.inverse(a - k), s.inverse(b - k));
                 };
                 const auto nx = shift(xs, navX_, dx, bb.width()), ny = shift(ys, navY_, dy, bb.height());
-                ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                if (!keepX)
+                    ax->set_xlim(nx.first, nx.second, true, std::nullopt);
                 ax->set_ylim(ny.first, ny.second, true, std::nullopt);
             } else {
                 // Right button: scale about the press point, ten times per axes size.
@@ -366,7 +369,8 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
                     return std::make_pair(s.inverse(c + (a - c) / alpha), s.inverse(c + (b - c) / alpha));
                 };
                 const auto nx = zoom(xs, navX_, start.x, dx, bb.width()), ny = zoom(ys, navY_, start.y, dy, bb.height());
-                ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                if (!keepX)
+                    ax->set_xlim(nx.first, nx.second, true, std::nullopt);
                 ax->set_ylim(ny.first, ny.second, true, std::nullopt);
             }
             draw_idle();
@@ -396,8 +400,10 @@ void FigureCanvas::mouseReleaseEvent(QMouseEvent *e)
                 const TransformPtr inv = ax->transData()->inverted();
                 const Point p0 = inv->transform(Point{x0, y0}), p1 = inv->transform(Point{x1, y1});
                 const bool xi = ax->xaxis_inverted(), yi = ax->yaxis_inverted();
+                const bool keepX = ax->isinstance(QStringLiteral("PolarAxes"));
                 if (navButton_ == 1) {
-                    ax->set_xlim(xi ? p1.x : p0.x, xi ? p0.x : p1.x, true, std::nullopt);
+                    if (!keepX)
+                        ax->set_xlim(xi ? p1.x : p0.x, xi ? p0.x : p1.x, true, std::nullopt);
                     ax->set_ylim(yi ? p1.y : p0.y, yi ? p0.y : p1.y, true, std::nullopt);
                 } else {
                     // Zoom out: the current view shrinks into the rectangle.
@@ -410,7 +416,8 @@ void FigureCanvas::mouseReleaseEvent(QMouseEvent *e)
                     };
                     const auto nx = out(xs, ax->get_xlim(), x0, x1, bb.xmin(), bb.xmax());
                     const auto ny = out(ys, ax->get_ylim(), y0, y1, bb.ymin(), bb.ymax());
-                    ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                    if (!keepX)
+                        ax->set_xlim(nx.first, nx.second, true, std::nullopt);
                     ax->set_ylim(ny.first, ny.second, true, std::nullopt);
                 }
                 push_current();

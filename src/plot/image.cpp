@@ -8,6 +8,10 @@
 
 #include <QPainterPath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -67,6 +71,54 @@ std::pair<double, double> Grid2D::finite_range() const
 // ---------------------------------------------------------------------------
 // AxesImage
 
+namespace {
+
+// The smallest and largest finite value and the smallest positive one, in that
+// order (empty when no value is finite). Every norm scales by these alone: the
+// range, or for LogNorm the range of the positive values.
+std::vector<double> valueExtremes(const double *v, size_t n)
+{
+    double lo = kInf, hi = -kInf, minpos = kInf;
+    size_t i = 0;
+#if defined(__SSE2__)
+    {
+        const __m128d zero = _mm_setzero_pd(), inf = _mm_set1_pd(kInf), ninf = _mm_set1_pd(-kInf);
+        __m128d vlo = inf, vhi = ninf, vpos = inf;
+        for (; i + 2 <= n; i += 2) {
+            const __m128d x = _mm_loadu_pd(v + i);
+            const __m128d fin = _mm_cmpeq_pd(_mm_sub_pd(x, x), zero);   // NaN and infinities fail
+            const __m128d pos = _mm_and_pd(fin, _mm_cmpgt_pd(x, zero));
+            vlo = _mm_min_pd(_mm_or_pd(_mm_and_pd(fin, x), _mm_andnot_pd(fin, inf)), vlo);
+            vhi = _mm_max_pd(_mm_or_pd(_mm_and_pd(fin, x), _mm_andnot_pd(fin, ninf)), vhi);
+            vpos = _mm_min_pd(_mm_or_pd(_mm_and_pd(pos, x), _mm_andnot_pd(pos, inf)), vpos);
+        }
+        double l[2], h[2], p[2];
+        _mm_storeu_pd(l, vlo);
+        _mm_storeu_pd(h, vhi);
+        _mm_storeu_pd(p, vpos);
+        lo = std::min(l[0], l[1]);
+        hi = std::max(h[0], h[1]);
+        minpos = std::min(p[0], p[1]);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (!std::isfinite(v[i]))
+            continue;
+        lo = std::min(lo, v[i]);
+        hi = std::max(hi, v[i]);
+        if (v[i] > 0)
+            minpos = std::min(minpos, v[i]);
+    }
+    if (!(lo <= hi))
+        return {};
+    std::vector<double> out{lo, hi};
+    if (minpos < kInf)
+        out.push_back(minpos);
+    return out;
+}
+
+} // namespace
+
 AxesImage::AxesImage(const RcParams *rc) : Artist(rc)
 {
     zorder_ = 0;
@@ -77,8 +129,13 @@ AxesImage::AxesImage(const RcParams *rc) : Artist(rc)
 
 void AxesImage::autoscale_None()
 {
-    if (!norm_->scaled() && A_.channels == 1)
-        norm_->autoscale_None(A_.data);
+    if (norm_->scaled() || A_.channels != 1)
+        return;
+    if (!extremesKnown_) {
+        extremes_ = valueExtremes(A_.data.data(), A_.data.size());
+        extremesKnown_ = true;
+    }
+    norm_->autoscale_None(extremes_);
 }
 
 bool AxesImage::isinstance(const QString &name) const
@@ -92,7 +149,20 @@ void AxesImage::set_data(const Grid2D &A)
         throw TypeError(QStringLiteral("Invalid shape (%1, %2) for image data").arg(A.rows).arg(A.cols));
     if (A.channels != 1 && A.channels != 3 && A.channels != 4)
         throw TypeError(QStringLiteral("Invalid shape (%1, %2, %3) for image data").arg(A.rows).arg(A.cols).arg(A.channels));
-    A_ = A;
+    extremesKnown_ = false;
+    if (A.channels == 1 && A.data.size() >= (size_t(1) << 20)) {
+        // A large array is scanned for its extremes while it is copied: the two
+        // passes over memory overlap.
+        std::vector<double> ext;
+        {
+            std::jthread scan([&] { ext = valueExtremes(A.data.data(), A.data.size()); });
+            A_ = A;
+        }
+        extremes_ = std::move(ext);
+        extremesKnown_ = true;
+    } else {
+        A_ = A;
+    }
     stale();
 }
 

@@ -79,6 +79,10 @@ public:
 
 private:
     Grid2D A_;
+    // What the norms scale by: the smallest and largest finite value and the
+    // smallest positive one (empty: none is finite), once known.
+    std::vector<double> extremes_;
+    bool extremesKnown_ = false;
     std::vector<double> extent_;   // empty: the default for the array and origin
     QString origin_;
     QString interpolation_;

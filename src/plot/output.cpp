@@ -113,14 +113,18 @@ SaveOptions parseOptions(const QString &fname, const Record &kw, const Figure &f
 }
 
 // PNG, 8 bits per channel (RGB when every pixel is opaque, else RGBA), written
-// here rather than through the image plug-in: the Up filter on every row (as good
-// as choosing per row, for figures) and zlib's fastest level, which is plenty for
-// their large flat areas.
+// here rather than through the image plug-in. Figures: the Up filter on every row
+// (as good as choosing per row, for figures) and zlib's fastest level, which is
+// plenty for their large flat areas. Pictures: see encode_png_picture.
 class PngWriter {
 public:
-    static QByteArray write(const QImage &src, const QString &title)
+    static QByteArray write(const QImage &src, const QString &title, bool figure = true)
     {
-        const QImage img = src.format() == QImage::Format_ARGB32_Premultiplied ? src : src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Straight (not premultiplied) pixels are written as they are.
+        const bool straight = src.format() == QImage::Format_ARGB32 || src.format() == QImage::Format_RGB32;
+        const QImage img = straight || src.format() == QImage::Format_ARGB32_Premultiplied
+                               ? src
+                               : src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const int w = img.width(), h = img.height();
         bool opaque = true;
         for (int y = 0; y < h && opaque; ++y) {
@@ -150,10 +154,16 @@ public:
                 }
             } else {
                 for (int x = 0; x < w; ++x, c += 4) {
-                    const QRgb p = (px[x] >> 24) == 0xff ? px[x] : qUnpremultiply(px[x]);
+                    const QRgb p = straight || (px[x] >> 24) == 0xff ? px[x] : qUnpremultiply(px[x]);
                     const uint32_t v = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
                     std::memcpy(c, &v, 4);
                 }
+            }
+            if (!figure) {
+                *out++ = 0;   // None
+                std::memcpy(out, cur.data(), rowBytes);
+                out += rowBytes;
+                continue;
             }
             *out++ = 2;   // Up
             for (size_t k = 0; k < words; ++k) {
@@ -168,7 +178,7 @@ public:
             out += rowBytes;
             std::swap(prev, cur);
         }
-        QByteArray z = qCompress(raw, 1);
+        QByteArray z = qCompress(raw, figure ? 1 : 6);
         z.remove(0, 4);   // qCompress' length prefix; the rest is a zlib stream
 
         QByteArray png("\x89PNG\r\n\x1a\n", 8);
@@ -181,6 +191,11 @@ public:
         ihdr += char(0);
         ihdr += char(0);
         chunk(png, "IHDR", ihdr);
+        if (!figure) {
+            chunk(png, "IDAT", z);
+            chunk(png, "IEND", QByteArray());
+            return png;
+        }
         QByteArray phys;
         be32(phys, uint32_t(std::max(0, img.dotsPerMeterX())));
         be32(phys, uint32_t(std::max(0, img.dotsPerMeterY())));
@@ -463,6 +478,11 @@ void Figure::savefig(const QString &fname, const Record &kwargs)
     kw.insert(QStringLiteral("format"), o.format);
     const QByteArray data = print_to_bytes(o.format, kw);
     writeBytes(fname, data);
+}
+
+QByteArray encode_png_picture(const QImage &img)
+{
+    return PngWriter::write(img, QString(), false);
 }
 
 } // namespace velmora::plot

@@ -16,54 +16,119 @@ namespace velmora::plot {
 
 namespace {
 
-// (theta, r) to axes fraction, through the current radial limits, direction
-// and offset; r below the minimum has no position.
+constexpr double kRadToDeg = 180.0 / M_PI;
+constexpr double kDegToRad = M_PI / 180.0;
+
+bool isFullCircleDeg(double a, double b)
+{
+    return std::fabs(std::fabs(b - a) - 360.0) < 1e-12;
+}
+
+// Adds the vertices (control points included) of the Bezier arc matplotlib's
+// Path.arc builds on the unit circle from theta1 to theta2 degrees, scaled by
+// half and centred on (0.5, 0.5).
+void addArcExtents(double theta1, double theta2, Bbox &box)
+{
+    double eta1 = theta1, eta2 = theta2 - 360 * std::floor((theta2 - theta1) / 360);
+    if (theta2 != theta1 && eta2 <= eta1)
+        eta2 += 360;
+    eta1 *= kDegToRad;
+    eta2 *= kDegToRad;
+    const int n = int(std::pow(2.0, std::ceil((eta2 - eta1) / (M_PI / 2))));
+    const double deta = (eta2 - eta1) / n, t = std::tan(0.5 * deta);
+    const double alpha = std::sin(deta) * (std::sqrt(4.0 + 3.0 * t * t) - 1) / 3.0;
+    auto add = [&](double x, double y) {
+        x = x * 0.5 + 0.5;
+        y = y * 0.5 + 0.5;
+        box = Bbox{std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+    };
+    for (int i = 0; i <= n; ++i) {
+        const double s = i == n ? eta2 : eta1 + i * deta;
+        const double c = std::cos(s), sn = std::sin(s);
+        add(c, sn);
+        if (i < n)
+            add(c - alpha * sn, sn + alpha * c);   // leaving this point
+        if (i > 0)
+            add(c + alpha * sn, sn - alpha * c);   // arriving at it
+    }
+}
+
+// The square box around the pie slice from angle a0 to a1 (degrees, after the
+// theta direction and offset) of the circle of radius 0.5 around (0.5, 0.5).
+Bbox wedgeBox(double a0, double a1)
+{
+    if (a0 > a1)
+        std::swap(a0, a1);
+    if (isFullCircleDeg(a0, a1))
+        return Bbox{0, 0, 1, 1};
+    Bbox box{0.5, 0.5, 0.5, 0.5};   // the tip of the slice
+    addArcExtents(a0, a1, box);
+    const double w = box.width(), h = box.height();
+    const double dh = std::max(w - h, 0.0) / 2, dw = std::max(h - w, 0.0) / 2;
+    return Bbox{box.x0 - dw, box.y0 - dh, box.x1 + dw, box.y1 + dh};
+}
+
+// (theta, r) to axes fraction, through the current limits, direction and offset:
+// onto the circle of radius 0.5 around (0.5, 0.5), then from the sector's box to
+// the axes box. r below the minimum has no position.
 class PolarToAxes : public Transform {
 public:
-    explicit PolarToAxes(const PolarAxes *ax, std::function<std::pair<double, double>()> rlim)
-        : ax_(ax), rlim_(std::move(rlim))
-    {
-    }
+    explicit PolarToAxes(const PolarAxes *ax, std::function<Bbox()> view) : ax_(ax), view_(std::move(view)) {}
     Point transform(Point p) const override
     {
-        const auto [r0, r1] = rlim_();
-        const double s = (p.y - r0) / (r1 - r0);
-        if (!(s >= 0))
-            return {kNaN, kNaN};
-        const double a = p.x * ax_->get_theta_direction() + ax_->get_theta_offset();
-        return {0.5 + 0.5 * s * std::cos(a), 0.5 + 0.5 * s * std::sin(a)};
+        const Bbox v = view_();
+        return map(p, v, ax_->axes_lim());
+    }
+    void transform_many(double *xs, double *ys, size_t n) const override
+    {
+        const Bbox v = view_(), lim = ax_->axes_lim();
+        for (size_t i = 0; i < n; ++i) {
+            const Point q = map({xs[i], ys[i]}, v, lim);
+            xs[i] = q.x;
+            ys[i] = q.y;
+        }
     }
     TransformPtr inverted() const override;
 
 private:
+    Point map(Point p, const Bbox &v, const Bbox &lim) const
+    {
+        const double s = (p.y - v.y0) / (v.y1 - v.y0);
+        if (!(s >= 0))
+            return {kNaN, kNaN};
+        const double a = p.x * ax_->get_theta_direction() + ax_->get_theta_offset();
+        const double ux = 0.5 + 0.5 * s * std::cos(a), uy = 0.5 + 0.5 * s * std::sin(a);
+        return {(ux - lim.x0) / lim.width(), (uy - lim.y0) / lim.height()};
+    }
     const PolarAxes *ax_;
-    std::function<std::pair<double, double>()> rlim_;
+    std::function<Bbox()> view_;
 };
 
 class AxesToPolar : public Transform {
 public:
-    AxesToPolar(const PolarAxes *ax, std::function<std::pair<double, double>()> rlim) : ax_(ax), rlim_(std::move(rlim)) {}
+    AxesToPolar(const PolarAxes *ax, std::function<Bbox()> view) : ax_(ax), view_(std::move(view)) {}
     Point transform(Point p) const override
     {
-        const auto [r0, r1] = rlim_();
-        const double dx = 2 * (p.x - 0.5), dy = 2 * (p.y - 0.5);
+        const Bbox v = view_(), lim = ax_->axes_lim();
+        const double ux = lim.x0 + p.x * lim.width(), uy = lim.y0 + p.y * lim.height();
+        const double dx = 2 * (ux - 0.5), dy = 2 * (uy - 0.5);
         const double s = std::hypot(dx, dy);
         double t = (std::atan2(dy, dx) - ax_->get_theta_offset()) / ax_->get_theta_direction();
         t = std::fmod(t, 2 * M_PI);
         if (t < 0)
             t += 2 * M_PI;
-        return {t, r0 + s * (r1 - r0)};
+        return {t, v.y0 + s * (v.y1 - v.y0)};
     }
-    TransformPtr inverted() const override { return std::make_shared<PolarToAxes>(ax_, rlim_); }
+    TransformPtr inverted() const override { return std::make_shared<PolarToAxes>(ax_, view_); }
 
 private:
     const PolarAxes *ax_;
-    std::function<std::pair<double, double>()> rlim_;
+    std::function<Bbox()> view_;
 };
 
 TransformPtr PolarToAxes::inverted() const
 {
-    return std::make_shared<AxesToPolar>(ax_, rlim_);
+    return std::make_shared<AxesToPolar>(ax_, view_);
 }
 
 QString degreeLabel(double deg)
@@ -93,10 +158,7 @@ bool PolarAxes::isinstance(const QString &name) const
 
 void PolarAxes::initPolar()
 {
-    transData_ = compose(std::make_shared<PolarToAxes>(this, [this]() {
-                             return std::make_pair(viewLim_.y0, viewLim_.y1);
-                         }),
-                         transAxes_);
+    transData_ = compose(std::make_shared<PolarToAxes>(this, [this]() { return viewLim_; }), transAxes_);
     set_xlim(0.0, 2 * M_PI);
     set_autoscalex_on(false);
     for (Spine *s : spines.all())
@@ -106,6 +168,18 @@ void PolarAxes::initPolar()
     grid(rc().flag(QStringLiteral("polaraxes.grid")));
     for (double d : thetaTicks_)
         thetaLabels_ << degreeLabel(d);
+}
+
+void PolarAxes::clear()
+{
+    Axes::clear();
+    offset_ = 0;
+    direction_ = 1;
+    rlabelPos_ = 22.5;
+    thetaTicks_ = {0, 45, 90, 135, 180, 225, 270, 315};
+    thetaTicksSet_ = false;
+    thetaLabels_.clear();
+    initPolar();
 }
 
 void PolarAxes::set_theta_offset(double radians)
@@ -152,6 +226,64 @@ std::pair<double, double> PolarAxes::set_rlim(std::optional<double> bottom, std:
     return set_ylim(bottom, top);
 }
 
+void PolarAxes::set_thetamin(double degrees)
+{
+    set_xlim(degrees * kDegToRad, std::nullopt);
+}
+
+void PolarAxes::set_thetamax(double degrees)
+{
+    set_xlim(std::nullopt, degrees * kDegToRad);
+}
+
+double PolarAxes::get_thetamin()
+{
+    const auto [x0, x1] = get_xlim();
+    return std::min(x0, x1) * kRadToDeg;
+}
+
+double PolarAxes::get_thetamax()
+{
+    const auto [x0, x1] = get_xlim();
+    return std::max(x0, x1) * kRadToDeg;
+}
+
+std::pair<double, double> PolarAxes::set_thetalim(std::optional<double> minRadians, std::optional<double> maxRadians)
+{
+    const auto before = get_xlim();
+    const auto [lo, hi] = std::pair{minRadians.value_or(before.first), maxRadians.value_or(before.second)};
+    // Checked before the limits change, so a refused range leaves nothing behind.
+    if (std::fabs(hi - lo) > 2 * M_PI)
+        throw ValueError(QStringLiteral("The angle range must be less than a full circle"));
+    const auto [n0, n1] = set_xlim(lo, hi);
+    return {n0 * kRadToDeg, n1 * kRadToDeg};
+}
+
+std::pair<double, double> PolarAxes::set_thetalim(const Record &kwargs)
+{
+    std::optional<double> lo, hi;
+    for (const auto &[key, v] : kwargs) {
+        if (key != QLatin1String("thetamin") && key != QLatin1String("thetamax"))
+            throw TypeError(QStringLiteral("set_thetalim() got an unexpected keyword argument '%1'").arg(key));
+        const double deg = v.asDouble(kNaN);
+        if (!std::isfinite(deg))
+            throw ValueError(QStringLiteral("%1 must be a finite number of degrees").arg(key));
+        (key == QLatin1String("thetamin") ? lo : hi) = deg * kDegToRad;
+    }
+    return set_thetalim(lo, hi);
+}
+
+bool PolarAxes::is_full_circle()
+{
+    const auto [x0, x1] = get_xlim();
+    return isFullCircleDeg(x0 * kRadToDeg, x1 * kRadToDeg);
+}
+
+Bbox PolarAxes::axes_lim() const
+{
+    return wedgeBox((viewLim_.x0 * direction_ + offset_) * kRadToDeg, (viewLim_.x1 * direction_ + offset_) * kRadToDeg);
+}
+
 void PolarAxes::set_rticks(const std::vector<double> &ticks, const std::optional<QStringList> &labels)
 {
     set_yticks(ticks, labels);
@@ -171,6 +303,7 @@ void PolarAxes::set_thetagrids(const std::vector<double> &anglesDeg, const std::
         throw ValueError(QStringLiteral("The number of FixedLocator locations (%1), usually from a call to set_ticks, does "
                                         "not match the number of labels (%2).").arg(anglesDeg.size()).arg(labels->size()));
     thetaTicks_ = anglesDeg;
+    thetaTicksSet_ = true;
     thetaLabels_.clear();
     for (size_t i = 0; i < anglesDeg.size(); ++i)
         thetaLabels_ << (labels ? (*labels)[int(i)] : degreeLabel(anglesDeg[i]));
@@ -183,12 +316,47 @@ std::vector<double> PolarAxes::r_ticks(QStringList *labels)
     const double lo = std::min(r0, r1), hi = std::max(r0, r1);
     std::vector<double> locs = yaxis->get_major_locator()->tick_values(lo, hi), in;
     const double eps = (hi - lo) * 1e-10;
-    // No label at the centre: ticks above the radial minimum only.
+    // A full circle has no label at the centre: ticks above the radial minimum only.
+    const bool full = is_full_circle();
     for (double v : locs)
-        if (v > lo + eps && v <= hi + eps)
+        if ((full ? v > lo + eps : v >= lo - eps) && v <= hi + eps)
             in.push_back(v);
     if (labels)
         *labels = yaxis->get_major_formatter()->format_ticks(in);
+    return in;
+}
+
+std::vector<double> PolarAxes::theta_ticks(QStringList *labels)
+{
+    if (is_full_circle()) {
+        if (labels)
+            *labels = thetaLabels_;
+        return thetaTicks_;
+    }
+    const double lo = get_thetamin(), hi = get_thetamax();
+    std::vector<double> locs;
+    QStringList given;
+    if (thetaTicksSet_) {
+        locs = thetaTicks_;
+        given = thetaLabels_;
+    } else {
+        // Degree steps: 15, 30, 45, 90 rather than 20, 25, 50.
+        const int nbins = std::clamp(xaxis->get_tick_space(), 1, 9);
+        MaxNLocator loc({{QStringLiteral("nbins"), nbins}, {QStringLiteral("steps"), List{1, 1.5, 3, 4.5, 9, 10}}});
+        locs = loc.tick_values(lo, hi);
+    }
+    const double eps = std::max(std::fabs(lo), std::fabs(hi)) * 1e-10;
+    std::vector<double> in;
+    QStringList texts;
+    const int digits = std::max(-int(std::log10(hi - lo) - 1.5), 0);
+    for (size_t i = 0; i < locs.size(); ++i) {
+        if (locs[i] < lo - eps || locs[i] > hi + eps)
+            continue;
+        in.push_back(locs[i]);
+        texts << (thetaTicksSet_ ? given.value(int(i)) : QString::number(locs[i], 'f', digits) + QChar(0x00B0));
+    }
+    if (labels)
+        *labels = texts;
     return in;
 }
 
@@ -211,6 +379,35 @@ std::vector<Artist *> plotted_children(Axes *ax)
         if (std::find(frame.begin(), frame.end(), a) == frame.end())
             out.push_back(a);
     return out;
+}
+
+// Distance in points from a tick's base to its label: the pad plus the part of the
+// tick outside the axes.
+double tickPad(const RcParams &rc, const QString &prefix)
+{
+    const double size = rc.number(prefix + QStringLiteral(".major.size"));
+    const QString dir = rc.get(prefix + QStringLiteral(".direction")).toString();
+    const double out = dir == QLatin1String("out") ? size : dir == QLatin1String("inout") ? size / 2 : 0.0;
+    return rc.number(prefix + QStringLiteral(".major.pad")) + out;
+}
+
+// Alignment of the radial labels of a sector from the direction of the radial line
+// they follow (angle: that line's display angle in [0, 360) less 90 degrees),
+// labels on the clockwise side of the line when start is true, else on the other.
+std::pair<QString, QString> radialAnchor(double angle, bool start)
+{
+    static const char *const ha[] = {"center", "left", "left", "left", "center", "right", "right", "right", "center"};
+    static const char *const va[] = {"top", "top", "center", "bottom", "bottom", "bottom", "center", "top", "top"};
+    static const double bounds[] = {-68.5, -23.5, 22.5, 67.5, 112.5, 157.5, 202.5, 247.5};
+    int i = 0;
+    while (i < 8 && angle >= bounds[i])
+        ++i;
+    if (start)
+        return {QLatin1String(ha[i]), QLatin1String(va[i])};
+    // The other side: mirrored through the line.
+    static const char *const ha2[] = {"center", "right", "right", "right", "center", "left", "left", "left", "center"};
+    static const char *const va2[] = {"bottom", "bottom", "center", "top", "top", "top", "center", "bottom", "bottom"};
+    return {QLatin1String(ha2[i]), QLatin1String(va2[i])};
 }
 } // namespace
 
@@ -235,33 +432,69 @@ void PolarAxes::draw(Renderer &r)
     }
     drawnTextBoxes_.clear();
     const Bbox b = bbox();
-    const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2, R = b.width() / 2;
+    // The sector's box fills the axes box: centre and radius of the circle in pixels.
+    const Bbox lim = axes_lim();
+    const double cx = b.x0 + (0.5 - lim.x0) / lim.width() * b.width();
+    const double cy = b.y0 + (0.5 - lim.y0) / lim.height() * b.height();
+    const double R = 0.5 / lim.width() * b.width();
+    const bool full = is_full_circle();
+    const auto [x0, x1] = get_xlim();
+    // Display angles (degrees, counter-clockwise from east) of the limits.
+    const double aStart = (x0 * direction_ + offset_) * kRadToDeg, aEnd = (x1 * direction_ + offset_) * kRadToDeg;
+    const double a0 = std::min(aStart, aEnd), a1 = std::max(aStart, aEnd);
     GraphicsContext base;
     base.snap = false;
-    auto circle = [&](double rad) {
+    const QPointF qc = r.to_qt(cx, cy);
+    auto rect = [&](double rad) { return QRectF(qc.x() - rad, qc.y() - rad, 2 * rad, 2 * rad); };
+    // The area of the axes: the disc, or the pie slice of the sector.
+    auto area = [&](double rad) {
         QPainterPath p;
-        const QPointF c = r.to_qt(cx, cy);
-        p.addEllipse(c, rad, rad);
+        if (full) {
+            p.addEllipse(qc, rad, rad);
+        } else {
+            p.moveTo(qc);
+            p.arcTo(rect(rad), a0, a1 - a0);
+            p.closeSubpath();
+        }
         return p;
+    };
+    // A grid circle, or its arc within the sector.
+    auto ring = [&](double rad) {
+        QPainterPath p;
+        if (full) {
+            p.addEllipse(qc, rad, rad);
+        } else {
+            p.arcMoveTo(rect(rad), a0);
+            p.arcTo(rect(rad), a0, a1 - a0);
+        }
+        return p;
+    };
+    auto spoke = [&](Renderer &rr, double angleDeg, const GraphicsContext &g) {
+        const double a = angleDeg * kDegToRad;
+        const double xs[2] = {cx, cx + R * std::cos(a)}, ys[2] = {cy, cy + R * std::sin(a)};
+        rr.draw_polyline(xs, ys, 2, g);
     };
     // Background.
     if (get_frame_on()) {
         GraphicsContext g = base;
         g.linewidth = 0;
         const QColor fill = get_facecolor().toQColor();
-        r.draw_path(circle(R), g, &fill);
+        r.draw_path(area(R), g, &fill);
     }
+    // What is plotted on a sector stays inside it.
+    clipOutline_ = full ? QPainterPath() : area(R);
     std::vector<Artist *> children = plotted_children(this);
     std::stable_sort(children.begin(), children.end(), [](Artist *a, Artist *c) { return a->get_zorder() < c->get_zorder(); });
     const double axisZ = get_axisbelow().isBool() ? (get_axisbelow().toBool() ? 0.5 : 2.5) : 1.5;
     size_t k = 0;
     for (; k < children.size() && children[k]->get_zorder() < axisZ; ++k)
         children[k]->draw(r);
-    QStringList rlabels;
+    QStringList rlabels, tlabels;
     const std::vector<double> rt = r_ticks(&rlabels);
+    const std::vector<double> tt = theta_ticks(&tlabels);
     const auto [r0, r1] = get_ylim();
     if (axison()) {
-        // Grid: circles at the radial ticks, spokes at the theta ticks.
+        // Grid: circles (arcs on a sector) at the radial ticks, spokes at the theta ticks.
         const std::vector<Line2D *> gl = yaxis->get_gridlines();
         const bool gridOn = !gl.empty() && gl[0]->get_visible();
         if (gridOn) {
@@ -271,49 +504,78 @@ void PolarAxes::draw(Renderer &r)
             DashSpec ds = parse_linestyle(rc().get(QStringLiteral("grid.linestyle")), rc());
             scale_dashes(ds, g.linewidth, rc());
             g.dashes = ds.pattern;
-            for (double t : rt)
-                r.draw_path(circle(R * (t - r0) / (r1 - r0)), g, nullptr);
-            for (double deg : thetaTicks_) {
-                const double a = deg * M_PI / 180 * direction_ + offset_;
-                const double xs[2] = {cx, cx + R * std::cos(a)}, ys[2] = {cy, cy + R * std::sin(a)};
-                r.draw_polyline(xs, ys, 2, g);
+            for (double t : rt) {
+                const double rad = R * (t - r0) / (r1 - r0);
+                if (rad > 0)
+                    r.draw_path(ring(rad), g, nullptr);
             }
+            for (double deg : tt)
+                spoke(r, deg * direction_ + offset_ * kRadToDeg, g);
         }
-        // Theta labels outside the circle, radial labels along rlabel_position.
-        const double pad = r.points_to_pixels(rc().number(QStringLiteral("xtick.major.pad")));
-        for (size_t i = 0; i < thetaTicks_.size(); ++i) {
-            const double a = thetaTicks_[i] * M_PI / 180 * direction_ + offset_;
-            const double ca = std::cos(a), sa = std::sin(a);
-            Text t(cx + (R + pad) * ca, cy + (R + pad) * sa, i < size_t(thetaLabels_.size()) ? thetaLabels_[int(i)] : QString(),
-                   &rc());
+        auto label = [&](double x, double y, const QString &text, const QString &sizeKey, const QString &ha,
+                         const QString &va) {
+            Text t(x, y, text, &rc());
             t.set_figure(get_figure());
             t.set_transform(identity_transform());
-            t.set_property(QStringLiteral("fontsize"), rc().font_size(QStringLiteral("xtick.labelsize")));
-            t.set_ha(ca > 0.1 ? QStringLiteral("left") : ca < -0.1 ? QStringLiteral("right") : QStringLiteral("center"));
-            t.set_va(sa > 0.1 ? QStringLiteral("bottom") : sa < -0.1 ? QStringLiteral("top") : QStringLiteral("center"));
+            t.set_property(QStringLiteral("fontsize"), rc().font_size(sizeKey));
+            t.set_ha(ha);
+            t.set_va(va);
             t.draw(r);
             drawnTextBoxes_.push_back(t.window_extent(r.dpi()));
-        }
-        const double la = rlabelPos_ * M_PI / 180 * direction_ + offset_;
-        for (size_t i = 0; i < rt.size(); ++i) {
-            const double rr = R * (rt[i] - r0) / (r1 - r0);
-            Text t(cx + rr * std::cos(la), cy + rr * std::sin(la), rlabels.value(int(i)), &rc());
-            t.set_figure(get_figure());
-            t.set_transform(identity_transform());
-            t.set_property(QStringLiteral("fontsize"), rc().font_size(QStringLiteral("ytick.labelsize")));
-            t.set_ha(QStringLiteral("center"));
-            t.set_va(QStringLiteral("center"));
-            t.draw(r);
-            drawnTextBoxes_.push_back(t.window_extent(r.dpi()));
+        };
+        const QString xsize = QStringLiteral("xtick.labelsize"), ysize = QStringLiteral("ytick.labelsize");
+        if (full) {
+            // Theta labels outside the circle, radial labels along rlabel_position.
+            const double pad = r.points_to_pixels(rc().number(QStringLiteral("xtick.major.pad")));
+            for (size_t i = 0; i < tt.size(); ++i) {
+                const double a = tt[i] * kDegToRad * direction_ + offset_;
+                const double ca = std::cos(a), sa = std::sin(a);
+                label(cx + (R + pad) * ca, cy + (R + pad) * sa, tlabels.value(int(i)), xsize,
+                      ca > 0.1 ? QStringLiteral("left") : ca < -0.1 ? QStringLiteral("right") : QStringLiteral("center"),
+                      sa > 0.1 ? QStringLiteral("bottom") : sa < -0.1 ? QStringLiteral("top") : QStringLiteral("center"));
+            }
+            const double la = rlabelPos_ * kDegToRad * direction_ + offset_;
+            for (size_t i = 0; i < rt.size(); ++i) {
+                const double rr = R * (rt[i] - r0) / (r1 - r0);
+                label(cx + rr * std::cos(la), cy + rr * std::sin(la), rlabels.value(int(i)), ysize,
+                      QStringLiteral("center"), QStringLiteral("center"));
+            }
+        } else {
+            // Theta labels centred beyond the arc, the tick's pad plus 7 points out.
+            const double tpad = r.points_to_pixels(tickPad(rc(), QStringLiteral("xtick")) + 7);
+            for (size_t i = 0; i < tt.size(); ++i) {
+                const double a = tt[i] * kDegToRad * direction_ + offset_;
+                label(cx + (R + tpad) * std::cos(a), cy + (R + tpad) * std::sin(a),
+                      tlabels.value(int(i)), xsize, QStringLiteral("center"), QStringLiteral("center"));
+            }
+            // Radial labels along the radial line at the lower limit, moved off the
+            // sector by the tick's pad and anchored by that line's direction.
+            const double rpad = r.points_to_pixels(tickPad(rc(), QStringLiteral("ytick")));
+            const double la = aStart * kDegToRad;
+            const double sa = la + (direction_ > 0 ? -M_PI / 2 : M_PI / 2);
+            const auto [ha, va] = radialAnchor(
+                std::fmod(std::fmod(get_thetamin() * direction_ + offset_ * kRadToDeg, 360.0) + 360.0, 360.0) - 90,
+                direction_ > 0);
+            for (size_t i = 0; i < rt.size(); ++i) {
+                const double rr = R * (rt[i] - r0) / (r1 - r0);
+                label(cx + rr * std::cos(la) + rpad * std::cos(sa), cy + rr * std::sin(la) + rpad * std::sin(sa),
+                      rlabels.value(int(i)), ysize, ha, va);
+            }
         }
     }
     for (; k < children.size(); ++k)
         children[k]->draw(r);
+    clipOutline_ = QPainterPath();
     if (axison() && get_frame_on()) {
+        // The frame: the circle, or the sector's arc and its two radial lines.
         GraphicsContext g = base;
         g.color = rgba(rc().get(QStringLiteral("axes.edgecolor"))).toQColor();
         g.linewidth = rc().number(QStringLiteral("axes.linewidth"));
-        r.draw_path(circle(R), g, nullptr);
+        r.draw_path(ring(R), g, nullptr);
+        if (!full) {
+            spoke(r, aStart, g);
+            spoke(r, aEnd, g);
+        }
     }
     // Titles above the theta labels.
     double top = b.y1;
@@ -327,7 +589,8 @@ void PolarAxes::draw(Renderer &r)
         if (top > b.y1)
             t->set_position({keep.x, keep.y + (top - b.y1) / b.height()});
         t->draw(r);
-        drawnTextBoxes_.push_back(t->window_extent(r.dpi()));
+        if (!t->get_text().isEmpty())
+            drawnTextBoxes_.push_back(t->window_extent(r.dpi()));
         t->set_position(keep);
     }
     if (Legend *lg = get_legend())

@@ -4,7 +4,14 @@
 // clockwise); the radial limits default to 0 and the autoscaled maximum. The frame
 // is a circle, with theta grid lines every 45 degrees labelled in degrees and
 // radial grid circles at the radial ticks, labelled along rlabel_position.
+//
+// Angular limits narrower than a full turn make a sector: the sector is scaled to
+// fill the (square) axes box, framed by its arc and two radial lines, its theta
+// ticks come from a locator on degree steps and the radial labels run along the
+// radial line at the lower angular limit.
 #include "plot/axes.h"
+
+#include <QPainterPath>
 
 namespace velmora::plot {
 
@@ -28,6 +35,22 @@ public:
     void set_rmin(double r) { set_rlim(r, std::nullopt); }
     double get_rmax() { return get_ylim().second; }
     double get_rmin() { return get_ylim().first; }
+    // Angular limits in degrees.
+    void set_thetamin(double degrees);
+    void set_thetamax(double degrees);
+    double get_thetamin();
+    double get_thetamax();
+    // Angular limits in radians (as set_xlim takes them), or as keywords "thetamin"
+    // and "thetamax" in degrees; returns the new limits in degrees. A range wider
+    // than a full turn is a ValueError and keeps the limits as they were.
+    std::pair<double, double> set_thetalim(std::optional<double> minRadians, std::optional<double> maxRadians);
+    std::pair<double, double> set_thetalim(const Record &kwargs);
+    // Whether the angular limits span the full circle.
+    bool is_full_circle();
+    // The box around the sector in the frame of the unit circle (centre 0.5, 0.5,
+    // radius 0.5), widened to a square: the part of that frame the axes box shows.
+    Bbox axes_lim() const;
+    const QPainterPath *clip_outline() const override { return clipOutline_.isEmpty() ? nullptr : &clipOutline_; }
     void set_rticks(const std::vector<double> &ticks, const std::optional<QStringList> &labels = std::nullopt);
     // Radial grid circles with labels, and the angle (degrees) the labels sit at.
     void set_rgrids(const std::vector<double> &radii, const std::optional<QStringList> &labels = std::nullopt,
@@ -37,10 +60,18 @@ public:
     // Theta grid lines at angles in degrees, with labels (default "45°").
     void set_thetagrids(const std::vector<double> &anglesDeg, const std::optional<QStringList> &labels = std::nullopt);
     std::vector<double> theta_ticks_deg() const { return thetaTicks_; }
-    // The radial ticks in the view and their labels.
+    // The theta ticks shown (degrees) and their labels: the grid angles on a full
+    // circle, those within the limits of a sector.
+    std::vector<double> theta_ticks(QStringList *labels = nullptr);
+    // The radial ticks in the view and their labels (the one at the centre only on
+    // a sector).
     std::vector<double> r_ticks(QStringList *labels = nullptr);
     // Display position of (theta, r).
     Point polar_to_display(double theta, double r);
+
+    // What Axes::clear resets, and the polar frame's own state: the full circle, the
+    // default zero location, direction, grid angles and radial label position.
+    void clear() override;
 
     void draw(Renderer &r) override;
     Bbox get_tightbbox(Renderer *r = nullptr) override;
@@ -52,6 +83,8 @@ private:
     double rlabelPos_ = 22.5;
     std::vector<double> thetaTicks_{0, 45, 90, 135, 180, 225, 270, 315};
     QStringList thetaLabels_;
+    bool thetaTicksSet_ = false;
+    QPainterPath clipOutline_;
     std::vector<Bbox> drawnTextBoxes_;
 };
 

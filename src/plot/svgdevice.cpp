@@ -1,9 +1,12 @@
 #include "plot/svgdevice.h"
 
+#include "plot/pngwriter.h"
+
 #include <QBuffer>
 #include <QHash>
-#include <QImage>
 #include <QImageWriter>
+#include <QSet>
+#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -239,18 +242,42 @@ public:
         drawImage(r, pm.toImage(), sr, Qt::AutoColor);
     }
 
+    // Whether a picture has at most a thousand colours, as a colour-mapped one has
+    // (the map's entries): such pictures compress best unfiltered.
+    static bool fewColours(const QImage &img)
+    {
+        QSet<QRgb> seen;
+        for (int y = 0; y < img.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            QRgb last = ~line[0];
+            for (int x = 0; x < img.width(); ++x) {
+                if (line[x] == last)
+                    continue;
+                last = line[x];
+                seen.insert(last);
+                if (seen.size() > 1000)
+                    return false;
+            }
+        }
+        return true;
+    }
+
     void drawImage(const QRectF &r, const QImage &image, const QRectF &sr, Qt::ImageConversionFlags) override
     {
         const QImage img = (sr.toRect() == image.rect()) ? image : image.copy(sr.toRect());
         if (img.isNull() || r.isEmpty())
             return;
         ensureClip();
+        const QImage straight = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         QByteArray png;
-        {
+        if (fewColours(straight)) {
+            png = encode_png_picture(straight);
+        } else {
+            // Photographs and the like: the plug-in's adaptive row filters do better.
             QBuffer buf(&png);
             buf.open(QIODevice::WriteOnly);
             QImageWriter w(&buf, "png");
-            w.write(img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+            w.write(straight);
         }
         body_ += "<image transform=\"";
         matrix(body_, t_);

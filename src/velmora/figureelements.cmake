@@ -17,6 +17,9 @@ velmora_add_library(velmora_figureelements
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineoptions.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineoptions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/lineeditor.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/lineshadeeditor.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/stemeditor.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineconfig.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineconfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineshadeconfig.h
@@ -28,3 +31,9 @@ velmora_add_library(velmora_figureelements
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.cpp
   DEPS velmora_figurewindow velmora_model velmora_plot velmora_h5 velmora_frame Qt6::Widgets)
+# The editors' form classes are bases of the editors, so their headers are public.
+set(VELMORA_FIGUREELEMENTS_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figureelements_autogen")
+set_target_properties(velmora_figureelements PROPERTIES
+  AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui"
+  AUTOGEN_BUILD_DIR "${VELMORA_FIGUREELEMENTS_AUTOGEN}")
+target_include_directories(velmora_figureelements PUBLIC "${VELMORA_FIGUREELEMENTS_AUTOGEN}/include")

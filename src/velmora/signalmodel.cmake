@@ -15,9 +15,11 @@ velmora_add_library(velmora_signalmodel
 # second analysis-parameter form, beside the analysis parameter dialog.
 target_sources(velmora_extraction PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/canvasfoundation.h
-    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/canvasfoundation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/canvasfoundation.ui
     ${CMAKE_CURRENT_LIST_DIR}/widget/vlmdatawidget/samplerecordsignalview.h
     ${CMAKE_CURRENT_LIST_DIR}/widget/vlmdatawidget/samplerecordsignalview.cpp
-    ${_sm}/nptbdialog/paramfetch.h ${_sm}/nptbdialog/paramfetch.cpp)
+    ${_sm}/nptbdialog/paramfetch.h ${_sm}/nptbdialog/paramfetch.cpp ${_sm}/nptbdialog/paramfetch.ui)
+# The second form's class lives in namespace velmora::paramfetch; its texts keep the context "Dialog".
+set_source_files_properties(${_sm}/nptbdialog/paramfetch.ui PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::paramfetch::formText")
 target_link_libraries(velmora_extraction PUBLIC velmora_signalmodel QCustomPlotQt6::QCustomPlotQt6)
 target_compile_definitions(velmora_extraction PUBLIC QCUSTOMPLOT_USE_LIBRARY)

@@ -69,6 +69,45 @@ def polar():
     print("polar N cw disp", lit(ax.transData.transform([(np.pi / 2, 2), (0.25, 1)])))
 
 
+def polar_sectors():
+    cases = [("quarter", dict(thetamin=0, thetamax=90), "E", 1),
+             ("half", dict(thetamin=0, thetamax=180), "E", 1),
+             ("45-200", dict(thetamin=45, thetamax=200), "E", 1),
+             ("N cw 0-120", dict(thetamin=0, thetamax=120), "N", -1)]
+    for name, lim, zero, direction in cases:
+        fig = plt.figure()
+        ax = fig.add_subplot(projection="polar")
+        ax.plot([0.2, 0.6, 1.2], [1, 2, 3.5])
+        ax.set_theta_zero_location(zero)
+        ax.set_theta_direction(direction)
+        ax.set_thetalim(**lim)
+        fig.canvas.draw()
+        lo, hi = ax.get_xlim()
+        ticks = [t for t in np.rad2deg(ax.get_xticks()) if lo - 1e-9 <= np.deg2rad(t) <= hi + 1e-9]
+        labels = [t.get_text() for t in ax.get_xticklabels() if t.get_visible() and t.get_text()]
+        print("sector", name, "thetamin/max", ax.get_thetamin(), ax.get_thetamax(), "ylim", ax.get_ylim())
+        print("  axesLim", lit(ax.axesLim.bounds), "bbox", lit(ax.bbox.bounds))
+        print("  theta ticks", lit(ticks), labels)
+        print("  r ticks", list(ax.get_yticks()))
+        print("  disp", lit(ax.transData.transform([(0.5, 2), (1.0, 3)])))
+        print("  tightbbox", lit(ax.get_tightbbox(fig.canvas.get_renderer()).bounds))
+    fig = plt.figure()
+    ax = fig.add_subplot(projection="polar")
+    ax.set_thetagrids([0, 10, 50, 100, 300])
+    ax.set_thetamax(120)
+    fig.canvas.draw()
+    print("set grids then sector:", [t.get_text() for t in ax.get_xticklabels()], lit(ax.get_xlim()))
+    try:
+        ax.set_thetalim(0, 7)
+    except ValueError as e:
+        print("thetalim error:", e, lit(ax.get_xlim()))
+    ax = fig.add_subplot(2, 2, 1, projection="polar")
+    ax.set_thetalim(thetamin=-30, thetamax=30)
+    fig.canvas.draw()
+    print("narrow -30..30 labels", [t.get_text() for t in ax.get_xticklabels()],
+          "ticks", lit(np.rad2deg(ax.get_xticks())), "axesLim", lit(ax.axesLim.bounds))
+
+
 def surface_colorbar():
     X, Y, Z = grid()
     fig = plt.figure()
@@ -86,4 +125,5 @@ if __name__ == "__main__":
     scatter_line()
     surface_strides()
     polar()
+    polar_sectors()
     surface_colorbar()

@@ -351,6 +351,154 @@ TEST(PolarAxes, TheLineIsDrawnWhereItsPointsAre)
     EXPECT_LT(px.green(), 80);
 }
 
+// Sectors against matplotlib (axes3d_reference.py, polar_sectors): the sector's
+// box in the unit circle's frame, display positions, the theta ticks within the
+// limits and their labels, the radial ticks (the centre included) and the box
+// around the axes and its labels.
+TEST(PolarAxes, SectorsAreFittedToTheAxesBoxAndTickedWithinTheirLimits)
+{
+    struct Case {
+        const char *name;
+        double thetamin, thetamax;
+        const char *zero;
+        int direction;
+        Bbox axesLim;   // bounds
+        Point d1, d2;   // (0.5, 2) and (1.0, 3)
+        std::vector<double> ticks;
+        QStringList labels;
+        Bbox tight;     // bounds
+    };
+    const Case cases[] = {
+        {"quarter", 0, 90, "E", 1, Bbox::from_bounds(0.5, 0.5, 0.5, 0.5), {322.15421510327263, 150.56313327895913},
+         {308.4654335852671, 310.1856628841367}, {0, 15, 30, 45, 60, 75, 90},
+         {"0°", "15°", "30°", "45°", "60°", "75°", "90°"},
+         Bbox::from_bounds(130.82500000000002, 29.077777777777776, 409.35694444444437, 419.76666666666665)},
+        {"half", 0, 180, "E", 1, Bbox::from_bounds(0.0, 0.25, 1.0, 1.0), {417.4771075516363, 194.08156663947955},
+         {410.6327167926336, 273.8928314420683}, {0, 30, 60, 90, 120, 150, 180},
+         {"0°", "30°", "60°", "90°", "120°", "150°", "180°"},
+         Bbox::from_bounds(106.94305555555556, 52.8, 433.2388888888888, 369.59999999999997)},
+        {"45-200", 45, 200, "E", 1,
+         Bbox::from_bounds(-0.010039066253012985, 0.23740636165876017, 0.8635924568462868, 0.8635924568462868),
+         {465.09668197649586, 221.78732059719385}, {457.17119501242775, 314.2050625191739}, {60, 90, 120, 150, 180},
+         {"60°", "90°", "120°", "150°", "180°"},
+         Bbox::from_bounds(111.23957164679558, 52.8, 425.34236529001095, 369.59999999999997)},
+        {"N cw 0-120", 0, 120, "N", -1, Bbox::from_bounds(0.375, 0.25, 0.75, 0.75),
+         {269.9754221859727, 295.30281006884843}, {376.39044192275776, 286.17695572351136},
+         {0, 15, 30, 45, 60, 75, 90, 105, 120}, {"0°", "15°", "30°", "45°", "60°", "75°", "90°", "105°", "120°"},
+         Bbox::from_bounds(143.2, 36.077777777777754, 369.59999999999997, 412.76666666666665)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure fig;
+        auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+        ax->plot({0.2, 0.6, 1.2}, {1, 2, 3.5});
+        ax->set_theta_zero_location(QString::fromLatin1(c.zero));
+        ax->set_theta_direction(c.direction);
+        ax->set_thetalim({{"thetamin", c.thetamin}, {"thetamax", c.thetamax}});
+        render(fig);
+        EXPECT_FALSE(ax->is_full_circle());
+        EXPECT_NEAR(ax->get_thetamin(), c.thetamin, 1e-12);
+        EXPECT_NEAR(ax->get_thetamax(), c.thetamax, 1e-12);
+        EXPECT_DOUBLE_EQ(ax->get_ylim().second, 3.625);
+        const Bbox lim = ax->axes_lim();
+        EXPECT_NEAR(lim.x0, c.axesLim.x0, 1e-12);
+        EXPECT_NEAR(lim.y0, c.axesLim.y0, 1e-12);
+        EXPECT_NEAR(lim.x1, c.axesLim.x1, 1e-12);
+        EXPECT_NEAR(lim.y1, c.axesLim.y1, 1e-12);
+        const Bbox b = ax->bbox();
+        EXPECT_NEAR(b.x0, 143.2, 1e-9);
+        EXPECT_NEAR(b.width(), 369.6, 1e-9);
+        for (const auto &[theta, r, want] : {std::tuple{0.5, 2.0, c.d1}, std::tuple{1.0, 3.0, c.d2}}) {
+            const Point d = ax->polar_to_display(theta, r);
+            EXPECT_NEAR(d.x, want.x, 1e-9);
+            EXPECT_NEAR(d.y, want.y, 1e-9);
+            const Point back = ax->transData()->inverted()->transform(d);
+            EXPECT_NEAR(back.x, theta, 1e-12);
+            EXPECT_NEAR(back.y, r, 1e-12);
+        }
+        QStringList labels;
+        const std::vector<double> ticks = ax->theta_ticks(&labels);
+        ASSERT_EQ(ticks.size(), c.ticks.size());
+        for (size_t i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(ax->r_ticks(), (std::vector<double>{0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5}));
+        // The labels sit where matplotlib's do: the box around them agrees to the
+        // couple of pixels glyph extents differ by.
+        const Bbox tb = ax->get_tightbbox();
+        EXPECT_NEAR(tb.x0, c.tight.x0, 2.5);
+        EXPECT_NEAR(tb.y0, c.tight.y0, 2.5);
+        EXPECT_NEAR(tb.x1, c.tight.x1, 2.5);
+        EXPECT_NEAR(tb.y1, c.tight.y1, 2.5);
+    }
+}
+
+TEST(PolarAxes, SectorLimitsGridsAndErrors)
+{
+    Figure fig;
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    EXPECT_TRUE(ax->is_full_circle());
+    ax->set_thetagrids({0, 10, 50, 100, 300});
+    ax->set_thetamax(120);
+    render(fig);
+    QStringList labels;
+    EXPECT_EQ(ax->theta_ticks(&labels), (std::vector<double>{0, 10, 50, 100}));
+    EXPECT_EQ(labels, (QStringList{"0°", "10°", "50°", "100°"}));
+    // More than a full turn is refused and the limits stay.
+    EXPECT_THROW(ax->set_thetalim(0.0, 7.0), ValueError);
+    EXPECT_NEAR(ax->get_xlim().second, 2.0943951023931953, 1e-15);
+    EXPECT_THROW(ax->set_thetalim({{"thetamin", 0}, {"start", 10}}), TypeError);
+    const auto deg = ax->set_thetalim(std::nullopt, M_PI);
+    EXPECT_NEAR(deg.second, 180.0, 1e-12);
+    // A narrow sector across zero: one decimal-free label every 15 degrees.
+    auto *narrow = dynamic_cast<PolarAxes *>(fig.add_subplot(2, 2, 1, {{"projection", "polar"}}));
+    narrow->set_thetalim({{"thetamin", -30}, {"thetamax", 30}});
+    render(fig);
+    EXPECT_EQ(narrow->theta_ticks(&labels).size(), 5u);
+    EXPECT_EQ(labels, (QStringList{"-30°", "-15°", "0°", "15°", "30°"}));
+    const Bbox lim = narrow->axes_lim();
+    EXPECT_NEAR(lim.x0, 0.5, 1e-12);
+    EXPECT_NEAR(lim.y0, 0.25, 1e-12);
+    EXPECT_NEAR(lim.width(), 0.5, 1e-12);
+    // Clearing gives the full circle back, with the default zero and direction.
+    narrow->set_theta_zero_location(QStringLiteral("N"));
+    narrow->set_theta_direction(-1);
+    narrow->clear();
+    render(fig);
+    EXPECT_TRUE(narrow->is_full_circle());
+    EXPECT_EQ(narrow->get_theta_offset(), 0.0);
+    EXPECT_EQ(narrow->get_theta_direction(), 1);
+    EXPECT_EQ(narrow->theta_ticks(&labels).size(), 8u);
+    EXPECT_EQ(labels.front(), QStringLiteral("0°"));
+}
+
+TEST(PolarAxes, WhatIsPlottedStaysInsideTheSector)
+{
+    Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    // A thick line at 45 degrees running past the radial limit, into the corner of
+    // the axes box the quarter leaves empty.
+    ax->plot({M_PI / 4, M_PI / 4}, {0, 1.4}, {}, {{"color", "red"}, {"lw", 6}});
+    ax->set_rlim(0.0, 1.0);
+    ax->set_thetamin(0);
+    ax->set_thetamax(90);
+    const QImage img = render(fig);
+    auto red = [&](double r) {
+        const Point d = ax->polar_to_display(M_PI / 4, r);
+        const QColor px = img.pixelColor(int(std::lround(d.x)), img.height() - int(std::lround(d.y)));
+        return px.red() > 200 && px.green() < 80;
+    };
+    const Bbox b = ax->bbox();
+    const Point tip = ax->polar_to_display(0, 0), corner = ax->polar_to_display(M_PI / 4, 1.3);
+    EXPECT_NEAR(tip.x, b.x0, 1e-9);
+    EXPECT_NEAR(tip.y, b.y0, 1e-9);
+    ASSERT_TRUE(b.contains(corner.x, corner.y));
+    EXPECT_TRUE(red(0.5));
+    EXPECT_TRUE(red(0.95));
+    EXPECT_FALSE(red(1.1));
+    EXPECT_FALSE(red(1.3));
+}
+
 TEST(Axes3D, DraggingWithTheRightButtonZooms)
 {
     Figure fig;

@@ -5,6 +5,7 @@
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
 #include "plot/legend.h"
+#include "plot/polar.h"
 
 #include "core/errors.h"
 
@@ -161,6 +162,43 @@ TEST(Canvas, PanZoomAndViewHistory)
     EXPECT_EQ(w.canvas.mode(), FigureCanvas::Mode::Zoom);
     bar.action("Zoom")->trigger();
     EXPECT_EQ(w.canvas.mode(), FigureCanvas::Mode::None);
+}
+
+// Pan and zoom change the radius of polar axes and leave their angles: a sector
+// stays the sector it is, a full circle stays whole.
+TEST(Canvas, NavigationKeepsThePolarAngles)
+{
+    Figure fig{Record{{"figsize", List{4, 4}}, {"dpi", 100}}};
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    ax->plot({0.2, 1.0}, {1, 3});
+    ax->set_thetamax(90);
+    FigureCanvas canvas(&fig);
+    canvas.resize(400, 400);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    canvas.draw();
+    const auto theta = ax->get_xlim();
+    const auto r = ax->get_ylim();
+    auto widget = [&](double t, double rr) {
+        const Point d = ax->polar_to_display(t, rr);
+        return canvas.to_widget({d.x, d.y}).toPoint();
+    };
+    auto drag = [&](Qt::MouseButton b, QPoint from, QPoint to) {
+        QTest::mousePress(&canvas, b, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, canvas.mapToGlobal(to), Qt::NoButton, b, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &move);
+        QTest::mouseRelease(&canvas, b, Qt::NoModifier, to);
+    };
+    canvas.set_mode(FigureCanvas::Mode::Zoom);
+    drag(Qt::LeftButton, widget(0.3, 1), widget(0.7, 2.5));
+    EXPECT_EQ(ax->get_xlim(), theta);
+    EXPECT_NE(ax->get_ylim(), r);
+    canvas.set_mode(FigureCanvas::Mode::Pan);
+    drag(Qt::RightButton, widget(0.5, 1), widget(0.5, 2));
+    drag(Qt::LeftButton, widget(0.5, 1), widget(0.8, 1.5));
+    EXPECT_EQ(ax->get_xlim(), theta);
+    canvas.home();
+    EXPECT_EQ(ax->get_ylim(), r);
 }
 
 TEST(Canvas, KeysAndConnections)

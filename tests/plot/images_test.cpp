@@ -558,6 +558,37 @@ TEST(Image, InterpolationAndLargeArrays)
     EXPECT_NEAR(bimg.pixelColor(100, 100).red(), 128, 10);
 }
 
+// The colour limits an image autoscales to, for a small array and for one large
+// enough to be scanned while it is copied (odd length, so the last value is read
+// on its own), with missing and infinite values and values of both signs.
+TEST(Image, AutoscaledLimitsForEveryArraySize)
+{
+    struct Case {
+        const char *norm;
+        double vmin, vmax;
+    };
+    const Case cases[] = {{"Normalize", -7.5, 12.25}, {"LogNorm", 0.125, 12.25}, {"CenteredNorm", -12.25, 12.25}};
+    for (const int n : {5, 1027}) {
+        Grid2D A(n, n - 2, std::vector<double>(size_t(n) * (n - 2), 1.0));
+        A(0, 0) = kNaN;
+        A(1, 1) = std::numeric_limits<double>::infinity();
+        A(2, 0) = -std::numeric_limits<double>::infinity();
+        A(n / 2, 1) = -7.5;
+        A(n - 1, n - 3) = 12.25;   // the last value
+        A(3, 2) = 0.125;
+        A(4, 0) = 0.0;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.norm) + " " + std::to_string(n));
+            Figure fig;
+            AxesImage *im = fig.add_subplot()->imshow(A, {{"norm", c.norm}});
+            const auto [lo, hi] = im->get_clim();
+            ASSERT_TRUE(lo && hi);
+            EXPECT_EQ(*lo, c.vmin);
+            EXPECT_EQ(*hi, c.vmax);
+        }
+    }
+}
+
 TEST(Image, MeshOnIrregularGridAndPcolorMask)
 {
     // An irregular (sheared) grid goes through the polygon path; its cells land
@@ -683,4 +714,50 @@ TEST(ImagesOutput, EveryFormat)
     const QByteArray svg = fig.print_to_bytes(QStringLiteral("svg"));
     EXPECT_TRUE(svg.contains("<image")) << "the image and the bar solids embed pictures";
     EXPECT_TRUE(svg.contains("<text")) << "labels stay text";
+}
+
+// The picture an SVG embeds holds the image's colours as drawn, translucent ones
+// included (no round trip through premultiplied colour), and opaque pictures as RGB.
+TEST(ImagesOutput, SvgPicturesKeepTheirColours)
+{
+    auto embedded = [](Figure &fig) {
+        const QByteArray svg = fig.print_to_bytes(QStringLiteral("svg"));
+        const QByteArray tag("data:image/png;base64,");
+        const qsizetype at = svg.indexOf(tag);
+        EXPECT_GE(at, 0);
+        const qsizetype start = at + tag.size(), end = svg.indexOf('"', start);
+        return QImage::fromData(QByteArray::fromBase64(svg.mid(start, end - start)), "PNG");
+    };
+    for (const double alpha : {0.5, 1.0}) {
+        SCOPED_TRACE(alpha);
+        Figure fig(Record{{"figsize", List{2, 2}}, {"dpi", 72}});
+        Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+        ax->set_axis_off();
+        ax->imshow(Grid2D{{0, 1}, {1, 0}}, {{"alpha", alpha}, {"cmap", "viridis"}});
+        const QImage img = embedded(fig);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.hasAlphaChannel(), alpha < 1);
+        const int a = int(alpha * 255 + 0.5);
+        // viridis at 0 and 1: (68, 1, 84) and (253, 231, 37).
+        EXPECT_EQ(img.pixel(img.width() / 4, img.height() / 4), qRgba(68, 1, 84, a));
+        EXPECT_EQ(img.pixel(3 * img.width() / 4, img.height() / 4), qRgba(253, 231, 37, a));
+    }
+    // A picture of many colours (RGB data, a colour per cell) keeps them too.
+    const int n = 40;
+    Grid2D rgb(n, n, std::vector<double>(size_t(n) * n * 3), 3);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            rgb.data[(size_t(r) * n + c) * 3] = r / double(n);
+            rgb.data[(size_t(r) * n + c) * 3 + 1] = c / double(n);
+            rgb.data[(size_t(r) * n + c) * 3 + 2] = 0.5;
+        }
+    Figure fig(Record{{"figsize", List{4, 4}}, {"dpi", 72}});
+    Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+    ax->set_axis_off();
+    ax->imshow(rgb, {{"interpolation", "nearest"}});
+    const QImage img = embedded(fig);
+    ASSERT_FALSE(img.isNull());
+    // The cell in row 10, column 30 (row 0 at the top).
+    const QColor px = img.pixelColor(int((30 + 0.5) * img.width() / n), int((10 + 0.5) * img.height() / n));
+    EXPECT_EQ(px, QColor(int(10.0 / n * 255 + 0.5), int(30.0 / n * 255 + 0.5), 128));
 }

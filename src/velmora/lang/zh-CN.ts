@@ -4882,4 +4882,156 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>无法播放声音：这台计算机没有音频输出设备。文件保存在 %1。</translation>
     </message>
 </context>
+<context>
+    <name>Cavas2DSignalview</name>
+    <message>
+        <source>Current (pA)</source>
+        <translation>电流 (pA)</translation>
+    </message>
+    <message>
+        <source>Time (ms)</source>
+        <translation>时间 (ms)</translation>
+    </message>
+    <message>
+        <source>Overall Preview</source>
+        <translation>总览</translation>
+    </message>
+    <message>
+        <source>signal index %1</source>
+        <translation>信号序号 %1</translation>
+    </message>
+    <message>
+        <source>This event table cannot be shown: %1</source>
+        <translation>无法显示此事件表：%1</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::Cavas2DSignalview</name>
+    <message>
+        <source>Current (pA)</source>
+        <translation>电流 (pA)</translation>
+    </message>
+    <message>
+        <source>Time (ms)</source>
+        <translation>时间 (ms)</translation>
+    </message>
+    <message>
+        <source>Overall Preview</source>
+        <translation>总览</translation>
+    </message>
+    <message>
+        <source>signal index %1</source>
+        <translation>信号序号 %1</translation>
+    </message>
+    <message>
+        <source>This event table cannot be shown: %1</source>
+        <translation>无法显示此事件表：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ArtistFoundationForm</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>ColorLayout</name>
+    <message>
+        <source>Choose a colour</source>
+        <translation>选择颜色</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>颜色</translation>
+    </message>
+</context>
+<context>
+    <name>Linetwinxy</name>
+    <message>
+        <source>Set twin x or y</source>
+        <translation>设置共享 x 或 y 的双轴</translation>
+    </message>
+    <message>
+        <source>twin:</source>
+        <translation>双轴：</translation>
+    </message>
+</context>
+<context>
+    <name>VlmEvent</name>
+    <message>
+        <source>Set Plot orientation</source>
+        <translation>设置绘图方向</translation>
+    </message>
+    <message>
+        <source>orientation:</source>
+        <translation>方向：</translation>
+    </message>
+</context>
+<context>
+    <name>VlmLine2d</name>
+    <message>
+        <source>The settings of %1 cannot be shown: %2</source>
+        <translation>无法显示 %1 的设置：%2</translation>
+    </message>
+</context>
+<context>
+    <name>PlotBuilder</name>
+    <message>
+        <source>one X and Y must be selected at least!</source>
+        <translation>至少要选择一个 X 列和一个 Y 列！</translation>
+    </message>
+    <message>
+        <source>The %1 column &quot;%2&quot; does not hold numbers.</source>
+        <translation>%1 列“%2”不是数值。</translation>
+    </message>
+    <message>
+        <source>%1 Y columns are selected but only %2 yerr columns: select one yerr column for each Y column, or none.</source>
+        <translation>选择了 %1 个 Y 列，但只有 %2 个 yerr 列：请为每个 Y 列选择一个 yerr 列，或都不选。</translation>
+    </message>
+    <message>
+        <source>The yerr column &quot;%1&quot; has %2 values but its Y column &quot;%3&quot; has %4.</source>
+        <translation>yerr 列“%1”有 %2 个值，而其 Y 列“%3”有 %4 个。</translation>
+    </message>
+    <message>
+        <source>one X and more than two Y column must be selected at least!</source>
+        <translation>至少要选择一个 X 列和两个以上的 Y 列！</translation>
+    </message>
+    <message>
+        <source>Only one X column is supported for this plot!</source>
+        <translation>此图只支持一个 X 列！</translation>
+    </message>
+    <message>
+        <source>The Y columns of a stack chart must have the same length.</source>
+        <translation>堆积图的各 Y 列长度必须相同。</translation>
+    </message>
+    <message>
+        <source>no data selected</source>
+        <translation>未选择数据</translation>
+    </message>
+    <message>
+        <source>The Y column &quot;%1&quot; has no values to draw.</source>
+        <translation>Y 列“%1”没有可绘制的值。</translation>
+    </message>
+    <message>
+        <source>No time-frequency map to draw.</source>
+        <translation>没有可绘制的时频图。</translation>
+    </message>
+    <message>
+        <source>The sampling rate must be a positive number of hertz, not %1.</source>
+        <translation>采样率必须是正的赫兹数，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>Every Y column must have as many values as the X column (%1), not %2.</source>
+        <translation>每个 Y 列的值个数必须与 X 列相同（%1），而不是 %2。</translation>
+    </message>
+    <message>
+        <source>The column &quot;%1&quot; has no values to count.</source>
+        <translation>列“%1”没有可统计的值。</translation>
+    </message>
+    <message>
+        <source>The amplitude map is empty.</source>
+        <translation>幅值图为空。</translation>
+    </message>
+</context>
 </TS>

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,56 @@ TEST(ParamInput, GetValueAnswersThePairOfTheButtonPressed)
     auto [ok, record] = d.getValue();
     EXPECT_FALSE(ok);
     EXPECT_FALSE(record);
+}
+
+
+// Marks every text with the context it was looked up in.
+class ContextMarker : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return QStringLiteral("[%1]%2").arg(QString::fromLatin1(context), QString::fromUtf8(source));
+    }
+};
+
+TEST(ParmDialogForm, TextsUnderItsContextOnAFormOfFixedWidth)
+{
+    ContextMarker marker;
+    QCoreApplication::installTranslator(&marker);
+    QDialog d;
+    d.setObjectName("kept");
+    Ui_ParmDialog ui;
+    ui.setupUi(&d);
+    QCoreApplication::removeTranslator(&marker);
+    EXPECT_EQ(d.objectName(), "kept");
+    EXPECT_EQ(d.windowTitle(), "[ParmDialog]Dialog");
+    EXPECT_EQ(ui.label_4->text(), "[ParmDialog]Data Range");
+    EXPECT_EQ(ui.comboBox_signalDirection->itemText(1), "[ParmDialog]Upward");
+    EXPECT_EQ(ui.comboBox_signalDirection->currentIndex(), 0);
+    EXPECT_EQ(d.size(), QSize(350, 570));
+    EXPECT_EQ(d.minimumSize(), QSize(350, 450));
+    EXPECT_EQ(d.maximumSize(), QSize(350, 600));
+    EXPECT_EQ(ui.verticalLayout_4->count(), 5);
+    EXPECT_EQ(ui.verticalLayout_4->itemAt(1)->widget(), ui.frame);
+    // Captions are one line high and centred; the window length stays 80 wide.
+    for (QLabel *l : {ui.label, ui.label_7, ui.label_11, ui.label_model, ui.label_sigma, ui.label_3}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_EQ(l->minimumHeight(), 25);
+        EXPECT_EQ(l->maximumHeight(), 25);
+        EXPECT_EQ(l->alignment(), Qt::AlignCenter);
+    }
+    EXPECT_EQ(ui.label_2->alignment(), Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
+    EXPECT_EQ(ui.sf_wl->maximumWidth(), 25);
+    EXPECT_EQ(ui.checkBox_wavelets->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(ui.comboBox_filterNum->currentIndex(), -1);
+    EXPECT_DOUBLE_EQ(ui.doubleSpinBox_baseline->minimum(), -1e31);
+    EXPECT_DOUBLE_EQ(ui.doubleSpinBox_Threhold->maximum(), 1e22);
+    EXPECT_EQ(ui.spinBox_Sigma->maximum(), 99);
+    EXPECT_TRUE(ui.buttonBox->styleSheet().contains("height:40;"));
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    ui.buttonBox->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(accepted.count(), 1);
 }
 
 } // namespace

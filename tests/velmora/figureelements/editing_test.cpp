@@ -20,10 +20,13 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -288,6 +291,75 @@ TEST_F(Editing, APickedLineIsDeletedByTheDeleteKeyAndAStemFromTheTree)
     w->deleteSelectedElement();
     EXPECT_TRUE(w->setupio().ax_artistlist("ax1").isEmpty());
     EXPECT_TRUE(ax1->get_lines().empty());
+}
+
+
+// Marks every text with the context it was looked up in.
+class ContextMarker : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return QStringLiteral("[%1]%2").arg(QString::fromLatin1(context), QString::fromUtf8(source));
+    }
+};
+
+TEST_F(Editing, EachEditorFormHasItsContextRowsAndColourPickers)
+{
+    auto line = std::make_shared<VlmLine2d>("line0", makeXYData(kX, kY), ax0);
+    line->create();
+    auto band = std::make_shared<VlmLine2dfill>("errfill0", makeXYData(kX, kY, kErr), ax0);
+    band->create();
+    auto stem = std::make_shared<VlmStem>("stem0", makeXYData(kX, kY), ax1);
+    stem->create();
+    ContextMarker marker;
+    QCoreApplication::installTranslator(&marker);
+    struct Case {
+        const char *kind;
+        VlmArtist *el;
+        QString context, button;
+        std::vector<int> colourRows;   // field rows holding a colour picker
+        std::vector<int> emptyRows;    // heading rows whose field stays empty
+        int rows, maxHeight;
+    };
+    const Case cases[] = {
+        {"Line2d", line.get(), "LineEditorForm", "Applied to all Lines", {5, 10, 11}, {1, 6}, 14, 469},
+        {"Line2d_fill", band.get(), "LineshadeEditorForm", "Applied to all Lines", {5, 10, 11}, {1, 6}, 15, 469},
+        {"stem", stem.get(), "stemEditorForm", "Applied to all stem", {5, 6, 11, 15}, {1, 8, 12}, 17, 600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<figureeditwidget::ArtistEditor> ed(figureeditwidget::artristparamEditer().make(c.kind, c.el->plotparm()));
+        EXPECT_EQ(ed->objectName(), c.context);
+        EXPECT_EQ(ed->windowTitle(), "[" + c.context + "]Form");
+        EXPECT_EQ(ed->findChild<QLabel *>("label")->text(), "[" + c.context + "]Label");
+        EXPECT_EQ(ed->findChild<QPushButton *>("pbt_applytoall")->text(), "[" + c.context + "]" + c.button);
+        EXPECT_EQ(ed->minimumWidth(), 400);
+        EXPECT_EQ(ed->maximumSize(), QSize(450, c.maxHeight));
+        auto *form = ed->findChild<QFormLayout *>("formLayout");
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->rowCount(), c.rows);
+        for (int row : c.colourRows) {
+            QLayoutItem *it = form->itemAt(row, QFormLayout::FieldRole);
+            EXPECT_TRUE(it && qobject_cast<figureeditwidget::ColorLayout *>(it->widget())) << "row " << row;
+        }
+        for (int row : c.emptyRows) {
+            EXPECT_FALSE(form->itemAt(row, QFormLayout::FieldRole)) << "row " << row;
+            auto *heading = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+            ASSERT_TRUE(heading);
+            EXPECT_TRUE(heading->font().bold());
+        }
+        // The combo boxes are filled by the editor, and the record reads back unchanged.
+        EXPECT_GT(ed->findChild<QComboBox *>("comboBox_markerstyle")->count(), 0);
+        EXPECT_GT(ed->findChild<QComboBox *>("comboBox_fs")->count(), 0);
+        ed->writesetting();
+        EXPECT_EQ(ed->readsetting(), c.el->plotparm());
+    }
+    QCoreApplication::removeTranslator(&marker);
+    // The band's face colour sits beside its own "facecolor" in the Polygon row.
+    figureeditwidget::LineshadeEditor shade(band->plotparm());
+    EXPECT_EQ(shade.gridLayout->itemAtPosition(0, 1)->widget(), shade.pgfc);
+    EXPECT_EQ(shade.formLayout->itemAt(13, QFormLayout::LabelRole)->widget(), shade.splinesLabel_6);
 }
 
 } // namespace

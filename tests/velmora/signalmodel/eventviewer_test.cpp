@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -257,4 +258,37 @@ TEST(SecondParameterForm, BuildsThreeGroupsAndTheButtons)
     d.show();
     QTest::mouseClick(ui.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+// Marks every text with the context it was looked up in.
+class ContextMarker : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return QStringLiteral("[%1]%2").arg(QString::fromLatin1(context), QString::fromUtf8(source));
+    }
+};
+
+TEST(FormContexts, TheSecondParameterFormAndThePlainWindowFormTranslateUnderTheirOwnNames)
+{
+    ContextMarker marker;
+    QCoreApplication::installTranslator(&marker);
+    QDialog d;
+    d.setObjectName("kept");
+    paramfetch::Ui_Dialog ui;
+    ui.setupUi(&d);
+    QWidget w;
+    Ui_BaseForm base;
+    base.setupUi(&w);
+    QCoreApplication::removeTranslator(&marker);
+    EXPECT_EQ(d.windowTitle(), "[Dialog]Dialog");
+    EXPECT_EQ(ui.label_7->text(), "[Dialog]General Setup");
+    EXPECT_EQ(ui.comboBox_signalDirection->currentText(), "[Dialog]Downward");
+    EXPECT_EQ(ui.label_sigma->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(ui.sf_wl->maximumWidth(), 25);
+    EXPECT_EQ(w.windowTitle(), "[BaseForm]Form");
+    EXPECT_EQ(w.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(w.layout(), base.horizontalLayout);
+    EXPECT_EQ(base.horizontalLayout->itemAt(0)->layout(), base.verticalLayout);
 }

@@ -3,9 +3,9 @@
 // "Nanopore Analysis" dialog in which the user picks an event-analysis model and its
 // settings, and the parameter record it returns.
 //
-// - Ui_ParmDialog builds the form: the pre-processing group, the data range, the
-//   model and level group and the "Advanced" group (texts under the context
-//   "ParmDialog").
+// - The form (sampledataui/paramZipDlg.ui, class Ui_ParmDialog) holds the pre-processing
+//   group, the data range, the model and level group and the "Advanced" group (texts
+//   under the context "ParmDialog").
 // - ParamInput fills it from the previous record (or a level pair), shows and enables
 //   only the fields the chosen model reads, keeps the Savitzky-Golay window odd, and on
 //   OK checks the input before it closes: a polynomial order that is not below the
@@ -15,6 +15,7 @@
 //
 // GUI thread only.
 #include "core/record.h"
+#include "ui_paramZipDlg.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -23,16 +24,6 @@
 #include <utility>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QDialogButtonBox;
-class QDoubleSpinBox;
-class QFrame;
-class QGridLayout;
-class QLabel;
-class QRadioButton;
-class QSpinBox;
-class QVBoxLayout;
 
 namespace velmora {
 
@@ -43,71 +34,6 @@ const QStringList &analysisModelNames();
 const std::vector<std::pair<QString, double>> &cutoffFrequencies();
 // The models that take upward events too; the others analyse downward events only.
 bool modelTakesUpward(const QString &model);
-
-// The form of the dialog; one member per widget, named by its object name.
-class Ui_ParmDialog {
-public:
-    QVBoxLayout *verticalLayout_4;
-    QFrame *frameS1;
-    QVBoxLayout *verticalLayout;
-    QLabel *label;
-    QFrame *line;
-    QGridLayout *gridLayout;
-    QCheckBox *checkBox_wavelets;
-    QCheckBox *checkBox_issavgolfilter;
-    QCheckBox *checkBox_isFilter;
-    QCheckBox *checkBox_resampling;
-    QComboBox *comboBox_filterNum;
-    QGridLayout *gridLayout_4;
-    QLabel *label_3;
-    QLabel *label_2;
-    QSpinBox *sf_wl;
-    QSpinBox *sf_po;
-    QFrame *frame;
-    QRadioButton *radioButton_fulltrace;
-    QRadioButton *radioButton_incursor;
-    QLabel *label_4;
-    QFrame *frameS2;
-    QVBoxLayout *verticalLayout_2;
-    QLabel *label_7;
-    QFrame *line_2;
-    QGridLayout *gridLayout_2;
-    QDoubleSpinBox *doubleSpinBox_fluctuation;
-    QComboBox *comboBox_model;
-    QDoubleSpinBox *doubleSpinBox_baseline;
-    QLabel *label_threhold;
-    QLabel *label_fluctuation2;
-    QDoubleSpinBox *doubleSpinBox_fluctuation2;
-    QLabel *label_fluctuation;
-    QLabel *label_direction;
-    QLabel *label_baseline;
-    QDoubleSpinBox *doubleSpinBox_Threhold;
-    QLabel *label_model;
-    QComboBox *comboBox_signalDirection;
-    QDoubleSpinBox *doubleSpinBox_ignortime;
-    QLabel *label_direction_2;
-    QFrame *frameS3;
-    QVBoxLayout *verticalLayout_3;
-    QLabel *label_11;
-    QFrame *line_3;
-    QGridLayout *gridLayout_3;
-    QLabel *label_stopdiff;
-    QSpinBox *spinBox_StopNum;
-    QLabel *label_baselinenum;
-    QLabel *label_clusternum;
-    QSpinBox *spinBox_BaseNum;
-    QLabel *label_kernelsize;
-    QLabel *label_stopnum;
-    QSpinBox *spinBox_Sigma;
-    QSpinBox *spinBox_KernelSize;
-    QDoubleSpinBox *doubleSpinBox_StopDiff;
-    QLabel *label_sigma;
-    QSpinBox *spinBox_ClusterNum;
-    QDialogButtonBox *buttonBox;
-
-    void setupUi(QDialog *ParmDialog);
-    void retranslateUi(QDialog *ParmDialog);
-};
 
 class ParamInput : public QDialog, public Ui_ParmDialog {
     Q_OBJECT

@@ -4,48 +4,51 @@
 // edge and face colour and fill style; "Applied to all Lines" emits applyall.
 // readsetting() gives the eleven keys, whatever else the record held; the widths and
 // sizes are held to the spin boxes' 0 to 99.99 with two decimals.
+// The editor is built on the form ui/artistui/lineeditor.ui (texts under the context
+// "LineEditorForm") and puts its three colour pickers into the colour rows the form
+// leaves empty.
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
+#include "ui_lineeditor.h"
 
 #include <memory>
-
-class QComboBox;
-class QDoubleSpinBox;
-class QFormLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace velmora::figureeditwidget {
 
 class ColorLayout;
 
-// The rows 0 to 12 of the line forms, built on a form layout: the line part of the
-// line editor and of the band editor. Texts are translated in the given context.
+// The line rows of a line form (label, line and marker settings) as the line editor and
+// the band editor share them: the form's fields and the three colour pickers, which
+// it puts into the form's colour rows 5, 10 and 11. It fills the combo boxes.
 struct LineRows {
-    LineRows(QWidget *top, QFormLayout *form, const char *context);
+    template <class Form>
+    LineRows(QWidget *top, Form &form)
+        : linelabeledit(form.linelabeledit), linewidth(form.linewidth), markersize(form.markersize),
+          markeredgewidth(form.markeredgewidth), comboBox_linestyle(form.comboBox_linestyle),
+          comboBox_drawstyle(form.comboBox_drawstyle), comboBox_markerstyle(form.comboBox_markerstyle),
+          comboBox_fs(form.comboBox_fs)
+    {
+        init(top, form.formLayout);
+    }
     void write(const Record &lineparm);
     Record read() const;
-    void retranslate();
 
-    const char *context;
-    QLabel *label, *splinesLabel_4, *label_3, *label_2, *label_4, *label_5, *splinesLabel_5, *label_6, *label_7,
-        *label_8, *label_9, *label_10, *label_11;
     QLineEdit *linelabeledit;
     QDoubleSpinBox *linewidth, *markersize, *markeredgewidth;
     QComboBox *comboBox_linestyle, *comboBox_drawstyle, *comboBox_markerstyle, *comboBox_fs;
-    ColorLayout *linecolor, *eccolor, *fccolor;
+    ColorLayout *linecolor = nullptr, *eccolor = nullptr, *fccolor = nullptr;
+
+private:
+    void init(QWidget *top, QFormLayout *form);
 };
 
-class LineEditor : public ArtistEditor {
+class LineEditor : public ArtistEditor, public Ui_LineEditorForm {
     Q_OBJECT
 public:
     explicit LineEditor(const Record &lineconfig, QWidget *parent = nullptr);
     void writesetting() override;
     Record readsetting() const override;
 
-    QFormLayout *formLayout = nullptr;
     LineRows *rows = nullptr;
-    QPushButton *pbt_applytoall = nullptr;
 
 private:
     std::unique_ptr<LineRows> rows_;

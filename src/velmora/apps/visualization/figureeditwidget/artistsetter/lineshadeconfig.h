@@ -3,13 +3,15 @@
 // "Line2d_fill"): the line rows of the line editor and the band's face colour. Whether
 // there is a band is not edited: "exist" goes back as it came, and without a band the
 // band colour is disabled and reads back as the line colour with alpha 0.2.
+// The editor is built on the form ui/artistui/lineshadeeditor.ui (texts under the
+// context "LineshadeEditorForm"); its colour pickers go into the rows the form leaves
+// empty and beside the band's "facecolor".
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
-
-class QGridLayout;
+#include "ui_lineshadeeditor.h"
 
 namespace velmora::figureeditwidget {
 
-class LineshadeEditor : public ArtistEditor {
+class LineshadeEditor : public ArtistEditor, public Ui_LineshadeEditorForm {
     Q_OBJECT
 public:
     explicit LineshadeEditor(const Record &lineshadeconfig, QWidget *parent = nullptr);
@@ -17,12 +19,8 @@ public:
     // ValueError when the band colour is no colour.
     Record readsetting() const override;
 
-    QFormLayout *formLayout = nullptr;
     LineRows *rows = nullptr;
-    QLabel *splinesLabel_6 = nullptr, *label_12 = nullptr;
-    QGridLayout *gridLayout = nullptr;
     ColorLayout *pgfc = nullptr;
-    QPushButton *pbt_applytoall = nullptr;
 
 private:
     std::unique_ptr<LineRows> rows_;

@@ -6,18 +6,14 @@
 #include "core/errors.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace velmora::figureeditwidget {
 
 namespace {
-
-const char *const kContext = "stemEditorForm";
 
 const Record &part(const Record &r, const char *key)
 {
@@ -30,63 +26,7 @@ const Record &part(const Record &r, const char *key)
 
 StemEditor::StemEditor(const Record &stemconfig, QWidget *parent) : ArtistEditor(parent)
 {
-    setObjectName(QString::fromLatin1(kContext));
-    resize(400, 538);
-    setMinimumSize(400, 0);
-    setMaximumSize(450, 600);
-    formLayout = new QFormLayout(this);
-    formLayout->setObjectName(QStringLiteral("formLayout"));
-    QFont heading;
-    heading.setBold(true);
-    auto tr = [](const char *t) { return QCoreApplication::translate(kContext, t); };
-    auto fixed = [](QWidget *w, const char *name) {
-        w->setObjectName(QString::fromLatin1(name));
-        w->setMinimumSize(0, 25);
-        w->setMaximumSize(16777215, 25);
-    };
-    auto labelAt = [&](int row, const char *name, const char *text, bool isHeading = false) {
-        auto *l = new QLabel(tr(text), this);
-        fixed(l, name);
-        if (isHeading) l->setFont(heading);
-        formLayout->setWidget(row, QFormLayout::LabelRole, l);
-    };
-    auto fieldAt = [&](int row, QWidget *w, const char *name) {
-        fixed(w, name);
-        formLayout->setWidget(row, QFormLayout::FieldRole, w);
-    };
-    labelAt(0, "label", "Label");
-    fieldAt(0, linelabeledit = new QLineEdit(this), "linelabeledit");
-    labelAt(1, "splinesLabel_5", "Marker", true);
-    labelAt(2, "label_6", "style");
-    fieldAt(2, comboBox_markerstyle = new QComboBox(this), "comboBox_markerstyle");
-    comboBox_markerstyle->setMaxVisibleItems(10);
-    labelAt(3, "label_7", "size");
-    fieldAt(3, markersize = new QDoubleSpinBox(this), "markersize");
-    labelAt(4, "label_8", "edgewidth");
-    fieldAt(4, markeredgewidth = new QDoubleSpinBox(this), "markeredgewidth");
-    labelAt(5, "label_9", "edgecolor");
-    labelAt(6, "label_10", "facecolor");
-    labelAt(7, "label_11", "fillstyle");
-    fieldAt(7, comboBox_fs = new QComboBox(this), "comboBox_fs");
-    labelAt(8, "splinesLabel_6", "stemline", true);
-    labelAt(9, "label_3", "linewidth");
-    fieldAt(9, linewidth = new QDoubleSpinBox(this), "linewidth");
-    labelAt(10, "label_2", "linestyle");
-    fieldAt(10, comboBox_linestyle = new QComboBox(this), "comboBox_linestyle");
-    comboBox_linestyle->setMaxVisibleItems(10);
-    labelAt(11, "label_13", "color");
-    labelAt(12, "splinesLabel_7", "baseline", true);
-    labelAt(13, "label_5", "linewidth");
-    fieldAt(13, baselinewidth = new QDoubleSpinBox(this), "baselinewidth");
-    labelAt(14, "label_4", "linestyle");
-    fieldAt(14, comboBox_baselinestyle = new QComboBox(this), "comboBox_baselinestyle");
-    comboBox_baselinestyle->setMaxVisibleItems(10);
-    labelAt(15, "label_14", "color");
-    pbt_applytoall = new QPushButton(tr("Applied to all stem"), this);
-    pbt_applytoall->setObjectName(QStringLiteral("pbt_applytoall"));
-    formLayout->setWidget(16, QFormLayout::FieldRole, pbt_applytoall);
-    setWindowTitle(tr("Form"));
-
+    setupUi(this);
     settingparm_ = stemconfig;
     eccolor = new ColorLayout(this);
     fccolor = new ColorLayout(this);

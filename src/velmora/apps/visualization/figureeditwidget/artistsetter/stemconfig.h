@@ -2,33 +2,24 @@
 // The stem editor (StemEditor) of a stem record "stemparm" (kind "stem"): the legend
 // label, the markers (style, size, edge width, edge and face colour, fill style), the
 // stem lines and the base line (width, style, colour each).
+// The editor is built on the form ui/artistui/stemeditor.ui (texts under the context
+// "stemEditorForm") and puts its four colour buttons into the colour rows 5, 6, 11 and
+// 15 that the form leaves empty.
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
-
-class QComboBox;
-class QDoubleSpinBox;
-class QFormLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "ui_stemeditor.h"
 
 namespace velmora::figureeditwidget {
 
 class ColorLayout;
 
-class StemEditor : public ArtistEditor {
+class StemEditor : public ArtistEditor, public Ui_stemEditorForm {
     Q_OBJECT
 public:
     explicit StemEditor(const Record &stemconfig, QWidget *parent = nullptr);
     void writesetting() override;
     Record readsetting() const override;
 
-    QFormLayout *formLayout = nullptr;
-    QLineEdit *linelabeledit = nullptr;
-    QComboBox *comboBox_markerstyle = nullptr, *comboBox_fs = nullptr, *comboBox_linestyle = nullptr,
-              *comboBox_baselinestyle = nullptr;
-    QDoubleSpinBox *markersize = nullptr, *markeredgewidth = nullptr, *linewidth = nullptr, *baselinewidth = nullptr;
     ColorLayout *eccolor = nullptr, *fccolor = nullptr, *stemlinecolor = nullptr, *baselinecolor = nullptr;
-    QPushButton *pbt_applytoall = nullptr;
 };
 
 } // namespace velmora::figureeditwidget

@@ -1,21 +1,7 @@
 #pragma once
 // The form of a plain window whose content fills it from edge to edge
-// (velmora.apps.visualization.figureeditwidget.ui.artistui.canvasfoundation): a
-// horizontal layout without margins or spacing holding one vertical layout without
-// spacing, into which the window puts what it shows (verticalLayout).
-class QHBoxLayout;
-class QVBoxLayout;
-class QWidget;
-
-namespace velmora {
-
-class Ui_BaseForm {
-public:
-    QHBoxLayout *horizontalLayout = nullptr;
-    QVBoxLayout *verticalLayout = nullptr;
-
-    void setupUi(QWidget *BaseForm);
-    void retranslateUi(QWidget *BaseForm);
-};
-
-} // namespace velmora
+// (velmora.apps.visualization.figureeditwidget.ui.artistui.canvasfoundation,
+// canvasfoundation.ui): a horizontal layout without margins or spacing holding one
+// vertical layout without spacing, into which the window puts what it shows
+// (verticalLayout). The window title "Form" is translated in the context "BaseForm".
+#include "ui_canvasfoundation.h"
