@@ -6,11 +6,15 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterHstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 
 #include "core/errors.h"
 #include "plot/collections.h"
 #include "plot/colorbar.h"
+#include "plot/legend.h"
 #include "plot/lines.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +229,87 @@ TEST(Scatteringkde, PointsWithoutADensityAreRefusedBeforeAnythingIsAsked)
     EXPECT_THROW(w->_plot(roles({col({1, 2, 3}, "T", "s", "X")}, {col({1, 2, 3}, "A"), col({2, 4, 6}, "B")})), ValueError);
     EXPECT_TRUE(answer.asked.empty());
     EXPECT_TRUE(axesNames(*w).isEmpty());
+}
+
+TEST(ScatterHstg, ScattersOnTheMainAxesAndHistogramsOnTheSharedMarginalAxes)
+{
+    Built<ScatterHstg> w;
+    const RoleData data = roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA"), col(ky2, "B")});
+    w->_plot(data);
+    EXPECT_EQ(axesNames(*w), (QStringList{"ax0", "ax_twinx", "ax_twiny"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"sc0", "sc1"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax_twinx"), (QStringList{"histx", "histx0"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax_twiny"), (QStringList{"histy", "histy0"}));
+    plot::Axes *main = w->setupio().axes("ax0");
+    plot::Axes *top = w->setupio().axes("ax_twinx");
+    plot::Axes *right = w->setupio().axes("ax_twiny");
+    EXPECT_EQ(top->shared_x(), main);
+    EXPECT_EQ(main->get_xlabel(), "Time/s");
+    EXPECT_EQ(top->get_xlabel(), "Time/s");
+    EXPECT_EQ(right->get_ylabel(), "B");
+    EXPECT_EQ(w->setupio().gsindexing(main), (Record{{"row", List{1, 1}}, {"col", List{0, 0}}}));
+    auto h0 = elementAs<VlmHistPatch>(*w, "ax_twiny", "histy");
+    auto h1 = elementAs<VlmHistPatch>(*w, "ax_twiny", "histy0");
+    ASSERT_TRUE(h0 && h1);
+    EXPECT_NE(h0->plotparm().value("facecolor"), h1->plotparm().value("facecolor"));   // colour i per pair
+    Built<ScatterHstg> back;
+    reopen(*w, back);
+    EXPECT_EQ(back->setupio().gsindexing(back->setupio().axes("ax_twiny")), (Record{{"row", List{1, 1}}, {"col", List{1, 1}}}));
+}
+
+TEST(Scatterkdehistochart, OneDensityScatterWithItsMarginalHistograms)
+{
+    Built<Scatterkdehistochart> w;
+    w->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA")}));
+    EXPECT_EQ(axesNames(*w), (QStringList{"ax0", "ax_twinx", "ax_twiny"}));
+    auto el = elementAs<VlmScatterKDE>(*w, "ax0", "sckde0");
+    ASSERT_TRUE(el && el->colorbar());
+    EXPECT_EQ(w->setupio().ax_artistlist("ax_twinx"), QStringList{"histx"});
+    Built<Scatterkdehistochart> back;
+    reopen(*w, back);
+    auto b = elementAs<VlmScatterKDE>(*back, "ax0", "sckde0");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(*b->data()->color, *el->data()->color);
+
+    Built<Scatterkdehistochart> two;
+    try {
+        two->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A"), col(ky2, "B")}));
+        ADD_FAILURE() << "no error";
+    } catch (const ValueError &e) {
+        EXPECT_EQ(e.message(), "This scatter plot only support one group of data!");
+    }
+    EXPECT_TRUE(axesNames(*two).isEmpty());
+}
+
+TEST(ScatterNlabel, SplitsByLabelValueWithoutEmptyGroups)
+{
+    Answer answer(1);
+    Built<ScatterNlabel> w;
+    const double nan = std::nan("");
+    RoleData data = roles({col(kx, "Time", "s", "X")}, {col(ky, "A"), col(ky2, "B")});
+    data.push_back({QStringLiteral("label"), {col({1, 2, 1, nan, 2, 1, nan, 3, 3, 1}, "L", "", "label")}});
+    w->_plot(data);
+    EXPECT_EQ(answer.asked, std::vector<int>{2});
+    EXPECT_EQ(axesNames(*w), (QStringList{"ax0", "ax1"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"label_1.0", "label_2.0", "label_3.0"}));
+    auto one = elementAs<VlmScatter>(*w, "ax0", "label_1.0");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->xdata(), (std::vector<double>{0.0, 2.0, 1.5, 3.5}));
+    EXPECT_EQ(one->ydata(), (std::vector<double>{1.0, 2.0, 2.5, 4.0}));
+    EXPECT_FALSE(w->setupio().axes("ax0")->get_legend());
+    // the second pair has no label column: one series with a legend
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"sc1"});
+    EXPECT_TRUE(w->setupio().axes("ax1")->get_legend());
+    Built<ScatterNlabel> back;
+    reopen(*w, back);
+
+    // text labels
+    Built<ScatterNlabel> t;
+    RoleData text = roles({col(kx, "Time", "s", "X")}, {col(ky, "A")});
+    text.push_back({QStringLiteral("label"), {VlmSeriers(QStringList{"a", "b", "a", "a", "b", "b", "a", "a", "b", "a"},
+                                                         QStringList{"L", "label", "", "object"})}});
+    t->_plot(text);
+    EXPECT_EQ(t->setupio().ax_artistlist("ax0"), (QStringList{"label_a", "label_b"}));
 }
 
 } // namespace
