@@ -21,6 +21,10 @@ velmora_add_library(velmora_scatterfigures
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterHstg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterwithtags.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterwithtags.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmellipse.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmellipse.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/ellipsechart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/ellipsechart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterchart.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterchart.cpp
   DEPS velmora_figurebuilders velmora_figureelements velmora_figurewindow velmora_plot velmora_h5 Qt6::Widgets)

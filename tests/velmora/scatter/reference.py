@@ -23,3 +23,6 @@ cov = np.cov(x, y)
 vals, vecs = np.linalg.eigh(cov)
 print("cov", cov.tolist())
 print("eig", vals.tolist(), vecs.tolist())
+# the ellipse of 2 standard deviations: full axis lengths and the major axis' angle
+print("ellipse", x.mean(), y.mean(), 4 * np.sqrt(vals[1]), 4 * np.sqrt(vals[0]),
+      np.degrees(np.arctan2(vecs[1, 1], vecs[0, 1])))

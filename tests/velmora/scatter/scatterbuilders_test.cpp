@@ -7,6 +7,8 @@
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterHstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/ellipsechart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmellipse.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
@@ -16,6 +18,7 @@
 #include "plot/colorbar.h"
 #include "plot/legend.h"
 #include "plot/lines.h"
+#include "plot/patches.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +313,45 @@ TEST(ScatterNlabel, SplitsByLabelValueWithoutEmptyGroups)
                                                          QStringList{"L", "label", "", "object"})}});
     t->_plot(text);
     EXPECT_EQ(t->setupio().ax_artistlist("ax0"), (QStringList{"label_a", "label_b"}));
+}
+
+TEST(ConfidenceEllipse, EqualsTheEigenDecompositionOfNumpy)
+{
+    // np.cov and np.linalg.eigh of the reference points (reference.py), 2 standard deviations
+    const ConfidenceEllipse e = confidenceEllipse(kx, ky, 2);
+    EXPECT_NEAR(e.cx, 1.6, 1e-12);
+    EXPECT_NEAR(e.cy, 2.51, 1e-12);
+    EXPECT_NEAR(e.width, 6.410948742334762, 1e-12);
+    EXPECT_NEAR(e.height, 2.211124048191253, 1e-12);
+    EXPECT_NEAR(e.angle, 49.105428585583944, 1e-10);
+    EXPECT_THROW(confidenceEllipse({1}, {2}, 2), ValueError);
+}
+
+TEST(ConfidenceellipseChart, OneEllipsePerPairOnOneAxesThroughTheFigureFile)
+{
+    Built<ConfidenceellipseChart> w;
+    w->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA"), col(ky2, "B")}));
+    EXPECT_EQ(axesNames(*w), QStringList{"ax0"});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"ellipse0", "ellipse1"}));
+    auto el = elementAs<VlmEllipse>(*w, "ax0", "ellipse0");
+    ASSERT_TRUE(el && el->ellipse());
+    EXPECT_NEAR(el->ellipse()->get_width(), 6.410948742334762, 1e-12);
+    Record r = el->plotparm();
+    EXPECT_EQ(r.at("nstd").toDouble(), 2.0);
+    r.insert("nstd", 1.0);
+    r.insert("ec", "#ff0000ff");
+    ASSERT_TRUE(el->parmsetter(r));
+    EXPECT_NEAR(el->ellipse()->get_width(), 6.410948742334762 / 2, 1e-12);
+    Record bad = r;
+    bad.insert("linestyle", "wiggly");
+    EXPECT_FALSE(el->parmsetter(bad));
+    EXPECT_EQ(el->plotparm(), r);
+    Built<ConfidenceellipseChart> back;
+    reopen(*w, back);
+    auto b = elementAs<VlmEllipse>(*back, "ax0", "ellipse0");
+    ASSERT_TRUE(b && b->ellipse());
+    EXPECT_NEAR(b->ellipse()->get_width(), 6.410948742334762 / 2, 1e-12);
+    EXPECT_NEAR(b->ellipse()->get_angle(), 49.105428585583944, 1e-10);
 }
 
 } // namespace

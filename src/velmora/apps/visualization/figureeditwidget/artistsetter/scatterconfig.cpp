@@ -65,4 +65,53 @@ Record ScatterEditor::readsetting() const
                   {QStringLiteral("fillstyle"), comboBox_fs->currentText()}};
 }
 
+EllipseEditor::EllipseEditor(const Record &ellipseconfig, QWidget *parent) : ScatterEditor(ellipseconfig, parent)
+{
+    setObjectName(QStringLiteral("EllipseEditorForm"));
+    auto *form = static_cast<QFormLayout *>(layout());
+    linewidth = new QDoubleSpinBox(this);
+    linewidth->setObjectName(QStringLiteral("linewidth"));
+    comboBox_linestyle = new QComboBox(this);
+    comboBox_linestyle->setObjectName(QStringLiteral("comboBox_linestyle"));
+    comboBox_linestyle->addItems(linestyle().second);
+    ec = new ColorLayout(this);
+    ec->setObjectName(QStringLiteral("ec"));
+    fc = new ColorLayout(this);
+    fc->setObjectName(QStringLiteral("fc"));
+    nstd = new QDoubleSpinBox(this);
+    nstd->setObjectName(QStringLiteral("nstd"));
+    nstd->setRange(0.1, 10);
+    nstd->setSingleStep(0.5);
+    form->addRow(tr("Ellipse line width"), linewidth);
+    form->addRow(tr("Ellipse line style"), comboBox_linestyle);
+    form->addRow(tr("Ellipse edge colour"), ec);
+    form->addRow(tr("Ellipse face colour"), fc);
+    form->addRow(tr("Standard deviations"), nstd);
+}
+
+void EllipseEditor::writesetting()
+{
+    ScatterEditor::writesetting();
+    const Record &p = settingparm_;
+    linewidth->setValue(p.at(QStringLiteral("linewidth")).toDouble());
+    comboBox_linestyle->setCurrentIndex(indexOfCode(linestyle().first, p.at(QStringLiteral("linestyle")), "line style"));
+    ec->_initsetcolor(p.at(QStringLiteral("ec")));
+    fc->_initsetcolor(p.at(QStringLiteral("fc")));
+    const bool hasNstd = p.contains(QStringLiteral("nstd"));
+    nstd->setVisible(hasNstd);
+    if (auto *form = static_cast<QFormLayout *>(layout()); form->labelForField(nstd)) form->labelForField(nstd)->setVisible(hasNstd);
+    if (hasNstd) nstd->setValue(p.at(QStringLiteral("nstd")).toDouble());
+}
+
+Record EllipseEditor::readsetting() const
+{
+    Record r = ScatterEditor::readsetting();
+    r.insert(QStringLiteral("linewidth"), linewidth->value());
+    r.insert(QStringLiteral("linestyle"), linestyle().first.at(size_t(comboBox_linestyle->currentIndex())));
+    r.insert(QStringLiteral("ec"), ec->color());
+    r.insert(QStringLiteral("fc"), fc->color());
+    if (settingparm_.contains(QStringLiteral("nstd"))) r.insert(QStringLiteral("nstd"), nstd->value());
+    return r;
+}
+
 } // namespace velmora::figureeditwidget

@@ -28,4 +28,19 @@ public:
     ColorLayout *eccolor = nullptr, *fccolor = nullptr;
 };
 
+// The ellipse editor (EllipseEditor) of an "ellipseparm" record (kind "ellipse"): the
+// marker rows of the scatter editor, then the ellipse's line width, line style, edge
+// and face colour, and its size in standard deviations when the record has "nstd".
+class EllipseEditor : public ScatterEditor {
+    Q_OBJECT
+public:
+    explicit EllipseEditor(const Record &ellipseconfig, QWidget *parent = nullptr);
+    void writesetting() override;
+    Record readsetting() const override;
+
+    QDoubleSpinBox *linewidth = nullptr, *nstd = nullptr;
+    QComboBox *comboBox_linestyle = nullptr;
+    ColorLayout *ec = nullptr, *fc = nullptr;
+};
+
 } // namespace velmora::figureeditwidget

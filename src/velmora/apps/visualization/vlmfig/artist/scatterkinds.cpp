@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterkdeconfig.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmellipse.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 
@@ -17,6 +18,10 @@ void registerscatterkinds()
         artistobj().registerKind(QString::fromLatin1(VlmScatterKDE::kind), [] { return std::make_shared<VlmScatterKDE>(); });
         figureeditwidget::addArtistEditor(QString::fromLatin1(VlmScatterKDE::kind), [](const Record &r, QWidget *p) {
             return new figureeditwidget::SCEditer2(r, p);
+        });
+        artistobj().registerKind(QString::fromLatin1(VlmEllipse::kind), [] { return std::make_shared<VlmEllipse>(); });
+        figureeditwidget::addArtistEditor(QString::fromLatin1(VlmEllipse::kind), [](const Record &r, QWidget *p) {
+            return new figureeditwidget::EllipseEditor(r, p);
         });
         return true;
     }();
