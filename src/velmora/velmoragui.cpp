@@ -408,6 +408,10 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("mergedata", [self] { self->mergedata(); }),
         slot("alldatatableEntrance", [self] { self->alldatatableEntrance(); }),
         slot("allentranceOfrawdatafig", [self] { self->allentranceOfrawdatafig(); }),
+        // The plot actions (figureentrances.cpp).
+        slot("allfigureentry", [self] { self->allfigureentry(self->senderName()); }),
+        slot("all3dfigureentry", [self] { self->all3dfigureentry(self->senderName()); }),
+        slot("freqfigureentry", [self] { self->freqfigureentry(self->senderName()); }),
     };
 }
 
@@ -999,8 +1003,8 @@ void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
             const Value c = group.attrs().readValue(QStringLiteral("figurecatalog"));
             if (c.isRecord()) catalog = c.toRecord();
         }
-        window = std::make_unique<vlmfig::Fig2DCore>();
-        window->tag.insert(QStringLiteral("figtype"), figtype);
+        // The builder of the stored figure type, with every element kind it may hold.
+        window = visualization::windowForStoredFigure(figtype);
         problems = window->loadfig(hf, group);
     } catch (const std::exception &e) {
         throw IOError(QStringLiteral("the figure %1 could not be read: %2")

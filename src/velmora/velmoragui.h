@@ -21,6 +21,7 @@
 //
 // Everything runs on the GUI thread.
 #include "core/record.h"
+#include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/fileio/fileunifiedgateway.h"
 #include "velmora/utils/vlmbase/vlmmodel.h"
 #include "velmora/widget/mainpanel.h"
@@ -54,6 +55,9 @@ class Fig2DCore;
 namespace h5 {
 class File;
 }
+
+class SampleRecordViewer;
+class VlmTablePanel;
 
 // ---- process figures ----
 
@@ -255,6 +259,27 @@ public:
     // The figures of single-figure files (".vlmfig"); an empty path asks (several).
     void importVLMfig(const QString &fnload = QString());
 
+    // ---- figure entrances (figureentrances.cpp) ----
+    // The plot actions: obname is the triggering action's object name, the key of its
+    // catalogue entry. The 2-D and 3-D actions draw the columns selected in the active
+    // table window (the custom plot draws no data), the frequency action the samples
+    // between the cursors of the active sampled-signal window. Every outcome is shown:
+    // no table window, data that cannot be collected ("Error"), a figure type that is
+    // not available yet, a drawing that failed ("Alert", logged "Unsupported Fig!").
+    void allfigureentry(const QString &obname);
+    void all3dfigureentry(const QString &obname);
+    void freqfigureentry(const QString &obname);
+    // The samples between the cursors of a sampled-signal window's channel on screen,
+    // with their times: {"X": [time/s], "Y": [samples named after the channel, in its unit]}.
+    static visualization::FigureData frequencydata(const SampleRecordViewer &signal);
+    // The table window of the active sub-window; ValueError telling the user to open one.
+    VlmTablePanel *activeTableWindow() const;
+    // Builds and draws the figure through the figure entrance, places it in an
+    // 800 x 600 sub-window, files it as a Figure item of the folder on view and marks
+    // the project changed; the window, or null when it was not drawn (the user was told).
+    vlmfig::Fig2DCore *openfigurewindow(const Record &info, const QString &figtype, visualization::FigureData data,
+                                        const QString &figDM, const std::optional<QString> &title = std::nullopt);
+
     // ---- save ----
     // saveas: the "Save Project as" action (always asks). Whether the whole project
     // reached a file (false when the dialog was cancelled or a member failed).
@@ -335,6 +360,9 @@ public:
     void resulttableupdate(const Record &info, std::vector<std::pair<QString, VlmArray>> result);
 
 private:
+    // The 2-D and 3-D plot actions: the entry of obname drawn from the active table window.
+    void tablefigureentry(const std::optional<visualization::PlotEntry> &entry, const QString &obname,
+                          const QString &figDM);
     static CallbackTable controllerSlots(Velmora *self);
     // The translated text in the context "Velmora".
     static QString translated(const char *source);

@@ -1,0 +1,77 @@
+#pragma once
+// The figure entrance (velmora.apps.visualization.figureentry): Visual2D turns a figure
+// type and its data into a drawn, titled figure window.
+//
+//   Visual2D entrance(info, figtype);   // builds the builder window (hidden)
+//   entrance.loaddata(data);
+//   const DrawResult r = entrance.draw();
+//
+// - Construction builds the builder the catalogue names for the figure type, gives it
+//   the item record and the requested figure type (a builder serving several types
+//   reads it while it draws). A type that is no key of figattrsnew is a KeyError naming
+//   it, a type whose builder is not in this build FigureNotAvailable ("... is not
+//   available yet."); no window exists then.
+// - draw() runs the builder's drawing and titles the window "<figlabel><number>", the
+//   number being the figure's number among the open figures (one more than the highest
+//   one open, 1 when none is). On failure the window is closed without a question, an
+//   error report is printed to standard output and the answer carries the error's
+//   message; no window is left behind. The window is never shown here.
+//
+// GUI thread only.
+#include "velmora/apps/visualization/figurecatalog.h"
+
+#include "core/record.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+namespace velmora::vlmfig {
+class Fig2DCore;
+} // namespace velmora::vlmfig
+
+namespace velmora::visualization {
+
+// The number of an open figure window, given the first time it is asked for: one more
+// than the highest number of the figure windows still open, 1 when none is. A closed
+// window frees its number.
+int figureNumber(vlmfig::Fig2DCore *window);
+
+struct DrawResult {
+    bool ok = false;
+    vlmfig::Fig2DCore *window = nullptr;   // the drawn window (ok), owned by the caller
+    QString error;                          // the message of the failure (not ok)
+};
+
+class Visual2D {
+public:
+    // style is accepted for the callers' sake; the window takes its plotting style
+    // from the settings. table: the builders to take the figure type's from.
+    Visual2D(const Record &info, const QString &figtype, const Value &style = QStringLiteral("default"),
+             const BuilderTable &table = figattrsnew());
+    ~Visual2D();
+    Visual2D(const Visual2D &) = delete;
+    Visual2D &operator=(const Visual2D &) = delete;
+
+    // The builder window: until a successful draw owned by the entrance; after a failed
+    // one closed (null).
+    vlmfig::Fig2DCore *figobj() const;
+    QString figtype() const { return figtype_; }
+
+    // Keeps the data for draw; a second call replaces the first.
+    void loaddata(FigureData data) { data_ = std::move(data); }
+    DrawResult draw();
+    // Hands the undrawn window to the caller (a loader that reads a saved figure into
+    // it instead of drawing).
+    vlmfig::Fig2DCore *release();
+
+private:
+    QString figtype_;
+    const BuilderTable *table_;
+    FigureData data_;
+    std::unique_ptr<vlmfig::Fig2DCore> owned_;
+    QPointer<vlmfig::Fig2DCore> window_;
+};
+
+} // namespace velmora::visualization

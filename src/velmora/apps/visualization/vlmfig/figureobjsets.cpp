@@ -1,0 +1,258 @@
+#include "velmora/apps/visualization/vlmfig/figureobjsets.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmlinewithshade.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
+
+#include "core/logging.h"
+#include "core/pyformat.h"
+
+#include <QCoreApplication>
+
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.figureobjsets")
+
+namespace velmora::vlmfig {
+
+QString elementNotAvailableText(const QString &className)
+{
+    return QCoreApplication::translate("figureobjsets", "The plot element %1 is not available yet.").arg(className);
+}
+
+VlmArtistPtr ElementClass::construct() const
+{
+    if (!make) throw NotAvailableYet(elementNotAvailableText(className));
+    return make();
+}
+
+namespace {
+
+ElementClass kind(const char *key, const char *className, Artistobj::Maker make = {})
+{
+    return ElementClass{QString::fromLatin1(key), QString::fromLatin1(className), std::move(make)};
+}
+
+[[noreturn]] void notAvailable(const char *className)
+{
+    throw NotAvailableYet(elementNotAvailableText(QString::fromLatin1(className)));
+}
+
+template <class Element>
+Artistobj::Maker maker()
+{
+    return [] { return std::make_shared<Element>(); };
+}
+
+// The numbers under key of a data record; KeyError when absent, TypeError when they
+// are no numbers.
+std::vector<double> numbers(const Record &plotdata, const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    if (!plotdata.contains(k)) throw KeyError(pyQuote(k));
+    const Value &v = plotdata.value(k);
+    if (v.isArray()) return v.toArray();
+    if (v.isList()) {
+        std::vector<double> out;
+        for (const Value &n : v.toList()) {
+            if (!n.isNumber()) throw TypeError(QStringLiteral("the data %1 holds no numbers").arg(pyQuote(k)));
+            out.push_back(n.toDouble());
+        }
+        return out;
+    }
+    throw TypeError(QStringLiteral("the data %1 holds no numbers").arg(pyQuote(k)));
+}
+
+// The columns under key: a list of number arrays.
+Columns columns(const Record &plotdata, const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    if (!plotdata.contains(k)) throw KeyError(pyQuote(k));
+    const Value &v = plotdata.value(k);
+    if (!v.isList()) throw TypeError(QStringLiteral("the data %1 holds no columns").arg(pyQuote(k)));
+    Columns out;
+    for (const Value &c : v.toList()) {
+        Record one{{k, c}};
+        out.push_back(numbers(one, key));
+    }
+    return out;
+}
+
+} // namespace
+
+const std::vector<ElementClass> &ArtistSets::obj()
+{
+    static const std::vector<ElementClass> table{
+        kind("barpatchsets", "VlmBarpatch"),
+        kind("box", "VlmBoxPatch"),
+        kind("QuadContourSetfill", "VlmContourShade"),
+        kind("QuadContourSet", "VlmContour"),
+        kind("ellipse", "VlmEllipse"),
+        kind("ev", "VlmEvent", maker<VlmEvent>()),
+        kind("histmesh", "VlmFrmeHist"),
+        kind("heatmesh", "VlmHeatmap"),
+        kind("Hist2d", "VlmHist2d"),
+        kind("Line2d", "VlmLine2d", maker<VlmLine2d>()),
+        kind("histpatch", "VlmHistPatch", maker<VlmHistPatch>()),
+        kind("quadmesh", "VlmImshow", maker<VlmImshow>()),
+        kind("kdePolygon", "VlmKDEPolygons"),
+        kind("Line2d_fill", "VlmLine2dfill", maker<VlmLine2dfill>()),
+        kind("colormesh", "VlmColormesh"),
+        kind("pie", "VlmPie"),
+        kind("scatterkde2", "VlmScatterKDE"),
+        kind("scatter", "VlmScatter"),
+        kind("stackpolygon", "VlmStackPg", maker<VlmStackPg>()),
+        kind("stem", "VlmStem", maker<VlmStem>()),
+        kind("violin", "VlmViolin"),
+        kind("InfLine", "VlmInfLine", [] { return std::make_shared<VlmInfLine>(); }),
+        kind("InfSpan", "VlmInfSpan", [] { return std::make_shared<VlmInfSpan>(); }),
+        // A figure text needs its name: it is rebuilt from the figure group, never empty.
+        kind("FigText", "VlmFigureText",
+             []() -> VlmArtistPtr { throw TypeError(QStringLiteral("VlmFigureText needs the name of the text")); }),
+        kind("TextNote", "VlmTextNote", [] { return std::make_shared<VlmTextNote>(); }),
+        kind("scatter3d", "VlmScatter3d"),
+        kind("line3d", "VlmLine3d"),
+        kind("surface3d", "VlmSurface"),
+        kind("wireframe3d", "Vlmwireframe"),
+    };
+    return table;
+}
+
+const ElementClass &ArtistSets::get(const QString &key)
+{
+    for (const ElementClass &c : obj())
+        if (c.key == key) return c;
+    throw KeyError(pyQuote(key));
+}
+
+const ElementClass &ArtistSets::member(const QString &className)
+{
+    for (const ElementClass &c : obj())
+        if (c.className == className) return c;
+    throw KeyError(pyQuote(className));
+}
+
+void registerElementKinds()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Artistobj &reader = artistobj();
+    for (const ElementClass &c : ArtistSets::obj()) {
+        if (!c.available() || c.key == u"FigText" || reader.contains(c.key)) continue;
+        reader.registerKind(c.key, c.make);
+        qCDebug(logger).noquote() << "element kind" << c.key << "registered";
+    }
+}
+
+// ---- factories ----
+
+VlmArtistPtr ArtistSets::createbox(const Record &, plot::Axes *, const QStringList &, const QString &)
+{
+    notAvailable("VlmBoxPatch");
+}
+VlmArtistPtr ArtistSets::createbarpatch(const Record &, plot::Axes *, const QStringList &, const QStringList &,
+                                        const QString &, bool, const QString &)
+{
+    notAvailable("VlmBarpatch");
+}
+VlmArtistPtr ArtistSets::createcontourfill(const Record &, plot::Axes *, const QString &) { notAvailable("VlmContourShade"); }
+VlmArtistPtr ArtistSets::createcontour(const Record &, plot::Axes *, const QString &) { notAvailable("VlmContourShade"); }
+VlmArtistPtr ArtistSets::createllipse(const Record &, plot::Axes *, const QStringList &, const QStringList &,
+                                      const QString &)
+{
+    notAvailable("VlmEllipse");
+}
+VlmArtistPtr ArtistSets::createevent(const Record &plotdata, plot::Axes *ax, const QStringList &longnames)
+{
+    auto el = std::make_shared<VlmEvent>(QStringLiteral("ev1"), columns(plotdata, "z"), ax, longnames);
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createframehstg(const Record &, plot::Axes *, const QString &) { notAvailable("VlmFrmeHist"); }
+VlmArtistPtr ArtistSets::createheatmap(const Record &, plot::Axes *, const QString &) { notAvailable("VlmHeatmap"); }
+VlmArtistPtr ArtistSets::createhist2d(const Record &, plot::Axes *, const QStringList &, const QString &)
+{
+    notAvailable("VlmHist2d");
+}
+VlmArtistPtr ArtistSets::createline2d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                      const QStringList &units, const QString &name)
+{
+    auto el = std::make_shared<VlmLine2d>(name, makeXYData(numbers(plotdata, "x"), numbers(plotdata, "y")), ax,
+                                          longnames, units);
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createhistpatch(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                         const QStringList &units, const QString &orientation, const QString &name)
+{
+    auto el = std::make_shared<VlmHistPatch>(name, numbers(plotdata, "y"), ax, longnames.value(0, QStringLiteral("Y")),
+                                             units.value(0), Record(), orientation);
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createimshow(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    auto el = std::make_shared<VlmImshow>(name, columns(plotdata, "z"), ax);
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createkde(const Record &, plot::Axes *, const QStringList &, const QStringList &, const QString &)
+{
+    notAvailable("VlmKDEPolygons");
+}
+VlmArtistPtr ArtistSets::createerrorband(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                         const QStringList &units, const QString &name)
+{
+    auto el = std::make_shared<VlmLine2dfill>(
+        name, makeXYData(numbers(plotdata, "x"), numbers(plotdata, "y"), numbers(plotdata, "yerr")), ax, longnames, units);
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createpcolor(const Record &, plot::Axes *, const QString &) { notAvailable("VlmColormesh"); }
+VlmArtistPtr ArtistSets::createpie(const Record &, plot::Axes *, const Record &, const QString &) { notAvailable("VlmPie"); }
+VlmArtistPtr ArtistSets::createkdescatter(const Record &, plot::Axes *, const QStringList &, const QStringList &,
+                                          const QString &)
+{
+    notAvailable("VlmScatterKDE");
+}
+VlmArtistPtr ArtistSets::createscatter(const Record &, plot::Axes *, const QStringList &, const QStringList &,
+                                       const QString &)
+{
+    notAvailable("VlmScatter");
+}
+VlmArtistPtr ArtistSets::createstack(const Record &plotdata, plot::Axes *ax, const QStringList &ynames,
+                                     const QString &name)
+{
+    auto el = std::make_shared<VlmStackPg>(name, numbers(plotdata, "x"), columns(plotdata, "y"), ax, ynames);
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createstem(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                    const QStringList &units, const QString &linefmt, const QString &name)
+{
+    auto el = std::make_shared<VlmStem>(name, makeXYData(numbers(plotdata, "x"), numbers(plotdata, "y")), ax, longnames,
+                                        units, std::nullopt, linefmt);
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createviolin(const Record &, plot::Axes *, const QStringList &, const QString &)
+{
+    notAvailable("VlmViolin");
+}
+VlmArtistPtr ArtistSets::createscatter3d(const Record &, plot::Axes *, const QStringList &, const QStringList &,
+                                         const QString &)
+{
+    notAvailable("VlmScatter3d");
+}
+VlmArtistPtr ArtistSets::createline3d(const Record &, plot::Axes *, const QStringList &, const QStringList &,
+                                      const QString &)
+{
+    notAvailable("VlmLine3d");
+}
+VlmArtistPtr ArtistSets::createsurface(const Record &, plot::Axes *, const QString &) { notAvailable("VlmSurface"); }
+VlmArtistPtr ArtistSets::createwireframe(const Record &, plot::Axes *, const QString &) { notAvailable("Vlmwireframe"); }
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,165 @@
+// The main window's figure entrances: plot actions -> catalogue entry -> data of the
+// active document window -> figure entrance -> a figure window filed in the project.
+#include "velmora/velmoragui.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "velmora/apps/visualization/figureentry.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+VELMORA_LOGGER("velmora.velmoragui")
+
+namespace velmora {
+
+namespace {
+
+const QString kChild = QStringLiteral("childitem");
+
+QString text(const char *source) { return QCoreApplication::translate("Velmora", source); }
+
+// What the table window collected, as a figure receives it.
+visualization::FigureData figureData(PlotData &&data)
+{
+    if (auto *roles = std::get_if<RoleData>(&data)) return std::move(*roles);
+    if (auto *sheet = std::get_if<VlmArray>(&data)) return std::move(*sheet);
+    return std::monostate{};
+}
+
+} // namespace
+
+// The table window of the active sub-window; ValueError telling the user to open one.
+VlmTablePanel *Velmora::activeTableWindow() const
+{
+    QMdiSubWindow *sub = mdiMain->currentSubWindow();
+    DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+    auto *table = doc && doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr;
+    if (!table) throw ValueError(text("Select the columns to plot in a table window first."));
+    return table;
+}
+
+void Velmora::tablefigureentry(const std::optional<visualization::PlotEntry> &entry, const QString &obname,
+                               const QString &figDM)
+{
+    if (!entry) {
+        qCWarning(logger).noquote() << "no figure for the action" << obname;
+        return;
+    }
+    Record info;
+    visualization::FigureData data;
+    try {
+        if (obname == u"actioncustomplot") {
+            // The custom layout draws no data: the figure goes to the selected folder.
+            info = getcurrentTreeSelected();
+        } else {
+            VlmTablePanel *table = activeTableWindow();
+            info = table->itemPath().toLocator();
+            // A figure type without its builder says so before anything is collected.
+            if (visualization::figattrsnew().available(entry->figtype))
+                data = figureData(table->getplotdata(FigureRequest{entry->figtype, entry->datalabel}));
+        }
+        info.insert(kChild, QStringLiteral("Figure"));
+    } catch (const std::exception &e) {
+        logging::printLine(errorText(e), logging::Console::Err);
+        dialogs().information(window(), text("Error"), errorMessage(e));
+        return;
+    }
+    if (!visualization::figattrsnew().available(entry->figtype)) {
+        dialogs().information(window(), text("Alert"), visualization::notAvailableText(entry->figtype));
+        return;
+    }
+    openfigurewindow(info, entry->figtype, std::move(data), figDM);
+}
+
+void Velmora::allfigureentry(const QString &obname)
+{
+    tablefigureentry(visualization::fig2Dpool().get(obname), obname, QStringLiteral("2D"));
+}
+
+void Velmora::all3dfigureentry(const QString &obname)
+{
+    tablefigureentry(visualization::fig3Dpool().get(obname), obname, QStringLiteral("3D"));
+}
+
+void Velmora::freqfigureentry(const QString &obname)
+{
+    const std::optional<visualization::PlotEntry> entry = visualization::fig2Dpool().get(obname);
+    if (!entry) {
+        qCWarning(logger).noquote() << "no figure for the action" << obname;
+        return;
+    }
+    Record info;
+    visualization::FigureData data;
+    try {
+        QMdiSubWindow *sub = mdiMain->currentSubWindow();
+        DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+        auto *signal = doc && doc->widgettype() == u"RawDataFigure" ? dynamic_cast<SampleRecordViewer *>(doc) : nullptr;
+        if (!signal) throw ValueError(text("Select samples between the cursors of a signal window first."));
+        info = signal->itemPath().toLocator();
+        info.insert(kChild, QStringLiteral("Figure"));
+        data = frequencydata(*signal);
+    } catch (const std::exception &e) {
+        logging::printLine(errorText(e), logging::Console::Err);
+        dialogs().information(window(), text("Error"), errorMessage(e));
+        return;
+    }
+    if (!visualization::figattrsnew().available(entry->figtype)) {
+        dialogs().information(window(), text("Alert"), visualization::notAvailableText(entry->figtype));
+        return;
+    }
+    openfigurewindow(info, entry->figtype, std::move(data), QStringLiteral("2D"));
+}
+
+visualization::FigureData Velmora::frequencydata(const SampleRecordViewer &signal)
+{
+    if (!signal.model) throw ValueError(text("Select samples between the cursors of a signal window first."));
+    const VlmChannel &channel = signal.model->viewdata();
+    const std::vector<double> samples = signal.model->maskdata().toDoubleVector();
+    const std::vector<double> times = signal.model->masktime();
+    // Header entries: long name, role, unit, function.
+    const VlmSeriers t{frame::ColumnInput(times),
+                       frame::ColumnInput(QStringList{QStringLiteral("time"), QStringLiteral("X"), QStringLiteral("s"), QString()})};
+    const VlmSeriers y{frame::ColumnInput(samples),
+                       frame::ColumnInput(QStringList{channel.chname(), QStringLiteral("Y"), channel.unit(), QString()})};
+    vlmfig::RoleData roles;
+    roles.emplace_back(QStringLiteral("X"), std::vector<VlmSeriers>{t});
+    roles.emplace_back(QStringLiteral("Y"), std::vector<VlmSeriers>{y});
+    return roles;
+}
+
+vlmfig::Fig2DCore *Velmora::openfigurewindow(const Record &info, const QString &figtype, visualization::FigureData data,
+                                             const QString &figDM, const std::optional<QString> &title)
+{
+    visualization::Visual2D entrance(info, figtype);
+    entrance.loaddata(std::move(data));
+    const visualization::DrawResult drawn = entrance.draw();
+    if (!drawn.ok) {
+        qCCritical(logger).noquote() << "Unsupported Fig!";
+        dialogs().information(window(), text("Alert"), drawn.error);
+        return nullptr;
+    }
+    vlmfig::Fig2DCore *fig = drawn.window;
+    if (title) fig->setWindowTitle(*title);
+    auto record = std::make_shared<FigureItem>();
+    record->figtype = fig->tag.value(QStringLiteral("figtype")).asString();
+    record->figDM = figDM;
+    record->viewed = true;
+    // The figure is filed in the folder on view, which its window then names.
+    const QString folder = vlmmodel->rootitem().value_or(info.value(QStringLiteral("rootitem")).asString());
+    const QString item = vlmmodel->addFigureItem(record, fig->windowTitle());
+    openFigureWindow(fig, ItemPath{folder, QStringLiteral("Figure"), item, std::nullopt});
+    if (QMdiSubWindow *sub = windows().subWindowOf(fig)) {
+        sub->setWindowIcon(fig->windowIcon());
+        sub->resize(800, 600);
+    }
+    fig->show();
+    vlmmodel->currentviewupdate();
+    updatesavestatus();
+    return fig;
+}
+
+} // namespace velmora

@@ -1,0 +1,14 @@
+# The plot catalogue walked whole, the element registry and factories, the figure
+# entrance, and the road from a table selection to a saved and reopened figure.
+velmora_add_test(test_figurecatalog
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/figurecatalog/catalog_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figurecatalog/road_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_figurecatalog velmora_app velmora_signalwindow velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders the road of a line figure in the main window for looking at it:
+# figurecatalog_preview <out-prefix> [--chinese]
+add_executable(figurecatalog_preview ${CMAKE_CURRENT_LIST_DIR}/figurecatalog/figurecatalog_preview.cpp)
+target_link_libraries(figurecatalog_preview PRIVATE velmora_app velmora_tabular velmora_tdms Qt6::Test)
+target_include_directories(figurecatalog_preview PRIVATE "${PROJECT_SOURCE_DIR}/tests")

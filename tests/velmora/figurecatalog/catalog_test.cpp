@@ -1,0 +1,377 @@
+// The plot catalogue walked whole, the element registry and its factories, and the
+// figure entrance on builders of the test's own.
+#include "velmora/apps/visualization/figurecatalog.h"
+#include "velmora/apps/visualization/figureentry.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/apps/visualization/vlmfig/figureobjsets.h"
+#include "velmora/widget/mainpanel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
+
+#include "plot/axes.h"
+#include "plot/lines.h"
+
+#include <QApplication>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace velmora::visualization {
+namespace {
+
+// The table window's columns by role are what the builders receive.
+static_assert(std::is_same_v<vlmfig::RoleData, velmora::RoleData>);
+
+QSet<QString> figureTypesOf(const PlotPool &pool)
+{
+    QSet<QString> out;
+    for (const auto &[name, e] : pool.rows()) out.insert(e.figtype);
+    return out;
+}
+
+TEST(PlotCatalogue, EveryPlotActionOfTheMenusResolvesToAnEntryAndEveryTypeToABuilderRow)
+{
+    int actions = 0;
+    for (const ActionRow &row : MainPanel::figaction()) {
+        if (!row.obname || !row.callback) continue;
+        const QString name = QString::fromLatin1(row.obname);
+        const QString callback = QString::fromLatin1(row.callback);
+        const PlotPool &pool = callback == u"all3dfigureentry" ? fig3Dpool() : fig2Dpool();
+        ASSERT_TRUE(callback == u"allfigureentry" || callback == u"all3dfigureentry" || callback == u"freqfigureentry")
+            << name.toStdString();
+        const std::optional<PlotEntry> e = pool.get(name);
+        ASSERT_TRUE(e) << name.toStdString() << " has no catalogue entry";
+        // The other table does not know the name.
+        EXPECT_FALSE((&pool == &fig2Dpool() ? fig3Dpool() : fig2Dpool()).contains(name)) << name.toStdString();
+        ++actions;
+    }
+    EXPECT_EQ(actions, 43);
+    // Only the entry without a menu action is left over.
+    QSet<QString> menuNames;
+    for (const ActionRow &row : MainPanel::figaction())
+        if (row.obname) menuNames.insert(QString::fromLatin1(row.obname));
+    QStringList spare;
+    for (const PlotPool *pool : {&fig2Dpool(), &fig3Dpool()})
+        for (const auto &[name, e] : pool->rows())
+            if (!menuNames.contains(name)) spare << name;
+    EXPECT_EQ(spare, QStringList{"actionLineXYerror"});
+
+    // Every figure type is drawn, or asking for it says clearly that it is not there yet.
+    for (const PlotPool *pool : {&fig2Dpool(), &fig3Dpool()})
+        for (const auto &[name, e] : pool->rows()) {
+            EXPECT_FALSE(e.datalabel.isEmpty()) << name.toStdString();
+            EXPECT_TRUE(e.axesgrid == u"s" || e.axesgrid == u"m") << name.toStdString();
+            if (figattrsnew().available(e.figtype)) continue;
+            try {
+                Visual2D entrance(Record{}, e.figtype);
+                ADD_FAILURE() << e.figtype.toStdString() << " built without a builder";
+            } catch (const FigureNotAvailable &err) {
+                EXPECT_EQ(err.message(), notAvailableText(e.figtype));
+            } catch (const KeyError &err) {
+                // The three entries whose types have no row at all.
+                EXPECT_TRUE(QStringList({"Linexyerror1ax", "SNS_regplot", "Bar3D"}).contains(e.figtype))
+                    << e.figtype.toStdString();
+                EXPECT_TRUE(err.message().contains(e.figtype));
+            }
+        }
+}
+
+TEST(PlotCatalogue, TablesAsTheyArePublished)
+{
+    ASSERT_EQ(fig2Dpool().rows().size(), 39u);
+    ASSERT_EQ(fig3Dpool().rows().size(), 5u);
+    // The 43 builders and the frequency figure's.
+    ASSERT_EQ(figattrsnew().rows().size(), 44u);
+    const std::optional<PlotEntry> line = fig2Dpool().get(QStringLiteral("actionLineChart"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->figtype, "LineChart1ax");
+    EXPECT_EQ(line->datalabel, (QStringList{"X", "Y"}));
+    EXPECT_EQ(line->axesgrid, "s");
+    EXPECT_EQ(figattrsnew().at(QStringLiteral("LineChart1ax")).builderClass, "LineChart");
+    // 44 different figure types over the two tables.
+    const QSet<QString> all = figureTypesOf(fig2Dpool()) + figureTypesOf(fig3Dpool());
+    EXPECT_EQ(all.size(), 44);
+    // Exact, case-sensitive keys.
+    EXPECT_FALSE(fig2Dpool().contains(QStringLiteral("actionBar3D")));
+    EXPECT_FALSE(fig3Dpool().contains(QStringLiteral("actionLineChart")));
+    EXPECT_FALSE(fig2Dpool().contains(QStringLiteral("actionlinechart")));
+    EXPECT_FALSE(figattrsnew().contains(QStringLiteral("linechart1ax")));
+    EXPECT_THROW(figattrsnew().at(QStringLiteral("Line")), KeyError);
+    // Types other windows open by name; the bar types that one builder tells apart.
+    for (const char *t : {"TimeFreq", "Histfitline1ax", "LineChart1ax", "1DHist", "verovudavuvo"})
+        EXPECT_TRUE(figattrsnew().contains(QString::fromLatin1(t))) << t;
+    for (const char *t : {"BarPlot1ax", "BarhChart1ax", "BarstackChart1ax", "BarhstackChart1ax"})
+        EXPECT_EQ(figattrsnew().at(QString::fromLatin1(t)).builderClass, "Barplot");
+    // The groups of the table window's own data shapes.
+    EXPECT_EQ(sampleGroupOf(QStringLiteral("1DHist")), "colData");
+    EXPECT_EQ(sampleGroupOf(QStringLiteral("Event")), "meshdata");
+    EXPECT_EQ(sampleGroupOf(QStringLiteral("SNS_PAIR")), "snsdata");
+    EXPECT_EQ(sampleGroupOf(QStringLiteral("1DHistweighted")), "");
+    EXPECT_EQ(sampleGroupOf(QStringLiteral("3DLine")), "");
+}
+
+TEST(PlotCatalogue, ASavedFigureOpensInTheBuilderOfItsTypeOrInAPlainWindow)
+{
+    std::unique_ptr<vlmfig::Fig2DCore> line = windowForStoredFigure(QStringLiteral("LineChart1ax"));
+    EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(line.get()));
+    EXPECT_EQ(line->tag.value("figtype").asString(), "LineChart1ax");
+    EXPECT_TRUE(line->info.empty());
+    for (const char *t : {"2DScattering1ax", "Figure", "Bar3D"}) {
+        std::unique_ptr<vlmfig::Fig2DCore> plain = windowForStoredFigure(QString::fromLatin1(t));
+        EXPECT_FALSE(dynamic_cast<vlmfig::PlotBuilder *>(plain.get())) << t;
+        EXPECT_EQ(plain->tag.value("figtype").asString(), t);
+    }
+}
+
+// ---- the element registry ----
+
+TEST(ElementRegistry, KeysAndClassesPairOneToOne)
+{
+    const std::vector<vlmfig::ElementClass> &kinds = vlmfig::ArtistSets::obj();
+    ASSERT_EQ(kinds.size(), 29u);
+    QSet<QString> keys, classes;
+    for (const vlmfig::ElementClass &k : kinds) {
+        keys.insert(k.key);
+        classes.insert(k.className);
+        EXPECT_EQ(&vlmfig::ArtistSets::get(k.key), &vlmfig::ArtistSets::member(k.className)) << k.key.toStdString();
+    }
+    EXPECT_EQ(keys.size(), 29);
+    EXPECT_EQ(classes.size(), 29);
+
+    const std::pair<const char *, const char *> pairs[] = {
+        {"Line2d", "VlmLine2d"},          {"quadmesh", "VlmImshow"},        {"colormesh", "VlmColormesh"},
+        {"heatmesh", "VlmHeatmap"},       {"histmesh", "VlmFrmeHist"},      {"Hist2d", "VlmHist2d"},
+        {"QuadContourSetfill", "VlmContourShade"}, {"QuadContourSet", "VlmContour"},
+        {"barpatchsets", "VlmBarpatch"},  {"ev", "VlmEvent"},               {"Line2d_fill", "VlmLine2dfill"},
+        {"stem", "VlmStem"},              {"wireframe3d", "Vlmwireframe"},  {"FigText", "VlmFigureText"},
+    };
+    for (const auto &[key, cls] : pairs)
+        EXPECT_EQ(vlmfig::ArtistSets::get(QString::fromLatin1(key)).className, cls) << key;
+    for (const char *missing : {"line2d", "barpatch", "SNS_DIS", "polygon", "errorbar", ""})
+        EXPECT_THROW(vlmfig::ArtistSets::get(QString::fromLatin1(missing)), KeyError) << missing;
+}
+
+TEST(ElementRegistry, EmptyElementsForTheReaderAndClearTextsForTheKindsStillToCome)
+{
+    vlmfig::registerElementKinds();
+    for (const vlmfig::ElementClass &k : vlmfig::ArtistSets::obj()) {
+        if (k.key == u"FigText") {
+            EXPECT_THROW(k.construct(), TypeError);   // a figure text needs its name
+            continue;
+        }
+        if (!k.available()) {
+            try {
+                k.construct();
+                ADD_FAILURE() << k.key.toStdString();
+            } catch (const NotAvailableYet &e) {
+                EXPECT_EQ(e.message(), vlmfig::elementNotAvailableText(k.className));
+            }
+            EXPECT_FALSE(vlmfig::artistobj().contains(k.key)) << k.key.toStdString();
+            continue;
+        }
+        // An empty element of the kind, which the figure reader can also make.
+        const vlmfig::VlmArtistPtr el = k.construct();
+        ASSERT_TRUE(el) << k.key.toStdString();
+        EXPECT_EQ(el->artisttype(), k.key);
+        EXPECT_EQ(el->drawn(), nullptr);
+        EXPECT_TRUE(vlmfig::artistobj().contains(k.key)) << k.key.toStdString();
+    }
+}
+
+TEST(ElementRegistry, FactoriesOfKindsStillToComeSayWhichElementIsMissing)
+{
+    vlmfig::Fig2DCore w;
+    plot::Axes *ax = w.addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+    const Record data{{"x", Value(QStringList{})}};
+    const size_t drawn = ax->get_children().size();
+    using F = vlmfig::ArtistSets;
+    const std::pair<const char *, std::function<void()>> calls[] = {
+        {"VlmBoxPatch", [&] { F::createbox(data, ax, {}); }},
+        {"VlmEvent", [&] { F::createevent(data, ax, {}); }},
+        {"VlmHistPatch", [&] { F::createhistpatch(data, ax, {}, {}, QStringLiteral("horizontal")); }},
+        {"VlmSurface", [&] { F::createsurface(data, ax); }},
+        {"VlmContourShade", [&] { F::createcontour(data, ax); }},
+    };
+    for (const auto &[cls, call] : calls) {
+        if (F::member(QString::fromLatin1(cls)).available()) continue;
+        try {
+            call();
+            ADD_FAILURE() << cls;
+        } catch (const NotAvailableYet &e) {
+            EXPECT_EQ(e.message(), vlmfig::elementNotAvailableText(QString::fromLatin1(cls)));
+        }
+    }
+    EXPECT_EQ(ax->get_children().size(), drawn);   // nothing was drawn
+}
+
+TEST(ElementRegistry, FactoriesDrawTheirKindUnderTheGivenOrDefaultName)
+{
+    vlmfig::Fig2DCore w;
+    plot::Axes *ax = w.addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+    const Record xy{{"x", Value(NumArray{0, 1, 2})}, {"y", Value(NumArray{4, 5, 7})}, {"yerr", Value(NumArray{1, 1, 2})}};
+    const QStringList names{QStringLiteral("time"), QStringLiteral("current")};
+    const QStringList units{QStringLiteral("s"), QStringLiteral("pA")};
+    using F = vlmfig::ArtistSets;
+    struct Case {
+        const char *kind;
+        const char *name;
+        std::function<vlmfig::VlmArtistPtr()> make;
+    };
+    const Case cases[] = {
+        {"Line2d", "line0", [&] { return F::createline2d(xy, ax, names, units); }},
+        {"Line2d", "trace", [&] { return F::createline2d(xy, ax, names, units, QStringLiteral("trace")); }},
+        {"Line2d_fill", "errfill0", [&] { return F::createerrorband(xy, ax, names, units); }},
+        {"stem", "stem", [&] { return F::createstem(xy, ax, names, units, QStringLiteral("C1-")); }},
+        {"stackpolygon", "stack0",
+         [&] {
+             const Record layers{{"x", Value(NumArray{0, 1})}, {"y", Value(List{Value(NumArray{1, 2}), Value(NumArray{3, 4})})}};
+             return F::createstack(layers, ax, {QStringLiteral("a"), QStringLiteral("b")});
+         }},
+        {"histpatch", "hist0", [&] { return F::createhistpatch(xy, ax, names, units, QStringLiteral("horizontal")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const vlmfig::VlmArtistPtr el = c.make();
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->artisttype(), c.kind);
+        EXPECT_EQ(el->name(), c.name);
+        EXPECT_FALSE(el->plotparm().empty());   // create() read its record back
+    }
+    // The line drew the data it was given and labelled the axes.
+    const auto line = std::dynamic_pointer_cast<vlmfig::VlmLine2d>(F::createline2d(xy, ax, names, units));
+    ASSERT_TRUE(line && line->artist());
+    EXPECT_EQ(line->artist()->get_xdata(), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(line->artist()->get_ydata(), (std::vector<double>{4, 5, 7}));
+    EXPECT_EQ(ax->get_xlabel(), "time/s");
+    EXPECT_EQ(ax->get_ylabel(), "current/pA");
+    const auto stack = std::dynamic_pointer_cast<vlmfig::VlmStackPg>(
+        F::createstack(Record{{"x", Value(NumArray{0})}, {"y", Value(List{Value(NumArray{1})})}}, ax, {QStringLiteral("n")}));
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->longnames(), QStringList{"n"});
+    // A record without the data the kind reads is refused before anything is made.
+    EXPECT_THROW(F::createline2d(Record{{"x", Value(NumArray{0})}}, ax, names, units), KeyError);
+    EXPECT_THROW(F::createline2d(Record{{"x", Value(NumArray{0})}, {"y", Value("no")}}, ax, names, units), TypeError);
+}
+
+// ---- the figure entrance ----
+
+// A builder of the test's own: one axes and a line of the first X and Y columns.
+class TestBuilder : public vlmfig::Fig2DCore {
+public:
+    TestBuilder()
+    {
+        setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
+        tag = Record{{"widgettype", "figure"}, {"figtype", "TestChart"}, {"fitenabled", true}, {"figlabel", "Test"}};
+        info = Record();
+    }
+    QString seenFigtype;
+};
+
+BuilderTable testTable()
+{
+    BuilderBinding line{QStringLiteral("TestBuilder"), [] { return std::make_unique<TestBuilder>(); },
+                        [](vlmfig::Fig2DCore &w, const FigureData &data) {
+                            static_cast<TestBuilder &>(w).seenFigtype = w.tag.value("figtype").asString();
+                            const RoleData &roles = std::get<RoleData>(data);
+                            plot::Axes *ax = w.addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+                            ax->plot(roles[0].second[0].values().toDoubles(), roles[1].second[0].values().toDoubles(), {}, {});
+                        }};
+    BuilderBinding broken{QStringLiteral("TestBuilder"), [] { return std::make_unique<TestBuilder>(); },
+                          [](vlmfig::Fig2DCore &, const FigureData &) { throw ValueError(QStringLiteral("Cancel plot")); }};
+    return BuilderTable({BuilderEntry{QStringLiteral("LineChart1ax"), QStringLiteral("TestBuilder"), line},
+                         BuilderEntry{QStringLiteral("customplot"), QStringLiteral("TestBuilder"), broken},
+                         BuilderEntry{QStringLiteral("Event"), QStringLiteral("EventChart"), {}}});
+}
+
+RoleData xy(const std::vector<double> &x, const std::vector<double> &y)
+{
+    RoleData out;
+    out.emplace_back(QStringLiteral("X"), std::vector<VlmSeriers>{VlmSeriers(frame::ColumnInput{x})});
+    out.emplace_back(QStringLiteral("Y"), std::vector<VlmSeriers>{VlmSeriers(frame::ColumnInput{y})});
+    return out;
+}
+
+TEST(FigureEntrance, DrawsTitlesAndNumbersTheWindowWithTheRequestedType)
+{
+    const BuilderTable table = testTable();
+    const Record info{{"rootitem", "Folder1"}, {"childitem", "Figure"}, {"itemname", "Book1"}};
+    Visual2D first(info, QStringLiteral("LineChart1ax"), QStringLiteral("default"), table);
+    ASSERT_TRUE(first.figobj());
+    // The requested type replaces the builder's own before it draws.
+    EXPECT_EQ(first.figobj()->tag.value("figtype").asString(), "LineChart1ax");
+    EXPECT_EQ(first.figobj()->info, info);
+    EXPECT_FALSE(first.figobj()->isVisible());
+    first.loaddata(xy({0, 1, 2}, {3, 4, 5}));
+    const DrawResult a = first.draw();
+    ASSERT_TRUE(a.ok) << a.error.toStdString();
+    QPointer<vlmfig::Fig2DCore> wa = a.window;
+    EXPECT_EQ(static_cast<TestBuilder *>(a.window)->seenFigtype, "LineChart1ax");
+    EXPECT_FALSE(a.window->isVisible());
+    EXPECT_EQ(a.window->parentWidget(), nullptr);
+    const int n = figureNumber(a.window);
+    EXPECT_EQ(a.window->windowTitle(), QStringLiteral("Test%1").arg(n));
+
+    Visual2D second(info, QStringLiteral("LineChart1ax"), QStringLiteral("ggplot"), table);
+    second.loaddata(xy({0, 1}, {1, 0}));
+    const DrawResult b = second.draw();
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(b.window->windowTitle(), QStringLiteral("Test%1").arg(n + 1));
+    // Closing the highest one frees its number for the next figure.
+    QPointer<vlmfig::Fig2DCore> wb = b.window;
+    b.window->closewithoutconfirm = true;
+    b.window->close();
+    QTRY_VERIFY(wb.isNull());
+    Visual2D third(info, QStringLiteral("LineChart1ax"), QStringLiteral("default"), table);
+    third.loaddata(xy({0, 1}, {1, 0}));
+    const DrawResult c = third.draw();
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(c.window->windowTitle(), QStringLiteral("Test%1").arg(n + 1));
+    for (vlmfig::Fig2DCore *w : {a.window, c.window}) {
+        w->closewithoutconfirm = true;
+        w->close();
+    }
+}
+
+TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
+{
+    const BuilderTable table = testTable();
+    struct Case {
+        const char *what;
+        const char *figtype;
+        std::function<FigureData()> data;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no data", "LineChart1ax", [] { return FigureData{}; }, noXYText()},
+        {"no X", "LineChart1ax",
+         [] { return FigureData{RoleData{{QStringLiteral("Y"), {VlmSeriers(frame::ColumnInput(std::vector<double>{1}))}}}}; },
+         noXYText()},
+        {"an empty Y list", "LineChart1ax",
+         [] { return FigureData{RoleData{{QStringLiteral("X"), {VlmSeriers(frame::ColumnInput(std::vector<double>{1}))}},
+                                       {QStringLiteral("Y"), {}}}}; },
+         noXYText()},
+        {"a cancelled dialog", "customplot", [] { return FigureData{}; }, QStringLiteral("Cancel plot")},
+    };
+    for (const Case &c : cases) {
+        Visual2D entrance(Record{}, QString::fromLatin1(c.figtype), QStringLiteral("default"), table);
+        QPointer<vlmfig::Fig2DCore> window = entrance.figobj();
+        entrance.loaddata(c.data());
+        const DrawResult r = entrance.draw();
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.error, c.message) << c.what;
+        EXPECT_EQ(r.window, nullptr) << c.what;
+        QTRY_VERIFY(window.isNull());
+    }
+    // A type without its builder and one that is no key build nothing.
+    EXPECT_THROW(Visual2D(Record{}, QStringLiteral("Event"), QStringLiteral("default"), table), FigureNotAvailable);
+    EXPECT_THROW(Visual2D(Record{}, QStringLiteral("Nothing"), QStringLiteral("default"), table), KeyError);
+}
+
+} // namespace
+} // namespace velmora::visualization

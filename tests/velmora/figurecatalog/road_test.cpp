@@ -1,0 +1,376 @@
+// The road of a figure through the real windows: a table file imported and opened, its
+// columns selected and given roles with the mouse and the header menu, each line plot
+// action of the main window triggered, the figure windows checked, the project saved,
+// reopened and compared. Plot actions that cannot work say why; none does nothing.
+#include "../app/apptest.h"
+
+#include "velmora/apps/visualization/figurecatalog.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
+#include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
+#include "velmora/widget/mainpanel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+#include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+
+#include "plot/axes.h"
+#include "plot/lines.h"
+#include "tdms/tdmswriter.h"
+
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace velmora {
+namespace {
+
+using test::Window;
+
+// The questions some builders ask while they draw, answered for the test's life.
+struct BuilderAnswers {
+    BuilderAnswers()
+        : twin(vlmfig::Linetwinxy::askTwin()), orientation(vlmfig::VlmEvent::askOrientation())
+    {
+        vlmfig::Linetwinxy::askTwin() = [](QWidget *) { return std::optional<QString>(QStringLiteral("x")); };
+        vlmfig::VlmEvent::askOrientation() = [] { return std::optional<QString>(QStringLiteral("horizontal")); };
+    }
+    ~BuilderAnswers()
+    {
+        vlmfig::Linetwinxy::askTwin() = twin;
+        vlmfig::VlmEvent::askOrientation() = orientation;
+    }
+    vlmfig::Linetwinxy::TwinAsk twin;
+    vlmfig::VlmEvent::OrientationAsk orientation;
+};
+
+// Opens the one table of Folder1, imported from a CSV file of n rows: t, two signals
+// and their error columns.
+VlmTablePanel *importAndOpen(Window &w, test::TempDir &dir, int n = 40)
+{
+    QString csv = QStringLiteral("t,a,b,ea,eb\n");
+    for (int i = 0; i < n; ++i)
+        csv += QStringLiteral("%1,%2,%3,%4,%5\n")
+                   .arg(i * 0.1)
+                   .arg(std::sin(i * 0.3))
+                   .arg(std::cos(i * 0.2) + 2)
+                   .arg(0.05 + 0.01 * (i % 3))
+                   .arg(0.1);
+    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    w->importResult(test::writeFile(dir, QStringLiteral("signals.csv"), csv.toUtf8()));
+    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    if (tables.size() != 1) return nullptr;
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt};
+    w->openItemWindow(path);
+    return dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+}
+
+// Clicks the header cell of a column of the header table (ctrl adds to the selection).
+void clickColumn(VlmTablePanel &table, int column, bool add)
+{
+    QHeaderView *header = table.htview->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, add ? Qt::ControlModifier : Qt::NoModifier, at);
+}
+
+// Gives the selected columns a role through the header table's menu.
+void setRole(VlmTablePanel &table, const QString &role)
+{
+    std::unique_ptr<QMenu> menu(table.allmenu(true));
+    for (QAction *a : menu->actions()[0]->menu()->actions())
+        if (a->text() == role) {
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no role " << role.toStdString();
+}
+
+void selectColumns(VlmTablePanel &table, const std::vector<int> &columns)
+{
+    bool add = false;
+    for (int c : columns) {
+        clickColumn(table, c, add);
+        add = true;
+    }
+}
+
+// Roles t=X, a=Y, b=Y, ea=eb=yerr, then every column selected.
+void prepare(Velmora &w, VlmTablePanel &table)
+{
+    w.window()->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.window()));
+    selectColumns(table, {0});
+    setRole(table, QStringLiteral("X"));
+    selectColumns(table, {1, 2});
+    setRole(table, QStringLiteral("Y"));
+    selectColumns(table, {3, 4});
+    setRole(table, QStringLiteral("yerr"));
+    selectColumns(table, {0, 1, 2, 3, 4});
+}
+
+std::vector<vlmfig::Fig2DCore *> figureWindows(Velmora &w)
+{
+    std::vector<vlmfig::Fig2DCore *> out;
+    for (DocumentWindow *doc : w.windows().windows())
+        if (doc->widgettype() == u"figure") out.push_back(dynamic_cast<vlmfig::Fig2DCore *>(doc));
+    return out;
+}
+
+// What a figure holds: per axes its name and its elements' kinds and records.
+QStringList describe(const vlmfig::Fig2DCore &fig)
+{
+    QStringList out;
+    const vlmfig::FigureSetupCopy setup = fig.setupio().copysetup();
+    for (const auto &ax : setup.axes) {
+        out << ax.obname;
+        for (const auto &el : ax.elements) out << QStringLiteral("  %1 %2").arg(el.artisttype, Value(el.plotparm).repr());
+    }
+    return out;
+}
+
+// Every figure window by title: its type and what it holds.
+std::string figuresOf(Velmora &w)
+{
+    std::map<QString, QString> byTitle;
+    for (vlmfig::Fig2DCore *fig : figureWindows(w))
+        byTitle[fig->windowTitle()] = fig->tag.value("figtype").asString() + u'\n' + describe(*fig).join(u'\n');
+    QString out;
+    for (const auto &[title, text] : byTitle) out += title + u' ' + text + u'\n';
+    return out.toStdString();
+}
+
+TEST(FigureRoad, TableSelectionToFiguresSavedAndReopened)
+{
+    const BuilderAnswers answers;
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_NE(table, nullptr);
+    prepare(*w, *table);
+    const VlmArray &sheet = table->currentsheet();
+    ASSERT_EQ(sheet.xylabel(), (QStringList{"X", "Y", "Y", "yerr", "yerr"}));
+    ASSERT_EQ(table->htview->selectedCols(), (std::optional<std::vector<int>>{{0, 1, 2, 3, 4}}));
+
+    const char *lineActions[] = {"actionLineChart",   "actionLineShadeError", "actionLineSharedX", "actionLineWithHstg",
+                                 "actionLinetwinxy",  "actionLineyoffset",    "actionStemChart",   "actionStackChart",
+                                 "actionEventChart"};
+    int drawn = 0;
+    for (const char *name : lineActions) {
+        SCOPED_TRACE(name);
+        const std::optional<visualization::PlotEntry> entry = visualization::fig2Dpool().get(QString::fromLatin1(name));
+        ASSERT_TRUE(entry);
+        // The table window is the active document each time.
+        w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+        w.dialogs->clear();
+        const size_t before = figureWindows(*w).size();
+        w->actionContainer.value(QString::fromLatin1(name))->trigger();
+        test::settle();
+        if (!visualization::figattrsnew().available(entry->figtype)) {
+            ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+            EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+            EXPECT_EQ(w.dialogs->boxes()[0].text, visualization::notAvailableText(entry->figtype));
+            EXPECT_EQ(figureWindows(*w).size(), before);
+            continue;
+        }
+        ASSERT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes()[0].text.toStdString();
+        const std::vector<vlmfig::Fig2DCore *> figs = figureWindows(*w);
+        ASSERT_EQ(figs.size(), before + 1);
+        vlmfig::Fig2DCore *fig = figs.back();
+        EXPECT_EQ(fig->tag.value("figtype").asString(), entry->figtype);
+        EXPECT_TRUE(fig->isVisible());
+        QMdiSubWindow *sub = w->windows().subWindowOf(fig);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->size(), QSize(800, 600));
+        EXPECT_TRUE(test::items(*w, "Folder1", "Figure").contains(fig->windowTitle()));
+        EXPECT_FALSE(describe(*fig).isEmpty());
+        ++drawn;
+    }
+    EXPECT_EQ(test::items(*w, "Folder1", "Figure").size(), drawn);
+
+    // Saved and reopened: the same figures, element by element.
+    const QString project = dir.file(QStringLiteral("road.vlm"));
+    w.dialogs->files.push_back(project);
+    w.dialogs->clear();
+    ASSERT_TRUE(w->saveproject());
+    Window again;
+    again->loadproject(project);
+    EXPECT_TRUE(again.dialogs->boxes().empty()) << again.dialogs->boxes()[0].text.toStdString();
+    EXPECT_EQ(figuresOf(*again), figuresOf(*w));
+    EXPECT_EQ(test::items(*again, "Folder1", "Figure").size(), drawn);
+    // Each came back in its own builder, found by its stored figure type.
+    for (vlmfig::Fig2DCore *fig : figureWindows(*again))
+        EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(fig)) << fig->windowTitle().toStdString();
+
+    // Closing a figure takes its item out of the project.
+    const std::vector<vlmfig::Fig2DCore *> open = figureWindows(*again);
+    ASSERT_FALSE(open.empty());
+    const QString closed = open.front()->windowTitle();
+    open.front()->closewithoutconfirm = true;
+    open.front()->close();
+    test::settle();
+    EXPECT_FALSE(test::items(*again, "Folder1", "Figure").contains(closed));
+    EXPECT_EQ(test::items(*again, "Folder1", "Figure").size(), drawn - 1);
+}
+
+TEST(FigureRoad, EveryPlotActionOfTheMenusDrawsOrSaysWhy)
+{
+    const BuilderAnswers answers;
+    test::TempDir dir;
+    Window w;
+    // Without a table window the actions that draw a selection say where to go.
+    w->actionContainer.value(QStringLiteral("actionLineChart"))->trigger();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Error");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "Select the columns to plot in a table window first.");
+
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_NE(table, nullptr);
+    prepare(*w, *table);
+    int actions = 0;
+    for (const ActionRow &row : MainPanel::figaction()) {
+        if (!row.obname) continue;
+        const QString name = QString::fromLatin1(row.obname);
+        SCOPED_TRACE(name.toStdString());
+        w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+        w.dialogs->clear();
+        const size_t before = figureWindows(*w).size();
+        w->actionContainer.value(name)->trigger();
+        test::settle();
+        const size_t boxes = w.dialogs->boxes().size();
+        const size_t figures = figureWindows(*w).size() - before;
+        // One answer: a new figure, or one box saying why not.
+        EXPECT_EQ(boxes + figures, 1u);
+        ++actions;
+    }
+    EXPECT_EQ(actions, 43);
+    // The table kept its selection and its sheet.
+    EXPECT_EQ(table->currentsheet().rowcount(), 40);
+}
+
+TEST(FigureRoad, OnlyATableWindowFeedsThePlotActions)
+{
+    const BuilderAnswers answers;
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_NE(table, nullptr);
+    prepare(*w, *table);
+    // Nothing selected: the one message of every figure drawn from X and Y, and no window.
+    table->htview->clearSelection();
+    w.dialogs->clear();
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w->actionContainer.value(QStringLiteral("actionLineChart"))->trigger();
+    test::settle();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "one X and Y must be selected at least!");
+    EXPECT_TRUE(figureWindows(*w).empty());
+    EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+
+    // A figure window active in front of the table: the action asks for a table window.
+    auto *plain = new vlmfig::Fig2DCore;
+    plain->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+    w->openFigureWindow(plain, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Figure"), QStringLiteral("plain"), std::nullopt});
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(plain));
+    w.dialogs->clear();
+    w->actionContainer.value(QStringLiteral("actionLineChart"))->trigger();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Error");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "Select the columns to plot in a table window first.");
+    plain->closewithoutconfirm = true;
+    plain->close();
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A TDMS file of one channel "Current" (pA) of a 1562.5 Hz sine sampled at 100 kHz:
+// a Welch segment of 256 samples puts it exactly on its fifth frequency bin.
+QByteArray sineFile(int n)
+{
+    namespace tw = tdms::test;
+    tw::Segment s;
+    s.objects.push_back({"/", std::nullopt, false, {tw::propString("name", "run")}});
+    s.objects.push_back(tw::Object{tdms::objectPath("Group1", "Current"),
+                                   tw::Index{tdms::DataType::DoubleFloat, std::uint64_t(n), 0},
+                                   false,
+                                   {tw::prop<double>("wf_increment", tdms::DataType::DoubleFloat, 1e-5),
+                                    tw::propString("NI_UnitDescription", "pA")}});
+    std::vector<double> current;
+    for (int i = 0; i < n; ++i) current.push_back(3.0 + std::sin(2 * M_PI * 1562.5 * i * 1e-5));
+    s.raw = tw::values<double>(current);
+    return s.build();
+}
+
+TEST(FrequencyFigure, TheSamplesOfASignalWindowAsTheirPowerSpectrum)
+{
+    test::TempDir dir;
+    Window w;
+    // Without a signal window the action says where to go.
+    w->actionContainer.value(QStringLiteral("actiondrawpsd"))->trigger();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Error");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "Select samples between the cursors of a signal window first.");
+
+    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Data"));
+    w->loadfile(test::writeFile(dir, QStringLiteral("sine.tdms"), sineFile(4096)));
+    const QStringList data = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Data"));
+    ASSERT_EQ(data.size(), 1);
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Data"), data[0], std::nullopt};
+    ASSERT_TRUE(w->openItemWindow(path));
+    DocumentWindow *signal = w->windows().window(path);
+    ASSERT_NE(signal, nullptr);
+    ASSERT_EQ(signal->widgettype(), "RawDataFigure");
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(signal));
+    w.dialogs->clear();
+    w->actionContainer.value(QStringLiteral("actiondrawpsd"))->trigger();
+    test::settle();
+    ASSERT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes()[0].text.toStdString();
+    const std::vector<vlmfig::Fig2DCore *> figs = figureWindows(*w);
+    ASSERT_EQ(figs.size(), 1u);
+    vlmfig::Fig2DCore *fig = figs[0];
+    EXPECT_EQ(fig->tag.value("figtype").asString(), "psdplot");
+    EXPECT_TRUE(test::items(*w, "Folder1", "Figure").contains(fig->windowTitle()));
+    const auto line = std::dynamic_pointer_cast<vlmfig::VlmLine2d>(fig->element(QStringLiteral("ax0"), QStringLiteral("line0")));
+    ASSERT_TRUE(line && line->artist());
+    const std::vector<double> &f = line->artist()->get_xdata();
+    const std::vector<double> &p = line->artist()->get_ydata();
+    ASSERT_EQ(f.size(), 128u);   // 129 one-sided bins of 256 samples, the zero frequency left out
+    EXPECT_DOUBLE_EQ(f.front(), 390.625);
+    EXPECT_DOUBLE_EQ(f.back(), 50000.0);
+    const size_t peak = size_t(std::max_element(p.begin(), p.end()) - p.begin());
+    EXPECT_DOUBLE_EQ(f[peak], 1562.5);
+    // The constant offset was removed: the density far from the sine is tiny.
+    EXPECT_LT(p.back(), p[peak] * 1e-6);
+    plot::Axes *ax = fig->setupio().axes(QStringLiteral("ax0"));
+    EXPECT_EQ(ax->get_yscale(), "log");
+    EXPECT_EQ(ax->get_xlabel(), "Frequency/Hz");
+    EXPECT_EQ(ax->get_ylabel(), QStringLiteral("PSD of Current/pA²/Hz"));
+
+    // Between the cursors: 200 samples make one shorter segment of 500 Hz bins.
+    auto *viewer = dynamic_cast<SampleRecordViewer *>(signal);
+    ASSERT_TRUE(viewer && viewer->model);
+    viewer->model->updatemask(0.0, 0.002);
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(signal));
+    w->actionContainer.value(QStringLiteral("actiondrawpsd"))->trigger();
+    test::settle();
+    ASSERT_EQ(figureWindows(*w).size(), 2u);
+    const auto part = std::dynamic_pointer_cast<vlmfig::VlmLine2d>(
+        figureWindows(*w).back()->element(QStringLiteral("ax0"), QStringLiteral("line0")));
+    ASSERT_TRUE(part && part->artist());
+    ASSERT_EQ(part->artist()->get_xdata().size(), 100u);
+    EXPECT_DOUBLE_EQ(part->artist()->get_xdata().front(), 500.0);
+}
+
+} // namespace
+} // namespace velmora
