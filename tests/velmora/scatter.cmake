@@ -8,3 +8,11 @@ velmora_add_test(test_scatter
     ${CMAKE_CURRENT_LIST_DIR}/scatter/scatterbuilders_test.cpp
   DEPS velmora_scatterfigures Qt6::Test)
 target_include_directories(test_scatter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figurebuilders)
+
+# Every scatter figure type from a table selection in the main window, edited, saved
+# in a project and reopened.
+velmora_add_test(test_scatter_road
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/scatterroad_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
