@@ -9,6 +9,8 @@ velmora_add_library(velmora_scatterfigures
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmscatterkde.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/kdedensity.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/kdedensity.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/kdekernel.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/kdekernel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/scatterkinds.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/scatterkinds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h
@@ -28,3 +30,6 @@ velmora_add_library(velmora_scatterfigures
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterchart.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterchart.cpp
   DEPS velmora_figurebuilders velmora_figureelements velmora_figurewindow velmora_plot velmora_h5 Qt6::Widgets)
+# The kernel sum of the density scatter uses vectorised exponentials.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/kdekernel.cpp
+  PROPERTIES COMPILE_OPTIONS "-O3;-ffast-math;-fopenmp-simd")

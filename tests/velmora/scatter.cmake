@@ -16,3 +16,8 @@ velmora_add_test(test_scatter_road
     ${CMAKE_CURRENT_LIST_DIR}/scatter/scatterroad_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders every scatter figure and the settings dialogs for looking at them:
+# scatter_preview <out-prefix> [--chinese]
+add_executable(scatter_preview ${CMAKE_CURRENT_LIST_DIR}/scatter/scatter_preview.cpp)
+target_link_libraries(scatter_preview PRIVATE velmora_scatterfigures velmora_resources velmora_config)

@@ -248,8 +248,9 @@ TEST(ScatterHstg, ScattersOnTheMainAxesAndHistogramsOnTheSharedMarginalAxes)
     plot::Axes *right = w->setupio().axes("ax_twiny");
     EXPECT_EQ(top->shared_x(), main);
     EXPECT_EQ(main->get_xlabel(), "Time/s");
-    EXPECT_EQ(top->get_xlabel(), "Time/s");
-    EXPECT_EQ(right->get_ylabel(), "B");
+    EXPECT_EQ(top->get_xlabel(), "");   // shared sides are labelled on the main axes only
+    EXPECT_EQ(top->get_ylabel(), "Density");
+    EXPECT_EQ(right->get_ylabel(), "");
     EXPECT_EQ(w->setupio().gsindexing(main), (Record{{"row", List{1, 1}}, {"col", List{0, 0}}}));
     auto h0 = elementAs<VlmHistPatch>(*w, "ax_twiny", "histy");
     auto h1 = elementAs<VlmHistPatch>(*w, "ax_twiny", "histy0");

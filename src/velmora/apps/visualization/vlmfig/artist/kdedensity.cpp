@@ -1,5 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/kdekernel.h"
+
 #include "core/errors.h"
 
 #include <algorithm>
@@ -43,7 +45,9 @@ std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<
         v[i] = l22 * y[i];
     }
     // Points sorted into square cells of the cut-off radius.
-    const double side = std::sqrt(kCut2);
+    // Cells of half the cut-off radius: the 5 x 5 cells around a point's own cover
+    // every point within the radius.
+    const double side = std::sqrt(kCut2) / 2;
     const double u0 = *std::min_element(u.begin(), u.end()), v0 = *std::min_element(v.begin(), v.end());
     auto cellOf = [&](size_t i) { return std::pair<long long, long long>{(long long)std::floor((u[i] - u0) / side), (long long)std::floor((v[i] - v0) / side)}; };
     auto key = [](long long cu, long long cv) { return (cu << 32) ^ (cv & 0xffffffffLL); };
@@ -67,18 +71,12 @@ std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<
         for (size_t i = from; i < to; ++i) {
             const auto [cu, cv] = cellOf(i);
             double sum = 0;
-            for (long long du = -1; du <= 1; ++du)
-                for (long long dv = -1; dv <= 1; ++dv) {
+            for (long long du = -2; du <= 2; ++du)
+                for (long long dv = -2; dv <= 2; ++dv) {
                     const auto it = packed.find(key(cu + du, cv + dv));
                     if (it == packed.end()) continue;
                     const Cell &cl = it->second;
-                    const double ui = u[i], vi = v[i];
-                    const size_t m = cl.u.size();
-                    for (size_t j = 0; j < m; ++j) {
-                        const double du2 = cl.u[j] - ui, dv2 = cl.v[j] - vi;
-                        const double d2 = du2 * du2 + dv2 * dv2;
-                        sum += d2 < kCut2 ? std::exp(-0.5 * d2) : 0.0;
-                    }
+                    sum += kernelSum(cl.u.data(), cl.v.data(), cl.u.size(), u[i], v[i]);
                 }
             out[i] = sum * norm;
         }

@@ -43,6 +43,10 @@ void MarginalBuilder::addHist(const QString &name, const std::vector<double> &v,
 
 void MarginalBuilder::recordAxes(const Marginal &m)
 {
+    // The shared sides are labelled on the main axes; on the marginal axes these labels
+    // would only stand in the way (of the colour bar, say).
+    m.top->set_xlabel(QString());
+    m.right->set_ylabel(QString());
     setupio().addaxparm(m.main);
     AxParmParts noX, noY;
     noX.xaxis = false;
