@@ -13,8 +13,6 @@ velmora_add_library(velmora_figureelements
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmpattern.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/linekinds.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/linekinds.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/colorbutton.h
-    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineoptions.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineoptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/lineeditor.ui

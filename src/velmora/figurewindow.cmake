@@ -20,3 +20,25 @@ velmora_add_library(velmora_figurewindow
 set(VELMORA_FIGUREWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurewindow_autogen")
 set_target_properties(velmora_figurewindow PROPERTIES AUTOGEN_BUILD_DIR "${VELMORA_FIGUREWINDOW_AUTOGEN}")
 target_include_directories(velmora_figurewindow PUBLIC "${VELMORA_FIGUREWINDOW_AUTOGEN}/include")
+
+# The style pickers, the text dialog and the figure save and export dialogs, with
+# their forms.
+target_sources(velmora_figurewindow PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/drawtextnote.ui
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/fontbase.ui
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/figurestore.ui
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/figureexport.ui
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/infinitylinewindow.ui
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/infspanwindow.ui
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/colorbutton.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/drawfontdlg.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/drawfontdlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/drawtextset.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/drawtextset.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figurestoring.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figurestoring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figureexport.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figureexport.cpp)
+set_property(TARGET velmora_figurewindow APPEND PROPERTY AUTOUIC_SEARCH_PATHS
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools)

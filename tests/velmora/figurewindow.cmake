@@ -10,6 +10,14 @@ velmora_add_test(test_figurewindow
   DEPS velmora_figurewindow velmora_app velmora_tabular velmora_tdms Qt6::Svg Qt6::Test)
 
 # Renders the figure window and its dialogs for looking at them:
-# figurewindow_preview <out-prefix> [--chinese]
+# figurewindow_preview <out-prefix> [--chinese [extra.qm]]
 add_executable(figurewindow_preview ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figurewindow_preview.cpp)
-target_link_libraries(figurewindow_preview PRIVATE velmora_figurewindow)
+target_link_libraries(figurewindow_preview PRIVATE velmora_figurewindow velmora_resources)
+
+# The figure window's style pickers, text dialog, save and export dialogs and line and
+# span dialogs.
+velmora_add_test(test_figdialogs
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figfixture.h
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figdialogs_test.cpp
+  DEPS velmora_figurewindow velmora_h5 Qt6::Test)

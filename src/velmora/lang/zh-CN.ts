@@ -5436,4 +5436,36 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>sigma</translation>
     </message>
 </context>
+<context>
+    <name>PsdChart</name>
+    <message>
+        <source>The samples of %1 have no sampling rate: select a range of at least two samples.</source>
+        <translation>%1 的采样点没有采样率：请选择至少两个采样点的范围。</translation>
+    </message>
+</context>
+<context>
+    <name>figurecatalog</name>
+    <message>
+        <source>The figure type %1 is not available yet.</source>
+        <translation>图形类型 %1 暂不可用。</translation>
+    </message>
+</context>
+<context>
+    <name>figureobjsets</name>
+    <message>
+        <source>The plot element %1 is not available yet.</source>
+        <translation>绘图元素 %1 暂不可用。</translation>
+    </message>
+</context>
+<context>
+    <name>Velmora</name>
+    <message>
+        <source>Select the columns to plot in a table window first.</source>
+        <translation>请先在表格窗口中选择要绘制的列。</translation>
+    </message>
+    <message>
+        <source>Select samples between the cursors of a signal window first.</source>
+        <translation>请先在信号窗口的光标之间选择采样点。</translation>
+    </message>
+</context>
 </TS>

@@ -1,11 +1,16 @@
 // Renders a figure window and its overlay dialogs for looking at them (under xvfb-run
-// or the offscreen platform): figurewindow_preview <out-prefix> [--chinese]
-// writes <prefix>_window.png, <prefix>_canvas.png, <prefix>_text.png, <prefix>_line.png, <prefix>_span.png
-// and <prefix>_menu.png.
+// or the offscreen platform): figurewindow_preview <out-prefix> [--chinese [extra.qm]]
+// writes <prefix>_window.png, <prefix>_canvas.png, <prefix>_text.png, <prefix>_note.png,
+// <prefix>_font.png, <prefix>_save.png, <prefix>_export.png, <prefix>_line.png,
+// <prefix>_slopeline.png, <prefix>_span.png and <prefix>_menu.png.
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawfontdlg.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 
 #include "plot/axes.h"
 #include "plot/figurecanvas.h"
@@ -28,6 +33,9 @@ int main(int argc, char **argv)
         if (zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
         else std::fprintf(stderr, "no Chinese translation\n");
     }
+    // A further translation file to look at texts before they reach the program's own.
+    QTranslator extra;
+    if (argc > 3 && extra.load(QString::fromLocal8Bit(argv[3]))) app.installTranslator(&extra);
     auto *w = new Fig2DCore;
     w->setWindowTitle(QStringLiteral("Graph1"));
     w->setgrid(1, 2);
@@ -52,19 +60,43 @@ int main(int argc, char **argv)
     app.processEvents();
     w->grab().save(prefix + QStringLiteral("_window.png"));
 
-    TextDialog text(nullptr);
+    Record textparm{{"model", Value()}, {"eventsite", List{0.3, 0.6}}};
+    figureeditwidget::MpltextEditer text(textparm);
     text.show();
     app.processEvents();
     text.grab().save(prefix + QStringLiteral("_text.png"));
+    text.rbnote->click();
+    text.checkBox->setChecked(true);
+    app.processEvents();
+    text.grab().save(prefix + QStringLiteral("_note.png"));
+    Record font{{"family", "DejaVu Sans"}, {"style", "italic"}, {"weight", "bold"}, {"size", 12}};
+    figureeditwidget::MplFont chooser(font);
+    chooser.show();
+    app.processEvents();
+    chooser.grab().save(prefix + QStringLiteral("_font.png"));
+    figureeditwidget::FigureStore store;
+    store.init(QStringLiteral("Graph1"), QStringLiteral("/home/user/figures"));
+    store.show();
+    app.processEvents();
+    store.grab().save(prefix + QStringLiteral("_save.png"));
+    figureeditwidget::FigureExport exporter(QStringLiteral("/home/user/figures"));
+    exporter.show();
+    app.processEvents();
+    exporter.grab().save(prefix + QStringLiteral("_export.png"));
     InfLineDialog line(nullptr);
     line.show();
     app.processEvents();
     line.grab().save(prefix + QStringLiteral("_line.png"));
+    line.comboBox_linetype->setCurrentIndex(2);
+    line.comboBox_by->setCurrentIndex(1);
+    app.processEvents();
+    line.grab().save(prefix + QStringLiteral("_slopeline.png"));
     InfSpanDialog span(nullptr);
     span.show();
     app.processEvents();
     span.grab().save(prefix + QStringLiteral("_span.png"));
 
+    w->fig()->suptitle(QStringLiteral("Runs"), Record{});
     if (auto *setter = w->opencanvassetter()) {
         app.processEvents();
         setter->grab().save(prefix + QStringLiteral("_canvas.png"));

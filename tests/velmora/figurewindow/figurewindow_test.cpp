@@ -5,6 +5,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/globalparam.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
@@ -33,6 +34,7 @@
 using namespace velmora;
 using namespace velmora::vlmfig;
 using namespace velmora::vlmfig::test;
+using TextDialog = velmora::figureeditwidget::MpltextEditer;
 
 namespace {
 
@@ -102,10 +104,12 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
     w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
 
     answerNextDialog<TextDialog>([](TextDialog *d) {
-        d->annotationOption->setChecked(true);
-        d->text->setPlainText("Peak");
-        d->x->setValue(0.2);
-        d->y->setValue(0.6);
+        d->rbnote->setChecked(true);
+        d->lineEdittext->setText("Peak");
+        d->textX->setValue(1.0);   // the point the arrow shows, in data
+        d->textY->setValue(4.0);
+        d->arrowX->setValue(0.2);  // the text, in axes fraction
+        d->arrowY->setValue(0.6);
     });
     w->actioncontainer.value("actionaddtext")->trigger();
     ASSERT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
@@ -114,25 +118,34 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->get_text(), "Peak");
     EXPECT_EQ(drawn->attrs().value("vlmlabel").asString(), "note0");
+    EXPECT_EQ(drawn->get_textcoords(), "axes fraction");
+    EXPECT_EQ(drawn->get_xy().x, 1.0);
 
     answerNextDialog<TextDialog>([](TextDialog *d) {
-        d->textOption->setChecked(true);
-        d->text->setPlainText("Title text");
-        d->x->setValue(0.5);
-        d->y->setValue(0.95);
+        d->rbtext->setChecked(true);
+        d->lineEdittext->setText("Title text");
+        d->textX->setValue(0.5);
+        d->textY->setValue(0.95);
     });
     w->actioncontainer.value("actionaddtext")->trigger();
     ASSERT_EQ(w->setupio().text().size(), 1u);
     EXPECT_EQ(w->figuretext("text0")->plotparm().at("value").toRecord().at("text").asString(), "Title text");
 
-    // Drag the note: its record follows the pointer in figure fraction.
+    // Drag the note: its text follows the pointer in axes fraction, the arrow keeps its point.
     w->canvas()->draw();
-    drag(w->canvas(), atFraction(*w, 0.2, 0.6) + QPoint(4, -4), atFraction(*w, 0.4, 0.3) + QPoint(4, -4));
-    const List xy = note->plotparm().at("value").toRecord().at("xy").toList();
-    EXPECT_NEAR(xy[0].toDouble(), 0.4, 0.01);
-    EXPECT_NEAR(xy[1].toDouble(), 0.3, 0.01);
+    plot::Axes *ax0 = w->setupio().axes("ax0");
+    auto atAxes = [&](double fx, double fy) {
+        const plot::Point p = ax0->transAxes()->transform(plot::Point{fx, fy});
+        return at(*w, p.x, p.y);
+    };
+    drag(w->canvas(), atAxes(0.2, 0.6) + QPoint(4, 0), atAxes(0.4, 0.3));
+    const Record nv = note->plotparm().at("value").toRecord();
+    const List xytext = nv.at("xytext").toList();
+    EXPECT_NEAR(xytext[0].toDouble(), 0.4, 0.02);
+    EXPECT_NEAR(xytext[1].toDouble(), 0.3, 0.02);
+    EXPECT_EQ(nv.at("xy").toList(), (List{1.0, 4.0}));
     EXPECT_EQ(w->dragged(), nullptr);
-    EXPECT_NEAR(drawn->get_xy().x, 0.4, 0.01);
+    EXPECT_NEAR(drawn->get_xyann().x, 0.4, 0.02);
 
     // The figure text is dragged the same way.
     w->canvas()->draw();
@@ -156,8 +169,8 @@ TEST(FigureWindow, LinesAndSpansAreDraggedAlongTheirAxis)
     ax->set_ylim(0, 10);
 
     answerNextDialog<InfLineDialog>([](InfLineDialog *d) {
-        d->linetype->setCurrentIndex(0);   // vertical
-        d->pos->setValue(2.0);
+        d->comboBox_linetype->setCurrentIndex(0);   // vertical
+        d->parmpos->setValue(2.0);
     });
     w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
     w->actioncontainer.value("actionaddinfline")->trigger();
@@ -455,8 +468,8 @@ TEST(FigureWindow, DeleteRemovesThePickedElementAndADoubleClickOnTheCanvasAddsAT
 
     // A double-click beside everything opens the text dialog at that point.
     answerNextDialog<TextDialog>([](TextDialog *d) {
-        d->textOption->setChecked(true);
-        d->text->setPlainText("added");
+        d->rbtext->setChecked(true);
+        d->lineEdittext->setText("added");
     });
     QTest::mouseDClick(w->canvas(), Qt::LeftButton, {}, atFraction(*w, 0.5, 0.03));
     QTest::qWait(20);

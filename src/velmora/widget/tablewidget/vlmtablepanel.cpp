@@ -190,10 +190,10 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
     // Undo.
     undoStack = new QUndoStack(this);
     undoStack->setUndoLimit(10);
-    undoAction = undoStack->createUndoAction(this, QStringLiteral("Undo"));
+    undoAction = undoStack->createUndoAction(this, QCoreApplication::translate("VlmTablePanel", "Undo"));
     undoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     undoAction->setIcon(skinIcon(QStringLiteral("undo")));
-    redoAction = undoStack->createRedoAction(this, QStringLiteral("Redo"));
+    redoAction = undoStack->createRedoAction(this, QCoreApplication::translate("VlmTablePanel", "Redo"));
     redoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     redoAction->setIcon(skinIcon(QStringLiteral("redo")));
     tabtool->redotolbar->addAction(undoAction);

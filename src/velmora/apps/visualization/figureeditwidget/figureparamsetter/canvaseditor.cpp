@@ -1,13 +1,15 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+
 #include "core/errors.h"
 #include "core/pyformat.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -88,18 +90,8 @@ CanvasParamEditer::CanvasParamEditer(const Record &figureparam, bool isgrid, QWi
     size->addWidget(new QLabel(QStringLiteral("×")));
     size->addWidget(figheight);
     form->addRow(tr2("Size (cm)"), size);
-    figfc = new QLineEdit;
-    auto *pick = new QPushButton(tr2("Choose..."));
-    connect(pick, &QPushButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(QColor(figfc->text().left(7)), this, tr2("Facecolor"),
-                                                QColorDialog::ShowAlphaChannel);
-        if (c.isValid())
-            figfc->setText(c.name(QColor::HexRgb) + QStringLiteral("%1").arg(c.alpha(), 2, 16, QLatin1Char('0')));
-    });
-    auto *fc = new QHBoxLayout;
-    fc->addWidget(figfc);
-    fc->addWidget(pick);
-    form->addRow(tr2("Facecolor"), fc);
+    figfc = new ColorLayout;
+    form->addRow(tr2("Facecolor"), figfc);
     checkBox_2 = new QCheckBox(tr2("Tight layout"));
     form->addRow(QString(), checkBox_2);
     layout->addWidget(canvas);
@@ -144,11 +136,27 @@ CanvasParamEditer::CanvasParamEditer(const Record &figureparam, bool isgrid, QWi
     suptitleedit = new QLineEdit;
     supxedit = new QLineEdit;
     supyedit = new QLineEdit;
-    sform->addRow(tr2("Super title"), suptitleedit);
-    sform->addRow(tr2("Super x label"), supxedit);
-    sform->addRow(tr2("Super y label"), supyedit);
+    auto superRow = [sform](const QString &caption, QLineEdit *edit, Fontlayout *&font, ColorLayout *&color) {
+        font = new Fontlayout;
+        color = new ColorLayout;
+        auto *row = new QGridLayout;
+        row->addWidget(edit, 0, 0, 1, 2);
+        row->addWidget(font, 1, 0);
+        row->addWidget(color, 1, 1);
+        sform->addRow(caption, row);
+    };
+    superRow(tr2("Super title"), suptitleedit, suptitlefont, suptitlecolor);
+    superRow(tr2("Super x label"), supxedit, supxfont, supxcolor);
+    superRow(tr2("Super y label"), supyedit, supyfont, supycolor);
     layout->addWidget(widget);
     sync();
+}
+
+std::array<CanvasParamEditer::SuperRow, 3> CanvasParamEditer::superRows() const
+{
+    return {SuperRow{"suptitle", suptitleedit, suptitlefont, suptitlecolor},
+            SuperRow{"supxlabel", supxedit, supxfont, supxcolor},
+            SuperRow{"supylabel", supyedit, supyfont, supycolor}};
 }
 
 void CanvasParamEditer::writeRatios(QTableWidget *table, QLabel *caption, const Value &ratios)
@@ -175,7 +183,7 @@ void CanvasParamEditer::writesetting()
     if (!size.isList() || size.toList().size() != 2) throw TypeError(QStringLiteral("'figsize' must be a pair"));
     figwidth->setValue(numberOf(size.toList()[0], "figsize"));
     figheight->setValue(numberOf(size.toList()[1], "figsize"));
-    figfc->setText(need(settingparm_, "facecolor").asString());
+    figfc->setColor(need(settingparm_, "facecolor").asString());
     if (need(settingparm_, "autolayout").truthy()) checkBox_2->setChecked(true);
     sub_top->setValue(numberOf(need(settingparm_, "top"), "top"));
     sub_bottom->setValue(numberOf(need(settingparm_, "bottom"), "bottom"));
@@ -187,13 +195,17 @@ void CanvasParamEditer::writesetting()
     writeRatios(wtb, nullptr, settingparm_.value(QStringLiteral("width_ratios")));
     widget->setVisible(isgrid_);
     if (isgrid_) {
-        const std::pair<const char *, QLineEdit *> texts[] = {
-            {"suptitle", suptitleedit}, {"supxlabel", supxedit}, {"supylabel", supyedit}};
-        for (const auto &[key, edit] : texts) {
-            const Value v = settingparm_.value(QString::fromLatin1(key));
-            // A super text is edited when the figure has one; its other settings stay.
-            edit->setEnabled(v.isRecord());
-            if (v.isRecord()) edit->setText(v.toRecord().value(QStringLiteral("label")).asString());
+        for (const SuperRow &row : superRows()) {
+            const Value v = settingparm_.value(QString::fromLatin1(row.key));
+            // A super text is edited when the figure has one; its place stays.
+            row.edit->setEnabled(v.isRecord());
+            row.font->setEnabled(v.isRecord());
+            row.color->setEnabled(v.isRecord());
+            if (!v.isRecord()) continue;
+            const Record &sup = v.toRecord();
+            row.edit->setText(sup.value(QStringLiteral("label")).asString());
+            if (sup.value(QStringLiteral("font")).isRecord()) row.font->setfont(sup.at(QStringLiteral("font")).toRecord());
+            if (sup.contains(QStringLiteral("color"))) row.color->setColor(sup.at(QStringLiteral("color")).asString());
         }
     }
     if (settingparm_.contains(QStringLiteral("alignedx"))) checkBox_x->setChecked(settingparm_.at(QStringLiteral("alignedx")).truthy());
@@ -204,7 +216,7 @@ Record CanvasParamEditer::readsetting() const
 {
     Record r;
     r.insert(QStringLiteral("figsize"), List{figwidth->value(), figheight->value()});
-    r.insert(QStringLiteral("facecolor"), figfc->text());
+    r.insert(QStringLiteral("facecolor"), figfc->lineedit->text());
     r.insert(QStringLiteral("autolayout"), checkBox_2->isChecked());
     r.insert(QStringLiteral("top"), sub_top->value());
     r.insert(QStringLiteral("bottom"), sub_bottom->value());
@@ -223,14 +235,14 @@ Record CanvasParamEditer::readsetting() const
     r.insert(QStringLiteral("width_ratios"), ratios(wtb));
     r.insert(QStringLiteral("alignedx"), checkBox_x->isChecked());
     r.insert(QStringLiteral("alignedy"), checkBox_y->isChecked());
-    const std::pair<const char *, QLineEdit *> texts[] = {
-        {"suptitle", suptitleedit}, {"supxlabel", supxedit}, {"supylabel", supyedit}};
-    for (const auto &[key, edit] : texts) {
-        const Value v = settingparm_.value(QString::fromLatin1(key));
-        if (!v.isRecord() || edit->text().isEmpty()) continue;
+    for (const SuperRow &row : superRows()) {
+        const Value v = settingparm_.value(QString::fromLatin1(row.key));
+        if (!v.isRecord() || row.edit->text().isEmpty()) continue;
         Record sup = v.toRecord();
-        sup.insert(QStringLiteral("label"), edit->text());
-        r.insert(QString::fromLatin1(key), sup);
+        sup.insert(QStringLiteral("label"), row.edit->text());
+        if (sup.value(QStringLiteral("font")).isRecord()) sup.insert(QStringLiteral("font"), row.font->font());
+        if (sup.contains(QStringLiteral("color"))) sup.insert(QStringLiteral("color"), row.color->color());
+        r.insert(QString::fromLatin1(row.key), sup);
     }
     return r;
 }

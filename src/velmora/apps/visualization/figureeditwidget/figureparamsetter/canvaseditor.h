@@ -2,13 +2,15 @@
 // The canvas editor (velmora.apps.visualization.figureeditwidget.figureparamsetter.
 // canvaseditor): shows and edits a figure's canvas record (figsize in cm, facecolor,
 // autolayout, the six margins, the grid's height and width ratios, the alignment of
-// the axis labels and the texts of the super title and labels), and the cell delegate
-// of its ratio tables. It reads the record it is given and never changes it;
+// the axis labels and the texts, fonts and colours of the super title and labels), and
+// the cell delegate of its ratio tables. It reads the record it is given and never changes it;
 // readsetting returns a new record.
 #include "core/record.h"
 
 #include <QItemDelegate>
 #include <QWidget>
+
+#include <array>
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -17,6 +19,9 @@ class QLineEdit;
 class QTableWidget;
 
 namespace velmora::figureeditwidget {
+
+class ColorLayout;
+class Fontlayout;
 
 // Ratio cells are edited in a spin box.
 class DoubleDelegate : public QItemDelegate {
@@ -40,7 +45,7 @@ public:
     bool isgrid() const { return isgrid_; }
 
     QDoubleSpinBox *figwidth = nullptr, *figheight = nullptr;
-    QLineEdit *figfc = nullptr;
+    ColorLayout *figfc = nullptr;
     QCheckBox *checkBox_2 = nullptr;   // autolayout
     QDoubleSpinBox *sub_top = nullptr, *sub_bottom = nullptr, *sub_left = nullptr, *sub_right = nullptr,
                    *sub_hspace = nullptr, *sub_wspace = nullptr;
@@ -49,11 +54,21 @@ public:
     QCheckBox *checkBox_x = nullptr, *checkBox_y = nullptr;
     QWidget *widget = nullptr;   // the super texts (grid figures)
     QLineEdit *suptitleedit = nullptr, *supxedit = nullptr, *supyedit = nullptr;
+    // The colour and font of each super text the figure has.
+    ColorLayout *suptitlecolor = nullptr, *supxcolor = nullptr, *supycolor = nullptr;
+    Fontlayout *suptitlefont = nullptr, *supxfont = nullptr, *supyfont = nullptr;
 
 signals:
     void parmSignal(const velmora::Record &parm);
 
 private:
+    struct SuperRow {
+        const char *key;
+        QLineEdit *edit;
+        Fontlayout *font;
+        ColorLayout *color;
+    };
+    std::array<SuperRow, 3> superRows() const;
     void writeRatios(QTableWidget *table, QLabel *caption, const Value &ratios);
     Record settingparm_;
     bool isgrid_;

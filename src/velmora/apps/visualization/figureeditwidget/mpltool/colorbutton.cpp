@@ -1,11 +1,14 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawfontdlg.h"
+
 #include "plot/colors.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace velmora::figureeditwidget {
@@ -38,9 +41,12 @@ ColorLayout::ColorLayout(QWidget *parent) : QWidget(parent)
     row->addWidget(button);
     connect(button, &QToolButton::clicked, this, &ColorLayout::pick);
     connect(lineedit, &QLineEdit::editingFinished, this, [this] {
-        if (qcolorOf(lineedit->text()).isValid()) last_ = lineedit->text();
+        const bool changed = lineedit->text() != last_;
+        const bool valid = qcolorOf(lineedit->text()).isValid();
+        if (valid) last_ = lineedit->text();
         else lineedit->setText(last_);
         showSwatch();
+        if (changed && valid) emit colorChanged(last_);
     });
     _initsetcolor(QStringLiteral("#000000ff"));
 }
@@ -77,6 +83,67 @@ void ColorLayout::pick()
                              .arg(c.blue(), 2, 16, QLatin1Char('0'))
                              .arg(c.alpha(), 2, 16, QLatin1Char('0'));
     _initsetcolor(text);
+    emit colorChanged(text);
+}
+
+// ---- font -------------------------------------------------------------------------
+
+Fontlayout::Fontlayout(QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    lineedit = new QLineEdit;
+    lineedit->setObjectName(QStringLiteral("fonttext"));
+    lineedit->setReadOnly(true);
+    button = new QPushButton(QStringLiteral("..."));
+    button->setObjectName(QStringLiteral("fontbutton"));
+    button->setFixedSize(25, 22);
+    button->setToolTip(QCoreApplication::translate("ColorLayout", "Choose a font"));
+    row->addWidget(lineedit, 1);
+    row->addWidget(button);
+    connect(button, &QPushButton::clicked, this, &Fontlayout::pick);
+    initFont(QStringLiteral("DejaVu Sans"), QStringLiteral("normal"), QStringLiteral("normal"), 10);
+}
+
+void Fontlayout::initFont(const Value &family, const Value &style, const Value &weight, const Value &size)
+{
+    font_ = Record{{QStringLiteral("family"), family},
+                   {QStringLiteral("style"), style},
+                   {QStringLiteral("weight"), weight},
+                   {QStringLiteral("size"), size}};
+    showFont();
+}
+
+void Fontlayout::setfont(const Record &font)
+{
+    initFont(font.at(QStringLiteral("family")), font.at(QStringLiteral("style")), font.at(QStringLiteral("weight")),
+             font.at(QStringLiteral("size")));
+}
+
+void Fontlayout::showFont()
+{
+    lineedit->setText(QStringLiteral("%1, %2, %3, %4")
+                          .arg(font_.at(QStringLiteral("family")).asString(), font_.at(QStringLiteral("style")).asString(),
+                               font_.at(QStringLiteral("weight")).asString(), font_.at(QStringLiteral("size")).asString()));
+    lineedit->setCursorPosition(0);
+    lineedit->setToolTip(lineedit->text());
+}
+
+void Fontlayout::pick()
+{
+    // The chooser works on a copy: a cancel leaves the row as it was. A font the
+    // chooser cannot show (a size that is no standard size, say) is given its
+    // nearest choices first.
+    Record edited = font_;
+    MplFont::fitToLists(edited);
+    const Record start = edited;
+    MplFont chooser(edited, this);
+    const Record chosen = chooser.getValue();
+    if (chosen == start) return;
+    font_ = chosen;
+    showFont();
+    emit fontChanged(font_);
 }
 
 } // namespace velmora::figureeditwidget

@@ -224,6 +224,42 @@ Artistobj &artistobj()
 
 // ---- texts ------------------------------------------------------------------------
 
+namespace {
+
+// Whether a note's record names the coordinates of its point and its text.
+bool namesItsCoords(const Record &value)
+{
+    return value.contains(QStringLiteral("xycoords")) && value.contains(QStringLiteral("textcoords"))
+           && value.contains(QStringLiteral("xytext")) && !value.at(QStringLiteral("xytext")).isNull();
+}
+
+Record arrowOf(const Record &value)
+{
+    Record arrow{{QStringLiteral("arrowstyle"), QStringLiteral("->")}};
+    if (value.contains(QStringLiteral("arrowprops")) && value.at(QStringLiteral("arrowprops")).isRecord()) {
+        arrow = Record{};
+        for (const auto &[k, v] : value.at(QStringLiteral("arrowprops")).toRecord())
+            if (k == u"arrowstyle" || k == u"connectionstyle" || k == u"facecolor" || k == u"edgecolor"
+                || k == u"shrinkA" || k == u"shrinkB")
+                arrow.insert(k, v);
+    }
+    return arrow;
+}
+
+} // namespace
+
+// A figure-fraction point in a note's text coordinates ("axes fraction", "data" or
+// "figure fraction").
+plot::Point VlmTextNote::textPoint(const plot::Point &f, const QString &coords) const
+{
+    if (coords == u"figure fraction" || !ax_ || !fig_) return f;
+    const plot::Bbox box = fig_->bbox();
+    const plot::Point display{f.x * box.width(), f.y * box.height()};
+    if (coords == u"axes fraction") return ax_->transAxes()->inverted()->transform(display);
+    if (coords == u"data") return ax_->transData()->inverted()->transform(display);
+    return f;
+}
+
 VlmTextNote::VlmTextNote(QString name, plot::Axes *ax, Record plotparm)
     : VlmArtist(std::move(name), ax, std::move(plotparm))
 {
@@ -236,20 +272,20 @@ plot::Artist *VlmTextNote::draw(const Record &parm)
     const QString text = value.at(QStringLiteral("text")).asString();
     const plot::Point xy = pair(value, QStringLiteral("xy"));
     Record kw = textStyle(value);
+    if (namesItsCoords(value)) {
+        // A record that names its coordinates (the text dialog's): the arrow points at
+        // xy in xycoords, the text sits at xytext in textcoords.
+        kw.insert(QStringLiteral("xycoords"), value.at(QStringLiteral("xycoords")));
+        kw.insert(QStringLiteral("textcoords"), value.at(QStringLiteral("textcoords")));
+        kw.insert(QStringLiteral("arrowprops"), arrowOf(value));
+        return ax_->annotate(text, xy, pair(value, QStringLiteral("xytext")), kw);
+    }
     if (value.contains(QStringLiteral("xytext")) && !value.at(QStringLiteral("xytext")).isNull()) {
         // The text sits at xy (figure fraction); the arrow points at xytext.
         const plot::Point target = pair(value, QStringLiteral("xytext"));
         kw.insert(QStringLiteral("xycoords"), QStringLiteral("axes fraction"));
         kw.insert(QStringLiteral("textcoords"), QStringLiteral("figure fraction"));
-        Record arrow{{QStringLiteral("arrowstyle"), QStringLiteral("->")}};
-        if (value.contains(QStringLiteral("arrowprops")) && value.at(QStringLiteral("arrowprops")).isRecord()) {
-            arrow = Record{};
-            for (const auto &[k, v] : value.at(QStringLiteral("arrowprops")).toRecord())
-                if (k == u"arrowstyle" || k == u"connectionstyle" || k == u"facecolor" || k == u"edgecolor"
-                    || k == u"shrinkA" || k == u"shrinkB")
-                    arrow.insert(k, v);
-        }
-        kw.insert(QStringLiteral("arrowprops"), arrow);
+        kw.insert(QStringLiteral("arrowprops"), arrowOf(value));
         return ax_->annotate(text, target, xy, kw);
     }
     kw.insert(QStringLiteral("xycoords"), QStringLiteral("figure fraction"));
@@ -262,6 +298,16 @@ void VlmTextNote::updatepos(const plot::Point &, const plot::Point &f)
     if (!note) return;
     Record parm = plotparm();
     Record value = parm.at(QStringLiteral("value")).toRecord();
+    if (namesItsCoords(value)) {
+        // The text follows the pointer in its own coordinates; the arrow keeps its point.
+        const plot::Point t = textPoint(f, value.at(QStringLiteral("textcoords")).asString());
+        value.insert(QStringLiteral("xytext"), toList(t));
+        parm.insert(QStringLiteral("value"), value);
+        note->set_xyann(t);
+        keep(parm);
+        if (fig_) fig_->draw_idle();
+        return;
+    }
     value.insert(QStringLiteral("xy"), toList(f));
     parm.insert(QStringLiteral("value"), value);
     if (value.contains(QStringLiteral("xytext")) && !value.at(QStringLiteral("xytext")).isNull())

@@ -140,7 +140,9 @@ Artistobj &artistobj();
 
 // An axes note: {"model": "annotation", "value": {text, xy, [xytext, arrowprops],
 // color, [bbox], fontdict, [rotation]}}, xy in figure fraction (the text's anchor)
-// and xytext in axes fraction when an arrow is drawn to xy.
+// and xytext in axes fraction when an arrow is drawn to xy. A record that names
+// "xycoords" and "textcoords" (the text dialog's) points the arrow at xy in xycoords
+// and puts the text at xytext in textcoords; a drag then moves xytext.
 class VlmTextNote : public VlmArtist {
 public:
     explicit VlmTextNote(QString name = QStringLiteral("note0"), plot::Axes *ax = nullptr, Record plotparm = {});
@@ -151,6 +153,9 @@ public:
 
 protected:
     plot::Artist *draw(const Record &parm) override;
+
+private:
+    plot::Point textPoint(const plot::Point &figfraction, const QString &coords) const;
 };
 
 // A text of the figure itself, in figure fraction: {"model": "text", "value": {...}}.

@@ -2,6 +2,8 @@
 
 #include "velmora/_version.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/globalparam.h"
@@ -22,6 +24,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QImage>
 #include <QLoggingCategory>
@@ -565,7 +569,7 @@ void Fig2DCore::onclick(const plot::CanvasEvent &e)
         const std::pair<double, double> at{e.x / box.width(), e.y / box.height()};
         QTimer::singleShot(0, this, [this, at] {
             try {
-                if (const auto r = TextDialog::getValue(this, at)) addtext(*r);
+                if (const auto r = askText(this, at)) addtext(*r);
             } catch (const std::exception &ex) {
                 warn(tr2("Warning"), errorText(ex));
             }
@@ -1037,9 +1041,9 @@ void Fig2DCore::buildActions()
         {"actionrefreash", QT_TRANSLATE_NOOP("Fig2DCore", "refreash"), ask([this] { refresh(); }), Toolbar},
         {"actioncopyallfigureparam", QT_TRANSLATE_NOOP("Fig2DCore", "copy all setup"), ask([this] { copysetup(); }), FigureMenu},
         {"actionpasteallsetup", QT_TRANSLATE_NOOP("Fig2DCore", "paste all setup"), ask([this] { pastesetup(); }), FigureMenu},
-        {"actionexportvlmfig", QT_TRANSLATE_NOOP("Fig2DCore", "export fig"), ask([this] { exportvlmfigAs(); }), FigureMenu},
+        {"actionexportvlmfig", QT_TRANSLATE_NOOP("Fig2DCore", "export fig"), ask([this] { exportfigure(); }), FigureMenu},
         {"actionaddtext", QT_TRANSLATE_NOOP("Fig2DCore", "Add Text"), ask([this] {
-             const auto r = TextDialog::getValue(this, {0.5, 0.5});
+             const auto r = askText(this, {0.5, 0.5});
              if (r) addtext(*r);
          }), FigureMenu},
         {"actionaddinfline", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity line"), ask([this] {
@@ -1071,10 +1075,101 @@ void Fig2DCore::buildActions()
     toolbar_->addSeparator();
     for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash"})
         toolbar_->addAction(actioncontainer.value(QString::fromLatin1(name)));
+    hookSaveDialogs();
 }
 
 void Fig2DCore::figtreecustomMenu(const QPoint &pos) { treemenu->popup(figtree->viewport()->mapToGlobal(pos)); }
 
 void Fig2DCore::figcustomMenu(const QPoint &pos) { figmenu->popup(canvas_->mapToGlobal(pos)); }
+
+// ---- figure save and export dialogs ------------------------------------------------
+
+void Fig2DCore::hookSaveDialogs()
+{
+    // The toolbar's save button opens the figure save dialog.
+    if (QAction *save = toolbar_->action(QStringLiteral("Save"))) {
+        disconnect(save, &QAction::triggered, toolbar_, nullptr);
+        connect(save, &QAction::triggered, this, [this] { opensavedialog(); });
+    }
+}
+
+figureeditwidget::FigureStore *Fig2DCore::opensavedialog()
+{
+    if (!savedialog_) {
+        savedialog_ = new figureeditwidget::FigureStore(this);
+        savedialog_->init(safeFileName(windowTitle()), QDir::homePath());
+        connect(savedialog_, &figureeditwidget::FigureStore::saveSignal, this,
+                [this](bool accepted, const Record &saveparm) {
+                    if (!accepted) return;
+                    try {
+                        // The record joins folder and name: both are checked here first.
+                        const QString name = savedialog_->fn->text();
+                        if (savedialog_->path->text().isEmpty()) throw ValueError(tr2("Please choose a folder."));
+                        if (name.contains(u'/') || name.contains(u'\\'))
+                            throw ValueError(tr2("A file name cannot hold a folder: %1").arg(name));
+                        savefigure(saveparm);
+                    } catch (const std::exception &e) {
+                        logging::printLine(errorText(e), logging::Console::Err);
+                        warn(tr2("Warning"), errorText(e));
+                    }
+                });
+    }
+    savedialog_->show();
+    savedialog_->raise();
+    return savedialog_;
+}
+
+QString Fig2DCore::savefigure(const Record &saveparm)
+{
+    const QString fname = saveparm.at(QStringLiteral("fname")).asString();
+    if (fname.isEmpty()) throw ValueError(tr2("Please give the figure a file name."));
+    const QFileInfo info(fname);
+    if (info.completeBaseName().isEmpty()) throw ValueError(tr2("Please give the figure a file name."));
+    if (!info.dir().exists()) throw ValueError(tr2("The folder %1 does not exist.").arg(info.path()));
+    figureeditwidget::writeFigureImage(*fig_, fname, info.suffix(), saveparm.at(QStringLiteral("dpi")).asDouble(),
+                                       saveparm.at(QStringLiteral("transparent")).truthy());
+    return fname;
+}
+
+QString Fig2DCore::exportfigure()
+{
+    figureeditwidget::FigureExport dialog(QDir::homePath(), this);
+    const auto parm = dialog.getValue();
+    if (!parm) return {};
+    return exportfigure(*parm);
+}
+
+QString Fig2DCore::exportfigure(const Record &saveparm)
+{
+    const QString folder = saveparm.at(QStringLiteral("path")).asString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) throw ValueError(tr2("The folder %1 does not exist.").arg(folder));
+    QString name = saveparm.at(QStringLiteral("fname")).asString();
+    if (name.isEmpty()) name = safeFileName(windowTitle());
+    else if (name.contains(u'/') || name.contains(u'\\'))
+        throw ValueError(tr2("A file name cannot hold a folder: %1").arg(name));
+    const QString format = saveparm.at(QStringLiteral("format")).asString();
+    const QString target = QDir(folder).filePath(name + format);
+    if (format == u".vlmfig") return exportvlmfigAs(target);
+    figureeditwidget::writeFigureImage(*fig_, target, format.mid(1), saveparm.at(QStringLiteral("dpi")).asDouble(),
+                                       saveparm.at(QStringLiteral("transparent")).truthy(),
+                                       saveparm.value(QStringLiteral("metadata")).isRecord()
+                                           ? saveparm.at(QStringLiteral("metadata")).toRecord()
+                                           : Record{});
+    return target;
+}
+
+QString Fig2DCore::safeFileName(const QString &title)
+{
+    // A window title names a file of one folder: separators and characters that
+    // file systems refuse become "_".
+    QString out = title;
+    for (QChar &c : out)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>'
+            || c == u'|' || c.unicode() < 32)
+            c = u'_';
+    out = out.trimmed();
+    if (out.isEmpty() || out == u"." || out == u"..") out = QStringLiteral("figure");
+    return out;
+}
 
 } // namespace velmora::vlmfig

@@ -44,6 +44,7 @@ struct CanvasEvent;
 
 namespace velmora::figureeditwidget {
 class CanvasParmSetter;
+class FigureStore;
 } // namespace velmora::figureeditwidget
 
 namespace velmora::vlmfig {
@@ -156,6 +157,21 @@ public:
     figureeditwidget::CanvasParmSetter *opencanvassetter();
     QPointer<figureeditwidget::CanvasParmSetter> canvasditer;
 
+    // ---- figure save and export dialogs
+    // The save dialog (the toolbar's save button): name, folder, resolution, image
+    // format; OK writes the image. Kept by the window between showings.
+    figureeditwidget::FigureStore *opensavedialog();
+    // Writes the image the save dialog's record names; the path written. Raises on an
+    // empty name, a name with a folder in it or a folder that is not there.
+    QString savefigure(const Record &saveparm);
+    // "export fig": the export dialog, then the figure in the chosen folder, named after
+    // the window or the name given, as an image or a figure file; the path written,
+    // empty when cancelled.
+    QString exportfigure();
+    QString exportfigure(const Record &saveparm);
+    // The window title as the name of a file in one folder.
+    static QString safeFileName(const QString &title);
+
     // ---- canvas editing state
     VlmArtistPtr dragged() const { return dragged_; }
     std::optional<QString> current_axobname;
@@ -184,6 +200,8 @@ private:
     void warn(const QString &title, const QString &text);
     void refresh();
     void resetview();
+    void hookSaveDialogs();
+    QPointer<figureeditwidget::FigureStore> savedialog_;
 
     std::unique_ptr<plot::Figure> fig_;
     plot::FigureCanvas *canvas_ = nullptr;

@@ -1,64 +1,49 @@
 #pragma once
-// The dialogs of the figure window's overlays: the text and annotation dialog, the
+// The dialogs of the figure window's overlays: the text dialog on a new text, the
 // infinite line dialog and the span dialog. Each returns the record its element kind
 // draws (artistobj.h) when accepted, none when cancelled.
 #include "core/record.h"
+
+#include "ui_infinitylinewindow.h"
+#include "ui_infspanwindow.h"
 
 #include <QDialog>
 
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QRadioButton;
-class QSpinBox;
-
 namespace velmora::vlmfig {
 
-class TextDialog : public QDialog {
-    Q_OBJECT
-public:
-    // point: the figure-fraction position the text starts at.
-    explicit TextDialog(QWidget *parent = nullptr, std::pair<double, double> point = {0.5, 0.5});
-    Record value() const;
-    static std::optional<Record> getValue(QWidget *parent, std::pair<double, double> point);
+// The text dialog (drawtextset.h) on a new text clicked at the figure-fraction
+// point: the dialog record {"model", "eventsite", "value"} when confirmed.
+std::optional<Record> askText(QWidget *parent, std::pair<double, double> point);
 
-    QRadioButton *textOption = nullptr;
-    QRadioButton *annotationOption = nullptr;
-    QPlainTextEdit *text = nullptr;
-    QSpinBox *size = nullptr;
-    QLineEdit *color = nullptr;
-    QCheckBox *arrow = nullptr;
-    QDoubleSpinBox *x = nullptr, *y = nullptr, *tx = nullptr, *ty = nullptr;
-};
-
-class InfLineDialog : public QDialog {
+// An infinite line: {"linetype": "VLine"|"HLine", "pos", "min", "max"} or
+// {"linetype": "slopeline", "tansform", "by", "xy1", "slope" | "xy2"}.
+class InfLineDialog : public QDialog, public Ui_InfinityLineForm {
     Q_OBJECT
 public:
     explicit InfLineDialog(QWidget *parent = nullptr);
-    Record value() const;
+    Record getparm() const;
     static std::optional<Record> getValue(QWidget *parent);
+    // OK with a line through two equal points says so and stays open.
+    void accept() override;
 
-    QComboBox *linetype = nullptr;
-    QDoubleSpinBox *pos = nullptr, *min = nullptr, *max = nullptr, *slope = nullptr;
-    QLineEdit *color = nullptr;
+private:
+    void updatetab();
+    void updatelabel();
 };
 
-class InfSpanDialog : public QDialog {
+// An infinite span: {"spantype": "vspan"|"hspan", "xmin", "xmax", "ymin", "ymax"}; the
+// pair across the span is a fraction of the axes (0 to 1), the other one data.
+class InfSpanDialog : public QDialog, public Ui_InfSpanForm {
     Q_OBJECT
 public:
     explicit InfSpanDialog(QWidget *parent = nullptr);
-    Record value() const;
+    Record getparm() const;
     static std::optional<Record> getValue(QWidget *parent);
 
-    QRadioButton *vertical = nullptr;
-    QRadioButton *horizontal = nullptr;
-    QDoubleSpinBox *lo = nullptr, *hi = nullptr;
-    QLineEdit *color = nullptr;
-    QDoubleSpinBox *alpha = nullptr;
+private:
+    void updateui();
 };
 
 } // namespace velmora::vlmfig

@@ -1,0 +1,120 @@
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
+
+#include "core/errors.h"
+#include "plot/figure.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+#include <algorithm>
+
+namespace velmora::figureeditwidget {
+
+const std::vector<std::pair<QString, QString>> &figureFileTypes()
+{
+    static const std::vector<std::pair<QString, QString>> table = [] {
+        // The usual names of the formats; those the engine does not write are left out.
+        const std::vector<std::pair<QString, QString>> known = {
+            {"eps", "Encapsulated Postscript"},   {"jpeg", "Joint Photographic Experts Group"},
+            {"jpg", "Joint Photographic Experts Group"}, {"pdf", "Portable Document Format"},
+            {"png", "Portable Network Graphics"}, {"ps", "Postscript"},
+            {"raw", "Raw RGBA bitmap"},           {"rgba", "Raw RGBA bitmap"},
+            {"svg", "Scalable Vector Graphics"},  {"tif", "Tagged Image File Format"},
+            {"tiff", "Tagged Image File Format"}, {"webp", "WebP Image Format"},
+        };
+        auto engineName = [](QString e) {
+            if (e == u"jpeg") return QStringLiteral("jpg");
+            if (e == u"tif") return QStringLiteral("tiff");
+            if (e == u"rgba") return QStringLiteral("raw");
+            return e;
+        };
+        const QStringList supported = plot::Figure::supported_formats();
+        std::vector<std::pair<QString, QString>> out;
+        for (const auto &e : known)
+            if (supported.contains(engineName(e.first))) out.push_back(e);
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return table;
+}
+
+void writeFigureImage(plot::Figure &fig, const QString &fname, const QString &format, double dpi, bool transparent,
+                      const Record &metadata)
+{
+    const QString part = fname + QStringLiteral(".part");
+    Record kw{{QStringLiteral("dpi"), dpi}, {QStringLiteral("transparent"), transparent}, {QStringLiteral("format"), format}};
+    if (!metadata.empty()) kw.insert(QStringLiteral("metadata"), metadata);
+    try {
+        fig.savefig(part, kw);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    if (QFile::exists(fname) && !QFile::remove(fname)) {
+        QFile::remove(part);
+        throw IOError(QStringLiteral("cannot replace %1").arg(fname));
+    }
+    if (!QFile::rename(part, fname)) {
+        QFile::remove(part);
+        throw IOError(QStringLiteral("cannot write %1").arg(fname));
+    }
+}
+
+FigureStore::FigureStore(QWidget *parent) : QDialog(parent)
+{
+    setupUi(this);
+    setWindowModality(Qt::WindowModal);
+    connect(pbt_path, &QPushButton::clicked, this, &FigureStore::getpath);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &FigureStore::acceptnew);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &FigureStore::rejectnew);
+    QStringList items;
+    for (const auto &[ext, description] : figureFileTypes()) {
+        format << QStringLiteral(".") + ext;
+        items << description + QStringLiteral(" (*.") + ext + QStringLiteral(")");
+    }
+    figformat->addItems(items);
+}
+
+void FigureStore::init(const QString &filename, const QString &folder)
+{
+    fn->setText(filename);
+    path->setText(folder);
+    alpha->setChecked(true);
+}
+
+void FigureStore::getpath()
+{
+    // A cancelled choice keeps the folder shown.
+    const QString dir = QFileDialog::getExistingDirectory(this, QString(), path->text());
+    if (!dir.isEmpty()) path->setText(dir);
+}
+
+QString FigureStore::getfigformat() const
+{
+    const int i = figformat->currentIndex();
+    return i >= 0 && i < format.size() ? format[i] : QString();
+}
+
+Record FigureStore::getsaveparm() const
+{
+    const QString name = path->text().isEmpty() && fn->text().isEmpty()
+                             ? QString()
+                             : path->text() + QStringLiteral("/") + fn->text() + getfigformat();
+    return Record{{QStringLiteral("fname"), name},
+                  {QStringLiteral("dpi"), dpi->value()},
+                  {QStringLiteral("transparent"), alpha->isChecked()}};
+}
+
+void FigureStore::acceptnew()
+{
+    emit saveSignal(true, getsaveparm());
+    close();
+}
+
+void FigureStore::rejectnew()
+{
+    emit saveSignal(false, getsaveparm());
+    close();
+}
+
+} // namespace velmora::figureeditwidget

@@ -1,0 +1,762 @@
+// The figure window's style pickers and dialogs driven as a user drives them: the
+// colour and font rows, the font chooser, the text and annotation dialog, the figure
+// save and export dialogs and the infinite line and span dialogs, alone and through
+// the window.
+#include "figfixture.h"
+
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawfontdlg.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
+#include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
+
+#include "core/errors.h"
+#include "h5/h5.h"
+#include "plot/colors.h"
+#include "plot/figure.h"
+#include "plot/font.h"
+#include "plot/patches.h"
+#include "plot/text.h"
+#include "testutil.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTimer>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::figureeditwidget;
+using namespace velmora::vlmfig;
+using namespace velmora::vlmfig::test;
+
+namespace {
+
+// Answers the next modal dialog of type D with fill(dialog), then OK (or Cancel);
+// a dialog that never comes fails the test instead of hanging it.
+template <class D>
+void answerNext(std::function<void(D *)> fill, bool ok = true)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fill, ok] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<D *>(modal)) {
+            timer->stop();
+            timer->deleteLater();
+            fill(d);
+            if (ok) d->accept();
+            else d->reject();
+        } else if (++*tries > 200) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no dialog came up";
+            if (auto *other = qobject_cast<QDialog *>(modal)) other->reject();
+        }
+    });
+    timer->start(5);
+}
+
+// Closes the next message box and hands back its text.
+std::shared_ptr<QString> closeNextMessage()
+{
+    auto text = std::make_shared<QString>();
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, text] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            timer->stop();
+            timer->deleteLater();
+            box->accept();
+        }
+    });
+    timer->start(5);
+    return text;
+}
+
+// Shows every text of the program in another language.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char *, const char *source, const char *, int) const override
+    {
+        return QStringLiteral("译") + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+struct Translated {
+    Translated() { QCoreApplication::installTranslator(&t); }
+    ~Translated() { QCoreApplication::removeTranslator(&t); }
+    MarkingTranslator t;
+};
+
+Record newText(double x = 0.25, double y = 0.75)
+{
+    return Record{{"model", Value()}, {"eventsite", List{x, y}}};
+}
+
+Record fontRecord(const QString &family, const Value &style = "normal", const Value &weight = "normal", const Value &size = 10)
+{
+    return Record{{"family", family}, {"style", style}, {"weight", weight}, {"size", size}};
+}
+
+} // namespace
+
+// ---- colour and font rows ---------------------------------------------------------
+
+TEST(ColourAndFontRows, ShowWhatTheyAreGivenAndTakeTypedColours)
+{
+    ColorLayout row;
+    QSignalSpy changed(&row, &ColorLayout::colorChanged);
+    row._initsetcolor(QStringLiteral("C3"));
+    EXPECT_EQ(row.lineedit->text(), "C3");
+    EXPECT_EQ(row.color(), "C3");
+    row.setColor(QStringLiteral("#ffffff00"));
+    EXPECT_EQ(row.lineedit->text(), "#ffffff00");
+    EXPECT_EQ(changed.count(), 0);   // only the user's changes are signalled
+
+    // A typed colour counts when the editing ends; one that is no colour is refused.
+    row.lineedit->setText(QStringLiteral("tab:green"));
+    emit row.lineedit->editingFinished();
+    EXPECT_EQ(row.color(), "tab:green");
+    row.lineedit->setText(QStringLiteral("no colour"));
+    emit row.lineedit->editingFinished();
+    EXPECT_EQ(row.color(), "tab:green");
+    EXPECT_EQ(changed.count(), 1);
+    row._initsetcolor(Value(List{1.0, 0.0, 0.0, 0.5}));   // an RGBA list shows as text
+    EXPECT_EQ(row.color(), "#ff000080");
+
+    Fontlayout font;
+    font.initFont(QStringLiteral("Times New Roman"), QStringLiteral("italic"), QStringLiteral("bold"), 12);
+    EXPECT_EQ(font.font(), fontRecord("Times New Roman", "italic", "bold", 12));
+    font.setfont(fontRecord("DejaVu Sans", "normal", "light", 9));
+    EXPECT_EQ(font.font().at("weight").asString(), "light");
+    EXPECT_TRUE(font.lineedit->text().contains("DejaVu Sans"));
+    EXPECT_THROW(font.setfont(Record{{"family", "x"}, {"style", "normal"}, {"weight", "normal"}}), KeyError);
+    EXPECT_EQ(font.font().at("size").toInt(), 9);   // a refused record changes nothing
+}
+
+TEST(ColourAndFontRows, TheFontRowOpensTheChooserAndKeepsItsFontOnCancel)
+{
+    Fontlayout row;
+    row.initFont(QStringLiteral("DejaVu Sans"), QStringLiteral("normal"), QStringLiteral("normal"), 10.5);
+    QSignalSpy changed(&row, &Fontlayout::fontChanged);
+    // A size that is no standard size opens the chooser on the nearest one.
+    answerNext<MplFont>([](MplFont *d) {
+        EXPECT_NE(d->lineEdit_FS->text(), "10.5");
+        d->listView_FW->setCurrentIndex(d->fontweightmodel->index(10));   // bold
+    }, false);
+    row.button->click();
+    EXPECT_EQ(row.font().at("weight").asString(), "normal");
+    EXPECT_EQ(row.font().at("size").toDouble(), 10.5);
+    EXPECT_EQ(changed.count(), 0);
+
+    answerNext<MplFont>([](MplFont *d) { d->listView_FW->setCurrentIndex(d->fontweightmodel->index(10)); });
+    row.button->click();
+    EXPECT_EQ(row.font().at("weight").asString(), "bold");
+    EXPECT_EQ(changed.count(), 1);
+}
+
+// ---- font chooser -------------------------------------------------------------------
+
+TEST(FontChooser, ListsAndTheirModel)
+{
+    EXPECT_EQ(MplFont::fontstyle(), (QStringList{"normal", "italic", "oblique"}));
+    const QStringList weights = MplFont::fontweight();
+    ASSERT_EQ(weights.size(), 14);
+    EXPECT_EQ(weights[2], "normal");
+    EXPECT_EQ(weights[12], "extra bold");
+    EXPECT_EQ(MplFont::fontsize(), QFontDatabase::standardSizes());
+
+    const QStringList families = MplFont::fontname();
+    ASSERT_FALSE(families.isEmpty());
+    EXPECT_EQ(families, MplFont::fontname());
+    EXPECT_EQ(QSet<QString>(families.begin(), families.end()).size(), families.size());
+    for (int i = 1; i < families.size(); ++i) EXPECT_LE(families[i - 1].toLower(), families[i].toLower()) << families[i].toStdString();
+
+    FontModel sizes(List{8, 9, 10});
+    EXPECT_EQ(sizes.rowCount(sizes.index(0)), 3);
+    EXPECT_EQ(sizes.data(sizes.index(1), Qt::DisplayRole).typeId(), QMetaType::Int);
+    EXPECT_EQ(sizes.data(sizes.index(1), Qt::DisplayRole).toInt(), 9);
+    EXPECT_FALSE(sizes.data(sizes.index(1), Qt::EditRole).isValid());
+    EXPECT_EQ(sizes.flags(QModelIndex()), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    EXPECT_FALSE(sizes.setData(sizes.index(0), 12, Qt::EditRole));
+    EXPECT_EQ(sizes.getitem(0), Value(8));
+    QSignalSpy reset(&sizes, &QAbstractItemModel::modelReset);
+    sizes.update(List{"a", "b"});
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(sizes.rowCount(), 2);
+    EXPECT_EQ(sizes.data(sizes.index(1)).toString(), "b");
+}
+
+TEST(FontChooser, SelectionsWriteTheCallersRecordAndCancelGivesTheOldOne)
+{
+    const QStringList families = MplFont::fontname();
+    const QString family = families.back();
+    Record font = fontRecord(family, "italic", "bold", 12);
+    font.insert("color", "red");
+    {
+        MplFont chooser(font);
+        EXPECT_EQ(chooser.listView_FN->currentIndex().row(), families.size() - 1);
+        EXPECT_EQ(chooser.listView_FSY->currentIndex().row(), 1);
+        EXPECT_EQ(chooser.listView_FW->currentIndex().row(), 10);
+        EXPECT_EQ(chooser.lineEdit_FS->text(), "12");
+        EXPECT_EQ(chooser.lineEdit_fontname->text(), family);
+        EXPECT_EQ(font, chooser.oldFont);   // opening writes nothing
+
+        const int row14 = int(MplFont::fontsize().indexOf(14));
+        ASSERT_GE(row14, 0);
+        chooser.lineEdit_FW->setText("typed, ignored");
+        answerNext<MplFont>([row14](MplFont *d) { d->listView_FS->setCurrentIndex(d->fontsizemodel->index(row14)); });
+        const Record chosen = chooser.getValue();
+        EXPECT_EQ(chosen.at("size"), Value(14));
+        EXPECT_EQ(font.at("size"), Value(14));   // the caller's own record
+        EXPECT_EQ(chosen.at("weight").asString(), "bold");
+        EXPECT_EQ(chosen.at("color").asString(), "red");
+        EXPECT_EQ(chooser.lineEdit_FS->text(), "14");
+    }
+    {
+        MplFont chooser(font);
+        answerNext<MplFont>([](MplFont *d) { d->listView_FN->setCurrentIndex(d->fontnamemodel->index(0)); }, false);
+        const Record back = chooser.getValue();
+        EXPECT_EQ(back.at("family").asString(), family);
+        EXPECT_EQ(back.at("color").asString(), "red");
+    }
+    // A family that is not installed: the first is highlighted and the given one kept.
+    Record missing = fontRecord("No Such Family 123");
+    MplFont chooser(missing);
+    EXPECT_EQ(chooser.listView_FN->currentIndex().row(), 0);
+    EXPECT_EQ(chooser.lineEdit_fontname->text(), "No Such Family 123");
+    answerNext<MplFont>([](MplFont *) {});
+    EXPECT_EQ(chooser.getValue().at("family").asString(), "No Such Family 123");
+}
+
+TEST(FontChooser, RefusesRecordsItCannotShow)
+{
+    struct Case {
+        Record font;
+        bool keyError;
+    };
+    const QString family = MplFont::fontname().front();
+    const Case cases[] = {
+        {Record{{"family", family}, {"style", "normal"}, {"weight", "normal"}}, true},   // no size
+        {fontRecord(family, "Italic"), false},
+        {fontRecord(family, "normal", 700), false},
+        {fontRecord(family, "normal", "normal", 10.5), false},
+        {fontRecord(family, "normal", "normal", "10"), false},
+    };
+    for (const Case &c : cases) {
+        Record font = c.font;
+        if (c.keyError) EXPECT_THROW(MplFont chooser(font), KeyError) << font.repr().toStdString();
+        else EXPECT_THROW(MplFont chooser(font), ValueError) << font.repr().toStdString();
+        EXPECT_EQ(font, c.font);
+    }
+}
+
+// ---- text and annotation dialog -------------------------------------------------------
+
+TEST(TextDialog, TheFormHoldsItsRowsAsLaidOut)
+{
+    QDialog bare;
+    Ui_MplTextDia form;
+    form.setupUi(&bare);
+    EXPECT_EQ(bare.objectName(), "MplTextDia");
+    EXPECT_EQ(bare.size(), QSize(350, 641));
+    EXPECT_EQ(bare.minimumSize(), QSize(350, 273));
+    EXPECT_EQ(bare.maximumSize(), QSize(483, 1000));
+    EXPECT_EQ(form.formLayout_2->rowCount(), 7);
+    for (int row : {2, 3}) EXPECT_EQ(form.formLayout_2->itemAt(row, QFormLayout::FieldRole), nullptr) << row << "";
+    for (int row : {3, 4}) EXPECT_EQ(form.formLayout->itemAt(row, QFormLayout::FieldRole), nullptr) << row << "";
+    for (int row : {1, 2}) EXPECT_EQ(form.formLayout_3->itemAt(row, QFormLayout::FieldRole), nullptr) << row << "";
+    EXPECT_EQ(form.textva->currentIndex(), 1);
+    EXPECT_EQ(form.arrowstyle->count(), 0);
+    EXPECT_TRUE(form.rbtext->isChecked());
+    EXPECT_EQ(form.label_11->text(), "Connet style ");
+    form.textY->setValue(-1e40);
+    form.textX->setValue(-1e40);
+    EXPECT_EQ(form.textY->value(), -1e38);
+    EXPECT_EQ(form.textX->value(), -1e40);
+    form.textX->setValue(1.23456);
+    EXPECT_DOUBLE_EQ(form.textX->value(), 1.235);
+    form.bbox_lw->setValue(0.2);
+    EXPECT_EQ(form.bbox_lw->value(), 0.5);
+    form.bbox_pad->setValue(0.333);
+    EXPECT_DOUBLE_EQ(form.bbox_pad->value(), 0.33);
+    // The frame check box enables the frame group; the mode switch shows the arrow page.
+    form.widget->setEnabled(false);
+    form.checkBox->setChecked(true);
+    EXPECT_TRUE(form.widget->isEnabled());
+    bare.show();
+    form.rbtext->setChecked(true);
+    form.rbnote->setChecked(true);
+    EXPECT_TRUE(form.widgenote->isVisible());
+    form.rbtext->setChecked(true);
+    EXPECT_FALSE(form.widgenote->isVisible());
+    EXPECT_TRUE(form.label_14->isVisible());
+}
+
+TEST(TextDialog, ANewTextStartsFromTheDefaultsAtTheClickAndSwitchesPages)
+{
+    Record parm = newText(0.43215, 0.75);
+    MpltextEditer d(parm);
+    d.show();
+    EXPECT_EQ(d.windowTitle(), "Text Editer");
+    EXPECT_TRUE(d.rbtext->isChecked());
+    EXPECT_TRUE(d.rbtext->isEnabled());
+    EXPECT_FALSE(d.widgenote->isVisible());
+    EXPECT_EQ(d.minimumHeight(), 430);
+    EXPECT_EQ(d.maximumHeight(), 430);
+    EXPECT_EQ(d.lineEdittext->text(), "");
+    EXPECT_EQ(d.textfont->font(), fontRecord("Times New Roman", "normal", "normal", 10));
+    EXPECT_EQ(d.textcolor->lineedit->text(), "#000000ff");
+    EXPECT_EQ(d.textdeg->value(), 0);
+    EXPECT_EQ(d.textha->currentText(), "left");
+    EXPECT_EQ(d.textva->currentText(), "center");
+    EXPECT_DOUBLE_EQ(d.textX->value(), 0.432);
+    EXPECT_DOUBLE_EQ(d.arrowX->value(), 0.432);
+    EXPECT_DOUBLE_EQ(d.arrowY->value(), 0.75);
+    EXPECT_EQ(d.arrowstyle->currentText(), "->");
+    EXPECT_EQ(d.arroecs->currentText(), "arc3,rad=0.");
+    EXPECT_FALSE(d.checkBox->isChecked());
+    EXPECT_FALSE(d.widget->isEnabled());
+    EXPECT_EQ(d.bboxfc->color(), "#ffffff00");
+    EXPECT_EQ(d.bboxec->color(), "#000000ff");
+    EXPECT_EQ(parm, newText(0.43215, 0.75));   // nothing written before OK
+
+    d.rbnote->click();
+    EXPECT_TRUE(d.widgenote->isVisible());
+    EXPECT_EQ(d.size(), QSize(350, 620));
+    EXPECT_EQ(d.minimumHeight(), 620);
+    d.rbtext->click();
+    EXPECT_FALSE(d.widgenote->isVisible());
+    EXPECT_EQ(d.size(), QSize(350, 430));
+}
+
+TEST(TextDialog, OkWritesTheKindAndTheRecordCancelWritesNothing)
+{
+    // Text, though the annotation page was filled first.
+    Record parm = newText();
+    {
+        MpltextEditer d(parm);
+        answerNext<MpltextEditer>([](MpltextEditer *d) {
+            d->rbnote->setChecked(true);
+            d->arrowX->setValue(0.9);
+            d->rbtext->setChecked(true);
+            QTest::keyClicks(d->lineEdittext, "Hello");
+            d->textdeg->setValue(45);
+            d->textha->setCurrentText("right");
+            d->textcolor->_initsetcolor(QStringLiteral("#ff0000ff"));
+        });
+        EXPECT_EQ(d.getValue(), &parm);
+    }
+    EXPECT_EQ(parm.at("model").asString(), "text");
+    EXPECT_EQ(parm.at("eventsite"), Value(List{0.25, 0.75}));
+    const Record text = parm.at("value").toRecord();
+    EXPECT_EQ(text.keys(), (QStringList{"text", "xy", "fontdict", "color", "rotation", "ha", "va"}));
+    EXPECT_EQ(text.at("text").asString(), "Hello");
+    EXPECT_EQ(text.at("rotation"), Value(45));
+    EXPECT_EQ(text.at("ha").asString(), "right");
+    EXPECT_EQ(text.at("color").asString(), "#ff0000ff");
+    EXPECT_EQ(text.at("xy"), Value(List{0.25, 0.75}));
+
+    // An annotation with a frame.
+    Record note = newText();
+    {
+        MpltextEditer d(note);
+        answerNext<MpltextEditer>([](MpltextEditer *d) {
+            d->rbnote->setChecked(true);
+            d->checkBox->setChecked(true);
+            d->comboBox_bbox->setCurrentText("round");
+            d->bbox_lw->setValue(2.0);
+            d->arroecs->setCurrentIndex(11);
+        });
+        ASSERT_NE(d.getValue(), nullptr);
+    }
+    EXPECT_EQ(note.at("model").asString(), "annotation");
+    const Record value = note.at("value").toRecord();
+    EXPECT_EQ(value.keys(), (QStringList{"text", "xy", "fontdict", "color", "rotation", "ha", "va", "xytext", "xycoords",
+                                         "textcoords", "arrowprops", "bbox"}));
+    EXPECT_EQ(value.at("xycoords").asString(), "data");
+    EXPECT_EQ(value.at("textcoords").asString(), "axes fraction");
+    const Record arrow = value.at("arrowprops").toRecord();
+    EXPECT_EQ(arrow.keys(), (QStringList{"facecolor", "edgecolor", "arrowstyle", "connectionstyle", "shrinkA", "shrinkB"}));
+    EXPECT_EQ(arrow.at("connectionstyle").asString(), "bar,fraction=0.3");
+    EXPECT_EQ(arrow.at("shrinkA"), Value(5));
+    EXPECT_EQ(value.at("bbox").toRecord(),
+              (Record{{"boxstyle", "round"}, {"fc", "#ffffff00"}, {"ec", "#000000ff"}, {"lw", 2.0}, {"pad", 0.3}}));
+
+    // Cancel leaves the record as it was.
+    Record cancelled = newText();
+    MpltextEditer d(cancelled);
+    answerNext<MpltextEditer>([](MpltextEditer *d) { d->lineEdittext->setText("gone"); }, false);
+    EXPECT_EQ(d.getValue(), nullptr);
+    EXPECT_EQ(cancelled, newText());
+}
+
+TEST(TextDialog, ExistingTextsOpenInTheirKindAndTheFrameStartsOff)
+{
+    Record note = newText();
+    {
+        MpltextEditer d(note);
+        answerNext<MpltextEditer>([](MpltextEditer *d) {
+            d->rbnote->setChecked(true);
+            d->checkBox->setChecked(true);
+            d->lineEdittext->setText("framed");
+            d->arrowstyle->setCurrentText("-|>");
+        });
+        ASSERT_NE(d.getValue(), nullptr);
+    }
+    ASSERT_TRUE(note.at("value").toRecord().contains("bbox"));
+    note.insert("model", "note");
+    MpltextEditer again(note);
+    again.show();
+    EXPECT_TRUE(again.rbnote->isChecked());
+    EXPECT_FALSE(again.rbnote->isEnabled());
+    EXPECT_FALSE(again.rbtext->isEnabled());
+    EXPECT_TRUE(again.widgenote->isVisible());
+    EXPECT_EQ(again.maximumHeight(), 620);
+    EXPECT_EQ(again.lineEdittext->text(), "framed");
+    EXPECT_EQ(again.arrowstyle->currentText(), "-|>");
+    EXPECT_FALSE(again.checkBox->isChecked());
+    again.hide();
+    answerNext<MpltextEditer>([](MpltextEditer *) {});
+    ASSERT_NE(again.getValue(), nullptr);
+    EXPECT_FALSE(note.at("value").toRecord().contains("bbox"));
+    EXPECT_EQ(note.at("model").asString(), "annotation");
+
+    // A model the dialog does not know fills nothing and leaves the switch free.
+    Record other{{"model", "annotation"}, {"value", note.at("value")}};
+    MpltextEditer unknown(other);
+    EXPECT_EQ(unknown.lineEdittext->text(), "");
+    EXPECT_TRUE(unknown.rbtext->isEnabled());
+    EXPECT_EQ(unknown.textX->value(), 0.0);
+
+    // Missing keys fail the construction.
+    Record noSite{{"model", Value()}};
+    EXPECT_THROW(MpltextEditer d(noSite), KeyError);
+    Record noValue{{"model", "text"}};
+    EXPECT_THROW(MpltextEditer d(noValue), KeyError);
+    Record noModel{{"eventsite", List{0.1, 0.1}}};
+    EXPECT_THROW(MpltextEditer d(noModel), KeyError);
+}
+
+TEST(TextDialog, StyleListsAreOnesTheEngineDraws)
+{
+    ASSERT_EQ(MpltextEditer::connectionstyle.size(), 14);
+    EXPECT_EQ(MpltextEditer::connectionstyle[2], "arc3,rad=0.");
+    for (const QString &c : MpltextEditer::connectionstyle) EXPECT_NO_THROW(plot::ConnectionStyle::parse(c)) << c.toStdString();
+    EXPECT_TRUE(MpltextEditer::arrowstyles().contains("->"));
+    EXPECT_TRUE(MpltextEditer::boxstyles().contains("round"));
+}
+
+TEST(TextDialog, TheWindowDrawsTheDialogsAnnotationWithFontFrameAndArrowAndKeepsItInItsFile)
+{
+    velmora::test::TempDir tmp;
+    FigureGuard w(newFigure());
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));
+    answerNext<MpltextEditer>([](MpltextEditer *d) {
+        d->rbnote->setChecked(true);
+        d->lineEdittext->setText("step");
+        d->textfont->initFont(QStringLiteral("DejaVu Sans"), QStringLiteral("italic"), QStringLiteral("bold"), 14);
+        d->textcolor->_initsetcolor(QStringLiteral("#0000ffff"));
+        d->textX->setValue(2.0);
+        d->textY->setValue(4.0);
+        d->arrowX->setValue(0.1);
+        d->arrowY->setValue(0.8);
+        d->checkBox->setChecked(true);
+    });
+    w->actioncontainer.value("actionaddtext")->trigger();
+    ASSERT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"note0"});
+    auto *drawn = dynamic_cast<plot::Annotation *>(w->element("ax1", "note0")->drawn());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->get_xy().x, 2.0);
+    EXPECT_EQ(drawn->get_xycoords(), "data");
+    EXPECT_EQ(drawn->get_xyann().y, 0.8);
+    EXPECT_EQ(drawn->get_fontproperties().size, 14.0);
+    EXPECT_EQ(drawn->get_fontproperties().style, "italic");
+    EXPECT_NE(drawn->get_bbox_patch(), nullptr);
+    EXPECT_NE(drawn->arrow_patch(), nullptr);
+    w->canvas()->draw();
+
+    const Record before = w->element("ax1", "note0")->plotparm();
+    const QString path = tmp.file("note.vlmfig");
+    w->exportvlmfigAs(path);
+    FigureGuard back(new Fig2DCore);
+    {
+        h5::File store = h5::File::open(path);
+        back->loadfig(store, store.root().group(encodeNodeName("figure1")));
+    }
+    EXPECT_EQ(back->element("ax1", "note0")->plotparm(), before);
+}
+
+// ---- figure save -----------------------------------------------------------------------
+
+TEST(FigureSave, TheRecordJoinsFolderNameAndFormat)
+{
+    FigureStore d;
+    EXPECT_EQ(d.windowTitle(), "Figure Save");
+    ASSERT_EQ(d.format.size(), d.figformat->count());
+    ASSERT_EQ(size_t(d.format.size()), figureFileTypes().size());
+    EXPECT_TRUE(std::is_sorted(d.format.begin(), d.format.end()));
+    const int png = int(d.format.indexOf(".png"));
+    ASSERT_GE(png, 0);
+    EXPECT_EQ(d.figformat->itemText(png), "Portable Network Graphics (*.png)");
+    EXPECT_EQ(d.dpi->value(), 300);
+    EXPECT_FALSE(d.alpha->isChecked());
+    d.figformat->setCurrentIndex(png);
+
+    struct Case {
+        const char *folder, *name, *fname;
+    };
+    const Case cases[] = {{"a", "b", "a/b.png"}, {"", "", ""}, {"", "b", "/b.png"}, {"a", "", "a/.png"}, {"a", "b.png", "a/b.png.png"}};
+    for (const Case &c : cases) {
+        d.path->setText(c.folder);
+        d.fn->setText(c.name);
+        EXPECT_EQ(d.getsaveparm(), (Record{{"fname", c.fname}, {"dpi", 300}, {"transparent", false}})) << c.fname;
+    }
+    d.init("fig", "/tmp");
+    EXPECT_TRUE(d.alpha->isChecked());
+    EXPECT_EQ(d.fn->text(), "fig");
+
+    d.show();
+    QSignalSpy saved(&d, &FigureStore::saveSignal);
+    d.buttonBox->button(QDialogButtonBox::Cancel)->click();
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_FALSE(saved[0][0].toBool());
+    EXPECT_FALSE(d.isVisible());
+    d.show();
+    d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    ASSERT_EQ(saved.count(), 2);
+    EXPECT_TRUE(saved[1][0].toBool());
+    EXPECT_EQ(saved[1][1].value<Record>().at("fname").asString(), "/tmp/fig.png");
+}
+
+TEST(FigureSave, TheToolbarsSaveButtonWritesTheImageAndRefusesAMissingFolder)
+{
+    velmora::test::TempDir tmp;
+    FigureGuard w(newFigure(QStringLiteral("a/b")));
+    w->toolbar()->action("Save")->trigger();
+    FigureStore *d = w->opensavedialog();
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->fn->text(), "a_b");   // the title as one file name
+    d->path->setText(tmp.path());
+    d->figformat->setCurrentIndex(int(d->format.indexOf(".png")));
+    d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    const QByteArray png = velmora::test::readBytes(tmp.file("a_b.png"));
+    EXPECT_TRUE(png.startsWith("\x89PNG"));
+    EXPECT_FALSE(QFile::exists(tmp.file("a_b.png.part")));
+
+    // A name with a folder in it and a missing folder are refused; nothing is written.
+    struct Case {
+        QString folder, name, message;
+    };
+    const Case cases[] = {{tmp.path(), "x/y", "folder"}, {tmp.file("none"), "z", "does not exist"}, {"", "z", "folder"}};
+    for (const Case &c : cases) {
+        w->toolbar()->action("Save")->trigger();
+        d->path->setText(c.folder);
+        d->fn->setText(c.name);
+        const auto message = closeNextMessage();
+        d->buttonBox->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(message->contains(c.message)) << message->toStdString();
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"a_b.png"});
+}
+
+TEST(FigureSave, AFailedWriteLeavesTheFormerFile)
+{
+    velmora::test::TempDir tmp;
+    FigureGuard w(newFigure());
+    const QString target = tmp.file("f.png");
+    velmora::test::writeBytes(target, "former");
+    EXPECT_THROW(writeFigureImage(*w->fig(), target, "nosuchformat", 100, false), ValueError);
+    EXPECT_EQ(velmora::test::readBytes(target), "former");
+    EXPECT_FALSE(QFile::exists(target + ".part"));
+    writeFigureImage(*w->fig(), target, "svg", 100, false);
+    EXPECT_TRUE(velmora::test::readBytes(target).contains("<svg"));
+}
+
+// ---- figure export ------------------------------------------------------------------------
+
+TEST(FigureExport, TheRecordOfTheDialog)
+{
+    FigureExport d(QStringLiteral("/data/out"));
+    ASSERT_EQ(d.format.size(), d.figformat->count());
+    EXPECT_EQ(size_t(d.format.size()), figureFileTypes().size() + 1);
+    EXPECT_EQ(d.format.back(), ".vlmfig");
+    EXPECT_EQ(d.figformat->itemText(d.figformat->count() - 1), "Velmora Figure Format (*.vlmfig)");
+    const Record metadata{{"Creator", "Velmora"}, {"software", "Velmora"}};
+    answerNext<FigureExport>([](FigureExport *d) { d->lineEdit->setText("ignored while each figure names itself"); });
+    EXPECT_EQ(d.getValue(), (Record{{"fname", ""}, {"path", "/data/out"}, {"dpi", 300}, {"transparent", true},
+                                    {"format", d.format.front()}, {"metadata", metadata}}));
+    d.checkBox->setChecked(false);
+    EXPECT_TRUE(d.lineEdit->isEnabled());
+    d.lineEdit->setText(" named ");
+    d.figformat->setCurrentIndex(d.figformat->count() - 1);
+    const Record r = d.getsaveparm();
+    EXPECT_EQ(r.at("fname").asString(), " named ");
+    EXPECT_EQ(r.at("format").asString(), ".vlmfig");
+    EXPECT_EQ(d.getsaveparm(), r);
+    answerNext<FigureExport>([](FigureExport *) {}, false);
+    EXPECT_EQ(d.getValue(), std::nullopt);
+}
+
+TEST(FigureExport, ExportFigWritesTheImageOrTheFigureFileInTheChosenFolder)
+{
+    velmora::test::TempDir tmp;
+    FigureGuard w(newFigure(QStringLiteral("Graph/1")));
+    const QString folder = tmp.path();
+    answerNext<FigureExport>([folder](FigureExport *d) {
+        d->path->setText(folder);
+        d->figformat->setCurrentIndex(int(d->format.indexOf(".svg")));
+    });
+    w->actioncontainer.value("actionexportvlmfig")->trigger();
+    EXPECT_TRUE(velmora::test::readBytes(tmp.file("Graph_1.svg")).contains("<svg"));
+
+    answerNext<FigureExport>([folder](FigureExport *d) {
+        d->path->setText(folder);
+        d->checkBox->setChecked(false);
+        d->lineEdit->setText("saved");
+        d->figformat->setCurrentIndex(d->figformat->count() - 1);
+    });
+    w->actioncontainer.value("actionexportvlmfig")->trigger();
+    FigureGuard back(new Fig2DCore);
+    {
+        h5::File store = h5::File::open(tmp.file("saved.vlmfig"));
+        back->loadfig(store, store.root().group(encodeNodeName("Graph/1")));
+    }
+    EXPECT_EQ(back->setupio().axcount(), 2);
+
+    // A folder that is not there and a name with a folder in it are refused.
+    for (const auto &[where, name] : {std::pair{tmp.file("none"), QString()}, std::pair{folder, QStringLiteral("../x")}}) {
+        EXPECT_THROW(w->exportfigure(Record{{"fname", name}, {"path", where}, {"dpi", 100}, {"transparent", false},
+                                             {"format", ".png"}}),
+                     ValueError);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"Graph_1.svg", "saved.vlmfig"}));
+}
+
+// ---- infinite line and span dialogs -----------------------------------------------------------
+
+TEST(InfiniteLineDialog, RecordsOfEachKindOfLine)
+{
+    InfLineDialog d;
+    d.show();
+    EXPECT_FALSE(d.tabWidget->tabBar()->isVisible());
+    EXPECT_EQ(d.windowTitle(), "Infinity Line");
+    EXPECT_EQ(d.getparm(), (Record{{"linetype", "VLine"}, {"pos", 0.5}, {"min", 0.0}, {"max", 1.0}}));
+    d.comboBox_linetype->setCurrentIndex(1);
+    EXPECT_EQ(d.getparm().at("linetype").asString(), "HLine");
+    EXPECT_EQ(d.tabWidget->currentIndex(), 0);
+
+    d.comboBox_linetype->setCurrentIndex(2);
+    EXPECT_EQ(d.tabWidget->currentIndex(), 1);
+    EXPECT_FALSE(d.parm_y2->isVisible());
+    EXPECT_EQ(d.getparm(), (Record{{"linetype", "slopeline"}, {"tansform", "axes"}, {"by", "slope"}, {"xy1", List{0.5, 0.5}},
+                                   {"slope", 0.5}}));
+    d.comboBox_by->setCurrentIndex(1);
+    d.comboBox_trans->setCurrentIndex(1);
+    d.parm_x2->setValue(2.0);
+    EXPECT_EQ(d.label_7->text(), "x2");
+    EXPECT_TRUE(d.parm_y2->isVisible());
+    EXPECT_EQ(d.getparm(), (Record{{"linetype", "slopeline"}, {"tansform", "data"}, {"by", "coord"}, {"xy1", List{0.5, 0.5}},
+                                   {"xy2", List{2.0, 0.5}}}));
+    d.comboBox_by->setCurrentIndex(0);
+    EXPECT_EQ(d.label_7->text(), "slope");
+    EXPECT_EQ(d.getparm().at("slope"), Value(2.0));
+    d.comboBox_linetype->setCurrentIndex(0);
+    EXPECT_EQ(d.getparm().keys(), (QStringList{"linetype", "pos", "min", "max"}));
+
+    // Two equal points give no line: OK says so and the dialog stays.
+    d.comboBox_linetype->setCurrentIndex(2);
+    d.comboBox_by->setCurrentIndex(1);
+    d.parm_x2->setValue(0.5);
+    const auto message = closeNextMessage();
+    d.accept();
+    EXPECT_FALSE(message->isEmpty());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), 0);
+}
+
+TEST(InfiniteSpanDialog, TheSpanTypeResetsThePairAcrossIt)
+{
+    InfSpanDialog d;
+    EXPECT_TRUE(d.rb_v->isChecked());
+    EXPECT_EQ(d.getparm(), (Record{{"spantype", "vspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 0.0}, {"ymax", 1.0}}));
+    d.xmax->setValue(25.0);
+    d.ymax->setValue(5.0);   // a fraction: held to 1
+    EXPECT_EQ(d.ymax->value(), 1.0);
+    d.rb_h->setChecked(true);
+    EXPECT_EQ(d.xmax->value(), 1.0);
+    EXPECT_EQ(d.xmax->maximum(), 1.0);
+    d.ymax->setValue(40.0);
+    EXPECT_EQ(d.getparm(), (Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 0.0}, {"ymax", 40.0}}));
+    answerNext<InfSpanDialog>([](InfSpanDialog *) {}, false);
+    EXPECT_EQ(InfSpanDialog::getValue(nullptr), std::nullopt);
+}
+
+TEST(DialogsInAnotherLanguage, RecordsKeepTheValuesTheFigureDraws)
+{
+    Translated zh;
+    InfLineDialog line;
+    EXPECT_TRUE(line.comboBox_linetype->itemText(1).startsWith("译"));
+    line.comboBox_linetype->setCurrentIndex(1);
+    EXPECT_EQ(line.getparm().at("linetype").asString(), "HLine");
+    line.comboBox_linetype->setCurrentIndex(2);
+    line.comboBox_by->setCurrentIndex(1);
+    line.comboBox_trans->setCurrentIndex(1);
+    const Record slope = line.getparm();
+    EXPECT_EQ(slope.at("by").asString(), "coord");
+    EXPECT_EQ(slope.at("tansform").asString(), "data");
+    EXPECT_TRUE(slope.contains("xy2"));
+    EXPECT_TRUE(line.label_7->text().startsWith("译"));
+
+    Record parm{{"model", "text"},
+                {"value", Record{{"text", "t"}, {"xy", List{0.1, 0.2}}, {"fontdict", fontRecord("DejaVu Sans")},
+                                 {"color", "k"}, {"rotation", 0}, {"ha", "right"}, {"va", "bottom"}}}};
+    MpltextEditer text(parm);
+    EXPECT_EQ(text.windowTitle(), "Text Editer");
+    EXPECT_EQ(text.textha->currentIndex(), 2);
+    EXPECT_EQ(text.textva->currentIndex(), 2);
+    const Record back = text.readtext();
+    EXPECT_EQ(back.at("ha").asString(), "right");
+    EXPECT_EQ(back.at("va").asString(), "bottom");
+}
+
+// ---- the canvas editor's pickers ---------------------------------------------------------
+
+TEST(CanvasEditorPickers, FaceColourAndSuperTextFontAndColourReachTheFigure)
+{
+    FigureGuard w(newFigure());
+    w->fig()->suptitle(QStringLiteral("Runs"), Record{{"color", "#ff0000ff"}});
+    w->figtree->setCurrentItem(w->figtree->topLevelItem(0));
+    emit w->figtree->itemDoubleClicked(w->figtree->topLevelItem(0), 0);
+    CanvasParmSetter *dialog = w->canvasditer;
+    ASSERT_NE(dialog, nullptr);
+    CanvasParamEditer *editor = dialog->setwidget;
+    EXPECT_EQ(editor->suptitlecolor->color(), "#ff0000ff");
+    EXPECT_TRUE(editor->suptitlefont->isEnabled());
+    EXPECT_FALSE(editor->supxfont->isEnabled());   // the figure has no super x label
+    EXPECT_EQ(editor->figfc->lineedit->text(), w->setupio().figureparam().at("facecolor").asString());
+
+    editor->figfc->setColor(QStringLiteral("#ffff00ff"));
+    editor->suptitlecolor->setColor(QStringLiteral("#0000ffff"));
+    editor->suptitlefont->initFont(QStringLiteral("DejaVu Serif"), QStringLiteral("italic"), QStringLiteral("bold"), 18);
+    const Record r = editor->readsetting();
+    EXPECT_EQ(r.at("suptitle").toRecord().at("font").toRecord().at("size"), Value(18));
+    EXPECT_FALSE(r.contains("supxlabel"));
+    dialog->bt_apply->click();
+    const plot::Text *title = w->fig()->get_suptitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(plot::to_hex(title->get_color(), true), "#0000ffff");
+    EXPECT_EQ(title->get_fontstyle(), "italic");
+    EXPECT_EQ(title->get_fontname(), plot::resolve_family("DejaVu Serif"));
+    EXPECT_EQ(plot::to_hex(w->fig()->get_facecolor(), true), "#ffff00ff");
+    dialog->bt_cancel->click();
+}
