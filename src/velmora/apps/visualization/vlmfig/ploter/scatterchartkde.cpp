@@ -3,6 +3,8 @@
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 
+#include "plot/figure.h"
+
 #include <QCoreApplication>
 #include <QInputDialog>
 
@@ -68,6 +70,8 @@ void Scatteringkde::_plot(const BuilderData &data)
     }
     const auto [rows, cols] = setaxesgrid(this, int(pairs.size()));
     setgrid(rows, cols);
+    // room between the columns for each colour bar and the next axes' labels
+    if (cols > 1) fig()->subplots_adjust(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0.8);
     const size_t n = std::min(pairs.size(), size_t(rows * cols));
     for (size_t i = 0; i < n; ++i) {
         plot::Axes *ax = cellax(QStringLiteral("ax%1").arg(i), int(i) / cols, int(i) % cols);
