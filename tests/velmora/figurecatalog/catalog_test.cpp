@@ -122,7 +122,7 @@ TEST(PlotCatalogue, ASavedFigureOpensInTheBuilderOfItsTypeOrInAPlainWindow)
     EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(line.get()));
     EXPECT_EQ(line->tag.value("figtype").asString(), "LineChart1ax");
     EXPECT_TRUE(line->info.empty());
-    for (const char *t : {"2DScattering1ax", "Figure", "Bar3D"}) {
+    for (const char *t : {"3DScattering", "Figure", "Bar3D"}) {
         std::unique_ptr<vlmfig::Fig2DCore> plain = windowForStoredFigure(QString::fromLatin1(t));
         EXPECT_FALSE(dynamic_cast<vlmfig::PlotBuilder *>(plain.get())) << t;
         EXPECT_EQ(plain->tag.value("figtype").asString(), t);

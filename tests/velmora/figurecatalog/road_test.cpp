@@ -8,6 +8,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 #include "velmora/widget/mainpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
@@ -37,18 +38,21 @@ using test::Window;
 // The questions some builders ask while they draw, answered for the test's life.
 struct BuilderAnswers {
     BuilderAnswers()
-        : twin(vlmfig::Linetwinxy::askTwin()), orientation(vlmfig::VlmEvent::askOrientation())
+        : twin(vlmfig::Linetwinxy::askTwin()), orientation(vlmfig::VlmEvent::askOrientation()), columns(vlmfig::askColumns())
     {
         vlmfig::Linetwinxy::askTwin() = [](QWidget *) { return std::optional<QString>(QStringLiteral("x")); };
+        vlmfig::askColumns() = [](QWidget *, int) { return std::optional<int>(2); };
         vlmfig::VlmEvent::askOrientation() = [] { return std::optional<QString>(QStringLiteral("horizontal")); };
     }
     ~BuilderAnswers()
     {
         vlmfig::Linetwinxy::askTwin() = twin;
         vlmfig::VlmEvent::askOrientation() = orientation;
+        vlmfig::askColumns() = columns;
     }
     vlmfig::Linetwinxy::TwinAsk twin;
     vlmfig::VlmEvent::OrientationAsk orientation;
+    vlmfig::ColumnAsk columns;
 };
 
 // Opens the one table of Folder1, imported from a CSV file of n rows: t, two signals

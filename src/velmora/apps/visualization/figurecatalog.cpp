@@ -15,6 +15,11 @@
 #include "velmora/apps/visualization/vlmfig/ploter/stackchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/stemchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/timefreqchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/ellipsechart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterHstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
 
 #include <QCoreApplication>
 
@@ -132,8 +137,8 @@ std::vector<BuilderEntry> builderRows()
     return {
         row("LineChart1ax", "LineChart", bind<vlmfig::LineChart>()),
         row("LineYoffset", "LineYoffsetplot", bind<vlmfig::LineYoffsetplot>()),
-        row("2DScattering1ax", "Scattering"),
-        row("ConfidenceEllipse", "ConfidenceellipseChart"),
+        row("2DScattering1ax", "Scattering", bind<vlmfig::Scattering>()),
+        row("ConfidenceEllipse", "ConfidenceellipseChart", bind<vlmfig::ConfidenceellipseChart>()),
         row("1DHist", "HistoChart"),
         row("1DHistweighted", "HistoChartWeighted"),
         row("StackChart", "StackChart", bind<vlmfig::StackChart>()),
@@ -144,13 +149,13 @@ std::vector<BuilderEntry> builderRows()
         row("BarhChart1ax", "Barplot"),
         row("BarstackChart1ax", "Barplot"),
         row("BarhstackChart1ax", "Barplot"),
-        row("Scatteringkde", "Scatteringkde"),
+        row("Scatteringkde", "Scatteringkde", bind<vlmfig::Scatteringkde>()),
         row("LineshadeError1ax", "LineshadeError", bind<vlmfig::LineshadeError>()),
         row("Linetwinxy", "Linetwinxy", bind<vlmfig::Linetwinxy>()),
         row("LineSharedX", "LineSharedX", bind<vlmfig::LineSharedX>()),
         row("LineWithHstg", "LineWithHstg", bind<vlmfig::LineWithHstg>()),
-        row("ScatterHstg", "ScatterHstg"),
-        row("Scatternlabel", "ScatterNlabel"),
+        row("ScatterHstg", "ScatterHstg", bind<vlmfig::ScatterHstg>()),
+        row("Scatternlabel", "ScatterNlabel", bind<vlmfig::ScatterNlabel>()),
         row("FrameHstg", "FrameHstg"),
         row("Hist2d", "Hist2dChart"),
         row("Histfitline1ax", "HistFitLineChart"),
@@ -165,7 +170,7 @@ std::vector<BuilderEntry> builderRows()
         row("SNS_DIS", "Displot"),
         row("SNS_PAIR", "Pairplot"),
         row("SNS_Violin", "StatViolinChart"),
-        row("Scatterkdehist", "Scatterkdehistochart"),
+        row("Scatterkdehist", "Scatterkdehistochart", bind<vlmfig::Scatterkdehistochart>()),
         row("KdeChart", "KdeChart"),
         row("TimeFreq", "TimeFreqChart", bind<vlmfig::TimeFreqChart>()),
         row("3DScattering", "Scattering3D"),

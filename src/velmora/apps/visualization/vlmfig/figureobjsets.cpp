@@ -2,6 +2,10 @@
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmellipse.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmlinewithshade.h"
@@ -89,7 +93,7 @@ const std::vector<ElementClass> &ArtistSets::obj()
         kind("box", "VlmBoxPatch"),
         kind("QuadContourSetfill", "VlmContourShade"),
         kind("QuadContourSet", "VlmContour"),
-        kind("ellipse", "VlmEllipse"),
+        kind("ellipse", "VlmEllipse", maker<VlmEllipse>()),
         kind("ev", "VlmEvent", maker<VlmEvent>()),
         kind("histmesh", "VlmFrmeHist"),
         kind("heatmesh", "VlmHeatmap"),
@@ -101,8 +105,8 @@ const std::vector<ElementClass> &ArtistSets::obj()
         kind("Line2d_fill", "VlmLine2dfill", maker<VlmLine2dfill>()),
         kind("colormesh", "VlmColormesh"),
         kind("pie", "VlmPie"),
-        kind("scatterkde2", "VlmScatterKDE"),
-        kind("scatter", "VlmScatter"),
+        kind("scatterkde2", "VlmScatterKDE", maker<VlmScatterKDE>()),
+        kind("scatter", "VlmScatter", maker<VlmScatter>()),
         kind("stackpolygon", "VlmStackPg", maker<VlmStackPg>()),
         kind("stem", "VlmStem", maker<VlmStem>()),
         kind("violin", "VlmViolin"),
@@ -139,6 +143,7 @@ void registerElementKinds()
     static bool done = false;
     if (done) return;
     done = true;
+    registerscatterkinds();   // the scatter kinds with their editors
     Artistobj &reader = artistobj();
     for (const ElementClass &c : ArtistSets::obj()) {
         if (!c.available() || c.key == u"FigText" || reader.contains(c.key)) continue;
@@ -160,10 +165,13 @@ VlmArtistPtr ArtistSets::createbarpatch(const Record &, plot::Axes *, const QStr
 }
 VlmArtistPtr ArtistSets::createcontourfill(const Record &, plot::Axes *, const QString &) { notAvailable("VlmContourShade"); }
 VlmArtistPtr ArtistSets::createcontour(const Record &, plot::Axes *, const QString &) { notAvailable("VlmContourShade"); }
-VlmArtistPtr ArtistSets::createllipse(const Record &, plot::Axes *, const QStringList &, const QStringList &,
-                                      const QString &)
+VlmArtistPtr ArtistSets::createllipse(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                      const QStringList &units, const QString &name)
 {
-    notAvailable("VlmEllipse");
+    auto el = std::make_shared<VlmEllipse>(name, makeXYData(numbers(plotdata, "x"), numbers(plotdata, "y")), ax, longnames,
+                                           units);
+    el->create();
+    return el;
 }
 VlmArtistPtr ArtistSets::createevent(const Record &plotdata, plot::Axes *ax, const QStringList &longnames)
 {
@@ -213,15 +221,25 @@ VlmArtistPtr ArtistSets::createerrorband(const Record &plotdata, plot::Axes *ax,
 }
 VlmArtistPtr ArtistSets::createpcolor(const Record &, plot::Axes *, const QString &) { notAvailable("VlmColormesh"); }
 VlmArtistPtr ArtistSets::createpie(const Record &, plot::Axes *, const Record &, const QString &) { notAvailable("VlmPie"); }
-VlmArtistPtr ArtistSets::createkdescatter(const Record &, plot::Axes *, const QStringList &, const QStringList &,
-                                          const QString &)
+VlmArtistPtr ArtistSets::createkdescatter(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                          const QStringList &units, const QString &name)
 {
-    notAvailable("VlmScatterKDE");
+    std::optional<std::vector<double>> color, size;
+    if (plotdata.contains(QStringLiteral("color"))) color = numbers(plotdata, "color");
+    if (plotdata.contains(QStringLiteral("size"))) size = numbers(plotdata, "size");
+    auto el = std::make_shared<VlmScatterKDE>(
+        name, makeScatterKDEData(numbers(plotdata, "x"), numbers(plotdata, "y"), std::move(color), std::move(size)), ax,
+        longnames, units);
+    el->create();
+    return el;
 }
-VlmArtistPtr ArtistSets::createscatter(const Record &, plot::Axes *, const QStringList &, const QStringList &,
-                                       const QString &)
+VlmArtistPtr ArtistSets::createscatter(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                       const QStringList &units, const QString &name)
 {
-    notAvailable("VlmScatter");
+    auto el = std::make_shared<VlmScatter>(name, makeXYData(numbers(plotdata, "x"), numbers(plotdata, "y")), ax, longnames,
+                                           units);
+    el->create();
+    return el;
 }
 VlmArtistPtr ArtistSets::createstack(const Record &plotdata, plot::Axes *ax, const QStringList &ynames,
                                      const QString &name)

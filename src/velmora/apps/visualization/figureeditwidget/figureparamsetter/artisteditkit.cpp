@@ -25,9 +25,10 @@ QStringList ArtistEditorTable::keys() const
     return out;
 }
 
-const ArtistEditorTable &artristparamEditer()
+namespace {
+ArtistEditorTable &editorTable()
 {
-    static const ArtistEditorTable table = [] {
+    static ArtistEditorTable table = [] {
         ArtistEditorTable t;
         t.add(QStringLiteral("Line2d_fill"), [](const Record &r, QWidget *p) { return new LineshadeEditor(r, p); });
         t.add(QStringLiteral("Line2d"), [](const Record &r, QWidget *p) { return new LineEditor(r, p); });
@@ -36,5 +37,10 @@ const ArtistEditorTable &artristparamEditer()
     }();
     return table;
 }
+} // namespace
+
+const ArtistEditorTable &artristparamEditer() { return editorTable(); }
+
+void addArtistEditor(const QString &kind, ArtistEditorTable::Maker maker) { editorTable().add(kind, std::move(maker)); }
 
 } // namespace velmora::figureeditwidget

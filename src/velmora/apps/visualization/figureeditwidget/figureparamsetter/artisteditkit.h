@@ -48,5 +48,7 @@ private:
 };
 
 const ArtistEditorTable &artristparamEditer();
+// Adds the editor of a kind of another layer to the table (GUI thread, at start-up).
+void addArtistEditor(const QString &kind, ArtistEditorTable::Maker maker);
 
 } // namespace velmora::figureeditwidget

@@ -1,0 +1,93 @@
+#include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/kdekernel.h"
+
+#include "core/errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <unordered_map>
+
+namespace velmora::vlmfig {
+
+namespace {
+
+// Terms exp(-d²/2) with d² above this are below 1e-20.
+constexpr double kCut2 = 2 * 46.0517018598809;   // 2 * ln(1e20)
+
+} // namespace
+
+std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<double> &y)
+{
+    const size_t n = x.size();
+    if (y.size() != n) throw ValueError(QStringLiteral("x and y must have one length"));
+    if (n < 3) throw ValueError(QStringLiteral("at least 3 points are needed for a density, not %1").arg(n));
+    double mx = 0, my = 0;
+    for (size_t i = 0; i < n; ++i) mx += x[i], my += y[i];
+    mx /= double(n), my /= double(n);
+    double sxx = 0, syy = 0, sxy = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double dx = x[i] - mx, dy = y[i] - my;
+        sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
+    }
+    const double f2 = std::pow(double(n), -2.0 / 6.0);   // Scott's factor squared
+    const double a = sxx / double(n - 1) * f2, b = sxy / double(n - 1) * f2, c = syy / double(n - 1) * f2;
+    const double det = a * c - b * b;
+    if (!(det > 1e-12 * a * c) || !std::isfinite(det))
+        throw ValueError(QStringLiteral("the points lie on one line: their covariance is singular"));
+    // Whitening: u = L^T p with L L^T = inverse covariance (Cholesky).
+    const double ia = c / det, ib = -b / det, ic = a / det;
+    const double l11 = std::sqrt(ia), l21 = ib / l11, l22 = std::sqrt(ic - l21 * l21);
+    std::vector<double> u(n), v(n);
+    for (size_t i = 0; i < n; ++i) {
+        u[i] = l11 * x[i] + l21 * y[i];
+        v[i] = l22 * y[i];
+    }
+    // Points sorted into square cells of the cut-off radius.
+    // Cells of half the cut-off radius: the 5 x 5 cells around a point's own cover
+    // every point within the radius.
+    const double side = std::sqrt(kCut2) / 2;
+    const double u0 = *std::min_element(u.begin(), u.end()), v0 = *std::min_element(v.begin(), v.end());
+    auto cellOf = [&](size_t i) { return std::pair<long long, long long>{(long long)std::floor((u[i] - u0) / side), (long long)std::floor((v[i] - v0) / side)}; };
+    auto key = [](long long cu, long long cv) { return (cu << 32) ^ (cv & 0xffffffffLL); };
+    std::unordered_map<long long, std::vector<size_t>> cells;
+    for (size_t i = 0; i < n; ++i) {
+        const auto [cu, cv] = cellOf(i);
+        cells[key(cu, cv)].push_back(i);
+    }
+    // Cell contents as contiguous coordinates for the inner loop.
+    struct Cell {
+        std::vector<double> u, v;
+    };
+    std::unordered_map<long long, Cell> packed;
+    for (const auto &[k, idx] : cells) {
+        Cell &cl = packed[k];
+        for (size_t i : idx) cl.u.push_back(u[i]), cl.v.push_back(v[i]);
+    }
+    const double norm = 1.0 / (2 * M_PI * std::sqrt(det)) / double(n);
+    std::vector<double> out(n);
+    auto work = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const auto [cu, cv] = cellOf(i);
+            double sum = 0;
+            for (long long du = -2; du <= 2; ++du)
+                for (long long dv = -2; dv <= 2; ++dv) {
+                    const auto it = packed.find(key(cu + du, cv + dv));
+                    if (it == packed.end()) continue;
+                    const Cell &cl = it->second;
+                    sum += kernelSum(cl.u.data(), cl.v.data(), cl.u.size(), u[i], v[i]);
+                }
+            out[i] = sum * norm;
+        }
+    };
+    const size_t threads = n < 2000 ? 1 : std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    const size_t chunk = (n + threads - 1) / threads;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, std::min(n, t * chunk), std::min(n, (t + 1) * chunk));
+    work(0, std::min(n, chunk));
+    for (auto &th : pool) th.join();
+    return out;
+}
+
+} // namespace velmora::vlmfig

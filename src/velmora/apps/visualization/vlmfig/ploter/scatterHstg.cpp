@@ -1,0 +1,111 @@
+#include "velmora/apps/visualization/vlmfig/ploter/scatterHstg.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
+
+#include "core/errors.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/rcparams.h"
+
+#include <QCoreApplication>
+
+namespace velmora::vlmfig {
+
+MarginalBuilder::Marginal MarginalBuilder::marginalAxes()
+{
+    setupio().setGridspec(fig()->add_gridspec(
+        2, 2, Record{{QStringLiteral("width_ratios"), List{7, 2}}, {QStringLiteral("height_ratios"), List{2, 7}}}));
+    auto gs = setupio().gridspecs();
+    Marginal m{};
+    m.main = fig()->add_subplot((*gs)(1, 0));
+    m.top = fig()->add_subplot((*gs)(0, 0), {}, m.main, nullptr);
+    m.right = fig()->add_subplot((*gs)(1, 1), {}, nullptr, m.main);
+    hideticklabels(m.top, QStringLiteral("x"));
+    hideticklabels(m.right, QStringLiteral("y"));
+    auto cell = [](int r, int c) { return Record{{QStringLiteral("row"), List{r, r}}, {QStringLiteral("col"), List{c, c}}}; };
+    addaxs(m.main, QStringLiteral("ax0"), std::nullopt, cell(1, 0));
+    addaxs(m.top, QStringLiteral("ax_twinx"), std::nullopt, cell(0, 0));
+    addaxs(m.right, QStringLiteral("ax_twiny"), std::nullopt, cell(1, 1));
+    return m;
+}
+
+void MarginalBuilder::addHist(const QString &name, const std::vector<double> &v, plot::Axes *ax, const QString &longname,
+                              const QString &unit, const QString &orientation, const QString &color)
+{
+    auto hist = std::make_shared<VlmHistPatch>(name, v, ax, longname, unit, Record(), orientation, color);
+    hist->create();
+    creatartist(ax, hist);
+}
+
+void MarginalBuilder::recordAxes(const Marginal &m)
+{
+    // The shared sides are labelled on the main axes; on the marginal axes these labels
+    // would only stand in the way (of the colour bar, say).
+    m.top->set_xlabel(QString());
+    m.right->set_ylabel(QString());
+    setupio().addaxparm(m.main);
+    AxParmParts noX, noY;
+    noX.xaxis = false;
+    noY.yaxis = false;
+    setupio().addaxparm(m.top, std::nullopt, noX);
+    setupio().addaxparm(m.right, std::nullopt, noY);
+    getfigureparam();
+}
+
+ScatterHstg::ScatterHstg(QWidget *parent) : MarginalBuilder(parent)
+{
+    registerscatterkinds();
+    settag(QStringLiteral(":/blue/schist_blue.svg"), QStringLiteral("ScatterHstg"), false, QStringLiteral("ScatterHstg"));
+}
+
+void ScatterHstg::_plot(const BuilderData &data)
+{
+    const std::vector<XYPair> pairs = xyPairs(data);
+    const Marginal m = marginalAxes();
+    const QStringList colors = fig()->rc().color_cycle();
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const XYPair &p = pairs[i];
+        auto sc = std::make_shared<VlmScatter>(QStringLiteral("sc0"), makeXYData(p.x, p.y), m.main,
+                                               QStringList{p.xname, p.yname}, QStringList{p.xunit, p.yunit});
+        sc->create();
+        creatartist(m.main, sc);
+        const QString color = colors.isEmpty() ? QStringLiteral("#1f77b4ff") : colors.at(int(i) % colors.size());
+        addHist(QStringLiteral("histx"), p.x, m.top, p.xname, p.xunit, QStringLiteral("vertical"), color);
+        addHist(QStringLiteral("histy"), p.y, m.right, p.yname, p.yunit, QStringLiteral("horizontal"), color);
+    }
+    recordAxes(m);
+}
+
+Scatterkdehistochart::Scatterkdehistochart(QWidget *parent) : MarginalBuilder(parent)
+{
+    registerscatterkinds();
+    settag(QStringLiteral(":/blue/scdensity_blue.svg"), QStringLiteral("Scatterkdehist"), false, QStringLiteral("Scatterkdehist"));
+}
+
+void Scatterkdehistochart::_plot(const BuilderData &data)
+{
+    const std::vector<VlmSeriers> *xs = roleOf(data, QStringLiteral("X"));
+    const std::vector<VlmSeriers> *ys = roleOf(data, QStringLiteral("Y"));
+    if (xs && ys && (xs->size() > 1 || ys->size() > 1))
+        throw ValueError(QCoreApplication::translate("Scatterkdehistochart", "This scatter plot only support one group of data!"));
+    const std::vector<XYPair> pairs = xyPairs(data);
+    const XYPair &p = pairs.front();
+    std::optional<std::vector<double>> color, size;
+    if (const auto *c = roleOf(data, QStringLiteral("color")); c && !c->empty()) color = columnValues(c->front(), QStringLiteral("color"));
+    if (const auto *s = roleOf(data, QStringLiteral("size")); s && !s->empty()) size = columnValues(s->front(), QStringLiteral("size"));
+    const ScatterKDEDataPtr prepared = preparedata(ScatterKDEData{p.x, p.y, std::move(color), std::move(size)});
+    const Marginal m = marginalAxes();
+    auto el = std::make_shared<VlmScatterKDE>(QStringLiteral("sckde0"), prepared, m.main, QStringList{p.xname, p.yname},
+                                              QStringList{p.xunit, p.yunit});
+    el->create();
+    creatartist(m.main, el);
+    addHist(QStringLiteral("histx"), p.x, m.top, p.xname, p.xunit, QStringLiteral("vertical"), QStringLiteral("#1f77b4ff"));
+    addHist(QStringLiteral("histy"), p.y, m.right, p.yname, p.yunit, QStringLiteral("horizontal"), QStringLiteral("#1f77b4ff"));
+    recordAxes(m);
+}
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,88 @@
+#include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
+
+#include "plot/figure.h"
+
+#include <QCoreApplication>
+#include <QInputDialog>
+
+#include <cmath>
+
+namespace velmora::vlmfig {
+
+namespace {
+
+std::optional<int> dialogColumns(QWidget *parent, int pairs)
+{
+    bool ok = false;
+    const int n = QInputDialog::getInt(parent, QCoreApplication::translate("Scatteringkde", "Set columns"),
+                                       QCoreApplication::translate("Scatteringkde", "Enter colum num:"), 2, 1, pairs, 1, &ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+ColumnAsk &askColumns()
+{
+    static ColumnAsk ask = dialogColumns;
+    return ask;
+}
+
+std::pair<int, int> setaxesgrid(QWidget *parent, int n)
+{
+    if (n <= 1) return {1, 1};
+    const std::optional<int> asked = askColumns() ? askColumns()(parent, n) : std::nullopt;
+    const int cols = std::clamp(asked.value_or(2), 1, n);
+    return {int(std::ceil(double(n) / cols)), cols};
+}
+
+const std::vector<VlmSeriers> *roleOf(const BuilderData &data, const QString &role)
+{
+    const RoleData *roles = std::get_if<RoleData>(&data);
+    if (!roles) return nullptr;
+    for (const auto &[key, columns] : *roles)
+        if (key == role) return &columns;
+    return nullptr;
+}
+
+Scatteringkde::Scatteringkde(QWidget *parent) : PlotBuilder(parent)
+{
+    registerscatterkinds();
+    settag(QStringLiteral(":/blue/scdensity_blue.svg"), QStringLiteral("Scatteringkde"), false, QStringLiteral("ScatterKDE"));
+}
+
+void Scatteringkde::_plot(const BuilderData &data)
+{
+    const std::vector<XYPair> pairs = xyPairs(data);
+    const std::vector<VlmSeriers> *colors = roleOf(data, QStringLiteral("color"));
+    const std::vector<VlmSeriers> *sizes = roleOf(data, QStringLiteral("size"));
+    // Every pair is prepared (and a density that cannot be estimated refused) before
+    // anything is asked or drawn.
+    std::vector<ScatterKDEDataPtr> prepared;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        std::optional<std::vector<double>> c, s;
+        if (colors && i < colors->size()) c = columnValues((*colors)[i], QStringLiteral("color"));
+        if (sizes && i < sizes->size()) s = columnValues((*sizes)[i], QStringLiteral("size"));
+        prepared.push_back(preparedata(ScatterKDEData{pairs[i].x, pairs[i].y, std::move(c), std::move(s)}));
+    }
+    const auto [rows, cols] = setaxesgrid(this, int(pairs.size()));
+    setgrid(rows, cols);
+    // room between the columns for each colour bar and the next axes' labels
+    if (cols > 1) fig()->subplots_adjust(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0.8);
+    const size_t n = std::min(pairs.size(), size_t(rows * cols));
+    for (size_t i = 0; i < n; ++i) {
+        plot::Axes *ax = cellax(QStringLiteral("ax%1").arg(i), int(i) / cols, int(i) % cols);
+        const XYPair &p = pairs[i];
+        auto el = std::make_shared<VlmScatterKDE>(QStringLiteral("sckde0"), prepared[i], ax, QStringList{p.xname, p.yname},
+                                                  QStringList{p.xunit, p.yunit});
+        el->create();
+        creatartist(ax, el);
+        setupio().addaxparm(ax);
+    }
+    getfigureparam();
+}
+
+} // namespace velmora::vlmfig

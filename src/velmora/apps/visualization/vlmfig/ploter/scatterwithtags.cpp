@@ -1,0 +1,74 @@
+#include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
+
+#include "frame/ndarray.h"
+#include "frame/scalar.h"
+#include "plot/axes.h"
+
+#include <QLoggingCategory>
+
+namespace velmora::vlmfig {
+
+namespace {
+Q_LOGGING_CATEGORY(taglog, "velmora.apps.visualization.vlmfig.ploter.scatterwithtags")
+} // namespace
+
+ScatterNlabel::ScatterNlabel(QWidget *parent) : PlotBuilder(parent)
+{
+    registerscatterkinds();
+    settag(QStringLiteral(":/blue/sclabel_blue.svg"), QStringLiteral("Scatternlabel"), false, QStringLiteral("Scatternlabel"));
+}
+
+void ScatterNlabel::_plot(const BuilderData &data)
+{
+    const std::vector<XYPair> pairs = xyPairs(data);
+    const std::vector<VlmSeriers> *labels = roleOf(data, QStringLiteral("label"));
+    const size_t nlabels = labels ? labels->size() : 0;
+    if (nlabels == 0)
+        qCWarning(taglog).noquote() << "no label data is selected! Maybe you could use scatter to plot this datasets.";
+    const auto [rows, cols] = setaxesgrid(this, int(pairs.size()));
+    setgrid(rows, cols);
+    const size_t n = std::min(pairs.size(), size_t(rows * cols));
+    for (size_t i = 0; i < n; ++i) {
+        plot::Axes *ax = cellax(QStringLiteral("ax%1").arg(i), int(i) / cols, int(i) % cols);
+        const XYPair &p = pairs[i];
+        auto add = [&](const QString &name, std::vector<double> x, std::vector<double> y) {
+            auto sc = std::make_shared<VlmScatter>(name, makeXYData(std::move(x), std::move(y)), ax,
+                                                   QStringList{p.xname, p.yname}, QStringList{p.xunit, p.yunit});
+            sc->create();
+            creatartist(ax, sc);
+        };
+        if (i < nlabels) {
+            const frame::NDArray v = (*labels)[i].values();
+            const std::int64_t rowsN = std::min<std::int64_t>(v.size(), std::int64_t(p.x.size()));
+            std::vector<frame::Scalar> seen;
+            std::vector<std::vector<size_t>> groups;
+            for (std::int64_t r = 0; r < rowsN; ++r) {
+                const frame::Scalar u = v.at(r);
+                if (u.isMissing()) continue;   // NaN equals nothing: no empty group of its own
+                auto it = std::find(seen.begin(), seen.end(), u);
+                if (it == seen.end()) {
+                    seen.push_back(u);
+                    groups.emplace_back();
+                    it = seen.end() - 1;
+                }
+                groups[size_t(it - seen.begin())].push_back(size_t(r));
+            }
+            for (size_t g = 0; g < seen.size(); ++g) {
+                std::vector<double> x, y;
+                for (size_t r : groups[g]) x.push_back(p.x[r]), y.push_back(p.y[r]);
+                add(QStringLiteral("label_") + seen[g].str(), std::move(x), std::move(y));
+            }
+        } else {
+            add(QStringLiteral("sc%1").arg(i), p.x, p.y);
+            ax->legend();
+        }
+        setupio().addaxparm(ax);
+    }
+    getfigureparam();
+}
+
+} // namespace velmora::vlmfig

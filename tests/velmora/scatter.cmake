@@ -1,0 +1,23 @@
+# The scatter family of figures: the scatter elements against matplotlib, their
+# records, restyling and its rollback, copies, the settings dialog, the builders and
+# their figures written to a figure file and read back.
+velmora_add_test(test_scatter
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/vlmscatter_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/vlmscatterkde_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/scatterbuilders_test.cpp
+  DEPS velmora_scatterfigures Qt6::Test)
+target_include_directories(test_scatter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figurebuilders)
+
+# Every scatter figure type from a table selection in the main window, edited, saved
+# in a project and reopened.
+velmora_add_test(test_scatter_road
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/scatterroad_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders every scatter figure and the settings dialogs for looking at them:
+# scatter_preview <out-prefix> [--chinese]
+add_executable(scatter_preview ${CMAKE_CURRENT_LIST_DIR}/scatter/scatter_preview.cpp)
+target_link_libraries(scatter_preview PRIVATE velmora_scatterfigures velmora_resources velmora_config)

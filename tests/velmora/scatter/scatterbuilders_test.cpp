@@ -1,0 +1,359 @@
+// The scatter builders drawn from columns: axes, element names and drawn data, the
+// messages of selections they cannot draw, and every figure written to a figure file
+// and read back into a fresh builder.
+#include "builderfixture.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterHstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/ellipsechart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmellipse.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
+
+#include "core/errors.h"
+#include "plot/collections.h"
+#include "plot/colorbar.h"
+#include "plot/legend.h"
+#include "plot/lines.h"
+#include "plot/patches.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+RoleData roles(std::vector<VlmSeriers> x, std::vector<VlmSeriers> y)
+{
+    return RoleData{{QStringLiteral("X"), std::move(x)}, {QStringLiteral("Y"), std::move(y)}};
+}
+
+using Vec = std::vector<double>;
+const Vec t{0, 1, 2, 3}, t2{10, 11, 12, 13}, a{1, 4, 2, 8}, b{5, 3, 6, 1}, c0{0, 0, 1, 1};
+const VlmSeriers kT = col(t, "Time", "s", "X");
+const VlmSeriers kT2 = col(t2, "Time2", "s", "X");
+const VlmSeriers kA = col(a, "A", "pA");
+const VlmSeriers kB = col(b, "B", "nA");
+const VlmSeriers kC = col(c0, "C");
+
+TEST(Scattering, TagAndEmptyInfoBeforeDrawing)
+{
+    Built<Scattering> w;
+    EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "2DScattering1ax"}, {"fitenabled", false},
+                              {"figlabel", "Scatter"}}));
+    EXPECT_TRUE(w->info.empty());
+    EXPECT_TRUE(axesNames(*w).isEmpty());
+}
+
+TEST(Scattering, OneSeriesPerPairOnOneAxes)
+{
+    struct Case {
+        const char *what;
+        std::vector<VlmSeriers> x, y;
+        std::vector<std::pair<Vec, Vec>> drawn;
+        QString xlabel, ylabel;
+    };
+    const std::vector<Case> cases{
+        {"one X serves three Y", {kT}, {kA, kB, kC}, {{t, a}, {t, b}, {t, c0}}, "Time/s", "C"},
+        {"surplus X dropped", {kT, kT2, kT}, {kA}, {{t, a}}, "Time/s", "A/pA"},
+        {"pairs in order", {kT, kT2}, {kA, kB}, {{t, a}, {t2, b}}, "Time2/s", "B/nA"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Built<Scattering> w;
+        const RoleData data = roles(c.x, c.y);
+        w->_plot(data);
+        EXPECT_EQ(std::get<1>(data.at(0)).size(), c.x.size());   // the caller's list stays as it was
+        ASSERT_EQ(axesNames(*w), QStringList{"ax0"});
+        QStringList names;
+        for (size_t i = 0; i < c.drawn.size(); ++i) names << QStringLiteral("sc%1").arg(i);
+        ASSERT_EQ(w->setupio().ax_artistlist("ax0"), names);
+        for (size_t i = 0; i < c.drawn.size(); ++i) {
+            auto sc = elementAs<VlmScatter>(*w, "ax0", names[int(i)]);
+            ASSERT_TRUE(sc);
+            EXPECT_EQ(sc->artist()->get_xdata(), c.drawn[i].first);
+            EXPECT_EQ(sc->artist()->get_ydata(), c.drawn[i].second);
+            EXPECT_EQ(sc->artist()->get_linestyle(), "None");
+        }
+        plot::Axes *ax = w->setupio().axs()[0].second;
+        EXPECT_EQ(ax->get_xlabel(), c.xlabel);
+        EXPECT_EQ(ax->get_ylabel(), c.ylabel);
+
+        Built<Scattering> back;
+        reopen(*w, back);
+        for (const QString &n : names) {
+            auto a = elementAs<VlmScatter>(*w, "ax0", n);
+            auto b = elementAs<VlmScatter>(*back, "ax0", n);
+            ASSERT_TRUE(b) << n.toStdString();
+            EXPECT_EQ(b->xdata(), a->xdata());
+            EXPECT_EQ(b->ydata(), a->ydata());
+            EXPECT_EQ(b->paramfetchter(), a->paramfetchter());
+        }
+        plot::Axes *bax = back->setupio().axs()[0].second;
+        EXPECT_EQ(bax->get_xlabel(), c.xlabel);
+    }
+}
+
+TEST(Scattering, AnEditedRecordSurvivesTheFigureFile)
+{
+    Built<Scattering> w;
+    w->_plot(roles({kT}, {kA}));
+    auto sc = elementAs<VlmScatter>(*w, "ax0", "sc0");
+    Record r = sc->plotparm();
+    r.insert("markerstyle", "^");
+    r.insert("markersize", 14.0);
+    r.insert("markeredgecolor", "#ff0000");
+    ASSERT_TRUE(sc->parmsetter(r));
+    Built<Scattering> back;
+    reopen(*w, back);
+    auto b = elementAs<VlmScatter>(*back, "ax0", "sc0");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->plotparm(), r);
+    EXPECT_DOUBLE_EQ(b->artist()->get_markersize(), 14.0);
+    EXPECT_EQ(b->artist()->get_marker(), Value("^"));
+}
+
+TEST(Scattering, NoXOrNoYIsRefusedBeforeAnythingIsDrawn)
+{
+    const std::vector<RoleData> bad{roles({kT}, {}), roles({}, {kA}), RoleData{{QStringLiteral("X"), {kT}}}};
+    for (const RoleData &d : bad) {
+        Built<Scattering> w;
+        try {
+            w->_plot(d);
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), noXYMessage());
+        }
+        EXPECT_TRUE(axesNames(*w).isEmpty());
+    }
+}
+
+// The column question answered by the test; restored afterwards.
+struct Answer {
+    explicit Answer(std::optional<int> a) : saved(askColumns())
+    {
+        askColumns() = [this, a](QWidget *, int pairs) {
+            asked.push_back(pairs);
+            return a;
+        };
+    }
+    ~Answer() { askColumns() = saved; }
+    ColumnAsk saved;
+    std::vector<int> asked;
+};
+
+const std::vector<double> kx{0.0, 1.0, 2.0, 3.0, 0.5, 1.5, 2.5, 1.2, 0.8, 3.5};
+const std::vector<double> ky{1.0, 3.0, 2.0, 5.0, 1.5, 2.5, 2.2, 2.8, 1.1, 4.0};
+const std::vector<double> ky2{4, 1, 3, 2, 5, 0.5, 2.5, 1.5, 3.5, 0.2};
+
+TEST(Scatteringkde, OneAxesPerPairOnTheChosenGrid)
+{
+    struct Case {
+        const char *what;
+        int ys;
+        std::optional<int> answer;
+        int rows, cols;
+        bool asked;
+    };
+    const std::vector<Case> cases{
+        {"one pair: no question", 1, 5, 1, 1, false},
+        {"three pairs on two columns", 3, 2, 2, 2, true},
+        {"cancelled: two columns", 3, std::nullopt, 2, 2, true},
+        {"one column", 2, 1, 2, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer answer(c.answer);
+        Built<Scatteringkde> w;
+        std::vector<VlmSeriers> ys;
+        for (int i = 0; i < c.ys; ++i) ys.push_back(col(i % 2 ? ky2 : ky, QStringLiteral("Y%1").arg(i), "pA"));
+        const RoleData data = roles({col(kx, "Time", "s", "X")}, ys);
+        w->_plot(data);
+        EXPECT_EQ(std::get<1>(data.at(0)).size(), 1u);   // the caller's X list stays as it was
+        EXPECT_EQ(answer.asked.empty(), !c.asked);
+        const auto gs = w->setupio().gridspecs();
+        ASSERT_TRUE(gs);
+        EXPECT_EQ(gs->nrows(), c.rows);
+        EXPECT_EQ(gs->ncols(), c.cols);
+        QStringList axes;
+        for (int i = 0; i < c.ys; ++i) axes << QStringLiteral("ax%1").arg(i);
+        ASSERT_EQ(axesNames(*w), axes);
+        for (const QString &a : axes) {
+            EXPECT_EQ(w->setupio().ax_artistlist(a), QStringList{"sckde0"});
+            auto el = elementAs<VlmScatterKDE>(*w, a, "sckde0");
+            ASSERT_TRUE(el && el->colorbar());
+        }
+    }
+}
+
+TEST(Scatteringkde, ColourAndSizeGoToTheirPairsAndSurviveTheFigureFile)
+{
+    Answer answer(2);
+    Built<Scatteringkde> w;
+    RoleData data = roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA"), col(ky2, "B")});
+    data.push_back({QStringLiteral("color"), {col(ky2, "C", "", "color")}});
+    data.push_back({QStringLiteral("size"), {col(ky, "S", "", "size")}});
+    w->_plot(data);
+    auto first = elementAs<VlmScatterKDE>(*w, "ax0", "sckde0");
+    auto second = elementAs<VlmScatterKDE>(*w, "ax1", "sckde0");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->data()->x, kx);   // a colour column keeps the point order
+    EXPECT_EQ(*first->data()->color, ky2);
+    EXPECT_EQ(first->artist()->get_sizes(), ky);   // sizes x scale 1
+    EXPECT_NE(second->data()->x, kx);   // sorted by density
+    EXPECT_EQ(second->artist()->get_sizes(), std::vector<double>{3});
+    Record edited = second->plotparm();
+    edited.insert("s", 15.0);
+    edited.insert("marker", "^");
+    edited.insert("barvis", false);
+    ASSERT_TRUE(second->parmsetter(edited));
+
+    Built<Scatteringkde> back;
+    reopen(*w, back);
+    auto b1 = elementAs<VlmScatterKDE>(*back, "ax0", "sckde0");
+    auto b2 = elementAs<VlmScatterKDE>(*back, "ax1", "sckde0");
+    ASSERT_TRUE(b1 && b2);
+    EXPECT_EQ(b1->data()->x, first->data()->x);
+    EXPECT_EQ(*b1->data()->color, *first->data()->color);
+    EXPECT_EQ(b1->artist()->get_sizes(), first->artist()->get_sizes());   // never grown on load
+    EXPECT_TRUE(b1->colorbar());
+    EXPECT_EQ(b2->data()->y, second->data()->y);
+    EXPECT_EQ(b2->artist()->get_sizes(), std::vector<double>{15});
+    EXPECT_FALSE(b2->colorbar());
+    EXPECT_EQ(b2->plotparm(), second->plotparm());
+}
+
+TEST(Scatteringkde, PointsWithoutADensityAreRefusedBeforeAnythingIsAsked)
+{
+    Answer answer(2);
+    Built<Scatteringkde> w;
+    EXPECT_THROW(w->_plot(roles({col({1, 2, 3}, "T", "s", "X")}, {col({1, 2, 3}, "A"), col({2, 4, 6}, "B")})), ValueError);
+    EXPECT_TRUE(answer.asked.empty());
+    EXPECT_TRUE(axesNames(*w).isEmpty());
+}
+
+TEST(ScatterHstg, ScattersOnTheMainAxesAndHistogramsOnTheSharedMarginalAxes)
+{
+    Built<ScatterHstg> w;
+    const RoleData data = roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA"), col(ky2, "B")});
+    w->_plot(data);
+    EXPECT_EQ(axesNames(*w), (QStringList{"ax0", "ax_twinx", "ax_twiny"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"sc0", "sc1"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax_twinx"), (QStringList{"histx", "histx0"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax_twiny"), (QStringList{"histy", "histy0"}));
+    plot::Axes *main = w->setupio().axes("ax0");
+    plot::Axes *top = w->setupio().axes("ax_twinx");
+    plot::Axes *right = w->setupio().axes("ax_twiny");
+    EXPECT_EQ(top->shared_x(), main);
+    EXPECT_EQ(main->get_xlabel(), "Time/s");
+    EXPECT_EQ(top->get_xlabel(), "");   // shared sides are labelled on the main axes only
+    EXPECT_EQ(top->get_ylabel(), "Density");
+    EXPECT_EQ(right->get_ylabel(), "");
+    EXPECT_EQ(w->setupio().gsindexing(main), (Record{{"row", List{1, 1}}, {"col", List{0, 0}}}));
+    auto h0 = elementAs<VlmHistPatch>(*w, "ax_twiny", "histy");
+    auto h1 = elementAs<VlmHistPatch>(*w, "ax_twiny", "histy0");
+    ASSERT_TRUE(h0 && h1);
+    EXPECT_NE(h0->plotparm().value("facecolor"), h1->plotparm().value("facecolor"));   // colour i per pair
+    Built<ScatterHstg> back;
+    reopen(*w, back);
+    EXPECT_EQ(back->setupio().gsindexing(back->setupio().axes("ax_twiny")), (Record{{"row", List{1, 1}}, {"col", List{1, 1}}}));
+}
+
+TEST(Scatterkdehistochart, OneDensityScatterWithItsMarginalHistograms)
+{
+    Built<Scatterkdehistochart> w;
+    w->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA")}));
+    EXPECT_EQ(axesNames(*w), (QStringList{"ax0", "ax_twinx", "ax_twiny"}));
+    auto el = elementAs<VlmScatterKDE>(*w, "ax0", "sckde0");
+    ASSERT_TRUE(el && el->colorbar());
+    EXPECT_EQ(w->setupio().ax_artistlist("ax_twinx"), QStringList{"histx"});
+    Built<Scatterkdehistochart> back;
+    reopen(*w, back);
+    auto b = elementAs<VlmScatterKDE>(*back, "ax0", "sckde0");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(*b->data()->color, *el->data()->color);
+
+    Built<Scatterkdehistochart> two;
+    try {
+        two->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A"), col(ky2, "B")}));
+        ADD_FAILURE() << "no error";
+    } catch (const ValueError &e) {
+        EXPECT_EQ(e.message(), "This scatter plot only support one group of data!");
+    }
+    EXPECT_TRUE(axesNames(*two).isEmpty());
+}
+
+TEST(ScatterNlabel, SplitsByLabelValueWithoutEmptyGroups)
+{
+    Answer answer(1);
+    Built<ScatterNlabel> w;
+    const double nan = std::nan("");
+    RoleData data = roles({col(kx, "Time", "s", "X")}, {col(ky, "A"), col(ky2, "B")});
+    data.push_back({QStringLiteral("label"), {col({1, 2, 1, nan, 2, 1, nan, 3, 3, 1}, "L", "", "label")}});
+    w->_plot(data);
+    EXPECT_EQ(answer.asked, std::vector<int>{2});
+    EXPECT_EQ(axesNames(*w), (QStringList{"ax0", "ax1"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"label_1.0", "label_2.0", "label_3.0"}));
+    auto one = elementAs<VlmScatter>(*w, "ax0", "label_1.0");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->xdata(), (std::vector<double>{0.0, 2.0, 1.5, 3.5}));
+    EXPECT_EQ(one->ydata(), (std::vector<double>{1.0, 2.0, 2.5, 4.0}));
+    EXPECT_FALSE(w->setupio().axes("ax0")->get_legend());
+    // the second pair has no label column: one series with a legend
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"sc1"});
+    EXPECT_TRUE(w->setupio().axes("ax1")->get_legend());
+    Built<ScatterNlabel> back;
+    reopen(*w, back);
+
+    // text labels
+    Built<ScatterNlabel> t;
+    RoleData text = roles({col(kx, "Time", "s", "X")}, {col(ky, "A")});
+    text.push_back({QStringLiteral("label"), {VlmSeriers(QStringList{"a", "b", "a", "a", "b", "b", "a", "a", "b", "a"},
+                                                         QStringList{"L", "label", "", "object"})}});
+    t->_plot(text);
+    EXPECT_EQ(t->setupio().ax_artistlist("ax0"), (QStringList{"label_a", "label_b"}));
+}
+
+TEST(ConfidenceEllipse, EqualsTheEigenDecompositionOfNumpy)
+{
+    // np.cov and np.linalg.eigh of the reference points (reference.py), 2 standard deviations
+    const ConfidenceEllipse e = confidenceEllipse(kx, ky, 2);
+    EXPECT_NEAR(e.cx, 1.6, 1e-12);
+    EXPECT_NEAR(e.cy, 2.51, 1e-12);
+    EXPECT_NEAR(e.width, 6.410948742334762, 1e-12);
+    EXPECT_NEAR(e.height, 2.211124048191253, 1e-12);
+    EXPECT_NEAR(e.angle, 49.105428585583944, 1e-10);
+    EXPECT_THROW(confidenceEllipse({1}, {2}, 2), ValueError);
+}
+
+TEST(ConfidenceellipseChart, OneEllipsePerPairOnOneAxesThroughTheFigureFile)
+{
+    Built<ConfidenceellipseChart> w;
+    w->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA"), col(ky2, "B")}));
+    EXPECT_EQ(axesNames(*w), QStringList{"ax0"});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"ellipse0", "ellipse1"}));
+    auto el = elementAs<VlmEllipse>(*w, "ax0", "ellipse0");
+    ASSERT_TRUE(el && el->ellipse());
+    EXPECT_NEAR(el->ellipse()->get_width(), 6.410948742334762, 1e-12);
+    Record r = el->plotparm();
+    EXPECT_EQ(r.at("nstd").toDouble(), 2.0);
+    r.insert("nstd", 1.0);
+    r.insert("ec", "#ff0000ff");
+    ASSERT_TRUE(el->parmsetter(r));
+    EXPECT_NEAR(el->ellipse()->get_width(), 6.410948742334762 / 2, 1e-12);
+    Record bad = r;
+    bad.insert("linestyle", "wiggly");
+    EXPECT_FALSE(el->parmsetter(bad));
+    EXPECT_EQ(el->plotparm(), r);
+    Built<ConfidenceellipseChart> back;
+    reopen(*w, back);
+    auto b = elementAs<VlmEllipse>(*back, "ax0", "ellipse0");
+    ASSERT_TRUE(b && b->ellipse());
+    EXPECT_NEAR(b->ellipse()->get_width(), 6.410948742334762 / 2, 1e-12);
+    EXPECT_NEAR(b->ellipse()->get_angle(), 49.105428585583944, 1e-10);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
