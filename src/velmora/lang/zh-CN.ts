@@ -5815,4 +5815,430 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>直线的两个点必须不同。</translation>
     </message>
 </context>
+<context>
+    <name>AxesEditorForm</name>
+    <message>
+        <source>Frame</source>
+        <translation>边框</translation>
+    </message>
+    <message>
+        <source>Xaxis</source>
+        <translation>X 轴</translation>
+    </message>
+    <message>
+        <source>Yaxis</source>
+        <translation>Y 轴</translation>
+    </message>
+    <message>
+        <source>Zaxis</source>
+        <translation>Z 轴</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>标题：</translation>
+    </message>
+    <message>
+        <source>Spines shown:</source>
+        <translation>显示的轴脊：</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Grid:</source>
+        <translation>网格：</translation>
+    </message>
+    <message>
+        <source>Label:</source>
+        <translation>标签：</translation>
+    </message>
+    <message>
+        <source>Label place:</source>
+        <translation>标签位置：</translation>
+    </message>
+    <message>
+        <source>Label pad:</source>
+        <translation>标签间距：</translation>
+    </message>
+    <message>
+        <source>Swap the limits</source>
+        <translation>交换上下限</translation>
+    </message>
+    <message>
+        <source>Limits:</source>
+        <translation>范围：</translation>
+    </message>
+    <message>
+        <source>Tick side:</source>
+        <translation>刻度位置：</translation>
+    </message>
+    <message>
+        <source>Tick direction:</source>
+        <translation>刻度方向：</translation>
+    </message>
+    <message>
+        <source>Tick length:</source>
+        <translation>刻度长度：</translation>
+    </message>
+    <message>
+        <source>Tick width:</source>
+        <translation>刻度宽度：</translation>
+    </message>
+    <message>
+        <source>Tick label rotation:</source>
+        <translation>刻度标签旋转：</translation>
+    </message>
+    <message>
+        <source>%1: two limits expected</source>
+        <translation>%1：需要两个界限</translation>
+    </message>
+    <message>
+        <source>%1 limits</source>
+        <translation>%1 范围</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not a number</source>
+        <translation>%1：“%2”不是数字</translation>
+    </message>
+</context>
+<context>
+    <name>ScatterEditor</name>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::figureeditwidget::ScatterEditor</name>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+</context>
+<context>
+    <name>EllipseEditor</name>
+    <message>
+        <source>Ellipse line width</source>
+        <translation>椭圆线宽</translation>
+    </message>
+    <message>
+        <source>Ellipse line style</source>
+        <translation>椭圆线型</translation>
+    </message>
+    <message>
+        <source>Ellipse edge colour</source>
+        <translation>椭圆边线颜色</translation>
+    </message>
+    <message>
+        <source>Ellipse face colour</source>
+        <translation>椭圆填充颜色</translation>
+    </message>
+    <message>
+        <source>Standard deviations</source>
+        <translation>标准差倍数</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::figureeditwidget::EllipseEditor</name>
+    <message>
+        <source>Ellipse line width</source>
+        <translation>椭圆线宽</translation>
+    </message>
+    <message>
+        <source>Ellipse line style</source>
+        <translation>椭圆线型</translation>
+    </message>
+    <message>
+        <source>Ellipse edge colour</source>
+        <translation>椭圆边线颜色</translation>
+    </message>
+    <message>
+        <source>Ellipse face colour</source>
+        <translation>椭圆填充颜色</translation>
+    </message>
+    <message>
+        <source>Standard deviations</source>
+        <translation>标准差倍数</translation>
+    </message>
+</context>
+<context>
+    <name>SCEditer2</name>
+    <message>
+        <source>Legend</source>
+        <translation>图例</translation>
+    </message>
+    <message>
+        <source>Colour minimum</source>
+        <translation>颜色最小值</translation>
+    </message>
+    <message>
+        <source>Colour maximum</source>
+        <translation>颜色最大值</translation>
+    </message>
+    <message>
+        <source>Colour map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <source>Marker area (pt²)</source>
+        <translation>标记面积 (pt²)</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Colour bar</source>
+        <translation>颜色条</translation>
+    </message>
+    <message>
+        <source>Side</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Fraction</source>
+        <translation>比例</translation>
+    </message>
+    <message>
+        <source>Aspect</source>
+        <translation>长宽比</translation>
+    </message>
+    <message>
+        <source>Colour bar label</source>
+        <translation>颜色条标签</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::figureeditwidget::SCEditer2</name>
+    <message>
+        <source>Legend</source>
+        <translation>图例</translation>
+    </message>
+    <message>
+        <source>Colour minimum</source>
+        <translation>颜色最小值</translation>
+    </message>
+    <message>
+        <source>Colour maximum</source>
+        <translation>颜色最大值</translation>
+    </message>
+    <message>
+        <source>Colour map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <source>Marker area (pt²)</source>
+        <translation>标记面积 (pt²)</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Colour bar</source>
+        <translation>颜色条</translation>
+    </message>
+    <message>
+        <source>Side</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Fraction</source>
+        <translation>比例</translation>
+    </message>
+    <message>
+        <source>Aspect</source>
+        <translation>长宽比</translation>
+    </message>
+    <message>
+        <source>Colour bar label</source>
+        <translation>颜色条标签</translation>
+    </message>
+</context>
+<context>
+    <name>Scatteringkde</name>
+    <message>
+        <source>Set columns</source>
+        <translation>设置列数</translation>
+    </message>
+    <message>
+        <source>Enter colum num:</source>
+        <translation>输入列数：</translation>
+    </message>
+</context>
+<context>
+    <name>Scatterkdehistochart</name>
+    <message>
+        <source>This scatter plot only support one group of data!</source>
+        <translation>此散点图只支持一组数据！</translation>
+    </message>
+</context>
+<context>
+    <name>SignalModel</name>
+    <message>
+        <source>Model version &lt; 2.3.0. Please use the previous toolbox.</source>
+        <translation>模型版本 &lt; 2.3.0。请使用旧版工具箱。</translation>
+    </message>
+    <message>
+        <source>The model file &quot;%1&quot; names the version %2, which is not a version number.</source>
+        <translation>模型文件“%1”标明的版本 %2 不是版本号。</translation>
+    </message>
+    <message>
+        <source>The model file &quot;%1&quot; cannot be read: %2</source>
+        <translation>无法读取模型文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source> It was written by version %1, newer than this program (%2).</source>
+        <translation> 它由版本 %1 写入，比本程序（%2）更新。</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the file type %1 is not one of .mat, .npy, .csv, .txt and .xlsx.</source>
+        <translation>未写入任何文件：文件类型 %1 不是 .mat、.npy、.csv、.txt 或 .xlsx 之一。</translation>
+    </message>
+    <message>
+        <source>Nothing was written: no signal has a result table.</source>
+        <translation>未写入任何文件：没有信号带有结果表。</translation>
+    </message>
+    <message>
+        <source>Nothing was written: no signal matches the selection.</source>
+        <translation>未写入任何文件：没有信号符合所选条件。</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the file type %1 is not .mat or .npy.</source>
+        <translation>未写入任何文件：文件类型 %1 不是 .mat 或 .npy。</translation>
+    </message>
+    <message>
+        <source>The recurrence plot of %1 samples needs %2 GB of memory, more than the %3 GB it may use; choose a shorter signal.</source>
+        <translation>%1 个采样点的递归图需要 %2 GB 内存，超过可用的 %3 GB；请选择更短的信号。</translation>
+    </message>
+    <message>
+        <source>The samples of the signal window are all equal; they have no recurrence plot.</source>
+        <translation>信号窗口中的采样点全部相等，无法生成递归图。</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::listchooser::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Reference Sheet</source>
+        <translation>参考工作表</translation>
+    </message>
+</context>
+<context>
+    <name>Velmora</name>
+    <message>
+        <source>View fitted Signal</source>
+        <translation>查看拟合信号</translation>
+    </message>
+    <message>
+        <source>Select the table of an event analysis in the Table group of a folder first.</source>
+        <translation>请先在文件夹的表格组中选择一个事件分析的表格。</translation>
+    </message>
+    <message>
+        <source>The table %1 holds no fitted traces of an event analysis.</source>
+        <translation>表格 %1 不含事件分析的拟合曲线。</translation>
+    </message>
+</context>
+<context>
+    <name>Fig2DCore</name>
+    <message>
+        <source>The settings of the axes %1 cannot be shown: %2</source>
+        <translation>无法显示坐标轴 %1 的设置：%2</translation>
+    </message>
+</context>
+<context>
+    <name>SampleRecordViewer</name>
+    <message>
+        <source>The window is still working on the last request: cancel it or wait for its result.</source>
+        <translation>窗口仍在处理上一个请求：请取消或等待其结果。</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <source>Stop the computation; nothing is written</source>
+        <translation>停止计算；不写入任何内容</translation>
+    </message>
+    <message>
+        <source>Working…</source>
+        <translation>处理中…</translation>
+    </message>
+    <message>
+        <source>Cancelled: nothing was written.</source>
+        <translation>已取消：未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The samples changed while the computation ran; nothing was written.</source>
+        <translation>计算期间采样点已改变；未写入任何内容。</translation>
+    </message>
+</context>
 </TS>

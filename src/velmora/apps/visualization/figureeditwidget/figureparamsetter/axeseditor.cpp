@@ -22,7 +22,7 @@
 namespace velmora::figureeditwidget {
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("AxesEditorForm", text); }
+QString tra(const char *text) { return QCoreApplication::translate("AxesEditorForm", text); }
 
 // A text value the combo box shows; one it does not list yet is added, so that
 // reading the box back gives what was stored (a side "unknown" stays unknown).
@@ -47,7 +47,7 @@ double limitValue(const QLineEdit *edit, const Value &stored, const QString &wha
     bool ok = false;
     const double v = QLocale::c().toDouble(edit->text().trimmed(), &ok);
     if (!ok || !std::isfinite(v))
-        throw ValueError(tr("%1: '%2' is not a number").arg(what, edit->text()));
+        throw ValueError(tra("%1: '%2' is not a number").arg(what, edit->text()));
     return v;
 }
 
@@ -77,13 +77,13 @@ AxesEdit::AxesEdit(const Record &config, const QString &obname, QWidget *parent)
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     tabWidget->setTabPosition(QTabWidget::North);
     outer->addWidget(tabWidget);
-    tabWidget->addTab(scrolled(buildFace()), tr("Frame"));
+    tabWidget->addTab(scrolled(buildFace()), tra("Frame"));
     buildAxis(xpage, QLatin1Char('x'));
     buildAxis(ypage, QLatin1Char('y'));
     buildAxis(zpage, QLatin1Char('z'));
-    tabWidget->addTab(scrolled(xpage.page), tr("Xaxis"));
-    tabWidget->addTab(scrolled(ypage.page), tr("Yaxis"));
-    tabWidget->addTab(scrolled(zpage.page), tr("Zaxis"));
+    tabWidget->addTab(scrolled(xpage.page), tra("Xaxis"));
+    tabWidget->addTab(scrolled(ypage.page), tra("Yaxis"));
+    tabWidget->addTab(scrolled(zpage.page), tra("Zaxis"));
 
     auto present = [&](const char *k) { return !axesconfig.value(QString::fromLatin1(k)).isNull(); };
     hasface = present("faceparm");
@@ -106,7 +106,7 @@ QWidget *AxesEdit::buildFace()
     auto *form = new QFormLayout(w);
     axtitleEdit = new QLineEdit;
     axtitleEdit->setObjectName(QStringLiteral("axtitleEdit"));
-    form->addRow(tr("Title:"), axtitleEdit);
+    form->addRow(tra("Title:"), axtitleEdit);
     auto *spines = new QHBoxLayout;
     auto spine = [&](QCheckBox *&box, const char *name, const char *text) {
         box = new QCheckBox(QString::fromUtf8(text));
@@ -118,10 +118,10 @@ QWidget *AxesEdit::buildFace()
     spine(checkBox_spRight, "checkBox_spRight", "→");
     spine(checkBox_spTop, "checkBox_spTop", "↑");
     spines->addStretch();
-    form->addRow(tr("Spines shown:"), spines);
-    gridshow = new QCheckBox(tr("Show"));
+    form->addRow(tra("Spines shown:"), spines);
+    gridshow = new QCheckBox(tra("Show"));
     gridshow->setObjectName(QStringLiteral("gridshow"));
-    form->addRow(tr("Grid:"), gridshow);
+    form->addRow(tra("Grid:"), gridshow);
     return w;
 }
 
@@ -136,16 +136,16 @@ void AxesEdit::buildAxis(AxisPage &p, QChar letter)
         return w;
     };
     p.labeledit = new QLineEdit;
-    form->addRow(tr("Label:"), named(p.labeledit, "@labeledit"));
+    form->addRow(tra("Label:"), named(p.labeledit, "@labeledit"));
     p.labelloc = new QComboBox;
     p.labelloc->addItems(letter == QLatin1Char('x') ? QStringList{"left", "center", "right"}
                                                     : QStringList{"top", "center", "bottom"});
     p.labelloc->setCurrentIndex(1);
-    form->addRow(tr("Label place:"), named(p.labelloc, "@labelloc"));
+    form->addRow(tra("Label place:"), named(p.labelloc, "@labelloc"));
     p.lpad = new QDoubleSpinBox;
     p.lpad->setRange(0, 200);
     p.lpad->setDecimals(2);
-    form->addRow(tr("Label pad:"), named(p.lpad, "@lpad"));
+    form->addRow(tra("Label pad:"), named(p.lpad, "@lpad"));
 
     auto *lims = new QHBoxLayout;
     p.limmin = new QLineEdit;
@@ -157,12 +157,12 @@ void AxesEdit::buildAxis(AxisPage &p, QChar letter)
         e->setValidator(v);
     }
     p.reverse = new QPushButton(QString::fromUtf8(letter == QLatin1Char('x') ? "↔" : "↕"));
-    p.reverse->setToolTip(tr("Swap the limits"));
+    p.reverse->setToolTip(tra("Swap the limits"));
     lims->addWidget(named(p.limmin, "@limmin"));
     lims->addWidget(named(p.limmax, "@limmax"));
     lims->addWidget(p.reverse);
     p.reverse->setObjectName(QStringLiteral("pbt_reverse") + letter.toUpper());
-    form->addRow(tr("Limits:"), lims);
+    form->addRow(tra("Limits:"), lims);
     connect(p.reverse, &QPushButton::clicked, this, [&p] {
         const QString lo = p.limmin->text();
         p.limmin->setText(p.limmax->text());
@@ -175,21 +175,21 @@ void AxesEdit::buildAxis(AxisPage &p, QChar letter)
     p.tickpos->addItems(letter == QLatin1Char('x')   ? QStringList{"bottom", "top", "both", "default", "none"}
                         : letter == QLatin1Char('y') ? QStringList{"left", "right", "both", "default", "none"}
                                                      : QStringList{"lower", "upper", "both", "default", "none"});
-    form->addRow(tr("Tick side:"), named(p.tickpos, "@tickpos"));
+    form->addRow(tra("Tick side:"), named(p.tickpos, "@tickpos"));
     p.tickstyle = new QComboBox;
     p.tickstyle->addItems({"in", "out", "inout"});
-    form->addRow(tr("Tick direction:"), named(p.tickstyle, "@tickstyle"));
+    form->addRow(tra("Tick direction:"), named(p.tickstyle, "@tickstyle"));
     p.ticklength = new QDoubleSpinBox;
     p.ticklength->setRange(0, 100);
     p.ticklength->setDecimals(2);
-    form->addRow(tr("Tick length:"), named(p.ticklength, "@ticklength"));
+    form->addRow(tra("Tick length:"), named(p.ticklength, "@ticklength"));
     p.tickwidth = new QDoubleSpinBox;
     p.tickwidth->setRange(0, 10);
     p.tickwidth->setDecimals(2);
-    form->addRow(tr("Tick width:"), named(p.tickwidth, "@tickwidth"));
+    form->addRow(tra("Tick width:"), named(p.tickwidth, "@tickwidth"));
     p.tldeg = new QSpinBox;
     p.tldeg->setRange(-360, 360);
-    form->addRow(tr("Tick label rotation:"), named(p.tldeg, "@tldeg"));
+    form->addRow(tra("Tick label rotation:"), named(p.tldeg, "@tldeg"));
 }
 
 void AxesEdit::writesetting()
@@ -239,7 +239,7 @@ void AxesEdit::writeaxisparm(const AxisPage &p, const Record &r)
     selectText(p.labelloc, r.at(key(l, "@labelloc")).asString());
     p.lpad->setValue(r.at(key(l, "pad_@l")).asDouble());
     const List lim = r.at(key(l, "@lim")).toList();
-    if (lim.size() != 2) throw ValueError(tr("%1: two limits expected").arg(key(l, "@lim")));
+    if (lim.size() != 2) throw ValueError(tra("%1: two limits expected").arg(key(l, "@lim")));
     p.limmin->setText(limitText(lim.at(0).asDouble()));
     p.limmax->setText(limitText(lim.at(1).asDouble()));
     selectText(p.tickpos, r.at(key(l, "@axisPos")).asString());
@@ -259,8 +259,8 @@ Record AxesEdit::readaxisparm(const AxisPage &p) const
     r.insert(key(l, "pad_@l"), p.lpad->value());
     const Value stored = r.value(key(l, "@lim"));
     const List lim = stored.isList() && stored.toList().size() == 2 ? stored.toList() : List{Value(), Value()};
-    r.insert(key(l, "@lim"), List{limitValue(p.limmin, lim[0], tr("%1 limits").arg(axis)),
-                                  limitValue(p.limmax, lim[1], tr("%1 limits").arg(axis))});
+    r.insert(key(l, "@lim"), List{limitValue(p.limmin, lim[0], tra("%1 limits").arg(axis)),
+                                  limitValue(p.limmax, lim[1], tra("%1 limits").arg(axis))});
     r.insert(key(l, "@axisPos"), p.tickpos->currentText());
     r.insert(key(l, "direction_major@t"), p.tickstyle->currentText());
     r.insert(key(l, "direction_minor@t"), p.tickstyle->currentText());

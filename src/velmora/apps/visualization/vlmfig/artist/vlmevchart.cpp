@@ -14,12 +14,12 @@ namespace velmora::vlmfig {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("VlmEvent", text); }
+QString trc(const char *text) { return QCoreApplication::translate("VlmEvent", text); }
 
 std::optional<QString> dialogOrientation()
 {
     bool ok = false;
-    const QString item = QInputDialog::getItem(nullptr, tr("Set Plot orientation"), tr("orientation:"),
+    const QString item = QInputDialog::getItem(nullptr, trc("Set Plot orientation"), trc("orientation:"),
                                                {QStringLiteral("horizontal"), QStringLiteral("vertical")}, 0, false, &ok);
     if (!ok) return std::nullopt;
     return item;

@@ -16,7 +16,7 @@ namespace velmora::vlmfig {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("PlotBuilder", text); }
+QString trc(const char *text) { return QCoreApplication::translate("PlotBuilder", text); }
 
 const std::vector<VlmSeriers> *roleColumns(const RoleData &data, const QString &role)
 {
@@ -45,7 +45,7 @@ QString headerText(const VlmSeriers &column, int which)
 
 } // namespace
 
-QString noXYMessage() { return tr("one X and Y must be selected at least!"); }
+QString noXYMessage() { return trc("one X and Y must be selected at least!"); }
 
 std::vector<double> columnValues(const VlmSeriers &column, const QString &role)
 {
@@ -57,7 +57,7 @@ std::vector<double> columnValues(const VlmSeriers &column, const QString &role)
             throw TypeError(QStringLiteral("not numbers"));
         return values.toDoubles();
     } catch (const Error &) {
-        throw ValueError(tr("The %1 column \"%2\" does not hold numbers.").arg(role, columnName(column)));
+        throw ValueError(trc("The %1 column \"%2\" does not hold numbers.").arg(role, columnName(column)));
     }
 }
 
@@ -70,7 +70,7 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
     if (!xs || !ys || xs->empty() || ys->empty()) throw ValueError(noXYMessage());
     const std::vector<VlmSeriers> *errs = withErrors ? roleColumns(*roles, QStringLiteral("yerr")) : nullptr;
     if (errs && !errs->empty() && errs->size() < ys->size())
-        throw ValueError(tr("%1 Y columns are selected but only %2 yerr columns: select one yerr column for each Y "
+        throw ValueError(trc("%1 Y columns are selected but only %2 yerr columns: select one yerr column for each Y "
                             "column, or none.")
                              .arg(ys->size())
                              .arg(errs->size()));
@@ -90,7 +90,7 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
         if (errs && !errs->empty()) {
             std::vector<double> e = columnValues((*errs)[i], QStringLiteral("yerr"));
             if (e.size() != p.y.size())
-                throw ValueError(tr("The yerr column \"%1\" has %2 values but its Y column \"%3\" has %4.")
+                throw ValueError(trc("The yerr column \"%1\" has %2 values but its Y column \"%3\" has %4.")
                                      .arg(columnName((*errs)[i]))
                                      .arg(e.size())
                                      .arg(p.yname)
