@@ -331,5 +331,24 @@ TEST(FigureSetupPaste, CanvasRecordBetweenGrids)
     }
 }
 
+TEST(FigureSetupFigureRecord, ASuperTextTakesTheFontSizeAndWeightOfItsRecord)
+{
+    // The figure's own title size and weight must not override the record's font.
+    GridFigure g(2, 1);
+    g.fig->suptitle("Events");
+    Record r = g.model->getfigureparm();
+    Record title = r.at("suptitle").toRecord();
+    Record font = title.at("font").toRecord();
+    font.insert("size", 22.0);
+    font.insert("weight", "bold");
+    title.insert("font", font);
+    r.insert("suptitle", title);
+    g.model->setFigureParam(r);
+    EXPECT_DOUBLE_EQ(g.fig->get_suptitle()->get_fontsize(), 22.0);
+    EXPECT_EQ(g.fig->get_suptitle()->get_fontweight(), Value("bold"));
+    const Record back = g.model->getfigureparm().at("suptitle").toRecord().at("font").toRecord();
+    EXPECT_EQ(back.at("size"), Value(22.0));
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

@@ -1558,6 +1558,10 @@ void FigureSetupRw::applyFigureParam(const Record &r)
                   {QStringLiteral("va"), st.at(QStringLiteral("va"))},
                   {QStringLiteral("color"), st.at(QStringLiteral("color"))},
                   {QStringLiteral("fontdict"), st.at(QStringLiteral("font"))}};
+        // The figure's title size and weight would otherwise override the record's.
+        const Record &font = st.at(QStringLiteral("font")).toRecord();
+        if (font.contains(QStringLiteral("size"))) kw.insert(QStringLiteral("fontsize"), font.at(QStringLiteral("size")));
+        if (font.contains(QStringLiteral("weight"))) kw.insert(QStringLiteral("fontweight"), font.at(QStringLiteral("weight")));
         const QString label = st.at(QStringLiteral("label")).toString();
         if (k == supKeys[0])
             fig_->suptitle(label, kw);
