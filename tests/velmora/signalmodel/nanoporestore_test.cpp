@@ -477,7 +477,7 @@ TEST(ModelFile, RefusedFilesSayWhy)
              m->savemodel(p);
              m->version = get_versions();
              h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
-             f.group("signal").attrs().writeText("signal0", "\x80\x04\x95cos\nsystem\n");
+             f.group("signal").attrs().writeText("signal0", "\x80\x04\x95" "cos\nsystem\n");
          }, "not plain signal data"},
     };
     for (const Case &c : cases) {
