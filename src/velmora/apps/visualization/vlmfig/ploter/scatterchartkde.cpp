@@ -73,6 +73,7 @@ std::vector<ScatterKDEDataPtr> prepareDensities(QWidget *parent, const std::vect
                            owner);
     dialog.setWindowTitle(QCoreApplication::translate("Scatteringkde", "Density scatter"));
     dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumWidth(360);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(0);
