@@ -137,6 +137,7 @@ vlmfig::Fig2DCore *Velmora::openfigurewindow(const Record &info, const QString &
     visualization::Visual2D entrance(info, figtype);
     entrance.loaddata(std::move(data));
     const visualization::DrawResult drawn = entrance.draw();
+    if (drawn.cancelled) return nullptr;
     if (!drawn.ok) {
         qCCritical(logger).noquote() << "Unsupported Fig!";
         dialogs().information(window(), text("Alert"), drawn.error);

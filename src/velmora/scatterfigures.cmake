@@ -29,7 +29,8 @@ velmora_add_library(velmora_scatterfigures
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/ellipsechart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterchart.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterchart.cpp
-  DEPS velmora_figurebuilders velmora_figureelements velmora_figurewindow velmora_plot velmora_h5 Qt6::Widgets)
+  DEPS velmora_figurebuilders velmora_figureelements velmora_figurewindow velmora_plot velmora_h5 Qt6::Widgets
+       Qt6::Concurrent)
 # The kernel sum of the density scatter uses vectorised exponentials.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/kdekernel.cpp
   PROPERTIES COMPILE_OPTIONS "-O3;-ffast-math;-fopenmp-simd")

@@ -21,3 +21,10 @@ velmora_add_test(test_scatter_road
 # scatter_preview <out-prefix> [--chinese]
 add_executable(scatter_preview ${CMAKE_CURRENT_LIST_DIR}/scatter/scatter_preview.cpp)
 target_link_libraries(scatter_preview PRIVATE velmora_scatterfigures velmora_resources velmora_config)
+
+# Density scatters of many points: the worker, its progress dialog and Cancel.
+velmora_add_test(test_scatter_worker
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/kdeworker_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)

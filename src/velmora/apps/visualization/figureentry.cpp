@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 
 #include <map>
@@ -81,6 +82,10 @@ DrawResult Visual2D::draw()
         window->setWindowTitle(QStringLiteral("%1%2").arg(label.toString()).arg(figureNumber(window)));
         owned_.release();
         return DrawResult{true, window, QString()};
+    } catch (const vlmfig::Cancelled &) {
+        window->closewithoutconfirm = true;
+        owned_.release()->close();
+        return DrawResult{false, nullptr, QString(), true};
     } catch (const std::exception &e) {
         logging::printLine(QStringLiteral("figure %1 could not be drawn: %2").arg(figtype_, errorText(e)));
         qCWarning(logger).noquote() << "drawing" << figtype_ << "failed:" << errorText(e);

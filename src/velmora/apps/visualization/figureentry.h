@@ -15,7 +15,9 @@
 //   number being the figure's number among the open figures (one more than the highest
 //   one open, 1 when none is). On failure the window is closed without a question, an
 //   error report is printed to standard output and the answer carries the error's
-//   message; no window is left behind. The window is never shown here.
+//   message; no window is left behind. A drawing the user cancelled (Cancelled) closes
+//   the window the same way, quietly: the answer is marked cancelled, with no message
+//   and no report. The window is never shown here.
 //
 // GUI thread only.
 #include "velmora/apps/visualization/figurecatalog.h"
@@ -42,6 +44,7 @@ struct DrawResult {
     bool ok = false;
     vlmfig::Fig2DCore *window = nullptr;   // the drawn window (ok), owned by the caller
     QString error;                          // the message of the failure (not ok)
+    bool cancelled = false;                 // not ok because the user stopped it
 };
 
 class Visual2D {

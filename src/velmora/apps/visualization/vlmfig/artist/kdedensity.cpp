@@ -15,11 +15,23 @@ namespace {
 
 // Terms exp(-d²/2) with d² above this are below 1e-20.
 constexpr double kCut2 = 2 * 46.0517018598809;   // 2 * ln(1e20)
+// Points between two looks at the cancel flag.
+constexpr size_t kBlock = 256;
+
+thread_local KdeProgress *scoped = nullptr;
 
 } // namespace
 
-std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<double> &y)
+KdeProgressScope::KdeProgressScope(KdeProgress *progress) : previous_(scoped) { scoped = progress; }
+
+KdeProgressScope::~KdeProgressScope() { scoped = previous_; }
+
+KdeProgress *KdeProgressScope::current() { return scoped; }
+
+std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<double> &y, KdeProgress *progress)
 {
+    if (!progress) progress = scoped;
+    auto stopped = [progress] { return progress && progress->cancel.load(std::memory_order_relaxed); };
     const size_t n = x.size();
     if (y.size() != n) throw ValueError(QStringLiteral("x and y must have one length"));
     if (n < 3) throw ValueError(QStringLiteral("at least 3 points are needed for a density, not %1").arg(n));
@@ -39,6 +51,7 @@ std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<
     // Whitening: u = L^T p with L L^T = inverse covariance (Cholesky).
     const double ia = c / det, ib = -b / det, ic = a / det;
     const double l11 = std::sqrt(ia), l21 = ib / l11, l22 = std::sqrt(ic - l21 * l21);
+    if (stopped()) throw Cancelled();
     std::vector<double> u(n), v(n);
     for (size_t i = 0; i < n; ++i) {
         u[i] = l11 * x[i] + l21 * y[i];
@@ -68,17 +81,22 @@ std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<
     const double norm = 1.0 / (2 * M_PI * std::sqrt(det)) / double(n);
     std::vector<double> out(n);
     auto work = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const auto [cu, cv] = cellOf(i);
-            double sum = 0;
-            for (long long du = -2; du <= 2; ++du)
-                for (long long dv = -2; dv <= 2; ++dv) {
-                    const auto it = packed.find(key(cu + du, cv + dv));
-                    if (it == packed.end()) continue;
-                    const Cell &cl = it->second;
-                    sum += kernelSum(cl.u.data(), cl.v.data(), cl.u.size(), u[i], v[i]);
-                }
-            out[i] = sum * norm;
+        for (size_t start = from; start < to; start += kBlock) {
+            if (stopped()) return;
+            const size_t end = std::min(to, start + kBlock);
+            for (size_t i = start; i < end; ++i) {
+                const auto [cu, cv] = cellOf(i);
+                double sum = 0;
+                for (long long du = -2; du <= 2; ++du)
+                    for (long long dv = -2; dv <= 2; ++dv) {
+                        const auto it = packed.find(key(cu + du, cv + dv));
+                        if (it == packed.end()) continue;
+                        const Cell &cl = it->second;
+                        sum += kernelSum(cl.u.data(), cl.v.data(), cl.u.size(), u[i], v[i]);
+                    }
+                out[i] = sum * norm;
+            }
+            if (progress) progress->done.fetch_add(end - start, std::memory_order_relaxed);
         }
     };
     const size_t threads = n < 2000 ? 1 : std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
@@ -87,6 +105,7 @@ std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<
     for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, std::min(n, t * chunk), std::min(n, (t + 1) * chunk));
     work(0, std::min(n, chunk));
     for (auto &th : pool) th.join();
+    if (stopped()) throw Cancelled();
     return out;
 }
 

@@ -97,7 +97,8 @@ void Scatterkdehistochart::_plot(const BuilderData &data)
     std::optional<std::vector<double>> color, size;
     if (const auto *c = roleOf(data, QStringLiteral("color")); c && !c->empty()) color = columnValues(c->front(), QStringLiteral("color"));
     if (const auto *s = roleOf(data, QStringLiteral("size")); s && !s->empty()) size = columnValues(s->front(), QStringLiteral("size"));
-    const ScatterKDEDataPtr prepared = preparedata(ScatterKDEData{p.x, p.y, std::move(color), std::move(size)});
+    const ScatterKDEDataPtr prepared =
+        prepareDensities(this, {ScatterKDEData{p.x, p.y, std::move(color), std::move(size)}}).front();
     const Marginal m = marginalAxes();
     auto el = std::make_shared<VlmScatterKDE>(QStringLiteral("sckde0"), prepared, m.main, QStringList{p.xname, p.yname},
                                               QStringList{p.xunit, p.yunit});

@@ -40,7 +40,8 @@ class Scatterkdehistochart : public MarginalBuilder {
 public:
     explicit Scatterkdehistochart(QWidget *parent = nullptr);
     // ValueError for more than one X or Y column ("This scatter plot only support one
-    // group of data!"), or a density that cannot be estimated, before anything is drawn.
+    // group of data!"), or a density that cannot be estimated, before anything is drawn;
+    // Cancelled when the density computation is cancelled, with nothing drawn.
     void _plot(const BuilderData &data) override;
 };
 

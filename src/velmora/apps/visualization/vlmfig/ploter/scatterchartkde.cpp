@@ -5,10 +5,18 @@
 
 #include "plot/figure.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QInputDialog>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <climits>
 #include <cmath>
+#include <exception>
 
 namespace velmora::vlmfig {
 
@@ -39,6 +47,68 @@ std::pair<int, int> setaxesgrid(QWidget *parent, int n)
     return {int(std::ceil(double(n) / cols)), cols};
 }
 
+std::vector<ScatterKDEDataPtr> prepareDensities(QWidget *parent, const std::vector<ScatterKDEData> &inputs)
+{
+    size_t points = 0;   // points whose density is to be computed
+    for (const ScatterKDEData &in : inputs)
+        if (!in.color) points += in.x.size();
+    auto prepareAll = [&inputs] {
+        std::vector<ScatterKDEDataPtr> out;
+        for (const ScatterKDEData &in : inputs) out.push_back(preparedata(in));
+        return out;
+    };
+    if (points < kDensityDialogPoints) return prepareAll();
+
+    struct Outcome {
+        std::vector<ScatterKDEDataPtr> prepared;
+        std::exception_ptr error;
+    };
+    KdeProgress progress;
+    QFutureWatcher<Outcome> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<Outcome>::finished, &loop, &QEventLoop::quit);
+    QWidget *owner = QApplication::activeWindow() ? QApplication::activeWindow() : parent;
+    QProgressDialog dialog(QCoreApplication::translate("Scatteringkde", "Computing the point densities..."),
+                           QCoreApplication::translate("Scatteringkde", "Cancel"), 0, int(std::min<size_t>(points, INT_MAX)),
+                           owner);
+    dialog.setWindowTitle(QCoreApplication::translate("Scatteringkde", "Density scatter"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumWidth(360);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(0);
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&progress, &loop] {
+        progress.cancel = true;
+        loop.quit();
+    });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &dialog, [&progress, &dialog] {
+        dialog.setValue(int(std::min<size_t>(progress.done.load(), size_t(dialog.maximum()))));
+    });
+    // The worker reads the inputs and progress, both alive until it has finished.
+    watcher.setFuture(QtConcurrent::run([&progress, &prepareAll] {
+        Outcome o;
+        try {
+            const KdeProgressScope scope(&progress);
+            o.prepared = prepareAll();
+        } catch (...) {
+            o.error = std::current_exception();
+        }
+        return o;
+    }));
+    dialog.show();
+    tick.start(100);
+    if (!watcher.isFinished()) loop.exec();
+    tick.stop();
+    dialog.hide();
+    // a cancelled worker stops at its next block of points
+    watcher.waitForFinished();
+    if (progress.cancel) throw Cancelled();
+    Outcome o = watcher.result();
+    if (o.error) std::rethrow_exception(o.error);
+    return std::move(o.prepared);
+}
+
 const std::vector<VlmSeriers> *roleOf(const BuilderData &data, const QString &role)
 {
     const RoleData *roles = std::get_if<RoleData>(&data);
@@ -61,13 +131,14 @@ void Scatteringkde::_plot(const BuilderData &data)
     const std::vector<VlmSeriers> *sizes = roleOf(data, QStringLiteral("size"));
     // Every pair is prepared (and a density that cannot be estimated refused) before
     // anything is asked or drawn.
-    std::vector<ScatterKDEDataPtr> prepared;
+    std::vector<ScatterKDEData> inputs;
     for (size_t i = 0; i < pairs.size(); ++i) {
         std::optional<std::vector<double>> c, s;
         if (colors && i < colors->size()) c = columnValues((*colors)[i], QStringLiteral("color"));
         if (sizes && i < sizes->size()) s = columnValues((*sizes)[i], QStringLiteral("size"));
-        prepared.push_back(preparedata(ScatterKDEData{pairs[i].x, pairs[i].y, std::move(c), std::move(s)}));
+        inputs.push_back(ScatterKDEData{pairs[i].x, pairs[i].y, std::move(c), std::move(s)});
     }
+    const std::vector<ScatterKDEDataPtr> prepared = prepareDensities(this, inputs);
     const auto [rows, cols] = setaxesgrid(this, int(pairs.size()));
     setgrid(rows, cols);
     // room between the columns for each colour bar and the next axes' labels
