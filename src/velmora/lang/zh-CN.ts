@@ -6241,4 +6241,19 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>计算期间采样点已改变；未写入任何内容。</translation>
     </message>
 </context>
+<context>
+    <name>Scatteringkde</name>
+    <message>
+        <source>Computing the point densities...</source>
+        <translation>正在计算各点的密度...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Density scatter</source>
+        <translation>密度散点图</translation>
+    </message>
+</context>
 </TS>
