@@ -262,7 +262,7 @@ TEST(SignalModel, BuiltFromTheHandedOverSignal)
     Record cut{{"rawdata", NumArray(samples)}, {"fs", 100000.0}, {"unit", "pA"}, {"signal", List{}}};
     EXPECT_EQ(initdata(cut)->size(), 0);
     Record outside = cut;
-    outside["signal"] = List{List{Value(4000), Value(6000)}};
+    outside["signal"] = List{Value(List{Value(4000), Value(6000)})};
     EXPECT_THROW(initdata(outside), ValueError);
     Record noRate = cut;
     noRate["fs"] = 0.0;
