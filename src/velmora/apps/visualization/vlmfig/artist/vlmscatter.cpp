@@ -74,8 +74,8 @@ void checkscatterparm(const Record &parm)
 
 VlmScatter::VlmScatter(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                        std::optional<Record> plotparm)
-    : VlmArtist(name, ax, Record()), name_(std::move(name)), data_(std::move(data)), parm_(std::move(plotparm)),
-      longnames_(std::move(longnames)), units_(std::move(units))
+    : VlmRecordArtist(std::move(name), ax, std::move(longnames), std::move(units), std::move(plotparm)),
+      data_(std::move(data))
 {
 }
 
@@ -150,8 +150,6 @@ bool VlmScatter::parmsetter(const Record &newparm)
     return true;
 }
 
-void VlmScatter::setPlotparm(const Record &parm) { parmsetter(parm); }
-
 void VlmScatter::remove()
 {
     if (line_ && line_->has_remove_method()) line_->remove();
@@ -206,27 +204,6 @@ VlmArtistPtr VlmScatter::copy(plot::Axes *ax) const { return copy(QString(), ax)
 VlmArtistPtr VlmScatter::detach() const
 {
     return std::make_shared<VlmScatter>(name_, data_, nullptr, longnames_, units_, parm_);
-}
-
-bool VlmScatter::setterwidget(QWidget *parent)
-{
-    const Record parm = parm_ ? *parm_ : paramfetchter();
-    std::weak_ptr<VlmArtist> self = weak_from_this();
-    const bool shared = !self.expired();
-    dialog_ = opensetter(name_, artisttype(), parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
-        if (!shared) return raw->applyset(r, flag);
-        if (auto el = std::dynamic_pointer_cast<VlmScatter>(self.lock())) el->applyset(r, flag);
-    });
-    return dialog_ != nullptr;
-}
-
-figureeditwidget::ArtistParmSetter *VlmScatter::parmsetdialog() const { return dialog_; }
-
-void VlmScatter::applyset(const Record &parms, bool) { parmsetter(parms); }
-
-QWidget *VlmScatter::getuiparmsetter(QWidget *parent)
-{
-    return makeeditor(artisttype(), parm_ ? *parm_ : paramfetchter(), parent);
 }
 
 } // namespace velmora::vlmfig
