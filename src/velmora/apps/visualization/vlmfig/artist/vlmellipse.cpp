@@ -78,8 +78,7 @@ ConfidenceEllipse confidenceEllipse(const std::vector<double> &x, const std::vec
 }
 
 VlmEllipse::VlmEllipse(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units)
-    : VlmRecordArtist(std::move(name), ax, std::move(longnames), std::move(units), std::nullopt),
-      data_(std::move(data))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::nullopt)
 {
 }
 

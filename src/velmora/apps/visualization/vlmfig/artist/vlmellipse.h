@@ -24,7 +24,7 @@ struct ConfidenceEllipse {
 // ValueError for fewer than 2 points or x and y of unequal length.
 ConfidenceEllipse confidenceEllipse(const std::vector<double> &x, const std::vector<double> &y, double nstd);
 
-class VlmEllipse : public VlmRecordArtist {
+class VlmEllipse : public VlmXYArtist {
 public:
     static constexpr const char *kind = "ellipse";
 
@@ -49,7 +49,6 @@ public:
 
     plot::Line2D *points() const { return line_; }
     plot::Ellipse *ellipse() const { return patch_; }
-    const XYDataPtr &data() const { return data_; }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
@@ -58,7 +57,6 @@ private:
     void restyle(const Record &parm) override { parmsetter(parm); }
     std::optional<Record> editrecord() const override { return plotparm(); }
     void apply(const Record &parm);
-    XYDataPtr data_;
     plot::Line2D *line_ = nullptr;
     plot::Ellipse *patch_ = nullptr;
 };

@@ -140,8 +140,7 @@ Record readartistinfo(const h5::Group &group)
 
 VlmLine2d::VlmLine2d(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                      std::optional<Record> plotparm)
-    : VlmRecordArtist(std::move(name), ax, std::move(longnames), std::move(units), std::move(plotparm), true),
-      data_(std::move(data))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::move(plotparm), true)
 {
 }
 
@@ -150,18 +149,6 @@ VlmLine2d::~VlmLine2d() = default;
 plot::Artist *VlmLine2d::draw(const Record &)
 {
     throw TypeError(QStringLiteral("a line element is drawn from its data"));
-}
-
-const std::vector<double> &VlmLine2d::xdata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->x;
-}
-
-const std::vector<double> &VlmLine2d::ydata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->y;
 }
 
 void VlmLine2d::create()
@@ -319,6 +306,27 @@ VlmRecordArtist::VlmRecordArtist(QString name, plot::Axes *ax, QStringList longn
 }
 
 VlmRecordArtist::~VlmRecordArtist() = default;
+
+VlmXYArtist::VlmXYArtist(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
+                         std::optional<Record> plotparm, bool skipequal)
+    : VlmRecordArtist(std::move(name), ax, std::move(longnames), std::move(units), std::move(plotparm), skipequal),
+      data_(std::move(data))
+{
+}
+
+VlmXYArtist::~VlmXYArtist() = default;
+
+const std::vector<double> &VlmXYArtist::xdata() const
+{
+    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
+    return data_->x;
+}
+
+const std::vector<double> &VlmXYArtist::ydata() const
+{
+    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
+    return data_->y;
+}
 
 figureeditwidget::ArtistParmSetter *VlmRecordArtist::parmsetdialog() const { return dialog_; }
 

@@ -163,7 +163,23 @@ private:
     bool skipequal_;
 };
 
-class VlmLine2d : public VlmRecordArtist {
+// A VlmRecordArtist that draws one x-y series (XYData).
+class VlmXYArtist : public VlmRecordArtist {
+public:
+    const XYDataPtr &data() const { return data_; }
+    // ValueError for an element without data.
+    const std::vector<double> &xdata() const;
+    const std::vector<double> &ydata() const;
+
+protected:
+    VlmXYArtist(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
+                std::optional<Record> plotparm, bool skipequal = false);
+    ~VlmXYArtist() override;
+
+    XYDataPtr data_;
+};
+
+class VlmLine2d : public VlmXYArtist {
 public:
     static constexpr const char *kind = "Line2d";
     static constexpr bool fitenabled = true;
@@ -200,9 +216,6 @@ public:
     std::optional<std::vector<FitColumn>> fitobjdata() const override;
 
     plot::Line2D *artist() const { return line_; }
-    const XYDataPtr &data() const { return data_; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
 
 protected:
     plot::Artist *draw(const Record &parm) override;
@@ -210,7 +223,6 @@ protected:
 private:
     void restyle(const Record &parm) override { parmsetter(parm); }
     std::optional<Record> editrecord() const override;
-    XYDataPtr data_;
     plot::Line2D *line_ = nullptr;
 };
 

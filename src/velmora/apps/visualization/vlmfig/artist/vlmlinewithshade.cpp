@@ -71,8 +71,7 @@ Record getPolyCollectionparm(plot::PolyCollection &band)
 
 VlmLine2dfill::VlmLine2dfill(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                              std::optional<Record> plotparm)
-    : VlmRecordArtist(std::move(name), ax, std::move(longnames), std::move(units), std::move(plotparm)),
-      data_(std::move(data))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::move(plotparm))
 {
 }
 
@@ -81,18 +80,6 @@ VlmLine2dfill::~VlmLine2dfill() = default;
 plot::Artist *VlmLine2dfill::draw(const Record &)
 {
     throw TypeError(QStringLiteral("a band element is drawn from its data"));
-}
-
-const std::vector<double> &VlmLine2dfill::xdata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->x;
-}
-
-const std::vector<double> &VlmLine2dfill::ydata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->y;
 }
 
 const std::vector<double> *VlmLine2dfill::yerrdata() const

@@ -25,7 +25,7 @@ namespace velmora::vlmfig {
 // The band record "polygonparm" of a drawn band.
 Record getPolyCollectionparm(plot::PolyCollection &band);
 
-class VlmLine2dfill : public VlmRecordArtist {
+class VlmLine2dfill : public VlmXYArtist {
 public:
     static constexpr const char *kind = "Line2d_fill";
     static constexpr bool fitenabled = true;
@@ -60,9 +60,6 @@ public:
     plot::PolyCollection *band() const { return band_; }
     // Whether the drawing has a band; ValueError before it is drawn.
     bool isfilled() const;
-    const XYDataPtr &data() const { return data_; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
     const std::vector<double> *yerrdata() const;
 
 protected:
@@ -74,7 +71,6 @@ private:
     void restyle(const Record &parm) override { parmsetter(parm); }
     // A record without a fill part gets the drawing's, which the editor needs to show.
     std::optional<Record> editrecord() const override;
-    XYDataPtr data_;
     bool drawn_ = false;
     plot::Line2D *line_ = nullptr;
     plot::PolyCollection *band_ = nullptr;

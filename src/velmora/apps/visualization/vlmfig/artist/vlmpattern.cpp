@@ -18,8 +18,7 @@ Q_LOGGING_CATEGORY(patternlog, "velmora.apps.visualization.vlmfig.artist.vlmpatt
 
 VlmLine2d::VlmLine2d(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                      std::optional<Record> plotparm)
-    : VlmRecordArtist(std::move(name), ax, std::move(longnames), std::move(units), std::move(plotparm)),
-      data_(std::move(data))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::move(plotparm))
 {
 }
 
@@ -28,18 +27,6 @@ VlmLine2d::~VlmLine2d() = default;
 plot::Artist *VlmLine2d::draw(const Record &)
 {
     throw TypeError(QStringLiteral("a line element is drawn from its data"));
-}
-
-const std::vector<double> &VlmLine2d::xdata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->x;
-}
-
-const std::vector<double> &VlmLine2d::ydata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->y;
 }
 
 void VlmLine2d::create()

@@ -12,7 +12,7 @@
 
 namespace velmora::vlmfig::pattern {
 
-class VlmLine2d : public VlmRecordArtist {
+class VlmLine2d : public VlmXYArtist {
 public:
     static constexpr const char *kind = "Line2d";
     static constexpr bool fitenabled = false;
@@ -44,8 +44,6 @@ public:
 
 
     plot::Line2D *artist() const { return line_; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
 
 protected:
     plot::Artist *draw(const Record &parm) override;
@@ -54,7 +52,6 @@ private:
     void restyle(const Record &parm) override { parmsetter(parm); }
     // The dialog and the editor start from the record given; the template has no other.
     std::optional<Record> editrecord() const override { return parm_; }
-    XYDataPtr data_;
     plot::Line2D *line_ = nullptr;
 };
 

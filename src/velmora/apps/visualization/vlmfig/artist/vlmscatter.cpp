@@ -74,8 +74,7 @@ void checkscatterparm(const Record &parm)
 
 VlmScatter::VlmScatter(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                        std::optional<Record> plotparm)
-    : VlmRecordArtist(std::move(name), ax, std::move(longnames), std::move(units), std::move(plotparm)),
-      data_(std::move(data))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::move(plotparm))
 {
 }
 
@@ -84,18 +83,6 @@ VlmScatter::~VlmScatter() = default;
 plot::Artist *VlmScatter::draw(const Record &)
 {
     throw TypeError(QStringLiteral("a scatter element is drawn from its data"));
-}
-
-const std::vector<double> &VlmScatter::xdata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->x;
-}
-
-const std::vector<double> &VlmScatter::ydata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->y;
 }
 
 void VlmScatter::create()

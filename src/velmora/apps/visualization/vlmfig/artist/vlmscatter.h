@@ -22,7 +22,7 @@ void setscatterparm(plot::Line2D &line, const Record &parm);
 // Raises what setscatterparm would raise, touching no drawing.
 void checkscatterparm(const Record &parm);
 
-class VlmScatter : public VlmRecordArtist {
+class VlmScatter : public VlmXYArtist {
 public:
     static constexpr const char *kind = "scatter";
 
@@ -53,9 +53,6 @@ public:
 
 
     plot::Line2D *artist() const { return line_; }
-    const XYDataPtr &data() const { return data_; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
 
 protected:
     plot::Artist *draw(const Record &parm) override;
@@ -63,7 +60,6 @@ protected:
 private:
     void restyle(const Record &parm) override { parmsetter(parm); }
     std::optional<Record> editrecord() const override { return parm_ ? *parm_ : paramfetchter(); }
-    XYDataPtr data_;
     plot::Line2D *line_ = nullptr;
 };
 

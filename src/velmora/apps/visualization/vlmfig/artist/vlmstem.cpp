@@ -91,8 +91,8 @@ void checkstemparm(const Record &parm)
 
 VlmStem::VlmStem(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                  std::optional<Record> plotparm, std::optional<QString> linefmt)
-    : VlmRecordArtist(std::move(name), ax, std::move(longnames), std::move(units), std::move(plotparm), true),
-      data_(std::move(data)), linefmt_(std::move(linefmt))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::move(plotparm), true),
+      linefmt_(std::move(linefmt))
 {
 }
 
@@ -101,18 +101,6 @@ VlmStem::~VlmStem() = default;
 plot::Artist *VlmStem::draw(const Record &)
 {
     throw TypeError(QStringLiteral("a stem element is drawn from its data"));
-}
-
-const std::vector<double> &VlmStem::xdata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->x;
-}
-
-const std::vector<double> &VlmStem::ydata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->y;
 }
 
 void VlmStem::create()

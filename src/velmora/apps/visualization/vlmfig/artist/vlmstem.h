@@ -24,7 +24,7 @@ class ArtistParmSetter;
 
 namespace velmora::vlmfig {
 
-class VlmStem : public VlmRecordArtist {
+class VlmStem : public VlmXYArtist {
 public:
     static constexpr const char *kind = "stem";
     static constexpr bool fitenabled = true;
@@ -57,9 +57,6 @@ public:
 
     plot::StemContainer *artist() const { return stem_; }
     const std::optional<QString> &linefmt() const { return linefmt_; }
-    const XYDataPtr &data() const { return data_; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
 
 protected:
     plot::Artist *draw(const Record &parm) override;
@@ -68,7 +65,6 @@ private:
     void apply(const Record &parm);
     void restyle(const Record &parm) override { parmsetter(parm); }
     std::optional<Record> editrecord() const override;
-    XYDataPtr data_;
     std::optional<QString> linefmt_;
     plot::StemContainer *stem_ = nullptr;
 };
