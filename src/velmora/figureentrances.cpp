@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <functional>
+
 VELMORA_LOGGER("velmora.velmoragui")
 
 namespace velmora {
@@ -28,6 +30,25 @@ visualization::FigureData figureData(PlotData &&data)
     if (auto *roles = std::get_if<RoleData>(&data)) return std::move(*roles);
     if (auto *sheet = std::get_if<VlmArray>(&data)) return std::move(*sheet);
     return std::monostate{};
+}
+
+// Runs collect (which gathers a figure's locator and data) and tells whether the figure
+// window can open: a failure of collect is said as an error, and a figure type without
+// its builder as an alert.
+bool gathered(UserDialogs &dialogs, QWidget *parent, const QString &figtype, const std::function<void()> &collect)
+{
+    try {
+        collect();
+    } catch (const std::exception &e) {
+        logging::printLine(errorText(e), logging::Console::Err);
+        dialogs.information(parent, text("Error"), errorMessage(e));
+        return false;
+    }
+    if (!visualization::figattrsnew().available(figtype)) {
+        dialogs.information(parent, text("Alert"), visualization::notAvailableText(figtype));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -51,7 +72,7 @@ void Velmora::tablefigureentry(const std::optional<visualization::PlotEntry> &en
     }
     Record info;
     visualization::FigureData data;
-    try {
+    const bool ready = gathered(dialogs(), window(), entry->figtype, [&] {
         if (obname == u"actioncustomplot") {
             // The custom layout draws no data: the figure goes to the selected folder.
             info = getcurrentTreeSelected();
@@ -63,16 +84,8 @@ void Velmora::tablefigureentry(const std::optional<visualization::PlotEntry> &en
                 data = figureData(table->getplotdata(FigureRequest{entry->figtype, entry->datalabel}));
         }
         info.insert(kChild, QStringLiteral("Figure"));
-    } catch (const std::exception &e) {
-        logging::printLine(errorText(e), logging::Console::Err);
-        dialogs().information(window(), text("Error"), errorMessage(e));
-        return;
-    }
-    if (!visualization::figattrsnew().available(entry->figtype)) {
-        dialogs().information(window(), text("Alert"), visualization::notAvailableText(entry->figtype));
-        return;
-    }
-    openfigurewindow(info, entry->figtype, std::move(data), figDM);
+    });
+    if (ready) openfigurewindow(info, entry->figtype, std::move(data), figDM);
 }
 
 void Velmora::allfigureentry(const QString &obname)
@@ -94,7 +107,7 @@ void Velmora::freqfigureentry(const QString &obname)
     }
     Record info;
     visualization::FigureData data;
-    try {
+    const bool ready = gathered(dialogs(), window(), entry->figtype, [&] {
         QMdiSubWindow *sub = mdiMain->currentSubWindow();
         DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
         auto *signal = doc && doc->widgettype() == u"RawDataFigure" ? dynamic_cast<SampleRecordViewer *>(doc) : nullptr;
@@ -102,16 +115,8 @@ void Velmora::freqfigureentry(const QString &obname)
         info = signal->itemPath().toLocator();
         info.insert(kChild, QStringLiteral("Figure"));
         data = frequencydata(*signal);
-    } catch (const std::exception &e) {
-        logging::printLine(errorText(e), logging::Console::Err);
-        dialogs().information(window(), text("Error"), errorMessage(e));
-        return;
-    }
-    if (!visualization::figattrsnew().available(entry->figtype)) {
-        dialogs().information(window(), text("Alert"), visualization::notAvailableText(entry->figtype));
-        return;
-    }
-    openfigurewindow(info, entry->figtype, std::move(data), QStringLiteral("2D"));
+    });
+    if (ready) openfigurewindow(info, entry->figtype, std::move(data), QStringLiteral("2D"));
 }
 
 visualization::FigureData Velmora::frequencydata(const SampleRecordViewer &signal)

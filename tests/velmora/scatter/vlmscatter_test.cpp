@@ -19,6 +19,7 @@
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -172,6 +173,22 @@ TEST_F(ScatterOnAxes, TheDialogShowsTheRecordAndApplyReachesTheElement)
     EXPECT_EQ(sc->plotparm().keys(), drawnDefault("sc0").keys());
     EXPECT_TRUE(d->isVisible());
     QTest::mouseClick(d->bt_cancel, Qt::LeftButton);
+}
+
+TEST_F(ScatterOnAxes, ADialogThatCannotShowTheRecordIsSaidOnceAndOpensNothing)
+{
+    // Drawn but never read back: the held record lacks the keys the editor shows.
+    auto sc = std::make_shared<VlmScatter>("sc0", makeXYData(kX, kY), ax, QStringList{"X", "Y"}, QStringList{"", ""},
+                                           Record{{"markersize", 40.0}});
+    sc->plot();
+    QWidget parent;
+    // true: the kind has a settings editor, and the failure is already said, so the
+    // window adds no "no settings editor" message of its own.
+    EXPECT_TRUE(sc->setterwidget(&parent));
+    EXPECT_EQ(sc->parmsetdialog(), nullptr);
+    const QList<QMessageBox *> boxes = parent.findChildren<QMessageBox *>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->text().startsWith("The settings of sc0 cannot be shown"));
 }
 
 } // namespace

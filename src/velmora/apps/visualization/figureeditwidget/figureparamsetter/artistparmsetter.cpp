@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,42 +48,29 @@ ArtistParmSetter::ArtistParmSetter(const Record &settingparm, const QString &art
     connect(bt_cancel, &QPushButton::clicked, this, &ArtistParmSetter::reject);
 }
 
-void showWarning(QWidget *parent, const QString &text)
-{
-    auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("ArtistFoundationForm", "Warning"), text,
-                                QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
 void ArtistParmSetter::writesetting() { setwidget->writesetting(); }
 
 Record ArtistParmSetter::readsetting() const { return setwidget->readsetting(); }
 
-void ArtistParmSetter::accept()
+bool ArtistParmSetter::emitRead(bool flag)
 {
     Record parm;
     try {
         parm = readsetting();
     } catch (const std::exception &e) {
         showWarning(this, errorText(e));
-        return;
+        return false;
     }
-    emit parmSignal(parm, true);
-    QDialog::accept();
+    emit parmSignal(parm, flag);
+    return true;
 }
 
-void ArtistParmSetter::apply()
+void ArtistParmSetter::accept()
 {
-    Record parm;
-    try {
-        parm = readsetting();
-    } catch (const std::exception &e) {
-        showWarning(this, errorText(e));
-        return;
-    }
-    emit parmSignal(parm, false);
+    if (emitRead(true)) QDialog::accept();
 }
+
+void ArtistParmSetter::apply() { emitRead(false); }
 
 void ArtistParmSetter::reject() { QDialog::reject(); }
 

@@ -6,6 +6,8 @@
 // Window-modal over its parent, deleted on close. A kind without an editor is a
 // KeyError while it is built: no dialog then. A record the editor cannot read back
 // is said in a warning box; nothing is emitted and the dialog stays open.
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
+
 #include "core/record.h"
 
 #include <QDialog>
@@ -16,9 +18,6 @@ class QPushButton;
 namespace velmora::figureeditwidget {
 
 class ArtistEditor;
-
-// A warning box over parent that does not block the caller (deleted when closed).
-void showWarning(QWidget *parent, const QString &text);
 
 class ArtistParmSetter : public QDialog {
     Q_OBJECT
@@ -36,6 +35,11 @@ public:
 
 signals:
     void parmSignal(const velmora::Record &parm, bool flag);
+
+private:
+    // Reads the editor and emits (record, flag); false, with a warning box, when the
+    // editor cannot be read back.
+    bool emitRead(bool flag);
 };
 
 } // namespace velmora::figureeditwidget

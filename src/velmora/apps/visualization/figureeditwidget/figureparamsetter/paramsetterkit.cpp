@@ -13,28 +13,49 @@
 
 namespace velmora::figureeditwidget {
 
-CanvasParmSetter::CanvasParmSetter(const Record &settingparm, bool isgrid, QWidget *parent) : QDialog(parent)
+namespace {
+
+// The frame of a setter dialog: the editor's box (returned) above the row of OK, Apply
+// and Cancel, wired to the dialog's accept, apply and reject.
+template <class Dialog>
+QVBoxLayout *frame(Dialog *d)
 {
-    setWindowTitle(QCoreApplication::translate("ArtistFoundationForm", "Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
-    auto *outer = new QVBoxLayout(this);
-    vbox = new QVBoxLayout;
+    d->setWindowTitle(QCoreApplication::translate("ArtistFoundationForm", "Form"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowModality(Qt::WindowModal);
+    auto *outer = new QVBoxLayout(d);
+    auto *vbox = new QVBoxLayout;
     outer->addLayout(vbox);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    bt_ok = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "OK"));
-    bt_apply = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "Apply"));
-    bt_cancel = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "Cancel"));
-    buttons->addWidget(bt_ok);
-    buttons->addWidget(bt_apply);
-    buttons->addWidget(bt_cancel);
+    d->bt_ok = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "OK"));
+    d->bt_apply = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "Apply"));
+    d->bt_cancel = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "Cancel"));
+    buttons->addWidget(d->bt_ok);
+    buttons->addWidget(d->bt_apply);
+    buttons->addWidget(d->bt_cancel);
     outer->addLayout(buttons);
+    QObject::connect(d->bt_ok, &QPushButton::clicked, d, &Dialog::accept);
+    QObject::connect(d->bt_apply, &QPushButton::clicked, d, &Dialog::apply);
+    QObject::connect(d->bt_cancel, &QPushButton::clicked, d, &Dialog::reject);
+    return vbox;
+}
+
+} // namespace
+
+void showWarning(QWidget *parent, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("ArtistFoundationForm", "Warning"), text,
+                                QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+CanvasParmSetter::CanvasParmSetter(const Record &settingparm, bool isgrid, QWidget *parent) : QDialog(parent)
+{
+    vbox = frame(this);
     setwidget = new CanvasParamEditer(settingparm, isgrid, this);
     vbox->addWidget(setwidget);
-    connect(bt_ok, &QPushButton::clicked, this, &CanvasParmSetter::accept);
-    connect(bt_apply, &QPushButton::clicked, this, &CanvasParmSetter::apply);
-    connect(bt_cancel, &QPushButton::clicked, this, &CanvasParmSetter::reject);
 }
 
 void CanvasParmSetter::writesetting() { setwidget->writesetting(); }
@@ -55,26 +76,9 @@ void CanvasParmSetter::reject() { QDialog::reject(); }
 AxesParmSetter::AxesParmSetter(const Record &settingparm, const QString &name, QWidget *parent)
     : QDialog(parent), axobname(name)
 {
-    setWindowTitle(QCoreApplication::translate("ArtistFoundationForm", "Form"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
-    auto *outer = new QVBoxLayout(this);
-    vbox = new QVBoxLayout;
-    outer->addLayout(vbox);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    bt_ok = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "OK"));
-    bt_apply = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "Apply"));
-    bt_cancel = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "Cancel"));
-    buttons->addWidget(bt_ok);
-    buttons->addWidget(bt_apply);
-    buttons->addWidget(bt_cancel);
-    outer->addLayout(buttons);
+    vbox = frame(this);
     setwidget = new AxesEdit(settingparm, axobname, this);
     vbox->addWidget(setwidget);
-    connect(bt_ok, &QPushButton::clicked, this, &AxesParmSetter::accept);
-    connect(bt_apply, &QPushButton::clicked, this, &AxesParmSetter::apply);
-    connect(bt_cancel, &QPushButton::clicked, this, &AxesParmSetter::reject);
 }
 
 void AxesParmSetter::writesetting() { setwidget->writesetting(); }
@@ -87,10 +91,7 @@ bool AxesParmSetter::emitRead()
     try {
         parm = readsetting();
     } catch (const std::exception &e) {
-        auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("ArtistFoundationForm", "Warning"),
-                                    errorText(e), QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        showWarning(this, errorText(e));
         return false;
     }
     emit parmSignal(parm, axobname);

@@ -16,6 +16,9 @@ namespace velmora::figureeditwidget {
 class CanvasParamEditer;
 class AxesEdit;
 
+// A warning box over parent that does not block the caller (deleted when closed).
+void showWarning(QWidget *parent, const QString &text);
+
 class CanvasParmSetter : public QDialog {
     Q_OBJECT
 public:

@@ -78,8 +78,7 @@ ConfidenceEllipse confidenceEllipse(const std::vector<double> &x, const std::vec
 }
 
 VlmEllipse::VlmEllipse(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units)
-    : VlmArtist(name, ax, Record()), name_(std::move(name)), data_(std::move(data)), longnames_(std::move(longnames)),
-      units_(std::move(units))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::nullopt)
 {
 }
 
@@ -149,8 +148,6 @@ bool VlmEllipse::parmsetter(const Record &newparm)
     return true;
 }
 
-void VlmEllipse::setPlotparm(const Record &parm) { parmsetter(parm); }
-
 void VlmEllipse::remove()
 {
     if (patch_ && patch_->has_remove_method()) patch_->remove();
@@ -216,22 +213,5 @@ VlmArtistPtr VlmEllipse::detach() const
     out->parm_ = parm_;
     return out;
 }
-
-figureeditwidget::ArtistParmSetter *VlmEllipse::parmsetdialog() const { return dialog_; }
-
-bool VlmEllipse::setterwidget(QWidget *parent)
-{
-    std::weak_ptr<VlmArtist> self = weak_from_this();
-    const bool shared = !self.expired();
-    dialog_ = opensetter(name_, artisttype(), plotparm(), parent, [self, shared, raw = this](const Record &r, bool flag) {
-        if (!shared) return raw->applyset(r, flag);
-        if (auto el = std::dynamic_pointer_cast<VlmEllipse>(self.lock())) el->applyset(r, flag);
-    });
-    return dialog_ != nullptr;
-}
-
-void VlmEllipse::applyset(const Record &parms, bool) { parmsetter(parms); }
-
-QWidget *VlmEllipse::getuiparmsetter(QWidget *parent) { return makeeditor(artisttype(), plotparm(), parent); }
 
 } // namespace velmora::vlmfig

@@ -24,7 +24,7 @@ struct ConfidenceEllipse {
 // ValueError for fewer than 2 points or x and y of unequal length.
 ConfidenceEllipse confidenceEllipse(const std::vector<double> &x, const std::vector<double> &y, double nstd);
 
-class VlmEllipse : public VlmArtist {
+class VlmEllipse : public VlmXYArtist {
 public:
     static constexpr const char *kind = "ellipse";
 
@@ -34,10 +34,6 @@ public:
     ~VlmEllipse() override;
 
     QString artisttype() const override { return QString::fromLatin1(kind); }
-    QString name() const override { return name_; }
-    void setName(const QString &name) override { name_ = name; }
-    Record plotparm() const override { return parm_.value_or(Record()); }
-    void setPlotparm(const Record &parm) override;
     void remove() override;
 
     void create();
@@ -50,28 +46,19 @@ public:
 
     Record paramfetchter() const;
     bool parmsetter(const Record &newparm);
-    bool setterwidget(QWidget *parent) override;
-    void applyset(const Record &parms, bool flag);
-    QWidget *getuiparmsetter(QWidget *parent = nullptr);
-    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
 
     plot::Line2D *points() const { return line_; }
     plot::Ellipse *ellipse() const { return patch_; }
-    const XYDataPtr &data() const { return data_; }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
 
 private:
+    void restyle(const Record &parm) override { parmsetter(parm); }
+    std::optional<Record> editrecord() const override { return plotparm(); }
     void apply(const Record &parm);
-    QString name_;
-    XYDataPtr data_;
-    std::optional<Record> parm_;
-    QStringList longnames_;
-    QStringList units_;
     plot::Line2D *line_ = nullptr;
     plot::Ellipse *patch_ = nullptr;
-    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
 };
 
 } // namespace velmora::vlmfig

@@ -140,8 +140,7 @@ Record readartistinfo(const h5::Group &group)
 
 VlmLine2d::VlmLine2d(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                      std::optional<Record> plotparm)
-    : VlmArtist(name, ax, Record()), name_(std::move(name)), data_(std::move(data)), parm_(std::move(plotparm)),
-      longnames_(std::move(longnames)), units_(std::move(units))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::move(plotparm), true)
 {
 }
 
@@ -150,18 +149,6 @@ VlmLine2d::~VlmLine2d() = default;
 plot::Artist *VlmLine2d::draw(const Record &)
 {
     throw TypeError(QStringLiteral("a line element is drawn from its data"));
-}
-
-const std::vector<double> &VlmLine2d::xdata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->x;
-}
-
-const std::vector<double> &VlmLine2d::ydata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->y;
 }
 
 void VlmLine2d::create()
@@ -195,39 +182,17 @@ Record VlmLine2d::paramfetchter() const
 bool VlmLine2d::parmsetter(const Record &newparm)
 {
     if (!line_) throw ValueError(QStringLiteral("the element %1 is not drawn").arg(pyQuote(name_)));
-    try {
-        checkline2dparm(newparm);   // nothing is touched by a record the line cannot take
-    } catch (const Error &e) {
-        logging::printLine(errorText(e));
-        qCCritical(linelog).noquote() << "newparm has error, return old parm";
-        if (!parm_) throw;
-        return false;
-    }
-    try {
-        setline2dparm(*line_, newparm);
-    } catch (const Error &e) {
-        logging::printLine(errorText(e));
-        qCCritical(linelog).noquote() << "newparm has error, return old parm";
-        if (!parm_) throw;
-        try {
-            setline2dparm(*line_, *parm_);
-        } catch (const Error &) {
+    return checkedrestyle(
+        newparm, linelog(), checkline2dparm, [this](const Record &r) { setline2dparm(*line_, r); },
+        [this] {
             // The line took part of the new record and refuses the old one: a new line
             // from the data and the held record stands in for it.
             plot::Line2D *old = line_;
             plot();
             setline2dparm(*line_, *parm_);
             if (old->has_remove_method()) old->remove();
-        }
-        if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
-        return false;
-    }
-    if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
-    parm_ = newparm;
-    return true;
+        });
 }
-
-void VlmLine2d::setPlotparm(const Record &parm) { parmsetter(parm); }
 
 void VlmLine2d::remove()
 {
@@ -329,33 +294,103 @@ QWidget *makeeditor(const QString &kind, const Record &parm, QWidget *parent)
     return editor.release();
 }
 
-figureeditwidget::ArtistParmSetter *VlmLine2d::parmsetdialog() const { return dialog_; }
+std::optional<Record> VlmLine2d::editrecord() const { return parm_ ? *parm_ : paramfetchter(); }
 
-bool VlmLine2d::setterwidget(QWidget *parent)
+// ---- VlmRecordArtist -----------------------------------------------------------------
+
+VlmRecordArtist::VlmRecordArtist(QString name, plot::Axes *ax, QStringList longnames, QStringList units,
+                                 std::optional<Record> plotparm, bool skipequal)
+    : VlmArtist(name, ax, Record()), name_(std::move(name)), parm_(std::move(plotparm)),
+      longnames_(std::move(longnames)), units_(std::move(units)), skipequal_(skipequal)
 {
-    const Record parm = parm_ ? *parm_ : paramfetchter();
+}
+
+VlmRecordArtist::~VlmRecordArtist() = default;
+
+VlmXYArtist::VlmXYArtist(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
+                         std::optional<Record> plotparm, bool skipequal)
+    : VlmRecordArtist(std::move(name), ax, std::move(longnames), std::move(units), std::move(plotparm), skipequal),
+      data_(std::move(data))
+{
+}
+
+VlmXYArtist::~VlmXYArtist() = default;
+
+const std::vector<double> &VlmXYArtist::xdata() const
+{
+    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
+    return data_->x;
+}
+
+const std::vector<double> &VlmXYArtist::ydata() const
+{
+    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
+    return data_->y;
+}
+
+figureeditwidget::ArtistParmSetter *VlmRecordArtist::parmsetdialog() const { return dialog_; }
+
+bool VlmRecordArtist::checkedrestyle(const Record &newparm, const QLoggingCategory &log,
+                                     const std::function<void(const Record &)> &check,
+                                     const std::function<void(const Record &)> &apply, const std::function<void()> &redraw)
+{
+    const auto refused = [&](const Error &e) {
+        logging::printLine(errorText(e));
+        qCCritical(log).noquote() << "newparm has error, return old parm";
+    };
+    try {
+        check(newparm);   // nothing is touched by a record the drawing cannot take
+    } catch (const Error &e) {
+        refused(e);
+        if (!parm_) throw;
+        return false;
+    }
+    try {
+        apply(newparm);
+    } catch (const Error &e) {
+        refused(e);
+        if (!parm_) throw;
+        try {
+            apply(*parm_);
+        } catch (const Error &) {
+            redraw();
+        }
+        if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
+        return false;
+    }
+    parm_ = newparm;
+    if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
+    return true;
+}
+
+bool VlmRecordArtist::setterwidget(QWidget *parent)
+{
+    const std::optional<Record> parm = editrecord();
+    if (!parm) return false;
     // The dialog may outlive the element (deleted with its window): it reaches the
     // element only while it is still there.
     // An element held by a figure (the usual case) is reached through a weak
     // reference; one held by its caller alone, directly.
     std::weak_ptr<VlmArtist> self = weak_from_this();
     const bool shared = !self.expired();
-    dialog_ = opensetter(name_, artisttype(), parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
+    dialog_ = opensetter(name_, artisttype(), *parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
         if (!shared) return raw->applyset(r, flag);
-        if (auto el = std::dynamic_pointer_cast<VlmLine2d>(self.lock())) el->applyset(r, flag);
+        if (auto el = std::dynamic_pointer_cast<VlmRecordArtist>(self.lock())) el->applyset(r, flag);
     });
     return true;
 }
 
-void VlmLine2d::applyset(const Record &parms, bool)
+void VlmRecordArtist::applyset(const Record &parms, bool)
 {
-    if (heldparm() && parms == *heldparm()) return;   // nothing changed
-    parmsetter(parms);
+    if (skipequal_ && parm_ && parms == *parm_) return;   // nothing changed
+    restyle(parms);
 }
 
-QWidget *VlmLine2d::getuiparmsetter(QWidget *parent)
+QWidget *VlmRecordArtist::getuiparmsetter(QWidget *parent)
 {
-    QWidget *editor = makeeditor(artisttype(), parm_ ? *parm_ : paramfetchter(), parent);
+    const std::optional<Record> parm = editrecord();
+    if (!parm) throw ValueError(QStringLiteral("the element %1 has no record to edit").arg(pyQuote(name_)));
+    QWidget *editor = makeeditor(artisttype(), *parm, parent);
     editer_ = editor;
     return editor;
 }

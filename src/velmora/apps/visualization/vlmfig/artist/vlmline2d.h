@@ -24,6 +24,7 @@
 
 #include "core/record.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QWidget>
 #include <QString>
@@ -94,7 +95,91 @@ figureeditwidget::ArtistParmSetter *opensetter(const QString &name, const QStrin
 // The editor of a kind on a record, filled.
 QWidget *makeeditor(const QString &kind, const Record &parm, QWidget *parent);
 
-class VlmLine2d : public VlmArtist {
+// The common part of the data elements styled through one record they hold beside
+// their drawing (line, band, stem, scatter, density scatter, ellipse, the line
+// template): the name, the held record, the long names and units of the columns,
+// the settings dialog and the embedded editor.
+class VlmRecordArtist : public VlmArtist {
+public:
+    QString name() const override { return name_; }
+    void setName(const QString &name) override { name_ = name; }
+    // The held record; empty while there is none.
+    Record plotparm() const override { return parm_.value_or(Record()); }
+    const std::optional<Record> &heldparm() const { return parm_; }
+    // The same as the kind's parmsetter.
+    void setPlotparm(const Record &parm) override { restyle(parm); }
+
+    // ---- editing hooks
+    // The settings dialog over parent (titled "<name> Parameter Setting"), wired to
+    // applyset and shown without blocking; false for an element with no record to edit.
+    bool setterwidget(QWidget *parent) override;
+    // The dialog's receiver (OK and Apply alike): applies the record it is sent; the
+    // kinds that skip an equal record change and redraw nothing for one.
+    void applyset(const Record &parms, bool flag);
+    // An editor filled with the record, for a host that embeds it; parent owns it.
+    // ValueError for an element with no record to edit.
+    QWidget *getuiparmsetter(QWidget *parent = nullptr);
+    // The dialog opened last (none once it closed) and the editor handed out last.
+    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
+    QWidget *editer() const { return editer_; }
+
+    QString xname() const { return longnames_.value(0); }
+    QString yname() const { return longnames_.value(1); }
+    QString xunits() const { return units_.value(0); }
+    QString yunits() const { return units_.value(1); }
+    QString xlabel() const { return axisLabel(xname(), xunits()); }
+    QString ylabel() const { return axisLabel(yname(), yunits()); }
+
+protected:
+    // skipequal: the dialog's record equal to the held one is not applied again.
+    VlmRecordArtist(QString name, plot::Axes *ax, QStringList longnames, QStringList units,
+                    std::optional<Record> plotparm, bool skipequal = false);
+    ~VlmRecordArtist() override;
+
+    // Applies a record as the kind's parmsetter does.
+    virtual void restyle(const Record &parm) = 0;
+    // The record the dialog and the editor start from: the held one, else the one read
+    // from the drawing; none when there is nothing to edit.
+    virtual std::optional<Record> editrecord() const = 0;
+
+    // The checked restyle: check raises for a record the drawing cannot take and
+    // touches nothing; apply applies a record to the drawing. A record refused by
+    // either is logged ("newparm has error, return old parm") and false is returned;
+    // one refused half-way is undone by applying the held record again, and when the
+    // drawing refuses that too, redraw makes a new drawing from the data and the held
+    // record in its place. Raises what was refused when there is no held record.
+    // On success the record is held and the figure redrawn.
+    bool checkedrestyle(const Record &newparm, const QLoggingCategory &log, const std::function<void(const Record &)> &check,
+                        const std::function<void(const Record &)> &apply, const std::function<void()> &redraw);
+
+    QString name_;
+    std::optional<Record> parm_;
+    QStringList longnames_;
+    QStringList units_;
+    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
+    QPointer<QWidget> editer_;
+
+private:
+    bool skipequal_;
+};
+
+// A VlmRecordArtist that draws one x-y series (XYData).
+class VlmXYArtist : public VlmRecordArtist {
+public:
+    const XYDataPtr &data() const { return data_; }
+    // ValueError for an element without data.
+    const std::vector<double> &xdata() const;
+    const std::vector<double> &ydata() const;
+
+protected:
+    VlmXYArtist(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
+                std::optional<Record> plotparm, bool skipequal = false);
+    ~VlmXYArtist() override;
+
+    XYDataPtr data_;
+};
+
+class VlmLine2d : public VlmXYArtist {
 public:
     static constexpr const char *kind = "Line2d";
     static constexpr bool fitenabled = true;
@@ -105,13 +190,6 @@ public:
     ~VlmLine2d() override;
 
     QString artisttype() const override { return QString::fromLatin1(kind); }
-    QString name() const override { return name_; }
-    void setName(const QString &name) override { name_ = name; }
-    // The held record; empty while there is none.
-    Record plotparm() const override { return parm_.value_or(Record()); }
-    const std::optional<Record> &heldparm() const { return parm_; }
-    // The same as parmsetter.
-    void setPlotparm(const Record &parm) override;
     // Takes the drawn line off its axes (the caller redraws).
     void remove() override;
 
@@ -131,47 +209,21 @@ public:
     Record paramfetchter() const;
     // Applies, redraws and keeps newparm; false (logged, nothing changed) when it cannot
     // be applied. Raises only when there is no drawn line, or when the element holds
-    // no record to fall back on.
+    // no record to fall back on. The settings dialog skips a record equal to the held one.
     bool parmsetter(const Record &newparm);
 
-    // ---- editing hooks
-    // The settings dialog over parent (titled "<name> Parameter Setting"), wired to
-    // applyset and shown without blocking.
-    bool setterwidget(QWidget *parent) override;
-    // The dialog's receiver (OK and Apply alike): applies a record that differs from the
-    // held one; an equal record changes and redraws nothing.
-    void applyset(const Record &parms, bool flag);
-    // An editor filled with the record, for a host that embeds it; parent owns it.
-    QWidget *getuiparmsetter(QWidget *parent = nullptr);
-    // The dialog opened last (none once it closed) and the editor handed out last.
-    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
-    QWidget *editer() const { return editer_; }
     // ---- fitting
     std::optional<std::vector<FitColumn>> fitobjdata() const override;
 
     plot::Line2D *artist() const { return line_; }
-    const XYDataPtr &data() const { return data_; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
-    QString xname() const { return longnames_.value(0); }
-    QString yname() const { return longnames_.value(1); }
-    QString xunits() const { return units_.value(0); }
-    QString yunits() const { return units_.value(1); }
-    QString xlabel() const { return axisLabel(xname(), xunits()); }
-    QString ylabel() const { return axisLabel(yname(), yunits()); }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
 
 private:
-    QString name_;
-    XYDataPtr data_;
-    std::optional<Record> parm_;
-    QStringList longnames_;
-    QStringList units_;
+    void restyle(const Record &parm) override { parmsetter(parm); }
+    std::optional<Record> editrecord() const override;
     plot::Line2D *line_ = nullptr;
-    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
-    QPointer<QWidget> editer_;
 };
 
 } // namespace velmora::vlmfig

@@ -71,8 +71,7 @@ Record getPolyCollectionparm(plot::PolyCollection &band)
 
 VlmLine2dfill::VlmLine2dfill(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                              std::optional<Record> plotparm)
-    : VlmArtist(name, ax, Record()), name_(std::move(name)), data_(std::move(data)), parm_(std::move(plotparm)),
-      longnames_(std::move(longnames)), units_(std::move(units))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::move(plotparm))
 {
 }
 
@@ -81,18 +80,6 @@ VlmLine2dfill::~VlmLine2dfill() = default;
 plot::Artist *VlmLine2dfill::draw(const Record &)
 {
     throw TypeError(QStringLiteral("a band element is drawn from its data"));
-}
-
-const std::vector<double> &VlmLine2dfill::xdata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->x;
-}
-
-const std::vector<double> &VlmLine2dfill::ydata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->y;
 }
 
 const std::vector<double> *VlmLine2dfill::yerrdata() const
@@ -176,23 +163,9 @@ void VlmLine2dfill::apply(const Record &parm)
 bool VlmLine2dfill::parmsetter(const Record &newparm)
 {
     if (!line_) throw ValueError(QStringLiteral("the element %1 is not drawn").arg(pyQuote(name_)));
-    try {
-        check(newparm);
-    } catch (const Error &e) {
-        logging::printLine(errorText(e));
-        qCCritical(shadelog).noquote() << "newparm has error, return old parm";
-        if (!parm_) throw;
-        return false;
-    }
-    try {
-        apply(newparm);
-    } catch (const Error &e) {
-        logging::printLine(errorText(e));
-        qCCritical(shadelog).noquote() << "newparm has error, return old parm";
-        if (!parm_) throw;
-        try {
-            apply(*parm_);
-        } catch (const Error &) {
+    return checkedrestyle(
+        newparm, shadelog(), [this](const Record &r) { check(r); }, [this](const Record &r) { apply(r); },
+        [this] {
             // Redrawn from the data and the held record.
             plot::Line2D *oldLine = line_;
             plot::PolyCollection *oldBand = band_;
@@ -200,16 +173,8 @@ bool VlmLine2dfill::parmsetter(const Record &newparm)
             apply(*parm_);
             if (oldLine->has_remove_method()) oldLine->remove();
             if (oldBand && oldBand->has_remove_method()) oldBand->remove();
-        }
-        if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
-        return false;
-    }
-    parm_ = newparm;
-    if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
-    return true;
+        });
 }
-
-void VlmLine2dfill::setPlotparm(const Record &parm) { parmsetter(parm); }
 
 void VlmLine2dfill::remove()
 {
@@ -298,38 +263,14 @@ std::vector<FitColumn> VlmLine2dfill::getfitdata() const
 }
 
 
-figureeditwidget::ArtistParmSetter *VlmLine2dfill::parmsetdialog() const { return dialog_; }
-
-bool VlmLine2dfill::setterwidget(QWidget *parent)
+std::optional<Record> VlmLine2dfill::editrecord() const
 {
     Record parm = parm_ ? *parm_ : paramfetchter();
     // A record without a fill part (accepted for a series without error) gets the one
     // read from the drawing, which the editor needs to show.
     if (!parm.value(QStringLiteral("fillparm")).isRecord())
         parm.insert(QStringLiteral("fillparm"), paramfetchter().at(QStringLiteral("fillparm")));
-    // The dialog may outlive the element (deleted with its window): it reaches the
-    // element only while it is still there.
-    // An element held by a figure (the usual case) is reached through a weak
-    // reference; one held by its caller alone, directly.
-    std::weak_ptr<VlmArtist> self = weak_from_this();
-    const bool shared = !self.expired();
-    dialog_ = opensetter(name_, artisttype(), parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
-        if (!shared) return raw->applyset(r, flag);
-        if (auto el = std::dynamic_pointer_cast<VlmLine2dfill>(self.lock())) el->applyset(r, flag);
-    });
-    return true;
-}
-
-void VlmLine2dfill::applyset(const Record &parms, bool)
-{
-    parmsetter(parms);
-}
-
-QWidget *VlmLine2dfill::getuiparmsetter(QWidget *parent)
-{
-    QWidget *editor = makeeditor(artisttype(), parm_ ? *parm_ : paramfetchter(), parent);
-    editer_ = editor;
-    return editor;
+    return parm;
 }
 
 } // namespace velmora::vlmfig

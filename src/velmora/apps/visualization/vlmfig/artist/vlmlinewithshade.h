@@ -25,7 +25,7 @@ namespace velmora::vlmfig {
 // The band record "polygonparm" of a drawn band.
 Record getPolyCollectionparm(plot::PolyCollection &band);
 
-class VlmLine2dfill : public VlmArtist {
+class VlmLine2dfill : public VlmXYArtist {
 public:
     static constexpr const char *kind = "Line2d_fill";
     static constexpr bool fitenabled = true;
@@ -36,11 +36,6 @@ public:
     ~VlmLine2dfill() override;
 
     QString artisttype() const override { return QString::fromLatin1(kind); }
-    QString name() const override { return name_; }
-    void setName(const QString &name) override { name_ = name; }
-    Record plotparm() const override { return parm_.value_or(Record()); }
-    const std::optional<Record> &heldparm() const { return parm_; }
-    void setPlotparm(const Record &parm) override;
     // Takes the line and the band off their axes.
     void remove() override;
 
@@ -55,19 +50,9 @@ public:
     bool drew(const plot::Artist *a) const override;
 
     Record paramfetchter() const;
+    // As the line element's; the settings dialog applies every record it is sent.
     bool parmsetter(const Record &newparm);
 
-    // ---- editing hooks
-    // The settings dialog over parent (titled "<name> Parameter Setting"), wired to
-    // applyset and shown without blocking.
-    bool setterwidget(QWidget *parent) override;
-    // The dialog's receiver (OK and Apply alike): applies every record it is sent.
-    void applyset(const Record &parms, bool flag);
-    // An editor filled with the record, for a host that embeds it; parent owns it.
-    QWidget *getuiparmsetter(QWidget *parent = nullptr);
-    // The dialog opened last (none once it closed) and the editor handed out last.
-    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
-    QWidget *editer() const { return editer_; }
     // The x and y columns with their long names (the y error is not among them).
     std::vector<FitColumn> getfitdata() const;
 
@@ -75,16 +60,7 @@ public:
     plot::PolyCollection *band() const { return band_; }
     // Whether the drawing has a band; ValueError before it is drawn.
     bool isfilled() const;
-    const XYDataPtr &data() const { return data_; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
     const std::vector<double> *yerrdata() const;
-    QString xname() const { return longnames_.value(0); }
-    QString yname() const { return longnames_.value(1); }
-    QString xunits() const { return units_.value(0); }
-    QString yunits() const { return units_.value(1); }
-    QString xlabel() const { return axisLabel(xname(), xunits()); }
-    QString ylabel() const { return axisLabel(yname(), yunits()); }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
@@ -92,16 +68,12 @@ protected:
 private:
     void apply(const Record &parm);
     void check(const Record &parm) const;
-    QString name_;
-    XYDataPtr data_;
-    std::optional<Record> parm_;
-    QStringList longnames_;
-    QStringList units_;
+    void restyle(const Record &parm) override { parmsetter(parm); }
+    // A record without a fill part gets the drawing's, which the editor needs to show.
+    std::optional<Record> editrecord() const override;
     bool drawn_ = false;
     plot::Line2D *line_ = nullptr;
     plot::PolyCollection *band_ = nullptr;
-    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
-    QPointer<QWidget> editer_;
 };
 
 } // namespace velmora::vlmfig

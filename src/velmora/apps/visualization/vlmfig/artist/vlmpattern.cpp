@@ -18,8 +18,7 @@ Q_LOGGING_CATEGORY(patternlog, "velmora.apps.visualization.vlmfig.artist.vlmpatt
 
 VlmLine2d::VlmLine2d(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                      std::optional<Record> plotparm)
-    : VlmArtist(name, ax, Record()), name_(std::move(name)), data_(std::move(data)), parm_(std::move(plotparm)),
-      longnames_(std::move(longnames)), units_(std::move(units))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::move(plotparm))
 {
 }
 
@@ -28,18 +27,6 @@ VlmLine2d::~VlmLine2d() = default;
 plot::Artist *VlmLine2d::draw(const Record &)
 {
     throw TypeError(QStringLiteral("a line element is drawn from its data"));
-}
-
-const std::vector<double> &VlmLine2d::xdata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->x;
-}
-
-const std::vector<double> &VlmLine2d::ydata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->y;
 }
 
 void VlmLine2d::create()
@@ -122,27 +109,6 @@ std::shared_ptr<VlmLine2d> VlmLine2d::copy(const QString &name, plot::Axes *ax) 
     out->plot();
     out->parmsetter(parm_);
     return out;
-}
-
-bool VlmLine2d::setterwidget(QWidget *parent)
-{
-    // The editor is filled from a record: the template has one only when it was given.
-    if (!parm_) return false;
-    std::weak_ptr<VlmArtist> self = weak_from_this();
-    const bool shared = !self.expired();
-    opensetter(name_, artisttype(), *parm_, parent, [self, shared, raw = this](const Record &r, bool flag) {
-        if (!shared) return raw->applyset(r, flag);
-        if (auto el = std::dynamic_pointer_cast<VlmLine2d>(self.lock())) el->applyset(r, flag);
-    });
-    return true;
-}
-
-void VlmLine2d::applyset(const Record &parms, bool) { parmsetter(parms); }
-
-QWidget *VlmLine2d::getuiparmsetter(QWidget *parent)
-{
-    if (!parm_) throw ValueError(QStringLiteral("the element %1 has no record to edit").arg(pyQuote(name_)));
-    return makeeditor(artisttype(), *parm_, parent);
 }
 
 } // namespace velmora::vlmfig::pattern

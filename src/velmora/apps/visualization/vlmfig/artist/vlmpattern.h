@@ -12,7 +12,7 @@
 
 namespace velmora::vlmfig::pattern {
 
-class VlmLine2d : public VlmArtist {
+class VlmLine2d : public VlmXYArtist {
 public:
     static constexpr const char *kind = "Line2d";
     static constexpr bool fitenabled = false;
@@ -23,11 +23,6 @@ public:
     ~VlmLine2d() override;
 
     QString artisttype() const override { return QString::fromLatin1(kind); }
-    QString name() const override { return name_; }
-    void setName(const QString &name) override { name_ = name; }
-    Record plotparm() const override { return parm_.value_or(Record()); }
-    const std::optional<Record> &heldparm() const { return parm_; }
-    void setPlotparm(const Record &parm) override { parmsetter(parm); }
     // Leaves the drawn line where it is.
     void remove() override {}
 
@@ -47,30 +42,16 @@ public:
     // Asks for a redraw and keeps the record (none accepted); applies no style.
     void parmsetter(const std::optional<Record> &newparm);
 
-    bool setterwidget(QWidget *parent) override;
-    // Applies every record it is sent.
-    void applyset(const Record &parms, bool flag);
-    QWidget *getuiparmsetter(QWidget *parent = nullptr);
 
     plot::Line2D *artist() const { return line_; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
-    QString xname() const { return longnames_.value(0); }
-    QString yname() const { return longnames_.value(1); }
-    QString xunits() const { return units_.value(0); }
-    QString yunits() const { return units_.value(1); }
-    QString xlabel() const { return axisLabel(xname(), xunits()); }
-    QString ylabel() const { return axisLabel(yname(), yunits()); }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
 
 private:
-    QString name_;
-    XYDataPtr data_;
-    std::optional<Record> parm_;
-    QStringList longnames_;
-    QStringList units_;
+    void restyle(const Record &parm) override { parmsetter(parm); }
+    // The dialog and the editor start from the record given; the template has no other.
+    std::optional<Record> editrecord() const override { return parm_; }
     plot::Line2D *line_ = nullptr;
 };
 

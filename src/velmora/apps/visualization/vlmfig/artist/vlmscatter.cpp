@@ -74,8 +74,7 @@ void checkscatterparm(const Record &parm)
 
 VlmScatter::VlmScatter(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                        std::optional<Record> plotparm)
-    : VlmArtist(name, ax, Record()), name_(std::move(name)), data_(std::move(data)), parm_(std::move(plotparm)),
-      longnames_(std::move(longnames)), units_(std::move(units))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::move(plotparm))
 {
 }
 
@@ -84,18 +83,6 @@ VlmScatter::~VlmScatter() = default;
 plot::Artist *VlmScatter::draw(const Record &)
 {
     throw TypeError(QStringLiteral("a scatter element is drawn from its data"));
-}
-
-const std::vector<double> &VlmScatter::xdata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->x;
-}
-
-const std::vector<double> &VlmScatter::ydata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->y;
 }
 
 void VlmScatter::create()
@@ -149,8 +136,6 @@ bool VlmScatter::parmsetter(const Record &newparm)
     if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
     return true;
 }
-
-void VlmScatter::setPlotparm(const Record &parm) { parmsetter(parm); }
 
 void VlmScatter::remove()
 {
@@ -206,27 +191,6 @@ VlmArtistPtr VlmScatter::copy(plot::Axes *ax) const { return copy(QString(), ax)
 VlmArtistPtr VlmScatter::detach() const
 {
     return std::make_shared<VlmScatter>(name_, data_, nullptr, longnames_, units_, parm_);
-}
-
-bool VlmScatter::setterwidget(QWidget *parent)
-{
-    const Record parm = parm_ ? *parm_ : paramfetchter();
-    std::weak_ptr<VlmArtist> self = weak_from_this();
-    const bool shared = !self.expired();
-    dialog_ = opensetter(name_, artisttype(), parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
-        if (!shared) return raw->applyset(r, flag);
-        if (auto el = std::dynamic_pointer_cast<VlmScatter>(self.lock())) el->applyset(r, flag);
-    });
-    return dialog_ != nullptr;
-}
-
-figureeditwidget::ArtistParmSetter *VlmScatter::parmsetdialog() const { return dialog_; }
-
-void VlmScatter::applyset(const Record &parms, bool) { parmsetter(parms); }
-
-QWidget *VlmScatter::getuiparmsetter(QWidget *parent)
-{
-    return makeeditor(artisttype(), parm_ ? *parm_ : paramfetchter(), parent);
 }
 
 } // namespace velmora::vlmfig

@@ -22,7 +22,7 @@ void setscatterparm(plot::Line2D &line, const Record &parm);
 // Raises what setscatterparm would raise, touching no drawing.
 void checkscatterparm(const Record &parm);
 
-class VlmScatter : public VlmArtist {
+class VlmScatter : public VlmXYArtist {
 public:
     static constexpr const char *kind = "scatter";
 
@@ -32,11 +32,6 @@ public:
     ~VlmScatter() override;
 
     QString artisttype() const override { return QString::fromLatin1(kind); }
-    QString name() const override { return name_; }
-    void setName(const QString &name) override { name_ = name; }
-    Record plotparm() const override { return parm_.value_or(Record()); }
-    const std::optional<Record> &heldparm() const { return parm_; }
-    void setPlotparm(const Record &parm) override;
     void remove() override;
 
     void create();
@@ -56,34 +51,16 @@ public:
     // be applied. Raises only when there is no drawn line.
     bool parmsetter(const Record &newparm);
 
-    bool setterwidget(QWidget *parent) override;
-    // OK and Apply alike.
-    void applyset(const Record &parms, bool flag);
-    QWidget *getuiparmsetter(QWidget *parent = nullptr);
-    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
 
     plot::Line2D *artist() const { return line_; }
-    const XYDataPtr &data() const { return data_; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
-    QString xname() const { return longnames_.value(0); }
-    QString yname() const { return longnames_.value(1); }
-    QString xunits() const { return units_.value(0); }
-    QString yunits() const { return units_.value(1); }
-    QString xlabel() const { return axisLabel(xname(), xunits()); }
-    QString ylabel() const { return axisLabel(yname(), yunits()); }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
 
 private:
-    QString name_;
-    XYDataPtr data_;
-    std::optional<Record> parm_;
-    QStringList longnames_;
-    QStringList units_;
+    void restyle(const Record &parm) override { parmsetter(parm); }
+    std::optional<Record> editrecord() const override { return parm_ ? *parm_ : paramfetchter(); }
     plot::Line2D *line_ = nullptr;
-    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
 };
 
 } // namespace velmora::vlmfig

@@ -182,8 +182,8 @@ ScatterKDEDataPtr preparedata(const ScatterKDEData &in)
 }
 
 VlmScatterKDE::VlmScatterKDE(QString name, ScatterKDEDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units)
-    : VlmArtist(name, ax, Record()), name_(std::move(name)), data_(std::move(data)), longnames_(std::move(longnames)),
-      units_(std::move(units))
+    : VlmRecordArtist(std::move(name), ax, std::move(longnames), std::move(units), std::nullopt),
+      data_(std::move(data))
 {
 }
 
@@ -327,8 +327,6 @@ bool VlmScatterKDE::parmsetter(const Record &newparm)
     return true;
 }
 
-void VlmScatterKDE::setPlotparm(const Record &parm) { parmsetter(parm); }
-
 void VlmScatterKDE::remove()
 {
     dropColorbar();
@@ -402,23 +400,5 @@ VlmArtistPtr VlmScatterKDE::detach() const
     out->parm_ = parm_;
     return out;
 }
-
-figureeditwidget::ArtistParmSetter *VlmScatterKDE::parmsetdialog() const { return dialog_; }
-
-bool VlmScatterKDE::setterwidget(QWidget *parent)
-{
-    const Record parm = plotparm();
-    std::weak_ptr<VlmArtist> self = weak_from_this();
-    const bool shared = !self.expired();
-    dialog_ = opensetter(name_, artisttype(), parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
-        if (!shared) return raw->applyset(r, flag);
-        if (auto el = std::dynamic_pointer_cast<VlmScatterKDE>(self.lock())) el->applyset(r, flag);
-    });
-    return dialog_ != nullptr;
-}
-
-void VlmScatterKDE::applyset(const Record &parms, bool) { parmsetter(parms); }
-
-QWidget *VlmScatterKDE::getuiparmsetter(QWidget *parent) { return makeeditor(artisttype(), plotparm(), parent); }
 
 } // namespace velmora::vlmfig

@@ -44,7 +44,7 @@ ScatterKDEDataPtr makeScatterKDEData(std::vector<double> x, std::vector<double> 
 // one line).
 ScatterKDEDataPtr preparedata(const ScatterKDEData &in);
 
-class VlmScatterKDE : public VlmArtist {
+class VlmScatterKDE : public VlmRecordArtist {
 public:
     static constexpr const char *kind = "scatterkde2";
 
@@ -54,10 +54,6 @@ public:
     ~VlmScatterKDE() override;
 
     QString artisttype() const override { return QString::fromLatin1(kind); }
-    QString name() const override { return name_; }
-    void setName(const QString &name) override { name_ = name; }
-    Record plotparm() const override { return parm_.value_or(Record()); }
-    void setPlotparm(const Record &parm) override;
     void remove() override;
 
     // preparedata, plot, the axis labels, margins 0.
@@ -76,39 +72,30 @@ public:
     // Checks, applies, keeps and redraws; false (logged, nothing changed) when the
     // record cannot be applied.
     bool parmsetter(const Record &newparm);
-    bool setterwidget(QWidget *parent) override;
-    void applyset(const Record &parms, bool flag);
-    QWidget *getuiparmsetter(QWidget *parent = nullptr);
-    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
 
     plot::PathCollection *artist() const { return sc_; }
     plot::Colorbar *colorbar() const { return cbar_; }
     const ScatterKDEDataPtr &data() const { return data_; }
     double sizescale() const { return sizescale_; }
-    QString xlabel() const { return axisLabel(longnames_.value(0), units_.value(0)); }
-    QString ylabel() const { return axisLabel(longnames_.value(1), units_.value(1)); }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
 
 private:
+    void restyle(const Record &parm) override { parmsetter(parm); }
+    std::optional<Record> editrecord() const override { return plotparm(); }
     void apply(const Record &parm);
     void dropColorbar();
     void makeColorbar(const Record &parm);
     std::vector<double> sizes(double s) const;
 
-    QString name_;
     ScatterKDEDataPtr data_;
-    std::optional<Record> parm_;
-    QStringList longnames_;
-    QStringList units_;
     double sizescale_ = 3;
     plot::PathCollection *sc_ = nullptr;
     plot::Colorbar *cbar_ = nullptr;
     std::shared_ptr<plot::SubplotSpec> parentSpec_;   // the axes' place before the colour bar took room
     QString parentAnchor_;
     Record barPlace_;                                 // where the colour bar is drawn now
-    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
 };
 
 } // namespace velmora::vlmfig

@@ -91,8 +91,8 @@ void checkstemparm(const Record &parm)
 
 VlmStem::VlmStem(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                  std::optional<Record> plotparm, std::optional<QString> linefmt)
-    : VlmArtist(name, ax, Record()), name_(std::move(name)), data_(std::move(data)), parm_(std::move(plotparm)),
-      longnames_(std::move(longnames)), units_(std::move(units)), linefmt_(std::move(linefmt))
+    : VlmXYArtist(std::move(name), std::move(data), ax, std::move(longnames), std::move(units), std::move(plotparm), true),
+      linefmt_(std::move(linefmt))
 {
 }
 
@@ -101,18 +101,6 @@ VlmStem::~VlmStem() = default;
 plot::Artist *VlmStem::draw(const Record &)
 {
     throw TypeError(QStringLiteral("a stem element is drawn from its data"));
-}
-
-const std::vector<double> &VlmStem::xdata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->x;
-}
-
-const std::vector<double> &VlmStem::ydata() const
-{
-    if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    return data_->y;
 }
 
 void VlmStem::create()
@@ -166,38 +154,16 @@ void VlmStem::apply(const Record &parm)
 bool VlmStem::parmsetter(const Record &newparm)
 {
     if (!stem_) throw ValueError(QStringLiteral("the element %1 is not drawn").arg(pyQuote(name_)));
-    try {
-        checkstemparm(newparm);
-    } catch (const Error &e) {
-        logging::printLine(errorText(e));
-        qCCritical(stemlog).noquote() << "newparm has error, return old parm";
-        if (!parm_) throw;
-        return false;
-    }
-    try {
-        apply(newparm);
-    } catch (const Error &e) {
-        logging::printLine(errorText(e));
-        qCCritical(stemlog).noquote() << "newparm has error, return old parm";
-        if (!parm_) throw;
-        try {
-            apply(*parm_);
-        } catch (const Error &) {
+    return checkedrestyle(
+        newparm, stemlog(), checkstemparm, [this](const Record &r) { apply(r); },
+        [this] {
             // Redrawn from the data and the held record.
             plot::StemContainer *old = stem_;
             plot();
             apply(*parm_);
             ax_->remove_stem(old);
-        }
-        if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
-        return false;
-    }
-    if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
-    parm_ = newparm;
-    return true;
+        });
 }
-
-void VlmStem::setPlotparm(const Record &parm) { parmsetter(parm); }
 
 void VlmStem::remove()
 {
@@ -264,35 +230,6 @@ std::vector<FitColumn> VlmStem::getfitdata() const
 }
 
 
-figureeditwidget::ArtistParmSetter *VlmStem::parmsetdialog() const { return dialog_; }
-
-bool VlmStem::setterwidget(QWidget *parent)
-{
-    const Record parm = parm_ ? *parm_ : paramfetchter();
-    // The dialog may outlive the element (deleted with its window): it reaches the
-    // element only while it is still there.
-    // An element held by a figure (the usual case) is reached through a weak
-    // reference; one held by its caller alone, directly.
-    std::weak_ptr<VlmArtist> self = weak_from_this();
-    const bool shared = !self.expired();
-    dialog_ = opensetter(name_, artisttype(), parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
-        if (!shared) return raw->applyset(r, flag);
-        if (auto el = std::dynamic_pointer_cast<VlmStem>(self.lock())) el->applyset(r, flag);
-    });
-    return true;
-}
-
-void VlmStem::applyset(const Record &parms, bool)
-{
-    if (heldparm() && parms == *heldparm()) return;   // nothing changed
-    parmsetter(parms);
-}
-
-QWidget *VlmStem::getuiparmsetter(QWidget *parent)
-{
-    QWidget *editor = makeeditor(artisttype(), parm_ ? *parm_ : paramfetchter(), parent);
-    editer_ = editor;
-    return editor;
-}
+std::optional<Record> VlmStem::editrecord() const { return parm_ ? *parm_ : paramfetchter(); }
 
 } // namespace velmora::vlmfig

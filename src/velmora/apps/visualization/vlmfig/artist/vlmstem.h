@@ -24,7 +24,7 @@ class ArtistParmSetter;
 
 namespace velmora::vlmfig {
 
-class VlmStem : public VlmArtist {
+class VlmStem : public VlmXYArtist {
 public:
     static constexpr const char *kind = "stem";
     static constexpr bool fitenabled = true;
@@ -36,11 +36,6 @@ public:
     ~VlmStem() override;
 
     QString artisttype() const override { return QString::fromLatin1(kind); }
-    QString name() const override { return name_; }
-    void setName(const QString &name) override { name_ = name; }
-    Record plotparm() const override { return parm_.value_or(Record()); }
-    const std::optional<Record> &heldparm() const { return parm_; }
-    void setPlotparm(const Record &parm) override;
     // Takes the markers, the stems and the base line off the axes.
     void remove() override;
 
@@ -54,49 +49,24 @@ public:
     bool drew(const plot::Artist *a) const override;
 
     Record paramfetchter() const;
-    // Applies the record to the container's label and its three parts.
+    // Applies the record to the container's label and its three parts, as the line
+    // element's parmsetter; the settings dialog skips a record equal to the held one.
     bool parmsetter(const Record &newparm);
 
-    // ---- editing hooks
-    // The settings dialog over parent (titled "<name> Parameter Setting"), wired to
-    // applyset and shown without blocking.
-    bool setterwidget(QWidget *parent) override;
-    // The dialog's receiver (OK and Apply alike): applies a record that differs from the
-    // held one; an equal record changes and redraws nothing.
-    void applyset(const Record &parms, bool flag);
-    // An editor filled with the record, for a host that embeds it; parent owns it.
-    QWidget *getuiparmsetter(QWidget *parent = nullptr);
-    // The dialog opened last (none once it closed) and the editor handed out last.
-    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
-    QWidget *editer() const { return editer_; }
     std::vector<FitColumn> getfitdata() const;
 
     plot::StemContainer *artist() const { return stem_; }
     const std::optional<QString> &linefmt() const { return linefmt_; }
-    const XYDataPtr &data() const { return data_; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
-    QString xname() const { return longnames_.value(0); }
-    QString yname() const { return longnames_.value(1); }
-    QString xunits() const { return units_.value(0); }
-    QString yunits() const { return units_.value(1); }
-    QString xlabel() const { return axisLabel(xname(), xunits()); }
-    QString ylabel() const { return axisLabel(yname(), yunits()); }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
 
 private:
     void apply(const Record &parm);
-    QString name_;
-    XYDataPtr data_;
-    std::optional<Record> parm_;
-    QStringList longnames_;
-    QStringList units_;
+    void restyle(const Record &parm) override { parmsetter(parm); }
+    std::optional<Record> editrecord() const override;
     std::optional<QString> linefmt_;
     plot::StemContainer *stem_ = nullptr;
-    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
-    QPointer<QWidget> editer_;
 };
 
 // Raises what applying the stem record would raise, touching no drawing.
