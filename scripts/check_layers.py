@@ -40,6 +40,7 @@ WIDGET_FREE = {
     "velmora_datasets",
     "velmora_speconvert",
     "velmora_figuresetup",
+    "velmora_signalmodel",
 }
 # Libraries outside src/velmora/ that are widgets themselves.
 WIDGET_LIBRARIES = {"velmora_plotcanvas"}
