@@ -16,6 +16,7 @@ velmora_add_library(velmora_figurewindow
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/artistfoundation.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.cpp
   DEPS velmora_figuresetup velmora_plotcanvas velmora_chrome velmora_model velmora_config velmora_h5 Qt6::Widgets)
@@ -43,4 +44,5 @@ target_sources(velmora_figurewindow PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figureexport.h
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figureexport.cpp)
 set_property(TARGET velmora_figurewindow APPEND PROPERTY AUTOUIC_SEARCH_PATHS
-  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools)
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui)

@@ -12,14 +12,11 @@
 
 #include <QDialog>
 
-class QVBoxLayout;
-class QPushButton;
-
 namespace velmora::figureeditwidget {
 
 class ArtistEditor;
 
-class ArtistParmSetter : public QDialog {
+class ArtistParmSetter : public QDialog, public Ui_ArtistFoundationForm {
     Q_OBJECT
 public:
     ArtistParmSetter(const Record &settingparm, const QString &artype, QWidget *parent = nullptr);
@@ -30,8 +27,6 @@ public:
     void reject() override;
 
     ArtistEditor *setwidget = nullptr;
-    QVBoxLayout *vbox = nullptr;
-    QPushButton *bt_ok = nullptr, *bt_apply = nullptr, *bt_cancel = nullptr;
 
 signals:
     void parmSignal(const velmora::Record &parm, bool flag);

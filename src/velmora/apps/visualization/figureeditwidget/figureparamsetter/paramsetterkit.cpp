@@ -6,7 +6,6 @@
 #include "core/errors.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,30 +14,18 @@ namespace velmora::figureeditwidget {
 
 namespace {
 
-// The frame of a setter dialog: the editor's box (returned) above the row of OK, Apply
-// and Cancel, wired to the dialog's accept, apply and reject.
+// The frame form of a setter dialog: the editor's box (returned) above Cancel, OK and
+// Apply, wired to the dialog's reject, accept and apply.
 template <class Dialog>
 QVBoxLayout *frame(Dialog *d)
 {
-    d->setWindowTitle(QCoreApplication::translate("ArtistFoundationForm", "Form"));
+    d->setupUi(d);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowModality(Qt::WindowModal);
-    auto *outer = new QVBoxLayout(d);
-    auto *vbox = new QVBoxLayout;
-    outer->addLayout(vbox);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    d->bt_ok = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "OK"));
-    d->bt_apply = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "Apply"));
-    d->bt_cancel = new QPushButton(QCoreApplication::translate("ArtistFoundationForm", "Cancel"));
-    buttons->addWidget(d->bt_ok);
-    buttons->addWidget(d->bt_apply);
-    buttons->addWidget(d->bt_cancel);
-    outer->addLayout(buttons);
     QObject::connect(d->bt_ok, &QPushButton::clicked, d, &Dialog::accept);
     QObject::connect(d->bt_apply, &QPushButton::clicked, d, &Dialog::apply);
     QObject::connect(d->bt_cancel, &QPushButton::clicked, d, &Dialog::reject);
-    return vbox;
+    return d->vbox;
 }
 
 } // namespace

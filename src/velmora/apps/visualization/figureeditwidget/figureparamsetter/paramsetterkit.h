@@ -3,13 +3,13 @@
 // (velmora.apps.visualization.figureeditwidget.figureparamsetter.paramsetterkit):
 // OK emits the edited record and closes, Apply emits it and stays open, Cancel closes
 // and emits nothing. The dialog applies nothing: the caller connects parmSignal.
-// Window-modal, deleted on close.
+// Window-modal, deleted on close. Both stand on the frame form artistfoundation.ui
+// (the editor's box vbox above Cancel, OK and Apply).
 #include "core/record.h"
 
-#include <QDialog>
+#include "ui_artistfoundation.h"
 
-class QVBoxLayout;
-class QPushButton;
+#include <QDialog>
 
 namespace velmora::figureeditwidget {
 
@@ -19,7 +19,7 @@ class AxesEdit;
 // A warning box over parent that does not block the caller (deleted when closed).
 void showWarning(QWidget *parent, const QString &text);
 
-class CanvasParmSetter : public QDialog {
+class CanvasParmSetter : public QDialog, public Ui_ArtistFoundationForm {
     Q_OBJECT
 public:
     CanvasParmSetter(const Record &settingparm, bool isgrid, QWidget *parent = nullptr);
@@ -30,8 +30,6 @@ public:
     void reject() override;
 
     CanvasParamEditer *setwidget = nullptr;
-    QVBoxLayout *vbox = nullptr;
-    QPushButton *bt_ok = nullptr, *bt_apply = nullptr, *bt_cancel = nullptr;
 
 signals:
     void parmSignal(const velmora::Record &parm);
@@ -41,7 +39,7 @@ signals:
 // Apply emit (edited record, axes name); the name is the one the dialog was made with.
 // A record the editor cannot read back (a limit that is no number) is said in a
 // warning box; nothing is emitted and the dialog stays open.
-class AxesParmSetter : public QDialog {
+class AxesParmSetter : public QDialog, public Ui_ArtistFoundationForm {
     Q_OBJECT
 public:
     AxesParmSetter(const Record &settingparm, const QString &axobname, QWidget *parent = nullptr);
@@ -53,8 +51,6 @@ public:
 
     QString axobname;
     AxesEdit *setwidget = nullptr;
-    QVBoxLayout *vbox = nullptr;
-    QPushButton *bt_ok = nullptr, *bt_apply = nullptr, *bt_cancel = nullptr;
 
 signals:
     void parmSignal(const velmora::Record &parm, const QString &axobname);
