@@ -161,14 +161,8 @@ void VlmLine2d::create()
 
 void VlmLine2d::plot()
 {
-    if (!ax_) throw ValueError(QStringLiteral("the element %1 has no axes").arg(pyQuote(name_)));
-    const std::vector<double> &x = xdata();
-    const std::vector<double> &y = ydata();
-    if (x.size() != y.size())
-        throw ValueError(QStringLiteral("x and y must have same first dimension, but have shapes (%1,) and (%2,)")
-                             .arg(x.size())
-                             .arg(y.size()));
-    plot::Line2D *line = ax_->plot(x, y, QString(), Record{{QStringLiteral("picker"), true}});
+    requireDrawable();
+    plot::Line2D *line = ax_->plot(xdata(), ydata(), QString(), Record{{QStringLiteral("picker"), true}});
     line->set_label(name_);
     line_ = line;
 }
@@ -315,6 +309,17 @@ VlmXYArtist::VlmXYArtist(QString name, XYDataPtr data, plot::Axes *ax, QStringLi
 }
 
 VlmXYArtist::~VlmXYArtist() = default;
+
+void VlmXYArtist::requireDrawable() const
+{
+    if (!ax_) throw ValueError(QStringLiteral("the element %1 has no axes").arg(pyQuote(name_)));
+    const std::vector<double> &x = xdata();
+    const std::vector<double> &y = ydata();
+    if (x.size() != y.size())
+        throw ValueError(QStringLiteral("x and y must have same first dimension, but have shapes (%1,) and (%2,)")
+                             .arg(x.size())
+                             .arg(y.size()));
+}
 
 const std::vector<double> &VlmXYArtist::xdata() const
 {

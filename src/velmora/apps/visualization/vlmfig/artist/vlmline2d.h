@@ -175,6 +175,8 @@ protected:
     VlmXYArtist(QString name, XYDataPtr data, plot::Axes *ax, QStringList longnames, QStringList units,
                 std::optional<Record> plotparm, bool skipequal = false);
     ~VlmXYArtist() override;
+    // ValueError unless the element has axes and x and y of one length.
+    void requireDrawable() const;
 
     XYDataPtr data_;
 };
