@@ -1437,6 +1437,82 @@
 <context>
     <name>Dialog</name>
     <message>
+        <source>Denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>Window length</source>
+        <translation>窗口长度</translation>
+    </message>
+    <message>
+        <source>Polynomial order</source>
+        <translation>多项式阶数</translation>
+    </message>
+    <message>
+        <source>Derivative</source>
+        <translation>导数阶数</translation>
+    </message>
+    <message>
+        <source>Sample spacing</source>
+        <translation>采样间隔</translation>
+    </message>
+    <message>
+        <source>Edge mode</source>
+        <translation>边缘模式</translation>
+    </message>
+    <message>
+        <source>Wavelet</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>Extension mode</source>
+        <translation>延拓模式</translation>
+    </message>
+    <message>
+        <source>Level (0: maximum)</source>
+        <translation>层数（0：最大）</translation>
+    </message>
+    <message>
+        <source>Fraction of samples</source>
+        <translation>采样比例</translation>
+    </message>
+    <message>
+        <source>Kernel size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>Block size (s)</source>
+        <translation>块大小（秒）</translation>
+    </message>
+    <message>
+        <source>Clip size</source>
+        <translation>片段大小</translation>
+    </message>
+    <message>
+        <source>Whitening variance (%)</source>
+        <translation>白化方差（%）</translation>
+    </message>
+    <message>
+        <source>Denominator threshold</source>
+        <translation>分母阈值</translation>
+    </message>
+    <message>
         <source>Reference Sheet</source>
         <translation>参考工作表</translation>
     </message>
@@ -6392,6 +6468,65 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>velmora::filter::FDialog</name>
+    <message>
+        <source>Filter</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <source>Filter type</source>
+        <translation>滤波器类型</translation>
+    </message>
+    <message>
+        <source>Padding</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>频带</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>带通</translation>
+    </message>
+    <message>
+        <source>Band-stop</source>
+        <translation>带阻</translation>
+    </message>
+    <message>
+        <source>Low edge</source>
+        <translation>低截止频率</translation>
+    </message>
+    <message>
+        <source>High edge</source>
+        <translation>高截止频率</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>阶数</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+</context>
+<context>
+    <name>FDialog</name>
     <message>
         <source>Filter</source>
         <translation>滤波</translation>
