@@ -501,7 +501,7 @@ TEST(BaselineTool, PreviewThenSubtractOrKeep)
         d->lineEdit_segment->setText("0");
         const std::vector<double> base =
             libraryBaseline(t.ch(), "whittaker", "asls",
-                            Record{{"lam", 1000000}, {"max_iter", 50}, {"p", 0.01}, {"diff_order", 2}});
+                            Record{{"lam", 10000000}, {"max_iter", 250}, {"p", 0.01}, {"diff_order", 2}});
         click(d->buttonBox, QDialogButtonBox::Apply);
         EXPECT_TRUE(t.v->signaltools->running());
         EXPECT_FALSE(t.v->statusbar->progressbar->isHidden());
