@@ -838,7 +838,12 @@ bool BaselineAdjust::event(QEvent *e)
 {
     if (e->type() == QEvent::EnterWhatsThisMode)
         QDesktopServices::openUrl(toolHelpPage(QStringLiteral("baselinehelppage")));
-    return ToolDialog::event(e);
+    const bool handled = ToolDialog::event(e);
+    // The button box takes a language change after the dialog and puts back the stock
+    // texts of its buttons: name them Apply and Preview again.
+    if (e->type() == QEvent::LanguageChange)
+        ToolDialog::retranslate();
+    return handled;
 }
 
 namespace {
