@@ -25,6 +25,9 @@ target_sources(velmora_signalwindow PRIVATE
   widget/vlmdatawidget/samplerecordkit.cpp
   widget/vlmdatawidget/signaltools.cpp)
 target_link_libraries(velmora_signalwindow PUBLIC velmora_dsp Qt6::Concurrent)
+# The baseline fit dialog's form.
+target_sources(velmora_signalwindow PRIVATE
+  widget/vlmdatawidget/sampledataui/baselineadjust.ui)
 
 # Expressions, joined sweeps, the IV channel choice, and the cursor range sent to a
 # Table item, a MATLAB file or a sound played through Qt Multimedia.

@@ -53,3 +53,8 @@ velmora_add_test(test_signaltools_main
 # velmora_signaltransfer_preview <out-prefix> [--chinese]
 add_executable(velmora_signaltransfer_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/transfer_preview.cpp)
 target_link_libraries(velmora_signaltransfer_preview PRIVATE velmora_app velmora_signalwindow)
+
+# Renders the baseline fit dialog on several method pages, for looking at it:
+# velmora_baseline_preview <out-prefix> [--chinese]
+add_executable(velmora_baseline_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/baseline_preview.cpp)
+target_link_libraries(velmora_baseline_preview PRIVATE velmora_app velmora_signalwindow)

@@ -25,6 +25,7 @@
 //
 // GUI thread only.
 #include "core/record.h"
+#include "ui_baselineadjust.h"
 #include "ui_datacomputeexpr.h"
 #include "ui_dataspan.h"
 #include "ui_ivsetparam.h"
@@ -166,22 +167,19 @@ private:
     double nyquist_ = 0;
 };
 
-class BaselineAdjust : public ToolDialog {
+class BaselineAdjust : public ToolDialog, public Ui_DialogBaseline {
     Q_OBJECT
 public:
     explicit BaselineAdjust(QWidget *parent = nullptr);
+
+    // The form's button box is the one the report protocol drives.
+    using Ui_DialogBaseline::buttonBox;
 
     // The record, or nothing while the segment length is not a whole number.
     std::optional<Record> record() const;
     Record getValue() const override { return record().value_or(Record()); }
     QString check(const Record &record) const override;
 
-    QComboBox *comboBox;       // family
-    QComboBox *comboBox_2;     // method of the family
-    QLineEdit *lineEdit_segment;
-    QRadioButton *radioButton, *radioButton_2;   // between the cursors / full trace
-    QRadioButton *radioButton_3, *radioButton_4; // subtract / keep the baseline
-    QTabWidget *tabWidget;
     // "tabWidget_<family>" -> the family's page of method pages.
     std::vector<std::pair<QString, QTabWidget *>> tabdict;
     // A parameter field by object name (nullptr when there is none).
@@ -196,9 +194,6 @@ protected:
     void retranslate() override;
     // Entering What's-This mode opens the baseline library's examples page.
     bool event(QEvent *e) override;
-
-private:
-    std::vector<std::pair<QLabel *, const char *>> labels_;
 };
 
 } // namespace velmora
