@@ -41,22 +41,6 @@ ToolDialog::ToolDialog(QWidget *parent)
     : QDialog(parent)
 {
     setWindowModality(Qt::NonModal);
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Cancel | QDialogButtonBox::Ok, this);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setCenterButtons(true);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &ToolDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &ToolDialog::reject);
-    connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &ToolDialog::apply);
-    messageLabel = new QLabel(this);
-    messageLabel->setObjectName(QStringLiteral("messageLabel"));
-    messageLabel->setWordWrap(true);
-    messageLabel->hide();
-}
-
-ToolDialog::ToolDialog(FormButtons, QWidget *parent)
-    : QDialog(parent)
-{
-    setWindowModality(Qt::NonModal);
     messageLabel = new QLabel(this);
     messageLabel->setObjectName(QStringLiteral("messageLabel"));
     messageLabel->setWordWrap(true);
@@ -74,15 +58,6 @@ void ToolDialog::adoptButtons(QDialogButtonBox *box)
     retranslate();
 }
 
-void ToolDialog::finishLayout(QWidget *body)
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(body);
-    layout->addWidget(messageLabel);
-    layout->addWidget(buttonBox);
-    retranslate();
-}
-
 void ToolDialog::retranslate()
 {
     buttonBox->button(QDialogButtonBox::Ok)->setText(tr("Apply"));
@@ -92,13 +67,19 @@ void ToolDialog::retranslate()
 
 void ToolDialog::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange) {
+    if (event->type() == QEvent::LanguageChange)
         retranslate();
-        // The button box puts its stock texts back when the same event reaches it, which
-        // may be after this dialog: relabel once more when every widget has had it.
-        QMetaObject::invokeMethod(this, [this] { retranslate(); }, Qt::QueuedConnection);
-    }
     QDialog::changeEvent(event);
+}
+
+bool ToolDialog::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // A language change reaches the children after this dialog, and the button box then
+    // puts back its stock texts: name the buttons again once they all have had it.
+    if (event->type() == QEvent::LanguageChange)
+        ToolDialog::retranslate();
+    return handled;
 }
 
 void ToolDialog::showMessage(const QString &text, bool error)
@@ -205,7 +186,7 @@ QString formText(const char *source, const char *disambiguation)
 } // namespace denoise
 
 Denoise::Denoise(QWidget *parent)
-    : ToolDialog(FormButtons{}, parent)
+    : ToolDialog(parent)
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -292,7 +273,7 @@ QString formText(const char *source, const char *disambiguation)
 } // namespace filter
 
 DataFilter::DataFilter(QWidget *parent)
-    : ToolDialog(FormButtons{}, parent)
+    : ToolDialog(parent)
 {
     setupUi(this);
     // The band buttons keep the ids of their band types' order.
@@ -530,13 +511,7 @@ BaselineAdjust::BaselineAdjust(QWidget *parent)
     connect(comboBox_2, &QComboBox::currentIndexChanged, this, [this] { updatetabwidget(); });
     updatefunc();
 
-    // The report protocol drives the form's buttons; the message line stands above them.
-    QDialogButtonBox *unused = ToolDialog::buttonBox;
-    ToolDialog::buttonBox = Ui_DialogBaseline::buttonBox;
-    delete unused;
-    connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &ToolDialog::apply);
-    verticalLayout->insertWidget(verticalLayout->indexOf(buttonBox), messageLabel);
-    retranslate();
+    adoptButtons(Ui_DialogBaseline::buttonBox);
 
     tabWidget->tabBar()->hide();
     tabWidget->setCurrentIndex(0);
@@ -698,12 +673,7 @@ bool BaselineAdjust::event(QEvent *e)
 {
     if (e->type() == QEvent::EnterWhatsThisMode)
         QDesktopServices::openUrl(toolHelpPage(QStringLiteral("baselinehelppage")));
-    const bool handled = ToolDialog::event(e);
-    // The button box takes a language change after the dialog and puts back the stock
-    // texts of its buttons: name them Apply and Preview again.
-    if (e->type() == QEvent::LanguageChange)
-        ToolDialog::retranslate();
-    return handled;
+    return ToolDialog::event(e);
 }
 
 namespace {

@@ -56,6 +56,8 @@ namespace velmora {
 class ToolDialog : public QDialog {
     Q_OBJECT
 public:
+    // The dialogs stand on Designer forms: after setupUi each hands the form's button box
+    // (whose accepted and rejected the form connects) to adoptButtons().
     explicit ToolDialog(QWidget *parent = nullptr);
 
     // The parameter record of the widgets at this moment.
@@ -90,16 +92,11 @@ signals:
     void applysignal(int code, const std::optional<velmora::Record> &record);
 
 protected:
-    // Places the button box and message line under body; called once by subclasses.
-    void finishLayout(QWidget *body);
-    // A dialog on a Designer form: no button box of its own; after setupUi it hands the
-    // form's box (whose accepted and rejected the form connects) to adoptButtons().
-    struct FormButtons {};
-    ToolDialog(FormButtons, QWidget *parent);
     // Takes box as the dialog's button box, wires Preview, relabels the buttons and puts
     // the message line just above the box.
     void adoptButtons(QDialogButtonBox *box);
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
     virtual void retranslate();
 
 private:
