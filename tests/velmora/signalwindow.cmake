@@ -23,6 +23,11 @@ velmora_add_test(test_signaltools
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_test.cpp
   DEPS velmora_signalwindow Qt6::Test)
 
+# The denoise, filter and drop-range dialogs on their forms.
+velmora_add_test(test_signaltoolforms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/signalwindow/toolforms_test.cpp
+  DEPS velmora_signalwindow Qt6::Test)
+
 # Renders the conditioning tools' dialogs beside the window, for looking at them:
 # velmora_signaltools_preview <out-prefix> [--chinese]
 add_executable(velmora_signaltools_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_preview.cpp

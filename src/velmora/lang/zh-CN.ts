@@ -2369,88 +2369,132 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>FigureParamForm</name>
     <message>
-        <source>Canvas</source>
-        <translation>画布</translation>
+        <source>Form</source>
+        <translation>表单</translation>
     </message>
     <message>
-        <source>Size (cm)</source>
-        <translation>尺寸（厘米）</translation>
+        <source>SizeModel</source>
+        <translation>尺寸模式</translation>
     </message>
     <message>
-        <source>Choose...</source>
-        <translation>选择…</translation>
+        <source>Customed</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>SCI one Column</source>
+        <translation>SCI 单栏</translation>
+    </message>
+    <message>
+        <source>SCI 1/2 Column</source>
+        <translation>SCI 1/2 栏</translation>
+    </message>
+    <message>
+        <source>SCI 1/4 Column</source>
+        <translation>SCI 1/4 栏</translation>
+    </message>
+    <message>
+        <source>Width(cm)</source>
+        <translation>宽度(cm)</translation>
+    </message>
+    <message>
+        <source>Height(cm)</source>
+        <translation>高度(cm)</translation>
+    </message>
+    <message>
+        <source>Auto tight layout</source>
+        <translation>自动紧凑布局</translation>
+    </message>
+    <message>
+        <source>subplots</source>
+        <translation>子图</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>hspace</source>
+        <translation>行间距</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>wspace</source>
+        <translation>列间距</translation>
+    </message>
+    <message>
+        <source>height_ratios</source>
+        <translation>高度比例</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>H Align</source>
+        <translation>水平对齐</translation>
+    </message>
+    <message>
+        <source>V Align</source>
+        <translation>垂直对齐</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>suptitle</source>
+        <translation>总标题</translation>
+    </message>
+    <message>
+        <source>supxlabel</source>
+        <translation>总 X 标签</translation>
+    </message>
+    <message>
+        <source>supylabel</source>
+        <translation>总 Y 标签</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Align XLabel</source>
+        <translation>对齐 X 标签</translation>
+    </message>
+    <message>
+        <source>Align YLabel</source>
+        <translation>对齐 Y 标签</translation>
     </message>
     <message>
         <source>Facecolor</source>
         <translation>背景色</translation>
-    </message>
-    <message>
-        <source>Tight layout</source>
-        <translation>紧凑布局</translation>
-    </message>
-    <message>
-        <source>Subplot margins</source>
-        <translation>子图边距</translation>
-    </message>
-    <message>
-        <source>Top</source>
-        <translation>上</translation>
-    </message>
-    <message>
-        <source>Bottom</source>
-        <translation>下</translation>
-    </message>
-    <message>
-        <source>Left</source>
-        <translation>左</translation>
-    </message>
-    <message>
-        <source>Right</source>
-        <translation>右</translation>
-    </message>
-    <message>
-        <source>Row space</source>
-        <translation>行间距</translation>
-    </message>
-    <message>
-        <source>Column space</source>
-        <translation>列间距</translation>
-    </message>
-    <message>
-        <source>Grid</source>
-        <translation>网格</translation>
-    </message>
-    <message>
-        <source>Height ratios</source>
-        <translation>高度比例</translation>
-    </message>
-    <message>
-        <source>Width ratios</source>
-        <translation>宽度比例</translation>
-    </message>
-    <message>
-        <source>Align x labels</source>
-        <translation>对齐 x 轴标签</translation>
-    </message>
-    <message>
-        <source>Align y labels</source>
-        <translation>对齐 y 轴标签</translation>
-    </message>
-    <message>
-        <source>Super texts</source>
-        <translation>总标题文本</translation>
-    </message>
-    <message>
-        <source>Super title</source>
-        <translation>总标题</translation>
-    </message>
-    <message>
-        <source>Super x label</source>
-        <translation>总 x 轴标签</translation>
-    </message>
-    <message>
-        <source>Super y label</source>
-        <translation>总 y 轴标签</translation>
     </message>
 </context>
 <context>
@@ -6254,6 +6298,155 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Density scatter</source>
         <translation>密度散点图</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_dropdata</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Add Data Range</source>
+        <translation>添加数据区间</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::denoise::Dialog</name>
+    <message>
+        <source>Denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>Window length</source>
+        <translation>窗口长度</translation>
+    </message>
+    <message>
+        <source>Polynomial order</source>
+        <translation>多项式阶数</translation>
+    </message>
+    <message>
+        <source>Derivative</source>
+        <translation>导数阶数</translation>
+    </message>
+    <message>
+        <source>Sample spacing</source>
+        <translation>采样间隔</translation>
+    </message>
+    <message>
+        <source>Edge mode</source>
+        <translation>边缘模式</translation>
+    </message>
+    <message>
+        <source>Wavelet</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>Extension mode</source>
+        <translation>延拓模式</translation>
+    </message>
+    <message>
+        <source>Level (0: maximum)</source>
+        <translation>层数（0：最大）</translation>
+    </message>
+    <message>
+        <source>Fraction of samples</source>
+        <translation>采样比例</translation>
+    </message>
+    <message>
+        <source>Kernel size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>Block size (s)</source>
+        <translation>块大小（秒）</translation>
+    </message>
+    <message>
+        <source>Clip size</source>
+        <translation>片段大小</translation>
+    </message>
+    <message>
+        <source>Whitening variance (%)</source>
+        <translation>白化方差（%）</translation>
+    </message>
+    <message>
+        <source>Denominator threshold</source>
+        <translation>分母阈值</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::filter::FDialog</name>
+    <message>
+        <source>Filter</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <source>Filter type</source>
+        <translation>滤波器类型</translation>
+    </message>
+    <message>
+        <source>Padding</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>频带</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>带通</translation>
+    </message>
+    <message>
+        <source>Band-stop</source>
+        <translation>带阻</translation>
+    </message>
+    <message>
+        <source>Low edge</source>
+        <translation>低截止频率</translation>
+    </message>
+    <message>
+        <source>High edge</source>
+        <translation>高截止频率</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>阶数</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
     </message>
 </context>
 </TS>

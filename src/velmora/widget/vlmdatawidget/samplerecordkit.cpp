@@ -53,6 +53,27 @@ ToolDialog::ToolDialog(QWidget *parent)
     messageLabel->hide();
 }
 
+ToolDialog::ToolDialog(FormButtons, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowModality(Qt::NonModal);
+    messageLabel = new QLabel(this);
+    messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    messageLabel->setWordWrap(true);
+    messageLabel->hide();
+}
+
+void ToolDialog::adoptButtons(QDialogButtonBox *box)
+{
+    buttonBox = box;
+    connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &ToolDialog::apply);
+    if (auto *column = qobject_cast<QBoxLayout *>(box->parentWidget()->layout()); column && column->indexOf(box) >= 0)
+        column->insertWidget(column->indexOf(box), messageLabel);
+    else if (QLayout *l = box->parentWidget()->layout())
+        l->addWidget(messageLabel);
+    retranslate();
+}
+
 void ToolDialog::finishLayout(QWidget *body)
 {
     auto *layout = new QVBoxLayout(this);
@@ -71,8 +92,12 @@ void ToolDialog::retranslate()
 
 void ToolDialog::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         retranslate();
+        // The button box puts its stock texts back when the same event reaches it, which
+        // may be after this dialog: relabel once more when every widget has had it.
+        QMetaObject::invokeMethod(this, [this] { retranslate(); }, Qt::QueuedConnection);
+    }
     QDialog::changeEvent(event);
 }
 
@@ -162,25 +187,6 @@ void ToolDialog::fail(const QString &text)
 
 namespace {
 
-QSpinBox *intBox(const char *name, int lo, int hi, int value, QWidget *parent)
-{
-    auto *box = new QSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setRange(lo, hi);
-    box->setValue(value);
-    return box;
-}
-
-QDoubleSpinBox *realBox(const char *name, double lo, double hi, double value, int decimals, QWidget *parent)
-{
-    auto *box = new QDoubleSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDecimals(decimals);
-    box->setRange(lo, hi);
-    box->setValue(value);
-    return box;
-}
-
 QStringList toStrings(const std::vector<std::string> &names)
 {
     QStringList out;
@@ -191,116 +197,33 @@ QStringList toStrings(const std::vector<std::string> &names)
 
 } // namespace
 
-Denoise::Denoise(QWidget *parent)
-    : ToolDialog(parent)
+namespace denoise {
+QString formText(const char *source, const char *disambiguation)
 {
-    setObjectName(QStringLiteral("Dialog"));
+    return QCoreApplication::translate("velmora::Denoise", source, disambiguation);
+}
+} // namespace denoise
+
+Denoise::Denoise(QWidget *parent)
+    : ToolDialog(FormButtons{}, parent)
+{
+    setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *body = new QWidget(this);
-    auto *form = new QFormLayout(body);
-    auto label = [&](const char *text) {
-        auto *l = new QLabel(body);
-        fieldLabels_.emplace_back(l, text);
-        return l;
-    };
-
-    comboBox_method = new QComboBox(body);
-    comboBox_method->setObjectName(QStringLiteral("comboBox_method"));
-    comboBox_method->addItems({QStringLiteral("savgol_filter"), QStringLiteral("wavelets"), QStringLiteral("lowess"),
-                               QStringLiteral("medfilt"), QStringLiteral("nlm")});
-    methodLabel_ = new QLabel(body);
-    form->addRow(methodLabel_, comboBox_method);
-
-    radioButton = new QRadioButton(body);
-    radioButton->setObjectName(QStringLiteral("radioButton"));
-    radioButton_2 = new QRadioButton(body);
-    radioButton_2->setObjectName(QStringLiteral("radioButton_2"));
-    radioButton_2->setChecked(true);
-    auto *range = new QWidget(body);
-    auto *rangeLayout = new QHBoxLayout(range);
-    rangeLayout->setContentsMargins(0, 0, 0, 0);
-    rangeLayout->addWidget(radioButton);
-    rangeLayout->addWidget(radioButton_2);
-    rangeLabel_ = new QLabel(body);
-    form->addRow(rangeLabel_, range);
-
-    tabWidget = new QTabWidget(body);
-    tabWidget->setObjectName(QStringLiteral("tabWidget"));
-    auto page = [&](const char *name) {
-        auto *p = new QWidget(tabWidget);
-        p->setObjectName(QString::fromLatin1(name));
-        tabWidget->addTab(p, QString::fromLatin1(name));
-        return new QFormLayout(p);
-    };
-    const int big = std::numeric_limits<int>::max();
-
-    QFormLayout *sg = page("savgol_filter");
-    spinBox_wl = intBox("spinBox_wl", 1, big, 11, tabWidget);
-    spinBox_poly = intBox("spinBox_poly", 0, 100, 3, tabWidget);
-    spinBox_deriv = intBox("spinBox_deriv", 0, 100, 0, tabWidget);
-    spinBox_delta = realBox("spinBox_delta", 1e-12, 1e12, 1.0, 6, tabWidget);
-    comboBox_sfmode = new QComboBox(tabWidget);
-    comboBox_sfmode->setObjectName(QStringLiteral("comboBox_sfmode"));
-    comboBox_sfmode->addItems({QStringLiteral("interp"), QStringLiteral("mirror"), QStringLiteral("constant"),
-                               QStringLiteral("nearest"), QStringLiteral("wrap")});
-    sg->addRow(label(QT_TR_NOOP("Window length")), spinBox_wl);
-    sg->addRow(label(QT_TR_NOOP("Polynomial order")), spinBox_poly);
-    sg->addRow(label(QT_TR_NOOP("Derivative")), spinBox_deriv);
-    sg->addRow(label(QT_TR_NOOP("Sample spacing")), spinBox_delta);
-    sg->addRow(label(QT_TR_NOOP("Edge mode")), comboBox_sfmode);
-
-    QFormLayout *wv = page("wavelets");
-    comboBox_wavelet = new QComboBox(tabWidget);
-    comboBox_wavelet->setObjectName(QStringLiteral("comboBox_wavelet"));
     comboBox_wavelet->addItems(toStrings(dsp::wavelist()));
     comboBox_wavelet->setCurrentText(QStringLiteral("db4"));
-    comboBox_wavelet->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    comboBox_wavemode = new QComboBox(tabWidget);
-    comboBox_wavemode->setObjectName(QStringLiteral("comboBox_wavemode"));
     comboBox_wavemode->addItems(toStrings(dsp::extension_modes()));
     comboBox_wavemode->setCurrentText(QStringLiteral("symmetric"));
-    spinBox_wavelevel = intBox("spinBox_wavelevel", 0, 60, 0, tabWidget);
-    wv->addRow(label(QT_TR_NOOP("Wavelet")), comboBox_wavelet);
-    wv->addRow(label(QT_TR_NOOP("Extension mode")), comboBox_wavemode);
-    wv->addRow(label(QT_TR_NOOP("Level (0: maximum)")), spinBox_wavelevel);
-
-    QFormLayout *lw = page("lowess");
-    lowessfrac = realBox("lowessfrac", 0.01, 100, 10, 2, tabWidget);
-    lowessfrac->setSuffix(QStringLiteral(" %"));
-    lw->addRow(label(QT_TR_NOOP("Fraction of samples")), lowessfrac);
-
-    QFormLayout *md = page("medfilt");
-    spinBox_kernelsize = intBox("spinBox_kernelsize", 1, big, 3, tabWidget);
-    spinBox_kernelsize->setSingleStep(2);
-    md->addRow(label(QT_TR_NOOP("Kernel size")), spinBox_kernelsize);
-
-    QFormLayout *nl = page("nlm");
-    spinBox_block_size_sec = realBox("spinBox_block_size_sec", 0.001, 1e6, 1.0, 3, tabWidget);
-    spinBox_clip_size = intBox("spinBox_clip_size", 1, big, 30, tabWidget);
-    spinBox_whitening_pctvar = realBox("spinBox_whitening_pctvar", 0.01, 100, 90, 2, tabWidget);
-    spinBox_denom_threshold = realBox("spinBox_denom_threshold", 0, 1e6, 30, 3, tabWidget);
-    nl->addRow(label(QT_TR_NOOP("Block size (s)")), spinBox_block_size_sec);
-    nl->addRow(label(QT_TR_NOOP("Clip size")), spinBox_clip_size);
-    nl->addRow(label(QT_TR_NOOP("Whitening variance (%)")), spinBox_whitening_pctvar);
-    nl->addRow(label(QT_TR_NOOP("Denominator threshold")), spinBox_denom_threshold);
-
-    form->addRow(tabWidget);
+    adoptButtons(buttonBox);
     tabWidget->tabBar()->hide();
     tabWidget->setCurrentIndex(0);
-    connect(comboBox_method, &QComboBox::currentIndexChanged, tabWidget, &QTabWidget::setCurrentIndex);
-    finishLayout(body);
+    comboBox_wavelet->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
 }
 
 void Denoise::retranslate()
 {
+    retranslateUi(this);
     ToolDialog::retranslate();
     setWindowTitle(tr("Denoise"));
-    methodLabel_->setText(tr("Method"));
-    rangeLabel_->setText(tr("Samples"));
-    radioButton->setText(tr("between cursors"));
-    radioButton_2->setText(tr("Full Trace"));
-    for (const auto &[l, text] : fieldLabels_)
-        l->setText(tr(text));
 }
 
 Record Denoise::getValue() const
@@ -361,79 +284,29 @@ QString Denoise::check(const Record &record) const
 
 // ---- DataFilter ----------------------------------------------------------------------
 
-DataFilter::DataFilter(QWidget *parent)
-    : ToolDialog(parent)
+namespace filter {
+QString formText(const char *source, const char *disambiguation)
 {
-    setObjectName(QStringLiteral("FDialog"));
-    auto *body = new QWidget(this);
-    auto *form = new QFormLayout(body);
-    auto label = [&](const char *text) {
-        auto *l = new QLabel(body);
-        labels_.emplace_back(l, text);
-        return l;
-    };
-    comboBox_filtertype = new QComboBox(body);
-    comboBox_filtertype->setObjectName(QStringLiteral("comboBox_filtertype"));
-    comboBox_filtertype->addItems(VlmFilter::filtertypes());
-    form->addRow(label(QT_TR_NOOP("Filter type")), comboBox_filtertype);
-    comboBox_method = new QComboBox(body);
-    comboBox_method->setObjectName(QStringLiteral("comboBox_method"));
-    comboBox_method->addItems(VlmFilter::padmethods());
-    form->addRow(label(QT_TR_NOOP("Padding")), comboBox_method);
+    return QCoreApplication::translate("velmora::DataFilter", source, disambiguation);
+}
+} // namespace filter
 
-    buttonGroup = new QButtonGroup(this);
-    buttonGroup->setObjectName(QStringLiteral("buttonGroup"));
-    auto *bands = new QWidget(body);
-    auto *grid = new QGridLayout(bands);
-    grid->setContentsMargins(0, 0, 0, 0);
+DataFilter::DataFilter(QWidget *parent)
+    : ToolDialog(FormButtons{}, parent)
+{
+    setupUi(this);
+    // The band buttons keep the ids of their band types' order.
     const QStringList btypes = VlmFilter::btypes();
-    for (int i = 0; i < btypes.size(); ++i) {
-        auto *b = new QRadioButton(bands);
-        b->setObjectName(QStringLiteral("radioButton_%1").arg(btypes[i]));
-        b->setProperty("btype", btypes[i]);
-        buttonGroup->addButton(b, i);
-        grid->addWidget(b, i / 2, i % 2);
-    }
-    buttonGroup->button(0)->setChecked(true);
-    form->addRow(label(QT_TR_NOOP("Band")), bands);
-
-    spinBox_low = realBox("spinBox_low", 0, 1e9, 10, 3, body);
-    spinBox_low->setSuffix(QStringLiteral(" Hz"));
-    spinBox_high = realBox("spinBox_high", 0, 1e9, 1000, 3, body);
-    spinBox_high->setSuffix(QStringLiteral(" Hz"));
-    spinBox_order = intBox("spinBox_order", 1, 50, 4, body);
-    form->addRow(label(QT_TR_NOOP("Low edge")), spinBox_low);
-    form->addRow(label(QT_TR_NOOP("High edge")), spinBox_high);
-    form->addRow(label(QT_TR_NOOP("Order")), spinBox_order);
-
-    radioButton_7 = new QRadioButton(body);
-    radioButton_7->setObjectName(QStringLiteral("radioButton_7"));
-    radioButton_8 = new QRadioButton(body);
-    radioButton_8->setObjectName(QStringLiteral("radioButton_8"));
-    radioButton_8->setChecked(true);
-    auto *range = new QWidget(body);
-    auto *rangeLayout = new QHBoxLayout(range);
-    rangeLayout->setContentsMargins(0, 0, 0, 0);
-    rangeLayout->addWidget(radioButton_7);
-    rangeLayout->addWidget(radioButton_8);
-    form->addRow(label(QT_TR_NOOP("Samples")), range);
-    finishLayout(body);
+    for (QAbstractButton *b : buttonGroup->buttons())
+        buttonGroup->setId(b, int(btypes.indexOf(b->property("btype").toString())));
+    adoptButtons(buttonBox);
 }
 
 void DataFilter::retranslate()
 {
+    retranslateUi(this);
     ToolDialog::retranslate();
     setWindowTitle(tr("Filter"));
-    for (const auto &[l, text] : labels_)
-        l->setText(tr(text));
-    static const char *const bandTexts[] = {QT_TR_NOOP("Low-pass"), QT_TR_NOOP("High-pass"), QT_TR_NOOP("Band-pass"),
-                                            QT_TR_NOOP("Band-stop")};
-    for (QAbstractButton *b : buttonGroup->buttons()) {
-        const int id = buttonGroup->id(b);
-        b->setText(id >= 0 && id < 4 ? tr(bandTexts[id]) : b->property("btype").toString());
-    }
-    radioButton_7->setText(tr("between cursors"));
-    radioButton_8->setText(tr("Full Trace"));
 }
 
 Record DataFilter::getValue() const
@@ -863,43 +736,30 @@ QString BaselineAdjust::check(const Record &record) const
 WaitDropdata::WaitDropdata(const QString &title, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Dialog_dropdata"));
-    resize(200, 84);
-    setMinimumSize(200, 84);
-    setMaximumSize(300, 84);
-    auto *layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    pushButton = new QPushButton(this);
-    pushButton->setObjectName(QStringLiteral("pushButton"));
-    pushButton->setMinimumSize(0, 25);
-    pushButton->setMaximumSize(16777215, 25);
-    layout->addWidget(pushButton);
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Cancel | QDialogButtonBox::Ok, this);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setMinimumSize(0, 25);
-    buttonBox->setMaximumSize(16777215, 25);
-    buttonBox->setCenterButtons(true);
-    layout->addWidget(buttonBox);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &WaitDropdata::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &WaitDropdata::reject);
-    connect(pushButton, &QPushButton::clicked, this, [this] { adddataspan(); });
+    setupUi(this);
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    retranslate();
     setWindowTitle(title);
+    connect(pushButton, &QPushButton::clicked, this, [this] { adddataspan(); });
+    retranslateButtons();
 }
 
-void WaitDropdata::retranslate()
+// OK and Cancel in the window's language (the stock texts are the platform's).
+void WaitDropdata::retranslateButtons()
 {
-    pushButton->setText(tr("Add Data Range"));
     buttonBox->button(QDialogButtonBox::Ok)->setText(tr("OK"));
     buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
 }
 
 void WaitDropdata::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
+    if (event->type() == QEvent::LanguageChange) {
+        const QString title = windowTitle();   // the caller's, not the form's
+        retranslateUi(this);
+        setWindowTitle(title);
+        // After the button box's own stock texts (see ToolDialog::changeEvent).
+        QMetaObject::invokeMethod(this, [this] { retranslateButtons(); }, Qt::QueuedConnection);
+    }
     QDialog::changeEvent(event);
 }
 
