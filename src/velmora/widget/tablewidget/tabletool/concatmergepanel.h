@@ -1,10 +1,16 @@
 #pragma once
 // The dialogs that combine sheets (velmora.widget.tablewidget.tabletool
 // .concatmergepanel): ConcatTable stacks or joins side by side the sheets ticked in
-// its sheet list; MergeTable joins two sheets on key columns. Each hands back the
+// its sheet chooser; MergeTable joins two sheets on key columns. Each stands on its
+// Designer form (tableui/concattable.ui, tableui/mergetable.ui), puts its own
+// check-list choosers into the grid cells the form leaves free, and hands back the
 // record the workbook's concattable or mergetable takes, or nothing.
 #include "core/record.h"
 
+#include "ui_concattable.h"
+#include "ui_mergetable.h"
+
+#include <QComboBox>
 #include <QDialog>
 #include <QIcon>
 
@@ -12,19 +18,42 @@
 #include <utility>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QDialogButtonBox;
-class QLineEdit;
-class QListWidget;
-class QRadioButton;
+class QStandardItemModel;
 
 namespace velmora {
 
 // Sheet name with its column letters and long names, in the workbook's order.
 using MergeColumns = std::vector<std::pair<QString, std::pair<QStringList, QStringList>>>;
 
-class ConcatTable : public QDialog {
+// The sheet and key-column chooser of these dialogs: a combo box whose drop-down list has
+// one check box per entry, refilled whenever the merge dialog's sheets or column mode
+// change. A click on an entry ticks or clears it and leaves the list open; the box shows
+// the ticked entries joined by "; ", and tells of every tick or untick.
+class CheckListCombox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CheckListCombox(QWidget *parent = nullptr);
+    // Replaces every entry by these, all unticked.
+    void setmodel(const QStringList &items);
+    QStringList items() const;
+    // The ticked entries, in list order.
+    QStringList get_selected() const;
+    bool isChecked(int row) const;
+    void setChecked(int row, bool on);
+
+signals:
+    // After an entry was ticked (true) or unticked (false).
+    void checkedSignal(bool checked);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QStandardItemModel *model_;
+};
+
+class ConcatTable : public QDialog, public Ui_ConcatTable {
     Q_OBJECT
 public:
     ConcatTable(QWidget *parent, const QStringList &sheetlist, const QIcon &ico = QIcon());
@@ -38,19 +67,17 @@ public:
     std::optional<Record> getValue();
     void accept() override;
 
-    QListWidget *sheets;
-    QRadioButton *radioButton, *radioButton_2;
-    QComboBox *comboBox_axis, *comboBox_join;
-    QCheckBox *checkBox_keys, *checkBox_ignorindex;
-    QLineEdit *lineEdit_keys;
-    QDialogButtonBox *buttonBox;
+    QStringList sheetlist;
+    // The sheet chooser, beside the "sheet" caption.
+    CheckListCombox *comboBox_sheetlist;
 };
 
-class MergeTable : public QDialog {
+class MergeTable : public QDialog, public Ui_MergeTable {
     Q_OBJECT
 public:
     MergeTable(QWidget *parent, const QStringList &sheetlist, MergeColumns colinfo, const QIcon &ico = QIcon());
-    // Fills the key lists from the two sheets chosen, by letter or by long name.
+    // Fills the key lists from the two sheets chosen, by letter or by long name; each
+    // starts with "None" ticked.
     void updateon();
     // The side-key lists are used only while no common key is ticked.
     void unpatesubOnenable();
@@ -61,17 +88,13 @@ public:
     std::optional<Record> getValue();
     void accept() override;
 
-    QComboBox *comboBox_left, *comboBox_right, *comboBox_how;
-    QRadioButton *radioButton, *radioButton_2;
-    QListWidget *combox_on, *combox_lefton, *combox_righton;
-    QCheckBox *checkBox_leftindex, *checkBox_rightindex, *checkBox_sort, *checkBox_indicator;
-    QDialogButtonBox *buttonBox;
+    QStringList sheetlist;
+    // Common keys beside "on", the left sheet's beside "left_on", the right's beside
+    // "right_on".
+    CheckListCombox *combox_on, *combox_lefton, *combox_righton;
 
 private:
     MergeColumns colinfo_;
 };
-
-// The ticked entries of a checkable list, top to bottom.
-QStringList checkedTexts(const QListWidget *list);
 
 } // namespace velmora
