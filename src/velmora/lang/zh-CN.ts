@@ -1344,6 +1344,42 @@
 <context>
     <name>ConcatTable</name>
     <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>sheet</source>
+        <translation>工作表</translation>
+    </message>
+    <message>
+        <source>axis</source>
+        <translation>轴向</translation>
+    </message>
+    <message>
+        <source>join</source>
+        <translation>连接方式</translation>
+    </message>
+    <message>
+        <source>inner</source>
+        <translation>内连接</translation>
+    </message>
+    <message>
+        <source>outer</source>
+        <translation>外连接</translation>
+    </message>
+    <message>
+        <source>Column index</source>
+        <translation>列索引</translation>
+    </message>
+    <message>
+        <source>keys</source>
+        <translation>键</translation>
+    </message>
+    <message>
+        <source>input a list separate with&quot;,&quot;</source>
+        <translation>输入以“,”分隔的列表</translation>
+    </message>
+    <message>
         <source>Concat Sheet</source>
         <translation>拼接工作表</translation>
     </message>
@@ -1562,6 +1598,58 @@
 </context>
 <context>
     <name>MergeTable</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>共同键列</translation>
+    </message>
+    <message>
+        <source>left_on</source>
+        <translation>左侧键列</translation>
+    </message>
+    <message>
+        <source>right_on</source>
+        <translation>右侧键列</translation>
+    </message>
+    <message>
+        <source>rightsheet</source>
+        <translation>右工作表</translation>
+    </message>
+    <message>
+        <source>how</source>
+        <translation>连接方式</translation>
+    </message>
+    <message>
+        <source>inner</source>
+        <translation>内连接</translation>
+    </message>
+    <message>
+        <source>outer</source>
+        <translation>外连接</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左连接</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右连接</translation>
+    </message>
+    <message>
+        <source>cross</source>
+        <translation>交叉连接</translation>
+    </message>
+    <message>
+        <source>Leftsheet</source>
+        <translation>左工作表</translation>
+    </message>
+    <message>
+        <source>Column index</source>
+        <translation>列索引</translation>
+    </message>
     <message>
         <source>Merge Sheet</source>
         <translation>合并工作表</translation>

@@ -5,6 +5,7 @@
 #include "testutil.h"
 #include "velmora/widget/tablewidget/derivedcommand.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
+#include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/tabletool/formulacompute.h"
 #include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
 #include "velmora/widget/tablewidget/tabletool/sheetsummary.h"
@@ -696,13 +697,17 @@ TEST(MergeDialog, KeyListsFollowTheSheetsAndTheColumnMode)
     EXPECT_EQ(merge.combox_righton->items(), (QStringList{"None", "time", "level", "time"}));
 }
 
+// The choosers of concatenate and merge, and find and replace's column chooser.
 TEST(CheckListCombox, AClickTicksOnceAndLeavesTheListOpenInEveryStyle)
 {
+    for (const bool findReplace : {false, true})
     for (const char *styleName : {"Fusion", "Windows"}) {
         SCOPED_TRACE(styleName);
+        SCOPED_TRACE(findReplace ? "find and replace" : "concatenate and merge");
         std::unique_ptr<QStyle> style(QStyleFactory::create(QString::fromLatin1(styleName)));
         ASSERT_NE(style, nullptr);
-        CheckListCombox box;
+        std::unique_ptr<CheckListCombox> owned(findReplace ? new CheckCombox({}) : new CheckListCombox);
+        CheckListCombox &box = *owned;
         box.setStyle(style.get());
         box.setmodel({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         std::vector<bool> told;

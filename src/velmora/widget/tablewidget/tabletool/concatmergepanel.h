@@ -9,6 +9,7 @@
 
 #include "ui_concattable.h"
 #include "ui_mergetable.h"
+#include "velmora/widget/tablewidget/tabletool/checklistcombox.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -24,34 +25,6 @@ namespace velmora {
 
 // Sheet name with its column letters and long names, in the workbook's order.
 using MergeColumns = std::vector<std::pair<QString, std::pair<QStringList, QStringList>>>;
-
-// The sheet and key-column chooser of these dialogs: a combo box whose drop-down list has
-// one check box per entry, refilled whenever the merge dialog's sheets or column mode
-// change. A click on an entry ticks or clears it and leaves the list open; the box shows
-// the ticked entries joined by "; ", and tells of every tick or untick.
-class CheckListCombox : public QComboBox {
-    Q_OBJECT
-public:
-    explicit CheckListCombox(QWidget *parent = nullptr);
-    // Replaces every entry by these, all unticked.
-    void setmodel(const QStringList &items);
-    QStringList items() const;
-    // The ticked entries, in list order.
-    QStringList get_selected() const;
-    bool isChecked(int row) const;
-    void setChecked(int row, bool on);
-
-signals:
-    // After an entry was ticked (true) or unticked (false).
-    void checkedSignal(bool checked);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QStandardItemModel *model_;
-};
 
 class ConcatTable : public QDialog, public Ui_ConcatTable {
     Q_OBJECT
