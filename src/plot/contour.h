@@ -51,6 +51,16 @@ private:
     int cell_range(int i, int j, double &lo, double &hi) const;
     void cell_band(int i, int j, double lo, double hi, bool incLo, bool lines, int tlo, int thi,
                    std::vector<Emit> &out) const;
+    // A band to cut a cell for: lower < z <= upper (lower <= z with incLo), and the
+    // identities of the crossings at its two bounds.
+    struct Band {
+        double lo, hi;
+        bool incLo;
+        int tlo, thi;
+    };
+    // Cell (i, j) cut for each of nbands bands, the edges of band k into outs[k]:
+    // the cell's corners and sides are set up once for all of them.
+    void cell_bands(int i, int j, const Band *bands, int nbands, bool lines, std::vector<Emit> *const *outs) const;
 
     int rows_ = 0, cols_ = 0;
     std::vector<double> x_, y_, z_;
