@@ -15,8 +15,13 @@
 #include <climits>
 #include <cmath>
 #include <atomic>
+#include <barrier>
 #include <functional>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmora::plot {
 
@@ -72,6 +77,11 @@ struct ContourGenerator::Emit {
 };
 
 ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool corner_mask)
+    : ContourGenerator(X, Y, Z, corner_mask, false)
+{
+}
+
+ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool corner_mask, bool borrow)
     : rows_(Z.rows), cols_(Z.cols), cornerMask_(corner_mask)
 {
     if (Z.channels != 1)
@@ -84,11 +94,20 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
         throw TypeError(QStringLiteral("Shapes of x (%1, %2) and z (%3, %4) do not match")
                             .arg(X.rows).arg(X.cols).arg(rows_).arg(cols_));
     // Without coordinates the nodes are at their column and row indices.
-    if (haveXY) {
-        x_ = X.data;
-        y_ = Y.data;
+    if (!borrow) {
+        if (haveXY) {
+            xOwn_ = X.data;
+            yOwn_ = Y.data;
+        }
+        zOwn_ = Z.data;
     }
-    z_ = Z.data;
+    const std::vector<double> &xv = borrow ? X.data : xOwn_, &yv = borrow ? Y.data : yOwn_,
+                              &zv = borrow ? Z.data : zOwn_;
+    if (haveXY) {
+        x_ = xv.data();
+        y_ = yv.data();
+    }
+    z_ = zv.data();
     nodeMasked_.assign(n, 0);
     if (!haveXY) {
         // Nodes at their indices: the extent is the index range, and only the values
@@ -207,8 +226,8 @@ void ContourGenerator::cell_bands(int i, int j, const Band *bands, int nbands, b
     int masked = -1;
     for (int q = 0; q < 4; ++q) {
         // Corners 1 and 2 are a column on, 2 and 3 a row on.
-        corner[q] = {x_.empty() ? double(j + (q == 1 || q == 2)) : x_[k[q]],
-                     y_.empty() ? double(i + (q >= 2)) : y_[k[q]], z_[k[q]], makeId(Corner, 0, k[q]),
+        corner[q] = {!x_ ? double(j + (q == 1 || q == 2)) : x_[k[q]],
+                     !y_ ? double(i + (q >= 2)) : y_[k[q]], z_[k[q]], makeId(Corner, 0, k[q]),
                      uint16_t((1u << q) | (1u << ((q + 3) % 4)) | (1u << (5 + q)))};
         if (nodeMasked_[k[q]])
             masked = q;
@@ -608,17 +627,39 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
             for (int i = ia; i < ib; ++i) {
                 const int32_t *r0 = nodeBand.data() + size_t(i - ia) * size_t(cols_), *r1 = r0 + cols_;
                 const bool innerRow = i > 0 && i < ncy - 1;
-                for (int j = 0; j < ncx; ++j) {
+                auto cell = [&](int j) {
                     const int32_t b0raw = std::min(std::min(r0[j], r0[j + 1]), std::min(r1[j], r1[j + 1]));
                     const int32_t b1raw = std::max(std::max(r0[j], r0[j + 1]), std::max(r1[j], r1[j + 1]));
                     if (b1raw < 0 || b0raw >= long(nb))
-                        continue;
+                        return;
                     // A cell wholly inside one band, away from the border of the
                     // grid, gives that band nothing: skipped without cutting it.
                     if (b0raw == b1raw && innerRow && j > 0 && j < ncx - 1)
-                        continue;
+                        return;
                     cut(i, j, b0raw, b1raw);
+                };
+                int j = 0;
+#if defined(__SSE2__)
+                // Inside the grid, four cells at a time: those whose four corners lie
+                // in one band are passed over together.
+                if (innerRow && ncx > 1) {
+                    cell(0);
+                    for (j = 1; j + 4 <= ncx - 1; j += 4) {
+                        auto at = [](const int32_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+                        const __m128i a0 = at(r0 + j), a1 = at(r0 + j + 1), c0 = at(r1 + j), c1 = at(r1 + j + 1);
+                        const __m128i same =
+                            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a0, a1), _mm_cmpeq_epi32(a0, c0)), _mm_cmpeq_epi32(c0, c1));
+                        const int m = _mm_movemask_ps(_mm_castsi128_ps(same));
+                        if (m == 0xF)
+                            continue;
+                        for (int q = 0; q < 4; ++q)
+                            if (!((m >> q) & 1))
+                                cell(j + q);
+                    }
                 }
+#endif
+                for (; j < ncx; ++j)
+                    cell(j);
             }
             return;
         }
@@ -637,36 +678,43 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
     };
     const int nth = size_t(ncx) * size_t(ncy) > 100000 ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
     std::vector<std::vector<std::vector<Emit>>> parts(static_cast<size_t>(nth), std::vector<std::vector<Emit>>(nb));
-    if (nth <= 1) {
-        rowsOf(0, ncy, parts[0]);
-    } else {
-        std::vector<std::thread> th;
-        for (int t = 0; t < nth; ++t)
-            th.emplace_back(rowsOf, ncy * t / nth, ncy * (t + 1) / nth, std::ref(parts[size_t(t)]));
-        for (auto &t : th)
-            t.join();
-    }
     std::vector<std::vector<std::vector<Point>>> out(nb);
     auto stitchBand = [&](size_t b) {
+        if (nth == 1) {
+            out[b] = stitch(parts[0][b], false);
+            return;
+        }
         std::vector<Emit> all;
-        for (auto &p : parts)
+        size_t total = 0;
+        for (const auto &p : parts)
+            total += p[b].size();
+        all.reserve(total);
+        for (const auto &p : parts)
             all.insert(all.end(), p[b].begin(), p[b].end());
         out[b] = stitch(all, false);
     };
     if (nth <= 1) {
+        rowsOf(0, ncy, parts[0]);
         for (size_t b = 0; b < nb; ++b)
             stitchBand(b);
-    } else {
-        std::atomic<size_t> next{0};
-        std::vector<std::thread> th;
-        for (int t = 0; t < nth; ++t)
-            th.emplace_back([&] {
-                for (size_t b; (b = next++) < nb;)
-                    stitchBand(b);
-            });
-        for (auto &t : th)
-            t.join();
+        return out;
     }
+    // One group of threads, the caller among them: each cuts its block of rows,
+    // then, once every block is cut, they join the bands one at a time.
+    std::atomic<size_t> next{0};
+    std::barrier blocksCut(nth);
+    auto work = [&](int t) {
+        rowsOf(ncy * t / nth, ncy * (t + 1) / nth, parts[size_t(t)]);
+        blocksCut.arrive_and_wait();
+        for (size_t b; (b = next++) < nb;)
+            stitchBand(b);
+    };
+    std::vector<std::thread> th;
+    for (int t = 1; t < nth; ++t)
+        th.emplace_back(work, t);
+    work(0);
+    for (auto &t : th)
+        t.join();
     return out;
 }
 
@@ -722,7 +770,8 @@ ContourSet::ContourSet(Axes *ax, const Grid2D &X, const Grid2D &Y, const Grid2D 
     else
         kw.remove(QStringLiteral("levels"));
     set(kw);
-    const ContourGenerator g(X, Y, Z, cornerMask_);
+    // X, Y and Z outlive the generator: it reads them where they are.
+    const ContourGenerator g(X, Y, Z, cornerMask_, true);
     std::tie(zmin_, zmax_) = g.zrange();
     extent_ = g.extent();
     if (std::isnan(zmin_))
