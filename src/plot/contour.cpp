@@ -108,7 +108,7 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
         y_ = yv.data();
     }
     z_ = zv.data();
-    nodeMasked_.assign(n, 0);
+    // The mask is only made when some node is masked.
     if (!haveXY) {
         // Nodes at their indices: the extent is the index range, and only the values
         // can mask a node. The common case, every value finite, is one pass with
@@ -123,6 +123,7 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
                 hi = z_[k] > hi ? z_[k] : hi;
             }
         } else {
+            nodeMasked_.assign(n, 0);
             for (size_t k = 0; k < n; ++k) {
                 if (std::isfinite(z_[k])) {
                     lo = std::min(lo, z_[k]);
@@ -152,6 +153,8 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
                 y1 = std::max(y1, yk);
             }
             if (!std::isfinite(z_[k]) || !std::isfinite(xk) || !std::isfinite(yk)) {
+                if (nodeMasked_.empty())
+                    nodeMasked_.assign(n, 0);
                 nodeMasked_[k] = 1;
                 anyMasked_ = true;
             } else {
@@ -229,7 +232,7 @@ void ContourGenerator::cell_bands(int i, int j, const Band *bands, int nbands, b
         corner[q] = {!x_ ? double(j + (q == 1 || q == 2)) : x_[k[q]],
                      !y_ ? double(i + (q >= 2)) : y_[k[q]], z_[k[q]], makeId(Corner, 0, k[q]),
                      uint16_t((1u << q) | (1u << ((q + 3) % 4)) | (1u << (5 + q)))};
-        if (nodeMasked_[k[q]])
+        if (anyMasked_ && nodeMasked_[k[q]])
             masked = q;
     }
     // Canonical side end points: lower column (row) first.
@@ -620,12 +623,19 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
         if (!anyMasked_) {
             // Without missing values a cell's bands run from the band of its
             // smallest corner to that of its largest: each node's band is found
-            // once (rows ia to ib), a cell's are the least and greatest of its four.
-            std::vector<int32_t> nodeBand(size_t(ib - ia + 1) * size_t(cols_));
-            for (size_t k = 0; k < nodeBand.size(); ++k)
-                nodeBand[k] = int32_t(bandNear(z_[size_t(ia) * size_t(cols_) + k]));
+            // once, a cell's are the least and greatest of its four. Two rows of
+            // node bands at a time, the lower one taken over from the row before.
+            std::vector<int32_t> rowA(static_cast<size_t>(cols_)), rowB(static_cast<size_t>(cols_));
+            auto nodeRow = [&](int i, std::vector<int32_t> &row) {
+                const double *z = z_ + size_t(i) * size_t(cols_);
+                for (int j = 0; j < cols_; ++j)
+                    row[size_t(j)] = int32_t(bandNear(z[j]));
+            };
+            nodeRow(ia, rowB);
             for (int i = ia; i < ib; ++i) {
-                const int32_t *r0 = nodeBand.data() + size_t(i - ia) * size_t(cols_), *r1 = r0 + cols_;
+                std::swap(rowA, rowB);
+                nodeRow(i + 1, rowB);
+                const int32_t *r0 = rowA.data(), *r1 = rowB.data();
                 const bool innerRow = i > 0 && i < ncy - 1;
                 auto cell = [&](int j) {
                     const int32_t b0raw = std::min(std::min(r0[j], r0[j + 1]), std::min(r1[j], r1[j + 1]));
