@@ -131,7 +131,8 @@ private:
     QString extend_ = QStringLiteral("neither");
     double zmin_ = kNaN, zmax_ = kNaN;
     std::vector<std::vector<std::vector<Point>>> allsegs_;
-    // What is drawn: the segments, broken under inline labels.
+    // The lines as drawn: the segments, broken under inline labels (bands are
+    // drawn from allsegs_).
     std::vector<std::vector<std::vector<Point>>> drawn_;
     Value colors_;
     std::vector<double> linewidths_;
