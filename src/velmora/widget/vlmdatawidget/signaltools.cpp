@@ -1,7 +1,9 @@
 #include "velmora/widget/vlmdatawidget/signaltools.h"
 
 #include "core/errors.h"
+#include "dsp/parallel.h"
 #include "velmora/apps/preprocessing/baseline.h"
+#include "velmora/widget/vlmdatawidget/releaseaside.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
 
@@ -257,12 +259,23 @@ void SignalTools::write(const Record &record, std::vector<double> samples)
     VlmChannel &ch = w_->model->viewdata();
     const bool inSection = record.at(QStringLiteral("index")).truthy();
     const Section sec = section();
+    // Both loops run over all cores: on a long trace they would hold the GUI thread for
+    // milliseconds each.
+    constexpr size_t kGrain = 1 << 16;
+    NdArray replaced;
     if (baseline_ && applyremove_) {
         // The samples less their baseline.
         const qint64 start = inSection && sec ? sec->first : 0;
         const NdArray &a = ch.data();
-        for (size_t i = 0; i < samples.size() && qint64(i) + start < qint64(a.size()); ++i)
-            samples[i] = a.at(size_t(start) + i) - samples[i];
+        const size_t n = size_t(std::clamp<qint64>(qint64(a.size()) - start, 0, qint64(samples.size())));
+        visitDType(a.dtype(), [&](auto *tag) {
+            using T = std::remove_pointer_t<decltype(tag)>;
+            const T *p = a.template data<T>() + start;
+            dsp::parallelFor(n, kGrain, [&](size_t b, size_t e) {
+                for (size_t i = b; i < e; ++i)
+                    samples[i] = double(p[i]) - samples[i];
+            });
+        });
     }
     if (inSection) {
         NdArray a = ch.data();
@@ -271,15 +284,21 @@ void SignalTools::write(const Record &record, std::vector<double> samples)
         visitDType(a.dtype(), [&](auto *tag) {
             using T = std::remove_pointer_t<decltype(tag)>;
             T *p = a.template mutableData<T>() + start;
-            for (qint64 i = 0; i < n; ++i)
-                p[i] = static_cast<T>(samples[size_t(i)]);
+            dsp::parallelFor(size_t(std::max<qint64>(n, 0)), kGrain, [&](size_t b, size_t e) {
+                for (size_t i = b; i < e; ++i)
+                    p[i] = static_cast<T>(samples[i]);
+            });
         });
         ch.setData(std::move(a));
     } else {
+        replaced = ch.data();
         ch.setData(NdArray::fromVector(std::move(samples)));
     }
     w_->updateplot(false);
     emit w_->edited();
+    // Let go of the old samples once the redraw has its memory: unmapping them holds the
+    // process's memory map, and the redraw's page faults would wait for it.
+    releaseAside(std::move(replaced));
 }
 
 // ---- plot edits: dropped ranges and the trend line ----------------------------------

@@ -1,5 +1,7 @@
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
 
+#include "velmora/widget/vlmdatawidget/releaseaside.h"
+
 #include "core/errors.h"
 #include "dsp/spectral.h"
 #include "frame/dataframe.h"
@@ -43,14 +45,6 @@ QString messageOf(const std::exception_ptr &error)
     } catch (...) {
         return QStringLiteral("unknown error");
     }
-}
-
-// Lets go of held on a worker thread: freeing the samples of a long channel takes
-// milliseconds (hundreds of megabytes unmapped) the GUI thread need not wait for.
-template <class T> void releaseAside(T held)
-{
-    auto box = std::make_shared<T>(std::move(held));
-    QThreadPool::globalInstance()->start([box = std::move(box)]() mutable { box.reset(); });
 }
 
 QString partOf(const QString &path) { return path + QStringLiteral(".part"); }
