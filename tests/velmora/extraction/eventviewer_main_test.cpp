@@ -317,6 +317,8 @@ TEST(EventViewerInMain, TheFittedTracesAreMadeByTheirFirstReaderAndEveryReaderSe
              w.dialogs->files.push_back(project);
              w->actionContainer.value("actionSaveas")->trigger();
              EXPECT_FALSE(w->unsaved);
+             // The store reads the columns: saving makes no array.
+             EXPECT_FALSE(resultOf(*w, name).fitdata.isMade());
              Window again;
              again->loadproject(project);
              return resultOf(*again, name).fitdata.toMatrix();

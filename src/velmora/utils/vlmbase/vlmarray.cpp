@@ -265,6 +265,32 @@ std::pair<std::size_t, std::size_t> FitData::matrixShape() const
 
 bool FitData::make(const std::function<bool(int)> &progress) const { return !later_ || later_->make(progress); }
 
+std::vector<std::vector<double>> FitData::columns() const
+{
+    const auto [rows, cols] = matrixShape();
+    std::vector<std::vector<double>> out(cols);
+    for (std::vector<double> &c : out) c = dsp::newArray(rows);
+    const std::size_t grain = 1 << 14;
+    std::unique_lock<std::mutex> lock;
+    if (later_) lock = std::unique_lock<std::mutex>(later_->mutex);
+    if (later_ && !later_->made) {
+        const RowFill &fill = later_->fill;
+        dsp::parallelFor(rows, grain, [&](std::size_t a, std::size_t b) {
+            std::vector<double> block((b - a) * cols);
+            fill(a, b, block.data());
+            for (std::size_t k = a; k < b; ++k)
+                for (std::size_t j = 0; j < cols; ++j) out[j][k] = block[(k - a) * cols + j];
+        });
+        return out;
+    }
+    const double *v = (later_ ? *later_->made : matrix()).data<double>();
+    dsp::parallelFor(rows, grain, [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = a; k < b; ++k)
+            for (std::size_t j = 0; j < cols; ++j) out[j][k] = v[k * cols + j];
+    });
+    return out;
+}
+
 FitData::FitData(const NdArray &matrix)
 {
     if (matrix.ndim() != 2)

@@ -141,6 +141,10 @@ public:
     // the share made in percent (0 to 99) between slices and, returning false, stops the
     // making: the array is then left unmade and make() returns false.
     bool make(const std::function<bool(int)> &progress = {}) const;
+    // The columns of the array, each on its own, from the array or, while it is not
+    // made, from its fill a block of rows at a time (the array stays unmade).
+    // TypeError when the fit data holds no array.
+    std::vector<std::vector<double>> columns() const;
     // The fit data as a float64 rows x columns array: the matrix itself, or made from
     // a list of rows or a 1-D array (fitdataRows' rules: one single-value row per number).
     // TypeError for null or for values that are not numbers, ValueError for rows of

@@ -787,6 +787,8 @@ TEST(LaterFitData, AnswersWithoutBeingMadeAndReadsAsItsRows)
     EXPECT_EQ(fit.matrixShape(), (std::pair<std::size_t, std::size_t>{3, 2}));
     FitData copy = fit;
     EXPECT_EQ(copy, fit);   // one array shared: equal without making it
+    const std::vector<std::vector<double>> columns{{0, 1, 2}, {-0.0, -1, -2}};
+    EXPECT_EQ(fit.columns(), columns);   // read by columns: still not made
     EXPECT_FALSE(fit.isMade());
 
     // Read through any member: the rows as a plain array holds them.
@@ -796,7 +798,9 @@ TEST(LaterFitData, AnswersWithoutBeingMadeAndReadsAsItsRows)
     EXPECT_TRUE(copy.isMade());
     EXPECT_TRUE(copy.toMatrix().identical(plain.matrix()));
     EXPECT_EQ(copy.repr(), plain.repr());
-    EXPECT_TRUE(c.eachRowOnce());
+    EXPECT_EQ(copy.columns(), columns);
+    EXPECT_EQ(plain.columns(), columns);
+    EXPECT_THROW(FitData(Value(3)).columns(), TypeError);
 
     // A value assigned replaces it; no rows and no columns.
     copy = Value();
