@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -205,11 +206,13 @@ VlmArray::VlmArray(const FrameInput &data, const FrameInput &htinfo, const Value
 // ---- fit data --------------------------------------------------------------------------
 
 // The array of later(): its shape, the fill until it is made, then the array. The
-// mutex guards both; the array, once set, is never replaced.
+// mutex guards both; the array, once set, is never replaced. ready tells without the
+// lock that it is set (a reader need not wait for a making under way to ask).
 struct FitData::Later {
     std::size_t rows = 0, cols = 0;
     RowFill fill;
     std::optional<NdArray> made;
+    std::atomic<bool> ready{false};
     std::mutex mutex;
 
     bool make(const std::function<bool(int)> &progress)
@@ -227,6 +230,7 @@ struct FitData::Later {
                              [&](std::size_t i, std::size_t j) { fill(a + i, a + j, out.data() + (a + i) * cols); });
         }
         made = NdArray::fromVector(std::move(out), NdArray::Shape{rows, cols});
+        ready.store(true, std::memory_order_release);
         fill = nullptr;   // what the fill holds is not needed any more
         return true;
     }
@@ -249,12 +253,7 @@ FitData FitData::later(std::size_t rows, std::size_t cols, RowFill fill)
     return out;
 }
 
-bool FitData::isMade() const
-{
-    if (!later_) return true;
-    const std::lock_guard<std::mutex> lock(later_->mutex);
-    return later_->made.has_value();
-}
+bool FitData::isMade() const { return !later_ || later_->ready.load(std::memory_order_acquire); }
 
 std::pair<std::size_t, std::size_t> FitData::matrixShape() const
 {
