@@ -388,32 +388,38 @@ TEST(EventViewerInMain, LongTracesAreMadeOffTheGuiThreadBehindAProgressDialogWit
     std::atomic<bool> open{false};
     std::mutex m;
     std::set<std::thread::id> fillers;
-    auto book = std::make_shared<VlmTbModel>();
-    VlmArray sheet(frame::FrameInput(std::vector<double>{1, 2, 3}));
-    sheet.setAttrinfo(Record{{"model", "singleStepOriginal"}, {"Range", List{Value(0), Value(-1)}}, {"fs", 100000}});
-    sheet.fitdata = FitData::later(n, 3, [&](std::size_t a, std::size_t b, double *out) {
-        for (int waited = 0; !open && waited < 3000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        {
-            const std::lock_guard<std::mutex> lock(m);
-            fillers.insert(std::this_thread::get_id());
-        }
-        for (std::size_t k = a; k < b; ++k, out += 3) {
-            out[0] = double(k) / 100;
-            out[1] = 100 + double(k % 7);
-            out[2] = 100;
-        }
-    });
-    book->insert("result", std::move(sheet));
-    book->currentdataindex = "result";
-    w->vlmmodel->addTableItem(book, "long");
-    const FitData &fit = w->vlmmodel->project.at("Folder1").Table.at("long")->at("result").fitdata;
+    // A Table item of an analysis whose traces are to be made; their handle (shared).
+    auto addLong = [&](const QString &name) {
+        auto book = std::make_shared<VlmTbModel>();
+        VlmArray sheet(frame::FrameInput(std::vector<double>{1, 2, 3}));
+        sheet.setAttrinfo(Record{{"model", "singleStepOriginal"}, {"Range", List{Value(0), Value(-1)}}, {"fs", 100000}});
+        sheet.fitdata = FitData::later(n, 3, [&](std::size_t a, std::size_t b, double *out) {
+            for (int waited = 0; !open && waited < 3000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            {
+                const std::lock_guard<std::mutex> lock(m);
+                fillers.insert(std::this_thread::get_id());
+            }
+            for (std::size_t k = a; k < b; ++k, out += 3) {
+                out[0] = double(k) / 100;
+                out[1] = 100 + double(k % 7);
+                out[2] = 100;
+            }
+        });
+        book->insert("result", std::move(sheet));
+        book->currentdataindex = "result";
+        w->vlmmodel->addTableItem(book, name);
+        return w->vlmmodel->project.at("Folder1").Table.at(name)->at("result").fitdata;
+    };
+    const FitData fit = addLong("long");
 
-    // Finds the progress dialog, then cancels it or not, and opens the gate.
-    auto answerProgress = [&](bool cancel) {
+    // Finds the progress dialog, then cancels it or not (or does `meanwhile`), and opens
+    // the gate.
+    auto answerProgress = [&](bool cancel, std::function<void()> meanwhile = {}) {
         auto seen = std::make_shared<QString>();
         auto *timer = new QTimer;
         timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, seen, cancel, &open] {
+        QObject::connect(timer, &QTimer::timeout, [timer, seen, cancel, meanwhile, &open] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 auto *d = qobject_cast<QProgressDialog *>(top);
                 if (!d || d->objectName() != "fittedTracesProgress" || !d->isVisible()) continue;
@@ -421,6 +427,7 @@ TEST(EventViewerInMain, LongTracesAreMadeOffTheGuiThreadBehindAProgressDialogWit
                 timer->deleteLater();
                 *seen = d->windowTitle() + ": " + d->labelText();
                 if (cancel) QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton);
+                if (meanwhile) meanwhile();
                 open = true;
                 return;
             }
@@ -437,6 +444,21 @@ TEST(EventViewerInMain, LongTracesAreMadeOffTheGuiThreadBehindAProgressDialogWit
     EXPECT_EQ(*cancelled, "View fitted Signal: Making the fitted traces...");
     EXPECT_EQ(viewersOpen(*w), 0);
     EXPECT_FALSE(fit.isMade());
+
+    // The item removed while its traces are made: no viewer, and the action says why.
+    open = false;
+    const FitData gone = addLong("gone");
+    selectTable(*w, "Folder1", "gone");
+    w.dialogs->clear();
+    picker = answerPicker("result");
+    auto removed = answerProgress(false, [&] { w->vlmmodel->project.at("Folder1").Table.remove("gone"); });
+    viewFitted(*w);
+    EXPECT_FALSE(removed->isEmpty());
+    EXPECT_EQ(viewersOpen(*w), 0);
+    ASSERT_FALSE(w.dialogs->boxes().empty());
+    EXPECT_EQ(w.dialogs->boxes().back().title, "Alert");
+    EXPECT_TRUE(gone.isMade());
+    selectTable(*w, "Folder1", "long");
 
     open = false;
     picker = answerPicker("result");

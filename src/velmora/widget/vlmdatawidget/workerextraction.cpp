@@ -140,10 +140,12 @@ bool makeFittedTraces(const FitData &fit, QWidget *parent)
     });
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &dialog, [&percent, &dialog] { dialog.setValue(percent.load()); });
-    // The worker reads fit, percent and stop, all alive until it has finished.
+    // The worker reads its own handle on the traces (the sheet may go while the dialog
+    // is up), percent and stop, all alive until it has finished.
+    const FitData held = fit;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
-            made = fit.make([&](int p) {
+            made = held.make([&](int p) {
                 percent = p;
                 return !stop.load();
             });
