@@ -109,9 +109,9 @@ using Done = SheetResult<>;
 // (one row per sample of the analysed range: time in ms, current, fitted levels). The
 // array is kept as one block (a list of rows would cost a record per sample); copies
 // share it, and it is never written: take copy() to change values. An array may also
-// be given by the way to make it (later()), and is then made by its first reader. A matrix reads as
-// the list of its rows where the value is compared or printed; the Value members
-// other than those hidden here see no value in it.
+// be given by the way to make it (later()), and is then made by its first reader. A
+// matrix reads as the list of its rows where the value is compared or printed; the
+// Value members other than those hidden here see no value in it.
 class FitData : public Value {
 public:
     FitData() = default;
