@@ -1,7 +1,8 @@
 // bench_plot_images: a 2000 x 2000 imshow with a colour bar, a 500 x 500 contourf
 // with 20 levels and a 10^6-point hist2d, each rendered to PNG at 100 dpi and to
 // SVG, with the Velmora figure engine and with matplotlib's Agg (Debian's python3)
-// in the same run; prints the median times and the ratios.
+// in the same run; prints the median times and the ratios, and for our side the
+// median processor time of all its threads (steadier under load than the wall time).
 //
 //     bench_plot_images [repeats] [--ours-only] [--only imshow|contourf|hist2d]
 //                       [--format png|svg] [--save DIR]
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 
@@ -55,16 +57,30 @@ void pointData(size_t n, std::vector<double> &x, std::vector<double> &y)
     }
 }
 
-double medianMs(int repeats, const std::function<void()> &f)
+double processCpuMs()
 {
-    std::vector<double> t;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Median wall time, and in cpuMs the median processor time of all the process's
+// threads: steadier than the wall time when other work competes for the cores.
+double medianMs(int repeats, const std::function<void()> &f, double *cpuMs = nullptr)
+{
+    std::vector<double> t, c;
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer timer;
+        const double c0 = processCpuMs();
         timer.start();
         f();
         t.push_back(timer.nsecsElapsed() / 1e6);
+        c.push_back(processCpuMs() - c0);
     }
     std::sort(t.begin(), t.end());
+    std::sort(c.begin(), c.end());
+    if (cpuMs)
+        *cpuMs = c[c.size() / 2];
     return t[t.size() / 2];
 }
 
@@ -163,13 +179,14 @@ int main(int argc, char **argv)
                 continue;
             const QString f = QLatin1String(fmt);
             size_t bytes = 0;
+            double cpu = 0;
             const double ms = medianMs(repeats, [&]() {
                 Figure fig({{"figsize", List{6.4, 4.8}}, {"dpi", 100}});
                 build(fig);
                 bytes = size_t(fig.print_to_bytes(f, {{"dpi", 100}}).size());
-            });
+            }, &cpu);
             ours[k + QLatin1Char(' ') + f] = ms;
-            std::printf("velmora     %-9s %-3s %9.1f ms  (%zu bytes)\n", kind, fmt, ms, bytes);
+            std::printf("velmora     %-9s %-3s %9.1f ms  (cpu %.1f ms, %zu bytes)\n", kind, fmt, ms, cpu, bytes);
             std::fflush(stdout);
         }
     }

@@ -12,10 +12,16 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <atomic>
+#include <barrier>
 #include <functional>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmora::plot {
 
@@ -52,6 +58,14 @@ struct Side {
     uint64_t kind, index;
 };
 
+// A cell's polygon while it is cut: at most 16 vertices, as each of the two cuts
+// of a square or triangle at most doubles the count.
+struct CellPoly {
+    Vtx v[16];
+    int n = 0;
+    void push(const Vtx &x) { v[n++] = x; }
+};
+
 constexpr uint16_t kDiagBit = 1u << 4;
 constexpr uint16_t kSpokeBits = 0xF << 5;
 
@@ -63,6 +77,11 @@ struct ContourGenerator::Emit {
 };
 
 ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool corner_mask)
+    : ContourGenerator(X, Y, Z, corner_mask, false)
+{
+}
+
+ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool corner_mask, bool borrow)
     : rows_(Z.rows), cols_(Z.cols), cornerMask_(corner_mask)
 {
     if (Z.channels != 1)
@@ -75,17 +94,58 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
         throw TypeError(QStringLiteral("Shapes of x (%1, %2) and z (%3, %4) do not match")
                             .arg(X.rows).arg(X.cols).arg(rows_).arg(cols_));
     // Without coordinates the nodes are at their column and row indices.
-    if (haveXY) {
-        x_ = X.data;
-        y_ = Y.data;
+    if (!borrow) {
+        if (haveXY) {
+            xOwn_ = X.data;
+            yOwn_ = Y.data;
+        }
+        zOwn_ = Z.data;
     }
-    z_ = Z.data;
-    nodeMasked_.assign(n, 0);
+    const std::vector<double> &xv = borrow ? X.data : xOwn_, &yv = borrow ? Y.data : yOwn_,
+                              &zv = borrow ? Z.data : zOwn_;
+    if (haveXY) {
+        x_ = xv.data();
+        y_ = yv.data();
+    }
+    z_ = zv.data();
+    // The mask is only made when some node is masked.
+    if (!haveXY) {
+        // Nodes at their indices: the extent is the index range, and only the values
+        // can mask a node. The common case, every value finite, is one pass with
+        // no branches to find out and one for the range.
+        bool allFinite = true;
+        for (size_t k = 0; k < n; ++k)
+            allFinite &= std::isfinite(z_[k]);
+        double lo = kInf, hi = -kInf;
+        if (allFinite) {
+            for (size_t k = 0; k < n; ++k) {
+                lo = z_[k] < lo ? z_[k] : lo;
+                hi = z_[k] > hi ? z_[k] : hi;
+            }
+        } else {
+            nodeMasked_.assign(n, 0);
+            for (size_t k = 0; k < n; ++k) {
+                if (std::isfinite(z_[k])) {
+                    lo = std::min(lo, z_[k]);
+                    hi = std::max(hi, z_[k]);
+                } else {
+                    nodeMasked_[k] = 1;
+                    anyMasked_ = true;
+                }
+            }
+        }
+        if (lo <= hi) {
+            zmin_ = lo;
+            zmax_ = hi;
+        }
+        extent_ = {0.0, 0.0, double(cols_ - 1), double(rows_ - 1)};
+        return;
+    }
     double x0 = kInf, x1 = -kInf, y0 = kInf, y1 = -kInf;
     for (int i = 0; i < rows_; ++i)
         for (int j = 0; j < cols_; ++j) {
             const size_t k = size_t(i) * cols_ + j;
-            const double xk = haveXY ? x_[k] : j, yk = haveXY ? y_[k] : i;
+            const double xk = x_[k], yk = y_[k];
             if (std::isfinite(xk) && std::isfinite(yk)) {
                 x0 = std::min(x0, xk);
                 x1 = std::max(x1, xk);
@@ -93,6 +153,8 @@ ContourGenerator::ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2
                 y1 = std::max(y1, yk);
             }
             if (!std::isfinite(z_[k]) || !std::isfinite(xk) || !std::isfinite(yk)) {
+                if (nodeMasked_.empty())
+                    nodeMasked_.assign(n, 0);
                 nodeMasked_[k] = 1;
                 anyMasked_ = true;
             } else {
@@ -138,151 +200,184 @@ int ContourGenerator::cell_range(int i, int j, double &lo, double &hi) const
 void ContourGenerator::cell_band(int i, int j, double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
                                  std::vector<Emit> &out) const
 {
+    const Band band{lo, hi, incLo, tlo, thi};
+    std::vector<Emit> *outs[1] = {&out};
+    cell_bands(i, j, &band, 1, lineMode, outs);
+}
+
+void ContourGenerator::cell_bands(int i, int j, const Band *bands, int nbands, bool lineMode,
+                                  std::vector<Emit> *const *outs) const
+{
     const int ncx = cols_ - 1, ncy = rows_ - 1;
-    const bool useLo = lo != -kInf;
-    const bool useHi = hi != kInf;
     auto valid = [&](int ci, int cj) {
         if (ci < 0 || cj < 0 || ci >= ncy || cj >= ncx)
             return false;
         const int m = masked_corners(ci, cj);
         return m == 0 || (m == 1 && cornerMask_);
     };
-    auto aboveLo = [&](double z) { return incLo ? z >= lo : z > lo; };
-    thread_local std::vector<Vtx> poly, tmp;
-    {
-            const size_t c = size_t(i) * ncx + j;
-            double cmin, cmax;
-            const int m = cell_range(i, j, cmin, cmax);
-            if (m > 1 || (m == 1 && !cornerMask_))
+    const size_t c = size_t(i) * ncx + j;
+    double cmin, cmax;
+    const int m = cell_range(i, j, cmin, cmax);
+    if (m > 1 || (m == 1 && !cornerMask_))
+        return;
+    // What the cell is, whatever the band: its corners, sides and polygon (the
+    // square or the triangle of three unmasked corners).
+    int interior = -1;   // whether the four neighbours are valid: found when needed
+    const size_t k[4] = {size_t(i) * cols_ + j, size_t(i) * cols_ + j + 1, size_t(i + 1) * cols_ + j + 1,
+                         size_t(i + 1) * cols_ + j};
+    Vtx corner[4];
+    int masked = -1;
+    for (int q = 0; q < 4; ++q) {
+        // Corners 1 and 2 are a column on, 2 and 3 a row on.
+        corner[q] = {!x_ ? double(j + (q == 1 || q == 2)) : x_[k[q]],
+                     !y_ ? double(i + (q >= 2)) : y_[k[q]], z_[k[q]], makeId(Corner, 0, k[q]),
+                     uint16_t((1u << q) | (1u << ((q + 3) % 4)) | (1u << (5 + q)))};
+        if (anyMasked_ && nodeMasked_[k[q]])
+            masked = q;
+    }
+    // Canonical side end points: lower column (row) first.
+    Side sides[9];
+    sides[0] = {&corner[0], &corner[1], HEdge, size_t(i) * ncx + j};
+    sides[1] = {&corner[1], &corner[2], VEdge, size_t(i) * cols_ + j + 1};
+    sides[2] = {&corner[3], &corner[2], HEdge, size_t(i + 1) * ncx + j};
+    sides[3] = {&corner[0], &corner[3], VEdge, size_t(i) * cols_ + j};
+    CellPoly poly;
+    if (masked >= 0) {
+        const int a = (masked + 1) % 4, b = (masked + 2) % 4, d = (masked + 3) % 4;
+        corner[a].sides |= kDiagBit;
+        corner[d].sides |= kDiagBit;
+        sides[4] = {&corner[a], &corner[d], Diag, c};
+        poly.push(corner[a]);
+        poly.push(corner[b]);
+        poly.push(corner[d]);
+    } else {
+        for (int q = 0; q < 4; ++q)
+            poly.push(corner[q]);
+    }
+    Vtx centre{};
+    bool spokes = false;   // centre and spokes set up (the first time a band finds a saddle)
+    auto crossing = [&](const Vtx &a, const Vtx &b, double t, int tIdx) {
+        const uint16_t common = a.sides & b.sides;
+        Vtx v;
+        if (common) {
+            const int s = __builtin_ctz(common);
+            const Side &sd = sides[s];
+            const double f = (t - sd.p->z) / (sd.q->z - sd.p->z);
+            v = {sd.p->x + f * (sd.q->x - sd.p->x), sd.p->y + f * (sd.q->y - sd.p->y), t,
+                 makeId(sd.kind, uint64_t(tIdx), sd.index), uint16_t(1u << s)};
+        } else {
+            const double f = (t - a.z) / (b.z - a.z);
+            v = {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), t, makeId(Centre, uint64_t(tIdx) + 1, c), 0};
+        }
+        return v;
+    };
+    auto clip = [&](const CellPoly &p, CellPoly &res, double t, int tIdx, bool keepAbove, bool ge) {
+        res.n = 0;
+        const Vtx *in = p.v;
+        const size_t n = size_t(p.n);
+        auto inside = [&](const Vtx &v) { return keepAbove ? (ge ? v.z >= t : v.z > t) : v.z <= t; };
+        for (size_t q = 0; q < n; ++q) {
+            const Vtx &prev = in[(q + n - 1) % n], &cur = in[q];
+            const bool ci = inside(cur), pi = inside(prev);
+            if (ci) {
+                if (!pi)
+                    res.push(crossing(prev, cur, t, tIdx));
+                res.push(cur);
+            } else if (pi) {
+                res.push(crossing(prev, cur, t, tIdx));
+            }
+        }
+    };
+    for (int bi = 0; bi < nbands; ++bi) {
+        const Band &band = bands[bi];
+        const double lo = band.lo, hi = band.hi;
+        const bool incLo = band.incLo;
+        const bool useLo = lo != -kInf;
+        const bool useHi = hi != kInf;
+        std::vector<Emit> &out = *outs[bi];
+        auto aboveLo = [&](double z) { return incLo ? z >= lo : z > lo; };
+        if (useLo && !aboveLo(cmax))
+            continue;   // wholly below
+        if (useHi && cmin > hi)
+            continue;   // wholly above
+        if ((!useLo || aboveLo(cmin)) && (!useHi || cmax <= hi) && m == 0) {
+            if (lineMode)
+                continue;   // wholly inside, nothing on a border
+            if (interior < 0)
+                interior = valid(i - 1, j) && valid(i + 1, j) && valid(i, j - 1) && valid(i, j + 1);
+            if (interior)
+                continue;
+        }
+        bool saddle = false;
+        if (masked < 0) {
+            auto isSaddle = [&](double t, bool strictGE) {
+                if (!std::isfinite(t))
+                    return false;
+                bool up[4];
+                for (int q = 0; q < 4; ++q)
+                    up[q] = strictGE ? corner[q].z >= t : corner[q].z > t;
+                return up[0] == up[2] && up[1] == up[3] && up[0] != up[1];
+            };
+            saddle = (useLo && isSaddle(lo, incLo)) || (useHi && isSaddle(hi, false));
+            if (saddle && !spokes) {
+                centre = {0.25 * (corner[0].x + corner[1].x + corner[2].x + corner[3].x),
+                          0.25 * (corner[0].y + corner[1].y + corner[2].y + corner[3].y),
+                          0.25 * (corner[0].z + corner[1].z + corner[2].z + corner[3].z), makeId(Centre, 0, c),
+                          kSpokeBits};
+                for (int q = 0; q < 4; ++q)
+                    sides[5 + q] = {&corner[q], &centre, Spoke, c * 4 + q};
+                spokes = true;
+            }
+        }
+        auto emitPoly = [&](const CellPoly &cp) {
+            const Vtx *p = cp.v;
+            const size_t n = size_t(cp.n);
+            if (n < 2)
                 return;
-            if (useLo && !aboveLo(cmax))
-                return;   // wholly below
-            if (useHi && cmin > hi)
-                return;   // wholly above
-            const bool interior = valid(i - 1, j) && valid(i + 1, j) && valid(i, j - 1) && valid(i, j + 1);
-            if ((!useLo || aboveLo(cmin)) && (!useHi || cmax <= hi) && (interior || lineMode) && m == 0)
-                return;   // wholly inside, nothing on a border
-            const size_t k[4] = {size_t(i) * cols_ + j, size_t(i) * cols_ + j + 1, size_t(i + 1) * cols_ + j + 1,
-                                 size_t(i + 1) * cols_ + j};
-            Vtx corner[4];
-            int masked = -1;
-            for (int q = 0; q < 4; ++q) {
-                corner[q] = {x_.empty() ? double(k[q] % size_t(cols_)) : x_[k[q]],
-                             y_.empty() ? double(k[q] / size_t(cols_)) : y_[k[q]], z_[k[q]], makeId(Corner, 0, k[q]),
-                             uint16_t((1u << q) | (1u << ((q + 3) % 4)) | (1u << (5 + q)))};
-                if (nodeMasked_[k[q]])
-                    masked = q;
-            }
-            // Canonical side end points: lower column (row) first.
-            Side sides[9];
-            sides[0] = {&corner[0], &corner[1], HEdge, size_t(i) * ncx + j};
-            sides[1] = {&corner[1], &corner[2], VEdge, size_t(i) * cols_ + j + 1};
-            sides[2] = {&corner[3], &corner[2], HEdge, size_t(i + 1) * ncx + j};
-            sides[3] = {&corner[0], &corner[3], VEdge, size_t(i) * cols_ + j};
-            Vtx centre{};
-            poly.clear();
-            bool saddle = false;
-            if (masked >= 0) {
-                const int a = (masked + 1) % 4, b = (masked + 2) % 4, d = (masked + 3) % 4;
-                corner[a].sides |= kDiagBit;
-                corner[d].sides |= kDiagBit;
-                sides[4] = {&corner[a], &corner[d], Diag, c};
-                poly = {corner[a], corner[b], corner[d]};
-            } else {
-                auto isSaddle = [&](double t, bool strictGE) {
-                    if (!std::isfinite(t))
-                        return false;
-                    bool up[4];
-                    for (int q = 0; q < 4; ++q)
-                        up[q] = strictGE ? corner[q].z >= t : corner[q].z > t;
-                    return up[0] == up[2] && up[1] == up[3] && up[0] != up[1];
-                };
-                saddle = (useLo && isSaddle(lo, incLo)) || (useHi && isSaddle(hi, false));
-                if (saddle) {
-                    centre = {0.25 * (corner[0].x + corner[1].x + corner[2].x + corner[3].x),
-                              0.25 * (corner[0].y + corner[1].y + corner[2].y + corner[3].y),
-                              0.25 * (corner[0].z + corner[1].z + corner[2].z + corner[3].z), makeId(Centre, 0, c),
-                              kSpokeBits};
-                    for (int q = 0; q < 4; ++q)
-                        sides[5 + q] = {&corner[q], &centre, Spoke, c * 4 + q};
-                } else {
-                    poly = {corner[0], corner[1], corner[2], corner[3]};
-                }
-            }
-            auto crossing = [&](const Vtx &a, const Vtx &b, double t, int tIdx) {
+            for (size_t q = 0; q < n; ++q) {
+                const Vtx &a = p[q], &b = p[(q + 1) % n];
                 const uint16_t common = a.sides & b.sides;
-                Vtx v;
                 if (common) {
-                    const int s = __builtin_ctz(common);
-                    const Side &sd = sides[s];
-                    const double f = (t - sd.p->z) / (sd.q->z - sd.p->z);
-                    v = {sd.p->x + f * (sd.q->x - sd.p->x), sd.p->y + f * (sd.q->y - sd.p->y), t,
-                         makeId(sd.kind, uint64_t(tIdx), sd.index), uint16_t(1u << s)};
-                } else {
-                    const double f = (t - a.z) / (b.z - a.z);
-                    v = {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), t, makeId(Centre, uint64_t(tIdx) + 1, c), 0};
-                }
-                return v;
-            };
-            auto clip = [&](std::vector<Vtx> &in, std::vector<Vtx> &res, double t, int tIdx, bool keepAbove, bool ge) {
-                res.clear();
-                const size_t n = in.size();
-                auto inside = [&](const Vtx &v) { return keepAbove ? (ge ? v.z >= t : v.z > t) : v.z <= t; };
-                for (size_t q = 0; q < n; ++q) {
-                    const Vtx &prev = in[(q + n - 1) % n], &cur = in[q];
-                    const bool ci = inside(cur), pi = inside(prev);
-                    if (ci) {
-                        if (!pi)
-                            res.push_back(crossing(prev, cur, t, tIdx));
-                        res.push_back(cur);
-                    } else if (pi) {
-                        res.push_back(crossing(prev, cur, t, tIdx));
-                    }
-                }
-            };
-            auto emitPoly = [&](const std::vector<Vtx> &p) {
-                const size_t n = p.size();
-                if (n < 2)
-                    return;
-                for (size_t q = 0; q < n; ++q) {
-                    const Vtx &a = p[q], &b = p[(q + 1) % n];
-                    const uint16_t common = a.sides & b.sides;
-                    if (common) {
-                        if (lineMode || (common & kSpokeBits))
-                            continue;
-                        if (!(common & kDiagBit)) {
-                            const int s = __builtin_ctz(common);
-                            static const int di[4] = {-1, 0, 1, 0}, dj[4] = {0, 1, 0, -1};
-                            if (valid(i + di[s], j + dj[s]))
-                                continue;
-                        }
-                    }
-                    if (a.id == b.id)
+                    if (lineMode || (common & kSpokeBits))
                         continue;
-                    out.push_back({a.id, b.id, {a.x, a.y}, {b.x, b.y}});
+                    if (!(common & kDiagBit)) {
+                        const int s = __builtin_ctz(common);
+                        static const int di[4] = {-1, 0, 1, 0}, dj[4] = {0, 1, 0, -1};
+                        if (valid(i + di[s], j + dj[s]))
+                            continue;
+                    }
                 }
-            };
-            auto process = [&](std::vector<Vtx> &p) {
-                if (useLo) {
-                    clip(p, tmp, lo, tlo, true, incLo);
-                    std::swap(p, tmp);
-                }
-                if (useHi && !lineMode) {
-                    clip(p, tmp, hi, thi, false, false);
-                    std::swap(p, tmp);
-                }
-                emitPoly(p);
-            };
-            if (saddle) {
-                for (int q = 0; q < 4; ++q) {
-                    std::vector<Vtx> tri = {corner[q], corner[(q + 1) % 4], centre};
-                    tri[0].sides = uint16_t((1u << q) | (1u << (5 + q)));
-                    tri[1].sides = uint16_t((1u << q) | (1u << (5 + (q + 1) % 4)));
-                    process(tri);
-                }
-            } else {
-                process(poly);
+                if (a.id == b.id)
+                    continue;
+                out.push_back({a.id, b.id, {a.x, a.y}, {b.x, b.y}});
             }
+        };
+        auto process = [&](const CellPoly &p) {
+            CellPoly above, between;
+            const CellPoly *cur = &p;
+            if (useLo) {
+                clip(*cur, above, lo, band.tlo, true, incLo);
+                cur = &above;
+            }
+            if (useHi && !lineMode) {
+                clip(*cur, between, hi, band.thi, false, false);
+                cur = &between;
+            }
+            emitPoly(*cur);
+        };
+        if (saddle) {
+            for (int q = 0; q < 4; ++q) {
+                CellPoly tri;
+                tri.push(corner[q]);
+                tri.push(corner[(q + 1) % 4]);
+                tri.push(centre);
+                tri.v[0].sides = uint16_t((1u << q) | (1u << (5 + q)));
+                tri.v[1].sides = uint16_t((1u << q) | (1u << (5 + (q + 1) % 4)));
+                process(tri);
+            }
+        } else {
+            process(poly);
+        }
     }
 }
 
@@ -297,17 +392,50 @@ void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, in
 
 namespace {
 
-// Joins directed edges into chains by their vertex identities. Open chains start
-// where no edge ends; closed ones end on their first point again. Crossings on the
+// Walks the chain of edges from edge start: each next edge is next(e) (-1 when
+// there is none), up to an edge that ends where the chain began. Crossings on the
 // spokes of saddle cells are left out, so a chord through a saddle is one segment.
+template <class E, class Next>
+void walkChain(const std::vector<E> &edges, size_t start, bool keepClosingPoint, std::vector<char> &used,
+               const Next &next, std::vector<std::vector<Point>> &out)
+{
+    std::vector<Point> pts;
+    size_t e = start;
+    used[e] = 1;
+    const uint64_t first = edges[e].a;
+    if (kindOf(first) != Spoke)
+        pts.push_back(edges[e].pa);
+    for (;;) {
+        const uint64_t b = edges[e].b;
+        const long k = b == first ? -1 : next(e);
+        if (kindOf(b) != Spoke || k < 0)
+            pts.push_back(edges[e].pb);
+        if (k < 0) {
+            if (b == first && !keepClosingPoint && pts.size() > 1)
+                pts.pop_back();
+            break;
+        }
+        e = size_t(k);
+        used[e] = 1;
+    }
+    if (pts.size() >= 2)
+        out.push_back(std::move(pts));
+}
+
+// Joins directed edges into chains by their vertex identities: open chains first,
+// from the edges whose start no edge reaches, in the order of their start ids; then
+// closed ones, which end on their first point again, each from its smallest start
+// id that is not on a saddle's spoke (any start when all are), in the order of
+// those ids. Where edges share a start vertex (a band touching itself), the first
+// unused of them in the order the edges were made is taken.
 template <class E>
-std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClosingPoint)
+std::vector<std::vector<Point>> stitchSorted(const std::vector<E> &edges, bool keepClosingPoint)
 {
     const size_t n = edges.size();
     // Edges in the order of their start ids, and those ids side by side for the
     // searches. Sorted as (id, edge) pairs, in memory order; should two edges start
-    // at one vertex (a band touching itself), by the ids alone as before, so that
-    // such edges keep the order they are walked in.
+    // at one vertex, by the ids alone, so that such edges keep the order they are
+    // walked in.
     std::vector<uint32_t> byA(n);
     std::vector<uint64_t> starts(n);
     {
@@ -336,44 +464,109 @@ std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClo
         ends[k] = edges[k].b;
     std::sort(ends.begin(), ends.end());
     std::vector<char> used(n, 0);
-    auto next = [&](uint64_t id) -> long {
+    auto next = [&](size_t e) -> long {
+        const uint64_t id = edges[e].b;
         for (size_t k = size_t(std::lower_bound(starts.begin(), starts.end(), id) - starts.begin()); k < n && starts[k] == id; ++k)
             if (!used[byA[k]])
                 return long(byA[k]);
         return -1;
     };
     std::vector<std::vector<Point>> out;
-    auto walk = [&](size_t start) {
-        std::vector<Point> pts;
-        size_t e = start;
-        used[e] = 1;
-        const uint64_t first = edges[e].a;
-        if (kindOf(first) != Spoke)
-            pts.push_back(edges[e].pa);
-        for (;;) {
-            const uint64_t b = edges[e].b;
-            const long k = b == first ? -1 : next(b);
-            if (kindOf(b) != Spoke || k < 0)
-                pts.push_back(edges[e].pb);
-            if (k < 0) {
-                if (b == first && !keepClosingPoint && pts.size() > 1)
-                    pts.pop_back();
-                break;
-            }
-            e = size_t(k);
-            used[e] = 1;
-        }
-        if (pts.size() >= 2)
-            out.push_back(std::move(pts));
-    };
     // Open chains first, from the edges whose start no edge reaches.
     for (size_t q = 0; q < n; ++q)
         if (!used[byA[q]] && !std::binary_search(ends.begin(), ends.end(), starts[q]))
-            walk(byA[q]);
+            walkChain(edges, byA[q], keepClosingPoint, used, next, out);
     for (int pass = 0; pass < 2; ++pass)
         for (size_t q = 0; q < n; ++q)
             if (!used[byA[q]] && (pass == 1 || kindOf(starts[q]) != Spoke))
-                walk(byA[q]);
+                walkChain(edges, byA[q], keepClosingPoint, used, next, out);
+    return out;
+}
+
+// The same chains as stitchSorted, without sorting the edges. When every vertex
+// starts at most one edge and ends at most one, the edges form separate open
+// chains and loops: each edge's successor is looked up once in a hash table of the
+// start ids, each chain's or loop's first edge found by following successors, and
+// only the chains and loops are put in order. Other edge sets go to stitchSorted.
+template <class E>
+std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClosingPoint)
+{
+    const size_t n = edges.size();
+    if (n == 0)
+        return {};
+    constexpr uint32_t kNone = UINT32_MAX;
+    size_t cap = 16;
+    while (cap < 2 * n)
+        cap <<= 1;
+    const int shift = 64 - __builtin_ctzll(cap);
+    std::vector<uint64_t> keys(cap);
+    std::vector<uint32_t> owners(cap, kNone);
+    auto home = [&](uint64_t id) { return size_t((id * 0x9E3779B97F4A7C15ull) >> shift); };
+    for (size_t k = 0; k < n; ++k) {
+        const uint64_t id = edges[k].a;
+        size_t h = home(id);
+        for (; owners[h] != kNone; h = (h + 1) & (cap - 1))
+            if (keys[h] == id)
+                return stitchSorted(edges, keepClosingPoint);   // a vertex starts two edges
+        keys[h] = id;
+        owners[h] = uint32_t(k);
+    }
+    std::vector<uint32_t> succ(n);
+    std::vector<uint8_t> reached(n, 0);
+    for (size_t k = 0; k < n; ++k) {
+        const uint64_t id = edges[k].b;
+        uint32_t s = kNone;
+        for (size_t h = home(id); owners[h] != kNone; h = (h + 1) & (cap - 1))
+            if (keys[h] == id) {
+                s = owners[h];
+                break;
+            }
+        succ[k] = s;
+        if (s != kNone && reached[s]++)
+            return stitchSorted(edges, keepClosingPoint);   // a vertex ends two edges
+    }
+    // Open chains from the edges no edge reaches (group 0, by their start id), then
+    // loops from their smallest start off the spokes (group 1) or, when all their
+    // starts are on spokes, their smallest start (group 2).
+    struct First {
+        int group;
+        uint64_t id;
+        uint32_t edge;
+    };
+    std::vector<First> firsts;
+    std::vector<char> seen(n, 0);
+    for (size_t k = 0; k < n; ++k)
+        if (!reached[k]) {
+            firsts.push_back({0, edges[k].a, uint32_t(k)});
+            for (uint32_t e = uint32_t(k); e != kNone && !seen[e]; e = succ[e])
+                seen[e] = 1;
+        }
+    for (size_t k = 0; k < n; ++k) {
+        if (seen[k])
+            continue;
+        First off{1, UINT64_MAX, kNone}, any{2, UINT64_MAX, kNone};
+        uint32_t e = uint32_t(k);
+        do {
+            seen[e] = 1;
+            const uint64_t id = edges[e].a;
+            if (kindOf(id) != Spoke && id < off.id)
+                off = {1, id, e};
+            if (id < any.id)
+                any = {2, id, e};
+            e = succ[e];
+        } while (e != uint32_t(k));
+        firsts.push_back(off.edge != kNone ? off : any);
+    }
+    std::sort(firsts.begin(), firsts.end(),
+              [](const First &p, const First &q) { return p.group != q.group ? p.group < q.group : p.id < q.id; });
+    std::vector<char> used(n, 0);
+    auto next = [&](size_t e) -> long {
+        const uint32_t s = succ[e];
+        return s != kNone && !used[s] ? long(s) : -1;
+    };
+    std::vector<std::vector<Point>> out;
+    for (const First &f : firsts)
+        walkChain(edges, f.edge, keepClosingPoint, used, next, out);
     return out;
 }
 
@@ -408,6 +601,10 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
         const long k = long(std::lower_bound(bounds.begin(), bounds.end(), v) - bounds.begin()) - 1;
         return v == bounds.front() ? 0 : k;
     };
+    // Band b: bounds[b] < z <= bounds[b + 1], the first band with its lower bound.
+    std::vector<Band> bands(nb);
+    for (size_t b = 0; b < nb; ++b)
+        bands[b] = {bounds[b], bounds[b + 1], b == 0, 0, 1};
     auto rowsOf = [&](int ia, int ib, std::vector<std::vector<Emit>> &edges) {
         // Neighbouring cells mostly lie in the same band: that band is tried first.
         long hint = -1;
@@ -416,6 +613,66 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
                 return hint;
             return hint = bandOf(v);
         };
+        std::vector<std::vector<Emit> *> outs(nb);
+        for (size_t b = 0; b < nb; ++b)
+            outs[b] = &edges[b];
+        auto cut = [&](int i, int j, long b0raw, long b1raw) {
+            const long b0 = std::max(b0raw, 0L), b1 = std::min(b1raw, long(nb) - 1);
+            cell_bands(i, j, bands.data() + b0, int(b1 - b0 + 1), false, outs.data() + b0);
+        };
+        if (!anyMasked_) {
+            // Without missing values a cell's bands run from the band of its
+            // smallest corner to that of its largest: each node's band is found
+            // once, a cell's are the least and greatest of its four. Two rows of
+            // node bands at a time, the lower one taken over from the row before.
+            std::vector<int32_t> rowA(static_cast<size_t>(cols_)), rowB(static_cast<size_t>(cols_));
+            auto nodeRow = [&](int i, std::vector<int32_t> &row) {
+                const double *z = z_ + size_t(i) * size_t(cols_);
+                for (int j = 0; j < cols_; ++j)
+                    row[size_t(j)] = int32_t(bandNear(z[j]));
+            };
+            nodeRow(ia, rowB);
+            for (int i = ia; i < ib; ++i) {
+                std::swap(rowA, rowB);
+                nodeRow(i + 1, rowB);
+                const int32_t *r0 = rowA.data(), *r1 = rowB.data();
+                const bool innerRow = i > 0 && i < ncy - 1;
+                auto cell = [&](int j) {
+                    const int32_t b0raw = std::min(std::min(r0[j], r0[j + 1]), std::min(r1[j], r1[j + 1]));
+                    const int32_t b1raw = std::max(std::max(r0[j], r0[j + 1]), std::max(r1[j], r1[j + 1]));
+                    if (b1raw < 0 || b0raw >= long(nb))
+                        return;
+                    // A cell wholly inside one band, away from the border of the
+                    // grid, gives that band nothing: skipped without cutting it.
+                    if (b0raw == b1raw && innerRow && j > 0 && j < ncx - 1)
+                        return;
+                    cut(i, j, b0raw, b1raw);
+                };
+                int j = 0;
+#if defined(__SSE2__)
+                // Inside the grid, four cells at a time: those whose four corners lie
+                // in one band are passed over together.
+                if (innerRow && ncx > 1) {
+                    cell(0);
+                    for (j = 1; j + 4 <= ncx - 1; j += 4) {
+                        auto at = [](const int32_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+                        const __m128i a0 = at(r0 + j), a1 = at(r0 + j + 1), c0 = at(r1 + j), c1 = at(r1 + j + 1);
+                        const __m128i same =
+                            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a0, a1), _mm_cmpeq_epi32(a0, c0)), _mm_cmpeq_epi32(c0, c1));
+                        const int m = _mm_movemask_ps(_mm_castsi128_ps(same));
+                        if (m == 0xF)
+                            continue;
+                        for (int q = 0; q < 4; ++q)
+                            if (!((m >> q) & 1))
+                                cell(j + q);
+                    }
+                }
+#endif
+                for (; j < ncx; ++j)
+                    cell(j);
+            }
+            return;
+        }
         for (int i = ia; i < ib; ++i)
             for (int j = 0; j < ncx; ++j) {
                 double cmin, cmax;
@@ -426,47 +683,48 @@ std::vector<std::vector<std::vector<Point>>> ContourGenerator::filled_all(const 
                 const long b1raw = (b0raw >= 0 && b0raw < long(nb) && cmax <= bounds[size_t(b0raw) + 1]) ? b0raw : bandOf(cmax);
                 if (b1raw < 0 || b0raw >= long(nb))
                     continue;
-                // A cell wholly inside one band, away from the border of the valid
-                // region, gives that band nothing: skipped without cutting it.
-                if (!anyMasked_ && b0raw == b1raw && b0raw >= 0 && i > 0 && j > 0 && i < ncy - 1 && j < ncx - 1)
-                    continue;
-                const long b0 = std::max(b0raw, 0L), b1 = std::min(b1raw, long(nb) - 1);
-                for (long b = b0; b <= b1; ++b)
-                    cell_band(i, j, bounds[size_t(b)], bounds[size_t(b) + 1], b == 0, false, 0, 1, edges[size_t(b)]);
+                cut(i, j, b0raw, b1raw);
             }
     };
     const int nth = size_t(ncx) * size_t(ncy) > 100000 ? int(std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency()))) : 1;
     std::vector<std::vector<std::vector<Emit>>> parts(static_cast<size_t>(nth), std::vector<std::vector<Emit>>(nb));
-    if (nth <= 1) {
-        rowsOf(0, ncy, parts[0]);
-    } else {
-        std::vector<std::thread> th;
-        for (int t = 0; t < nth; ++t)
-            th.emplace_back(rowsOf, ncy * t / nth, ncy * (t + 1) / nth, std::ref(parts[size_t(t)]));
-        for (auto &t : th)
-            t.join();
-    }
     std::vector<std::vector<std::vector<Point>>> out(nb);
     auto stitchBand = [&](size_t b) {
+        if (nth == 1) {
+            out[b] = stitch(parts[0][b], false);
+            return;
+        }
         std::vector<Emit> all;
-        for (auto &p : parts)
+        size_t total = 0;
+        for (const auto &p : parts)
+            total += p[b].size();
+        all.reserve(total);
+        for (const auto &p : parts)
             all.insert(all.end(), p[b].begin(), p[b].end());
         out[b] = stitch(all, false);
     };
     if (nth <= 1) {
+        rowsOf(0, ncy, parts[0]);
         for (size_t b = 0; b < nb; ++b)
             stitchBand(b);
-    } else {
-        std::atomic<size_t> next{0};
-        std::vector<std::thread> th;
-        for (int t = 0; t < nth; ++t)
-            th.emplace_back([&] {
-                for (size_t b; (b = next++) < nb;)
-                    stitchBand(b);
-            });
-        for (auto &t : th)
-            t.join();
+        return out;
     }
+    // One group of threads, the caller among them: each cuts its block of rows,
+    // then, once every block is cut, they join the bands one at a time.
+    std::atomic<size_t> next{0};
+    std::barrier blocksCut(nth);
+    auto work = [&](int t) {
+        rowsOf(ncy * t / nth, ncy * (t + 1) / nth, parts[size_t(t)]);
+        blocksCut.arrive_and_wait();
+        for (size_t b; (b = next++) < nb;)
+            stitchBand(b);
+    };
+    std::vector<std::thread> th;
+    for (int t = 1; t < nth; ++t)
+        th.emplace_back(work, t);
+    work(0);
+    for (auto &t : th)
+        t.join();
     return out;
 }
 
@@ -522,7 +780,8 @@ ContourSet::ContourSet(Axes *ax, const Grid2D &X, const Grid2D &Y, const Grid2D 
     else
         kw.remove(QStringLiteral("levels"));
     set(kw);
-    const ContourGenerator g(X, Y, Z, cornerMask_);
+    // X, Y and Z outlive the generator: it reads them where they are.
+    const ContourGenerator g(X, Y, Z, cornerMask_, true);
     std::tie(zmin_, zmax_) = g.zrange();
     extent_ = g.extent();
     if (std::isnan(zmin_))
@@ -666,8 +925,8 @@ void ContourSet::compute(const ContourGenerator &g)
         for (double v : xlevels_)
             bounds.push_back(v <= -1e250 ? -kInf : (v >= 1e250 ? kInf : v));
     if (filled_) {
+        // Bands take no labels: they are drawn from allsegs_ itself, not a copy.
         allsegs_ = g.filled_all(bounds);
-        drawn_ = allsegs_;
         const Bbox e = g.extent();
         if (!e.is_null()) {
             sticky_x() = {e.x0, e.x1};
@@ -729,14 +988,20 @@ void ContourSet::draw(Renderer &r)
     set_gc_clip(base);
     base.antialiased = antialiased_;
     if (filled_) {
-        for (size_t k = 0; k < drawn_.size(); ++k) {
+        std::vector<double> xs, ys;
+        for (size_t k = 0; k < allsegs_.size(); ++k) {
             const Rgba c = cols[std::min(k, cols.size() - 1)];
-            if (c.a <= 0 || drawn_[k].empty())
+            if (c.a <= 0 || allsegs_[k].empty())
                 continue;
             QPainterPath qp;
             qp.setFillRule(Qt::WindingFill);
-            for (const auto &loop : drawn_[k]) {
-                std::vector<double> xs(loop.size()), ys(loop.size());
+            size_t elements = 0;
+            for (const auto &loop : allsegs_[k])
+                elements += loop.size() + 1;
+            qp.reserve(int(std::min<size_t>(elements, size_t(INT_MAX))));
+            for (const auto &loop : allsegs_[k]) {
+                xs.resize(loop.size());
+                ys.resize(loop.size());
                 for (size_t q = 0; q < loop.size(); ++q) {
                     xs[q] = loop[q].x;
                     ys[q] = loop[q].y;

@@ -31,6 +31,8 @@ class ContourGenerator {
 public:
     // X, Y, Z: rows x cols each (X and Y may be empty: column and row indices).
     ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool corner_mask = true);
+    ContourGenerator(const ContourGenerator &) = delete;
+    ContourGenerator &operator=(const ContourGenerator &) = delete;
     int rows() const { return rows_; }
     int cols() const { return cols_; }
     // Polylines at a level; closed lines end with their first point again.
@@ -44,6 +46,10 @@ public:
     Bbox extent() const { return extent_; }
 
 private:
+    friend class ContourSet;
+    // borrow: read X, Y and Z where they are instead of copying them (for a caller
+    // that keeps them while the generator lives).
+    ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool corner_mask, bool borrow);
     struct Emit;
     void cells(double lo, double hi, bool incLo, bool lines, int tlo, int thi, std::vector<Emit> &out) const;
     // Masked corners of cell (i, j); with the range of its other values.
@@ -51,9 +57,21 @@ private:
     int cell_range(int i, int j, double &lo, double &hi) const;
     void cell_band(int i, int j, double lo, double hi, bool incLo, bool lines, int tlo, int thi,
                    std::vector<Emit> &out) const;
+    // A band to cut a cell for: lower < z <= upper (lower <= z with incLo), and the
+    // identities of the crossings at its two bounds.
+    struct Band {
+        double lo, hi;
+        bool incLo;
+        int tlo, thi;
+    };
+    // Cell (i, j) cut for each of nbands bands, the edges of band k into outs[k]:
+    // the cell's corners and sides are set up once for all of them.
+    void cell_bands(int i, int j, const Band *bands, int nbands, bool lines, std::vector<Emit> *const *outs) const;
 
     int rows_ = 0, cols_ = 0;
-    std::vector<double> x_, y_, z_;
+    std::vector<double> xOwn_, yOwn_, zOwn_;
+    // The coordinates (null: column and row indices) and values, owned or borrowed.
+    const double *x_ = nullptr, *y_ = nullptr, *z_ = nullptr;
     std::vector<uint8_t> nodeMasked_;
     bool anyMasked_ = false;
     bool cornerMask_;
@@ -113,7 +131,8 @@ private:
     QString extend_ = QStringLiteral("neither");
     double zmin_ = kNaN, zmax_ = kNaN;
     std::vector<std::vector<std::vector<Point>>> allsegs_;
-    // What is drawn: the segments, broken under inline labels.
+    // The lines as drawn: the segments, broken under inline labels (bands are
+    // drawn from allsegs_).
     std::vector<std::vector<std::vector<Point>>> drawn_;
     Value colors_;
     std::vector<double> linewidths_;

@@ -23,6 +23,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::plot {
 
 namespace {
@@ -130,7 +134,16 @@ public:
         for (int y = 0; y < h && opaque; ++y) {
             const QRgb *px = reinterpret_cast<const QRgb *>(img.constScanLine(y));
             QRgb all = 0xffffffffu;
-            for (int x = 0; x < w; ++x)
+            int x = 0;
+#if defined(__SSE2__)
+            __m128i all4 = _mm_set1_epi32(-1);
+            for (; x + 4 <= w; x += 4)
+                all4 = _mm_and_si128(all4, _mm_loadu_si128(reinterpret_cast<const __m128i *>(px + x)));
+            all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, _MM_SHUFFLE(1, 0, 3, 2)));
+            all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, _MM_SHUFFLE(2, 3, 0, 1)));
+            all &= QRgb(_mm_cvtsi128_si32(all4));
+#endif
+            for (; x < w; ++x)
                 all &= px[x];
             opaque = (all >> 24) == 0xff;
         }
@@ -146,7 +159,16 @@ public:
             const QRgb *px = reinterpret_cast<const QRgb *>(img.constScanLine(y));
             uint8_t *c = cur.data();
             if (opaque) {
-                for (int x = 0; x < w; ++x, c += 3) {
+                // Four pixels to twelve bytes in three words: a pixel's R, G, B in
+                // memory order are its byte-swapped value shifted down a byte.
+                int x = 0;
+                for (; x + 4 <= w; x += 4, c += 12) {
+                    const uint32_t p0 = __builtin_bswap32(px[x]) >> 8, p1 = __builtin_bswap32(px[x + 1]) >> 8;
+                    const uint32_t p2 = __builtin_bswap32(px[x + 2]) >> 8, p3 = __builtin_bswap32(px[x + 3]) >> 8;
+                    const uint32_t words3[3] = {p0 | (p1 << 24), (p1 >> 8) | (p2 << 16), (p2 >> 16) | (p3 << 8)};
+                    std::memcpy(c, words3, 12);
+                }
+                for (; x < w; ++x, c += 3) {
                     const QRgb p = px[x];
                     c[0] = uint8_t(p >> 16);
                     c[1] = uint8_t(p >> 8);
@@ -166,7 +188,16 @@ public:
                 continue;
             }
             *out++ = 2;   // Up
-            for (size_t k = 0; k < words; ++k) {
+            size_t k = 0;
+#if defined(__SSE2__)
+            // Sixteen bytes at a time while whole blocks fit in the row.
+            for (; (k + 2) * 8 <= rowBytes; k += 2) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cur.data() + k * 8));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(prev.data() + k * 8));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k * 8), _mm_sub_epi8(a, b));
+            }
+#endif
+            for (; k < words; ++k) {
                 uint64_t a, b;
                 std::memcpy(&a, cur.data() + k * 8, 8);
                 std::memcpy(&b, prev.data() + k * 8, 8);

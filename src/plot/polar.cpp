@@ -431,6 +431,7 @@ void PolarAxes::draw(Renderer &r)
                      QStringLiteral("active"));
     }
     drawnTextBoxes_.clear();
+    radialLabels_.clear();
     const Bbox b = bbox();
     // The sector's box fills the axes box: centre and radius of the circle in pixels.
     const Bbox lim = axes_lim();
@@ -513,7 +514,7 @@ void PolarAxes::draw(Renderer &r)
                 spoke(r, deg * direction_ + offset_ * kRadToDeg, g);
         }
         auto label = [&](double x, double y, const QString &text, const QString &sizeKey, const QString &ha,
-                         const QString &va) {
+                         const QString &va, bool radial) {
             Text t(x, y, text, &rc());
             t.set_figure(get_figure());
             t.set_transform(identity_transform());
@@ -522,32 +523,29 @@ void PolarAxes::draw(Renderer &r)
             t.set_va(va);
             t.draw(r);
             drawnTextBoxes_.push_back(t.window_extent(r.dpi()));
+            if (radial)
+                radialLabels_.push_back({text, {x, y}, ha, va, drawnTextBoxes_.back()});
         };
         const QString xsize = QStringLiteral("xtick.labelsize"), ysize = QStringLiteral("ytick.labelsize");
+        // Theta labels centred beyond the circle or the sector's arc, the tick's pad
+        // plus 7 points out.
+        const double tpad = r.points_to_pixels(tickPad(rc(), QStringLiteral("xtick")) + 7);
+        for (size_t i = 0; i < tt.size(); ++i) {
+            const double a = tt[i] * kDegToRad * direction_ + offset_;
+            label(cx + (R + tpad) * std::cos(a), cy + (R + tpad) * std::sin(a), tlabels.value(int(i)), xsize,
+                  QStringLiteral("center"), QStringLiteral("center"), false);
+        }
         if (full) {
-            // Theta labels outside the circle, radial labels along rlabel_position.
-            const double pad = r.points_to_pixels(rc().number(QStringLiteral("xtick.major.pad")));
-            for (size_t i = 0; i < tt.size(); ++i) {
-                const double a = tt[i] * kDegToRad * direction_ + offset_;
-                const double ca = std::cos(a), sa = std::sin(a);
-                label(cx + (R + pad) * ca, cy + (R + pad) * sa, tlabels.value(int(i)), xsize,
-                      ca > 0.1 ? QStringLiteral("left") : ca < -0.1 ? QStringLiteral("right") : QStringLiteral("center"),
-                      sa > 0.1 ? QStringLiteral("bottom") : sa < -0.1 ? QStringLiteral("top") : QStringLiteral("center"));
-            }
+            // Each radial label starts where its circle meets the radial line at
+            // rlabel_position: left and bottom aligned at that point whatever the
+            // angle, with no pad (the labels lie inside the circle).
             const double la = rlabelPos_ * kDegToRad * direction_ + offset_;
             for (size_t i = 0; i < rt.size(); ++i) {
                 const double rr = R * (rt[i] - r0) / (r1 - r0);
                 label(cx + rr * std::cos(la), cy + rr * std::sin(la), rlabels.value(int(i)), ysize,
-                      QStringLiteral("center"), QStringLiteral("center"));
+                      QStringLiteral("left"), QStringLiteral("bottom"), true);
             }
         } else {
-            // Theta labels centred beyond the arc, the tick's pad plus 7 points out.
-            const double tpad = r.points_to_pixels(tickPad(rc(), QStringLiteral("xtick")) + 7);
-            for (size_t i = 0; i < tt.size(); ++i) {
-                const double a = tt[i] * kDegToRad * direction_ + offset_;
-                label(cx + (R + tpad) * std::cos(a), cy + (R + tpad) * std::sin(a),
-                      tlabels.value(int(i)), xsize, QStringLiteral("center"), QStringLiteral("center"));
-            }
             // Radial labels along the radial line at the lower limit, moved off the
             // sector by the tick's pad and anchored by that line's direction.
             const double rpad = r.points_to_pixels(tickPad(rc(), QStringLiteral("ytick")));
@@ -559,7 +557,7 @@ void PolarAxes::draw(Renderer &r)
             for (size_t i = 0; i < rt.size(); ++i) {
                 const double rr = R * (rt[i] - r0) / (r1 - r0);
                 label(cx + rr * std::cos(la) + rpad * std::cos(sa), cy + rr * std::sin(la) + rpad * std::sin(sa),
-                      rlabels.value(int(i)), ysize, ha, va);
+                      rlabels.value(int(i)), ysize, ha, va, true);
             }
         }
     }

@@ -3,7 +3,8 @@
 // its zero location (theta_offset) in theta_direction (1 counter-clockwise, -1
 // clockwise); the radial limits default to 0 and the autoscaled maximum. The frame
 // is a circle, with theta grid lines every 45 degrees labelled in degrees and
-// radial grid circles at the radial ticks, labelled along rlabel_position.
+// radial grid circles at the radial ticks, labelled along rlabel_position: each
+// label's lower left corner on the grid circle it names.
 //
 // Angular limits narrower than a full turn make a sector: the sector is scaled to
 // fill the (square) axes box, framed by its arc and two radial lines, its theta
@@ -68,6 +69,15 @@ public:
     std::vector<double> r_ticks(QStringList *labels = nullptr);
     // Display position of (theta, r).
     Point polar_to_display(double theta, double r);
+    // A radial tick label as last drawn: its text, the display point it is anchored
+    // at, its alignment there and its extent in display pixels.
+    struct RadialLabel {
+        QString text;
+        Point anchor;
+        QString ha, va;
+        Bbox extent;
+    };
+    const std::vector<RadialLabel> &radial_labels() const { return radialLabels_; }
 
     // What Axes::clear resets, and the polar frame's own state: the full circle, the
     // default zero location, direction, grid angles and radial label position.
@@ -86,6 +96,7 @@ private:
     bool thetaTicksSet_ = false;
     QPainterPath clipOutline_;
     std::vector<Bbox> drawnTextBoxes_;
+    std::vector<RadialLabel> radialLabels_;
 };
 
 } // namespace velmora::plot

@@ -25,6 +25,9 @@ target_sources(velmora_signalwindow PRIVATE
   widget/vlmdatawidget/samplerecordkit.cpp
   widget/vlmdatawidget/signaltools.cpp)
 target_link_libraries(velmora_signalwindow PUBLIC velmora_dsp Qt6::Concurrent)
+# The baseline fit dialog's form.
+target_sources(velmora_signalwindow PRIVATE
+  widget/vlmdatawidget/sampledataui/baselineadjust.ui)
 
 # Expressions, joined sweeps, the IV channel choice, and the cursor range sent to a
 # Table item, a MATLAB file or a sound played through Qt Multimedia.
@@ -42,3 +45,15 @@ target_link_libraries(velmora_signalwindow PUBLIC Qt6::Multimedia)
 set_source_files_properties(widget/toolwidget/music.ui PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::music::formText")
 pkg_check_modules(VELMORA_SIGNALWINDOW_MATIO REQUIRED IMPORTED_TARGET matio)
 target_link_libraries(velmora_signalwindow PRIVATE PkgConfig::VELMORA_SIGNALWINDOW_MATIO)
+
+# The denoise, filter and drop-range forms. The denoise and filter forms live in a
+# namespace each (several forms are called "Dialog"); their texts keep the dialogs'
+# contexts through each module's formText. The drop-range form's context is its own.
+target_sources(velmora_signalwindow PRIVATE
+  widget/vlmdatawidget/sampledataui/denoise.ui
+  widget/vlmdatawidget/sampledataui/filter.ui
+  widget/vlmdatawidget/sampledataui/dropmanydata.ui)
+set_source_files_properties(widget/vlmdatawidget/sampledataui/denoise.ui
+  PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::denoise::formText")
+set_source_files_properties(widget/vlmdatawidget/sampledataui/filter.ui
+  PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::filter::formText")

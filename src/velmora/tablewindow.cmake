@@ -24,6 +24,9 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tabletool/sheetsummary.cpp
     widget/tablewidget/tabletool/pivotpanel.cpp
     widget/tablewidget/tabletool/unpivotpanel.cpp
+    widget/tablewidget/tableui/concattable.ui
+    widget/tablewidget/tableui/mergetable.ui
+    widget/tablewidget/tabletool/checklistcombox.cpp
     widget/tablewidget/tabletool/concatmergepanel.cpp
     # clipboard, find and replace, auto fill, column rename, normalisation, Markov grouping,
     # least-squares columns

@@ -108,6 +108,44 @@ def polar_sectors():
           "ticks", lit(np.rad2deg(ax.get_xticks())), "axesLim", lit(ax.axesLim.bounds))
 
 
+def polar_rlabels():
+    # Radial labels of full circles: where each is anchored (display pixels), its
+    # alignment there and its extent, for a few label angles, figure sizes and dpi;
+    # and of two sectors, whose labels are placed otherwise.
+    cases = [(None, (6.4, 4.8), 100, "E", 1, None),
+             (135, (6.4, 4.8), 100, "E", 1, None),
+             (250, (4, 4), 100, "E", 1, None),
+             (None, (8, 3), 100, "E", 1, None),
+             (100, (6.4, 4.8), 100, "N", -1, None),
+             (22.5, (6.4, 4.8), 100, "E", 1, (1, 4)),
+             (300, (6.4, 4.8), 150, "E", 1, None),
+             (None, (6.4, 4.8), 100, "E", 1, None, (0, 90)),
+             (None, (6.4, 4.8), 100, "N", -1, None, (0, 120))]
+    for pos, size, dpi, zero, direction, rlim, *sector in cases:
+        fig = plt.figure(figsize=size, dpi=dpi)
+        ax = fig.add_subplot(projection="polar")
+        ax.plot([0.2, 0.6, 1.2], [1, 2, 3.5])
+        ax.set_theta_zero_location(zero)
+        ax.set_theta_direction(direction)
+        if rlim:
+            ax.set_rlim(*rlim)
+        if pos is not None:
+            ax.set_rlabel_position(pos)
+        if sector:
+            ax.set_thetalim(thetamin=sector[0][0], thetamax=sector[0][1])
+        fig.canvas.draw()
+        r = fig.canvas.get_renderer()
+        lo, hi = ax.get_ylim()
+        drawn = [(t, v) for t, v in zip(ax.get_yticklabels(), ax.get_yticks())
+                 if (lo <= v if sector else lo < v) and v <= hi and t.get_text()]
+        print("rlabels", pos, size, dpi, zero, direction, rlim, sector, [t.get_text() for t, _ in drawn],
+              {(t.get_ha(), t.get_va()) for t, _ in drawn})
+        for t, _ in (drawn[0], drawn[-1]):
+            print("  anchor", lit(t.get_transform().transform(t.get_position())),
+                  "extent", lit(t.get_window_extent(r).bounds))
+        print("  tightbbox", lit(ax.get_tightbbox(r).bounds))
+
+
 def surface_colorbar():
     X, Y, Z = grid()
     fig = plt.figure()
@@ -126,4 +164,5 @@ if __name__ == "__main__":
     surface_strides()
     polar()
     polar_sectors()
+    polar_rlabels()
     surface_colorbar()

@@ -433,6 +433,99 @@ TEST(PolarAxes, SectorsAreFittedToTheAxesBoxAndTickedWithinTheirLimits)
     }
 }
 
+// Radial labels against matplotlib (axes3d_reference.py, polar_rlabels). On a full
+// circle each label's lower left corner sits where its grid circle meets the line
+// at rlabel_position, whatever that angle, the figure size or dpi; on a sector they
+// are aligned by the direction of the radial line at the lower limit, off the frame.
+TEST(PolarAxes, RadialLabelsAreAnchoredAsMatplotlibAnchorsThem)
+{
+    struct Case {
+        const char *name;
+        std::optional<double> position;
+        double width, height, dpi;
+        const char *zero;
+        int direction;
+        std::optional<std::pair<double, double>> rlim, sector;
+        QStringList texts;
+        const char *ha, *va;
+        Point first, last;          // anchors of the first and last label
+        double labelWidth, labelHeight;
+        Bbox tight;                 // bounds
+    };
+    const QStringList half{"0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5"};
+    const Case cases[] = {
+        {"default", {}, 6.4, 4.8, 100, "E", 1, {}, {}, half, "left", "bottom", {351.54937070456356, 247.35446873118184},
+         {492.84559493194485, 305.8812811182731}, 22.125, 14,
+         Bbox::from_bounds(106.94305555555556, 26.355555555555526, 433.2388888888888, 422.48888888888894)},
+        {"at 135", 135.0, 6.4, 4.8, 100, "E", 1, {}, {}, half, "left", "bottom", {309.9760919774794, 255.6239080225205},
+         {201.8326438423562, 363.7673561576438}, 22.125, 14,
+         Bbox::from_bounds(106.94305555555556, 26.355555555555526, 433.2388888888888, 422.48888888888894)},
+        {"at 250, 4x4", 250.0, 4, 4, 100, "E", 1, {}, {}, half, "left", "bottom", {197.73502040384096, 178.0396326067545},
+         {154.1451428268868, 58.277428247281506}, 22.125, 14,
+         Bbox::from_bounds(14.743055555555543, 17.555555555555543, 371.6388888888889, 360.8888888888889)},
+        {"wide 8x3", {}, 8, 3, 100, "E", 1, {}, {}, half, "left", "bottom", {424.71835669035227, 154.59654295698869},
+         {513.0284968324656, 191.1758006989207}, 22.125, 14,
+         Bbox::from_bounds(258.24305555555554, 6.555555555555543, 294.638888888889, 283.8888888888889)},
+        {"N clockwise at 100", 100.0, 6.4, 4.8, 100, "N", -1, {}, {}, half, "left", "bottom",
+         {353.10241003540085, 233.17376782995186}, {503.7168702478058, 206.61637480966326}, 22.125, 14,
+         Bbox::from_bounds(106.94305555555556, 26.355555555555526, 437.6763888888888, 422.48888888888894)},
+        {"rlim 1..4", 22.5, 6.4, 4.8, 100, "E", 1, std::pair{1.0, 4.0}, {}, {"1.5", "2.0", "2.5", "3.0", "3.5", "4.0"},
+         "left", "bottom", {356.4554896013476, 249.38664971684472}, {498.73293760808576, 308.3198983010685}, 22.125, 14,
+         Bbox::from_bounds(106.94305555555556, 26.355555555555526, 433.2388888888888, 422.48888888888894)},
+        {"at 300, 150 dpi", 300.0, 6.4, 4.8, 150, "E", 1, {}, {}, half, "left", "bottom",
+         {511.1172413793104, 323.2879666304764}, {625.8206896551725, 124.61576641333457}, 33.125, 20,
+         Bbox::from_bounds(160.57083333333333, 40.0333333333333, 649.6083333333335, 632.7333333333335)},
+        {"quarter", {}, 6.4, 4.8, 100, "E", 1, {}, std::pair{0.0, 90.0}, QStringList{"0.0"} + half, "center", "top",
+         {143.2, 43.077777777777776}, {500.05517241379306, 43.077777777777776}, 22.125, 14,
+         Bbox::from_bounds(130.82500000000002, 29.077777777777776, 409.35694444444437, 419.76666666666665)},
+        {"N clockwise 0..120", {}, 6.4, 4.8, 100, "N", -1, {}, std::pair{0.0, 120.0}, QStringList{"0.0"} + half, "right",
+         "center", {195.07777777777773, 175.99999999999994}, {195.07777777777775, 413.90344827586205}, 22.125, 14,
+         Bbox::from_bounds(143.2, 36.077777777777754, 369.59999999999997, 412.76666666666665)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure fig({{"figsize", List{c.width, c.height}}, {"dpi", c.dpi}});
+        auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+        ax->plot({0.2, 0.6, 1.2}, {1, 2, 3.5});
+        ax->set_theta_zero_location(QString::fromLatin1(c.zero));
+        ax->set_theta_direction(c.direction);
+        if (c.rlim)
+            ax->set_rlim(c.rlim->first, c.rlim->second);
+        if (c.position)
+            ax->set_rlabel_position(*c.position);
+        if (c.sector)
+            ax->set_thetalim({{"thetamin", c.sector->first}, {"thetamax", c.sector->second}});
+        render(fig);
+        const auto &labels = ax->radial_labels();
+        QStringList texts;
+        for (const auto &l : labels) {
+            texts << l.text;
+            EXPECT_EQ(l.ha, QLatin1String(c.ha)) << qPrintable(l.text);
+            EXPECT_EQ(l.va, QLatin1String(c.va)) << qPrintable(l.text);
+            // The text's box stands on its anchor as its alignment says; its size
+            // agrees to the pixel or two glyph extents differ by.
+            const double ax0 = l.ha == QLatin1String("left") ? l.extent.x0
+                               : l.ha == QLatin1String("right") ? l.extent.x1 : 0.5 * (l.extent.x0 + l.extent.x1);
+            const double ay0 = l.va == QLatin1String("bottom") ? l.extent.y0
+                               : l.va == QLatin1String("top") ? l.extent.y1 : 0.5 * (l.extent.y0 + l.extent.y1);
+            EXPECT_NEAR(ax0, l.anchor.x, 1e-6);
+            EXPECT_NEAR(ay0, l.anchor.y, 1e-6);
+            EXPECT_NEAR(l.extent.width(), c.labelWidth, 2.0);
+            EXPECT_NEAR(l.extent.height(), c.labelHeight, 2.0);
+        }
+        ASSERT_EQ(texts, c.texts);
+        EXPECT_NEAR(labels.front().anchor.x, c.first.x, 1e-9);
+        EXPECT_NEAR(labels.front().anchor.y, c.first.y, 1e-9);
+        EXPECT_NEAR(labels.back().anchor.x, c.last.x, 1e-9);
+        EXPECT_NEAR(labels.back().anchor.y, c.last.y, 1e-9);
+        const Bbox tb = ax->get_tightbbox();
+        EXPECT_NEAR(tb.x0, c.tight.x0, 2.5);
+        EXPECT_NEAR(tb.y0, c.tight.y0, 2.5);
+        EXPECT_NEAR(tb.x1, c.tight.x1, 2.5);
+        EXPECT_NEAR(tb.y1, c.tight.y1, 2.5);
+    }
+}
+
 TEST(PolarAxes, SectorLimitsGridsAndErrors)
 {
     Figure fig;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace velmora;
 using namespace velmora::plot;
@@ -173,6 +174,62 @@ TEST(Contour, FilledBandsLevelsAndColours)
     for (const Case &k : cases) {
         ContourSet *c2 = ax->contourf(s.x, s.y, s.Z, k.n, {{"extend", k.extend}});
         expectNear(c2->levels(), k.levels, 1e-12, k.extend);
+    }
+}
+
+// The sweep over all bands (node bands looked up once, a cell cut for all its bands
+// at once, rows on threads for large grids) gives each band exactly the loops, in
+// the same order and from the same first point, as that band cut on its own.
+TEST(Contour, SweepOverAllBandsGivesEachBandAsCutAlone)
+{
+    auto grid = [](int rows, int cols, const std::function<double(int, int)> &f) {
+        Grid2D g(rows, cols, std::vector<double>(size_t(rows) * cols));
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                g(i, j) = f(i, j);
+        return g;
+    };
+    auto smooth = [](int i, int j) { return std::sin(j * 0.021) * std::cos(i * 0.017) + 0.0004 * i * j / 10; };
+    struct Case {
+        const char *name;
+        Grid2D Z;
+        std::vector<double> bounds;
+        bool cornerMask;
+    };
+    const Case cases[] = {
+        // Large enough for the threads; open ends below and above.
+        {"smooth 330x340", grid(330, 340, smooth), {-kInf, -0.6, -0.2, 0.0, 0.3, 0.7, 1.2, kInf}, true},
+        // Saddles everywhere, and values lying on the levels.
+        {"checker", grid(24, 31, [](int i, int j) { return double((i + j) % 2) + 0.25 * ((i * j) % 3); }),
+         {-0.5, 0.0, 0.25, 0.5, 1.0, 1.5}, true},
+        {"steps", grid(40, 37, [](int i, int j) { return std::round(3 * std::sin(i * 0.3) * std::cos(j * 0.2)); }),
+         {-3.0, -1.0, 0.0, 1.0, 3.0}, true},
+        // Missing values, with and without the corner mask.
+        {"masked", grid(60, 70, [&](int i, int j) { return (i * 7 + j * 13) % 29 == 0 ? kNaN : smooth(i * 5, j * 5); }),
+         {-1.0, -0.5, 0.0, 0.5, 1.0}, true},
+        {"masked, no corner mask",
+         grid(60, 70, [&](int i, int j) { return (i * 7 + j * 13) % 29 == 0 ? kNaN : smooth(i * 5, j * 5); }),
+         {-1.0, -0.5, 0.0, 0.5, 1.0}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContourGenerator g({}, {}, c.Z, c.cornerMask);
+        const auto all = g.filled_all(c.bounds);
+        ASSERT_EQ(all.size(), c.bounds.size() - 1);
+        size_t loops = 0;
+        for (size_t b = 0; b + 1 < c.bounds.size(); ++b) {
+            const auto alone = g.filled(c.bounds[b], c.bounds[b + 1], b == 0);
+            ASSERT_EQ(all[b].size(), alone.size()) << "band " << b;
+            for (size_t k = 0; k < alone.size(); ++k) {
+                ASSERT_EQ(all[b][k].size(), alone[k].size()) << "band " << b << " loop " << k;
+                for (size_t q = 0; q < alone[k].size(); ++q) {
+                    EXPECT_EQ(all[b][k][q].x, alone[k][q].x);
+                    EXPECT_EQ(all[b][k][q].y, alone[k][q].y);
+                }
+            }
+            loops += alone.size();
+        }
+        EXPECT_GT(loops, 0u);
     }
 }
 

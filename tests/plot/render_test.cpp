@@ -309,6 +309,35 @@ TEST(Render, PngKeepsPixelsResolutionAndTitle)
     EXPECT_GT(mid.blue(), 245);
 }
 
+// Rows of any width: the writer packs pixels and differences rows several bytes at
+// a time, with what is left at the end of a row done one by one.
+TEST(Render, PngOfAnyWidthKeepsItsPixels)
+{
+    for (const int dpi : {97, 98, 99, 101, 104}) {
+        SCOPED_TRACE(dpi);
+        Figure fig({{"figsize", List{1.0, 0.6}}, {"dpi", dpi}});
+        Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+        ax->set_axis_off();
+        ax->plot({0.0, 1.0}, {0.0, 1.0}, {}, {{"color", "red"}, {"lw", 3}});
+        ax->scatter({0.3}, {0.6}, 200.0, Value(), {{"color", "blue"}, {"alpha", 0.5}});
+        const QImage direct = fig.render_image().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(direct.width(), dpi);
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(fig.print_to_bytes("png"), "PNG"));
+        EXPECT_FALSE(back.hasAlphaChannel());
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), direct);
+        const QImage clear = fig.render_image(0, true).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_TRUE(back.loadFromData(fig.print_to_bytes("png", {{"transparent", true}}), "PNG"));
+        ASSERT_TRUE(back.hasAlphaChannel());
+        const QImage got = back.convertToFormat(QImage::Format_ARGB32);
+        int differ = 0;
+        for (int y = 0; y < clear.height(); ++y)
+            for (int x = 0; x < clear.width(); ++x)
+                differ += qAlpha(got.pixel(x, y)) != qAlpha(clear.pixel(x, y));
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(Render, SvgPlacesMarkersClipsAndEscapesText)
 {
     Figure fig({{"figsize", List{4, 3}}});

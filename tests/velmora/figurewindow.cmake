@@ -20,4 +20,5 @@ velmora_add_test(test_figdialogs
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figfixture.h
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figdialogs_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/canvaseditor_test.cpp
   DEPS velmora_figurewindow velmora_h5 Qt6::Test)

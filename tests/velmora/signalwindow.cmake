@@ -23,6 +23,11 @@ velmora_add_test(test_signaltools
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_test.cpp
   DEPS velmora_signalwindow Qt6::Test)
 
+# The denoise, filter and drop-range dialogs on their forms.
+velmora_add_test(test_signaltoolforms
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/signalwindow/toolforms_test.cpp
+  DEPS velmora_signalwindow Qt6::Test)
+
 # Renders the conditioning tools' dialogs beside the window, for looking at them:
 # velmora_signaltools_preview <out-prefix> [--chinese]
 add_executable(velmora_signaltools_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_preview.cpp
@@ -48,3 +53,8 @@ velmora_add_test(test_signaltools_main
 # velmora_signaltransfer_preview <out-prefix> [--chinese]
 add_executable(velmora_signaltransfer_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/transfer_preview.cpp)
 target_link_libraries(velmora_signaltransfer_preview PRIVATE velmora_app velmora_signalwindow)
+
+# Renders the baseline fit dialog on several method pages, for looking at it:
+# velmora_baseline_preview <out-prefix> [--chinese]
+add_executable(velmora_baseline_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/baseline_preview.cpp)
+target_link_libraries(velmora_baseline_preview PRIVATE velmora_app velmora_signalwindow)

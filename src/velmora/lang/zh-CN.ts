@@ -1344,6 +1344,42 @@
 <context>
     <name>ConcatTable</name>
     <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>sheet</source>
+        <translation>工作表</translation>
+    </message>
+    <message>
+        <source>axis</source>
+        <translation>轴向</translation>
+    </message>
+    <message>
+        <source>join</source>
+        <translation>连接方式</translation>
+    </message>
+    <message>
+        <source>inner</source>
+        <translation>内连接</translation>
+    </message>
+    <message>
+        <source>outer</source>
+        <translation>外连接</translation>
+    </message>
+    <message>
+        <source>Column index</source>
+        <translation>列索引</translation>
+    </message>
+    <message>
+        <source>keys</source>
+        <translation>键</translation>
+    </message>
+    <message>
+        <source>input a list separate with&quot;,&quot;</source>
+        <translation>输入以“,”分隔的列表</translation>
+    </message>
+    <message>
         <source>Concat Sheet</source>
         <translation>拼接工作表</translation>
     </message>
@@ -1437,6 +1473,82 @@
 <context>
     <name>Dialog</name>
     <message>
+        <source>Denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>Window length</source>
+        <translation>窗口长度</translation>
+    </message>
+    <message>
+        <source>Polynomial order</source>
+        <translation>多项式阶数</translation>
+    </message>
+    <message>
+        <source>Derivative</source>
+        <translation>导数阶数</translation>
+    </message>
+    <message>
+        <source>Sample spacing</source>
+        <translation>采样间隔</translation>
+    </message>
+    <message>
+        <source>Edge mode</source>
+        <translation>边缘模式</translation>
+    </message>
+    <message>
+        <source>Wavelet</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>Extension mode</source>
+        <translation>延拓模式</translation>
+    </message>
+    <message>
+        <source>Level (0: maximum)</source>
+        <translation>层数（0：最大）</translation>
+    </message>
+    <message>
+        <source>Fraction of samples</source>
+        <translation>采样比例</translation>
+    </message>
+    <message>
+        <source>Kernel size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>Block size (s)</source>
+        <translation>块大小（秒）</translation>
+    </message>
+    <message>
+        <source>Clip size</source>
+        <translation>片段大小</translation>
+    </message>
+    <message>
+        <source>Whitening variance (%)</source>
+        <translation>白化方差（%）</translation>
+    </message>
+    <message>
+        <source>Denominator threshold</source>
+        <translation>分母阈值</translation>
+    </message>
+    <message>
         <source>Reference Sheet</source>
         <translation>参考工作表</translation>
     </message>
@@ -1486,6 +1598,58 @@
 </context>
 <context>
     <name>MergeTable</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>共同键列</translation>
+    </message>
+    <message>
+        <source>left_on</source>
+        <translation>左侧键列</translation>
+    </message>
+    <message>
+        <source>right_on</source>
+        <translation>右侧键列</translation>
+    </message>
+    <message>
+        <source>rightsheet</source>
+        <translation>右工作表</translation>
+    </message>
+    <message>
+        <source>how</source>
+        <translation>连接方式</translation>
+    </message>
+    <message>
+        <source>inner</source>
+        <translation>内连接</translation>
+    </message>
+    <message>
+        <source>outer</source>
+        <translation>外连接</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左连接</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右连接</translation>
+    </message>
+    <message>
+        <source>cross</source>
+        <translation>交叉连接</translation>
+    </message>
+    <message>
+        <source>Leftsheet</source>
+        <translation>左工作表</translation>
+    </message>
+    <message>
+        <source>Column index</source>
+        <translation>列索引</translation>
+    </message>
     <message>
         <source>Merge Sheet</source>
         <translation>合并工作表</translation>
@@ -2369,88 +2533,132 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>FigureParamForm</name>
     <message>
-        <source>Canvas</source>
-        <translation>画布</translation>
+        <source>Form</source>
+        <translation>表单</translation>
     </message>
     <message>
-        <source>Size (cm)</source>
-        <translation>尺寸（厘米）</translation>
+        <source>SizeModel</source>
+        <translation>尺寸模式</translation>
     </message>
     <message>
-        <source>Choose...</source>
-        <translation>选择…</translation>
+        <source>Customed</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>SCI one Column</source>
+        <translation>SCI 单栏</translation>
+    </message>
+    <message>
+        <source>SCI 1/2 Column</source>
+        <translation>SCI 1/2 栏</translation>
+    </message>
+    <message>
+        <source>SCI 1/4 Column</source>
+        <translation>SCI 1/4 栏</translation>
+    </message>
+    <message>
+        <source>Width(cm)</source>
+        <translation>宽度(cm)</translation>
+    </message>
+    <message>
+        <source>Height(cm)</source>
+        <translation>高度(cm)</translation>
+    </message>
+    <message>
+        <source>Auto tight layout</source>
+        <translation>自动紧凑布局</translation>
+    </message>
+    <message>
+        <source>subplots</source>
+        <translation>子图</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>hspace</source>
+        <translation>行间距</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>wspace</source>
+        <translation>列间距</translation>
+    </message>
+    <message>
+        <source>height_ratios</source>
+        <translation>高度比例</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>H Align</source>
+        <translation>水平对齐</translation>
+    </message>
+    <message>
+        <source>V Align</source>
+        <translation>垂直对齐</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>suptitle</source>
+        <translation>总标题</translation>
+    </message>
+    <message>
+        <source>supxlabel</source>
+        <translation>总 X 标签</translation>
+    </message>
+    <message>
+        <source>supylabel</source>
+        <translation>总 Y 标签</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Align XLabel</source>
+        <translation>对齐 X 标签</translation>
+    </message>
+    <message>
+        <source>Align YLabel</source>
+        <translation>对齐 Y 标签</translation>
     </message>
     <message>
         <source>Facecolor</source>
         <translation>背景色</translation>
-    </message>
-    <message>
-        <source>Tight layout</source>
-        <translation>紧凑布局</translation>
-    </message>
-    <message>
-        <source>Subplot margins</source>
-        <translation>子图边距</translation>
-    </message>
-    <message>
-        <source>Top</source>
-        <translation>上</translation>
-    </message>
-    <message>
-        <source>Bottom</source>
-        <translation>下</translation>
-    </message>
-    <message>
-        <source>Left</source>
-        <translation>左</translation>
-    </message>
-    <message>
-        <source>Right</source>
-        <translation>右</translation>
-    </message>
-    <message>
-        <source>Row space</source>
-        <translation>行间距</translation>
-    </message>
-    <message>
-        <source>Column space</source>
-        <translation>列间距</translation>
-    </message>
-    <message>
-        <source>Grid</source>
-        <translation>网格</translation>
-    </message>
-    <message>
-        <source>Height ratios</source>
-        <translation>高度比例</translation>
-    </message>
-    <message>
-        <source>Width ratios</source>
-        <translation>宽度比例</translation>
-    </message>
-    <message>
-        <source>Align x labels</source>
-        <translation>对齐 x 轴标签</translation>
-    </message>
-    <message>
-        <source>Align y labels</source>
-        <translation>对齐 y 轴标签</translation>
-    </message>
-    <message>
-        <source>Super texts</source>
-        <translation>总标题文本</translation>
-    </message>
-    <message>
-        <source>Super title</source>
-        <translation>总标题</translation>
-    </message>
-    <message>
-        <source>Super x label</source>
-        <translation>总 x 轴标签</translation>
-    </message>
-    <message>
-        <source>Super y label</source>
-        <translation>总 y 轴标签</translation>
     </message>
 </context>
 <context>
@@ -6254,6 +6462,621 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Density scatter</source>
         <translation>密度散点图</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_dropdata</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Add Data Range</source>
+        <translation>添加数据区间</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::denoise::Dialog</name>
+    <message>
+        <source>Denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>Window length</source>
+        <translation>窗口长度</translation>
+    </message>
+    <message>
+        <source>Polynomial order</source>
+        <translation>多项式阶数</translation>
+    </message>
+    <message>
+        <source>Derivative</source>
+        <translation>导数阶数</translation>
+    </message>
+    <message>
+        <source>Sample spacing</source>
+        <translation>采样间隔</translation>
+    </message>
+    <message>
+        <source>Edge mode</source>
+        <translation>边缘模式</translation>
+    </message>
+    <message>
+        <source>Wavelet</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>Extension mode</source>
+        <translation>延拓模式</translation>
+    </message>
+    <message>
+        <source>Level (0: maximum)</source>
+        <translation>层数（0：最大）</translation>
+    </message>
+    <message>
+        <source>Fraction of samples</source>
+        <translation>采样比例</translation>
+    </message>
+    <message>
+        <source>Kernel size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>Block size (s)</source>
+        <translation>块大小（秒）</translation>
+    </message>
+    <message>
+        <source>Clip size</source>
+        <translation>片段大小</translation>
+    </message>
+    <message>
+        <source>Whitening variance (%)</source>
+        <translation>白化方差（%）</translation>
+    </message>
+    <message>
+        <source>Denominator threshold</source>
+        <translation>分母阈值</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::filter::FDialog</name>
+    <message>
+        <source>Filter</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <source>Filter type</source>
+        <translation>滤波器类型</translation>
+    </message>
+    <message>
+        <source>Padding</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>频带</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>带通</translation>
+    </message>
+    <message>
+        <source>Band-stop</source>
+        <translation>带阻</translation>
+    </message>
+    <message>
+        <source>Low edge</source>
+        <translation>低截止频率</translation>
+    </message>
+    <message>
+        <source>High edge</source>
+        <translation>高截止频率</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>阶数</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+</context>
+<context>
+    <name>FDialog</name>
+    <message>
+        <source>Filter</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <source>Filter type</source>
+        <translation>滤波器类型</translation>
+    </message>
+    <message>
+        <source>Padding</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>频带</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>带通</translation>
+    </message>
+    <message>
+        <source>Band-stop</source>
+        <translation>带阻</translation>
+    </message>
+    <message>
+        <source>Low edge</source>
+        <translation>低截止频率</translation>
+    </message>
+    <message>
+        <source>High edge</source>
+        <translation>高截止频率</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>阶数</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>采样范围</translation>
+    </message>
+    <message>
+        <source>between cursors</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBaseline</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>func</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>method type</source>
+        <translation>方法族</translation>
+    </message>
+    <message>
+        <source>between curose</source>
+        <translation>光标之间</translation>
+    </message>
+    <message>
+        <source>Full Trace</source>
+        <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>Data Range</source>
+        <translation>数据范围</translation>
+    </message>
+    <message>
+        <source>segmentation</source>
+        <translation>分段</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>keep baseline</source>
+        <translation>保留基线</translation>
+    </message>
+    <message>
+        <source>subtract baseline</source>
+        <translation>扣除基线</translation>
+    </message>
+    <message>
+        <source>poly</source>
+        <translation>poly</translation>
+    </message>
+    <message>
+        <source>poly_order</source>
+        <translation>poly_order</translation>
+    </message>
+    <message>
+        <source>poly1</source>
+        <translation>poly1</translation>
+    </message>
+    <message>
+        <source>modpoly</source>
+        <translation>modpoly</translation>
+    </message>
+    <message>
+        <source>max_iter</source>
+        <translation>max_iter</translation>
+    </message>
+    <message>
+        <source>use_original</source>
+        <translation>use_original</translation>
+    </message>
+    <message>
+        <source>mask_initial_peaks</source>
+        <translation>mask_initial_peaks</translation>
+    </message>
+    <message>
+        <source>imodpoly</source>
+        <translation>imodpoly</translation>
+    </message>
+    <message>
+        <source>num_std</source>
+        <translation>num_std</translation>
+    </message>
+    <message>
+        <source>penalized_poly</source>
+        <translation>penalized_poly</translation>
+    </message>
+    <message>
+        <source>cost_function</source>
+        <translation>cost_function</translation>
+    </message>
+    <message>
+        <source>loess</source>
+        <translation>loess</translation>
+    </message>
+    <message>
+        <source>scale</source>
+        <translation>scale</translation>
+    </message>
+    <message>
+        <source>fraction</source>
+        <translation>fraction</translation>
+    </message>
+    <message>
+        <source>quant_reg</source>
+        <translation>quant_reg</translation>
+    </message>
+    <message>
+        <source>quantile</source>
+        <translation>quantile</translation>
+    </message>
+    <message>
+        <source>goldindec</source>
+        <translation>goldindec</translation>
+    </message>
+    <message>
+        <source>peak_ratio</source>
+        <translation>peak_ratio</translation>
+    </message>
+    <message>
+        <source>whittaker</source>
+        <translation>whittaker</translation>
+    </message>
+    <message>
+        <source>lam</source>
+        <translation>lam</translation>
+    </message>
+    <message>
+        <source>asls</source>
+        <translation>asls</translation>
+    </message>
+    <message>
+        <source>diff_order</source>
+        <translation>diff_order</translation>
+    </message>
+    <message>
+        <source>p</source>
+        <translation>p</translation>
+    </message>
+    <message>
+        <source>iasls</source>
+        <translation>iasls</translation>
+    </message>
+    <message>
+        <source>airpls</source>
+        <translation>airpls</translation>
+    </message>
+    <message>
+        <source>arpls</source>
+        <translation>arpls</translation>
+    </message>
+    <message>
+        <source>drpls</source>
+        <translation>drpls</translation>
+    </message>
+    <message>
+        <source>eta</source>
+        <translation>eta</translation>
+    </message>
+    <message>
+        <source>iarpls</source>
+        <translation>iarpls</translation>
+    </message>
+    <message>
+        <source>aspls</source>
+        <translation>aspls</translation>
+    </message>
+    <message>
+        <source>psalsa</source>
+        <translation>psalsa</translation>
+    </message>
+    <message>
+        <source>derpsalsa</source>
+        <translation>derpsalsa</translation>
+    </message>
+    <message>
+        <source>num_smooths</source>
+        <translation>num_smooths</translation>
+    </message>
+    <message>
+        <source>morphological</source>
+        <translation>morphological</translation>
+    </message>
+    <message>
+        <source>half_window</source>
+        <translation>half_window</translation>
+    </message>
+    <message>
+        <source>increment</source>
+        <translation>increment</translation>
+    </message>
+    <message>
+        <source>max_hits</source>
+        <translation>max_hits</translation>
+    </message>
+    <message>
+        <source>mpls</source>
+        <translation>mpls</translation>
+    </message>
+    <message>
+        <source>mor</source>
+        <translation>mor</translation>
+    </message>
+    <message>
+        <source>imor</source>
+        <translation>imor</translation>
+    </message>
+    <message>
+        <source>mormol</source>
+        <translation>mormol</translation>
+    </message>
+    <message>
+        <source>smooth_half_window</source>
+        <translation>smooth_half_window</translation>
+    </message>
+    <message>
+        <source>amormol</source>
+        <translation>amormol</translation>
+    </message>
+    <message>
+        <source>rolling_ball</source>
+        <translation>rolling_ball</translation>
+    </message>
+    <message>
+        <source>mwmv</source>
+        <translation>mwmv</translation>
+    </message>
+    <message>
+        <source>tophat</source>
+        <translation>tophat</translation>
+    </message>
+    <message>
+        <source>mpspline</source>
+        <translation>mpspline</translation>
+    </message>
+    <message>
+        <source>spline_degree</source>
+        <translation>spline_degree</translation>
+    </message>
+    <message>
+        <source>lam_smooth</source>
+        <translation>lam_smooth</translation>
+    </message>
+    <message>
+        <source>num_knots</source>
+        <translation>num_knots</translation>
+    </message>
+    <message>
+        <source>jbcd</source>
+        <translation>jbcd</translation>
+    </message>
+    <message>
+        <source>alpha</source>
+        <translation>alpha</translation>
+    </message>
+    <message>
+        <source>gamma</source>
+        <translation>gamma</translation>
+    </message>
+    <message>
+        <source>beta</source>
+        <translation>beta</translation>
+    </message>
+    <message>
+        <source>spline</source>
+        <translation>spline</translation>
+    </message>
+    <message>
+        <source>mixture_model</source>
+        <translation>mixture_model</translation>
+    </message>
+    <message>
+        <source>irsqr</source>
+        <translation>irsqr</translation>
+    </message>
+    <message>
+        <source>corner_cutting</source>
+        <translation>corner_cutting</translation>
+    </message>
+    <message>
+        <source>pspline_asls</source>
+        <translation>pspline_asls</translation>
+    </message>
+    <message>
+        <source>pspline_iasls</source>
+        <translation>pspline_iasls</translation>
+    </message>
+    <message>
+        <source>pspline_airpls</source>
+        <translation>pspline_airpls</translation>
+    </message>
+    <message>
+        <source>pspline_arpls</source>
+        <translation>pspline_arpls</translation>
+    </message>
+    <message>
+        <source>pspline_drpls</source>
+        <translation>pspline_drpls</translation>
+    </message>
+    <message>
+        <source>pspline_iarpls</source>
+        <translation>pspline_iarpls</translation>
+    </message>
+    <message>
+        <source>pspline_aspls</source>
+        <translation>pspline_aspls</translation>
+    </message>
+    <message>
+        <source>pspline_psalsa</source>
+        <translation>pspline_psalsa</translation>
+    </message>
+    <message>
+        <source>pspline_derpsalsa</source>
+        <translation>pspline_derpsalsa</translation>
+    </message>
+    <message>
+        <source>smooth</source>
+        <translation>smooth</translation>
+    </message>
+    <message>
+        <source>noise_median</source>
+        <translation>noise_median</translation>
+    </message>
+    <message>
+        <source>snip</source>
+        <translation>snip</translation>
+    </message>
+    <message>
+        <source>max_half_window</source>
+        <translation>max_half_window</translation>
+    </message>
+    <message>
+        <source>filter_order</source>
+        <translation>filter_order</translation>
+    </message>
+    <message>
+        <source>decreasing</source>
+        <translation>decreasing</translation>
+    </message>
+    <message>
+        <source>swima</source>
+        <translation>swima</translation>
+    </message>
+    <message>
+        <source>min_half_window</source>
+        <translation>min_half_window</translation>
+    </message>
+    <message>
+        <source>ipsa</source>
+        <translation>ipsa</translation>
+    </message>
+    <message>
+        <source>ria</source>
+        <translation>ria</translation>
+    </message>
+    <message>
+        <source>side</source>
+        <translation>side</translation>
+    </message>
+    <message>
+        <source>width_scale</source>
+        <translation>width_scale</translation>
+    </message>
+    <message>
+        <source>classification</source>
+        <translation>classification</translation>
+    </message>
+    <message>
+        <source>dietrich</source>
+        <translation>dietrich</translation>
+    </message>
+    <message>
+        <source>interp_half_window</source>
+        <translation>interp_half_window</translation>
+    </message>
+    <message>
+        <source>golotvin</source>
+        <translation>golotvin</translation>
+    </message>
+    <message>
+        <source>sections</source>
+        <translation>sections</translation>
+    </message>
+    <message>
+        <source>std_distribution</source>
+        <translation>std_distribution</translation>
+    </message>
+    <message>
+        <source>fill_half_window</source>
+        <translation>fill_half_window</translation>
+    </message>
+    <message>
+        <source>fastchrom</source>
+        <translation>fastchrom</translation>
+    </message>
+    <message>
+        <source>min_fwhm</source>
+        <translation>min_fwhm</translation>
+    </message>
+    <message>
+        <source>cwt_br</source>
+        <translation>cwt_br</translation>
+    </message>
+    <message>
+        <source>symmetric</source>
+        <translation>symmetric</translation>
+    </message>
+    <message>
+        <source>fabc</source>
+        <translation>fabc</translation>
     </message>
 </context>
 </TS>

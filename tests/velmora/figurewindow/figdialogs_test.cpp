@@ -742,7 +742,9 @@ TEST(CanvasEditorPickers, FaceColourAndSuperTextFontAndColourReachTheFigure)
     CanvasParamEditer *editor = dialog->setwidget;
     EXPECT_EQ(editor->suptitlecolor->color(), "#ff0000ff");
     EXPECT_TRUE(editor->suptitlefont->isEnabled());
-    EXPECT_FALSE(editor->supxfont->isEnabled());   // the figure has no super x label
+    // The figure has no super x label: its column starts from the form's values.
+    EXPECT_TRUE(editor->supxedit->text().isEmpty());
+    EXPECT_EQ(editor->supxfont->font().at("family"), Value("DejaVu Sans"));
     EXPECT_EQ(editor->figfc->lineedit->text(), w->setupio().figureparam().at("facecolor").asString());
 
     editor->figfc->setColor(QStringLiteral("#ffff00ff"));

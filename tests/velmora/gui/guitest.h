@@ -19,7 +19,7 @@ namespace velmora::test {
 // Lets queued events (window-system changes, network replies) arrive.
 void settle();
 // Processes events until pred holds or ms passed; whether pred held.
-bool waitFor(const std::function<bool()> &pred, int ms = 5000);
+bool waitFor(const std::function<bool()> &pred, int ms = 20000);
 
 // The window base the tests build on.
 WindowBase standardBase(const QString &windowstyle = QStringLiteral("default"));

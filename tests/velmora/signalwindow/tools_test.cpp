@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -475,6 +476,179 @@ TEST(BaselineDialog, AnEmptySegmentIsNamedAndCancelStillCloses)
     EXPECT_EQ(gone.count(), 1);
 }
 
+// The dialog turns pages by position: the form's pages stand in the order of the
+// catalogue's families and methods, each inner stack under "tabWidget_<family>".
+TEST(BaselineDialog, FormPagesStandInCatalogueOrder)
+{
+    BaselineAdjust d;
+    const BaselineCatalogue catalogue = Vlmbaseline::funcs();
+    ASSERT_EQ(d.tabWidget->count(), catalogue.keys().size());
+    for (int i = 0; i < d.tabWidget->count(); ++i) {
+        const QString family = catalogue.keys()[i];
+        SCOPED_TRACE(family.toStdString());
+        EXPECT_EQ(d.tabWidget->widget(i)->objectName(), family);
+        auto *inner = d.findChild<QTabWidget *>("tabWidget_" + family);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->parentWidget(), d.tabWidget->widget(i));
+        const QStringList methods = catalogue[family].keys();
+        ASSERT_EQ(inner->count(), methods.size());
+        for (int m = 0; m < inner->count(); ++m) {
+            // Two pages carry other names than their methods; their tabs still read the method.
+            const QString page = methods[m] == u"poly" ? "poly1" : methods[m] == u"aspls" ? "tab" : methods[m];
+            EXPECT_EQ(inner->widget(m)->objectName(), page);
+            EXPECT_EQ(inner->tabText(m), methods[m] == u"poly" ? "poly1" : methods[m]);
+        }
+    }
+    // Methods without fields of their own have empty pages.
+    for (const char *page : {"poly1", "mor", "corner_cutting", "pspline_airpls", "pspline_arpls", "pspline_iarpls",
+                             "pspline_aspls"}) {
+        auto *w = d.findChild<QWidget *>(page);
+        ASSERT_NE(w, nullptr) << page;
+        EXPECT_EQ(w->layout(), nullptr) << page;
+        EXPECT_TRUE(w->findChildren<QWidget *>().isEmpty()) << page;
+    }
+    // The object name keeps its letters: the mwmv field is "mwmw".
+    EXPECT_NE(d.field("spinBox_mwmw_half_window"), nullptr);
+    EXPECT_EQ(d.field("spinBox_mwmv_half_window"), nullptr);
+}
+
+TEST(BaselineDialog, FieldsStartWithTheFormsRangesAndValues)
+{
+    BaselineAdjust d;
+    struct Case {
+        const char *object;
+        double lo, hi, step, value;
+    };
+    const Case cases[] = {
+        {"spinBox_poly_order", 1, 99, 1, 2},
+        {"spinBox_modpoly_maxiter", 200, 5000, 1, 250},
+        {"doubleSpinBox_imodpoly_num_std", 1, 99.99, 1, 1},
+        {"doubleSpinBox_loess_fraction", 0, 1, 0.01, 0.2},
+        {"doubleSpinBox_peak_ratio", 0, 1, 0.1, 0.5},
+        {"spinBox_als_lam", 10, 1e9, 1, 1e7},
+        {"spinBox_derpsalsa_num_smooths", 1, 1e6, 1, 16},
+        {"spinBox_mor_max_hits", 1, 1e9, 1, 3},
+        {"doubleSpinBox_mpls_p", 0, 1, 1, 0},
+        {"doubleSpinBox_mpspline_lam_smooth", 0, 10000, 1, 0.01},
+        {"spinBox_jbcd_max_iter", 10, 1e9, 1, 20},
+        {"doubleSpinBox_jbcd_alpha", 0.01, 99.99, 1, 0.1},
+        {"spinBox_spline_maxiter", 10, 5000, 1, 50},
+        {"spinBox_pspline_derpsalsa_num_smooths", 2, 1e9, 1, 16},
+        {"spinBox_noise_median_half_window", 1, 1e9, 1, 10},
+        {"doubleSpinBox_ria_width_scale", 0, 1, 1, 0.1},
+        {"spinBox_dietrich_smooth_half_window", -1, 1e9, 1, -1},
+        {"spinBox_dietrich_num_std", 3, 1e9, 1, 3},
+        {"spinBox_fabc_diff_order", 1, 2, 1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.object);
+        QWidget *w = d.field(c.object);
+        ASSERT_NE(w, nullptr);
+        if (auto *box = qobject_cast<QDoubleSpinBox *>(w)) {
+            EXPECT_EQ(box->decimals(), 2);
+            EXPECT_DOUBLE_EQ(box->minimum(), c.lo);
+            EXPECT_DOUBLE_EQ(box->maximum(), c.hi);
+            EXPECT_DOUBLE_EQ(box->singleStep(), c.step);
+            EXPECT_DOUBLE_EQ(box->value(), c.value);
+        } else {
+            auto *spin = qobject_cast<QSpinBox *>(w);
+            ASSERT_NE(spin, nullptr);
+            EXPECT_EQ(spin->minimum(), int(c.lo));
+            EXPECT_EQ(spin->maximum(), int(c.hi));
+            EXPECT_EQ(spin->singleStep(), int(c.step));
+            EXPECT_EQ(spin->value(), int(c.value));
+        }
+    }
+    // Two decimals: a p field cannot hold 0.004.
+    auto *p = qobject_cast<QDoubleSpinBox *>(d.field("doubleSpinBox_mixture_model_p"));
+    p->setValue(0.004);
+    EXPECT_EQ(p->value(), 0.0);
+
+    // The range pair and the output pair exclude within themselves only.
+    EXPECT_TRUE(d.radioButton_2->isChecked());
+    EXPECT_TRUE(d.radioButton_3->isChecked());
+    d.radioButton->setChecked(true);
+    EXPECT_FALSE(d.radioButton_2->isChecked());
+    EXPECT_TRUE(d.radioButton_3->isChecked());
+    d.radioButton_4->setChecked(true);
+    EXPECT_FALSE(d.radioButton_3->isChecked());
+    EXPECT_TRUE(d.radioButton->isChecked());
+    const Record r = d.getValue();
+    EXPECT_EQ(r.at("index"), Value(true));
+    EXPECT_EQ(r.at("applyremove"), Value(false));
+}
+
+// Answers every text of one context with the text in brackets.
+class BracketTranslator : public QTranslator {
+public:
+    explicit BracketTranslator(const char *context) : context_(context) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return qstrcmp(context, context_) == 0 ? QStringLiteral("[%1]").arg(QString::fromUtf8(source)) : QString();
+    }
+
+private:
+    const char *context_;
+};
+
+// The form's texts are looked up under "DialogBaseline"; the choices that go to the library
+// as values are not texts, so no translation can change what a fit receives.
+TEST(BaselineDialog, FormTextsTranslateInTheirContextAndValueChoicesDoNot)
+{
+    BaselineAdjust d;
+    BracketTranslator form("DialogBaseline");
+    QCoreApplication::installTranslator(&form);   // posts the open dialog a language change
+    QCoreApplication::sendPostedEvents(&d, QEvent::LanguageChange);
+    EXPECT_EQ(d.label->text(), "[method type]");
+    EXPECT_EQ(d.radioButton->text(), "[between curose]");
+    EXPECT_EQ(d.label_38->text(), "[lam]");
+    EXPECT_EQ(d.tabWidget_whittaker->tabText(6), "[aspls]");
+    EXPECT_EQ(d.checkBox_cwt_br_symmetric->text(), "[symmetric]");
+    // The dialog's own title and buttons are not the form's.
+    EXPECT_EQ(d.windowTitle(), "Baseline Fit");
+    EXPECT_EQ(d.buttonBox->button(QDialogButtonBox::Ok)->text(), "Apply");
+    EXPECT_EQ(d.buttonBox->button(QDialogButtonBox::Apply)->text(), "Preview");
+
+    d.comboBox->setCurrentText("poly");
+    d.comboBox_2->setCurrentText("penalized_poly");
+    EXPECT_EQ(d.getValue().at("cost_function"), Value("asymmetric_truncated_quadratic"));
+    d.comboBox->setCurrentText("smooth");
+    d.comboBox_2->setCurrentText("ria");
+    EXPECT_EQ(d.getValue().at("side"), Value("both"));
+    d.comboBox_2->setCurrentText("snip");
+    EXPECT_EQ(d.getValue().at("filter_order"), Value(2));
+    QCoreApplication::removeTranslator(&form);
+    QCoreApplication::sendPostedEvents(&d, QEvent::LanguageChange);
+    EXPECT_EQ(d.label->text(), "method type");
+}
+
+// One button box, the form's: the message line stands above it and Preview reports.
+TEST(BaselineDialog, TheFormsButtonsCarryTheReports)
+{
+    BaselineAdjust d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.show();
+    ASSERT_EQ(d.findChildren<QDialogButtonBox *>().size(), 1);
+    EXPECT_EQ(d.buttonBox, d.ToolDialog::buttonBox);
+    EXPECT_EQ(d.verticalLayout->indexOf(d.messageLabel) + 1, d.verticalLayout->indexOf(d.buttonBox));
+    QSignalSpy reports(&d, &ToolDialog::applysignal);
+    click(d.buttonBox, QDialogButtonBox::Apply);
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports[0][0].toInt(), -1);
+    EXPECT_TRUE(d.isVisible());
+    d.hold();   // a fit on its way: Preview and Apply wait, the message says so
+    EXPECT_FALSE(d.buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_FALSE(d.buttonBox->button(QDialogButtonBox::Apply)->isEnabled());
+    d.fail("no fit");
+    EXPECT_TRUE(d.buttonBox->button(QDialogButtonBox::Apply)->isEnabled());
+    EXPECT_EQ(d.messageLabel->text(), "no fit");
+    click(d.buttonBox, QDialogButtonBox::Ok);
+    ASSERT_EQ(reports.count(), 2);
+    EXPECT_EQ(reports[1][0].toInt(), 1);
+    EXPECT_FALSE(d.isVisible());
+}
+
 // The library's baseline of all samples of the window's channel.
 std::vector<double> libraryBaseline(const VlmChannel &ch, const char *family, const char *method, const Record &kwargs)
 {
@@ -501,7 +675,7 @@ TEST(BaselineTool, PreviewThenSubtractOrKeep)
         d->lineEdit_segment->setText("0");
         const std::vector<double> base =
             libraryBaseline(t.ch(), "whittaker", "asls",
-                            Record{{"lam", 1000000}, {"max_iter", 50}, {"p", 0.01}, {"diff_order", 2}});
+                            Record{{"lam", 10000000}, {"max_iter", 250}, {"p", 0.01}, {"diff_order", 2}});
         click(d->buttonBox, QDialogButtonBox::Apply);
         EXPECT_TRUE(t.v->signaltools->running());
         EXPECT_FALSE(t.v->statusbar->progressbar->isHidden());

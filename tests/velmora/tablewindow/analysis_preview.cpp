@@ -1,8 +1,8 @@
 // Renders the analysis dialogs of the table window for looking at them (under
 // xvfb-run -a or the offscreen platform):
 //   velmora_tableanalysis_preview <dir> [--chinese]
-// writes window.png, query.png, statistics.png, pivot.png, unpivot.png, concat.png and
-// merge.png into <dir>.
+// writes window.png, query.png, statistics.png, pivot.png, unpivot.png, concat.png,
+// concat_sheets.png (the open sheet list) and merge.png into <dir>.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
 #include "velmora/widget/tablewidget/tabletool/formulacompute.h"
@@ -11,6 +11,7 @@
 #include "velmora/widget/tablewidget/tabletool/unpivotpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -67,10 +68,18 @@ int main(int argc, char **argv)
     UnPivotDialog unpivot(&panel, book->nameinfo(), panel.windowIcon());
     save(&unpivot, dir.filePath(QStringLiteral("unpivot.png")));
     ConcatTable concat(&panel, book->datalist(), panel.windowIcon());
+    concat.comboBox_sheetlist->setChecked(0, true);
+    concat.comboBox_sheetlist->setChecked(1, true);
     save(&concat, dir.filePath(QStringLiteral("concat.png")));
+    // The sheet chooser's open list.
+    concat.comboBox_sheetlist->showPopup();
+    QTest::qWait(150);
+    concat.comboBox_sheetlist->view()->window()->grab().save(dir.filePath(QStringLiteral("concat_sheets.png")));
+    concat.comboBox_sheetlist->hidePopup();
     MergeColumns colinfo;
     for (const QString &n : book->datalist()) colinfo.emplace_back(n, std::make_pair(book->at(n).columns(), book->at(n).names()));
     MergeTable merge(&panel, book->datalist(), colinfo, panel.windowIcon());
+    merge.combox_lefton->setChecked(1, true);
     save(&merge, dir.filePath(QStringLiteral("merge.png")));
     return 0;
 }

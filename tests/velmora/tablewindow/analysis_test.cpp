@@ -5,6 +5,7 @@
 #include "testutil.h"
 #include "velmora/widget/tablewidget/derivedcommand.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
+#include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/tabletool/formulacompute.h"
 #include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
 #include "velmora/widget/tablewidget/tabletool/sheetsummary.h"
@@ -12,6 +13,7 @@
 #include "velmora/widget/tablewidget/tabletool/unpivotpanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +21,8 @@
 #include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -26,13 +30,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace velmora {
 namespace {
@@ -227,6 +236,18 @@ void dragItem(QListWidget *from, const QString &text, QListWidget *to)
     delete mime;
 }
 
+// Ticks or clears the entry `text` of a check-list combo box with a click in its open list.
+void tick(QComboBox *box, const QString &text)
+{
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    const QModelIndexList found =
+        box->model()->match(box->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found.front()).center());
+    box->hidePopup();
+}
+
 TEST(QueryWindow, RowsIntoANewSheetWithUndoAndTheReasonOfAFailure)
 {
     TableWindow w(bookOf({QStringLiteral("Sheet1")}, 5));
@@ -417,7 +438,7 @@ TEST(CombineWindow, ConcatenateTickedSheetsAndRefuseOne)
     whenModal([](QWidget *dialog) {
         auto *concat = qobject_cast<ConcatTable *>(dialog);
         ASSERT_NE(concat, nullptr);
-        concat->sheets->item(0)->setCheckState(Qt::Checked);
+        tick(concat->comboBox_sheetlist, QStringLiteral("Sheet1"));
         // One sheet is refused with a message and the dialog stays open.
         whenModal([](QWidget *box) {
             EXPECT_NE(qobject_cast<QMessageBox *>(box), nullptr);
@@ -425,7 +446,7 @@ TEST(CombineWindow, ConcatenateTickedSheetsAndRefuseOne)
         });
         clickOk(dialog);
         EXPECT_TRUE(dialog->isVisible());
-        concat->sheets->item(1)->setCheckState(Qt::Checked);
+        tick(concat->comboBox_sheetlist, QStringLiteral("Sheet2"));
         clickOk(dialog);
     });
     trigger(w, "actionconcat");
@@ -443,8 +464,8 @@ TEST(CombineWindow, MergeOnAKeyColumnAndTellWhyAMergeFails)
         auto *merge = qobject_cast<MergeTable *>(dialog);
         ASSERT_NE(merge, nullptr);
         EXPECT_EQ(merge->comboBox_right->currentText(), QStringLiteral("Sheet2"));
-        merge->combox_on->item(0)->setCheckState(Qt::Unchecked);
-        merge->combox_on->findItems(QStringLiteral("A"), Qt::MatchExactly).front()->setCheckState(Qt::Checked);
+        tick(merge->combox_on, QStringLiteral("None"));
+        tick(merge->combox_on, QStringLiteral("A"));
         EXPECT_FALSE(merge->combox_lefton->isEnabled());
         clickOk(dialog);
     });
@@ -460,6 +481,256 @@ TEST(CombineWindow, MergeOnAKeyColumnAndTellWhyAMergeFails)
     ASSERT_EQ(w.dialogs->warnings.size(), 1u);
     EXPECT_TRUE(w.dialogs->warnings[0].contains(QStringLiteral("Nowhere")));
     EXPECT_EQ(w.book->datalist(), (QStringList{"Sheet1", "Sheet2"}));
+}
+
+// ---- the concatenate and merge dialogs on their forms --------------------------------
+
+MergeColumns mergeColumns()
+{
+    return {{QStringLiteral("left"), {{"A", "B", "C"}, {"time", "level", "time"}}},
+            {QStringLiteral("right"), {{"A", "B", "C", "D", "E"}, {"time", "a", "b", "c", "d"}}}};
+}
+
+// The name of what fills a grid cell: a widget's or a nested layout's object name, or
+// nothing for a free cell.
+QString cellName(QGridLayout *grid, int row, int column)
+{
+    QLayoutItem *item = grid->itemAtPosition(row, column);
+    if (!item) return QString();
+    if (item->widget()) return item->widget()->objectName();
+    return item->layout() ? item->layout()->objectName() : QString();
+}
+
+TEST(CombineForms, GridCellsSizesAndStartingStates)
+{
+    ConcatTable concat(nullptr, {QStringLiteral("s1"), QStringLiteral("s2")});
+    MergeTable merge(nullptr, {QStringLiteral("left"), QStringLiteral("right")}, mergeColumns());
+    struct Cell {
+        QGridLayout *grid;
+        int row, column;
+        const char *name;
+    };
+    const Cell cells[] = {
+        {concat.gridLayout_2, 0, 0, "label"},         {concat.gridLayout_2, 0, 1, "comboBox_sheetlist"},
+        {concat.gridLayout_2, 0, 2, "comboBox_sheetlist"}, {concat.gridLayout_2, 0, 3, "checkBox_ignorindex"},
+        {concat.gridLayout_2, 1, 0, "label_5"},       {concat.gridLayout_2, 1, 1, "radioButton"},
+        {concat.gridLayout_2, 1, 2, "radioButton_2"}, {concat.gridLayout_2, 1, 3, ""},
+        {concat.gridLayout_2, 2, 0, "label_2"},       {concat.gridLayout_2, 2, 1, "comboBox_axis"},
+        {concat.gridLayout_2, 2, 2, "label_3"},       {concat.gridLayout_2, 2, 3, "comboBox_join"},
+        {concat.gridLayout_2, 3, 0, "label_4"},       {concat.gridLayout_2, 3, 1, "gridLayout"},
+        {concat.gridLayout_2, 3, 3, "gridLayout"},    {concat.gridLayout, 0, 0, "checkBox_keys"},
+        {concat.gridLayout, 0, 1, "lineEdit_keys"},
+        {merge.gridLayout, 0, 0, "label"},            {merge.gridLayout, 0, 1, "comboBox_left"},
+        {merge.gridLayout, 0, 2, "label_2"},          {merge.gridLayout, 0, 3, "comboBox_right"},
+        {merge.gridLayout, 1, 0, "label_7"},          {merge.gridLayout, 1, 1, "radioButton"},
+        {merge.gridLayout, 1, 2, "radioButton_2"},    {merge.gridLayout, 1, 3, ""},
+        {merge.gridLayout, 2, 0, "label_3"},          {merge.gridLayout, 2, 1, "comboBox_how"},
+        {merge.gridLayout, 2, 2, "label_4"},          {merge.gridLayout, 2, 3, "combox_on"},
+        {merge.gridLayout, 3, 0, "label_5"},          {merge.gridLayout, 3, 1, "combox_lefton"},
+        {merge.gridLayout, 3, 2, "label_6"},          {merge.gridLayout, 3, 3, "combox_righton"},
+        {merge.gridLayout, 4, 0, "checkBox_leftindex"}, {merge.gridLayout, 4, 1, "checkBox_rightindex"},
+        {merge.gridLayout, 4, 2, "checkBox_sort"},    {merge.gridLayout, 4, 3, "checkBox_indicator"},
+    };
+    for (const Cell &c : cells)
+        EXPECT_EQ(cellName(c.grid, c.row, c.column), QString::fromLatin1(c.name))
+            << c.grid->objectName().toStdString() << " " << c.row << "," << c.column;
+
+    struct Bounds {
+        QDialog *dialog;
+        QSize size;
+        int minHeight, maxHeight;
+    };
+    for (const Bounds &b : {Bounds{&concat, {465, 197}, 150, 210}, Bounds{&merge, {400, 200}, 200, 230}}) {
+        EXPECT_EQ(b.dialog->size(), b.size) << b.dialog->objectName().toStdString();
+        EXPECT_EQ(b.dialog->minimumHeight(), b.minHeight);
+        EXPECT_EQ(b.dialog->maximumHeight(), b.maxHeight);
+        EXPECT_EQ(b.dialog->maximumWidth(), QWIDGETSIZE_MAX);
+        // Every control, the dialog's own choosers included, is one 25-pixel row high.
+        for (QWidget *w : b.dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_EQ(w->minimumHeight(), 25) << w->objectName().toStdString();
+            EXPECT_EQ(w->maximumHeight(), 25) << w->objectName().toStdString();
+        }
+        for (auto *label : b.dialog->findChildren<QLabel *>())
+            EXPECT_EQ(label->alignment(), Qt::AlignCenter) << label->objectName().toStdString();
+    }
+    EXPECT_EQ(concat.objectName(), QStringLiteral("ConcatTable"));
+    EXPECT_EQ(merge.objectName(), QStringLiteral("MergeTable"));
+    EXPECT_EQ(concat.verticalLayout->contentsMargins().bottom(), 0);
+
+    auto itemTexts = [](const QComboBox *box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(itemTexts(concat.comboBox_axis), (QStringList{"along Row", "along Column"}));
+    EXPECT_EQ(concat.comboBox_axis->currentIndex(), 0);
+    EXPECT_EQ(itemTexts(concat.comboBox_join), (QStringList{"inner", "outer"}));
+    EXPECT_EQ(concat.comboBox_join->currentIndex(), 1);
+    EXPECT_EQ(itemTexts(merge.comboBox_how), (QStringList{"inner", "outer", "left", "right", "cross"}));
+    EXPECT_EQ(merge.comboBox_how->currentIndex(), 0);
+    for (QRadioButton *on : {concat.radioButton, merge.radioButton}) EXPECT_TRUE(on->isChecked());
+    for (QRadioButton *off : {concat.radioButton_2, merge.radioButton_2}) EXPECT_FALSE(off->isChecked());
+    EXPECT_TRUE(concat.checkBox_keys->text().isEmpty());
+    EXPECT_EQ(concat.lineEdit_keys->placeholderText(), QStringLiteral("input a list separate with\",\""));
+    EXPECT_FALSE(concat.lineEdit_keys->isEnabled());
+    EXPECT_TRUE(concat.comboBox_sheetlist->get_selected().isEmpty());
+    EXPECT_EQ(concat.label->text(), QStringLiteral("sheet"));
+    EXPECT_EQ(merge.label->text(), QStringLiteral("Leftsheet"));
+    EXPECT_EQ(merge.label_2->text(), QStringLiteral("rightsheet"));
+
+    // The column-matching buttons exclude each other.
+    QTest::mouseClick(merge.radioButton_2, Qt::LeftButton);
+    EXPECT_FALSE(merge.radioButton->isChecked());
+}
+
+TEST(ConcatDialog, KeysFieldFollowsClicksOnItsBoxOnly)
+{
+    ConcatTable concat(nullptr, {QStringLiteral("s1"), QStringLiteral("s2")});
+    concat.show();
+    QTest::mouseClick(concat.checkBox_keys, Qt::LeftButton);
+    EXPECT_TRUE(concat.lineEdit_keys->isEnabled());
+    QTest::mouseClick(concat.checkBox_keys, Qt::LeftButton);
+    EXPECT_FALSE(concat.lineEdit_keys->isEnabled());
+    // A check set from code is no click: the field stays as it was.
+    concat.checkBox_keys->setChecked(true);
+    EXPECT_FALSE(concat.lineEdit_keys->isEnabled());
+}
+
+// A catalogue that gives some form texts another wording, and records the contexts it
+// was asked under.
+class WordingTranslator : public QTranslator {
+public:
+    QHash<QString, QString> wording;
+    QSet<QString> contexts;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        const QString key = QString::fromLatin1(context) + u'/' + QString::fromUtf8(source);
+        const_cast<WordingTranslator *>(this)->contexts.insert(QString::fromLatin1(context));
+        return wording.value(key);
+    }
+};
+
+TEST(ConcatDialog, RecordFromTheChoicesWhateverLanguageTheFormShows)
+{
+    WordingTranslator translator;
+    translator.wording = {{"ConcatTable/inner", QString::fromUtf8("内连接")},
+                          {"ConcatTable/sheet", QString::fromUtf8("工作表")},
+                          {"MergeTable/left", QString::fromUtf8("左连接")},
+                          {"MergeTable/on", QString::fromUtf8("键")}};
+    QCoreApplication::installTranslator(&translator);
+    ConcatTable concat(nullptr, {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")});
+    MergeTable merge(nullptr, {QStringLiteral("left"), QStringLiteral("right")}, mergeColumns());
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_TRUE(translator.contexts.contains(QStringLiteral("ConcatTable")));
+    EXPECT_TRUE(translator.contexts.contains(QStringLiteral("MergeTable")));
+    EXPECT_EQ(concat.label->text(), QString::fromUtf8("工作表"));
+    EXPECT_EQ(merge.label_4->text(), QString::fromUtf8("键"));
+
+    concat.show();
+    tick(concat.comboBox_sheetlist, QStringLiteral("s3"));
+    tick(concat.comboBox_sheetlist, QStringLiteral("s1"));
+    QTest::mouseClick(concat.radioButton_2, Qt::LeftButton);
+    QTest::mouseClick(concat.checkBox_ignorindex, Qt::LeftButton);
+    concat.comboBox_axis->setCurrentIndex(1);
+    concat.comboBox_join->setCurrentIndex(0);
+    EXPECT_EQ(concat.comboBox_join->currentText(), QString::fromUtf8("内连接"));
+    QTest::mouseClick(concat.checkBox_keys, Qt::LeftButton);
+    QTest::keyClicks(concat.lineEdit_keys, QStringLiteral("a,b"));
+    const Record parm = concat.contactparm();
+    EXPECT_EQ(parm.keys(), (QStringList{"sheetlist", "colindex", "ignore_index", "axis", "join", "keys"}));
+    EXPECT_EQ(parm.at(QStringLiteral("sheetlist")), Value(QStringList{"s1", "s3"}));
+    EXPECT_EQ(parm.at(QStringLiteral("colindex")), Value(QStringLiteral("Name")));
+    EXPECT_EQ(parm.at(QStringLiteral("ignore_index")), Value(true));
+    EXPECT_EQ(parm.at(QStringLiteral("axis")), Value(1));
+    EXPECT_EQ(parm.at(QStringLiteral("join")), Value(QStringLiteral("inner")));
+    EXPECT_EQ(parm.at(QStringLiteral("keys")), Value(QStringList{"a", "b"}));
+
+    merge.comboBox_how->setCurrentIndex(2);
+    EXPECT_EQ(merge.mergeparm().at(QStringLiteral("how")), Value(QStringLiteral("left")));
+}
+
+TEST(MergeDialog, KeyListsFollowTheSheetsAndTheColumnMode)
+{
+    MergeTable merge(nullptr, {QStringLiteral("left"), QStringLiteral("right")}, mergeColumns());
+    merge.show();
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    EXPECT_EQ(merge.combox_lefton->items(), (QStringList{"None", "A", "B", "C"}));
+    EXPECT_EQ(merge.combox_righton->items(), (QStringList{"None", "A", "B", "C", "D", "E"}));
+    EXPECT_EQ(sorted(merge.combox_on->items()), (QStringList{"A", "B", "C", "D", "E", "None"}));
+    for (CheckListCombox *box : {merge.combox_on, merge.combox_lefton, merge.combox_righton})
+        EXPECT_EQ(box->get_selected(), QStringList{"None"}) << box->objectName().toStdString();
+
+    // By long name: a name twice in a sheet is offered twice there, once in common.
+    QTest::mouseClick(merge.radioButton_2, Qt::LeftButton);
+    EXPECT_EQ(merge.combox_lefton->items(), (QStringList{"None", "time", "level", "time"}));
+    EXPECT_EQ(merge.combox_on->items().count(QStringLiteral("time")), 1);
+
+    // Side keys count while "None" is ticked in the common list; a common key turns them off.
+    tick(merge.combox_lefton, QStringLiteral("level"));
+    tick(merge.combox_lefton, QStringLiteral("None"));
+    tick(merge.combox_righton, QStringLiteral("None"));
+    tick(merge.combox_righton, QStringLiteral("a"));
+    Record parm = merge.mergeparm();
+    EXPECT_TRUE(parm.at(QStringLiteral("on")).isNull());
+    EXPECT_EQ(parm.at(QStringLiteral("left_on")), Value(QStringList{"level"}));
+    EXPECT_EQ(parm.at(QStringLiteral("right_on")), Value(QStringList{"a"}));
+    tick(merge.combox_on, QStringLiteral("time"));
+    EXPECT_TRUE(merge.combox_lefton->isEnabled());
+    tick(merge.combox_on, QStringLiteral("None"));
+    EXPECT_FALSE(merge.combox_lefton->isEnabled());
+    EXPECT_FALSE(merge.combox_righton->isEnabled());
+    parm = merge.mergeparm();
+    EXPECT_EQ(parm.at(QStringLiteral("on")), Value(QStringList{"time"}));
+    EXPECT_TRUE(parm.at(QStringLiteral("left_on")).isNull());
+    EXPECT_EQ(parm.at(QStringLiteral("colindex")), Value(QStringLiteral("Name")));
+    EXPECT_EQ(parm.at(QStringLiteral("suffixes")), Value(QStringList{"left", "right"}));
+
+    // Another sheet brings every list back with "None" alone ticked and the side lists on.
+    merge.comboBox_right->setCurrentIndex(0);
+    for (CheckListCombox *box : {merge.combox_on, merge.combox_lefton, merge.combox_righton})
+        EXPECT_EQ(box->get_selected(), QStringList{"None"}) << box->objectName().toStdString();
+    EXPECT_TRUE(merge.combox_lefton->isEnabled());
+    EXPECT_EQ(merge.combox_righton->items(), (QStringList{"None", "time", "level", "time"}));
+}
+
+// The choosers of concatenate and merge, and find and replace's column chooser.
+TEST(CheckListCombox, AClickTicksOnceAndLeavesTheListOpenInEveryStyle)
+{
+    for (const bool findReplace : {false, true})
+    for (const char *styleName : {"Fusion", "Windows"}) {
+        SCOPED_TRACE(styleName);
+        SCOPED_TRACE(findReplace ? "find and replace" : "concatenate and merge");
+        std::unique_ptr<QStyle> style(QStyleFactory::create(QString::fromLatin1(styleName)));
+        ASSERT_NE(style, nullptr);
+        std::unique_ptr<CheckListCombox> owned(findReplace ? new CheckCombox({}) : new CheckListCombox);
+        CheckListCombox &box = *owned;
+        box.setStyle(style.get());
+        box.setmodel({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        std::vector<bool> told;
+        QObject::connect(&box, &CheckListCombox::checkedSignal, [&told](bool on) { told.push_back(on); });
+        box.show();
+        box.showPopup();
+        QAbstractItemView *view = box.view();
+        auto click = [&](int row) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(box.model()->index(row, 0)).center());
+        };
+        click(2);
+        EXPECT_TRUE(view->isVisible());
+        click(0);
+        EXPECT_EQ(box.get_selected(), (QStringList{"a", "c"}));
+        click(2);
+        EXPECT_EQ(box.get_selected(), QStringList{"a"});
+        EXPECT_EQ(told, (std::vector<bool>{true, true, false}));
+        box.hidePopup();
+        // A refill starts unticked and tells nothing.
+        box.setmodel({QStringLiteral("a")});
+        EXPECT_TRUE(box.get_selected().isEmpty());
+        EXPECT_EQ(told.size(), 3u);
+    }
 }
 
 TEST(TimeSumWindow, CancelChangesNothing)

@@ -41,24 +41,20 @@ ToolDialog::ToolDialog(QWidget *parent)
     : QDialog(parent)
 {
     setWindowModality(Qt::NonModal);
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Cancel | QDialogButtonBox::Ok, this);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setCenterButtons(true);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &ToolDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &ToolDialog::reject);
-    connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &ToolDialog::apply);
     messageLabel = new QLabel(this);
     messageLabel->setObjectName(QStringLiteral("messageLabel"));
     messageLabel->setWordWrap(true);
     messageLabel->hide();
 }
 
-void ToolDialog::finishLayout(QWidget *body)
+void ToolDialog::adoptButtons(QDialogButtonBox *box)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(body);
-    layout->addWidget(messageLabel);
-    layout->addWidget(buttonBox);
+    buttonBox = box;
+    connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &ToolDialog::apply);
+    if (auto *column = qobject_cast<QBoxLayout *>(box->parentWidget()->layout()); column && column->indexOf(box) >= 0)
+        column->insertWidget(column->indexOf(box), messageLabel);
+    else if (QLayout *l = box->parentWidget()->layout())
+        l->addWidget(messageLabel);
     retranslate();
 }
 
@@ -74,6 +70,16 @@ void ToolDialog::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QDialog::changeEvent(event);
+}
+
+bool ToolDialog::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // A language change reaches the children after this dialog, and the button box then
+    // puts back its stock texts: name the buttons again once they all have had it.
+    if (event->type() == QEvent::LanguageChange)
+        ToolDialog::retranslate();
+    return handled;
 }
 
 void ToolDialog::showMessage(const QString &text, bool error)
@@ -162,25 +168,6 @@ void ToolDialog::fail(const QString &text)
 
 namespace {
 
-QSpinBox *intBox(const char *name, int lo, int hi, int value, QWidget *parent)
-{
-    auto *box = new QSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setRange(lo, hi);
-    box->setValue(value);
-    return box;
-}
-
-QDoubleSpinBox *realBox(const char *name, double lo, double hi, double value, int decimals, QWidget *parent)
-{
-    auto *box = new QDoubleSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDecimals(decimals);
-    box->setRange(lo, hi);
-    box->setValue(value);
-    return box;
-}
-
 QStringList toStrings(const std::vector<std::string> &names)
 {
     QStringList out;
@@ -191,116 +178,33 @@ QStringList toStrings(const std::vector<std::string> &names)
 
 } // namespace
 
+namespace denoise {
+QString formText(const char *source, const char *disambiguation)
+{
+    return QCoreApplication::translate("velmora::Denoise", source, disambiguation);
+}
+} // namespace denoise
+
 Denoise::Denoise(QWidget *parent)
     : ToolDialog(parent)
 {
-    setObjectName(QStringLiteral("Dialog"));
+    setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *body = new QWidget(this);
-    auto *form = new QFormLayout(body);
-    auto label = [&](const char *text) {
-        auto *l = new QLabel(body);
-        fieldLabels_.emplace_back(l, text);
-        return l;
-    };
-
-    comboBox_method = new QComboBox(body);
-    comboBox_method->setObjectName(QStringLiteral("comboBox_method"));
-    comboBox_method->addItems({QStringLiteral("savgol_filter"), QStringLiteral("wavelets"), QStringLiteral("lowess"),
-                               QStringLiteral("medfilt"), QStringLiteral("nlm")});
-    methodLabel_ = new QLabel(body);
-    form->addRow(methodLabel_, comboBox_method);
-
-    radioButton = new QRadioButton(body);
-    radioButton->setObjectName(QStringLiteral("radioButton"));
-    radioButton_2 = new QRadioButton(body);
-    radioButton_2->setObjectName(QStringLiteral("radioButton_2"));
-    radioButton_2->setChecked(true);
-    auto *range = new QWidget(body);
-    auto *rangeLayout = new QHBoxLayout(range);
-    rangeLayout->setContentsMargins(0, 0, 0, 0);
-    rangeLayout->addWidget(radioButton);
-    rangeLayout->addWidget(radioButton_2);
-    rangeLabel_ = new QLabel(body);
-    form->addRow(rangeLabel_, range);
-
-    tabWidget = new QTabWidget(body);
-    tabWidget->setObjectName(QStringLiteral("tabWidget"));
-    auto page = [&](const char *name) {
-        auto *p = new QWidget(tabWidget);
-        p->setObjectName(QString::fromLatin1(name));
-        tabWidget->addTab(p, QString::fromLatin1(name));
-        return new QFormLayout(p);
-    };
-    const int big = std::numeric_limits<int>::max();
-
-    QFormLayout *sg = page("savgol_filter");
-    spinBox_wl = intBox("spinBox_wl", 1, big, 11, tabWidget);
-    spinBox_poly = intBox("spinBox_poly", 0, 100, 3, tabWidget);
-    spinBox_deriv = intBox("spinBox_deriv", 0, 100, 0, tabWidget);
-    spinBox_delta = realBox("spinBox_delta", 1e-12, 1e12, 1.0, 6, tabWidget);
-    comboBox_sfmode = new QComboBox(tabWidget);
-    comboBox_sfmode->setObjectName(QStringLiteral("comboBox_sfmode"));
-    comboBox_sfmode->addItems({QStringLiteral("interp"), QStringLiteral("mirror"), QStringLiteral("constant"),
-                               QStringLiteral("nearest"), QStringLiteral("wrap")});
-    sg->addRow(label(QT_TR_NOOP("Window length")), spinBox_wl);
-    sg->addRow(label(QT_TR_NOOP("Polynomial order")), spinBox_poly);
-    sg->addRow(label(QT_TR_NOOP("Derivative")), spinBox_deriv);
-    sg->addRow(label(QT_TR_NOOP("Sample spacing")), spinBox_delta);
-    sg->addRow(label(QT_TR_NOOP("Edge mode")), comboBox_sfmode);
-
-    QFormLayout *wv = page("wavelets");
-    comboBox_wavelet = new QComboBox(tabWidget);
-    comboBox_wavelet->setObjectName(QStringLiteral("comboBox_wavelet"));
     comboBox_wavelet->addItems(toStrings(dsp::wavelist()));
     comboBox_wavelet->setCurrentText(QStringLiteral("db4"));
-    comboBox_wavelet->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    comboBox_wavemode = new QComboBox(tabWidget);
-    comboBox_wavemode->setObjectName(QStringLiteral("comboBox_wavemode"));
     comboBox_wavemode->addItems(toStrings(dsp::extension_modes()));
     comboBox_wavemode->setCurrentText(QStringLiteral("symmetric"));
-    spinBox_wavelevel = intBox("spinBox_wavelevel", 0, 60, 0, tabWidget);
-    wv->addRow(label(QT_TR_NOOP("Wavelet")), comboBox_wavelet);
-    wv->addRow(label(QT_TR_NOOP("Extension mode")), comboBox_wavemode);
-    wv->addRow(label(QT_TR_NOOP("Level (0: maximum)")), spinBox_wavelevel);
-
-    QFormLayout *lw = page("lowess");
-    lowessfrac = realBox("lowessfrac", 0.01, 100, 10, 2, tabWidget);
-    lowessfrac->setSuffix(QStringLiteral(" %"));
-    lw->addRow(label(QT_TR_NOOP("Fraction of samples")), lowessfrac);
-
-    QFormLayout *md = page("medfilt");
-    spinBox_kernelsize = intBox("spinBox_kernelsize", 1, big, 3, tabWidget);
-    spinBox_kernelsize->setSingleStep(2);
-    md->addRow(label(QT_TR_NOOP("Kernel size")), spinBox_kernelsize);
-
-    QFormLayout *nl = page("nlm");
-    spinBox_block_size_sec = realBox("spinBox_block_size_sec", 0.001, 1e6, 1.0, 3, tabWidget);
-    spinBox_clip_size = intBox("spinBox_clip_size", 1, big, 30, tabWidget);
-    spinBox_whitening_pctvar = realBox("spinBox_whitening_pctvar", 0.01, 100, 90, 2, tabWidget);
-    spinBox_denom_threshold = realBox("spinBox_denom_threshold", 0, 1e6, 30, 3, tabWidget);
-    nl->addRow(label(QT_TR_NOOP("Block size (s)")), spinBox_block_size_sec);
-    nl->addRow(label(QT_TR_NOOP("Clip size")), spinBox_clip_size);
-    nl->addRow(label(QT_TR_NOOP("Whitening variance (%)")), spinBox_whitening_pctvar);
-    nl->addRow(label(QT_TR_NOOP("Denominator threshold")), spinBox_denom_threshold);
-
-    form->addRow(tabWidget);
+    adoptButtons(buttonBox);
     tabWidget->tabBar()->hide();
     tabWidget->setCurrentIndex(0);
-    connect(comboBox_method, &QComboBox::currentIndexChanged, tabWidget, &QTabWidget::setCurrentIndex);
-    finishLayout(body);
+    comboBox_wavelet->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
 }
 
 void Denoise::retranslate()
 {
+    retranslateUi(this);
     ToolDialog::retranslate();
     setWindowTitle(tr("Denoise"));
-    methodLabel_->setText(tr("Method"));
-    rangeLabel_->setText(tr("Samples"));
-    radioButton->setText(tr("between cursors"));
-    radioButton_2->setText(tr("Full Trace"));
-    for (const auto &[l, text] : fieldLabels_)
-        l->setText(tr(text));
 }
 
 Record Denoise::getValue() const
@@ -361,79 +265,29 @@ QString Denoise::check(const Record &record) const
 
 // ---- DataFilter ----------------------------------------------------------------------
 
+namespace filter {
+QString formText(const char *source, const char *disambiguation)
+{
+    return QCoreApplication::translate("velmora::DataFilter", source, disambiguation);
+}
+} // namespace filter
+
 DataFilter::DataFilter(QWidget *parent)
     : ToolDialog(parent)
 {
-    setObjectName(QStringLiteral("FDialog"));
-    auto *body = new QWidget(this);
-    auto *form = new QFormLayout(body);
-    auto label = [&](const char *text) {
-        auto *l = new QLabel(body);
-        labels_.emplace_back(l, text);
-        return l;
-    };
-    comboBox_filtertype = new QComboBox(body);
-    comboBox_filtertype->setObjectName(QStringLiteral("comboBox_filtertype"));
-    comboBox_filtertype->addItems(VlmFilter::filtertypes());
-    form->addRow(label(QT_TR_NOOP("Filter type")), comboBox_filtertype);
-    comboBox_method = new QComboBox(body);
-    comboBox_method->setObjectName(QStringLiteral("comboBox_method"));
-    comboBox_method->addItems(VlmFilter::padmethods());
-    form->addRow(label(QT_TR_NOOP("Padding")), comboBox_method);
-
-    buttonGroup = new QButtonGroup(this);
-    buttonGroup->setObjectName(QStringLiteral("buttonGroup"));
-    auto *bands = new QWidget(body);
-    auto *grid = new QGridLayout(bands);
-    grid->setContentsMargins(0, 0, 0, 0);
+    setupUi(this);
+    // The band buttons keep the ids of their band types' order.
     const QStringList btypes = VlmFilter::btypes();
-    for (int i = 0; i < btypes.size(); ++i) {
-        auto *b = new QRadioButton(bands);
-        b->setObjectName(QStringLiteral("radioButton_%1").arg(btypes[i]));
-        b->setProperty("btype", btypes[i]);
-        buttonGroup->addButton(b, i);
-        grid->addWidget(b, i / 2, i % 2);
-    }
-    buttonGroup->button(0)->setChecked(true);
-    form->addRow(label(QT_TR_NOOP("Band")), bands);
-
-    spinBox_low = realBox("spinBox_low", 0, 1e9, 10, 3, body);
-    spinBox_low->setSuffix(QStringLiteral(" Hz"));
-    spinBox_high = realBox("spinBox_high", 0, 1e9, 1000, 3, body);
-    spinBox_high->setSuffix(QStringLiteral(" Hz"));
-    spinBox_order = intBox("spinBox_order", 1, 50, 4, body);
-    form->addRow(label(QT_TR_NOOP("Low edge")), spinBox_low);
-    form->addRow(label(QT_TR_NOOP("High edge")), spinBox_high);
-    form->addRow(label(QT_TR_NOOP("Order")), spinBox_order);
-
-    radioButton_7 = new QRadioButton(body);
-    radioButton_7->setObjectName(QStringLiteral("radioButton_7"));
-    radioButton_8 = new QRadioButton(body);
-    radioButton_8->setObjectName(QStringLiteral("radioButton_8"));
-    radioButton_8->setChecked(true);
-    auto *range = new QWidget(body);
-    auto *rangeLayout = new QHBoxLayout(range);
-    rangeLayout->setContentsMargins(0, 0, 0, 0);
-    rangeLayout->addWidget(radioButton_7);
-    rangeLayout->addWidget(radioButton_8);
-    form->addRow(label(QT_TR_NOOP("Samples")), range);
-    finishLayout(body);
+    for (QAbstractButton *b : buttonGroup->buttons())
+        buttonGroup->setId(b, int(btypes.indexOf(b->property("btype").toString())));
+    adoptButtons(buttonBox);
 }
 
 void DataFilter::retranslate()
 {
+    retranslateUi(this);
     ToolDialog::retranslate();
     setWindowTitle(tr("Filter"));
-    for (const auto &[l, text] : labels_)
-        l->setText(tr(text));
-    static const char *const bandTexts[] = {QT_TR_NOOP("Low-pass"), QT_TR_NOOP("High-pass"), QT_TR_NOOP("Band-pass"),
-                                            QT_TR_NOOP("Band-stop")};
-    for (QAbstractButton *b : buttonGroup->buttons()) {
-        const int id = buttonGroup->id(b);
-        b->setText(id >= 0 && id < 4 ? tr(bandTexts[id]) : b->property("btype").toString());
-    }
-    radioButton_7->setText(tr("between cursors"));
-    radioButton_8->setText(tr("Full Trace"));
 }
 
 Record DataFilter::getValue() const
@@ -473,189 +327,140 @@ QString DataFilter::check(const Record &record) const
 
 namespace {
 
+// How a field's value becomes a keyword: whole number, whole number whose 0 (or -1) gives
+// nothing, real number, check state, the current text, the current text as a whole number.
 enum class Kind { Int, IntZeroNone, IntMinusNone, Real, Flag, Text, NumberText };
 
-// One parameter field: method nullptr for a field of the whole family.
+// One keyword of a method, read from the form's field of that object name; method
+// nullptr for a keyword of the whole family.
 struct BaselineField {
     const char *family;
     const char *method;
     const char *object;
     const char *key;
     Kind kind;
-    double lo, hi, value;
-    int decimals;        // Real
-    const char *items;   // Text, NumberText: "|"-separated; value is the current index
 };
-
-constexpr double kIntMax = 2147483647;
 
 const std::vector<BaselineField> &baselineFields()
 {
     using K = Kind;
     static const std::vector<BaselineField> fields{
-        {"poly", nullptr, "spinBox_poly_order", "poly_order", K::Int, 0, 30, 2, 0, nullptr},
-        {"poly", "modpoly", "spinBox_modpoly_maxiter", "max_iter", K::Int, 1, kIntMax, 250, 0, nullptr},
-        {"poly", "modpoly", "checkBox_modpoly_use_original", "use_original", K::Flag, 0, 1, 0, 0, nullptr},
-        {"poly", "modpoly", "checkBox_modpoly_mask_initial_peaks", "mask_initial_peaks", K::Flag, 0, 1, 0, 0, nullptr},
-        {"poly", "imodpoly", "spinBox_imodpoly_maxiter", "max_iter", K::Int, 1, kIntMax, 250, 0, nullptr},
-        {"poly", "imodpoly", "checkBox_imodpoly_use_original", "use_original", K::Flag, 0, 1, 0, 0, nullptr},
-        {"poly", "imodpoly", "checkBox_imodpoly_mask_initial_peaks", "mask_initial_peaks", K::Flag, 0, 1, 0, 0, nullptr},
-        {"poly", "imodpoly", "doubleSpinBox_imodpoly_num_std", "num_std", K::Real, 0, 100, 1, 2, nullptr},
-        {"poly", "penalized_poly", "spinBox_penalized_poly_maxiter", "max_iter", K::Int, 1, kIntMax, 250, 0, nullptr},
-        {"poly", "penalized_poly", "comboBox_penalized_poly_cost_function", "cost_function", K::Text, 0, 0, 0, 0,
-         "asymmetric_truncated_quadratic|symmetric_truncated_quadratic|asymmetric_huber|symmetric_huber|"
-         "asymmetric_indec|symmetric_indec"},
-        {"poly", "loess", "doubleSpinBox_loess_fraction", "fraction", K::Real, 0.001, 1, 0.2, 3, nullptr},
-        {"poly", "loess", "doubleSpinBox_loess_scale", "scale", K::Real, 0.01, 100, 3, 2, nullptr},
-        {"poly", "loess", "checkBox_loess_use_original", "use_original", K::Flag, 0, 1, 0, 0, nullptr},
-        {"poly", "quant_reg", "spinBox_quant_maxiter", "max_iter", K::Int, 1, kIntMax, 250, 0, nullptr},
-        {"poly", "quant_reg", "doubleSpinBox_quantile", "quantile", K::Real, 0.001, 0.999, 0.05, 3, nullptr},
-        {"poly", "goldindec", "comboBox_goldindec_costfunction", "cost_function", K::Text, 0, 0, 0, 0,
-         "asymmetric_indec|asymmetric_truncated_quadratic|asymmetric_huber"},
-        {"poly", "goldindec", "doubleSpinBox_peak_ratio", "peak_ratio", K::Real, 0.01, 0.99, 0.5, 2, nullptr},
-        {"poly", "goldindec", "spinBox_goldindec_maxiter", "max_iter", K::Int, 1, kIntMax, 100, 0, nullptr},
+        {"poly", nullptr, "spinBox_poly_order", "poly_order", K::Int},
+        {"poly", "modpoly", "spinBox_modpoly_maxiter", "max_iter", K::Int},
+        {"poly", "modpoly", "checkBox_modpoly_use_original", "use_original", K::Flag},
+        {"poly", "modpoly", "checkBox_modpoly_mask_initial_peaks", "mask_initial_peaks", K::Flag},
+        {"poly", "imodpoly", "spinBox_imodpoly_maxiter", "max_iter", K::Int},
+        {"poly", "imodpoly", "checkBox_imodpoly_use_original", "use_original", K::Flag},
+        {"poly", "imodpoly", "checkBox_imodpoly_mask_initial_peaks", "mask_initial_peaks", K::Flag},
+        {"poly", "imodpoly", "doubleSpinBox_imodpoly_num_std", "num_std", K::Real},
+        {"poly", "penalized_poly", "spinBox_penalized_poly_maxiter", "max_iter", K::Int},
+        {"poly", "penalized_poly", "comboBox_penalized_poly_cost_function", "cost_function", K::Text},
+        {"poly", "loess", "doubleSpinBox_loess_fraction", "fraction", K::Real},
+        {"poly", "loess", "doubleSpinBox_loess_scale", "scale", K::Real},
+        {"poly", "loess", "checkBox_loess_use_original", "use_original", K::Flag},
+        {"poly", "quant_reg", "spinBox_quant_maxiter", "max_iter", K::Int},
+        {"poly", "quant_reg", "doubleSpinBox_quantile", "quantile", K::Real},
+        {"poly", "goldindec", "comboBox_goldindec_costfunction", "cost_function", K::Text},
+        {"poly", "goldindec", "doubleSpinBox_peak_ratio", "peak_ratio", K::Real},
+        {"poly", "goldindec", "spinBox_goldindec_maxiter", "max_iter", K::Int},
 
-        {"whittaker", nullptr, "spinBox_als_lam", "lam", K::Int, 1, kIntMax, 1000000, 0, nullptr},
-        {"whittaker", nullptr, "spinBox_als_maxiter", "max_iter", K::Int, 1, kIntMax, 50, 0, nullptr},
-        {"whittaker", "asls", "doubleSpinBox_asls_p", "p", K::Real, 0.0001, 0.9999, 0.01, 4, nullptr},
-        {"whittaker", "asls", "spinBox_asls_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
-        {"whittaker", "iasls", "doubleSpinBox_iasls_p", "p", K::Real, 0.0001, 0.9999, 0.01, 4, nullptr},
-        {"whittaker", "airpls", "spinBox_airpls_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
-        {"whittaker", "arpls", "spinBox_arpls_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
-        {"whittaker", "drpls", "doubleSpinBox_drpls_eta", "eta", K::Real, 0, 1, 0.5, 3, nullptr},
-        {"whittaker", "iarpls", "spinBox_iarpls_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
-        {"whittaker", "aspls", "spinBox_aspls_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
-        {"whittaker", "psalsa", "spinBox_psalsa_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
-        {"whittaker", "derpsalsa", "doubleSpinBox_derpsalsa_p", "p", K::Real, 0.0001, 0.9999, 0.01, 4, nullptr},
-        {"whittaker", "derpsalsa", "spinBox_derpsalsa_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
-        {"whittaker", "derpsalsa", "spinBox_derpsalsa_num_smooths", "num_smooths", K::Int, 0, 1000, 16, 0, nullptr},
+        {"whittaker", nullptr, "spinBox_als_lam", "lam", K::Int},
+        {"whittaker", nullptr, "spinBox_als_maxiter", "max_iter", K::Int},
+        {"whittaker", "asls", "doubleSpinBox_asls_p", "p", K::Real},
+        {"whittaker", "asls", "spinBox_asls_diff_order", "diff_order", K::Int},
+        {"whittaker", "iasls", "doubleSpinBox_iasls_p", "p", K::Real},
+        {"whittaker", "airpls", "spinBox_airpls_diff_order", "diff_order", K::Int},
+        {"whittaker", "arpls", "spinBox_arpls_diff_order", "diff_order", K::Int},
+        {"whittaker", "drpls", "doubleSpinBox_drpls_eta", "eta", K::Real},
+        {"whittaker", "iarpls", "spinBox_iarpls_diff_order", "diff_order", K::Int},
+        {"whittaker", "aspls", "spinBox_aspls_diff_order", "diff_order", K::Int},
+        {"whittaker", "psalsa", "spinBox_psalsa_diff_order", "diff_order", K::Int},
+        {"whittaker", "derpsalsa", "doubleSpinBox_derpsalsa_p", "p", K::Real},
+        {"whittaker", "derpsalsa", "spinBox_derpsalsa_diff_order", "diff_order", K::Int},
+        {"whittaker", "derpsalsa", "spinBox_derpsalsa_num_smooths", "num_smooths", K::Int},
 
-        {"morphological", nullptr, "spinBox_mor_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"morphological", nullptr, "spinBox_mor_increment", "increment", K::Int, 1, kIntMax, 1, 0, nullptr},
-        {"morphological", nullptr, "spinBox_mor_max_hits", "max_hits", K::Int, 1, kIntMax, 1, 0, nullptr},
-        {"morphological", "mpls", "spinBox_mpls_lam", "lam", K::Int, 1, kIntMax, 1000000, 0, nullptr},
-        {"morphological", "mpls", "doubleSpinBox_mpls_p", "p", K::Real, 0, 0.9999, 0, 4, nullptr},
-        {"morphological", "mpls", "spinBox_mpls_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
-        {"morphological", "mpls", "spinBox_mpls_max_iter", "max_iter", K::Int, 1, kIntMax, 50, 0, nullptr},
-        {"morphological", "imor", "spinBox_imor_max_iter", "max_iter", K::Int, 1, kIntMax, 200, 0, nullptr},
-        {"morphological", "mormol", "spinBox_mormol_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"morphological", "mormol", "spinBox_mormol_smooth_half_window", "smooth_half_window", K::Int, 0, kIntMax, 0, 0, nullptr},
-        {"morphological", "mormol", "spinBox_mormol_max_iter", "max_iter", K::Int, 1, kIntMax, 250, 0, nullptr},
-        {"morphological", "amormol", "spinBox_amormol_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"morphological", "amormol", "spinBox_amormol_max_iter", "max_iter", K::Int, 1, kIntMax, 200, 0, nullptr},
-        {"morphological", "rolling_ball", "spinBox_rolling_ball_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"morphological", "mwmv", "spinBox_mwmw_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"morphological", "tophat", "spinBox_tophat_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"morphological", "mpspline", "spinBox_mpspline_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"morphological", "mpspline", "spinBox_mpspline_lam", "lam", K::Int, 1, kIntMax, 10000, 0, nullptr},
-        {"morphological", "mpspline", "doubleSpinBox_mpspline_lam_smooth", "lam_smooth", K::Real, 0, 1e9, 0.01, 3, nullptr},
-        {"morphological", "mpspline", "doubleSpinBox_mpspline_p", "p", K::Real, 0, 0.9999, 0, 4, nullptr},
-        {"morphological", "mpspline", "spinBox_mpspline_num_knots", "num_knots", K::Int, 2, 100000, 100, 0, nullptr},
-        {"morphological", "mpspline", "spinBox_mpspline_spline_degree", "spline_degree", K::Int, 0, 5, 3, 0, nullptr},
-        {"morphological", "mpspline", "spinBox_mpspline_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
-        {"morphological", "jbcd", "spinBox_jbcd_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"morphological", "jbcd", "doubleSpinBox_jbcd_alpha", "alpha", K::Real, 0, 1e6, 0.1, 3, nullptr},
-        {"morphological", "jbcd", "doubleSpinBox_jbcd_beta", "beta", K::Real, 0, 1e6, 10, 3, nullptr},
-        {"morphological", "jbcd", "doubleSpinBox_jbcd_gamma", "gamma", K::Real, 0, 1e6, 1, 3, nullptr},
-        {"morphological", "jbcd", "spinBox_jbcd_max_iter", "max_iter", K::Int, 1, kIntMax, 20, 0, nullptr},
+        {"morphological", nullptr, "spinBox_mor_half_window", "half_window", K::IntZeroNone},
+        {"morphological", nullptr, "spinBox_mor_increment", "increment", K::Int},
+        {"morphological", nullptr, "spinBox_mor_max_hits", "max_hits", K::Int},
+        {"morphological", "mpls", "spinBox_mpls_lam", "lam", K::Int},
+        {"morphological", "mpls", "doubleSpinBox_mpls_p", "p", K::Real},
+        {"morphological", "mpls", "spinBox_mpls_diff_order", "diff_order", K::Int},
+        {"morphological", "mpls", "spinBox_mpls_max_iter", "max_iter", K::Int},
+        {"morphological", "imor", "spinBox_imor_max_iter", "max_iter", K::Int},
+        {"morphological", "mormol", "spinBox_mormol_half_window", "half_window", K::IntZeroNone},
+        {"morphological", "mormol", "spinBox_mormol_smooth_half_window", "smooth_half_window", K::Int},
+        {"morphological", "mormol", "spinBox_mormol_max_iter", "max_iter", K::Int},
+        {"morphological", "amormol", "spinBox_amormol_half_window", "half_window", K::IntZeroNone},
+        {"morphological", "amormol", "spinBox_amormol_max_iter", "max_iter", K::Int},
+        {"morphological", "rolling_ball", "spinBox_rolling_ball_half_window", "half_window", K::IntZeroNone},
+        {"morphological", "mwmv", "spinBox_mwmw_half_window", "half_window", K::IntZeroNone},
+        {"morphological", "tophat", "spinBox_tophat_half_window", "half_window", K::IntZeroNone},
+        {"morphological", "mpspline", "spinBox_mpspline_half_window", "half_window", K::IntZeroNone},
+        {"morphological", "mpspline", "spinBox_mpspline_lam", "lam", K::Int},
+        {"morphological", "mpspline", "doubleSpinBox_mpspline_lam_smooth", "lam_smooth", K::Real},
+        {"morphological", "mpspline", "doubleSpinBox_mpspline_p", "p", K::Real},
+        {"morphological", "mpspline", "spinBox_mpspline_num_knots", "num_knots", K::Int},
+        {"morphological", "mpspline", "spinBox_mpspline_spline_degree", "spline_degree", K::Int},
+        {"morphological", "mpspline", "spinBox_mpspline_diff_order", "diff_order", K::Int},
+        {"morphological", "jbcd", "spinBox_jbcd_half_window", "half_window", K::IntZeroNone},
+        {"morphological", "jbcd", "doubleSpinBox_jbcd_alpha", "alpha", K::Real},
+        {"morphological", "jbcd", "doubleSpinBox_jbcd_beta", "beta", K::Real},
+        {"morphological", "jbcd", "doubleSpinBox_jbcd_gamma", "gamma", K::Real},
+        {"morphological", "jbcd", "spinBox_jbcd_max_iter", "max_iter", K::Int},
 
-        {"spline", nullptr, "spinBox_spline_lam", "lam", K::Int, 1, kIntMax, 100000, 0, nullptr},
-        {"spline", nullptr, "spinBox_spline_num_knots", "num_knots", K::Int, 2, 100000, 100, 0, nullptr},
-        {"spline", nullptr, "spinBox_spline_spline_degree", "spline_degree", K::Int, 0, 5, 3, 0, nullptr},
-        {"spline", nullptr, "spinBox_spline_maxiter", "max_iter", K::Int, 1, kIntMax, 50, 0, nullptr},
-        {"spline", nullptr, "spinBox_spline_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
-        {"spline", "mixture_model", "doubleSpinBox_mixture_model_p", "p", K::Real, 0.0001, 0.9999, 0.01, 4, nullptr},
-        {"spline", "irsqr", "doubleSpinBox_irsqr_quantile", "quantile", K::Real, 0.001, 0.999, 0.05, 3, nullptr},
-        {"spline", "pspline_asls", "doubleSpinBox_pspline_asls_p", "p", K::Real, 0.0001, 0.9999, 0.01, 4, nullptr},
-        {"spline", "pspline_iasls", "doubleSpinBox_pspline_iasls_p", "p", K::Real, 0.0001, 0.9999, 0.01, 4, nullptr},
-        {"spline", "pspline_drpls", "doubleSpinBox_pspline_drpls_eta", "eta", K::Real, 0, 1, 0.5, 3, nullptr},
-        {"spline", "pspline_psalsa", "doubleSpinBox_pspline_psalsa_p", "p", K::Real, 0.0001, 0.9999, 0.5, 4, nullptr},
-        {"spline", "pspline_derpsalsa", "doubleSpinBox_pspline_derpsalsa_p", "p", K::Real, 0.0001, 0.9999, 0.01, 4, nullptr},
-        {"spline", "pspline_derpsalsa", "spinBox_pspline_derpsalsa_num_smooths", "num_smooths", K::Int, 0, 1000, 16, 0, nullptr},
-        {"spline", "pspline_derpsalsa", "spinBox_pspline_derpsalsa_smooth_half_window", "smooth_half_window", K::IntZeroNone,
-         0, kIntMax, 0, 0, nullptr},
+        {"spline", nullptr, "spinBox_spline_lam", "lam", K::Int},
+        {"spline", nullptr, "spinBox_spline_num_knots", "num_knots", K::Int},
+        {"spline", nullptr, "spinBox_spline_spline_degree", "spline_degree", K::Int},
+        {"spline", nullptr, "spinBox_spline_maxiter", "max_iter", K::Int},
+        {"spline", nullptr, "spinBox_spline_diff_order", "diff_order", K::Int},
+        {"spline", "mixture_model", "doubleSpinBox_mixture_model_p", "p", K::Real},
+        {"spline", "irsqr", "doubleSpinBox_irsqr_quantile", "quantile", K::Real},
+        {"spline", "pspline_asls", "doubleSpinBox_pspline_asls_p", "p", K::Real},
+        {"spline", "pspline_iasls", "doubleSpinBox_pspline_iasls_p", "p", K::Real},
+        {"spline", "pspline_drpls", "doubleSpinBox_pspline_drpls_eta", "eta", K::Real},
+        {"spline", "pspline_psalsa", "doubleSpinBox_pspline_psalsa_p", "p", K::Real},
+        {"spline", "pspline_derpsalsa", "doubleSpinBox_pspline_derpsalsa_p", "p", K::Real},
+        {"spline", "pspline_derpsalsa", "spinBox_pspline_derpsalsa_num_smooths", "num_smooths", K::Int},
+        {"spline", "pspline_derpsalsa", "spinBox_pspline_derpsalsa_smooth_half_window", "smooth_half_window",
+         K::IntZeroNone},
 
-        {"smooth", "noise_median", "spinBox_noise_median_half_window", "half_window", K::Int, 1, kIntMax, 50, 0, nullptr},
-        {"smooth", "snip", "spinBox_snip_max_half_window", "max_half_window", K::Int, 1, kIntMax, 50, 0, nullptr},
-        {"smooth", "snip", "checkBox_snip_decreasing", "decreasing", K::Flag, 0, 1, 0, 0, nullptr},
-        {"smooth", "snip", "comboBox_snip_filter_order", "filter_order", K::NumberText, 0, 0, 0, 0, "2|4|6|8"},
-        {"smooth", "swima", "spinBox_swima_smooth_half_window", "smooth_half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"smooth", "swima", "spinBox_swima_max_half_window", "max_half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"smooth", "swima", "spinBox_swima_min_half_window", "min_half_window", K::Int, 1, kIntMax, 3, 0, nullptr},
-        {"smooth", "ipsa", "spinBox_ipsa_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"smooth", "ria", "spinBox_ria_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"smooth", "ria", "comboBox_ria_side", "side", K::Text, 0, 0, 0, 0, "both|left|right"},
-        {"smooth", "ria", "doubleSpinBox_ria_width_scale", "width_scale", K::Real, 0, 100, 0.1, 3, nullptr},
+        {"smooth", "noise_median", "spinBox_noise_median_half_window", "half_window", K::Int},
+        {"smooth", "snip", "spinBox_snip_max_half_window", "max_half_window", K::Int},
+        {"smooth", "snip", "checkBox_snip_decreasing", "decreasing", K::Flag},
+        {"smooth", "snip", "comboBox_snip_filter_order", "filter_order", K::NumberText},
+        {"smooth", "swima", "spinBox_swima_smooth_half_window", "smooth_half_window", K::IntZeroNone},
+        {"smooth", "swima", "spinBox_swima_max_half_window", "max_half_window", K::IntZeroNone},
+        {"smooth", "swima", "spinBox_swima_min_half_window", "min_half_window", K::Int},
+        {"smooth", "ipsa", "spinBox_ipsa_half_window", "half_window", K::IntZeroNone},
+        {"smooth", "ria", "spinBox_ria_half_window", "half_window", K::IntZeroNone},
+        {"smooth", "ria", "comboBox_ria_side", "side", K::Text},
+        {"smooth", "ria", "doubleSpinBox_ria_width_scale", "width_scale", K::Real},
 
-        {"classification", "dietrich", "spinBox_dietrich_smooth_half_window", "smooth_half_window", K::IntMinusNone, -1,
-         kIntMax, -1, 0, nullptr},
-        {"classification", "dietrich", "spinBox_dietrich_num_std", "num_std", K::Int, 1, 100, 3, 0, nullptr},
-        {"classification", "dietrich", "spinBox_dietrich_interp_half_window", "interp_half_window", K::Int, 0, kIntMax, 5, 0, nullptr},
-        {"classification", "dietrich", "spinBox_dietrich_poly_order", "poly_order", K::Int, 0, 30, 5, 0, nullptr},
-        {"classification", "dietrich", "spinBox_dietrich_max_iter", "max_iter", K::Int, 1, kIntMax, 50, 0, nullptr},
-        {"classification", "golotvin", "spinBox_golotvin_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"classification", "golotvin", "spinBox_golotvin_num_std", "num_std", K::Int, 1, 100, 2, 0, nullptr},
-        {"classification", "golotvin", "spinBox_golotvin_sections", "sections", K::Int, 1, kIntMax, 32, 0, nullptr},
-        {"classification", "golotvin", "spinBox_golotvin_interp_half_window", "interp_half_window", K::Int, 0, kIntMax, 5, 0, nullptr},
-        {"classification", "std_distribution", "spinBox_std_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"classification", "std_distribution", "spinBox_std_interp_half_window", "interp_half_window", K::Int, 0, kIntMax, 5, 0, nullptr},
-        {"classification", "std_distribution", "spinBox_std_fill_half_window", "fill_half_window", K::Int, 0, kIntMax, 3, 0, nullptr},
-        {"classification", "fastchrom", "spinBox_fastchrom_half_window", "half_window", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"classification", "fastchrom", "spinBox_fastchrom_interp_half_window", "interp_half_window", K::Int, 0, kIntMax, 5, 0, nullptr},
-        {"classification", "fastchrom", "spinBox_fastchrom_min_fwhm", "min_fwhm", K::IntZeroNone, 0, kIntMax, 0, 0, nullptr},
-        {"classification", "fastchrom", "spinBox_fastchrom_max_iter", "max_iter", K::Int, 1, kIntMax, 100, 0, nullptr},
-        {"classification", "cwt_br", "checkBox_cwt_br_symmetric", "symmetric", K::Flag, 0, 1, 0, 0, nullptr},
-        {"classification", "cwt_br", "spinBox_cwt_br_poly_order", "poly_order", K::Int, 0, 30, 5, 0, nullptr},
-        {"classification", "cwt_br", "doubleSpinBox_cwt_br_num_std", "num_std", K::Real, 0, 100, 1, 2, nullptr},
-        {"classification", "cwt_br", "spinBox_cwt_br_max_iter", "max_iter", K::Int, 1, kIntMax, 50, 0, nullptr},
-        {"classification", "fabc", "spinBox_fabc_lam", "lam", K::Int, 1, kIntMax, 1000000, 0, nullptr},
-        {"classification", "fabc", "doubleSpinBox_fabc_num_std", "num_std", K::Real, 0, 100, 3, 2, nullptr},
-        {"classification", "fabc", "spinBox_fabc_diff_order", "diff_order", K::Int, 1, 3, 2, 0, nullptr},
+        {"classification", "dietrich", "spinBox_dietrich_smooth_half_window", "smooth_half_window", K::IntMinusNone},
+        {"classification", "dietrich", "spinBox_dietrich_num_std", "num_std", K::Int},
+        {"classification", "dietrich", "spinBox_dietrich_interp_half_window", "interp_half_window", K::Int},
+        {"classification", "dietrich", "spinBox_dietrich_poly_order", "poly_order", K::Int},
+        {"classification", "dietrich", "spinBox_dietrich_max_iter", "max_iter", K::Int},
+        {"classification", "golotvin", "spinBox_golotvin_half_window", "half_window", K::IntZeroNone},
+        {"classification", "golotvin", "spinBox_golotvin_num_std", "num_std", K::Int},
+        {"classification", "golotvin", "spinBox_golotvin_sections", "sections", K::Int},
+        {"classification", "golotvin", "spinBox_golotvin_interp_half_window", "interp_half_window", K::Int},
+        {"classification", "std_distribution", "spinBox_std_half_window", "half_window", K::IntZeroNone},
+        {"classification", "std_distribution", "spinBox_std_interp_half_window", "interp_half_window", K::Int},
+        {"classification", "std_distribution", "spinBox_std_fill_half_window", "fill_half_window", K::Int},
+        {"classification", "fastchrom", "spinBox_fastchrom_half_window", "half_window", K::IntZeroNone},
+        {"classification", "fastchrom", "spinBox_fastchrom_interp_half_window", "interp_half_window", K::Int},
+        {"classification", "fastchrom", "spinBox_fastchrom_min_fwhm", "min_fwhm", K::IntZeroNone},
+        {"classification", "fastchrom", "spinBox_fastchrom_max_iter", "max_iter", K::Int},
+        {"classification", "cwt_br", "checkBox_cwt_br_symmetric", "symmetric", K::Flag},
+        {"classification", "cwt_br", "spinBox_cwt_br_poly_order", "poly_order", K::Int},
+        {"classification", "cwt_br", "doubleSpinBox_cwt_br_num_std", "num_std", K::Real},
+        {"classification", "cwt_br", "spinBox_cwt_br_max_iter", "max_iter", K::Int},
+        {"classification", "fabc", "spinBox_fabc_lam", "lam", K::Int},
+        {"classification", "fabc", "doubleSpinBox_fabc_num_std", "num_std", K::Real},
+        {"classification", "fabc", "spinBox_fabc_diff_order", "diff_order", K::Int},
     };
     return fields;
-}
-
-QWidget *makeField(const BaselineField &f, QWidget *parent)
-{
-    QWidget *w = nullptr;
-    switch (f.kind) {
-    case Kind::Int:
-    case Kind::IntZeroNone:
-    case Kind::IntMinusNone: {
-        auto *box = new QSpinBox(parent);
-        box->setRange(int(f.lo), int(f.hi));
-        box->setValue(int(f.value));
-        if (f.kind != Kind::Int)
-            box->setSpecialValueText(QCoreApplication::translate("BaselineAdjust", "auto"));
-        w = box;
-        break;
-    }
-    case Kind::Real: {
-        auto *box = new QDoubleSpinBox(parent);
-        box->setDecimals(f.decimals);
-        box->setRange(f.lo, f.hi);
-        box->setSingleStep(std::pow(10.0, -std::max(0, f.decimals - 1)));
-        box->setValue(f.value);
-        w = box;
-        break;
-    }
-    case Kind::Flag: {
-        auto *box = new QCheckBox(parent);
-        box->setChecked(f.value != 0);
-        w = box;
-        break;
-    }
-    case Kind::Text:
-    case Kind::NumberText: {
-        auto *box = new QComboBox(parent);
-        box->addItems(QString::fromLatin1(f.items).split(u'|'));
-        box->setCurrentIndex(int(f.value));
-        w = box;
-        break;
-    }
-    }
-    w->setObjectName(QString::fromLatin1(f.object));
-    return w;
 }
 
 Value readField(const BaselineField &f, const QWidget *w)
@@ -685,104 +490,42 @@ Value readField(const BaselineField &f, const QWidget *w)
 BaselineAdjust::BaselineAdjust(QWidget *parent)
     : ToolDialog(parent)
 {
-    setObjectName(QStringLiteral("DialogBaseline"));
+    setupUi(this);
+    setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *body = new QWidget(this);
-    auto *form = new QFormLayout(body);
-    auto label = [&](const char *text) {
-        auto *l = new QLabel(body);
-        labels_.emplace_back(l, text);
-        return l;
-    };
-    comboBox = new QComboBox(body);
-    comboBox->setObjectName(QStringLiteral("comboBox"));
-    comboBox_2 = new QComboBox(body);
-    comboBox_2->setObjectName(QStringLiteral("comboBox_2"));
-    form->addRow(label(QT_TR_NOOP("Family")), comboBox);
-    form->addRow(label(QT_TR_NOOP("Method")), comboBox_2);
-    lineEdit_segment = new QLineEdit(body);
-    lineEdit_segment->setObjectName(QStringLiteral("lineEdit_segment"));
     lineEdit_segment->setValidator(new QIntValidator(0, 2147483647, lineEdit_segment));
     lineEdit_segment->setText(QStringLiteral("500000"));
-    form->addRow(label(QT_TR_NOOP("Samples per segment (0: whole)")), lineEdit_segment);
-
-    auto pair = [&](QRadioButton *&a, const char *an, QRadioButton *&b, const char *bn) {
-        auto *box = new QWidget(body);
-        auto *l = new QHBoxLayout(box);
-        l->setContentsMargins(0, 0, 0, 0);
-        a = new QRadioButton(box);
-        a->setObjectName(QString::fromLatin1(an));
-        b = new QRadioButton(box);
-        b->setObjectName(QString::fromLatin1(bn));
-        l->addWidget(a);
-        l->addWidget(b);
-        b->setChecked(true);
-        return box;
-    };
-    form->addRow(label(QT_TR_NOOP("Samples")), pair(radioButton, "radioButton", radioButton_2, "radioButton_2"));
-    form->addRow(label(QT_TR_NOOP("Result")), pair(radioButton_3, "radioButton_3", radioButton_4, "radioButton_4"));
-    radioButton_3->setChecked(true);
-
-    tabWidget = new QTabWidget(body);
-    tabWidget->setObjectName(QStringLiteral("tabWidget"));
-    const BaselineCatalogue catalogue = Vlmbaseline::funcs();
-    for (const QString &family : catalogue.keys()) {
-        auto *page = new QWidget(tabWidget);
-        page->setObjectName(family);
-        auto *pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        auto *familyForm = new QFormLayout;
-        pageLayout->addLayout(familyForm);
-        auto *inner = new QTabWidget(page);
-        inner->setObjectName(QStringLiteral("tabWidget_") + family);
-        pageLayout->addWidget(inner);
-        std::vector<QFormLayout *> methodForms;
-        const QStringList methods = catalogue[family].keys();
-        for (const QString &m : methods) {
-            auto *mp = new QWidget(inner);
-            mp->setObjectName(m);
-            methodForms.push_back(new QFormLayout(mp));
-            inner->addTab(mp, m);
-        }
-        for (const BaselineField &f : baselineFields()) {
-            if (family != QLatin1String(f.family))
-                continue;
-            if (!f.method) {
-                familyForm->addRow(QString::fromLatin1(f.key), makeField(f, page));
-                continue;
-            }
-            const qsizetype at = methods.indexOf(QString::fromLatin1(f.method));
-            if (at >= 0)
-                methodForms[size_t(at)]->addRow(QString::fromLatin1(f.key), makeField(f, inner->widget(int(at))));
-        }
-        for (QFormLayout *mf : methodForms)
-            if (mf->rowCount() == 0)
-                mf->addRow(label(QT_TR_NOOP("No further parameters.")));
+    tabWidget->tabBar()->hide();
+    tabdict = {{QStringLiteral("tabWidget_poly"), tabWidget_poly},
+               {QStringLiteral("tabWidget_whittaker"), tabWidget_whittaker},
+               {QStringLiteral("tabWidget_morphological"), tabWidget_morphological},
+               {QStringLiteral("tabWidget_spline"), tabWidget_spline},
+               {QStringLiteral("tabWidget_smooth"), tabWidget_smooth},
+               {QStringLiteral("tabWidget_classification"), tabWidget_classification}};
+    for (const auto &[name, inner] : tabdict) {
         inner->tabBar()->hide();
         inner->setStyleSheet(QStringLiteral("QTabWidget::pane { border: 0; }"));
-        tabdict.emplace_back(inner->objectName(), inner);
-        tabWidget->addTab(page, family);
-        comboBox->addItem(family);
     }
-    tabWidget->tabBar()->hide();
-    form->addRow(tabWidget);
+    comboBox->addItems(Vlmbaseline::funcs().keys());
     connect(comboBox, &QComboBox::currentIndexChanged, this, [this] { updatefunc(); });
     connect(comboBox_2, &QComboBox::currentIndexChanged, this, [this] { updatetabwidget(); });
     updatefunc();
+
+    adoptButtons(Ui_DialogBaseline::buttonBox);
+
+    tabWidget->tabBar()->hide();
     tabWidget->setCurrentIndex(0);
-    finishLayout(body);
 }
 
 void BaselineAdjust::retranslate()
 {
+    retranslateUi(this);
     ToolDialog::retranslate();
     setWindowTitle(tr("Baseline Fit"));
-    for (const auto &[l, text] : labels_)
-        l->setText(tr(text));
-    radioButton->setText(tr("between cursors"));
-    radioButton_2->setText(tr("Full Trace"));
-    radioButton_3->setText(tr("subtract baseline"));
-    radioButton_4->setText(tr("keep baseline"));
+    // A half window of 0 (-1 for dietrich's smoothing) hands no value on: the library picks one.
+    for (const BaselineField &f : baselineFields())
+        if (f.kind == Kind::IntZeroNone || f.kind == Kind::IntMinusNone)
+            static_cast<QSpinBox *>(field(QString::fromLatin1(f.object)))->setSpecialValueText(tr("auto"));
 }
 
 void BaselineAdjust::updatefunc()
@@ -863,43 +606,30 @@ QString BaselineAdjust::check(const Record &record) const
 WaitDropdata::WaitDropdata(const QString &title, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Dialog_dropdata"));
-    resize(200, 84);
-    setMinimumSize(200, 84);
-    setMaximumSize(300, 84);
-    auto *layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    pushButton = new QPushButton(this);
-    pushButton->setObjectName(QStringLiteral("pushButton"));
-    pushButton->setMinimumSize(0, 25);
-    pushButton->setMaximumSize(16777215, 25);
-    layout->addWidget(pushButton);
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Cancel | QDialogButtonBox::Ok, this);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setMinimumSize(0, 25);
-    buttonBox->setMaximumSize(16777215, 25);
-    buttonBox->setCenterButtons(true);
-    layout->addWidget(buttonBox);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &WaitDropdata::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &WaitDropdata::reject);
-    connect(pushButton, &QPushButton::clicked, this, [this] { adddataspan(); });
+    setupUi(this);
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    retranslate();
     setWindowTitle(title);
+    connect(pushButton, &QPushButton::clicked, this, [this] { adddataspan(); });
+    retranslateButtons();
 }
 
-void WaitDropdata::retranslate()
+// OK and Cancel in the window's language (the stock texts are the platform's).
+void WaitDropdata::retranslateButtons()
 {
-    pushButton->setText(tr("Add Data Range"));
     buttonBox->button(QDialogButtonBox::Ok)->setText(tr("OK"));
     buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
 }
 
 void WaitDropdata::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
+    if (event->type() == QEvent::LanguageChange) {
+        const QString title = windowTitle();   // the caller's, not the form's
+        retranslateUi(this);
+        setWindowTitle(title);
+        // After the button box's own stock texts (see ToolDialog::changeEvent).
+        QMetaObject::invokeMethod(this, [this] { retranslateButtons(); }, Qt::QueuedConnection);
+    }
     QDialog::changeEvent(event);
 }
 

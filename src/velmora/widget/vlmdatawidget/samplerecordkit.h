@@ -25,6 +25,7 @@
 //
 // GUI thread only.
 #include "core/record.h"
+#include "ui_baselineadjust.h"
 #include "ui_datacomputeexpr.h"
 #include "ui_dataspan.h"
 #include "ui_ivsetparam.h"
@@ -55,6 +56,8 @@ namespace velmora {
 class ToolDialog : public QDialog {
     Q_OBJECT
 public:
+    // The dialogs stand on Designer forms: after setupUi each hands the form's button box
+    // (whose accepted and rejected the form connects) to adoptButtons().
     explicit ToolDialog(QWidget *parent = nullptr);
 
     // The parameter record of the widgets at this moment.
@@ -89,9 +92,11 @@ signals:
     void applysignal(int code, const std::optional<velmora::Record> &record);
 
 protected:
-    // Places the button box and message line under body; called once by subclasses.
-    void finishLayout(QWidget *body);
+    // Takes box as the dialog's button box, wires Preview, relabels the buttons and puts
+    // the message line just above the box.
+    void adoptButtons(QDialogButtonBox *box);
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
     virtual void retranslate();
 
 private:
@@ -100,7 +105,19 @@ private:
     bool busy_ = false;
 };
 
-class Denoise : public ToolDialog {
+} // namespace velmora
+
+// The denoise form (denoise.ui): the method, the range, one page of fields per method
+// and Apply, Cancel and Preview. Its texts keep the dialog's context "velmora::Denoise".
+namespace velmora::denoise {
+QString formText(const char *source, const char *disambiguation);
+} // namespace velmora::denoise
+// Ui_Dialog in namespace velmora::denoise (other forms have a Ui_Dialog of their own).
+#include "ui_denoise.h"
+
+namespace velmora {
+
+class Denoise : public ToolDialog, public denoise::Ui_Dialog {
     Q_OBJECT
 public:
     explicit Denoise(QWidget *parent = nullptr);
@@ -108,29 +125,26 @@ public:
     Record getValue() const override;
     QString check(const Record &record) const override;
 
-    QComboBox *comboBox_method;
-    QRadioButton *radioButton;     // only the samples between the cursors
-    QRadioButton *radioButton_2;   // the whole channel
-    QTabWidget *tabWidget;         // one page per method, tab bar hidden
-    QSpinBox *spinBox_wl, *spinBox_poly, *spinBox_deriv;
-    QDoubleSpinBox *spinBox_delta;
-    QComboBox *comboBox_sfmode, *comboBox_wavelet, *comboBox_wavemode;
-    QSpinBox *spinBox_wavelevel;
-    QDoubleSpinBox *lowessfrac;    // percent
-    QSpinBox *spinBox_kernelsize;
-    QDoubleSpinBox *spinBox_block_size_sec;
-    QSpinBox *spinBox_clip_size;
-    QDoubleSpinBox *spinBox_whitening_pctvar, *spinBox_denom_threshold;
+    // The form's box, which the tool protocol works on too.
+    using denoise::Ui_Dialog::buttonBox;
 
 protected:
     void retranslate() override;
-
-private:
-    QLabel *methodLabel_, *rangeLabel_;
-    std::vector<std::pair<QLabel *, const char *>> fieldLabels_;
 };
 
-class DataFilter : public ToolDialog {
+} // namespace velmora
+
+// The filter form (filter.ui): filter type, padding, the band buttons of buttonGroup
+// (each with its "btype" property), the edges, the order, the range and Apply, Cancel
+// and Preview. Its texts keep the dialog's context "velmora::DataFilter".
+namespace velmora::filter {
+QString formText(const char *source, const char *disambiguation);
+} // namespace velmora::filter
+#include "ui_filter.h"
+
+namespace velmora {
+
+class DataFilter : public ToolDialog, public filter::Ui_FDialog {
     Q_OBJECT
 public:
     explicit DataFilter(QWidget *parent = nullptr);
@@ -140,38 +154,29 @@ public:
     // Band edges must lie below this frequency (half the sampling rate); 0: unknown.
     void setNyquist(double nyquist) { nyquist_ = nyquist; }
 
-    QComboBox *comboBox_filtertype;
-    QComboBox *comboBox_method;      // padding
-    QButtonGroup *buttonGroup;       // band type; each button's "btype" property is reported
-    QDoubleSpinBox *spinBox_low, *spinBox_high;
-    QSpinBox *spinBox_order;
-    QRadioButton *radioButton_7;     // only the samples between the cursors
-    QRadioButton *radioButton_8;     // the whole channel
+    // The form's box, which the tool protocol works on too.
+    using filter::Ui_FDialog::buttonBox;
 
 protected:
     void retranslate() override;
 
 private:
     double nyquist_ = 0;
-    std::vector<std::pair<QLabel *, const char *>> labels_;
 };
 
-class BaselineAdjust : public ToolDialog {
+class BaselineAdjust : public ToolDialog, public Ui_DialogBaseline {
     Q_OBJECT
 public:
     explicit BaselineAdjust(QWidget *parent = nullptr);
+
+    // The form's button box is the one the report protocol drives.
+    using Ui_DialogBaseline::buttonBox;
 
     // The record, or nothing while the segment length is not a whole number.
     std::optional<Record> record() const;
     Record getValue() const override { return record().value_or(Record()); }
     QString check(const Record &record) const override;
 
-    QComboBox *comboBox;       // family
-    QComboBox *comboBox_2;     // method of the family
-    QLineEdit *lineEdit_segment;
-    QRadioButton *radioButton, *radioButton_2;   // between the cursors / full trace
-    QRadioButton *radioButton_3, *radioButton_4; // subtract / keep the baseline
-    QTabWidget *tabWidget;
     // "tabWidget_<family>" -> the family's page of method pages.
     std::vector<std::pair<QString, QTabWidget *>> tabdict;
     // A parameter field by object name (nullptr when there is none).
@@ -186,19 +191,20 @@ protected:
     void retranslate() override;
     // Entering What's-This mode opens the baseline library's examples page.
     bool event(QEvent *e) override;
-
-private:
-    std::vector<std::pair<QLabel *, const char *>> labels_;
 };
 
-class WaitDropdata : public QDialog {
+} // namespace velmora
+
+// The drop-range box's form (dropmanydata.ui), texts in the context "Dialog_dropdata".
+#include "ui_dropmanydata.h"
+
+namespace velmora {
+
+class WaitDropdata : public QDialog, public Ui_Dialog_dropdata {
     Q_OBJECT
 public:
     // title: the window title, shown as given.
     explicit WaitDropdata(const QString &title, QWidget *parent = nullptr);
-
-    QPushButton *pushButton;
-    QDialogButtonBox *buttonBox;
 
     void adddataspan() { emit addsignal(true); }
 
@@ -214,7 +220,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void retranslate();
+    void retranslateButtons();
 };
 
 // The address of a tool's help page: the setting General/<key> when it holds an http or

@@ -1,10 +1,17 @@
 #pragma once
 // The dialogs that combine sheets (velmora.widget.tablewidget.tabletool
 // .concatmergepanel): ConcatTable stacks or joins side by side the sheets ticked in
-// its sheet list; MergeTable joins two sheets on key columns. Each hands back the
+// its sheet chooser; MergeTable joins two sheets on key columns. Each stands on its
+// Designer form (tableui/concattable.ui, tableui/mergetable.ui), puts its own
+// check-list choosers into the grid cells the form leaves free, and hands back the
 // record the workbook's concattable or mergetable takes, or nothing.
 #include "core/record.h"
 
+#include "ui_concattable.h"
+#include "ui_mergetable.h"
+#include "velmora/widget/tablewidget/tabletool/checklistcombox.h"
+
+#include <QComboBox>
 #include <QDialog>
 #include <QIcon>
 
@@ -12,19 +19,14 @@
 #include <utility>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QDialogButtonBox;
-class QLineEdit;
-class QListWidget;
-class QRadioButton;
+class QStandardItemModel;
 
 namespace velmora {
 
 // Sheet name with its column letters and long names, in the workbook's order.
 using MergeColumns = std::vector<std::pair<QString, std::pair<QStringList, QStringList>>>;
 
-class ConcatTable : public QDialog {
+class ConcatTable : public QDialog, public Ui_ConcatTable {
     Q_OBJECT
 public:
     ConcatTable(QWidget *parent, const QStringList &sheetlist, const QIcon &ico = QIcon());
@@ -38,19 +40,17 @@ public:
     std::optional<Record> getValue();
     void accept() override;
 
-    QListWidget *sheets;
-    QRadioButton *radioButton, *radioButton_2;
-    QComboBox *comboBox_axis, *comboBox_join;
-    QCheckBox *checkBox_keys, *checkBox_ignorindex;
-    QLineEdit *lineEdit_keys;
-    QDialogButtonBox *buttonBox;
+    QStringList sheetlist;
+    // The sheet chooser, beside the "sheet" caption.
+    CheckListCombox *comboBox_sheetlist;
 };
 
-class MergeTable : public QDialog {
+class MergeTable : public QDialog, public Ui_MergeTable {
     Q_OBJECT
 public:
     MergeTable(QWidget *parent, const QStringList &sheetlist, MergeColumns colinfo, const QIcon &ico = QIcon());
-    // Fills the key lists from the two sheets chosen, by letter or by long name.
+    // Fills the key lists from the two sheets chosen, by letter or by long name; each
+    // starts with "None" ticked.
     void updateon();
     // The side-key lists are used only while no common key is ticked.
     void unpatesubOnenable();
@@ -61,17 +61,13 @@ public:
     std::optional<Record> getValue();
     void accept() override;
 
-    QComboBox *comboBox_left, *comboBox_right, *comboBox_how;
-    QRadioButton *radioButton, *radioButton_2;
-    QListWidget *combox_on, *combox_lefton, *combox_righton;
-    QCheckBox *checkBox_leftindex, *checkBox_rightindex, *checkBox_sort, *checkBox_indicator;
-    QDialogButtonBox *buttonBox;
+    QStringList sheetlist;
+    // Common keys beside "on", the left sheet's beside "left_on", the right's beside
+    // "right_on".
+    CheckListCombox *combox_on, *combox_lefton, *combox_righton;
 
 private:
     MergeColumns colinfo_;
 };
-
-// The ticked entries of a checkable list, top to bottom.
-QStringList checkedTexts(const QListWidget *list);
 
 } // namespace velmora

@@ -43,48 +43,16 @@ Value readNumber(const QString &type, const QString &text, const QString &field)
 
 // ---- CheckCombox ------------------------------------------------------------------------
 
-CheckCombox::CheckCombox(const QStringList &items, QWidget *parent) : QComboBox(parent), model_(new QStandardItemModel(this))
+CheckCombox::CheckCombox(const QStringList &items, QWidget *parent) : CheckListCombox(parent, QStringLiteral(", "))
 {
-    for (const QString &text : items) {
-        auto *item = new QStandardItem(text);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setData(Qt::Unchecked, Qt::CheckStateRole);
-        model_->appendRow(item);
-    }
-    setModel(model_);
-    setMinimumHeight(25);
-    setMaximumHeight(25);
-    // A click ticks or clears an item and leaves the list open.
-    connect(view(), &QAbstractItemView::pressed, this, [this](const QModelIndex &index) {
-        QStandardItem *item = model_->itemFromIndex(index);
-        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        update();
-    });
-}
-
-QStringList CheckCombox::get_selected() const
-{
-    QStringList out;
-    for (int i = 0; i < model_->rowCount(); ++i)
-        if (model_->item(i)->checkState() == Qt::Checked) out << model_->item(i)->text();
-    return out;
+    setmodel(items);
 }
 
 void CheckCombox::setChecked(const QString &text, bool on)
 {
-    for (int i = 0; i < model_->rowCount(); ++i)
-        if (model_->item(i)->text() == text) model_->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    update();
-}
-
-void CheckCombox::paintEvent(QPaintEvent *)
-{
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.currentText = get_selected().join(QStringLiteral(", "));
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    const QStringList all = items();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i] == text) CheckListCombox::setChecked(i, on);
 }
 
 // ---- SeekAndSwapDialog -------------------------------------------------------------------

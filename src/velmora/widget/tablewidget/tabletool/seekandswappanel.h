@@ -22,7 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QIcon>
-#include <QStandardItemModel>
+#include "velmora/widget/tablewidget/tabletool/checklistcombox.h"
 
 #include <QUrl>
 
@@ -31,20 +31,13 @@
 
 namespace velmora {
 
-// A combo box whose items carry check boxes; the shown text lists the ticked ones.
-class CheckCombox : public QComboBox {
+// The column chooser: the check-list combo box with the ticked columns joined by ", ".
+class CheckCombox : public CheckListCombox {
     Q_OBJECT
 public:
     explicit CheckCombox(const QStringList &items, QWidget *parent = nullptr);
-    // The ticked item texts, in item order.
-    QStringList get_selected() const;
     void setChecked(const QString &item, bool on);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QStandardItemModel *model_;
+    using CheckListCombox::setChecked;
 };
 
 class SeekAndSwapDialog : public QDialog, public Ui_SeekAndSwap {

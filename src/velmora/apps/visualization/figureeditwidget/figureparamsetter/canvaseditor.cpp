@@ -5,34 +5,12 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 
-#include <QCheckBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace velmora::figureeditwidget {
 
 namespace {
-
-QString tr2(const char *text) { return QCoreApplication::translate("FigureParamForm", text); }
-
-QDoubleSpinBox *spin(double lo, double hi, int decimals, double step)
-{
-    auto *b = new QDoubleSpinBox;
-    b->setRange(lo, hi);
-    b->setDecimals(decimals);
-    b->setSingleStep(step);
-    return b;
-}
 
 const Value &need(const Record &r, const char *key)
 {
@@ -47,13 +25,26 @@ double numberOf(const Value &v, const char *key)
     return v.toDouble();
 }
 
-QTableWidget *ratioTable()
+// Two numbers, as figsize and a super text's pos hold them.
+std::pair<double, double> pairOf(const Value &v, const char *key)
 {
-    auto *t = new QTableWidget(1, 0);
-    t->horizontalHeader()->setVisible(false);
-    t->verticalHeader()->setVisible(false);
-    t->setFixedHeight(34);
-    return t;
+    if (!v.isList() || v.toList().size() != 2)
+        throw TypeError(QStringLiteral("%1 must be a pair").arg(pyQuote(QString::fromLatin1(key))));
+    return {numberOf(v.toList()[0], key), numberOf(v.toList()[1], key)};
+}
+
+// The alignment lists are read by position: their texts may be translated, the values
+// handed to the figure never are. A value the list lacks leaves the choice as it was.
+void selectAlignment(QComboBox *box, const QStringList &values, const Value &v)
+{
+    const int i = values.indexOf(v.asString());
+    if (i >= 0) box->setCurrentIndex(i);
+}
+
+QString alignmentOf(const QComboBox *box, const QStringList &values)
+{
+    const int i = box->currentIndex();
+    return i >= 0 && i < values.size() ? values[i] : values.front();
 }
 
 QList<double> ratiosOf(const QTableWidget *t)
@@ -75,88 +66,45 @@ QWidget *DoubleDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     return new QDoubleSpinBox(parent);
 }
 
+const QStringList &CanvasParamEditer::horizontalAlignments()
+{
+    static const QStringList values{QStringLiteral("center"), QStringLiteral("left"), QStringLiteral("right")};
+    return values;
+}
+
+const QStringList &CanvasParamEditer::verticalAlignments()
+{
+    static const QStringList values{QStringLiteral("top"), QStringLiteral("center"), QStringLiteral("bottom")};
+    return values;
+}
+
 CanvasParamEditer::CanvasParamEditer(const Record &figureparam, bool isgrid, QWidget *parent)
     : QWidget(parent), settingparm_(figureparam), isgrid_(isgrid)
 {
+    setupUi(this);
     setWindowModality(Qt::WindowModal);
-    auto *layout = new QVBoxLayout(this);
-
-    auto *canvas = new QGroupBox(tr2("Canvas"));
-    auto *form = new QFormLayout(canvas);
-    figwidth = spin(0, 99.99, 2, 0.5);
-    figheight = spin(0, 99.99, 2, 0.5);
-    auto *size = new QHBoxLayout;
-    size->addWidget(figwidth);
-    size->addWidget(new QLabel(QStringLiteral("×")));
-    size->addWidget(figheight);
-    form->addRow(tr2("Size (cm)"), size);
     figfc = new ColorLayout;
-    form->addRow(tr2("Facecolor"), figfc);
-    checkBox_2 = new QCheckBox(tr2("Tight layout"));
-    form->addRow(QString(), checkBox_2);
-    layout->addWidget(canvas);
-
-    auto *margins = new QGroupBox(tr2("Subplot margins"));
-    auto *mform = new QFormLayout(margins);
-    sub_top = spin(0, 1, 3, 0.01);
-    sub_bottom = spin(0, 1, 3, 0.01);
-    sub_left = spin(0, 1, 3, 0.01);
-    sub_right = spin(0, 1, 3, 0.01);
-    sub_hspace = spin(0, 1, 3, 0.01);
-    sub_wspace = spin(0, 1, 3, 0.01);
-    mform->addRow(tr2("Top"), sub_top);
-    mform->addRow(tr2("Bottom"), sub_bottom);
-    mform->addRow(tr2("Left"), sub_left);
-    mform->addRow(tr2("Right"), sub_right);
-    mform->addRow(tr2("Row space"), sub_hspace);
-    mform->addRow(tr2("Column space"), sub_wspace);
-    auto sync = [this, margins] { margins->setEnabled(!checkBox_2->isChecked()); };
-    connect(checkBox_2, &QCheckBox::toggled, this, sync);
-    layout->addWidget(margins);
-
-    auto *grid = new QGroupBox(tr2("Grid"));
-    auto *gform = new QFormLayout(grid);
-    label_19 = new QLabel(tr2("Height ratios"));
-    htb = ratioTable();
-    gform->addRow(label_19, htb);
-    wtb = ratioTable();
-    gform->addRow(tr2("Width ratios"), wtb);
-    checkBox_x = new QCheckBox(tr2("Align x labels"));
-    checkBox_y = new QCheckBox(tr2("Align y labels"));
-    checkBox_x->setChecked(true);
-    checkBox_y->setChecked(true);
-    auto *align = new QHBoxLayout;
-    align->addWidget(checkBox_x);
-    align->addWidget(checkBox_y);
-    gform->addRow(QString(), align);
-    layout->addWidget(grid);
-
-    widget = new QGroupBox(tr2("Super texts"));
-    auto *sform = new QFormLayout(widget);
-    suptitleedit = new QLineEdit;
-    supxedit = new QLineEdit;
-    supyedit = new QLineEdit;
-    auto superRow = [sform](const QString &caption, QLineEdit *edit, Fontlayout *&font, ColorLayout *&color) {
-        font = new Fontlayout;
-        color = new ColorLayout;
-        auto *row = new QGridLayout;
-        row->addWidget(edit, 0, 0, 1, 2);
-        row->addWidget(font, 1, 0);
-        row->addWidget(color, 1, 1);
-        sform->addRow(caption, row);
-    };
-    superRow(tr2("Super title"), suptitleedit, suptitlefont, suptitlecolor);
-    superRow(tr2("Super x label"), supxedit, supxfont, supxcolor);
-    superRow(tr2("Super y label"), supyedit, supyfont, supycolor);
-    layout->addWidget(widget);
-    sync();
+    formLayout->setWidget(3, QFormLayout::FieldRole, figfc);
+    suptitlecolor = new ColorLayout;
+    supxcolor = new ColorLayout;
+    supycolor = new ColorLayout;
+    gridLayout_13->addWidget(suptitlecolor, 0, 0, 1, 1);
+    gridLayout_13->addWidget(supxcolor, 0, 1, 1, 1);
+    gridLayout_13->addWidget(supycolor, 0, 2, 1, 1);
+    suptitlefont = new Fontlayout;
+    supxfont = new Fontlayout;
+    supyfont = new Fontlayout;
+    gridLayout_12->addWidget(suptitlefont, 0, 0, 1, 1);
+    gridLayout_12->addWidget(supxfont, 0, 1, 1, 1);
+    gridLayout_12->addWidget(supyfont, 0, 2, 1, 1);
 }
 
-std::array<CanvasParamEditer::SuperRow, 3> CanvasParamEditer::superRows() const
+std::array<CanvasParamEditer::SuperColumn, 3> CanvasParamEditer::superColumns() const
 {
-    return {SuperRow{"suptitle", suptitleedit, suptitlefont, suptitlecolor},
-            SuperRow{"supxlabel", supxedit, supxfont, supxcolor},
-            SuperRow{"supylabel", supyedit, supyfont, supycolor}};
+    return {SuperColumn{"suptitle", suptitleedit, title_x, title_y, comboBox_titleha, comboBox_titleva, suptitlefont,
+                        suptitlecolor},
+            SuperColumn{"supxlabel", supxedit, xl_x, xl_y, comboBox_xha, comboBox_xva, supxfont, supxcolor},
+            SuperColumn{"supylabel", supyedit, yl_x, yl_y, comboBox_yha, comboBox_yva, supyfont, supycolor}};
 }
 
 void CanvasParamEditer::writeRatios(QTableWidget *table, QLabel *caption, const Value &ratios)
@@ -174,16 +122,17 @@ void CanvasParamEditer::writeRatios(QTableWidget *table, QLabel *caption, const 
         cell->setData(Qt::UserRole, l[size_t(i)].toDouble());
         table->setItem(0, i, cell);
     }
+    // The cells share the table's width, as the grid's rows and columns share the figure.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->setItemDelegate(new DoubleDelegate(table));
 }
 
 void CanvasParamEditer::writesetting()
 {
-    const Value &size = need(settingparm_, "figsize");
-    if (!size.isList() || size.toList().size() != 2) throw TypeError(QStringLiteral("'figsize' must be a pair"));
-    figwidth->setValue(numberOf(size.toList()[0], "figsize"));
-    figheight->setValue(numberOf(size.toList()[1], "figsize"));
-    figfc->setColor(need(settingparm_, "facecolor").asString());
+    const auto [width, height] = pairOf(need(settingparm_, "figsize"), "figsize");
+    figwidth->setValue(width);
+    figheight->setValue(height);
+    figfc->setColor(need(settingparm_, "facecolor"));
     if (need(settingparm_, "autolayout").truthy()) checkBox_2->setChecked(true);
     sub_top->setValue(numberOf(need(settingparm_, "top"), "top"));
     sub_bottom->setValue(numberOf(need(settingparm_, "bottom"), "bottom"));
@@ -194,18 +143,24 @@ void CanvasParamEditer::writesetting()
     writeRatios(htb, label_19, settingparm_.value(QStringLiteral("height_ratios")));
     writeRatios(wtb, nullptr, settingparm_.value(QStringLiteral("width_ratios")));
     widget->setVisible(isgrid_);
+    verticalFrame->setVisible(isgrid_);
     if (isgrid_) {
-        for (const SuperRow &row : superRows()) {
-            const Value v = settingparm_.value(QString::fromLatin1(row.key));
-            // A super text is edited when the figure has one; its place stays.
-            row.edit->setEnabled(v.isRecord());
-            row.font->setEnabled(v.isRecord());
-            row.color->setEnabled(v.isRecord());
+        // A column the figure has no text for keeps the form's starting values; typing
+        // a text there adds that super text to the figure.
+        for (const SuperColumn &col : superColumns()) {
+            const Value v = settingparm_.value(QString::fromLatin1(col.key));
             if (!v.isRecord()) continue;
             const Record &sup = v.toRecord();
-            row.edit->setText(sup.value(QStringLiteral("label")).asString());
-            if (sup.value(QStringLiteral("font")).isRecord()) row.font->setfont(sup.at(QStringLiteral("font")).toRecord());
-            if (sup.contains(QStringLiteral("color"))) row.color->setColor(sup.at(QStringLiteral("color")).asString());
+            col.edit->setText(need(sup, "label").asString());
+            const auto [x, y] = pairOf(need(sup, "pos"), "pos");
+            col.x->setValue(x);
+            col.y->setValue(y);
+            selectAlignment(col.ha, horizontalAlignments(), need(sup, "ha"));
+            selectAlignment(col.va, verticalAlignments(), need(sup, "va"));
+            const Value &font = need(sup, "font");
+            if (!font.isRecord()) throw TypeError(QStringLiteral("'font' must be a record"));
+            col.font->setfont(font.toRecord());
+            col.color->setColor(need(sup, "color"));
         }
     }
     if (settingparm_.contains(QStringLiteral("alignedx"))) checkBox_x->setChecked(settingparm_.at(QStringLiteral("alignedx")).truthy());
@@ -235,16 +190,27 @@ Record CanvasParamEditer::readsetting() const
     r.insert(QStringLiteral("width_ratios"), ratios(wtb));
     r.insert(QStringLiteral("alignedx"), checkBox_x->isChecked());
     r.insert(QStringLiteral("alignedy"), checkBox_y->isChecked());
-    for (const SuperRow &row : superRows()) {
-        const Value v = settingparm_.value(QString::fromLatin1(row.key));
-        if (!v.isRecord() || row.edit->text().isEmpty()) continue;
-        Record sup = v.toRecord();
-        sup.insert(QStringLiteral("label"), row.edit->text());
-        if (sup.value(QStringLiteral("font")).isRecord()) sup.insert(QStringLiteral("font"), row.font->font());
-        if (sup.contains(QStringLiteral("color"))) sup.insert(QStringLiteral("color"), row.color->color());
-        r.insert(QString::fromLatin1(row.key), sup);
+    for (const SuperColumn &col : superColumns()) {
+        if (col.edit->text().isEmpty()) continue;
+        r.insert(QString::fromLatin1(col.key),
+                 Record{{QStringLiteral("label"), col.edit->text()},
+                        {QStringLiteral("font"), col.font->font()},
+                        {QStringLiteral("ha"), alignmentOf(col.ha, horizontalAlignments())},
+                        {QStringLiteral("va"), alignmentOf(col.va, verticalAlignments())},
+                        {QStringLiteral("pos"), List{col.x->value(), col.y->value()}},
+                        {QStringLiteral("color"), col.color->color()}});
     }
     return r;
 }
+
+void CanvasParamEditer::apply() { emit parmSignal(readsetting()); }
+
+void CanvasParamEditer::accept()
+{
+    emit parmSignal(readsetting());
+    close();
+}
+
+void CanvasParamEditer::reject() { close(); }
 
 } // namespace velmora::figureeditwidget
