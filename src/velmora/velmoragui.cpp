@@ -20,6 +20,7 @@
 #include "velmora/widget/vlmdatawidget/samplerecordsignalview.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
+#include "velmora/widget/vlmdatawidget/workerextraction.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -742,6 +743,13 @@ void Velmora::viewfittedSignal()
     const QString sheet = chooser.getValue().value_or(QStringLiteral("result"));
     // The picker ran an event loop: the item is looked up anew.
     book = workbook();
+    // Traces the run left to be made are made now, a long one off the GUI thread; a
+    // cancel opens nothing. That ran an event loop too.
+    if (book && fitted(*book)) {
+        if (!makeFittedTraces(book->at(QStringLiteral("result")).fitdata, window()))
+            return;
+        book = workbook();
+    }
     if (!book || !fitted(*book) || !book->keys().contains(sheet))
         throw KeyError(QStringLiteral("%1 is gone from the project").arg(describe(item)));
     auto viewer = std::make_unique<Cavas2DSignalview>(book->at(QStringLiteral("result")).fitdata.toMatrix(), book->at(sheet));

@@ -9,6 +9,8 @@
 #include "h5/h5.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/daravevevidazod/signalextraction.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/toolwidget/listchoosers.h"
 #include "velmora/widget/vlmdatawidget/samplerecordsignalview.h"
@@ -21,13 +23,19 @@
 #include <QDialogButtonBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -229,6 +237,245 @@ TEST(EventViewerInMain, AnAnalysedRecordingOpensInTheViewerStepsThroughItsEvents
     EXPECT_EQ(reopened->eventRows(1), rows1);
 }
 
+// The rows a run of the dialog's record on these samples gives, made here from the
+// engine's own fit trace.
+NdArray expectedTraces(const Record &dialogRecord, const std::vector<float> &samples, double fs)
+{
+    Record run = dialogRecord;
+    run.insert("initialTime", 0.0);
+    run.insert("fs", qint64(fs));
+    run.insert("unit", "pA");
+    run.insert("data", NumArray(samples.begin(), samples.end()));
+    stepreply::SignalExtraction engine(run);
+    const stepreply::AnalysisResult r = engine.runanalysis();
+    EXPECT_TRUE(r.fitdata);
+    return *fittedTraces(0, fs, run.at("data").toArray(), *r.fitdata);
+}
+
+TEST(EventViewerInMain, TheFittedTracesAreMadeByTheirFirstReaderAndEveryReaderSeesTheRowsOfTheRun)
+{
+    Window w;
+    test::TempDir dir;
+    int events = 0;
+    const std::vector<float> samples = test::plantedTrace(60000, 5000, &events);
+    test::writeFile(dir, "r.dat",
+                    QByteArray(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * 4)));
+    w->loadfile(dir.file("r.dat"));
+    const QString data = test::items(*w, "Folder1", "Data").value(0);
+    w->window()->show();
+    const ItemPath dataPath{"Folder1", "Data", data, std::nullopt};
+    ASSERT_TRUE(w->openItemWindow(dataPath));
+    auto *v = dynamic_cast<SampleRecordViewer *>(w->windows().window(dataPath));
+    ASSERT_TRUE(v);
+    test::waitTrace(*v);
+    // One run of singleStepOriginal on the whole trace: the name of its Table item.
+    auto analyse = [&]() -> QString {
+        const QStringList before = test::items(*w, "Folder1", "Table");
+        test::answerParamDialog([&](ParamInput &d) {
+            test::chooseModel(d, "singleStepOriginal");
+            d.doubleSpinBox_baseline->setValue(120);
+            d.doubleSpinBox_Threhold->setValue(100);
+            d.doubleSpinBox_fluctuation->setValue(5);
+            d.radioButton_fulltrace->setChecked(true);
+        });
+        v->actioncontainer["actionnanoporeanalysis"]->trigger();
+        EXPECT_TRUE(test::waitFor([&] { return !v->signalextraction; }));
+        test::settle();
+        test::takeNotices();
+        for (const QString &name : test::items(*w, "Folder1", "Table"))
+            if (!before.contains(name)) return name;
+        ADD_FAILURE() << "no new Table item";
+        return QString();
+    };
+    auto resultOf = [&](Velmora &in, const QString &name) -> const VlmArray & {
+        return in.vlmmodel->project.at("Folder1").Table.at(name)->at("result");
+    };
+    std::optional<NdArray> expected;
+
+    struct Reader {
+        const char *what;
+        std::function<NdArray(const QString &name)> read;
+    };
+    const std::vector<Reader> readers{
+        {"the event viewer",
+         [&](const QString &name) {
+             selectTable(*w, "Folder1", name);
+             auto picker = answerPicker("result");
+             viewFitted(*w);
+             Cavas2DSignalview *viewer = viewerOf(*w, "Folder1", name);
+             EXPECT_TRUE(viewer && viewer->fitdata);
+             if (!viewer || !viewer->fitdata) return NdArray();
+             EXPECT_EQ(viewer->rowcount, events);
+             const NdArray shown = *viewer->fitdata;
+             w->windows().subWindowOf(viewer)->close();
+             test::settle();
+             return shown;
+         }},
+        {"the saved and opened project",
+         [&](const QString &name) {
+             const QString project = dir.file(name + ".vlm");
+             w.dialogs->files.push_back(project);
+             w->actionContainer.value("actionSaveas")->trigger();
+             EXPECT_FALSE(w->unsaved);
+             // The store reads the columns: saving makes no array.
+             EXPECT_FALSE(resultOf(*w, name).fitdata.isMade());
+             Window again;
+             again->loadproject(project);
+             return resultOf(*again, name).fitdata.toMatrix();
+         }},
+        {"the merge of results",
+         [&](const QString &name) {
+             test::selectTree(*w, "Folder1", "Table");
+             w->vlmmodel->checklist.assign(w->vlmmodel->viewitem.size(), false);
+             for (size_t row = 0; row < w->vlmmodel->viewitem.size(); ++row)
+                 w->vlmmodel->checklist[row] = w->vlmmodel->viewitem[row].front() == Value(name);
+             w->vlmmodel->mergeresult(true);
+             const QString merged = test::items(*w, "Folder1", "Table").constLast();
+             EXPECT_TRUE(merged.startsWith("Rofmerged_"));
+             return resultOf(*w, merged).fitdata.toMatrix();
+         }},
+        {"a copy in the table window, and the sheet its deletion's undo brings back",
+         [&](const QString &name) {
+             const ItemPath tablePath{"Folder1", "Table", name, std::nullopt};
+             EXPECT_TRUE(w->openItemWindow(tablePath));
+             auto *panel = dynamic_cast<VlmTablePanel *>(w->windows().window(tablePath));
+             if (!panel) return NdArray();
+             VlmTbModel &book = *w->vlmmodel->project.at("Folder1").Table.at(name);
+             panel->actioncontainer.value("actioncopysheet")->trigger();
+             EXPECT_EQ(book.size(), 2);
+             const QString copy = book.datalist().value(1);
+             panel->sheetlistview->setviewsheet("result");
+             panel->actioncontainer.value("actionDelSheet")->trigger();
+             EXPECT_EQ(book.datalist(), QStringList{copy});
+             panel->undoStack->undo();
+             EXPECT_EQ(book.datalist(), (QStringList{"result", copy}));
+             // Still one array to make, shared by both sheets.
+             EXPECT_FALSE(book.at(copy).fitdata.isMade());
+             const NdArray copied = book.at(copy).fitdata.toMatrix();
+             EXPECT_TRUE(book.at("result").fitdata.isMade());
+             EXPECT_EQ(book.at("result").fitdata.matrix().data<double>(), copied.data<double>());
+             return copied;
+         }},
+    };
+    for (const Reader &r : readers) {
+        SCOPED_TRACE(r.what);
+        const QString name = analyse();
+        ASSERT_FALSE(name.isEmpty());
+        const VlmArray &result = resultOf(*w, name);
+        const double fs = result.attrinfo().at("fs").toDouble();
+        if (!expected) expected = expectedTraces(*v->tempparm, samples, fs);
+        // The road leaves the rows unmade; the item table's menu asks without making them.
+        ASSERT_TRUE(result.fitdata.isMatrix());
+        EXPECT_FALSE(result.fitdata.isMade());
+        EXPECT_EQ(result.fitdata.matrixShape(), (std::pair<std::size_t, std::size_t>{samples.size(), 3}));
+        selectTable(*w, "Folder1", name);
+        EXPECT_TRUE(test::actionNames(w->buildTableMenu()).contains("actionViewfittedSignal"));
+        EXPECT_FALSE(result.fitdata.isMade());
+
+        const NdArray seen = r.read(name);
+        EXPECT_TRUE(seen.identical(*expected));
+        EXPECT_TRUE(resultOf(*w, name).fitdata.matrix().identical(*expected));
+    }
+}
+
+TEST(EventViewerInMain, LongTracesAreMadeOffTheGuiThreadBehindAProgressDialogWithCancel)
+{
+    Window w;
+    w->window()->show();
+    const std::size_t n = fittedTracesDialogRows + 1000;
+    // The fill waits while the gate is shut (for 3 s at most), so the dialog is seen
+    // while it runs.
+    std::atomic<bool> open{false};
+    std::mutex m;
+    std::set<std::thread::id> fillers;
+    // A Table item of an analysis whose traces are to be made; their handle (shared).
+    auto addLong = [&](const QString &name) {
+        auto book = std::make_shared<VlmTbModel>();
+        VlmArray sheet(frame::FrameInput(std::vector<double>{1, 2, 3}));
+        sheet.setAttrinfo(Record{{"model", "singleStepOriginal"}, {"Range", List{Value(0), Value(-1)}}, {"fs", 100000}});
+        sheet.fitdata = FitData::later(n, 3, [&](std::size_t a, std::size_t b, double *out) {
+            for (int waited = 0; !open && waited < 3000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            {
+                const std::lock_guard<std::mutex> lock(m);
+                fillers.insert(std::this_thread::get_id());
+            }
+            for (std::size_t k = a; k < b; ++k, out += 3) {
+                out[0] = double(k) / 100;
+                out[1] = 100 + double(k % 7);
+                out[2] = 100;
+            }
+        });
+        book->insert("result", std::move(sheet));
+        book->currentdataindex = "result";
+        w->vlmmodel->addTableItem(book, name);
+        return w->vlmmodel->project.at("Folder1").Table.at(name)->at("result").fitdata;
+    };
+    const FitData fit = addLong("long");
+
+    // Finds the progress dialog, then cancels it or not (or does `meanwhile`), and opens
+    // the gate.
+    auto answerProgress = [&](bool cancel, std::function<void()> meanwhile = {}) {
+        auto seen = std::make_shared<QString>();
+        auto *timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, seen, cancel, meanwhile, &open] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<QProgressDialog *>(top);
+                if (!d || d->objectName() != "fittedTracesProgress" || !d->isVisible()) continue;
+                timer->stop();
+                timer->deleteLater();
+                *seen = d->windowTitle() + ": " + d->labelText();
+                if (cancel) QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton);
+                if (meanwhile) meanwhile();
+                open = true;
+                return;
+            }
+        });
+        timer->start();
+        return seen;
+    };
+
+    selectTable(*w, "Folder1", "long");
+    auto picker = answerPicker("result");
+    auto cancelled = answerProgress(true);
+    viewFitted(*w);
+    EXPECT_TRUE(picker->shown);
+    EXPECT_EQ(*cancelled, "View fitted Signal: Making the fitted traces...");
+    EXPECT_EQ(viewersOpen(*w), 0);
+    EXPECT_FALSE(fit.isMade());
+
+    // The item removed while its traces are made: no viewer, and the action says why.
+    open = false;
+    const FitData gone = addLong("gone");
+    selectTable(*w, "Folder1", "gone");
+    w.dialogs->clear();
+    picker = answerPicker("result");
+    auto removed = answerProgress(false, [&] { w->vlmmodel->project.at("Folder1").Table.remove("gone"); });
+    viewFitted(*w);
+    EXPECT_FALSE(removed->isEmpty());
+    EXPECT_EQ(viewersOpen(*w), 0);
+    ASSERT_FALSE(w.dialogs->boxes().empty());
+    EXPECT_EQ(w.dialogs->boxes().back().title, "Alert");
+    EXPECT_TRUE(gone.isMade());
+    selectTable(*w, "Folder1", "long");
+
+    open = false;
+    picker = answerPicker("result");
+    auto shown = answerProgress(false);
+    viewFitted(*w);
+    EXPECT_FALSE(shown->isEmpty());
+    Cavas2DSignalview *viewer = viewerOf(*w, "Folder1", "long");
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(fit.isMade());
+    EXPECT_FALSE(fillers.count(std::this_thread::get_id()));
+    ASSERT_TRUE(viewer->fitdata);
+    ASSERT_EQ(viewer->fitdata->shape(), (NdArray::Shape{n, 3}));
+    const double *v = viewer->fitdata->data<double>();
+    EXPECT_EQ(v[3 * (n - 1)], double(n - 1) / 100);
+    EXPECT_EQ(v[3 * 1234 + 1], 100 + double(1234 % 7));
+}
+
 TEST(EventViewerInMain, WhatCannotBeViewedIsSaidAndOpensNothing)
 {
     Window w;
@@ -297,6 +544,39 @@ TEST(ResultFitData, AnArrayOfFittedTracesIsStoredAsItIsAndReadsLikeItsRows)
     const VlmArray read = readstoredsheet(f.group("result"));
     ASSERT_TRUE(read.fitdata.isMatrix());
     EXPECT_TRUE(read.fitdata.matrix().identical(*m));
+}
+
+TEST(ResultFitData, TheRunsTracesAreMadeWhenFirstReadAsTheRowsOfItsSamplesAndFit)
+{
+    // Long enough for every core and every slice of the making; one and two fitted levels.
+    const std::size_t n = 300'001;
+    std::vector<double> x(n);
+    for (std::size_t k = 0; k < n; ++k) x[k] = std::sin(double(k)) * 50 + 100;
+    for (const std::size_t fits : {std::size_t(1), std::size_t(2)}) {
+        SCOPED_TRACE(fits);
+        std::vector<double> levels(n * fits);
+        for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = double(i % 977) - 3.5;
+        const NdArray fit = fits == 1 ? NdArray::fromVector(levels) : NdArray::fromVector(levels, {n, 2});
+        const double t0 = 12.5, fs = 250000;
+        std::optional<FitData> later = laterFittedTraces(t0, fs, x, fit);
+        ASSERT_TRUE(later);
+        EXPECT_FALSE(later->isMade());
+        EXPECT_EQ(later->matrixShape(), (std::pair<std::size_t, std::size_t>{n, 2 + fits}));
+        const NdArray m = later->matrix();
+        ASSERT_EQ(m.shape(), (NdArray::Shape{n, 2 + fits}));
+        const double *v = m.data<double>();
+        std::size_t wrong = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double *row = v + k * (2 + fits);
+            wrong += row[0] != t0 + double(k) * (1000.0 / fs) || row[1] != x[k];
+            for (std::size_t j = 0; j < fits; ++j) wrong += row[2 + j] != levels[k * fits + j];
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_TRUE(m.identical(*fittedTraces(t0, fs, x, fit)));
+    }
+    // What does not fit gives nothing, as for the traces made at once.
+    EXPECT_FALSE(laterFittedTraces(0, 1000, {1, 2, 3}, NdArray::fromVector(std::vector<double>{1, 2})));
+    EXPECT_FALSE(laterFittedTraces(0, 0, {1, 2, 3}, NdArray::fromVector(std::vector<double>{1, 2, 3})));
 }
 
 } // namespace

@@ -1,21 +1,27 @@
 // Renders the event viewer and the second analysis-parameter form for looking at them
 // (run under xvfb-run -a): velmora_signalmodel_preview <out-prefix> [--chinese]
-// writes <prefix>-overview.png, <prefix>-event.png, <prefix>-merged.png, <prefix>-form.png.
+// writes <prefix>-overview.png, <prefix>-event.png, <prefix>-merged.png, <prefix>-making.png
+// (the progress dialog of long fitted traces), <prefix>-form.png.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/daravevevidazod/nanoporestore.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/paramfetch.h"
 #include "velmora/widget/vlmdatawidget/samplerecordsignalview.h"
+#include "velmora/widget/vlmdatawidget/workerextraction.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 using namespace velmora;
 
@@ -73,6 +79,19 @@ int main(int argc, char **argv)
     QTest::keyClick(&w, Qt::Key_A);
     QTest::qWait(200);
     w.grab().save(out + "-merged.png");
+
+    // The progress dialog of long fitted traces made for the viewer (a slow fill keeps
+    // it up for about a second).
+    const FitData slow = FitData::later(fittedTracesDialogRows, 3, [](std::size_t a, std::size_t b, double *o) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::fill(o, o + (b - a) * 3, 0.0);
+    });
+    QTimer::singleShot(600, [&out] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"fittedTracesProgress" && top->isVisible())
+                top->grab().save(out + "-making.png");
+    });
+    makeFittedTraces(slow, &w);
 
     QDialog d;
     paramfetch::Ui_Dialog ui;

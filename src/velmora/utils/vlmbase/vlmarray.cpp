@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "dsp/parallel.h"
 #include "frame/convert.h"
 #include "frame/expr.h"
 #include "frame/reshape.h"
@@ -11,7 +12,9 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 VELMORA_LOGGER("velmora.utils.vlmbase.vlmarray")
 
@@ -202,6 +205,91 @@ VlmArray::VlmArray(const FrameInput &data, const FrameInput &htinfo, const Value
 
 // ---- fit data --------------------------------------------------------------------------
 
+// The array of later(): its shape, the fill until it is made, then the array. The
+// mutex guards both; the array, once set, is never replaced. ready tells without the
+// lock that it is set (a reader need not wait for a making under way to ask).
+struct FitData::Later {
+    std::size_t rows = 0, cols = 0;
+    RowFill fill;
+    std::optional<NdArray> made;
+    std::atomic<bool> ready{false};
+    std::mutex mutex;
+
+    bool make(const std::function<bool(int)> &progress)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (made) return true;
+        std::vector<double> out = dsp::newArray(rows * cols);
+        // Slices of rows, each filled on all cores, so that progress is reported and a
+        // stop takes effect between them.
+        const std::size_t slices = progress ? std::min<std::size_t>(rows, 50) : 1;
+        for (std::size_t s = 0; s < slices; ++s) {
+            const std::size_t a = rows * s / slices, b = rows * (s + 1) / slices;
+            if (progress && !progress(int(100 * s / slices))) return false;
+            dsp::parallelFor(b - a, std::max<std::size_t>(1, (std::size_t(1) << 18) / cols),
+                             [&](std::size_t i, std::size_t j) { fill(a + i, a + j, out.data() + (a + i) * cols); });
+        }
+        made = NdArray::fromVector(std::move(out), NdArray::Shape{rows, cols});
+        ready.store(true, std::memory_order_release);
+        fill = nullptr;   // what the fill holds is not needed any more
+        return true;
+    }
+
+    const NdArray &matrix()
+    {
+        make({});
+        return *made;
+    }
+};
+
+FitData FitData::later(std::size_t rows, std::size_t cols, RowFill fill)
+{
+    if (cols == 0) throw ValueError(QStringLiteral("fit data must have at least one column"));
+    FitData out;
+    out.later_ = std::make_shared<Later>();
+    out.later_->rows = rows;
+    out.later_->cols = cols;
+    out.later_->fill = std::move(fill);
+    return out;
+}
+
+bool FitData::isMade() const { return !later_ || later_->ready.load(std::memory_order_acquire); }
+
+std::pair<std::size_t, std::size_t> FitData::matrixShape() const
+{
+    if (later_) return {later_->rows, later_->cols};
+    const NdArray &m = matrix();
+    return {m.shape()[0], m.shape()[1]};
+}
+
+bool FitData::make(const std::function<bool(int)> &progress) const { return !later_ || later_->make(progress); }
+
+std::vector<std::vector<double>> FitData::columns() const
+{
+    const auto [rows, cols] = matrixShape();
+    std::vector<std::vector<double>> out(cols);
+    for (std::vector<double> &c : out) c = dsp::newArray(rows);
+    const std::size_t grain = 1 << 14;
+    std::unique_lock<std::mutex> lock;
+    if (later_) lock = std::unique_lock<std::mutex>(later_->mutex);
+    if (later_ && !later_->made) {
+        const RowFill &fill = later_->fill;
+        dsp::parallelFor(rows, grain, [&](std::size_t a, std::size_t b) {
+            std::vector<double> block((b - a) * cols);
+            fill(a, b, block.data());
+            for (std::size_t k = a; k < b; ++k)
+                for (std::size_t j = 0; j < cols; ++j) out[j][k] = block[(k - a) * cols + j];
+        });
+        return out;
+    }
+    const double *v = (later_ ? *later_->made : matrix()).data<double>();
+    dsp::parallelFor(rows, grain, [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = a; k < b; ++k)
+            for (std::size_t j = 0; j < cols; ++j) out[j][k] = v[k * cols + j];
+    });
+    return out;
+}
+
 FitData::FitData(const NdArray &matrix)
 {
     if (matrix.ndim() != 2)
@@ -214,6 +302,7 @@ FitData &FitData::operator=(const Value &v)
 {
     Value::operator=(v);
     matrix_.reset();
+    later_.reset();
     return *this;
 }
 
@@ -221,18 +310,20 @@ FitData &FitData::operator=(Value &&v)
 {
     Value::operator=(std::move(v));
     matrix_.reset();
+    later_.reset();
     return *this;
 }
 
 const NdArray &FitData::matrix() const
 {
+    if (later_) return later_->matrix();
     if (!matrix_) throw TypeError(QStringLiteral("the fit data is no two-dimensional array"));
     return *matrix_;
 }
 
 NdArray FitData::toMatrix() const
 {
-    if (matrix_) return *matrix_;
+    if (isMatrix()) return matrix();
     auto number = [](const Value &v) {
         if (!v.isNumber()) throw TypeError(QStringLiteral("fit data must be numbers, not %1").arg(QLatin1String(v.typeName())));
         return v.toDouble();
@@ -265,30 +356,32 @@ NdArray FitData::toMatrix() const
 
 Value FitData::asValue() const
 {
-    if (!matrix_) return Value(*this);
-    const std::size_t rows = matrix_->shape()[0], cols = matrix_->shape()[1];
-    const double *v = matrix_->data<double>();
+    if (!isMatrix()) return Value(*this);
+    const NdArray &m = matrix();
+    const std::size_t rows = m.shape()[0], cols = m.shape()[1];
+    const double *v = m.data<double>();
     List out;
     out.reserve(rows);
     for (std::size_t r = 0; r < rows; ++r) out.emplace_back(NumArray(v + r * cols, v + (r + 1) * cols));
     return Value(std::move(out));
 }
 
-bool FitData::truthy() const { return matrix_ ? matrix_->shape()[0] > 0 : Value::truthy(); }
+bool FitData::truthy() const { return isMatrix() ? matrixShape().first > 0 : Value::truthy(); }
 
-const char *FitData::typeName() const { return matrix_ ? "array" : Value::typeName(); }
+const char *FitData::typeName() const { return isMatrix() ? "array" : Value::typeName(); }
 
-QString FitData::repr() const { return matrix_ ? asValue().repr() : Value::repr(); }
+QString FitData::repr() const { return isMatrix() ? asValue().repr() : Value::repr(); }
 
 bool operator==(const FitData &a, const FitData &b)
 {
-    if (!a.matrix_ && !b.matrix_) return static_cast<const Value &>(a) == static_cast<const Value &>(b);
+    if (!a.isMatrix() && !b.isMatrix()) return static_cast<const Value &>(a) == static_cast<const Value &>(b);
+    if (a.later_ && a.later_ == b.later_) return true;   // one array, shared
     return a.asValue() == b.asValue();
 }
 
 bool operator==(const FitData &a, const Value &b)
 {
-    if (!a.matrix_) return static_cast<const Value &>(a) == b;
+    if (!a.isMatrix()) return static_cast<const Value &>(a) == b;
     return a.asValue() == b;
 }
 

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -107,9 +108,10 @@ using Done = SheetResult<>;
 // value, or a two-dimensional array of doubles, the fitted traces of an event analysis
 // (one row per sample of the analysed range: time in ms, current, fitted levels). The
 // array is kept as one block (a list of rows would cost a record per sample); copies
-// share it, and it is never written: take copy() to change values. A matrix reads as
-// the list of its rows where the value is compared or printed; the Value members
-// other than those hidden here see no value in it.
+// share it, and it is never written: take copy() to change values. An array may also
+// be given by the way to make it (later()), and is then made by its first reader. A
+// matrix reads as the list of its rows where the value is compared or printed; the
+// Value members other than those hidden here see no value in it.
 class FitData : public Value {
 public:
     FitData() = default;
@@ -120,9 +122,29 @@ public:
     FitData &operator=(const Value &v);
     FitData &operator=(Value &&v);
 
-    bool isMatrix() const { return matrix_.has_value(); }
+    bool isMatrix() const { return matrix_.has_value() || later_ != nullptr; }
     // The float64 rows x columns array; TypeError when the fit data holds none.
     const NdArray &matrix() const;
+
+    // An array made when it is first read. fill(first, last, out) writes the rows
+    // [first, last) one after the other into out (cols values a row); it is called on
+    // disjoint ranges from several threads at once. Copies share the array and its
+    // making: it is made once, by the first reader (the others wait for it), and the
+    // fill is dropped once it is made. ValueError for no columns.
+    using RowFill = std::function<void(std::size_t first, std::size_t last, double *out)>;
+    static FitData later(std::size_t rows, std::size_t cols, RowFill fill);
+    // False while an array given by later() is not made yet.
+    bool isMade() const;
+    // The shape without making the array; TypeError when the fit data holds none.
+    std::pair<std::size_t, std::size_t> matrixShape() const;
+    // Makes the array now (nothing to do when made or not an array). progress receives
+    // the share made in percent (0 to 99) between slices and, returning false, stops the
+    // making: the array is then left unmade and make() returns false.
+    bool make(const std::function<bool(int)> &progress = {}) const;
+    // The columns of the array, each on its own, from the array or, while it is not
+    // made, from its fill a block of rows at a time (the array stays unmade).
+    // TypeError when the fit data holds no array.
+    std::vector<std::vector<double>> columns() const;
     // The fit data as a float64 rows x columns array: the matrix itself, or made from
     // a list of rows or a 1-D array (fitdataRows' rules: one single-value row per number).
     // TypeError for null or for values that are not numbers, ValueError for rows of
@@ -131,7 +153,7 @@ public:
     // The list of rows of a matrix (numeric arrays), the value itself otherwise.
     Value asValue() const;
 
-    bool isNull() const { return !matrix_ && Value::isNull(); }
+    bool isNull() const { return !isMatrix() && Value::isNull(); }
     bool truthy() const;
     const char *typeName() const;
     QString repr() const;
@@ -140,7 +162,9 @@ public:
     friend bool operator==(const FitData &a, const Value &b);
 
 private:
+    struct Later;
     std::optional<NdArray> matrix_;
+    std::shared_ptr<Later> later_;
 };
 
 class VlmArray;

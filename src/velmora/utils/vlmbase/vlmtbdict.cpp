@@ -620,17 +620,14 @@ namespace {
 // the array, default labels.
 DataFrame fitdataFrame(const FitData &fitdata)
 {
-    const NdArray m = fitdata.toMatrix();
-    const std::size_t rows = m.shape()[0], cols = m.shape()[1];
-    if (rows == 0) return DataFrame::fromArray(NDArray::matrix(0, 0, {}));
-    const double *v = m.data<double>();
+    // An array is read by its columns, so one left to be made is not made for this.
+    const FitData m = fitdata.isMatrix() ? fitdata : FitData(fitdata.toMatrix());
+    if (m.matrixShape().first == 0) return DataFrame::fromArray(NDArray::matrix(0, 0, {}));
+    std::vector<std::vector<double>> cols = m.columns();
     std::vector<std::pair<Scalar, frame::ColumnInput>> columns;
-    columns.reserve(cols);
-    for (std::size_t j = 0; j < cols; ++j) {
-        std::vector<double> c(rows);
-        for (std::size_t r = 0; r < rows; ++r) c[r] = v[r * cols + j];
-        columns.emplace_back(Scalar(std::int64_t(j)), frame::ColumnInput(std::move(c)));
-    }
+    columns.reserve(cols.size());
+    for (std::size_t j = 0; j < cols.size(); ++j)
+        columns.emplace_back(Scalar(std::int64_t(j)), frame::ColumnInput(std::move(cols[j])));
     return DataFrame::fromColumns(columns);
 }
 

@@ -8,7 +8,12 @@
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLoggingCategory>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <exception>
 
 namespace velmora {
 
@@ -50,27 +55,117 @@ std::vector<double> ownSamples(const NdArray &samples)
     return out;
 }
 
+namespace {
+
+// The number of fitted levels of a fit trace that has one value (or one row of two)
+// per sample, else 0.
+std::size_t fittedLevels(std::size_t samples, double fs, const NdArray &fit)
+{
+    const std::size_t fits = fit.ndim() == 1 ? 1 : fit.ndim() == 2 ? fit.shape()[1] : 0;
+    if (fits == 0 || fits > 2 || fit.shape()[0] != samples || !(fs > 0))
+        return 0;
+    return fits;
+}
+
+// Rows [a, b) of the fitted traces: time in ms, the sample, the fitted levels.
+void fillTraceRows(double initialTime, double fs, const double *samples, const double *fv, std::size_t fits,
+                   std::size_t a, std::size_t b, double *out)
+{
+    const std::size_t cols = 2 + fits;
+    const double step = 1000.0 / fs;
+    for (std::size_t k = a; k < b; ++k) {
+        double *row = out + (k - a) * cols;
+        row[0] = initialTime + double(k) * step;
+        row[1] = samples[k];
+        for (std::size_t j = 0; j < fits; ++j)
+            row[2 + j] = fv[k * fits + j];
+    }
+}
+
+} // namespace
+
+std::optional<FitData> laterFittedTraces(double initialTime, double fs, std::vector<double> samples, const NdArray &fit)
+{
+    const std::size_t n = samples.size();
+    const std::size_t fits = fittedLevels(n, fs, fit);
+    if (fits == 0)
+        return std::nullopt;
+    // What the rows are made of, shared by the fill and freed with it.
+    struct Source {
+        std::vector<double> samples;
+        NdArray fit;
+    };
+    auto source = std::make_shared<const Source>(Source{std::move(samples), fit.astype(DType::Float64, false)});
+    return FitData::later(n, 2 + fits, [source, initialTime, fs, fits](std::size_t a, std::size_t b, double *out) {
+        fillTraceRows(initialTime, fs, source->samples.data(), source->fit.data<double>(), fits, a, b, out);
+    });
+}
+
 std::optional<NdArray> fittedTraces(double initialTime, double fs, std::span<const double> samples, const NdArray &fit)
 {
     const std::size_t n = samples.size();
-    const std::size_t fits = fit.ndim() == 1 ? 1 : fit.ndim() == 2 ? fit.shape()[1] : 0;
-    if (fits == 0 || fits > 2 || fit.shape()[0] != n || !(fs > 0))
+    const std::size_t fits = fittedLevels(n, fs, fit);
+    if (fits == 0)
         return std::nullopt;
     const NdArray f = fit.astype(DType::Float64, false);
-    const double *fv = f.data<double>();
-    const std::size_t cols = 2 + fits;
-    std::vector<double> out = dsp::newArray(n * cols);
-    const double step = 1000.0 / fs;
-    dsp::parallelFor(n, 1 << 16, [&](std::size_t a, std::size_t b) {
-        for (std::size_t k = a; k < b; ++k) {
-            double *row = out.data() + k * cols;
-            row[0] = initialTime + double(k) * step;
-            row[1] = samples[k];
-            for (std::size_t j = 0; j < fits; ++j)
-                row[2 + j] = fv[k * fits + j];
-        }
+    const FitData made = FitData::later(n, 2 + fits, [&](std::size_t a, std::size_t b, double *out) {
+        fillTraceRows(initialTime, fs, samples.data(), f.data<double>(), fits, a, b, out);
     });
-    return NdArray::fromVector(std::move(out), NdArray::Shape{n, cols});
+    return made.matrix();
+}
+
+bool makeFittedTraces(const FitData &fit, QWidget *parent)
+{
+    if (fit.isMade())
+        return true;
+    if (fit.matrixShape().first < fittedTracesDialogRows)
+        return fit.make();
+    std::atomic<int> percent{0};
+    std::atomic<bool> stop{false};
+    bool made = false;
+    std::exception_ptr error;
+    QEventLoop loop;
+    QProgressDialog dialog(QCoreApplication::translate("Velmora", "Making the fitted traces..."),
+                           QCoreApplication::translate("Velmora", "Cancel"), 0, 100, parent);
+    dialog.setObjectName(QStringLiteral("fittedTracesProgress"));
+    dialog.setWindowTitle(QCoreApplication::translate("Velmora", "View fitted Signal"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumWidth(360);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(0);
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&stop, &loop] {
+        stop = true;
+        loop.quit();
+    });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &dialog, [&percent, &dialog] { dialog.setValue(percent.load()); });
+    // The worker reads its own handle on the traces (the sheet may go while the dialog
+    // is up), percent and stop, all alive until it has finished.
+    const FitData held = fit;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            made = held.make([&](int p) {
+                percent = p;
+                return !stop.load();
+            });
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    dialog.show();
+    tick.start(100);
+    if (!worker->isFinished())
+        loop.exec();
+    tick.stop();
+    dialog.hide();
+    // a cancelled making stops at its next slice of rows
+    worker->wait();
+    if (error)
+        std::rethrow_exception(error);
+    return made && !stop;
 }
 
 void WorkerExtraction::run()
@@ -94,11 +189,12 @@ void WorkerExtraction::run()
                        Value(Record{{QStringLiteral("model"), parm.at(QStringLiteral("model"))},
                                     {QStringLiteral("fs"), parm.at(QStringLiteral("fs"))}}));
         if (r.fitdata) {
-            const Value &samples = parm.at(QStringLiteral("data"));
-            if (std::optional<NdArray> fit = fittedTraces(parm.at(QStringLiteral("initialTime")).toDouble(),
-                                                          parm.at(QStringLiteral("fs")).toDouble(), samples.toArray(),
-                                                          *r.fitdata))
-                sheet.fitdata = FitData(*fit);
+            // The traces are made when first read, from the samples analysed (the run's
+            // own copy, handed over) and the engine's fit trace.
+            if (std::optional<FitData> fit = laterFittedTraces(
+                    parm.at(QStringLiteral("initialTime")).toDouble(), parm.at(QStringLiteral("fs")).toDouble(),
+                    std::move(parm[QStringLiteral("data")].array()), *r.fitdata))
+                sheet.fitdata = std::move(*fit);
             else
                 qCWarning(logger).noquote() << QStringLiteral("model %1: the fit trace does not cover the analysed "
                                                               "samples; the result has no fitted traces")

@@ -8,11 +8,12 @@
 // is built and used on the worker thread only; progress (_progress) and the result
 // (_triger: success, "Success" or the error text, the workbook whose sheet "result"
 // holds one row per event, the attributes "model" and "fs", and as fit data the fitted
-// traces of the analysed range) reach the window as queued signals. cancel() stops the run
-// at the engine's next progress report; the run then ends with the text
-// "Signal extraction cancelled." and no workbook.
+// traces of the analysed range, made when first read) reach the window as queued
+// signals. cancel() stops the run at the engine's next progress report; the run then
+// ends with the text "Signal extraction cancelled." and no workbook.
 #include "core/ndarray.h"
 #include "core/record.h"
+#include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include <QMetaType>
@@ -23,6 +24,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+class QWidget;
 
 namespace velmora {
 
@@ -77,10 +80,21 @@ protected:
 };
 
 // The fitted traces a result sheet carries for the event viewer: one row per analysed
-// sample, the columns time in ms (initialTime + k / fs), the sample, and the one or two
-// fitted levels of the engine's fit trace (N values, or N rows of two). Nothing when the
-// fit trace does not have one row per sample or the rate is not positive.
+// sample, the columns time in ms (initialTime + k · 1000 / fs), the sample, and the one
+// or two fitted levels of the engine's fit trace (N values, or N rows of two). Nothing
+// when the fit trace does not have one row per sample or the rate is not positive.
 std::optional<NdArray> fittedTraces(double initialTime, double fs, std::span<const double> samples, const NdArray &fit);
+// The same traces as fit data that is made when first read (FitData::later), on all
+// cores; until then it holds the samples and the fit trace (shared), not the rows.
+std::optional<FitData> laterFittedTraces(double initialTime, double fs, std::vector<double> samples, const NdArray &fit);
+
+// Makes fit data that is made when first read ready to be read on the GUI thread.
+// Traces of fewer than fittedTracesDialogRows rows are made at once; longer ones on a
+// worker thread behind a window-modal progress dialog over parent ("View fitted
+// Signal", with Cancel). False when the user cancelled: the traces stay unmade and are
+// made by their next reader. An error of the making (out of memory) is thrown here.
+inline constexpr std::size_t fittedTracesDialogRows = 1'000'000;
+bool makeFittedTraces(const FitData &fit, QWidget *parent);
 
 // The samples of a channel as the engine reads them: a new array of doubles, converted
 // on all cores (a recording of 10^8 samples is copied in a few tens of milliseconds).

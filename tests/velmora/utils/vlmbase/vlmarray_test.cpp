@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace velmora;
 using frame::DataFrame;
@@ -740,4 +743,125 @@ print(json.dumps(out, separators=(",", ":")))
     const std::string got = test::runPython(script, {path}).trimmed().toStdString();
     EXPECT_EQ(got, R"({"Sheet1":{"rows":[["a",null],[1,"a"],[null,"b"],[3.5,null]],"bold":true},)"
                    R"("Second":{"rows":[[null,"n","flag","when"],[0,1,true,"2020-01-01T00:00:00"],[1,2,false,null]],"bold":false}})");
+}
+
+// ---- fit data made when first read ------------------------------------------------------
+
+namespace {
+
+// Fit data of rows x 2 whose row k is (k, -k), counting how often each row is filled.
+struct CountedFit {
+    std::size_t rows;
+    std::shared_ptr<std::vector<std::atomic<int>>> fills;
+    FitData fit;
+
+    // held: something the fill holds, let go once the array is made
+    explicit CountedFit(std::size_t n, std::shared_ptr<int> held = nullptr)
+        : rows(n), fills(std::make_shared<std::vector<std::atomic<int>>>(n)),
+          fit(FitData::later(n, 2, [f = fills, held](std::size_t a, std::size_t b, double *out) {
+              for (std::size_t k = a; k < b; ++k, out += 2) {
+                  out[0] = double(k);
+                  out[1] = -double(k);
+                  ++(*f)[k];
+              }
+          }))
+    {
+    }
+    bool eachRowOnce() const
+    {
+        return std::all_of(fills->begin(), fills->end(), [](const std::atomic<int> &c) { return c.load() == 1; });
+    }
+};
+
+} // namespace
+
+TEST(LaterFitData, AnswersWithoutBeingMadeAndReadsAsItsRows)
+{
+    CountedFit c(3);
+    const FitData &fit = c.fit;
+    EXPECT_TRUE(fit.isMatrix());
+    EXPECT_FALSE(fit.isMade());
+    EXPECT_FALSE(fit.isNull());
+    EXPECT_TRUE(fit.truthy());
+    EXPECT_STREQ(fit.typeName(), "array");
+    EXPECT_EQ(fit.matrixShape(), (std::pair<std::size_t, std::size_t>{3, 2}));
+    FitData copy = fit;
+    EXPECT_EQ(copy, fit);   // one array shared: equal without making it
+    const std::vector<std::vector<double>> columns{{0, 1, 2}, {-0.0, -1, -2}};
+    EXPECT_EQ(fit.columns(), columns);   // read by columns: still not made
+    EXPECT_FALSE(fit.isMade());
+
+    // Read through any member: the rows as a plain array holds them.
+    const FitData plain(NdArray::fromVector(std::vector<double>{0, -0.0, 1, -1, 2, -2}, {3, 2}));
+    EXPECT_EQ(fit, plain);
+    EXPECT_TRUE(fit.isMade());
+    EXPECT_TRUE(copy.isMade());
+    EXPECT_TRUE(copy.toMatrix().identical(plain.matrix()));
+    EXPECT_EQ(copy.repr(), plain.repr());
+    EXPECT_EQ(copy.columns(), columns);
+    EXPECT_EQ(plain.columns(), columns);
+    EXPECT_THROW(FitData(Value(3)).columns(), TypeError);
+
+    // A value assigned replaces it; no rows and no columns.
+    copy = Value();
+    EXPECT_TRUE(copy.isNull());
+    EXPECT_FALSE(copy.isMatrix());
+    const FitData none = FitData::later(0, 3, [](std::size_t, std::size_t, double *) { FAIL(); });
+    EXPECT_FALSE(none.truthy());
+    EXPECT_EQ(none.matrix().shape(), (NdArray::Shape{0, 3}));
+    EXPECT_THROW(FitData::later(5, 0, {}), ValueError);
+}
+
+TEST(LaterFitData, MadeOnceForAllCopiesAndReadersThenTheFillIsLetGo)
+{
+    const std::size_t n = 700'000;   // several chunks on every core
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    CountedFit c(n, std::move(held));
+    const FitData fit = c.fit;
+    c.fit = Value();
+    VlmArray sheet(frame::FrameInput(std::vector<double>{1, 2}));
+    sheet.fitdata = fit;
+    const VlmArray copied = sheet.deepcopy();
+
+    std::vector<std::thread> readers;
+    std::vector<const double *> seen(8);
+    for (int t = 0; t < 8; ++t)
+        readers.emplace_back([&, t] {
+            const FitData &mine = t % 2 ? copied.fitdata : sheet.fitdata;
+            seen[t] = mine.matrix().data<double>();
+        });
+    for (std::thread &r : readers) r.join();
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&](const double *p) { return p == seen[0]; }));
+    EXPECT_TRUE(c.eachRowOnce());
+    EXPECT_TRUE(watch.expired());
+    const double *v = fit.matrix().data<double>();
+    EXPECT_EQ(v[2 * 123456], 123456.0);
+    EXPECT_EQ(v[2 * (n - 1) + 1], -double(n - 1));
+}
+
+TEST(LaterFitData, AStoppedMakingLeavesItUnmadeForTheNextReader)
+{
+    CountedFit c(100'000);
+    std::vector<int> reported;
+    EXPECT_FALSE(c.fit.make([&](int p) {
+        reported.push_back(p);
+        return p < 40;
+    }));
+    EXPECT_FALSE(c.fit.isMade());
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.front(), 0);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_GE(reported.back(), 40);
+    EXPECT_LT(reported.back(), 100);
+
+    reported.clear();
+    EXPECT_TRUE(c.fit.make([&](int p) {
+        reported.push_back(p);
+        return true;
+    }));
+    EXPECT_EQ(reported.size(), 50u);
+    EXPECT_TRUE(c.fit.isMade());
+    EXPECT_TRUE(c.fit.make());
+    EXPECT_EQ(c.fit.matrix().data<double>()[2 * 99'999], 99'999.0);
 }
