@@ -670,6 +670,14 @@
 <context>
     <name>Velmora</name>
     <message>
+        <source>Making the fitted traces...</source>
+        <translation>正在生成拟合轨迹...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
         <source>Alert</source>
         <translation>警告</translation>
     </message>
