@@ -376,10 +376,11 @@ void SignalTransfer::finished()
         VlmChannel &ch = w_->model->viewdata();
         NdArray old = ch.data();
         ch.setData(std::move(out.samples));
-        releaseAside(std::make_pair(std::move(old), std::move(read)));
         w_->updateplot();
         w_->autoscale();
         emit w_->edited();
+        // After the redraw has its memory: unmapping holds the process's memory map.
+        releaseAside(std::make_pair(std::move(old), std::move(read)));
         return;
     }
     case Kind::Join: {
