@@ -60,6 +60,11 @@ public:
     static ColumnPtr empty(DType t);
 
     explicit Column(Storage s, DType t);
+    Column(const Column &) = default;
+    Column(Column &&) = default;
+    Column &operator=(const Column &) = default;
+    Column &operator=(Column &&) = default;
+    ~Column();
 
     // A copy of a vector of plain values; a large one goes into memory advised to take
     // huge pages before it is first touched, so the copy costs a few page faults

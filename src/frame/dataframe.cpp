@@ -15,6 +15,23 @@ struct DataFrame::State {
 };
 
 namespace {
+// fn(j) for every column j of cols (and for j == cols.size() when withIndex). Long
+// object columns go first, one after the other, each worked on over row ranges by
+// several threads (their cells are the slow part); the other columns are then spread
+// over the threads a column each, so that their pages are faulted in side by side.
+void eachColumn(const std::vector<ColumnPtr> &cols, std::int64_t rows, bool withIndex,
+                const std::function<void(std::int64_t)> &fn)
+{
+    std::vector<std::int64_t> rest;
+    const bool objectsByRows = detail::rowParallel<Scalar>(rows);
+    for (size_t j = 0; j < cols.size(); ++j) {
+        if (objectsByRows && cols[j]->dtype() == DType::Object) fn(std::int64_t(j));
+        else rest.push_back(std::int64_t(j));
+    }
+    if (withIndex) rest.push_back(std::int64_t(cols.size()));
+    detail::forEachColumn(std::int64_t(rest.size()), rows, [&](std::int64_t k) { fn(rest[size_t(k)]); });
+}
+
 [[noreturn]] void lengthMismatch(std::int64_t expected, std::int64_t got)
 {
     throw ValueError(QStringLiteral("Length mismatch: Expected axis has %1 elements, new values have %2 elements")
@@ -386,8 +403,8 @@ DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
     out.d_->index = d_->index.take(rowPositions);
     out.d_->columns = d_->columns;
     out.d_->cols.resize(d_->cols.size());
-    detail::forEachColumn(cols(), std::int64_t(rowPositions.size()),
-                          [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->take(rowPositions); });
+    eachColumn(d_->cols, std::int64_t(rowPositions.size()), false,
+               [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->take(rowPositions); });
     return out;
 }
 
@@ -488,7 +505,7 @@ DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
     DataFrame out;
     out.d_->columns = d_->columns;
     out.d_->cols.resize(d_->cols.size());
-    detail::forEachColumn(cols() + 1, rows(), [&](std::int64_t j) {
+    eachColumn(d_->cols, rows(), true, [&](std::int64_t j) {
         if (j == cols()) out.d_->index = d_->index.filter(rowMask);
         else out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->filter(rowMask);
     });
@@ -502,7 +519,7 @@ DataFrame DataFrame::copy(bool deep) const
     out.d_->columns = d_->columns;
     out.d_->cols = d_->cols;
     if (deep)
-        detail::forEachColumn(cols(), rows(), [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->copy(); });
+        eachColumn(d_->cols, rows(), false, [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->copy(); });
     return out;
 }
 
