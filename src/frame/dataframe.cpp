@@ -514,7 +514,7 @@ DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
                               [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->take(rowPositions); });
         return out;
     }
-    for (const auto &c : d_->cols) checkPositions(rowPositions, c->size());
+    checkPositions(rowPositions, rows());
     const auto chunks = detail::workChunks(std::int64_t(rowPositions.size()), detail::kObjectRowsPerThread);
     out.d_->cols = piecewise(d_->cols, rowPositions.size(), chunks,
                              [&](const Column::Storage &src, Column::Storage &dst, size_t, std::int64_t b, std::int64_t e) {

@@ -22,6 +22,8 @@ std::int64_t hardwareThreads()
 }
 
 thread_local bool insidePoolWorker = false;
+// Set once the pool has been destroyed (at exit): loops then run on the calling thread.
+std::atomic<bool> poolGone{false};
 thread_local bool dispatchingHere = false;   // this thread is running a loop on the pool
 
 // A few threads kept for the library's parallel loops, so a loop does not pay for
@@ -74,6 +76,7 @@ private:
 
     ~Pool()
     {
+        poolGone = true;
         {
             std::lock_guard<std::mutex> lock(m_);
             stop_ = true;
@@ -131,7 +134,7 @@ private:
 // fn(i) for i in [0, count), on the pool when it is free, else one after the other.
 void runParallel(size_t count, const std::function<void(size_t)> &fn)
 {
-    if (count > 1 && Pool::instance().run(count, fn)) return;
+    if (count > 1 && !poolGone && Pool::instance().run(count, fn)) return;
     for (size_t i = 0; i < count; ++i) fn(i);
 }
 
