@@ -493,6 +493,14 @@ std::vector<ColumnPtr> piecewise(const std::vector<ColumnPtr> &cols, size_t n,
     return out;
 }
 
+// Whether a frame of these columns and this many rows shares its object cells out
+// over the threads (see piecewise); other frames go a column per thread.
+bool byRanges(const std::vector<ColumnPtr> &cols, std::int64_t rows)
+{
+    return detail::rowParallel<Scalar>(rows)
+           && std::any_of(cols.begin(), cols.end(), [](const ColumnPtr &c) { return c->dtype() == DType::Object; });
+}
+
 // IndexError unless every position lies in [0, n).
 void checkPositions(const std::vector<std::int64_t> &pos, std::int64_t n)
 {
@@ -509,7 +517,7 @@ DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
     out.d_->index = d_->index.take(rowPositions);
     out.d_->columns = d_->columns;
     out.d_->cols.resize(d_->cols.size());
-    if (!detail::rowParallel<Scalar>(std::int64_t(rowPositions.size()))) {
+    if (!byRanges(d_->cols, std::int64_t(rowPositions.size()))) {
         detail::forEachColumn(cols(), std::int64_t(rowPositions.size()),
                               [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->take(rowPositions); });
         return out;
@@ -579,21 +587,30 @@ DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
     DataFrame out;
     out.d_->columns = d_->columns;
     out.d_->cols.resize(d_->cols.size());
-    if (!detail::rowParallel<Scalar>(rows())) {
-        // Short frames: each column, and the index, compacted on its own thread.
+    if (!byRanges(d_->cols, rows())) {
+        // Each column, and the index, compacted on its own thread.
         detail::forEachColumn(cols() + 1, rows(), [&](std::int64_t j) {
             if (j == cols()) out.d_->index = d_->index.filter(rowMask);
             else out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->filter(rowMask);
         });
         return out;
     }
-    // Each column compacted range by range, every range into its place.
+    // Each column compacted range by range, every range into its place; row labels
+    // other than a range are compacted beside the columns.
     const detail::MaskChunks m = detail::maskChunks(rowMask.data(), rows(), detail::kObjectRowsPerThread);
-    out.d_->cols = piecewise(d_->cols, m.kept(), m.chunks,
+    const bool labelColumn = !d_->index.isRange();
+    std::vector<ColumnPtr> sources = d_->cols;
+    if (labelColumn) sources.push_back(d_->index.values());
+    out.d_->cols = piecewise(sources, m.kept(), m.chunks,
                              [&](const Column::Storage &src, Column::Storage &dst, size_t t, std::int64_t b, std::int64_t e) {
                                  compactInto(src, dst, rowMask.data(), b, e, m.offset[t], m.offset[t + 1] - m.offset[t]);
                              });
-    out.d_->index = d_->index.filter(rowMask);
+    if (labelColumn) {
+        out.d_->index = Index(out.d_->cols.back(), d_->index.name());
+        out.d_->cols.pop_back();
+    } else {
+        out.d_->index = d_->index.filter(rowMask);
+    }
     return out;
 }
 
@@ -604,7 +621,7 @@ DataFrame DataFrame::copy(bool deep) const
     out.d_->columns = d_->columns;
     out.d_->cols = d_->cols;
     if (!deep) return out;
-    if (!detail::rowParallel<Scalar>(rows())) {
+    if (!byRanges(d_->cols, rows())) {
         detail::forEachColumn(cols(), rows(), [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->copy(); });
     } else {
         out.d_->cols = piecewise(d_->cols, size_t(rows()), detail::workChunks(rows(), detail::kObjectRowsPerThread),

@@ -140,6 +140,8 @@ void runParallel(size_t count, const std::function<void(size_t)> &fn)
 
 } // namespace
 
+bool canRunOnThreads() { return !insidePoolWorker && !dispatchingHere && !poolGone; }
+
 void forEachColumn(std::int64_t n, std::int64_t rows, const std::function<void(std::int64_t)> &fn)
 {
     constexpr std::int64_t kMinCells = std::int64_t(1) << 19;

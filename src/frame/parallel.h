@@ -33,6 +33,10 @@ std::vector<std::pair<std::int64_t, std::int64_t>> rangeChunks(std::int64_t n, s
 void forEachChunk(const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks,
                   const std::function<void(size_t, std::int64_t, std::int64_t)> &fn);
 
+// Whether a loop started here could run on the pool (false inside a loop, where it
+// would run on the calling thread).
+bool canRunOnThreads();
+
 // Asks the kernel for huge pages over the whole 2 MiB pages of a large block that has
 // not been touched yet, so that its first touch costs a few faults instead of one per
 // 4 KiB page. Blocks under 4 MiB are left as they are.
@@ -71,7 +75,7 @@ std::vector<T> sizedVector(size_t n, const std::vector<std::pair<std::int64_t, s
     std::vector<T> out;
     out.reserve(n);
     adviseHugePages(out.data(), n * sizeof(T));
-    if (chunks.size() > 1)
+    if (chunks.size() > 1 && canRunOnThreads())
         forEachChunk(chunks, [&](size_t, std::int64_t b, std::int64_t e) {
             populatePages(out.data() + b, size_t(e - b) * sizeof(T));
         });

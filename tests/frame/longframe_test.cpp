@@ -152,9 +152,14 @@ TEST(LongColumns, PositionsOutsideTheColumnAreRefused)
 
 TEST(LongFrames, FilterTakeAndCopyKeepRowLabelsAndCells)
 {
+    // Frames with an object column share its cells out over the threads; frames of
+    // plain columns go a column per thread.
     const auto columns = longColumns();
-    std::vector<std::pair<Scalar, ColumnInput>> in;
-    for (const auto &[name, c] : columns) in.emplace_back(Scalar(name), ColumnInput(c));
+    std::vector<std::pair<Scalar, ColumnInput>> withObjects, plain;
+    for (const auto &[name, c] : columns) {
+        withObjects.emplace_back(Scalar(name), ColumnInput(c));
+        if (c->dtype() != DType::Object) plain.emplace_back(Scalar(name), ColumnInput(c));
+    }
     const struct {
         const char *name;
         Index index;
@@ -164,9 +169,10 @@ TEST(LongFrames, FilterTakeAndCopyKeepRowLabelsAndCells)
     std::mt19937_64 rng(5);
     std::vector<std::int64_t> positions(kRows / 2);
     for (auto &p : positions) p = std::int64_t(rng() % kRows);
+    for (const auto *in : {&withObjects, &plain})
     for (const auto &ix : indexes) {
-        SCOPED_TRACE(ix.name);
-        const DataFrame df = DataFrame::fromColumns(in, ix.index);
+        SCOPED_TRACE(std::string(ix.name) + (in == &withObjects ? " with objects" : " plain"));
+        const DataFrame df = DataFrame::fromColumns(*in, ix.index);
         auto expectRows = [&](const DataFrame &got, const std::vector<std::int64_t> &rows) {
             ASSERT_EQ(got.rows(), std::int64_t(rows.size()));
             EXPECT_EQ(got.dtypes(), df.dtypes());
@@ -196,9 +202,13 @@ TEST(LongFrames, FilterTakeAndCopyKeepRowLabelsAndCells)
             DataFrame copied = df.copy(true);
             expectRows(copied, all);
             copied.setIat(7, 0, Scalar(-1.0));
-            copied.setIat(9, 4, Scalar("changed"));
+            copied.setIat(9, 2, Scalar(std::int64_t(-7)));
             EXPECT_NE(df.iat(7, 0).str(), "-1.0");
-            EXPECT_NE(df.iat(9, 4).str(), "changed");
+            EXPECT_NE(df.iat(9, 2).str(), "-7");
+            if (in == &withObjects) {
+                copied.setIat(9, 4, Scalar("changed"));
+                EXPECT_NE(df.iat(9, 4).str(), "changed");
+            }
         }
         expectRows(df, all);
     }
