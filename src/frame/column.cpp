@@ -362,9 +362,17 @@ const CategoricalStorage &Column::cat() const
 
 namespace {
 
-// A copy of v, made over row ranges on several threads for a large vector.
+// A copy of v, made over row ranges on several threads for a large vector (one pass
+// on the calling thread otherwise: a vector is sized only by writing it).
 template <class T> std::vector<T> copiedVector(const std::vector<T> &v)
 {
+    if (!detail::rowParallel<T>(std::int64_t(v.size())) || !detail::canRunOnThreads()) {
+        std::vector<T> out;
+        out.reserve(v.size());
+        detail::adviseHugePages(out.data(), v.size() * sizeof(T));
+        out.assign(v.begin(), v.end());
+        return out;
+    }
     const T *src = v.data();
     return detail::filledVector<T>(v.size(), [src](T *dst, size_t b, size_t e) {
         if constexpr (std::is_trivially_copyable_v<T>) std::copy(src + b, src + e, dst + b);
