@@ -250,11 +250,7 @@ namespace {
 // IndexError unless every position lies in [lowest, n).
 void checkPositions(const std::vector<std::int64_t> &pos, std::int64_t n, std::int64_t lowest)
 {
-    std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
-    for (std::int64_t p : pos) {
-        lo = std::min(lo, p);
-        hi = std::max(hi, p);
-    }
+    const auto [lo, hi] = detail::extremes(pos);
     if (!pos.empty() && (lo < lowest || hi >= n)) outOfBounds(lo < lowest ? lo : hi, n);
 }
 } // namespace
@@ -366,23 +362,49 @@ const CategoricalStorage &Column::cat() const
 
 namespace {
 
-// n zeros in memory advised to take huge pages before its first touch.
-template <class T> std::vector<T> sizedVector(size_t n)
-{
-    std::vector<T> out;
-    out.reserve(n);
-    detail::adviseHugePages(out.data(), n * sizeof(T));
-    out.resize(n);
-    return out;
-}
-
+// A copy of v, made over row ranges on several threads for a large vector (one pass
+// on the calling thread otherwise: a vector is sized only by writing it).
 template <class T> std::vector<T> copiedVector(const std::vector<T> &v)
 {
-    std::vector<T> out;
-    out.reserve(v.size());
-    detail::adviseHugePages(out.data(), v.size() * sizeof(T));
-    out.assign(v.begin(), v.end());
-    return out;
+    if (!detail::rowParallel<T>(std::int64_t(v.size())) || !detail::canRunOnThreads()) {
+        std::vector<T> out;
+        out.reserve(v.size());
+        detail::adviseHugePages(out.data(), v.size() * sizeof(T));
+        out.assign(v.begin(), v.end());
+        return out;
+    }
+    const T *src = v.data();
+    return detail::filledVector<T>(v.size(), [src](T *dst, size_t b, size_t e) {
+        if constexpr (std::is_trivially_copyable_v<T>) std::copy(src + b, src + e, dst + b);
+        else for (size_t i = b; i < e; ++i) dst[i] = src[i];
+    });
+}
+
+// out[i] = v[pos[i]], or `fill` where pos[i] < 0 (when withFill).
+template <class T> std::vector<T> gathered(const std::vector<T> &v, const std::vector<std::int64_t> &pos, bool withFill, const T &fill)
+{
+    const T *src = v.data();
+    const std::int64_t *p = pos.data();
+    return detail::filledVector<T>(pos.size(), [&, src, p](T *dst, size_t b, size_t e) {
+        if (withFill)
+            for (size_t i = b; i < e; ++i) dst[i] = p[i] < 0 ? fill : src[size_t(p[i])];
+        else
+            for (size_t i = b; i < e; ++i) dst[i] = src[size_t(p[i])];
+    });
+}
+
+// A storage of the same kind with every array copied (categories shared).
+Column::Storage copiedStorage(const Column::Storage &s)
+{
+    return std::visit(
+        [](const auto &v) -> Column::Storage {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, DatetimeStorage>) return DatetimeStorage{copiedVector(v.ns)};
+            else if constexpr (std::is_same_v<T, CategoricalStorage>)
+                return CategoricalStorage{copiedVector(v.codes), v.categories};
+            else return copiedVector(v);
+        },
+        s);
 }
 
 } // namespace
@@ -390,7 +412,24 @@ template <class T> std::vector<T> copiedVector(const std::vector<T> &v)
 std::vector<double> Column::copyOf(const std::vector<double> &v) { return copiedVector(v); }
 std::vector<std::int64_t> Column::copyOf(const std::vector<std::int64_t> &v) { return copiedVector(v); }
 
-ColumnPtr Column::copy() const { return std::make_shared<Column>(data_, dtype_); }
+Column::~Column()
+{
+    // A large object column lets go of its cells on several threads: each cell may hold
+    // a text whose reference count is touched, which one thread does slowly.
+    auto *cells = std::get_if<std::vector<Scalar>>(&data_);
+    if (!cells || !detail::rowParallel<Scalar>(std::int64_t(cells->size()))) return;
+    try {
+        Scalar *v = cells->data();
+        detail::forEachChunk(detail::workChunks(std::int64_t(cells->size()), detail::kObjectRowsPerThread),
+                             [v](size_t, std::int64_t b, std::int64_t e) {
+                                 for (std::int64_t i = b; i < e; ++i) v[i] = Scalar();
+                             });
+    } catch (...) {
+        // The vector's own destructor releases whatever is left.
+    }
+}
+
+ColumnPtr Column::copy() const { return std::make_shared<Column>(copiedStorage(data_), dtype_); }
 
 ColumnPtr Column::take(const std::vector<std::int64_t> &pos) const
 {
@@ -398,26 +437,29 @@ ColumnPtr Column::take(const std::vector<std::int64_t> &pos) const
     return visit([&](const auto &v) -> ColumnPtr {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, DatetimeStorage>) {
-            std::vector<std::int64_t> out(pos.size());
-            for (size_t i = 0; i < pos.size(); ++i) out[i] = v.ns[size_t(pos[i])];
-            return datetime(std::move(out));
+            return datetime(gathered(v.ns, pos, false, NaT));
         } else if constexpr (std::is_same_v<T, CategoricalStorage>) {
-            std::vector<std::int32_t> out(pos.size());
-            for (size_t i = 0; i < pos.size(); ++i) out[i] = v.codes[size_t(pos[i])];
-            return category(std::move(out), v.categories);
+            return category(gathered(v.codes, pos, false, std::int32_t(-1)), v.categories);
         } else {
-            T out(pos.size());
-            for (size_t i = 0; i < pos.size(); ++i) out[i] = v[size_t(pos[i])];
-            return makeColumn(std::move(out), dtype_);
+            return makeColumn(gathered(v, pos, false, typename T::value_type()), dtype_);
         }
     });
 }
 
 ColumnPtr Column::takeWithFill(const std::vector<std::int64_t> &pos) const
 {
-    checkPositions(pos, size(), -1);
-    const bool needsFill = std::any_of(pos.begin(), pos.end(), [](std::int64_t p) { return p < 0; });
-    if (!needsFill) return take(pos);
+    const auto [lo, hi] = detail::extremes(pos);
+    if (!pos.empty() && (lo < -1 || hi >= size())) outOfBounds(lo < -1 ? lo : hi, size());
+    const bool needsFill = !pos.empty() && lo < 0;
+    if (!needsFill) {
+        return visit([&](const auto &v) -> ColumnPtr {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, DatetimeStorage>) return datetime(gathered(v.ns, pos, false, NaT));
+            else if constexpr (std::is_same_v<T, CategoricalStorage>)
+                return category(gathered(v.codes, pos, false, std::int32_t(-1)), v.categories);
+            else return makeColumn(gathered(v, pos, false, typename T::value_type()), dtype_);
+        });
+    }
     const ColumnPtr base = (dtype_ == DType::Int64) ? astype(DType::Float64)
                            : (dtype_ == DType::Bool) ? astype(DType::Object)
                                                      : nullptr;
@@ -425,22 +467,14 @@ ColumnPtr Column::takeWithFill(const std::vector<std::int64_t> &pos) const
     return src.visit([&](const auto &v) -> ColumnPtr {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, DatetimeStorage>) {
-            std::vector<std::int64_t> out(pos.size());
-            for (size_t i = 0; i < pos.size(); ++i) out[i] = pos[i] < 0 ? NaT : v.ns[size_t(pos[i])];
-            return datetime(std::move(out));
+            return datetime(gathered(v.ns, pos, true, NaT));
         } else if constexpr (std::is_same_v<T, CategoricalStorage>) {
-            std::vector<std::int32_t> out(pos.size());
-            for (size_t i = 0; i < pos.size(); ++i) out[i] = pos[i] < 0 ? -1 : v.codes[size_t(pos[i])];
-            return category(std::move(out), v.categories);
+            return category(gathered(v.codes, pos, true, std::int32_t(-1)), v.categories);
         } else if constexpr (std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<float>>) {
             using E = typename T::value_type;
-            T out(pos.size());
-            for (size_t i = 0; i < pos.size(); ++i) out[i] = pos[i] < 0 ? E(NAN) : v[size_t(pos[i])];
-            return makeColumn(std::move(out), src.dtype());
+            return makeColumn(gathered(v, pos, true, E(NAN)), src.dtype());
         } else if constexpr (std::is_same_v<T, std::vector<Scalar>>) {
-            T out(pos.size());
-            for (size_t i = 0; i < pos.size(); ++i) out[i] = pos[i] < 0 ? Scalar::nan() : v[size_t(pos[i])];
-            return object(std::move(out));
+            return object(gathered(v, pos, true, Scalar::nan()));
         } else {
             Q_UNREACHABLE();
             return nullptr;
@@ -448,43 +482,17 @@ ColumnPtr Column::takeWithFill(const std::vector<std::int64_t> &pos) const
     });
 }
 
-namespace {
-// Keeps the entries whose mask is set (branch-free for plain vectors).
-template <class V>
-V compact(const V &v, const std::vector<std::uint8_t> &keep, size_t kept)
-{
-    size_t k = 0;
-    const size_t n = std::min(v.size(), keep.size());
-    if constexpr (std::is_trivially_copyable_v<typename V::value_type>) {
-        V out = sizedVector<typename V::value_type>(kept + 1);   // one spare slot: every entry is written, only kept ones advance
-        const auto *__restrict src = v.data();
-        const std::uint8_t *__restrict m = keep.data();
-        auto *__restrict dst = out.data();
-        for (size_t i = 0; i < n; ++i) {
-            dst[k] = src[i];
-            k += m[i] ? 1 : 0;
-        }
-        out.resize(kept);
-        return out;
-    } else {
-        V out(kept);
-        for (size_t i = 0; i < n; ++i)
-            if (keep[i]) out[k++] = v[i];
-        return out;
-    }
-}
-} // namespace
-
 ColumnPtr Column::filter(const std::vector<std::uint8_t> &keep) const
 {
-    size_t kept = 0;
-    const size_t n = std::min(size_t(size()), keep.size());
-    for (size_t i = 0; i < n; ++i) kept += keep[i] ? 1 : 0;
+    const std::int64_t n = std::min(size(), std::int64_t(keep.size()));
+    const std::int64_t perThread = dtype_ == DType::Object ? detail::kObjectRowsPerThread : detail::kPlainRowsPerThread;
+    const detail::MaskChunks chunks = detail::maskChunks(keep.data(), n, perThread);
     return visit([&](const auto &v) -> ColumnPtr {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, DatetimeStorage>) return datetime(compact(v.ns, keep, kept));
-        else if constexpr (std::is_same_v<T, CategoricalStorage>) return category(compact(v.codes, keep, kept), v.categories);
-        else return makeColumn(compact(v, keep, kept), dtype_);
+        if constexpr (std::is_same_v<T, DatetimeStorage>) return datetime(detail::compacted(v.ns, keep.data(), chunks));
+        else if constexpr (std::is_same_v<T, CategoricalStorage>)
+            return category(detail::compacted(v.codes, keep.data(), chunks), v.categories);
+        else return makeColumn(detail::compacted(v, keep.data(), chunks), dtype_);
     });
 }
 

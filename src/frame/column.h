@@ -60,10 +60,15 @@ public:
     static ColumnPtr empty(DType t);
 
     explicit Column(Storage s, DType t);
+    Column(const Column &) = default;
+    Column(Column &&) = default;
+    Column &operator=(const Column &) = default;
+    Column &operator=(Column &&) = default;
+    ~Column();
 
     // A copy of a vector of plain values; a large one goes into memory advised to take
-    // huge pages before it is first touched, so the copy costs a few page faults
-    // instead of one per 4 KiB.
+    // huge pages before it is first touched, and a long one is copied over row ranges
+    // on several threads, each faulting in the pages it writes.
     static std::vector<double> copyOf(const std::vector<double> &v);
     static std::vector<std::int64_t> copyOf(const std::vector<std::int64_t> &v);
 

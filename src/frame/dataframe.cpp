@@ -380,17 +380,6 @@ void DataFrame::reset_index(bool drop, Inplace)
     *d_ = *r.d_;
 }
 
-DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
-{
-    DataFrame out;
-    out.d_->index = d_->index.take(rowPositions);
-    out.d_->columns = d_->columns;
-    out.d_->cols.resize(d_->cols.size());
-    detail::forEachColumn(cols(), std::int64_t(rowPositions.size()),
-                          [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->take(rowPositions); });
-    return out;
-}
-
 namespace {
 
 // Storage of `n` entries of the same kind as `like` (categories shared).
@@ -399,10 +388,10 @@ Column::Storage sizedLike(const Column::Storage &like, size_t n)
     return std::visit(
         [n](const auto &v) -> Column::Storage {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, DatetimeStorage>) return DatetimeStorage{std::vector<std::int64_t>(n)};
+            if constexpr (std::is_same_v<T, DatetimeStorage>) return DatetimeStorage{detail::sizedVector<std::int64_t>(n, {})};
             else if constexpr (std::is_same_v<T, CategoricalStorage>)
-                return CategoricalStorage{std::vector<std::int32_t>(n), v.categories};
-            else return T(n);
+                return CategoricalStorage{detail::sizedVector<std::int32_t>(n, {}), v.categories};
+            else return detail::sizedVector<typename T::value_type>(n, {});
         },
         like);
 }
@@ -427,7 +416,120 @@ void gatherInto(const Column::Storage &src, Column::Storage &dst, const std::int
         dst);
 }
 
+// dst[offset[t]..] = the rows of src in [b, e) whose mask entry is set.
+void compactInto(const Column::Storage &src, Column::Storage &dst, const std::uint8_t *keep, std::int64_t b, std::int64_t e,
+                 size_t offset, size_t count)
+{
+    std::visit(
+        [&](auto &d) {
+            using T = std::decay_t<decltype(d)>;
+            const T &s = std::get<T>(src);
+            auto run = [&](auto *__restrict out, const auto *__restrict in) {
+                using E = std::decay_t<decltype(*out)>;
+                out += offset;
+                size_t k = 0;
+                if constexpr (std::is_trivially_copyable_v<E>) {
+                    // Every entry is written, only kept ones advance; the loop stops once
+                    // the range's kept rows are in place, so it never writes past them.
+                    for (std::int64_t i = b; i < e && k < count; ++i) {
+                        out[k] = in[i];
+                        k += keep[i] ? 1 : 0;
+                    }
+                } else {
+                    for (std::int64_t i = b; i < e && k < count; ++i)
+                        if (keep[i]) out[k++] = in[i];
+                }
+            };
+            if constexpr (std::is_same_v<T, DatetimeStorage>) run(d.ns.data(), s.ns.data());
+            else if constexpr (std::is_same_v<T, CategoricalStorage>) run(d.codes.data(), s.codes.data());
+            else run(d.data(), s.data());
+        },
+        dst);
+}
+
+// dst[b..e) = src[b..e) (the storages have the same kind and length).
+void copyInto(const Column::Storage &src, Column::Storage &dst, std::int64_t b, std::int64_t e)
+{
+    std::visit(
+        [&](auto &d) {
+            using T = std::decay_t<decltype(d)>;
+            const T &s = std::get<T>(src);
+            if constexpr (std::is_same_v<T, DatetimeStorage>) std::copy(s.ns.begin() + b, s.ns.begin() + e, d.ns.begin() + b);
+            else if constexpr (std::is_same_v<T, CategoricalStorage>)
+                std::copy(s.codes.begin() + b, s.codes.begin() + e, d.codes.begin() + b);
+            else std::copy(s.begin() + b, s.begin() + e, d.begin() + b);
+        },
+        dst);
+}
+
+// The columns of a long frame's result of n rows, made by fill(source storage, result
+// storage, range number, begin, end) for every range of `chunks`. Plain columns are
+// made whole on one thread each (the array made, then filled, by the same thread);
+// the arrays of object columns are made beside them, and their cells, the slow part,
+// are then filled range by range on all threads.
+template <class Fill>
+std::vector<ColumnPtr> piecewise(const std::vector<ColumnPtr> &cols, size_t n,
+                                 const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks, Fill &&fill)
+{
+    std::vector<Column::Storage> storage(cols.size());
+    auto isObject = [&](size_t j) { return cols[j]->dtype() == DType::Object; };
+    detail::forEachColumn(std::int64_t(cols.size()), std::int64_t(n) * 2, [&](std::int64_t j) {
+        storage[size_t(j)] = sizedLike(cols[size_t(j)]->storage(), n);
+        if (isObject(size_t(j))) return;
+        for (size_t t = 0; t < chunks.size(); ++t)
+            fill(cols[size_t(j)]->storage(), storage[size_t(j)], t, chunks[t].first, chunks[t].second);
+    });
+    std::vector<std::pair<std::int64_t, std::int64_t>> pieces;   // (object column, range)
+    for (size_t j = 0; j < cols.size(); ++j)
+        if (isObject(j))
+            for (size_t t = 0; t < chunks.size(); ++t) pieces.emplace_back(std::int64_t(j), std::int64_t(t));
+    detail::forEachChunk(pieces, [&](size_t, std::int64_t j, std::int64_t t) {
+        const auto &[b, e] = chunks[size_t(t)];
+        fill(cols[size_t(j)]->storage(), storage[size_t(j)], size_t(t), b, e);
+    });
+    std::vector<ColumnPtr> out;
+    out.reserve(cols.size());
+    for (size_t j = 0; j < cols.size(); ++j) out.push_back(std::make_shared<Column>(std::move(storage[j]), cols[j]->dtype()));
+    return out;
+}
+
+// Whether a frame of these columns and this many rows shares its object cells out
+// over the threads (see piecewise); other frames go a column per thread.
+bool byRanges(const std::vector<ColumnPtr> &cols, std::int64_t rows)
+{
+    return detail::rowParallel<Scalar>(rows)
+           && std::any_of(cols.begin(), cols.end(), [](const ColumnPtr &c) { return c->dtype() == DType::Object; });
+}
+
+// IndexError unless every position lies in [0, n).
+void checkPositions(const std::vector<std::int64_t> &pos, std::int64_t n)
+{
+    const auto [lo, hi] = detail::extremes(pos);
+    if (!pos.empty() && (lo < 0 || hi >= n))
+        throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(lo < 0 ? lo : hi).arg(n));
+}
+
 } // namespace
+
+DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
+{
+    DataFrame out;
+    out.d_->index = d_->index.take(rowPositions);
+    out.d_->columns = d_->columns;
+    out.d_->cols.resize(d_->cols.size());
+    if (!byRanges(d_->cols, std::int64_t(rowPositions.size()))) {
+        detail::forEachColumn(cols(), std::int64_t(rowPositions.size()),
+                              [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->take(rowPositions); });
+        return out;
+    }
+    checkPositions(rowPositions, rows());
+    const auto chunks = detail::workChunks(std::int64_t(rowPositions.size()), detail::kObjectRowsPerThread);
+    out.d_->cols = piecewise(d_->cols, rowPositions.size(), chunks,
+                             [&](const Column::Storage &src, Column::Storage &dst, size_t, std::int64_t b, std::int64_t e) {
+                                 gatherInto(src, dst, rowPositions.data() + b, size_t(e - b), size_t(b));
+                             });
+    return out;
+}
 
 DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
 {
@@ -438,9 +540,9 @@ DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
     for (std::uint8_t m : rowMask) keptRows += m != 0;
     if (detail::rangeThreads(rows(), kMinPerThread) > 1 && keptRows * 4 < rows()) {
         // Long frames of which few rows are kept: the rows are cut into chunks; each
-        // chunk finds its kept rows once and copies them for every column into its
-        // place in the result. (When most rows stay, compacting each column on its
-        // own thread is faster.)
+        // chunk finds its kept rows once, then they are copied for every column and
+        // chunk into their place in the result. (When most rows stay, compacting
+        // each range by the mask is faster.)
         const auto chunks = detail::rangeChunks(rows(), kMinPerThread, 64);
         std::vector<std::vector<std::int64_t>> kept(chunks.size());
         detail::forEachChunk(chunks, [&](size_t t, std::int64_t b, std::int64_t e) {
@@ -457,20 +559,20 @@ DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
         std::vector<size_t> offset(chunks.size() + 1, 0);
         for (size_t t = 0; t < chunks.size(); ++t) offset[t + 1] = offset[t] + kept[t].size();
         const size_t total = offset.back();
-        std::vector<Column::Storage> storage;
-        for (const auto &c : d_->cols) storage.push_back(sizedLike(c->storage(), total));
+        DataFrame out;
+        out.d_->cols = piecewise(d_->cols, total, chunks,
+                                 [&](const Column::Storage &src, Column::Storage &dst, size_t t, std::int64_t, std::int64_t) {
+                                     gatherInto(src, dst, kept[t].data(), kept[t].size(), offset[t]);
+                                 });
         std::vector<std::int64_t> labels(d_->index.isRange() ? total : 0);
         detail::forEachChunk(chunks, [&](size_t t, std::int64_t, std::int64_t) {
             const std::vector<std::int64_t> &pos = kept[t];
-            for (size_t j = 0; j < storage.size(); ++j)
-                gatherInto(d_->cols[j]->storage(), storage[j], pos.data(), pos.size(), offset[t]);
             if (d_->index.isRange()) {
                 const std::int64_t start = d_->index.isDefaultRange() ? 0 : d_->index.at(0).toInt();
                 const std::int64_t step = d_->index.size() > 1 ? d_->index.at(1).toInt() - start : 1;
                 for (size_t q = 0; q < pos.size(); ++q) labels[offset[t] + q] = start + pos[q] * step;
             }
         });
-        DataFrame out;
         if (d_->index.isRange()) {
             out.d_->index = Index(Column::int64(std::move(labels)), d_->index.name());
         } else {
@@ -480,18 +582,35 @@ DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
             out.d_->index = d_->index.take(all);
         }
         out.d_->columns = d_->columns;
-        for (size_t j = 0; j < storage.size(); ++j)
-            out.d_->cols.push_back(std::make_shared<Column>(std::move(storage[j]), d_->cols[j]->dtype()));
         return out;
     }
-    // Each column, and the index, compacted on its own thread.
     DataFrame out;
     out.d_->columns = d_->columns;
     out.d_->cols.resize(d_->cols.size());
-    detail::forEachColumn(cols() + 1, rows(), [&](std::int64_t j) {
-        if (j == cols()) out.d_->index = d_->index.filter(rowMask);
-        else out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->filter(rowMask);
-    });
+    if (!byRanges(d_->cols, rows())) {
+        // Each column, and the index, compacted on its own thread.
+        detail::forEachColumn(cols() + 1, rows(), [&](std::int64_t j) {
+            if (j == cols()) out.d_->index = d_->index.filter(rowMask);
+            else out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->filter(rowMask);
+        });
+        return out;
+    }
+    // Each column compacted range by range, every range into its place; row labels
+    // other than a range are compacted beside the columns.
+    const detail::MaskChunks m = detail::maskChunks(rowMask.data(), rows(), detail::kObjectRowsPerThread);
+    const bool labelColumn = !d_->index.isRange();
+    std::vector<ColumnPtr> sources = d_->cols;
+    if (labelColumn) sources.push_back(d_->index.values());
+    out.d_->cols = piecewise(sources, m.kept(), m.chunks,
+                             [&](const Column::Storage &src, Column::Storage &dst, size_t t, std::int64_t b, std::int64_t e) {
+                                 compactInto(src, dst, rowMask.data(), b, e, m.offset[t], m.offset[t + 1] - m.offset[t]);
+                             });
+    if (labelColumn) {
+        out.d_->index = Index(out.d_->cols.back(), d_->index.name());
+        out.d_->cols.pop_back();
+    } else {
+        out.d_->index = d_->index.filter(rowMask);
+    }
     return out;
 }
 
@@ -501,8 +620,15 @@ DataFrame DataFrame::copy(bool deep) const
     out.d_->index = d_->index;
     out.d_->columns = d_->columns;
     out.d_->cols = d_->cols;
-    if (deep)
+    if (!deep) return out;
+    if (!byRanges(d_->cols, rows())) {
         detail::forEachColumn(cols(), rows(), [&](std::int64_t j) { out.d_->cols[size_t(j)] = d_->cols[size_t(j)]->copy(); });
+    } else {
+        out.d_->cols = piecewise(d_->cols, size_t(rows()), detail::workChunks(rows(), detail::kObjectRowsPerThread),
+                                 [](const Column::Storage &src, Column::Storage &dst, size_t, std::int64_t b, std::int64_t e) {
+                                     copyInto(src, dst, b, e);
+                                 });
+    }
     return out;
 }
 

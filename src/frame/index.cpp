@@ -1,6 +1,7 @@
 #include "frame/index.h"
 
 #include "core/errors.h"
+#include "frame/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,13 +182,17 @@ Index Index::take(const std::vector<std::int64_t> &positions) const
 {
     if (!labels_) {
         // The range form: the labels are computed, no array of all labels is made.
-        std::vector<std::int64_t> out(positions.size());
-        for (size_t k = 0; k < positions.size(); ++k) {
-            const std::int64_t p = positions[k];
-            if (p < 0 || p >= size_)
-                throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(p).arg(size_));
-            out[k] = start_ + p * step_;
-        }
+        const auto [lo, hi] = detail::extremes(positions);
+        if (!positions.empty() && (lo < 0 || hi >= size_))
+            for (const std::int64_t p : positions)
+                if (p < 0 || p >= size_)
+                    throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(p).arg(size_));
+        const std::int64_t *p = positions.data();
+        const std::int64_t start = start_, step = step_;
+        std::vector<std::int64_t> out = detail::filledVector<std::int64_t>(
+            positions.size(), [p, start, step](std::int64_t *dst, size_t b, size_t e) {
+                for (size_t k = b; k < e; ++k) dst[k] = start + p[k] * step;
+            });
         return Index(Column::int64(std::move(out)), name_);
     }
     Index ix(labels_->take(positions), name_);
@@ -198,12 +203,16 @@ Index Index::filter(const std::vector<std::uint8_t> &keep) const
 {
     if (!labels_) {
         const std::int64_t n = std::min<std::int64_t>(size_, std::int64_t(keep.size()));
-        std::int64_t kept = 0;
-        for (std::int64_t i = 0; i < n; ++i) kept += keep[size_t(i)] ? 1 : 0;
-        std::vector<std::int64_t> out;
-        out.reserve(size_t(kept));
-        for (std::int64_t i = 0; i < n; ++i)
-            if (keep[size_t(i)]) out.push_back(start_ + i * step_);
+        const detail::MaskChunks m = detail::maskChunks(keep.data(), n, detail::kPlainRowsPerThread);
+        std::vector<std::int64_t> out = detail::sizedVector<std::int64_t>(m.kept(), m.outputChunks());
+        std::int64_t *data = out.data();
+        const std::uint8_t *mask = keep.data();
+        const std::int64_t start = start_, step = step_;
+        detail::forEachChunk(m.chunks, [&](size_t t, std::int64_t b, std::int64_t e) {
+            std::int64_t *dst = data + m.offset[t];
+            for (std::int64_t i = b; i < e; ++i)
+                if (mask[i]) *dst++ = start + i * step;
+        });
         return Index(Column::int64(std::move(out)), name_);
     }
     return Index(labels_->filter(keep), name_);

@@ -9,6 +9,7 @@
 #include "frame/reshape.h"
 
 #include "core/errors.h"
+#include "frame/parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -923,16 +924,20 @@ DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOpti
 
     // Shared key columns take the other side's key where their own side had no row.
     if (cross) return result;
-    std::vector<std::uint8_t> leftMissing(static_cast<size_t>(n)), rightMissing(static_cast<size_t>(n));
-    bool anyLeftMissing = false, anyRightMissing = false, allLeftMissing = true, allRightMissing = true;
-    for (size_t i = 0; i < size_t(n); ++i) {
-        leftMissing[i] = rows.left[i] < 0;
-        rightMissing[i] = rows.right[i] < 0;
-        anyLeftMissing = anyLeftMissing || leftMissing[i];
-        anyRightMissing = anyRightMissing || rightMissing[i];
-        allLeftMissing = allLeftMissing && leftMissing[i];
-        allRightMissing = allRightMissing && rightMissing[i];
-    }
+    // Whether some or all result rows lack a left (right) row: the extremes tell.
+    const auto [leftLowest, leftHighest] = detail::extremes(rows.left);
+    const auto [rightLowest, rightHighest] = detail::extremes(rows.right);
+    const bool anyLeftMissing = n > 0 && leftLowest < 0, allLeftMissing = n == 0 || leftHighest < 0;
+    const bool anyRightMissing = n > 0 && rightLowest < 0, allRightMissing = n == 0 || rightHighest < 0;
+    // The rows without a left row, made when first needed.
+    std::vector<std::uint8_t> leftMissing;
+    auto leftMissingMask = [&]() -> const std::vector<std::uint8_t> & {
+        if (leftMissing.empty() && n > 0) {
+            leftMissing.resize(size_t(n));
+            for (size_t i = 0; i < size_t(n); ++i) leftMissing[i] = rows.left[i] < 0;
+        }
+        return leftMissing;
+    };
     for (size_t i = 0; i < names.size(); ++i) {
         if (!shouldFill(keys.left_on[i], keys.right_on[i]) || leftIdentity) continue;
         const std::optional<Scalar> &name = names[i];
@@ -969,7 +974,7 @@ DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOpti
             key = castTo(asIndexValues(lvals), lvals->dtype());
         } else {
             const ColumnPtr base = asIndexValues(lvals);
-            key = castTo(mixColumns(base, rvals, leftMissing, commonKeyType(*base, *rvals)), commonKeyType(*lvals, *rvals));
+            key = castTo(mixColumns(base, rvals, leftMissingMask(), commonKeyType(*base, *rvals)), commonKeyType(*lvals, *rvals));
         }
         if (inResult) {
             result.setColumnAt(result.columnPosition(*name), key);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -21,6 +22,8 @@ std::int64_t hardwareThreads()
 }
 
 thread_local bool insidePoolWorker = false;
+// Set once the pool has been destroyed (at exit): loops then run on the calling thread.
+std::atomic<bool> poolGone{false};
 thread_local bool dispatchingHere = false;   // this thread is running a loop on the pool
 
 // A few threads kept for the library's parallel loops, so a loop does not pay for
@@ -73,6 +76,7 @@ private:
 
     ~Pool()
     {
+        poolGone = true;
         {
             std::lock_guard<std::mutex> lock(m_);
             stop_ = true;
@@ -130,11 +134,13 @@ private:
 // fn(i) for i in [0, count), on the pool when it is free, else one after the other.
 void runParallel(size_t count, const std::function<void(size_t)> &fn)
 {
-    if (count > 1 && Pool::instance().run(count, fn)) return;
+    if (count > 1 && !poolGone && Pool::instance().run(count, fn)) return;
     for (size_t i = 0; i < count; ++i) fn(i);
 }
 
 } // namespace
+
+bool canRunOnThreads() { return !insidePoolWorker && !dispatchingHere && !poolGone; }
 
 void forEachColumn(std::int64_t n, std::int64_t rows, const std::function<void(std::int64_t)> &fn)
 {
@@ -184,6 +190,80 @@ void adviseHugePages(void *data, size_t bytes)
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
     if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void populatePages(void *data, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t page = 4096;
+    if (!data || bytes < page) return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+    // Older kernels refuse the advice; the pages are then faulted in where first written.
+    if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> MaskChunks::outputChunks() const
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    for (size_t t = 0; t + 1 < offset.size(); ++t) out.emplace_back(std::int64_t(offset[t]), std::int64_t(offset[t + 1]));
+    return out;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> workChunks(std::int64_t n, std::int64_t minPerChunk)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> out;
+    if (n <= 0) return out;
+    if (minPerChunk < 1) minPerChunk = 1;
+    const std::int64_t threads = rangeThreads(n, minPerChunk);
+    if (threads < 2) return {{0, n}};
+    const std::int64_t pieces = std::min<std::int64_t>(threads * 4, n / minPerChunk);
+    std::int64_t chunk = (n + pieces - 1) / pieces;
+    chunk = (chunk + 63) / 64 * 64;
+    for (std::int64_t b = 0; b < n; b += chunk) out.emplace_back(b, std::min(n, b + chunk));
+    return out;
+}
+
+MaskChunks maskChunks(const std::uint8_t *keep, std::int64_t n, std::int64_t minPerThread)
+{
+    MaskChunks m;
+    m.chunks = workChunks(n, minPerThread);
+    std::vector<size_t> counts(m.chunks.size(), 0);
+    forEachChunk(m.chunks, [&](size_t t, std::int64_t b, std::int64_t e) {
+        size_t k = 0;
+        for (std::int64_t i = b; i < e; ++i) k += keep[i] ? 1 : 0;
+        counts[t] = k;
+    });
+    m.offset.assign(m.chunks.size() + 1, 0);
+    for (size_t t = 0; t < counts.size(); ++t) m.offset[t + 1] = m.offset[t] + counts[t];
+    return m;
+}
+
+std::pair<std::int64_t, std::int64_t> extremes(const std::vector<std::int64_t> &positions)
+{
+    const auto chunks = workChunks(std::int64_t(positions.size()), kPlainRowsPerThread * 2);
+    std::vector<std::pair<std::int64_t, std::int64_t>> part(
+        chunks.size(), {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()});
+    forEachChunk(chunks, [&](size_t t, std::int64_t b, std::int64_t e) {
+        std::int64_t lo = part[t].first, hi = part[t].second;
+        const std::int64_t *p = positions.data();
+        for (std::int64_t i = b; i < e; ++i) {
+            lo = std::min(lo, p[i]);
+            hi = std::max(hi, p[i]);
+        }
+        part[t] = {lo, hi};
+    });
+    std::pair<std::int64_t, std::int64_t> out{std::numeric_limits<std::int64_t>::max(),
+                                              std::numeric_limits<std::int64_t>::min()};
+    for (const auto &[lo, hi] : part) {
+        out.first = std::min(out.first, lo);
+        out.second = std::max(out.second, hi);
+    }
+    return out;
 }
 
 } // namespace velmora::frame::detail

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,9 +33,109 @@ std::vector<std::pair<std::int64_t, std::int64_t>> rangeChunks(std::int64_t n, s
 void forEachChunk(const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks,
                   const std::function<void(size_t, std::int64_t, std::int64_t)> &fn);
 
+// Whether a loop started here could run on the pool (false inside a loop, where it
+// would run on the calling thread).
+bool canRunOnThreads();
+
 // Asks the kernel for huge pages over the whole 2 MiB pages of a large block that has
 // not been touched yet, so that its first touch costs a few faults instead of one per
 // 4 KiB page. Blocks under 4 MiB are left as they are.
 void adviseHugePages(void *data, size_t bytes);
+
+// Faults in the whole pages of [data, data + bytes) for writing, on the calling thread,
+// where the kernel zeroes them; pages already there are left as they are.
+void populatePages(void *data, size_t bytes);
+
+// Rows per thread of the row-parallel column operations: plain values, and object
+// cells (each of which may hold a text whose reference count is touched).
+inline constexpr std::int64_t kPlainRowsPerThread = std::int64_t(1) << 16;
+inline constexpr std::int64_t kObjectRowsPerThread = std::int64_t(1) << 13;
+
+template <class T> constexpr std::int64_t rowsPerThread()
+{
+    return std::is_trivially_copyable_v<T> ? kPlainRowsPerThread : kObjectRowsPerThread;
+}
+
+// Whether an operation over n rows of T would use several threads.
+template <class T> bool rowParallel(std::int64_t n) { return rangeThreads(n, rowsPerThread<T>()) > 1; }
+
+// Ranges of at least minPerChunk rows (starting at multiples of 64) covering [0, n),
+// about four per thread when n allows: threads that start late, on a machine busy with
+// other work, then leave their share to the others instead of holding everyone up.
+// One range when n is under twice minPerChunk.
+std::vector<std::pair<std::int64_t, std::int64_t>> workChunks(std::int64_t n, std::int64_t minPerChunk);
+
+// n entries (zeros or default values). When the work is spread over several ranges
+// (`chunks`, ranges of entries), each range's pages are first faulted in on the
+// thread that takes it, so the faults (and the kernel's zeroing) run side by side and
+// the calling thread then only writes memory that is already there.
+template <class T>
+std::vector<T> sizedVector(size_t n, const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks)
+{
+    std::vector<T> out;
+    out.reserve(n);
+    adviseHugePages(out.data(), n * sizeof(T));
+    if (chunks.size() > 1 && canRunOnThreads())
+        forEachChunk(chunks, [&](size_t, std::int64_t b, std::int64_t e) {
+            populatePages(out.data() + b, size_t(e - b) * sizeof(T));
+        });
+    out.resize(n);
+    return out;
+}
+
+// n entries written by fill(data, begin, end) over consecutive ranges of [0, n), on
+// several threads when n is large (see sizedVector).
+template <class T, class F> std::vector<T> filledVector(size_t n, F &&fill)
+{
+    const auto chunks = workChunks(std::int64_t(n), rowsPerThread<T>());
+    std::vector<T> out = sizedVector<T>(n, chunks);
+    T *data = out.data();
+    if (chunks.size() > 1)
+        forEachChunk(chunks, [&](size_t, std::int64_t b, std::int64_t e) { fill(data, size_t(b), size_t(e)); });
+    else if (n > 0)
+        fill(data, size_t(0), n);
+    return out;
+}
+
+// The rows a mask keeps, counted per range of rows: range t keeps offset[t + 1] -
+// offset[t] rows, which go to [offset[t], offset[t + 1]) of a compacted column.
+struct MaskChunks {
+    std::vector<std::pair<std::int64_t, std::int64_t>> chunks;
+    std::vector<size_t> offset;
+    size_t kept() const { return offset.empty() ? 0 : offset.back(); }
+    // The output ranges, for sizedVector.
+    std::vector<std::pair<std::int64_t, std::int64_t>> outputChunks() const;
+};
+MaskChunks maskChunks(const std::uint8_t *keep, std::int64_t n, std::int64_t minPerThread);
+
+// The entries of v whose mask entry is set, in order, on the threads of the mask's ranges.
+template <class T> std::vector<T> compacted(const std::vector<T> &v, const std::uint8_t *keep, const MaskChunks &m)
+{
+    std::vector<T> out = sizedVector<T>(m.kept(), m.outputChunks());
+    T *data = out.data();
+    forEachChunk(m.chunks, [&](size_t t, std::int64_t b, std::int64_t e) {
+        const T *src = v.data();
+        T *dst = data + m.offset[t];
+        const size_t count = m.offset[t + 1] - m.offset[t];
+        size_t k = 0;
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            // Branch-free: every entry is written, only kept ones advance; the loop
+            // stops once the range's kept rows are all in place, so it never writes
+            // past them.
+            for (std::int64_t i = b; i < e && k < count; ++i) {
+                dst[k] = src[i];
+                k += keep[i] ? 1 : 0;
+            }
+        } else {
+            for (std::int64_t i = b; i < e && k < count; ++i)
+                if (keep[i]) dst[k++] = src[i];
+        }
+    });
+    return out;
+}
+
+// The smallest and largest of the positions (n = 0: the largest int64 and the
+// smallest), over row ranges on several threads.
+std::pair<std::int64_t, std::int64_t> extremes(const std::vector<std::int64_t> &positions);
 
 } // namespace velmora::frame::detail

@@ -251,11 +251,12 @@ NDArray plainHeader(const DataFrame &df)
 }
 
 // Copies of the values frames of the named sheets, labelled by long name when colindex
-// is "Name".
-std::vector<DataFrame> sheetCopies(const VlmTbModel &book, const QStringList &sheets, const Value &colindex)
+// is "Name". Shallow copies share the arrays (for operations that only read them).
+std::vector<DataFrame> sheetCopies(const VlmTbModel &book, const QStringList &sheets, const Value &colindex,
+                                   bool deep = true)
 {
     std::vector<DataFrame> copies;
-    for (const QString &name : sheets) copies.push_back(book.at(name).data().copy(true));
+    for (const QString &name : sheets) copies.push_back(book.at(name).data().copy(deep));
     if (colindex == Value(QStringLiteral("Name")))
         for (size_t k = 0; k < copies.size(); ++k) copies[k].setColumns(Index(book.at(sheets[qsizetype(k)]).names()));
     return copies;
@@ -314,7 +315,8 @@ SheetName VlmTbModel::mergetable(const Record &parm)
 {
     const QString left = parm.at(QStringLiteral("left")).asString();
     const QString right = parm.at(QStringLiteral("right")).asString();
-    const std::vector<DataFrame> copies = sheetCopies(*this, {left, right}, parm.at(QStringLiteral("colindex")));
+    // The merge builds every column of its result anew and never writes into its inputs.
+    const std::vector<DataFrame> copies = sheetCopies(*this, {left, right}, parm.at(QStringLiteral("colindex")), false);
     // Every other entry is a keyword of the frame merge.
     Record kwargs;
     for (const auto &[key, value] : parm)

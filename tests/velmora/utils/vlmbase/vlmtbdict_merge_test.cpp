@@ -87,6 +87,18 @@ TEST(SheetMerge, ByLongNames)
     EXPECT_EQ(joined(book[QStringLiteral("Sheet2")].names()), "Time | Current | Flag");
     EXPECT_EQ(book[QStringLiteral("Sheet1")].data().rows(), 3);
     EXPECT_TRUE(parm.identical(mergeParm("Name", "inner", {"Time"})));
+    // The merged sheet's cells are its own: writing them in place (values their types
+    // hold) leaves the sources alone.
+    DataFrame merged = s.data();
+    merged.setIat(0, 0, Scalar(99.0));
+    merged.setIat(0, 1, Scalar(99));
+    merged.setIat(0, 2, Scalar(QStringLiteral("written")));
+    merged.setIat(0, 3, Scalar(false));
+    EXPECT_EQ(joined(merged.dtypes()), "float64 | int64 | object | bool");
+    EXPECT_EQ(cells(book[QStringLiteral("Sheet1")], 0), "1.0 2.0 3.0");
+    EXPECT_EQ(cells(book[QStringLiteral("Sheet1")], 1), "10 20 30");
+    EXPECT_EQ(cells(book[QStringLiteral("Sheet2")], 1), "'x' 'y' 'z'");
+    EXPECT_EQ(cells(book[QStringLiteral("Sheet2")], 2), "True False True");
 }
 
 TEST(SheetMerge, ByLettersWithIndicatorAndRowNumbers)
