@@ -163,39 +163,22 @@ void VlmEllipse::save(h5::File &, const h5::Group &group) const
     const QString axname = axobname();
     if (axname.isEmpty()) throw ValueError(QStringLiteral("the element %1 lies on no named axes").arg(pyQuote(name_)));
     if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    writecolumns(group, QStringLiteral("xydata"), {&data_->x, &data_->y});
-    group.attrs().writeJson(QStringLiteral("artistinfo"),
-                            Record{{QStringLiteral("objtype"), artisttype()},
-                                   {QStringLiteral("name"), name_},
-                                   {QStringLiteral("plotparm"), parm_ ? Value(*parm_) : Value()},
-                                   {QStringLiteral("longnames"), List{longnames_.value(0), longnames_.value(1)}},
-                                   {QStringLiteral("units"), List{units_.value(0), units_.value(1)}},
-                                   {QStringLiteral("axobname"), axname}});
-    group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
+    saveXY(group, axname,
+           Record{{QStringLiteral("longnames"), List{longnames_.value(0), longnames_.value(1)}},
+                  {QStringLiteral("units"), List{units_.value(0), units_.value(1)}}});
 }
 
 void VlmEllipse::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    const Record info = readartistinfo(group);
-    const Value parm = info.value(QStringLiteral("plotparm"));
-    if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
-    try {
-        checkellipseparm(parm.toRecord());
-    } catch (const Error &e) {
-        throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(group.path(), errorText(e)));
-    }
-    std::vector<std::vector<double>> cols = readcolumns(group, QStringLiteral("xydata"), 2);
-    ax_ = ax;
-    fig_ = ax ? ax->get_figure() : nullptr;
-    name_ = info.at(QStringLiteral("name")).toString();
+    const Record info = loadXY(ax, group, checkellipseparm);
     for (const auto &[key, into] : {std::pair{QStringLiteral("longnames"), &longnames_}, std::pair{QStringLiteral("units"), &units_}}) {
         const Value v = info.value(key);
         if (v.isList() && v.toList().size() == 2) *into = QStringList{v.toList()[0].asString(), v.toList()[1].asString()};
     }
-    data_ = makeXYData(std::move(cols[0]), std::move(cols[1]));
-    parm_ = parm.toRecord();
+    const Record parm = info.at(QStringLiteral("plotparm")).toRecord();
+    parm_ = parm;
     plot();
-    parmsetter(parm.toRecord());
+    parmsetter(parm);
 }
 
 VlmArtistPtr VlmEllipse::copy(plot::Axes *ax) const

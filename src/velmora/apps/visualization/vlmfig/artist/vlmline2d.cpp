@@ -196,35 +196,13 @@ void VlmLine2d::remove()
 
 bool VlmLine2d::drew(const plot::Artist *a) const { return a && a == line_; }
 
-void VlmLine2d::save(h5::File &, const h5::Group &group) const
-{
-    writecolumns(group, QStringLiteral("xydata"), {&xdata(), &ydata()});
-    group.attrs().writeJson(QStringLiteral("artistinfo"),
-                            Record{{QStringLiteral("objtype"), artisttype()},
-                                   {QStringLiteral("name"), name_},
-                                   {QStringLiteral("plotparm"), parm_ ? Value(*parm_) : Value()},
-                                   {QStringLiteral("axobname"), axobname()}});
-    group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
-}
+void VlmLine2d::save(h5::File &, const h5::Group &group) const { saveXY(group, axobname()); }
 
 void VlmLine2d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    // Everything is read and checked before anything is drawn.
-    const Record info = readartistinfo(group);
-    const Value parm = info.value(QStringLiteral("plotparm"));
-    if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
-    try {
-        checkline2dparm(parm.toRecord());
-    } catch (const Error &e) {
-        throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(group.path(), errorText(e)));
-    }
-    std::vector<std::vector<double>> cols = readcolumns(group, QStringLiteral("xydata"), 2);
-    ax_ = ax;
-    fig_ = ax ? ax->get_figure() : nullptr;
-    name_ = info.at(QStringLiteral("name")).toString();
-    data_ = makeXYData(std::move(cols[0]), std::move(cols[1]));
+    const Record parm = loadXY(ax, group, checkline2dparm).at(QStringLiteral("plotparm")).toRecord();
     plot();
-    parmsetter(parm.toRecord());
+    parmsetter(parm);
 }
 
 std::shared_ptr<VlmLine2d> VlmLine2d::copy(const QString &name, plot::Axes *ax) const
@@ -319,6 +297,37 @@ void VlmXYArtist::requireDrawable() const
         throw ValueError(QStringLiteral("x and y must have same first dimension, but have shapes (%1,) and (%2,)")
                              .arg(x.size())
                              .arg(y.size()));
+}
+
+void VlmXYArtist::saveXY(const h5::Group &group, const QString &axname, const Record &extra) const
+{
+    writecolumns(group, QStringLiteral("xydata"), {&xdata(), &ydata()});
+    Record info{{QStringLiteral("objtype"), artisttype()},
+                {QStringLiteral("name"), name_},
+                {QStringLiteral("plotparm"), parm_ ? Value(*parm_) : Value()}};
+    for (const auto &[key, value] : extra) info.insert(key, value);
+    info.insert(QStringLiteral("axobname"), axname);
+    group.attrs().writeJson(QStringLiteral("artistinfo"), info);
+    group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
+}
+
+Record VlmXYArtist::loadXY(plot::Axes *ax, const h5::Group &group, const std::function<void(const Record &)> &check)
+{
+    // Everything is read and checked before anything is drawn.
+    Record info = readartistinfo(group);
+    const Value parm = info.value(QStringLiteral("plotparm"));
+    if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
+    try {
+        check(parm.toRecord());
+    } catch (const Error &e) {
+        throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(group.path(), errorText(e)));
+    }
+    std::vector<std::vector<double>> cols = readcolumns(group, QStringLiteral("xydata"), 2);
+    ax_ = ax;
+    fig_ = ax ? ax->get_figure() : nullptr;
+    name_ = info.at(QStringLiteral("name")).toString();
+    data_ = makeXYData(std::move(cols[0]), std::move(cols[1]));
+    return info;
 }
 
 const std::vector<double> &VlmXYArtist::xdata() const

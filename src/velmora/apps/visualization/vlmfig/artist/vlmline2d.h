@@ -177,6 +177,13 @@ protected:
     ~VlmXYArtist() override;
     // ValueError unless the element has axes and x and y of one length.
     void requireDrawable() const;
+    // Writes the x and y columns ("xydata") and the element's record: its kind, name,
+    // style, the extra entries, and the axes it lies on.
+    void saveXY(const h5::Group &group, const QString &axname, const Record &extra = {}) const;
+    // Reads what saveXY() wrote and takes the axes, name and data; nothing changes when
+    // the style record is missing or check refuses it (FormatError naming the group).
+    // Returns the element's record, the style under "plotparm".
+    Record loadXY(plot::Axes *ax, const h5::Group &group, const std::function<void(const Record &)> &check);
 
     XYDataPtr data_;
 };

@@ -143,33 +143,14 @@ void VlmScatter::save(h5::File &, const h5::Group &group) const
 {
     const QString axname = axobname();
     if (axname.isEmpty()) throw ValueError(QStringLiteral("the element %1 lies on no named axes").arg(pyQuote(name_)));
-    writecolumns(group, QStringLiteral("xydata"), {&xdata(), &ydata()});
-    group.attrs().writeJson(QStringLiteral("artistinfo"),
-                            Record{{QStringLiteral("objtype"), artisttype()},
-                                   {QStringLiteral("name"), name_},
-                                   {QStringLiteral("plotparm"), parm_ ? Value(*parm_) : Value()},
-                                   {QStringLiteral("axobname"), axname}});
-    group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
+    saveXY(group, axname);
 }
 
 void VlmScatter::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    // Everything is read and checked before anything is drawn.
-    const Record info = readartistinfo(group);
-    const Value parm = info.value(QStringLiteral("plotparm"));
-    if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
-    try {
-        checkscatterparm(parm.toRecord());
-    } catch (const Error &e) {
-        throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(group.path(), errorText(e)));
-    }
-    std::vector<std::vector<double>> cols = readcolumns(group, QStringLiteral("xydata"), 2);
-    ax_ = ax;
-    fig_ = ax ? ax->get_figure() : nullptr;
-    name_ = info.at(QStringLiteral("name")).toString();
-    data_ = makeXYData(std::move(cols[0]), std::move(cols[1]));
+    const Record parm = loadXY(ax, group, checkscatterparm).at(QStringLiteral("plotparm")).toRecord();
     plot();
-    parmsetter(parm.toRecord());
+    parmsetter(parm);
 }
 
 std::shared_ptr<VlmScatter> VlmScatter::copy(const QString &name, plot::Axes *ax) const

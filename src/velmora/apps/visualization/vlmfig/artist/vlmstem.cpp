@@ -177,35 +177,14 @@ bool VlmStem::drew(const plot::Artist *a) const
         && (a == stem_->markerline || a == static_cast<const plot::Artist *>(stem_->stemlines) || a == stem_->baseline);
 }
 
-void VlmStem::save(h5::File &, const h5::Group &group) const
-{
-    writecolumns(group, QStringLiteral("xydata"), {&xdata(), &ydata()});
-    group.attrs().writeJson(QStringLiteral("artistinfo"),
-                            Record{{QStringLiteral("objtype"), artisttype()},
-                                   {QStringLiteral("name"), name_},
-                                   {QStringLiteral("plotparm"), parm_ ? Value(*parm_) : Value()},
-                                   {QStringLiteral("axobname"), axobname()}});
-    group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
-}
+void VlmStem::save(h5::File &, const h5::Group &group) const { saveXY(group, axobname()); }
 
 void VlmStem::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    const Record info = readartistinfo(group);
-    const Value parm = info.value(QStringLiteral("plotparm"));
-    if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
-    try {
-        checkstemparm(parm.toRecord());
-    } catch (const Error &e) {
-        throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(group.path(), errorText(e)));
-    }
-    std::vector<std::vector<double>> cols = readcolumns(group, QStringLiteral("xydata"), 2);
-    ax_ = ax;
-    fig_ = ax ? ax->get_figure() : nullptr;
-    name_ = info.at(QStringLiteral("name")).toString();
-    data_ = makeXYData(std::move(cols[0]), std::move(cols[1]));
+    const Record parm = loadXY(ax, group, checkstemparm).at(QStringLiteral("plotparm")).toRecord();
     linefmt_.reset();
     plot();
-    parmsetter(parm.toRecord());
+    parmsetter(parm);
 }
 
 std::shared_ptr<VlmStem> VlmStem::copy(const std::optional<QString> &name, plot::Axes *ax) const
