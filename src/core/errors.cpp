@@ -18,6 +18,17 @@ QString errorMessage(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+QString whatOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 IOError openError(const QString &path)
 {
     const QFileInfo info(path);

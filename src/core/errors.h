@@ -3,6 +3,8 @@
 // the kinds mirror the ones a scientist knows from Python (value error, key error...)
 // because messages and callers distinguish them.
 #include <QString>
+
+#include <exception>
 #include <stdexcept>
 
 namespace velmora {
@@ -40,6 +42,9 @@ QString errorText(const std::exception &e);
 // The message alone: ours without their kind, what() otherwise (as str() of a Python
 // exception gives it).
 QString errorMessage(const std::exception &e);
+// what() of the exception error holds, or "unknown error" for one that is no
+// std::exception (for work handed back from another thread).
+QString whatOf(const std::exception_ptr &error);
 
 // The error for a path that could not be opened for reading, worded as Python's
 // open() words it by what the file system says of the path: "[Errno 2] No such file

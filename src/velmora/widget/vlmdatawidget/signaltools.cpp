@@ -17,21 +17,6 @@
 
 namespace velmora {
 
-namespace {
-
-QString messageOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-} // namespace
-
 SignalTools::SignalTools(SampleRecordPanel *window)
     : QObject(window), w_(window), plotWidget_(window->pw)
 {
@@ -148,7 +133,7 @@ void SignalTools::start(int code, const Record &record)
             out.samples = compute(channel, record, sec);
             out.ok = true;
         } catch (...) {
-            out.error = messageOf(std::current_exception());
+            out.error = whatOf(std::current_exception());
         }
         return out;
     }));

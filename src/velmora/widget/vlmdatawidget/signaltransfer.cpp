@@ -36,17 +36,6 @@ namespace {
 
 QString trv(const char *text) { return QCoreApplication::translate("SampleRecordViewer", text); }
 
-QString messageOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 QString partOf(const QString &path) { return path + QStringLiteral(".part"); }
 
 // Puts the file written aside in place of path. IOError (the part removed) when it
@@ -250,7 +239,7 @@ void SignalTransfer::run(Kind kind, Work work, const QString &part, const QStrin
             out = work(*state);
         } catch (...) {
             out = Outcome();
-            out.error = messageOf(std::current_exception());
+            out.error = whatOf(std::current_exception());
         }
         std::lock_guard lock(state->mutex);
         if (state->cancelled) {
