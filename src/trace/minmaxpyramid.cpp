@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <functional>
 #include <limits>
+#include <thread>
 
 namespace velmora::trace {
 
@@ -77,6 +80,57 @@ void merge(std::pair<double, double> &acc, std::pair<double, double> v)
     acc.second = std::max(acc.second, v.second);
 }
 
+// Threads shared by every build. A job is taken by an idle thread; when none is idle a
+// thread is added, so builds that overlap still run side by side as they would on
+// threads of their own. Starting a build's threads anew took the GUI thread 1 to 7 ms
+// per redraw on a busy machine.
+class BuildThreads {
+public:
+    static BuildThreads &shared()
+    {
+        // Never destroyed: its threads wait for jobs until the process ends.
+        static BuildThreads *threads = new BuildThreads;
+        return *threads;
+    }
+
+    // Runs `job` on `count` threads at once.
+    void post(unsigned count, const std::function<void()> &job)
+    {
+        size_t missing = 0;
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.insert(jobs_.end(), count, job);
+            // Every job not taken yet finds a waiting thread or a new one.
+            missing = jobs_.size() > idle_ ? jobs_.size() - idle_ : 0;
+        }
+        if (count > missing)
+            ready_.notify_all();
+        for (size_t i = 0; i < missing; ++i)
+            std::thread([this] { serve(); }).detach();
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [this] { return !jobs_.empty(); });
+            --idle_;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    size_t idle_ = 0;
+};
+
 } // namespace
 
 MinMaxPyramid::MinMaxPyramid(NdArray samples) : samples_(std::move(samples))
@@ -121,8 +175,14 @@ void MinMaxPyramid::build(int threads)
     unsigned count = threads > 0 ? unsigned(threads) : std::max(1u, std::thread::hardware_concurrency());
     count = unsigned(std::min<size_t>(count, chunks_));
     running_.store(int(count));
-    for (unsigned i = 0; i < count; ++i)
-        workers_.emplace_back([this] { work(); });
+    jobs_ = int(count);
+    BuildThreads::shared().post(count, [this] {
+        work();
+        // The last access to this pyramid: wait() returns only after it.
+        std::lock_guard lock(jobsMutex_);
+        if (--jobs_ == 0)
+            jobsDone_.notify_all();
+    });
 }
 
 void MinMaxPyramid::buildNow(int threads)
@@ -133,10 +193,8 @@ void MinMaxPyramid::buildNow(int threads)
 
 void MinMaxPyramid::wait()
 {
-    for (std::thread &t : workers_)
-        if (t.joinable())
-            t.join();
-    workers_.clear();
+    std::unique_lock lock(jobsMutex_);
+    jobsDone_.wait(lock, [this] { return jobs_ == 0; });
 }
 
 void MinMaxPyramid::cancel()

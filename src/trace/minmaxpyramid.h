@@ -7,7 +7,8 @@
 //   baseBin() samples; every further level merges factor() bins of the level below,
 //   until a level has at most a few thousand bins. Bins are float32 pairs; the whole
 //   pyramid takes less than 10 % of the samples' memory for every element type.
-// - build() runs on worker threads (all cores by default) and returns at once. Level 1
+// - build() runs on worker threads (all cores by default) and returns at once; the
+//   threads are kept for later builds, so that a redraw after an edit starts none. Level 1
 //   is cut into chunks that become readable one by one, so a view can be drawn from
 //   what is ready while the rest is built; the upper levels follow level 1.
 // - envelope() gives, for a sample range and a number of pixel columns, the polyline of
@@ -21,10 +22,11 @@
 #include "core/ndarray.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -103,7 +105,10 @@ private:
     std::atomic<bool> cancel_{false};
     std::atomic<bool> levelsReady_{false};
     bool started_ = false;
-    std::vector<std::thread> workers_;
+    // Jobs of this build handed to the shared build threads and not finished yet.
+    std::mutex jobsMutex_;
+    std::condition_variable jobsDone_;
+    int jobs_ = 0;
 };
 
 } // namespace velmora::trace

@@ -9,8 +9,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <limits>
+#include <memory>
 #include <random>
+#include <string>
 
 namespace velmora::trace {
 namespace {
@@ -207,6 +210,51 @@ TEST(MinMaxPyramid, ReadsDuringTheBuildSeeBuiltChunksOrGaps)
     EXPECT_EQ(*std::max_element(val.begin(), val.end()), 999.0);
     EXPECT_EQ(pyr.progress(), 1.0);
     EXPECT_GE(reads, 0);
+}
+
+// Threads of this process, as the kernel counts them.
+int threadCount()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
+}
+
+TEST(MinMaxPyramid, BuildsShareTheirThreadsAndOverlappingBuildsAllFinish)
+{
+    const NdArray a = noise(8'000'000, 11);
+    const auto whole = scan(a, 0, a.size());
+    {
+        MinMaxPyramid first(a);
+        first.buildNow(4);
+    }
+    const int threads = threadCount();
+    {
+        MinMaxPyramid again(a);
+        again.build(4);
+        EXPECT_EQ(threadCount(), threads) << "a later build starts no thread";
+        again.wait();
+        EXPECT_EQ(again.range(0, a.size()), whole);
+    }
+
+    // Builds side by side (more jobs than cores), some dropped half way: every one
+    // left to finish is complete and right.
+    std::vector<std::unique_ptr<MinMaxPyramid>> builds;
+    for (int i = 0; i < 12; ++i) {
+        builds.push_back(std::make_unique<MinMaxPyramid>(a));
+        builds.back()->build(3);
+        if (i % 3 == 1)
+            builds.back().reset();
+    }
+    for (auto &b : builds) {
+        if (!b)
+            continue;
+        b->wait();
+        EXPECT_TRUE(b->ready());
+        EXPECT_EQ(b->range(0, a.size()), whole);
+    }
 }
 
 TEST(MinMaxPyramid, EmptyAndTinyArrays)

@@ -319,9 +319,11 @@ void SampleRecordPanel::updateplot(bool autoscale_)
     if (cv1)
         emit cv1->sigPositionChanged(cv1);
     // The build may end at any moment, also during this call: the follow-up (level
-    // lines, a pending auto-range, the last redraw) always runs from the timer.
+    // lines, a pending auto-range, the last redraw) always runs from the timer. The
+    // redraw is queued like every other of this plot, so that an edit returns to the
+    // event loop at once and redraws that follow it are drawn once.
     traceTimer_.start();
-    pw->replot();
+    pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void SampleRecordPanel::onTraceProgress()
