@@ -45,13 +45,7 @@ std::shared_ptr<VlmSamData> recording()
     return data;
 }
 
-double best(int runs, const std::function<double()> &once)
-{
-    double b = 1e300;
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, once());
-    return b;
-}
+constexpr int kRuns = 7;   // best of seven, library and apply in turn
 
 } // namespace
 
@@ -73,7 +67,7 @@ int main(int argc, char **argv)
          [](std::span<const float> x) { return dsp::medfilt(x, 5); }},
     };
     for (const Case &c : cases) {
-        const double lib = best(3, [&] {
+        const auto lib = [&] {
             auto data = recording();
             const NdArray &a = (*data)["sweep1"]["Current"].data();
             QElapsedTimer t;
@@ -81,8 +75,8 @@ int main(int argc, char **argv)
             volatile size_t n = c.library(a.span<float>()).size();
             (void)n;
             return t.nsecsElapsed() / 1e9;
-        });
-        const double tool = best(3, [&] {
+        };
+        const auto tool = [&] {
             SampleRecordViewer w(ItemPath{"F", "Data", "D", std::nullopt});
             w.resize(1200, 600);
             w.show();
@@ -103,8 +97,14 @@ int main(int argc, char **argv)
             const double s = t.nsecsElapsed() / 1e9;
             w.close();
             return s;
-        });
-        std::printf("%-42s library %.3f s, apply %.3f s, ratio %.2f\n", c.name, lib, tool, tool / lib);
+        };
+        // Turn about, so that a busy spell of the shared machine falls on both sides.
+        double bestLib = 1e300, bestTool = 1e300;
+        for (int r = 0; r < kRuns; ++r) {
+            bestLib = std::min(bestLib, lib());
+            bestTool = std::min(bestTool, tool());
+        }
+        std::printf("%-42s library %.3f s, apply %.3f s, ratio %.2f\n", c.name, bestLib, bestTool, bestTool / bestLib);
     }
     return 0;
 }
