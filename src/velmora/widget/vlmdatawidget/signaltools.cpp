@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace velmora {
 
@@ -281,9 +282,10 @@ void SignalTools::write(const Record &record, std::vector<double> samples)
     }
     w_->updateplot(false);
     emit w_->edited();
-    // Let go of the old samples once the redraw has its memory: unmapping them holds the
-    // process's memory map, and the redraw's page faults would wait for it.
-    releaseAside(std::move(replaced));
+    // Let go of the old samples, and of a result written into the channel, once the
+    // redraw has its memory: unmapping them holds the process's memory map, and the
+    // redraw's page faults would wait for it.
+    releaseAside(std::make_pair(std::move(replaced), std::move(samples)));
 }
 
 // ---- plot edits: dropped ranges and the trend line ----------------------------------
