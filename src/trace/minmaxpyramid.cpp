@@ -146,7 +146,8 @@ MinMaxPyramid::MinMaxPyramid(NdArray samples) : samples_(std::move(samples))
     for (;;) {
         Level l;
         l.bin = bin;
-        l.mm.assign(2 * bins, std::numeric_limits<float>::quiet_NaN());
+        l.count = 2 * bins;
+        l.mm.reset(new float[l.count]);
         levels_.push_back(std::move(l));
         if (bins <= kTopBins)
             break;
@@ -217,7 +218,7 @@ size_t MinMaxPyramid::memoryBytes() const
 {
     size_t bytes = chunks_ * (1 + sizeof(double) + sizeof(size_t));
     for (const Level &l : levels_)
-        bytes += l.mm.size() * sizeof(float);
+        bytes += l.count * sizeof(float);
     return bytes;
 }
 
@@ -236,7 +237,7 @@ void MinMaxPyramid::work()
                 break;
             const size_t b0 = c * chunkBins_;
             const size_t b1 = std::min(nb, b0 + chunkBins_);
-            minmaxBins(p, n_, baseBin_, b0, b1, l1.mm.data() + 2 * b0, chunkSum_[c], chunkCount_[c]);
+            minmaxBins(p, n_, baseBin_, b0, b1, l1.mm.get() + 2 * b0, chunkSum_[c], chunkCount_[c]);
             chunkDone_[c].store(1, std::memory_order_release);
             doneChunks_.fetch_add(1, std::memory_order_acq_rel);
         }

@@ -79,8 +79,12 @@ public:
 private:
     struct Level {
         size_t bin = 1;              // samples per bin
-        std::vector<float> mm;       // min, max per bin
-        size_t bins() const { return mm.size() / 2; }
+        // min, max per bin, written by the build before anything reads them (level 1
+        // chunk by chunk, the upper levels before ready()); left unwritten until then,
+        // so that making a pyramid touches none of its memory on the calling thread.
+        std::unique_ptr<float[]> mm;
+        size_t count = 0;            // floats in mm
+        size_t bins() const { return count / 2; }
     };
     void work();
     void buildUpper();
