@@ -45,7 +45,7 @@ std::shared_ptr<VlmSamData> recording()
     return data;
 }
 
-constexpr int kRuns = 7;   // best of seven, library and apply in turn
+constexpr int kRuns = 11;   // library and apply in turn, eleven times each
 
 } // namespace
 
@@ -99,12 +99,19 @@ int main(int argc, char **argv)
             return s;
         };
         // Turn about, so that a busy spell of the shared machine falls on both sides.
+        // The best of each side, and the median of the ratios of the runs made one
+        // after the other (steadier when the machine's speed drifts between runs).
         double bestLib = 1e300, bestTool = 1e300;
+        std::vector<double> ratios;
         for (int r = 0; r < kRuns; ++r) {
-            bestLib = std::min(bestLib, lib());
-            bestTool = std::min(bestTool, tool());
+            const double l = lib(), a = tool();
+            bestLib = std::min(bestLib, l);
+            bestTool = std::min(bestTool, a);
+            ratios.push_back(a / l);
         }
-        std::printf("%-42s library %.3f s, apply %.3f s, ratio %.2f\n", c.name, bestLib, bestTool, bestTool / bestLib);
+        std::nth_element(ratios.begin(), ratios.begin() + kRuns / 2, ratios.end());
+        std::printf("%-42s library %.3f s, apply %.3f s, ratio %.2f (median of pairs %.2f)\n", c.name, bestLib, bestTool,
+                    bestTool / bestLib, ratios[kRuns / 2]);
     }
     return 0;
 }
