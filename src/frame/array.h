@@ -23,9 +23,15 @@
 namespace velmora::frame {
 
 namespace detail {
-// A block of `bytes` for an array, unwritten; blocks of several MiB are aligned to 2 MiB
-// and advised to take huge pages. Never null for bytes > 0 (std::bad_alloc otherwise).
-void *allocateArrayBlock(size_t bytes);
+// A block for `bytes` of an array, unwritten: `block` is what freeArrayBlock takes back,
+// `data` where the entries go. For several MiB, `data` starts on a 2 MiB boundary and
+// the whole 2 MiB pages it spans are advised to take huge pages. std::bad_alloc when
+// there is no memory.
+struct ArrayBlock {
+    void *block;
+    void *data;
+};
+ArrayBlock allocateArrayBlock(size_t bytes);
 void freeArrayBlock(void *block) noexcept;
 } // namespace detail
 
@@ -292,12 +298,12 @@ private:
     // Moves the entries into a block of its own for n entries (n >= size_).
     void reallocate(size_t n)
     {
-        void *block = detail::allocateArrayBlock(n * sizeof(T));
-        if (size_) std::memcpy(block, data_, size_ * sizeof(T));
+        const detail::ArrayBlock b = detail::allocateArrayBlock(n * sizeof(T));
+        if (size_) std::memcpy(b.data, data_, size_ * sizeof(T));
         const size_t keep = size_;
         release();
-        block_ = block;
-        data_ = static_cast<T *>(block);
+        block_ = b.block;
+        data_ = static_cast<T *>(b.data);
         size_ = keep;
         capacity_ = n;
     }
