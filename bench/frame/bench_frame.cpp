@@ -7,10 +7,12 @@
 // pivot_table of V by K (mean) and value_counts of K, against pandas on the same numbers;
 // the results are compared too. A third part times the group-by mean of a value column
 // by an integer key at 10^5, 10^6 and 10^7 rows (`bench_frame groupby` runs it alone).
-// `bench_frame build` times the build from 10 columns alone at 10^5, 10^6 and 10^7 rows.
+// `bench_frame build` times the build from 10 columns alone at 10^5, 10^6 and 10^7 rows,
+// beside the fastest copy of the same columns into fresh memory this machine allows.
 #include "frame/dataframe.h"
 #include "frame/expr.h"
 #include "frame/groupby.h"
+#include "frame/parallel.h"
 #include "frame/reshape.h"
 
 #include <QByteArray>
@@ -27,10 +29,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <thread>
+
+#include <sys/mman.h>
 
 using namespace velmora::frame;
 
@@ -189,16 +194,46 @@ for _ in range(int(sys.argv[4])):
 print(json.dumps({"build": min(times)}))
 )";
 
+// The columns copied into fresh buffers (2 MiB aligned, advised to take huge pages),
+// each of the frame library's pool threads first touching and copying its own row
+// ranges of every column: the fastest any column storage can take a copy here. The
+// buffers are freed before the next copy, outside the time.
+double freshAllThreads(const std::vector<std::vector<double>> &cols, int repeat)
+{
+    constexpr size_t huge = size_t(2) << 20;
+    const std::int64_t n = cols.empty() ? 0 : std::int64_t(cols[0].size());
+    const size_t bytes = (size_t(n) * sizeof(double) + huge - 1) / huge * huge;
+    double best = 1e300;
+    for (int r = 0; r < repeat; ++r) {
+        std::vector<double *> out(cols.size());
+        const auto t0 = std::chrono::steady_clock::now();
+        for (double *&o : out) {
+            o = static_cast<double *>(std::aligned_alloc(huge, bytes));
+            madvise(o, bytes, MADV_HUGEPAGE);
+        }
+        const auto chunks = detail::workChunks(n, detail::kPlainRowsPerThread);
+        detail::forEachChunk(chunks, [&](size_t, std::int64_t b, std::int64_t e) {
+            for (size_t j = 0; j < cols.size(); ++j)
+                std::memcpy(out[j] + b, cols[j].data() + b, size_t(e - b) * sizeof(double));
+        });
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+        for (double *o : out) std::free(o);
+    }
+    return best;
+}
+
 // The build from 10 float64 columns alone at 10^5, 10^6 and 10^7 rows: columns the
 // caller keeps (copied), columns it gives up (moved), the copy's limits on one and on
-// ten threads into touched memory, and pandas' DataFrame of a dict of arrays (best of
-// seven each).
+// ten threads into touched memory and on all threads into fresh memory, and pandas'
+// DataFrame of a dict of arrays (best of seven each). As in pandas' loop, the frame
+// made by one round is let go before the next round's clock starts.
 bool buildPart(const QString &dir)
 {
     constexpr int k = 10, repeat = 7;
     std::printf("frame built from %d float64 columns, best of %d\n", k, repeat);
-    std::printf("%10s %12s %12s %12s %12s %12s %9s %9s\n", "rows", "copied [s]", "moved [s]", "memcpy 1 [s]",
-                "memcpy 10 [s]", "pandas [s]", "copied", "moved");
+    std::printf("%10s %12s %12s %12s %12s %12s %12s %9s %9s %9s\n", "rows", "copied [s]", "moved [s]", "memcpy 1 [s]",
+                "memcpy 10 [s]", "fresh all [s]", "pandas [s]", "copied", "moved", "fresh all");
     for (const std::int64_t n : {std::int64_t(100'000), std::int64_t(1'000'000), std::int64_t(10'000'000)}) {
         std::mt19937_64 rng(99);
         std::normal_distribution<double> normal(0.0, 100.0);
@@ -212,12 +247,15 @@ bool buildPart(const QString &dir)
             for (const auto &c : cols) f.write(reinterpret_cast<const char *>(c.data()), qint64(c.size() * sizeof(double)));
         }
         DataFrame df;
-        const double copied = seconds([&] {
+        double copied = 1e300;
+        for (int r = 0; r < repeat; ++r) {
             df = DataFrame();
-            std::vector<std::pair<Scalar, ColumnInput>> in;
-            for (int j = 0; j < k; ++j) in.emplace_back(QStringLiteral("c%1").arg(j), ColumnInput(cols[size_t(j)]));
-            df = DataFrame::fromColumns(in);
-        }, repeat);
+            copied = std::min(copied, seconds([&] {
+                std::vector<std::pair<Scalar, ColumnInput>> in;
+                for (int j = 0; j < k; ++j) in.emplace_back(QStringLiteral("c%1").arg(j), ColumnInput(cols[size_t(j)]));
+                df = DataFrame::fromColumns(in);
+            }, 1));
+        }
         df = DataFrame();
         double moved = 1e300;
         for (int r = 0; r < repeat; ++r) {
@@ -229,6 +267,7 @@ bool buildPart(const QString &dir)
             }, 1));
             df = DataFrame();
         }
+        const double fresh = freshAllThreads(cols, repeat);
         std::vector<std::vector<double>> warm(cols.size());
         for (size_t j = 0; j < cols.size(); ++j) warm[j].assign(cols[j].size(), 1.0);
         const double one = seconds([&] {
@@ -249,8 +288,8 @@ bool buildPart(const QString &dir)
             return false;
         }
         const double theirs = QJsonDocument::fromJson(py.readAllStandardOutput()).object().value("build").toDouble();
-        std::printf("%10lld %12.5f %12.6f %12.5f %12.5f %12.5f %8.2fx %8.0fx\n", (long long)n, copied, moved, one, ten, theirs,
-                    theirs / copied, theirs / moved);
+        std::printf("%10lld %12.5f %12.6f %12.5f %12.5f %12.5f %12.5f %8.2fx %8.0fx %8.2fx\n", (long long)n, copied, moved, one,
+                    ten, fresh, theirs, theirs / copied, theirs / moved, theirs / fresh);
         std::fflush(stdout);
     }
     return true;

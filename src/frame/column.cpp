@@ -135,13 +135,13 @@ std::int64_t Categories::indexOf(const Scalar &v) const
 
 Column::Column(Storage s, DType t) : dtype_(t), data_(std::move(s)) {}
 
-ColumnPtr Column::float64(std::vector<double> v) { return makeColumn(std::move(v), DType::Float64); }
-ColumnPtr Column::float32(std::vector<float> v) { return makeColumn(std::move(v), DType::Float32); }
-ColumnPtr Column::int64(std::vector<std::int64_t> v) { return makeColumn(std::move(v), DType::Int64); }
-ColumnPtr Column::boolean(std::vector<std::uint8_t> v) { return makeColumn(std::move(v), DType::Bool); }
+ColumnPtr Column::float64(Array<double> v) { return makeColumn(std::move(v), DType::Float64); }
+ColumnPtr Column::float32(Array<float> v) { return makeColumn(std::move(v), DType::Float32); }
+ColumnPtr Column::int64(Array<std::int64_t> v) { return makeColumn(std::move(v), DType::Int64); }
+ColumnPtr Column::boolean(Array<std::uint8_t> v) { return makeColumn(std::move(v), DType::Bool); }
 ColumnPtr Column::object(std::vector<Scalar> v) { return makeColumn(std::move(v), DType::Object); }
-ColumnPtr Column::datetime(std::vector<std::int64_t> ns) { return makeColumn(DatetimeStorage{std::move(ns)}, DType::Datetime); }
-ColumnPtr Column::category(std::vector<std::int32_t> codes, std::shared_ptr<const Categories> cats)
+ColumnPtr Column::datetime(Array<std::int64_t> ns) { return makeColumn(DatetimeStorage{std::move(ns)}, DType::Datetime); }
+ColumnPtr Column::category(Array<std::int32_t> codes, std::shared_ptr<const Categories> cats)
 {
     if (!cats) cats = std::make_shared<Categories>();
     return makeColumn(CategoricalStorage{std::move(codes), std::move(cats)}, DType::Category);
@@ -260,10 +260,10 @@ Scalar Column::at(std::int64_t i) const
     if (i < 0 || i >= size()) outOfBounds(i, size());
     return visit([i](const auto &v) -> Scalar {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::vector<double>>) return Scalar(v[size_t(i)]);
-        else if constexpr (std::is_same_v<T, std::vector<float>>) return Scalar(double(v[size_t(i)]));
-        else if constexpr (std::is_same_v<T, std::vector<std::int64_t>>) return Scalar(v[size_t(i)]);
-        else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) return Scalar(bool(v[size_t(i)]));
+        if constexpr (std::is_same_v<T, Array<double>>) return Scalar(v[size_t(i)]);
+        else if constexpr (std::is_same_v<T, Array<float>>) return Scalar(double(v[size_t(i)]));
+        else if constexpr (std::is_same_v<T, Array<std::int64_t>>) return Scalar(v[size_t(i)]);
+        else if constexpr (std::is_same_v<T, Array<std::uint8_t>>) return Scalar(bool(v[size_t(i)]));
         else if constexpr (std::is_same_v<T, std::vector<Scalar>>) return v[size_t(i)];
         else if constexpr (std::is_same_v<T, DatetimeStorage>) return Scalar::timestamp(v.ns[size_t(i)]);
         else {
@@ -278,7 +278,7 @@ bool Column::isna(std::int64_t i) const
     if (i < 0 || i >= size()) outOfBounds(i, size());
     return visit([i](const auto &v) -> bool {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<float>>)
+        if constexpr (std::is_same_v<T, Array<double>> || std::is_same_v<T, Array<float>>)
             return std::isnan(v[size_t(i)]);
         else if constexpr (std::is_same_v<T, std::vector<Scalar>>) return v[size_t(i)].isMissing();
         else if constexpr (std::is_same_v<T, DatetimeStorage>) return v.ns[size_t(i)] == NaT;
@@ -300,7 +300,7 @@ void Column::orIsna(std::vector<std::uint8_t> &mask, std::int64_t begin, std::in
     const size_t e = std::max(b, size_t(std::clamp<std::int64_t>(end, 0, std::min<std::int64_t>(size(), std::int64_t(mask.size())))));
     visit([&mask, b, e](const auto &v) {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<float>>) {
+        if constexpr (std::is_same_v<T, Array<double>> || std::is_same_v<T, Array<float>>) {
             // Plain pointers: a byte store could alias the vector otherwise, which
             // keeps the compiler from vectorising the loop.
             const auto *__restrict src = v.data();
@@ -340,19 +340,19 @@ bool Column::hasMissing() const
     }                                                                                    \
     T &Column::name() { return const_cast<T &>(std::as_const(*this).name()); }
 
-VELMORA_TYPED_ACCESS(f64, std::vector<double>, "float64")
-VELMORA_TYPED_ACCESS(f32, std::vector<float>, "float32")
-VELMORA_TYPED_ACCESS(i64, std::vector<std::int64_t>, "int64")
-VELMORA_TYPED_ACCESS(b, std::vector<std::uint8_t>, "bool")
+VELMORA_TYPED_ACCESS(f64, Array<double>, "float64")
+VELMORA_TYPED_ACCESS(f32, Array<float>, "float32")
+VELMORA_TYPED_ACCESS(i64, Array<std::int64_t>, "int64")
+VELMORA_TYPED_ACCESS(b, Array<std::uint8_t>, "bool")
 VELMORA_TYPED_ACCESS(obj, std::vector<Scalar>, "object")
 #undef VELMORA_TYPED_ACCESS
 
-const std::vector<std::int64_t> &Column::ns() const
+const Array<std::int64_t> &Column::ns() const
 {
     if (auto p = std::get_if<DatetimeStorage>(&data_)) return p->ns;
     wrongStorage(*this, "datetime64[ns]");
 }
-std::vector<std::int64_t> &Column::ns() { return const_cast<std::vector<std::int64_t> &>(std::as_const(*this).ns()); }
+Array<std::int64_t> &Column::ns() { return const_cast<Array<std::int64_t> &>(std::as_const(*this).ns()); }
 
 const CategoricalStorage &Column::cat() const
 {
@@ -362,16 +362,21 @@ const CategoricalStorage &Column::cat() const
 
 namespace {
 
-// A copy of v, made over row ranges on several threads for a large vector (one pass
-// on the calling thread otherwise: a vector is sized only by writing it).
-template <class T> std::vector<T> copiedVector(const std::vector<T> &v)
+// A copy of v (an Array or a vector), made over row ranges on several threads for a
+// large one, each range written first by its thread.
+template <class V> auto copiedVector(const V &v)
 {
+    using T = typename V::value_type;
     if (!detail::rowParallel<T>(std::int64_t(v.size())) || !detail::canRunOnThreads()) {
-        std::vector<T> out;
-        out.reserve(v.size());
-        detail::adviseHugePages(out.data(), v.size() * sizeof(T));
-        out.assign(v.begin(), v.end());
-        return out;
+        if constexpr (std::is_same_v<ColumnArray<T>, Array<T>>) {
+            return Array<T>(v.begin(), v.end());
+        } else {
+            std::vector<T> out;
+            out.reserve(v.size());
+            detail::adviseHugePages(out.data(), v.size() * sizeof(T));
+            out.assign(v.begin(), v.end());
+            return out;
+        }
     }
     const T *src = v.data();
     return detail::filledVector<T>(v.size(), [src](T *dst, size_t b, size_t e) {
@@ -381,8 +386,9 @@ template <class T> std::vector<T> copiedVector(const std::vector<T> &v)
 }
 
 // out[i] = v[pos[i]], or `fill` where pos[i] < 0 (when withFill).
-template <class T> std::vector<T> gathered(const std::vector<T> &v, const std::vector<std::int64_t> &pos, bool withFill, const T &fill)
+template <class V> auto gathered(const V &v, const std::vector<std::int64_t> &pos, bool withFill, const typename V::value_type &fill)
 {
+    using T = typename V::value_type;
     const T *src = v.data();
     const std::int64_t *p = pos.data();
     return detail::filledVector<T>(pos.size(), [&, src, p](T *dst, size_t b, size_t e) {
@@ -409,8 +415,8 @@ Column::Storage copiedStorage(const Column::Storage &s)
 
 } // namespace
 
-std::vector<double> Column::copyOf(const std::vector<double> &v) { return copiedVector(v); }
-std::vector<std::int64_t> Column::copyOf(const std::vector<std::int64_t> &v) { return copiedVector(v); }
+Array<double> Column::copyOf(const std::vector<double> &v) { return copiedVector(v); }
+Array<std::int64_t> Column::copyOf(const std::vector<std::int64_t> &v) { return copiedVector(v); }
 
 Column::~Column()
 {
@@ -470,7 +476,7 @@ ColumnPtr Column::takeWithFill(const std::vector<std::int64_t> &pos) const
             return datetime(gathered(v.ns, pos, true, NaT));
         } else if constexpr (std::is_same_v<T, CategoricalStorage>) {
             return category(gathered(v.codes, pos, true, std::int32_t(-1)), v.categories);
-        } else if constexpr (std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<float>>) {
+        } else if constexpr (std::is_same_v<T, Array<double>> || std::is_same_v<T, Array<float>>) {
             using E = typename T::value_type;
             return makeColumn(gathered(v, pos, true, E(NAN)), src.dtype());
         } else if constexpr (std::is_same_v<T, std::vector<Scalar>>) {
@@ -482,7 +488,7 @@ ColumnPtr Column::takeWithFill(const std::vector<std::int64_t> &pos) const
     });
 }
 
-ColumnPtr Column::filter(const std::vector<std::uint8_t> &keep) const
+ColumnPtr Column::filter(std::span<const std::uint8_t> keep) const
 {
     const std::int64_t n = std::min(size(), std::int64_t(keep.size()));
     const std::int64_t perThread = dtype_ == DType::Object ? detail::kObjectRowsPerThread : detail::kPlainRowsPerThread;
@@ -606,7 +612,7 @@ ColumnPtr Column::astype(DType t) const
         case DType::Float32: fromFloat(f32()); break;
         case DType::Bool: for (size_t i = 0; i < n; ++i) out[i] = b()[i]; break;
         case DType::Object: for (size_t i = 0; i < n; ++i) out[i] = pyInt(obj()[i]); break;
-        case DType::Datetime: out = ns(); break;
+        case DType::Datetime: out = ns().toVector(); break;
         default: break;
         }
         return int64(std::move(out));
@@ -631,7 +637,7 @@ ColumnPtr Column::astype(DType t) const
     case DType::Datetime: {
         std::vector<std::int64_t> out(n);
         switch (dtype_) {
-        case DType::Int64: out = i64(); break;
+        case DType::Int64: out = i64().toVector(); break;
         case DType::Float64:
         case DType::Float32:
             for (size_t i = 0; i < n; ++i) out[i] = toDatetimeNs(at(std::int64_t(i)), std::int64_t(i));
@@ -706,7 +712,7 @@ bool Column::equals(const Column &o) const
 std::vector<double> Column::toDoubles() const
 {
     switch (dtype_) {
-    case DType::Float64: return f64();
+    case DType::Float64: return f64().toVector();
     case DType::Object: {
         const size_t n = size_t(size());
         std::vector<double> out(n);
@@ -721,7 +727,10 @@ std::vector<double> Column::toDoubles() const
     case DType::Datetime:
     case DType::Category:
         throw TypeError(QStringLiteral("a %1 column holds no numbers").arg(dtypeName()));
-    default: return astype(DType::Float64)->f64();
+    default: {
+        const ColumnPtr c = astype(DType::Float64);
+        return std::move(c->f64()).toVector();
+    }
     }
 }
 
@@ -736,7 +745,7 @@ Scalar extreme(const Column &c, bool skipna, bool wantMax)
     switch (c.dtype()) {
     case DType::Float64:
     case DType::Float32: {
-        const std::vector<double> v = c.dtype() == DType::Float64 ? c.f64() : c.toDoubles();
+        const Array<double> v = c.dtype() == DType::Float64 ? c.f64() : Array<double>(c.toDoubles());
         bool found = false;
         double best = 0;
         for (double d : v) {

@@ -1,18 +1,20 @@
 #pragma once
-// A column: one contiguous typed array. Numeric columns hold plain vectors (no object
-// per cell); object columns hold one Scalar per cell; datetime64[ns] columns int64
+// A column: one contiguous typed array. Numeric columns hold plain arrays (frame::Array,
+// no object per cell); object columns hold one Scalar per cell; datetime64[ns] columns int64
 // nanoseconds with NaT; category columns int32 codes (-1 missing) into a shared,
 // immutable table of categories.
 //
 // Columns are held by shared pointer. Frames, series and indexes that share a column
 // see each other's cell writes (pandas' views); every operation that derives rows
 // (take, filter, astype, sort) builds a new column and never writes into its input.
+#include "frame/array.h"
 #include "frame/dtype.h"
 #include "frame/scalar.h"
 
 #include <cstdint>
 #include <memory>
 #include <variant>
+#include <span>
 #include <vector>
 
 namespace velmora::frame {
@@ -24,11 +26,11 @@ struct Categories {
 };
 
 struct DatetimeStorage {
-    std::vector<std::int64_t> ns;   // NaT = INT64_MIN
+    Array<std::int64_t> ns;   // NaT = INT64_MIN
 };
 
 struct CategoricalStorage {
-    std::vector<std::int32_t> codes;   // -1 = missing
+    Array<std::int32_t> codes;   // -1 = missing
     std::shared_ptr<const Categories> categories;
 };
 
@@ -37,17 +39,17 @@ using ColumnPtr = std::shared_ptr<Column>;
 
 class Column {
 public:
-    using Storage = std::variant<std::vector<double>, std::vector<float>, std::vector<std::int64_t>,
-                                 std::vector<std::uint8_t>, std::vector<Scalar>, DatetimeStorage,
-                                 CategoricalStorage>;
+    using Storage = std::variant<Array<double>, Array<float>, Array<std::int64_t>, Array<std::uint8_t>,
+                                 std::vector<Scalar>, DatetimeStorage, CategoricalStorage>;
 
-    static ColumnPtr float64(std::vector<double> v);
-    static ColumnPtr float32(std::vector<float> v);
-    static ColumnPtr int64(std::vector<std::int64_t> v);
-    static ColumnPtr boolean(std::vector<std::uint8_t> v);
+    // A std::vector given up (moved in) becomes the column's array as it is.
+    static ColumnPtr float64(Array<double> v);
+    static ColumnPtr float32(Array<float> v);
+    static ColumnPtr int64(Array<std::int64_t> v);
+    static ColumnPtr boolean(Array<std::uint8_t> v);
     static ColumnPtr object(std::vector<Scalar> v);
-    static ColumnPtr datetime(std::vector<std::int64_t> ns);
-    static ColumnPtr category(std::vector<std::int32_t> codes, std::shared_ptr<const Categories> cats);
+    static ColumnPtr datetime(Array<std::int64_t> ns);
+    static ColumnPtr category(Array<std::int32_t> codes, std::shared_ptr<const Categories> cats);
     static ColumnPtr texts(const QStringList &v);
     // Infers the type as pandas does for a list: all bools -> bool, all ints -> int64,
     // ints/floats with None or NaN -> float64, timestamps with None/NaN/NaT ->
@@ -67,10 +69,10 @@ public:
     ~Column();
 
     // A copy of a vector of plain values; a large one goes into memory advised to take
-    // huge pages before it is first touched, and a long one is copied over row ranges
-    // on several threads, each faulting in the pages it writes.
-    static std::vector<double> copyOf(const std::vector<double> &v);
-    static std::vector<std::int64_t> copyOf(const std::vector<std::int64_t> &v);
+    // huge pages, and a long one is copied over row ranges on several threads, each
+    // writing (and so faulting in) the pages of its ranges first.
+    static Array<double> copyOf(const std::vector<double> &v);
+    static Array<std::int64_t> copyOf(const std::vector<std::int64_t> &v);
 
     DType dtype() const { return dtype_; }
     QString dtypeName() const { return frame::dtypeName(dtype_); }
@@ -86,18 +88,18 @@ public:
     bool hasMissing() const;
 
     // Typed storage; TypeError when the column has another type.
-    const std::vector<double> &f64() const;
-    std::vector<double> &f64();
-    const std::vector<float> &f32() const;
-    std::vector<float> &f32();
-    const std::vector<std::int64_t> &i64() const;
-    std::vector<std::int64_t> &i64();
-    const std::vector<std::uint8_t> &b() const;
-    std::vector<std::uint8_t> &b();
+    const Array<double> &f64() const;
+    Array<double> &f64();
+    const Array<float> &f32() const;
+    Array<float> &f32();
+    const Array<std::int64_t> &i64() const;
+    Array<std::int64_t> &i64();
+    const Array<std::uint8_t> &b() const;
+    Array<std::uint8_t> &b();
     const std::vector<Scalar> &obj() const;
     std::vector<Scalar> &obj();
-    const std::vector<std::int64_t> &ns() const;
-    std::vector<std::int64_t> &ns();
+    const Array<std::int64_t> &ns() const;
+    Array<std::int64_t> &ns();
     const CategoricalStorage &cat() const;
 
     const Storage &storage() const { return data_; }
@@ -109,7 +111,7 @@ public:
     // As take, -1 giving a missing value; int64 becomes float64 and bool object when a
     // missing value is needed (as pandas' reindex does).
     ColumnPtr takeWithFill(const std::vector<std::int64_t> &positions) const;
-    ColumnPtr filter(const std::vector<std::uint8_t> &keep) const;
+    ColumnPtr filter(std::span<const std::uint8_t> keep) const;
     ColumnPtr slice(std::int64_t start, std::int64_t count) const;
 
     // Cell write in place when this type holds the value; false when it does not

@@ -37,7 +37,7 @@ void appendInt(std::string &out, std::int64_t v)
     out.append(buf, size_t(res.ptr - buf));
 }
 
-DateResolution resolutionOf(const std::vector<std::int64_t> &ns)
+DateResolution resolutionOf(const Array<std::int64_t> &ns)
 {
     constexpr std::int64_t day = 86'400'000'000'000LL;
     bool datesOnly = true;

@@ -531,7 +531,7 @@ DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
     return out;
 }
 
-DataFrame DataFrame::filter(const std::vector<std::uint8_t> &rowMask) const
+DataFrame DataFrame::filter(std::span<const std::uint8_t> rowMask) const
 {
     if (std::int64_t(rowMask.size()) != rows())
         throw ValueError(QStringLiteral("Item wrong length %1 instead of %2.").arg(rowMask.size()).arg(rows()));
@@ -718,7 +718,7 @@ NDArray DataFrame::to_numpy() const
             if (d_->cols[size_t(j)]->dtype() != DType::Float64) conv[size_t(j)] = d_->cols[size_t(j)]->toDoubles();
         for (std::int64_t j = 0; j < nc; ++j) {
             const Column &c = *d_->cols[size_t(j)];
-            const auto &src = c.dtype() == DType::Float64 ? c.f64() : conv[size_t(j)];
+            const double *src = c.dtype() == DType::Float64 ? c.f64().data() : conv[size_t(j)].data();
             for (std::int64_t i = 0; i < r; ++i) v[size_t(i * nc + j)] = src[size_t(i)];
         }
         flat = Column::float64(std::move(v));
@@ -726,25 +726,25 @@ NDArray DataFrame::to_numpy() const
     }
     case DType::Float32: {
         std::vector<float> v(total);
-        interleave(v, [](const Column &c) -> const std::vector<float> & { return c.f32(); });
+        interleave(v, [](const Column &c) -> const Array<float> & { return c.f32(); });
         flat = Column::float32(std::move(v));
         break;
     }
     case DType::Int64: {
         std::vector<std::int64_t> v(total);
-        interleave(v, [](const Column &c) -> const std::vector<std::int64_t> & { return c.i64(); });
+        interleave(v, [](const Column &c) -> const Array<std::int64_t> & { return c.i64(); });
         flat = Column::int64(std::move(v));
         break;
     }
     case DType::Bool: {
         std::vector<std::uint8_t> v(total);
-        interleave(v, [](const Column &c) -> const std::vector<std::uint8_t> & { return c.b(); });
+        interleave(v, [](const Column &c) -> const Array<std::uint8_t> & { return c.b(); });
         flat = Column::boolean(std::move(v));
         break;
     }
     case DType::Datetime: {
         std::vector<std::int64_t> v(total);
-        interleave(v, [](const Column &c) -> const std::vector<std::int64_t> & { return c.ns(); });
+        interleave(v, [](const Column &c) -> const Array<std::int64_t> & { return c.ns(); });
         flat = Column::datetime(std::move(v));
         break;
     }

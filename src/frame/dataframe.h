@@ -22,6 +22,7 @@
 
 #include <optional>
 #include <utility>
+#include <span>
 #include <vector>
 
 namespace velmora::frame {
@@ -151,7 +152,7 @@ public:
     void reset_index(bool drop, Inplace);
 
     DataFrame take(const std::vector<std::int64_t> &rowPositions) const;
-    DataFrame filter(const std::vector<std::uint8_t> &rowMask) const;
+    DataFrame filter(std::span<const std::uint8_t> rowMask) const;
     DataFrame copy(bool deep = true) const;
     DataFrame astype(DType t) const;
     DataFrame astype(const QString &name) const;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 
 namespace velmora::frame {
@@ -43,7 +44,7 @@ constexpr i64 kRowsPerThread = i64(1) << 16;
 }
 
 // Integer keys (int64, bool, datetime ns with NaT as missing).
-KeyCodes intCodes(const std::vector<i64> &v, bool missingIsNaT, bool sort, DType type)
+KeyCodes intCodes(std::span<const i64> v, bool missingIsNaT, bool sort, DType type)
 {
     const size_t n = v.size();
     KeyCodes out;
@@ -145,7 +146,7 @@ KeyCodes intCodes(const std::vector<i64> &v, bool missingIsNaT, bool sort, DType
     return out;
 }
 
-KeyCodes floatCodes(const std::vector<double> &v, bool sort, DType type)
+KeyCodes floatCodes(std::span<const double> v, bool sort, DType type)
 {
     const size_t n = v.size();
     KeyCodes out;
@@ -422,7 +423,7 @@ struct GroupAccumulator {
 // every group in row order. One thread: the loop runs at the speed memory delivers the
 // codes and values (see docs/frame.md), and putting the values in group order first so
 // that several threads could reduce them moves more bytes than it saves.
-ColumnPtr floatReduction(const std::vector<double> &v, const Grouping &g, Agg agg)
+ColumnPtr floatReduction(std::span<const double> v, const Grouping &g, Agg agg)
 {
     const size_t k = size_t(g.ngroups);
     const bool welford = agg == Agg::Std;
@@ -452,7 +453,7 @@ ColumnPtr aggregate(const Column &values, const Grouping &g, Agg agg)
     }
     case Agg::Sum:
         if (t == DType::Int64 || t == DType::Bool) {
-            const std::vector<i64> v = t == DType::Int64 ? values.i64() : std::vector<i64>(values.b().begin(), values.b().end());
+            const Array<i64> v = t == DType::Int64 ? values.i64() : Array<i64>(values.b().begin(), values.b().end());
             std::vector<u64> sum(k, 0);
             for (size_t i = 0; i < v.size(); ++i)
                 if (g.codes[i] >= 0) sum[size_t(g.codes[i])] += u64(v[i]);
@@ -470,9 +471,9 @@ ColumnPtr aggregate(const Column &values, const Grouping &g, Agg agg)
     case Agg::Min: {
         const bool wantMax = agg == Agg::Max;
         if (t == DType::Int64 || t == DType::Datetime || t == DType::Bool) {
-            const std::vector<i64> v = t == DType::Int64      ? values.i64()
-                                       : t == DType::Datetime ? values.ns()
-                                                              : std::vector<i64>(values.b().begin(), values.b().end());
+            const Array<i64> v = t == DType::Int64      ? values.i64()
+                                 : t == DType::Datetime ? values.ns()
+                                                        : Array<i64>(values.b().begin(), values.b().end());
             std::vector<i64> best(k, 0);
             std::vector<std::uint8_t> found(k, 0);
             for (size_t i = 0; i < v.size(); ++i) {

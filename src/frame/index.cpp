@@ -189,7 +189,7 @@ Index Index::take(const std::vector<std::int64_t> &positions) const
                     throw IndexError(QStringLiteral("index %1 is out of bounds for axis 0 with size %2").arg(p).arg(size_));
         const std::int64_t *p = positions.data();
         const std::int64_t start = start_, step = step_;
-        std::vector<std::int64_t> out = detail::filledVector<std::int64_t>(
+        Array<std::int64_t> out = detail::filledVector<std::int64_t>(
             positions.size(), [p, start, step](std::int64_t *dst, size_t b, size_t e) {
                 for (size_t k = b; k < e; ++k) dst[k] = start + p[k] * step;
             });
@@ -199,12 +199,12 @@ Index Index::take(const std::vector<std::int64_t> &positions) const
     return ix;
 }
 
-Index Index::filter(const std::vector<std::uint8_t> &keep) const
+Index Index::filter(std::span<const std::uint8_t> keep) const
 {
     if (!labels_) {
         const std::int64_t n = std::min<std::int64_t>(size_, std::int64_t(keep.size()));
         const detail::MaskChunks m = detail::maskChunks(keep.data(), n, detail::kPlainRowsPerThread);
-        std::vector<std::int64_t> out = detail::sizedVector<std::int64_t>(m.kept(), m.outputChunks());
+        Array<std::int64_t> out = detail::sizedVector<std::int64_t>(m.kept(), m.outputChunks());
         std::int64_t *data = out.data();
         const std::uint8_t *mask = keep.data();
         const std::int64_t start = start_, step = step_;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace velmora::frame {
@@ -55,7 +56,7 @@ public:
     std::vector<std::uint8_t> maskOf(const std::vector<Scalar> &labels, std::vector<Scalar> *missing) const;
 
     Index take(const std::vector<std::int64_t> &positions) const;
-    Index filter(const std::vector<std::uint8_t> &keep) const;
+    Index filter(std::span<const std::uint8_t> keep) const;
     Index insert(std::int64_t loc, const Scalar &label) const;
     Index append(const Index &other) const;
 

@@ -572,7 +572,7 @@ ColumnPtr mixColumns(const ColumnPtr &a0, const ColumnPtr &b0, const std::vector
     case DType::Category: {
         // b's codes recoded into a's table (the same categories, maybe in another order).
         const CategoricalStorage &as = a->cat(), &bs = b->cat();
-        std::vector<std::int32_t> codes = as.codes;
+        Array<std::int32_t> codes = as.codes;
         for (size_t i = 0; i < useB.size(); ++i)
             if (useB[i])
                 codes[i] = bs.codes[i] < 0 ? -1

@@ -3,6 +3,8 @@
 // They run on a small pool of threads kept for the purpose (at most 8 with the calling
 // thread); a loop started while another runs, or from inside one, runs on its own
 // calling thread instead, so loops never wait on each other.
+#include "frame/array.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -65,30 +67,37 @@ template <class T> bool rowParallel(std::int64_t n) { return rangeThreads(n, row
 // One range when n is under twice minPerChunk.
 std::vector<std::pair<std::int64_t, std::int64_t>> workChunks(std::int64_t n, std::int64_t minPerChunk);
 
-// n entries (zeros or default values). When the work is spread over several ranges
-// (`chunks`, ranges of entries), each range's pages are first faulted in on the
-// thread that takes it, so the faults (and the kernel's zeroing) run side by side and
-// the calling thread then only writes memory that is already there.
+// n entries for a column of T. Plain values are left unwritten: the caller writes every
+// entry, and each range's pages are faulted in by the thread that first writes them.
+// Object cells are default values; when the work is spread over several ranges
+// (`chunks`, ranges of entries), each range's pages are first faulted in on the thread
+// that takes it, so the faults (and the kernel's zeroing) run side by side.
 template <class T>
-std::vector<T> sizedVector(size_t n, const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks)
+ColumnArray<T> sizedVector(size_t n, const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks)
 {
-    std::vector<T> out;
-    out.reserve(n);
-    adviseHugePages(out.data(), n * sizeof(T));
-    if (chunks.size() > 1 && canRunOnThreads())
-        forEachChunk(chunks, [&](size_t, std::int64_t b, std::int64_t e) {
-            populatePages(out.data() + b, size_t(e - b) * sizeof(T));
-        });
-    out.resize(n);
-    return out;
+    if constexpr (std::is_same_v<ColumnArray<T>, Array<T>>) {
+        (void)chunks;
+        return Array<T>::unwritten(n);
+    } else {
+        std::vector<T> out;
+        out.reserve(n);
+        adviseHugePages(out.data(), n * sizeof(T));
+        if (chunks.size() > 1 && canRunOnThreads())
+            forEachChunk(chunks, [&](size_t, std::int64_t b, std::int64_t e) {
+                populatePages(out.data() + b, size_t(e - b) * sizeof(T));
+            });
+        out.resize(n);
+        return out;
+    }
 }
 
 // n entries written by fill(data, begin, end) over consecutive ranges of [0, n), on
-// several threads when n is large (see sizedVector).
-template <class T, class F> std::vector<T> filledVector(size_t n, F &&fill)
+// several threads when n is large (see sizedVector): plain values are written first by
+// the thread of their range, with no pass over them before.
+template <class T, class F> ColumnArray<T> filledVector(size_t n, F &&fill)
 {
     const auto chunks = workChunks(std::int64_t(n), rowsPerThread<T>());
-    std::vector<T> out = sizedVector<T>(n, chunks);
+    ColumnArray<T> out = sizedVector<T>(n, chunks);
     T *data = out.data();
     if (chunks.size() > 1)
         forEachChunk(chunks, [&](size_t, std::int64_t b, std::int64_t e) { fill(data, size_t(b), size_t(e)); });
@@ -108,10 +117,12 @@ struct MaskChunks {
 };
 MaskChunks maskChunks(const std::uint8_t *keep, std::int64_t n, std::int64_t minPerThread);
 
-// The entries of v whose mask entry is set, in order, on the threads of the mask's ranges.
-template <class T> std::vector<T> compacted(const std::vector<T> &v, const std::uint8_t *keep, const MaskChunks &m)
+// The entries of v (an Array or a vector) whose mask entry is set, in order, on the
+// threads of the mask's ranges.
+template <class V> auto compacted(const V &v, const std::uint8_t *keep, const MaskChunks &m)
 {
-    std::vector<T> out = sizedVector<T>(m.kept(), m.outputChunks());
+    using T = typename V::value_type;
+    ColumnArray<T> out = sizedVector<T>(m.kept(), m.outputChunks());
     T *data = out.data();
     forEachChunk(m.chunks, [&](size_t t, std::int64_t b, std::int64_t e) {
         const T *src = v.data();

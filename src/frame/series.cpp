@@ -144,7 +144,7 @@ Series Series::take(const std::vector<std::int64_t> &positions) const
     return Series(d_->values->take(positions), d_->index.take(positions), d_->name);
 }
 
-Series Series::filter(const std::vector<std::uint8_t> &keep) const
+Series Series::filter(std::span<const std::uint8_t> keep) const
 {
     if (std::int64_t(keep.size()) != size())
         throw ValueError(QStringLiteral("Item wrong length %1 instead of %2.").arg(keep.size()).arg(size()));

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace velmora::frame {
 
@@ -97,7 +98,7 @@ public:
     Series dropna() const;
     void dropna(Inplace);
     Series take(const std::vector<std::int64_t> &positions) const;
-    Series filter(const std::vector<std::uint8_t> &keep) const;
+    Series filter(std::span<const std::uint8_t> keep) const;
     Series sort_values(bool ascending = true) const;
     Series astype(DType t) const;
     Series astype(const QString &name) const;

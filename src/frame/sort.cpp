@@ -95,15 +95,15 @@ void stableSortBy(const Column &key, bool ascending, std::vector<std::int64_t> &
         };
         key.visit([&](const auto &v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<float>>) {
+            if constexpr (std::is_same_v<T, Array<double>> || std::is_same_v<T, Array<float>>) {
                 for (std::int64_t p : perm) {
                     const double d = double(v[size_t(p)]);
                     if (std::isnan(d)) missing.push_back(p);
                     else add(p, doubleKey(d));
                 }
-            } else if constexpr (std::is_same_v<T, std::vector<std::int64_t>>) {
+            } else if constexpr (std::is_same_v<T, Array<std::int64_t>>) {
                 for (std::int64_t p : perm) add(p, intKey(v[size_t(p)]));
-            } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+            } else if constexpr (std::is_same_v<T, Array<std::uint8_t>>) {
                 for (std::int64_t p : perm) add(p, v[size_t(p)] ? 1u : 0u);
             } else if constexpr (std::is_same_v<T, DatetimeStorage>) {
                 for (std::int64_t p : perm) {

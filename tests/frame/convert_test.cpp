@@ -17,7 +17,7 @@ TEST(ToNumeric, ObjectCellsAndErrors)
     const ColumnPtr texts = Column::object({"1", " 2 ", "", "nan", "inf", "-Infinity", "1e3", true, Scalar(), "0x10", "1_000"});
     const ColumnPtr r = to_numeric(texts, Errors::Coerce);
     ASSERT_EQ(r->dtype(), DType::Float64);
-    const std::vector<double> v = r->f64();
+    const std::vector<double> v = r->f64().toVector();
     const std::vector<double> expect{1, 2, NAN, NAN, INFINITY, -INFINITY, 1000, 1, NAN, NAN, NAN};
     for (size_t i = 0; i < v.size(); ++i) {
         if (std::isnan(expect[i])) EXPECT_TRUE(std::isnan(v[i])) << i;

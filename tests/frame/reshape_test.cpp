@@ -103,7 +103,7 @@ TEST(Grouping, LargeKeyColumnsSplitOverThreads)
         ASSERT_EQ(g.ngroups, std::int64_t(order.size()));
         for (size_t i = 0; i < v.size(); ++i)
             ASSERT_EQ(g.codes[i], c.datetime && v[i] == NaT ? -1 : order.at(v[i])) << "row " << i;
-        const std::vector<std::int64_t> &keys = c.datetime ? g.keys[0]->ns() : g.keys[0]->i64();
+        const Array<std::int64_t> &keys = c.datetime ? g.keys[0]->ns() : g.keys[0]->i64();
         EXPECT_EQ(keys.front(), order.begin()->first);
         EXPECT_EQ(keys.back(), order.rbegin()->first);
     }

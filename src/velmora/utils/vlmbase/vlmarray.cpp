@@ -891,7 +891,7 @@ QString textValue(const Value &v)
 }
 
 // A mask with truth values only; ValueError for one holding missing entries.
-const std::vector<std::uint8_t> &truthMask(const frame::Series &mask)
+const frame::Array<std::uint8_t> &truthMask(const frame::Series &mask)
 {
     if (mask.dtype() != frame::DType::Bool)
         throw ValueError("Cannot mask with non-boolean array containing NA / NaN values");
@@ -911,7 +911,7 @@ frame::Series combineMasks(const frame::Series &a, const frame::Series &b, bool 
 frame::Series negate(const frame::Series &mask)
 {
     if (mask.dtype() != frame::DType::Bool) throw TypeError("bad operand type for unary ~: 'float'");
-    std::vector<std::uint8_t> out(mask.values().b());
+    std::vector<std::uint8_t> out = mask.values().b().toVector();
     for (auto &v : out) v = !v;
     return frame::Series(Column::boolean(std::move(out)), mask.index(), mask.name());
 }

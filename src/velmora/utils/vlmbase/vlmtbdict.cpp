@@ -339,8 +339,8 @@ constexpr qint64 kFrameFormat = 1;
 
 h5::Filters storeFilters() { return h5::Filters::blosc(9, true, h5::Filters::BloscCompressor::BloscLZ); }
 
-template <class T>
-void putArray(const h5::Group &g, const QString &name, const std::vector<T> &v)
+template <class V, class T = typename V::value_type>
+void putArray(const h5::Group &g, const QString &name, const V &v)
 {
     const h5::Shape shape{v.size()};
     if (v.empty())

@@ -34,7 +34,7 @@ std::vector<std::vector<double>> numbers(const frame::DataFrame &data)
             throw TypeError(QCoreApplication::translate("VlmTablePanel", "The column %1 holds %2 values, not numbers.")
                                 .arg(data.columns().at(j).str(), c->dtypeName()));
         if (t == frame::DType::Float64) {
-            cols.push_back(c->f64());
+            cols.push_back(c->f64().toVector());
             continue;
         }
         std::vector<double> v(size_t(c->size()));

@@ -44,7 +44,7 @@ frame::NDArray standnorm(const frame::DataFrame &values, const QString &method, 
         if (!frame::isNumeric(col->dtype()))
             throw TypeError(QStringLiteral("column %1 holds no numbers (%2)").arg(values.columns().at(c).str(), col->dtypeName()));
         const frame::ColumnPtr f = col->astype(frame::DType::Float64);
-        x[size_t(c)] = f->f64();
+        x[size_t(c)] = f->f64().toVector();
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> out(size_t(rows * cols));

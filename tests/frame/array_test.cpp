@@ -1,0 +1,170 @@
+#include "frame/array.h"
+#include "frame/column.h"
+#include "frame/parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+using namespace velmora::frame;
+
+namespace {
+
+using Vec = std::vector<std::int64_t>;
+using Arr = Array<std::int64_t>;
+
+// One change, made the same way to a std::vector and to an Array.
+struct Step {
+    std::string name;
+    std::function<void(Vec &)> onVector;
+    std::function<void(Arr &)> onArray;
+};
+
+template <class F> Step both(std::string name, F f) { return {std::move(name), f, f}; }
+
+std::vector<Step> steps()
+{
+    return {
+        both("resize larger zeroes", [](auto &v) { v.resize(v.size() + 5); }),
+        both("resize smaller", [](auto &v) { v.resize(v.size() / 2); }),
+        both("resize with a value", [](auto &v) { v.resize(v.size() + 3, 9); }),
+        both("push_back past capacity", [](auto &v) { for (int i = 0; i < 40; ++i) v.push_back(i); }),
+        both("push_back of its own entry", [](auto &v) {
+            // the entry is read by reference while the buffer may be replaced
+            for (int i = 0; i < 40; ++i) v.push_back(v[v.size() / 2]);
+        }),
+        both("assign n values", [](auto &v) { v.assign(7, -3); }),
+        both("assign a range", [](auto &v) {
+            const Vec src{4, 5, 6};
+            v.assign(src.begin(), src.end());
+        }),
+        both("insert one in the middle", [](auto &v) { v.insert(v.begin() + std::ptrdiff_t(v.size() / 2), 77); }),
+        both("insert a range at the front", [](auto &v) {
+            const Vec src{1, 2, 3};
+            v.insert(v.begin(), src.begin(), src.end());
+        }),
+        both("erase a range", [](auto &v) { v.erase(v.begin() + 1, v.begin() + 3); }),
+        both("erase one", [](auto &v) { v.erase(v.begin()); }),
+        both("pop_back", [](auto &v) { v.pop_back(); }),
+        both("reserve then push", [](auto &v) {
+            v.reserve(1000);
+            v.push_back(8);
+        }),
+        both("write through []", [](auto &v) {
+            for (size_t i = 0; i < v.size(); ++i) v[i] = std::int64_t(i * i);
+        }),
+        both("clear then push", [](auto &v) {
+            v.clear();
+            v.push_back(1);
+        }),
+    };
+}
+
+} // namespace
+
+TEST(FrameArray, ChangesMatchStdVectorWhetherOwnedOrAdopted)
+{
+    const Vec start{10, 20, 30, 40, 50, 60};
+    for (const bool adopted : {false, true}) {
+        SCOPED_TRACE(adopted ? "adopted vector" : "own buffer");
+        Vec v = start;
+        Arr a = adopted ? Arr(Vec(start)) : Arr(start.begin(), start.end());
+        for (const Step &s : steps()) {
+            SCOPED_TRACE(s.name);
+            s.onVector(v);
+            s.onArray(a);
+            ASSERT_EQ(a.size(), v.size());
+            ASSERT_EQ(a.empty(), v.empty());
+            EXPECT_TRUE(a == v);
+            if (!v.empty()) {
+                EXPECT_EQ(a.front(), v.front());
+                EXPECT_EQ(a.back(), v.back());
+            }
+            EXPECT_EQ(Vec(a.begin(), a.end()), v);
+        }
+    }
+}
+
+TEST(FrameArray, MadeLikeStdVector)
+{
+    EXPECT_TRUE(Arr(4) == Vec(4));
+    EXPECT_TRUE(Arr(3, 7) == Vec(3, 7));
+    EXPECT_TRUE((Arr{1, 2, 3}) == (Vec{1, 2, 3}));
+    EXPECT_TRUE(Arr().empty());
+    EXPECT_EQ(Arr().data(), nullptr);
+    // equal as std::vector is: a NaN is unequal to itself, order is lexicographic
+    EXPECT_FALSE((Array<double>{1.0, NAN}) == (std::vector<double>{1.0, NAN}));
+    EXPECT_TRUE((Array<double>{1.0, 2.0}) == (Array<double>{1.0, 2.0}));
+    EXPECT_TRUE((Arr{1, 2}) < (Arr{1, 3}));
+    EXPECT_TRUE((Arr{1, 2}) < (Arr{1, 2, 0}));
+    EXPECT_TRUE((Arr{1, 2}) != (Vec{1}));
+    EXPECT_THROW((void)Arr(2).at(2), std::out_of_range);
+}
+
+TEST(FrameArray, AdoptsAGivenUpVectorAndGivesItBack)
+{
+    for (const size_t n : {size_t(3), size_t(1) << 21}) {
+        SCOPED_TRACE(n);
+        Vec v(n, 5);
+        const std::int64_t *buffer = v.data();
+        Arr a(std::move(v));
+        EXPECT_EQ(a.data(), buffer);
+        EXPECT_EQ(a.size(), n);
+
+        // a copy has a buffer of its own; writes to either do not reach the other
+        Arr copy = a;
+        EXPECT_NE(copy.data(), buffer);
+        copy[0] = -1;
+        EXPECT_EQ(a[0], 5);
+        EXPECT_EQ(copy.toVector()[0], -1);
+        EXPECT_EQ(a.toVector(), Vec(n, 5));   // a copy out leaves the array as it is
+        EXPECT_EQ(a.data(), buffer);
+
+        // moved along and then out, it is still the same buffer
+        Arr moved = std::move(a);
+        EXPECT_EQ(moved.data(), buffer);
+        Vec back = std::move(moved).toVector();
+        EXPECT_EQ(back.data(), buffer);
+        EXPECT_EQ(back, Vec(n, 5));
+
+        Arr assigned;
+        assigned = std::move(back);
+        EXPECT_EQ(assigned.data(), buffer);
+    }
+}
+
+TEST(FrameArray, UnwrittenEntriesAreWhatTheWritingThreadsPutThere)
+{
+    // Long enough for several threads and for whole huge pages, short, and empty.
+    for (const size_t n : {size_t(0), size_t(100), size_t(3) << 20}) {
+        SCOPED_TRACE(n);
+        Arr u = Arr::unwritten(n);
+        ASSERT_EQ(u.size(), n);
+        if (n * sizeof(std::int64_t) >= (size_t(4) << 20)) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(u.data()) % (std::uintptr_t(2) << 20), 0u);
+        }
+        auto filled = detail::filledVector<std::int64_t>(n, [](std::int64_t *d, size_t b, size_t e) {
+            for (size_t i = b; i < e; ++i) d[i] = std::int64_t(3 * i + 1);
+        });
+        static_assert(std::is_same_v<decltype(filled), Arr>);
+        Vec want(n);
+        for (size_t i = 0; i < n; ++i) want[i] = std::int64_t(3 * i + 1);
+        EXPECT_TRUE(filled == want);
+
+        // a column copied from a vector the caller keeps, and a copy of that column
+        Vec kept(want);
+        const ColumnPtr c = Column::int64(Column::copyOf(kept));
+        EXPECT_TRUE(c->i64() == want);
+        kept.assign(n, 0);
+        const ColumnPtr d = c->copy();
+        if (n > 0) {
+            EXPECT_NE(d->i64().data(), c->i64().data());
+        }
+        EXPECT_TRUE(d->i64() == want);
+    }
+}
