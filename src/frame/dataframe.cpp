@@ -424,25 +424,11 @@ void compactInto(const Column::Storage &src, Column::Storage &dst, const std::ui
         [&](auto &d) {
             using T = std::decay_t<decltype(d)>;
             const T &s = std::get<T>(src);
-            auto run = [&](auto *__restrict out, const auto *__restrict in) {
-                using E = std::decay_t<decltype(*out)>;
-                out += offset;
-                size_t k = 0;
-                if constexpr (std::is_trivially_copyable_v<E>) {
-                    // Every entry is written, only kept ones advance; the loop stops once
-                    // the range's kept rows are in place, so it never writes past them.
-                    for (std::int64_t i = b; i < e && k < count; ++i) {
-                        out[k] = in[i];
-                        k += keep[i] ? 1 : 0;
-                    }
-                } else {
-                    for (std::int64_t i = b; i < e && k < count; ++i)
-                        if (keep[i]) out[k++] = in[i];
-                }
-            };
-            if constexpr (std::is_same_v<T, DatetimeStorage>) run(d.ns.data(), s.ns.data());
-            else if constexpr (std::is_same_v<T, CategoricalStorage>) run(d.codes.data(), s.codes.data());
-            else run(d.data(), s.data());
+            if constexpr (std::is_same_v<T, DatetimeStorage>)
+                detail::compactRange(s.ns.data(), d.ns.data() + offset, keep, b, e, count);
+            else if constexpr (std::is_same_v<T, CategoricalStorage>)
+                detail::compactRange(s.codes.data(), d.codes.data() + offset, keep, b, e, count);
+            else detail::compactRange(s.data(), d.data() + offset, keep, b, e, count);
         },
         dst);
 }

@@ -117,6 +117,26 @@ struct MaskChunks {
 };
 MaskChunks maskChunks(const std::uint8_t *keep, std::int64_t n, std::int64_t minPerThread);
 
+// out[0..count) = the entries in of rows [b, e) whose mask entry is set, in order;
+// count is the number of them.
+template <class T>
+void compactRange(const T *__restrict in, T *__restrict out, const std::uint8_t *keep, std::int64_t b, std::int64_t e,
+                  size_t count)
+{
+    size_t k = 0;
+    if constexpr (std::is_trivially_copyable_v<T>) {
+        // Branch-free: every entry is written, only kept ones advance; the loop stops
+        // once the range's kept rows are all in place, so it never writes past them.
+        for (std::int64_t i = b; i < e && k < count; ++i) {
+            out[k] = in[i];
+            k += keep[i] ? 1 : 0;
+        }
+    } else {
+        for (std::int64_t i = b; i < e && k < count; ++i)
+            if (keep[i]) out[k++] = in[i];
+    }
+}
+
 // The entries of v (an Array or a vector) whose mask entry is set, in order, on the
 // threads of the mask's ranges.
 template <class V> auto compacted(const V &v, const std::uint8_t *keep, const MaskChunks &m)
@@ -125,22 +145,7 @@ template <class V> auto compacted(const V &v, const std::uint8_t *keep, const Ma
     ColumnArray<T> out = sizedVector<T>(m.kept(), m.outputChunks());
     T *data = out.data();
     forEachChunk(m.chunks, [&](size_t t, std::int64_t b, std::int64_t e) {
-        const T *src = v.data();
-        T *dst = data + m.offset[t];
-        const size_t count = m.offset[t + 1] - m.offset[t];
-        size_t k = 0;
-        if constexpr (std::is_trivially_copyable_v<T>) {
-            // Branch-free: every entry is written, only kept ones advance; the loop
-            // stops once the range's kept rows are all in place, so it never writes
-            // past them.
-            for (std::int64_t i = b; i < e && k < count; ++i) {
-                dst[k] = src[i];
-                k += keep[i] ? 1 : 0;
-            }
-        } else {
-            for (std::int64_t i = b; i < e && k < count; ++i)
-                if (keep[i]) dst[k++] = src[i];
-        }
+        compactRange(v.data(), data + m.offset[t], keep, b, e, m.offset[t + 1] - m.offset[t]);
     });
     return out;
 }
