@@ -1,7 +1,7 @@
 // Renders the baseline fit dialog on several of its method pages, for looking at it:
 // velmora_baseline_preview <out-prefix> [--chinese]
 // writes <out-prefix>-<family>-<method>.png.
-#include "velmora/lang/lang_resources.h"
+#include "previewstart.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 
 #include <QApplication>
@@ -14,17 +14,10 @@ using namespace velmora;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return 2;
-    const QString prefix = args.takeFirst();
-    lang_resources::qInitResources();
     QTranslator trans;
-    if (args.contains(u"--chinese")) {
-        (void)trans.load(QString::fromLatin1(lang_resources::kChineseTranslation));
-        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
-        QCoreApplication::installTranslator(&trans);
-    }
+    const QString prefix = test::startPreview(trans);
+    if (prefix.isEmpty())
+        return 2;
     const std::pair<const char *, const char *> pages[] = {
         {"poly", "poly"},           {"poly", "imodpoly"},           {"poly", "penalized_poly"},
         {"whittaker", "derpsalsa"}, {"morphological", "mpls"},     {"morphological", "mpspline"},

@@ -3,7 +3,7 @@
 // writes <out-prefix>-denoise.png, -filter.png, -baseline.png, -drop.png, -detrend.png.
 #include "signalwin.h"
 
-#include "velmora/lang/lang_resources.h"
+#include "previewstart.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/signaltools.h"
 
@@ -44,17 +44,10 @@ void grab(SampleRecordViewer *w, QWidget *dialog, const QString &file)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return 2;
-    const QString prefix = args.takeFirst();
-    lang_resources::qInitResources();
     QTranslator trans;
-    if (args.contains(u"--chinese")) {
-        (void)trans.load(QString::fromLatin1(lang_resources::kChineseTranslation));
-        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
-        QCoreApplication::installTranslator(&trans);
-    }
+    const QString prefix = test::startPreview(trans);
+    if (prefix.isEmpty())
+        return 2;
     std::vector<float> s(20'000);
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = float(100 + 0.002 * double(i) + 10 * std::sin(double(i) * 0.01) + double((i * 7919) % 13) - 6.0);

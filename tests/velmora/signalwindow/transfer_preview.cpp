@@ -1,7 +1,7 @@
 // Renders the expression, IV, range and player dialogs of the sampled-signal window,
 // for looking at them: velmora_signaltransfer_preview <out-prefix> [--chinese]
 // writes <out-prefix>-eval.png, -iv.png, -span.png, -player.png.
-#include "velmora/lang/lang_resources.h"
+#include "previewstart.h"
 #include "velmora/widget/toolwidget/musicplayer.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
@@ -28,17 +28,10 @@ void grab(QWidget *dialog, const QString &file)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return 2;
-    const QString prefix = args.takeFirst();
-    lang_resources::qInitResources();
     QTranslator trans;
-    if (args.contains(u"--chinese")) {
-        (void)trans.load(QString::fromLatin1(lang_resources::kChineseTranslation));
-        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
-        QCoreApplication::installTranslator(&trans);
-    }
+    const QString prefix = test::startPreview(trans);
+    if (prefix.isEmpty())
+        return 2;
     DataEvalDia eval(nullptr, QIcon(), {"Current", "Voltage"});
     eval.lineEdit_expr->setText("Current * 2 + Voltage");
     grab(&eval, prefix + "-eval.png");
