@@ -12,6 +12,7 @@ velmora_add_test(test_extraction_main
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/extraction/extractionfixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/extraction/mainroad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/extraction/main_test.cpp
   DEPS velmora_app velmora_signalwindow velmora_extraction velmora_tabular velmora_tdms Qt6::Test)
 
@@ -25,5 +26,6 @@ velmora_add_test(test_eventviewer_main
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/extraction/extractionfixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/extraction/mainroad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/extraction/eventviewer_main_test.cpp
   DEPS velmora_app velmora_signalwindow velmora_extraction velmora_tabular velmora_tdms Qt6::Test)

@@ -4,6 +4,7 @@
 #include "../app/apptest.h"
 #include "../signalwindow/signalwin.h"
 #include "extractionfixture.h"
+#include "mainroad.h"
 
 #include "core/errors.h"
 #include "h5/h5.h"
@@ -114,26 +115,10 @@ TEST(EventViewerInMain, AnAnalysedRecordingOpensInTheViewerStepsThroughItsEvents
     int events = 0;
     const std::vector<float> samples = test::plantedTrace(60000, 5000, &events);
     ASSERT_GT(events, 3);
-    test::writeFile(dir, "r.dat",
-                    QByteArray(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * 4)));
-    w->loadfile(dir.file("r.dat"));
-    const QString data = test::items(*w, "Folder1", "Data").value(0);
-    w->window()->show();
-    ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Data", data, std::nullopt}));
-    auto *v = dynamic_cast<SampleRecordViewer *>(w->windows().window(ItemPath{"Folder1", "Data", data, std::nullopt}));
+    SampleRecordViewer *v = test::openRecording(w, dir, samples).window;
     ASSERT_TRUE(v);
-    test::waitTrace(*v);
 
-    test::answerParamDialog([&](ParamInput &d) {
-        test::chooseModel(d, "singleStepOriginal");
-        d.doubleSpinBox_baseline->setValue(120);
-        d.doubleSpinBox_Threhold->setValue(100);
-        d.doubleSpinBox_fluctuation->setValue(5);
-        d.radioButton_fulltrace->setChecked(true);
-    });
-    v->actioncontainer["actionnanoporeanalysis"]->trigger();
-    ASSERT_TRUE(test::waitFor([&] { return !v->signalextraction; }));
-    test::settle();
+    test::runModel(w, *v, "Folder1", "singleStepOriginal");
     test::takeNotices();
     const QString name = test::items(*w, "Folder1", "Table").value(0);
     ASSERT_FALSE(name.isEmpty());
@@ -258,34 +243,15 @@ TEST(EventViewerInMain, TheFittedTracesAreMadeByTheirFirstReaderAndEveryReaderSe
     test::TempDir dir;
     int events = 0;
     const std::vector<float> samples = test::plantedTrace(60000, 5000, &events);
-    test::writeFile(dir, "r.dat",
-                    QByteArray(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * 4)));
-    w->loadfile(dir.file("r.dat"));
-    const QString data = test::items(*w, "Folder1", "Data").value(0);
-    w->window()->show();
-    const ItemPath dataPath{"Folder1", "Data", data, std::nullopt};
-    ASSERT_TRUE(w->openItemWindow(dataPath));
-    auto *v = dynamic_cast<SampleRecordViewer *>(w->windows().window(dataPath));
+    SampleRecordViewer *v = test::openRecording(w, dir, samples).window;
     ASSERT_TRUE(v);
-    test::waitTrace(*v);
     // One run of singleStepOriginal on the whole trace: the name of its Table item.
     auto analyse = [&]() -> QString {
-        const QStringList before = test::items(*w, "Folder1", "Table");
-        test::answerParamDialog([&](ParamInput &d) {
-            test::chooseModel(d, "singleStepOriginal");
-            d.doubleSpinBox_baseline->setValue(120);
-            d.doubleSpinBox_Threhold->setValue(100);
-            d.doubleSpinBox_fluctuation->setValue(5);
-            d.radioButton_fulltrace->setChecked(true);
-        });
-        v->actioncontainer["actionnanoporeanalysis"]->trigger();
-        EXPECT_TRUE(test::waitFor([&] { return !v->signalextraction; }));
-        test::settle();
+        const QStringList added = test::runModel(w, *v, "Folder1", "singleStepOriginal");
         test::takeNotices();
-        for (const QString &name : test::items(*w, "Folder1", "Table"))
-            if (!before.contains(name)) return name;
-        ADD_FAILURE() << "no new Table item";
-        return QString();
+        if (added.isEmpty())
+            ADD_FAILURE() << "no new Table item";
+        return added.value(0);
     };
     auto resultOf = [&](Velmora &in, const QString &name) -> const VlmArray & {
         return in.vlmmodel->project.at("Folder1").Table.at(name)->at("result");

@@ -5,6 +5,7 @@
 #include "../app/apptest.h"
 #include "../signalwindow/signalwin.h"
 #include "extractionfixture.h"
+#include "mainroad.h"
 
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/tablewidget/framemodel.h"
@@ -30,23 +31,10 @@ std::shared_ptr<VlmTbModel> tableItem(const Window &w, const QString &folder, co
 // Runs model in the window through its action and waits for the new Table item.
 QString runModel(Window &w, SampleRecordViewer *v, const QString &folder, const QString &model)
 {
-    const QStringList before = test::items(*w, folder, "Table");
-    test::answerParamDialog([&](ParamInput &d) {
-        test::chooseModel(d, model);
-        d.doubleSpinBox_baseline->setValue(120);
-        d.doubleSpinBox_Threhold->setValue(100);
-        d.doubleSpinBox_fluctuation->setValue(5);
-        d.radioButton_fulltrace->setChecked(true);
-    });
-    v->actioncontainer["actionnanoporeanalysis"]->trigger();
-    EXPECT_TRUE(test::waitFor([&] { return !v->signalextraction; }));
-    test::settle();
-    QStringList after = test::items(*w, folder, "Table");
-    for (const QString &name : before)
-        after.removeOne(name);
-    EXPECT_EQ(after.size(), 1) << model.toStdString();
+    const QStringList added = test::runModel(w, *v, folder, model);
+    EXPECT_EQ(added.size(), 1) << model.toStdString();
     EXPECT_EQ(test::takeNotices(), QStringList{"Notice: Success"});
-    return after.value(0);
+    return added.value(0);
 }
 
 TEST(ExtractionInMain, EventTablesArriveAsTableItemsOpenAndSurviveSaveAndOpen)
@@ -55,16 +43,8 @@ TEST(ExtractionInMain, EventTablesArriveAsTableItemsOpenAndSurviveSaveAndOpen)
     test::TempDir dir;
     int events = 0;
     const std::vector<float> samples = test::plantedTrace(400000, 5000, &events);
-    test::writeFile(dir, "r.dat",
-                    QByteArray(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * 4)));
-    w->loadfile(dir.file("r.dat"));
-    const QString data = test::items(*w, "Folder1", "Data").value(0);
-    ASSERT_FALSE(data.isEmpty());
-    w->window()->show();
-    ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Data", data, std::nullopt}));
-    auto *v = dynamic_cast<SampleRecordViewer *>(w->windows().window(ItemPath{"Folder1", "Data", data, std::nullopt}));
+    const auto [data, v] = test::openRecording(w, dir, samples);
     ASSERT_TRUE(v);
-    test::waitTrace(*v);
 
     // Another group in view meanwhile: the result still goes to the window's folder.
     test::selectTree(*w, "Folder1", "Data");
