@@ -745,7 +745,9 @@ Scalar extreme(const Column &c, bool skipna, bool wantMax)
     switch (c.dtype()) {
     case DType::Float64:
     case DType::Float32: {
-        const Array<double> v = c.dtype() == DType::Float64 ? c.f64() : Array<double>(c.toDoubles());
+        // float64 is read in place; float32 through a converted copy.
+        const Array<double> converted = c.dtype() == DType::Float32 ? Array<double>(c.toDoubles()) : Array<double>();
+        const Array<double> &v = c.dtype() == DType::Float64 ? c.f64() : converted;
         bool found = false;
         double best = 0;
         for (double d : v) {
