@@ -385,9 +385,21 @@ double tableValue(const Step &s, double x)
     return ys[i - 1] + (ys[i] - ys[i - 1]) * (x - xs[i - 1]) / (xs[i] - xs[i - 1]);
 }
 
+double polynomial(const std::vector<double> &c, double x)
+{
+    double acc = 0;
+    for (auto it = c.rbegin(); it != c.rend(); ++it)
+        acc = acc * x + *it;
+    return acc;
+}
+
 // y[0, m) from the inputs' values (which may be y itself) for the samples from `at`.
 void apply(const Step &s, const double *x, const double *x2, double *y, size_t m, size_t at)
 {
+    const auto each = [&](auto f) {
+        for (size_t j = 0; j < m; ++j)
+            y[j] = f(x[j]);
+    };
     switch (s.op) {
     case Op::Input:
         visitDType(s.input->dtype(), [&](auto *tag) {
@@ -399,44 +411,20 @@ void apply(const Step &s, const double *x, const double *x2, double *y, size_t m
         return;
     case Op::Linear: {
         const double slope = s.c[0], intercept = s.c[1];
-        for (size_t j = 0; j < m; ++j)
-            y[j] = x[j] * slope + intercept;
+        each([&](double v) { return v * slope + intercept; });
         return;
     }
-    case Op::Polynomial:
-        for (size_t j = 0; j < m; ++j) {
-            const double v = x[j];
-            double acc = 0;
-            for (auto it = s.c.rbegin(); it != s.c.rend(); ++it)
-                acc = acc * v + *it;
-            y[j] = acc;
-        }
-        return;
-    case Op::Table:
-        for (size_t j = 0; j < m; ++j)
-            y[j] = tableValue(s, x[j]);
-        return;
-    case Op::Rtd:
-        for (size_t j = 0; j < m; ++j)
-            y[j] = rtdCelsius(s.c, x[j]);
-        return;
-    case Op::Thermistor:
-        for (size_t j = 0; j < m; ++j)
-            y[j] = thermistorTemperature(s, x[j]);
-        return;
-    case Op::Strain:
-        for (size_t j = 0; j < m; ++j)
-            y[j] = strain(s, x[j]);
-        return;
+    case Op::Polynomial: each([&](double v) { return polynomial(s.c, v); }); return;
+    case Op::Table: each([&](double v) { return tableValue(s, v); }); return;
+    case Op::Rtd: each([&](double v) { return rtdCelsius(s.c, v); }); return;
+    case Op::Thermistor: each([&](double v) { return thermistorTemperature(s, v); }); return;
+    case Op::Strain: each([&](double v) { return strain(s, v); }); return;
     case Op::Thermocouple: {
         const auto type = ThermocoupleType(s.mode);
-        if (s.c[0] == 0) {
-            for (size_t j = 0; j < m; ++j)
-                y[j] = thermocoupleCelsius(type, x[j] * 1e3);
-        } else {
-            for (size_t j = 0; j < m; ++j)
-                y[j] = thermocoupleMillivolts(type, x[j]) * 1e-3;
-        }
+        if (s.c[0] == 0)
+            each([&](double v) { return thermocoupleCelsius(type, v * 1e3); });
+        else
+            each([&](double v) { return thermocoupleMillivolts(type, v) * 1e-3; });
         return;
     }
     case Op::Add:
