@@ -466,23 +466,28 @@ NdArray evaluate(const std::vector<Step> &steps, size_t n)
     }
     NdArray out = detail::freshArray(DType::Float64, {n});
     double *result = out.mutableData<double>();
-    constexpr size_t kBlock = 2048, kBlocksPerJob = 32;
-    const size_t blocks = (n + kBlock - 1) / kBlock;
+    // Blocks of 2048 samples, fewer when a chain holds many blocks at once (many
+    // DAQmx scalers read before the scales that take them), so that the scratch area
+    // of a thread stays within 8 MB whatever the file says.
+    constexpr size_t kScratchBytes = size_t(8) << 20;
+    const size_t block = std::clamp<size_t>(kScratchBytes / sizeof(double) / size_t(std::max(1, slotCount)), 1, 2048);
+    const size_t blocksPerJob = std::max<size_t>(1, 65536 / block);
+    const size_t blocks = (n + block - 1) / block;
     std::vector<std::vector<double>> scratch(detail::kThreads);
-    detail::inParallel((blocks + kBlocksPerJob - 1) / kBlocksPerJob, n * sizeof(double) / detail::kBytesPerThread,
+    detail::inParallel((blocks + blocksPerJob - 1) / blocksPerJob, n * sizeof(double) / detail::kBytesPerThread,
                        [&](size_t job, unsigned worker) {
                            std::vector<double> &area = scratch[worker];
-                           area.resize(size_t(slotCount) * kBlock);
-                           const size_t endBlock = std::min(blocks, (job + 1) * kBlocksPerJob);
-                           for (size_t b = job * kBlocksPerJob; b < endBlock; ++b) {
-                               const size_t at = b * kBlock, m = std::min(kBlock, n - at);
-                               auto block = [&](int step) {
-                                   return step == last ? result + at : area.data() + size_t(slot[size_t(step)]) * kBlock;
+                           area.resize(size_t(slotCount) * block);
+                           const size_t endBlock = std::min(blocks, (job + 1) * blocksPerJob);
+                           for (size_t b = job * blocksPerJob; b < endBlock; ++b) {
+                               const size_t at = b * block, m = std::min(block, n - at);
+                               auto values = [&](int step) {
+                                   return step == last ? result + at : area.data() + size_t(slot[size_t(step)]) * block;
                                };
                                for (int i = 0; i <= last; ++i) {
                                    const Step &s = steps[size_t(i)];
-                                   apply(s, s.from[0] >= 0 ? block(s.from[0]) : nullptr, s.from[1] >= 0 ? block(s.from[1]) : nullptr,
-                                         block(i), m, at);
+                                   apply(s, s.from[0] >= 0 ? values(s.from[0]) : nullptr, s.from[1] >= 0 ? values(s.from[1]) : nullptr,
+                                         values(i), m, at);
                                }
                            }
                        });

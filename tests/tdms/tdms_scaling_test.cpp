@@ -471,6 +471,30 @@ TEST(TdmsDaqmx, SeveralScalersAndSegments)
     }
 }
 
+TEST(TdmsDaqmx, ManyScalersSummed)
+{
+    // 1000 uint16 scalers in one raw buffer, summed by 999 Add scales that each take
+    // a scaler first: every scaler is read before the first sum, so the chain holds
+    // 1000 blocks at once.
+    constexpr std::uint32_t k = 1000;
+    std::vector<Scaler> scalers;
+    for (std::uint32_t j = 0; j < k; ++j)
+        scalers.push_back({2, 0, 2 * j, j});
+    std::vector<Property> props;
+    for (std::uint32_t j = 0; j + 1 < k; ++j) {
+        const int n = int(2 * k - 2 - j);
+        props.push_back(text(sc(n, "Scale_Type"), "Add"));
+        props.push_back(prop<std::uint32_t>(sc(n, "Add_Left_Operand_Input_Source"), DataType::U32, j));
+        props.push_back(prop<std::uint32_t>(sc(n, "Add_Right_Operand_Input_Source"), DataType::U32, j + 1 == k - 1 ? k - 1 : std::uint32_t(n - 1)));
+    }
+    Segment s;
+    s.objects.push_back(daqmxChannel("sum", 3, scalers, {2 * k}, scales(int(2 * k - 1), props)));
+    for (std::uint16_t i = 0; i < 3; ++i)
+        for (std::uint32_t j = 0; j < k; ++j)
+            s.raw += values<std::uint16_t>({std::uint16_t(j + i)});
+    EXPECT_EQ(doubles(only(read(s.build())).data), std::vector<double>({499500, 500500, 501500}));
+}
+
 TEST(TdmsDaqmx, DigitalLines)
 {
     // Lines 0, 3 and 9 of a 2-byte port sample (bit offsets into the sample).
