@@ -7,6 +7,11 @@
 // Each figure is the median of the repeats. "warm" reads from the page cache; "cold"
 // drops the file's pages first (posix_fadvise DONTNEED), so it is bound by the disk.
 // npTDMS is timed as well when python3 can import it.
+//
+// Then int16 counts with NI scales, 10^7 samples per channel: one channel with a
+// linear scale, and two channels of DAQmx raw data sharing one raw buffer, each with
+// a polynomial of its scaler (what acquisition programs write); each file is read
+// scaled and raw (Values::Raw), warm, median of the repeats.
 #include "tdms/tdms.h"
 #include "tdms/tdmswriter.h"
 
@@ -23,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -111,6 +117,91 @@ double memcpyTouched(std::uint64_t bytes, int repeat)
     return double(bytes) / t / 1e9;
 }
 
+// int16 counts with scales: `daqmx` false, one channel "c" with a linear scale;
+// true, channels "ai0" and "ai1" of DAQmx raw data in one 4-byte raw buffer, each
+// scale 1 a polynomial of its scaler. Segments of at most 64 MB of raw data.
+void writeScaledInt16(const QString &path, std::uint64_t perChannel, bool daqmx)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    const std::uint64_t channels = daqmx ? 2 : 1;
+    const std::uint64_t perSegment = std::min<std::uint64_t>(perChannel, (64u << 20) / (2 * channels));
+    QByteArray raw(qsizetype(perSegment * 2 * channels), '\0');
+    auto *d = reinterpret_cast<std::int16_t *>(raw.data());
+    for (std::uint64_t i = 0; i < perSegment * channels; ++i)
+        d[i] = std::int16_t(i * 37 % 65536 - 32768);
+    using tdms::DataType;
+    auto scales = [&](bool polynomial) {
+        std::vector<tw::Property> p{tw::prop<double>("wf_increment", DataType::DoubleFloat, 1e-5),
+                                    tw::propString("NI_Scaling_Status", "unscaled"),
+                                    tw::prop<std::uint32_t>("NI_Number_Of_Scales", DataType::U32, polynomial ? 2 : 1)};
+        if (polynomial) {
+            p.push_back(tw::propString("NI_Scale[1]_Scale_Type", "Polynomial"));
+            p.push_back(tw::prop<std::int32_t>("NI_Scale[1]_Polynomial_Coefficients_Size", DataType::I32, 4));
+            for (int k = 0; k < 4; ++k)
+                p.push_back(tw::prop<double>(QStringLiteral("NI_Scale[1]_Polynomial_Coefficients[%1]").arg(k), DataType::DoubleFloat,
+                                             k == 1 ? 3.05e-4 : 1e-9 * k));
+            p.push_back(tw::prop<std::uint32_t>("NI_Scale[1]_Polynomial_Input_Source", DataType::U32, 0));
+        } else {
+            p.push_back(tw::propString("NI_Scale[0]_Scale_Type", "Linear"));
+            p.push_back(tw::prop<double>("NI_Scale[0]_Linear_Slope", DataType::DoubleFloat, 3.05e-4));
+            p.push_back(tw::prop<double>("NI_Scale[0]_Linear_Y_Intercept", DataType::DoubleFloat, -0.01));
+        }
+        return p;
+    };
+    std::uint64_t done = 0;
+    std::optional<std::uint64_t> lastCount;
+    while (done < perChannel) {
+        const std::uint64_t n = std::min(perSegment, perChannel - done);
+        tw::Segment s;
+        if (lastCount == n) {
+            s.metadata = false;
+            s.newObjList = false;
+        } else if (daqmx) {
+            for (std::uint32_t c = 0; c < 2; ++c)
+                s.objects.push_back({tdms::objectPath("Dev1", QStringLiteral("ai%1").arg(c)), std::nullopt, false, scales(true),
+                                     tw::DaqmxIndex{n, {{3, 0, 2 * c, 0}}, {4}}});
+        } else {
+            s.objects.push_back({tdms::objectPath("run", "c"), tw::Index{DataType::I16, n, 0}, false, scales(false)});
+        }
+        s.raw = raw.left(qsizetype(n * 2 * channels));
+        f.write(s.build());
+        done += n;
+        lastCount = n;
+    }
+    f.flush();
+    ::fdatasync(f.handle());
+}
+
+void benchScaled(const QString &dir, int repeat)
+{
+    const std::uint64_t perChannel = 10000000;
+    std::printf("\nscaled int16, %llu samples per channel, warm, median of %d reads\n", static_cast<unsigned long long>(perChannel), repeat);
+    std::printf("%-34s %10s %10s %9s %12s\n", "file", "raw", "scaled", "scaled/raw", "scaled MS/s");
+    for (bool daqmx : {false, true}) {
+        const QString path = dir + QStringLiteral("/scaled.tdms");
+        writeScaledInt16(path, perChannel, daqmx);
+        std::size_t samples = 0;
+        auto reader = [&](tdms::Values values) {
+            return [&, values] {
+                const tdms::File f = tdms::readFile(path, values);
+                samples = 0;
+                for (const tdms::Channel &c : f.groups.at(0).channels)
+                    samples += c.data.size();
+            };
+        };
+        reader(tdms::Values::Raw)();   // into the page cache
+        const double raw = medianSeconds(repeat, [] {}, reader(tdms::Values::Raw));
+        const double scaled = medianSeconds(repeat, [] {}, reader(tdms::Values::Scaled));
+        std::printf("%-34s %8.1f ms %8.1f ms %9.2fx %12.0f\n",
+                    daqmx ? "DAQmx 2 channels, polynomial" : "1 channel, linear", raw * 1e3, scaled * 1e3, scaled / raw,
+                    double(samples) / scaled / 1e6);
+        std::fflush(stdout);
+        QFile::remove(path);
+    }
+}
+
 bool haveNptdms()
 {
     QProcess p;
@@ -188,5 +279,6 @@ int main(int argc, char **argv)
             QFile::remove(path);
         }
     }
+    benchScaled(dir.path(), repeat);
     return 0;
 }

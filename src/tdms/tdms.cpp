@@ -1,36 +1,37 @@
 #include "tdms/tdms.h"
 
 #include "core/errors.h"
+#include "tdms/parallel.h"
+#include "tdms/scaling.h"
 
 #include <QFile>
 #include <QHash>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <unordered_map>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace velmora::tdms {
 
 namespace {
 
+using detail::inParallel;
+using detail::kBytesPerThread;
+using detail::kPiece;
+using detail::kThreads;
+
 constexpr std::uint32_t kTocMetaData = 1u << 1;
 constexpr std::uint32_t kTocNewObjList = 1u << 2;
 constexpr std::uint32_t kTocRawData = 1u << 3;
 constexpr std::uint32_t kTocInterleavedData = 1u << 5;
 constexpr std::uint32_t kTocBigEndian = 1u << 6;
-constexpr std::uint32_t kTocDAQmxRawData = 1u << 7;
+constexpr std::uint32_t kFormatChangingScaler = 0x69120000u;
+constexpr std::uint32_t kDigitalLineScaler = 0x69130000u;
 constexpr std::uint64_t kLeadInSize = 28;
 constexpr std::uint64_t kUnsetOffset = std::numeric_limits<std::uint64_t>::max();
 // Seconds from 1904-01-01 to 1970-01-01.
@@ -252,11 +253,25 @@ DType arrayType(DataType t)
     }
 }
 
+// Where one DAQmx scaler finds its values: in raw buffer `buffer`, `byteOffset`
+// bytes into each of the buffer's samples (a digital line: bit `bit` of them).
+struct ScalerIndex {
+    DataType type = DataType::Void;
+    std::uint32_t buffer = 0;
+    std::uint32_t byteOffset = 0;
+    int bit = -1;
+    std::uint32_t scaleId = 0;
+};
+
 // The raw-data description of one object in one segment.
 struct IndexInfo {
     DataType type = DataType::Void;
     std::uint64_t count = 0;        // values per chunk
     std::uint64_t totalBytes = 0;   // strings: bytes per chunk
+    // DAQmx raw data: the channel's scalers and the width in bytes of one sample of
+    // each raw buffer of the segment.
+    std::vector<ScalerIndex> scalers;
+    std::vector<std::uint32_t> widths;
 };
 
 struct ObjectState {
@@ -271,10 +286,13 @@ struct ListEntry {
     IndexInfo index;
 };
 
-// One object's part of a segment's raw data, as placed in the file.
+// One object's part of a segment's raw data, as placed in the file (for DAQmx raw
+// data, one scaler's: index.type is then the scaler's value type).
 struct Piece {
     int group = 0;
     int channel = 0;
+    int scaler = 0;
+    ScalerIndex where;   // DAQmx raw data
     IndexInfo index;
     std::uint64_t fullValues = 0;   // values in each whole chunk
     std::uint64_t partValues = 0;   // values in the final partial chunk
@@ -290,6 +308,8 @@ struct SegmentData {
     std::uint64_t partialBytes = 0;
     bool interleaved = false;
     bool bigEndian = false;
+    bool daqmx = false;
+    std::vector<std::uint32_t> widths;   // DAQmx: the raw buffers of each chunk
     std::vector<Piece> pieces;
 };
 
@@ -306,60 +326,9 @@ std::uint64_t checkedMul(std::uint64_t a, std::uint64_t b)
     return r;
 }
 
-constexpr unsigned kThreads = 8;
-
-// Runs job(k, worker) for k in [0, count) on up to `threads` threads (the caller's
-// among them as worker 0; every worker number is below kThreads). The first
-// exception a job throws is rethrown once every thread has stopped; no new job
-// starts after it.
-unsigned cores()
-{
-    // Asked once: the library reads it from the system each time.
-    static const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    return hw;
-}
-
-template <class Fn>
-void inParallel(std::size_t count, std::uint64_t threads, const Fn &job)
-{
-    threads = std::min<std::uint64_t>({threads, std::uint64_t(count), std::min(cores(), kThreads)});
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr error;
-    std::mutex errorLock;
-    const auto work = [&](unsigned worker) {
-        for (std::size_t k; !failed && (k = next.fetch_add(1)) < count;) {
-            try {
-                job(k, worker);
-            } catch (...) {
-                const std::lock_guard<std::mutex> hold(errorLock);
-                if (!error)
-                    error = std::current_exception();
-                failed = true;
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    try {
-        for (unsigned t = 1; t < threads; ++t)
-            pool.emplace_back(work, t);
-    } catch (const std::system_error &) {
-        // No more threads to be had: the ones started and this one do the rest.
-    }
-    work(0);
-    for (std::thread &t : pool)
-        t.join();
-    if (error)
-        std::rethrow_exception(error);
-}
-
-// Bytes of work from which a further thread pays for itself.
-constexpr std::uint64_t kBytesPerThread = std::uint64_t(2) << 20;
-constexpr std::uint64_t kPiece = std::uint64_t(4) << 20;
-
 class Reader {
 public:
-    explicit Reader(const Source &src) : src_(src) {}
+    Reader(const Source &src, Values values) : src_(src), values_(values) {}
 
     File run()
     {
@@ -369,6 +338,8 @@ public:
             planSegment(s);
         runJobs();
         finishChannels();
+        if (values_ == Values::Scaled)
+            scaleChannels();
         return std::move(out_);
     }
 
@@ -419,8 +390,6 @@ private:
             }
             const bool hasMeta = toc & kTocMetaData;
             const bool hasRaw = toc & kTocRawData;
-            if (toc & kTocDAQmxRawData)
-                throw FormatError(QStringLiteral("DAQmx raw data is not supported"));
             if (rawOffset > segLength) {
                 if (!incomplete)
                     throw FormatError(QStringLiteral("TDMS raw data offset beyond its segment"));
@@ -519,8 +488,10 @@ private:
                     throw FormatError(QStringLiteral("TDMS object %1 reuses a raw data index it never had").arg(path));
                 entry.hasData = true;
                 entry.index = *st.lastIndex;
-            } else if (indexLength == 0x69120000u || indexLength == 0x69130000u) {
-                throw FormatError(QStringLiteral("DAQmx raw data is not supported"));
+            } else if (indexLength == kFormatChangingScaler || indexLength == kDigitalLineScaler) {
+                entry.hasData = true;
+                entry.index = readDaqmxIndex(c, indexLength == kDigitalLineScaler, path);
+                st.lastIndex = entry.index;
             } else {
                 const std::size_t start = c.pos() - 4;
                 IndexInfo info;
@@ -560,6 +531,76 @@ private:
         }
     }
 
+    // The index of DAQmx raw data, after its 0x69120000 / 0x69130000 tag: data type
+    // 0xFFFFFFFF, dimension 1, values per chunk, the scalers (format-changing: type,
+    // buffer, byte offset, sample format bitmap, scale id, five uint32; digital-line:
+    // the same with a bit offset and a one-byte bitmap) and the raw buffer widths.
+    static IndexInfo readDaqmxIndex(Cursor &c, bool digital, const QString &path)
+    {
+        IndexInfo info;
+        info.type = DataType::DAQmxRawData;
+        const std::uint32_t type = c.u32();
+        if (type != std::uint32_t(DataType::DAQmxRawData))
+            throw FormatError(QStringLiteral("TDMS object %1: DAQmx raw data index of data type 0x%2").arg(path).arg(type, 0, 16));
+        const std::uint32_t dim = c.u32();
+        if (dim != 1)
+            throw FormatError(QStringLiteral("TDMS array dimension %1 (only 1 is valid)").arg(dim));
+        info.count = c.u64();
+        const std::uint32_t nScalers = c.u32();
+        const std::size_t scalerBytes = digital ? 17 : 20;
+        if (nScalers == 0 || std::uint64_t(nScalers) * scalerBytes > c.remaining())
+            throw FormatError(QStringLiteral("TDMS object %1: DAQmx scaler count %2 does not fit its metadata").arg(path).arg(nScalers));
+        for (std::uint32_t k = 0; k < nScalers; ++k) {
+            ScalerIndex sc;
+            const std::uint32_t code = c.u32();
+            sc.type = daqmxType(code);
+            if (sc.type == DataType::Void)
+                throw FormatError(QStringLiteral("TDMS object %1: unknown DAQmx data type %2").arg(path).arg(code));
+            sc.buffer = c.u32();
+            const std::uint32_t offset = c.u32();
+            if (digital) {
+                if (sc.type == DataType::SingleFloat || sc.type == DataType::DoubleFloat)
+                    throw FormatError(QStringLiteral("TDMS object %1: a digital line of floating-point values").arg(path));
+                sc.byteOffset = offset / 8;
+                sc.bit = int(offset % 8);
+                c.take(1);   // sample format bitmap
+            } else {
+                sc.byteOffset = offset;
+                c.u32();   // sample format bitmap
+            }
+            sc.scaleId = c.u32();
+            for (const ScalerIndex &other : info.scalers)
+                if (other.scaleId == sc.scaleId)
+                    throw FormatError(QStringLiteral("TDMS object %1: two DAQmx scalers of scale id %2").arg(path).arg(sc.scaleId));
+            info.scalers.push_back(sc);
+        }
+        const std::uint32_t nWidths = c.u32();
+        if (std::uint64_t(nWidths) * 4 > c.remaining())
+            throw FormatError(QStringLiteral("TDMS object %1: DAQmx raw buffer count %2 does not fit its metadata").arg(path).arg(nWidths));
+        for (std::uint32_t k = 0; k < nWidths; ++k)
+            info.widths.push_back(c.u32());
+        for (const ScalerIndex &sc : info.scalers)
+            if (sc.buffer >= nWidths || std::uint64_t(sc.byteOffset) + typeSize(sc.type) > info.widths[sc.buffer])
+                throw FormatError(QStringLiteral("TDMS object %1: DAQmx scaler outside its raw buffer").arg(path));
+        return info;
+    }
+
+    // A DAQmx channel keeps its scalers (types and scale ids) from segment to segment.
+    static void checkScalers(Channel &ch, const IndexInfo &index)
+    {
+        if (ch.scalers.empty()) {
+            for (const ScalerIndex &sc : index.scalers)
+                ch.scalers.push_back({sc.type, sc.scaleId, sc.bit >= 0, NdArray()});
+            return;
+        }
+        bool same = ch.scalers.size() == index.scalers.size();
+        for (size_t k = 0; same && k < ch.scalers.size(); ++k)
+            same = ch.scalers[k].type == index.scalers[k].type && ch.scalers[k].scaleId == index.scalers[k].scaleId
+                   && ch.scalers[k].digitalLine == (index.scalers[k].bit >= 0);
+        if (!same)
+            throw FormatError(QStringLiteral("TDMS channel %1 changes its DAQmx scalers").arg(ch.name));
+    }
+
     void planRawData(const std::vector<ListEntry> &list, std::uint64_t start, std::uint64_t rawBytes, std::uint32_t toc)
     {
         SegmentData seg;
@@ -580,6 +621,12 @@ private:
             p.group = st.group;
             p.channel = st.channel;
             p.index = e.index;
+            if (e.index.type == DataType::DAQmxRawData) {
+                planDaqmxChannel(seg, p, ch);
+                continue;
+            }
+            if (seg.daqmx)
+                throw FormatError(QStringLiteral("TDMS segment holds DAQmx raw data beside other raw data"));
             if (e.index.type == DataType::String) {
                 if (seg.interleaved)
                     throw FormatError(QStringLiteral("TDMS strings cannot be interleaved"));
@@ -594,6 +641,11 @@ private:
                 throw FormatError(QStringLiteral("TDMS value count larger than the file"));
             seg.pieces.push_back(p);
         }
+        if (seg.daqmx) {
+            chunk = 0;
+            for (std::uint32_t w : seg.widths)
+                chunk += checkedMul(seg.pieces.front().index.count, w);
+        }
         if (seg.pieces.empty() || chunk == 0)
             return;
         if (seg.interleaved) {
@@ -607,7 +659,12 @@ private:
         seg.partialBytes = rawBytes % chunk;
         // What the final partial chunk still holds, value by whole value.
         if (seg.partialBytes) {
-            if (seg.interleaved) {
+            if (seg.daqmx) {
+                // The rows every raw buffer holds in full.
+                const std::uint64_t rows = daqmxRows(seg, seg.partialBytes);
+                for (Piece &p : seg.pieces)
+                    p.partValues = rows;
+            } else if (seg.interleaved) {
                 std::uint64_t row = 0;
                 for (const Piece &p : seg.pieces)
                     row += typeSize(p.index.type);
@@ -634,10 +691,50 @@ private:
         }
         for (Piece &p : seg.pieces) {
             p.fullValues = p.index.count;
+            if (p.scaler > 0)
+                continue;   // a channel's scalers share its count
             Pending &pend = pending_[size_t(p.group)][size_t(p.channel)];
             pend.values += checkedMul(p.fullValues, seg.chunks) + p.partValues;
         }
         segments_.push_back(std::move(seg));
+    }
+
+    // A DAQmx channel gives one piece per scaler. Every DAQmx channel of a segment
+    // describes the same raw buffers with the same number of values.
+    void planDaqmxChannel(SegmentData &seg, const Piece &base, Channel &ch)
+    {
+        const bool first = !seg.daqmx;
+        if (first && !seg.pieces.empty())
+            throw FormatError(QStringLiteral("TDMS segment holds DAQmx raw data beside other raw data"));
+        if (first) {
+            seg.daqmx = true;
+            seg.widths = base.index.widths;
+        } else if (seg.widths != base.index.widths || seg.pieces.front().index.count != base.index.count) {
+            throw FormatError(QStringLiteral("TDMS channels of one segment describe its DAQmx raw buffers differently"));
+        }
+        checkScalers(ch, base.index);
+        for (size_t k = 0; k < base.index.scalers.size(); ++k) {
+            Piece p = base;
+            p.scaler = int(k);
+            p.where = base.index.scalers[k];
+            p.index.type = p.where.type;
+            seg.pieces.push_back(p);
+        }
+    }
+
+    // Whole samples present in every raw buffer of a DAQmx chunk of `bytes` bytes.
+    static std::uint64_t daqmxRows(const SegmentData &seg, std::uint64_t bytes)
+    {
+        const std::uint64_t count = seg.pieces.front().index.count;
+        std::uint64_t rows = count, at = 0;
+        for (std::uint32_t w : seg.widths) {
+            if (w == 0)
+                continue;
+            const std::uint64_t left = bytes > at ? bytes - at : 0;
+            rows = std::min(rows, left / w);
+            at += count * w;
+        }
+        return rows;
     }
 
     // ---- pass 2: the samples ----------------------------------------------------
@@ -651,6 +748,14 @@ private:
                     ch.strings.reserve(qsizetype(std::min<std::uint64_t>(n, src_.size())));
                     continue;
                 }
+                if (ch.dataType == DataType::DAQmxRawData) {
+                    for (size_t k = 0; k < ch.scalers.size(); ++k) {
+                        if (checkedMul(n, typeSize(ch.scalers[k].type)) > src_.size())
+                            throw FormatError(QStringLiteral("TDMS value count larger than the file"));
+                        raw_.emplace(Key{int(g), int(c), int(k)}, detail::freshArray(arrayType(ch.scalers[k].type), {std::size_t(n)}));
+                    }
+                    continue;
+                }
                 const std::size_t size = typeSize(ch.dataType);
                 // The values were counted from bytes present in the file.
                 if (size && checkedMul(n, size) > src_.size())
@@ -661,63 +766,26 @@ private:
                     shape = {std::size_t(n), 2};
                 if (ch.dataType == DataType::TimeStamp)
                     shape = {std::size_t(n), 2};   // (fractions, seconds) until converted
-                raw_.emplace(Key{int(g), int(c)}, freshArray(t, std::move(shape)));
+                raw_.emplace(Key{int(g), int(c), 0}, detail::freshArray(t, std::move(shape)));
             }
         }
     }
 
-    // A zero-filled array whose large blocks are advised to huge pages before their
-    // first touch: faulting in 4 KB pages one by one costs more than the read.
-    static NdArray freshArray(DType t, NdArray::Shape shape)
-    {
-        return visitDType(t, [&](auto *tag) {
-            using T = std::remove_pointer_t<decltype(tag)>;
-            if constexpr (std::is_same_v<T, bool>) {
-                return NdArray(t, std::move(shape));   // booleans: one byte each, no large blocks
-            } else {
-                std::size_t n = 1;
-                for (std::size_t d : shape)
-                    n *= d;
-                std::vector<T> v;
-                v.reserve(n);
-                const std::size_t bytes = n * sizeof(T);
-                adviseHugePages(v.data(), bytes);
-                // The pages are first touched by several threads (the kernel clears
-                // each as it maps it); the zero fill of resize() then runs over
-                // memory already mapped.
-                auto *raw = reinterpret_cast<std::byte *>(v.data());
-                inParallel((bytes + kPiece - 1) / kPiece, bytes / kBytesPerThread, [&](std::size_t k, unsigned) {
-                    const std::size_t at = k * kPiece;
-                    std::memset(raw + at, 0, std::min<std::size_t>(kPiece, bytes - at));
-                });
-                v.resize(n);
-                return NdArray::fromVector(std::move(v), std::move(shape));
-            }
-        });
-    }
-
-    static void adviseHugePages(void *data, std::size_t bytes)
-    {
-        constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
-        if (!data || bytes < 2 * huge)
-            return;
-        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
-        if (end > begin)
-            ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-    }
-
+    // An array being filled: group, channel and scaler (0 but for DAQmx raw data).
     struct Key {
-        int g, c;
-        bool operator==(const Key &o) const { return g == o.g && c == o.c; }
+        int g, c, s;
+        bool operator==(const Key &o) const { return g == o.g && c == o.c && s == o.s; }
     };
     struct KeyHash {
-        std::size_t operator()(const Key &k) const { return std::hash<std::uint64_t>()((std::uint64_t(unsigned(k.g)) << 32) | unsigned(k.c)); }
+        std::size_t operator()(const Key &k) const
+        {
+            return std::hash<std::uint64_t>()((std::uint64_t(unsigned(k.g)) << 40) ^ (std::uint64_t(unsigned(k.c)) << 16) ^ unsigned(k.s));
+        }
     };
 
     std::byte *dest(const Piece &p)
     {
-        NdArray &buf = raw_.at(Key{p.group, p.channel});
+        NdArray &buf = raw_.at(Key{p.group, p.channel, p.scaler});
         Pending &pend = pending_[size_t(p.group)][size_t(p.channel)];
         return static_cast<std::byte *>(buf.mutableRawData()) + pend.filled * typeSize(p.index.type);
     }
@@ -731,6 +799,7 @@ private:
         std::uint64_t values = 0;
         std::byte *dst = nullptr;
         DataType type = DataType::Void;
+        int bit = -1;   // a DAQmx digital line: the bit kept of each value
     };
     struct Job {
         enum Kind { Direct, Buffered, Interleaved } kind = Direct;
@@ -743,6 +812,10 @@ private:
 
     void planSegment(const SegmentData &s)
     {
+        if (s.daqmx) {
+            planDaqmx(s);
+            return;
+        }
         if (s.interleaved) {
             planInterleaved(s);
             return;
@@ -821,6 +894,42 @@ private:
         }
     }
 
+    // DAQmx raw data: each chunk holds its raw buffers one after the other, each of
+    // `count` samples of its width; a scaler takes its values at its byte offset in
+    // every sample of its buffer, as a column of interleaved data.
+    void planDaqmx(const SegmentData &s)
+    {
+        const std::uint64_t count = s.pieces.front().index.count;
+        const std::uint64_t total = s.chunks + (s.partialBytes ? 1 : 0);
+        constexpr std::uint64_t kBlock = std::uint64_t(1) << 20;
+        for (std::uint64_t k = 0; k < total; ++k) {
+            const std::uint64_t rows = k == s.chunks ? s.pieces.front().partValues : count;
+            std::uint64_t bufferStart = s.start + k * s.chunkBytes;
+            for (std::uint32_t b = 0; b < s.widths.size(); ++b) {
+                const std::uint64_t width = s.widths[b];
+                const std::uint64_t rowsPerBlock = std::max<std::uint64_t>(1, kBlock / std::max<std::uint64_t>(1, width));
+                for (std::uint64_t row = 0; row < rows && width > 0; row += rowsPerBlock) {
+                    Job j;
+                    j.kind = Job::Interleaved;
+                    j.rowBytes = width;
+                    const std::uint64_t n = std::min(rowsPerBlock, rows - row);
+                    j.offset = bufferStart + row * width;
+                    j.bytes = n * width;
+                    j.bigEndian = s.bigEndian;
+                    for (const Piece &p : s.pieces)
+                        if (p.where.buffer == b)
+                            j.parts.push_back({p.where.byteOffset, n, dest(p) + row * typeSize(p.index.type), p.index.type, p.where.bit});
+                    if (!j.parts.empty())
+                        queue(std::move(j));
+                }
+                bufferStart += count * width;
+            }
+            for (const Piece &p : s.pieces)
+                if (p.scaler == 0)
+                    pending_[size_t(p.group)][size_t(p.channel)].filled += rows;
+        }
+    }
+
     // Jobs wait in batches, so that a file of many tiny chunks costs no more memory
     // than a batch; a read that continues the previous one in the file and in the
     // array joins it.
@@ -864,7 +973,23 @@ private:
                 scatter(p.dst, buf.data() + p.at, std::size_t(p.values), size, std::size_t(j.rowBytes));
             if (j.bigEndian)
                 swapInPlace(p.dst, p.values, p.type);
+            if (p.bit >= 0)
+                keepBit(p.dst, p.values, p.type, p.bit);
         }
+    }
+
+    // A digital line's values: bit `bit` of each value, as 0 or 1.
+    static void keepBit(std::byte *d, std::uint64_t n, DataType t, int bit)
+    {
+        visitDType(arrayType(t), [&](auto *tag) {
+            using T = std::remove_pointer_t<decltype(tag)>;
+            if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+                using U = std::make_unsigned_t<T>;
+                auto *v = reinterpret_cast<T *>(d);
+                for (std::uint64_t i = 0; i < n; ++i)
+                    v[i] = T((U(v[i]) >> bit) & 1u);
+            }
+        });
     }
 
     // Runs the jobs on several threads; small reads stay on the calling thread.
@@ -936,7 +1061,16 @@ private:
                     ch.data = NdArray(DType::Float64, {0});
                     continue;
                 }
-                auto it = raw_.find(Key{int(g), int(c)});
+                if (ch.dataType == DataType::DAQmxRawData) {
+                    for (size_t k = 0; k < ch.scalers.size(); ++k) {
+                        auto it = raw_.find(Key{int(g), int(c), int(k)});
+                        ch.scalers[k].data = std::move(it->second);
+                        raw_.erase(it);
+                    }
+                    ch.data = ch.scalers.size() == 1 ? ch.scalers[0].data : NdArray(DType::Float64, {0});
+                    continue;
+                }
+                auto it = raw_.find(Key{int(g), int(c), 0});
                 NdArray buf = std::move(it->second);
                 raw_.erase(it);
                 const std::uint64_t n = pending_[g][c].values;
@@ -953,7 +1087,29 @@ private:
         }
     }
 
+    // Channel by channel, so that the raw values of one are let go before the next
+    // is scaled.
+    void scaleChannels()
+    {
+        for (Group &g : out_.groups) {
+            for (Channel &ch : g.channels) {
+                const QString where = objectPath(g.name, ch.name);
+                if (std::optional<NdArray> values = scaledValues(ch, where)) {
+                    ch.data = std::move(*values);
+                    ch.scaled = true;
+                    for (DaqmxScaler &sc : ch.scalers)
+                        sc.data = NdArray();
+                } else if (ch.scalers.size() > 1) {
+                    throw FormatError(QStringLiteral("TDMS channel %1 holds DAQmx raw data of %2 scalers and no scales that combine them")
+                                          .arg(where)
+                                          .arg(ch.scalers.size()));
+                }
+            }
+        }
+    }
+
     const Source &src_;
+    Values values_;
     File out_;
     std::vector<ObjectState> objects_;
     QHash<QString, int> byPath_;
@@ -1003,6 +1159,13 @@ std::size_t typeSize(DataType t)
     case DataType::ComplexDoubleFloat: return 16;
     default: return 0;
     }
+}
+
+DataType daqmxType(std::uint32_t code)
+{
+    static constexpr DataType types[] = {DataType::U8,  DataType::I8,  DataType::U16, DataType::I16,         DataType::U32,
+                                         DataType::I32, DataType::U64, DataType::I64, DataType::SingleFloat, DataType::DoubleFloat};
+    return code < std::size(types) ? types[code] : DataType::Void;
 }
 
 std::int64_t toUnixMicroseconds(const Timestamp &t)
@@ -1090,16 +1253,16 @@ QStringList splitObjectPath(const QString &path)
     return parts;
 }
 
-File readFile(const QString &path)
+File readFile(const QString &path, Values values)
 {
     FileSource src(path);
-    return Reader(src).run();
+    return Reader(src, values).run();
 }
 
-File readBuffer(std::span<const std::byte> bytes)
+File readBuffer(std::span<const std::byte> bytes, Values values)
 {
     MemorySource src(bytes);
-    return Reader(src).run();
+    return Reader(src, values).run();
 }
 
 } // namespace velmora::tdms

@@ -13,8 +13,13 @@
 //    segment whose lead-in or metadata is cut off is ignored; `complete` tells.
 //
 // Channel data types: every integer type, float32, float64 (also "with unit"),
-// booleans, timestamps, complex float32/float64, strings. Extended floats,
-// fixed-point values and DAQmx raw data are refused with FormatError.
+// booleans, timestamps, complex float32/float64, strings, and DAQmx raw data (raw
+// buffers of a given width per sample, read by format-changing and digital-line
+// scalers). Extended floats and fixed-point values are refused with FormatError.
+//
+// Scaling: a channel whose properties hold NI scales ("NI_Number_Of_Scales" above 0)
+// and do not say "NI_Scaling_Status" "scaled" gets its values put through the chain
+// of scales (tdms/scaling.h) unless the raw values are asked for.
 //
 // Every count in the file is checked against the bytes that are really there before
 // anything is allocated, so a broken or hostile file costs at most its own size.
@@ -71,15 +76,31 @@ std::int64_t toUnixMicroseconds(const Timestamp &t);
 // "YYYY-MM-DDTHH:MM:SS.ffffff" in UTC, the text form of datetime64[us].
 QString timestampText(const Timestamp &t);
 
+// The element type a DAQmx scaler code names (0 uint8, 1 int8, 2 uint16, 3 int16,
+// 4 uint32, 5 int32, 6 uint64, 7 int64, 8 float32, 9 float64); Void for other codes.
+DataType daqmxType(std::uint32_t code);
+
+// One scaler of a channel of DAQmx raw data: where its values come from in every
+// segment is in the segment's index; what stays is their type and scale id.
+struct DaqmxScaler {
+    DataType type = DataType::Void;
+    std::uint32_t scaleId = 0;
+    bool digitalLine = false;   // one bit of the raw buffer (values 0 and 1)
+    NdArray data;               // its values (raw reads; let go once scaled)
+};
+
 struct Channel {
     QString name;
     Record properties;
     DataType dataType = DataType::Void;   // Void when the channel never had raw data
     // Samples: integers, floats and booleans in their own element type; timestamps as
     // Int64 microseconds since 1970 (UTC); complex values as shape (n, 2) of float32
-    // or float64 (real, imaginary). Empty for strings.
+    // or float64 (real, imaginary). Empty for strings. Float64 when scaled. DAQmx raw
+    // data: its scaler's values when it has one, else empty until scaled.
     NdArray data;
     QStringList strings;   // the values of a string channel
+    std::vector<DaqmxScaler> scalers;   // DAQmx raw data only, in the order of its index
+    bool scaled = false;   // data went through the channel's scales
 };
 
 struct Group {
@@ -100,10 +121,15 @@ struct File {
     std::uint64_t announcedSize = 0;
 };
 
+// What a read gives for channels with scales to apply: the scaled values (float64),
+// or the raw ones as stored (DAQmx scalers' values kept in `scalers`).
+enum class Values { Scaled, Raw };
+
 // Whole-file reads. IOError when the file cannot be opened, FormatError when its
-// content is not a TDMS file or is broken before the final segment.
-File readFile(const QString &path);
-File readBuffer(std::span<const std::byte> bytes);
+// content is not a TDMS file or is broken before the final segment, or when a
+// channel's scales cannot be applied (see tdms/scaling.h).
+File readFile(const QString &path, Values values = Values::Scaled);
+File readBuffer(std::span<const std::byte> bytes, Values values = Values::Scaled);
 
 // The object path of a group or channel ("/'group'", "/'group'/'channel'", single
 // quotes doubled), and the reverse; FormatError for a path that is not of that form.

@@ -76,13 +76,37 @@ struct Index {
     std::uint64_t totalBytes = 0;   // strings only
 };
 
+// A DAQmx raw data scaler: the DAQmx type code of its values, its raw buffer, its
+// offset in each sample of the buffer (in bits for a digital line), its scale id.
+struct Scaler {
+    std::uint32_t daqmxType = 3;   // int16
+    std::uint32_t buffer = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t scaleId = 0;
+};
+
+// The raw data index of DAQmx raw data (tag 0x69120000, or 0x69130000 for digital
+// line scalers).
+struct DaqmxIndex {
+    std::uint64_t count = 0;
+    std::vector<Scaler> scalers;
+    std::vector<std::uint32_t> widths;
+    bool digitalLine = false;
+};
+
 struct Object {
+    Object() = default;
+    Object(QString p, std::optional<Index> i, bool r, std::vector<Property> props, std::optional<DaqmxIndex> d = std::nullopt)
+        : path(std::move(p)), index(std::move(i)), reuse(r), properties(std::move(props)), daqmx(std::move(d))
+    {
+    }
     QString path;
     // nothing: no raw data (0xFFFFFFFF); an Index: its description; reuse: 0 ("same
-    // as the previous segment").
+    // as the previous segment"); daqmx: a DAQmx index in place of the Index.
     std::optional<Index> index;
     bool reuse = false;
     std::vector<Property> properties;
+    std::optional<DaqmxIndex> daqmx;
 };
 
 struct Segment {
@@ -105,6 +129,24 @@ struct Segment {
                 meta.str(o.path);
                 if (o.reuse) {
                     meta.put<std::uint32_t>(0);
+                } else if (o.daqmx) {
+                    const DaqmxIndex &d = *o.daqmx;
+                    meta.put<std::uint32_t>(d.digitalLine ? 0x69130000u : 0x69120000u);
+                    meta.put<std::uint32_t>(0xFFFFFFFFu);
+                    meta.put<std::uint32_t>(1);
+                    meta.put<std::uint64_t>(d.count);
+                    meta.put<std::uint32_t>(std::uint32_t(d.scalers.size()));
+                    for (const Scaler &sc : d.scalers) {
+                        meta.put<std::uint32_t>(sc.daqmxType).put<std::uint32_t>(sc.buffer).put<std::uint32_t>(sc.offset);
+                        if (d.digitalLine)
+                            meta.put<std::uint8_t>(0);   // sample format bitmap
+                        else
+                            meta.put<std::uint32_t>(0);
+                        meta.put<std::uint32_t>(sc.scaleId);
+                    }
+                    meta.put<std::uint32_t>(std::uint32_t(d.widths.size()));
+                    for (std::uint32_t w : d.widths)
+                        meta.put<std::uint32_t>(w);
                 } else if (!o.index) {
                     meta.put<std::uint32_t>(0xFFFFFFFFu);
                 } else {
@@ -135,6 +177,8 @@ struct Segment {
             toc |= 1u << 5;
         if (bigEndian)
             toc |= 1u << 6;
+        if (std::any_of(objects.begin(), objects.end(), [](const Object &o) { return o.daqmx.has_value(); }))
+            toc |= 1u << 7;   // DAQmx raw data
         // The table of contents is always little-endian, the rest of the lead-in in
         // the segment's byte order.
         Bytes lead(bigEndian);

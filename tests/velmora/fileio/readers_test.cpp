@@ -294,6 +294,57 @@ TEST(TdmsReader, CollisionsAndFailures)
     EXPECT_THROW(Tdms_io(dir.file("missing.tdms")).read(), IOError);
 }
 
+TEST(TdmsReader, ScaledChannelsArriveInTheirUnits)
+{
+    velmora::test::TempDir dir;
+    auto scale = [](const QString &rest) { return QStringLiteral("NI_Scale[1]_%1").arg(rest); };
+    // What an acquisition program writes: int16 counts in one DAQmx raw buffer, scale 0
+    // the scaler, scale 1 a polynomial of it into volts.
+    const std::vector<tw::Property> volts{
+        inc(1e-5),
+        tw::propString("NI_UnitDescription", "Volts"),
+        tw::propString("NI_Scaling_Status", "unscaled"),
+        tw::prop<std::uint32_t>("NI_Number_Of_Scales", tdms::DataType::U32, 2),
+        tw::propString(scale("Scale_Type"), "Polynomial"),
+        tw::prop<std::int32_t>(scale("Polynomial_Coefficients_Size"), tdms::DataType::I32, 2),
+        tw::prop<double>(scale("Polynomial_Coefficients[0]"), tdms::DataType::DoubleFloat, -0.5),
+        tw::prop<double>(scale("Polynomial_Coefficients[1]"), tdms::DataType::DoubleFloat, 0.25),
+        tw::prop<std::uint32_t>(scale("Polynomial_Input_Source"), tdms::DataType::U32, 0)};
+    tw::Segment s;
+    s.objects.push_back({tdms::objectPath("Dev1", "ai0"), std::nullopt, false, volts, tw::DaqmxIndex{3, {{3, 0, 0, 0}}, {4}}});
+    s.objects.push_back({tdms::objectPath("Dev1", "ai1"), std::nullopt, false, volts, tw::DaqmxIndex{3, {{3, 0, 2, 0}}, {4}}});
+    s.raw = tw::values<std::int16_t>({2, 4, 6, 8, -10, 12});
+    const auto data = Tdms_io(write(dir, "daq.tdms", s.build())).read();
+    const VlmDataSweep &g = (*data)["Dev1"];
+    EXPECT_EQ(g["ai0"].data().dtype(), DType::Float64);
+    EXPECT_EQ(values(g["ai0"]), std::vector<double>({0, 1, -3}));
+    EXPECT_EQ(values(g["ai1"]), std::vector<double>({0.5, 1.5, 2.5}));
+    EXPECT_EQ(g["ai0"].info().at("unit"), Value("Volts"));
+
+    // Stored scaled already: taken as it is. A scale that cannot be applied fails the
+    // import rather than passing counts off as volts.
+    std::vector<tw::Property> stored = volts;
+    stored[2] = tw::propString("NI_Scaling_Status", "scaled");
+    std::vector<tw::Property> broken = volts;
+    broken.erase(broken.begin() + 6);
+    for (bool fine : {true, false}) {
+        tw::Segment one;
+        one.objects.push_back({tdms::objectPath("g", "c"), tw::Index{tdms::DataType::I16, 2, 0}, false, fine ? stored : broken});
+        one.raw = tw::values<std::int16_t>({3, 5});
+        const QString path = write(dir, "one.tdms", one.build());
+        if (fine) {
+            EXPECT_EQ(values((*Tdms_io(path).read())["g"]["c"]), std::vector<double>({3, 5}));
+            continue;
+        }
+        try {
+            Tdms_io(path).read();
+            ADD_FAILURE() << "read";
+        } catch (const FormatError &e) {
+            EXPECT_EQ(e.message(), "TDMS channel /'g'/'c': NI_Scale[1]_Polynomial_Coefficients[0] is missing");
+        }
+    }
+}
+
 // ---- ABF ---------------------------------------------------------------------------------------
 
 namespace {

@@ -2,7 +2,8 @@
 // Reader of TDMS files into a sampled-signal object: one sweep per group, one channel
 // per group channel, names made identifier-shaped, the sampling rate from "fs" or
 // "wf_increment", the unit from the channel's unit properties, the file-level
-// properties in the file information.
+// properties in the file information. Channels with NI scales (DAQmx raw data among
+// them) hold their scaled values; scales that cannot be applied fail the read.
 //
 // incompleteFileText(file) is the message for a file that ended early (empty for a
 // whole one).
@@ -20,7 +21,8 @@ class Tdms_io {
 public:
     explicit Tdms_io(std::optional<QString> filename = std::nullopt) : filename(std::move(filename)) {}
 
-    // Reads the whole file afresh. Errors: the TDMS reader's (IOError, FormatError), a
+    // Reads the whole file afresh. Errors: the TDMS reader's (IOError, FormatError, also
+    // for scales it cannot apply), a
     // file without groups ("Not data exist in this file!"), a channel without "fs" and
     // "wf_increment" (KeyError) or with a zero increment, a channel of texts.
     // A file that ended early is read as far as it goes; shortfall, when given, then
