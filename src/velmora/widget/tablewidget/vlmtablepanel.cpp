@@ -209,7 +209,9 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
 
 VlmTablePanel::~VlmTablePanel()
 {
-    // Commands refer to the window; they go before the views they refresh.
+    // Commands refer to the window; they go before the views they refresh, and their
+    // going tells no one.
+    QObject::disconnect(undoStack, nullptr, nullptr, nullptr);
     delete undoStack;
     undoStack = nullptr;
 }
@@ -745,6 +747,15 @@ VlmTablePanel *createvlmtable(WindowRegistry &windows, VLMModel &project, const 
         if (!sheet.sheet) throw KeyError(QStringLiteral("no sheet named"));
         return (*sourcebook)->at(*sheet.sheet);
     };
+    // The item table's row of the workbook (its Events count) follows the window's edits.
+    QObject::connect(panel->undoStack, &QUndoStack::indexChanged, &project, [&project, panel] {
+        try {
+            project.updateTableItem(panel->itemPath());
+        } catch (const std::exception &e) {
+            qCWarning(logger).noquote() << "the item table row of" << describe(panel->itemPath())
+                                        << "could not be read again:" << errorText(e);
+        }
+    });
     QMdiSubWindow *sub = windows.open(panel, panel);
     if (sub) {
         sub->setWindowIcon(panel->windowIcon());
