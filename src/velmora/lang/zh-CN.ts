@@ -666,6 +666,22 @@
         <source>Export VLMLog</source>
         <translation>导出 VLM 日志</translation>
     </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Func</source>
+        <translation>函数</translation>
+    </message>
 </context>
 <context>
     <name>Velmora</name>
@@ -3251,6 +3267,34 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>formula</source>
         <translation>公式</translation>
+    </message>
+    <message>
+        <source>peakTopeakValue</source>
+        <translation>峰峰值</translation>
+    </message>
+    <message>
+        <source>qthpercentile</source>
+        <translation>百分位数</translation>
+    </message>
+    <message>
+        <source>median</source>
+        <translation>中位数</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>standarddeviation</source>
+        <translation>标准差</translation>
+    </message>
+    <message>
+        <source>variance</source>
+        <translation>方差</translation>
+    </message>
+    <message>
+        <source>axis</source>
+        <translation>轴</translation>
     </message>
 </context>
 <context>

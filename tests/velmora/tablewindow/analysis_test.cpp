@@ -168,6 +168,28 @@ TEST(StatisticsDialog, RowsFollowTheChosenStatistic)
     EXPECT_EQ(r.values.values.size(), 5u);
 }
 
+// The Chinese interface shows the statistics and the axis translated; the keys, the
+// parameter names and the result's name stay.
+TEST(StatisticsDialog, ChineseInterfaceShowsTheNamesTranslated)
+{
+    test::ChineseInterface chinese;
+    SimpleEval dialog(cleanBlock());
+    QStringList shown, keys;
+    for (int i = 0; i < dialog.formula->count(); ++i) {
+        shown << dialog.formula->itemText(i);
+        keys << dialog.formula->itemData(i).toString();
+    }
+    EXPECT_EQ(shown, (QStringList{"峰峰值", "百分位数", "中位数", "平均值", "标准差", "方差"}));
+    EXPECT_EQ(keys, (QStringList{"peakTopeakValue", "qthpercentile", "median", "mean", "standarddeviation", "variance"}));
+    dialog.formula->setCurrentIndex(dialog.formula->findText(QStringLiteral("标准差")));
+    auto *axis = dialog.findChild<QLabel *>(QStringLiteral("axis"));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->text(), QStringLiteral("轴"));
+    ASSERT_EQ(dialog.getparm().size(), 1u);
+    EXPECT_EQ(dialog.getparm()[0].first, QStringLiteral("axis"));
+    EXPECT_EQ(dialog.result().values.name, QStringLiteral("std"));
+}
+
 TEST(Describe, SummarisesEveryRowAsAPipeTable)
 {
     const frame::DataFrame df = block({{"A", {1, 2, 3, 4}}, {"B", {10, kNaN, 30, 50}}});

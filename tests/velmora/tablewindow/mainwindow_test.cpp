@@ -1,10 +1,14 @@
 // Table items open in table windows from the main window: a double-click on the item's
 // row (or Open Table) opens the window once and brings it forward after that; the
-// project's rename and deletion reach the window through the registry.
+// project's rename and deletion reach the window through the registry; the item table
+// follows the edits made in the window.
 #include "../app/apptest.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tableui/tabletabkit.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QToolBar>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -76,6 +80,45 @@ TEST(TableItems, DoubleClickOpensTheWindowOnceAndThenActivatesIt)
     EXPECT_EQ(w->windows().window(first), nullptr);
     doubleClickRow(*w, row);
     EXPECT_NE(w->windows().window(first), nullptr);
+}
+
+// The Events column of a Table item counts the rows of its first sheet while its window
+// deletes rows and takes the deletion back.
+TEST(TableItems, EventsCountFollowsRowsDeletedInTheWindow)
+{
+    Window w;
+    w->window()->show();
+    auto book = std::make_shared<VlmTbModel>();
+    book->addnewsheet(QStringLiteral("S1"), 3, 10000);
+    book->addnewsheet(QStringLiteral("S2"), 2, 40);
+    book->updateViewsheet(QStringLiteral("S1"));
+    w->vlmmodel->addTableItem(book, QStringLiteral("events"));
+    test::selectTree(*w, "Folder1", "Table");
+    const QModelIndex events = w->tableWidget_PE->model()->index(0, 3);
+    ASSERT_EQ(events.data().toString(), QStringLiteral("10000"));
+    w->vlmmodel->setData(w->tableWidget_PE->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    doubleClickRow(*w, 0);
+    auto *panel = dynamic_cast<VlmTablePanel *>(
+        w->windows().window(ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("events"), std::nullopt}));
+    ASSERT_NE(panel, nullptr);
+
+    // Rows 1 to 3 picked from their first to their last cell, then DelRows (the tool
+    // bar's button or its overflow entry).
+    QAbstractItemView *cells = panel->tb;
+    auto at = [&](int row, int col) { return cells->visualRect(cells->model()->index(row, col)).center(); };
+    QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, at(1, 0));
+    QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(3, 2));
+    panel->actioncontainer.value(QStringLiteral("actionDelRows"))->trigger();
+    ASSERT_EQ(book->at(QStringLiteral("S1")).rowcount(), 9997);
+    EXPECT_EQ(events.data().toString(), QStringLiteral("9997"));
+    EXPECT_EQ(events.siblingAtColumn(0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    QTest::mouseClick(panel->tabtool->redotolbar->widgetForAction(panel->undoAction), Qt::LeftButton);
+    EXPECT_EQ(events.data().toString(), QStringLiteral("10000"));
+    // Deleting the first sheet makes the second one first.
+    panel->sheetlistview->setviewsheet(QStringLiteral("S1"));
+    panel->actioncontainer.value(QStringLiteral("actionDelSheet"))->trigger();
+    EXPECT_EQ(events.data().toString(), QStringLiteral("40"));
 }
 
 } // namespace

@@ -1,13 +1,24 @@
 // Renders a table window for looking at it (under xvfb-run -a or the offscreen platform):
-//   velmora_table_preview <out.png> [--chinese] [--dialog <dialog.png>]
+//   velmora_table_preview <out.png> [--chinese] [--switch] [--theme <name>] [--width <pixels>]
+//                         [--tab <index>] [--dialog <dialog.png>]
+// The window sits in a document area of a main window that carries the theme's style
+// sheet, as in the program; --switch builds it in English and then switches the
+// interface to Chinese while it is open. <out>-strip.png is the tool strip three times
+// as large, for its small corner icons.
 #include "velmora/lang/lang_resources.h"
+#include "velmora/ui/stylesheet/theme.h"
+#include "velmora/widget/mainpanel.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tableui/tabletabkit.h"
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTranslator>
 
@@ -20,24 +31,28 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: velmora_table_preview <out.png> [--chinese] [--dialog <dialog.png>]\n");
+        std::fprintf(stderr, "usage: velmora_table_preview <out.png> [--chinese] [--switch] [--theme <name>] "
+                             "[--width <pixels>] [--tab <index>] [--dialog <dialog.png>]\n");
         return 2;
     }
     const QString out = args.takeFirst();
-    bool chinese = false;
+    bool chinese = false, switchLanguage = false;
     QString dialogOut;
+    int width = 1100, tab = 0;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (a == u"--chinese") chinese = true;
+        else if (a == u"--switch") switchLanguage = true;
+        else if (a == u"--theme" && !args.isEmpty()) vlmtheme().style = args.takeFirst();
+        else if (a == u"--width" && !args.isEmpty()) width = args.takeFirst().toInt();
+        else if (a == u"--tab" && !args.isEmpty()) tab = args.takeFirst().toInt();
         else if (a == u"--dialog" && !args.isEmpty()) dialogOut = args.takeFirst();
     }
     QApplication::setStyle(QStringLiteral("Fusion"));
     QTranslator translator;
-    if (chinese) {
-        lang_resources::qInitResources();
-        if (translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
-            QCoreApplication::installTranslator(&translator);
-    }
+    lang_resources::qInitResources();
+    if (chinese && translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
+        QCoreApplication::installTranslator(&translator);
 
     auto book = std::make_shared<VlmTbModel>();
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
@@ -60,18 +75,33 @@ int main(int argc, char **argv)
     book->addnewsheet(std::nullopt, 3, 20);
     book->updateViewsheet(QStringLiteral("events"));
 
-    VlmTablePanel panel(book, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("Table1"), std::nullopt});
-    panel.resize(1100, 650);
-    panel.show();
+    QMainWindow host;
+    host.setStyleSheet(CommonHelper::readQss(vlmtheme().qssfile()));
+    auto *area = new QMdiArea(&host);
+    host.setCentralWidget(area);
+    auto *panelPtr = new VlmTablePanel(book, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("Table1"), std::nullopt},
+                                       nullptr, QString(), vlmtheme().icostyle());
+    VlmTablePanel &panel = *panelPtr;
+    QMdiSubWindow *sub = area->addSubWindow(panelPtr);
+    host.resize(width + 20, 700);
+    host.show();
+    sub->showMaximized();
+    if (switchLanguage && translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
+        QCoreApplication::installTranslator(&translator);
     panel.updatelog(QStringLiteral("| stat | current |\n|---|---|\n| mean | 118.2 |\n| std | 0.7 |\n"),
                     QStringLiteral("### sheetname: events, function: mean\n"));
     panel.updatelog(QStringLiteral("See [the guide](https://example.org/guide) for the fit."));
     panel.htview->selectColumn(1);
+    panel.tabtool->setCurrentIndex(tab);
     QTest::qWait(300);
-    if (!panel.grab().save(out)) {
+    if (!host.grab().save(out)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         return 1;
     }
+    const QPixmap strip = panel.tabtool->grab();
+    QString stripOut = out;
+    stripOut.replace(QStringLiteral(".png"), QStringLiteral("-strip.png"));
+    strip.scaled(strip.size() * 3, Qt::KeepAspectRatio, Qt::FastTransformation).save(stripOut);
     if (!dialogOut.isEmpty()) {
         SynthesizeData dialog(&panel);
         dialog.show();

@@ -1,7 +1,10 @@
 #include "tablefixture.h"
+#include "velmora/lang/lang_resources.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 
@@ -65,5 +68,19 @@ TableWindow::TableWindow(std::shared_ptr<VlmTbModel> book_, const QString &item)
 }
 
 TableWindow::~TableWindow() = default;
+
+ChineseInterface::ChineseInterface()
+{
+    lang_resources::qInitResources();
+    EXPECT_TRUE(translator_.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+    QCoreApplication::installTranslator(&translator_);
+    QApplication::processEvents();
+}
+
+ChineseInterface::~ChineseInterface()
+{
+    QCoreApplication::removeTranslator(&translator_);
+    QApplication::processEvents();
+}
 
 } // namespace velmora::test

@@ -5,6 +5,8 @@
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 
+#include <QTranslator>
+
 #include <deque>
 #include <memory>
 #include <optional>
@@ -38,6 +40,16 @@ struct TableWindow {
     std::unique_ptr<VlmTablePanel> panel;
     ScriptedTableDialogs *dialogs = nullptr;
     VlmTablePanel *operator->() const { return panel.get(); }
+};
+
+// The program's Chinese catalogue installed while the object lives (the switch reaches
+// the open windows before the constructor and the destructor return).
+class ChineseInterface {
+public:
+    ChineseInterface();
+    ~ChineseInterface();
+private:
+    QTranslator translator_;
 };
 
 } // namespace velmora::test

@@ -1,5 +1,6 @@
 // The table window driven as a user drives it: cell and header edits with undo, sheet
-// tabs, drags between windows, paging, sheet management, the analysis log.
+// tabs, drags between windows, paging, sheet management, the analysis log, the tool
+// strip in every theme and a switch of the interface language.
 #include "tablefixture.h"
 #include "testutil.h"
 #include "velmora/widget/tablewidget/framecommand.h"
@@ -7,13 +8,19 @@
 #include "velmora/widget/tablewidget/tableui/tabletabkit.h"
 #include "velmora/widget/tablewidget/tabletool/markdowneditor/previewsheet.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
+#include "velmora/ui/stylesheet/theme.h"
+#include "velmora/widget/mainpanel.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QTextBlock>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -537,6 +544,262 @@ TEST(PreviewSheet, OpensOnlyClickedWebAndFileLinks)
     for (const char *url : {"https://example.org", "file:///tmp/a.md", "javascript:alert(1)", "qrc:/x", "ftp://h/f"})
         emit preview.anchorClicked(QUrl(QString::fromLatin1(url)));
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl(QStringLiteral("https://example.org")), QUrl(QStringLiteral("file:///tmp/a.md"))}));
+}
+
+// ---- keyboard ----
+
+// Gives the window the keyboard, as a click on its title does.
+void activate(QWidget *window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// A key typed where the keyboard focus is.
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+    QApplication::processEvents();
+}
+
+struct CommitCase {
+    const char *what;
+    QAbstractItemView *(*view)(VlmTablePanel &);
+    int row, col;
+    const char *typed;
+};
+
+// An edit committed with Enter leaves the keyboard where undo and redo reach it.
+TEST(TableWindow, UndoAndRedoKeysRightAfterAnEditCommittedWithEnter)
+{
+    const CommitCase cases[] = {
+        {"data cell", [](VlmTablePanel &p) -> QAbstractItemView * { return p.tb; }, 2, 1, "-7"},
+        {"header name", [](VlmTablePanel &p) -> QAbstractItemView * { return p.htview; }, 0, 0, "current"},
+        {"header unit", [](VlmTablePanel &p) -> QAbstractItemView * { return p.htview; }, 1, 2, "pA"},
+        {"sheet tab", [](VlmTablePanel &p) -> QAbstractItemView * { return p.sheetlistview; }, 1, 0, "Renamed"},
+    };
+    for (const CommitCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        TableWindow w(bookOf({QStringLiteral("A"), QStringLiteral("B")}, 20));
+        activate(w.panel.get());
+        QAbstractItemView *view = c.view(*w.panel);
+        auto shown = [&] { return view->model()->index(c.row, c.col).data().toString(); };
+        const QString before = shown();
+        typeInto(view, view->model()->index(c.row, c.col), QString::fromLatin1(c.typed));
+        const QString after = shown();
+        ASSERT_NE(after, before);
+        typeKey(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(shown(), before);
+        typeKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(shown(), after);
+    }
+}
+
+TEST(TableWindow, UndoAndRedoKeysActWhereverTheWindowHasTheFocus)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 20));
+    activate(w.panel.get());
+    w->showlog();
+    const QList<QWidget *> places{w->tb, w->htview, w->sheetlistview, w->tabtool->foldbutton, w->preview};
+    for (int i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(places[i]->metaObject()->className());
+        w->edittablevalue(CellEdit{double(i * 10), -1.0, i, 0, QStringLiteral("data")});
+        places[i]->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), places[i]);
+        typeKey(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(cell(*w.book, QStringLiteral("A"), i, 0), double(i * 10));
+        typeKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(cell(*w.book, QStringLiteral("A"), i, 0), -1.0);
+    }
+}
+
+// ---- the tool strip in the themes ----
+
+// A table window inside a host that carries a theme's style sheet, as the main window's
+// document area does.
+struct ThemedWindow {
+    explicit ThemedWindow(const ThemeEntry &theme, int width)
+    {
+        initResources();
+        host.setStyleSheet(CommonHelper::readQss(theme.qssfile));
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        panel = new VlmTablePanel(bookOf({QStringLiteral("A")}, 30),
+                                  ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("Table1"), std::nullopt},
+                                  nullptr, QString(), theme.icostyle);
+        layout->addWidget(panel);
+        host.resize(width, 600);
+        host.show();
+        panel->showlog();   // the log pane narrows the tables and the strip
+        QApplication::processEvents();
+    }
+    QWidget host;
+    VlmTablePanel *panel;
+};
+
+// Relative luminance of a colour, as for contrast ratios.
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The most common colour of an image: its ground.
+QColor ground(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    int seen = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > seen) std::tie(most, seen) = std::make_pair(it.key(), it.value());
+    return QColor(most);
+}
+
+// The pixels that stand out from the image's ground (contrast ratio 2 or more): what a
+// user sees drawn on it.
+int markedPixels(const QImage &image)
+{
+    const QColor base = ground(image);
+    int marked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (contrast(QColor(image.pixel(x, y)), base) >= 2.0) ++marked;
+    return marked;
+}
+
+// With the log pane open, narrow or wide: every action of the three tool tabs is a
+// button inside its bar or an entry of the bar's overflow menu, whose button is drawn.
+TEST(TableWindow, EveryToolActionStaysReachableAtAnyWidth)
+{
+    int overflowed = 0;
+    for (int width : {640, 900, 1400}) {
+        ThemedWindow w(*findTheme(QStringLiteral("dark")), width);
+        VlmTablePanel *panel = w.panel;
+        const QList<TableToolBar *> bars{panel->toolbar, panel->toolbar_eval, panel->toolbar_sheet};
+        for (int tab = 0; tab < bars.size(); ++tab) {
+            SCOPED_TRACE(QStringLiteral("width %1, tab %2").arg(width).arg(tab).toStdString());
+            panel->tabtool->setCurrentIndex(tab);
+            QApplication::processEvents();
+            TableToolBar *bar = bars[tab];
+            auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            ASSERT_NE(more, nullptr);
+            QStringList hidden;
+            for (QAction *action : bar->actions()) {
+                QWidget *button = bar->widgetForAction(action);
+                ASSERT_NE(button, nullptr);
+                if (button->isVisible()) {
+                    EXPECT_TRUE(bar->rect().contains(button->geometry())) << action->objectName().toStdString();
+                } else {
+                    hidden << action->objectName();
+                    ASSERT_NE(more->menu(), nullptr);
+                    EXPECT_TRUE(more->menu()->actions().contains(action)) << action->objectName().toStdString();
+                }
+            }
+            if (hidden.isEmpty()) continue;
+            ++overflowed;
+            EXPECT_TRUE(more->isVisible());
+            EXPECT_TRUE(bar->rect().contains(more->geometry()));
+            EXPECT_GE(markedPixels(more->grab().toImage()), 6) << "the overflow button shows nothing";
+        }
+    }
+    EXPECT_GT(overflowed, 0);   // the narrow window needs the overflow
+}
+
+// The log actions beside the tabs show their icons at full size in every theme, so the
+// light strokes of the dark themes' icons are seen.
+TEST(TableWindow, CornerIconsAreDrawnWholeInEveryTheme)
+{
+    for (const ThemeEntry &theme : stylelist()) {
+        SCOPED_TRACE(theme.name.toStdString());
+        ThemedWindow w(theme, 1000);
+        QToolBar *corner = w.panel->tabtool->tabtoolbar;
+        const QImage shown = corner->grab().toImage();
+        const QColor ground = shown.pixelColor(0, 0);
+        // The same icons drawn by themselves at their size on the same ground.
+        int expected = 0;
+        for (QAction *action : corner->actions()) {
+            ASSERT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+            QImage alone(corner->iconSize(), QImage::Format_RGB32);
+            alone.fill(ground);
+            QPainter painter(&alone);
+            action->icon().paint(&painter, alone.rect());
+            painter.end();
+            QImage framed(alone.width() + 4, alone.height() + 4, QImage::Format_RGB32);
+            framed.fill(ground);
+            QPainter(&framed).drawImage(2, 2, alone);
+            expected += markedPixels(framed);
+        }
+        EXPECT_GE(markedPixels(shown), expected * 8 / 10);
+    }
+}
+
+// The log's links stand out from the preview's ground in every theme, also those of an
+// entry appended later.
+TEST(PreviewSheet, LinksStandOutInEveryTheme)
+{
+    for (const ThemeEntry &theme : stylelist()) {
+        SCOPED_TRACE(theme.name.toStdString());
+        ThemedWindow w(theme, 900);
+        w.panel->updatelog(QStringLiteral("See [the guide](https://example.org/guide)."));
+        w.panel->updatelog(QStringLiteral("And [the notes](file:///tmp/notes.md)."));
+        PreviewSheet *preview = w.panel->preview;
+        const QColor base = ground(preview->viewport()->grab().toImage());
+        int links = 0;
+        for (QTextBlock block = preview->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor()) {
+                    ++links;
+                    EXPECT_GE(contrast(it.fragment().charFormat().foreground().color(), base), 3.0)
+                        << it.fragment().text().toStdString();
+                }
+        EXPECT_EQ(links, 2);
+    }
+}
+
+// ---- language ----
+
+TEST(TableWindow, OpenWindowFollowsASwitchOfLanguage)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 3));
+    w->edittablevalue(CellEdit{0.0, 5.0, 0, 0, QStringLiteral("data")});
+    QAction *ascending = w->actioncontainer.value(QStringLiteral("actionAscending"));
+    auto tabs = [&] {
+        QStringList out;
+        for (int i = 0; i < w->tabtool->count(); ++i) out << w->tabtool->tabText(i);
+        return out;
+    };
+    auto rowLabels = [&] {
+        QStringList out;
+        for (int r = 0; r < 4; ++r) out << w->htview->htmodel->headerData(r, Qt::Vertical).toString();
+        return out;
+    };
+    {
+        test::ChineseInterface chinese;
+        EXPECT_EQ(tabs(), (QStringList{"数据", "计算", "工作表"}));
+        EXPECT_EQ(ascending->text(), QStringLiteral("升序"));
+        EXPECT_EQ(ascending->toolTip(), QStringLiteral("升序"));
+        EXPECT_TRUE(w->undoAction->text().startsWith(QStringLiteral("撤销 "))) << w->undoAction->text().toStdString();
+        EXPECT_EQ(w->redoAction->text(), QStringLiteral("重做"));
+        EXPECT_EQ(w->tabtool->sheetinfolabel->text(), QStringLiteral("行：3，列：3"));
+        EXPECT_EQ(rowLabels(), (QStringList{"名称", "单位", "类型", "函数"}));
+        // The row keys stay.
+        EXPECT_EQ(w->htview->htmodel->rowindex, (QStringList{"Name", "Unit", "Type", "Func"}));
+    }
+    EXPECT_EQ(tabs(), (QStringList{"Data", "Eval", "Sheet"}));
+    EXPECT_EQ(ascending->text(), QStringLiteral("Ascending"));
+    EXPECT_EQ(w->undoAction->text(), QStringLiteral("Undo Edit Cell"));
+    EXPECT_EQ(w->tabtool->sheetinfolabel->text(), QStringLiteral("Rows: 3, Columns: 3"));
+    EXPECT_EQ(rowLabels(), (QStringList{"Name", "Unit", "Type", "Func"}));
 }
 
 } // namespace

@@ -438,18 +438,40 @@ void VLMModel::synthesizeDataItems()
     }
 }
 
+namespace {
+
+// A Table row: the name, then the model, the row count (Events) and the comments of the
+// first sheet.
+List tableRow(const QString &name, const VlmTbModel &book)
+{
+    // A workbook without sheets shows its name only.
+    if (book.empty()) return List{Value(name), Value(QString()), Value(0), Value(QString())};
+    const VlmArray &first = book.first().second;
+    return List{Value(name), first.attrinfo().at(QStringLiteral("model")), Value(first.shape().first),
+                first.attrinfo().at(QStringLiteral("comments"))};
+}
+
+} // namespace
+
 void VLMModel::generateTableItems()
 {
     for (const auto &[name, book] : currentFolder().Table) {
-        if (book->empty()) {
-            // A workbook without sheets shows its name only.
-            viewitem.push_back(List{Value(name), Value(QString()), Value(0), Value(QString())});
-        } else {
-            const VlmArray &first = book->first().second;
-            viewitem.push_back(List{Value(name), first.attrinfo().at(QStringLiteral("model")), Value(first.shape().first),
-                                    first.attrinfo().at(QStringLiteral("comments"))});
-        }
+        viewitem.push_back(tableRow(name, *book));
         checklist.push_back(false);
+    }
+}
+
+void VLMModel::updateTableItem(const ItemPath &path)
+{
+    const std::optional<QString> group = shownGroup();
+    if (!group || *group != kTable || path.group != kTable || rootitem() != path.folder) return;
+    for (size_t row = 0; row < viewitem.size(); ++row) {
+        if (viewitem[row].empty() || viewitem[row].front() != Value(path.item)) continue;
+        const std::shared_ptr<VlmTbModel> *book = currentFolder().Table.find(path.item);
+        if (!book || !*book) return;
+        viewitem[row] = tableRow(path.item, **book);
+        emit dataChanged(index(int(row), 1), index(int(row), columnCount() - 1));
+        return;
     }
 }
 

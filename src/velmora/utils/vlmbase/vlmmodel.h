@@ -151,6 +151,10 @@ public:
     void synthesizeDataItems();
     void generateTableItems();
     void generateFigItems();
+    // The workbook at path was edited (its window changed its sheets): when its row is
+    // shown, the row is read again from the first sheet (the Events count follows rows
+    // deleted or added), its check kept, and the views are told.
+    void updateTableItem(const ItemPath &path);
 
     // ---- the Qt table model ----
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 VELMORA_LOGGER("velmora.widget.tablewidget.framemodel")
 
@@ -239,8 +240,14 @@ QVariant HeadeTBModel::headerData(int section, Qt::Orientation orientation, int 
         const QString label = xylabel.value(section);
         return label == u"None" ? columns[section] : QStringLiteral("%1 [%2]").arg(columns[section], label);
     }
-    return rowindex.value(section);
+    // The labels of the rowindex keys, in the interface language.
+    static const char *const shown[] = {QT_TRANSLATE_NOOP("VlmTablePanel", "Name"), QT_TRANSLATE_NOOP("VlmTablePanel", "Unit"),
+                                        QT_TRANSLATE_NOOP("VlmTablePanel", "Type"), QT_TRANSLATE_NOOP("VlmTablePanel", "Func")};
+    if (section < 0 || section >= int(std::size(shown))) return {};
+    return QCoreApplication::translate("VlmTablePanel", shown[section]);
 }
+
+void HeadeTBModel::retranslate() { emit headerDataChanged(Qt::Vertical, 0, int(rowindex.size()) - 1); }
 
 Qt::ItemFlags HeadeTBModel::flags(const QModelIndex &) const
 {

@@ -100,6 +100,7 @@ class HeadeTBModel : public QAbstractTableModel {
 public:
     explicit HeadeTBModel(VlmTbModel *model);
     VlmTbModel *model;
+    // The row keys; the vertical header shows them translated.
     const QStringList rowindex{QStringLiteral("Name"), QStringLiteral("Unit"), QStringLiteral("Type"), QStringLiteral("Func")};
     // The header table at the last reset: htdf[row][col], rows 0 name, 1 label (plot
     // role), 2 unit, 3 type name.
@@ -121,6 +122,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::DropActions supportedDropActions() const override;
     void reset();
+    // Tells the views that the row labels are to be shown in another language.
+    void retranslate();
 
 signals:
     void datachanged(const QVariantList &edit);

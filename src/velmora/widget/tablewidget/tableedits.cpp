@@ -56,47 +56,18 @@ bool TableDialogs::question(QWidget *parent, const QString &title, const QString
 
 void VlmTablePanel::createeditactions()
 {
-    struct Row {
-        const char *obname;
-        const char *text;
-        void (VlmTablePanel::*callback)();
-        QKeySequence shortcut;
-        QWidget *bar;
-        const char *ico;
+    const ActionRow rows[] = {
+        {"actionCopydata", QT_TRANSLATE_NOOP("VlmTablePanel", "Copy"), toolbar, &VlmTablePanel::copydata, "copy", "Ctrl+C"},
+        {"actionPastedata", QT_TRANSLATE_NOOP("VlmTablePanel", "Paste"), toolbar, &VlmTablePanel::pastedata, nullptr, "Ctrl+V"},
+        {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"), toolbar_eval, &VlmTablePanel::seekandswap, "replace", "Ctrl+H"},
+        {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "Auto Fill"), toolbar_eval, &VlmTablePanel::autofill, "autofill", nullptr},
+        {"actionRenameFields", QT_TRANSLATE_NOOP("VlmTablePanel", "Rename Fields"), toolbar_eval, &VlmTablePanel::renamefields, nullptr, nullptr},
+        {"actionNormalization", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), toolbar_eval, &VlmTablePanel::normalization, "norm", nullptr},
+        {"actionSplitCol", QT_TRANSLATE_NOOP("VlmTablePanel", "Split"), toolbar_eval, &VlmTablePanel::splitColumn, "split", nullptr},
+        {"actionmarkovchain", QT_TRANSLATE_NOOP("VlmTablePanel", "Markov Chain"), toolbar_eval, &VlmTablePanel::markovchaingroup, nullptr, nullptr},
+        {"actionOLS", QT_TRANSLATE_NOOP("VlmTablePanel", "OLS"), toolbar_eval, &VlmTablePanel::smOLSfit, "ols", nullptr},
     };
-    const Row rows[] = {
-        {"actionCopydata", QT_TRANSLATE_NOOP("VlmTablePanel", "Copy"), &VlmTablePanel::copydata, QKeySequence(QStringLiteral("Ctrl+C")), toolbar, "copy"},
-        {"actionPastedata", QT_TRANSLATE_NOOP("VlmTablePanel", "Paste"), &VlmTablePanel::pastedata, QKeySequence(QStringLiteral("Ctrl+V")), toolbar, nullptr},
-        {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"), &VlmTablePanel::seekandswap, QKeySequence(QStringLiteral("Ctrl+H")), toolbar_eval, "replace"},
-        {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "Auto Fill"), &VlmTablePanel::autofill, QKeySequence(), toolbar_eval, "autofill"},
-        {"actionRenameFields", QT_TRANSLATE_NOOP("VlmTablePanel", "Rename Fields"), &VlmTablePanel::renamefields, QKeySequence(), toolbar_eval, nullptr},
-        {"actionNormalization", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), &VlmTablePanel::normalization, QKeySequence(), toolbar_eval, "norm"},
-        {"actionSplitCol", QT_TRANSLATE_NOOP("VlmTablePanel", "Split"), &VlmTablePanel::splitColumn, QKeySequence(), toolbar_eval, "split"},
-        {"actionmarkovchain", QT_TRANSLATE_NOOP("VlmTablePanel", "Markov Chain"), &VlmTablePanel::markovchaingroup, QKeySequence(), toolbar_eval, nullptr},
-        {"actionOLS", QT_TRANSLATE_NOOP("VlmTablePanel", "OLS"), &VlmTablePanel::smOLSfit, QKeySequence(), toolbar_eval, "ols"},
-    };
-    for (const Row &row : rows) {
-        auto *action = new VLMAction(this);
-        const QString text = tr_(row.text);
-        action->setObjectName(QString::fromLatin1(row.obname));
-        action->setText(text);
-        action->setToolTip(text);
-        action->setShortcut(row.shortcut);
-        // The shortcuts act while focus is anywhere in this window, not in others.
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-        row.bar->addAction(action);
-        if (row.ico) action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
-        const auto callback = row.callback;
-        connect(action, &QAction::triggered, this, [this, callback] {
-            try {
-                (this->*callback)();
-            } catch (const std::exception &e) {
-                notify(errorText(e));
-            }
-        });
-        actioncontainer.insert(action->objectName(), action);
-    }
+    buildActions(rows);
     connect(htview, &HeaderViewWidget::dragdropsignal, this, [this](const std::vector<int> &cols, int aim) {
         try {
             movecolumn(cols, aim);

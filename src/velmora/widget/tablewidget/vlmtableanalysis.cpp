@@ -24,21 +24,13 @@ namespace velmora {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
+QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
 
 } // namespace
 
 void VlmTablePanel::createanalysisactions()
 {
-    struct Row {
-        const char *obname;
-        const char *text;
-        QWidget *bar;
-        void (VlmTablePanel::*callback)();
-        const char *ico;
-        const char *shortcut;
-    };
-    const Row rows[] = {
+    const ActionRow rows[] = {
         {"actiondestribe", QT_TRANSLATE_NOOP("VlmTablePanel", "Describe"), toolbar_eval, &VlmTablePanel::datadestribe, "des", nullptr},
         {"actiondatalookup", QT_TRANSLATE_NOOP("VlmTablePanel", "Query"), toolbar, &VlmTablePanel::datalookup, "query", nullptr},
         {"actionValuecount", QT_TRANSLATE_NOOP("VlmTablePanel", "ValueCounts"), toolbar_eval, &VlmTablePanel::valuecount, "count", nullptr},
@@ -51,26 +43,7 @@ void VlmTablePanel::createanalysisactions()
         {"actionCov", QT_TRANSLATE_NOOP("VlmTablePanel", "Cov"), toolbar_eval, &VlmTablePanel::evalCov, "cov", nullptr},
         {"actionCorr", QT_TRANSLATE_NOOP("VlmTablePanel", "Corr"), toolbar_eval, &VlmTablePanel::evalCorr, "corr", nullptr},
     };
-    for (const Row &row : rows) {
-        auto *action = new VLMAction(this);
-        const QString text = tr(row.text);
-        action->setObjectName(QString::fromLatin1(row.obname));
-        action->setToolTip(text);
-        action->setText(text);
-        const auto callback = row.callback;
-        // An error while the input is gathered ends the operation with nothing pushed.
-        connect(action, &QAction::triggered, this, [this, callback] {
-            try {
-                (this->*callback)();
-            } catch (const std::exception &e) {
-                notify(errorText(e));
-            }
-        });
-        if (row.bar) row.bar->addAction(action);
-        if (row.ico) action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
-        if (row.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
-        actioncontainer.insert(action->objectName(), action);
-    }
+    buildActions(rows);
 }
 
 void VlmTablePanel::datadestribe()
@@ -82,7 +55,7 @@ void VlmTablePanel::datadestribe()
 
 void VlmTablePanel::datalookup()
 {
-    DataLookupdailog dialog(this, linecompleter, tr("Data Query"), windowIcon(), workbook().columns());
+    DataLookupdailog dialog(this, linecompleter, tr_("Data Query"), windowIcon(), workbook().columns());
     const std::optional<QString> text = dialog.getValue();
     if (!text || text->isEmpty()) return;
     compModel->appendRow(new QStandardItem(*text));
@@ -99,7 +72,7 @@ void VlmTablePanel::valuecount()
 void VlmTablePanel::timesum()
 {
     bool ok = false;
-    const double value = QInputDialog::getDouble(this, tr("spit value"), tr("ref value"), 0, -2147483647, 2147483647, 1, &ok);
+    const double value = QInputDialog::getDouble(this, tr_("spit value"), tr_("ref value"), 0, -2147483647, 2147483647, 1, &ok);
     if (!ok) return;
     pushCommand(TimeSumcommand(this, value));
 }
@@ -161,7 +134,7 @@ void VlmTablePanel::simplestatics()
         const int position = int(sheet.data().cols());
         const QString colname = v.name;
         std::vector<double> values = v.values;
-        pushCommand(new SheetEditCommand(this, tr("Insert columns"), [position, colname, values](VlmArray &s) {
+        pushCommand(new SheetEditCommand(this, tr_("Insert columns"), [position, colname, values](VlmArray &s) {
             return s.insertColumn(position, colname, frame::ColumnInput(values)).ok;
         }));
     } else if (result->axis == 0) {
@@ -185,8 +158,8 @@ void VlmTablePanel::evalCov()
     QStringList letters;
     for (int c : *cols) letters << all.at(c);
     SheetResult<DerivedSheet> cov = currentsheet().getitem(letters).covariance();
-    if (!cov.ok || !cov.payload) throw ValueError(tr("The covariance of these columns cannot be computed."));
-    pushCommand(Covcommand(this, std::move(cov.payload->sheet), cov.payload->name, tr("Covariance")));
+    if (!cov.ok || !cov.payload) throw ValueError(tr_("The covariance of these columns cannot be computed."));
+    pushCommand(Covcommand(this, std::move(cov.payload->sheet), cov.payload->name, tr_("Covariance")));
 }
 
 void VlmTablePanel::evalCorr()
@@ -194,7 +167,7 @@ void VlmTablePanel::evalCorr()
     const auto cols = htview->selectedCols();
     if (!cols || cols->empty()) return;
     bool ok = false;
-    const QString method = QInputDialog::getItem(this, tr("Correlation method"), tr("Method:"),
+    const QString method = QInputDialog::getItem(this, tr_("Correlation method"), tr_("Method:"),
                                                  {QStringLiteral("pearson"), QStringLiteral("kendall"), QStringLiteral("spearman")},
                                                  0, false, &ok);
     if (!ok) return;
@@ -202,8 +175,8 @@ void VlmTablePanel::evalCorr()
     QStringList letters;
     for (int c : *cols) letters << all.at(c);
     SheetResult<DerivedSheet> corr = currentsheet().getitem(letters).correlation(method);
-    if (!corr.ok || !corr.payload) throw ValueError(tr("The correlation of these columns cannot be computed."));
-    pushCommand(Covcommand(this, std::move(corr.payload->sheet), corr.payload->name, tr("Correlation")));
+    if (!corr.ok || !corr.payload) throw ValueError(tr_("The correlation of these columns cannot be computed."));
+    pushCommand(Covcommand(this, std::move(corr.payload->sheet), corr.payload->name, tr_("Correlation")));
 }
 
 } // namespace velmora

@@ -24,6 +24,8 @@
 #include <QMessageBox>
 #include <QSaveFile>
 
+#include <iterator>
+
 VELMORA_LOGGER("velmora.widget.tablewidget.vlmtablepanel")
 
 namespace velmora {
@@ -31,6 +33,12 @@ namespace velmora {
 namespace {
 
 const QString kLogHeading = QStringLiteral("## <center>Analysis report</center>\n");
+
+// The tool strip's tabs, in order.
+const char *const kToolTabs[] = {QT_TRANSLATE_NOOP("VlmTablePanel", "Data"), QT_TRANSLATE_NOOP("VlmTablePanel", "Eval"),
+                                 QT_TRANSLATE_NOOP("VlmTablePanel", "Sheet")};
+
+QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
 
 const char *const kCompletionWords[] = {"sin",    "cos",    "exp",     "log",     "expm1",   "log1p",  "sqrt",
                                         "sinh",   "cosh",   "tanh",    "arcsin",  "arccos",  "arctan", "arccosh",
@@ -100,9 +108,9 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         bar->setIconSize(QSize(20, 20));
     }
-    tabtool->addtoolbar(toolbar, QCoreApplication::translate("VlmTablePanel", "Data"));
-    tabtool->addtoolbar(toolbar_eval, QCoreApplication::translate("VlmTablePanel", "Eval"));
-    tabtool->addtoolbar(toolbar_sheet, QCoreApplication::translate("VlmTablePanel", "Sheet"));
+    tabtool->addtoolbar(toolbar, tr_(kToolTabs[0]));
+    tabtool->addtoolbar(toolbar_eval, tr_(kToolTabs[1]));
+    tabtool->addtoolbar(toolbar_sheet, tr_(kToolTabs[2]));
     tabtool->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     verticalLayout_toolbar->addWidget(tabtool);
 
@@ -186,21 +194,16 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
     connect(sheetlistview, &QWidget::customContextMenuRequested, this, [this, showMenu] { showMenu(listviewmenu()); });
     connect(htview, &QWidget::customContextMenuRequested, this, [this, showMenu] { showMenu(allmenu(true)); });
     connect(tb, &QWidget::customContextMenuRequested, this, [this, showMenu] { showMenu(allmenu(false)); });
+    // A committed edit runs a command that refreshes the views, which releases the editor
+    // before its view closes it; the view would leave the focus on the hidden editor,
+    // out of reach of the window's shortcuts (undo among them). It goes back to the view.
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(tb), static_cast<QAbstractItemView *>(htview),
+                                    static_cast<QAbstractItemView *>(sheetlistview)})
+        connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, view, [view](QWidget *editor) {
+            if (editor && editor->hasFocus() && !editor->isVisible()) view->setFocus(Qt::OtherFocusReason);
+        });
 
-    // Undo.
-    undoStack = new QUndoStack(this);
-    undoStack->setUndoLimit(10);
-    undoAction = undoStack->createUndoAction(this, QCoreApplication::translate("VlmTablePanel", "Undo"));
-    undoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    undoAction->setIcon(skinIcon(QStringLiteral("undo")));
-    redoAction = undoStack->createRedoAction(this, QCoreApplication::translate("VlmTablePanel", "Redo"));
-    redoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
-    redoAction->setIcon(skinIcon(QStringLiteral("redo")));
-    tabtool->redotolbar->addAction(undoAction);
-    tabtool->redotolbar->addAction(redoAction);
-    addAction(undoAction);
-    addAction(redoAction);
-
+    createundoactions();
     createtoolbaraction();
     createanalysisactions();
     createeditactions();
@@ -209,7 +212,9 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
 
 VlmTablePanel::~VlmTablePanel()
 {
-    // Commands refer to the window; they go before the views they refresh.
+    // Commands refer to the window; they go before the views they refresh, and their
+    // going tells no one.
+    QObject::disconnect(undoStack, nullptr, nullptr, nullptr);
     delete undoStack;
     undoStack = nullptr;
 }
@@ -223,18 +228,48 @@ QIcon VlmTablePanel::skinIcon(const QString &name) const
     return icon;
 }
 
+void VlmTablePanel::createundoactions()
+{
+    // The actions are the window's own, not the stack's, so their prefixes follow a
+    // switch of language.
+    undoStack = new QUndoStack(this);
+    undoStack->setUndoLimit(10);
+    // Enabled while the stack has a step to take back (or again).
+    auto stepAction = [this](const char *keys, const char *ico, void (QUndoStack::*step)(),
+                             void (QUndoStack::*possible)(bool), bool now) {
+        auto *action = new QAction(this);
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        action->setIcon(skinIcon(QString::fromLatin1(ico)));
+        action->setEnabled(now);
+        connect(action, &QAction::triggered, undoStack, step);
+        connect(undoStack, possible, action, &QAction::setEnabled);
+        return action;
+    };
+    undoAction = stepAction("Ctrl+Z", "undo", &QUndoStack::undo, &QUndoStack::canUndoChanged, undoStack->canUndo());
+    redoAction = stepAction("Ctrl+Shift+Z", "redo", &QUndoStack::redo, &QUndoStack::canRedoChanged, undoStack->canRedo());
+    connect(undoStack, &QUndoStack::undoTextChanged, this, &VlmTablePanel::updateundotexts);
+    connect(undoStack, &QUndoStack::redoTextChanged, this, &VlmTablePanel::updateundotexts);
+    updateundotexts();
+    tabtool->redotolbar->addAction(undoAction);
+    tabtool->redotolbar->addAction(redoAction);
+    addAction(undoAction);
+    addAction(redoAction);
+}
+
+void VlmTablePanel::updateundotexts()
+{
+    // "Undo" and "Redo", followed by the text of the step they take back or again.
+    auto prefixed = [](const char *prefix, const QString &step) {
+        return step.isEmpty() ? tr_(prefix) : tr_(prefix) + u' ' + step;
+    };
+    undoAction->setText(prefixed(QT_TRANSLATE_NOOP("VlmTablePanel", "Undo"), undoStack->undoText()));
+    redoAction->setText(prefixed(QT_TRANSLATE_NOOP("VlmTablePanel", "Redo"), undoStack->redoText()));
+}
+
 void VlmTablePanel::createtoolbaraction()
 {
-    struct Row {
-        const char *obname;
-        const char *text;
-        QWidget *bar;
-        void (VlmTablePanel::*callback)();
-        const char *ico;
-        const char *shortcut;
-    };
     QWidget *logbar = tabtool->tabtoolbar;
-    const Row rows[] = {
+    const ActionRow rows[] = {
         {"actionAddSheet", QT_TRANSLATE_NOOP("VlmTablePanel", "NewSheet"), toolbar2, &VlmTablePanel::addsheet, "newsheet", nullptr},
         {"actionAscending", QT_TRANSLATE_NOOP("VlmTablePanel", "Ascending"), toolbar, &VlmTablePanel::sortAscending, "ascending", nullptr},
         {"actionDescending", QT_TRANSLATE_NOOP("VlmTablePanel", "Descending"), toolbar, &VlmTablePanel::sortDescending, "descending", nullptr},
@@ -252,15 +287,20 @@ void VlmTablePanel::createtoolbaraction()
         {"actioncopysheet", QT_TRANSLATE_NOOP("VlmTablePanel", "copy sheet"), toolbar_sheet, &VlmTablePanel::copysheet, "copy", nullptr},
         {"actionsynthesizedata", QT_TRANSLATE_NOOP("VlmTablePanel", "DataSheet"), toolbar_sheet, &VlmTablePanel::generatesheet, "createDT", nullptr},
     };
-    for (const Row &row : rows) {
+    buildActions(rows);
+}
+
+void VlmTablePanel::buildActions(std::span<const ActionRow> rows)
+{
+    for (const ActionRow &row : rows) {
         auto *action = new VLMAction(this);
-        const QString text = QCoreApplication::translate("VlmTablePanel", row.text);
+        const QString text = tr_(row.text);
         action->setObjectName(QString::fromLatin1(row.obname));
         action->setToolTip(text);
         action->setCheckable(false);
         action->setText(text);
         const auto callback = row.callback;
-        connect(action, &QAction::triggered, this, [this, callback, text] {
+        connect(action, &QAction::triggered, this, [this, callback] {
             try {
                 (this->*callback)();
             } catch (const std::exception &e) {
@@ -269,9 +309,33 @@ void VlmTablePanel::createtoolbaraction()
         });
         if (row.bar) row.bar->addAction(action);
         if (row.ico) action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
-        if (row.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        if (row.shortcut) {
+            // On the window too, so the shortcut acts also while the action's tool tab
+            // is not shown; not in other windows.
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
+        }
         actioncontainer.insert(action->objectName(), action);
+        actionTexts_.emplace_back(action, row.text);
     }
+}
+
+void VlmTablePanel::retranslate()
+{
+    for (int i = 0; i < tabtool->count() && i < int(std::size(kToolTabs)); ++i) tabtool->setTabText(i, tr_(kToolTabs[i]));
+    for (const auto &[action, text] : actionTexts_) {
+        action->setText(tr_(text));
+        action->setToolTip(tr_(text));
+    }
+    updateundotexts();
+    htview->htmodel->retranslate();
+}
+
+void VlmTablePanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    DocumentWidget::changeEvent(event);
 }
 
 void VlmTablePanel::setDialogs(std::unique_ptr<TableDialogs> dialogs) { dialogs_ = std::move(dialogs); }
@@ -745,6 +809,15 @@ VlmTablePanel *createvlmtable(WindowRegistry &windows, VLMModel &project, const 
         if (!sheet.sheet) throw KeyError(QStringLiteral("no sheet named"));
         return (*sourcebook)->at(*sheet.sheet);
     };
+    // The item table's row of the workbook (its Events count) follows the window's edits.
+    QObject::connect(panel->undoStack, &QUndoStack::indexChanged, &project, [&project, panel] {
+        try {
+            project.updateTableItem(panel->itemPath());
+        } catch (const std::exception &e) {
+            qCWarning(logger).noquote() << "the item table row of" << describe(panel->itemPath())
+                                        << "could not be read again:" << errorText(e);
+        }
+    });
     QMdiSubWindow *sub = windows.open(panel, panel);
     if (sub) {
         sub->setWindowIcon(panel->windowIcon());

@@ -12,6 +12,11 @@
 // - Every change of the workbook is an undo command on undoStack (limit 10); a command
 //   that fails leaves no undo step and its message is shown (dialogs().warning).
 //   Refused names (header cells, sheet tabs) are shown the same way.
+// - Undo (Ctrl+Z) and redo (Ctrl+Shift+Z) act wherever the window has the focus, also
+//   right after an edit was committed in a cell; the shortcuts of the other actions
+//   act within the window, whichever tool tab is shown.
+// - Every shown text follows a switch of the interface language while the window is
+//   open (changeEvent).
 // - The window holds the workbook by shared pointer; the project owns it. It finds the
 //   sheets of other windows through getpj (the project's sheet lookup by path).
 //
@@ -33,7 +38,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace velmora {
 
@@ -238,13 +246,31 @@ public:
     void setTBsection();
     void resizecolumn(int index, int oldSize, int newSize);
 
+    // Gives every shown text of the window in the current interface language.
+    void retranslate();
+
 signals:
     void closeSignal(const velmora::ItemPath &path, const QString &title);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // One action of the window: its object name, its source text (translated in the
+    // context "VlmTablePanel"), the bar it stands on (null: the menus only), the
+    // operation it runs, its icon and its shortcut (both optional).
+    struct ActionRow {
+        const char *obname;
+        const char *text;
+        QWidget *bar;
+        void (VlmTablePanel::*callback)();
+        const char *ico;
+        const char *shortcut;
+    };
+    // Builds the rows' actions into actioncontainer. An operation's error is shown; a
+    // shortcut acts while the focus is anywhere in the window.
+    void buildActions(std::span<const ActionRow> rows);
     void sortAscending();
     void sortDescending();
     QStringList selectedLetters() const;
@@ -252,12 +278,16 @@ private:
     // The clipboard, find-and-replace, auto-fill, rename and normalisation actions
     // (tableedits.cpp).
     void createeditactions();
+    void createundoactions();
+    void updateundotexts();
     QIcon skinIcon(const QString &name) const;
     void connectPaging(bool on);
 
     std::shared_ptr<VlmTbModel> data_;
     std::unique_ptr<TableDialogs> dialogs_;
     QMetaObject::Connection pagingLink_;
+    // The actions with the source texts they show, for a switch of language.
+    std::vector<std::pair<QAction *, const char *>> actionTexts_;
 };
 
 // Opens the table window of a Table item in the registry's document area, with the

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QToolButton>
 
 #include <algorithm>
 #include <set>
@@ -275,6 +276,15 @@ TableToolBar::TableToolBar(QWidget *parent) : QToolBar(parent)
 {
     setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     setContentsMargins(0, 0, 0, 0);
+    // The buttons that do not fit are reached through the bar's overflow button. Qt's is
+    // only as wide as the style's extension extent (12 pixels), which the themes' tool
+    // button padding leaves no room to draw in; it shows a chevron in the theme's text
+    // colour without padding instead.
+    if (auto *more = findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setIcon(QIcon());
+        more->setText(QStringLiteral("\u00bb"));
+        more->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; font-weight: bold; }"));
+    }
 }
 
 } // namespace velmora

@@ -114,8 +114,6 @@ std::vector<frame::Scalar> frameLabels(const frame::DataFrame &data, StatAxis ax
     return labels;
 }
 
-QVariant axisVariant(StatAxis axis) { return axis ? QVariant(*axis) : QVariant(); }
-
 StatAxis axisOf(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return std::nullopt;
@@ -132,15 +130,15 @@ const std::vector<StatEntry> &SimpleEval::formuladict()
         return v;
     }();
     static const std::vector<StatEntry> catalogue = [] {
-        const StatParm axis{QStringLiteral("axis"), QStringLiteral("combox"), {QVariant(0), QVariant(1), QVariant()}, nullptr};
+        const StatParm axis{QStringLiteral(QT_TRANSLATE_NOOP("SimpleEval", "axis")), QStringLiteral("combox"), {QVariant(0), QVariant(1), QVariant()}, nullptr};
         const StatParm q{QStringLiteral("q"), QStringLiteral("lineedit"), {}, qvalidator};
         return std::vector<StatEntry>{
-            {QStringLiteral("peakTopeakValue"), QStringLiteral("ptp"), {axis}},
-            {QStringLiteral("qthpercentile"), QStringLiteral("percentile"), {q, axis}},
-            {QStringLiteral("median"), QStringLiteral("median"), {axis}},
-            {QStringLiteral("mean"), QStringLiteral("mean"), {axis}},
-            {QStringLiteral("standarddeviation"), QStringLiteral("std"), {axis}},
-            {QStringLiteral("variance"), QStringLiteral("var"), {axis}},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SimpleEval", "peakTopeakValue")), QStringLiteral("ptp"), {axis}},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SimpleEval", "qthpercentile")), QStringLiteral("percentile"), {q, axis}},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SimpleEval", "median")), QStringLiteral("median"), {axis}},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SimpleEval", "mean")), QStringLiteral("mean"), {axis}},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SimpleEval", "standarddeviation")), QStringLiteral("std"), {axis}},
+            {QStringLiteral(QT_TRANSLATE_NOOP("SimpleEval", "variance")), QStringLiteral("var"), {axis}},
         };
     }();
     return catalogue;
@@ -232,7 +230,9 @@ SimpleEval::SimpleEval(frame::DataFrame data, QWidget *parent) : QDialog(parent)
     formula->setMinimumHeight(25);
     formula->setMaximumHeight(25);
     formula->setEditable(false);
-    for (const StatEntry &e : formuladict()) formula->addItem(e.displayname);
+    // The item's data is the statistic's key; its text the key translated.
+    for (const StatEntry &e : formuladict())
+        formula->addItem(QCoreApplication::translate("SimpleEval", e.displayname.toUtf8().constData()), e.displayname);
     formLayout->addRow(label, formula);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -259,12 +259,13 @@ void SimpleEval::buildui()
     parmwidget_.clear();
     const StatEntry *entry = nullptr;
     for (const StatEntry &e : formuladict())
-        if (e.displayname == formula->currentText()) entry = &e;
+        if (e.displayname == formula->currentData().toString()) entry = &e;
     if (!entry) return;
     callback_ = entry->callback;
     int row = 0;
     for (const StatParm &p : entry->parm) {
-        auto *lab = new QLabel(p.name, this);
+        // The label shows the parameter's name translated; its object name is the key.
+        auto *lab = new QLabel(QCoreApplication::translate("SimpleEval", p.name.toUtf8().constData()), this);
         lab->setObjectName(p.name);
         lab->setMinimumSize(0, 25);
         lab->setMaximumSize(16777215, 25);

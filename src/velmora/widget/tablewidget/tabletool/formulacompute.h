@@ -51,6 +51,7 @@ struct StatParm {
 };
 
 struct StatEntry {
+    // The key of the statistic; the list shows it translated in the context "SimpleEval".
     QString displayname;
     QString callback;
     std::vector<StatParm> parm;

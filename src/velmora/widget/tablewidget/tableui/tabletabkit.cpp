@@ -1,6 +1,7 @@
 #include "velmora/widget/tablewidget/tableui/tabletabkit.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QTabBar>
 
@@ -8,7 +9,12 @@ namespace velmora {
 
 namespace {
 constexpr int kFoldedHeight = 25;
-}
+// The corner bars sit beside the 25-pixel tab bar. The themes' tool bar and tool button
+// padding would leave their 16-pixel icons 9 pixels high there, too small for the strokes
+// of the light icons of the dark themes to be seen; the corners keep only a pixel.
+const QString kCornerBarStyle = QStringLiteral("QToolBar { padding: 0px; border: none; spacing: 1px; }"
+                                               " QToolButton { padding: 1px; }");
+} // namespace
 
 ToolTabwidget::ToolTabwidget(QWidget *parent) : QTabWidget(parent)
 {
@@ -19,6 +25,7 @@ ToolTabwidget::ToolTabwidget(QWidget *parent) : QTabWidget(parent)
     sheetinfolabel = new QLabel(corner);
     tabtoolbar = new QToolBar(corner);
     tabtoolbar->setIconSize(QSize(16, 16));
+    tabtoolbar->setStyleSheet(kCornerBarStyle);
     foldbutton = new QPushButton(QStringLiteral("↑"), corner);
     foldbutton->setFixedSize(22, 22);
     layout->addWidget(sheetinfolabel);
@@ -28,6 +35,7 @@ ToolTabwidget::ToolTabwidget(QWidget *parent) : QTabWidget(parent)
 
     redotolbar = new QToolBar(this);
     redotolbar->setIconSize(QSize(16, 16));
+    redotolbar->setStyleSheet(kCornerBarStyle);
     setCornerWidget(redotolbar, Qt::TopLeftCorner);
 
     tabBar()->setFixedHeight(kFoldedHeight);
@@ -49,7 +57,14 @@ void ToolTabwidget::addtoolbar(QWidget *widget, const QString &name)
 
 void ToolTabwidget::updatelabel(qint64 rows, qint64 columns)
 {
+    shownSize_ = std::make_pair(rows, columns);
     sheetinfolabel->setText(QCoreApplication::translate("VlmTablePanel", "Rows: %1, Columns: %2").arg(rows).arg(columns));
+}
+
+void ToolTabwidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && shownSize_) updatelabel(shownSize_->first, shownSize_->second);
+    QTabWidget::changeEvent(event);
 }
 
 void ToolTabwidget::start_animation()

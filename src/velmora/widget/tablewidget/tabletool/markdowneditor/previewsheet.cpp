@@ -1,10 +1,15 @@
 #include "velmora/widget/tablewidget/tabletool/markdowneditor/previewsheet.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+
+#include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -36,12 +41,45 @@ void PreviewSheet::setLog(const QString &text)
 {
     if (!shown_.isEmpty() && text.size() > shown_.size() && text.startsWith(shown_)
         && QStringView(text).mid(shown_.size()).startsWith(u"\n\n")) {
+        const int end = document()->characterCount() - 1;
         appendMarkdown(text.mid(shown_.size() + 2));
         shown_ = text;
+        colourLinks(end);
         return;
     }
     shown_ = text;
     renderWhole();
+    colourLinks(0);
+}
+
+void PreviewSheet::changeEvent(QEvent *event)
+{
+    QTextBrowser::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) colourLinks(0);
+}
+
+void PreviewSheet::colourLinks(int from)
+{
+    // Qt's Markdown reader paints links in the application palette's link colour, a dark
+    // blue that the dark themes' grounds swallow; on a dark ground links take the same
+    // hue, light.
+    QColor link = palette().color(QPalette::Link);
+    if (palette().color(QPalette::Base).lightnessF() < 0.5 && link.lightnessF() < 0.65)
+        link = QColor::fromHslF(link.hslHueF(), link.hslSaturationF(), 0.72);
+    std::vector<std::pair<int, int>> anchors;
+    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment piece = it.fragment(); piece.isValid() && piece.charFormat().isAnchor()
+                && piece.charFormat().foreground().color() != link)
+                anchors.emplace_back(piece.position(), piece.position() + piece.length());
+    QTextCharFormat coloured;
+    coloured.setForeground(link);
+    QTextCursor cursor(document());
+    for (const auto &[start, end] : anchors) {
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(coloured);
+    }
 }
 
 void PreviewSheet::renderWhole()

@@ -6,6 +6,7 @@
 //
 // The log only grows by "\n\n" + entry between clears, so setLog renders only the
 // new entries when the text continues what is shown; any other text is rendered whole.
+// Links take a colour that stands out from the preview's ground, also in the dark themes.
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -31,9 +32,12 @@ public:
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void renderWhole();
+    // Gives the links from document position `from` on the link colour of the ground.
+    void colourLinks(int from);
     void appendMarkdown(const QString &markdown);
     QString shown_;
     int fullRenders_ = 0;
