@@ -1,6 +1,7 @@
 #include "velmora/widget/toolwidget/paraminput.h"
 
 #include "core/errors.h"
+#include "velmora/widget/daravevevidazod/parameterrules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +81,13 @@ ParamInput::ParamInput(QWidget *parent, const std::optional<Record> &tempparm,
     connect(sf_po, &QSpinBox::valueChanged, label_problem, &QLabel::hide);
     connect(sf_wl, &QSpinBox::valueChanged, label_problem, &QLabel::hide);
     connect(checkBox_issavgolfilter, &QCheckBox::toggled, label_problem, &QLabel::hide);
+    // A change of the model or of a field it reads takes the message away too.
+    connect(comboBox_model, &QComboBox::currentIndexChanged, label_problem, &QLabel::hide);
+    for (QDoubleSpinBox *b : {doubleSpinBox_Threhold, doubleSpinBox_baseline, doubleSpinBox_fluctuation,
+                              doubleSpinBox_fluctuation2, doubleSpinBox_ignortime, doubleSpinBox_StopDiff})
+        connect(b, &QDoubleSpinBox::valueChanged, label_problem, &QLabel::hide);
+    for (QSpinBox *b : {spinBox_ClusterNum, spinBox_KernelSize, spinBox_Sigma, spinBox_BaseNum, spinBox_StopNum})
+        connect(b, &QSpinBox::valueChanged, label_problem, &QLabel::hide);
 
     if (tempparm)
         _initInput(*tempparm);
@@ -212,7 +220,8 @@ QString ParamInput::inputProblem() const
         return QCoreApplication::translate("ParamInput", "The Savitzky-Golay polyorder (%1) must be less than the window_length (%2).")
             .arg(sf_po->value())
             .arg(sf_wl->value());
-    return QString();
+    // What the chosen model needs of its fields, as the engine checks it again.
+    return stepreply::parameterProblem(getInput());
 }
 
 void ParamInput::accept()

@@ -9,7 +9,9 @@
 // - ParamInput fills it from the previous record (or a level pair), shows and enables
 //   only the fields the chosen model reads, keeps the Savitzky-Golay window odd, and on
 //   OK checks the input before it closes: a polynomial order that is not below the
-//   window length keeps the dialog open with a message under the fields.
+//   window length, or a field the chosen model cannot take (NaN, infinite, 0 where it
+//   needs more: stepreply::parameterProblem), keeps the dialog open with a message
+//   under the fields that names the field.
 // - The caller names the models it can run; no other model is offered, and a model that
 //   takes downward events only gets the direction "Downward" with the choice disabled.
 //
