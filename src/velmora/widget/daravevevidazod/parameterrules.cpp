@@ -11,8 +11,6 @@ namespace velmora::stepreply {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("SignalExtraction", text); }
-
 // The levels and the candidate search of every model that walks events.
 #define VELMORA_EVENT_NEEDS                                                                                     \
     {"initialTime", Need::Finite}, {"fs", Need::Positive}, {"stepThrehold", Need::Finite},                      \
@@ -65,6 +63,16 @@ const KeyLabel kLabels[] = {
     {"timethrehold", QT_TRANSLATE_NOOP("ParmDialog", "ignore time less/ms:")},
 };
 
+// What a value lacks for its need: (field, key, value, model).
+const char *const kAtLeastZero =
+    QT_TRANSLATE_NOOP("SignalExtraction", "The value of \"%1\" (%2) is %3; the model %4 needs it at 0 or above.");
+const char *const kAboveZero =
+    QT_TRANSLATE_NOOP("SignalExtraction", "The value of \"%1\" (%2) is %3; the model %4 needs it above 0.");
+const char *const kWholeAboveZero = QT_TRANSLATE_NOOP(
+    "SignalExtraction", "The value of \"%1\" (%2) is %3; the model %4 needs a whole number above 0.");
+const char *const kOddAboveZero = QT_TRANSLATE_NOOP(
+    "SignalExtraction", "The value of \"%1\" (%2) is %3; the model %4 needs an odd whole number above 0.");
+
 QString number(double v) { return QString::number(v, 'g', 10); }
 
 const Value *lookup(const Record &r, const QString &key) { return r.contains(key) ? &r.at(key) : nullptr; }
@@ -74,38 +82,42 @@ QString problem(const QString &model, const QString &key, double v, Need need, c
 {
     const QString field = fieldLabel(key);
     if (std::isnan(v))
-        return tr("The value of \"%1\" (%2) is not a number.").arg(field, key);
+        return QCoreApplication::translate("SignalExtraction", "The value of \"%1\" (%2) is not a number.")
+            .arg(field, key);
     if (std::isinf(v) && !(need == Need::IgnoreTime && v < 0))
-        return tr("The value of \"%1\" (%2) is infinite.").arg(field, key);
-    const auto needs = [&](const char *text) { return tr(text).arg(field, key, number(v), model); };
+        return QCoreApplication::translate("SignalExtraction", "The value of \"%1\" (%2) is infinite.").arg(field, key);
+    const auto needs = [&](const char *text) {
+        return QCoreApplication::translate("SignalExtraction", text).arg(field, key, number(v), model);
+    };
     switch (need) {
     case Need::Finite:
     case Need::IgnoreTime:
         break;
     case Need::NotNegative:
         if (v < 0)
-            return needs("The value of \"%1\" (%2) is %3; the model %4 needs it at 0 or above.");
+            return needs(kAtLeastZero);
         break;
     case Need::Positive:
         if (!(v > 0))
-            return needs("The value of \"%1\" (%2) is %3; the model %4 needs it above 0.");
+            return needs(kAboveZero);
         break;
     case Need::WholePositive:
         if (!(v > 0) || v != std::floor(v))
-            return needs("The value of \"%1\" (%2) is %3; the model %4 needs a whole number above 0.");
+            return needs(kWholeAboveZero);
         break;
     case Need::OddPositive:
         if (!(v > 0) || v != std::floor(v) || std::fmod(v, 2.0) != 1.0)
-            return needs("The value of \"%1\" (%2) is %3; the model %4 needs an odd whole number above 0.");
+            return needs(kOddAboveZero);
         break;
     case Need::SecondFluctuation: {
         if (v < 0)
-            return needs("The value of \"%1\" (%2) is %3; the model %4 needs it at 0 or above.");
+            return needs(kAtLeastZero);
         const QString first = QStringLiteral("fluctuation");
         const Value *f = value(first);
         if (v == 0 && f && f->isNumber() && f->toDouble() == 0)
-            return tr("The values of \"%1\" (%2) and \"%3\" (%4) are both 0; the model %5 takes a %2 of 0 as "
-                      "the %4 and needs one of them above 0.")
+            return QCoreApplication::translate(
+                       "SignalExtraction", "The values of \"%1\" (%2) and \"%3\" (%4) are both 0; the model %5 takes a "
+                                           "%2 of 0 as the %4 and needs one of them above 0.")
                 .arg(field, key, fieldLabel(first), first, model);
         break;
     }
@@ -161,14 +173,16 @@ void checkParameters(const QString &model, const ParameterLookup &value)
 QString traceProblem(std::size_t samples, const Record *prepareparm)
 {
     if (samples == 0)
-        return tr("The trace to analyse holds no samples: its range is empty.");
+        return QCoreApplication::translate("SignalExtraction",
+                                           "The trace to analyse holds no samples: its range is empty.");
     if (!prepareparm)
         return {};
     const Value *on = lookup(*prepareparm, QStringLiteral("savgolfilterchecked"));
     const Value *window = lookup(*prepareparm, QStringLiteral("window_length"));
     if (on && on->truthy() && window && window->isInt() && window->toInt() > qint64(samples))
-        return tr("The trace to analyse holds %1 samples, fewer than the Savitzky-Golay window_length of %2: "
-                  "choose a longer range or a shorter window.")
+        return QCoreApplication::translate("SignalExtraction",
+                                           "The trace to analyse holds %1 samples, fewer than the Savitzky-Golay "
+                                           "window_length of %2: choose a longer range or a shorter window.")
             .arg(samples)
             .arg(window->toInt());
     return {};

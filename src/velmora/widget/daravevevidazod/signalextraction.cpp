@@ -45,9 +45,6 @@ frame::DataFrame textTable(const std::vector<QStringList> &rows, const QStringLi
     return frame::DataFrame::fromColumns(cols, frame::Index::range(qint64(rows.size())));
 }
 
-QString tr(const char *text) { return QCoreApplication::translate("SignalExtraction", text); }
-QString tr(const char *text, qint64 n) { return QCoreApplication::translate("SignalExtraction", text, nullptr, int(n)); }
-
 } // namespace
 
 TraceScan scanTrace(std::span<const double> data)
@@ -172,16 +169,18 @@ SignalExtraction::SignalExtraction(Record &parmZip) : QObject(nullptr), parm_(pa
     }
     Value &prep = parm_.at(QStringLiteral("prepareParm"));
     if (!prep.isRecord())
-        throw TypeError(tr("the pre-processing record 'prepareParm' must be a mapping, not %1")
+        throw TypeError(QCoreApplication::translate("SignalExtraction",
+                                                    "the pre-processing record 'prepareParm' must be a mapping, not %1")
                             .arg(pythonTypeName(prep)));
     prep.record().insert(QStringLiteral("fs"), parm_.at(QStringLiteral("fs")));
     attributes_.emplace_back(QStringLiteral("timethrehold"), parm_.at(QStringLiteral("timethrehold")));
     const Value &unitValue = parm_.at(QStringLiteral("unit"));
     attributes_.emplace_back(QStringLiteral("unit"), unitValue);
     if (!unitValue.isText())
-        throw TypeError(tr("the current unit must be a text, not %1").arg(pythonTypeName(unitValue)));
+        throw TypeError(QCoreApplication::translate("SignalExtraction", "the current unit must be a text, not %1")
+                            .arg(pythonTypeName(unitValue)));
     if (unitValue.toString().isEmpty())
-        throw ValueError(tr("the current unit is empty"));
+        throw ValueError(QCoreApplication::translate("SignalExtraction", "the current unit is empty"));
     head_ = standardHeader(unitValue.toString());
 }
 
@@ -312,7 +311,9 @@ QString nonFiniteNote(const TraceScan &scan, const RunContext &c)
                         : QString::number(k));
     if (scan.nonFinite > qint64(scan.firstNonFinite.size()))
         at << QStringLiteral("…");
-    return tr("The trace holds %n sample(s) that are not finite (NaN or infinite), at sample %1.", scan.nonFinite)
+    return QCoreApplication::translate(
+               "SignalExtraction", "The trace holds %n sample(s) that are not finite (NaN or infinite), at sample %1.",
+               nullptr, int(scan.nonFinite))
         .arg(at.join(QStringLiteral(", ")));
 }
 
@@ -323,10 +324,12 @@ QString thresholdNote(const TraceScan &scan, const RunContext &c)
         return {};
     const QString range = QStringLiteral("%1 %3 … %2 %3").arg(number(scan.minimum), number(scan.maximum), c.unit);
     if (*c.threshold < scan.minimum)
-        return tr("The threshold %1 %2 lies below every sample of the trace (%3).")
+        return QCoreApplication::translate("SignalExtraction",
+                                           "The threshold %1 %2 lies below every sample of the trace (%3).")
             .arg(number(*c.threshold), c.unit, range);
     if (*c.threshold > scan.maximum)
-        return tr("The threshold %1 %2 lies above every sample of the trace (%3).")
+        return QCoreApplication::translate("SignalExtraction",
+                                           "The threshold %1 %2 lies above every sample of the trace (%3).")
             .arg(number(*c.threshold), c.unit, range);
     return {};
 }
@@ -338,41 +341,48 @@ QStringList runNotes(const AnalysisResult &r, const RunContext &c, qint64 cluste
         notes << nonFiniteNote(r.trace, c);
     if (r.events == 0) {
         if (r.trace.nonFinite && c.wavelet)
-            notes << tr("No events were found: the wavelet denoising spreads the samples that are not finite over "
-                        "the whole trace.");
+            notes << QCoreApplication::translate(
+                "SignalExtraction", "No events were found: the wavelet denoising spreads the samples that are not "
+                                    "finite over the whole trace.");
         else if (r.trace.nonFinite && c.lowpass)
-            notes << tr("No events were found: the low-pass filter spreads the samples that are not finite over "
-                        "the rest of the trace.");
+            notes << QCoreApplication::translate(
+                "SignalExtraction", "No events were found: the low-pass filter spreads the samples that are not "
+                                    "finite over the rest of the trace.");
         else
-            notes << tr("No events were found.");
+            notes << QCoreApplication::translate("SignalExtraction", "No events were found.");
         if (const QString t = thresholdNote(r.trace, c); !t.isEmpty())
             notes << t;
     } else if (r.events == 1 && c.header != HeaderKind::Idms && c.fs > 0 && r.trace.samples > 1) {
         const double traceMs = double(r.trace.samples) / c.fs * 1000.0;
         const double eventMs = onlyEventTime(r.result, c.header, clusters);
         if (eventMs >= 0.9 * traceMs) {
-            notes << tr("One event spans the whole trace (%1 of its %2 ms).").arg(number(eventMs), number(traceMs));
+            notes << QCoreApplication::translate("SignalExtraction",
+                                                 "One event spans the whole trace (%1 of its %2 ms).")
+                         .arg(number(eventMs), number(traceMs));
             if (const QString t = thresholdNote(r.trace, c); !t.isEmpty())
                 notes << t;
         }
     }
     const SkippedEvents &s = r.skipped;
-    if (s.noBaselineBefore)
-        notes << tr("%n candidate(s) left out: the trace starts inside them, so they have no baseline before them.",
-                    s.noBaselineBefore);
-    if (s.overlapsPrevious)
-        notes << tr("%n candidate(s) left out: they start before the previous event ends.", s.overlapsPrevious);
-    if (s.fitFailed)
-        notes << tr("%n event(s) left out: their fit failed (see the log).", s.fitFailed);
-    if (s.runsToTraceEnd)
-        notes << tr("%n event(s) still under way at the end of the trace, measured up to its last extreme.",
-                    s.runsToTraceEnd);
-    if (s.nonFiniteRows)
-        notes << tr("%n row(s) dropped: they hold values that are not finite.", s.nonFiniteRows);
-    const qint64 unconverged = qint64(std::count_if(r.fits.begin(), r.fits.end(),
-                                                    [](const FitStatus &f) { return !f.converged; }));
-    if (unconverged)
-        notes << tr("%n fit(s) did not converge; their rows hold 1 in \"marker\".", unconverged);
+    const qint64 unconverged =
+        qint64(std::count_if(r.fits.begin(), r.fits.end(), [](const FitStatus &f) { return !f.converged; }));
+    const std::pair<qint64, const char *> counted[] = {
+        {s.noBaselineBefore, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n candidate(s) left out: the trace starts "
+                                                                     "inside them, so they have no baseline before "
+                                                                     "them.")},
+        {s.overlapsPrevious, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n candidate(s) left out: they start before the "
+                                                                     "previous event ends.")},
+        {s.fitFailed, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) left out: their fit failed (see the log).")},
+        {s.runsToTraceEnd, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) still under way at the end of the "
+                                                                   "trace, measured up to its last extreme.")},
+        {s.nonFiniteRows,
+         QT_TRANSLATE_N_NOOP("SignalExtraction", "%n row(s) dropped: they hold values that are not finite.")},
+        {unconverged,
+         QT_TRANSLATE_N_NOOP("SignalExtraction", "%n fit(s) did not converge; their rows hold 1 in \"marker\".")},
+    };
+    for (const auto &[count, text] : counted)
+        if (count)
+            notes << QCoreApplication::translate("SignalExtraction", text, nullptr, int(count));
     return notes;
 }
 
@@ -387,7 +397,9 @@ AnalysisResult SignalExtraction::runanalysis()
         QStringList known;
         for (const ModelEntry &m : modelTable())
             known << QLatin1String(m.name);
-        throw ValueError(tr("unknown analysis model '%1' (known models: %2)").arg(model, known.join(QStringLiteral(", "))));
+        throw ValueError(
+            QCoreApplication::translate("SignalExtraction", "unknown analysis model '%1' (known models: %2)")
+                .arg(model, known.join(QStringLiteral(", "))));
     }
     checkParameters(model, [this](const QString &key) { return parm_.contains(key) ? &parm_.at(key) : nullptr; });
     bool prepares = false;

@@ -185,10 +185,11 @@ DetectorResult faradayStep(SignalExtraction &engine, std::span<const double> dat
 {
     requirePositiveRate(fs);
     if (base_num <= 0 || end_num <= 0)
-        throw ValueError(QCoreApplication::translate("SignalExtraction",
-                                                     "faradayStep: base_num and end_num must be positive, not %1 and %2")
-                             .arg(base_num)
-                             .arg(end_num));
+        throw ValueError(
+            QCoreApplication::translate("SignalExtraction",
+                                        "faradayStep: base_num and end_num must be positive, not %1 and %2")
+                .arg(base_num)
+                .arg(end_num));
     const std::vector<double> current = copyTrace(data);
     std::vector<double> data1 = predenoise(data, prepareparm);
     Extremes reduced = find_suspectSignallabel(find_extreme(data1), fluctuation);

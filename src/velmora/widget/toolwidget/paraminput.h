@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -72,6 +73,12 @@ signals:
 private:
     void _setModel(const QStringList &offered);
     void _initInput(const Record &parm);
+    // Sets a field from a record or level value; one it cannot hold (NaN, infinite)
+    // is kept aside under its record key and checked on OK until the field is edited.
+    void setField(QDoubleSpinBox *box, const char *key, double value);
+    void showProblem(const QString &problem);
+
+    std::map<QString, double> unheldValues_;
 };
 
 } // namespace velmora
