@@ -62,6 +62,13 @@ struct ExtractionWindow {
         ASSERT_TRUE(test::waitFor([&] { return !viewer->signalextraction; }));
         settle();
     }
+    // Runs a record as the dialog gives it and waits for the run to end.
+    void runRecord(const Record &parm)
+    {
+        viewer->runsignalExtraction(true, parm);
+        ASSERT_TRUE(test::waitFor([&] { return !viewer->signalextraction; }));
+        settle();
+    }
     const VlmArray &lastSheet() const { return runs.back().book->at("result"); }
 
     int events = 0;
@@ -217,6 +224,17 @@ TEST(ExtractionRun, AnEngineErrorIsShownAndNothingIsHandedOn)
     EXPECT_TRUE(w.viewer->statusbar->progressbar->isHidden());
 }
 
+// The dialog's record for the whole trace with the window's levels and a threshold.
+Record wholeTrace(double threshold)
+{
+    Record parm = ParamInput().getInput();
+    parm.insert("dataspan", false);
+    parm.insert("baseLine", 120.0);
+    parm.insert("stepThrehold", threshold);
+    parm.insert("fluctuation", 5.0);
+    return parm;
+}
+
 TEST(ExtractionRun, ARunThatFindsNothingOrOneEventOverTheWholeTraceSaysSo)
 {
     struct Case {
@@ -233,14 +251,7 @@ TEST(ExtractionRun, ARunThatFindsNothingOrOneEventOverTheWholeTraceSaysSo)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.threshold);
         ExtractionWindow w;
-        Record parm = ParamInput().getInput();
-        parm.insert("dataspan", false);
-        parm.insert("baseLine", 120.0);
-        parm.insert("stepThrehold", c.threshold);
-        parm.insert("fluctuation", 5.0);
-        w.viewer->runsignalExtraction(true, parm);
-        ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
-        settle();
+        w.runRecord(wholeTrace(c.threshold));
         ASSERT_EQ(w.runs.size(), 1u);   // the table goes to the project all the same
         const QStringList notices = test::takeNotices();
         ASSERT_EQ(notices.size(), 1);
@@ -275,14 +286,9 @@ TEST(ExtractionRun, ARecordTheEngineCannotTakeOrAnEmptyRangeIsToldAndNothingRuns
     for (const Case &c : cases) {
         SCOPED_TRACE(c.says);
         ExtractionWindow w;
-        Record parm = ParamInput().getInput();
-        parm.insert("dataspan", false);
-        parm.insert("baseLine", 120.0);
-        parm.insert("stepThrehold", 100.0);
+        Record parm = wholeTrace(100.0);
         c.set(w, parm);
-        w.viewer->runsignalExtraction(true, parm);
-        ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
-        settle();
+        w.runRecord(parm);
         EXPECT_TRUE(w.runs.empty());
         const QStringList notices = test::takeNotices();
         ASSERT_EQ(notices.size(), 1);
