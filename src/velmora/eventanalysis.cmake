@@ -8,6 +8,8 @@ set(_ea ${CMAKE_CURRENT_LIST_DIR}/widget/daravevevidazod)
 velmora_add_library(velmora_eventanalysis
   SOURCES
     ${_ea}/arguments.h ${_ea}/arguments.cpp
+    ${_ea}/runstop.h ${_ea}/runstop.cpp
+    ${_ea}/parameterrules.h ${_ea}/parameterrules.cpp
     ${_ea}/predenoise.h ${_ea}/predenoise.cpp
     ${_ea}/candidates.h ${_ea}/candidates.cpp
     ${_ea}/signalextraction.h ${_ea}/signalextraction.cpp

@@ -23,4 +23,5 @@ velmora_add_test(test_eventanalysis_fits
     ${_eat}/multilevel_test.cpp
     ${_eat}/stagedetectors_test.cpp
     ${_eat}/recording_models_test.cpp
+    ${_eat}/enginechecks_test.cpp
   DEPS velmora_eventanalysis velmora_fileio)

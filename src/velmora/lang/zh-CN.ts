@@ -2105,6 +2105,161 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>SignalExtraction</name>
+    <message>
+        <source>Argument &apos;%1&apos; has incorrect type (expected %2, got %3)</source>
+        <translation>参数“%1”的类型不正确（应为 %2，实为 %3）</translation>
+    </message>
+    <message>
+        <source>Argument &apos;%1&apos; must be a real number, not %2</source>
+        <translation>参数“%1”必须是实数，而不是 %2</translation>
+    </message>
+    <message>
+        <source>the pre-processing record &apos;%1&apos; must be a mapping, not %2</source>
+        <translation>预处理记录“%1”必须是映射，而不是 %2</translation>
+    </message>
+    <message>
+        <source>model %1 takes downward events only</source>
+        <translation>模型 %1 只分析向下的事件</translation>
+    </message>
+    <message>
+        <source>the sampling rate must be positive, not %1</source>
+        <translation>采样率必须为正数，而不是 %1</translation>
+    </message>
+    <message>
+        <source>multistepKmeans needs at least one level per event, not %1</source>
+        <translation>multistepKmeans 要求每个事件至少有一个电平，而不是 %1</translation>
+    </message>
+    <message>
+        <source>The value of &quot;%1&quot; (%2) is %3; the model %4 needs it at 0 or above.</source>
+        <translation>“%1”（%2）的值为 %3；模型 %4 要求它不小于 0。</translation>
+    </message>
+    <message>
+        <source>The value of &quot;%1&quot; (%2) is %3; the model %4 needs it above 0.</source>
+        <translation>“%1”（%2）的值为 %3；模型 %4 要求它大于 0。</translation>
+    </message>
+    <message>
+        <source>The value of &quot;%1&quot; (%2) is %3; the model %4 needs a whole number above 0.</source>
+        <translation>“%1”（%2）的值为 %3；模型 %4 要求它是大于 0 的整数。</translation>
+    </message>
+    <message>
+        <source>The value of &quot;%1&quot; (%2) is %3; the model %4 needs an odd whole number above 0.</source>
+        <translation>“%1”（%2）的值为 %3；模型 %4 要求它是大于 0 的奇数。</translation>
+    </message>
+    <message>
+        <source>The value of &quot;%1&quot; (%2) is not a number.</source>
+        <translation>“%1”（%2）的值不是数字。</translation>
+    </message>
+    <message>
+        <source>The value of &quot;%1&quot; (%2) is infinite.</source>
+        <translation>“%1”（%2）的值为无穷大。</translation>
+    </message>
+    <message>
+        <source>The values of &quot;%1&quot; (%2) and &quot;%3&quot; (%4) are both 0; the model %5 takes a %2 of 0 as the %4 and needs one of them above 0.</source>
+        <translation>“%1”（%2）和“%3”（%4）的值都为 0；模型 %5 把为 0 的 %2 当作 %4，要求二者之一大于 0。</translation>
+    </message>
+    <message>
+        <source>The trace to analyse holds no samples: its range is empty.</source>
+        <translation>要分析的信号没有采样点：其范围为空。</translation>
+    </message>
+    <message>
+        <source>The trace to analyse holds %1 samples, fewer than the Savitzky-Golay window_length of %2: choose a longer range or a shorter window.</source>
+        <translation>要分析的信号只有 %1 个采样点，少于 Savitzky-Golay 的窗口长度 %2：请选择更长的范围或更短的窗口。</translation>
+    </message>
+    <message>
+        <source>the pre-processing record &apos;prepareParm&apos; must be a mapping, not %1</source>
+        <translation>预处理记录“prepareParm”必须是映射，而不是 %1</translation>
+    </message>
+    <message>
+        <source>the current unit must be a text, not %1</source>
+        <translation>电流单位必须是文本，而不是 %1</translation>
+    </message>
+    <message>
+        <source>the current unit is empty</source>
+        <translation>电流单位为空</translation>
+    </message>
+    <message numerus="yes">
+        <source>The trace holds %n sample(s) that are not finite (NaN or infinite), at sample %1.</source>
+        <translation>
+            <numerusform>信号中有 %n 个非有限采样点（NaN 或无穷大），位于采样点 %1。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The threshold %1 %2 lies below every sample of the trace (%3).</source>
+        <translation>阈值 %1 %2 低于信号的所有采样点（%3）。</translation>
+    </message>
+    <message>
+        <source>The threshold %1 %2 lies above every sample of the trace (%3).</source>
+        <translation>阈值 %1 %2 高于信号的所有采样点（%3）。</translation>
+    </message>
+    <message>
+        <source>No events were found: the wavelet denoising spreads the samples that are not finite over the whole trace.</source>
+        <translation>未找到事件：小波去噪把非有限采样点扩散到了整个信号。</translation>
+    </message>
+    <message>
+        <source>No events were found: the low-pass filter spreads the samples that are not finite over the rest of the trace.</source>
+        <translation>未找到事件：低通滤波把非有限采样点扩散到了信号的其余部分。</translation>
+    </message>
+    <message>
+        <source>No events were found.</source>
+        <translation>未找到事件。</translation>
+    </message>
+    <message>
+        <source>One event spans the whole trace (%1 of its %2 ms).</source>
+        <translation>一个事件覆盖了整个信号（信号共 %2 ms，事件占 %1 ms）。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n candidate(s) left out: the trace starts inside them, so they have no baseline before them.</source>
+        <translation>
+            <numerusform>略去了 %n 个候选事件：信号开始于这些事件之中，事件之前没有基线。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n candidate(s) left out: they start before the previous event ends.</source>
+        <translation>
+            <numerusform>略去了 %n 个候选事件：它们在前一个事件结束之前就开始了。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n event(s) left out: their fit failed (see the log).</source>
+        <translation>
+            <numerusform>略去了 %n 个事件：其拟合失败（见日志）。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n event(s) still under way at the end of the trace, measured up to its last extreme.</source>
+        <translation>
+            <numerusform>%n 个事件在信号结束时仍未结束，只测量到信号的最后一个极值点。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) dropped: they hold values that are not finite.</source>
+        <translation>
+            <numerusform>丢弃了 %n 行：其中含有非有限值。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n fit(s) did not converge; their rows hold 1 in &quot;marker&quot;.</source>
+        <translation>
+            <numerusform>%n 个拟合未收敛；其所在行的“marker”为 1。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>unknown analysis model &apos;%1&apos; (known models: %2)</source>
+        <translation>未知的分析模型“%1”（已知模型：%2）</translation>
+    </message>
+    <message numerus="yes">
+        <source>IDMS: the trace shows %n level(s) with jumps of at least %1; it needs two</source>
+        <translation>
+            <numerusform>IDMS：信号中跳变至少为 %1 的电平只有 %n 个；至少需要两个</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>faradayStep: base_num and end_num must be positive, not %1 and %2</source>
+        <translation>faradayStep：base_num 和 end_num 必须为正数，而不是 %1 和 %2</translation>
+    </message>
+</context>
+<context>
     <name>DataStoreTable</name>
     <message>
         <source>Form</source>
@@ -5097,6 +5252,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Signal extraction failed!..Idle...</source>
         <translation>信号提取失败！..空闲...</translation>
+    </message>
+    <message>
+        <source>Signal extraction found no events!..Idle...</source>
+        <translation>信号提取未找到事件！..空闲...</translation>
     </message>
     <message>
         <source>Signal Cutting failed!..Idle...</source>

@@ -106,3 +106,19 @@ TEST(AdeptTwoStateGrad, RefusesWindowsWithoutALevelToDivideBy)
     EXPECT_THROW(fit_adept2(zero, dt, 0, 10, 10, 1, 0, 0, 0, 0), ValueError);
     EXPECT_THROW(fit_adept2({}, dt, 1, 0, 0, 1, 0, 0, 0, 0), ValueError);
 }
+
+TEST(AdeptTwoStateGrad, KeepsWhatTheSolverReported)
+{
+    const std::vector<double> w = syntheticWindow(480, dt, 100.0, 30.0, 100.3, 350.6, 2e-5, 3e-5, 1.5, 9, 1.0);
+    const GradFit done = fit_adept2(w, dt, 97.0, 97.3, 480 - 97.3 - 356.6, 27.0, 0.0, 0.0, 0.0, 0);
+    EXPECT_TRUE(done.solver.success);
+    EXPECT_GT(done.solver.nfev, 0);
+    // Stopped by its evaluation limit: a result all the same, which says so.
+    FitMode limited(w, dt, 97.0, 97.3, 480 - 97.3 - 356.6, 27.0, 0.0, 0.0, 0.0, 0);
+    limited.maxNfev = 5;
+    const GradFit cut = limited.runfit();
+    EXPECT_FALSE(cut.solver.success);
+    EXPECT_EQ(cut.solver.info, 5);
+    EXPECT_EQ(cut.row.size(), 16u);
+}
+

@@ -87,8 +87,9 @@ TEST(RecordingModels, EveryModelGivesAConsistentTable)
                 EXPECT_NEAR(start, (3000.0 + 6000.0 * event + 0.37 * event) / fs * 1000.0, 0.1);
             }
             EXPECT_GT(value(k, "Time"), 0.0);
-            if (m.twoLevels)
+            if (m.twoLevels) {
                 EXPECT_NEAR(value(k, "Baseline"), 121.0, 1.5);
+            }
         }
     }
 }

@@ -1,10 +1,12 @@
 // Renders the analysis parameter dialog (run under xvfb-run -a or offscreen):
-//   velmora_paraminput_preview <out.png> [model] [--chinese] [--refused]
-//   velmora_paraminput_preview <out.png> --window [--chinese]
+//   velmora_paraminput_preview <out.png> [model] [--chinese] [--refused | --zero | --unheld]
+//   velmora_paraminput_preview <out.png> --window [--chinese] [--nothing]
 // The dialog opens over the main window (whose language switch it follows) with the
-// model chosen, and a refused OK when --refused is given. With --window, a
-// sampled-signal window of a long trace is pictured during a run (out.png) and after
-// it (out-done.png).
+// model chosen, and a refused OK when --refused (a polyorder not below the window) or
+// --zero (a fluctuation of 0) is given; --unheld opens it on a baseline level that is
+// no number. With --window, a sampled-signal window of a long trace is pictured
+// during a run (out.png) and after it (out-done.png); --nothing runs it with a
+// threshold below the trace and pictures the box that says so (out-notice.png).
 #include "velmora/velmoragui.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
@@ -13,10 +15,12 @@
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace velmora;
@@ -60,7 +64,7 @@ int main(int argc, char **argv)
         Record parm = ParamInput().getInput();
         parm.insert("dataspan", false);
         parm.insert("baseLine", 120.0);
-        parm.insert("stepThrehold", 100.0);
+        parm.insert("stepThrehold", args.contains(u"--nothing") ? 10.0 : 100.0);
         parm.insert("prepareParm", Record{{"waveletChecked", true}, {"filterChecked", true}, {"filterNum", "5k Hz"},
                                           {"savgolfilterchecked", true}, {"window_length", 21}, {"polyorder", 3}});
         v->runsignalExtraction(true, parm);
@@ -72,15 +76,25 @@ int main(int argc, char **argv)
         QString done = out;
         done.replace(".png", "-done.png");
         w.window()->grab().save(done);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"extractionNotice" && top->isVisible()) {
+                QString notice = out;
+                top->grab().save(notice.replace(".png", "-notice.png"));
+            }
         return 0;
     }
-    ParamInput d(w.window(), std::nullopt, std::make_pair(120.0, 100.0));
+    const double baseline = args.contains(u"--unheld") ? std::nan("") : 120.0;
+    ParamInput d(w.window(), std::nullopt, std::make_pair(baseline, 100.0));
     if (!args.isEmpty() && !args.first().startsWith(u"--"))
         d.comboBox_model->setCurrentText(args.first());
     d.show();
     if (args.contains(u"--refused")) {
         d.sf_wl->setValue(5);
         d.sf_po->setValue(7);
+        d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    }
+    if (args.contains(u"--zero")) {
+        d.doubleSpinBox_fluctuation->setValue(0);
         d.buttonBox->button(QDialogButtonBox::Ok)->click();
     }
     QTest::qWait(400);

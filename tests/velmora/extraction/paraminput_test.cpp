@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace velmora {
@@ -180,6 +181,70 @@ TEST(ParamInput, OkKeepsTheDialogOpenWhileThePolyorderIsNotBelowTheWindow)
     QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST(ParamInput, OkKeepsTheDialogOpenWhileAFieldHoldsWhatTheModelCannotTake)
+{
+    struct Case {
+        const char *model;
+        std::function<void(ParamInput &)> set;
+        const char *names;   // the field and the key the message names
+    };
+    const std::vector<Case> cases = {
+        // a level line over samples that are not finite: no field can hold its NaN
+        {"singleStepOriginal", [](ParamInput &d) { d.autosetup(120.0, std::nan("")); }, "\"Threhold\" (stepThrehold) is not a number"},
+        {"IDMS", [](ParamInput &d) { d.doubleSpinBox_fluctuation->setValue(0); }, "\"fluctuation\" (fluctuation)"},
+        {"extremejump", [](ParamInput &d) { d.spinBox_Sigma->setValue(0); }, "\"sigma\" (sigma)"},
+        {"multistepKmeans", [](ParamInput &d) { d.spinBox_KernelSize->setValue(50); }, "\"Kernel Size\" (kernelSize)"},
+        {"multistepKmeans", [](ParamInput &d) { d.spinBox_ClusterNum->setValue(0); }, "\"ClusterNum\" (clusterNum)"},
+        {"faradayStep", [](ParamInput &d) { d.spinBox_StopNum->setValue(0); }, "\"StopNum\" (end_num)"},
+        // the second fluctuation's default of 0 means the first one, which is 0 too
+        {"multistepsadept", [](ParamInput &d) { d.doubleSpinBox_fluctuation->setValue(0); }, "are both 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.names);
+        ParamInput d;
+        test::chooseModel(d, c.model);
+        c.set(d);
+        d.show();
+        QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.label_problem->isVisible());
+        EXPECT_TRUE(d.label_problem->text().contains(c.names)) << d.label_problem->text().toStdString();
+    }
+    // Mended, the field takes the message away and OK closes the dialog.
+    ParamInput d;
+    test::chooseModel(d, "IDMS");
+    d.doubleSpinBox_fluctuation->setValue(0);
+    d.show();
+    QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(d.label_problem->isVisible());
+    d.doubleSpinBox_fluctuation->setValue(5);
+    EXPECT_FALSE(d.label_problem->isVisible());
+    QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST(ParamInput, ALevelNoFieldCanHoldIsToldAtOnceAndForgottenWhenTheFieldIsEdited)
+{
+    ParamInput d(nullptr, std::nullopt, std::make_pair(std::nan(""), 80.0));
+    EXPECT_FALSE(d.label_problem->isHidden());
+    EXPECT_TRUE(d.label_problem->text().contains("\"Baseline\" (baseLine) is not a number"))
+        << d.label_problem->text().toStdString();
+    EXPECT_EQ(d.doubleSpinBox_baseline->value(), 0.0);   // not the field's maximum
+    EXPECT_EQ(d.doubleSpinBox_Threhold->value(), 80.0);
+    d.doubleSpinBox_baseline->setValue(120);
+    EXPECT_TRUE(d.label_problem->isHidden());
+    EXPECT_TRUE(d.inputProblem().isEmpty());
+    // A previous record's infinite baseline means nothing to IDMS, which reads none.
+    Record previous = ParamInput().getInput();
+    previous.insert("model", "IDMS");
+    previous.insert("baseLine", std::numeric_limits<double>::infinity());
+    ParamInput idms(nullptr, previous);
+    EXPECT_TRUE(idms.label_problem->isHidden());
+    EXPECT_TRUE(idms.inputProblem().isEmpty());
+    test::chooseModel(idms, "singleStepOriginal");
+    EXPECT_TRUE(idms.inputProblem().contains("(baseLine) is infinite")) << idms.inputProblem().toStdString();
 }
 
 TEST(ParamInput, GetValueAnswersThePairOfTheButtonPressed)

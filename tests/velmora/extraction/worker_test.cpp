@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -58,6 +59,13 @@ struct ExtractionWindow {
             (fullTrace ? d.radioButton_fulltrace : d.radioButton_incursor)->setChecked(true);
         });
         viewer->actioncontainer["actionnanoporeanalysis"]->trigger();
+        ASSERT_TRUE(test::waitFor([&] { return !viewer->signalextraction; }));
+        settle();
+    }
+    // Runs a record as the dialog gives it and waits for the run to end.
+    void runRecord(const Record &parm)
+    {
+        viewer->runsignalExtraction(true, parm);
         ASSERT_TRUE(test::waitFor([&] { return !viewer->signalextraction; }));
         settle();
     }
@@ -214,6 +222,80 @@ TEST(ExtractionRun, AnEngineErrorIsShownAndNothingIsHandedOn)
     EXPECT_TRUE(notices[0].contains("nosuchmodel")) << notices[0].toStdString();
     EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal extraction failed!..Idle...");
     EXPECT_TRUE(w.viewer->statusbar->progressbar->isHidden());
+}
+
+// The dialog's record for the whole trace with the window's levels and a threshold.
+Record wholeTrace(double threshold)
+{
+    Record parm = ParamInput().getInput();
+    parm.insert("dataspan", false);
+    parm.insert("baseLine", 120.0);
+    parm.insert("stepThrehold", threshold);
+    parm.insert("fluctuation", 5.0);
+    return parm;
+}
+
+TEST(ExtractionRun, ARunThatFindsNothingOrOneEventOverTheWholeTraceSaysSo)
+{
+    struct Case {
+        double threshold;
+        QStringList says;
+        const char *status;
+    };
+    const std::vector<Case> cases = {
+        {10.0, {"Notice: No events were found.", "The threshold 10 pA lies below every sample of the trace"},
+         "Signal extraction found no events!..Idle..."},
+        {200.0, {"Notice: Success", "One event spans the whole trace", "The threshold 200 pA lies above every sample"},
+         "Signal extraction finished!..Idle..."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.threshold);
+        ExtractionWindow w;
+        w.runRecord(wholeTrace(c.threshold));
+        ASSERT_EQ(w.runs.size(), 1u);   // the table goes to the project all the same
+        const QStringList notices = test::takeNotices();
+        ASSERT_EQ(notices.size(), 1);
+        for (const QString &part : c.says)
+            EXPECT_TRUE(notices[0].contains(part)) << notices[0].toStdString();
+        EXPECT_EQ(w.viewer->statusbar->currentMessage(), c.status);
+    }
+}
+
+TEST(ExtractionRun, ARecordTheEngineCannotTakeOrAnEmptyRangeIsToldAndNothingRuns)
+{
+    struct Case {
+        std::function<void(ExtractionWindow &, Record &)> set;
+        const char *says;
+    };
+    const std::vector<Case> cases = {
+        {[](ExtractionWindow &, Record &r) { r.insert("stepThrehold", std::nan("")); },
+         "\"Threhold\" (stepThrehold) is not a number"},
+        {[](ExtractionWindow &, Record &r) {
+             r.insert("model", "IDMS");
+             r.insert("fluctuation", 0.0);
+         },
+         "\"fluctuation\" (fluctuation) is 0; the model IDMS needs it above 0"},
+        // both cursors on one place: the range holds at most a sample
+        {[](ExtractionWindow &w, Record &r) {
+             w.viewer->cv1->setPos(0.5);
+             w.viewer->cv2->setPos(0.5);
+             r.insert("dataspan", true);
+         },
+         "The trace to analyse holds"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        ExtractionWindow w;
+        Record parm = wholeTrace(100.0);
+        c.set(w, parm);
+        w.runRecord(parm);
+        EXPECT_TRUE(w.runs.empty());
+        const QStringList notices = test::takeNotices();
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].startsWith("Alert: ") && notices[0].contains(c.says)) << notices[0].toStdString();
+        EXPECT_FALSE(notices[0].contains("interp")) << notices[0].toStdString();
+        EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal extraction failed!..Idle...");
+    }
 }
 
 TEST(ExtractionRun, ClosingTheWindowDuringARunLeavesTheWorkerToEndOnItsOwn)

@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     w.setItemPath(ItemPath{"Folder1", "Table", "Rofrec_120000", std::nullopt});
     w.resize(800, 500);
     w.show();
-    QTest::qWaitForWindowExposed(&w);
+    (void)QTest::qWaitForWindowExposed(&w);
     w._initplot();
     QTest::qWait(200);
     w.grab().save(out + "-overview.png");
@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     paramfetch::Ui_Dialog ui;
     ui.setupUi(&d);
     d.show();
-    QTest::qWaitForWindowExposed(&d);
+    (void)QTest::qWaitForWindowExposed(&d);
     QTest::qWait(200);
     d.grab().save(out + "-form.png");
 

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "velmora/apps/signalExtraction/adepttwostate.h"
+#include "velmora/widget/daravevevidazod/runstop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,29 @@ void evaluate(std::span<const double> t, const double *a, const double *mu, cons
     for (std::size_t s = 0; s < n; ++s)
         for (std::size_t i = 0; i < t.size(); ++i)
             out[i] += stateTerm(t[i], a[s], mu[s], tau[s]);
+}
+
+// The residual model - edat of a fit, or zeros once a stop is asked for (checked
+// before every state, so one evaluation of a long window with many states stops
+// too); the zeros end the solver within a few evaluations.
+void stoppableResidual(std::span<const double> t, const double *a, const double *mu, const double *tau, double b,
+                       std::size_t n, std::span<const double> edat, std::span<double> r)
+{
+    std::fill(r.begin(), r.end(), b);
+    for (std::size_t s = 0; s < n; ++s) {
+        if (stepreply::stopRequested()) {
+            std::fill(r.begin(), r.end(), 0.0);
+            return;
+        }
+        for (std::size_t i = 0; i < t.size(); ++i)
+            r[i] += stateTerm(t[i], a[s], mu[s], tau[s]);
+    }
+    if (stepreply::stopRequested()) {
+        std::fill(r.begin(), r.end(), 0.0);
+        return;
+    }
+    for (std::size_t i = 0; i < r.size(); ++i)
+        r[i] -= edat[i];
 }
 
 }  // namespace
@@ -116,15 +140,14 @@ EventRecord Adept::runfit()
     // parameter vector: b, then (a, mu, tau) per state
     const std::size_t states = nStates_;
     std::vector<double> a(states), mu(states), tau(states);
+    adepttwostate::checkFitSize(n, parms_.size());
     const fit::ResidualFn residual = [&](std::span<const double> v, std::span<double> r) {
         for (std::size_t s = 0; s < states; ++s) {
             a[s] = v[1 + 3 * s];
             mu[s] = v[2 + 3 * s];
             tau[s] = v[3 + 3 * s];
         }
-        evaluate(ts_, a.data(), mu.data(), tau.data(), v[0], states, r);
-        for (std::size_t i = 0; i < n; ++i)
-            r[i] -= edat[i];
+        stoppableResidual(ts_, a.data(), mu.data(), tau.data(), v[0], states, edat, r);
     };
     fit::Options options;
     options.xtol = 1e-7;
@@ -132,6 +155,7 @@ EventRecord Adept::runfit()
     options.maxNfev = 50000;
     options.nanPolicy = fit::NanPolicy::Propagate;
     result_ = fit::leastsq(residual, parms_, n, options);
+    stepreply::throwIfStopped();
     return recordevent();
 }
 
@@ -164,15 +188,14 @@ EventRecord Adept::fit_adept()
 
     const std::size_t states = nStates_;
     std::vector<double> a(states), mu(states), tau(states);
+    adepttwostate::checkFitSize(n, p.size());
     const fit::ResidualFn residual = [&](std::span<const double> v, std::span<double> r) {
         for (std::size_t s = 0; s < states; ++s) {
             a[s] = v[3 * s];
             mu[s] = v[3 * s + 1];
             tau[s] = v[3 * s + 2];
         }
-        evaluate(ts, a.data(), mu.data(), tau.data(), v[3 * states], states, r);
-        for (std::size_t i = 0; i < n; ++i)
-            r[i] -= edat[i];
+        stoppableResidual(ts, a.data(), mu.data(), tau.data(), v[3 * states], states, edat, r);
     };
     fit::Options options;
     options.xtol = 1e-7;
@@ -180,6 +203,7 @@ EventRecord Adept::fit_adept()
     options.maxNfev = 50000;
     options.nanPolicy = fit::NanPolicy::Omit;
     fit::Result r = fit::leastsq(residual, p, n, options);
+    stepreply::throwIfStopped();
 
     // the record reads the composite model's names: the same values under them
     fit::Result named = r;

@@ -1,6 +1,7 @@
 #include "velmora/apps/signalExtraction/adepttwostate.h"
 
 #include "core/errors.h"
+#include "velmora/widget/daravevevidazod/runstop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,17 @@ double writeLevels(std::span<const double> data, std::span<double> trace, double
     return sum * dt;
 }
 
+void checkFitSize(std::size_t points, std::size_t parameters)
+{
+    const double bytes = double(points) * double(parameters) * double(sizeof(double));
+    if (bytes > double(kMaxJacobianBytes))
+        throw ValueError(QStringLiteral("the event window of %1 samples is too long to fit %2 values to it: its "
+                                        "Jacobian alone would take %3 MB")
+                             .arg(points)
+                             .arg(parameters)
+                             .arg(qint64(bytes / 1e6)));
+}
+
 TwoStateFit fit_adept2(std::span<const double> data, double dt, double i0, double estart, double eend,
                        double deltaI, double inittime)
 {
@@ -142,6 +154,7 @@ TwoStateFit fit_adept2(std::span<const double> data, double dt, double i0, doubl
     if (sign == 0.0)
         throw ValueError("the event window's mean is 0: it has no polarity to fit");
     const std::size_t n = data.size();
+    checkFitSize(n, 6);
     std::vector<double> edat(n), ts(n);
     for (std::size_t i = 0; i < n; ++i) {
         edat[i] = sign * data[i];
@@ -158,6 +171,10 @@ TwoStateFit fit_adept2(std::span<const double> data, double dt, double i0, doubl
     enum { MU1, MU2, A, B, TAU1, TAU2 };
 
     const fit::ResidualFn residual = [&](std::span<const double> v, std::span<double> r) {
+        if (stepreply::stopRequested()) {   // residuals of 0 end the solver at once
+            std::fill(r.begin(), r.end(), 0.0);
+            return;
+        }
         evaluate(ts, v[TAU1], v[TAU2], v[MU1], v[MU2], v[A], v[B], r);
         for (std::size_t i = 0; i < n; ++i)
             r[i] -= edat[i];
@@ -170,6 +187,7 @@ TwoStateFit fit_adept2(std::span<const double> data, double dt, double i0, doubl
 
     TwoStateFit out;
     out.solver = fit::leastsq(residual, params, n, options);
+    stepreply::throwIfStopped();
     const std::vector<double> v = out.solver.params.values();
     const double open = v[B], blocked = v[B] - v[A];
     if (open == 0.0 || !std::isfinite(open))

@@ -14,8 +14,13 @@
 //
 // Refused with ValueError (nothing is returned): an empty window, a window holding
 // a sample that is not a number, a window whose mean is exactly 0 (no polarity to
-// fit), and a fit that ends with a non-finite edge time or an open-channel level of
-// 0 (the record's ratios would not be numbers). Callers skip and count such events.
+// fit), a window too long to fit (checkFitSize), and a fit that ends with a
+// non-finite edge time or an open-channel level of 0 (the record's ratios would not
+// be numbers). Callers skip and count such events. A fit that does not converge is
+// no error: `solver` says so, and the callers mark its event.
+//
+// A run asked to stop (runstop.h) ends the fit within a few residual evaluations and
+// throws RunStopped.
 //
 // Everything is reentrant: fits run on any number of threads at once.
 #include "fit/leastsq.h"
@@ -71,6 +76,13 @@ TwoStateFit fit_adept2(std::span<const double> data, double dt, double i0, doubl
 
 // The polarity of a window: the sign of its mean (+1, -1, 0; NaN for a NaN mean).
 double polarity(std::span<const double> data);
+
+// ValueError when a fit of `parameters` values to `points` samples would need more
+// than kMaxJacobianBytes for its Jacobian: such a window is no single event (a
+// threshold beyond the trace makes the whole trace one), and its fit would take
+// unbounded time and memory.
+inline constexpr std::size_t kMaxJacobianBytes = std::size_t(1) << 30;
+void checkFitSize(std::size_t points, std::size_t parameters);
 
 // Writes the two fitted levels over `trace` (a copy of the window) and returns the
 // charge: dt * sum of (open - data[i]) over the blocked samples. s2 and s3 are the

@@ -1,7 +1,9 @@
 #include "velmora/widget/daravevevidazod/adepttwostategrad.h"
 
 #include "core/errors.h"
+#include "velmora/widget/daravevevidazod/runstop.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::adepttwostategrad {
@@ -76,6 +78,7 @@ GradFit FitMode::runfit()
     if (sign == 0.0)
         throw ValueError("the event window's mean is 0: it has no polarity to fit");
     const std::size_t n = data_.size();
+    adepttwostate::checkFitSize(n, 6);
     std::vector<double> target(n), ts(n);
     for (std::size_t i = 0; i < n; ++i) {
         target[i] = sign * data_[i];
@@ -89,6 +92,10 @@ GradFit FitMode::runfit()
     params.add("tau1", model_.tau1);
     params.add("tau2", model_.tau2);
     const fit::ResidualFn residual = [&](std::span<const double> v, std::span<double> r) {
+        if (stepreply::stopRequested()) {   // residuals of 0 end the solver at once
+            std::fill(r.begin(), r.end(), 0.0);
+            return;
+        }
         const std::vector<double> m = adepttwostate::stepReplyFunc(ts, v[4], v[5], v[0], v[1], v[2], v[3]);
         for (std::size_t i = 0; i < n; ++i)
             r[i] = m[i] - target[i];
@@ -97,7 +104,8 @@ GradFit FitMode::runfit()
     options.xtol = fitTol;
     options.ftol = fitTol;
     options.maxNfev = maxNfev;
-    const fit::Result result = fit::leastsq(residual, params, n, options);
+    fit::Result result = fit::leastsq(residual, params, n, options);
+    stepreply::throwIfStopped();
     const std::vector<double> v = result.params.values();
     model_.mu1 = v[0];
     model_.mu2 = v[1];
@@ -130,6 +138,7 @@ GradFit FitMode::runfit()
                1.0,
                -1.0,
                0.0};
+    out.solver = std::move(result);
     return out;
 }
 

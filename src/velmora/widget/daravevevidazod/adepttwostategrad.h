@@ -14,9 +14,10 @@
 //   7 charge, 8 signalRMS, 9 mu1 (ms) + inittime, 10 tau1 (ms), 11 tau2 (ms),
 //   12 progressindex, 13 stage count 1, 14 stage index -1, 15 marker 0,
 // the fitted curve (polarity-corrected) and the window with the two fitted levels
-// written over it. Errors as adepttwostate::fit_adept2 (ValueError for an empty
-// window, one holding a NaN, one with mean 0, and a fitted open level of 0).
-// Reentrant.
+// written over it, and what the solver reported (whether it converged). Errors as
+// adepttwostate::fit_adept2 (ValueError for an empty window, one holding a NaN, one
+// with mean 0, one too long to fit, and a fitted open level of 0; RunStopped when the
+// run is asked to stop). Reentrant.
 #include "velmora/apps/signalExtraction/adepttwostate.h"
 
 #include <span>
@@ -54,6 +55,7 @@ struct GradFit {
     std::vector<double> row;        // 16 values
     std::vector<double> fitted;
     std::vector<double> idealised;
+    fit::Result solver;             // what the solver reported
 };
 
 class FitMode {

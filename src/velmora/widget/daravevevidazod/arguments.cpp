@@ -1,5 +1,7 @@
 #include "velmora/widget/daravevevidazod/arguments.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace velmora::stepreply {
@@ -21,8 +23,9 @@ QString pythonTypeName(const Value &v)
 
 TypeError argumentTypeError(const QString &name, const QString &expected, const Value &given)
 {
-    return TypeError(QStringLiteral("Argument '%1' has incorrect type (expected %2, got %3)")
-                         .arg(name.left(200), expected.left(200), pythonTypeName(given).left(200)));
+    return TypeError(
+        QCoreApplication::translate("SignalExtraction", "Argument '%1' has incorrect type (expected %2, got %3)")
+            .arg(name.left(200), expected.left(200), pythonTypeName(given).left(200)));
 }
 
 qint64 requireInt(const Value &v, const QString &name)
@@ -35,7 +38,8 @@ qint64 requireInt(const Value &v, const QString &name)
 double requireReal(const Value &v, const QString &name)
 {
     if (!v.isNumber())
-        throw TypeError(QStringLiteral("Argument '%1' must be a real number, not %2").arg(name, pythonTypeName(v)));
+        throw TypeError(QCoreApplication::translate("SignalExtraction", "Argument '%1' must be a real number, not %2")
+                            .arg(name, pythonTypeName(v)));
     return v.toDouble();
 }
 
@@ -145,8 +149,9 @@ const Record &DetectorArgs::record(const QString &name, const Record *fallback) 
         throw TypeError(QStringLiteral("%1() missing required argument '%2'").arg(function_, name));
     }
     if (!v->isRecord())
-        throw TypeError(QStringLiteral("the pre-processing record '%1' must be a mapping, not %2")
-                            .arg(name, pythonTypeName(*v)));
+        throw TypeError(
+            QCoreApplication::translate("SignalExtraction", "the pre-processing record '%1' must be a mapping, not %2")
+                .arg(name, pythonTypeName(*v)));
     return v->toRecord();
 }
 

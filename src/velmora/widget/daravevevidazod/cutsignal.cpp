@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "velmora/widget/daravevevidazod/candidates.h"
+#include "velmora/widget/daravevevidazod/parameterrules.h"
 #include "velmora/widget/daravevevidazod/predenoise.h"
 
 #include <QCoreApplication>
@@ -72,10 +73,14 @@ CutResult cutsignal(const QString &path, double initialTime, std::span<const dou
 {
     Q_UNUSED(initialTime);
     Q_UNUSED(baseLine);
-    if (fs <= 0)
-        throw ValueError(QStringLiteral("the sampling rate must be positive, not %1").arg(fs));
+    const Value threshold(stepThrehold), jump(fluctuation), rate(fs);
+    checkParameters(QStringLiteral("cutsignal"), [&](const QString &key) {
+        return key == u"stepThrehold" ? &threshold : key == u"fluctuation" ? &jump : key == u"fs" ? &rate : nullptr;
+    });
     if (!prepareparm)
         throw TypeError(QStringLiteral("the pre-processing record must be a mapping, not None"));
+    if (const QString p = traceProblem(data.size(), prepareparm); !p.isEmpty())
+        throw ValueError(p);
     if (savesignal && path.isEmpty())
         throw ValueError(QStringLiteral("no folder given for the event files"));
     const std::size_t N = data.size();

@@ -9,7 +9,9 @@
 // this run does not write again are removed, so the folder holds exactly this run's
 // events; nothing else in it is touched. Each file is written under a temporary name
 // and renamed into place. Rising events are not cut: the result says so.
-// Errors: ValueError for fs <= 0 or an empty folder name with files on; TypeError
+// Errors: ValueError for a threshold or fluctuation the cutting cannot take (NaN,
+// infinite, a negative fluctuation), fs <= 0, an empty trace or one shorter than the
+// Savitzky-Golay window, or an empty folder name with files on; TypeError
 // for a missing or bad pre-processing record; IOError when the folder or a file
 // cannot be written (files already written stay). Runs on the caller's thread.
 #include "core/record.h"

@@ -18,6 +18,8 @@
 
 #include "core/errors.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -132,13 +134,15 @@ inline NdArray twoColumns(const std::vector<double> &a, const std::vector<double
 inline void refuseUpward(bool is_up, const char *model)
 {
     if (is_up)
-        throw ValueError(QStringLiteral("model %1 takes downward events only").arg(QLatin1String(model)));
+        throw ValueError(QCoreApplication::translate("SignalExtraction", "model %1 takes downward events only")
+                             .arg(QLatin1String(model)));
 }
 
 inline void requirePositiveRate(qint64 fs)
 {
     if (fs <= 0)
-        throw ValueError(QStringLiteral("the sampling rate must be positive, not %1").arg(fs));
+        throw ValueError(QCoreApplication::translate("SignalExtraction", "the sampling rate must be positive, not %1")
+                             .arg(fs));
 }
 
 }  // namespace velmora::stepreply

@@ -9,6 +9,8 @@
 #include "velmora/widget/daravevevidazod/levelcluster.h"
 #include "velmora/widget/daravevevidazod/predenoise.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -23,7 +25,9 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
 {
     requirePositiveRate(fs);
     if (n_cluster < 1)
-        throw ValueError(QStringLiteral("multistepKmeans needs at least one level per event, not %1").arg(n_cluster));
+        throw ValueError(QCoreApplication::translate("SignalExtraction",
+                                                     "multistepKmeans needs at least one level per event, not %1")
+                             .arg(n_cluster));
     const std::vector<double> current = copyTrace(data);
     std::vector<double> data1 = predenoise(data, prepareparm);
     const Extremes peaks = find_extreme(data1);

@@ -1,4 +1,5 @@
 #include "velmora/widget/daravevevidazod/levelcluster.h"
+#include "velmora/widget/daravevevidazod/runstop.h"
 
 #include "core/errors.h"
 #include "dsp/medfilt.h"
@@ -74,6 +75,7 @@ std::optional<KMeansFit> kmeans(std::span<const double> rows, std::size_t cols, 
         std::vector<int> labels(n, 0);
         double inertia = 0.0;
         for (int it = 0; it < max_iter; ++it) {
+            throwIfStopped();
             inertia = 0.0;
             for (std::size_t i = 0; i < n; ++i) {
                 double bd = std::numeric_limits<double>::infinity();

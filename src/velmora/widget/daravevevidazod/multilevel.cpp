@@ -80,6 +80,11 @@ const Record &emptyRecord()
     return empty;
 }
 
+FitStatus fitStatus(qint64 event, const fit::Result &solver)
+{
+    return {event, solver.success, solver.info, solver.nfev, QString::fromStdString(solver.message)};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- multistepsvlm
@@ -233,6 +238,10 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
     requirePositiveRate(fs);
     FrontEnd f = frontEnd(data, stepThrehold, fluctuation, is_up, prepareparm);
     refuseUpward(is_up, "multistepsadept");
+    // A second fluctuation of 0 (the dialog's default) would make every pair of
+    // extremes a state: it means the first one, as in multistepsvlm.
+    if (fluctuation2 == 0.0)
+        fluctuation2 = fluctuation;
     const double tol = fluctuation / 3.0, dfs = double(fs), dt = 1.0 / dfs;
     const std::vector<qint64> &pt = f.peaks.time;
     const qint64 n = qint64(f.current.size());
@@ -275,6 +284,8 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
             }
         };
         std::vector<std::vector<double>> records;   // 13 values each
+        FitStatus status;
+        status.event = signallable;
         try {
             if (!K.empty()) {
                 std::vector<double> levels{temp_base}, times, k_stage;
@@ -334,6 +345,7 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
                     ++out.fits.noRecord;
                     continue;
                 }
+                status = fitStatus(signallable, *model.result());
                 for (const std::vector<double> &row : r.rows) {
                     std::vector<double> rec = row;
                     rec.push_back(double(signallable));
@@ -346,6 +358,7 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
                 const double deltaI = charge / realtime;
                 const adepttwostate::TwoStateFit fit = adepttwostate::fit_adept2(
                     window(), dt, temp_base, lead, double(vend - endpoint), deltaI, inittime);
+                status = fitStatus(signallable, fit.solver);
                 std::vector<double> rec = fit.record;
                 rec.push_back(1.0);
                 rec.push_back(-1.0);
@@ -388,9 +401,10 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
             row[ColSignalLabel] = rec[12];
             row[ColStageCount] = rec[10];
             row[ColStageIndex] = rec[11];
-            row[ColMarker] = 0.0;
+            row[ColMarker] = status.converged ? 0.0 : 1.0;
             out.detector.table.appendRow(row);
         }
+        out.detector.fits.push_back(std::move(status));
         prevInitial = initial;
         prevTime = records.front()[5];
         first = false;
@@ -459,6 +473,9 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
         row[ColTimediff] = first ? 0.0 : fit.row[9] - prevInitial - prevTime;
         for (int k = 10; k < 16; ++k)
             row[std::size_t(k + 1)] = fit.row[std::size_t(k)];
+        out.detector.fits.push_back(fitStatus(qint64(progressindex), fit.solver));
+        if (!out.detector.fits.back().converged)
+            row[ColMarker] = 1.0;
         out.detector.table.appendRow(row);
         prevInitial = fit.row[9];
         prevTime = fit.row[6];

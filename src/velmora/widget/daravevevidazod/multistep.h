@@ -17,9 +17,12 @@
 //   still under way at the end of the trace is measured up to the last extreme and
 //   counted there too. Windows are clamped to the trace: nothing outside the samples
 //   is read or written.
-// - A fit that cannot be made (a window holding NaN, one with mean 0, a fitted open
-//   level of 0) or that gives no record leaves its event out; those events are
-//   counted in FitFailures and written to the module's log.
+// - A fit that cannot be made (a window holding NaN, one with mean 0, one too long
+//   to fit, a fitted open level of 0) or that gives no record leaves its event out;
+//   those events are counted in FitFailures and written to the module's log. A fit
+//   that ends without converging (its evaluation limit, for one) keeps its rows, with
+//   1 in "marker"; the status of every fit is in DetectorResult::fits.
+// - A run asked to stop (runstop.h) stops inside a fit too, with RunStopped.
 // - fs must be positive (ValueError), integer parameters are ints (TypeError through
 //   the model table's arguments).
 // Everything runs on the caller's thread (the batch runner's worker); no state is
@@ -59,7 +62,8 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
 // deviation of the trace over the row's span, InitialTime = start time, timediff,
 // tau1, tau2, signalLabel = event number, stageCount = number of steps (1 for a
 // two-state fit), stageindex = state index (-1 for a summary or two-state row),
-// marker 0.
+// marker 0 (1 when the event's fit did not converge). A fluctuation2 of 0 means
+// fluctuation, as in multistepsvlm.
 FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime, std::span<const double> data,
                                     double stepThrehold, double baseLine, double fluctuation = 100.0,
                                     double fluctuation2 = 100.0, qint64 fs = 100000, bool is_up = false,

@@ -7,6 +7,7 @@
 #include "dsp/savgol.h"
 #include "dsp/wavelets.h"
 #include "velmora/widget/daravevevidazod/arguments.h"
+#include "velmora/widget/daravevevidazod/runstop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -127,14 +128,17 @@ std::vector<double> predenoise(std::span<const double> data, const PrepareOption
 {
     const std::size_t datasize = data.size();
     std::vector<double> newdata = copyTrace(data);
+    // A run asked to stop stops between the stages.
     if (o.waveletChecked) {
         newdata = wavelet_denoising(newdata);
         if (newdata.size() > datasize)
             newdata.resize(datasize);
+        throwIfStopped();
     }
     if (o.filterChecked) {
         const int cutoff = cutoffFrequency(o.filterNum);
         newdata = butter_lowpass_filter(newdata, Value(cutoff), o.fs, Value(5));
+        throwIfStopped();
     }
     if (o.savgolfilterchecked) {
         const qint64 wl = requireInt(o.window_length, QStringLiteral("window_length"));

@@ -2,10 +2,17 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "dsp/parallel.h"
 #include "frame/column.h"
 #include "frame/index.h"
+#include "velmora/widget/daravevevidazod/parameterrules.h"
+#include "velmora/widget/daravevevidazod/runstop.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 VELMORA_LOGGER("velmora.widget.daravevevidazod.stepreply")
 
@@ -39,6 +46,41 @@ frame::DataFrame textTable(const std::vector<QStringList> &rows, const QStringLi
 }
 
 } // namespace
+
+TraceScan scanTrace(std::span<const double> data)
+{
+    TraceScan out;
+    out.samples = qint64(data.size());
+    std::mutex m;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    dsp::parallelFor(data.size(), 1 << 20, [&](std::size_t a, std::size_t b) {
+        double clo = std::numeric_limits<double>::infinity(), chi = -clo;
+        qint64 bad = 0;
+        std::vector<qint64> first;
+        for (std::size_t i = a; i < b; ++i) {
+            const double v = data[i];
+            if (std::isfinite(v)) {
+                clo = std::min(clo, v);
+                chi = std::max(chi, v);
+            } else if (++bad <= qint64(TraceScan::kPositions)) {
+                first.push_back(qint64(i));
+            }
+        }
+        const std::lock_guard<std::mutex> lock(m);
+        lo = std::min(lo, clo);
+        hi = std::max(hi, chi);
+        out.nonFinite += bad;
+        out.firstNonFinite.insert(out.firstNonFinite.end(), first.begin(), first.end());
+    });
+    std::sort(out.firstNonFinite.begin(), out.firstNonFinite.end());
+    if (out.firstNonFinite.size() > TraceScan::kPositions)
+        out.firstNonFinite.resize(TraceScan::kPositions);
+    if (lo <= hi) {
+        out.minimum = lo;
+        out.maximum = hi;
+    }
+    return out;
+}
 
 void EventTable::appendRow(std::span<const double> row)
 {
@@ -127,16 +169,18 @@ SignalExtraction::SignalExtraction(Record &parmZip) : QObject(nullptr), parm_(pa
     }
     Value &prep = parm_.at(QStringLiteral("prepareParm"));
     if (!prep.isRecord())
-        throw TypeError(QStringLiteral("the pre-processing record 'prepareParm' must be a mapping, not %1")
+        throw TypeError(QCoreApplication::translate("SignalExtraction",
+                                                    "the pre-processing record 'prepareParm' must be a mapping, not %1")
                             .arg(pythonTypeName(prep)));
     prep.record().insert(QStringLiteral("fs"), parm_.at(QStringLiteral("fs")));
     attributes_.emplace_back(QStringLiteral("timethrehold"), parm_.at(QStringLiteral("timethrehold")));
     const Value &unitValue = parm_.at(QStringLiteral("unit"));
     attributes_.emplace_back(QStringLiteral("unit"), unitValue);
     if (!unitValue.isText())
-        throw TypeError(QStringLiteral("the current unit must be a text, not %1").arg(pythonTypeName(unitValue)));
+        throw TypeError(QCoreApplication::translate("SignalExtraction", "the current unit must be a text, not %1")
+                            .arg(pythonTypeName(unitValue)));
     if (unitValue.toString().isEmpty())
-        throw ValueError(QStringLiteral("the current unit is empty"));
+        throw ValueError(QCoreApplication::translate("SignalExtraction", "the current unit is empty"));
     head_ = standardHeader(unitValue.toString());
 }
 
@@ -164,12 +208,14 @@ QString SignalExtraction::unit() const
 
 void SignalExtraction::reportProgress(int percent)
 {
+    throwIfStopped();
     emit _progresssignal(percent);
     if (progressCallback_)
         progressCallback_(percent);
 }
 
-frame::DataFrame buildResultTable(const EventTable &table, const std::vector<HeaderColumn> &header)
+frame::DataFrame buildResultTable(const EventTable &table, const std::vector<HeaderColumn> &header,
+                                  qint64 *dropped)
 {
     const std::size_t ncols = header.size();
     const std::size_t nrows = table.rows();
@@ -179,10 +225,12 @@ frame::DataFrame buildResultTable(const EventTable &table, const std::vector<Hea
     for (std::size_t i = 0; i < nrows; ++i) {
         bool ok = true;
         for (std::size_t j = 0; j < ncols && ok; ++j)
-            ok = !std::isnan(table.at(i, j));
+            ok = std::isfinite(table.at(i, j));
         if (ok)
             keep.push_back(std::int64_t(i));
     }
+    if (dropped)
+        *dropped = qint64(nrows - keep.size());
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
     for (std::size_t j = 0; j < ncols; ++j) {
         std::vector<double> c;
@@ -206,6 +254,140 @@ frame::DataFrame buildHeaderTable(const std::vector<HeaderColumn> &header, const
     return textTable({names, labels, units, types}, iter_all_strings(qint64(header.size())));
 }
 
+namespace {
+
+// What the notes of a run need to know of it besides its result.
+struct RunContext {
+    QString model;
+    HeaderKind header = HeaderKind::Standard;
+    std::optional<double> threshold;   // the models that cut events at a threshold
+    bool is_up = false;
+    double fs = 0.0;
+    double initialTime = 0.0;
+    QString unit;
+    bool wavelet = false, lowpass = false;
+};
+
+bool isOn(const Record &prepare, const char *key)
+{
+    const QString k = QLatin1String(key);
+    return prepare.contains(k) && prepare.at(k).isBool() && prepare.at(k).toBool();
+}
+
+double numberOr(const Value &v, double fallback) { return v.isNumber() ? v.toDouble() : fallback; }
+
+QString number(double v) { return QString::number(v, 'g', 6); }
+
+// The events of a result: its summary and single-level rows (stage index -1) for
+// the standard header, every row of the k-means one, and the one event IDMS splits.
+qint64 countEvents(const frame::DataFrame &result, HeaderKind header)
+{
+    if (header == HeaderKind::KMeans)
+        return result.rows();
+    if (header == HeaderKind::Idms)
+        return result.rows() > 0 ? 1 : 0;
+    qint64 n = 0;
+    for (qint64 i = 0; i < result.rows(); ++i)
+        n += result.iat(i, ColStageIndex).toDouble() == -1.0;
+    return n;
+}
+
+// The duration (ms) of the only event of a result.
+double onlyEventTime(const frame::DataFrame &result, HeaderKind header, qint64 clusters)
+{
+    if (header == HeaderKind::KMeans)
+        return result.iat(0, qint64(6 * clusters + 2)).toDouble();
+    for (qint64 i = 0; i < result.rows(); ++i)
+        if (result.iat(i, ColStageIndex).toDouble() == -1.0)
+            return result.iat(i, ColTime).toDouble();
+    return 0.0;
+}
+
+QString nonFiniteNote(const TraceScan &scan, const RunContext &c)
+{
+    QStringList at;
+    for (qint64 k : scan.firstNonFinite)
+        at << (c.fs > 0 ? QStringLiteral("%1 (%2 ms)").arg(k).arg(number(double(k) / c.fs * 1000.0 + c.initialTime))
+                        : QString::number(k));
+    if (scan.nonFinite > qint64(scan.firstNonFinite.size()))
+        at << QStringLiteral("…");
+    return QCoreApplication::translate(
+               "SignalExtraction", "The trace holds %n sample(s) that are not finite (NaN or infinite), at sample %1.",
+               nullptr, int(scan.nonFinite))
+        .arg(at.join(QStringLiteral(", ")));
+}
+
+// Where the threshold lies when it is beyond every sample, or an empty text.
+QString thresholdNote(const TraceScan &scan, const RunContext &c)
+{
+    if (!c.threshold || !std::isfinite(scan.minimum))
+        return {};
+    const QString range = QStringLiteral("%1 %3 … %2 %3").arg(number(scan.minimum), number(scan.maximum), c.unit);
+    if (*c.threshold < scan.minimum)
+        return QCoreApplication::translate("SignalExtraction",
+                                           "The threshold %1 %2 lies below every sample of the trace (%3).")
+            .arg(number(*c.threshold), c.unit, range);
+    if (*c.threshold > scan.maximum)
+        return QCoreApplication::translate("SignalExtraction",
+                                           "The threshold %1 %2 lies above every sample of the trace (%3).")
+            .arg(number(*c.threshold), c.unit, range);
+    return {};
+}
+
+QStringList runNotes(const AnalysisResult &r, const RunContext &c, qint64 clusters)
+{
+    QStringList notes;
+    if (r.trace.nonFinite)
+        notes << nonFiniteNote(r.trace, c);
+    if (r.events == 0) {
+        if (r.trace.nonFinite && c.wavelet)
+            notes << QCoreApplication::translate(
+                "SignalExtraction", "No events were found: the wavelet denoising spreads the samples that are not "
+                                    "finite over the whole trace.");
+        else if (r.trace.nonFinite && c.lowpass)
+            notes << QCoreApplication::translate(
+                "SignalExtraction", "No events were found: the low-pass filter spreads the samples that are not "
+                                    "finite over the rest of the trace.");
+        else
+            notes << QCoreApplication::translate("SignalExtraction", "No events were found.");
+        if (const QString t = thresholdNote(r.trace, c); !t.isEmpty())
+            notes << t;
+    } else if (r.events == 1 && c.header != HeaderKind::Idms && c.fs > 0 && r.trace.samples > 1) {
+        const double traceMs = double(r.trace.samples) / c.fs * 1000.0;
+        const double eventMs = onlyEventTime(r.result, c.header, clusters);
+        if (eventMs >= 0.9 * traceMs) {
+            notes << QCoreApplication::translate("SignalExtraction",
+                                                 "One event spans the whole trace (%1 of its %2 ms).")
+                         .arg(number(eventMs), number(traceMs));
+            if (const QString t = thresholdNote(r.trace, c); !t.isEmpty())
+                notes << t;
+        }
+    }
+    const SkippedEvents &s = r.skipped;
+    const qint64 unconverged =
+        qint64(std::count_if(r.fits.begin(), r.fits.end(), [](const FitStatus &f) { return !f.converged; }));
+    const std::pair<qint64, const char *> counted[] = {
+        {s.noBaselineBefore, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n candidate(s) left out: the trace starts "
+                                                                     "inside them, so they have no baseline before "
+                                                                     "them.")},
+        {s.overlapsPrevious, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n candidate(s) left out: they start before the "
+                                                                     "previous event ends.")},
+        {s.fitFailed, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) left out: their fit failed (see the log).")},
+        {s.runsToTraceEnd, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) still under way at the end of the "
+                                                                   "trace, measured up to its last extreme.")},
+        {s.nonFiniteRows,
+         QT_TRANSLATE_N_NOOP("SignalExtraction", "%n row(s) dropped: they hold values that are not finite.")},
+        {unconverged,
+         QT_TRANSLATE_N_NOOP("SignalExtraction", "%n fit(s) did not converge; their rows hold 1 in \"marker\".")},
+    };
+    for (const auto &[count, text] : counted)
+        if (count)
+            notes << QCoreApplication::translate("SignalExtraction", text, nullptr, int(count));
+    return notes;
+}
+
+} // namespace
+
 AnalysisResult SignalExtraction::runanalysis()
 {
     const Value &modelValue = attribute(QStringLiteral("model"));
@@ -215,16 +397,50 @@ AnalysisResult SignalExtraction::runanalysis()
         QStringList known;
         for (const ModelEntry &m : modelTable())
             known << QLatin1String(m.name);
-        throw ValueError(QStringLiteral("unknown analysis model '%1' (known models: %2)")
-                             .arg(model, known.join(QStringLiteral(", "))));
+        throw ValueError(
+            QCoreApplication::translate("SignalExtraction", "unknown analysis model '%1' (known models: %2)")
+                .arg(model, known.join(QStringLiteral(", "))));
     }
+    checkParameters(model, [this](const QString &key) { return parm_.contains(key) ? &parm_.at(key) : nullptr; });
+    bool prepares = false;
+    for (const ModelParameter &p : entry->parameters)
+        prepares = prepares || QLatin1String(p.parameter) == u"prepareparm";
+    const Value &data = attribute(QStringLiteral("data"));
+    AnalysisResult out;
+    if (data.isArray()) {
+        const NumArray &samples = data.toArray();
+        if (const QString p = traceProblem(samples.size(), prepares ? &prepareparm() : nullptr); !p.isEmpty())
+            throw ValueError(p);
+        out.trace = scanTrace({samples.data(), samples.size()});
+    }
+
+    RunContext context;
+    context.model = model;
+    context.header = entry->header;
+    for (const ParameterNeed &n : parameterNeeds(model))
+        if (QLatin1String(n.key) == u"stepThrehold")
+            context.threshold = numberOr(attribute(QStringLiteral("stepThrehold")), 0.0);
+    context.is_up = attribute(QStringLiteral("is_up")).truthy();
+    context.fs = numberOr(attribute(QStringLiteral("fs")), 0.0);
+    context.initialTime = numberOr(attribute(QStringLiteral("initialTime")), 0.0);
+    context.unit = unit();
+    context.wavelet = prepares && isOn(prepareparm(), "waveletChecked");
+    context.lowpass = prepares && isOn(prepareparm(), "filterChecked");
+    if (out.trace.nonFinite)
+        qCWarning(logger).noquote() << QStringLiteral("model %1: %2").arg(model, nonFiniteNote(out.trace, context));
+
     DetectorArgs args(QLatin1String(entry->name));
     for (const ModelParameter &p : entry->parameters)
         args.set(QLatin1String(p.parameter), &attribute(QLatin1String(p.attribute ? p.attribute : p.parameter)));
-    DetectorResult r = entry->run(*this, args);
+    DetectorResult r;
+    {
+        const StopScope stop(stopCheck_);
+        r = entry->run(*this, args);
+    }
 
     std::vector<HeaderColumn> header;
     QStringList dtype;
+    qint64 clusters = 0;
     switch (entry->header) {
     case HeaderKind::Standard:
         header = head_;
@@ -233,7 +449,8 @@ AnalysisResult SignalExtraction::runanalysis()
         dtype << QStringLiteral("bool");
         break;
     case HeaderKind::KMeans:
-        header = kmeansHeader(unit(), requireInt(attribute(QStringLiteral("clusterNum")), QStringLiteral("clusterNum")));
+        clusters = requireInt(attribute(QStringLiteral("clusterNum")), QStringLiteral("clusterNum"));
+        header = kmeansHeader(unit(), clusters);
         break;
     case HeaderKind::Idms:
         header = idmsHeader(unit());
@@ -242,9 +459,8 @@ AnalysisResult SignalExtraction::runanalysis()
     while (dtype.size() < qsizetype(header.size()))
         dtype << QStringLiteral("float64");
 
-    AnalysisResult out;
     try {
-        out.result = buildResultTable(r.table, header);
+        out.result = buildResultTable(r.table, header, &r.skipped.nonFiniteRows);
     } catch (const ValueError &e) {
         throw ValueError(QStringLiteral("model '%1': %2").arg(model, e.message()));
     }
@@ -252,15 +468,19 @@ AnalysisResult SignalExtraction::runanalysis()
     out.fitdata = std::move(r.fitdata);
     out.parm = &parm_;
     out.skipped = r.skipped;
-    if (r.skipped.leftOut() || r.skipped.runsToTraceEnd)
-        qCInfo(logger).noquote() << QStringLiteral("model %1: %2 candidates left out without a baseline before "
-                                                   "them, %3 overlapping the previous event, %4 whose fit failed; "
-                                                   "%5 events measured up to the end of the trace")
-                                        .arg(model)
-                                        .arg(r.skipped.noBaselineBefore)
-                                        .arg(r.skipped.overlapsPrevious)
-                                        .arg(r.skipped.fitFailed)
-                                        .arg(r.skipped.runsToTraceEnd);
+    out.fits = std::move(r.fits);
+    out.events = countEvents(out.result, entry->header);
+    out.notes = runNotes(out, context, clusters);
+    for (qsizetype i = out.trace.nonFinite ? 1 : 0; i < out.notes.size(); ++i)
+        qCWarning(logger).noquote() << QStringLiteral("model %1: %2").arg(model, out.notes.at(i));
+    for (const FitStatus &f : out.fits)
+        if (!f.converged)
+            qCWarning(logger).noquote() << QStringLiteral("model %1, event %2: the fit did not converge after %3 "
+                                                          "evaluations: %4")
+                                               .arg(model)
+                                               .arg(f.event)
+                                               .arg(f.nfev)
+                                               .arg(f.message);
     return out;
 }
 
@@ -274,6 +494,9 @@ IdmsRunResult SignalExtraction::runIDMS(const Value &data, const Value &fluctuat
         const ModelEntry *entry = findModel(QStringLiteral("IDMS"));
         if (!entry)
             throw NotImplementedError(QStringLiteral("the IDMS detector is not available"));
+        checkParameters(QStringLiteral("IDMS"), [&](const QString &key) {
+            return key == u"fluctuation" ? &fluctuation : key == u"fs" ? &fs : nullptr;
+        });
         DetectorArgs args(QStringLiteral("individualMultistep"));
         args.set(QStringLiteral("data"), &data);
         args.set(QStringLiteral("fluctuation"), &fluctuation);

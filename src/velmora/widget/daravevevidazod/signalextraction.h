@@ -8,8 +8,13 @@
 // "prepareParm" in place. runanalysis() runs the detector named by "model" from the
 // model table (models.cpp) with the engine's attributes as named arguments and turns
 // its event table into the result table (one row per event, float64 columns named
-// by the header; rows holding a NaN dropped, the others keep their positions as
-// labels) and the 4-row header table (names, labels, units, types).
+// by the header; rows holding a value that is not finite dropped and counted, the
+// others keep their positions as labels) and the 4-row header table (names, labels,
+// units, types). Before the detector runs, the parameters the model reads are
+// checked (parameterrules.h) and the trace is scanned for samples that are not
+// finite, which are logged; after it, what the run has to say beyond its table (no
+// events and why, one event over the whole trace, events left out, fits that did not
+// converge) is logged and handed back as notes.
 //
 // Threads: everything runs synchronously on the caller's thread (the batch runner's
 // worker); no locks. Progress (an integer percentage of the candidates taken up) goes
@@ -18,8 +23,11 @@
 //
 // Errors: KeyError naming a key the dictionary lacks; TypeError for a pre-processing
 // record that is not a mapping or a unit that is not a text, ValueError for an empty
-// unit; runanalysis: ValueError naming an unknown model, and whatever the detector
-// raises (TypeError for an integer parameter given as a real number).
+// unit; runanalysis: ValueError naming an unknown model, a parameter the model cannot
+// take (NaN, infinite, 0 where it needs more) or a trace it cannot analyse (empty,
+// shorter than the Savitzky-Golay window), RunStopped for a run asked to stop, and
+// whatever the detector raises (TypeError for an integer parameter given as a real
+// number). The texts that reach the user are translated (context "SignalExtraction").
 #include "core/ndarray.h"
 #include "core/record.h"
 #include "frame/dataframe.h"
@@ -31,6 +39,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -69,18 +78,48 @@ struct SkippedEvents {
     // The event's fit could not be made or gave no record (the fitting detectors).
     // Left out.
     qint64 fitFailed = 0;
+    // Rows of the result holding a value that is not finite (NaN or infinite):
+    // dropped from the result table.
+    qint64 nonFiniteRows = 0;
 
     qint64 leftOut() const { return noBaselineBefore + overlapsPrevious + fitFailed; }
     bool operator==(const SkippedEvents &o) const = default;
 };
 
+// How the least-squares fit of one event ended (the ADEPT detectors): whether the
+// solver converged, its code and message, and the residual evaluations it spent. The
+// rows of an event whose fit did not converge (stopped by its evaluation limit, for
+// one) hold 1 in "marker".
+struct FitStatus {
+    qint64 event = 0;       // the event's "signalLabel"
+    bool converged = false;
+    int info = 0;
+    long nfev = 0;
+    QString message;
+    bool operator==(const FitStatus &o) const = default;
+};
+
 // What a detector returns: its event table and its fit trace (N values, or N rows of
-// two), and what it left out.
+// two), what it left out, and the status of every fit it made, in event order.
 struct DetectorResult {
     EventTable table;
     NdArray fitdata;
     SkippedEvents skipped;
+    std::vector<FitStatus> fits;
 };
+
+// The samples of a trace that are not finite (NaN or infinite): how many and the
+// first few positions; and the range of the finite ones (NaN when there are none).
+struct TraceScan {
+    static constexpr std::size_t kPositions = 5;
+    qint64 samples = 0;
+    qint64 nonFinite = 0;
+    std::vector<qint64> firstNonFinite;   // increasing, at most kPositions
+    double minimum = std::numeric_limits<double>::quiet_NaN();
+    double maximum = std::numeric_limits<double>::quiet_NaN();
+};
+// One pass over the trace, on the worker threads.
+TraceScan scanTrace(std::span<const double> data);
 
 enum class HeaderKind { Standard, KMeans, Idms };
 
@@ -122,9 +161,11 @@ std::vector<HeaderColumn> kmeansHeader(const QString &unit, qint64 k);
 std::vector<HeaderColumn> idmsHeader(const QString &unit);
 
 // The result table of a run: one float64 column per header column, the rows of
-// `table` that hold no NaN, labelled by their positions in `table`. ValueError when
-// the rows do not have one value per column.
-frame::DataFrame buildResultTable(const EventTable &table, const std::vector<HeaderColumn> &header);
+// `table` whose values are all finite, labelled by their positions in `table`;
+// `dropped`, when given, gets the number of rows left out. ValueError when the rows
+// do not have one value per column.
+frame::DataFrame buildResultTable(const EventTable &table, const std::vector<HeaderColumn> &header,
+                                  qint64 *dropped = nullptr);
 // The header table: rows 0..3 the names, "None", the units and `dtypes`, each cut to
 // 20 characters; columns labelled A, B, ...
 frame::DataFrame buildHeaderTable(const std::vector<HeaderColumn> &header, const QStringList &dtypes);
@@ -135,6 +176,14 @@ struct AnalysisResult {
     std::optional<NdArray> fitdata;     // the detector's fit trace
     Record *parm = nullptr;             // the engine's parameter dictionary itself
     SkippedEvents skipped;
+    std::vector<FitStatus> fits;        // every fit the detector made, in event order
+    TraceScan trace;                    // the analysed trace's non-finite samples
+    qint64 events = 0;                  // events in the result table
+    // What the run says beyond its table, translated, one sentence each: the trace's
+    // non-finite samples, why nothing was found, an event spanning the whole trace,
+    // what was left out or dropped, fits that did not converge. Empty for a run with
+    // nothing to say. Each is also written to the module's log.
+    QStringList notes;
 };
 
 // runIDMS's outcome: on success the 8-column table, the fit trace and the 4 x 8 grid
@@ -164,6 +213,10 @@ public:
 
     // Also called with every progress value (besides the signal).
     void setProgressCallback(std::function<void(int)> callback) { progressCallback_ = std::move(callback); }
+    // Asked, on the running thread, whether the run should stop (runstop.h); a run
+    // asked to stop ends with RunStopped. Any thread may make the check true.
+    void setStopCheck(std::function<bool()> check) { stopCheck_ = std::move(check); }
+    // Emits the progress and calls the callback; RunStopped first when a stop was asked.
     void reportProgress(int percent);
 
     // Runs the model named by "model".
@@ -192,6 +245,7 @@ private:
     std::vector<std::pair<QString, Value>> attributes_;
     std::vector<HeaderColumn> head_;
     std::function<void(int)> progressCallback_;
+    std::function<bool()> stopCheck_;
 };
 
 // The 17 values of one standard event row, in header order.

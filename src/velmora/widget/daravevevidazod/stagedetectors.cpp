@@ -8,6 +8,8 @@
 #include "velmora/widget/daravevevidazod/eventwalk.h"
 #include "velmora/widget/daravevevidazod/predenoise.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <cmath>
 
@@ -133,9 +135,10 @@ DetectorResult individualMultistep(std::span<const double> data, double fluctuat
     }
     const std::size_t m = L.size();
     if (m < 2)
-        throw ValueError(QStringLiteral("IDMS: the trace shows %1 level%2 with jumps of at least %3; it needs two")
-                             .arg(m)
-                             .arg(m == 1 ? "" : "s")
+        throw ValueError(QCoreApplication::translate("SignalExtraction",
+                                                     "IDMS: the trace shows %n level(s) with jumps of at least %1; it "
+                                                     "needs two",
+                                                     nullptr, int(m))
                              .arg(fluctuation));
     const qint64 n = qint64(x.size());
     std::vector<double> fit(x.size(), 0.0);
@@ -182,9 +185,11 @@ DetectorResult faradayStep(SignalExtraction &engine, std::span<const double> dat
 {
     requirePositiveRate(fs);
     if (base_num <= 0 || end_num <= 0)
-        throw ValueError(QStringLiteral("faradayStep: base_num and end_num must be positive, not %1 and %2")
-                             .arg(base_num)
-                             .arg(end_num));
+        throw ValueError(
+            QCoreApplication::translate("SignalExtraction",
+                                        "faradayStep: base_num and end_num must be positive, not %1 and %2")
+                .arg(base_num)
+                .arg(end_num));
     const std::vector<double> current = copyTrace(data);
     std::vector<double> data1 = predenoise(data, prepareparm);
     Extremes reduced = find_suspectSignallabel(find_extreme(data1), fluctuation);

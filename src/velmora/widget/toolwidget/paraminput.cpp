@@ -1,6 +1,7 @@
 #include "velmora/widget/toolwidget/paraminput.h"
 
 #include "core/errors.h"
+#include "velmora/widget/daravevevidazod/parameterrules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,12 +81,24 @@ ParamInput::ParamInput(QWidget *parent, const std::optional<Record> &tempparm,
     connect(sf_po, &QSpinBox::valueChanged, label_problem, &QLabel::hide);
     connect(sf_wl, &QSpinBox::valueChanged, label_problem, &QLabel::hide);
     connect(checkBox_issavgolfilter, &QCheckBox::toggled, label_problem, &QLabel::hide);
+    // A change of the model or of a field it reads takes the message away too.
+    connect(comboBox_model, &QComboBox::currentIndexChanged, label_problem, &QLabel::hide);
+    for (QDoubleSpinBox *b : {doubleSpinBox_Threhold, doubleSpinBox_baseline, doubleSpinBox_fluctuation,
+                              doubleSpinBox_fluctuation2, doubleSpinBox_ignortime, doubleSpinBox_StopDiff})
+        connect(b, &QDoubleSpinBox::valueChanged, label_problem, &QLabel::hide);
+    for (QSpinBox *b : {spinBox_ClusterNum, spinBox_KernelSize, spinBox_Sigma, spinBox_BaseNum, spinBox_StopNum})
+        connect(b, &QSpinBox::valueChanged, label_problem, &QLabel::hide);
 
     if (tempparm)
         _initInput(*tempparm);
     else if (initlevel)
         autosetup(initlevel->first, initlevel->second);
     setwidgetmodel();
+    // A level that is no number (a level line over samples that are not finite) is
+    // told at once.
+    if (!unheldValues_.empty())
+        if (const QString problem = inputProblem(); !problem.isEmpty())
+            showProblem(problem);
 }
 
 void ParamInput::_setModel(const QStringList &offered)
@@ -111,14 +124,14 @@ void ParamInput::_initInput(const Record &parm)
     // A model this caller cannot run leaves the choice where it is.
     if (const int at = int(modeltext.indexOf(model)); at >= 0)
         comboBox_model->setCurrentIndex(at);
-    doubleSpinBox_Threhold->setValue(parm.at("stepThrehold").toDouble());
-    doubleSpinBox_baseline->setValue(parm.at("baseLine").toDouble());
-    doubleSpinBox_fluctuation->setValue(parm.at("fluctuation").toDouble());
-    doubleSpinBox_fluctuation2->setValue(parm.at("fluctuation2").toDouble());
+    setField(doubleSpinBox_Threhold, "stepThrehold", parm.at("stepThrehold").toDouble());
+    setField(doubleSpinBox_baseline, "baseLine", parm.at("baseLine").toDouble());
+    setField(doubleSpinBox_fluctuation, "fluctuation", parm.at("fluctuation").toDouble());
+    setField(doubleSpinBox_fluctuation2, "fluctuation2", parm.at("fluctuation2").toDouble());
     checkBox_isFilter->setChecked(prep.at("filterChecked").toBool());
     if (const int at = comboBox_filterNum->findText(prep.at("filterNum").asString()); at >= 0)
         comboBox_filterNum->setCurrentIndex(at);
-    doubleSpinBox_StopDiff->setValue(parm.at("end_th").toDouble());
+    setField(doubleSpinBox_StopDiff, "end_th", parm.at("end_th").toDouble());
     spinBox_BaseNum->setValue(int(parm.at("base_num").toInt()));
     spinBox_StopNum->setValue(int(parm.at("end_num").toInt()));
     comboBox_signalDirection->setCurrentIndex(parm.at("is_up").toBool() ? 1 : 0);
@@ -133,14 +146,31 @@ void ParamInput::_initInput(const Record &parm)
         radioButton_incursor->setChecked(true);
     else
         radioButton_fulltrace->setChecked(true);
+    // Negative infinity is the ignore time "off", which the field shows as 0.
     const double ignore = parm.at("timethrehold").toDouble();
-    doubleSpinBox_ignortime->setValue(std::isfinite(ignore) ? ignore : 0.0);
+    const bool off = ignore == -std::numeric_limits<double>::infinity();
+    setField(doubleSpinBox_ignortime, "timethrehold", off ? 0.0 : ignore);
 }
 
 void ParamInput::autosetup(double baseline, double threhold)
 {
-    doubleSpinBox_Threhold->setValue(threhold);
-    doubleSpinBox_baseline->setValue(baseline);
+    setField(doubleSpinBox_Threhold, "stepThrehold", threhold);
+    setField(doubleSpinBox_baseline, "baseLine", baseline);
+}
+
+void ParamInput::setField(QDoubleSpinBox *box, const char *key, double value)
+{
+    // A spin box turns NaN into its maximum and infinities into its ends: such a
+    // value is kept aside instead, and the field keeps its own, until it is edited.
+    if (std::isfinite(value)) {
+        box->setValue(value);
+        return;
+    }
+    unheldValues_[QLatin1String(key)] = value;
+    const QString name = QString::fromLatin1(key);
+    connect(
+        box, &QDoubleSpinBox::valueChanged, this, [this, name] { unheldValues_.erase(name); },
+        Qt::SingleShotConnection);
 }
 
 void ParamInput::setwidgetmodel()
@@ -212,20 +242,29 @@ QString ParamInput::inputProblem() const
         return QCoreApplication::translate("ParamInput", "The Savitzky-Golay polyorder (%1) must be less than the window_length (%2).")
             .arg(sf_po->value())
             .arg(sf_wl->value());
-    return QString();
+    // What the chosen model needs of its fields, as the engine checks it again; a
+    // value that no field could hold counts as given.
+    Record input = getInput();
+    for (const auto &[key, value] : unheldValues_)
+        input.insert(key, value);
+    return stepreply::parameterProblem(input);
+}
+
+void ParamInput::showProblem(const QString &problem)
+{
+    label_problem->setText(problem);
+    if (label_problem->isHidden()) {
+        label_problem->show();
+        // Room for the message without squeezing the groups.
+        const int extra = label_problem->heightForWidth(width() - 24) + verticalLayout_4->spacing();
+        resize(width(), std::min(maximumHeight(), height() + extra));
+    }
 }
 
 void ParamInput::accept()
 {
-    const QString problem = inputProblem();
-    if (!problem.isEmpty()) {
-        label_problem->setText(problem);
-        if (label_problem->isHidden()) {
-            label_problem->show();
-            // Room for the message without squeezing the groups.
-            const int extra = label_problem->heightForWidth(width() - 24) + verticalLayout_4->spacing();
-            resize(width(), std::min(maximumHeight(), height() + extra));
-        }
+    if (const QString problem = inputProblem(); !problem.isEmpty()) {
+        showProblem(problem);
         return;
     }
     QDialog::accept();

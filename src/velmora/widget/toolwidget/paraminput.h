@@ -9,7 +9,9 @@
 // - ParamInput fills it from the previous record (or a level pair), shows and enables
 //   only the fields the chosen model reads, keeps the Savitzky-Golay window odd, and on
 //   OK checks the input before it closes: a polynomial order that is not below the
-//   window length keeps the dialog open with a message under the fields.
+//   window length, or a field the chosen model cannot take (NaN, infinite, 0 where it
+//   needs more: stepreply::parameterProblem), keeps the dialog open with a message
+//   under the fields that names the field.
 // - The caller names the models it can run; no other model is offered, and a model that
 //   takes downward events only gets the direction "Downward" with the choice disabled.
 //
@@ -20,6 +22,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -70,6 +73,12 @@ signals:
 private:
     void _setModel(const QStringList &offered);
     void _initInput(const Record &parm);
+    // Sets a field from a record or level value; one it cannot hold (NaN, infinite)
+    // is kept aside under its record key and checked on OK until the field is edited.
+    void setField(QDoubleSpinBox *box, const char *key, double value);
+    void showProblem(const QString &problem);
+
+    std::map<QString, double> unheldValues_;
 };
 
 } // namespace velmora

@@ -290,9 +290,13 @@ void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, Table
                                           range.first.repr(), range.second.repr());
         Record label{{"filename", filename}, {"comments", comments}, {"Range", List{range.first, range.second}}};
         results->at(QStringLiteral("result")).setAttrinfo(label);
+        const bool found = results->at(QStringLiteral("result")).rowcount() > 0;
         emit extrateSignal(uuid, results, info.folder);
-        notice(trv("Notice"), trv(qPrintable(msg)));
-        statusbar->showMessage(trv("Signal extraction finished!..Idle..."));
+        // The worker's text is translated already: "Success" and what the run says
+        // beyond its table, or why it found nothing.
+        notice(trv("Notice"), msg);
+        statusbar->showMessage(found ? trv("Signal extraction finished!..Idle...")
+                                     : trv("Signal extraction found no events!..Idle..."));
     } else if (msg == WorkerExtraction::cancelledText()) {
         statusbar->showMessage(msg);
     } else {

@@ -5,6 +5,7 @@
 #include "dsp/parallel.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/daravevevidazod/cutsignal.h"
+#include "velmora/widget/daravevevidazod/runstop.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 
 #include <QCoreApplication>
@@ -21,9 +22,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(logger, "velmora.widget.vlmdatawidget.samplerecordviewer")
 
-// Thrown from the progress report of a cancelled run; unwinds the engine.
-struct RunCancelled {};
-
 } // namespace
 
 WorkerExtraction::WorkerExtraction(Record record) : parm(std::move(record))
@@ -34,6 +32,15 @@ WorkerExtraction::WorkerExtraction(Record record) : parm(std::move(record))
 QString WorkerExtraction::cancelledText()
 {
     return QCoreApplication::translate("SampleRecordViewer", "Signal extraction cancelled.");
+}
+
+QString WorkerExtraction::resultText(qint64 events, const QStringList &notes)
+{
+    QStringList lines;
+    if (events > 0)
+        lines << QCoreApplication::translate("SampleRecordViewer", "Success");
+    lines << notes;
+    return lines.join(u'\n');
 }
 
 std::vector<double> ownSamples(const NdArray &samples)
@@ -175,16 +182,13 @@ void WorkerExtraction::run()
     TableResult book;
     try {
         if (cancelRequested())
-            throw RunCancelled{};
+            throw stepreply::RunStopped{};
         stepreply::SignalExtraction engine(parm);
-        engine.setProgressCallback([this](int percent) {
-            if (cancelRequested())
-                throw RunCancelled{};
-            updateprogress(percent);
-        });
+        engine.setStopCheck([this] { return cancelRequested(); });
+        engine.setProgressCallback([this](int percent) { updateprogress(percent); });
         stepreply::AnalysisResult r = engine.runanalysis();
         if (cancelRequested())
-            throw RunCancelled{};
+            throw stepreply::RunStopped{};
         VlmArray sheet(r.result, r.header,
                        Value(Record{{QStringLiteral("model"), parm.at(QStringLiteral("model"))},
                                     {QStringLiteral("fs"), parm.at(QStringLiteral("fs"))}}));
@@ -204,8 +208,8 @@ void WorkerExtraction::run()
         book->insert(QStringLiteral("result"), std::move(sheet));
         book->currentdataindex = QStringLiteral("result");
         ok = true;
-        message = QStringLiteral("Success");
-    } catch (const RunCancelled &) {
+        message = resultText(r.events, r.notes);
+    } catch (const stepreply::RunStopped &) {
         message = cancelledText();
         qCInfo(logger).noquote() << "signal extraction cancelled";
     } catch (const std::exception &e) {

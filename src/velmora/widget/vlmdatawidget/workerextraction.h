@@ -9,8 +9,12 @@
 // (_triger: success, "Success" or the error text, the workbook whose sheet "result"
 // holds one row per event, the attributes "model" and "fs", and as fit data the fitted
 // traces of the analysed range, made when first read) reach the window as queued
-// signals. cancel() stops the run at the engine's next progress report; the run then
-// ends with the text "Signal extraction cancelled." and no workbook.
+// signals. The text of a run that found events is "Success", followed by what the
+// engine has to say beyond its table (its notes: events left out, fits that did not
+// converge, the trace's samples that are not finite); one that found none says why.
+// cancel() stops the run within a fraction of a second wherever the engine is (a
+// progress report, a pre-processing stage, a fit); the run then ends with the text
+// "Signal extraction cancelled." and no workbook.
 #include "core/ndarray.h"
 #include "core/record.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
@@ -45,6 +49,9 @@ public:
 
     // The text a cancelled run reports.
     static QString cancelledText();
+    // The text of a finished run: "Success" when it found events, then the engine's
+    // notes, one a line (translated).
+    static QString resultText(qint64 events, const QStringList &notes);
 
 signals:
     void _triger(bool ok, const QString &message, velmora::TableResult results);
