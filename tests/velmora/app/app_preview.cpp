@@ -1,23 +1,27 @@
 // Renders the main window for looking at it (run under xvfb-run -a or the offscreen
 // platform): velmora_app_preview <out.png> [--import FILE...] [--save PROJECT]
 // [--load FILE...] [--open PROJECT] [--select FOLDER/GROUP] [--tables N [--maximise]] [--theme NAME]
-// [--log] [--chinese] [--trigger ACTION...]
+// [--log] [--chinese] [--ratedialog] [--trigger ACTION...]
 // --import files go through the file entrance as a drop on the folder tree brings them
 // (text tables with the import wizard's default options), --load files through the
 // single-file entrance; --tables opens N new tables through "New Table" (with
 // --maximise the first is maximised before the others open); --log shows the Log page
 // (this run's log is a file in a temporary log folder); --chinese switches the running
-// window to Chinese once all that is done; the picture is the window as it is drawn, and
+// window to Chinese once all that is done; --ratedialog draws the sampling-rate question
+// of a raw sample file after a refused entry into <out>-rate.png; the picture is the
+// window as it is drawn, and
 // <out>-screen.png the screen. --trigger fires catalogue actions by object name once the
 // window is shown; every box they (or the entrances before them) raise is drawn into
 // <out>-box<N>.png and left with Escape.
 #include "core/logging.h"
 #include "tabular/table.h"
+#include "velmora/ui/samplingrate.h"
 #include "velmora/velmoragui.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -41,7 +45,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: velmora_app_preview out.png [--import FILE...] [--load FILE...] [--save P] [--open P] "
-                             "[--select F/G] [--tables N [--maximise]] [--theme NAME] [--log] [--chinese] "
+                             "[--select F/G] [--tables N [--maximise]] [--theme NAME] [--log] [--chinese] [--ratedialog] "
                              "[--trigger ACTION...]\n");
         return 2;
     }
@@ -67,7 +71,7 @@ int main(int argc, char **argv)
     };
     QStringList imports, loads, triggers;
     QString save, open, select, theme;
-    bool chinese = false, maximise = false, log = false;
+    bool chinese = false, maximise = false, log = false, ratedialog = false;
     int tables = 0;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--import") {
@@ -95,6 +99,8 @@ int main(int argc, char **argv)
             log = true;
         } else if (args[i] == u"--chinese") {
             chinese = true;
+        } else if (args[i] == u"--ratedialog") {
+            ratedialog = true;
         }
     }
     if (!theme.isEmpty()) {
@@ -158,6 +164,17 @@ int main(int argc, char **argv)
             if (QAction *a = w.actionContainer.value(name))
                 a->trigger();
         QTest::qWait(1000);
+    }
+    if (ratedialog) {
+        SamplingRateDialog dialog(QDir::current().absoluteFilePath(QStringLiteral("recording.dat")), w.rawSamplingRate,
+                                  w.window());
+        dialog.show();
+        if (auto *entry = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_fs")))
+            entry->setText(QStringLiteral("250 kHz"));
+        dialog.accept();
+        QTest::qWait(300);
+        QString ratePath = out;
+        dialog.grab().save(ratePath.replace(QStringLiteral(".png"), QStringLiteral("-rate.png")));
     }
     QString screen = out;
     screen.replace(QStringLiteral(".png"), QStringLiteral("-screen.png"));
