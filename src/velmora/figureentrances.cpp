@@ -157,11 +157,8 @@ vlmfig::Fig2DCore *Velmora::openfigurewindow(const Record &info, const QString &
     // The figure is filed in the folder on view, which its window then names.
     const QString folder = vlmmodel->rootitem().value_or(info.value(QStringLiteral("rootitem")).asString());
     const QString item = vlmmodel->addFigureItem(record, fig->windowTitle());
-    openFigureWindow(fig, ItemPath{folder, QStringLiteral("Figure"), item, std::nullopt});
-    if (QMdiSubWindow *sub = windows().subWindowOf(fig)) {
-        sub->setWindowIcon(fig->windowIcon());
-        sub->resize(800, 600);
-    }
+    openFigureWindow(fig, ItemPath{folder, QStringLiteral("Figure"), item, std::nullopt}, QSize(800, 600));
+    if (QMdiSubWindow *sub = windows().subWindowOf(fig)) sub->setWindowIcon(fig->windowIcon());
     fig->show();
     vlmmodel->currentviewupdate();
     updatesavestatus();

@@ -5,12 +5,14 @@
 #include "core/pyformat.h"
 #include "h5/h5.h"
 #include "velmora/_version.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
 #include "velmora/config/vlmconfig.h"
 #include "velmora/fileio/importwizard.h"
 #include "velmora/lang/lang_resources.h"
+#include "velmora/ui/samplingrate.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
@@ -311,9 +313,16 @@ QString UserDialogs::getExistingDirectory(QWidget *parent, const QString &captio
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
-std::optional<Record> UserDialogs::figureExport(const QString &)
+std::optional<Record> UserDialogs::figureExport(const QString &path)
 {
-    throw NotImplementedError(QStringLiteral("the figure export dialog is not available yet"));
+    figureeditwidget::FigureExport dialog(path);
+    return dialog.getValue();
+}
+
+std::optional<qint64> UserDialogs::samplingRate(QWidget *parent, const QString &file, qint64 offered)
+{
+    SamplingRateDialog dialog(file, offered, parent);
+    return dialog.getValue();
 }
 
 // ============================================================================
@@ -411,6 +420,8 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("exportDatafolder", [self] { self->exportDatafolder(); }),
         slot("mergedata", [self] { self->mergedata(); }),
         slot("alldatatableEntrance", [self] { self->alldatatableEntrance(); }),
+        slot("createNewTable", [self] { self->createNewTable(); }),
+        slot("dropfitdata", [self] { self->dropfitdata(); }),
         slot("allentranceOfrawdatafig", [self] { self->allentranceOfrawdatafig(); }),
         // The plot actions (figureentrances.cpp).
         slot("allfigureentry", [self] { self->allfigureentry(self->senderName()); }),
@@ -755,21 +766,29 @@ void Velmora::viewfittedSignal()
     auto viewer = std::make_unique<Cavas2DSignalview>(book->at(QStringLiteral("result")).fitdata.toMatrix(), book->at(sheet));
     viewer->info = item.toLocator();
     viewer->setItemPath(path);
-    viewer->setAttribute(Qt::WA_DeleteOnClose);
     Cavas2DSignalview *shown = viewer.release();
-    QMdiSubWindow *sub = mdiMain->addSubWindow(shown);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    windows().add(shown, shown, sub);
-    sub->setWindowIcon(window()->windowIcon());
     // The plot has no size of its own to offer: the viewer takes the table window's.
-    sub->resize(800, 600);
+    QMdiSubWindow *sub = windows().open(shown, shown, QSize(800, 600));
+    // The viewer names itself after the table it shows.
+    shown->setItemPath(path);
+    sub->setWindowIcon(window()->windowIcon());
     shown->_initplot();
-    sub->show();
-    mdiMain->setActiveSubWindow(sub);
     shown->setFocus();
 }
 
-void Velmora::showStatus(const QString &text) { window()->statusBar()->showMessage(text); }
+void Velmora::showStatus(const char *source)
+{
+    statusSource_ = source;
+    statusShown_ = translated(source);
+    window()->statusBar()->showMessage(statusShown_);
+}
+
+void Velmora::retranslateStatus()
+{
+    // Only while the bar still shows the window's own message.
+    if (statusSource_ && window()->statusBar()->currentMessage() == statusShown_)
+        showStatus(statusSource_);
+}
 
 QAction *Velmora::action(const QString &obname) const
 {
@@ -846,21 +865,20 @@ Record Velmora::currentSelectedItem() const
     return info;
 }
 
-void Velmora::updatewindowTitle()
+QString Velmora::projectTitle() const
 {
-    if (isnamed)
-        setWindowTitle(kTitle + defaultsPath + u'/' + projectname);
-    else
-        setWindowTitle(kTitle + projectname + u'*');
+    return isnamed ? kTitle + defaultsPath + u'/' + projectname : kTitle + projectname + u'*';
 }
+
+void Velmora::updatewindowTitle() { setWindowTitle(projectTitle()); }
 
 void Velmora::updatesavestatus(bool changed)
 {
     if (!isnamed)
         return;
-    const QString title = window()->windowTitle();
-    if (!title.endsWith(u'*'))
-        setWindowTitle(title + u'*');
+    // Made from the project, never from the title shown: while a document window is
+    // maximised the document area adds that window's name to the title.
+    setWindowTitle(projectTitle() + u'*');
     unsaved = changed;
 }
 
@@ -961,7 +979,7 @@ void Velmora::initLoadproject()
 
 void Velmora::loadproject(const QString &fnload)
 {
-    showStatus(translated("In progress Open Project ..."));
+    showStatus("In progress Open Project ...");
     QString path = fnload;
     if (path.isEmpty())
         path = dialogs().getOpenFileName(window(), translated("Open Project"), QString(),
@@ -977,7 +995,7 @@ void Velmora::loadproject(const QString &fnload)
     try {
         file = ProjectFile::read(path, vlmmodel->version);
     } catch (...) {
-        showStatus(translated("Project open failed!"));
+        showStatus("Project open failed!");
         throw;
     }
 
@@ -985,7 +1003,7 @@ void Velmora::loadproject(const QString &fnload)
         initLoadproject();
         vlmmodel->applyproject(*file);
     } catch (...) {
-        showStatus(translated("Project open failed!"));
+        showStatus("Project open failed!");
         throw;
     }
 
@@ -1013,7 +1031,7 @@ void Velmora::loadproject(const QString &fnload)
         unsaved = false;
         showFirstFolder();
         qCInfo(logger).noquote() << QStringLiteral("Load project %1, File version: %2").arg(path, fileversion);
-        showStatus(translated("Project Load success!"));
+        showStatus("Project Load success!");
         return;
     }
     // Parts of the file did not come back: the project stays unnamed and unsaved, so a
@@ -1025,7 +1043,7 @@ void Velmora::loadproject(const QString &fnload)
     showFirstFolder();
     qCWarning(logger).noquote() << QStringLiteral("Load project %1, File version: %2, incomplete: %3")
                                        .arg(path, fileversion, failures.join(QStringLiteral("; ")));
-    showStatus(translated("Project loaded incompletely!"));
+    showStatus("Project loaded incompletely!");
     const QString text = translated("The project {} could not be read completely:").replace(QStringLiteral("{}"), path)
                          + QStringLiteral("\n\n") + failures.join(u'\n') + QStringLiteral("\n\n")
                          + translated("What was read stays open as an unsaved project; save it under a new name to keep the file as it is.");
@@ -1044,7 +1062,7 @@ void Velmora::showFirstFolder()
         updateItemsView();
 }
 
-void Velmora::openFigureWindow(vlmfig::Fig2DCore *window, const ItemPath &path)
+void Velmora::openFigureWindow(vlmfig::Fig2DCore *window, const ItemPath &path, const QSize &size)
 {
     window->setItemPath(path);
     // Closing the window removes its item.
@@ -1059,7 +1077,7 @@ void Velmora::openFigureWindow(vlmfig::Fig2DCore *window, const ItemPath &path)
             }
         });
     });
-    windows().open(window, window);
+    windows().open(window, window, size);
 }
 
 void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
@@ -1108,16 +1126,18 @@ void Velmora::importvlmfigfolder(const QString &fn)
         if (path.isEmpty())
             return;
     }
-    const h5::File hf = h5::File::open(path, h5::File::Mode::ReadOnly);
-    QStringList failures;
-    for (const QString &name : figurestorenames(hf)) {
-        try {
-            loadprojectFigv2(hf, name);
-        } catch (const std::exception &e) {
-            failures << errorText(e);
+    statusOfLoad([&] {
+        const h5::File hf = h5::File::open(path, h5::File::Mode::ReadOnly);
+        QStringList failures;
+        for (const QString &name : figurestorenames(hf)) {
+            try {
+                loadprojectFigv2(hf, name);
+            } catch (const std::exception &e) {
+                failures << errorText(e);
+            }
         }
-    }
-    if (!failures.isEmpty()) throw IOError(failures.join(QStringLiteral("; ")));
+        if (!failures.isEmpty()) throw IOError(failures.join(QStringLiteral("; ")));
+    });
 }
 
 void Velmora::importVLMfig(const QString &fnload)
@@ -1128,18 +1148,22 @@ void Velmora::importVLMfig(const QString &fnload)
                                            QStringLiteral("All supported File(*.vlmfig);;VLM Table File(*.vlmfig)"));
     else
         files << fnload;
-    QStringList failures;
-    for (const QString &file : files) {
-        const h5::File hf = h5::File::open(file, h5::File::Mode::ReadOnly);
-        for (const QString &name : hf.root().childNames(h5::NodeKind::Group)) {
-            try {
-                loadprojectFigv2(hf, name);
-            } catch (const std::exception &e) {
-                failures << QStringLiteral("%1: %2").arg(file, errorText(e));
+    if (files.isEmpty())
+        return;
+    statusOfLoad([&] {
+        QStringList failures;
+        for (const QString &file : files) {
+            const h5::File hf = h5::File::open(file, h5::File::Mode::ReadOnly);
+            for (const QString &name : hf.root().childNames(h5::NodeKind::Group)) {
+                try {
+                    loadprojectFigv2(hf, name);
+                } catch (const std::exception &e) {
+                    failures << QStringLiteral("%1: %2").arg(file, errorText(e));
+                }
             }
         }
-    }
-    if (!failures.isEmpty()) throw IOError(failures.join(QStringLiteral("; ")));
+        if (!failures.isEmpty()) throw IOError(failures.join(QStringLiteral("; ")));
+    });
 }
 
 // ============================================================================
@@ -1157,16 +1181,16 @@ bool Velmora::saveproject(bool saveas)
                                            QStringLiteral("Velmora Project File (*.vlm)"));
     if (target.isEmpty())
         return false;
-    showStatus(translated("Project saving ......"));
+    showStatus("Project saving ......");
     bool flag = false;
     QString report;
     try {
         std::tie(flag, report) = vlmmodel->saveproject(target);
     } catch (...) {
-        showStatus(translated("Project saving failed!"));
+        showStatus("Project saving failed!");
         throw;
     }
-    showStatus(flag ? translated("Project saving finished") : translated("Project saved incompletely!"));
+    showStatus(flag ? "Project saving finished" : "Project saved incompletely!");
     const auto [folder, name] = splitPath(target);
     defaultsPath = folder;
     projectname = name;
@@ -1197,6 +1221,7 @@ void Velmora::_toChinese()
     QCoreApplication::installTranslator(&trans);
     retranslateUi(window());
     resetText();
+    retranslateStatus();
     lang = QStringLiteral("zh-CN");
 }
 
@@ -1206,6 +1231,7 @@ void Velmora::_toEnglish()
     lang_resources::useQtTranslation(QString());
     retranslateUi(window());
     resetText();
+    retranslateStatus();
     lang = QStringLiteral("eng");
 }
 
@@ -1251,7 +1277,7 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
         } else if (ext == u".vlmdat") {
             info.insert(kChild, QStringLiteral("Data"));
             vlmmodel->updateviewfolder(info);
-            vlmmodel->loaddatafolder(path);
+            statusOfLoad([&] { vlmmodel->loaddatafolder(path); });
         } else if (ext == u".vlm") {
             const QMessageBox::StandardButton answer =
                 dialogs().information(window(), translated("Load Project"), translated("Load Project will delete current data!)"),
@@ -1291,11 +1317,33 @@ void Velmora::loadfile(const std::optional<QString> &filename)
         return;
     }
     if (pathSuffix(path) == u".vlmdat") {
-        vlmmodel->loaddatafolder(path);
+        statusOfLoad([&] { vlmmodel->loaddatafolder(path); });
         return;
     }
-    const LoadResult answer = DataLoad(path).read();
+    qint64 rate = PureData_io::defaultFs;
+    if (pathSuffix(path) == u".dat") {
+        // Raw samples carry no sampling rate; every time and dwell depends on it.
+        const std::optional<qint64> given = dialogs().samplingRate(window(), path, rawSamplingRate);
+        if (!given) {
+            qCInfo(logger).noquote() << QStringLiteral("%1 not loaded: no sampling rate was given").arg(path);
+            return;
+        }
+        rate = rawSamplingRate = *given;
+        qCInfo(logger).noquote() << QStringLiteral("raw samples of %1 are read at %2 Hz").arg(path).arg(rate);
+    }
+    const LoadResult answer = DataLoad(path, rate).read();
     fileloadCallback(answer, info, path);
+}
+
+void Velmora::statusOfLoad(const std::function<void()> &load)
+{
+    try {
+        load();
+    } catch (...) {
+        showStatus("File load Failed!");
+        throw;
+    }
+    showStatus("File load success!");
 }
 
 void Velmora::fileloadCallback(const LoadResult &answer, const Record &info, const QString &path)
@@ -1303,7 +1351,7 @@ void Velmora::fileloadCallback(const LoadResult &answer, const Record &info, con
     const QString name = QFileInfo(path).fileName();
     if (!answer.flag) {
         qCWarning(logger).noquote() << "File load Failed!" << path << answer.msg;
-        showStatus(translated("File load Failed!"));
+        showStatus("File load Failed!");
         const QString reason = QCoreApplication::translate("Velmora", answer.msg.toUtf8().constData());
         dialogs().information(window(), translated("Notice"),
                               name.isEmpty() ? reason
@@ -1314,11 +1362,11 @@ void Velmora::fileloadCallback(const LoadResult &answer, const Record &info, con
     // A file that ended early: what it held is loaded, and the user learns what is missing.
     auto loaded = [this, &answer, &name, &path] {
         if (answer.warning.isEmpty()) {
-            showStatus(translated("File load success!"));
+            showStatus("File load success!");
             return;
         }
         qCWarning(logger).noquote() << QStringLiteral("File loaded incompletely: %1: %2").arg(path, answer.warning);
-        showStatus(translated("File loaded incompletely!"));
+        showStatus("File loaded incompletely!");
         notice(translated("Notice"), translated("The file {} was loaded incompletely:").replace(QStringLiteral("{}"), name)
                                          + QStringLiteral("\n\n") + answer.warning);
     };
@@ -1483,6 +1531,11 @@ void Velmora::exportFigureFolder()
 
 void Velmora::exportResult(const QString &format)
 {
+    // Nothing checked is said before a folder is asked for.
+    if (vlmmodel->checkitemnames().isEmpty()) {
+        notice(translated("Notice"), translated("Please set checked the result needed export!"));
+        return;
+    }
     const QString folder = dialogs().getExistingDirectory(nullptr, QString(), QString());
     if (folder.isEmpty())
         return;
@@ -1497,11 +1550,15 @@ void Velmora::exportResult(const QString &format)
         throw IOError(QStringLiteral("no file was written to %1").arg(folder));
     notice(translated("Notice"), translated("Result Export Success!"));
     qCInfo(logger) << "Export Result!";
-    showStatus(translated("Result Export Success!"));
+    showStatus("Result Export Success!");
 }
 
 void Velmora::exportFigure()
 {
+    if (vlmmodel->checkitemnames().isEmpty()) {
+        notice(translated("Notice"), translated("Please set checked the figure needed export!"));
+        return;
+    }
     const std::optional<Record> parm = dialogs().figureExport(defaultsPath);
     if (!parm)
         return;
@@ -1519,7 +1576,7 @@ void Velmora::exportFigure()
     if (writtenFiles(before, path) == 0)
         throw IOError(QStringLiteral("no file was written to %1").arg(path));
     notice(translated("Notice"), translated("Result Export Success!"));
-    showStatus(translated("Figure Export Success!"));
+    showStatus("Figure Export Success!");
     qCInfo(logger).noquote() << QStringLiteral("Export Figure to %1").arg(path);
 }
 
@@ -1740,6 +1797,28 @@ void Velmora::transdatatotable(const Record &info, std::shared_ptr<VlmTbModel> w
     openItemWindow(ItemPath{from.folder, QStringLiteral("Table"), name, std::nullopt});
 }
 
+void Velmora::createNewTable()
+{
+    if (!vlmmodel->rootitem()) {
+        notice(translated("New Table"), translated("Select the folder that is to hold the new table first."));
+        return;
+    }
+    const ItemPath path = ItemPath::fromLocator(vlmmodel->addnewTable());
+    // The item table lists the new table, and the show rule keeps its window.
+    treeWidget_PE->setCurrentItem(groupNode(path.folder, QStringLiteral("Table")));
+    openItemWindow(path);
+    updatesavestatus();
+}
+
+void Velmora::dropfitdata()
+{
+    const Record info = getcurrentTreeSelected();
+    const int row = tableWidget_PE->currentRow();
+    if (row == -1)
+        return;
+    vlmmodel->dropfitdata(requireText(info, kRoot), requireText(info, kChild), row);
+}
+
 void Velmora::openRecent()
 {
     notice(translated("Recent Project"),
@@ -1855,6 +1934,7 @@ void Velmora::importResult(const QString &fnload)
         if (pathSuffix(path) == u".vlmtbz") {
             try {
                 vlmmodel->loadtablefolder(path);
+                showStatus("File load success!");
                 added = true;
             } catch (const std::exception &e) {
                 failed(path, errorText(e));
@@ -1879,7 +1959,7 @@ void Velmora::importResult(const QString &fnload)
             const std::optional<QString> folder = textOf(treeNode, kRoot);
             treeWidget_PE->setCurrentItem(groupNode(folder ? *folder : requireText(vlmmodel->currentitem, kRoot),
                                                     QStringLiteral("Table")));
-            showStatus(translated("File load success!"));
+            showStatus("File load success!");
             added = true;
         }
     }
@@ -1889,7 +1969,7 @@ void Velmora::importResult(const QString &fnload)
         updateItemsView();
     if (failures.isEmpty())
         return;
-    showStatus(translated("File load Failed!"));
+    showStatus("File load Failed!");
     alert(translated("These files could not be imported:") + QStringLiteral("\n\n") + failures.join(u'\n'));
 }
 

@@ -113,9 +113,11 @@ public:
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     virtual QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     // The figure-export dialog on the folder path: its answer (fname, path, dpi,
-    // transparent, format, metadata), or nothing when cancelled. NotImplementedError
-    // until the figure-export dialog exists.
+    // transparent, format, metadata), or nothing when cancelled.
     virtual std::optional<Record> figureExport(const QString &path);
+    // The sampling rate of the raw sample file (samples per second), offered as given;
+    // nothing when cancelled. The default asks with SamplingRateDialog.
+    virtual std::optional<qint64> samplingRate(QWidget *parent, const QString &file, qint64 offered);
 };
 
 // ---- module helpers ----
@@ -167,6 +169,7 @@ public:
     QString projectname = QStringLiteral("untitled.vlm");
     QTimer timer;                            // refreshes the memory label every second
     bool unsaved = true;                     // changes not saved (a new project counts as unsaved)
+    qint64 rawSamplingRate = PureData_io::defaultFs;   // offered for the next raw sample file (the last one given)
     std::unique_ptr<VLMModel> vlmmodel;
     std::unique_ptr<VLMDelegate> myDelegate;
     QHash<QString, QPointer<QWidget>> nptbContain;   // open nanopore toolboxes by window id
@@ -264,8 +267,9 @@ public:
     // window and Figure item; IOError naming the figure when it cannot be read (no
     // window is left then).
     void loadprojectFigv2(const h5::File &hf, const QString &figgroup);
-    // Shows a figure window as the window of the item at path; its close removes the item.
-    void openFigureWindow(vlmfig::Fig2DCore *window, const ItemPath &path);
+    // Shows a figure window as the window of the item at path, of the given size (an
+    // invalid one keeps the window's own); its close removes the item.
+    void openFigureWindow(vlmfig::Fig2DCore *window, const ItemPath &path, const QSize &size = QSize());
     // The figures of a figure-folder store (".vlmfigz"); an empty path asks.
     void importvlmfigfolder(const QString &fn = QString());
     // The figures of single-figure files (".vlmfig"); an empty path asks (several).
@@ -304,7 +308,8 @@ public:
     // ---- file entrances ----
     void allfileEntrance();
     void dragloadfilewntrance(const QStringList &filename);
-    // nullopt asks for the file.
+    // nullopt asks for the file. A raw sample file (".dat") is read at the sampling rate
+    // the user gives (rawSamplingRate offered); a cancel reads nothing.
     void loadfile(const std::optional<QString> &filename = std::nullopt);
     // The reader's answer with the tree selection taken when the load began; path
     // names the file in the messages.
@@ -349,6 +354,12 @@ public:
     // signal and spectrum windows they open come with those windows.
     void alldatatableEntrance();
     void allentranceOfrawdatafig();
+    // "New Table": a workbook of one sheet "Sheet1" in the Table group of the folder on
+    // view, listed and opened.
+    void createNewTable();
+    // "Drop fitted Signal": the fitted traces of the result sheet of the selected item
+    // are dropped; nothing without a selected row.
+    void dropfitdata();
     // "Recent Project": no list of recent projects is kept, which the entry says.
     void openRecent();
 
@@ -376,11 +387,19 @@ private:
     void tablefigureentry(const std::optional<visualization::PlotEntry> &entry, const QString &obname,
                           const QString &figDM);
     static CallbackTable controllerSlots(Velmora *self);
+    // The title of the project without the change mark of a named project.
+    QString projectTitle() const;
+    // Runs one load of files: the status bar ends with "File load success!" or, when
+    // it raised, "File load Failed!" (the error passes on).
+    void statusOfLoad(const std::function<void()> &load);
     // The translated text in the context "Velmora".
     static QString translated(const char *source);
     QTreeWidgetItem *groupNode(const QString &folder, const QString &group) const;
     QTreeWidgetItem *folderNode(const QString &folder) const;
-    void showStatus(const QString &text);
+    // Shows the translation of a status text of the context "Velmora"; a language
+    // switch translates it anew.
+    void showStatus(const char *source);
+    void retranslateStatus();
     void onFolderChanged(const Record &folders);
     void showFirstFolder();
     void connectWidgets();
@@ -405,6 +424,8 @@ private:
     bool geometryRestored_ = false;   // readini gave the window its stored geometry
     QString memoryFailure_;   // the last failure of a timer refresh (logged once)
     std::vector<std::pair<QString, QString>> heldNotices_;
+    const char *statusSource_ = nullptr;   // the status text shown last, untranslated
+    QString statusShown_;                  // and as it was shown
 };
 
 // ---- the splash ----

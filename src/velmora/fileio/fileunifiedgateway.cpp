@@ -59,7 +59,11 @@ QString pathSuffix(const QString &path)
 
 // ---- measurement files ------------------------------------------------------------
 
-DataLoad::DataLoad(QString name) : filename(std::move(name)), filesuffix(pathSuffix(filename)) {}
+DataLoad::DataLoad(QString name, qint64 fs) : filename(std::move(name)), filesuffix(pathSuffix(filename)), rawfs(fs)
+{
+    if (rawfs <= 0)
+        throw ValueError(QStringLiteral("the sampling rate must be positive, not %1").arg(rawfs));
+}
 
 LoadResult DataLoad::read() const
 {
@@ -75,7 +79,7 @@ LoadResult DataLoad::read() const
         else if (filesuffix == QLatin1String(".spe") || filesuffix == QLatin1String(".SPE"))
             data = SpeFile(filename).read();
         else if (filesuffix == QLatin1String(".dat"))
-            data = PureData_io(filename).read();
+            data = PureData_io(filename, rawfs).read();
         else
             return {false, QStringLiteral("Not supportted data file format"), nullptr, QString()};
         return {true, QStringLiteral("File Load success"), std::move(data), std::move(warning)};

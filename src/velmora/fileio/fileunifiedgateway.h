@@ -12,6 +12,7 @@
 // addsheet, so the workbook's naming rule decides the sheet names.
 #include "core/record.h"
 #include "frame/dataframe.h"
+#include "velmora/fileio/datafileio/puredatarw.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
@@ -44,7 +45,9 @@ struct LoadResult {
 
 class DataLoad {
 public:
-    explicit DataLoad(QString filename);
+    // rawfs: the sampling rate a raw sample file (".dat") is read at, which the file
+    // itself does not record; ValueError when it is not positive.
+    explicit DataLoad(QString filename, qint64 rawfs = PureData_io::defaultFs);
     // (true, "File Load success", data), (false, "Not supportted data file format",
     // none) or (false, "error:" + the error's text, none). A file read only in part
     // succeeds with its warning set.
@@ -52,6 +55,7 @@ public:
 
     QString filename;
     QString filesuffix;
+    qint64 rawfs;
 };
 
 class DataImport {

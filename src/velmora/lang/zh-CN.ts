@@ -684,7 +684,41 @@
     </message>
 </context>
 <context>
+    <name>SamplingRateDialog</name>
+    <message>
+        <source>Sampling Rate</source>
+        <translation>采样率</translation>
+    </message>
+    <message>
+        <source>A raw sample file does not record the rate at which it was sampled. Enter it to import the file:</source>
+        <translation>原始采样文件不记录其采样率。请输入采样率以导入该文件：</translation>
+    </message>
+    <message>
+        <source>Sampling rate (Hz):</source>
+        <translation>采样率 (Hz)：</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no sampling rate: enter a positive whole number of samples per second, such as 500000.</source>
+        <translation>“%1”不是有效的采样率：请输入每秒采样点数的正整数，例如 500000。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmStatusbar</name>
+    <message>
+        <source>New Version is available!</source>
+        <translation>有新版本可用！</translation>
+    </message>
+</context>
+<context>
     <name>Velmora</name>
+    <message>
+        <source>New Table</source>
+        <translation>新建表格</translation>
+    </message>
+    <message>
+        <source>Select the folder that is to hold the new table first.</source>
+        <translation>请先选择要存放新表格的文件夹。</translation>
+    </message>
     <message>
         <source>Making the fitted traces...</source>
         <translation>正在生成拟合轨迹...</translation>

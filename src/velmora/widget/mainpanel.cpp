@@ -12,8 +12,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -34,6 +36,10 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QStyleOptionViewItem>
+#include <QTextCursor>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
@@ -277,6 +283,9 @@ myTableView::myTableView(QWidget *parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("itemtable"));
     setDragEnabled(true);
+    // A double-click opens the item; a name is edited after a click on the selected
+    // name or with the edit key.
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
 }
 
 int myTableView::currentRow() const
@@ -733,6 +742,13 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         treeRoot.clear();
         mdiMain->setContextMenuPolicy(Qt::CustomContextMenu);
 
+        // The Log page shows the log file of this run. The form leaves the page
+        // disabled, which greys its text and stops it from scrolling; it is enabled,
+        // and the browser stays read-only.
+        tab_3->setEnabled(true);
+        logtextBrowser->setReadOnly(true);
+        connect(tabTree, &QTabWidget::tabBarClicked, this, &MainPanel::updatelog);
+
         // The console dock starts hidden, its path field showing the working folder.
         dockWidget->hide();
         lineEdit_ipcwd->setReadOnly(true);
@@ -743,6 +759,10 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         throw;
     }
     logUnresolvedCallbacks();
+    logMarker_ = QStringLiteral("main window of process %1 opened at %2")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+    qCInfo(logger).noquote() << logMarker_;
 }
 
 MainPanel::~MainPanel()
@@ -1057,6 +1077,73 @@ void MainPanel::removeallsubwindows()
         else if (QWidget *widget = sub->widget())
             widget->close();
     }
+}
+
+// ============================================================================
+// Log page
+// ============================================================================
+
+namespace {
+
+// The folder the program start keeps its log files in.
+QString logFolder()
+{
+    const QString system = platformSystem();
+    if (system == u"Windows")
+        return joinPath(system, {requireEnvironment("APPDATA"), QStringLiteral("Velmora"), QStringLiteral("log")});
+    return joinPath(system, {requireEnvironment("HOME"), QStringLiteral(".Velmora"), QStringLiteral("log")});
+}
+
+// Appends text as a paragraph of its own, as it stands (no markup is read from it).
+void appendPlain(QTextEdit *page, const QString &text)
+{
+    QTextCursor cursor(page->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!page->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text);
+}
+
+} // namespace
+
+QString MainPanel::logfilePath()
+{
+    if (!logfile.isEmpty() && QFileInfo(logfile).isFile())
+        return logfile;
+    QString folder;
+    try {
+        folder = logFolder();
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << "no log folder:" << errorText(e);
+        return QString();
+    }
+    const QFileInfoList logs =
+        QDir(folder).entryInfoList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+    const QByteArray marker = logMarker_.toUtf8();
+    for (const QFileInfo &fi : logs) {
+        QFile file(fi.absoluteFilePath());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(marker)) {
+            logfile = fi.absoluteFilePath();
+            return logfile;
+        }
+    }
+    return QString();
+}
+
+void MainPanel::updatelog(int tabnum)
+{
+    if (tabnum != 1)
+        return;
+    const QString path = logfilePath();
+    if (path.isEmpty())
+        return;
+    logtextBrowser->clear();
+    appendPlain(logtextBrowser, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    // The log is written as UTF-8.
+    appendPlain(logtextBrowser, QString::fromUtf8(file.readAll()));
 }
 
 // ============================================================================

@@ -115,6 +115,8 @@ protected:
 };
 
 // The item table. currentRow() is the row of the first selected index (-1 when none).
+// A double-click does not edit (the main window opens the item on it); names are edited
+// after a click on the selected name or with the edit key.
 // A drag carries the dragged item's folder, group and name as "folder,group,name",
 // from getinfo; without getinfo (or with a description lacking a key) no drag starts.
 class myTableView : public QTableView {
@@ -318,6 +320,17 @@ public:
     // Sets the item table's tool tip to the item's display text.
     void tableshowEnteritem(const QModelIndex &item);
 
+    // ---- log page ----
+    // This run's log file: the newest log file of the log folder that holds the line
+    // this window logged when it was built (several programs may log at once); empty
+    // when there is none. Tests may set logfile.
+    QString logfilePath();
+    QString logfile;
+    // Reloads the Log page when tabnum is its index (1): the log file's path, then its
+    // whole text. Without a log file the page keeps its text; a file that cannot be
+    // read leaves the path alone.
+    void updatelog(int tabnum);
+
     // ---- appearance ----
     QString skinstyle() const { return theme.icostyle(); }
     void setIcon(QAction *item, const QString &ico);
@@ -396,6 +409,7 @@ private:
     QHash<QString, Callback> callbacks_;
     QStringList unresolved_;
     QNetworkAccessManager *nam_ = nullptr;
+    QString logMarker_;   // the line that tells this run's log file
     bool backgroundPending_ = false;
     bool manualPending_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -50,15 +51,33 @@ void closeWindowNow(QWidget *widget)
 
 WindowRegistry::WindowRegistry(QMdiArea *area, QObject *parent) : QObject(parent), area_(area) {}
 
-QMdiSubWindow *WindowRegistry::open(QWidget *widget, DocumentWindow *doc)
+QMdiSubWindow *WindowRegistry::open(QWidget *widget, DocumentWindow *doc, const QSize &size)
 {
     widget->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = area_->addSubWindow(widget);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     add(widget, doc, sub);
     retitleWindow(widget, doc->itemPath());
+    if (size.isValid()) sub->resize(size);
+    // The area would maximise the new window on activation when the active one is
+    // maximised; whoever opened it then sizes a maximised window, which is left without
+    // its title bar and short of the area. It opens normal, so its size is its normal
+    // size, and is maximised once the opener is done.
+    QPointer<QMdiSubWindow> previous = area_->activeSubWindow();
+    const bool maximised = previous && previous->isVisible() && previous->isMaximized();
+    const bool keep = area_->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     sub->show();
     area_->setActiveSubWindow(sub);
+    area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, keep);
+    if (maximised)
+        QTimer::singleShot(0, sub, [sub, previous] {
+            // A window the item view hid meanwhile stays hidden.
+            if (!sub->isVisible()) return;
+            // As on activation: only the active window stays maximised.
+            if (previous && previous != sub && previous->isMaximized()) previous->showNormal();
+            sub->showMaximized();
+        });
     return sub;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 #include <vector>
@@ -29,8 +30,12 @@ public:
     explicit WindowRegistry(QMdiArea *area, QObject *parent = nullptr);
 
     // Shows widget (which is the DocumentWindow doc) in a new sub-window of the area,
-    // deleted with it on close, titled after the item; returns the sub-window.
-    QMdiSubWindow *open(QWidget *widget, DocumentWindow *doc);
+    // deleted with it on close, titled after the item and of the given size (a size
+    // that is not valid keeps the widget's own); returns the sub-window. While the
+    // active window is maximised, the new one is maximised too once control returns to
+    // the event loop: until then it is a normal window, so what the opener sets (its
+    // size) is its normal state, to which it returns when restored.
+    QMdiSubWindow *open(QWidget *widget, DocumentWindow *doc, const QSize &size = QSize());
     // Registers a window already in a sub-window (or a free-standing one: sub null).
     void add(QWidget *widget, DocumentWindow *doc, QMdiSubWindow *sub = nullptr);
 

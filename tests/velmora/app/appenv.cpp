@@ -100,10 +100,24 @@ QString ScriptedDialogs::getExistingDirectory(QWidget *, const QString &caption,
 std::optional<Record> ScriptedDialogs::figureExport(const QString &path)
 {
     asked.push_back({QStringLiteral("figureexport"), QString(), path, QString(), {}});
+    if (realFigureExport)
+        return UserDialogs::figureExport(path);
     if (figureExports.empty())
         return std::nullopt;
     std::optional<Record> r = figureExports.front();
     figureExports.pop_front();
+    return r;
+}
+
+std::optional<qint64> ScriptedDialogs::samplingRate(QWidget *parent, const QString &file, qint64 offered)
+{
+    asked.push_back({QStringLiteral("samplingrate"), file, QString::number(offered), QString(), {}});
+    if (realSamplingRate)
+        return UserDialogs::samplingRate(parent, file, offered);
+    if (rates.empty())
+        return offered;
+    const std::optional<qint64> r = rates.front();
+    rates.pop_front();
     return r;
 }
 

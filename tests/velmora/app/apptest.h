@@ -23,15 +23,16 @@ void settle();
 
 // One question or dialog the window asked.
 struct Asked {
-    QString kind;      // "information", "warning", "open", "opens", "save", "folder", "figureexport"
-    QString title;     // box title or dialog caption
-    QString text;      // box text; for file dialogs the start path
+    QString kind;      // "information", "warning", "open", "opens", "save", "folder", "figureexport", "samplingrate"
+    QString title;     // box title or dialog caption; the file for the sampling rate
+    QString text;      // box text; for file dialogs the start path; the rate offered
     QString filter;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
-// Dialogs that answer from queues (a cancel when a queue is empty; Ok for boxes).
+// Dialogs that answer from queues (a cancel when a queue is empty; Ok for boxes and
+// the rate offered for the sampling rate).
 class ScriptedDialogs : public UserDialogs {
 public:
     std::vector<Asked> asked;
@@ -39,6 +40,11 @@ public:
     std::deque<QString> files;              // getOpenFileName, getSaveFileName, getExistingDirectory
     std::deque<QStringList> fileLists;      // getOpenFileNames
     std::deque<std::optional<Record>> figureExports;
+    std::deque<std::optional<qint64>> rates;   // samplingRate (nullopt: cancelled)
+    // The real figure-export and sampling-rate dialogs instead of the queues (still
+    // recorded in asked).
+    bool realFigureExport = false;
+    bool realSamplingRate = false;
 
     QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
                                             QMessageBox::StandardButtons buttons,
@@ -50,6 +56,7 @@ public:
     QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
     QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
     std::optional<Record> figureExport(const QString &path) override;
+    std::optional<qint64> samplingRate(QWidget *parent, const QString &file, qint64 offered) override;
 
     // The boxes shown (information and warning), in order.
     std::vector<Asked> boxes() const;

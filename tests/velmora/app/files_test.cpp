@@ -9,13 +9,23 @@
 #include "velmora/utils/vlmbase/vlmspe.h"
 #include "zip/archive.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmora;
 using velmora::test::Window;
@@ -160,6 +170,148 @@ TEST(MainFileEntrances, AnUnreadableFileIsReportedAndTheRestGoOn)
     EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
     w->loadfile(dir.file("unknown.xyz"));
     EXPECT_TRUE(w.dialogs->showed("Notice", "Not supportted data file format\n\nThe file unknown.xyz was not loaded."));
+}
+
+TEST(MainFileEntrances, TheStatusBarTellsHowTheLastLoadWent)
+{
+    test::TempDir dir;
+    // A data folder, a table folder and a figure folder, written by another window.
+    {
+        Window other;
+        other->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile())});
+        other->vlmmodel->savedatafolder(dir.file("data.vlmdat"), "Folder1");
+        test::selectTree(*other, "Folder1", "Table");
+        other->vlmmodel->addnewTable();
+        other->vlmmodel->saveonetablefolder(dir.file("tables.vlmtbz"), "Folder1");
+        test::selectTree(*other, "Folder1", "Figure");
+        const QString figure = other->vlmmodel->addFigureItem(std::make_shared<FigureItem>(), QStringLiteral("plot"));
+        ASSERT_TRUE(other->openItemWindow(ItemPath{"Folder1", "Figure", figure, std::nullopt}));
+        other->vlmmodel->saveonefigfolderv2(dir.file("figures.vlmfigz"), "Folder1");
+    }
+    const QString bad = test::writeFile(dir, "bad.abf", "ABF2 but nothing else");
+    const struct {
+        const char *what;
+        std::function<void(Velmora &)> load;
+    } cases[] = {
+        {"a measurement dropped", [&](Velmora &w) { w.dragloadfilewntrance({dir.file("a.tdms")}); }},
+        {"a data folder dropped", [&](Velmora &w) { w.dragloadfilewntrance({dir.file("data.vlmdat")}); }},
+        {"a data folder through the dialog", [&](Velmora &w) { w.loadfile(dir.file("data.vlmdat")); }},
+        {"a table folder dropped", [&](Velmora &w) { w.dragloadfilewntrance({dir.file("tables.vlmtbz")}); }},
+        {"a figure folder dropped", [&](Velmora &w) { w.dragloadfilewntrance({dir.file("figures.vlmfigz")}); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        test::selectTree(*w, "Folder1", "Data");
+        w->dragloadfilewntrance({bad});
+        ASSERT_EQ(status(w), "File load Failed!");
+        w.dialogs->clear();
+        c.load(*w);
+        EXPECT_TRUE(w.dialogs->boxes().empty());
+        EXPECT_EQ(status(w), "File load success!");
+    }
+}
+
+// ---- raw samples ----
+
+TEST(MainRawSamples, TheImportAsksForTheSamplingRateAndOffersTheLastOne)
+{
+    Window w;
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1", "Data");
+    auto importRaw = [&w, &dir](const QString &name, std::optional<qint64> answer) {
+        w.dialogs->clear();
+        w.dialogs->files.push_back(test::writeFile(dir, name, test::rawFile(10)));
+        w.dialogs->rates.push_back(answer);
+        w->actionContainer.value("actionimportfile")->trigger();
+    };
+    auto rateOf = [&w](const QString &item) {
+        auto raw = std::dynamic_pointer_cast<VlmSamData>(w->vlmmodel->project.at("Folder1").Data.at(item));
+        return raw ? (*raw)["sweep0"]["Current"].fs() : -1.0;
+    };
+    test::LogCapture log;
+    importRaw("a.dat", 250000);
+    ASSERT_EQ(w.dialogs->asked.size(), 2u);
+    EXPECT_EQ(w.dialogs->asked[1].kind, "samplingrate");
+    EXPECT_EQ(w.dialogs->asked[1].title, dir.file("a.dat"));
+    EXPECT_EQ(w.dialogs->asked[1].text, "500000");
+    QStringList data = test::items(*w, "Folder1", "Data");
+    ASSERT_EQ(data.size(), 1);
+    EXPECT_EQ(rateOf(data[0]), 250000.0);
+    EXPECT_TRUE(log.contains("250000 Hz"));
+
+    // The next file is offered the rate given last.
+    importRaw("b.dat", 1000000);
+    EXPECT_EQ(w.dialogs->asked[1].text, "250000");
+    data = test::items(*w, "Folder1", "Data");
+    ASSERT_EQ(data.size(), 2);
+    EXPECT_EQ(rateOf(data[1]), 1000000.0);
+
+    // Cancelled: nothing is read, nothing is said.
+    importRaw("c.dat", std::nullopt);
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 2);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+
+    // A text table named .dat that is dropped goes to the table import, unasked.
+    w.dialogs->clear();
+    w->dragloadfilewntrance({test::writeFile(dir, "t.dat", "x,y\n1,2\n")});
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+    for (const test::Asked &a : w.dialogs->asked)
+        EXPECT_NE(a.kind, "samplingrate");
+
+    // The loader itself refuses a rate that is not positive.
+    for (qint64 rate : {qint64(0), qint64(-500000)})
+        EXPECT_THROW(DataLoad(dir.file("a.dat"), rate), ValueError);
+}
+
+TEST(MainRawSamples, TheRateDialogTakesOnlyAPositiveWholeNumberAndStaysOtherwise)
+{
+    Window w;
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1", "Data");
+    w.dialogs->realSamplingRate = true;
+    const QStringList refused{"", "abc", "0", "-500000", "nan", "inf", "1e400", "2.5", "250000 Hz"};
+    QString offered;
+    QStringList stayed, said;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        QDialog *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == "SamplingRateDialog" && top->isVisible())
+                dialog = qobject_cast<QDialog *>(top);
+        ASSERT_NE(dialog, nullptr);
+        auto *entry = dialog->findChild<QLineEdit *>("lineEdit_fs");
+        auto *message = dialog->findChild<QLabel *>("label_error");
+        QPushButton *ok = dialog->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok);
+        offered = entry->text();
+        auto enter = [entry, ok](const QString &text) {
+            entry->selectAll();
+            QTest::keyClick(entry, Qt::Key_Delete);
+            QTest::keyClicks(entry, text);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        };
+        for (const QString &text : refused) {
+            enter(text);
+            if (dialog->isVisible())
+                stayed << text;
+            if (message->isVisible() && message->text().contains("positive whole number"))
+                said << text;
+        }
+        enter("2.5e5");
+        closed = !dialog->isVisible();
+    });
+    w->loadfile(test::writeFile(dir, "a.dat", test::rawFile(10)));
+
+    EXPECT_EQ(offered, "500000");
+    EXPECT_EQ(stayed, refused);
+    EXPECT_EQ(said, refused);
+    EXPECT_TRUE(closed);
+    const QStringList data = test::items(*w, "Folder1", "Data");
+    ASSERT_EQ(data.size(), 1);
+    auto raw = std::dynamic_pointer_cast<VlmSamData>(w->vlmmodel->project.at("Folder1").Data.at(data[0]));
+    ASSERT_TRUE(raw);
+    EXPECT_EQ((*raw)["sweep0"]["Current"].fs(), 250000.0);
+    EXPECT_EQ(w->rawSamplingRate, 250000);
 }
 
 TEST(MainFileEntrances, TheSingleFileDialog)

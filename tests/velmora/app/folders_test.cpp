@@ -329,14 +329,29 @@ TEST(MainExports, FolderExportsProposeFolderAndGroupAndStopOnCancel)
     }
 }
 
-TEST(MainExports, ItemExportsAskFirstAndCheckTheFolder)
+TEST(MainExports, ItemExportsSayNothingIsCheckedBeforeAskingThenCheckTheFolder)
 {
     Window w;
-    // Cancelled folder dialog: nothing at all.
-    w->exportResult(".csv");
-    ASSERT_EQ(w.dialogs->asked.size(), 1u);
-    EXPECT_EQ(w.dialogs->asked[0].kind, "folder");
-    EXPECT_TRUE(w.dialogs->boxes().empty());
+    // Nothing checked: said at once, and no dialog is shown.
+    const struct {
+        const char *action;
+        const char *group;
+        const char *text;
+    } unchecked[] = {
+        {"actionExportResult", "Table", "Please set checked the result needed export!"},
+        {"actionToCSV", "Table", "Please set checked the result needed export!"},
+        {"actionExportFigure", "Figure", "Please set checked the figure needed export!"},
+    };
+    for (const auto &c : unchecked) {
+        SCOPED_TRACE(c.action);
+        test::selectTree(*w, "Folder1", c.group);
+        w.dialogs->clear();
+        w->actionContainer.value(c.action)->trigger();
+        ASSERT_EQ(w.dialogs->asked.size(), 1u);
+        EXPECT_EQ(w.dialogs->asked[0].kind, "information");
+        EXPECT_EQ(w.dialogs->asked[0].title, "Notice");
+        EXPECT_EQ(w.dialogs->asked[0].text, c.text);
+    }
 
     EXPECT_EQ(Velmora::exportFormat("actionToCSV"), ".csv");
     EXPECT_EQ(Velmora::exportFormat("actionToMatlabfile"), ".mat");
@@ -344,7 +359,20 @@ TEST(MainExports, ItemExportsAskFirstAndCheckTheFolder)
     EXPECT_EQ(Velmora::exportFormat("actionToVlmTable"), ".vlmtb");
     EXPECT_EQ(Velmora::exportFormat("actionExportResult"), ".xlsx");
 
-    // The figure dialog: cancelled, then a folder that is not there, then none.
+    // A checked table and a cancelled folder dialog: nothing at all.
+    test::selectTree(*w, "Folder1", "Table");
+    w->vlmmodel->addTableItem(book());
+    w->vlmmodel->setData(w->vlmmodel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    w.dialogs->clear();
+    w->exportResult(".csv");
+    ASSERT_EQ(w.dialogs->asked.size(), 1u);
+    EXPECT_EQ(w.dialogs->asked[0].kind, "folder");
+
+    // A checked figure and the figure dialog: cancelled, then a folder that is not
+    // there, then none.
+    test::selectTree(*w, "Folder1", "Figure");
+    test::addPlainFigure(*w, QStringLiteral("plot"));
+    w->vlmmodel->setData(w->vlmmodel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     w.dialogs->clear();
     w.dialogs->figureExports.push_back(std::nullopt);
     w.dialogs->figureExports.push_back(Record{{"path", "/no/such/folder"}, {"format", ".png"}});

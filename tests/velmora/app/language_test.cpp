@@ -9,10 +9,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -148,6 +150,38 @@ TEST(ChineseWindow, ShowsChineseTextsAndKeepsTheStoredKeys)
     EXPECT_EQ(styles[0]->text(), "default");
     EXPECT_EQ(askedButtons(w->window()), (QStringList{"&No", "OK"}));
     themeEntries(*w).at(0)->trigger();
+}
+
+TEST(ChineseWindow, ALiveSwitchRetranslatesTheStatusBarOfTheRunningWindow)
+{
+    Window w;
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1", "Table");
+    w->importResult(test::writeFile(dir, "t.csv", "a,b\n1,2\n"));
+    QStatusBar *bar = w->window()->statusBar();
+    ASSERT_EQ(bar->currentMessage(), "File load success!");
+    const QString updateTip = w->statusbar->pbt_update->toolTip();
+    ASSERT_EQ(updateTip, "New Version is available!");
+
+    w->actionContainer.value("actionChinese")->trigger();
+    test::settle();
+    EXPECT_EQ(bar->currentMessage(), zh("文件加载成功！"));
+    EXPECT_EQ(w->statusbar->pbt_update->toolTip(), zh("有新版本可用！"));
+    // The console dock, the menus and the item table's header are Chinese too.
+    EXPECT_EQ(w->dockWidget->windowTitle(), QCoreApplication::translate("MainWindow", "Ipython Console"));
+    EXPECT_NE(w->dockWidget->windowTitle(), "Ipython Console");
+    EXPECT_EQ(w->menuContainer.value("menuFile")->title(), zh("文件"));
+    EXPECT_EQ(headerTexts(*w).first(), zh("名称"));
+
+    // Back in English; a message another window put there is left as it is.
+    w->actionContainer.value("actionEnglish")->trigger();
+    test::settle();
+    EXPECT_EQ(bar->currentMessage(), "File load success!");
+    EXPECT_EQ(w->statusbar->pbt_update->toolTip(), updateTip);
+    bar->showMessage(QStringLiteral("from another window"));
+    w->actionContainer.value("actionChinese")->trigger();
+    EXPECT_EQ(bar->currentMessage(), "from another window");
+    w->_toEnglish();
 }
 
 TEST(ChineseWindow, FoldersAddedInChineseShowTheirNumber)

@@ -332,8 +332,7 @@ TEST(MainExports, CheckedTablesInEachFormat)
     const QStringList names = test::items(*w, "Folder1", "Table");
     ASSERT_EQ(names.size(), 2);
 
-    // Nothing checked: asked for the folder, then told to check.
-    w.dialogs->files.push_back(dir.path());
+    // Nothing checked: told to check, before any folder is asked for.
     w->actionContainer.value("actionExportResult")->trigger();
     EXPECT_TRUE(w.dialogs->showed("Notice", "Please set checked the result needed export!"));
 

@@ -5,6 +5,7 @@
 #include "apptest.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 
 #include <QAbstractItemView>
@@ -12,6 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -249,8 +257,9 @@ TEST(MainFailedImports, EachSaysSoWithTheFileNameInABoxTheLogAndTheStatusBar)
         }
         test::LogCapture log;
         w->dragloadfilewntrance({c.file});
-        if (c.realWizard)
+        if (c.realWizard) {
             EXPECT_TRUE(previewFailed);
+        }
         const QString name = QFileInfo(c.file).fileName();
         EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
         const auto boxes = w.dialogs->boxes();
@@ -330,6 +339,70 @@ TEST(MainFailedSaves, TheStatusBarShowsTheOutcome)
         ASSERT_EQ(w.dialogs->boxes().size(), 1u);
         EXPECT_EQ(status(w), "Project open failed!");
     }
+}
+
+// ---- the Log page ----
+
+TEST(MainLogPage, TheLogTabShowsThisRunsLogFileWithWhatTheWindowsLogged)
+{
+    // The log folder as the start keeps it: an older run's file, and this run's, which
+    // the start writes every logged line to.
+    const QString folder = QDir::homePath() + QStringLiteral("/.Velmora/log");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    test::TempDir dir;
+    {
+        QFile older(folder + QStringLiteral("/Velmora010101.log"));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("a line of another run\n");
+    }
+    const QString path = folder + QStringLiteral("/Velmora120000.log");
+    auto file = std::make_shared<QFile>(path);
+    ASSERT_TRUE(file->open(QIODevice::WriteOnly | QIODevice::Append));
+    const int sink = logging::addSink([file](const QString &line) {
+        file->write(line.toUtf8() + "\n");
+        file->flush();
+    });
+    struct RemoveSink {
+        int id;
+        ~RemoveSink() { logging::removeSink(id); }
+    } removeSink{sink};
+
+    Window w;
+    showActive(w);
+    QTabBar *tabs = w->tabTree->tabBar();
+    auto click = [&tabs](int index) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        test::settle();
+    };
+    w->dragloadfilewntrance({test::writeFile(dir, "broken.abf", "ABF2 but nothing else")});
+    click(1);
+    const QTextDocument *page = w->logtextBrowser->document();
+    EXPECT_EQ(page->firstBlock().text(), path);
+    EXPECT_TRUE(page->toPlainText().contains("File load Failed!")) << page->toPlainText().toStdString();
+    EXPECT_TRUE(page->toPlainText().contains("broken.abf"));
+    EXPECT_FALSE(page->toPlainText().contains("another run"));
+
+    // Clicked again, the page holds what was logged since; the other tab leaves it.
+    for (int i = 0; i < 60; ++i)
+        w->dragloadfilewntrance({dir.file(QStringLiteral("missing%1.tdms").arg(i))});
+    click(0);
+    EXPECT_FALSE(page->toPlainText().contains("missing59.tdms"));
+    click(1);
+    EXPECT_EQ(page->firstBlock().text(), path);
+    EXPECT_TRUE(page->toPlainText().contains("missing59.tdms"));
+
+    // Its text is there to read and scroll.
+    EXPECT_TRUE(w->logtextBrowser->isEnabled());
+    EXPECT_TRUE(w->logtextBrowser->isReadOnly());
+    QScrollBar *bar = w->logtextBrowser->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    QWidget *viewport = w->logtextBrowser->viewport();
+    const QPointF centre = QRectF(viewport->rect()).center();
+    QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_GT(bar->value(), 0);
 }
 
 // ---- entries that do nothing say why ----

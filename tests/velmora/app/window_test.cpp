@@ -85,15 +85,13 @@ TEST(MainConstruction, NewProjectOfOneFolderWithItsTableGroupCurrent)
 TEST(MainConstruction, EveryCallbackIsResolvedButThoseOfWindowsStillToCome)
 {
     Window w;
-    // The table, signal, spectrum, toolbox, figure, curve-fit and cluster windows and
-    // the console bring these.
-    const QStringList later{"createNewTable",  "curvefitting",     "cluster",     "openmanualsignalanalysiswidgetV2",
-                            "allfigureentry",  "freqfigureentry",  "all3dfigureentry", "viewfittedSignal",
-                            "dropfitdata",     "openIPython",      "opentestmodel"};
+    // The toolbox, curve-fit and cluster windows and the console bring these.
+    QStringList later{"curvefitting", "cluster", "openmanualsignalanalysiswidgetV2", "openIPython", "opentestmodel"};
     QStringList unresolved = w->unresolvedCallbacks();
     unresolved.removeDuplicates();
-    for (const QString &name : unresolved)
-        EXPECT_TRUE(later.contains(name)) << name.toStdString();
+    unresolved.sort();
+    later.sort();
+    EXPECT_EQ(unresolved, later);
     for (const QString &name : MainPanel::controllerCallbackNames())
         EXPECT_TRUE(w->callback(name) || later.contains(name)) << name.toStdString();
 }

@@ -15,7 +15,10 @@ namespace velmora {
 
 class PureData_io {
 public:
-    explicit PureData_io(std::optional<QString> filename = std::nullopt, qint64 fs = 500000,
+    // The sampling rate a file is read at when none is given (samples per second).
+    static constexpr qint64 defaultFs = 500000;
+
+    explicit PureData_io(std::optional<QString> filename = std::nullopt, qint64 fs = defaultFs,
                          QString unit = QStringLiteral("pA"))
         : filename(std::move(filename)), fs(fs), unit(std::move(unit))
     {

@@ -6,6 +6,7 @@
 
 #include <QActionGroup>
 #include <QDesktopServices>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -94,8 +95,15 @@ VlmStatusbar::VlmStatusbar(QWidget *parent) : QStatusBar(parent)
     pbt_update->setIcon(QIcon(QStringLiteral(":/blue/update.svg")));
     pbt_update->setFlat(true);
     pbt_update->hide();
-    pbt_update->setToolTip(QStringLiteral("New Version is available!"));
+    pbt_update->setToolTip(QCoreApplication::translate("VlmStatusbar", "New Version is available!"));
     connect(pbt_update, &QPushButton::clicked, this, &VlmStatusbar::getupdate);
+}
+
+void VlmStatusbar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        pbt_update->setToolTip(QCoreApplication::translate("VlmStatusbar", "New Version is available!"));
+    QStatusBar::changeEvent(event);
 }
 
 void VlmStatusbar::updatemem(const QString &newmem) { memlabel->setText(newmem); }

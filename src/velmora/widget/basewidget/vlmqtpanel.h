@@ -86,6 +86,10 @@ public slots:
     // Opens the installation page with the desktop's URL handler; a failure to open
     // it is not reported.
     void getupdate();
+
+protected:
+    // The button's tool tip follows the interface language.
+    void changeEvent(QEvent *event) override;
 };
 
 // Restores a window through its own show-normal operation: for a VLMFramelessWindow

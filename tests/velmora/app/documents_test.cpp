@@ -1,0 +1,259 @@
+// The document windows of the main window as a user meets them: the table entries of
+// the Data menu and the item table, the figure export of the File menu, windows opened
+// while another is maximised, the title while windows are visited, and a double-click
+// on an item's name.
+#include "apptest.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using velmora::test::Window;
+
+namespace {
+
+ItemPath tablePath(const QString &name) { return ItemPath{"Folder1", "Table", name, std::nullopt}; }
+
+QMdiSubWindow *subOf(Window &w, const ItemPath &path)
+{
+    DocumentWindow *doc = w->windows().window(path);
+    return doc ? w->windows().subWindowOf(doc) : nullptr;
+}
+
+// The Data menu's "New Table", as a user picks it; the new table's path.
+ItemPath newTable(Window &w)
+{
+    const QStringList before = test::items(*w, "Folder1", "Table");
+    w->actionContainer.value("actionNewTable")->trigger();
+    test::settle();
+    const QStringList after = test::items(*w, "Folder1", "Table");
+    EXPECT_EQ(after.size(), before.size() + 1);
+    return tablePath(after.isEmpty() ? QString() : after.back());
+}
+
+void expectMaximisedInTheArea(Window &w, QMdiSubWindow *sub)
+{
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), w->mdiMain->viewport()->rect());
+    EXPECT_EQ(w->mdiMain->activeSubWindow(), sub);
+}
+
+// Whether an editor is open in the view (the editors are children of its viewport).
+bool editing(const QAbstractItemView *view)
+{
+    for (const QWidget *child : view->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            return true;
+    return false;
+}
+
+void check(Velmora &w, int row) { w.vlmmodel->setData(w.vlmmodel->index(row, 0), Qt::Checked, Qt::CheckStateRole); }
+
+} // namespace
+
+// ---- table entries ----
+
+TEST(MainTableEntries, NewTableIsListedOpenedAndMarksTheProjectChanged)
+{
+    Window w;
+    test::TempDir dir;
+    w.dialogs->files.push_back(dir.file("p.vlm"));
+    ASSERT_TRUE(w->saveproject());
+    w.dialogs->clear();
+    // Picked while the Data group is on view: the table still goes to the folder's
+    // tables, which the item table then lists.
+    test::selectTree(*w, "Folder1", "Data");
+    const ItemPath path = newTable(w);
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value("Table"));
+    EXPECT_EQ(w->vlmmodel->vieweditemnames(), QStringList{path.item});
+    const auto &book = w->vlmmodel->project.at("Folder1").Table.at(path.item);
+    EXPECT_EQ(book->keys(), QStringList{"Sheet1"});
+    QMdiSubWindow *sub = subOf(w, path);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->isHidden());
+    EXPECT_EQ(sub->size(), QSize(800, 600));
+    EXPECT_EQ(sub->windowTitle(), path.item);
+    EXPECT_TRUE(w->unsaved);
+    EXPECT_TRUE(w->window()->windowTitle().endsWith('*'));
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+
+    // With no folder on view there is nowhere to put it: said, nothing added.
+    test::clearTree(*w);
+    w->updateItemsView();
+    w.dialogs->clear();
+    w->actionContainer.value("actionNewTable")->trigger();
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "New Table");
+}
+
+TEST(MainTableEntries, DropFittedSignalDropsTheFitOfTheSelectedRow)
+{
+    Window w;
+    test::selectTree(*w, "Folder1", "Table");
+    for (int i = 0; i < 2; ++i) {
+        auto book = std::make_shared<VlmTbModel>();
+        book->newtable(QStringLiteral("result"));
+        book->at(QStringLiteral("result")).fitdata = Value(List{Value(NumArray{1.0, 2.0})});
+        w->vlmmodel->addTableItem(book);
+    }
+    const QStringList names = test::items(*w, "Folder1", "Table");
+    auto fit = [&w](const QString &name) { return w->vlmmodel->project.at("Folder1").Table.at(name)->at("result").fitdata; };
+    QAction *drop = w->actionContainer.value("actionDropfittedSignal");
+
+    // No row selected: nothing changes.
+    w->tableWidget_PE->clearSelection();
+    drop->trigger();
+    EXPECT_FALSE(fit(names[0]).isNull());
+    EXPECT_FALSE(fit(names[1]).isNull());
+
+    w->tableWidget_PE->selectRow(1);
+    drop->trigger();
+    EXPECT_FALSE(fit(names[0]).isNull());
+    EXPECT_TRUE(fit(names[1]).isNull());
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
+// ---- figure export ----
+
+TEST(MainFigureExport, TheFileMenuWritesTheCheckedFiguresThroughTheExportDialog)
+{
+    Window w;
+    test::TempDir out;
+    w->defaultsPath = out.path();
+    test::selectTree(*w, "Folder1", "Figure");
+    const QString item = w->vlmmodel->addFigureItem(std::make_shared<FigureItem>(), QStringLiteral("plot"));
+    ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Figure", item, std::nullopt}));
+    check(*w, 0);
+
+    w.dialogs->realFigureExport = true;
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<figureeditwidget::FigureExport *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            shown = true;
+            dialog->figformat->setCurrentIndex(int(dialog->format.indexOf(QStringLiteral(".png"))));
+            dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
+        }
+    });
+    w->actionContainer.value("actionExportFigure")->trigger();
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{item + ".png"});
+    EXPECT_TRUE(w.dialogs->showed("Notice", "Result Export Success!"));
+    EXPECT_EQ(w->window()->statusBar()->currentMessage(), "Figure Export Success!");
+}
+
+// ---- window states ----
+
+TEST(MainDocumentArea, AWindowOpenedWhileAnotherIsMaximisedIsProperlyMaximised)
+{
+    Window w;
+    w->window()->show();
+    test::selectTree(*w, "Folder1", "Table");
+    const ItemPath first = newTable(w);
+    QMdiSubWindow *firstSub = subOf(w, first);
+    ASSERT_NE(firstSub, nullptr);
+    // Nothing maximised: a new window is a normal one of its own size.
+    EXPECT_FALSE(firstSub->isMaximized());
+    EXPECT_EQ(firstSub->size(), QSize(800, 600));
+
+    firstSub->showMaximized();
+    test::settle();
+    // A table window and a figure window, each opened while the active one is maximised.
+    const ItemPath second = newTable(w);
+    QMdiSubWindow *secondSub = subOf(w, second);
+    expectMaximisedInTheArea(w, secondSub);
+    EXPECT_FALSE(firstSub->isMaximized());
+
+    // (The Table group's view shows the folder's figure windows too.)
+    const QString figure = w->vlmmodel->addFigureItem(std::make_shared<FigureItem>(), QStringLiteral("plot"));
+    const ItemPath figurePath{"Folder1", "Figure", figure, std::nullopt};
+    ASSERT_TRUE(w->openItemWindow(figurePath));
+    test::settle();
+    expectMaximisedInTheArea(w, subOf(w, figurePath));
+    EXPECT_FALSE(secondSub->isMaximized());
+
+    // Restored, it has the size it was opened with and a title bar again.
+    subOf(w, figurePath)->showNormal();
+    test::settle();
+    EXPECT_FALSE(subOf(w, figurePath)->isMaximized());
+    EXPECT_LT(subOf(w, figurePath)->width(), w->mdiMain->viewport()->width());
+}
+
+TEST(MainDocumentArea, TheTitleShowsTheProjectAndTheActiveWindowOnly)
+{
+    Window w;
+    w->window()->show();
+    test::TempDir dir;
+    const QString project = dir.file("p.vlm");
+    w.dialogs->files.push_back(project);
+    ASSERT_TRUE(w->saveproject());
+    test::selectTree(*w, "Folder1", "Table");
+    const ItemPath first = newTable(w);
+    subOf(w, first)->showMaximized();
+    test::settle();
+    ItemPath last = first;
+    for (int i = 0; i < 3; ++i) {
+        last = newTable(w);
+        test::settle();
+    }
+    // Visiting the windows again changes only the window named.
+    for (const ItemPath &visit : {first, last}) {
+        w->mdiMain->setActiveSubWindow(subOf(w, visit));
+        test::settle();
+        EXPECT_EQ(w->window()->windowTitle(), QStringLiteral("Velmora    %1* - [%2]").arg(project, visit.item));
+    }
+    // Saved, the change mark goes; restored, the window's name goes.
+    w.dialogs->files.push_back(project);
+    ASSERT_TRUE(w->saveproject());
+    subOf(w, last)->showNormal();
+    test::settle();
+    EXPECT_EQ(w->window()->windowTitle(), QStringLiteral("Velmora    %1").arg(project));
+}
+
+// ---- the item table ----
+
+TEST(MainItemTable, ADoubleClickOnANameOpensTheItemWithoutRenamingIt)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::selectTree(*w, "Folder1", "Table");
+    w->vlmmodel->addnewTable();
+    const QString name = test::items(*w, "Folder1", "Table").at(0);
+    QAbstractItemView *table = w->tableWidget_PE;
+    const QModelIndex nameCell = table->model()->index(0, 1);
+    ASSERT_EQ(nameCell.data().toString(), name);
+
+    const QPoint at = table->visualRect(nameCell).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    // Past the wait for a click on a selected name.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    test::settle();
+    EXPECT_NE(w->windows().window(tablePath(name)), nullptr);
+    EXPECT_FALSE(editing(table));
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{name});
+
+    // Renaming is still at hand: the edit key on the selected name.
+    table->setFocus();
+    table->setCurrentIndex(nameCell);
+    QTest::keyClick(table, Qt::Key_F2);
+    EXPECT_TRUE(editing(table));
+}
