@@ -1673,6 +1673,10 @@
 <context>
     <name>SpecDataPanel</name>
     <message>
+        <source>idle</source>
+        <translation>空闲</translation>
+    </message>
+    <message>
         <source>Extract Spectrum</source>
         <translation>提取光谱</translation>
     </message>
