@@ -7091,4 +7091,23 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>fabc</translation>
     </message>
 </context>
+<context>
+    <name>Visual2D</name>
+    <message>
+        <source>The selected columns have no row to plot.</source>
+        <translation>所选列中没有可绘制的行。</translation>
+    </message>
+    <message>
+        <source>The %1 column &quot;%2&quot; holds no finite value to plot.</source>
+        <translation>%1 列“%2”没有可绘制的有限数值。</translation>
+    </message>
+    <message>
+        <source>The sheet &quot;%1&quot; has no rows to plot.</source>
+        <translation>工作表“%1”没有可绘制的行。</translation>
+    </message>
+    <message>
+        <source>The column &quot;%1&quot; holds no finite value to plot.</source>
+        <translation>列“%1”没有可绘制的有限数值。</translation>
+    </message>
+</context>
 </TS>
