@@ -949,6 +949,14 @@
 <context>
     <name>Fig2DCore</name>
     <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Delete the element %1 and the data it shows?</source>
+        <translation>删除元素 %1 及其显示的数据？</translation>
+    </message>
+    <message>
         <source>Copy To Ai</source>
         <translation>复制到 AI</translation>
     </message>
@@ -5190,6 +5198,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>VlmLine2d</name>
+    <message>
+        <source>%1 Parameter Setting</source>
+        <translation>%1 参数设置</translation>
+    </message>
     <message>
         <source>The settings of %1 cannot be shown: %2</source>
         <translation>无法显示 %1 的设置：%2</translation>
