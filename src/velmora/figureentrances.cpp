@@ -7,6 +7,7 @@
 #include "velmora/apps/visualization/figureentry.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
 #include <QMdiArea>
@@ -144,8 +145,24 @@ vlmfig::Fig2DCore *Velmora::openfigurewindow(const Record &info, const QString &
     const visualization::DrawResult drawn = entrance.draw();
     if (drawn.cancelled) return nullptr;
     if (!drawn.ok) {
-        qCCritical(logger).noquote() << "Unsupported Fig!";
-        dialogs().information(window(), text("Alert"), drawn.error);
+        QString message = drawn.error;
+        if (drawn.nothingToPlot) {
+            // Data that leaves nothing to draw is no unsupported figure. The table hands
+            // over only its rows without a missing value: its selection names the column
+            // that left none.
+            try {
+                VlmTablePanel *table = activeTableWindow();
+                const QString why = visualization::nothingToPlot(figtype, table->currentsheet(),
+                                                                 table->htview->selectedCols().value_or(std::vector<int>{}));
+                if (!why.isEmpty()) message = why;
+            } catch (const Error &) {
+                // Not drawn from a table window: the entrance's message stands.
+            }
+            qCWarning(logger).noquote() << message;
+        } else {
+            qCCritical(logger).noquote() << "Unsupported Fig!";
+        }
+        dialogs().information(window(), text("Alert"), message);
         return nullptr;
     }
     vlmfig::Fig2DCore *fig = drawn.window;

@@ -20,7 +20,8 @@ velmora_add_library(velmora_figurewindow
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/figureparam.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.cpp
-  DEPS velmora_figuresetup velmora_plotcanvas velmora_chrome velmora_model velmora_config velmora_h5 Qt6::Widgets)
+  DEPS velmora_figuresetup velmora_plotcanvas velmora_chrome velmora_model velmora_config velmora_resources velmora_h5
+       Qt6::Widgets)
 set(VELMORA_FIGUREWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurewindow_autogen")
 set_target_properties(velmora_figurewindow PROPERTIES AUTOGEN_BUILD_DIR "${VELMORA_FIGUREWINDOW_AUTOGEN}")
 target_include_directories(velmora_figurewindow PUBLIC "${VELMORA_FIGUREWINDOW_AUTOGEN}/include")

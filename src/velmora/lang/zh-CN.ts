@@ -999,6 +999,14 @@
 <context>
     <name>Fig2DCore</name>
     <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Delete the element %1 and the data it shows?</source>
+        <translation>删除元素 %1 及其显示的数据？</translation>
+    </message>
+    <message>
         <source>Copy To Ai</source>
         <translation>复制到 AI</translation>
     </message>
@@ -1722,6 +1730,10 @@
 </context>
 <context>
     <name>SpecDataPanel</name>
+    <message>
+        <source>idle</source>
+        <translation>空闲</translation>
+    </message>
     <message>
         <source>Extract Spectrum</source>
         <translation>提取光谱</translation>
@@ -5424,6 +5436,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>VlmLine2d</name>
     <message>
+        <source>%1 Parameter Setting</source>
+        <translation>%1 参数设置</translation>
+    </message>
+    <message>
         <source>The settings of %1 cannot be shown: %2</source>
         <translation>无法显示 %1 的设置：%2</translation>
     </message>
@@ -7322,6 +7338,25 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>fabc</source>
         <translation>fabc</translation>
+    </message>
+</context>
+<context>
+    <name>Visual2D</name>
+    <message>
+        <source>The selected columns have no row to plot.</source>
+        <translation>所选列中没有可绘制的行。</translation>
+    </message>
+    <message>
+        <source>The %1 column &quot;%2&quot; holds no finite value to plot.</source>
+        <translation>%1 列“%2”没有可绘制的有限数值。</translation>
+    </message>
+    <message>
+        <source>The sheet &quot;%1&quot; has no rows to plot.</source>
+        <translation>工作表“%1”没有可绘制的行。</translation>
+    </message>
+    <message>
+        <source>The column &quot;%1&quot; holds no finite value to plot.</source>
+        <translation>列“%1”没有可绘制的有限数值。</translation>
     </message>
 </context>
 </TS>

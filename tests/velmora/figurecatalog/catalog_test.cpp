@@ -346,6 +346,7 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
         const char *figtype;
         std::function<FigureData()> data;
         QString message;
+        bool nothingToPlot = false;
     };
     const Case cases[] = {
         {"no data", "LineChart1ax", [] { return FigureData{}; }, noXYText()},
@@ -357,6 +358,16 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
                                        {QStringLiteral("Y"), {}}}}; },
          noXYText()},
         {"a cancelled dialog", "customplot", [] { return FigureData{}; }, QStringLiteral("Cancel plot")},
+        {"no rows", "LineChart1ax", [] { return FigureData{xy({}, {})}; },
+         QStringLiteral("The selected columns have no row to plot."), true},
+        {"a Y of NaN", "LineChart1ax",
+         [] {
+             RoleData roles = xy({0, 1}, {});
+             roles[1].second = {VlmSeriers(frame::ColumnInput(std::vector<double>{NAN, NAN}),
+                                           frame::ColumnInput(QStringList{"current", "Y", "pA", ""}))};
+             return FigureData{roles};
+         },
+         QStringLiteral("The Y column \"current\" holds no finite value to plot."), true},
     };
     for (const Case &c : cases) {
         Visual2D entrance(Record{}, QString::fromLatin1(c.figtype), QStringLiteral("default"), table);
@@ -365,6 +376,7 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
         const DrawResult r = entrance.draw();
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_EQ(r.error, c.message) << c.what;
+        EXPECT_EQ(r.nothingToPlot, c.nothingToPlot) << c.what;
         EXPECT_EQ(r.window, nullptr) << c.what;
         QTRY_VERIFY(window.isNull());
     }

@@ -1,5 +1,5 @@
 // Renders the road of a line figure for looking at it (under xvfb-run -a or the
-// offscreen platform): figurecatalog_preview <out-prefix> [--chinese]
+// offscreen platform): figurecatalog_preview <out-prefix> [--chinese] [--theme <name>]
 // A table of three signals is imported and opened, its columns get the roles X, Y, Y,
 // yerr, yerr and are selected, and the line and error band actions draw their figures:
 // <prefix>-main.png is the main window; <prefix>-box<N>.png the boxes of a plot action
@@ -13,6 +13,7 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QFile>
 #include <QMdiArea>
@@ -42,6 +43,10 @@ int main(int argc, char **argv)
         return tabular::readTextFile(path, tabular::TextOptions{});
     };
     if (args.contains(QStringLiteral("--chinese"))) w._toChinese();
+    // --theme <name>: the theme entry of that name is chosen, as from the menu.
+    if (const qsizetype t = args.indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < args.size())
+        for (QAction *entry : w.themeGroup->actions())
+            if (entry->data().toString() == args[t + 1] && !entry->isChecked()) entry->trigger();
     w.window()->resize(1366, 768);
     w.window()->show();
 

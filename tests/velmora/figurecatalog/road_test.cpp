@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -55,8 +56,25 @@ struct BuilderAnswers {
     vlmfig::ColumnAsk columns;
 };
 
-// Opens the one table of Folder1, imported from a CSV file of n rows: t, two signals
-// and their error columns.
+// Opens the one table of Folder1.
+VlmTablePanel *openTable(Window &w)
+{
+    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    if (tables.size() != 1) return nullptr;
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt};
+    w->openItemWindow(path);
+    return dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+}
+
+// The table of Folder1 imported from the CSV text, opened.
+VlmTablePanel *openCsv(Window &w, test::TempDir &dir, const QString &csv)
+{
+    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    w->importResult(test::writeFile(dir, QStringLiteral("signals.csv"), csv.toUtf8()));
+    return openTable(w);
+}
+
+// The table of a CSV file of n rows: t, two signals and their error columns.
 VlmTablePanel *importAndOpen(Window &w, test::TempDir &dir, int n = 40)
 {
     QString csv = QStringLiteral("t,a,b,ea,eb\n");
@@ -67,13 +85,7 @@ VlmTablePanel *importAndOpen(Window &w, test::TempDir &dir, int n = 40)
                    .arg(std::cos(i * 0.2) + 2)
                    .arg(0.05 + 0.01 * (i % 3))
                    .arg(0.1);
-    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
-    w->importResult(test::writeFile(dir, QStringLiteral("signals.csv"), csv.toUtf8()));
-    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
-    if (tables.size() != 1) return nullptr;
-    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt};
-    w->openItemWindow(path);
-    return dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+    return openCsv(w, dir, csv);
 }
 
 // Clicks the header cell of a column of the header table (ctrl adds to the selection).
@@ -117,6 +129,18 @@ void prepare(Velmora &w, VlmTablePanel &table)
     selectColumns(table, {3, 4});
     setRole(table, QStringLiteral("yerr"));
     selectColumns(table, {0, 1, 2, 3, 4});
+}
+
+// Triggers the line plot action over the table window: the text of the one "Alert" box
+// it answers with, or nothing when it answers otherwise.
+std::optional<QString> alertOfLinePlot(Window &w, VlmTablePanel &table)
+{
+    w.dialogs->clear();
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(&table));
+    w->actionContainer.value(QStringLiteral("actionLineChart"))->trigger();
+    test::settle();
+    if (w.dialogs->boxes().size() != 1 || w.dialogs->boxes()[0].title != u"Alert") return std::nullopt;
+    return w.dialogs->boxes()[0].text;
 }
 
 std::vector<vlmfig::Fig2DCore *> figureWindows(Velmora &w)
@@ -268,13 +292,7 @@ TEST(FigureRoad, OnlyATableWindowFeedsThePlotActions)
     prepare(*w, *table);
     // Nothing selected: the one message of every figure drawn from X and Y, and no window.
     table->htview->clearSelection();
-    w.dialogs->clear();
-    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
-    w->actionContainer.value(QStringLiteral("actionLineChart"))->trigger();
-    test::settle();
-    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
-    EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
-    EXPECT_EQ(w.dialogs->boxes()[0].text, "one X and Y must be selected at least!");
+    EXPECT_EQ(alertOfLinePlot(w, *table), "one X and Y must be selected at least!");
     EXPECT_TRUE(figureWindows(*w).empty());
     EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
 
@@ -290,6 +308,47 @@ TEST(FigureRoad, OnlyATableWindowFeedsThePlotActions)
     EXPECT_EQ(w.dialogs->boxes()[0].text, "Select the columns to plot in a table window first.");
     plain->closewithoutconfirm = true;
     plain->close();
+}
+
+TEST(FigureRoad, DataWithNothingToDrawIsSaidAndMakesNoFigure)
+{
+    struct Case {
+        const char *csv;   // none: a new sheet of three columns and no rows
+        const char *message;
+    };
+    const Case cases[] = {
+        {nullptr, "The sheet \"Sheet1\" has no rows to plot."},
+        {"t,a,b\n0,1,\n1,2,\n2,3,\n", "The Y column \"b\" holds no finite value to plot."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        test::TempDir dir;
+        Window w;
+        VlmTablePanel *table = nullptr;
+        if (c.csv) {
+            table = openCsv(w, dir, QString::fromLatin1(c.csv));
+        } else {
+            test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+            auto book = std::make_shared<VlmTbModel>();
+            book->addnewsheet(QStringLiteral("Sheet1"), 3, 0);
+            w->vlmmodel->addTableItem(book, QStringLiteral("empty"));
+            table = openTable(w);
+        }
+        ASSERT_NE(table, nullptr);
+        w->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+        selectColumns(*table, {0});
+        setRole(*table, QStringLiteral("X"));
+        selectColumns(*table, {1, 2});
+        setRole(*table, QStringLiteral("Y"));
+        selectColumns(*table, {0, 1, 2});
+        const test::LogCapture log;
+        EXPECT_EQ(alertOfLinePlot(w, *table), QString::fromLatin1(c.message));
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.message))) << log.lines().join(u'\n').toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Unsupported Fig!")));
+        EXPECT_TRUE(figureWindows(*w).empty());
+        EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+    }
 }
 
 } // namespace

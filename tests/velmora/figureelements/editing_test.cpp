@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <QTreeWidget>
 
@@ -263,7 +264,7 @@ QPoint atData(Fig2DCore &w, plot::Axes *ax, double x, double y)
     return w.canvas()->to_widget(QPointF(p.x, p.y)).toPoint();
 }
 
-TEST_F(Editing, APickedLineIsDeletedByTheDeleteKeyAndAStemFromTheTree)
+TEST_F(Editing, DataElementsAreNotPickedAndGoFromTheTreeAfterAsking)
 {
     auto line = std::make_shared<VlmLine2d>("line0", makeXYData({0, 10}, {0, 10}), ax0);
     line->create();
@@ -277,19 +278,23 @@ TEST_F(Editing, APickedLineIsDeletedByTheDeleteKeyAndAStemFromTheTree)
     ax1->set_ylim(0, 7);
     w->canvas()->draw();
 
+    // A click on a line or a stem picks nothing, and Delete leaves it; the tree's
+    // "delete artist" removes it once the question is answered Yes.
     QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax0, 5, 5));
     QTest::keyClick(w->canvas(), Qt::Key_Delete);
-    EXPECT_TRUE(w->setupio().ax_artistlist("ax0").isEmpty());
-    EXPECT_TRUE(ax0->get_lines().empty());
-
-    // Stems are drawn without picking: a click on one picks nothing, and Delete leaves
-    // it (the tree's "delete artist" removes it).
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"line0"});
     QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax1, 2, 5));
     QTest::keyClick(w->canvas(), Qt::Key_Delete);
     EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"stem0"});
-    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1"), QStringLiteral("stem0")));
-    w->deleteSelectedElement();
-    EXPECT_TRUE(w->setupio().ax_artistlist("ax1").isEmpty());
+    for (const auto &[axes, name] : {std::pair{"ax0", "line0"}, std::pair{"ax1", "stem0"}}) {
+        w->figtree->setCurrentItem(w->mapobjtoitem(QString::fromLatin1(axes), QString::fromLatin1(name)));
+        QTimer::singleShot(0, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->button(QMessageBox::Yes)->click();
+        });
+        w->deleteSelectedElement();
+        EXPECT_TRUE(w->setupio().ax_artistlist(QString::fromLatin1(axes)).isEmpty()) << name;
+    }
+    EXPECT_TRUE(ax0->get_lines().empty());
     EXPECT_TRUE(ax1->get_lines().empty());
 }
 

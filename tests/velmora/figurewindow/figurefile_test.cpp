@@ -115,7 +115,7 @@ TEST(FigureFile, AFigureWrittenAndReadBackIsTheSame)
 TEST(FigureFile, NamesThatWouldNestGroupsReadBack)
 {
     velmora::test::TempDir dir;
-    for (const QString title : {QStringLiteral("a/b"), QStringLiteral("50%/x"), QStringLiteral("."), QStringLiteral("%2F")}) {
+    for (const QString &title : {QStringLiteral("a/b"), QStringLiteral("50%/x"), QStringLiteral("."), QStringLiteral("%2F")}) {
         SCOPED_TRACE(title.toStdString());
         FigureGuard a(newFigure(title));
         const QString path = dir.file("named.vlmfig");
@@ -239,7 +239,7 @@ TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreLeftOut)
     QStringList problems;
     FigureGuard b(reopen(path, &problems));
     EXPECT_EQ(problems.size(), 3) << problems.join("\n").toStdString();
-    for (const QString axes : {QStringLiteral("ax0"), QStringLiteral("ax1"), QStringLiteral("ax0_twinx")})
+    for (const QString &axes : {QStringLiteral("ax0"), QStringLiteral("ax1"), QStringLiteral("ax0_twinx")})
         EXPECT_EQ(b->setupio().ax_artistlist(axes), QStringList{}) << axes.toStdString();
     EXPECT_EQ(b->setupio().text().size(), 1u);
 }

@@ -4,9 +4,14 @@
 #include "figfixture.h"
 
 #include "../app/apptest.h"
+#include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/widget/windowregistry.h"
 
 #include "h5/h5.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMdiSubWindow>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +129,7 @@ TEST(FigureProject, AFigureFolderWithABrokenFigureOpensTheOthersAndNamesIt)
     {
         h5::File hf = h5::File::create(store);
         hf.attrs().writeTexts("figurelist", QStringList{"First", "Broken", "Last"});
-        for (const QString name : {QStringLiteral("First"), QStringLiteral("Broken"), QStringLiteral("Last")}) {
+        for (const QString &name : {QStringLiteral("First"), QStringLiteral("Broken"), QStringLiteral("Last")}) {
             vlmfig::test::FigureGuard f(vlmfig::test::newFigure(name));
             f->getsavefigIO(hf, hf.root().createGroup(name));
         }
@@ -141,4 +146,39 @@ TEST(FigureProject, AFigureFolderWithABrokenFigureOpensTheOthersAndNamesIt)
     }
     EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), (QStringList{"First", "Last"}));
     EXPECT_NE(figureWindow(*w, "Folder1", "Last"), nullptr);
+}
+
+namespace {
+
+// The picture of an icon, to compare icons by what they show.
+QImage picture(const QIcon &icon) { return icon.pixmap(QSize(24, 24)).toImage(); }
+
+// Chooses a theme as its entry in the theme menu does.
+void chooseTheme(Velmora &v, const QString &name)
+{
+    for (QAction *entry : v.themeGroup->actions())
+        if (entry->data().toString() == name && !entry->isChecked()) entry->trigger();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(FigureProject, AFigureWindowsIconFollowsTheThemeSoItNeverStandsDarkOnDark)
+{
+    Window w;
+    w->window()->show();
+    chooseTheme(*w, "dark");
+    Fig2DCore *fig = visualization::figattrsnew().make("LineChart1ax").release();
+    const QString item = w->vlmmodel->addFigureItem(std::make_shared<FigureItem>(), "Line1");
+    w->openFigureWindow(fig, ItemPath{*w->vlmmodel->rootitem(), "Figure", item, std::nullopt});
+    QMdiSubWindow *sub = w->windows().subWindowOf(fig);
+    ASSERT_NE(sub, nullptr);
+    sub->setWindowIcon(fig->windowIcon());
+    EXPECT_EQ(picture(fig->windowIcon()), picture(QIcon(":/white/line_white.svg")));
+    // Back to a light theme: the window and its sub-window take the dark ink again.
+    chooseTheme(*w, "lightblue");
+    EXPECT_EQ(picture(fig->windowIcon()), picture(QIcon(":/blue/line_blue.svg")));
+    EXPECT_EQ(picture(sub->windowIcon()), picture(QIcon(":/blue/line_blue.svg")));
+    fig->closewithoutconfirm = true;
+    fig->close();
 }

@@ -3,9 +3,11 @@
 // windows, the clipboards and the setup copy.
 #include "figfixture.h"
 
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/globalparam.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
@@ -474,6 +476,68 @@ TEST(FigureWindow, DeleteRemovesThePickedElementAndADoubleClickOnTheCanvasAddsAT
     EXPECT_NEAR(xy[1].toDouble(), 0.03, 0.01);
 }
 
+namespace {
+
+// Answers the next message box with the button; its text comes back.
+std::shared_ptr<QString> answerNextBox(QMessageBox::StandardButton button)
+{
+    auto text = std::make_shared<QString>();
+    QTimer::singleShot(0, [text, button] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            if (QAbstractButton *b = box->button(button)) b->click();
+            else box->close();
+        }
+    });
+    return text;
+}
+
+} // namespace
+
+TEST(FigureWindow, AClickPicksOnlyOverlaysAndADataElementGoesOnlyAfterAsking)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax1");
+    ax->set_xlim(0, 10);
+    ax->set_ylim(0, 10);
+    auto curve = std::make_shared<VlmLine2d>("line0", makeXYData({0, 10}, {5, 5}), ax);
+    curve->create();
+    w->addartist(ax, curve);
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 4.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax1"));
+    w->canvas()->draw();
+
+    // A click on the curve and Delete: the curve stays; a drag does not move it.
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 7.0, 5.0));
+    EXPECT_EQ(w->dragged(), nullptr);
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), (QStringList{"line0", "infline0"}));
+    drag(w->canvas(), atData(*w, ax, 7.0, 5.0), atData(*w, ax, 7.0, 8.0));
+    EXPECT_EQ(curve->ydata(), (std::vector<double>{5, 5}));
+    // Where the line crosses the curve, the line is picked.
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 4.0, 5.0));
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"line0"});
+
+    // The tree's delete artist asks before a data element goes: No keeps it, Yes removes it.
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1"), QStringLiteral("line0")));
+    const auto asked = answerNextBox(QMessageBox::No);
+    w->actioncontainer.value("actiondeleteartist")->trigger();
+    EXPECT_EQ(*asked, "Delete the element line0 and the data it shows?");
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"line0"});
+    answerNextBox(QMessageBox::Yes);
+    w->actioncontainer.value("actiondeleteartist")->trigger();
+    EXPECT_TRUE(w->setupio().ax_artistlist("ax1").isEmpty());
+
+    // An overlay goes without a question.
+    w->addinfline(Record{{"linetype", "HLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0"), QStringLiteral("infline0")));
+    const auto none = answerNextBox(QMessageBox::No);
+    w->actioncontainer.value("actiondeleteartist")->trigger();
+    EXPECT_TRUE(w->setupio().ax_artistlist("ax0").isEmpty());
+    QApplication::processEvents();
+    EXPECT_TRUE(none->isEmpty());
+}
+
 TEST(FigureWindow, ActionsSpeakChineseWithTheChineseTranslation)
 {
     QTranslator zh;
@@ -485,4 +549,42 @@ TEST(FigureWindow, ActionsSpeakChineseWithTheChineseTranslation)
         EXPECT_EQ(w->actioncontainer.value("actionexportvlmfig")->text(), QString::fromUtf8("导出图形"));
     }
     QApplication::removeTranslator(&zh);
+}
+
+TEST(FigureWindow, AnOpenWindowFollowsASwitchOfTheLanguage)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    auto curve = std::make_shared<VlmLine2d>("line0", makeXYData({0, 1, 2}, {1, 3, 2}), ax);
+    curve->create();
+    w->addartist(ax, curve);
+    QTreeWidgetItem *root = w->figtree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "Figure");
+
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/lang/zh-CN.qm"));
+    QApplication::installTranslator(&zh);
+    QApplication::processEvents();
+    EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), QString::fromUtf8("添加双 X 轴"));
+    EXPECT_EQ(w->actioncontainer.value("actionSetup")->toolTip(), QString::fromUtf8("绘图设置"));
+    EXPECT_EQ(w->toolbar()->action("Home")->toolTip(), QString::fromUtf8("重置为原始视图"));
+    EXPECT_EQ(root->text(0), QString::fromUtf8("图形"));
+    // The root keeps its key: the selections and what acts on them are as in English.
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));
+    EXPECT_EQ(w->getcurrentTreeSelected(), (TreeSelection{QStringLiteral("Figure"), QStringLiteral("ax1")}));
+    answerNextBox(QMessageBox::Yes);
+    w->actioncontainer.value("actiondeleteaxes")->trigger();
+    EXPECT_EQ(treeTexts(w->figtree), (QStringList{QString::fromUtf8("图形"), "  ax0", "    line0"}));
+    // The element's settings dialog is titled in Chinese too.
+    QTreeWidgetItem *node = w->mapobjtoitem(QStringLiteral("ax0"), QStringLiteral("line0"));
+    w->figtree->setCurrentItem(node);
+    emit w->figtree->itemDoubleClicked(node, 0);
+    ASSERT_NE(curve->parmsetdialog(), nullptr);
+    EXPECT_EQ(curve->parmsetdialog()->windowTitle(), QString::fromUtf8("line0 参数设置"));
+    curve->parmsetdialog()->close();
+
+    QApplication::removeTranslator(&zh);
+    QApplication::processEvents();
+    EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), "Add twin Xaxis");
+    EXPECT_EQ(w->figtree->topLevelItem(0)->text(0), "Figure");
 }

@@ -6,6 +6,7 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 
 #include "core/errors.h"
@@ -151,7 +152,9 @@ TEST_F(KDEOnAxes, ApplyingTheSameRecordChangesNothingDrawn)
             EXPECT_EQ(ax->get_position(), place);   // the axes does not shrink on every apply
             EXPECT_EQ(el->colorbar()->ax()->get_position(), barPlace);
         }
-        if (withSize) EXPECT_EQ(sizes, (std::vector<double>{3, 9, 6, 1, 2, 8, 4, 5, 7, 4}));   // |size|, in density order
+        if (withSize) {
+            EXPECT_EQ(sizes, (std::vector<double>{3, 9, 6, 1, 2, 8, 4, 5, 7, 4}));   // |size|, in density order
+        }
         auto copy = std::dynamic_pointer_cast<VlmScatterKDE>(el->copy(fig.add_subplot(222)));
         EXPECT_EQ(copy->artist()->get_sizes(), sizes);
         EXPECT_EQ(copy->plotparm(), el->plotparm());
@@ -213,6 +216,29 @@ TEST_F(KDEOnAxes, ARefusedRecordLeavesDrawingAndRecordAsTheyWere)
         EXPECT_EQ(el->artist()->get_sizes(), std::vector<double>{20});
         EXPECT_EQ(el->colorbar(), bar);
         EXPECT_EQ(el->artist()->get_paths().size(), 1u);
+    }
+}
+
+TEST(DensityScatter, TheExtremePointsShowWhollyAsInThePlainScatterOfTheSameData)
+{
+    plot::Figure fig, other;
+    plot::Axes *ax = fig.add_subplot(), *plainAx = other.add_subplot();
+    auto el = std::make_shared<VlmScatterKDE>("sckde0", makeScatterKDEData(kX, kY), ax);
+    el->create();
+    auto plain = std::make_shared<VlmScatter>("sc0", makeXYData(kX, kY), plainAx);
+    plain->create();
+    EXPECT_EQ(ax->get_xlim(), plainAx->get_xlim());
+    EXPECT_EQ(ax->get_ylim(), plainAx->get_ylim());
+    // Every marker, the ones at the smallest and largest x and y included, lies inside
+    // the axes box with its whole radius.
+    const double radius = std::sqrt(el->plotparm().at("s").toDouble()) / 2 * fig.get_dpi() / 72;
+    const plot::Bbox box = ax->bbox();
+    for (size_t i = 0; i < kX.size(); ++i) {
+        const plot::Point p = ax->transData()->transform(plot::Point{kX[i], kY[i]});
+        EXPECT_GT(p.x - radius, box.x0) << i;
+        EXPECT_LT(p.x + radius, box.x1) << i;
+        EXPECT_GT(p.y - radius, box.y0) << i;
+        EXPECT_LT(p.y + radius, box.y1) << i;
     }
 }
 

@@ -1,5 +1,5 @@
 // Draws the spectrum window for looking at it (xvfb-run -a or the offscreen platform):
-// spectrum_preview <out.png> [--chinese] [--line]
+// spectrum_preview <out.png> [--chinese] [--line] [--theme <name>]
 // A main window opens a spectrum item of three frames of 100 rows x 400 columns
 // (Raman-like peaks on a slope) with the background region on; the picture is the main
 // window, <out>-dialog.png the "Extract Spectrum" dialog.
@@ -7,6 +7,8 @@
 #include "velmora/widget/vlmspewidget/specdatakit.h"
 #include "velmora/widget/vlmspewidget/specdataviewer.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -26,6 +28,10 @@ int main(int argc, char **argv)
     w.endProgram = [](int) {};
     w.holdNotices(true);
     if (args.contains(QStringLiteral("--chinese"))) w._toChinese();
+    // --theme <name>: the theme entry of that name is chosen, as from the menu.
+    if (const qsizetype t = args.indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < args.size())
+        for (QAction *entry : w.themeGroup->actions())
+            if (entry->data().toString() == args[t + 1] && !entry->isChecked()) entry->trigger();
 
     constexpr int rows = 100, cols = 400;
     auto item = std::make_shared<VlmSpeData>();

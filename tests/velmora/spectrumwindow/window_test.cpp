@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 namespace velmora {
 namespace {
@@ -443,6 +447,117 @@ TEST_F(SpectrumWindowTest, AFrameWithoutTheRegionLeavesTheWindowAsItWas)
     EXPECT_EQ(extract(choices(QStringLiteral("roi"), QStringLiteral("all"))), nullptr);
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_TRUE(warnings[1].contains(QStringLiteral("frame1")));
+}
+
+// Whether the image plot shows the region's orange outline about the image point.
+bool orangeNear(Imageview &imv, QPointF point)
+{
+    const QImage shown = imv.imageplot->grab().toImage();
+    const QPoint at = imv.imageplot->toPixel(point).toPoint();
+    for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (!shown.rect().contains(p)) continue;
+            const QColor c = shown.pixelColor(p);
+            if (c.red() > 220 && c.green() > 130 && c.green() < 190 && c.blue() < 60) return true;
+        }
+    return false;
+}
+
+TEST_F(SpectrumWindowTest, AnotherRegionKindReplacesTheOldRegionOnTheImageAtOnce)
+{
+    ASSERT_NE(viewer, nullptr);
+    Imageview *imv = viewer->imv;
+    drag({40, 10}, {20, 6});   // the rectangle's corner: columns 0..19, rows 0..5
+    ASSERT_EQ(imv->roi->state(), (RoiState{QPointF(0, 0), QSizeF(20, 6), 0}));
+    ASSERT_TRUE(orangeNear(*imv, {20, 3}));
+    QTest::mouseClick(imv->rbt_lineroi, Qt::LeftButton);
+    settle();
+    // The rectangle's right edge is gone; the line's band, rows 0..9 over every column, is there.
+    EXPECT_FALSE(orangeNear(*imv, {20, 3}));
+    EXPECT_TRUE(orangeNear(*imv, {30, 10}));
+    // And back: the line, moved two rows down first, goes the same way.
+    drag({30, 5}, {30, 7});
+    ASSERT_TRUE(orangeNear(*imv, {30, 2}));
+    QTest::mouseClick(imv->rbt_rectroi, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(orangeNear(*imv, {30, 2}));
+    EXPECT_TRUE(orangeNear(*imv, {30, 10}));
+}
+
+// One frame of one region of 20 x 40 pixels whose columns lie 0.06 nm apart.
+std::shared_ptr<VlmSpeData> fineItem()
+{
+    auto item = std::make_shared<VlmSpeData>();
+    item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("fine.spe")}});
+    std::vector<double> pixels(20 * 40), wl;
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = double(i % 40);
+    for (int c = 0; c < 40; ++c) wl.push_back(500 + 0.06 * c);
+    VlmROI roi(NdArray::fromVector(pixels, {20, 40}),
+               Record{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 40}, {QStringLiteral("xBinning"), 1}});
+    roi.setWavelength(NdArray::fromVector(wl));
+    RegionMap regions;
+    regions.insert(QStringLiteral("roi0"), std::move(roi));
+    item->insert(QStringLiteral("frame0"), VlmSpeFrame(std::move(regions), QStringLiteral("frame0")));
+    return item;
+}
+
+TEST_F(SpectrumWindowTest, TheProfileAxisLabelsEachTickOnceAtEveryWindowSize)
+{
+    open(fineItem(), QStringLiteral("fine"));
+    ASSERT_NE(viewer, nullptr);
+    QMdiSubWindow *sub = win->windows().subWindowOf(viewer);
+    for (const int width : {420, 1100}) {
+        SCOPED_TRACE(width);
+        sub->resize(width, 800);
+        settle();
+        const QCPAxis *axis = viewer->imv->linechart->xAxis;
+        const QVector<QString> labels = axis->tickVectorLabels();
+        // About one label per 100 pixels of axis, never two alike.
+        EXPECT_GE(labels.size(), std::max(3, viewer->imv->linechart->axisRect()->width() / 100 - 2));
+        for (qsizetype i = 1; i < labels.size(); ++i) EXPECT_NE(labels[i], labels[i - 1]) << labels[i].toStdString();
+        // Each label is the wavelength of its column.
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            EXPECT_NEAR(labels[i].toDouble(), 500 + 0.06 * axis->tickVector()[i], 0.05) << labels[i].toStdString();
+    }
+}
+
+TEST_F(SpectrumWindowTest, AnOpenWindowFollowsASwitchOfTheLanguage)
+{
+    ASSERT_NE(viewer, nullptr);
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QApplication::installTranslator(&zh);
+    settle();
+    EXPECT_EQ(viewer->actioncontainer.at(QStringLiteral("actionreset"))->text(), QString::fromUtf8("提取光谱"));
+    EXPECT_EQ(viewer->actioncontainer.at(QStringLiteral("actionautoscale"))->toolTip(), QString::fromUtf8("自动缩放"));
+    EXPECT_EQ(viewer->statusbar->currentMessage(), QString::fromUtf8("空闲"));
+    EXPECT_EQ(viewer->imv->rbt_lineroi->text(), QString::fromUtf8("线形区域"));
+    EXPECT_EQ(viewer->imv->linechart->xAxis->label(), QString::fromUtf8("波长/nm"));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("cell"));
+    QApplication::removeTranslator(&zh);
+    settle();
+    EXPECT_EQ(viewer->actioncontainer.at(QStringLiteral("actionreset"))->text(), QStringLiteral("Extract Spectrum"));
+    EXPECT_EQ(viewer->statusbar->currentMessage(), QStringLiteral("idle"));
+    EXPECT_EQ(viewer->imv->rbt_lineroi->text(), QStringLiteral("Line ROI"));
+}
+
+TEST_F(SpectrumWindowTest, TheToolbarsIconFollowsASwitchOfTheTheme)
+{
+    ASSERT_NE(viewer, nullptr);
+    const auto picture = [](const QIcon &icon) { return icon.pixmap(QSize(24, 24)).toImage(); };
+    const auto choose = [this](const QString &theme) {
+        for (QAction *entry : win->themeGroup->actions())
+            if (entry->data().toString() == theme && !entry->isChecked()) entry->trigger();
+        settle();
+    };
+    QAction *autoscale = viewer->actioncontainer.at(QStringLiteral("actionautoscale"));
+    choose(QStringLiteral("dark"));
+    EXPECT_EQ(picture(autoscale->icon()), picture(QIcon(QStringLiteral(":/white/scale_white.svg"))));
+    choose(QStringLiteral("lightgray"));
+    EXPECT_EQ(picture(autoscale->icon()), picture(QIcon(QStringLiteral(":/gray/scale_gray.svg"))));
+    choose(QStringLiteral("lightblue"));
+    EXPECT_EQ(picture(autoscale->icon()), picture(QIcon(QStringLiteral(":/blue/scale_blue.svg"))));
 }
 
 TEST_F(SpectrumWindowTest, AnItemWithoutFramesOpensNoWindow)

@@ -5,7 +5,13 @@
 #include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <numeric>
+#include <optional>
 
 VELMORA_LOGGER("velmora.apps.visualization.figureentry")
 
@@ -51,7 +57,85 @@ void requireXY(const QString &figtype, const FigureData &data)
     if (!has(QStringLiteral("X")) || !has(QStringLiteral("Y"))) throw ValueError(noXYText());
 }
 
+QString entryText(const char *text) { return QCoreApplication::translate("Visual2D", text); }
+
+// Data that would draw an empty figure: the user is told why, and no window is made.
+class NothingToPlot : public ValueError {
+public:
+    using ValueError::ValueError;
+};
+
+QString columnTitle(const VlmSeriers &column)
+{
+    try {
+        const QString name = column.longname();
+        if (!name.isEmpty()) return name;
+    } catch (const Error &) {
+    }
+    const frame::Scalar label = column.data().name();
+    return label.isMissing() ? QString() : label.str();
+}
+
+// Whether a column of numbers holds none that can be drawn; columns of other kinds
+// (texts, categories) are the builders' to judge.
+template <class Values>
+bool noFiniteValue(const Values &values)
+{
+    if (values.dtype() != frame::DType::Float64 && values.dtype() != frame::DType::Float32) return false;
+    const std::vector<double> v = values.toDoubles();
+    return std::none_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
+}
+
+// The roles a figure type takes from the selected columns (none: not from roles).
+std::optional<QStringList> rolesOf(const QString &figtype)
+{
+    for (const PlotPool *pool : {&fig2Dpool(), &fig3Dpool()})
+        for (const auto &[name, e] : pool->rows())
+            if (e.figtype == figtype) return e.datalabel;
+    return std::nullopt;
+}
+
+// Refuses data without rows, and columns without one finite value, naming them.
+void requireValues(const FigureData &data)
+{
+    if (const auto *roles = std::get_if<vlmfig::RoleData>(&data)) {
+        for (const auto &[role, columns] : *roles)
+            for (const VlmSeriers &column : columns) {
+                // The table hands over the rows without a missing value only.
+                if (column.shape() == 0) throw NothingToPlot(entryText("The selected columns have no row to plot."));
+                if (noFiniteValue(column.values()))
+                    throw NothingToPlot(
+                        entryText("The %1 column \"%2\" holds no finite value to plot.").arg(role, columnTitle(column)));
+            }
+    } else if (const auto *sheet = std::get_if<VlmArray>(&data)) {
+        if (!sheet->hasData()) return;
+        std::vector<int> all(size_t(sheet->colcount()));
+        std::iota(all.begin(), all.end(), 0);
+        const QString why = nothingToPlot(QString(), *sheet, all);
+        if (!why.isEmpty()) throw NothingToPlot(why);
+    }
+}
+
 } // namespace
+
+QString nothingToPlot(const QString &figtype, const VlmArray &sheet, const std::vector<int> &columns)
+{
+    if (!sheet.hasData()) return {};
+    if (sheet.rowcount() == 0) return entryText("The sheet \"%1\" has no rows to plot.").arg(sheet.sheetname());
+    const std::optional<QStringList> wanted = figtype.isEmpty() ? std::nullopt : rolesOf(figtype);
+    const frame::DataFrame values = sheet.data();
+    const QStringList names = sheet.names(), roles = sheet.xylabel(), letters = sheet.columns();
+    for (int c : columns) {
+        if (c < 0 || c >= letters.size()) continue;
+        if (wanted && !wanted->contains(roles.value(c))) continue;
+        if (!noFiniteValue(values.icolumn(c).values())) continue;
+        const QString name = names.value(c).isEmpty() ? letters[c] : names[c];
+        return wanted ? entryText("The %1 column \"%2\" holds no finite value to plot.").arg(roles.value(c), name)
+                      : entryText("The column \"%1\" holds no finite value to plot.").arg(name);
+    }
+    return {};
+}
+
 
 Visual2D::Visual2D(const Record &info, const QString &figtype, const Value &, const BuilderTable &table)
     : figtype_(figtype), table_(&table)
@@ -76,6 +160,7 @@ DrawResult Visual2D::draw()
     if (!window) return DrawResult{false, nullptr, QStringLiteral("the figure window is gone")};
     try {
         requireXY(figtype_, data_);
+        requireValues(data_);
         table_->plot(figtype_, *window, data_);
         const Value label = window->tag.value(QStringLiteral("figlabel"));
         if (!label.isText()) throw KeyError(QStringLiteral("'figlabel'"));
@@ -86,6 +171,11 @@ DrawResult Visual2D::draw()
         window->closewithoutconfirm = true;
         owned_.release()->close();
         return DrawResult{false, nullptr, QString(), true};
+    } catch (const NothingToPlot &e) {
+        // Not a fault of the figure: the data leaves nothing to draw (the caller says so).
+        window->closewithoutconfirm = true;
+        owned_.release()->close();
+        return DrawResult{false, nullptr, e.message(), false, true};
     } catch (const std::exception &e) {
         logging::printLine(QStringLiteral("figure %1 could not be drawn: %2").arg(figtype_, errorText(e)));
         qCWarning(logger).noquote() << "drawing" << figtype_ << "failed:" << errorText(e);

@@ -17,7 +17,11 @@
 //   error report is printed to standard output and the answer carries the error's
 //   message; no window is left behind. A drawing the user cancelled (Cancelled) closes
 //   the window the same way, quietly: the answer is marked cancelled, with no message
-//   and no report. The window is never shown here.
+//   and no report. Data that would draw an empty figure (columns without rows, a
+//   column of numbers without one finite value, a sheet without rows) is refused the
+//   same way before the builder draws, without a report: the answer is marked
+//   nothingToPlot and says why, for the caller to tell the user and the log. The
+//   window is never shown here.
 //
 // GUI thread only.
 #include "velmora/apps/visualization/figurecatalog.h"
@@ -28,6 +32,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace velmora::vlmfig {
 class Fig2DCore;
@@ -45,7 +50,15 @@ struct DrawResult {
     vlmfig::Fig2DCore *window = nullptr;   // the drawn window (ok), owned by the caller
     QString error;                          // the message of the failure (not ok)
     bool cancelled = false;                 // not ok because the user stopped it
+    bool nothingToPlot = false;             // not ok because the data leaves nothing to draw
 };
+
+// Why the chosen columns (positions) of a sheet leave nothing for a figure of the type
+// to draw, as the user is told it: the sheet has no rows, or a column of numbers among
+// those the type takes by role holds no finite value (named, with its role); empty when
+// neither is so. The table hands a figure only the rows without a missing value, so an
+// empty selection comes from either. figtype empty: every chosen column counts.
+QString nothingToPlot(const QString &figtype, const VlmArray &sheet, const std::vector<int> &columns);
 
 class Visual2D {
 public:

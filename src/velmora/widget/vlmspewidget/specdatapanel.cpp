@@ -1,10 +1,12 @@
 #include "velmora/widget/vlmspewidget/specdatapanel.h"
 
 #include "core/errors.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/windowregistry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QMessageBox>
 #include <QSignalBlocker>
@@ -172,16 +174,48 @@ void SpecDataPanel::updateplot()
     if (!model) throw AttributeError(QStringLiteral("'SpecDataPanel' object has no attribute 'model'"));
     imv->setimage(model->viewdata());
     ++imageRedraws_;
-    statusbar->showMessage(QStringLiteral("idle"));
+    showIdle();
+}
+
+void SpecDataPanel::showIdle()
+{
+    idleShown_ = panelText("idle");
+    statusbar->showMessage(idleShown_);
+}
+
+void SpecDataPanel::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    // A switch of the theme reaches the window as a change of style: the icons follow
+    // its icon style, so none stands dark on a dark tool bar or light on a light one.
+    if (event->type() == QEvent::StyleChange && skinstyle != vlmtheme().icostyle()) setSkinstyle(vlmtheme().icostyle());
+}
+
+void SpecDataPanel::retranslate()
+{
+    // The form names the window; the window keeps the title of its item.
+    const QString title = windowTitle();
+    retranslateUi(this);
+    setWindowTitle(title);
+    for (PanelActionRow &row : actions) {
+        if (!row.source) continue;
+        row.text = QCoreApplication::translate(row.context, row.source);
+        QAction *action = actioncontainer.at(row.objectname);
+        action->setToolTip(row.text);
+        action->setText(row.text);
+    }
+    if (!idleShown_.isEmpty() && statusbar->currentMessage() == idleShown_) showIdle();
 }
 
 void SpecDataPanel::createtoolbaraction()
 {
     actions = {
         PanelActionRow{QStringLiteral("actionreset"), panelText("Extract Spectrum"), toolBar, false, [this] { getroidata(); },
-                  QString(), QString()},
+                       QString(), QString(), "SpecDataPanel", QT_TRANSLATE_NOOP("SpecDataPanel", "Extract Spectrum")},
         PanelActionRow{QStringLiteral("actionautoscale"), QCoreApplication::translate("SampleRecordPanel", "autoscale"),
-                  toolBar, false, [this] { autoscale(); }, QStringLiteral("scale"), QString()},
+                       toolBar, false, [this] { autoscale(); }, QStringLiteral("scale"), QString(), "SampleRecordPanel",
+                       QT_TRANSLATE_NOOP("SampleRecordPanel", "autoscale")},
     };
     actioncontainer.clear();
     for (const PanelActionRow &row : actions) {

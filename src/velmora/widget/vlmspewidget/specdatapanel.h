@@ -12,6 +12,8 @@
 //   window as it was (frame list and view model included).
 // - A region chosen in the region list is drawn once.
 // - reset shows a fresh copy of the backup; play has nothing to do.
+// - A switch of the application's language retranslates the open window: form, toolbar,
+//   region tools and the status.
 //
 // GUI thread only.
 #include "velmora/widget/basewidget/panelbars.h"
@@ -71,7 +73,7 @@ signals:
 };
 
 // One toolbar action row: object name, shown text, target, checkable, operation, icon
-// key, shortcut.
+// key, shortcut; and the translation context and source text the shown text comes from.
 struct PanelActionRow {
     QString objectname;
     QString text;
@@ -80,6 +82,8 @@ struct PanelActionRow {
     std::function<void()> slot;
     QString icon;
     QString shortcut;
+    const char *context = nullptr;
+    const char *source = nullptr;
 };
 
 class SpecDataPanel : public QMainWindow, public specdataviewerform::Ui_SpecDataViewer, public DocumentWindow {
@@ -138,9 +142,16 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A switch of the language retranslates the form, the actions and the status; a
+    // switch of the theme gives the actions the icons of its icon style.
+    void changeEvent(QEvent *event) override;
+    // The status "idle", in the language of the moment.
+    void showIdle();
 
 private:
+    void retranslate();
     QMetaObject::Connection frameLink_;
+    QString idleShown_;
     int imageRedraws_ = 0;
 };
 

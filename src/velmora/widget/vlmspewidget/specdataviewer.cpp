@@ -31,7 +31,7 @@ void SpecDataViewer::getroidata()
         source.background = imv->rfroi;
         const std::vector<Spectrum> spectra = extractSpectra(source, choice);
         std::shared_ptr<VlmTbModel> book = spectraWorkbook(spectra, choice);
-        statusbar->showMessage(QStringLiteral("idle"));
+        showIdle();
         emit transdatasignal(Record(info), std::move(book));
     } catch (const Error &e) {
         warn(QCoreApplication::translate("SpecDataViewer", "Extract Spectrum"), e.message());

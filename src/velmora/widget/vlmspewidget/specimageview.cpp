@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -311,7 +312,6 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent)
     lineDataitem->setPen(QPen(Qt::blue));
     linplotaxis = QSharedPointer<SpectrumAxis>::create();
     linechart->xAxis->setTicker(linplotaxis);
-    linechart->xAxis->setLabel(viewText("Wavelength/nm"));
     fixLeftMargin(linechart, 50);
     horizontalLayout_plot->addWidget(linechart);
     // The two plots show the same columns.
@@ -327,9 +327,15 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent)
     };
     link(imageplot->xAxis, linechart->xAxis);
     link(linechart->xAxis, imageplot->xAxis);
-    // The ticks follow the axis's length on screen.
-    connect(linechart, &QCustomPlot::beforeReplot, this,
-            [this] { linplotaxis->setAxisLength(std::max(100, linechart->axisRect()->width())); });
+    // The ticks follow the axis's length on screen. The plot places its ticks before it
+    // lays itself out, so a length that changed (the window was resized) is taken for
+    // the next frame, which is asked for at once.
+    connect(linechart, &QCustomPlot::afterLayout, this, [this] {
+        const int length = std::max(100, linechart->axisRect()->width());
+        if (length == int(linplotaxis->axisLength())) return;
+        linplotaxis->setAxisLength(length);
+        linechart->replot(QCustomPlot::rpQueuedReplot);
+    });
     linechart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
 
     const QPen crosshair(kCrosshair, 1);
@@ -362,10 +368,10 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent)
     toolwidget->setFixedWidth(100);
     horizontalLayout_plot->addWidget(toolwidget);
     vbox_toolwidget = new QVBoxLayout(toolwidget);
-    rbt_rectroi = new QRadioButton(viewText("Rect ROI"));
+    rbt_rectroi = new QRadioButton;
     rbt_rectroi->setObjectName(QStringLiteral("rectROI"));
     rbt_rectroi->setFixedHeight(25);
-    rbt_lineroi = new QRadioButton(viewText("Line ROI"));
+    rbt_lineroi = new QRadioButton;
     rbt_lineroi->setObjectName(QStringLiteral("lineROI"));
     rbt_lineroi->setFixedHeight(25);
     vbox_toolwidget->addWidget(rbt_rectroi);
@@ -375,11 +381,11 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent)
         connect(b, &QRadioButton::toggled, this, [this, b](bool checked) {
             if (checked) changeroitype(b->objectName());
         });
-    cbt_rfroi = new QCheckBox(viewText("rfROI"));
+    cbt_rfroi = new QCheckBox;
     cbt_rfroi->setObjectName(QStringLiteral("rfROI"));
     cbt_rfroi->setFixedHeight(25);
     vbox_toolwidget->addWidget(cbt_rfroi);
-    rfoffsetlabel = new QLabel(viewText("rfOffset"));
+    rfoffsetlabel = new QLabel;
     rfoffsetlabel->setFixedHeight(25);
     vbox_toolwidget->addWidget(rfoffsetlabel);
     rfoffset = new QSpinBox;
@@ -392,6 +398,26 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent)
     vbox_toolwidget->addStretch(1);
     connect(cbt_rfroi, &QCheckBox::stateChanged, this, [this] { addrfROI(); });
     connect(rfoffset, &QSpinBox::valueChanged, this, [this] { updatePlot(); });
+    retranslate();
+}
+
+void Imageview::retranslate()
+{
+    rbt_rectroi->setText(viewText("Rect ROI"));
+    rbt_lineroi->setText(viewText("Line ROI"));
+    cbt_rfroi->setText(viewText("rfROI"));
+    rfoffsetlabel->setText(viewText("rfOffset"));
+    linechart->xAxis->setLabel(viewText("Wavelength/nm"));
+    linechart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void Imageview::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi(this);
+        retranslate();
+    }
 }
 
 Imageview::~Imageview()
@@ -559,6 +585,8 @@ void Imageview::dropRegion(RegionOfInterest *&region)
     region->deleteLater();
     region->disconnect(this);
     region = nullptr;
+    // The image shows at once that the region is gone.
+    imageplot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 RegionOfInterest *Imageview::makeRegion(bool reference)
@@ -577,6 +605,7 @@ RegionOfInterest *Imageview::makeRegion(bool reference)
     r->pen = reference ? QPen(QColor(Qt::red), 1) : QPen(QColor(255, 165, 0), 2);
     new RoiGraphic(imageplot, r);
     connect(r, &RegionOfInterest::sigRegionChanged, this, [this] { imageplot->replot(QCustomPlot::rpQueuedReplot); });
+    imageplot->replot(QCustomPlot::rpQueuedReplot);
     return r;
 }
 

@@ -177,7 +177,12 @@ public:
     // Redraws of the profile so far (each updatePlot that drew one counts).
     int profileRedraws() const { return redraws_; }
 
+protected:
+    // A switch of the language retranslates the region tools and the profile's axis.
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
     void applyLimits(QCPAxis *axis, const QCPRange &range);
     RegionOfInterest *makeRegion(bool reference);
     void dropRegion(RegionOfInterest *&region);

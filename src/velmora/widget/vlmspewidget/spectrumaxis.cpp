@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace velmora {
 
@@ -52,17 +53,43 @@ std::vector<SpectrumAxis::Level> SpectrumAxis::tickValues(double minVal, double 
 
 QStringList SpectrumAxis::tickStrings(const std::vector<double> &values, double scale, double spacing) const
 {
-    const int places = std::max(0, int(std::ceil(-std::log10(spacing * scale))));
-    QStringList out;
-    char buf[64];
-    for (double v : values) {
-        const double vs = wavefunc_ ? wavefunc_(v * scale) : v * scale;
-        if (std::abs(vs) < 0.001 || std::abs(vs) >= 10000)
-            std::snprintf(buf, sizeof buf, "%g", vs);
-        else
-            std::snprintf(buf, sizeof buf, "%0.*f", places, vs);
-        out << QString::fromLatin1(buf);
+    // The decimals follow the step between two labels in the labels' own unit (a
+    // wavelength step of 0.6 nm needs one), so neighbouring labels never read alike.
+    double step = std::abs(spacing * scale);
+    if (wavefunc_ && !values.empty()) {
+        const double at = values.front() * scale;
+        const double labelStep = std::abs(wavefunc_(at + spacing * scale) - wavefunc_(at));
+        if (labelStep > 0 && std::isfinite(labelStep)) step = labelStep;
     }
+    // (A step read off the function as 0.9999999999999999 is a step of 1.)
+    const int least = step > 0 && std::isfinite(step) ? std::max(0, int(std::ceil(-std::log10(step) - 1e-9))) : 0;
+    // Labels also read within a twentieth of the step of their value (a step of 1.2 nm
+    // labels 501.2, not 501): one decimal more than the step's own always does.
+    bool close = true;
+    const auto format = [&](int decimals) {
+        QStringList out;
+        close = true;
+        char buf[64];
+        for (double v : values) {
+            const double vs = wavefunc_ ? wavefunc_(v * scale) : v * scale;
+            if (std::abs(vs) < 0.001 || std::abs(vs) >= 10000) {
+                std::snprintf(buf, sizeof buf, "%g", vs);
+            } else {
+                std::snprintf(buf, sizeof buf, "%0.*f", decimals, vs);
+                close = close && std::abs(std::strtod(buf, nullptr) - vs) <= step / 20;
+            }
+            out << QString::fromLatin1(buf);
+        }
+        return out;
+    };
+    const auto repeats = [](const QStringList &labels) {
+        for (qsizetype i = 1; i < labels.size(); ++i)
+            if (labels[i] == labels[i - 1]) return true;
+        return false;
+    };
+    int places = least;
+    QStringList out = format(places);
+    while ((!close || repeats(out)) && places < least + 1) out = format(++places);
     return out;
 }
 

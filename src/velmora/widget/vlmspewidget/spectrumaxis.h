@@ -10,8 +10,10 @@
 //   above the range's start, leaving out positions within a hundredth of the spacing of
 //   one already placed by an earlier level.
 // - tickStrings labels positions with the function's value: "%g" below 0.001 or from
-//   10000 on in magnitude, otherwise fixed with as many decimals as the spacing in
-//   columns needs. Without a function the positions themselves are labelled.
+//   10000 on in magnitude, otherwise fixed with as many decimals as the step between two
+//   labels needs (0.6 nm a step: one), and one more where a label would lie more than a
+//   twentieth of the step from its value, so neighbours never read alike. Without a
+//   function the positions themselves are labelled.
 #include <qcustomplot.h>
 
 #include <QString>
@@ -35,6 +37,7 @@ public:
 
     // The axis length in pixels that tickSpacing works with.
     void setAxisLength(double pixels) { length_ = pixels; }
+    double axisLength() const { return length_; }
     double scale = 1.0;
 
     std::vector<std::pair<double, double>> tickSpacing(double minVal, double maxVal, double size) const;

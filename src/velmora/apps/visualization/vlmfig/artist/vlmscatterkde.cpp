@@ -212,7 +212,8 @@ void VlmScatterKDE::create()
     plot();
     ax_->set_xlabel(xlabel());
     ax_->set_ylabel(ylabel());
-    ax_->margins(0);
+    // The axes keep their margins, as a plain scatter's do: without them the points at
+    // the smallest and largest x sat on the frame, cut in half or hidden under it.
 }
 
 void VlmScatterKDE::plot()

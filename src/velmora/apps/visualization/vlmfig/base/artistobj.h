@@ -90,6 +90,10 @@ public:
     void place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm);
     // Whether the element is a text that can be edited in place.
     virtual bool isText() const { return false; }
+    // Whether the element is an overlay the canvas edits (a text, a note, an infinite
+    // line or a span): only overlays are picked with the mouse. Every other kind shows
+    // data, and the window asks before it deletes one.
+    virtual bool isOverlay() const { return false; }
 
     // The element group: "artistinfo" and "artisttype".
     virtual void save(h5::File &hf, const h5::Group &group) const;
@@ -150,6 +154,7 @@ public:
     void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
     bool updatetext(const QString &text) override;
     bool isText() const override { return true; }
+    bool isOverlay() const override { return true; }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
@@ -166,6 +171,7 @@ public:
     void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
     bool updatetext(const QString &text) override;
     bool isText() const override { return true; }
+    bool isOverlay() const override { return true; }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
@@ -180,6 +186,7 @@ public:
     QString artisttype() const override { return QStringLiteral("InfLine"); }
     QString linetype() const { return plotparm().value(QStringLiteral("linetype")).asString(); }
     void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
+    bool isOverlay() const override { return true; }
 
 protected:
     plot::Artist *draw(const Record &parm) override;
@@ -191,6 +198,7 @@ public:
     explicit VlmInfSpan(QString name = QStringLiteral("infspan0"), plot::Axes *ax = nullptr, Record plotparm = {});
     QString artisttype() const override { return QStringLiteral("InfSpan"); }
     void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
+    bool isOverlay() const override { return true; }
 
 protected:
     plot::Artist *draw(const Record &parm) override;

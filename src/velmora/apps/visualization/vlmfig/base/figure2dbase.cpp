@@ -7,6 +7,7 @@
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/globalparam.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include "core/errors.h"
@@ -25,8 +26,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QIcon>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QMdiArea>
@@ -36,6 +39,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QUrl>
 
@@ -176,6 +180,7 @@ Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    skinstyle = vlmtheme().icostyle();
     tag = Record{{QStringLiteral("widgettype"), QStringLiteral("figure")}};
 
     const Record *section = baseconfig().section(QStringLiteral("matplotlib"));
@@ -410,6 +415,12 @@ void Fig2DCore::deleteSelectedElement()
         warn(tr2("Warning"), tr2("Select an element first!"));
         return;
     }
+    // An element that shows data goes only after asking, as an axes does.
+    const VlmArtistPtr el = element(*s.rootitem, *s.childitem);
+    if ((!el || !el->isOverlay())
+        && QMessageBox::question(this, tr2("delete artist"), tr2("Delete the element %1 and the data it shows?").arg(*s.childitem))
+               != QMessageBox::Yes)
+        return;
     deleteartist(*s.rootitem, *s.childitem);
 }
 
@@ -551,7 +562,9 @@ void Fig2DCore::onclick(const plot::CanvasEvent &e)
     if (canvas_->mode() != plot::FigureCanvas::Mode::None || e.button != 1) return;
     const std::vector<plot::Artist *> hits = canvas_->artists_at(e.x, e.y, true);
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
-        if (const auto found = elementOf(*it)) {
+        // Only overlays are picked: a click on a data element (a curve, a scatter)
+        // leaves it alone, so the Delete key cannot take it away.
+        if (const auto found = elementOf(*it); found && found->second->isOverlay()) {
             if (e.dblclick && found->second->isText()) {
                 edittext(found->second);
                 return;
@@ -961,7 +974,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
     for (const QString &name : names) {
         const h5::Group g = axgroup(name);
         plot::Axes *ax = setupio_->axes(name);
-        for (const QString key : {QStringLiteral("xshare"), QStringLiteral("yshare")}) {
+        for (const QString &key : {QStringLiteral("xshare"), QStringLiteral("yshare")}) {
             const Value v = need(g.attrs(), key, g.path());
             if (v.isNull()) continue;
             if (!v.isText() || !names.contains(v.toString()))
@@ -1101,18 +1114,72 @@ void Fig2DCore::buildActions()
         {"actiontwinyaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Yaxis"), ask([this] { addtwinax(QStringLiteral("y")); }), TreeMenu},
     };
     for (const Row &row : rows) {
-        auto *action = new QAction(tr2(row.text), this);
+        auto *action = new QAction(this);
         action->setObjectName(QString::fromLatin1(row.name));
-        action->setToolTip(tr2(row.text));
         connect(action, &QAction::triggered, this, row.slot);
         actioncontainer.insert(action->objectName(), action);
+        actionTexts_.emplace_back(action, row.text);
         if (row.where & FigureMenu) figmenu->addAction(action);
         if (row.where & TreeMenu) treemenu->addAction(action);
     }
+    // The navigation buttons speak the window's language too.
+    const std::pair<const char *, const char *> navigation[] = {
+        {"Home", QT_TRANSLATE_NOOP("Fig2DCore", "Reset original view")},
+        {"Back", QT_TRANSLATE_NOOP("Fig2DCore", "Back to previous view")},
+        {"Forward", QT_TRANSLATE_NOOP("Fig2DCore", "Forward to next view")},
+        {"Pan", QT_TRANSLATE_NOOP("Fig2DCore", "Left button pans, Right button zooms")},
+        {"Zoom", QT_TRANSLATE_NOOP("Fig2DCore", "Zoom to rectangl")},
+        {"Save", QT_TRANSLATE_NOOP("Fig2DCore", "Figure Save")}};
+    for (const auto &[name, text] : navigation)
+        if (QAction *action = toolbar_->action(QString::fromLatin1(name))) actionTexts_.emplace_back(action, text);
+    retranslate();
     toolbar_->addSeparator();
     for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash"})
         toolbar_->addAction(actioncontainer.value(QString::fromLatin1(name)));
     hookSaveDialogs();
+}
+
+void Fig2DCore::retranslate()
+{
+    for (const auto &[action, text] : actionTexts_) {
+        // The navigation buttons keep their names as texts; the window's actions show theirs.
+        if (actioncontainer.contains(action->objectName())) action->setText(tr2(text));
+        action->setToolTip(tr2(text));
+    }
+    retranslateTree();
+}
+
+void Fig2DCore::changeEvent(QEvent *event)
+{
+    FigWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    // The theme's style sheet reaches the window as a change of style.
+    if (event->type() == QEvent::StyleChange && skinstyle != vlmtheme().icostyle()) {
+        skinstyle = vlmtheme().icostyle();
+        applyIcon();
+    }
+}
+
+void Fig2DCore::setIconPath(const QString &path)
+{
+    // ":/<style>/<name>_<style>.svg": the name is what stays across the styles.
+    static const QRegularExpression form(QStringLiteral("^:/([^/]+)/(.+)_\\1\\.svg$"));
+    const QRegularExpressionMatch m = form.match(path);
+    if (!m.hasMatch()) {
+        iconName_.clear();
+        setWindowIcon(QIcon(path));
+        return;
+    }
+    iconName_ = m.captured(2);
+    applyIcon();
+}
+
+void Fig2DCore::applyIcon()
+{
+    if (iconName_.isEmpty()) return;
+    const QIcon icon(iconPath(skinstyle, iconName_));
+    setWindowIcon(icon);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->setWindowIcon(icon);
 }
 
 void Fig2DCore::figtreecustomMenu(const QPoint &pos) { treemenu->popup(figtree->viewport()->mapToGlobal(pos)); }

@@ -30,6 +30,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -98,6 +100,14 @@ public:
 
     // ---- FigureSetupOwner
     void resizeCanvas(int width, int height) override;
+
+    // ---- the window's icon
+    // The icon style of the theme ("blue", "white", ...), followed on a theme switch.
+    QString skinstyle;
+    // The window icon from an icon resource (":/<style>/<name>_<style>.svg"), drawn in
+    // the theme's icon style, now and after every switch of the theme (the document
+    // area's sub-window too), so that it never stands dark on a dark title bar.
+    void setIconPath(const QString &path);
 
     // ---- axes grid and registry
     // A grid of rows x cols cells, stored in the setup model.
@@ -188,9 +198,17 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    // A switch of the language retranslates the menus, the tool bar and the tree; a
+    // switch of the theme redraws the window icon in its icon style.
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildActions();
+    void retranslate();
+    // Each action with the source text of its text and tooltip (context "Fig2DCore").
+    std::vector<std::pair<QAction *, const char *>> actionTexts_;
+    void applyIcon();
+    QString iconName_;   // the name of the window icon, none set yet when empty
     void figtreecustomMenu(const QPoint &pos);
     void figcustomMenu(const QPoint &pos);
     void onclick(const plot::CanvasEvent &e);

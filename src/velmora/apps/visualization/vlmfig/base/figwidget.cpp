@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/vlmfig/base/figwidget.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,12 +12,24 @@ namespace {
 // The drag carries no element: only this mime type, so that a drop on a figure tree
 // knows an element drag is under way (the element waits in the element clipboard).
 const QString kElementMime = QStringLiteral("application/x-velmora-figure-element");
+
+const QString kFigure = QStringLiteral("Figure");
+
+// The root shows "Figure" in the language of the moment and keeps the key as its data.
+QString rootText() { return QCoreApplication::translate("Fig2DCore", "Figure"); }
+
+// The name a node stands for: the root's key, or the axes or element name it shows.
+QString nodeName(const QTreeWidgetItem *item)
+{
+    const QVariant key = item->data(0, Qt::UserRole);
+    return key.isValid() ? key.toString() : item->text(0);
+}
 } // namespace
 
 std::optional<QString> TreeSelection::axes() const
 {
     if (!rootitem) return std::nullopt;
-    if (*rootitem == u"Figure") return childitem;
+    if (*rootitem == kFigure) return childitem;
     if (rootitem->isEmpty()) return std::nullopt;
     return rootitem;
 }
@@ -33,10 +46,10 @@ FigTreeWidget::FigTreeWidget(QWidget *parent) : QTreeWidget(parent)
 TreeSelection FigTreeWidget::selectionOf(const QTreeWidgetItem *item)
 {
     if (!item) return {};
-    if (item->childCount() > 0) return {item->text(0), std::nullopt};
+    if (item->childCount() > 0) return {nodeName(item), std::nullopt};
     // A childless node without a parent is the "Figure" node of a figure without axes.
     if (!item->parent()) return {QString(), std::nullopt};
-    return {item->parent()->text(0), item->text(0)};
+    return {nodeName(item->parent()), nodeName(item)};
 }
 
 TreeSelection FigTreeWidget::getcurrentTreeSelected() const { return selectionOf(currentItem()); }
@@ -45,7 +58,7 @@ void FigTreeWidget::startDrag(Qt::DropActions)
 {
     const TreeSelection source = getcurrentTreeSelected();
     // Only element nodes are dragged.
-    if (!source.rootitem || !source.childitem || *source.rootitem == u"Figure") return;
+    if (!source.rootitem || !source.childitem || *source.rootitem == kFigure) return;
     emit startcopyrtist(source);
     auto *drag = new QDrag(this);
     auto *mime = new QMimeData;
@@ -91,13 +104,19 @@ void FigWidget::treeInit(const std::vector<std::pair<QString, QStringList>> &reg
 {
     figtree->clear();
     treeRoot_.clear();
-    root_ = new QTreeWidgetItem(figtree, QStringList{QStringLiteral("Figure")});
+    root_ = new QTreeWidgetItem(figtree, QStringList{rootText()});
+    root_->setData(0, Qt::UserRole, kFigure);
     for (const auto &[axname, elements] : registry) {
         AxesNode node;
         node.id = new QTreeWidgetItem(root_, QStringList{axname});
         for (const QString &el : elements) node.artrist[el] = new QTreeWidgetItem(node.id, QStringList{el});
         treeRoot_[axname] = std::move(node);
     }
+}
+
+void FigWidget::retranslateTree()
+{
+    if (root_) root_->setText(0, rootText());
 }
 
 QTreeWidgetItem *FigWidget::mapobjtoitem(const std::optional<QString> &ax, const std::optional<QString> &artist) const

@@ -3,6 +3,8 @@
 // the form of the window, and the element tree that mirrors the setup model's
 // registry: the "Figure" node, one node per axes under it, one node per element under
 // its axes. The tree is rebuilt whole from the registry after every change of it.
+// The root shows "Figure" translated and keeps "Figure" as its key (item data), which
+// the selection records carry.
 //
 // An element node dragged onto an axes node of this or another figure window copies
 // the element there (startcopyrtist at the start, stopcopyrtist at the drop).
@@ -58,6 +60,8 @@ public:
     // The node of an axes, or of an element under it; null when there is none.
     QTreeWidgetItem *mapobjtoitem(const std::optional<QString> &ax, const std::optional<QString> &artist = {}) const;
     TreeSelection getcurrentTreeSelected() const { return figtree->getcurrentTreeSelected(); }
+    // The root's shown text in the language of the moment (its key stays "Figure").
+    void retranslateTree();
     void expandall() { figtree->expandAll(); }
     void collapseAll() { figtree->collapseAll(); }
 

@@ -111,7 +111,7 @@ PlotBuilder::PlotBuilder(QWidget *parent) : Fig2DCore(parent)
 
 void PlotBuilder::settag(const QString &icon, const QString &figtype, bool fitenabled, const QString &figlabel)
 {
-    setWindowIcon(QIcon(icon));
+    setIconPath(icon);
     tag = Record{{QStringLiteral("widgettype"), QStringLiteral("figure")},
                  {QStringLiteral("figtype"), figtype},
                  {QStringLiteral("fitenabled"), fitenabled},
