@@ -157,7 +157,8 @@ void ToolDialog::finish()
 
 void ToolDialog::fail(const QString &text)
 {
-    held_ = false;
+    // An apply that failed keeps the dialog open (also while its report is still being
+    // handled), so that the message stays on view.
     busy_ = false;
     buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
     buttonBox->button(QDialogButtonBox::Apply)->setEnabled(true);

@@ -138,6 +138,8 @@ SampleRecordPanel::SampleRecordPanel(QWidget *parent, const QString &skin) : QMa
     connect(btn_pause, &QPushButton::clicked, this, [this] { viewpause(); });
     connect(slider, &QSlider::sliderMoved, this, [this](int v) { slider_changed(v); });
 
+    connect(this, &SampleRecordPanel::edited, this, [this] { ++editcount_; });
+
     traceTimer_.setInterval(40);
     connect(&traceTimer_, &QTimer::timeout, this, [this] { onTraceProgress(); });
     splitter->setStretchFactor(0, 0);
@@ -442,6 +444,7 @@ void SampleRecordPanel::updatecurose(TraceLine *ev)
     }
     model->updatemask(cv1->value(), cv2->value());
     pw->replot(QCustomPlot::rpQueuedReplot);
+    emit rangeChanged();
 }
 
 void SampleRecordPanel::updatecurosebound()

@@ -158,11 +158,18 @@ public:
     // the samples any more.
     void prepareEdit();
 
+    // How many edits the window has made to the item's samples (edited() counts them),
+    // so that a result computed from the samples can tell that they changed since.
+    quint64 editcount() const { return editcount_; }
+
 signals:
     // closeSignal(info, window title), from the close handling.
     void closeSignal(const velmora::Record &info, const QString &title);
     // The window changed the project item's samples.
     void edited();
+    // The cursor range was taken again: a cursor moved, or the channel on screen was
+    // drawn anew (another channel, other samples).
+    void rangeChanged();
 
 protected:
     // The operation bound to an action-table name: a callable, a null callable for an
@@ -181,6 +188,7 @@ private:
     std::future<std::shared_ptr<VlmSamData>> backupJob_;
     QTimer traceTimer_;            // follows the build of the pyramid on screen
     bool levelsPending_ = false;   // level lines wait for the pyramid's mean
+    quint64 editcount_ = 0;
 };
 
 // An independent copy of a sampled-signal file; samples that are a read-only file
