@@ -44,22 +44,7 @@ namespace {
 using test::channel;
 using test::samData;
 using test::Viewer;
-
-// Runs act on the next modal dialog as soon as it is shown (it must close it).
-void whenModal(std::function<void(QDialog *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(d);
-    });
-    timer->start();
-}
+using test::whenModal;
 
 void pressOk(QDialog *d)
 {
@@ -451,16 +436,47 @@ print(d.shape[0], d.shape[1], repr(float(d[0, 0])) if d.size else '-', repr(floa
 )";
     EXPECT_EQ(test::runPython(read, {dir.file("range.mat")}).trimmed(), "250 2 0.25 500.0");
 
-    // An empty range writes a matrix of no rows; a cancelled question writes nothing.
-    v->cv2->setPos(0.25);
-    answer = dir.file("empty.mat");
-    v->actioncontainer["actiontomat"]->trigger();
-    v->signaltransfer->waitForRun();
-    EXPECT_EQ(test::runPython(read, {answer}).trimmed(), "0 2 - -");
+    // A cancelled question writes nothing.
     answer.clear();
     v->actioncontainer["actiontomat"]->trigger();
     v->signaltransfer->waitForRun();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// Cursors on one spot select no sample: every action that sends the range out refuses
+// it with a message before it asks for a file or starts a run, and sends nothing.
+TEST(WindowTransfer, AnEmptyCursorRangeIsRefusedWithAMessage)
+{
+    struct Case {
+        const char *action;
+        const char *box;
+    };
+    const std::vector<Case> cases{
+        {"actiontranstotb", "transferAlert"},
+        {"actiontomat", "transferAlert"},
+        {"actionnanoporeanalysis", "extractionNotice"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        Viewer v(twoChannels());
+        QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
+        int asked = 0;
+        v->signaltransfer->askSaveFileName = [&](const QString &, const QString &, const QString &) {
+            ++asked;
+            return QString();
+        };
+        v->cv1->setPos(0.25);
+        v->cv2->setPos(0.25);
+        if (QString(c.action) == u"actionnanoporeanalysis")
+            whenModal([](QDialog *d) { pressOk(d); });   // the parameters as they come, on the cursor range
+        v->actioncontainer[c.action]->trigger();
+        auto *box = v->findChild<QMessageBox *>(c.box);
+        EXPECT_EQ(box ? box->text() : QString(), "The cursor range holds no sample: place the cursors apart.");
+        EXPECT_EQ(sent.count(), 0);
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(v->signalextraction);
+        EXPECT_FALSE(v->signaltransfer->running());
+    }
 }
 
 TEST(SoundOf, ResamplesTo44100HzAndScalesToThePeak)
@@ -599,9 +615,11 @@ struct RunWindow {
     {
         EXPECT_EQ(v.data->sweeps().size(), 2) << name;
         EXPECT_EQ((*v.data)["Sweep0"]["Current"].data().at(7), 7) << name;
-        for (const char *suffix : {".mat", ".wav", ".mat.part", ".wav.part"})
-            if (over || !QString(suffix).endsWith(".part"))
+        for (const char *suffix : {".mat", ".wav", ".mat.part", ".wav.part"}) {
+            if (over || !QString(suffix).endsWith(".part")) {
                 EXPECT_FALSE(QFile::exists(file + suffix)) << name << suffix;
+            }
+        }
     }
     Viewer v;
     QString file;

@@ -197,6 +197,13 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         run.insert("initialTime", 0.0);
         samples = model->viewdata().data();
     }
+    if (samples.size() == 0) {
+        // Nothing to analyse: told before a run starts (the engine would refuse it with
+        // a message of its own that says nothing of the cursors).
+        showNotice(trv("Alert"), incursor ? trv("The cursor range holds no sample: place the cursors apart.")
+                                          : trv("The channel holds no sample."));
+        return;
+    }
     // The engine takes the rate as a whole number of hertz.
     const double fs = model->fs();
     if (fs == std::floor(fs))
@@ -267,6 +274,14 @@ void SampleRecordViewer::cancelExtraction()
     }
 }
 
+void SampleRecordViewer::showNotice(const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+    box->setObjectName("extractionNotice");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, TableResult results)
 {
     if (sender() && sender() != signalextraction.data())
@@ -275,12 +290,7 @@ void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, Table
     statusbar->progressbar->hide();
     if (cancelbutton)
         cancelbutton->hide();
-    auto notice = [this](const QString &title, const QString &text) {
-        auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
-        box->setObjectName("extractionNotice");
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    };
+    auto notice = [this](const QString &title, const QString &text) { showNotice(title, text); };
     if (flag && results) {
         const QString uuid = QStringLiteral("Rof%1_%2").arg(windowTitle(), QTime::currentTime().toString("HHmmss"));
         const QString filename = model ? model->model->fileinfo().value("filename").asString() : QString();
@@ -306,10 +316,7 @@ void SampleRecordViewer::cutcallback(bool flag, const QStringList &written, cons
     if (sender() && sender() != signalcutting.data())
         return;
     signalcutting = nullptr;
-    auto *box = new QMessageBox(QMessageBox::Information, flag ? trv("Notice") : trv("Alert"), msg, QMessageBox::Ok, this);
-    box->setObjectName("extractionNotice");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    showNotice(flag ? trv("Notice") : trv("Alert"), msg);
     if (!flag)
         statusbar->showMessage(trv("Signal Cutting failed!..Idle..."));
     else if (written.isEmpty())

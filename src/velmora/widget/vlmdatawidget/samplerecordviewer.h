@@ -77,6 +77,8 @@ public:
     void updateprogress(int index);
     void extractionCallback(bool flag, const QString &msg, velmora::TableResult results);
     void cancelExtraction();
+    // An information box of the runs ("extractionNotice"), opened beside the window.
+    void showNotice(const QString &title, const QString &text);
     // The models the window runs: those of the engine's model table, then "cutsignal".
     static QStringList runnableModels();
     // "cutsignal": the latest cutting run, its folder question (the folder dialog; a

@@ -548,9 +548,17 @@ std::shared_ptr<VlmTbModel> SignalTransfer::transferWorkbook(const std::vector<d
     return book;
 }
 
+bool SignalTransfer::holdsSamples()
+{
+    if (w_->model->maskdata().size() > 0)
+        return true;
+    alert(trv("The cursor range holds no sample: place the cursors apart."));
+    return false;
+}
+
 void SignalTransfer::transtotable()
 {
-    if (!ready())
+    if (!ready() || !holdsSamples())
         return;
     const SampleRecordModel &m = *w_->model;
     emit transdatasignal(w_->info.toLocator(), transferWorkbook(m.masktime(), m.maskdata(), m.viewdata().unit()));
@@ -566,7 +574,7 @@ void SignalTransfer::writeColumnsMat(const QString &path, const char *name, cons
 
 void SignalTransfer::exportdata()
 {
-    if (!ready() || !idle())
+    if (!ready() || !idle() || !holdsSamples())
         return;
     QString path = askFile(trv("Export data in curose"), QString(), QStringLiteral("matlab v7.0 File (*.mat)"));
     if (path.isEmpty())

@@ -13,6 +13,7 @@
 // - transtotable(): the times and samples of the cursor range as a workbook of one
 //   sheet "result", sent through the window's transdatasignal.
 // - exportdata(): the same range as the n x 2 matrix "d0" of a MATLAB file.
+//   Both refuse an empty cursor range in an "Alert" box (before any file is asked for).
 // - tomusic(): the range resampled to 44100 Hz as a 16-bit WAV file (scaled to its
 //   peak; an all-zero range is silence), then a player opened on it.
 // Edits wait for the window's backup, report edited() and survive a save; Reset undoes
@@ -125,6 +126,8 @@ private:
     bool sameChannel() const;
 
     bool ready() const;
+    // The cursor range holds samples; else an "Alert" box says so.
+    bool holdsSamples();
     void alert(const QString &text);
     QString askFile(const QString &caption, const QString &proposed, const QString &filter);
 
