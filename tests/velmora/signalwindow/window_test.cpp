@@ -90,7 +90,8 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
     // The conditioning tools.
     offered << "actiondenoise" << "actiondfilter" << "actionfitbaseline" << "actiondropdata" << "actionDetrend";
     // Expressions, joined sweeps and the table, MATLAB and sound transfers.
-    offered << "actioneval" << "actionconcat" << "actiontranstotb" << "actiontomat" << "actiontomusic";
+    offered << "actioneval" << "actionconcat" << "actiontranstotb" << "actiontomat" << "actiontomusic"
+            << "actionIVcurve";
     // The event extraction ("Nanopore").
     const QStringList extraction{"actionnanoporeanalysis"};
     for (QAction *a : w.actioncontainer) {
@@ -100,6 +101,13 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
         EXPECT_EQ(a->toolTip(), a->text());
         EXPECT_EQ(a->isEnabled(), offered.contains(a->objectName()) || extraction.contains(a->objectName()));
     }
+    // The hand-off to the toolbox is offered while something takes it.
+    const QMetaObject::Connection taken = QObject::connect(&w, &SampleRecordViewer::manualSignal, [] {});
+    EXPECT_TRUE(w.actioncontainer["actiontomanul"]->isEnabled());
+    QObject::disconnect(taken);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.actioncontainer["actiontomanul"]->isEnabled());
+
     SampleRecordViewer gray(ItemPath{"F", "Data", "D", std::nullopt}, nullptr, "gray");
     EXPECT_FALSE(gray.actioncontainer["actiondfilter"]->icon().pixmap(16, 16).isNull());
 }

@@ -30,10 +30,8 @@ const QSet<QString> &pendingOperations()
 {
     static const QSet<QString> names{
         QStringLiteral("signalpsd"),
-        QStringLiteral("datadetrend"),    QStringLiteral("allpointhist"),     QStringLiteral("ivcurve"),
-        QStringLiteral("dropdatamultirange"),
-        QStringLiteral("denoise"),        QStringLiteral("filter"),           QStringLiteral("fitbaseline"),
-        QStringLiteral("superlesTimeFreq"), QStringLiteral("transtomanual"),
+        QStringLiteral("allpointhist"),
+        QStringLiteral("superlesTimeFreq"),
     };
     return names;
 }
@@ -63,6 +61,29 @@ SampleRecordViewer::SampleRecordViewer(const ItemPath &path, QWidget *parent, co
     signaltools = new SignalTools(this);
     signaltransfer = new SignalTransfer(this);
     createtoolbaraction();
+    followManualReceiver();
+}
+
+void SampleRecordViewer::followManualReceiver()
+{
+    // The hand-off to the toolbox is offered while something takes it.
+    if (QAction *a = actioncontainer.value(QStringLiteral("actiontomanul")))
+        a->setEnabled(manualReceived());
+}
+
+void SampleRecordViewer::connectNotify(const QMetaMethod &signal)
+{
+    SampleRecordPanel::connectNotify(signal);
+    if (signal == QMetaMethod::fromSignal(&SampleRecordViewer::manualSignal))
+        followManualReceiver();
+}
+
+void SampleRecordViewer::disconnectNotify(const QMetaMethod &signal)
+{
+    SampleRecordPanel::disconnectNotify(signal);
+    // A receiver that goes away disconnects with an invalid method.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&SampleRecordViewer::manualSignal))
+        QMetaObject::invokeMethod(this, [this] { followManualReceiver(); }, Qt::QueuedConnection);
 }
 
 SampleRecordViewer *SampleRecordViewer::open(WindowRegistry &registry, VLMModel &project, const ItemPath &path,
@@ -115,6 +136,10 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { signaltransfer->exportdata(); };
     if (name == u"tomusic")
         return [this] { signaltransfer->tomusic(); };
+    if (name == u"ivcurve")
+        return [this] { signaltransfer->ivcurve(); };
+    if (name == u"transtomanual")
+        return [this] { transtomanual(); };
     if (name == u"openParmDialog")
         return [this] { openParmDialog(); };
     if (pendingOperations().contains(name))

@@ -7,6 +7,7 @@
 #include "frame/dataframe.h"
 #include "frame/ndarray.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/utils/vlmbase/vlmivcurve.h"
 #include "velmora/widget/toolwidget/musicplayer.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
@@ -401,6 +402,9 @@ void SignalTransfer::finished()
         }
         w_->statusbar->showMessage(trv("Saved %1").arg(QDir::toNativeSeparators(path)));
         return;
+    case Kind::IV:
+        emit transdatasignal(w_->info.toLocator(), std::move(out.table));
+        return;
     case Kind::Sound: {
         try {
             commitPart(part, path, QStringLiteral("sound file"));
@@ -658,6 +662,41 @@ void SignalTransfer::tomusic()
         out.ok = true;
         return out;
     }, part, path);
+}
+
+// ---- IV curve ------------------------------------------------------------------------------
+
+void SignalTransfer::ivcurve()
+{
+    // Offered for a file of several sweeps whose sweep on view has two channels or more.
+    if (!w_->model || !w_->model->currentviewsweep || w_->model->model->sweepcounts() < 2 ||
+        w_->model->viewsweep().chcounts() < 2 || !idle())
+        return;
+    IvCurve dialog(w_, w_->model->viewsweep().channels());
+    if (const std::optional<Record> answer = dialog.getValue())
+        applyIvCurve(*answer);
+}
+
+void SignalTransfer::applyIvCurve(const Record &answer)
+{
+    if (!ready() || !idle())
+        return;
+    // The cursors' samples as they stand, first cursor first (reversed cursors select
+    // nothing, and every mean is then NaN); the whole sweeps otherwise.
+    SampleRange index;
+    if (answer.at(QStringLiteral("dataspan")).truthy() && w_->cv1 && w_->cv2) {
+        const double fs = w_->model->fs();
+        index = {qint64(std::trunc(w_->cv1->value() * fs)), qint64(std::trunc(w_->cv2->value() * fs))};
+    }
+    // The run reads a file of its own that shares the samples.
+    auto copy = std::make_shared<VlmSamData>(copySamData(*w_->model->model, false));
+    const QString vch = answer.at(QStringLiteral("vch")).asString(), ich = answer.at(QStringLiteral("Ich")).asString();
+    run(Kind::IV, [copy, vch, ich, index](RunState &) {
+        Outcome out;
+        out.table = std::make_shared<VlmTbModel>(std::move(velmora::ivcurve(*copy, vch, ich, index).workbook));
+        out.ok = true;
+        return out;
+    });
 }
 
 } // namespace velmora
