@@ -345,6 +345,33 @@ TEST(DenoiseTool, APreviewIsNeverAppliedToWhatItWasNotComputedFrom)
     }
 }
 
+// The dialog keeps its size and its buttons their places while a preview runs, after
+// it, and when a value is named wrong.
+TEST(DenoiseTool, TheDialogKeepsItsSizeAndItsButtonsInPlace)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    const QSize size = d->size();
+    QPushButton *apply = d->buttonBox->button(QDialogButtonBox::Ok);
+    const QPoint at = apply->mapTo(d, QPoint(0, 0));
+    auto expectInPlace = [&](const char *when) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d->size(), size) << when;
+        EXPECT_EQ(apply->mapTo(d, QPoint(0, 0)), at) << when;
+    };
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(101);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    expectInPlace("while the preview runs");
+    t.v->signaltools->waitForTool();
+    expectInPlace("after the preview");
+    d->spinBox_kernelsize->setValue(4);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    ASSERT_TRUE(d->messageLabel->isVisible());
+    expectInPlace("with a value named wrong");
+}
+
 TEST(FilterDialog, RecordHasTheSevenKeysAndTheBandName)
 {
     DataFilter d;

@@ -44,6 +44,14 @@ ToolDialog::ToolDialog(QWidget *parent)
     messageLabel = new QLabel(this);
     messageLabel->setObjectName(QStringLiteral("messageLabel"));
     messageLabel->setWordWrap(true);
+    // The line keeps its room, two lines high, shown or not: a message that comes and
+    // goes (a preview at work, a value named wrong) moves neither the buttons nor the
+    // dialog's edge.
+    messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    messageLabel->setMinimumHeight(messageLabel->fontMetrics().lineSpacing() * 2);
+    QSizePolicy policy = messageLabel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    messageLabel->setSizePolicy(policy);
     messageLabel->hide();
 }
 
