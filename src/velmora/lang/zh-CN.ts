@@ -1302,6 +1302,42 @@
         <source>ToMusic </source>
         <translation>转为音频 </translation>
     </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Time (s)</source>
+        <translation>时间 (s)</translation>
+    </message>
+    <message>
+        <source>idle</source>
+        <translation>空闲</translation>
+    </message>
+    <message>
+        <source>baseline %1%2</source>
+        <translation>基线 %1%2</translation>
+    </message>
+    <message>
+        <source>baseline %1 %2</source>
+        <translation>基线 %1 %2</translation>
+    </message>
+    <message>
+        <source>threshold %1%2</source>
+        <translation>阈值 %1%2</translation>
+    </message>
+    <message>
+        <source>threshold %1 %2</source>
+        <translation>阈值 %1 %2</translation>
+    </message>
 </context>
 <context>
     <name>Dialog_datapad</name>
@@ -1451,6 +1487,14 @@
     <message>
         <source>Save music file</source>
         <translation>保存音频文件</translation>
+    </message>
+    <message>
+        <source>The cursor range holds no sample: place the cursors apart.</source>
+        <translation>光标范围内没有采样点：请把两个光标拉开。</translation>
+    </message>
+    <message>
+        <source>The channel holds no sample.</source>
+        <translation>该通道没有采样点。</translation>
     </message>
 </context>
 <context>
@@ -4400,6 +4444,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Wait draw the trend line</source>
         <translation>绘制趋势线</translation>
     </message>
+    <message>
+        <source>The result holds %1 samples for the %2 it would replace; nothing was written.</source>
+        <translation>结果有 %1 个采样点，而要替换的有 %2 个；未写入任何内容。</translation>
+    </message>
 </context>
 <context>
     <name>velmora::SimpleEval</name>
@@ -4851,12 +4899,28 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Data Eval</source>
         <translation>数据计算</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>DialogIV</name>
     <message>
         <source>IV Curve</source>
         <translation>IV 曲线</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -4976,6 +5040,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Full Trace</source>
         <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

@@ -5,9 +5,17 @@
 #include "../app/apptest.h"
 #include "signalwin.h"
 
+#include "velmora/ui/stylesheet/theme.h"
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
+#include "velmora/widget/vlmdatawidget/signaltools.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -216,6 +224,79 @@ TEST(SampleWindowInMain, EveryKindOfMeasurementFileOpens)
         EXPECT_GT(v->pw->drawnPoints(), 0);
         EXPECT_TRUE(v->cv1 && v->cv2);
     }
+}
+
+QImage iconImage(const QIcon &icon) { return icon.pixmap(24, 24).toImage(); }
+
+// Opens the imported item's window in a shown main window, its trace built.
+SampleRecordViewer *openWindow(Window &w, const test::TempDir &dir)
+{
+    const QString name = importTdms(w, dir);
+    w->window()->show();
+    w->actionContainer.value("actionOpenDataFig")->trigger();
+    SampleRecordViewer *v = viewerOf(w, name);
+    if (v)
+        test::waitTrace(*v);
+    return v;
+}
+
+TEST(SampleWindowInMain, AnOpenWindowTakesTheIconsOfEveryThemeChosen)
+{
+    Window w;
+    test::TempDir dir;
+    SampleRecordViewer *v = openWindow(w, dir);
+    ASSERT_TRUE(v);
+    const QList<QAction *> themes = w->menuContainer.value("menuAppearance")->actions();
+    for (const char *theme : {"dark", "darkblue", "lightgray", "lightblue"}) {
+        SCOPED_TRACE(theme);
+        const auto entry = std::find_if(themes.begin(), themes.end(),
+                                        [&](QAction *a) { return a->data().toString() == theme; });
+        ASSERT_NE(entry, themes.end());
+        (*entry)->trigger();
+        const QString style = findTheme(theme)->icostyle;
+        for (const auto &[action, ico] : std::vector<std::pair<const char *, const char *>>{
+                 {"actionreset", "reset"}, {"actionautoscale", "scale"}, {"actiondfilter", "fillter"}, {"actioneval", "eval"}}) {
+            EXPECT_EQ(iconImage(v->actioncontainer[action]->icon()), iconImage(QIcon(iconPath(style, ico)))) << action;
+        }
+    }
+}
+
+TEST(SampleWindowInMain, ALanguageSwitchReachesTheOpenWindowAndItsDialogs)
+{
+    Window w;
+    test::TempDir dir;
+    SampleRecordViewer *v = openWindow(w, dir);
+    ASSERT_TRUE(v);
+    v->actioncontainer["actiondenoise"]->trigger();
+    ToolDialog *tool = v->signaltools->dialog();
+    ASSERT_TRUE(tool);
+    const QString title = v->windowTitle();
+    // What a user reads in the window, its open tool and the expression question.
+    auto shown = [&] {
+        QString expressionButtons;
+        test::whenModal([&](QDialog *d) {
+            auto *box = d->findChild<QDialogButtonBox *>("buttonBox");
+            expressionButtons = box->button(QDialogButtonBox::Ok)->text() + "|" + box->button(QDialogButtonBox::Cancel)->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        v->actioncontainer["actioneval"]->trigger();
+        return QStringList{v->actioncontainer["actionreset"]->text(), v->actioncontainer["actionreset"]->toolTip(),
+                           v->btn_start->text(), v->statusbar->currentMessage(), v->baselinecurose->labelText().section(' ', 0, 0),
+                           v->levelcurose->labelText().section(' ', 0, 0), v->pw->xAxis->label(), tool->windowTitle(),
+                           tool->buttonBox->button(QDialogButtonBox::Ok)->text(), expressionButtons};
+    };
+    const QStringList english{"Reset", "Reset", "Play", "idle", "baseline", "threshold", "Time (s)", "Denoise", "Apply",
+                              "OK|Cancel"};
+    EXPECT_EQ(shown(), english);
+
+    w->actionContainer.value("actionChinese")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(shown(), (QStringList{"重置", "重置", "播放", "空闲", "基线", "阈值", "时间 (s)", "降噪", "应用", "确定|取消"}));
+    EXPECT_EQ(v->windowTitle(), title);   // the item's name stays
+
+    w->actionContainer.value("actionEnglish")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(shown(), english);
 }
 
 } // namespace

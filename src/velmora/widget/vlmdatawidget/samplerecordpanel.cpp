@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -113,11 +114,11 @@ SampleRecordPanel::SampleRecordPanel(QWidget *parent, const QString &skin) : QMa
     verticalLayout_3->addWidget(pw);
     connect(treeWidget, &QTreeWidget::itemSelectionChanged, this, [this] { updateview(); });
 
-    btn_start = new QPushButton(QStringLiteral("Play"), this);
+    btn_start = new QPushButton(tr_("Play"), this);
     btn_start->setFixedSize(60, 30);
-    btn_pause = new QPushButton(QStringLiteral("Stop"), this);
+    btn_pause = new QPushButton(tr_("Stop"), this);
     btn_pause->setFixedSize(60, 30);
-    s_label = new QLabel(QStringLiteral("speed"), this);
+    s_label = new QLabel(tr_("speed"), this);
     s_label->setFixedHeight(30);
     speed_Combox = new QComboBox(this);
     speed_Combox->setFixedSize(100, 30);
@@ -313,11 +314,11 @@ void SampleRecordPanel::updateplot(bool autoscale_)
     pw->setTrace(traceOf(*model->currentviewsweep, *model->currentviewchannel), ch.fs());
     pw->setXLimits(0, lastTime(ch));
     pw->yAxis->setLabel(ch.unit().isEmpty() ? ch.chname() : QStringLiteral("%1 (%2)").arg(ch.chname(), ch.unit()));
-    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    pw->xAxis->setLabel(tr_("Time (s)"));
     guessbaselineandsignal();
     if (autoscale_)
         this->autoscale();
-    statusbar->showMessage(QStringLiteral("idle"));
+    showIdle();
     if (cv1)
         emit cv1->sigPositionChanged(cv1);
     // The build may end at any moment, also during this call: the follow-up (level
@@ -470,18 +471,27 @@ void SampleRecordPanel::bringcursor1() { cv1->setPos(xaxisrange().first + viewdx
 
 void SampleRecordPanel::bringcursor2() { cv2->setPos(xaxisrange().first + viewdx() / 2); }
 
+QString SampleRecordPanel::levelText(const TraceLine *line) const
+{
+    const QString unit = model->viewdata().unit(), value = fixed2(line->value());
+    const bool base = line == baselinecurose;
+    if (levelMoved_[base ? 0 : 1])
+        return (base ? tr_("baseline %1 %2") : tr_("threshold %1 %2")).arg(value, unit);
+    return (base ? tr_("baseline %1%2") : tr_("threshold %1%2")).arg(value, unit);
+}
+
 void SampleRecordPanel::addlevelline(double baseline, double signalstep)
 {
     const QPen pen(QColor(Qt::red), 1);
-    const QString unit = model->viewdata().unit();
     const auto [lo, hi] = pw->pyramid()->range(0, pw->pyramid()->size());
+    levelMoved_[0] = levelMoved_[1] = false;
     baselinecurose = pw->addLine(Qt::Horizontal, QStringLiteral("baseline"), pen, QColor(QStringLiteral("#DAA520")), 0.5, 0.0);
-    baselinecurose->setLabelText(QStringLiteral("baseline %1%2").arg(fixed2(baseline), unit));
     baselinecurose->setPos(baseline);
+    baselinecurose->setLabelText(levelText(baselinecurose));
     baselinecurose->setBounds(lo, hi);
     levelcurose = pw->addLine(Qt::Horizontal, QStringLiteral("threshold"), pen, QColor(QStringLiteral("#DAA520")), 0.5, 0.0);
-    levelcurose->setLabelText(QStringLiteral("threshold %1%2").arg(fixed2(signalstep), unit));
     levelcurose->setPos(signalstep);
+    levelcurose->setLabelText(levelText(levelcurose));
     levelcurose->setBounds(lo, hi);
     connect(baselinecurose, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatelevelline(l); });
     connect(levelcurose, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatelevelline(l); });
@@ -489,11 +499,13 @@ void SampleRecordPanel::addlevelline(double baseline, double signalstep)
 
 void SampleRecordPanel::updatelevelline(TraceLine *ev)
 {
-    const QString unit = model->viewdata().unit();
-    if (ev->name() == u"baseline")
-        baselinecurose->setLabelText(QStringLiteral("baseline %1 %2").arg(fixed2(baselinecurose->value()), unit));
-    else if (ev->name() == u"threshold")
-        levelcurose->setLabelText(QStringLiteral("threshold %1 %2").arg(fixed2(levelcurose->value()), unit));
+    if (ev->name() == u"baseline") {
+        levelMoved_[0] = true;
+        baselinecurose->setLabelText(levelText(baselinecurose));
+    } else if (ev->name() == u"threshold") {
+        levelMoved_[1] = true;
+        levelcurose->setLabelText(levelText(levelcurose));
+    }
 }
 
 void SampleRecordPanel::guessbaselineandsignal()
@@ -523,6 +535,55 @@ void SampleRecordPanel::guessbaselineandsignal()
 }
 
 // ---- housekeeping --------------------------------------------------------------------
+
+void SampleRecordPanel::showIdle()
+{
+    idleShown_ = tr_("idle");
+    statusbar->showMessage(idleShown_);
+}
+
+void SampleRecordPanel::setSkinstyle(const QString &style)
+{
+    if (style.isEmpty() || style == skinstyle)
+        return;
+    skinstyle = style;
+    for (const SampleAction *row : actions)
+        if (QAction *a = actioncontainer.value(QString::fromLatin1(row->obname)))
+            a->setIcon(skinIcon(QString::fromLatin1(row->ico)));
+}
+
+void SampleRecordPanel::retranslate()
+{
+    const QString title = windowTitle();   // the item's name, not the form's
+    retranslateUi(this);
+    setWindowTitle(title);
+    for (const SampleAction *row : actions)
+        if (QAction *a = actioncontainer.value(QString::fromLatin1(row->obname))) {
+            a->setText(tr_(row->text));
+            a->setToolTip(a->text());
+        }
+    btn_start->setText(tr_("Play"));
+    btn_pause->setText(tr_("Stop"));
+    s_label->setText(tr_("speed"));
+    if (model && model->currentviewchannel)
+        pw->xAxis->setLabel(tr_("Time (s)"));
+    if (baselinecurose && levelcurose) {
+        baselinecurose->setLabelText(levelText(baselinecurose));
+        levelcurose->setLabelText(levelText(levelcurose));
+    }
+    if (!idleShown_.isEmpty() && statusbar->currentMessage() == idleShown_)
+        showIdle();
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SampleRecordPanel::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    else if (event->type() == QEvent::StyleChange)
+        setSkinstyle(vlmtheme().icostyle());
+}
 
 void SampleRecordPanel::autoscale() { pw->autoRange(); }
 

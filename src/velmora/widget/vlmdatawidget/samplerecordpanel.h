@@ -32,6 +32,8 @@
 
 #include "ui_samplerecordviewer.h"
 
+class QEvent;
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -146,6 +148,10 @@ public:
     void createtoolbaraction();
     // Icon ":/{skin}/{ico}_{skin}.svg" of the current skin.
     QIcon skinIcon(const QString &ico) const;
+    // Gives every action the icon of another skin. The window follows the theme of the
+    // process on its own: when its style changes (the main window took another theme)
+    // it takes the theme's icon style.
+    void setSkinstyle(const QString &style);
     template <class Item> void setIcon(Item *item, const QString &ico) { item->setIcon(skinIcon(ico)); }
 
     // The pyramid of a channel of the bound item, started when missing.
@@ -172,6 +178,10 @@ signals:
     void rangeChanged();
 
 protected:
+    // Every text the window shows, in the language now installed (a language switch
+    // while the window is open calls it; the item's title stays).
+    virtual void retranslate();
+    void changeEvent(QEvent *event) override;
     // The operation bound to an action-table name: a callable, a null callable for an
     // operation this window does not offer yet (its action is disabled), or nullopt for
     // a name the window does not know (AttributeError stops createtoolbaraction).
@@ -182,6 +192,9 @@ private:
     void onTraceProgress();
     void finishTrace();
     QString valuetext(qint64 index) const;
+    // A level line's label: "baseline 1.00pA" as created, "baseline 1.00 pA" once moved.
+    QString levelText(const TraceLine *line) const;
+    void showIdle();
 
     QHash<QPair<QString, QString>, std::shared_ptr<trace::MinMaxPyramid>> traces_;
     std::shared_ptr<VlmSamData> backupdata_;
@@ -189,6 +202,8 @@ private:
     QTimer traceTimer_;            // follows the build of the pyramid on screen
     bool levelsPending_ = false;   // level lines wait for the pyramid's mean
     quint64 editcount_ = 0;
+    bool levelMoved_[2] = {false, false};   // baseline, threshold
+    QString idleShown_;                     // the "idle" text on the status bar
 };
 
 // An independent copy of a sampled-signal file; samples that are a read-only file

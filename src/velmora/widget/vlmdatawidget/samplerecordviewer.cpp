@@ -291,6 +291,17 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
 
 void SampleRecordViewer::updateprogress(int index) { statusbar->updateprogress(index); }
 
+void SampleRecordViewer::retranslate()
+{
+    SampleRecordPanel::retranslate();
+    if (cancelbutton) {
+        cancelbutton->setText(trv("Cancel"));
+        cancelbutton->setToolTip(trv("Stop the signal extraction"));
+    }
+    signaltools->retranslate();
+    signaltransfer->retranslate();
+}
+
 void SampleRecordViewer::cancelExtraction()
 {
     if (signalextraction) {

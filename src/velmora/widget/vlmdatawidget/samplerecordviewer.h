@@ -103,6 +103,7 @@ signals:
 
 protected:
     std::optional<std::function<void()>> operation(const QString &name) override;
+    void retranslate() override;
     void connectNotify(const QMetaMethod &signal) override;
     void disconnectNotify(const QMetaMethod &signal) override;
 

@@ -337,6 +337,14 @@ std::pair<double, double> SignalTools::traceSpan() const
     return {0.0, n < 2 ? 0.0 : double(n - 1) / ch.fs()};
 }
 
+void SignalTools::retranslate()
+{
+    if (dropDialog_)
+        dropDialog_->setWindowTitle(tr("Wait Drop data"));
+    if (auto *trend = qobject_cast<WaitDialog *>(detrendDialog_.data()))
+        trend->label->setText(tr("Wait draw the trend line"));
+}
+
 void SignalTools::dropdatamultirange()
 {
     if (!w_->model || !w_->model->currentviewchannel)

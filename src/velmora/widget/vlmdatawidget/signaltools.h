@@ -105,6 +105,9 @@ public:
     // Waits for a running tool and delivers its result (tests).
     void waitForTool();
 
+    // The texts of the boxes it opened, in the language now installed.
+    void retranslate();
+
     // The handler of the dialog's reports.
     void report(int code, const std::optional<Record> &record);
 

@@ -275,6 +275,14 @@ void SignalTransfer::waitForRun()
         finished();
 }
 
+void SignalTransfer::retranslate()
+{
+    if (!cancelButton_)
+        return;
+    cancelButton_->setText(trv("Cancel"));
+    cancelButton_->setToolTip(trv("Stop the computation; nothing is written"));
+}
+
 void SignalTransfer::setBusy(bool busy)
 {
     QProgressBar *bar = w_->statusbar->progressbar;
@@ -282,8 +290,7 @@ void SignalTransfer::setBusy(bool busy)
         if (!cancelButton_) {
             cancelButton_ = new QToolButton(w_->statusbar);
             cancelButton_->setObjectName(QStringLiteral("transferCancel"));
-            cancelButton_->setText(trv("Cancel"));
-            cancelButton_->setToolTip(trv("Stop the computation; nothing is written"));
+            retranslate();
             w_->statusbar->addPermanentWidget(cancelButton_);
             connect(cancelButton_, &QToolButton::clicked, this, &SignalTransfer::cancel);
         }

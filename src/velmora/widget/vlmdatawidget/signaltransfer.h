@@ -89,6 +89,8 @@ public:
     QToolButton *cancelButton() const { return cancelButton_; }
     // Waits for the running run and delivers its result (tests, benchmarks).
     void waitForRun();
+    // The texts of its status bar button, in the language now installed.
+    void retranslate();
 
     // The workbook of the transfer: sheet "result" with "Time" (s) and "Current" (the
     // channel's unit, cut to 20 characters) over the given times and samples.
