@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,29 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
 
     SampleRecordViewer gray(ItemPath{"F", "Data", "D", std::nullopt}, nullptr, "gray");
     EXPECT_FALSE(gray.actioncontainer["actiondfilter"]->icon().pixmap(16, 16).isNull());
+}
+
+// At the smallest size the window takes, an action its tool bar has no room for is
+// one click away: the bar's extension button lays the rest out.
+TEST(SampleWindow, EveryActionStaysReachableWhenTheWindowIsSmall)
+{
+    Viewer v(samData({{"s", {channel("Current", ramp(1000), 1000)}}}), QSize(100, 100));
+    for (QToolBar *bar : {v->toolBar, v->toolBarAnalysis}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        auto shown = [bar] {
+            int n = 0;
+            for (QAction *a : bar->actions())
+                n += bar->widgetForAction(a)->isVisible();
+            return n;
+        };
+        ASSERT_LT(shown(), bar->actions().size());   // the window is small enough to cut the bar
+        auto *more = bar->findChild<QToolButton *>("qt_toolbar_ext_button");
+        ASSERT_TRUE(more);
+        EXPECT_TRUE(more->isVisible());
+        QTest::mouseClick(more, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == bar->actions().size(); }, 5000));
+        QTest::mouseClick(more, Qt::LeftButton);
+    }
 }
 
 TEST(SampleWindow, TreeListsSweepsAndChannelsAndSelectionRedraws)
