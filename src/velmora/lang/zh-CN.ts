@@ -1338,6 +1338,22 @@
         <source>threshold %1 %2</source>
         <translation>阈值 %1 %2</translation>
     </message>
+    <message>
+        <source>Sampling rate: %1 Hz</source>
+        <translation>采样率：%1 Hz</translation>
+    </message>
+    <message>
+        <source>The rate at which the channel on view was sampled; click to correct it</source>
+        <translation>显示中通道的采样率；点击可更正</translation>
+    </message>
+    <message>
+        <source>A sampling rate must be a positive number of hertz, not %1.</source>
+        <translation>采样率必须是正的赫兹数，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>Sampling rate set to %1 Hz.</source>
+        <translation>采样率已设为 %1 Hz。</translation>
+    </message>
 </context>
 <context>
     <name>Dialog_datapad</name>
@@ -3860,6 +3876,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Wait draw the trend line</source>
         <translation>绘制趋势线</translation>
+    </message>
+    <message>
+        <source>The result holds %1 samples for the %2 it would replace; nothing was written.</source>
+        <translation>结果有 %1 个采样点，而要替换的有 %2 个；未写入任何内容。</translation>
     </message>
 </context>
 <context>
@@ -7157,6 +7177,29 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>fabc</source>
         <translation>fabc</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSampleRate</name>
+    <message>
+        <source>Sampling Rate</source>
+        <translation>采样率</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>采样率</translation>
+    </message>
+    <message>
+        <source>Every channel sampled at the rate of the channel on view takes the new rate: its times, the cursor range and the saved item follow.</source>
+        <translation>所有与显示中通道采样率相同的通道都采用新的采样率：其时间、光标范围和保存的项目随之改变。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

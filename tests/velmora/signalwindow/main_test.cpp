@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -164,6 +165,36 @@ TEST(SampleWindowInMain, EditsMarkTheProjectUnsavedAndReachTheSavedFile)
     Window third;
     third->loadproject(path);
     EXPECT_EQ(samItem(third, name)->at("Group1")["Current"].data().at(7), before);
+}
+
+TEST(SampleWindowInMain, ACorrectedSamplingRateMarksTheProjectAndIsSaved)
+{
+    Window w;
+    test::TempDir dir;
+    test::writeFile(dir, "r.dat", test::rawFile(4096));
+    w->loadfile(dir.file("r.dat"));
+    const QString name = test::items(*w, "Folder1", "Data").value(0);
+    const QString path = dir.file("p.vlm");
+    w.dialogs->files.push_back(path);
+    w->actionContainer.value("actionSave")->trigger();
+    ASSERT_FALSE(w->unsaved);
+    ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Data", name, std::nullopt}));
+    SampleRecordViewer *v = viewerOf(w, name);
+    ASSERT_TRUE(v);
+    test::waitTrace(*v);
+    auto item = samItem(w, name);
+    const QString sweep = item->sweeps().front(), ch = (*item)[sweep].channels().front();
+    ASSERT_NE((*item)[sweep][ch].fs(), 20'000);
+    test::whenModal([](QDialog *d) {
+        d->findChild<QDoubleSpinBox *>("doubleSpinBox_rate")->setValue(20'000);
+        QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(v->ratebutton, Qt::LeftButton);
+    EXPECT_TRUE(w->unsaved);
+    w->actionContainer.value("actionSave")->trigger();
+    Window again;
+    again->loadproject(path);
+    EXPECT_EQ(samItem(again, name)->at(sweep)[ch].fs(), 20'000);
 }
 
 TEST(SampleWindowInMain, AMappedRecordingIsBackedUpWithoutACopyAndStillResets)

@@ -6,6 +6,10 @@
 #include "core/errors.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -373,6 +377,61 @@ TEST(SampleWindow, ReverseChangesTheItemAndResetWritesTheBackupBackIntoIt)
     v->actioncontainer["actionreverse"]->trigger();
     EXPECT_EQ((*data)["sweep1"]["Current"].data().data<float>()[10], first);
     EXPECT_FALSE((*data)["sweep1"]["Current"].data().sharesStorageWith((*v->backup())["sweep1"]["Current"].data()));
+}
+
+// The rate of a recording read at a rate that was not its own is corrected in the
+// window: the channels sampled at that rate take the new one, the cursors keep their
+// samples, and Reset undoes it like any edit.
+TEST(SampleWindow, TheRecordingsRateIsCorrectedAndResetUndoesIt)
+{
+    Viewer v(samData({{"sweep1", {channel("Current", ramp(10'000), 500'000), channel("Voltage", ramp(10'000), 500'000, "mV"),
+                                  channel("Aux", ramp(100), 1000, "V")}},
+                      {"sweep2", {channel("Current", ramp(10'000), 500'000)}}}));
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+    ASSERT_TRUE(v->ratebutton->isVisible());
+    EXPECT_EQ(v->ratebutton->text(), "Sampling rate: 500000 Hz");
+    v->cv1->setPos(2000 / 500'000.0);
+    v->cv2->setPos(6000 / 500'000.0);
+    const auto mask = v->model->mask;
+
+    auto answer = [&](std::optional<double> rate) {
+        test::whenModal([rate](QDialog *d) {
+            auto *spin = d->findChild<QDoubleSpinBox *>("doubleSpinBox_rate");
+            EXPECT_EQ(spin->value(), 500'000);   // the rate in use
+            if (!rate) {
+                QTest::keyClick(d, Qt::Key_Escape);
+                return;
+            }
+            spin->setValue(*rate);
+            QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(v->ratebutton, Qt::LeftButton);
+        test::waitTrace(*v.w);
+    };
+    answer(std::nullopt);
+    EXPECT_EQ(v->model->fs(), 500'000);
+    EXPECT_EQ(edited.count(), 0);
+
+    answer(10'000);
+    EXPECT_EQ(edited.count(), 1);
+    const VlmSamData &item = *v.data;
+    EXPECT_EQ(item["sweep1"]["Current"].fs(), 10'000);
+    EXPECT_EQ(item["sweep1"]["Voltage"].fs(), 10'000);
+    EXPECT_EQ(item["sweep2"]["Current"].fs(), 10'000);
+    EXPECT_EQ(item["sweep1"]["Aux"].fs(), 1000);   // sampled at a rate of its own
+    EXPECT_EQ(v->ratebutton->text(), "Sampling rate: 10000 Hz");
+    EXPECT_EQ(v->model->mask, mask);               // the cursors keep their samples
+    EXPECT_DOUBLE_EQ(v->cv1->value(), 0.2);
+    EXPECT_DOUBLE_EQ(v->model->masktime().front(), 0.2);
+    EXPECT_DOUBLE_EQ(v->pw->xLimits().second, 9999 / 10'000.0);
+    EXPECT_DOUBLE_EQ(v->cv2->bounds().second, 9999 / 10'000.0);
+
+    v->actioncontainer["actionreset"]->trigger();
+    test::waitTrace(*v.w);
+    EXPECT_EQ(item["sweep1"]["Current"].fs(), 500'000);
+    EXPECT_EQ(v->ratebutton->text(), "Sampling rate: 500000 Hz");
+    EXPECT_DOUBLE_EQ(v->cv2->bounds().second, 9999 / 500'000.0);
+    EXPECT_THROW(v->setsamplingrate(0), ValueError);
 }
 
 TEST(SampleWindow, CloseReportsTheItemOnce)

@@ -851,6 +851,34 @@ std::optional<bool> DataSelect::getValue()
 
 void DataSelect::retranslateButtons() { translateOkCancel(buttonBox, "Dialog_dataspan"); }
 
+// ---- SampleRateDialog ------------------------------------------------------------------
+
+SampleRateDialog::SampleRateDialog(double rate, QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+    doubleSpinBox_rate->setValue(rate);
+    retranslateButtons();
+}
+
+std::optional<double> SampleRateDialog::getValue()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return doubleSpinBox_rate->value();
+}
+
+void SampleRateDialog::retranslateButtons() { translateOkCancel(buttonBox, "DialogSampleRate"); }
+
+void SampleRateDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi(this);
+        retranslateButtons();
+    }
+    QDialog::changeEvent(event);
+}
+
 void DataSelect::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {

@@ -4,7 +4,10 @@
 #include "core/pyformat.h"
 #include "velmora/ui/stylesheet/theme.h"
 
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
+
 #include <QCloseEvent>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QTreeWidget>
@@ -107,6 +110,11 @@ SampleRecordPanel::SampleRecordPanel(QWidget *parent, const QString &skin) : QMa
     statusbar->setObjectName(QStringLiteral("statusbar"));
     setStatusBar(statusbar);
     statusbar->progressbar->hide();
+    ratebutton = new QToolButton(statusbar);
+    ratebutton->setObjectName(QStringLiteral("ratebutton"));
+    ratebutton->hide();   // shown with a channel
+    statusbar->addPermanentWidget(ratebutton);
+    connect(ratebutton, &QToolButton::clicked, this, [this] { asksamplingrate(); });
 
     toolBarAnalysis = addnewtoolbar(QStringLiteral("Analysis"), Qt::RightToolBarArea);
 
@@ -318,6 +326,7 @@ void SampleRecordPanel::updateplot(bool autoscale_)
     guessbaselineandsignal();
     if (autoscale_)
         this->autoscale();
+    showRate();
     showIdle();
     if (cv1)
         emit cv1->sigPositionChanged(cv1);
@@ -536,6 +545,53 @@ void SampleRecordPanel::guessbaselineandsignal()
 
 // ---- housekeeping --------------------------------------------------------------------
 
+void SampleRecordPanel::showRate()
+{
+    const bool shown = model && model->currentviewchannel;
+    ratebutton->setVisible(shown);
+    if (!shown)
+        return;
+    ratebutton->setText(tr_("Sampling rate: %1 Hz").arg(QString::number(model->fs(), 'g', 15)));
+    ratebutton->setToolTip(tr_("The rate at which the channel on view was sampled; click to correct it"));
+}
+
+void SampleRecordPanel::asksamplingrate()
+{
+    if (!model || !model->currentviewchannel)
+        return;
+    SampleRateDialog dialog(model->fs(), this);
+    if (const std::optional<double> rate = dialog.getValue())
+        setsamplingrate(*rate);
+}
+
+void SampleRecordPanel::setsamplingrate(double rate)
+{
+    if (!(rate > 0) || !std::isfinite(rate))
+        throw ValueError(tr_("A sampling rate must be a positive number of hertz, not %1.").arg(rate));
+    if (!model || !model->currentviewchannel)
+        return;
+    const double old = model->fs();
+    if (rate == old)
+        return;
+    prepareEdit();
+    for (auto &[sweepname, sweep] : *model->model)
+        for (auto &[chname, ch] : sweep.channelmap())
+            if (ch.fs() == old)
+                ch.info().insert(QStringLiteral("fs"), rate);
+    // The cursors keep their samples: their times scale with the rate.
+    const double t1 = cv1 ? cv1->value() * old / rate : 0, t2 = cv2 ? cv2->value() * old / rate : 0;
+    const VlmChannel &ch = model->viewdata();
+    slider->setRange(0, int(std::min(lastTime(ch), double(std::numeric_limits<int>::max()))));
+    if (cv1 && cv2) {
+        updatecurosebound();
+        cv1->setPos(t1);
+        cv2->setPos(t2);
+    }
+    updateplot();
+    statusbar->showMessage(tr_("Sampling rate set to %1 Hz.").arg(QString::number(rate, 'g', 15)));
+    emit edited();
+}
+
 void SampleRecordPanel::showIdle()
 {
     idleShown_ = tr_("idle");
@@ -573,6 +629,7 @@ void SampleRecordPanel::retranslate()
     }
     if (!idleShown_.isEmpty() && statusbar->currentMessage() == idleShown_)
         showIdle();
+    showRate();
     pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -598,8 +655,12 @@ void SampleRecordPanel::reset()
     static_cast<NamedMap<VlmDataSweep> &>(item) = std::move(static_cast<NamedMap<VlmDataSweep> &>(fresh));
     buildtree();
     if (model->currentviewchannel && item.contains(*model->currentviewsweep) &&
-        item[*model->currentviewsweep].channelmap().contains(*model->currentviewchannel))
+        item[*model->currentviewsweep].channelmap().contains(*model->currentviewchannel)) {
+        // The time axis may be another again (joined sweeps, a corrected rate).
+        if (cv1 && cv2)
+            updatecurosebound();
         updateplot();
+    }
     emit edited();
 }
 

@@ -33,6 +33,7 @@
 #include "ui_samplerecordviewer.h"
 
 class QEvent;
+class QToolButton;
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -131,6 +132,17 @@ public:
     void autoscale();
     void reset();
 
+    // ---- sampling rate ----
+    // The status bar's button that shows the rate of the channel on screen and asks for
+    // a correction ("Sampling Rate").
+    QToolButton *ratebutton;
+    void asksamplingrate();
+    // Every channel of the item sampled at the rate of the channel on screen takes rate,
+    // as the window's other edits are made (Reset undoes it, a save keeps it): times,
+    // the view and the cursors follow, the cursors staying on their samples. ValueError
+    // for a rate that is no positive number.
+    void setsamplingrate(double rate);
+
     // ---- playback ----
     void viewstart();
     void viewpause();
@@ -195,6 +207,7 @@ private:
     // A level line's label: "baseline 1.00pA" as created, "baseline 1.00 pA" once moved.
     QString levelText(const TraceLine *line) const;
     void showIdle();
+    void showRate();
 
     QHash<QPair<QString, QString>, std::shared_ptr<trace::MinMaxPyramid>> traces_;
     std::shared_ptr<VlmSamData> backupdata_;
