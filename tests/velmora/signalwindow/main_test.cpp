@@ -50,6 +50,25 @@ SampleRecordViewer *viewerOf(Window &w, const QString &name)
     return dynamic_cast<SampleRecordViewer *>(w->windows().window(ItemPath{"Folder1", "Data", name, std::nullopt}));
 }
 
+// Loads r.dat (4096 raw samples) and names its Data item.
+QString loadRaw(Window &w, const test::TempDir &dir)
+{
+    test::writeFile(dir, "r.dat", test::rawFile(4096));
+    w->loadfile(dir.file("r.dat"));
+    return test::items(*w, "Folder1", "Data").value(0);
+}
+
+// Opens the item's window and waits for its trace (null when none opened).
+SampleRecordViewer *openDrawn(Window &w, const QString &name)
+{
+    if (!w->openItemWindow(ItemPath{"Folder1", "Data", name, std::nullopt}))
+        return nullptr;
+    SampleRecordViewer *v = viewerOf(w, name);
+    if (v)
+        test::waitTrace(*v);
+    return v;
+}
+
 TEST(SampleWindowInMain, ViewDataOpensTheItemOnceAndTheTreeSwitchesChannels)
 {
     Window w;
@@ -171,17 +190,13 @@ TEST(SampleWindowInMain, ACorrectedSamplingRateMarksTheProjectAndIsSaved)
 {
     Window w;
     test::TempDir dir;
-    test::writeFile(dir, "r.dat", test::rawFile(4096));
-    w->loadfile(dir.file("r.dat"));
-    const QString name = test::items(*w, "Folder1", "Data").value(0);
+    const QString name = loadRaw(w, dir);
     const QString path = dir.file("p.vlm");
     w.dialogs->files.push_back(path);
     w->actionContainer.value("actionSave")->trigger();
     ASSERT_FALSE(w->unsaved);
-    ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Data", name, std::nullopt}));
-    SampleRecordViewer *v = viewerOf(w, name);
+    SampleRecordViewer *v = openDrawn(w, name);
     ASSERT_TRUE(v);
-    test::waitTrace(*v);
     auto item = samItem(w, name);
     const QString sweep = item->sweeps().front(), ch = (*item)[sweep].channels().front();
     ASSERT_NE((*item)[sweep][ch].fs(), 20'000);
@@ -201,13 +216,9 @@ TEST(SampleWindowInMain, AMappedRecordingIsBackedUpWithoutACopyAndStillResets)
 {
     Window w;
     test::TempDir dir;
-    test::writeFile(dir, "r.dat", test::rawFile(4096));
-    w->loadfile(dir.file("r.dat"));
-    const QString name = test::items(*w, "Folder1", "Data").value(0);
-    ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Data", name, std::nullopt}));
-    SampleRecordViewer *v = viewerOf(w, name);
+    const QString name = loadRaw(w, dir);
+    SampleRecordViewer *v = openDrawn(w, name);
     ASSERT_TRUE(v);
-    test::waitTrace(*v);
     auto item = samItem(w, name);
     const QString sweep = item->sweeps().front(), ch = (*item)[sweep].channels().front();
     const NdArray mapped = (*item)[sweep][ch].data();
@@ -264,11 +275,7 @@ SampleRecordViewer *openWindow(Window &w, const test::TempDir &dir)
 {
     const QString name = importTdms(w, dir);
     w->window()->show();
-    w->actionContainer.value("actionOpenDataFig")->trigger();
-    SampleRecordViewer *v = viewerOf(w, name);
-    if (v)
-        test::waitTrace(*v);
-    return v;
+    return openDrawn(w, name);
 }
 
 TEST(SampleWindowInMain, AnOpenWindowTakesTheIconsOfEveryThemeChosen)
