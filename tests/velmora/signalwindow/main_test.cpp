@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -278,12 +280,29 @@ SampleRecordViewer *openWindow(Window &w, const test::TempDir &dir)
     return openDrawn(w, name);
 }
 
+// Pixels of a widget as drawn that are near its tool bar's text colour.
+int inkPixels(QWidget *widget, QColor ink)
+{
+    const QImage image = widget->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 90;
+        }
+    return n;
+}
+
 TEST(SampleWindowInMain, AnOpenWindowTakesTheIconsOfEveryThemeChosen)
 {
     Window w;
     test::TempDir dir;
     SampleRecordViewer *v = openWindow(w, dir);
     ASSERT_TRUE(v);
+    // Small enough that both tool bars need their extension buttons.
+    QMdiSubWindow *sub = w->windows().subWindowOf(v);
+    sub->showNormal();
+    sub->resize(300, 250);
     const QList<QAction *> themes = w->menuContainer.value("menuAppearance")->actions();
     for (const char *theme : {"dark", "darkblue", "lightgray", "lightblue"}) {
         SCOPED_TRACE(theme);
@@ -295,6 +314,13 @@ TEST(SampleWindowInMain, AnOpenWindowTakesTheIconsOfEveryThemeChosen)
         for (const auto &[action, ico] : std::vector<std::pair<const char *, const char *>>{
                  {"actionreset", "reset"}, {"actionautoscale", "scale"}, {"actiondfilter", "fillter"}, {"actioneval", "eval"}}) {
             EXPECT_EQ(iconImage(v->actioncontainer[action]->icon()), iconImage(QIcon(iconPath(style, ico)))) << action;
+        }
+        // The extension buttons' arrows show in the bars' text colour.
+        QCoreApplication::processEvents();
+        for (QToolBar *bar : {v->toolBar, v->toolBarAnalysis}) {
+            auto *more = bar->findChild<QToolButton *>("qt_toolbar_ext_button");
+            ASSERT_TRUE(more && more->isVisible()) << bar->objectName().toStdString();
+            EXPECT_GE(inkPixels(more, bar->palette().color(QPalette::ButtonText)), 8) << bar->objectName().toStdString();
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QCoreApplication>
 #include <QIcon>
@@ -117,6 +118,9 @@ SampleRecordPanel::SampleRecordPanel(QWidget *parent, const QString &skin) : QMa
     connect(ratebutton, &QToolButton::clicked, this, [this] { asksamplingrate(); });
 
     toolBarAnalysis = addnewtoolbar(QStringLiteral("Analysis"), Qt::RightToolBarArea);
+    for (QToolBar *bar : {toolBar, toolBarAnalysis})
+        connect(bar, &QToolBar::orientationChanged, this, [this] { drawExtensionButtons(); });
+    drawExtensionButtons();
 
     pw = new TracePlot(this);
     verticalLayout_3->addWidget(pw);
@@ -608,6 +612,33 @@ void SampleRecordPanel::setSkinstyle(const QString &style)
             a->setIcon(skinIcon(QString::fromLatin1(row->ico)));
 }
 
+void SampleRecordPanel::drawExtensionButtons()
+{
+    for (QToolBar *bar : {toolBar, toolBarAnalysis}) {
+        auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        if (!more)
+            continue;
+        // Two chevrons pointing along the bar, as the style draws them.
+        QPixmap arrows(12, 12);
+        arrows.fill(Qt::transparent);
+        QPainter p(&arrows);
+        p.setPen(QPen(bar->palette().color(QPalette::ButtonText), 1.5));
+        if (bar->orientation() == Qt::Vertical) {
+            p.translate(12, 0);
+            p.rotate(90);
+        }
+        for (double x : {2.5, 6.5}) {
+            const QPointF chevron[] = {{x, 3}, {x + 3, 6}, {x, 9}};
+            p.drawPolyline(chevron, 3);
+        }
+        p.end();
+        more->setIcon(QIcon(arrows));
+        // The button is only as wide as the style's extension extent: a theme's padding
+        // of tool buttons would leave its arrows no room.
+        more->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
+    }
+}
+
 void SampleRecordPanel::retranslate()
 {
     const QString title = windowTitle();   // the item's name, not the form's
@@ -638,8 +669,11 @@ void SampleRecordPanel::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
-    else if (event->type() == QEvent::StyleChange)
+    else if (event->type() == QEvent::StyleChange) {
         setSkinstyle(vlmtheme().icostyle());
+        // Once the bars have the new style's colours too.
+        QMetaObject::invokeMethod(this, [this] { drawExtensionButtons(); }, Qt::QueuedConnection);
+    }
 }
 
 void SampleRecordPanel::autoscale() { pw->autoRange(); }

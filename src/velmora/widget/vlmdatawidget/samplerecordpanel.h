@@ -206,6 +206,9 @@ private:
     QString valuetext(qint64 index) const;
     // A level line's label: "baseline 1.00pA" as created, "baseline 1.00 pA" once moved.
     QString levelText(const TraceLine *line) const;
+    // The tool bars' extension buttons (they lay out the actions a bar has no room for)
+    // drawn in the bar's text colour: the style's own arrows are dark in every theme.
+    void drawExtensionButtons();
     void showIdle();
     void showRate();
 
