@@ -29,13 +29,14 @@ target_link_libraries(velmora_signalwindow PUBLIC velmora_dsp Qt6::Concurrent)
 target_sources(velmora_signalwindow PRIVATE
   widget/vlmdatawidget/sampledataui/baselineadjust.ui)
 
-# Expressions, joined sweeps, the IV channel choice, and the cursor range sent to a
-# Table item, a MATLAB file or a sound played through Qt Multimedia.
+# Expressions, joined sweeps, the IV channel choice, the sampling-rate question, and the
+# cursor range sent to a Table item, a MATLAB file or a sound played through Qt Multimedia.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
 target_sources(velmora_signalwindow PRIVATE
   widget/vlmdatawidget/sampledataui/datacomputeexpr.ui
   widget/vlmdatawidget/sampledataui/ivsetparam.ui
   widget/vlmdatawidget/sampledataui/dataspan.ui
+  widget/vlmdatawidget/sampledataui/samplerate.ui
   widget/vlmdatawidget/signaltransfer.cpp
   widget/toolwidget/music.ui
   widget/toolwidget/music.cpp

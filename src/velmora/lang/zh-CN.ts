@@ -1360,6 +1360,58 @@
         <source>ToMusic </source>
         <translation>转为音频 </translation>
     </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Time (s)</source>
+        <translation>时间 (s)</translation>
+    </message>
+    <message>
+        <source>idle</source>
+        <translation>空闲</translation>
+    </message>
+    <message>
+        <source>baseline %1%2</source>
+        <translation>基线 %1%2</translation>
+    </message>
+    <message>
+        <source>baseline %1 %2</source>
+        <translation>基线 %1 %2</translation>
+    </message>
+    <message>
+        <source>threshold %1%2</source>
+        <translation>阈值 %1%2</translation>
+    </message>
+    <message>
+        <source>threshold %1 %2</source>
+        <translation>阈值 %1 %2</translation>
+    </message>
+    <message>
+        <source>Sampling rate: %1 Hz</source>
+        <translation>采样率：%1 Hz</translation>
+    </message>
+    <message>
+        <source>The rate at which the channel on view was sampled; click to correct it</source>
+        <translation>显示中通道的采样率；点击可更正</translation>
+    </message>
+    <message>
+        <source>A sampling rate must be a positive number of hertz, not %1.</source>
+        <translation>采样率必须是正的赫兹数，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>Sampling rate set to %1 Hz.</source>
+        <translation>采样率已设为 %1 Hz。</translation>
+    </message>
 </context>
 <context>
     <name>Dialog_datapad</name>
@@ -1509,6 +1561,14 @@
     <message>
         <source>Save music file</source>
         <translation>保存音频文件</translation>
+    </message>
+    <message>
+        <source>The cursor range holds no sample: place the cursors apart.</source>
+        <translation>光标范围内没有采样点：请把两个光标拉开。</translation>
+    </message>
+    <message>
+        <source>The channel holds no sample.</source>
+        <translation>该通道没有采样点。</translation>
     </message>
 </context>
 <context>
@@ -4062,6 +4122,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Wait draw the trend line</source>
         <translation>绘制趋势线</translation>
     </message>
+    <message>
+        <source>The result holds %1 samples for the %2 it would replace; nothing was written.</source>
+        <translation>结果有 %1 个采样点，而要替换的有 %2 个；未写入任何内容。</translation>
+    </message>
 </context>
 <context>
     <name>ToolDialog</name>
@@ -4645,6 +4709,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Wait draw the trend line</source>
         <translation>绘制趋势线</translation>
     </message>
+    <message>
+        <source>The result holds %1 samples for the %2 it would replace; nothing was written.</source>
+        <translation>结果有 %1 个采样点，而要替换的有 %2 个；未写入任何内容。</translation>
+    </message>
 </context>
 <context>
     <name>velmora::SimpleEval</name>
@@ -5096,12 +5164,28 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Data Eval</source>
         <translation>数据计算</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>DialogIV</name>
     <message>
         <source>IV Curve</source>
         <translation>IV 曲线</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -5221,6 +5305,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Full Trace</source>
         <translation>整条信号</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -7357,6 +7449,29 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The column &quot;%1&quot; holds no finite value to plot.</source>
         <translation>列“%1”没有可绘制的有限数值。</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSampleRate</name>
+    <message>
+        <source>Sampling Rate</source>
+        <translation>采样率</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>采样率</translation>
+    </message>
+    <message>
+        <source>Every channel sampled at the rate of the channel on view takes the new rate: its times, the cursor range and the saved item follow.</source>
+        <translation>所有与显示中通道采样率相同的通道都采用新的采样率：其时间、光标范围和保存的项目随之改变。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

@@ -5,9 +5,20 @@
 #include "../app/apptest.h"
 #include "signalwin.h"
 
+#include "velmora/ui/stylesheet/theme.h"
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
+#include "velmora/widget/vlmdatawidget/signaltools.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -39,6 +50,25 @@ QString importTdms(Window &w, const test::TempDir &dir, int n = 5000)
 SampleRecordViewer *viewerOf(Window &w, const QString &name)
 {
     return dynamic_cast<SampleRecordViewer *>(w->windows().window(ItemPath{"Folder1", "Data", name, std::nullopt}));
+}
+
+// Loads r.dat (4096 raw samples) and names its Data item.
+QString loadRaw(Window &w, const test::TempDir &dir)
+{
+    test::writeFile(dir, "r.dat", test::rawFile(4096));
+    w->loadfile(dir.file("r.dat"));
+    return test::items(*w, "Folder1", "Data").value(0);
+}
+
+// Opens the item's window and waits for its trace (null when none opened).
+SampleRecordViewer *openDrawn(Window &w, const QString &name)
+{
+    if (!w->openItemWindow(ItemPath{"Folder1", "Data", name, std::nullopt}))
+        return nullptr;
+    SampleRecordViewer *v = viewerOf(w, name);
+    if (v)
+        test::waitTrace(*v);
+    return v;
 }
 
 TEST(SampleWindowInMain, ViewDataOpensTheItemOnceAndTheTreeSwitchesChannels)
@@ -158,17 +188,39 @@ TEST(SampleWindowInMain, EditsMarkTheProjectUnsavedAndReachTheSavedFile)
     EXPECT_EQ(samItem(third, name)->at("Group1")["Current"].data().at(7), before);
 }
 
+TEST(SampleWindowInMain, ACorrectedSamplingRateMarksTheProjectAndIsSaved)
+{
+    Window w;
+    test::TempDir dir;
+    const QString name = loadRaw(w, dir);
+    const QString path = dir.file("p.vlm");
+    w.dialogs->files.push_back(path);
+    w->actionContainer.value("actionSave")->trigger();
+    ASSERT_FALSE(w->unsaved);
+    SampleRecordViewer *v = openDrawn(w, name);
+    ASSERT_TRUE(v);
+    auto item = samItem(w, name);
+    const QString sweep = item->sweeps().front(), ch = (*item)[sweep].channels().front();
+    ASSERT_NE((*item)[sweep][ch].fs(), 20'000);
+    test::whenModal([](QDialog *d) {
+        d->findChild<QDoubleSpinBox *>("doubleSpinBox_rate")->setValue(20'000);
+        QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(v->ratebutton, Qt::LeftButton);
+    EXPECT_TRUE(w->unsaved);
+    w->actionContainer.value("actionSave")->trigger();
+    Window again;
+    again->loadproject(path);
+    EXPECT_EQ(samItem(again, name)->at(sweep)[ch].fs(), 20'000);
+}
+
 TEST(SampleWindowInMain, AMappedRecordingIsBackedUpWithoutACopyAndStillResets)
 {
     Window w;
     test::TempDir dir;
-    test::writeFile(dir, "r.dat", test::rawFile(4096));
-    w->loadfile(dir.file("r.dat"));
-    const QString name = test::items(*w, "Folder1", "Data").value(0);
-    ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Data", name, std::nullopt}));
-    SampleRecordViewer *v = viewerOf(w, name);
+    const QString name = loadRaw(w, dir);
+    SampleRecordViewer *v = openDrawn(w, name);
     ASSERT_TRUE(v);
-    test::waitTrace(*v);
     auto item = samItem(w, name);
     const QString sweep = item->sweeps().front(), ch = (*item)[sweep].channels().front();
     const NdArray mapped = (*item)[sweep][ch].data();
@@ -216,6 +268,99 @@ TEST(SampleWindowInMain, EveryKindOfMeasurementFileOpens)
         EXPECT_GT(v->pw->drawnPoints(), 0);
         EXPECT_TRUE(v->cv1 && v->cv2);
     }
+}
+
+QImage iconImage(const QIcon &icon) { return icon.pixmap(24, 24).toImage(); }
+
+// Opens the imported item's window in a shown main window, its trace built.
+SampleRecordViewer *openWindow(Window &w, const test::TempDir &dir)
+{
+    const QString name = importTdms(w, dir);
+    w->window()->show();
+    return openDrawn(w, name);
+}
+
+// Pixels of a widget as drawn that are near its tool bar's text colour.
+int inkPixels(QWidget *widget, QColor ink)
+{
+    const QImage image = widget->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 90;
+        }
+    return n;
+}
+
+TEST(SampleWindowInMain, AnOpenWindowTakesTheIconsOfEveryThemeChosen)
+{
+    Window w;
+    test::TempDir dir;
+    SampleRecordViewer *v = openWindow(w, dir);
+    ASSERT_TRUE(v);
+    // Small enough that both tool bars need their extension buttons.
+    QMdiSubWindow *sub = w->windows().subWindowOf(v);
+    sub->showNormal();
+    sub->resize(300, 250);
+    const QList<QAction *> themes = w->menuContainer.value("menuAppearance")->actions();
+    for (const char *theme : {"dark", "darkblue", "lightgray", "lightblue"}) {
+        SCOPED_TRACE(theme);
+        const auto entry = std::find_if(themes.begin(), themes.end(),
+                                        [&](QAction *a) { return a->data().toString() == theme; });
+        ASSERT_NE(entry, themes.end());
+        (*entry)->trigger();
+        const QString style = findTheme(theme)->icostyle;
+        for (const auto &[action, ico] : std::vector<std::pair<const char *, const char *>>{
+                 {"actionreset", "reset"}, {"actionautoscale", "scale"}, {"actiondfilter", "fillter"}, {"actioneval", "eval"}}) {
+            EXPECT_EQ(iconImage(v->actioncontainer[action]->icon()), iconImage(QIcon(iconPath(style, ico)))) << action;
+        }
+        // The extension buttons' arrows show in the bars' text colour.
+        QCoreApplication::processEvents();
+        for (QToolBar *bar : {v->toolBar, v->toolBarAnalysis}) {
+            auto *more = bar->findChild<QToolButton *>("qt_toolbar_ext_button");
+            ASSERT_TRUE(more && more->isVisible()) << bar->objectName().toStdString();
+            EXPECT_GE(inkPixels(more, bar->palette().color(QPalette::ButtonText)), 8) << bar->objectName().toStdString();
+        }
+    }
+}
+
+TEST(SampleWindowInMain, ALanguageSwitchReachesTheOpenWindowAndItsDialogs)
+{
+    Window w;
+    test::TempDir dir;
+    SampleRecordViewer *v = openWindow(w, dir);
+    ASSERT_TRUE(v);
+    v->actioncontainer["actiondenoise"]->trigger();
+    ToolDialog *tool = v->signaltools->dialog();
+    ASSERT_TRUE(tool);
+    const QString title = v->windowTitle();
+    // What a user reads in the window, its open tool and the expression question.
+    auto shown = [&] {
+        QString expressionButtons;
+        test::whenModal([&](QDialog *d) {
+            auto *box = d->findChild<QDialogButtonBox *>("buttonBox");
+            expressionButtons = box->button(QDialogButtonBox::Ok)->text() + "|" + box->button(QDialogButtonBox::Cancel)->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        v->actioncontainer["actioneval"]->trigger();
+        return QStringList{v->actioncontainer["actionreset"]->text(), v->actioncontainer["actionreset"]->toolTip(),
+                           v->btn_start->text(), v->statusbar->currentMessage(), v->baselinecurose->labelText().section(' ', 0, 0),
+                           v->levelcurose->labelText().section(' ', 0, 0), v->pw->xAxis->label(), tool->windowTitle(),
+                           tool->buttonBox->button(QDialogButtonBox::Ok)->text(), expressionButtons};
+    };
+    const QStringList english{"Reset", "Reset", "Play", "idle", "baseline", "threshold", "Time (s)", "Denoise", "Apply",
+                              "OK|Cancel"};
+    EXPECT_EQ(shown(), english);
+
+    w->actionContainer.value("actionChinese")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(shown(), (QStringList{"重置", "重置", "播放", "空闲", "基线", "阈值", "时间 (s)", "降噪", "应用", "确定|取消"}));
+    EXPECT_EQ(v->windowTitle(), title);   // the item's name stays
+
+    w->actionContainer.value("actionEnglish")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(shown(), english);
 }
 
 } // namespace

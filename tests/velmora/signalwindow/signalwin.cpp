@@ -1,8 +1,10 @@
 #include "signalwin.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,21 @@ void waitTrace(SampleRecordPanel &w)
         QTest::qWait(5);
     }
     ADD_FAILURE() << "the trace was not built";
+}
+
+void whenModal(std::function<void(QDialog *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(d);
+    });
+    timer->start();
 }
 
 Viewer::Viewer(std::shared_ptr<VlmSamData> d, QSize size) : data(std::move(d))

@@ -4,8 +4,11 @@
 #include "velmora/utils/vlmbase/vlmdata.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QDialog;
 
 namespace velmora::test {
 
@@ -15,6 +18,10 @@ VlmChannel channel(const QString &name, std::vector<float> samples, double fs, c
 std::shared_ptr<VlmSamData> samData(std::vector<std::pair<QString, std::vector<VlmChannel>>> sweeps);
 // Lets events arrive until the trace of the window is built and drawn.
 void waitTrace(SampleRecordPanel &w);
+
+// Runs act on the next modal dialog as soon as it is shown (it must close it). Call it
+// before the action that opens the dialog.
+void whenModal(std::function<void(QDialog *)> act);
 
 // A viewer of a free-standing window (no main window), bound to data and shown.
 struct Viewer {

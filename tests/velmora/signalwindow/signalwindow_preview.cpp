@@ -1,9 +1,11 @@
 // Renders the main window with the sampled-signal window of one measurement file (run
 // under xvfb-run -a or the offscreen platform):
 //   velmora_signalwindow_preview <out.png> <file> [--chinese] [--zoom T0 T1]
+//                                [--theme NAME] [--size W H]
 // The file goes through the single-file entrance, its Data item opens through "View
-// Data", the window is maximised in the document area and the picture is taken once
-// its trace is built.
+// Data", the window is maximised in the document area (or given the size W x H) and the
+// picture is taken once its trace is built. --theme switches the main window to a
+// theme while the window is open.
 #include "velmora/velmoragui.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
@@ -23,7 +25,8 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: velmora_signalwindow_preview out.png FILE [--chinese] [--zoom T0 T1]\n");
+        std::fprintf(stderr, "usage: velmora_signalwindow_preview out.png FILE [--chinese] [--zoom T0 T1] [--theme NAME] "
+                             "[--size W H]\n");
         return 2;
     }
     const QString out = args.takeFirst(), file = QDir(args.takeFirst()).absolutePath();
@@ -44,9 +47,16 @@ int main(int argc, char **argv)
                  w.tableWidget_PE->currentRow());
     w.actionContainer.value(QStringLiteral("actionOpenDataFig"))->trigger();
     QTest::qWait(300);
+    const int sized = int(args.indexOf(u"--size"));
     for (DocumentWindow *doc : w.windows().windows()) {
-        if (QMdiSubWindow *sub = w.windows().subWindowOf(doc))
-            sub->showMaximized();
+        if (QMdiSubWindow *sub = w.windows().subWindowOf(doc)) {
+            if (sized >= 0 && sized + 2 < args.size() + 1) {
+                sub->showNormal();
+                sub->resize(args[sized + 1].toInt(), args[sized + 2].toInt());
+            } else {
+                sub->showMaximized();
+            }
+        }
         if (auto *v = dynamic_cast<SampleRecordViewer *>(doc)) {
             QTest::qWait(500);
             const int z = int(args.indexOf(u"--zoom"));
@@ -55,6 +65,10 @@ int main(int argc, char **argv)
                 v->bringcursors();
             }
         }
+    }
+    if (const int t = int(args.indexOf(u"--theme")); t >= 0 && t + 1 < args.size()) {
+        w.theme.style = args[t + 1];
+        w.update_theme_event();
     }
     QTest::qWait(1200);
     w.window()->grab().save(out);

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTranslator>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,90 @@ TEST(DenoiseTool, CancelWhileRunningDropsTheResult)
     EXPECT_EQ(edited.count(), 0);
 }
 
+// Previews with medfilt 9 over the cursor range or the whole channel, changes the view
+// with act, then applies: what is written is the library's result on what the window
+// shows now.
+void applyAfterAChange(bool inRange, const std::function<void(Viewer &)> &act)
+{
+    Viewer v(samData({{"sweep1", {channel("Current", noisy(20'000), 1000),
+                                  channel("Voltage", std::vector<float>(12'000, 0.5f), 1000, "mV")}}}));
+    v->cv1->setPos(2.0);
+    v->cv2->setPos(5.0);
+    v->actioncontainer.value("actiondenoise")->trigger();
+    auto *d = qobject_cast<Denoise *>(v->signaltools->dialog());
+    ASSERT_NE(d, nullptr);
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(9);
+    d->radioButton->setChecked(inRange);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    v->signaltools->waitForTool();
+    ASSERT_NE(v->signaltools->previewCurve(), nullptr);
+
+    act(v);
+    test::waitTrace(*v.w);
+    EXPECT_EQ(v->signaltools->previewCurve(), nullptr);   // the curve went with the preview
+
+    const std::vector<double> before = samplesOf(v->model->viewdata());
+    const qint64 start = inRange ? *v->model->mask.first : 0;
+    const qint64 end = inRange ? *v->model->mask.second : qint64(before.size());
+    const std::vector<double> expect =
+        dsp::medfilt(std::span<const double>(before).subspan(size_t(start), size_t(end - start)), 9);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    v->signaltools->waitForTool();
+    const std::vector<double> now = samplesOf(v->model->viewdata());
+    ASSERT_EQ(now.size(), before.size());
+    for (qint64 i = 0; i < qint64(now.size()); ++i) {
+        const double want = i < start || i >= end ? before[size_t(i)] : expect[size_t(i - start)];
+        ASSERT_FLOAT_EQ(now[size_t(i)], want) << i;
+    }
+}
+
+TEST(DenoiseTool, APreviewIsNeverAppliedToWhatItWasNotComputedFrom)
+{
+    {
+        SCOPED_TRACE("another channel");
+        applyAfterAChange(false, [](Viewer &v) {
+            QTreeWidgetItem *voltage = v->treeWidget->topLevelItem(0)->child(1);
+            QTest::mouseClick(v->treeWidget->viewport(), Qt::LeftButton, {}, v->treeWidget->visualItemRect(voltage).center());
+        });
+    }
+    {
+        SCOPED_TRACE("a cursor moved");
+        applyAfterAChange(true, [](Viewer &v) { v->actioncontainer.value("actionbringcursor2")->trigger(); });
+    }
+    {
+        SCOPED_TRACE("the samples edited");
+        applyAfterAChange(false, [](Viewer &v) { v->actioncontainer.value("actionreverse")->trigger(); });
+    }
+}
+
+// The dialog keeps its size and its buttons their places while a preview runs, after
+// it, and when a value is named wrong.
+TEST(DenoiseTool, TheDialogKeepsItsSizeAndItsButtonsInPlace)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    const QSize size = d->size();
+    QPushButton *apply = d->buttonBox->button(QDialogButtonBox::Ok);
+    const QPoint at = apply->mapTo(d, QPoint(0, 0));
+    auto expectInPlace = [&](const char *when) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d->size(), size) << when;
+        EXPECT_EQ(apply->mapTo(d, QPoint(0, 0)), at) << when;
+    };
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(101);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    expectInPlace("while the preview runs");
+    t.v->signaltools->waitForTool();
+    expectInPlace("after the preview");
+    d->spinBox_kernelsize->setValue(4);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    ASSERT_TRUE(d->messageLabel->isVisible());
+    expectInPlace("with a value named wrong");
+}
+
 TEST(FilterDialog, RecordHasTheSevenKeysAndTheBandName)
 {
     DataFilter d;
@@ -448,10 +533,12 @@ TEST(BaselineDialog, EveryKeywordIsKnownToItsMethod)
         for (const QString &m : catalogue[family].keys()) {
             d.comboBox_2->setCurrentText(m);
             ++methods;
-            for (const auto &[key, value] : d.getValue())
-                if (!common.contains(key))
+            for (const auto &[key, value] : d.getValue()) {
+                if (!common.contains(key)) {
                     EXPECT_TRUE(catalogue[family][m].declares(key)) << family.toStdString() << "." << m.toStdString()
                                                                    << ": " << key.toStdString();
+                }
+            }
         }
     }
     EXPECT_EQ(methods, 49);

@@ -1,6 +1,7 @@
-// Renders the expression, IV, range and player dialogs of the sampled-signal window,
-// for looking at them: velmora_signaltransfer_preview <out-prefix> [--chinese]
-// writes <out-prefix>-eval.png, -iv.png, -span.png, -player.png.
+// Renders the expression, IV, range, sampling-rate and player dialogs of the
+// sampled-signal window, for looking at them:
+// velmora_signaltransfer_preview <out-prefix> [--chinese]
+// writes <out-prefix>-eval.png, -iv.png, -span.png, -rate.png, -player.png.
 #include "previewstart.h"
 #include "velmora/widget/toolwidget/musicplayer.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
@@ -39,6 +40,8 @@ int main(int argc, char **argv)
     grab(&iv, prefix + "-iv.png");
     DataSelect span;
     grab(&span, prefix + "-span.png");
+    SampleRateDialog rate(500'000);
+    grab(&rate, prefix + "-rate.png");
     const QString wav = QDir::temp().filePath("velmora-preview.wav");
     SignalTransfer::writeWav(wav, std::vector<std::int16_t>(44100, 0));
     auto *player = new MusicPlayer(wav);

@@ -44,22 +44,7 @@ namespace {
 using test::channel;
 using test::samData;
 using test::Viewer;
-
-// Runs act on the next modal dialog as soon as it is shown (it must close it).
-void whenModal(std::function<void(QDialog *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(d);
-    });
-    timer->start();
-}
+using test::whenModal;
 
 void pressOk(QDialog *d)
 {
@@ -451,16 +436,47 @@ print(d.shape[0], d.shape[1], repr(float(d[0, 0])) if d.size else '-', repr(floa
 )";
     EXPECT_EQ(test::runPython(read, {dir.file("range.mat")}).trimmed(), "250 2 0.25 500.0");
 
-    // An empty range writes a matrix of no rows; a cancelled question writes nothing.
-    v->cv2->setPos(0.25);
-    answer = dir.file("empty.mat");
-    v->actioncontainer["actiontomat"]->trigger();
-    v->signaltransfer->waitForRun();
-    EXPECT_EQ(test::runPython(read, {answer}).trimmed(), "0 2 - -");
+    // A cancelled question writes nothing.
     answer.clear();
     v->actioncontainer["actiontomat"]->trigger();
     v->signaltransfer->waitForRun();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// Cursors on one spot select no sample: every action that sends the range out refuses
+// it with a message before it asks for a file or starts a run, and sends nothing.
+TEST(WindowTransfer, AnEmptyCursorRangeIsRefusedWithAMessage)
+{
+    struct Case {
+        const char *action;
+        const char *box;
+    };
+    const std::vector<Case> cases{
+        {"actiontranstotb", "transferAlert"},
+        {"actiontomat", "transferAlert"},
+        {"actionnanoporeanalysis", "extractionNotice"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        Viewer v(twoChannels());
+        QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
+        int asked = 0;
+        v->signaltransfer->askSaveFileName = [&](const QString &, const QString &, const QString &) {
+            ++asked;
+            return QString();
+        };
+        v->cv1->setPos(0.25);
+        v->cv2->setPos(0.25);
+        if (QString(c.action) == u"actionnanoporeanalysis")
+            whenModal([](QDialog *d) { pressOk(d); });   // the parameters as they come, on the cursor range
+        v->actioncontainer[c.action]->trigger();
+        auto *box = v->findChild<QMessageBox *>(c.box);
+        EXPECT_EQ(box ? box->text() : QString(), "The cursor range holds no sample: place the cursors apart.");
+        EXPECT_EQ(sent.count(), 0);
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(v->signalextraction);
+        EXPECT_FALSE(v->signaltransfer->running());
+    }
 }
 
 TEST(SoundOf, ResamplesTo44100HzAndScalesToThePeak)
@@ -544,6 +560,98 @@ print(w.getnchannels(), w.getsampwidth(), w.getframerate(), n, max(abs(x) for x 
     EXPECT_FALSE(QFile::exists(dir.file("s3.wav")));
 }
 
+// ---- IV curve ------------------------------------------------------------------------------
+
+// Two sweeps of 1000 samples at 1 kHz: Current a ramp from 100 k, Voltage 10 (k + 1) mV.
+std::shared_ptr<VlmSamData> ivSweeps(size_t sweeps = 2, bool voltage = true)
+{
+    std::vector<std::pair<QString, std::vector<VlmChannel>>> list;
+    for (size_t k = 0; k < sweeps; ++k) {
+        std::vector<VlmChannel> chs{channel("Current", ramp(1000, float(100 * k)), 1000)};
+        if (voltage)
+            chs.push_back(channel("Voltage", std::vector<float>(1000, float(10 * (k + 1))), 1000, "mV"));
+        list.emplace_back(QStringLiteral("Sweep%1").arg(k), std::move(chs));
+    }
+    return samData(std::move(list));
+}
+
+TEST(WindowIvCurve, EverySweepGivesAPointOfTheMeansAsATableItem)
+{
+    const struct {
+        const char *range;
+        bool full;
+        double current0, current1;   // the mean current of each sweep
+    } cases[] = {
+        {"between the cursors", false, (250 + 499) / 2.0, 100 + (250 + 499) / 2.0},
+        {"the whole sweeps", true, 999 / 2.0, 100 + 999 / 2.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.range);
+        Viewer v(ivSweeps());
+        ASSERT_TRUE(v->actioncontainer["actionIVcurve"]->isEnabled());
+        QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
+        v->cv1->setPos(0.25);
+        v->cv2->setPos(0.5);
+        QString title;
+        whenModal([&](QDialog *d) {
+            title = d->windowTitle();
+            if (c.full)
+                QTest::mouseClick(static_cast<IvCurve *>(d)->radioButton_2, Qt::LeftButton);
+            pressOk(d);
+        });
+        v->actioncontainer["actionIVcurve"]->trigger();
+        v->signaltransfer->waitForRun();
+        EXPECT_EQ(title, "IV Curve");
+        ASSERT_EQ(sent.count(), 1);
+        EXPECT_EQ(sent[0][0].value<Record>(), v->info.toLocator());
+        auto book = sent[0][1].value<std::shared_ptr<VlmTbModel>>();
+        ASSERT_TRUE(book);
+        ASSERT_EQ(book->keys(), QStringList{"IV"});
+        const VlmArray &sheet = book->at("IV");
+        EXPECT_EQ(sheet.names(), (QStringList{"Voltage", "Current"}));
+        EXPECT_EQ(sheet.units(), (QStringList{"mV", "pA"}));
+        ASSERT_EQ(sheet.rowcount(), 2);
+        const frame::DataFrame values = sheet.data();
+        EXPECT_DOUBLE_EQ(values.iat(0, 0).toDouble(), 10);
+        EXPECT_DOUBLE_EQ(values.iat(1, 0).toDouble(), 20);
+        EXPECT_DOUBLE_EQ(values.iat(0, 1).toDouble(), c.current0);
+        EXPECT_DOUBLE_EQ(values.iat(1, 1).toDouble(), c.current1);
+    }
+}
+
+TEST(WindowIvCurve, NothingIsAskedOfOneSweepOrOneChannelNorSentWhenCancelled)
+{
+    const struct {
+        const char *file;
+        std::shared_ptr<VlmSamData> data;
+        bool asks;
+    } cases[] = {
+        {"one sweep", ivSweeps(1), false},
+        {"one channel", ivSweeps(2, false), false},
+        {"cancelled", ivSweeps(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        Viewer v(c.data);
+        QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
+        bool asked = false;
+        QTimer cancel;   // declines any dialog that opens
+        cancel.setInterval(5);
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                asked = true;
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        cancel.start();
+        v->actioncontainer["actionIVcurve"]->trigger();
+        v->signaltransfer->waitForRun();
+        EXPECT_EQ(asked, c.asks);
+        EXPECT_EQ(sent.count(), 0);
+        EXPECT_FALSE(v->signaltransfer->running());
+    }
+}
+
 // ---- runs on the worker thread -------------------------------------------------------------
 
 // The four runs of the window, each started from its action with its question answered;
@@ -599,9 +707,11 @@ struct RunWindow {
     {
         EXPECT_EQ(v.data->sweeps().size(), 2) << name;
         EXPECT_EQ((*v.data)["Sweep0"]["Current"].data().at(7), 7) << name;
-        for (const char *suffix : {".mat", ".wav", ".mat.part", ".wav.part"})
-            if (over || !QString(suffix).endsWith(".part"))
+        for (const char *suffix : {".mat", ".wav", ".mat.part", ".wav.part"}) {
+            if (over || !QString(suffix).endsWith(".part")) {
                 EXPECT_FALSE(QFile::exists(file + suffix)) << name << suffix;
+            }
+        }
     }
     Viewer v;
     QString file;

@@ -6,11 +6,17 @@
 #include "core/errors.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -90,7 +96,8 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
     // The conditioning tools.
     offered << "actiondenoise" << "actiondfilter" << "actionfitbaseline" << "actiondropdata" << "actionDetrend";
     // Expressions, joined sweeps and the table, MATLAB and sound transfers.
-    offered << "actioneval" << "actionconcat" << "actiontranstotb" << "actiontomat" << "actiontomusic";
+    offered << "actioneval" << "actionconcat" << "actiontranstotb" << "actiontomat" << "actiontomusic"
+            << "actionIVcurve";
     // The event extraction ("Nanopore").
     const QStringList extraction{"actionnanoporeanalysis"};
     for (QAction *a : w.actioncontainer) {
@@ -100,8 +107,38 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
         EXPECT_EQ(a->toolTip(), a->text());
         EXPECT_EQ(a->isEnabled(), offered.contains(a->objectName()) || extraction.contains(a->objectName()));
     }
+    // The hand-off to the toolbox is offered while something takes it.
+    const QMetaObject::Connection taken = QObject::connect(&w, &SampleRecordViewer::manualSignal, [] {});
+    EXPECT_TRUE(w.actioncontainer["actiontomanul"]->isEnabled());
+    QObject::disconnect(taken);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.actioncontainer["actiontomanul"]->isEnabled());
+
     SampleRecordViewer gray(ItemPath{"F", "Data", "D", std::nullopt}, nullptr, "gray");
     EXPECT_FALSE(gray.actioncontainer["actiondfilter"]->icon().pixmap(16, 16).isNull());
+}
+
+// At the smallest size the window takes, an action its tool bar has no room for is
+// one click away: the bar's extension button lays the rest out.
+TEST(SampleWindow, EveryActionStaysReachableWhenTheWindowIsSmall)
+{
+    Viewer v(samData({{"s", {channel("Current", ramp(1000), 1000)}}}), QSize(100, 100));
+    for (QToolBar *bar : {v->toolBar, v->toolBarAnalysis}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        auto shown = [bar] {
+            int n = 0;
+            for (QAction *a : bar->actions())
+                n += bar->widgetForAction(a)->isVisible();
+            return n;
+        };
+        ASSERT_LT(shown(), bar->actions().size());   // the window is small enough to cut the bar
+        auto *more = bar->findChild<QToolButton *>("qt_toolbar_ext_button");
+        ASSERT_TRUE(more);
+        EXPECT_TRUE(more->isVisible());
+        QTest::mouseClick(more, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == bar->actions().size(); }, 5000));
+        QTest::mouseClick(more, Qt::LeftButton);
+    }
 }
 
 TEST(SampleWindow, TreeListsSweepsAndChannelsAndSelectionRedraws)
@@ -340,6 +377,61 @@ TEST(SampleWindow, ReverseChangesTheItemAndResetWritesTheBackupBackIntoIt)
     v->actioncontainer["actionreverse"]->trigger();
     EXPECT_EQ((*data)["sweep1"]["Current"].data().data<float>()[10], first);
     EXPECT_FALSE((*data)["sweep1"]["Current"].data().sharesStorageWith((*v->backup())["sweep1"]["Current"].data()));
+}
+
+// The rate of a recording read at a rate that was not its own is corrected in the
+// window: the channels sampled at that rate take the new one, the cursors keep their
+// samples, and Reset undoes it like any edit.
+TEST(SampleWindow, TheRecordingsRateIsCorrectedAndResetUndoesIt)
+{
+    Viewer v(samData({{"sweep1", {channel("Current", ramp(10'000), 500'000), channel("Voltage", ramp(10'000), 500'000, "mV"),
+                                  channel("Aux", ramp(100), 1000, "V")}},
+                      {"sweep2", {channel("Current", ramp(10'000), 500'000)}}}));
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+    ASSERT_TRUE(v->ratebutton->isVisible());
+    EXPECT_EQ(v->ratebutton->text(), "Sampling rate: 500000 Hz");
+    v->cv1->setPos(2000 / 500'000.0);
+    v->cv2->setPos(6000 / 500'000.0);
+    const auto mask = v->model->mask;
+
+    auto answer = [&](std::optional<double> rate) {
+        test::whenModal([rate](QDialog *d) {
+            auto *spin = d->findChild<QDoubleSpinBox *>("doubleSpinBox_rate");
+            EXPECT_EQ(spin->value(), 500'000);   // the rate in use
+            if (!rate) {
+                QTest::keyClick(d, Qt::Key_Escape);
+                return;
+            }
+            spin->setValue(*rate);
+            QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(v->ratebutton, Qt::LeftButton);
+        test::waitTrace(*v.w);
+    };
+    answer(std::nullopt);
+    EXPECT_EQ(v->model->fs(), 500'000);
+    EXPECT_EQ(edited.count(), 0);
+
+    answer(10'000);
+    EXPECT_EQ(edited.count(), 1);
+    const VlmSamData &item = *v.data;
+    EXPECT_EQ(item["sweep1"]["Current"].fs(), 10'000);
+    EXPECT_EQ(item["sweep1"]["Voltage"].fs(), 10'000);
+    EXPECT_EQ(item["sweep2"]["Current"].fs(), 10'000);
+    EXPECT_EQ(item["sweep1"]["Aux"].fs(), 1000);   // sampled at a rate of its own
+    EXPECT_EQ(v->ratebutton->text(), "Sampling rate: 10000 Hz");
+    EXPECT_EQ(v->model->mask, mask);               // the cursors keep their samples
+    EXPECT_DOUBLE_EQ(v->cv1->value(), 0.2);
+    EXPECT_DOUBLE_EQ(v->model->masktime().front(), 0.2);
+    EXPECT_DOUBLE_EQ(v->pw->xLimits().second, 9999 / 10'000.0);
+    EXPECT_DOUBLE_EQ(v->cv2->bounds().second, 9999 / 10'000.0);
+
+    v->actioncontainer["actionreset"]->trigger();
+    test::waitTrace(*v.w);
+    EXPECT_EQ(item["sweep1"]["Current"].fs(), 500'000);
+    EXPECT_EQ(v->ratebutton->text(), "Sampling rate: 500000 Hz");
+    EXPECT_DOUBLE_EQ(v->cv2->bounds().second, 9999 / 500'000.0);
+    EXPECT_THROW(v->setsamplingrate(0), ValueError);
 }
 
 TEST(SampleWindow, CloseReportsTheItemOnce)

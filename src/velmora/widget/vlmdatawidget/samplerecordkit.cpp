@@ -44,6 +44,14 @@ ToolDialog::ToolDialog(QWidget *parent)
     messageLabel = new QLabel(this);
     messageLabel->setObjectName(QStringLiteral("messageLabel"));
     messageLabel->setWordWrap(true);
+    // The line keeps its room, two lines high, shown or not: a message that comes and
+    // goes (a preview at work, a value named wrong) moves neither the buttons nor the
+    // dialog's edge.
+    messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    messageLabel->setMinimumHeight(messageLabel->fontMetrics().lineSpacing() * 2);
+    QSizePolicy policy = messageLabel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    messageLabel->setSizePolicy(policy);
     messageLabel->hide();
 }
 
@@ -157,7 +165,8 @@ void ToolDialog::finish()
 
 void ToolDialog::fail(const QString &text)
 {
-    held_ = false;
+    // An apply that failed keeps the dialog open (also while its report is still being
+    // handled), so that the message stays on view.
     busy_ = false;
     buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
     buttonBox->button(QDialogButtonBox::Apply)->setEnabled(true);
@@ -841,6 +850,34 @@ std::optional<bool> DataSelect::getValue()
 }
 
 void DataSelect::retranslateButtons() { translateOkCancel(buttonBox, "Dialog_dataspan"); }
+
+// ---- SampleRateDialog ------------------------------------------------------------------
+
+SampleRateDialog::SampleRateDialog(double rate, QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+    doubleSpinBox_rate->setValue(rate);
+    retranslateButtons();
+}
+
+std::optional<double> SampleRateDialog::getValue()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return doubleSpinBox_rate->value();
+}
+
+void SampleRateDialog::retranslateButtons() { translateOkCancel(buttonBox, "DialogSampleRate"); }
+
+void SampleRateDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi(this);
+        retranslateButtons();
+    }
+    QDialog::changeEvent(event);
+}
 
 void DataSelect::changeEvent(QEvent *event)
 {

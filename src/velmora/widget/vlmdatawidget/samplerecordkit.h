@@ -18,10 +18,10 @@
 //   range or the whole trace, subtracted or kept; every report carries the record.
 // - WaitDropdata: the small box that stays beside the window while time ranges to be
 //   dropped are marked on the plot: "Add Data Range" asks for one more region.
-// - DataEvalDia, IvCurve, DataSelect: modal questions asked by getValue(), which runs
-//   the dialog and answers only when it was accepted: an expression over the sweep's
-//   channels with its range, the IV curve's channels and range, and the range of the
-//   sweeps to be joined.
+// - DataEvalDia, IvCurve, DataSelect, SampleRateDialog: modal questions asked by
+//   getValue(), which runs the dialog and answers only when it was accepted: an
+//   expression over the sweep's channels with its range, the IV curve's channels and
+//   range, the range of the sweeps to be joined, and the recording's sampling rate.
 //
 // GUI thread only.
 #include "core/record.h"
@@ -29,6 +29,7 @@
 #include "ui_datacomputeexpr.h"
 #include "ui_dataspan.h"
 #include "ui_ivsetparam.h"
+#include "ui_samplerate.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -288,6 +289,23 @@ public:
     explicit DataSelect(QWidget *parent = nullptr);
 
     std::optional<bool> getValue();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslateButtons();
+};
+
+// The sampling rate of the recording ("Sampling Rate"), shown as the window uses it and
+// corrected by the user (a raw recording read at a rate that was not its own).
+// getValue() answers the rate in Hz when the dialog was accepted.
+class SampleRateDialog : public QDialog, public Ui_DialogSampleRate {
+    Q_OBJECT
+public:
+    explicit SampleRateDialog(double rate, QWidget *parent = nullptr);
+
+    std::optional<double> getValue();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -2,8 +2,13 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "velmora/ui/stylesheet/theme.h"
+
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 
 #include <QCloseEvent>
+#include <QPainter>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QTreeWidget>
@@ -106,18 +111,26 @@ SampleRecordPanel::SampleRecordPanel(QWidget *parent, const QString &skin) : QMa
     statusbar->setObjectName(QStringLiteral("statusbar"));
     setStatusBar(statusbar);
     statusbar->progressbar->hide();
+    ratebutton = new QToolButton(statusbar);
+    ratebutton->setObjectName(QStringLiteral("ratebutton"));
+    ratebutton->hide();   // shown with a channel
+    statusbar->addPermanentWidget(ratebutton);
+    connect(ratebutton, &QToolButton::clicked, this, [this] { asksamplingrate(); });
 
     toolBarAnalysis = addnewtoolbar(QStringLiteral("Analysis"), Qt::RightToolBarArea);
+    for (QToolBar *bar : {toolBar, toolBarAnalysis})
+        connect(bar, &QToolBar::orientationChanged, this, [this] { drawExtensionButtons(); });
+    drawExtensionButtons();
 
     pw = new TracePlot(this);
     verticalLayout_3->addWidget(pw);
     connect(treeWidget, &QTreeWidget::itemSelectionChanged, this, [this] { updateview(); });
 
-    btn_start = new QPushButton(QStringLiteral("Play"), this);
+    btn_start = new QPushButton(tr_("Play"), this);
     btn_start->setFixedSize(60, 30);
-    btn_pause = new QPushButton(QStringLiteral("Stop"), this);
+    btn_pause = new QPushButton(tr_("Stop"), this);
     btn_pause->setFixedSize(60, 30);
-    s_label = new QLabel(QStringLiteral("speed"), this);
+    s_label = new QLabel(tr_("speed"), this);
     s_label->setFixedHeight(30);
     speed_Combox = new QComboBox(this);
     speed_Combox->setFixedSize(100, 30);
@@ -137,6 +150,8 @@ SampleRecordPanel::SampleRecordPanel(QWidget *parent, const QString &skin) : QMa
     connect(btn_start, &QPushButton::clicked, this, [this] { viewstart(); });
     connect(btn_pause, &QPushButton::clicked, this, [this] { viewpause(); });
     connect(slider, &QSlider::sliderMoved, this, [this](int v) { slider_changed(v); });
+
+    connect(this, &SampleRecordPanel::edited, this, [this] { ++editcount_; });
 
     traceTimer_.setInterval(40);
     connect(&traceTimer_, &QTimer::timeout, this, [this] { onTraceProgress(); });
@@ -311,11 +326,12 @@ void SampleRecordPanel::updateplot(bool autoscale_)
     pw->setTrace(traceOf(*model->currentviewsweep, *model->currentviewchannel), ch.fs());
     pw->setXLimits(0, lastTime(ch));
     pw->yAxis->setLabel(ch.unit().isEmpty() ? ch.chname() : QStringLiteral("%1 (%2)").arg(ch.chname(), ch.unit()));
-    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    pw->xAxis->setLabel(tr_("Time (s)"));
     guessbaselineandsignal();
     if (autoscale_)
         this->autoscale();
-    statusbar->showMessage(QStringLiteral("idle"));
+    showRate();
+    showIdle();
     if (cv1)
         emit cv1->sigPositionChanged(cv1);
     // The build may end at any moment, also during this call: the follow-up (level
@@ -442,6 +458,7 @@ void SampleRecordPanel::updatecurose(TraceLine *ev)
     }
     model->updatemask(cv1->value(), cv2->value());
     pw->replot(QCustomPlot::rpQueuedReplot);
+    emit rangeChanged();
 }
 
 void SampleRecordPanel::updatecurosebound()
@@ -467,18 +484,27 @@ void SampleRecordPanel::bringcursor1() { cv1->setPos(xaxisrange().first + viewdx
 
 void SampleRecordPanel::bringcursor2() { cv2->setPos(xaxisrange().first + viewdx() / 2); }
 
+QString SampleRecordPanel::levelText(const TraceLine *line) const
+{
+    const QString unit = model->viewdata().unit(), value = fixed2(line->value());
+    const bool base = line == baselinecurose;
+    if (levelMoved_[base ? 0 : 1])
+        return (base ? tr_("baseline %1 %2") : tr_("threshold %1 %2")).arg(value, unit);
+    return (base ? tr_("baseline %1%2") : tr_("threshold %1%2")).arg(value, unit);
+}
+
 void SampleRecordPanel::addlevelline(double baseline, double signalstep)
 {
     const QPen pen(QColor(Qt::red), 1);
-    const QString unit = model->viewdata().unit();
     const auto [lo, hi] = pw->pyramid()->range(0, pw->pyramid()->size());
+    levelMoved_[0] = levelMoved_[1] = false;
     baselinecurose = pw->addLine(Qt::Horizontal, QStringLiteral("baseline"), pen, QColor(QStringLiteral("#DAA520")), 0.5, 0.0);
-    baselinecurose->setLabelText(QStringLiteral("baseline %1%2").arg(fixed2(baseline), unit));
     baselinecurose->setPos(baseline);
+    baselinecurose->setLabelText(levelText(baselinecurose));
     baselinecurose->setBounds(lo, hi);
     levelcurose = pw->addLine(Qt::Horizontal, QStringLiteral("threshold"), pen, QColor(QStringLiteral("#DAA520")), 0.5, 0.0);
-    levelcurose->setLabelText(QStringLiteral("threshold %1%2").arg(fixed2(signalstep), unit));
     levelcurose->setPos(signalstep);
+    levelcurose->setLabelText(levelText(levelcurose));
     levelcurose->setBounds(lo, hi);
     connect(baselinecurose, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatelevelline(l); });
     connect(levelcurose, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatelevelline(l); });
@@ -486,11 +512,13 @@ void SampleRecordPanel::addlevelline(double baseline, double signalstep)
 
 void SampleRecordPanel::updatelevelline(TraceLine *ev)
 {
-    const QString unit = model->viewdata().unit();
-    if (ev->name() == u"baseline")
-        baselinecurose->setLabelText(QStringLiteral("baseline %1 %2").arg(fixed2(baselinecurose->value()), unit));
-    else if (ev->name() == u"threshold")
-        levelcurose->setLabelText(QStringLiteral("threshold %1 %2").arg(fixed2(levelcurose->value()), unit));
+    if (ev->name() == u"baseline") {
+        levelMoved_[0] = true;
+        baselinecurose->setLabelText(levelText(baselinecurose));
+    } else if (ev->name() == u"threshold") {
+        levelMoved_[1] = true;
+        levelcurose->setLabelText(levelText(levelcurose));
+    }
 }
 
 void SampleRecordPanel::guessbaselineandsignal()
@@ -521,6 +549,133 @@ void SampleRecordPanel::guessbaselineandsignal()
 
 // ---- housekeeping --------------------------------------------------------------------
 
+void SampleRecordPanel::showRate()
+{
+    const bool shown = model && model->currentviewchannel;
+    ratebutton->setVisible(shown);
+    if (!shown)
+        return;
+    ratebutton->setText(tr_("Sampling rate: %1 Hz").arg(QString::number(model->fs(), 'g', 15)));
+    ratebutton->setToolTip(tr_("The rate at which the channel on view was sampled; click to correct it"));
+}
+
+void SampleRecordPanel::asksamplingrate()
+{
+    if (!model || !model->currentviewchannel)
+        return;
+    SampleRateDialog dialog(model->fs(), this);
+    if (const std::optional<double> rate = dialog.getValue())
+        setsamplingrate(*rate);
+}
+
+void SampleRecordPanel::setsamplingrate(double rate)
+{
+    if (!(rate > 0) || !std::isfinite(rate))
+        throw ValueError(tr_("A sampling rate must be a positive number of hertz, not %1.").arg(rate));
+    if (!model || !model->currentviewchannel)
+        return;
+    const double old = model->fs();
+    if (rate == old)
+        return;
+    prepareEdit();
+    for (auto &[sweepname, sweep] : *model->model)
+        for (auto &[chname, ch] : sweep.channelmap())
+            if (ch.fs() == old)
+                ch.info().insert(QStringLiteral("fs"), rate);
+    // The cursors keep their samples: their times scale with the rate.
+    const double t1 = cv1 ? cv1->value() * old / rate : 0, t2 = cv2 ? cv2->value() * old / rate : 0;
+    const VlmChannel &ch = model->viewdata();
+    slider->setRange(0, int(std::min(lastTime(ch), double(std::numeric_limits<int>::max()))));
+    if (cv1 && cv2) {
+        updatecurosebound();
+        cv1->setPos(t1);
+        cv2->setPos(t2);
+    }
+    updateplot();
+    statusbar->showMessage(tr_("Sampling rate set to %1 Hz.").arg(QString::number(rate, 'g', 15)));
+    emit edited();
+}
+
+void SampleRecordPanel::showIdle()
+{
+    idleShown_ = tr_("idle");
+    statusbar->showMessage(idleShown_);
+}
+
+void SampleRecordPanel::setSkinstyle(const QString &style)
+{
+    if (style.isEmpty() || style == skinstyle)
+        return;
+    skinstyle = style;
+    for (const SampleAction *row : actions)
+        if (QAction *a = actioncontainer.value(QString::fromLatin1(row->obname)))
+            a->setIcon(skinIcon(QString::fromLatin1(row->ico)));
+}
+
+void SampleRecordPanel::drawExtensionButtons()
+{
+    for (QToolBar *bar : {toolBar, toolBarAnalysis}) {
+        auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        if (!more)
+            continue;
+        // Two chevrons pointing along the bar, as the style draws them.
+        QPixmap arrows(12, 12);
+        arrows.fill(Qt::transparent);
+        QPainter p(&arrows);
+        p.setPen(QPen(bar->palette().color(QPalette::ButtonText), 1.5));
+        if (bar->orientation() == Qt::Vertical) {
+            p.translate(12, 0);
+            p.rotate(90);
+        }
+        for (double x : {2.5, 6.5}) {
+            const QPointF chevron[] = {{x, 3}, {x + 3, 6}, {x, 9}};
+            p.drawPolyline(chevron, 3);
+        }
+        p.end();
+        more->setIcon(QIcon(arrows));
+        // The button is only as wide as the style's extension extent: a theme's padding
+        // of tool buttons would leave its arrows no room.
+        more->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
+    }
+}
+
+void SampleRecordPanel::retranslate()
+{
+    const QString title = windowTitle();   // the item's name, not the form's
+    retranslateUi(this);
+    setWindowTitle(title);
+    for (const SampleAction *row : actions)
+        if (QAction *a = actioncontainer.value(QString::fromLatin1(row->obname))) {
+            a->setText(tr_(row->text));
+            a->setToolTip(a->text());
+        }
+    btn_start->setText(tr_("Play"));
+    btn_pause->setText(tr_("Stop"));
+    s_label->setText(tr_("speed"));
+    if (model && model->currentviewchannel)
+        pw->xAxis->setLabel(tr_("Time (s)"));
+    if (baselinecurose && levelcurose) {
+        baselinecurose->setLabelText(levelText(baselinecurose));
+        levelcurose->setLabelText(levelText(levelcurose));
+    }
+    if (!idleShown_.isEmpty() && statusbar->currentMessage() == idleShown_)
+        showIdle();
+    showRate();
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void SampleRecordPanel::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    else if (event->type() == QEvent::StyleChange) {
+        setSkinstyle(vlmtheme().icostyle());
+        // Once the bars have the new style's colours too.
+        QMetaObject::invokeMethod(this, [this] { drawExtensionButtons(); }, Qt::QueuedConnection);
+    }
+}
+
 void SampleRecordPanel::autoscale() { pw->autoRange(); }
 
 void SampleRecordPanel::reset()
@@ -534,8 +689,12 @@ void SampleRecordPanel::reset()
     static_cast<NamedMap<VlmDataSweep> &>(item) = std::move(static_cast<NamedMap<VlmDataSweep> &>(fresh));
     buildtree();
     if (model->currentviewchannel && item.contains(*model->currentviewsweep) &&
-        item[*model->currentviewsweep].channelmap().contains(*model->currentviewchannel))
+        item[*model->currentviewsweep].channelmap().contains(*model->currentviewchannel)) {
+        // The time axis may be another again (joined sweeps, a corrected rate).
+        if (cv1 && cv2)
+            updatecurosebound();
         updateplot();
+    }
     emit edited();
 }
 

@@ -32,6 +32,9 @@
 
 #include "ui_samplerecordviewer.h"
 
+class QEvent;
+class QToolButton;
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -129,6 +132,17 @@ public:
     void autoscale();
     void reset();
 
+    // ---- sampling rate ----
+    // The status bar's button that shows the rate of the channel on screen and asks for
+    // a correction ("Sampling Rate").
+    QToolButton *ratebutton;
+    void asksamplingrate();
+    // Every channel of the item sampled at the rate of the channel on screen takes rate,
+    // as the window's other edits are made (Reset undoes it, a save keeps it): times,
+    // the view and the cursors follow, the cursors staying on their samples. ValueError
+    // for a rate that is no positive number.
+    void setsamplingrate(double rate);
+
     // ---- playback ----
     void viewstart();
     void viewpause();
@@ -146,6 +160,10 @@ public:
     void createtoolbaraction();
     // Icon ":/{skin}/{ico}_{skin}.svg" of the current skin.
     QIcon skinIcon(const QString &ico) const;
+    // Gives every action the icon of another skin. The window follows the theme of the
+    // process on its own: when its style changes (the main window took another theme)
+    // it takes the theme's icon style.
+    void setSkinstyle(const QString &style);
     template <class Item> void setIcon(Item *item, const QString &ico) { item->setIcon(skinIcon(ico)); }
 
     // The pyramid of a channel of the bound item, started when missing.
@@ -158,13 +176,24 @@ public:
     // the samples any more.
     void prepareEdit();
 
+    // How many edits the window has made to the item's samples (edited() counts them),
+    // so that a result computed from the samples can tell that they changed since.
+    quint64 editcount() const { return editcount_; }
+
 signals:
     // closeSignal(info, window title), from the close handling.
     void closeSignal(const velmora::Record &info, const QString &title);
     // The window changed the project item's samples.
     void edited();
+    // The cursor range was taken again: a cursor moved, or the channel on screen was
+    // drawn anew (another channel, other samples).
+    void rangeChanged();
 
 protected:
+    // Every text the window shows, in the language now installed (a language switch
+    // while the window is open calls it; the item's title stays).
+    virtual void retranslate();
+    void changeEvent(QEvent *event) override;
     // The operation bound to an action-table name: a callable, a null callable for an
     // operation this window does not offer yet (its action is disabled), or nullopt for
     // a name the window does not know (AttributeError stops createtoolbaraction).
@@ -175,12 +204,22 @@ private:
     void onTraceProgress();
     void finishTrace();
     QString valuetext(qint64 index) const;
+    // A level line's label: "baseline 1.00pA" as created, "baseline 1.00 pA" once moved.
+    QString levelText(const TraceLine *line) const;
+    // The tool bars' extension buttons (they lay out the actions a bar has no room for)
+    // drawn in the bar's text colour: the style's own arrows are dark in every theme.
+    void drawExtensionButtons();
+    void showIdle();
+    void showRate();
 
     QHash<QPair<QString, QString>, std::shared_ptr<trace::MinMaxPyramid>> traces_;
     std::shared_ptr<VlmSamData> backupdata_;
     std::future<std::shared_ptr<VlmSamData>> backupJob_;
     QTimer traceTimer_;            // follows the build of the pyramid on screen
     bool levelsPending_ = false;   // level lines wait for the pyramid's mean
+    quint64 editcount_ = 0;
+    bool levelMoved_[2] = {false, false};   // baseline, threshold
+    QString idleShown_;                     // the "idle" text on the status bar
 };
 
 // An independent copy of a sampled-signal file; samples that are a read-only file

@@ -30,10 +30,8 @@ const QSet<QString> &pendingOperations()
 {
     static const QSet<QString> names{
         QStringLiteral("signalpsd"),
-        QStringLiteral("datadetrend"),    QStringLiteral("allpointhist"),     QStringLiteral("ivcurve"),
-        QStringLiteral("dropdatamultirange"),
-        QStringLiteral("denoise"),        QStringLiteral("filter"),           QStringLiteral("fitbaseline"),
-        QStringLiteral("superlesTimeFreq"), QStringLiteral("transtomanual"),
+        QStringLiteral("allpointhist"),
+        QStringLiteral("superlesTimeFreq"),
     };
     return names;
 }
@@ -63,6 +61,29 @@ SampleRecordViewer::SampleRecordViewer(const ItemPath &path, QWidget *parent, co
     signaltools = new SignalTools(this);
     signaltransfer = new SignalTransfer(this);
     createtoolbaraction();
+    followManualReceiver();
+}
+
+void SampleRecordViewer::followManualReceiver()
+{
+    // The hand-off to the toolbox is offered while something takes it.
+    if (QAction *a = actioncontainer.value(QStringLiteral("actiontomanul")))
+        a->setEnabled(manualReceived());
+}
+
+void SampleRecordViewer::connectNotify(const QMetaMethod &signal)
+{
+    SampleRecordPanel::connectNotify(signal);
+    if (signal == QMetaMethod::fromSignal(&SampleRecordViewer::manualSignal))
+        followManualReceiver();
+}
+
+void SampleRecordViewer::disconnectNotify(const QMetaMethod &signal)
+{
+    SampleRecordPanel::disconnectNotify(signal);
+    // A receiver that goes away disconnects with an invalid method.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&SampleRecordViewer::manualSignal))
+        QMetaObject::invokeMethod(this, [this] { followManualReceiver(); }, Qt::QueuedConnection);
 }
 
 SampleRecordViewer *SampleRecordViewer::open(WindowRegistry &registry, VLMModel &project, const ItemPath &path,
@@ -115,6 +136,10 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { signaltransfer->exportdata(); };
     if (name == u"tomusic")
         return [this] { signaltransfer->tomusic(); };
+    if (name == u"ivcurve")
+        return [this] { signaltransfer->ivcurve(); };
+    if (name == u"transtomanual")
+        return [this] { transtomanual(); };
     if (name == u"openParmDialog")
         return [this] { openParmDialog(); };
     if (pendingOperations().contains(name))
@@ -197,6 +222,13 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         run.insert("initialTime", 0.0);
         samples = model->viewdata().data();
     }
+    if (samples.size() == 0) {
+        // Nothing to analyse: told before a run starts (the engine would refuse it with
+        // a message of its own that says nothing of the cursors).
+        showNotice(trv("Alert"), incursor ? trv("The cursor range holds no sample: place the cursors apart.")
+                                          : trv("The channel holds no sample."));
+        return;
+    }
     // The engine takes the rate as a whole number of hertz.
     const double fs = model->fs();
     if (fs == std::floor(fs))
@@ -259,12 +291,31 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
 
 void SampleRecordViewer::updateprogress(int index) { statusbar->updateprogress(index); }
 
+void SampleRecordViewer::retranslate()
+{
+    SampleRecordPanel::retranslate();
+    if (cancelbutton) {
+        cancelbutton->setText(trv("Cancel"));
+        cancelbutton->setToolTip(trv("Stop the signal extraction"));
+    }
+    signaltools->retranslate();
+    signaltransfer->retranslate();
+}
+
 void SampleRecordViewer::cancelExtraction()
 {
     if (signalextraction) {
         signalextraction->cancel();
         statusbar->showMessage(trv("Cancelling the signal extraction ..."));
     }
+}
+
+void SampleRecordViewer::showNotice(const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+    box->setObjectName("extractionNotice");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, TableResult results)
@@ -275,12 +326,7 @@ void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, Table
     statusbar->progressbar->hide();
     if (cancelbutton)
         cancelbutton->hide();
-    auto notice = [this](const QString &title, const QString &text) {
-        auto *box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
-        box->setObjectName("extractionNotice");
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    };
+    auto notice = [this](const QString &title, const QString &text) { showNotice(title, text); };
     if (flag && results) {
         const QString uuid = QStringLiteral("Rof%1_%2").arg(windowTitle(), QTime::currentTime().toString("HHmmss"));
         const QString filename = model ? model->model->fileinfo().value("filename").asString() : QString();
@@ -310,10 +356,7 @@ void SampleRecordViewer::cutcallback(bool flag, const QStringList &written, cons
     if (sender() && sender() != signalcutting.data())
         return;
     signalcutting = nullptr;
-    auto *box = new QMessageBox(QMessageBox::Information, flag ? trv("Notice") : trv("Alert"), msg, QMessageBox::Ok, this);
-    box->setObjectName("extractionNotice");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    showNotice(flag ? trv("Notice") : trv("Alert"), msg);
     if (!flag)
         statusbar->showMessage(trv("Signal Cutting failed!..Idle..."));
     else if (written.isEmpty())

@@ -5,9 +5,11 @@
 //
 // - open() makes the window of a "sampleData" item, puts it into the document area
 //   through the window registry and binds the project item itself.
-// - Sign reversal is an operation of its own; the other analyses of the action table
-//   (spectra, histograms, conditioning, exports) are listed as not available yet, and
-//   their actions are disabled.
+// - Sign reversal is an operation of its own; the conditioning tools, the expressions,
+//   the IV curve and the transfers are SignalTools' and SignalTransfer's. The analyses
+//   still to come (the spectrum, the all-point histogram, the superlet map) are listed
+//   by name and their actions are disabled; the hand-off to the toolbox is enabled
+//   while something receives manualSignal.
 // - Event extraction ("Nanopore", docs/extraction.md): the parameter dialog, then a
 //   worker thread on a copy of the samples; the event table goes out through
 //   extrateSignal, cut events to a folder or through manualSignal.
@@ -77,6 +79,8 @@ public:
     void updateprogress(int index);
     void extractionCallback(bool flag, const QString &msg, velmora::TableResult results);
     void cancelExtraction();
+    // An information box of the runs ("extractionNotice"), opened beside the window.
+    void showNotice(const QString &title, const QString &text);
     // The models the window runs: those of the engine's model table, then "cutsignal".
     static QStringList runnableModels();
     // "cutsignal": the latest cutting run, its folder question (the folder dialog; a
@@ -99,6 +103,13 @@ signals:
 
 protected:
     std::optional<std::function<void()>> operation(const QString &name) override;
+    void retranslate() override;
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
+private:
+    // Enables "daravevevidazod " exactly while something receives manualSignal.
+    void followManualReceiver();
 };
 
 } // namespace velmora

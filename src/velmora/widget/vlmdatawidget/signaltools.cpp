@@ -9,12 +9,16 @@
 
 #include "velmora/utils/vlmbase/waitDlg.h"
 
+#include "core/logging.h"
+
 #include <QMouseEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 #include <exception>
 #include <utility>
+
+VELMORA_LOGGER("velmora.widget.vlmdatawidget.signaltools")
 
 namespace velmora {
 
@@ -23,6 +27,9 @@ SignalTools::SignalTools(SampleRecordPanel *window)
 {
     connect(&watcher_, &QFutureWatcher<Outcome>::finished, this, &SignalTools::finished);
     w_->pw->installEventFilter(this);
+    // A preview is kept only for what it was computed from.
+    connect(w_, &SampleRecordPanel::rangeChanged, this, &SignalTools::dropStalePreview);
+    connect(w_, &SampleRecordPanel::edited, this, &SignalTools::dropStalePreview);
 }
 
 SignalTools::~SignalTools()
@@ -104,8 +111,9 @@ void SignalTools::report(int code, const std::optional<Record> &reported)
         return;
     if (code == 1) {
         removePreview();
-        if (kept_ && kept_->first == *record) {
-            std::vector<double> samples = std::move(kept_->second);
+        dropStalePreview();
+        if (kept_ && kept_->record == *record) {
+            std::vector<double> samples = std::move(kept_->samples);
             kept_.reset();
             write(*record, std::move(samples));
             return;
@@ -114,21 +122,43 @@ void SignalTools::report(int code, const std::optional<Record> &reported)
     start(code, *record);
 }
 
+SignalTools::Source SignalTools::source() const
+{
+    const SampleRecordModel &m = *w_->model;
+    return Source{*m.currentviewsweep, *m.currentviewchannel, m.viewdata().data(), w_->editcount(), section()};
+}
+
+bool SignalTools::shows(const Source &src) const
+{
+    const auto &m = w_->model;
+    if (!m || !m->currentviewsweep || !m->currentviewchannel || *m->currentviewsweep != src.sweep ||
+        *m->currentviewchannel != src.channel)
+        return false;
+    const NdArray &now = m->viewdata().data();
+    return now.sharesStorageWith(src.samples) && now.size() == src.samples.size() && w_->editcount() == src.edits &&
+           section() == src.section;
+}
+
+void SignalTools::dropStalePreview()
+{
+    if (!kept_ || shows(kept_->from))
+        return;
+    kept_.reset();
+    removePreview();
+}
+
 void SignalTools::start(int code, const Record &record)
 {
     const VlmChannel channel = w_->model->viewdata();   // shares the samples
     jobCode_ = code;
     jobRecord_ = record;
-    jobSection_ = section();
-    jobSweep_ = *w_->model->currentviewsweep;
-    jobChannel_ = *w_->model->currentviewchannel;
-    jobSamples_ = channel.data();
+    job_ = source();
     dropResult_ = false;
     running_ = true;
     if (code == 1 && dialog_)
         dialog_->hold();
     setBusy(true);
-    watcher_.setFuture(QtConcurrent::run([compute = compute_, channel, record, sec = jobSection_]() {
+    watcher_.setFuture(QtConcurrent::run([compute = compute_, channel, record, sec = job_.section]() {
         Outcome out;
         try {
             out.samples = compute(channel, record, sec);
@@ -156,8 +186,8 @@ void SignalTools::finished()
     running_ = false;
     setBusy(false);
     Outcome out = watcher_.future().takeResult();
-    const bool same = sameSource();
-    jobSamples_ = NdArray();
+    const bool same = shows(job_);
+    const Source from = std::exchange(job_, Source());
     if (dropResult_)
         return;
     if (!out.ok) {
@@ -176,23 +206,12 @@ void SignalTools::finished()
         return;
     }
     if (jobCode_ == -1) {
-        showPreview(jobRecord_, out.samples);
-        kept_.emplace(jobRecord_, std::move(out.samples));
+        showPreview(jobRecord_, out.samples, from.section);
+        kept_.emplace(Kept{jobRecord_, std::move(out.samples), from});
         return;
     }
-    write(jobRecord_, std::move(out.samples));
-    if (dialog_)
+    if (write(jobRecord_, std::move(out.samples)) && dialog_)
         dialog_->finish();
-}
-
-bool SignalTools::sameSource() const
-{
-    const auto &m = w_->model;
-    if (!m || !m->currentviewsweep || !m->currentviewchannel || *m->currentviewsweep != jobSweep_ ||
-        *m->currentviewchannel != jobChannel_)
-        return false;
-    // The samples and the cursor range the job read are still those of the view.
-    return m->viewdata().data().sharesStorageWith(jobSamples_) && section() == jobSection_;
 }
 
 void SignalTools::setBusy(bool busy)
@@ -213,11 +232,11 @@ void SignalTools::setBusy(bool busy)
         dialog_->setBusy(true);
 }
 
-void SignalTools::showPreview(const Record &record, const std::vector<double> &samples)
+void SignalTools::showPreview(const Record &record, const std::vector<double> &samples, const Section &from)
 {
     const VlmChannel &ch = w_->model->viewdata();
     const double fs = ch.fs();
-    const qint64 first = record.at(QStringLiteral("index")).truthy() && jobSection_ ? jobSection_->first : 0;
+    const qint64 first = record.at(QStringLiteral("index")).truthy() && from ? from->first : 0;
     QVector<double> t(qsizetype(samples.size())), y(samples.begin(), samples.end());
     for (qsizetype i = 0; i < t.size(); ++i)
         t[i] = double(first + i) / fs;
@@ -239,21 +258,38 @@ void SignalTools::removePreview()
     w_->pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void SignalTools::write(const Record &record, std::vector<double> samples)
+void SignalTools::refuse(const QString &text)
 {
-    w_->prepareEdit();
+    qCWarning(logger).noquote() << text;
+    w_->statusbar->showMessage(text);
+    if (dialog_) {
+        dialog_->hold();   // an apply being reported stays open to show why
+        dialog_->fail(text);
+    }
+}
+
+bool SignalTools::write(const Record &record, std::vector<double> samples)
+{
     VlmChannel &ch = w_->model->viewdata();
     const bool inSection = record.at(QStringLiteral("index")).truthy();
     const Section sec = section();
+    const qint64 start = inSection && sec ? sec->first : 0;
+    const qint64 count = inSection && sec ? sec->second - sec->first : qint64(ch.size());
+    if (qint64(samples.size()) != count) {
+        refuse(tr("The result holds %1 samples for the %2 it would replace; nothing was written.")
+                   .arg(samples.size())
+                   .arg(count));
+        return false;
+    }
+    w_->prepareEdit();
     // Both loops run over all cores: on a long trace they would hold the GUI thread for
     // milliseconds each.
     constexpr size_t kGrain = 1 << 16;
     NdArray replaced;
     if (baseline_ && applyremove_) {
         // The samples less their baseline.
-        const qint64 start = inSection && sec ? sec->first : 0;
         const NdArray &a = ch.data();
-        const size_t n = size_t(std::clamp<qint64>(qint64(a.size()) - start, 0, qint64(samples.size())));
+        const size_t n = samples.size();
         visitDType(a.dtype(), [&](auto *tag) {
             using T = std::remove_pointer_t<decltype(tag)>;
             const T *p = a.template data<T>() + start;
@@ -265,12 +301,10 @@ void SignalTools::write(const Record &record, std::vector<double> samples)
     }
     if (inSection) {
         NdArray a = ch.data();
-        const qint64 start = sec ? sec->first : 0;
-        const qint64 n = std::min<qint64>(qint64(samples.size()), qint64(a.size()) - start);
         visitDType(a.dtype(), [&](auto *tag) {
             using T = std::remove_pointer_t<decltype(tag)>;
             T *p = a.template mutableData<T>() + start;
-            dsp::parallelFor(size_t(std::max<qint64>(n, 0)), kGrain, [&](size_t b, size_t e) {
+            dsp::parallelFor(samples.size(), kGrain, [&](size_t b, size_t e) {
                 for (size_t i = b; i < e; ++i)
                     p[i] = static_cast<T>(samples[i]);
             });
@@ -286,6 +320,7 @@ void SignalTools::write(const Record &record, std::vector<double> samples)
     // redraw has its memory: unmapping them holds the process's memory map, and the
     // redraw's page faults would wait for it.
     releaseAside(std::make_pair(std::move(replaced), std::move(samples)));
+    return true;
 }
 
 // ---- plot edits: dropped ranges and the trend line ----------------------------------
@@ -300,6 +335,14 @@ std::pair<double, double> SignalTools::traceSpan() const
     const VlmChannel &ch = w_->model->viewdata();
     const qint64 n = ch.size();
     return {0.0, n < 2 ? 0.0 : double(n - 1) / ch.fs()};
+}
+
+void SignalTools::retranslate()
+{
+    if (dropDialog_)
+        dropDialog_->setWindowTitle(tr("Wait Drop data"));
+    if (auto *trend = qobject_cast<WaitDialog *>(detrendDialog_.data()))
+        trend->label->setText(tr("Wait draw the trend line"));
 }
 
 void SignalTools::dropdatamultirange()

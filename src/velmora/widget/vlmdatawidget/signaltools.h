@@ -5,7 +5,11 @@
 // - Preview (-1) computes the tool over the cursor range or the whole channel and draws
 //   the result as a red curve; the channel is not touched. The record and result are
 //   kept, so an apply with an equal record writes the kept result without computing
-//   again; any other apply computes anew.
+//   again; any other apply computes anew. A kept preview belongs to the channel, its
+//   samples and the cursor range it was computed from: when any of them changes
+//   (another sweep or channel, an edit, a cursor moved) it is dropped with its curve.
+// - A result is written only when it has exactly as many samples as the range or the
+//   channel it replaces; otherwise nothing changes and the dialog says why.
 // - Apply (1) writes the result into the samples of the cursor range, or replaces the
 //   whole channel, redraws without auto-scaling and reports the edit (edited()).
 // - Cancel (0) withdraws the preview; the trace is exactly as before.
@@ -101,6 +105,9 @@ public:
     // Waits for a running tool and delivers its result (tests).
     void waitForTool();
 
+    // The texts of the boxes it opened, in the language now installed.
+    void retranslate();
+
     // The handler of the dialog's reports.
     void report(int code, const std::optional<Record> &record);
 
@@ -125,14 +132,35 @@ private:
         std::vector<double> samples;
         QString error;
     };
+    // What a result was computed from: the channel on screen, its samples (and the
+    // edits made to them since) and the cursor range.
+    struct Source {
+        QString sweep, channel;
+        NdArray samples;
+        quint64 edits = 0;
+        Section section;
+    };
+    struct Kept {
+        Record record;
+        std::vector<double> samples;
+        Source from;
+    };
+
     void openDialog(ToolDialog *dialog, Compute compute, bool baseline = false);
     void start(int code, const Record &record);
     void finished();
-    void showPreview(const Record &record, const std::vector<double> &samples);
-    void write(const Record &record, std::vector<double> samples);
+    void showPreview(const Record &record, const std::vector<double> &samples, const Section &from);
+    // Writes samples into the channel; false (nothing written, the dialog told why) when
+    // they are not as many as the samples they replace.
+    bool write(const Record &record, std::vector<double> samples);
     void removePreview();
     Section section() const;
-    bool sameSource() const;
+    Source source() const;
+    // The view still shows the channel, samples and cursor range src was read from.
+    bool shows(const Source &src) const;
+    // Drops a kept preview, and its curve, that no longer belongs to the view.
+    void dropStalePreview();
+    void refuse(const QString &text);
     void setBusy(bool busy);
 
     SampleRecordPanel *w_;
@@ -144,7 +172,7 @@ private:
     bool baseline_ = false;      // the tool gives a baseline
     bool applyremove_ = true;    // a baseline is subtracted (else it replaces the samples)
     QCPGraph *preview_ = nullptr;
-    std::optional<std::pair<Record, std::vector<double>>> kept_;
+    std::optional<Kept> kept_;
 
     bool deleting_ = false;
     std::vector<Region> regions_;
@@ -159,9 +187,7 @@ private:
     bool dropResult_ = false;
     int jobCode_ = 0;
     Record jobRecord_;
-    Section jobSection_;
-    QString jobSweep_, jobChannel_;
-    NdArray jobSamples_;
+    Source job_;
 };
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "frame/dataframe.h"
 #include "frame/ndarray.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/utils/vlmbase/vlmivcurve.h"
 #include "velmora/widget/toolwidget/musicplayer.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
@@ -274,6 +275,14 @@ void SignalTransfer::waitForRun()
         finished();
 }
 
+void SignalTransfer::retranslate()
+{
+    if (!cancelButton_)
+        return;
+    cancelButton_->setText(trv("Cancel"));
+    cancelButton_->setToolTip(trv("Stop the computation; nothing is written"));
+}
+
 void SignalTransfer::setBusy(bool busy)
 {
     QProgressBar *bar = w_->statusbar->progressbar;
@@ -281,8 +290,7 @@ void SignalTransfer::setBusy(bool busy)
         if (!cancelButton_) {
             cancelButton_ = new QToolButton(w_->statusbar);
             cancelButton_->setObjectName(QStringLiteral("transferCancel"));
-            cancelButton_->setText(trv("Cancel"));
-            cancelButton_->setToolTip(trv("Stop the computation; nothing is written"));
+            retranslate();
             w_->statusbar->addPermanentWidget(cancelButton_);
             connect(cancelButton_, &QToolButton::clicked, this, &SignalTransfer::cancel);
         }
@@ -400,6 +408,9 @@ void SignalTransfer::finished()
             return;
         }
         w_->statusbar->showMessage(trv("Saved %1").arg(QDir::toNativeSeparators(path)));
+        return;
+    case Kind::IV:
+        emit transdatasignal(w_->info.toLocator(), std::move(out.table));
         return;
     case Kind::Sound: {
         try {
@@ -548,9 +559,17 @@ std::shared_ptr<VlmTbModel> SignalTransfer::transferWorkbook(const std::vector<d
     return book;
 }
 
+bool SignalTransfer::holdsSamples()
+{
+    if (w_->model->maskdata().size() > 0)
+        return true;
+    alert(trv("The cursor range holds no sample: place the cursors apart."));
+    return false;
+}
+
 void SignalTransfer::transtotable()
 {
-    if (!ready())
+    if (!ready() || !holdsSamples())
         return;
     const SampleRecordModel &m = *w_->model;
     emit transdatasignal(w_->info.toLocator(), transferWorkbook(m.masktime(), m.maskdata(), m.viewdata().unit()));
@@ -566,7 +585,7 @@ void SignalTransfer::writeColumnsMat(const QString &path, const char *name, cons
 
 void SignalTransfer::exportdata()
 {
-    if (!ready() || !idle())
+    if (!ready() || !idle() || !holdsSamples())
         return;
     QString path = askFile(trv("Export data in curose"), QString(), QStringLiteral("matlab v7.0 File (*.mat)"));
     if (path.isEmpty())
@@ -650,6 +669,41 @@ void SignalTransfer::tomusic()
         out.ok = true;
         return out;
     }, part, path);
+}
+
+// ---- IV curve ------------------------------------------------------------------------------
+
+void SignalTransfer::ivcurve()
+{
+    // Offered for a file of several sweeps whose sweep on view has two channels or more.
+    if (!w_->model || !w_->model->currentviewsweep || w_->model->model->sweepcounts() < 2 ||
+        w_->model->viewsweep().chcounts() < 2 || !idle())
+        return;
+    IvCurve dialog(w_, w_->model->viewsweep().channels());
+    if (const std::optional<Record> answer = dialog.getValue())
+        applyIvCurve(*answer);
+}
+
+void SignalTransfer::applyIvCurve(const Record &answer)
+{
+    if (!ready() || !idle())
+        return;
+    // The cursors' samples as they stand, first cursor first (reversed cursors select
+    // nothing, and every mean is then NaN); the whole sweeps otherwise.
+    SampleRange index;
+    if (answer.at(QStringLiteral("dataspan")).truthy() && w_->cv1 && w_->cv2) {
+        const double fs = w_->model->fs();
+        index = {qint64(std::trunc(w_->cv1->value() * fs)), qint64(std::trunc(w_->cv2->value() * fs))};
+    }
+    // The run reads a file of its own that shares the samples.
+    auto copy = std::make_shared<VlmSamData>(copySamData(*w_->model->model, false));
+    const QString vch = answer.at(QStringLiteral("vch")).asString(), ich = answer.at(QStringLiteral("Ich")).asString();
+    run(Kind::IV, [copy, vch, ich, index](RunState &) {
+        Outcome out;
+        out.table = std::make_shared<VlmTbModel>(std::move(velmora::ivcurve(*copy, vch, ich, index).workbook));
+        out.ok = true;
+        return out;
+    });
 }
 
 } // namespace velmora

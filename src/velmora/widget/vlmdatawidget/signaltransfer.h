@@ -13,8 +13,13 @@
 // - transtotable(): the times and samples of the cursor range as a workbook of one
 //   sheet "result", sent through the window's transdatasignal.
 // - exportdata(): the same range as the n x 2 matrix "d0" of a MATLAB file.
+//   Both refuse an empty cursor range in an "Alert" box (before any file is asked for).
 // - tomusic(): the range resampled to 44100 Hz as a 16-bit WAV file (scaled to its
 //   peak; an all-zero range is silence), then a player opened on it.
+// - ivcurve(): with two sweeps or more and two channels or more in the sweep on view,
+//   "IV Curve" asks for the voltage and current channels and the range; every sweep's
+//   mean voltage and mean current over it become a row of the workbook's sheet "IV",
+//   sent through transdatasignal as the transfer's workbook is.
 // Edits wait for the window's backup, report edited() and survive a save; Reset undoes
 // them. Every failure is told to the user (a box or the status bar) and leaves the
 // samples and the files as they were.
@@ -66,6 +71,9 @@ public:
     void transtotable();
     void exportdata();
     void tomusic();
+    void ivcurve();
+    // What ivcurve does with an accepted answer ({"vch", "Ich", "dataspan"}).
+    void applyIvCurve(const Record &answer);
 
     // The save-file question (caption, proposed name, filter) -> the chosen path, empty
     // when declined; QFileDialog::getSaveFileName unless replaced (tests).
@@ -81,6 +89,8 @@ public:
     QToolButton *cancelButton() const { return cancelButton_; }
     // Waits for the running run and delivers its result (tests, benchmarks).
     void waitForRun();
+    // The texts of its status bar button, in the language now installed.
+    void retranslate();
 
     // The workbook of the transfer: sheet "result" with "Time" (s) and "Current" (the
     // channel's unit, cut to 20 characters) over the given times and samples.
@@ -104,13 +114,14 @@ signals:
     void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
 
 private:
-    enum class Kind { Eval, Join, Mat, Sound };
+    enum class Kind { Eval, Join, Mat, Sound, IV };
     struct Outcome {
         bool ok = false;
         QString error;
         NdArray samples;                      // Eval: the channel's new samples
         std::shared_ptr<VlmSamData> joined;   // Join: the file with its one sweep
         bool tooShort = false;                // Sound: no sample at 44100 Hz
+        std::shared_ptr<VlmTbModel> table;    // IV: the workbook of the curve
     };
     struct RunState;
     using Work = std::function<Outcome(RunState &)>;
@@ -125,6 +136,8 @@ private:
     bool sameChannel() const;
 
     bool ready() const;
+    // The cursor range holds samples; else an "Alert" box says so.
+    bool holdsSamples();
     void alert(const QString &text);
     QString askFile(const QString &caption, const QString &proposed, const QString &filter);
 

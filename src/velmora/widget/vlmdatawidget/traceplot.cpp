@@ -110,6 +110,8 @@ void TraceLine::setBounds(double lo, double hi)
 
 void TraceLine::setLabelText(const QString &text) { label_->setText(text); }
 
+void TraceLine::setLabelBackdrop(const QColor &color) { label_->setBrush(QBrush(color)); }
+
 QString TraceLine::labelText() const { return label_->text(); }
 
 double TraceLine::pixelDistance(const QPointF &point) const
@@ -170,6 +172,13 @@ void TracePlot::applyPalette()
         axis->grid()->setPen(QPen(grid, 1, Qt::DotLine));
     }
     replot(rpQueuedReplot);
+}
+
+QColor TracePlot::labelBackdrop()
+{
+    // A dark chip, nearly opaque, in every theme: the lines' goldenrod labels read on
+    // it over the trace and on light and dark plots alike.
+    return QColor(0x2b, 0x2f, 0x36, 230);
 }
 
 void TracePlot::changeEvent(QEvent *event)
@@ -271,6 +280,7 @@ TraceLine *TracePlot::addLine(Qt::Orientation orientation, const QString &name, 
                               const QColor &labelColor, double labelAt, double markerAt)
 {
     auto *line = new TraceLine(this, orientation, name, pen, labelColor, labelAt, markerAt);
+    line->setLabelBackdrop(labelBackdrop());
     lines_.push_back(line);
     return line;
 }

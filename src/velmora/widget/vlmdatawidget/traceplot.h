@@ -50,6 +50,9 @@ public:
     std::pair<double, double> bounds() const { return bounds_; }
     void setLabelText(const QString &text);
     QString labelText() const;
+    // The fill behind the label's text, so that it reads over the trace.
+    void setLabelBackdrop(const QColor &color);
+    QColor labelBackdrop() const { return label_->brush().color(); }
     // Distance in pixels from a point of the plot widget to the line.
     double pixelDistance(const QPointF &point) const;
     void setVisible(bool visible);
@@ -107,6 +110,8 @@ public:
                        double labelAt, double markerAt);
     // Removes every line and the curve's data.
     void clearItems();
+    // The fill behind the lines' labels.
+    static QColor labelBackdrop();
     const std::vector<TraceLine *> &lines() const { return lines_; }
 
 signals:
