@@ -266,6 +266,7 @@ TEST(ExtractionRun, ARecordTheEngineCannotTakeOrAnEmptyRangeIsToldAndNothingRuns
     struct Case {
         std::function<void(ExtractionWindow &, Record &)> set;
         const char *says;
+        const char *status = "Signal extraction failed!..Idle...";
     };
     const std::vector<Case> cases = {
         {[](ExtractionWindow &, Record &r) { r.insert("stepThrehold", std::nan("")); },
@@ -275,13 +276,13 @@ TEST(ExtractionRun, ARecordTheEngineCannotTakeOrAnEmptyRangeIsToldAndNothingRuns
              r.insert("fluctuation", 0.0);
          },
          "\"fluctuation\" (fluctuation) is 0; the model IDMS needs it above 0"},
-        // both cursors on one place: the range holds at most a sample
+        // both cursors on one place: the window refuses the range before any run starts
         {[](ExtractionWindow &w, Record &r) {
              w.viewer->cv1->setPos(0.5);
              w.viewer->cv2->setPos(0.5);
              r.insert("dataspan", true);
          },
-         "The trace to analyse holds"},
+         "The cursor range holds no sample", "idle"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.says);
@@ -294,7 +295,7 @@ TEST(ExtractionRun, ARecordTheEngineCannotTakeOrAnEmptyRangeIsToldAndNothingRuns
         ASSERT_EQ(notices.size(), 1);
         EXPECT_TRUE(notices[0].startsWith("Alert: ") && notices[0].contains(c.says)) << notices[0].toStdString();
         EXPECT_FALSE(notices[0].contains("interp")) << notices[0].toStdString();
-        EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal extraction failed!..Idle...");
+        EXPECT_EQ(w.viewer->statusbar->currentMessage(), c.status);
     }
 }
 
