@@ -159,6 +159,8 @@ public:
     void set_yscale(const QString &name, const Record &kwargs = {});
     QString get_xscale() const { return xaxis->get_scale_name(); }
     QString get_yscale() const { return yaxis->get_scale_name(); }
+    // x and y as matplotlib's keywords: margins(m) sets x alone; matplotlib's
+    // one-value margins(m) is margins(m, m).
     void margins(std::optional<double> x, std::optional<double> y = std::nullopt, std::optional<bool> tight = true);
     std::pair<double, double> get_margins() const { return {xmargin_, ymargin_}; }
     void set_xmargin(double m);

@@ -116,6 +116,11 @@ Axes *Figure::register_axes(std::unique_ptr<Axes> ax)
     return raw;
 }
 
+Axes *Figure::add_subplot()
+{
+    return add_subplot(1, 1, 1);
+}
+
 Axes *Figure::add_subplot(int nrows, int ncols, int index, const Record &kwargs)
 {
     if (nrows <= 0 || ncols <= 0)

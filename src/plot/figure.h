@@ -63,9 +63,11 @@ public:
     Rectangle *patch() const { return patch_.get(); }
 
     // --- axes
-    Axes *add_subplot(int nrows = 1, int ncols = 1, int index = 1, const Record &kwargs = {});
-    // Three-digit form: add_subplot(221).
-    Axes *add_subplot(int pos, const Record &kwargs);
+    // One axes filling the subplot area: add_subplot(1, 1, 1).
+    Axes *add_subplot();
+    Axes *add_subplot(int nrows, int ncols, int index = 1, const Record &kwargs = {});
+    // Three-digit form, as matplotlib reads a single integer: add_subplot(221).
+    Axes *add_subplot(int pos, const Record &kwargs = {});
     Axes *add_subplot(std::shared_ptr<SubplotSpec> spec, const Record &kwargs = {});
     // With axes to share the x and/or y axis with.
     Axes *add_subplot(std::shared_ptr<SubplotSpec> spec, const Record &kwargs, Axes *sharex, Axes *sharey);
