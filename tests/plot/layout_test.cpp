@@ -59,6 +59,17 @@ TEST(GridLayout, RatiosSpansNestedGridsAndAdjust)
     EXPECT_THROW(std::make_shared<GridSpec>(0, 1), ValueError);
 }
 
+TEST(GridLayout, AThreeDigitNumberIsReadAsRowsColumnsAndIndex)
+{
+    Figure fig;
+    // matplotlib: fig.add_subplot(111).get_position().bounds, then 222 and 212
+    EXPECT_TRUE(nearBox(fig.add_subplot(111)->get_position(), {0.125, 0.11, 0.9, 0.88}, 1e-6));
+    EXPECT_TRUE(nearBox(fig.add_subplot(222)->get_position(), {0.547727, 0.53, 0.9, 0.88}, 1e-6));
+    EXPECT_TRUE(nearBox(fig.add_subplot(212)->get_position(), {0.125, 0.11, 0.9, 0.46}, 1e-6));
+    EXPECT_THROW(fig.add_subplot(99), ValueError);
+    EXPECT_THROW(fig.add_subplot(1000), ValueError);
+}
+
 TEST(GridLayout, TightLayoutMatchesMatplotlib)
 {
     {
