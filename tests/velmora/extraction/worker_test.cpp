@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -296,6 +297,31 @@ TEST(ExtractionRun, ARecordTheEngineCannotTakeOrAnEmptyRangeIsToldAndNothingRuns
         EXPECT_TRUE(notices[0].startsWith("Alert: ") && notices[0].contains(c.says)) << notices[0].toStdString();
         EXPECT_FALSE(notices[0].contains("interp")) << notices[0].toStdString();
         EXPECT_EQ(w.viewer->statusbar->currentMessage(), c.status);
+    }
+}
+
+TEST(ExtractionRun, SamplesThatAreNotFiniteAreToldBeforeTheRunWhichGoesOnOnlyWhenAsked)
+{
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "Yes" : "No");
+        std::vector<float> trace = test::plantedTrace(200000, 5000);
+        trace[1000] = std::nanf("");
+        trace[1500] = INFINITY;
+        test::Viewer viewer(test::samData({{"Sweep1", {test::channel("Ch1", trace, kFs)}}}));
+        int runs = 0;
+        QObject::connect(viewer.w, &SampleRecordViewer::extrateSignal, viewer.w,
+                         [&](const QString &, TableResult, const QString &) { ++runs; });
+        viewer->runsignalExtraction(true, wholeTrace(100.0));
+        auto *box = viewer->findChild<QMessageBox *>("nonFiniteQuestion");
+        ASSERT_TRUE(box && box->isVisible());
+        EXPECT_TRUE(box->text().contains("not finite")) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains("at sample 1000 (10 ms), 1500 (15 ms)")) << box->text().toStdString();
+        EXPECT_FALSE(viewer->signalextraction);   // nothing runs while the question is open
+        box->button(goOn ? QMessageBox::Yes : QMessageBox::No)->click();
+        ASSERT_TRUE(test::waitFor([&] { return !viewer->signalextraction; }));
+        settle();
+        EXPECT_EQ(runs, goOn ? 1 : 0);
+        test::takeNotices();
     }
 }
 

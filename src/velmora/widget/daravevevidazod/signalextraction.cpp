@@ -45,9 +45,7 @@ frame::DataFrame textTable(const std::vector<QStringList> &rows, const QStringLi
     return frame::DataFrame::fromColumns(cols, frame::Index::range(qint64(rows.size())));
 }
 
-} // namespace
-
-TraceScan scanTrace(std::span<const double> data)
+template <class T> TraceScan scanSamples(std::span<const T> data)
 {
     TraceScan out;
     out.samples = qint64(data.size());
@@ -81,6 +79,11 @@ TraceScan scanTrace(std::span<const double> data)
     }
     return out;
 }
+
+} // namespace
+
+TraceScan scanTrace(std::span<const double> data) { return scanSamples(data); }
+TraceScan scanTrace(std::span<const float> data) { return scanSamples(data); }
 
 void EventTable::appendRow(std::span<const double> row)
 {
@@ -305,16 +308,7 @@ double onlyEventTime(const frame::DataFrame &result, HeaderKind header, qint64 c
 
 QString nonFiniteNote(const TraceScan &scan, const RunContext &c)
 {
-    QStringList at;
-    for (qint64 k : scan.firstNonFinite)
-        at << (c.fs > 0 ? QStringLiteral("%1 (%2 ms)").arg(k).arg(number(double(k) / c.fs * 1000.0 + c.initialTime))
-                        : QString::number(k));
-    if (scan.nonFinite > qint64(scan.firstNonFinite.size()))
-        at << QStringLiteral("…");
-    return QCoreApplication::translate(
-               "SignalExtraction", "The trace holds %n sample(s) that are not finite (NaN or infinite), at sample %1.",
-               nullptr, int(scan.nonFinite))
-        .arg(at.join(QStringLiteral(", ")));
+    return nonFiniteSamplesText(scan, c.fs, c.initialTime);
 }
 
 // Where the threshold lies when it is beyond every sample, or an empty text.
@@ -387,6 +381,20 @@ QStringList runNotes(const AnalysisResult &r, const RunContext &c, qint64 cluste
 }
 
 } // namespace
+
+QString nonFiniteSamplesText(const TraceScan &scan, double fs, double initialTime)
+{
+    QStringList at;
+    for (qint64 k : scan.firstNonFinite)
+        at << (fs > 0 ? QStringLiteral("%1 (%2 ms)").arg(k).arg(QString::number(double(k) / fs * 1000.0 + initialTime, 'g', 6))
+                      : QString::number(k));
+    if (scan.nonFinite > qint64(scan.firstNonFinite.size()))
+        at << QStringLiteral("…");
+    return QCoreApplication::translate(
+               "SignalExtraction", "The trace holds %n sample(s) that are not finite (NaN or infinite), at sample %1.",
+               nullptr, int(scan.nonFinite))
+        .arg(at.join(QStringLiteral(", ")));
+}
 
 AnalysisResult SignalExtraction::runanalysis()
 {

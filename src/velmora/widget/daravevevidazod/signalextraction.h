@@ -120,6 +120,10 @@ struct TraceScan {
 };
 // One pass over the trace, on the worker threads.
 TraceScan scanTrace(std::span<const double> data);
+TraceScan scanTrace(std::span<const float> data);
+// "The trace holds N sample(s) that are not finite …, at sample k (t ms), …" for a
+// scan that found some; fs in hertz (0: positions only), initialTime in ms.
+QString nonFiniteSamplesText(const TraceScan &scan, double fs, double initialTime);
 
 enum class HeaderKind { Standard, KMeans, Idms };
 

@@ -264,6 +264,33 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         statusbar->showMessage(trv("In progress ..."));
         return;
     }
+    // Samples that are not finite are spread over the whole trace by the pre-processing:
+    // the user hears of them, and where they are, before the run and may stop there.
+    const stepreply::TraceScan scan = samples.dtype() == DType::Float32 ? stepreply::scanTrace(samples.span<float>())
+                                    : samples.dtype() == DType::Float64 ? stepreply::scanTrace(samples.span<double>())
+                                                                        : stepreply::TraceScan{};
+    if (scan.nonFinite > 0) {
+        auto *box = new QMessageBox(
+            QMessageBox::Question, trv("Notice"),
+            stepreply::nonFiniteSamplesText(scan, fs, run.at("initialTime").toDouble()) + u'\n'
+                + trv("The pre-processing spreads them over the trace, so events may not be found. Analyse the "
+                      "trace all the same?"),
+            QMessageBox::Yes | QMessageBox::No, this);
+        box->setObjectName("nonFiniteQuestion");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        auto pending = std::make_shared<Record>(std::move(run));
+        connect(box, &QMessageBox::finished, this, [this, box, pending] {
+            if (box->standardButton(box->clickedButton()) == QMessageBox::Yes)
+                startExtraction(std::move(*pending));
+        });
+        box->open();
+        return;
+    }
+    startExtraction(std::move(run));
+}
+
+void SampleRecordViewer::startExtraction(Record run)
+{
     auto *worker = new WorkerExtraction(std::move(run));
     signalextraction = worker;
     connect(worker, &WorkerExtraction::_progress, this, &SampleRecordViewer::updateprogress, Qt::QueuedConnection);

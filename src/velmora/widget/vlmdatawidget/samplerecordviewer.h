@@ -76,6 +76,8 @@ public:
     // "Nanopore": the parameter dialog, then the run it asks for.
     void openParmDialog();
     void runsignalExtraction(bool flag, std::optional<Record> parm);
+    // Starts the engine on a complete run record (samples, rate, unit included).
+    void startExtraction(Record run);
     void updateprogress(int index);
     void extractionCallback(bool flag, const QString &msg, velmora::TableResult results);
     void cancelExtraction();
