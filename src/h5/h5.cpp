@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -197,6 +198,19 @@ QString joinPath(const QString &base, const QString &path)
     return base.endsWith(QLatin1Char('/')) ? base + path : base + QLatin1Char('/') + path;
 }
 
+namespace {
+// The file driver's failures of a system call read "file write failed: time = ...,
+// filename = '...', file descriptor = 7, errno = 28, error message = 'No space left
+// on device', buf = ..., ...": what failed and the system's words are kept.
+QString plainSystemFailure(const QString &desc)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([^:]*): time = .*, errno = \\d+, error message = '([^']*)'"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pattern.match(desc);
+    return match.hasMatch() ? match.captured(1) + QStringLiteral(": ") + match.captured(2) : desc;
+}
+} // namespace
+
 QString takeErrorDetail()
 {
     const std::vector<StackEntry> entries = stackEntries();
@@ -205,7 +219,7 @@ QString takeErrorDetail()
     // "truncated file: eof = ..."); the outer ones only repeat the call chain.
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (!it->desc.isEmpty())
-            return it->desc;
+            return plainSystemFailure(it->desc);
     return {};
 }
 

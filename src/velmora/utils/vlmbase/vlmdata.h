@@ -8,7 +8,10 @@
 // read-only mapping of a raw file (NdArray never writes through it) or a view into a
 // larger array, and its information record is shared with whoever holds the same
 // record. Sample positions are zero-based and half-open and follow Python's slice
-// rules; nothing reads outside an array.
+// rules; nothing reads outside an array. Whatever reads a channel's samples asks the
+// array whether its mapped file changed meanwhile (NdArray::checkSource): a raw
+// recording that another program overwrote, cut or extended after its import is
+// refused by name instead of being read, copied or stored as the imported samples.
 #include "core/ndarray.h"
 #include "core/record.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
@@ -241,6 +244,10 @@ std::vector<double> butter_lowpass_filter(const NdArray &data, const Value &cuto
 
 // A project folder's data items in order.
 using DataItemList = std::vector<std::pair<QString, std::shared_ptr<VlmDataItem>>>;
+
+// The sample arrays of an item (channels, regions, wavelength vectors) whose values
+// are read from a mapped file (NdArray::mappedFile), in the item's order.
+std::vector<NdArray> mappedArrays(const VlmDataItem &item);
 
 // The whole number of a version text with its dots removed ("2.4.0" -> 240);
 // ValueError when that is no number.
