@@ -722,6 +722,22 @@
         <translation>项目 {} 未能完整读取：</translation>
     </message>
     <message>
+        <source>%1: the data item %2 of unknown kind %3 was left out</source>
+        <translation>%1：未知类型 %3 的数据项 %2 被略去</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved: %1
+
+Velmora starts with the settings read from the file; changes to them will not be kept.</source>
+        <translation>无法保存设置：%1
+
+Velmora 将使用从文件读取的设置启动；对设置的更改不会被保留。</translation>
+    </message>
+    <message>
+        <source>Saving the project will not keep the data items left out.</source>
+        <translation>保存项目不会保留被略去的数据项。</translation>
+    </message>
+    <message>
         <source>What was read stays open as an unsaved project; save it under a new name to keep the file as it is.</source>
         <translation>已读取的内容将作为未保存的项目保持打开；请以新名称保存，以保留原文件不变。</translation>
     </message>

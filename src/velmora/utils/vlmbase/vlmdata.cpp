@@ -729,7 +729,7 @@ std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 
     return item;
 }
 
-DataItemList loaddatafolder(const QString &path, qint64 version)
+DataItemList loaddatafolder(const QString &path, qint64 version, std::vector<LeftOutItem> *leftOut)
 {
     const h5::File file = h5::File::open(path);
     const h5::Group root = file.root();
@@ -760,8 +760,15 @@ DataItemList loaddatafolder(const QString &path, qint64 version)
             else if (vlmtype == QLatin1String("speData"))
                 item = loadspedataitem(itemgroup, version);
             logging::printLine(vlmtype);
-            if (!item)
-                continue;   // an item kind this program does not know
+            if (!item) {
+                // An item kind this program does not know: left out, and said so.
+                qCWarning(logger).noquote() << QStringLiteral("data item %1 in %2 is of a kind this program does not know "
+                                                              "(%3) and is left out")
+                                                   .arg(pyQuote(name), path, pyQuote(vlmtype));
+                if (leftOut)
+                    leftOut->push_back({name, vlmtype});
+                continue;
+            }
         } catch (const Error &e) {
             // No kind recorded, or its loader failed: once more as a sampled-signal item.
             qCWarning(logger).noquote() << "data item" << name << "is read as a sampled-signal item:" << e.message();

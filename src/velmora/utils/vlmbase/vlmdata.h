@@ -257,10 +257,19 @@ qint64 storeversion(const QString &version);
 // per item a group (Blosc level 9) with "fileinfo" and "vlmtype", then the item's own
 // part. Errors reach the caller.
 void savedatafolder(const QString &path, const DataItemList &items);
+// A stored item of a kind this program does not know ("vlmtype" neither
+// "sampleData" nor "speData"), which a read leaves out.
+struct LeftOutItem {
+    QString name;
+    QString vlmtype;
+};
+
 // Reads a data store back. version is the project's version number: from
 // kListedStoreVersion on the lists decide the order, before it the numbers in the
-// group names do.
-DataItemList loaddatafolder(const QString &path, qint64 version = kListedStoreVersion);
+// group names do. Items of an unknown kind are left out: each is logged as a
+// warning and, given leftOut, added to it in store order.
+DataItemList loaddatafolder(const QString &path, qint64 version = kListedStoreVersion,
+                            std::vector<LeftOutItem> *leftOut = nullptr);
 // One sampled-signal item from its group.
 std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 version = kListedStoreVersion);
 

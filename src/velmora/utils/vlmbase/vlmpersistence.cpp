@@ -540,6 +540,7 @@ TableBooks readtablebooks(const QString &fileobj)
 // calling thread puts it into the model.
 struct FolderRead {
     DataItemList data;
+    std::vector<LeftOutItem> leftout;
     TableBooks tables;
     QStringList figures;
     QString figurepath;
@@ -573,7 +574,7 @@ FolderRead readFolder(const zip::ArchiveView &archive, const zip::ArchiveView::E
         out.member = kDataMember;
         {
             const h5::MountedImage image(inside + kDataMember, stores[0].data(), stores[0].size(), mapped);
-            out.data = velmora::loaddatafolder(inside + kDataMember, layout);
+            out.data = velmora::loaddatafolder(inside + kDataMember, layout, &out.leftout);
         }
         for (const auto &[name, item] : out.data) {
             checkLegalName(name, QStringLiteral("data item name"));
@@ -693,6 +694,7 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
             staging.updateviewfolder(Record{{QStringLiteral("rootitem"), foldername}, {QStringLiteral("childitem"), Value()}});
             member = kDataMember;
             for (auto &[name, item] : read.data) staging.addDataItem(std::move(item), name);
+            for (const LeftOutItem &item : read.leftout) file->leftout.push_back({foldername, item.name, item.vlmtype});
             member = kTableMember;
             for (auto &[name, book] : read.tables) staging.addTableItem(std::move(book), name);
             file->figurestores.push_back({foldername, read.figurepath, read.figures});
