@@ -17,7 +17,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" \
   -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF > build-fuzz/configure.log 2>&1 \
   || { tail -30 build-fuzz/configure.log; exit 1; }
-TARGETS=(fuzz_tdms fuzz_xdat fuzz_abf fuzz_spe fuzz_dat fuzz_npy fuzz_excel fuzz_xls fuzz_text fuzz_vlm)
+TARGETS=(fuzz_tdms fuzz_xdat fuzz_abf fuzz_spe fuzz_dat fuzz_npy fuzz_excel fuzz_xls fuzz_text fuzz_vlm fuzz_stores)
 cmake --build build-fuzz --target "${TARGETS[@]}" make_fuzz_seeds -j "$JOBS"
 CORPUS=build-fuzz/corpus
 build-fuzz/fuzz/make_fuzz_seeds "$CORPUS"

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 using namespace velmora;
@@ -204,4 +205,24 @@ TEST(Images, MountedUnderANameForReadersOfPaths)
     } catch (const IOError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("no such file"))) << e.what();
     }
+}
+
+// Every open of an image once left HDF5's bookkeeping of the image behind (the
+// high-level library keeps a reference to it that it never gives up): opening and
+// closing an image again and again takes no memory for good.
+TEST(Images, OpeningAnImageAgainAndAgainTakesNoMemoryForGood)
+{
+    test::TempDir dir;
+    const ReadOnlyBytes image(sampleStore(dir));
+    const auto openAndRead = [&] {
+        File f = File::openImage(image.data(), image.size(), nullptr, QStringLiteral("p.vlm/F.vlmfd/Data.vlmdat"));
+        EXPECT_EQ(f.attrs().readTexts(QStringLiteral("datalist")).size(), 2);
+        f.close();
+    };
+    for (int i = 0; i < 100; ++i) openAndRead();   // HDF5's free lists fill up first
+    const std::size_t before = mallinfo2().uordblks;
+    const int opens = 4000;
+    for (int i = 0; i < opens; ++i) openAndRead();
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after > before ? after - before : 0, std::size_t(opens) * 8) << "bytes kept per open: " << double(after - before) / opens;
 }
