@@ -27,7 +27,10 @@ status=0
 for t in "${TARGETS[@]}"; do
   mkdir -p "$CORPUS/$t" "build-fuzz/artifacts/$t"
   echo "== $t (${SECONDS_PER_TARGET}s)"
-  if ! build-fuzz/fuzz/"$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+  # HDF5 loses a few bytes of the metadata it fails to decode in a damaged store.
+  lsan=""
+  [ "$t" = fuzz_stores ] && lsan="suppressions=$PWD/fuzz/lsan_stores.supp"
+  if ! LSAN_OPTIONS="$lsan" build-fuzz/fuzz/"$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
        -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t/" \
        "$CORPUS/$t" > "build-fuzz/$t.log" 2>&1; then
     echo "   FAILED: see build-fuzz/$t.log"; tail -40 "build-fuzz/$t.log"; status=1

@@ -892,6 +892,8 @@ std::optional<NodeKind> linkTarget(const Handle &h, const QByteArray &path)
     if (linfo.type != H5L_TYPE_HARD && linfo.type != H5L_TYPE_SOFT)
         return NodeKind::Other;
     const bool soft = linfo.type == H5L_TYPE_SOFT;
+    if (!soft)
+        checkLinkedHeader(h, linfo.u.address, QStringLiteral("the node %1").arg(where(h, QString::fromUtf8(path))));
     const htri_t target = H5Oexists_by_name(h.id, path.constData(), H5P_DEFAULT);
     if (target < 0 && !soft)
         unreadable();

@@ -226,3 +226,24 @@ TEST(Images, OpeningAnImageAgainAndAgainTakesNoMemoryForGood)
     const std::size_t after = mallinfo2().uordblks;
     EXPECT_LT(after > before ? after - before : 0, std::size_t(opens) * 8) << "bytes kept per open: " << double(after - before) / opens;
 }
+
+// HDF5 allocates a buffer of the size an object header's chunk claims before it
+// looks at the end of the file: the chunks a link leads to are checked first, so a
+// damaged length is a FormatError naming the node, not a request for petabytes.
+TEST(Images, AHeaderChunkLongerThanTheFileIsRefusedBeforeHdf5AllocatesIt)
+{
+    QByteArray bytes = test::readBytes(QStringLiteral(VELMORA_SOURCE_DIR "/tests/h5/data/h5py-earliest.h5"));
+    // The header of the group "Data1" (version 1, at byte 936) continues in a chunk
+    // of 0x1a0 bytes; its length becomes 0x2c0000000001a0.
+    ASSERT_EQ(bytes.mid(936 + 16, 2), QByteArray("\x10\x00", 2));   // a continuation message
+    bytes[936 + 16 + 8 + 8 + 6] = '\x2c';
+    const ReadOnlyBytes image(bytes);
+    File f = File::openImage(image.data(), image.size(), nullptr, QStringLiteral("memory:earliest"));
+    try {
+        f.root().children();
+        ADD_FAILURE() << "listed";
+    } catch (const FormatError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("cannot read the node \"/Data1\" in \"memory:earliest\": the file is damaged (a "
+                                              "message of its object header claims more than it holds)"));
+    }
+}
