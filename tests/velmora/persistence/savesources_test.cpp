@@ -95,7 +95,7 @@ TEST_F(PersistTest, ARecordingChangedAfterItsImportIsNeverSavedAsIt)
         EXPECT_EQ(lines[0], QStringLiteral("save project finished!"));
         EXPECT_EQ(lines[1], QStringLiteral("save Folder1-Data failed: the values mapped from %1 are no longer those it held "
                                            "when it was opened: another program changed %1 (cut it short, wrote to it or "
-                                           "extended it)")
+                                           "extended it); remove its item (or import the file anew) to save the project")
                                 .arg(recording.path));
         EXPECT_EQ(lines[2], QStringLiteral("the project was not saved: %1 is left as it was").arg(project));
         EXPECT_EQ(savedSamples(project), recording.samples);

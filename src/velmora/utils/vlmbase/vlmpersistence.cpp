@@ -329,14 +329,15 @@ struct SavedFolder {
         return std::none_of(failed.begin(), failed.end(), [](const auto &t) { return t.has_value(); });
     }
     // The first mapped recording that changed since it was read: the data
-    // member fails with what happened to it.
+    // member fails with what happened to it and what the user can do, since
+    // no save keeps the folder while the item holds those samples.
     bool checkMapped()
     {
         for (const NdArray &a : mapped) {
             try {
                 a.checkSource();
             } catch (const Error &e) {
-                failed[kDataAt] = e.message();
+                failed[kDataAt] = e.message() + QStringLiteral("; remove its item (or import the file anew) to save the project");
                 return false;
             }
         }
@@ -412,6 +413,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
         } catch (const std::exception &e) {
             failed[kDataAt] = messagetext(e);
             logging::printLine(messagetext(e));
+            folders[index].checkMapped();
         }
         try {
             saveonetablefolder(tablepath, foldername);
