@@ -1,6 +1,12 @@
 // Writes a small seed corpus for each fuzz target: the valid files the tests build.
+#include "frame/column.h"
+#include "h5/h5.h"
 #include "tdms/tdmswriter.h"
 #include "velmora/fileio/fixtures.h"
+#include "velmora/utils/vlmbase/vlmdata.h"
+#include "velmora/utils/vlmbase/vlmmodel.h"
+#include "velmora/utils/vlmbase/vlmspe.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "zip/archive.h"
 
 #include <QDir>
@@ -96,6 +102,74 @@ void rawSampleSeeds(const QString &dir)
     add(0x80 | 1 << 5, 9, 1, special); // twice through the front end
     add(0, 0, 0xFFFF, ramp + QByteArray("\x00\x00", 2));   // one byte pair past the last whole sample
 }
+// Seeds of the store target: an option byte (the layout) before the bytes of a data
+// store of both item kinds, a table store of one workbook with columns of several
+// types, a figure store, and the HDF5 files other programs wrote that the tests keep.
+void storeSeeds(const QString &dir)
+{
+    const QTemporaryDir scratch;
+    const auto seed = [&](const QString &name, const QString &file) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = f.readAll();
+            save(dir, name, QByteArray(1, '\0') + bytes);
+            save(dir, QStringLiteral("older-") + name, QByteArray(1, '\1') + bytes);
+        }
+    };
+    VLMModel model(QStringLiteral("2.4.0"));
+    model.projectInit();
+    model.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), QStringLiteral("Data")}});
+
+    auto samples = std::make_shared<VlmSamData>();
+    for (const char *sweep : {"sweep1", "sweep0"}) {
+        ChannelMap channels;
+        const Record info{{QStringLiteral("channelname"), QStringLiteral("Current")}, {QStringLiteral("unit"), QStringLiteral("pA")},
+                          {QStringLiteral("offset"), 0.5}, {QStringLiteral("fs"), 50000.0}, {QStringLiteral("lowpassfilter"), Value()}};
+        channels.insert(QStringLiteral("Current"), VlmChannel(NdArray::fromVector(std::vector<float>{1.5f, -2, 3}), info));
+        channels.insert(QStringLiteral("Trigger"), VlmChannel(NdArray::fromVector(std::vector<std::int16_t>{7, 8, 9}), info));
+        samples->insert(QString::fromLatin1(sweep), VlmDataSweep(std::move(channels), QString::fromLatin1(sweep)));
+    }
+    samples->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("a.tdms")}, {QStringLiteral("samples"), 3}});
+    model.addDataItem(samples, QStringLiteral("Data1"));
+    auto spectra = std::make_shared<VlmSpeData>();
+    spectra->setWavelength(NdArray::fromVector(std::vector<double>{400, 401, 402, 403}));
+    RegionMap regions;
+    VlmROI region(NdArray::fromVector(std::vector<std::uint16_t>(8, 3), {2, 4}), Record{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 4}});
+    region.setWavelength(spectra->wavelength());
+    regions.insert(QStringLiteral("roi0"), std::move(region));
+    spectra->insert(QStringLiteral("frame0"), VlmSpeFrame(std::move(regions), QStringLiteral("frame0")));
+    spectra->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("cam.spe")}});
+    model.addDataItem(spectra, QStringLiteral("Data2"));
+
+    auto book = std::make_shared<VlmTbModel>();
+    VlmArray sheet(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{0.5, 1.5})},
+         {frame::Scalar("B"), frame::Column::int64(std::vector<std::int64_t>{3, 6})},
+         {frame::Scalar("C"), frame::Column::texts(QStringList{QStringLiteral("ev0"), QStringLiteral("ev1")})}})));
+    sheet.setAttrinfo(Record{{QStringLiteral("model"), QStringLiteral("singleStepOriginal")}, {QStringLiteral("Range"), Value(List{Value(0), Value(10)})}});
+    sheet.fitdata = Value(List{Value(NumArray{1.0, -1.5}), Value(NumArray{2.0, 0.5})});
+    book->addsheet(QStringLiteral("result"), std::move(sheet));
+    book->vlmlog = QStringLiteral("threshold 5");
+    model.addTableItem(book, QStringLiteral("events"));
+
+    const QString data = scratch.filePath(QStringLiteral("Data.vlmdat")), table = scratch.filePath(QStringLiteral("Table.vlmtbz")),
+                  figure = scratch.filePath(QStringLiteral("Figure.vlmfigz"));
+    model.savedatafolder(data, QStringLiteral("Folder1"));
+    model.saveonetablefolder(table, QStringLiteral("Folder1"));
+    {
+        h5::File store = h5::File::create(figure);
+        store.attrs().writeText(QStringLiteral("version"), QStringLiteral("2.4.0"));
+        store.attrs().writeTexts(QStringLiteral("figurelist"), {QStringLiteral("Figure1")});
+        store.root().createGroup(QStringLiteral("Figure1")).attrs().writeText(QStringLiteral("figtype"), QStringLiteral("Line"));
+        store.close();
+    }
+    seed(QStringLiteral("data.vlmdat"), data);
+    seed(QStringLiteral("table.vlmtbz"), table);
+    seed(QStringLiteral("figure.vlmfigz"), figure);
+    for (const char *foreign : {"h5py-earliest.h5", "pytables-blosc.h5"})
+        seed(QString::fromLatin1(foreign), QStringLiteral(VELMORA_SOURCE_DIR "/tests/h5/data/") + QString::fromLatin1(foreign));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -180,5 +254,6 @@ int main(int argc, char **argv)
     QFile vlm(project);
     if (vlm.open(QIODevice::ReadOnly))
         save(root + "/fuzz_vlm", "p.vlm", vlm.readAll());
+    storeSeeds(root + "/fuzz_stores");
     return 0;
 }

@@ -17,7 +17,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" \
   -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF > build-fuzz/configure.log 2>&1 \
   || { tail -30 build-fuzz/configure.log; exit 1; }
-TARGETS=(fuzz_tdms fuzz_xdat fuzz_abf fuzz_spe fuzz_dat fuzz_npy fuzz_excel fuzz_xls fuzz_text fuzz_vlm)
+TARGETS=(fuzz_tdms fuzz_xdat fuzz_abf fuzz_spe fuzz_dat fuzz_npy fuzz_excel fuzz_xls fuzz_text fuzz_vlm fuzz_stores)
 cmake --build build-fuzz --target "${TARGETS[@]}" make_fuzz_seeds -j "$JOBS"
 CORPUS=build-fuzz/corpus
 build-fuzz/fuzz/make_fuzz_seeds "$CORPUS"
@@ -27,7 +27,10 @@ status=0
 for t in "${TARGETS[@]}"; do
   mkdir -p "$CORPUS/$t" "build-fuzz/artifacts/$t"
   echo "== $t (${SECONDS_PER_TARGET}s)"
-  if ! build-fuzz/fuzz/"$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+  # HDF5 loses a few bytes of the metadata it fails to decode in a damaged store.
+  lsan=""
+  [ "$t" = fuzz_stores ] && lsan="suppressions=$PWD/fuzz/lsan_stores.supp"
+  if ! LSAN_OPTIONS="$lsan" build-fuzz/fuzz/"$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
        -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t/" \
        "$CORPUS/$t" > "build-fuzz/$t.log" 2>&1; then
     echo "   FAILED: see build-fuzz/$t.log"; tail -40 "build-fuzz/$t.log"; status=1

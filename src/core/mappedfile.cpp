@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -171,14 +172,34 @@ MappedFile::~MappedFile()
     if (data_) ::munmap(const_cast<std::byte *>(data_), size_);
 }
 
-bool MappedFile::changed() const
+MappedFile::Damage MappedFile::damage() const
 {
-    if (slot_ >= 0 && g_guards[slot_].cut.load(std::memory_order_acquire)) return true;
+    const bool cut = slot_ >= 0 && g_guards[slot_].cut.load(std::memory_order_acquire);
     struct stat st;
     const QByteArray native = QFile::encodeName(path_);
-    if (::stat(native.constData(), &st) != 0 || std::uint64_t(st.st_dev) != device_ || std::uint64_t(st.st_ino) != inode_)
-        return false;
-    return std::int64_t(st.st_size) != sizeAtOpen_ || nanoseconds(st.st_mtim) != mtimeAtOpen_;
+    const bool same = ::stat(native.constData(), &st) == 0 && std::uint64_t(st.st_dev) == device_
+                      && std::uint64_t(st.st_ino) == inode_;
+    if (same && (std::int64_t(st.st_size) != sizeAtOpen_ || nanoseconds(st.st_mtim) != mtimeAtOpen_))
+        return Damage::Changed;
+    if (!cut) return Damage::None;
+    // A page the file still has could not be read: its file system failed to give
+    // it. A file gone or replaced meanwhile was changed first.
+    return same ? Damage::Unreadable : Damage::Changed;
+}
+
+QString MappedFile::damageText() const
+{
+    switch (damage()) {
+    case Damage::None: return {};
+    case Damage::Changed:
+        return QStringLiteral("another program changed %1 (cut it short, wrote to it or extended it)").arg(path_);
+    case Damage::Unreadable: break;
+    }
+    // A hole of a file on a full temporary file system has no page to be read into.
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(path_).constData(), &fs) == 0 && fs.f_bavail == 0)
+        return QStringLiteral("no space left on the device of %1: a part of it could not be read back").arg(path_);
+    return QStringLiteral("a part of %1 could not be read (a fault of the disk or of its file system)").arg(path_);
 }
 
 } // namespace velmora

@@ -17,7 +17,9 @@ namespace velmora {
 // error) would end the process with SIGBUS on its first touch; instead, the
 // process's handler of SIGBUS puts zeros in place of the mapping from that page
 // on, and the file reports changed(). Whoever reads the bytes asks changed()
-// once done and treats the bytes as damaged when it says so.
+// once done and treats the bytes as damaged when it says so; damage() and
+// damageText() tell another program's change from a page the file system could
+// not give (a hole of a file on a full temporary file system, a disk error).
 class MappedFile {
 public:
     // IOError when the file cannot be opened or is no regular file.
@@ -29,11 +31,26 @@ public:
     QString path() const { return path_; }
     std::span<const std::byte> bytes() const { return {data_, size_}; }
     QDateTime modified() const { return modified_; }
-    // Whether the file changed since it was mapped: a page could not be read (it
-    // reads as zeros now), or the file at its path is still the mapped one and its
-    // size or modification time differ. (A file put in its place by a rename
-    // leaves the mapped one as it was.)
-    bool changed() const;
+    // What became of the mapped bytes since the file was mapped.
+    enum class Damage {
+        None,
+        // Another program cut the file short, wrote to it or extended it: the file
+        // at its path is still the mapped one and its size or modification time
+        // differ (a file put in its place by a rename leaves the mapped one as it
+        // was), or a page could not be read and the file is no longer there as
+        // it was.
+        Changed,
+        // A page could not be read (it reads as zeros now) while the file stayed as
+        // it was: its file system could not give it, for want of space (a hole of
+        // a file on a full temporary file system) or by a fault of the disk.
+        Unreadable,
+    };
+    Damage damage() const;
+    bool changed() const { return damage() != Damage::None; }
+    // What happened, as a clause naming the file: "another program changed <file>
+    // (...)", "no space left on the device of <file>: ...", "a part of <file>
+    // could not be read (...)"; empty for Damage::None.
+    QString damageText() const;
 
 private:
     MappedFile() = default;

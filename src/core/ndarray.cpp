@@ -1,6 +1,7 @@
 #include "core/ndarray.h"
 
 #include "core/errors.h"
+#include "core/mappedfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,25 @@ NdArray NdArray::readOnlyView(std::shared_ptr<const void> owner, const void *dat
     return a;
 }
 
+NdArray NdArray::readOnlyView(std::shared_ptr<const MappedFile> file, const void *data, DType dtype, Shape shape)
+{
+    const MappedFile *source = file.get();
+    NdArray a = readOnlyView(std::shared_ptr<const void>(std::move(file)), data, dtype, std::move(shape));
+    a.storage_->source = source;
+    return a;
+}
+
+const MappedFile *NdArray::mappedFile() const { return storage_->source; }
+
+void NdArray::checkSource() const
+{
+    const MappedFile *file = storage_->source;
+    if (!file || !file->changed())
+        return;
+    throw IOError(QStringLiteral("the values mapped from %1 are no longer those it held when it was opened: %2")
+                      .arg(file->path(), file->damageText()));
+}
+
 size_t NdArray::size() const { return product(shape_); }
 
 bool NdArray::isReadOnly() const { return storage_->readOnly; }
@@ -94,6 +114,7 @@ void *NdArray::mutableRawData()
         auto own = zeroStorage(nbytes());
         if (nbytes())
             std::memcpy(own->bytes, rawData(), nbytes());
+        checkSource();
         storage_ = std::move(own);
         offset_ = 0;
     }
@@ -138,14 +159,26 @@ std::vector<Out> convertAll(const NdArray &a)
 }
 } // namespace
 
-std::vector<double> NdArray::toDoubleVector() const { return convertAll<double>(*this); }
-std::vector<float> NdArray::toFloatVector() const { return convertAll<float>(*this); }
+std::vector<double> NdArray::toDoubleVector() const
+{
+    std::vector<double> out = convertAll<double>(*this);
+    checkSource();
+    return out;
+}
+
+std::vector<float> NdArray::toFloatVector() const
+{
+    std::vector<float> out = convertAll<float>(*this);
+    checkSource();
+    return out;
+}
 
 NdArray NdArray::copy() const
 {
     NdArray out(dtype_, shape_);
     if (nbytes())
         std::memcpy(out.storage_->bytes, rawData(), nbytes());
+    checkSource();
     return out;
 }
 
@@ -172,6 +205,7 @@ NdArray NdArray::astype(DType t, bool copyAlways) const
             }
         });
     });
+    checkSource();
     return out;
 }
 
@@ -211,15 +245,18 @@ bool NdArray::identical(const NdArray &o) const
 {
     if (dtype_ != o.dtype_ || shape_ != o.shape_)
         return false;
+    bool same = true;
     if (dtype_ == DType::Float32 || dtype_ == DType::Float64) {
-        for (size_t i = 0; i < size(); ++i) {
+        for (size_t i = 0; i < size() && same; ++i) {
             const double a = at(i), b = o.at(i);
-            if (!(a == b || (std::isnan(a) && std::isnan(b))))
-                return false;
+            same = a == b || (std::isnan(a) && std::isnan(b));
         }
-        return true;
+    } else {
+        same = nbytes() == 0 || std::memcmp(rawData(), o.rawData(), nbytes()) == 0;
     }
-    return nbytes() == 0 || std::memcmp(rawData(), o.rawData(), nbytes()) == 0;
+    checkSource();
+    o.checkSource();
+    return same;
 }
 
 } // namespace velmora

@@ -7,7 +7,10 @@
 // makes an independent one. Views (slice) share storage too. Storage may be a
 // read-only mapping of a file: reading is free, and the first write through
 // mutableData() copies the values into memory first, so nothing is ever written
-// through a mapping.
+// through a mapping. Another program may change a mapped file meanwhile: whatever
+// reads the values of such an array asks checkSource() once done (the array's own
+// copies and conversions do), so values that are no longer the file's are refused
+// by the file's name instead of being taken for its own.
 #include <QString>
 
 #include <cstddef>
@@ -18,6 +21,8 @@
 #include <vector>
 
 namespace velmora {
+
+class MappedFile;
 
 enum class DType { Bool, Int8, Int16, Int32, Int64, UInt8, UInt16, UInt32, UInt64, Float32, Float64 };
 
@@ -83,6 +88,8 @@ public:
     }
     // Wraps memory owned elsewhere (a file mapping) read-only; owner keeps it alive.
     static NdArray readOnlyView(std::shared_ptr<const void> owner, const void *data, DType dtype, Shape shape);
+    // The same over bytes of a mapped file, which checkSource() asks.
+    static NdArray readOnlyView(std::shared_ptr<const MappedFile> file, const void *data, DType dtype, Shape shape);
 
     DType dtype() const { return dtype_; }
     QString dtypeName() const { return velmora::dtypeName(dtype_); }
@@ -92,6 +99,14 @@ public:
     size_t nbytes() const { return size() * dtypeSize(dtype_); }
     bool empty() const { return size() == 0; }
     bool isReadOnly() const;        // storage is a read-only mapping
+    // The mapped file the values are read from; null for values in memory.
+    const MappedFile *mappedFile() const;
+    // IOError naming the file when the values are read from a mapped file that
+    // changed since it was mapped (MappedFile::changed: they may be another
+    // program's or zeros now); nothing for values in memory. copy(), astype(),
+    // toDoubleVector(), toFloatVector(), identical() and the copy of a first
+    // mutableRawData() ask it after reading (a copy refused this way is not kept).
+    void checkSource() const;
     // Whether two arrays use the same storage.
     bool sharesStorageWith(const NdArray &o) const { return storage_ == o.storage_; }
 
@@ -145,6 +160,7 @@ struct NdArray::Storage {
     std::byte *bytes = nullptr;
     size_t size = 0;          // in bytes
     bool readOnly = false;
+    const MappedFile *source = nullptr;   // kept alive by holder
 };
 
 template <class T> void NdArray::adoptVector(std::vector<T> values)

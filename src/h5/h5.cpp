@@ -5,12 +5,14 @@
 #include "core/logging.h"
 
 #include <blosc_filter.h>
-#include <hdf5_hl.h>
+#include <hdf5.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -197,6 +199,19 @@ QString joinPath(const QString &base, const QString &path)
     return base.endsWith(QLatin1Char('/')) ? base + path : base + QLatin1Char('/') + path;
 }
 
+namespace {
+// The file driver's failures of a system call read "file write failed: time = ...,
+// filename = '...', file descriptor = 7, errno = 28, error message = 'No space left
+// on device', buf = ..., ...": what failed and the system's words are kept.
+QString plainSystemFailure(const QString &desc)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([^:]*): time = .*, errno = \\d+, error message = '([^']*)'"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pattern.match(desc);
+    return match.hasMatch() ? match.captured(1) + QStringLiteral(": ") + match.captured(2) : desc;
+}
+} // namespace
+
 QString takeErrorDetail()
 {
     const std::vector<StackEntry> entries = stackEntries();
@@ -205,7 +220,7 @@ QString takeErrorDetail()
     // "truncated file: eof = ..."); the outer ones only repeat the call chain.
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (!it->desc.isEmpty())
-            return it->desc;
+            return plainSystemFailure(it->desc);
     return {};
 }
 
@@ -669,6 +684,60 @@ bool hasSignature(const void *data, std::size_t size)
     return false;
 }
 
+// A file image that HDF5's core driver reads in place: the callbacks hand out the
+// caller's bytes and never copy, grow or release them. Their data goes with the
+// last of HDF5's copies of it (the property list's, the open file's). HDF5's
+// high-level H5LTopen_file_image keeps a reference of its own to such data and
+// never gives it up, leaking it with every open.
+struct ImageBytes {
+    const void *data;
+    std::size_t size;
+    int refs = 1;
+};
+
+void *imageMalloc(size_t size, H5FD_file_image_op_t op, void *udata)
+{
+    const auto *image = static_cast<const ImageBytes *>(udata);
+    const bool sharing = op == H5FD_FILE_IMAGE_OP_PROPERTY_LIST_SET || op == H5FD_FILE_IMAGE_OP_PROPERTY_LIST_COPY
+                         || op == H5FD_FILE_IMAGE_OP_FILE_OPEN;
+    return sharing && size == image->size ? const_cast<void *>(image->data) : nullptr;
+}
+void *imageMemcpy(void *dest, const void *src, size_t, H5FD_file_image_op_t, void *) { return dest == src ? dest : nullptr; }
+void *imageRealloc(void *, size_t, H5FD_file_image_op_t, void *) { return nullptr; }
+herr_t imageFree(void *, H5FD_file_image_op_t, void *) { return 0; }
+void *imageDataCopy(void *udata)
+{
+    ++static_cast<ImageBytes *>(udata)->refs;
+    return udata;
+}
+herr_t imageDataFree(void *udata)
+{
+    auto *image = static_cast<ImageBytes *>(udata);
+    if (--image->refs == 0)
+        delete image;
+    return 0;
+}
+
+// HDF5's id of the image opened read-only, or a negative one.
+hid_t openImageFile(const void *data, std::size_t size)
+{
+    PlistId fapl(H5Pcreate(H5P_FILE_ACCESS));
+    if (!fapl.valid() || H5Pset_fapl_core(fapl, std::max<std::size_t>(size, 65536), false) < 0)
+        return -1;
+    auto *image = new ImageBytes{data, size};
+    H5FD_file_image_callbacks_t callbacks = {imageMalloc, imageMemcpy, imageRealloc, imageFree,
+                                             imageDataCopy, imageDataFree, image};
+    const bool set = H5Pset_file_image_callbacks(fapl, &callbacks) >= 0;
+    imageDataFree(image);   // the property list holds its own reference now
+    if (!set || H5Pset_file_image(fapl, const_cast<void *>(data), size) < 0)
+        return -1;
+    // Each open gets a name of its own inside HDF5, so no two opens share one
+    // file (and none a damaged one left open).
+    static std::atomic<std::uint64_t> serial{0};
+    const QByteArray name = "velmora_file_image_" + QByteArray::number(++serial);
+    return H5Fopen(name.constData(), H5F_ACC_RDONLY, fapl);
+}
+
 } // namespace
 
 File File::openImage(const void *data, std::size_t size, std::shared_ptr<const void> keepAlive, const QString &name)
@@ -677,11 +746,8 @@ File File::openImage(const void *data, std::size_t size, std::shared_ptr<const v
     noCurrentFile();
     if (!data || !hasSignature(data, size))
         throw FormatError(QStringLiteral("\"%1\" is not an HDF5 file").arg(name));
-    // Read-only, neither copied nor released by HDF5; each open gets a name of
-    // its own inside HDF5, so no two opens share one file (and none a damaged
-    // one left open).
-    const hid_t id = H5LTopen_file_image(const_cast<void *>(data), size,
-                                         H5LT_FILE_IMAGE_DONT_COPY | H5LT_FILE_IMAGE_DONT_RELEASE);
+    // Read-only, neither copied nor released by HDF5.
+    const hid_t id = openImageFile(data, size);
     if (id < 0) {
         g_keptImages.push_back(keepAlive);
         raise(Kind::Format, QStringLiteral("cannot open \"%1\": the file is damaged or truncated").arg(name));
@@ -826,6 +892,8 @@ std::optional<NodeKind> linkTarget(const Handle &h, const QByteArray &path)
     if (linfo.type != H5L_TYPE_HARD && linfo.type != H5L_TYPE_SOFT)
         return NodeKind::Other;
     const bool soft = linfo.type == H5L_TYPE_SOFT;
+    if (!soft)
+        checkLinkedHeader(h, linfo.u.address, QStringLiteral("the node %1").arg(where(h, QString::fromUtf8(path))));
     const htri_t target = H5Oexists_by_name(h.id, path.constData(), H5P_DEFAULT);
     if (target < 0 && !soft)
         unreadable();

@@ -165,6 +165,11 @@ RawFile rawFile(hid_t object, const QString &whatText);
 // are not checked.
 // The header of the object h, once per handle, before its attributes are used.
 void checkAttributeMessages(const Handle &h);
+// The chunks of the object header a hard link below group leads to, before HDF5
+// loads it: each must lie inside the file, which HDF5 does not check before it
+// allocates a buffer of a chunk's stated size (a damaged size asks for petabytes).
+// Files opened read-only only (the stores being read).
+void checkLinkedHeader(const Handle &group, std::uint64_t address, const QString &whatText);
 // The header of the object at path below group, before it is opened; true when
 // it was checked.
 bool checkObjectHeader(const Handle &group, const QByteArray &path, const QString &whatText);

@@ -261,9 +261,52 @@ std::shared_ptr<const RawFile> rawFileOf(const Handle &h, const QString &whatTex
     return rf;
 }
 
+// The prefix of the object header at address (relative to the file's base): its
+// version and its first chunk, which must lie inside the file (HDF5 allocates a
+// buffer of the chunk's stated size before it reads it).
+struct HeaderPrefix {
+    int version = 0;
+    bool creationOrder = false;
+    Chunk first;
+};
+HeaderPrefix headerPrefix(const RawFile &rf, std::uint64_t address)
+{
+    if (rf.base > rf.size || address > rf.size - rf.base)
+        throw Damaged{};
+    const std::uint64_t room = rf.size - rf.base - address;
+    unsigned char head[32] = {};
+    const size_t got = size_t(std::min<std::uint64_t>(sizeof head, room));
+    if (got > 0 && !rf.readAt(head, got, rf.base + address))
+        throw Damaged{};
+    HeaderPrefix p;
+    size_t at = 0;
+    if (got >= 16 && head[0] == 1) {
+        p.version = 1;
+        at = 16;
+        p.first = {address + at, le(&head[8], 4), true};
+    } else if (got >= 7 && std::memcmp(head, "OHDR", 4) == 0 && head[4] == 2) {
+        p.version = 2;
+        const unsigned flags = head[5];
+        p.creationOrder = flags & 0x04;
+        at = 6 + ((flags & 0x20) ? 16 : 0) + ((flags & 0x10) ? 4 : 0);
+        const size_t sizeBytes = size_t(1) << (flags & 3);
+        if (got < at + sizeBytes)
+            throw Damaged{};
+        const std::uint64_t length = le(&head[at], sizeBytes);
+        at += sizeBytes;
+        p.first = {address + at, length, true};
+    } else {
+        throw Damaged{};
+    }
+    if (p.first.length > room - at)
+        throw Damaged{};
+    return p;
+}
+
 // Parses the object header at address (relative to the file's base) with every
-// chunk, and checks its datatype, dataspace and attribute messages.
-void checkHeader(const RawFile &rf, std::uint64_t address)
+// chunk, and checks its datatype, dataspace and attribute messages (with messages
+// false only that every chunk lies inside the file).
+void checkHeader(const RawFile &rf, std::uint64_t address, bool messages = true)
 {
     if (rf.addressBytes < 2 || rf.addressBytes > 8 || rf.lengthBytes < 2 || rf.lengthBytes > 8)
         throw Damaged{};
@@ -276,33 +319,11 @@ void checkHeader(const RawFile &rf, std::uint64_t address)
             throw Damaged{};
         return bytes;
     };
-    std::vector<Chunk> chunks;
+    const HeaderPrefix prefix = headerPrefix(rf, address);
+    const int version = prefix.version;
+    const bool creationOrder = prefix.creationOrder;
+    std::vector<Chunk> chunks{prefix.first};
     std::set<std::uint64_t> seen;
-    // The header's prefix gives its version and the first chunk.
-    int version = 0;
-    bool creationOrder = false;
-    {
-        if (rf.base > rf.size || address > rf.size - rf.base)
-            throw Damaged{};
-        const std::vector<unsigned char> head = read(address, std::min<std::uint64_t>(32, rf.size - rf.base - address));
-        if (head.size() >= 16 && head[0] == 1) {
-            version = 1;
-            chunks.push_back({address + 16, le(&head[8], 4), true});
-        } else if (head.size() >= 7 && std::memcmp(head.data(), "OHDR", 4) == 0 && head[4] == 2) {
-            version = 2;
-            const unsigned flags = head[5];
-            creationOrder = flags & 0x04;
-            size_t at = 6 + ((flags & 0x20) ? 16 : 0) + ((flags & 0x10) ? 4 : 0);
-            const size_t sizeBytes = size_t(1) << (flags & 3);
-            if (head.size() < at + sizeBytes)
-                throw Damaged{};
-            const std::uint64_t length = le(&head[at], sizeBytes);
-            at += sizeBytes;
-            chunks.push_back({address + at, length, true});
-        } else {
-            throw Damaged{};
-        }
-    }
     const size_t messageHead = version == 1 ? 8 : 4 + (creationOrder ? 2 : 0);
     for (size_t k = 0; k < chunks.size(); ++k) {
         if (k >= kMaxChunks)
@@ -325,7 +346,7 @@ void checkHeader(const RawFile &rf, std::uint64_t address)
             if (end - at < size)
                 throw Damaged{};
             const unsigned char *data = bytes.data() + at;
-            if (!shared) {
+            if (!shared && messages) {
                 Cursor c(data, size);
                 switch (type) {
                 case kDataspaceMessage: dataspace(c, rf.lengthBytes); break;
@@ -370,6 +391,18 @@ void checkAttributeMessages(const Handle &h)
         throw damagedHeader(whatText);
     }
     h.attributesChecked = true;
+}
+
+void checkLinkedHeader(const Handle &group, std::uint64_t address, const QString &whatText)
+{
+    if (!group.file || !group.file->readOnly)
+        return;
+    const std::shared_ptr<const RawFile> rf = rawFileOf(group, whatText);
+    try {
+        checkHeader(*rf, address, false);
+    } catch (const Damaged &) {
+        throw damagedHeader(whatText);
+    }
 }
 
 bool checkObjectHeader(const Handle &group, const QByteArray &path, const QString &whatText)

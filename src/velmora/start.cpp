@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "velmora/_version.h"
+#include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
 #include "velmora/ui/stylesheet/mplresource/mplcmap.h"
 #include "velmora/velmoragui.h"
@@ -145,6 +146,15 @@ int MyProxyStyle::pixelMetric(QStyle::PixelMetric metric, const QStyleOption *op
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
+QString settingsNotice(const VLMconfig &config)
+{
+    if (config.writeProblem().isEmpty())
+        return {};
+    return QCoreApplication::translate("Velmora", "The settings cannot be saved: %1\n\nVelmora starts with the settings "
+                                                  "read from the file; changes to them will not be kept.")
+        .arg(config.writeProblem());
+}
+
 int run(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -197,6 +207,12 @@ int run(int argc, char **argv)
     splash->deleteLater();
     Velmora *window = mainWindow.get();
     QTimer::singleShot(0, window, [window] { window->holdNotices(false); });
+    // Read-only settings do not stop the start; the user learns that changes to them
+    // will not be kept once the window is up.
+    if (const QString notice = settingsNotice(baseconfig()); !notice.isEmpty())
+        QTimer::singleShot(0, window, [window, notice] {
+            window->dialogs().warning(window->window(), QCoreApplication::translate("Velmora", "Alert"), notice);
+        });
     qCInfo(logger) << "Velmora started";
     return QApplication::exec();
 }

@@ -29,6 +29,13 @@ public:
                     const QWidget *widget = nullptr) const override;
 };
 
+class VLMconfig;
+
+// What the start says when the settings file could not be written (its
+// writeProblem): the program runs with the settings read and cannot keep changes.
+// Empty when the file was written.
+QString settingsNotice(const VLMconfig &config);
+
 // Runs the program; returns the process exit status.
 int run(int argc, char **argv);
 

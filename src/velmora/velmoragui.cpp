@@ -1007,8 +1007,12 @@ void Velmora::loadproject(const QString &fnload)
         throw;
     }
 
-    // The figure windows of each folder come back from its figure store.
+    // Data items of a kind this program does not know stay out of the project.
     QStringList failures;
+    for (const ProjectFile::LeftOut &item : file->leftout)
+        failures << translated("%1: the data item %2 of unknown kind %3 was left out")
+                        .arg(item.folder, pyQuote(item.item), pyQuote(item.vlmtype));
+    // The figure windows of each folder come back from its figure store.
     for (const ProjectFile::FigureStore &store : file->figurestores) {
         if (store.names.isEmpty())
             continue;
@@ -1044,9 +1048,11 @@ void Velmora::loadproject(const QString &fnload)
     qCWarning(logger).noquote() << QStringLiteral("Load project %1, File version: %2, incomplete: %3")
                                        .arg(path, fileversion, failures.join(QStringLiteral("; ")));
     showStatus("Project loaded incompletely!");
-    const QString text = translated("The project {} could not be read completely:").replace(QStringLiteral("{}"), path)
-                         + QStringLiteral("\n\n") + failures.join(u'\n') + QStringLiteral("\n\n")
-                         + translated("What was read stays open as an unsaved project; save it under a new name to keep the file as it is.");
+    QString text = translated("The project {} could not be read completely:").replace(QStringLiteral("{}"), path)
+                   + QStringLiteral("\n\n") + failures.join(u'\n') + QStringLiteral("\n\n");
+    if (!file->leftout.empty())
+        text += translated("Saving the project will not keep the data items left out.") + QStringLiteral("\n\n");
+    text += translated("What was read stays open as an unsaved project; save it under a new name to keep the file as it is.");
     alert(text);
 }
 

@@ -66,6 +66,19 @@ constexpr std::uint64_t kWritebackBytes = std::uint64_t(8) << 20;
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// Reads a byte of every page of [p, p + n). write(2) answers EFAULT for a page of a
+// mapped file that the kernel cannot give (cut off the file, or a hole on a full
+// temporary file system); read here, the page faults in the process instead, where
+// the mapping's guard (core/mappedfile.h) puts zeros in its place and marks the file
+// damaged, which addArchive then reports by name.
+void touchPages(const char *p, std::size_t n)
+{
+    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const volatile char *bytes = p;
+    for (std::size_t at = 0; at < n; at += page) (void)bytes[at];
+    if (n > 0) (void)bytes[n - 1];
+}
+
 // What the local header and the central record of one stored entry say.
 struct Head {
     QByteArray name;   // as stored
@@ -311,12 +324,19 @@ struct Writer::Impl {
     }
     void writeAll(const char *p, std::size_t n)
     {
+        bool touched = false;
         while (n > 0) {
             const ssize_t w = ::write(fd, p, std::min(n, kMaxWrite));
             if (w < 0) {
                 if (errno == EINTR) continue;
+                if (errno == EFAULT && !touched) {
+                    touchPages(p, std::min(n, kMaxWrite));
+                    touched = true;
+                    continue;
+                }
                 writeFailed(errno);
             }
+            touched = false;
             p += w;
             n -= std::size_t(w);
             written += std::uint64_t(w);
@@ -500,22 +520,36 @@ void Writer::addArchive(const QString &name, const std::vector<Member> &members)
     outer.size = at + std::uint64_t(directory(heads, at, {}).size());
 
     const std::uint64_t outerAt = d_->offset;
-    d_->put(localHeader(outer));
     std::vector<std::uint64_t> localAt;
-    for (std::size_t i = 0; i < heads.size(); ++i) {
-        localAt.push_back(d_->offset);
-        d_->put(localHeader(heads[i]));
-        for (const std::span<const std::byte> &piece : parts[i]) d_->put(piece);
+    // A write that fails still waits for the CRCs and the check of the sources
+    // below, which name a damaged file rather than the failed write.
+    std::exception_ptr writeError;
+    try {
+        d_->put(localHeader(outer));
+        for (std::size_t i = 0; i < heads.size(); ++i) {
+            localAt.push_back(d_->offset);
+            d_->put(localHeader(heads[i]));
+            for (const std::span<const std::byte> &piece : parts[i]) d_->put(piece);
+        }
+    } catch (const IOError &) {
+        writeError = std::current_exception();
     }
 
     // Each member's CRC-32 and the entry's joined from those of their pieces.
     const std::vector<std::uint32_t> crcs = pieceCrcs.get();
     // A source cut short or rewritten by another program meanwhile gave zeros or
-    // mixed bytes: such an archive is never committed.
+    // mixed bytes, as does one whose file system could not give a part of it: such
+    // an archive is never committed.
+    std::vector<SourceError::Failure> failures;
+    QStringList texts;
     for (std::size_t i = 0; i < members.size(); ++i)
-        if (sources[i]->changed())
-            throw IOError(QStringLiteral("%1: cannot add %2: %3 changed while it was added")
-                              .arg(d_->path, members[i].name, members[i].sourcePath));
+        if (sources[i]->changed()) {
+            failures.push_back({members[i].name, sources[i]->damageText()});
+            texts << QStringLiteral("cannot add %1: %2").arg(members[i].name, failures.back().damage);
+        }
+    if (!failures.empty())
+        throw SourceError(QStringLiteral("%1: %2").arg(d_->path, texts.join(QStringLiteral("; "))), std::move(failures));
+    if (writeError) std::rethrow_exception(writeError);
     std::vector<QByteArray> locals;
     std::uint32_t crc = 0;
     for (std::size_t i = 0, k = 0; i < heads.size(); ++i) {

@@ -9,6 +9,8 @@
 // added, in large writes, with its CRC-32 computed once per byte. The Reader is the
 // general reader over libzip (any compression method). zip/view.h reads archives
 // of stored entries in place, from memory.
+#include "core/errors.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -21,6 +23,26 @@
 #include <vector>
 
 namespace velmora::zip {
+
+// The files of members of an archive entry no longer held what they held when they
+// were added (MappedFile::damage): another program changed them, or their file
+// system could not give a part of them (a full temporary file system). The entry
+// is not whole; the archive is not to be committed.
+class SourceError : public IOError {
+public:
+    struct Failure {
+        QString member;
+        QString damage;   // MappedFile::damageText of its file
+    };
+    SourceError(const QString &message, std::vector<Failure> failures)
+        : IOError(message), failures_(std::move(failures))
+    {
+    }
+    const std::vector<Failure> &failures() const { return failures_; }
+
+private:
+    std::vector<Failure> failures_;
+};
 
 // Writes a new archive. Nothing reaches `path` until commit() succeeds: the archive
 // is written to a working file beside it and renamed into place, so a failed or
@@ -72,7 +94,8 @@ public:
     // comment) holding the files in the given order, each with its modification
     // time, streamed straight into this archive: no inner archive file is made, and
     // the entry's CRC-32 is joined from those of its pieces, so every byte is read
-    // once. The entry carries the time it was added.
+    // once. The entry carries the time it was added. SourceError naming every
+    // member whose file was damaged meanwhile (checked also when a write failed).
     void addArchive(const QString &name, const std::vector<Member> &members);
 
     // Writes the central directory and the comment and moves the file into place.

@@ -1,12 +1,15 @@
 #include "core/errors.h"
 #include "core/mappedfile.h"
+#include "smalltmpfs.h"
 #include "testutil.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -104,4 +107,44 @@ TEST(MappedFile, OtherBusErrorsStillEndTheProcess)
     // Killed by the signal (or, under a sanitizer, reported by its handler).
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child went on after SIGBUS";
     EXPECT_TRUE(!WIFSIGNALED(status) || WTERMSIG(status) == SIGBUS) << status;
+}
+
+// What became of a mapped file: another program's change, or a page its full file
+// system cannot give (a hole of a file on a full temporary file system), which
+// reads as zeros and is no change of the file.
+TEST(MappedFile, DamageTellsAChangeFromAPageTheFileSystemCannotGive)
+{
+    test::TempDir dir;
+    const QString path = dir.file("store.bin");
+    test::writeBytes(path, pattern(3 * 4096));
+    const auto mapped = MappedFile::open(path);
+    EXPECT_EQ(mapped->damage(), MappedFile::Damage::None);
+    EXPECT_EQ(mapped->damageText(), QString());
+    QFile f(path);
+    ASSERT_TRUE(f.resize(4096));
+    EXPECT_EQ(mapped->damage(), MappedFile::Damage::Changed);
+    EXPECT_EQ(mapped->damageText(), "another program changed " + path + " (cut it short, wrote to it or extended it)");
+
+    const QString tmp = dir.file("tmp");
+    ASSERT_TRUE(QDir().mkdir(tmp));
+    const std::optional<QString> full = test::inSmallTmpfs(tmp, 64 << 10, [&]() -> QString {
+        const QString holed = tmp + "/holed.bin";
+        test::writeBytes(holed, pattern(4096));
+        QFile(holed).resize(3 * 4096);
+        {
+            QFile filler(tmp + "/filler");
+            if (!filler.open(QIODevice::WriteOnly)) return "no filler";
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {}
+        }
+        const auto map = MappedFile::open(holed);
+        const std::span<const std::byte> bytes = map->bytes();
+        const bool zeros = std::all_of(bytes.begin() + 4096, bytes.end(), [](std::byte b) { return b == std::byte{0}; });
+        const bool kept = asQBytes(bytes.first(4096)) == pattern(4096);
+        return QStringLiteral("%1 %2 %3 %4").arg(zeros).arg(kept).arg(int(map->damage())).arg(map->damageText());
+    });
+    if (!full) GTEST_SKIP() << "no user and mount namespaces here for a small temporary file system";
+    EXPECT_EQ(*full, QStringLiteral("1 1 %1 no space left on the device of %2/holed.bin: a part of it could not be read back")
+                         .arg(int(MappedFile::Damage::Unreadable))
+                         .arg(tmp));
 }

@@ -1,9 +1,15 @@
 #include "core/errors.h"
+#include "core/mappedfile.h"
 #include "core/ndarray.h"
+#include "testutil.h"
+
+#include <QDateTime>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace velmora;
 
@@ -75,4 +81,57 @@ TEST(NdArray, ConversionsAndShapes)
     EXPECT_FALSE(a.identical(a.astype(DType::Float32)));
     EXPECT_EQ(dtypeFromName("uint16"), DType::UInt16);
     EXPECT_THROW(dtypeFromName("complex"), ValueError);
+}
+
+// Values mapped from a file that another program overwrote, cut short or extended
+// since are refused by the file's name by everything that reads them out; a refused
+// first write leaves the array as it was, still the mapping.
+TEST(NdArray, ValuesOfAMappedFileThatChangedAreRefusedByName)
+{
+    const struct {
+        const char *name;
+        std::function<void(QFile &)> change;
+    } cases[] = {
+        {"overwritten", [](QFile &f) { ASSERT_TRUE(f.open(QIODevice::ReadWrite)); f.write(QByteArray(16, 'x')); }},
+        {"cut", [](QFile &f) { ASSERT_TRUE(f.resize(4096)); }},
+        {"extended", [](QFile &f) { ASSERT_TRUE(f.open(QIODevice::Append)); f.write("more"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const QString path = dir.file("rec.dat");
+        std::vector<float> values(3000);
+        for (size_t i = 0; i < values.size(); ++i) values[i] = float(i) + 0.5f;
+        test::writeBytes(path, QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(values.size() * 4)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        f.close();
+        const auto map = MappedFile::open(path);
+        NdArray a = NdArray::readOnlyView(map, map->bytes().data(), DType::Float32, {values.size()});
+        EXPECT_EQ(a.mappedFile(), map.get());
+        EXPECT_EQ(a.copy().toFloatVector(), values);
+        EXPECT_EQ(a.copy().mappedFile(), nullptr);
+        c.change(f);
+        f.close();
+        const std::pair<const char *, std::function<void()>> reads[] = {
+            {"copy", [&] { (void)a.copy(); }},
+            {"astype", [&] { (void)a.astype(DType::Float64); }},
+            {"toDoubleVector", [&] { (void)a.toDoubleVector(); }},
+            {"identical", [&] { (void)a.identical(a); }},
+            {"slice copied", [&] { (void)a.slice(10, 20).copy(); }},
+            {"first write", [&] { a.mutableData<float>()[0] = 1.0f; }},
+        };
+        for (const auto &[what, read] : reads) {
+            try {
+                read();
+                ADD_FAILURE() << what << " read the changed file";
+            } catch (const IOError &e) {
+                EXPECT_TRUE(e.message().startsWith("the values mapped from " + path + " are no longer those it held"))
+                    << what << ": " << e.message().toStdString();
+            }
+        }
+        EXPECT_TRUE(a.isReadOnly());
+        EXPECT_EQ(a.mappedFile(), map.get());
+    }
 }

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 using namespace velmora;
@@ -203,5 +204,46 @@ TEST(Images, MountedUnderANameForReadersOfPaths)
         ADD_FAILURE() << "a missing file is not a format error";
     } catch (const IOError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("no such file"))) << e.what();
+    }
+}
+
+// Every open of an image once left HDF5's bookkeeping of the image behind (the
+// high-level library keeps a reference to it that it never gives up): opening and
+// closing an image again and again takes no memory for good.
+TEST(Images, OpeningAnImageAgainAndAgainTakesNoMemoryForGood)
+{
+    test::TempDir dir;
+    const ReadOnlyBytes image(sampleStore(dir));
+    const auto openAndRead = [&] {
+        File f = File::openImage(image.data(), image.size(), nullptr, QStringLiteral("p.vlm/F.vlmfd/Data.vlmdat"));
+        EXPECT_EQ(f.attrs().readTexts(QStringLiteral("datalist")).size(), 2);
+        f.close();
+    };
+    for (int i = 0; i < 100; ++i) openAndRead();   // HDF5's free lists fill up first
+    const std::size_t before = mallinfo2().uordblks;
+    const int opens = 4000;
+    for (int i = 0; i < opens; ++i) openAndRead();
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after > before ? after - before : 0, std::size_t(opens) * 8) << "bytes kept per open: " << double(after - before) / opens;
+}
+
+// HDF5 allocates a buffer of the size an object header's chunk claims before it
+// looks at the end of the file: the chunks a link leads to are checked first, so a
+// damaged length is a FormatError naming the node, not a request for petabytes.
+TEST(Images, AHeaderChunkLongerThanTheFileIsRefusedBeforeHdf5AllocatesIt)
+{
+    QByteArray bytes = test::readBytes(QStringLiteral(VELMORA_SOURCE_DIR "/tests/h5/data/h5py-earliest.h5"));
+    // The header of the group "Data1" (version 1, at byte 936) continues in a chunk
+    // of 0x1a0 bytes; its length becomes 0x2c0000000001a0.
+    ASSERT_EQ(bytes.mid(936 + 16, 2), QByteArray("\x10\x00", 2));   // a continuation message
+    bytes[936 + 16 + 8 + 8 + 6] = '\x2c';
+    const ReadOnlyBytes image(bytes);
+    File f = File::openImage(image.data(), image.size(), nullptr, QStringLiteral("memory:earliest"));
+    try {
+        f.root().children();
+        ADD_FAILURE() << "listed";
+    } catch (const FormatError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("cannot read the node \"/Data1\" in \"memory:earliest\": the file is damaged (a "
+                                              "message of its object header claims more than it holds)"));
     }
 }

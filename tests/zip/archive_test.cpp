@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "smalltmpfs.h"
 #include "testutil.h"
 #include "zip/archive.h"
 
@@ -276,4 +277,41 @@ TEST(ZipWriter, NextWriterOfATargetRemovesWhatKilledWritersLeft)
     expected.sort();
     EXPECT_EQ(entries(dir.path()), expected);
     EXPECT_EQ(zip::Reader(path).read("next.txt"), "next");
+}
+
+// A member whose file has a hole that its full file system cannot give (a store
+// written into a full temporary folder) is named with "no space left", not taken
+// for a file another program changed; every such member is named.
+TEST(ZipWriter, AddArchiveNamesTheMembersItCouldNotReadBack)
+{
+    test::TempDir dir;
+    const QString tmp = dir.file("tmp");
+    ASSERT_TRUE(QDir().mkdir(tmp));
+    const QString target = dir.file("p.vlm");
+    const std::optional<QString> result = test::inSmallTmpfs(tmp, 256 << 10, [&]() -> QString {
+        const QString whole = tmp + "/Data.vlmdat", holed = tmp + "/Table.vlmtbz";
+        test::writeBytes(whole, QByteArray(5000, 'd'));
+        test::writeBytes(holed, QByteArray(4096, 't'));
+        QFile(holed).resize(3 * 4096);   // two pages of hole
+        {
+            QFile filler(tmp + "/filler");
+            if (!filler.open(QIODevice::WriteOnly)) return "no filler";
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {}
+        }
+        zip::Writer w(target);
+        try {
+            w.addArchive("Folder1.vlmfd", {{"Data.vlmdat", whole}, {"Table.vlmtbz", holed}});
+            return "added";
+        } catch (const zip::SourceError &e) {
+            QStringList out;
+            for (const zip::SourceError::Failure &f : e.failures()) out << f.member + " | " + f.damage;
+            return out.join('\n');
+        } catch (const Error &e) {
+            return QString::fromLatin1(e.kind()) + ": " + e.message();
+        }
+    });
+    if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small temporary file system";
+    EXPECT_EQ(*result, "Table.vlmtbz | no space left on the device of " + tmp + "/Table.vlmtbz: a part of it could not be read back");
+    EXPECT_FALSE(QFileInfo::exists(target));
 }

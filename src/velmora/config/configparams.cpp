@@ -8,6 +8,9 @@
 #include "core/logging.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 
 VELMORA_LOGGER("velmora.config.configparams")
@@ -22,7 +25,13 @@ void VLMconfig::setFilename(const QString &path)
     doc_.setFilename(path);
 }
 
-void VLMconfig::write(const QString &) const { doc_.write(); }
+void VLMconfig::write(const QString &) const
+{
+    if (!filename_.isEmpty() && QFileInfo::exists(filename_)
+        && !(QFile::permissions(filename_) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        throw IOError(QStringLiteral("cannot write %1: the file is read-only").arg(filename_));
+    doc_.write();
+}
 
 Value *VLMconfig::item(const QString &name)
 {
@@ -69,6 +78,17 @@ VLMconfig initConfig()
         throw Error(QStringLiteral("no settings folder is known on %1").arg(platformSystem()));
 
     VLMconfig config = openOrSetAside(*aimpath);
+    // Every change is made in memory first; a file that cannot be written keeps the
+    // first reason, and the start goes on with what the settings hold.
+    QString problem;
+    const auto written = [&problem](const std::function<void()> &change) {
+        try {
+            change();
+        } catch (const IOError &e) {
+            if (problem.isEmpty())
+                problem = e.message();
+        }
+    };
     const bool existed = !config.document().empty() || QFile::exists(*aimpath);
     if (existed) {
         const Record *general = config.section(QStringLiteral("General"));
@@ -76,13 +96,13 @@ VLMconfig initConfig()
         if (stored.isNull() || stored.asString() != get_versions()) {
             config = VLMconfig(*aimpath);
             for (const auto &[key, section] : defaultconfig())
-                config.setItem(key, section);
+                written([&] { config.setItem(key, section); });
             config.setFilename(*aimpath);
-            config.write();
+            written([&] { config.write(); });
         }
     } else {
         for (const auto &[key, section] : defaultconfig())
-            config.setItem(key, section);
+            written([&] { config.setItem(key, section); });
     }
 
     config.setFilename(*aimpath);
@@ -91,14 +111,19 @@ VLMconfig initConfig()
     // A stored file that lacks these sections is repaired rather than refused.
     Record *matplotlib = config.section(QStringLiteral("matplotlib"));
     if (!matplotlib) {
-        config.setItem(QStringLiteral("matplotlib"), defaultconfig().at(QStringLiteral("matplotlib")));
+        written([&] { config.setItem(QStringLiteral("matplotlib"), defaultconfig().at(QStringLiteral("matplotlib"))); });
         matplotlib = config.section(QStringLiteral("matplotlib"));
     }
     matplotlib->insert(QStringLiteral("mplrcpath"),
                        joinPath(system, {folder, QStringLiteral("mpl-data"), QStringLiteral("matplotlibrc")}));
     Record *general = config.section(QStringLiteral("General"));
     general->insert(QStringLiteral("modelpath"), joinPath(system, {folder, QStringLiteral("vlmdata"), QStringLiteral("model.vlm")}));
-    config.write();
+    written([&] { config.write(); });
+    if (!problem.isEmpty())
+        qCWarning(logger).noquote() << QStringLiteral("the settings cannot be saved (%1): the program runs with the "
+                                                      "settings read, and changes to them are not kept")
+                                           .arg(problem);
+    config.writeProblem_ = problem;
     return config;
 }
 

@@ -7,6 +7,9 @@
 
 namespace velmora {
 
+class VLMconfig;
+VLMconfig initConfig();
+
 class VLMconfig {
 public:
     // Opens the document on filename: an existing file is read (FormatError/IOError
@@ -18,8 +21,13 @@ public:
     void setFilename(const QString &path);
 
     // Writes the whole document to its own path (outfile has no effect); nothing
-    // without a path.
+    // without a path. IOError when it cannot be written, for a file without write
+    // permission bits too (root could write it, but the user made it read-only).
     void write(const QString &outfile = QString()) const;
+    // Why the settings file could not be written when the settings were set up at
+    // start (initConfig), empty when it was: the program runs with the settings it
+    // read, and changes to them are not saved.
+    QString writeProblem() const { return writeProblem_; }
 
     // The live section (or item) of that name, or nullptr after printing the
     // failure to standard output.
@@ -33,12 +41,16 @@ public:
     const Record &document() const { return doc_.root(); }
 
 private:
+    friend VLMconfig initConfig();
     QString filename_;
     ini::ConfigObj doc_;
+    QString writeProblem_;
 };
 
 // Builds or refreshes sysconfig.ini in the settings folder and returns the settings
-// object (see the start-up notes in docs/config.md).
+// object (see the start-up notes in docs/config.md). A file that cannot be written
+// (read-only, or in a folder that is) does not stop it: the settings are built in
+// memory all the same, the reason is kept (writeProblem) and logged as a warning.
 VLMconfig initConfig();
 
 // The one settings object of the running program, built on first use.

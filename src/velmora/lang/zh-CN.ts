@@ -772,6 +772,22 @@
         <translation>项目 {} 未能完整读取：</translation>
     </message>
     <message>
+        <source>%1: the data item %2 of unknown kind %3 was left out</source>
+        <translation>%1：未知类型 %3 的数据项 %2 被略去</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved: %1
+
+Velmora starts with the settings read from the file; changes to them will not be kept.</source>
+        <translation>无法保存设置：%1
+
+Velmora 将使用从文件读取的设置启动；对设置的更改不会被保留。</translation>
+    </message>
+    <message>
+        <source>Saving the project will not keep the data items left out.</source>
+        <translation>保存项目不会保留被略去的数据项。</translation>
+    </message>
+    <message>
         <source>What was read stays open as an unsaved project; save it under a new name to keep the file as it is.</source>
         <translation>已读取的内容将作为未保存的项目保持打开；请以新名称保存，以保留原文件不变。</translation>
     </message>
@@ -2201,6 +2217,162 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The file ended early: it stops after %1 bytes, inside its last segment.</source>
         <translation>文件提前结束：在 %1 字节后中断，位于其最后一段之内。</translation>
+    </message>
+    <message>
+        <source>[Errno 2] No such file or directory: '%1'</source>
+        <translation>[Errno 2] 没有那个文件或目录：'%1'</translation>
+    </message>
+    <message>
+        <source>[Errno 21] Is a directory: '%1'</source>
+        <translation>[Errno 21] 是一个目录：'%1'</translation>
+    </message>
+    <message>
+        <source>[Errno 13] Permission denied: '%1'</source>
+        <translation>[Errno 13] 权限不够：'%1'</translation>
+    </message>
+    <message>
+        <source>cannot open '%1'</source>
+        <translation>无法打开 '%1'</translation>
+    </message>
+    <message>
+        <source>list index out of range</source>
+        <translation>列表索引超出范围</translation>
+    </message>
+    <message>
+        <source>unpack requires a buffer of %1 bytes</source>
+        <translation>解包需要 %1 字节的缓冲区</translation>
+    </message>
+    <message>
+        <source>%1 changed while it was read</source>
+        <translation>%1 在读取期间被其他程序更改</translation>
+    </message>
+    <message>
+        <source>%1 changed while it was opened</source>
+        <translation>%1 在打开期间被其他程序更改</translation>
+    </message>
+    <message>
+        <source>size of available data is not a multiple of the data-type size</source>
+        <translation>可用数据的大小不是数据类型大小的整数倍</translation>
+    </message>
+    <message>
+        <source>Size of available data is not a multiple of the data-type size.</source>
+        <translation>可用数据的大小不是数据类型大小的整数倍。</translation>
+    </message>
+    <message>
+        <source>cannot reshape array of size %1 into shape (%2,2)</source>
+        <translation>无法将大小为 %1 的数组重塑为形状 (%2,2)</translation>
+    </message>
+    <message>
+        <source>invalid literal for int() with base 10: '%1'</source>
+        <translation>int() 的十进制字面量无效：'%1'</translation>
+    </message>
+    <message>
+        <source>invalid literal for int() with base 10: %1</source>
+        <translation>int() 的十进制字面量无效：%1</translation>
+    </message>
+    <message>
+        <source>could not convert string to float: %1</source>
+        <translation>无法将字符串转换为浮点数：%1</translation>
+    </message>
+    <message>
+        <source>ABF header field at byte %1 lies beyond the end of the file</source>
+        <translation>位于第 %1 字节的 ABF 文件头字段超出了文件末尾</translation>
+    </message>
+    <message>
+        <source>ABF scaling fields out of range (range %1, resolution %2, gain %3)</source>
+        <translation>ABF 缩放字段超出范围（量程 %1，分辨率 %2，增益 %3）</translation>
+    </message>
+    <message>
+        <source>ABF data format %1 unknown</source>
+        <translation>未知的 ABF 数据格式 %1</translation>
+    </message>
+    <message>
+        <source>ABF channel count %1 outside 1..16</source>
+        <translation>ABF 通道数 %1 不在 1..16 之内</translation>
+    </message>
+    <message>
+        <source>ABF sample interval %1 is no interval</source>
+        <translation>ABF 采样间隔 %1 不是有效的间隔</translation>
+    </message>
+    <message>
+        <source>ABF sampling sequence names channel %1</source>
+        <translation>ABF 采样序列指向了通道 %1</translation>
+    </message>
+    <message>
+        <source>ABF data section pointer out of range</source>
+        <translation>ABF 数据段指针超出范围</translation>
+    </message>
+    <message>
+        <source>ABF sample size %1 does not fit the data format</source>
+        <translation>ABF 采样大小 %1 与数据格式不符</translation>
+    </message>
+    <message>
+        <source>not an ABF file (no ABF signature)</source>
+        <translation>不是 ABF 文件（没有 ABF 签名）</translation>
+    </message>
+    <message>
+        <source>ABF data of %1 samples lies beyond the end of the file</source>
+        <translation>%1 个采样点的 ABF 数据超出了文件末尾</translation>
+    </message>
+    <message>
+        <source>ABF sample count %1 is no multiple of the %2 channels</source>
+        <translation>ABF 采样点数 %1 不是 %2 个通道的整数倍</translation>
+    </message>
+    <message>
+        <source>ABF episode length %1 does not fit %2 channels</source>
+        <translation>ABF 片段长度 %1 与 %2 个通道不符</translation>
+    </message>
+    <message>
+        <source>event-driven variable-length ABF recordings are not supported</source>
+        <translation>不支持事件驱动的可变长度 ABF 记录</translation>
+    </message>
+    <message>
+        <source>ABF operation mode %1 unknown</source>
+        <translation>未知的 ABF 操作模式 %1</translation>
+    </message>
+    <message>
+        <source>not an ABF file (too short)</source>
+        <translation>不是 ABF 文件（文件过短）</translation>
+    </message>
+    <message>
+        <source>unpack_from requires a buffer of at least %1 bytes for unpacking %2 bytes at offset %3</source>
+        <translation>在偏移量 %3 处解包 %2 字节需要至少 %1 字节的缓冲区</translation>
+    </message>
+    <message>
+        <source>unpack_from requires a buffer of at least %1 bytes</source>
+        <translation>解包需要至少 %1 字节的缓冲区</translation>
+    </message>
+    <message>
+        <source>footer width %1 larger than the file</source>
+        <translation>文件尾宽度 %1 大于文件</translation>
+    </message>
+    <message>
+        <source>cannot convert float %1 to integer</source>
+        <translation>无法将浮点数 %1 转换为整数</translation>
+    </message>
+    <message>
+        <source>frame of %1 x %2 values larger than the file</source>
+        <translation>%1 x %2 个值的帧大于文件</translation>
+    </message>
+    <message>
+        <source>cannot mmap an empty file</source>
+        <translation>无法映射空文件</translation>
+    </message>
+    <message>
+        <source>float division by zero</source>
+        <translation>浮点数除以零</translation>
+    </message>
+    <message>
+        <source>negative frame count %1</source>
+        <translation>帧数 %1 为负数</translation>
+    </message>
+    <message>
+        <source>the %1 frames of the file hold no values (%2 x %3)</source>
+        <translation>文件的 %1 个帧不含任何值（%2 x %3）</translation>
+    </message>
+    <message>
+        <source>the file holds fewer than the %1 frames its header announces</source>
+        <translation>文件所含的帧少于其文件头声明的 %1 个</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,15 @@
 #include "configenv.h"
 
+#include "core/errors.h"
 #include "ini/configobj.h"
 #include "velmora/_version.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/vlmconfig.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -163,4 +167,44 @@ TEST(Settings, ItemAccessAndWrites)
     VLMconfig empty;
     EXPECT_NO_THROW(empty.setItem("S", Record{{"k", 1}}));
     EXPECT_NO_THROW(empty.write());
+}
+
+// A settings file the user made read-only stops nothing: the start builds the
+// settings in memory as it would have written them (the user's values of this
+// version, the defaults for another), leaves the file as it is and says why the
+// settings cannot be saved; later writes keep failing with that reason.
+TEST(Settings, AReadOnlyFileGivesTheSettingsReadAndSaysTheyCannotBeSaved)
+{
+    const struct {
+        const char *name;
+        QByteArray general;
+        const char *theme;
+    } cases[] = {
+        {"this version", "[General]\n    version = " + get_versions().toUtf8() + "\n    theme = darkblue\n", "darkblue"},
+        {"another version", "[General]\n    version = 0.0.1\n    theme = darkblue\n", "lightblue"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeUserEnvironment env;
+        QDir().mkpath(env.home() + "/.Velmora/setting");
+        const QString path = settingsPath(env);
+        const QByteArray text = c.general + "[matplotlib]\n    figdpi = 300\n";
+        writeFile(path, text);
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        test::LogCapture log;
+        std::optional<VLMconfig> config;
+        ASSERT_NO_THROW(config.emplace(initConfig()));
+        EXPECT_EQ(config->writeProblem(), "cannot write " + path + ": the file is read-only");
+        EXPECT_EQ(sectionValue(config->document(), "General", "theme"), c.theme);
+        EXPECT_EQ(sectionValue(config->document(), "General", "modelpath"), configModuleFolder() + "/vlmdata/model.vlm");
+        EXPECT_EQ(sectionValue(config->document(), "matplotlib", "mplrcpath"), configModuleFolder() + "/mpl-data/matplotlibrc");
+        EXPECT_EQ(test::readBytes(path), text);
+        EXPECT_EQ(log.lines().filter("[WARNING]").filter("the settings cannot be saved (cannot write " + path).size(), 1)
+            << log.lines().join('\n').toStdString();
+        EXPECT_THROW(config->write(), IOError);
+        EXPECT_EQ(test::readBytes(path), text);
+    }
+    // A file that can be written has no problem to tell.
+    test::FakeUserEnvironment env;
+    EXPECT_EQ(initConfig().writeProblem(), QString());
 }

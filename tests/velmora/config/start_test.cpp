@@ -1,5 +1,6 @@
 #include "configenv.h"
 
+#include "velmora/config/configparams.h"
 #include "velmora/start.h"
 #include "velmora/ui/stylesheet/mplresource/mplcmap.h"
 #include "core/errors.h"
@@ -7,8 +8,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStyleFactory>
+#include <QTest>
 
 #include <memory>
 
@@ -128,4 +132,52 @@ TEST(StartPieces, ColourMapsAreReadyAndServedByName)
     initcmap();
     EXPECT_EQ(get_cmap(QStringLiteral("viridis"), 5).N(), 5);
     EXPECT_THROW(get_cmap(QStringLiteral("no such map")), ValueError);
+}
+
+// A read-only settings file once stopped the program (exit status 1 and one log
+// line): it now starts with the settings read, says in its log that they cannot be
+// saved, and tells the user once the window is up.
+TEST(ProgramStart, AReadOnlySettingsFileDoesNotStopTheStart)
+{
+    const QString program = QCoreApplication::applicationDirPath() + "/../bin/velmora";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    test::FakeUserEnvironment env;
+    {
+        VLMconfig settings = initConfig();
+        // No network: the update address is a local port nothing listens on.
+        settings.section("General")->insert("updateurl", "http://127.0.0.1:1/closed");
+        settings.write();
+        EXPECT_EQ(settingsNotice(settings), QString());
+    }
+    const QString path = env.home() + "/.Velmora/setting/sysconfig.ini";
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString notice = settingsNotice(initConfig());
+    EXPECT_EQ(notice, "The settings cannot be saved: cannot write " + path +
+                          ": the file is read-only\n\nVelmora starts with the settings read from the file; changes to "
+                          "them will not be kept.");
+
+    QProcess velmora;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    velmora.setProcessEnvironment(environment);
+    velmora.start(program, {});
+    ASSERT_TRUE(velmora.waitForStarted(10000));
+    const auto logText = [&] {
+        QString text;
+        for (const QFileInfo &fi : QDir(env.home() + "/.Velmora/log").entryInfoList({"*.log"}, QDir::Files)) {
+            QFile f(fi.absoluteFilePath());
+            if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll());
+        }
+        return text;
+    };
+    const bool started = QTest::qWaitFor([&] { return logText().contains("Velmora started"); }, 30000);
+    const bool running = velmora.state() == QProcess::Running;
+    velmora.kill();
+    velmora.waitForFinished(10000);
+    ASSERT_TRUE(started) << velmora.readAllStandardError().toStdString();
+    EXPECT_TRUE(running);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("[WARNING]") && log.contains("the settings cannot be saved (cannot write " + path))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains("[ERROR]")) << log.toStdString();
 }

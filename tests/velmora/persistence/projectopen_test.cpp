@@ -89,3 +89,41 @@ TEST_F(ProjectOpenTest, AFileCutShortWhileItIsReadIsReportedAsDamaged)
     }
     EXPECT_GT(errors, 0) << "every read was done before its file was cut";
 }
+
+// A measurement item of a kind this program does not know, as a later version (or
+// one flipped bit of a stored kind) writes it.
+class LaterKindItem : public VlmSamData {
+public:
+    QString vlmtype() const override { return QStringLiteral("videoData"); }
+};
+
+// Items of an unknown kind are left out of their folder, as before, but no longer
+// without a word: the opened file lists them by folder, item and kind in file
+// order, and each is logged as a warning.
+TEST_F(ProjectOpenTest, DataItemsOfAnUnknownKindAreLeftOutAndListed)
+{
+    auto later = [] {
+        auto item = std::make_shared<LaterKindItem>();
+        item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("clip.mp4")}});
+        return item;
+    };
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms"), 4), QStringLiteral("Data1"));
+    model.addDataItem(later(), QStringLiteral("clip"));
+    model.addDataItem(test::samdata(QStringLiteral("b.tdms"), 4), QStringLiteral("Data3"));
+    model.addfolder();
+    show(QStringLiteral("Folder2"), QStringLiteral("Data"));
+    model.addDataItem(later(), QStringLiteral("movie"));
+    const QString path = file(QStringLiteral("kinds.vlm"));
+    ASSERT_TRUE(model.saveproject(path).first);
+
+    const test::LogCapture log;
+    const std::unique_ptr<ProjectFile> opened = ProjectFile::read(path, model.version);
+    EXPECT_EQ(opened->folders.at(QStringLiteral("Folder1")).Data.keys(), (QStringList{QStringLiteral("Data1"), QStringLiteral("Data3")}));
+    EXPECT_TRUE(opened->folders.at(QStringLiteral("Folder2")).Data.empty());
+    QStringList leftout;
+    for (const ProjectFile::LeftOut &item : opened->leftout) leftout << item.folder + u'/' + item.item + u'/' + item.vlmtype;
+    EXPECT_EQ(leftout, (QStringList{QStringLiteral("Folder1/clip/videoData"), QStringLiteral("Folder2/movie/videoData")}));
+    for (const char *name : {"'clip'", "'movie'"})
+        EXPECT_EQ(log.lines().filter(QStringLiteral("[WARNING]")).filter(QLatin1String(name)).filter(QStringLiteral("('videoData') and is left out")).size(), 1)
+            << log.lines().join(u'\n').toStdString();
+}

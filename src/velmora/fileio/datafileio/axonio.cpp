@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <QCoreApplication>
+
 namespace velmora {
 
 namespace {
@@ -20,7 +22,7 @@ public:
     template <class T> T get(qint64 off) const
     {
         if (off < 0 || off > n_ - qint64(sizeof(T)))
-            throw FormatError(QStringLiteral("ABF header field at byte %1 lies beyond the end of the file").arg(off));
+            throw FormatError(QCoreApplication::translate("DataLoad", "ABF header field at byte %1 lies beyond the end of the file").arg(off));
         T v;
         std::memcpy(&v, p_ + off, sizeof(T));
         return v;
@@ -28,7 +30,7 @@ public:
     QString text(qint64 off, int len) const
     {
         if (off < 0 || off > n_ - len)
-            throw FormatError(QStringLiteral("ABF header field at byte %1 lies beyond the end of the file").arg(off));
+            throw FormatError(QCoreApplication::translate("DataLoad", "ABF header field at byte %1 lies beyond the end of the file").arg(off));
         QByteArray b(reinterpret_cast<const char *>(p_ + off), len);
         const qsizetype nul = b.indexOf('\0');
         if (nul >= 0)
@@ -67,7 +69,7 @@ struct Layout {
 double physicalScale(double range, qint64 resolution, double gain)
 {
     if (resolution <= 0 || !(range > 0) || gain == 0 || !std::isfinite(gain))
-        throw FormatError(QStringLiteral("ABF scaling fields out of range (range %1, resolution %2, gain %3)")
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF scaling fields out of range (range %1, resolution %2, gain %3)")
                               .arg(range).arg(resolution).arg(gain));
     return range / double(resolution) / gain;
 }
@@ -86,22 +88,22 @@ Layout readAbf1(const Bytes &b)
     const qint64 block = b.get<qint32>(40);
     L.floats = b.get<qint16>(100) == 1;
     if (b.get<qint16>(100) != 0 && !L.floats)
-        throw FormatError(QStringLiteral("ABF data format %1 unknown").arg(b.get<qint16>(100)));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF data format %1 unknown").arg(b.get<qint16>(100)));
     L.channels = b.get<qint16>(120);
     if (L.channels < 1 || L.channels > 16)
-        throw FormatError(QStringLiteral("ABF channel count %1 outside 1..16").arg(L.channels));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF channel count %1 outside 1..16").arg(L.channels));
     const double interval = b.get<float>(122);
     L.perEpisode = b.get<qint32>(138);
     const double range = b.get<float>(244);
     const qint64 resolution = b.get<qint32>(252);
     if (!(interval > 0) || !std::isfinite(interval))
-        throw FormatError(QStringLiteral("ABF sample interval %1 is no interval").arg(interval));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF sample interval %1 is no interval").arg(interval));
     L.fs = 1e6 / (interval * L.channels);
     const bool telegraphs = version >= 1.6f && b.size() >= 4576 + 64;
     for (int i = 0; i < L.channels; ++i) {
         const int p = b.get<qint16>(410 + 2 * i);
         if (p < 0 || p > 15)
-            throw FormatError(QStringLiteral("ABF sampling sequence names channel %1").arg(p));
+            throw FormatError(QCoreApplication::translate("DataLoad", "ABF sampling sequence names channel %1").arg(p));
         AdcChannel c;
         c.name = b.text(442 + 10 * p, 10);
         c.unit = b.text(602 + 8 * p, 8);
@@ -118,7 +120,7 @@ Layout readAbf1(const Bytes &b)
         L.adc.push_back(c);
     }
     if (block < 0 || ignored < 0)
-        throw FormatError(QStringLiteral("ABF data section pointer out of range"));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF data section pointer out of range"));
     L.dataOffset = block * kBlock + ignored * (L.floats ? 4 : 2);
     return L;
 }
@@ -156,7 +158,7 @@ Layout readAbf2(const Bytes &b)
     L.timeMs = b.get<quint32>(20);
     const int format = b.get<qint16>(30);
     if (format != 0 && format != 1)
-        throw FormatError(QStringLiteral("ABF data format %1 unknown").arg(format));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF data format %1 unknown").arg(format));
     L.floats = format == 1;
     auto section = [&](int k) {
         const qint64 at = 76 + 16 * k;
@@ -176,11 +178,11 @@ Layout readAbf2(const Bytes &b)
     const double range = b.get<float>(protocol + 110);
     const qint64 resolution = b.get<qint32>(protocol + 118);
     if (!(interval > 0) || !std::isfinite(interval))
-        throw FormatError(QStringLiteral("ABF sample interval %1 is no interval").arg(interval));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF sample interval %1 is no interval").arg(interval));
     L.fs = 1e6 / interval;
     L.channels = int(std::clamp<qint64>(adcCount, -1, 1000));
     if (L.channels < 1 || L.channels > 16 || adcBytes < 82)
-        throw FormatError(QStringLiteral("ABF channel count %1 outside 1..16").arg(adcCount));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF channel count %1 outside 1..16").arg(adcCount));
     const QStringList texts = abf2Strings(b, strings, stringBytes);
     auto text = [&](qint64 index) { return index >= 1 && index <= texts.size() ? texts[index - 1] : QString(); };
     for (int i = 0; i < L.channels; ++i) {
@@ -199,7 +201,7 @@ Layout readAbf2(const Bytes &b)
         L.adc.push_back(c);
     }
     if (dataBytes != (L.floats ? 4 : 2))
-        throw FormatError(QStringLiteral("ABF sample size %1 does not fit the data format").arg(dataBytes));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF sample size %1 does not fit the data format").arg(dataBytes));
     L.dataOffset = data;
     L.samples = dataCount;
     return L;
@@ -216,13 +218,13 @@ std::shared_ptr<VlmSamData> readAbf(const QString &filename, const uchar *map, q
     else if (std::memcmp(map, "ABF2", 4) == 0)
         L = readAbf2(b);
     else
-        throw FormatError(QStringLiteral("not an ABF file (no ABF signature)"));
+        throw FormatError(QCoreApplication::translate("DataLoad", "not an ABF file (no ABF signature)"));
 
     const int width = L.floats ? 4 : 2;
     if (L.samples < 0 || L.dataOffset < 0 || L.dataOffset > size || L.samples > (size - L.dataOffset) / width)
-        throw FormatError(QStringLiteral("ABF data of %1 samples lies beyond the end of the file").arg(L.samples));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF data of %1 samples lies beyond the end of the file").arg(L.samples));
     if (L.samples % L.channels)
-        throw FormatError(QStringLiteral("ABF sample count %1 is no multiple of the %2 channels").arg(L.samples).arg(L.channels));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF sample count %1 is no multiple of the %2 channels").arg(L.samples).arg(L.channels));
 
     // Sweeps as (first sample, samples) over the multiplexed stream.
     std::vector<std::pair<qint64, qint64>> sweeps;
@@ -234,7 +236,7 @@ std::shared_ptr<VlmSamData> readAbf(const QString &filename, const uchar *map, q
     case 4:
     case 5: {
         if (L.perEpisode <= 0 || L.perEpisode % L.channels)
-            throw FormatError(QStringLiteral("ABF episode length %1 does not fit %2 channels").arg(L.perEpisode).arg(L.channels));
+            throw FormatError(QCoreApplication::translate("DataLoad", "ABF episode length %1 does not fit %2 channels").arg(L.perEpisode).arg(L.channels));
         const qint64 held = L.samples / L.perEpisode;
         const qint64 n = L.episodes > 0 ? std::min(L.episodes, held) : held;
         for (qint64 k = 0; k < n; ++k)
@@ -242,9 +244,9 @@ std::shared_ptr<VlmSamData> readAbf(const QString &filename, const uchar *map, q
         break;
     }
     case 1:
-        throw FormatError(QStringLiteral("event-driven variable-length ABF recordings are not supported"));
+        throw FormatError(QCoreApplication::translate("DataLoad", "event-driven variable-length ABF recordings are not supported"));
     default:
-        throw FormatError(QStringLiteral("ABF operation mode %1 unknown").arg(L.mode));
+        throw FormatError(QCoreApplication::translate("DataLoad", "ABF operation mode %1 unknown").arg(L.mode));
     }
 
     // Channel keys: identifier-shaped names, else ch0, ch1, ... (each its own).
@@ -316,7 +318,7 @@ std::shared_ptr<VlmSamData> Abf_io::read() const
     const auto file = mapInput(*filename);
     const std::span<const std::byte> bytes = file->bytes();
     if (bytes.size() < 8)
-        throw FormatError(QStringLiteral("not an ABF file (too short)"));
+        throw FormatError(QCoreApplication::translate("DataLoad", "not an ABF file (too short)"));
     return readMapped(*file, [&] {
         return readAbf(*filename, reinterpret_cast<const uchar *>(bytes.data()), qint64(bytes.size()));
     });

@@ -11,8 +11,11 @@
 
 namespace velmora {
 
-// The whole file mapped read-only; openError (the readers' message) when it cannot
-// be opened.
+// openError (Python's words for a file that cannot be opened) in the language of
+// the interface: the readers' message.
+IOError readerOpenError(const QString &path);
+
+// The whole file mapped read-only; readerOpenError when it cannot be opened.
 std::shared_ptr<const MappedFile> mapInput(const QString &filename);
 
 // IOError "<file> changed while it was read" when the file changed since it was

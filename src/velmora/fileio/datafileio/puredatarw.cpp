@@ -1,8 +1,10 @@
 #include "velmora/fileio/datafileio/puredatarw.h"
 
 #include "core/errors.h"
+#include "velmora/fileio/datafileio/mappedinput.h"
 #include "core/mappedfile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -25,19 +27,19 @@ std::shared_ptr<VlmSamData> PureData_io::read() const
         throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
     QFile file(*filename);
     if (!file.open(QIODevice::ReadOnly))
-        throw openError(*filename);
+        throw readerOpenError(*filename);
     const qint64 size = file.size();
     if (size == 0)
-        throw ValueError(QStringLiteral("cannot mmap an empty file"));
+        throw ValueError(QCoreApplication::translate("DataLoad", "cannot mmap an empty file"));
     if (size % 4)
-        throw ValueError(QStringLiteral("Size of available data is not a multiple of the data-type size."));
+        throw ValueError(QCoreApplication::translate("DataLoad", "Size of available data is not a multiple of the data-type size."));
     file.close();
     // The samples stay mapped while a channel holds them; pages another program cuts
     // off the file later read as zeros instead of ending the process.
     std::shared_ptr<const MappedFile> map = MappedFile::open(*filename);
     const std::span<const std::byte> bytes = map->bytes();
     if (bytes.size() != size_t(size) || bytes.empty())
-        throw IOError(QStringLiteral("%1 changed while it was opened").arg(*filename));
+        throw IOError(QCoreApplication::translate("DataLoad", "%1 changed while it was opened").arg(*filename));
     NdArray samples = NdArray::readOnlyView(std::move(map), bytes.data(), DType::Float32, {bytes.size() / 4});
 
     auto result = std::make_shared<VlmSamData>();

@@ -1,6 +1,7 @@
 #include "velmora/fileio/datafileio/speconvert.h"
 
 #include "core/errors.h"
+#include "velmora/fileio/datafileio/mappedinput.h"
 #include "core/logging.h"
 #include "core/pyformat.h"
 #include "plot/axes.h"
@@ -31,7 +32,7 @@ QByteArray readWhole(const QString &filename)
 {
     QFile f(filename);
     if (!f.open(QIODevice::ReadOnly))
-        throw openError(filename);
+        throw readerOpenError(filename);
     return f.readAll();
 }
 

@@ -1,9 +1,11 @@
 #include "velmora/fileio/datafileio/specreader.h"
 
 #include "core/errors.h"
+#include "velmora/fileio/datafileio/mappedinput.h"
 #include "core/pyformat.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -18,7 +20,7 @@ QByteArray readWhole(const QString &filename)
 {
     QFile f(filename);
     if (!f.open(QIODevice::ReadOnly))
-        throw openError(filename);
+        throw readerOpenError(filename);
     return f.readAll();
 }
 
@@ -47,7 +49,7 @@ qint64 textInt(const QString &t)
     bool ok = false;
     const qint64 v = t.trimmed().toLongLong(&ok);
     if (!ok)
-        throw ValueError(QStringLiteral("invalid literal for int() with base 10: %1").arg(pyQuote(t)));
+        throw ValueError(QCoreApplication::translate("DataLoad", "invalid literal for int() with base 10: %1").arg(pyQuote(t)));
     return v;
 }
 
@@ -56,7 +58,7 @@ double textFloat(const QString &t)
     bool ok = false;
     const double v = parsePyFloat(t, &ok);
     if (!ok)
-        throw ValueError(QStringLiteral("could not convert string to float: %1").arg(pyQuote(t)));
+        throw ValueError(QCoreApplication::translate("DataLoad", "could not convert string to float: %1").arg(pyQuote(t)));
     return v;
 }
 
@@ -75,7 +77,7 @@ std::optional<DType> to_np_type(int code)
     static const std::optional<DType> table[9] = {DType::Float32, DType::Int32, DType::Int16, DType::UInt16, std::nullopt,
                                                   DType::Float64, DType::UInt8, std::nullopt, DType::UInt32};
     if (code < 0 || code > 8)
-        throw IndexError(QStringLiteral("list index out of range"));
+        throw IndexError(QCoreApplication::translate("DataLoad", "list index out of range"));
     return table[code];
 }
 
@@ -108,7 +110,7 @@ Value from_bytes(std::span<const std::byte> b, const QString &format, qint64 off
     }
     const qint64 need = qint64(size) * count;
     if (offset < 0 || offset > qint64(b.size()) || need > qint64(b.size()) - offset)
-        throw ValueError(QStringLiteral("unpack_from requires a buffer of at least %1 bytes for unpacking %2 bytes at offset %3")
+        throw ValueError(QCoreApplication::translate("DataLoad", "unpack_from requires a buffer of at least %1 bytes for unpacking %2 bytes at offset %3")
                              .arg(offset + need).arg(need).arg(offset));
     const std::byte *p = b.data() + offset;
     switch (type) {
@@ -143,7 +145,7 @@ Value from_bytes(std::span<const std::byte> b, const QString &format, qint64 off
 QByteArray from_bytes_raw(std::span<const std::byte> b, qint64 count, qint64 offset)
 {
     if (offset < 0 || count < 0 || offset > qint64(b.size()) || count > qint64(b.size()) - offset)
-        throw ValueError(QStringLiteral("unpack_from requires a buffer of at least %1 bytes").arg(offset + count));
+        throw ValueError(QCoreApplication::translate("DataLoad", "unpack_from requires a buffer of at least %1 bytes").arg(offset + count));
     return QByteArray(reinterpret_cast<const char *>(b.data() + offset), qsizetype(count));
 }
 
@@ -195,7 +197,7 @@ SpeFooter openXMLline(const QString &filename) { return openXMLline(bytesOf(read
 SpeFooter openXMLline(std::span<const std::byte> file)
 {
     if (file.empty())
-        throw IndexError(QStringLiteral("list index out of range"));
+        throw IndexError(QCoreApplication::translate("DataLoad", "list index out of range"));
     // The last line: from after the last newline before the final byte to the end.
     size_t start = file.size() - 1;
     while (start > 0 && file[start - 1] != std::byte('\n'))
@@ -228,7 +230,7 @@ SpeFooter openXMLline(std::span<const std::byte> file)
     const qint64 width = textInt(f.Width);
     // Every pass appends a value: a width beyond the size of the file is no footer's.
     if (width > qint64(file.size()))
-        throw ValueError(QStringLiteral("footer width %1 larger than the file").arg(width));
+        throw ValueError(QCoreApplication::translate("DataLoad", "footer width %1 larger than the file").arg(width));
     for (qint64 i = 0; i < width; ++i) {
         const qsizetype PosNext = find(WaveData, ",");
         const QString value = PosNext >= 0 ? cut(WaveData, std::nullopt, PosNext) : WaveData;
@@ -241,7 +243,7 @@ SpeFooter openXMLline(std::span<const std::byte> file)
     ExpTimeData = cut(ExpTimeData, find(ExpTimeData, "\">") + 2);
     const double exposure = textFloat(ExpTimeData) / 1000.0;
     if (!std::isfinite(exposure) || std::abs(exposure) > 9.0e18)
-        throw ValueError(QStringLiteral("cannot convert float %1 to integer").arg(formatPyFloat(exposure)));
+        throw ValueError(QCoreApplication::translate("DataLoad", "cannot convert float %1 to integer").arg(formatPyFloat(exposure)));
     f.ExpTime = qint64(std::trunc(exposure));
 
     const QString CWLData = cut(XMLline, find(XMLline, "<CenterWavelength"), find(XMLline, "</CenterWavelength>"));
@@ -270,7 +272,7 @@ SpeHeader fetchData(std::span<const std::byte> b)
     h.Count = h.frameWidth * h.frameHeight;
     // Each value of a frame takes at least one byte: a larger frame is no file's.
     if (h.Count > qint64(b.size()))
-        throw ValueError(QStringLiteral("frame of %1 x %2 values larger than the file").arg(h.frameWidth).arg(h.frameHeight));
+        throw ValueError(QCoreApplication::translate("DataLoad", "frame of %1 x %2 values larger than the file").arg(h.frameWidth).arg(h.frameHeight));
     if (SPEVersion >= 3) {
         SpeFooter f = openXMLline(b);
         h.Version = f.Version;
@@ -314,7 +316,7 @@ SpeHeader fetchData(std::span<const std::byte> b)
     const double XStartNM = from_bytes(b, "d", 3183).toDouble();
     const double XStopNM = from_bytes(b, "d", 3199).toDouble();
     if (h.Count == 1)
-        throw ValueError(QStringLiteral("float division by zero"));
+        throw ValueError(QCoreApplication::translate("DataLoad", "float division by zero"));
     const double PXSize = (XStopNM - XStartNM) / double(h.Count - 1);
     for (qint64 j = 0; j < h.Count; ++j) {
         const double val = XStartNM + double(j) * PXSize;

@@ -4,6 +4,7 @@
 #include "velmora/fileio/datafileio/mappedinput.h"
 #include "velmora/fileio/datafileio/specreader.h"
 
+#include <QCoreApplication>
 #include <QByteArrayView>
 
 #include <cstring>
@@ -30,15 +31,15 @@ std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std
             end = at;
     }
     if (frames < 0)
-        throw ValueError(QStringLiteral("negative frame count %1").arg(frames));
+        throw ValueError(QCoreApplication::translate("DataLoad", "negative frame count %1").arg(frames));
     const DType type = h.np_type.value_or(DType::Float64);
     const qint64 frameBytes = h.Count * h.itemsize;
     // Frames of no values take no bytes, so nothing in the file bounds their count.
     if (frames > 0 && frameBytes == 0)
-        throw ValueError(QStringLiteral("the %1 frames of the file hold no values (%2 x %3)")
+        throw ValueError(QCoreApplication::translate("DataLoad", "the %1 frames of the file hold no values (%2 x %3)")
                              .arg(frames).arg(h.frameWidth).arg(h.frameHeight));
     if (frames > 0 && (end < kDataStart || frameBytes > end || frames > (end - kDataStart) / std::max<qint64>(frameBytes, 1)))
-        throw ValueError(QStringLiteral("the file holds fewer than the %1 frames its header announces").arg(frames));
+        throw ValueError(QCoreApplication::translate("DataLoad", "the file holds fewer than the %1 frames its header announces").arg(frames));
 
     // One copy of the sample block; every frame's region is a view on it.
     NdArray all(type, {size_t(frames), size_t(h.frameHeight), size_t(h.frameWidth)});

@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "velmora/fileio/datafileio/mappedinput.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstring>
@@ -51,7 +52,7 @@ QFile *openFile(const std::optional<QString> &name, QFile &file)
         throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
     file.setFileName(*name);
     if (!file.open(QIODevice::ReadOnly))
-        throw openError(*name);
+        throw readerOpenError(*name);
     return &file;
 }
 
@@ -59,7 +60,7 @@ QFile *openFile(const std::optional<QString> &name, QFile &file)
 qint64 lookup(const std::vector<qint64> &table, qint64 code)
 {
     if (code < 0 || code >= qint64(table.size()))
-        throw IndexError(QStringLiteral("list index out of range"));
+        throw IndexError(QCoreApplication::translate("DataLoad", "list index out of range"));
     return table[size_t(code)];
 }
 
@@ -69,10 +70,10 @@ List StructFile::read_f(const QString &fmt, std::optional<qint64> offset)
 {
     const Code c = parseCode(fmt);
     if (offset && !stream_->seek(*offset))
-        throw ValueError(QStringLiteral("unpack requires a buffer of %1 bytes").arg(4 * c.count));
+        throw ValueError(QCoreApplication::translate("DataLoad", "unpack requires a buffer of %1 bytes").arg(4 * c.count));
     const QByteArray b = stream_->read(4 * c.count);
     if (b.size() != 4 * c.count)
-        throw ValueError(QStringLiteral("unpack requires a buffer of %1 bytes").arg(4 * c.count));
+        throw ValueError(QCoreApplication::translate("DataLoad", "unpack requires a buffer of %1 bytes").arg(4 * c.count));
     List out;
     for (int k = 0; k < c.count; ++k) {
         if (c.type == 'f') {
@@ -129,12 +130,12 @@ std::shared_ptr<VlmSamData> Xdat_io::read() const
     const auto file = mapInput(*filename);
     const qint64 blockBytes = qint64(file->bytes().size()) - kHeaderSize;
     if (blockBytes < 0)   // shorter than the header just read
-        throw IOError(QStringLiteral("%1 changed while it was read").arg(*filename));
+        throw IOError(QCoreApplication::translate("DataLoad", "%1 changed while it was read").arg(*filename));
     if (blockBytes % 4)
-        throw ValueError(QStringLiteral("size of available data is not a multiple of the data-type size"));
+        throw ValueError(QCoreApplication::translate("DataLoad", "size of available data is not a multiple of the data-type size"));
     const qint64 values = blockBytes / 4;
     if (values % 2)
-        throw ValueError(QStringLiteral("cannot reshape array of size %1 into shape (%2,2)").arg(values).arg(values / 2));
+        throw ValueError(QCoreApplication::translate("DataLoad", "cannot reshape array of size %1 into shape (%2,2)").arg(values).arg(values / 2));
     const size_t pairs = size_t(values / 2);
     std::vector<float> current(pairs), voltage(pairs);
     if (pairs) {
@@ -171,7 +172,7 @@ std::shared_ptr<VlmSamData> Xdat_io::read() const
     bool ok = false;
     const qint64 filedate = dateText.toLongLong(&ok);
     if (!ok)
-        throw ValueError(QStringLiteral("invalid literal for int() with base 10: '%1'").arg(dateText));
+        throw ValueError(QCoreApplication::translate("DataLoad", "invalid literal for int() with base 10: '%1'").arg(dateText));
     const QString filetime = QStringLiteral("%1:%2:%3.%4")
                                  .arg(start[3].toInt())
                                  .arg(start[4].toInt())

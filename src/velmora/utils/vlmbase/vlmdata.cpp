@@ -41,6 +41,7 @@ NdArray gather(const NdArray &a, const std::vector<size_t> &positions)
     auto *dst = static_cast<std::byte *>(out.mutableRawData());
     for (size_t k = 0; k < positions.size(); ++k)
         std::memcpy(dst + k * width, src + positions[k] * width, width);
+    a.checkSource();
     return out;
 }
 
@@ -101,6 +102,7 @@ NdArray concatenate(const std::vector<NdArray> &parts)
         const NdArray same = p.astype(dtype, false);
         if (same.nbytes())
             std::memcpy(dst, same.rawData(), same.nbytes());
+        same.checkSource();
         dst += same.nbytes();
     }
     return out;
@@ -153,6 +155,7 @@ QString VlmChannel::valuestr(qint64 index) const
 {
     QString text = chname() + QStringLiteral(": ");
     text += pyfixed(data_.at(size_t(adjustIndex(index, size()))), 2);
+    data_.checkSource();
     return text + QLatin1Char(' ') + unit();
 }
 
@@ -209,6 +212,7 @@ void VlmChannel::drop(const std::vector<std::pair<qint64, qint64>> &ranges)
             return data_.copy();
         }
     });
+    data_.checkSource();
     data_ = std::move(out);
 }
 
@@ -253,14 +257,19 @@ namespace {
 // Calls f with the samples as a span of float or double where they lie; other element
 // types are read into doubles first.
 template <class F>
-decltype(auto) withSamples(const NdArray &a, F &&f)
+auto withSamples(const NdArray &a, F &&f)
 {
-    if (a.dtype() == DType::Float64)
-        return f(std::span<const double>(static_cast<const double *>(a.rawData()), a.size()));
-    if (a.dtype() == DType::Float32)
-        return f(std::span<const float>(static_cast<const float *>(a.rawData()), a.size()));
-    const std::vector<double> converted = a.toDoubleVector();
-    return f(std::span<const double>(converted));
+    const auto read = [&] {
+        if (a.dtype() == DType::Float64)
+            return f(std::span<const double>(static_cast<const double *>(a.rawData()), a.size()));
+        if (a.dtype() == DType::Float32)
+            return f(std::span<const float>(static_cast<const float *>(a.rawData()), a.size()));
+        const std::vector<double> converted = a.toDoubleVector();
+        return f(std::span<const double>(converted));
+    };
+    auto result = read();
+    a.checkSource();
+    return result;
 }
 
 // The samples as doubles: a span over them (float64 in place) and the converted copy
@@ -423,7 +432,9 @@ std::vector<double> lowess(const NdArray &data, const std::vector<double> &time,
 {
     const double frac = doubleParm(parm, "frac");
     const Doubles y = doublesOf(data);
-    return dsp::lowess(y.values, time, frac, 3, 0.0);
+    std::vector<double> out = dsp::lowess(y.values, time, frac, 3, 0.0);
+    data.checkSource();
+    return out;
 }
 
 std::vector<double> medfilt(const NdArray &data, const Record &parm)
@@ -450,6 +461,7 @@ std::vector<double> nlmdenioise(const NdArray &data, double fs, const Record &pa
     // One channel: the traces are the samples in order.
     const std::span<const double> traces = result.first.traces();
     std::vector<double> out(traces.begin(), traces.end());
+    data.checkSource();
     logging::printLine(QStringLiteral("Traces done"));
     return out;
 }
@@ -505,7 +517,15 @@ void VlmDataSweep::tosweepgroup(const h5::Group &sweepgroup) const
                              .arg(kChannelList, pyQuote(name_)));
     attrs.write(kChannelList, Value(channels()));
     for (const auto &[name, channel] : channels_) {
-        createndarray(sweepgroup, name, channel.data());
+        // A mapped file cut short meanwhile can fail the write itself ("Bad
+        // address"): what happened to the file is the error then.
+        try {
+            createndarray(sweepgroup, name, channel.data());
+        } catch (const Error &) {
+            channel.data().checkSource();
+            throw;
+        }
+        channel.data().checkSource();
         attrs.write(name, Value(channel.info()));
     }
 }
@@ -544,6 +564,8 @@ EvalResult VlmDataSweep::rundataeval(const std::optional<std::pair<qint64, qint6
         if (!exper)
             throw TypeError(QStringLiteral("no expression to evaluate"));
         answer.result = frame::evaluate(*exper, vardict);
+        for (const auto &[name, samples] : vardict)
+            samples.checkSource();
         answer.ok = true;
     } catch (const Error &e) {
         answer.message = e.message();
@@ -633,6 +655,27 @@ std::unique_ptr<VlmDataItem> VlmSamData::clone() const { return std::make_unique
 
 // ---- the data store ------------------------------------------------------------------
 
+std::vector<NdArray> mappedArrays(const VlmDataItem &item)
+{
+    std::vector<NdArray> out;
+    const auto keep = [&out](const NdArray &a) {
+        if (a.mappedFile())
+            out.push_back(a);
+    };
+    if (const auto *samples = dynamic_cast<const VlmSamData *>(&item)) {
+        for (const auto &[sweepname, sweep] : *samples)
+            for (const auto &[name, channel] : sweep.channelmap())
+                keep(channel.data());
+    } else if (const auto *spectra = dynamic_cast<const VlmSpeData *>(&item)) {
+        if (spectra->wavelength())
+            keep(*spectra->wavelength());
+        for (const auto &[framename, frame] : *spectra)
+            for (const auto &[name, region] : frame.regionmap())
+                keep(region.data());
+    }
+    return out;
+}
+
 qint64 storeversion(const QString &version)
 {
     QString digits = version;
@@ -686,7 +729,7 @@ std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 
     return item;
 }
 
-DataItemList loaddatafolder(const QString &path, qint64 version)
+DataItemList loaddatafolder(const QString &path, qint64 version, std::vector<LeftOutItem> *leftOut)
 {
     const h5::File file = h5::File::open(path);
     const h5::Group root = file.root();
@@ -717,8 +760,15 @@ DataItemList loaddatafolder(const QString &path, qint64 version)
             else if (vlmtype == QLatin1String("speData"))
                 item = loadspedataitem(itemgroup, version);
             logging::printLine(vlmtype);
-            if (!item)
-                continue;   // an item kind this program does not know
+            if (!item) {
+                // An item kind this program does not know: left out, and said so.
+                qCWarning(logger).noquote() << QStringLiteral("data item %1 in %2 is of a kind this program does not know "
+                                                              "(%3) and is left out")
+                                                   .arg(pyQuote(name), path, pyQuote(vlmtype));
+                if (leftOut)
+                    leftOut->push_back({name, vlmtype});
+                continue;
+            }
         } catch (const Error &e) {
             // No kind recorded, or its loader failed: once more as a sampled-signal item.
             qCWarning(logger).noquote() << "data item" << name << "is read as a sampled-signal item:" << e.message();

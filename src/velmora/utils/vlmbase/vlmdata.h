@@ -8,7 +8,10 @@
 // read-only mapping of a raw file (NdArray never writes through it) or a view into a
 // larger array, and its information record is shared with whoever holds the same
 // record. Sample positions are zero-based and half-open and follow Python's slice
-// rules; nothing reads outside an array.
+// rules; nothing reads outside an array. Whatever reads a channel's samples asks the
+// array whether its mapped file changed meanwhile (NdArray::checkSource): a raw
+// recording that another program overwrote, cut or extended after its import is
+// refused by name instead of being read, copied or stored as the imported samples.
 #include "core/ndarray.h"
 #include "core/record.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
@@ -242,6 +245,10 @@ std::vector<double> butter_lowpass_filter(const NdArray &data, const Value &cuto
 // A project folder's data items in order.
 using DataItemList = std::vector<std::pair<QString, std::shared_ptr<VlmDataItem>>>;
 
+// The sample arrays of an item (channels, regions, wavelength vectors) whose values
+// are read from a mapped file (NdArray::mappedFile), in the item's order.
+std::vector<NdArray> mappedArrays(const VlmDataItem &item);
+
 // The whole number of a version text with its dots removed ("2.4.0" -> 240);
 // ValueError when that is no number.
 qint64 storeversion(const QString &version);
@@ -250,10 +257,19 @@ qint64 storeversion(const QString &version);
 // per item a group (Blosc level 9) with "fileinfo" and "vlmtype", then the item's own
 // part. Errors reach the caller.
 void savedatafolder(const QString &path, const DataItemList &items);
+// A stored item of a kind this program does not know ("vlmtype" neither
+// "sampleData" nor "speData"), which a read leaves out.
+struct LeftOutItem {
+    QString name;
+    QString vlmtype;
+};
+
 // Reads a data store back. version is the project's version number: from
 // kListedStoreVersion on the lists decide the order, before it the numbers in the
-// group names do.
-DataItemList loaddatafolder(const QString &path, qint64 version = kListedStoreVersion);
+// group names do. Items of an unknown kind are left out: each is logged as a
+// warning and, given leftOut, added to it in store order.
+DataItemList loaddatafolder(const QString &path, qint64 version = kListedStoreVersion,
+                            std::vector<LeftOutItem> *leftOut = nullptr);
 // One sampled-signal item from its group.
 std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 version = kListedStoreVersion);
 

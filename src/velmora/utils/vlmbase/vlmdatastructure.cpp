@@ -129,6 +129,7 @@ void visitValues(const NdArray &a, F &&f)
         using E = std::conditional_t<std::is_same_v<T, bool>, uint8_t, T>;
         f(static_cast<const E *>(a.rawData()), a.size());
     });
+    a.checkSource();
 }
 
 template <bool Largest>

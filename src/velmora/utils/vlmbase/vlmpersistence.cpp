@@ -23,6 +23,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -305,37 +306,102 @@ QByteArray projectcomment(const QString &version, const QString &author)
 
 // ---- the project file ----------------------------------------------------------------
 
+namespace {
+
+// The members of a folder archive, in their order; each has its line in the
+// message of a save when it fails.
+enum Member { kDataAt, kTableAt, kFigureAt, kMembers };
+const QString &memberKind(int m) { return m == kDataAt ? kData : m == kTableAt ? kTable : kFigure; }
+int memberAt(const QString &entry)
+{
+    return entry == kDataMember ? kDataAt : entry == kTableMember ? kTableAt : kFigureAt;
+}
+
+// A folder of a save on its way into the project file: what failed of it (the
+// error's text per member that failed), and the mapped sample arrays its data
+// store reads from, which must still be as they were once the folder is copied.
+struct SavedFolder {
+    QString name;
+    std::array<std::optional<QString>, kMembers> failed;
+    std::vector<NdArray> mapped;
+    bool ok() const
+    {
+        return std::none_of(failed.begin(), failed.end(), [](const auto &t) { return t.has_value(); });
+    }
+    // The first mapped recording that changed since it was read: the data
+    // member fails with what happened to it and what the user can do, since
+    // no save keeps the folder while the item holds those samples.
+    bool checkMapped()
+    {
+        for (const NdArray &a : mapped) {
+            try {
+                a.checkSource();
+            } catch (const Error &e) {
+                failed[kDataAt] = e.message() + QStringLiteral("; remove its item (or import the file anew) to save the project");
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
 std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
 {
-    QString msg = QStringLiteral("save project finished!");
     const QByteArray comment = projectcomment(version, loginname());
     const TempFolder temp;
-    bool flag = true;
     // The writer streams the archive into a working file beside fname (beside the
     // file it links to) and renames it into place only on commit: an error that ends
     // the save, or a member that fails, leaves the previous file as it was. A
     // read-only fname is refused here, before any store is written.
     zip::Writer archive(fname);
     archive.setComment(comment);
+    std::vector<SavedFolder> folders;
+    const auto allOk = [&folders] {
+        return std::all_of(folders.begin(), folders.end(), [](const SavedFolder &f) { return f.ok(); });
+    };
     // While the calling thread writes a folder's stores (figure windows write
     // themselves there), the previous folder's archive is streamed into the project
     // file on a worker thread, straight from the store files and the channels'
-    // arrays. The future waits for
-    // its task when it goes, before the archive and the temporary folder go.
+    // arrays. The future waits for its task when it goes, before the archive and the
+    // temporary folder go.
     std::future<void> adding;
-    int index = 0;
-    for (const auto &[foldername, folder] : project) {
+    size_t addingFolder = 0;
+    // The end of the previous folder's copy. A store file or a mapped recording that
+    // could not be read as it was fails its member (a full temporary folder, another
+    // program's change); any other failure of the copy ends the save.
+    const auto finishAdding = [&] {
+        if (!adding.valid()) return;
+        SavedFolder &folder = folders[addingFolder];
+        try {
+            adding.get();
+        } catch (const zip::SourceError &e) {
+            for (const zip::SourceError::Failure &f : e.failures())
+                folder.failed[size_t(memberAt(f.member))] = f.damage;
+        } catch (const Error &) {
+            if (folder.checkMapped()) throw;
+        }
+        folder.checkMapped();
+    };
+    for (const auto &[foldername, group] : project) {
         checkFileName(foldername, QStringLiteral("folder name"));
+        const size_t index = folders.size();
+        folders.push_back({foldername, {}, {}});
         // Each folder's stores in a folder of their own, since they may still be
         // copied while the next folder's are written.
-        const QString sub = QStringLiteral("f%1").arg(index++);
+        const QString sub = QStringLiteral("f%1").arg(index);
         if (!QDir(temp.path()).mkdir(sub))
             throw IOError(QStringLiteral("cannot create a temporary folder in %1").arg(temp.path()));
         const QString staged = temp.file(sub) + u'/';
         std::vector<zip::Writer::Member> members;
         const QString datapath = staged + kDataMember, tablepath = staged + kTableMember,
                       figurepath = staged + kFigureMember;
+        std::array<std::optional<QString>, kMembers> &failed = folders[index].failed;
         try {
+            for (const auto &[name, item] : group.Data)
+                if (item)
+                    for (const NdArray &a : mappedArrays(*item)) folders[index].mapped.push_back(a);
             // The channels' samples are not written into the store file: they go
             // into the project file straight from the model's arrays, which stay
             // as they are while the model saves.
@@ -345,40 +411,48 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
             for (const h5::DeferredWrites::Range &r : deferred.ranges()) patches.push_back({r.offset, r.bytes});
             members.push_back({kDataMember, datapath, std::move(patches)});
         } catch (const std::exception &e) {
-            flag = false;
-            msg = QStringLiteral("%1\nsave %2-Data failed: %3").arg(msg, foldername, messagetext(e));
+            failed[kDataAt] = messagetext(e);
             logging::printLine(messagetext(e));
+            folders[index].checkMapped();
         }
         try {
             saveonetablefolder(tablepath, foldername);
             members.push_back({kTableMember, tablepath});
         } catch (const std::exception &e) {
-            flag = false;
             logging::printLine(errorText(e));
             logging::printLine(messagetext(e));
-            msg = QStringLiteral("%1\nsave %2-Table failed: %3").arg(msg, foldername, messagetext(e));
+            failed[kTableAt] = messagetext(e);
         }
         try {
             saveonefigfolderv2(figurepath, foldername);
             members.push_back({kFigureMember, figurepath});
         } catch (const std::exception &e) {
-            flag = false;
             logging::printLine(errorText(e));
-            msg = QStringLiteral("%1\nsave %2-Figure failed: %3").arg(msg, foldername, messagetext(e));
+            failed[kFigureAt] = messagetext(e);
         }
-        if (!flag) {
+        finishAdding();
+        if (!allOk()) {
             // The file will not be written: the other stores are still made, so that
             // the message names every store that fails, but none is copied.
             QDir(staged).removeRecursively();
             continue;
         }
-        if (adding.valid()) adding.get();
+        addingFolder = index;
         adding = std::async(std::launch::async, [&archive, entry = foldername + kFolderSuffix, members = std::move(members)] {
             archive.addArchive(entry, members);
             for (const zip::Writer::Member &m : members) QFile::remove(m.sourcePath);
         });
     }
-    if (adding.valid()) adding.get();
+    finishAdding();
+
+    // "save <folder>-<member> failed: <error>" for every failed member, folder by
+    // folder in the order Data, Table, Figure.
+    QString msg = QStringLiteral("save project finished!");
+    for (const SavedFolder &folder : folders)
+        for (int m = 0; m < kMembers; ++m)
+            if (const std::optional<QString> &error = folder.failed[size_t(m)])
+                msg = QStringLiteral("%1\nsave %2-%3 failed: %4").arg(msg, folder.name, memberKind(m), *error);
+    const bool flag = allOk();
     if (!flag) {
         // A file without a member cannot be opened again: rather than replace the
         // previous file with one, the archive is discarded (the writer goes without
@@ -468,6 +542,7 @@ TableBooks readtablebooks(const QString &fileobj)
 // calling thread puts it into the model.
 struct FolderRead {
     DataItemList data;
+    std::vector<LeftOutItem> leftout;
     TableBooks tables;
     QStringList figures;
     QString figurepath;
@@ -501,7 +576,7 @@ FolderRead readFolder(const zip::ArchiveView &archive, const zip::ArchiveView::E
         out.member = kDataMember;
         {
             const h5::MountedImage image(inside + kDataMember, stores[0].data(), stores[0].size(), mapped);
-            out.data = velmora::loaddatafolder(inside + kDataMember, layout);
+            out.data = velmora::loaddatafolder(inside + kDataMember, layout, &out.leftout);
         }
         for (const auto &[name, item] : out.data) {
             checkLegalName(name, QStringLiteral("data item name"));
@@ -621,6 +696,7 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
             staging.updateviewfolder(Record{{QStringLiteral("rootitem"), foldername}, {QStringLiteral("childitem"), Value()}});
             member = kDataMember;
             for (auto &[name, item] : read.data) staging.addDataItem(std::move(item), name);
+            for (const LeftOutItem &item : read.leftout) file->leftout.push_back({foldername, item.name, item.vlmtype});
             member = kTableMember;
             for (auto &[name, book] : read.tables) staging.addTableItem(std::move(book), name);
             file->figurestores.push_back({foldername, read.figurepath, read.figures});

@@ -78,7 +78,8 @@ public:
     // file, the folder and the member on any fault (not a ZIP archive, a comment that
     // is not a JSON object with a text "version", a folder archive that is not a ZIP
     // archive or lacks a member, a member that is not a store, a name that fails its
-    // check, any damage inside a store).
+    // check, any damage inside a store). Data items of an unknown kind are left out
+    // and listed in leftout.
     static std::unique_ptr<ProjectFile> read(const QString &fname, const QString &version);
 
     ProjectFile(const ProjectFile &) = delete;
@@ -100,6 +101,15 @@ public:
         QStringList names;
     };
     std::vector<FigureStore> figurestores;   // in folder order, one per folder
+
+    // A data item of a kind this program does not know, left out of its folder: a
+    // save of the project does not keep it.
+    struct LeftOut {
+        QString folder;
+        QString item;
+        QString vlmtype;
+    };
+    std::vector<LeftOut> leftout;            // in file order
 
 private:
     ProjectFile();
