@@ -35,6 +35,13 @@ set_source_files_properties(${_fe}/ui/mpltools/drawcolorform.ui PROPERTIES AUTOU
 # The figure elements and their editors open the pickers.
 target_link_libraries(velmora_figureelements PUBLIC velmora_stylepickers)
 
+# The listed colour picker and the value table on their own.
+foreach(_demo drawListedColour listtableeditor)
+  add_executable(velmora_${_demo} ${_fe}/mpltool/${_demo}_main.cpp)
+  target_link_libraries(velmora_${_demo} PRIVATE velmora_stylepickers)
+  set_target_properties(velmora_${_demo} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+endforeach()
+
 # The line setting dialog stands on the line editor form and its colour rows, so it
 # goes with the element editors.
 target_sources(velmora_figureelements PRIVATE
