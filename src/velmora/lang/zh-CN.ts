@@ -6172,6 +6172,114 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>sigma</source>
         <translation>sigma</translation>
     </message>
+    <message>
+        <source>lamp</source>
+        <translation>平滑</translation>
+    </message>
+    <message>
+        <source>p</source>
+        <translation>非对称</translation>
+    </message>
+    <message>
+        <source>niter</source>
+        <translation>迭代</translation>
+    </message>
+    <message>
+        <source>overlay</source>
+        <translation>叠加方向</translation>
+    </message>
+    <message>
+        <source>↑</source>
+        <translation>↑</translation>
+    </message>
+    <message>
+        <source>↓</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>Cmap Normalization</source>
+        <translation>颜色映射归一化</translation>
+    </message>
+    <message>
+        <source>NormType</source>
+        <translation>归一类型</translation>
+    </message>
+    <message>
+        <source>vcenter</source>
+        <translation>中心值</translation>
+    </message>
+    <message>
+        <source>Vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>halfrange</source>
+        <translation>半宽</translation>
+    </message>
+    <message>
+        <source>gamma</source>
+        <translation>伽马</translation>
+    </message>
+    <message>
+        <source>ncolors</source>
+        <translation>颜色数</translation>
+    </message>
+    <message>
+        <source>Vmin</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>boundaries</source>
+        <translation>边界</translation>
+    </message>
+    <message>
+        <source>Sample Frequency</source>
+        <translation>采样频率</translation>
+    </message>
+    <message>
+        <source>256</source>
+        <translation>256</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>nfft</source>
+        <translation>FFT 点数</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>均值</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>线性</translation>
+    </message>
+    <message>
+        <source>sides</source>
+        <translation>频谱边</translation>
+    </message>
+    <message>
+        <source>onesided</source>
+        <translation>单边</translation>
+    </message>
+    <message>
+        <source>twosided</source>
+        <translation>双边</translation>
+    </message>
 </context>
 <context>
     <name>PsdChart</name>
@@ -7648,6 +7756,475 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>BoxChartInitForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>horizontal</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>vertical</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>notch</source>
+        <translation>凹口</translation>
+    </message>
+    <message>
+        <source>showmeans</source>
+        <translation>显示均值</translation>
+    </message>
+</context>
+<context>
+    <name>Coloemeshparm</name>
+    <message>
+        <source>Colormesh Init</source>
+        <translation>色块网格初始设置</translation>
+    </message>
+</context>
+<context>
+    <name>HeatmapParam</name>
+    <message>
+        <source>Heatmap Init</source>
+        <translation>热图初始设置</translation>
+    </message>
+</context>
+<context>
+    <name>DrawColorForm</name>
+    <message>
+        <source>Color Selector</source>
+        <translation>颜色选择器</translation>
+    </message>
+    <message>
+        <source>Base Color</source>
+        <translation>基本颜色</translation>
+    </message>
+    <message>
+        <source>Selected Color  </source>
+        <translation>已选颜色  </translation>
+    </message>
+    <message>
+        <source>Tableau Color</source>
+        <translation>Tableau 颜色</translation>
+    </message>
+    <message>
+        <source>Alpha  </source>
+        <translation>透明度  </translation>
+    </message>
+    <message>
+        <source>100</source>
+        <translation>100</translation>
+    </message>
+    <message>
+        <source>CSS Color</source>
+        <translation>CSS 颜色</translation>
+    </message>
+</context>
+<context>
+    <name>DrawPsdParam</name>
+    <message>
+        <source>PSD Parm</source>
+        <translation>PSD 参数</translation>
+    </message>
+    <message>
+        <source>%1 must be a positive whole number.</source>
+        <translation>%1 必须是正整数。</translation>
+    </message>
+</context>
+<context>
+    <name>FigEditerForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Figax</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>SizeModel</source>
+        <translation>尺寸模式</translation>
+    </message>
+    <message>
+        <source>Customed</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>SCI one Column</source>
+        <translation>SCI 单栏</translation>
+    </message>
+    <message>
+        <source>SCI 1/2 Column</source>
+        <translation>SCI 1/2 栏</translation>
+    </message>
+    <message>
+        <source>SCI 1/4 Column</source>
+        <translation>SCI 1/4 栏</translation>
+    </message>
+    <message>
+        <source>Width(cm)</source>
+        <translation>宽度(cm)</translation>
+    </message>
+    <message>
+        <source>Height(cm)</source>
+        <translation>高度(cm)</translation>
+    </message>
+    <message>
+        <source>Facecolor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>suptitle</source>
+        <translation>总标题</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>supxlabel</source>
+        <translation>总 X 标签</translation>
+    </message>
+    <message>
+        <source>supylabel</source>
+        <translation>总 Y 标签</translation>
+    </message>
+    <message>
+        <source>Axes</source>
+        <translation>坐标轴</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>FigLineConfig</name>
+    <message>
+        <source>Line Setting</source>
+        <translation>线条设置</translation>
+    </message>
+</context>
+<context>
+    <name>ListedColour</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Segment</source>
+        <translation>分段数</translation>
+    </message>
+    <message>
+        <source>List Num</source>
+        <translation>颜色数</translation>
+    </message>
+    <message>
+        <source>Colormap</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <source>Alpha</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>文本标签</translation>
+    </message>
+    <message>
+        <source>From Start</source>
+        <translation>从起点取</translation>
+    </message>
+    <message>
+        <source>Evenly</source>
+        <translation>均匀取</translation>
+    </message>
+    <message>
+        <source>From End</source>
+        <translation>从终点取</translation>
+    </message>
+</context>
+<context>
+    <name>MplListColor</name>
+    <message>
+        <source>fromFig</source>
+        <translation>图中颜色</translation>
+    </message>
+</context>
+<context>
+    <name>Uniformdrawnorm</name>
+    <message>
+        <source>Alert</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please check the normrange set</source>
+        <translation>请检查边界的设置</translation>
+    </message>
+</context>
+<context>
+    <name>Wizard</name>
+    <message>
+        <source>Wizard</source>
+        <translation>向导</translation>
+    </message>
+    <message>
+        <source>Asexgrid </source>
+        <translation>坐标轴网格 </translation>
+    </message>
+    <message>
+        <source>Figure Size</source>
+        <translation>图形尺寸</translation>
+    </message>
+    <message>
+        <source>Width/cm</source>
+        <translation>宽度/cm</translation>
+    </message>
+    <message>
+        <source>Height/cm</source>
+        <translation>高度/cm</translation>
+    </message>
+    <message>
+        <source>Axes Grids</source>
+        <translation>坐标轴网格</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>行数</translation>
+    </message>
+    <message>
+        <source>Cols</source>
+        <translation>列数</translation>
+    </message>
+    <message>
+        <source>Add Axes</source>
+        <translation>添加坐标轴</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>新建行</source>
+        <translation>新建行</translation>
+    </message>
+    <message>
+        <source>新建列</source>
+        <translation>新建列</translation>
+    </message>
+    <message>
+        <source>Set Axes Type</source>
+        <translation>设置坐标轴类型</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+</context>
+<context>
+    <name>heatmapDlglog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>XticksLabel</source>
+        <translation>X 刻度标签</translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation>表头</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>First Row</source>
+        <translation>第一行</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>YticksLabel</source>
+        <translation>Y 刻度标签</translation>
+    </message>
+    <message>
+        <source>RowIndex</source>
+        <translation>行索引</translation>
+    </message>
+    <message>
+        <source>First Column</source>
+        <translation>第一列</translation>
+    </message>
+    <message>
+        <source>Show annotation</source>
+        <translation>显示数值标注</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>.2g</source>
+        <translation>.2g</translation>
+    </message>
+    <message>
+        <source>transpose</source>
+        <translation>转置</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::bslfitset::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>lamp</source>
+        <translation>平滑</translation>
+    </message>
+    <message>
+        <source>p</source>
+        <translation>非对称</translation>
+    </message>
+    <message>
+        <source>niter</source>
+        <translation>迭代</translation>
+    </message>
+    <message>
+        <source>overlay</source>
+        <translation>叠加方向</translation>
+    </message>
+    <message>
+        <source>↑</source>
+        <translation>↑</translation>
+    </message>
+    <message>
+        <source>↓</source>
+        <translation>↓</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::drawnormedit::Dialog</name>
+    <message>
+        <source>Cmap Normalization</source>
+        <translation>颜色映射归一化</translation>
+    </message>
+    <message>
+        <source>NormType</source>
+        <translation>归一类型</translation>
+    </message>
+    <message>
+        <source>vcenter</source>
+        <translation>中心值</translation>
+    </message>
+    <message>
+        <source>Vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>halfrange</source>
+        <translation>半宽</translation>
+    </message>
+    <message>
+        <source>gamma</source>
+        <translation>伽马</translation>
+    </message>
+    <message>
+        <source>ncolors</source>
+        <translation>颜色数</translation>
+    </message>
+    <message>
+        <source>Vmin</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>boundaries</source>
+        <translation>边界</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::drawpsd::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Sample Frequency</source>
+        <translation>采样频率</translation>
+    </message>
+    <message>
+        <source>256</source>
+        <translation>256</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>nfft</source>
+        <translation>FFT 点数</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>均值</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>线性</translation>
+    </message>
+    <message>
+        <source>sides</source>
+        <translation>频谱边</translation>
+    </message>
+    <message>
+        <source>onesided</source>
+        <translation>单边</translation>
+    </message>
+    <message>
+        <source>twosided</source>
+        <translation>双边</translation>
     </message>
 </context>
 </TS>

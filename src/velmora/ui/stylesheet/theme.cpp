@@ -1,5 +1,6 @@
 #include "velmora/ui/stylesheet/theme.h"
 
+#include <QFile>
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -43,6 +44,13 @@ const ThemeEntry &VlmTheme::current() const
 QString VlmTheme::icostyle() const { return current().icostyle; }
 
 QString VlmTheme::qssfile() const { return current().qssfile; }
+
+QString VlmTheme::readstyle() const
+{
+    QFile file(qssfile());
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(file.readAll());
+}
 
 VlmTheme &vlmtheme()
 {

@@ -37,6 +37,8 @@ public:
 
     QString icostyle() const;
     QString qssfile() const;
+    // The style sheet text of the theme (empty when its resource cannot be read).
+    QString readstyle() const;
 
 private:
     const ThemeEntry &current() const;

@@ -1,0 +1,110 @@
+#include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
+
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <limits>
+
+namespace velmora::figureeditwidget {
+
+namespace {
+
+// The spin box reaches the offsets and lengths a figure may hold, below zero too.
+constexpr double kLimit = 1e12;
+constexpr int kDecimals = 6;
+
+} // namespace
+
+namespace listtableeditor {
+
+QWidget *DoubleDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &at) const
+{
+    auto *box = new QDoubleSpinBox(parent);
+    box->setRange(-kLimit, kLimit);
+    box->setDecimals(kDecimals);
+    edit = box;
+    connect(box, &QDoubleSpinBox::editingFinished, this, &DoubleDelegate::emitvalue);
+    index = at.column();
+    return box;
+}
+
+void DoubleDelegate::setEditorData(QWidget *editor, const QModelIndex &at) const
+{
+    QItemDelegate::setEditorData(editor, at);
+    if (auto *box = qobject_cast<QDoubleSpinBox *>(editor)) shown_ = box->value();
+}
+
+void DoubleDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const {}
+
+void DoubleDelegate::emitvalue()
+{
+    if (!edit || edit->value() == shown_) return;
+    shown_ = edit->value();
+    emit dataChanged(index, edit->value());
+}
+
+} // namespace listtableeditor
+
+ListTableEditor::ListTableEditor(QWidget *parent) : QWidget(parent)
+{
+    layout_ = new QHBoxLayout;
+    layout_->setContentsMargins(0, 0, 0, 0);
+    htb = new QTableWidget;
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(htb->sizePolicy().hasHeightForWidth());
+    htb->setSizePolicy(policy);
+    htb->setMinimumSize(0, 25);
+    htb->setMaximumSize(QWIDGETSIZE_MAX, 50);
+    htb->setFrameShape(QFrame::Panel);
+    htb->setFrameShadow(QFrame::Plain);
+    htb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    htb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    htb->setDragDropOverwriteMode(false);
+    htb->setSelectionMode(QAbstractItemView::SingleSelection);
+    htb->setGridStyle(Qt::SolidLine);
+    htb->setRowCount(1);
+    htb->horizontalHeader()->setVisible(false);
+    // Without scroll bars every cell must fit: the columns share the width.
+    htb->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    htb->verticalHeader()->setVisible(false);
+    deletaget = std::make_unique<listtableeditor::DoubleDelegate>();
+    connect(deletaget.get(), &listtableeditor::DoubleDelegate::dataChanged, this, &ListTableEditor::updatedata);
+    layout_->addWidget(htb);
+    setLayout(layout_);
+}
+
+ListTableEditor::~ListTableEditor()
+{
+    // The table may still hold an editor of the delegate.
+    delete htb;
+}
+
+void ListTableEditor::setDatalist(List values)
+{
+    datalist_ = std::move(values);
+    buildui();
+}
+
+void ListTableEditor::buildui()
+{
+    htb->clearContents();
+    htb->setColumnCount(int(datalist_.size()));
+    for (int i = 0; i < int(datalist_.size()); ++i) {
+        auto *item = new QTableWidgetItem(datalist_[size_t(i)].asString());
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        htb->setItem(0, i, item);
+    }
+    htb->setItemDelegate(deletaget.get());
+}
+
+void ListTableEditor::updatedata(int column, double value)
+{
+    if (column < 0 || column >= int(datalist_.size())) return;
+    List copy = datalist_;
+    copy[size_t(column)] = value;
+    setDatalist(std::move(copy));
+}
+
+} // namespace velmora::figureeditwidget

@@ -1,0 +1,115 @@
+// The line setting dialog: its rows, the record shown and read back, and the result.
+#include "pickertest.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/DialogLineConfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+
+#include "core/errors.h"
+
+#include <QDialogButtonBox>
+
+using namespace velmora;
+using namespace velmora::figureeditwidget;
+using namespace velmora::test;
+
+namespace {
+
+Record lineRecord()
+{
+    return Record{{"linelabel", "fit"}, {"linewidth", 1}, {"linestyle", "--"}, {"drawstyle", "steps-mid"},
+                  {"linecolor", "#ff0000ff"}, {"markerstyle", 1}, {"markersize", 3}, {"markeredgewidth", 0.5},
+                  {"markeredgecolor", "C1"}, {"markerfacecolor", "#00000000"}, {"fillstyle", "left"}};
+}
+
+Record with(Record r, const QString &key, const Value &v)
+{
+    r.insert(key, v);
+    return r;
+}
+
+} // namespace
+
+TEST(LineSetting, PutsItsColourRowsAndButtonsIntoTheFormsEmptyCells)
+{
+    FigLineConfig d(lineRecord());
+    EXPECT_EQ(d.windowTitle(), u"Line Setting");
+    EXPECT_EQ(d.formLayout->itemAt(5, QFormLayout::FieldRole)->widget(), d.linecolor);
+    EXPECT_EQ(d.formLayout->itemAt(10, QFormLayout::FieldRole)->widget(), d.eccolor);
+    EXPECT_EQ(d.formLayout->itemAt(11, QFormLayout::FieldRole)->widget(), d.fccolor);
+    EXPECT_EQ(d.formLayout->itemAt(14, QFormLayout::SpanningRole)->widget(), d.buttonBox);
+    EXPECT_TRUE(d.buttonBox->centerButtons());
+    EXPECT_EQ(d.comboBox_markerstyle->count(), 38);
+    EXPECT_EQ(d.comboBox_markerstyle->itemText(0), u"point");
+    EXPECT_EQ(d.comboBox_markerstyle->itemText(37), u"nothing");
+    EXPECT_EQ(d.comboBox_linestyle->itemText(1), u"dashed");
+    EXPECT_EQ(d.comboBox_fs->count(), 6);
+}
+
+TEST(LineSetting, ShowsTheRecordAndReadsBackItsElevenKeys)
+{
+    const Record given = with(lineRecord(), "zorder", 3);
+    FigLineConfig d(given);
+    EXPECT_EQ(d.comboBox_linestyle->currentText(), u"dashed");
+    EXPECT_EQ(d.comboBox_markerstyle->currentText(), u"tickright");
+    EXPECT_EQ(d.linecolor->lineedit->text(), u"#ff0000ff");
+    const Record back = d.readsetting();
+    EXPECT_EQ(back.keys(), lineRecord().keys());
+    EXPECT_TRUE(back.identical(with(with(with(lineRecord(), "linewidth", 1.0), "markersize", 3.0), "markeredgewidth", 0.5)))
+        << back.repr().toStdString();
+    EXPECT_TRUE(given == with(lineRecord(), "zorder", 3));
+}
+
+TEST(LineSetting, TellsTextAndIntegerMarkersApartAndHoldsTheSpinBoxRange)
+{
+    struct Case { QString key; Value given; QString shown; Value back; };
+    const std::vector<Case> cases{
+        {"markerstyle", "1", "tri_down", "1"},
+        {"markerstyle", 1, "tickright", 1},
+        {"markerstyle", "None", "nothing", "None"},
+        {"linestyle", "None", "None", "None"},
+        {"fillstyle", "Full", "full", "full"},
+        {"linewidth", 150, "", 99.99},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.key + u' ' + c.given.repr()).toStdString());
+        FigLineConfig d(with(lineRecord(), c.key, c.given));
+        const Value back = d.readsetting().at(c.key);
+        EXPECT_EQ(back.type(), c.back.type());
+        EXPECT_EQ(back, c.back);
+        if (c.key == u"markerstyle") {
+            EXPECT_EQ(d.comboBox_markerstyle->currentText(), c.shown);
+        } else if (c.key == u"linestyle") {
+            EXPECT_EQ(d.comboBox_linestyle->currentText(), c.shown);
+        }
+    }
+}
+
+TEST(LineSetting, ARecordItCannotShowFailsTheConstruction)
+{
+    Record lacking = lineRecord();
+    lacking.remove("drawstyle");
+    EXPECT_THROW(FigLineConfig{lacking}, KeyError);
+    EXPECT_THROW(FigLineConfig{with(lineRecord(), "linestyle", "dashed")}, ValueError);
+    EXPECT_THROW(FigLineConfig{with(lineRecord(), "markerstyle", "none")}, ValueError);
+}
+
+TEST(LineSetting, OkGivesTheEditedRecordCancelGivesNothing)
+{
+    FigLineConfig d(lineRecord());
+    whenModal<FigLineConfig>([](FigLineConfig *dlg) {
+        dlg->linelabeledit->setText("model");
+        dlg->comboBox_linestyle->setCurrentIndex(3);
+        press(dlg, true);
+    });
+    const std::optional<Record> got = d.getValue();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->at("linelabel").toString(), u"model");
+    EXPECT_EQ(got->at("linestyle").toString(), u":");
+    FigLineConfig other(lineRecord());
+    whenModal<FigLineConfig>([](FigLineConfig *dlg) {
+        dlg->linelabeledit->setText("model");
+        press(dlg, false);
+    });
+    EXPECT_FALSE(other.getValue());
+    EXPECT_TRUE(other.settingparm.identical(lineRecord()));
+}

@@ -1,0 +1,98 @@
+// The one-row value table: what its cells show, how assigning rebuilds the row, and
+// edits made in a cell as a user makes them.
+#include "pickertest.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace velmora;
+using namespace velmora::figureeditwidget;
+using namespace velmora::test;
+
+namespace {
+
+QStringList cells(const ListTableEditor &w)
+{
+    QStringList out;
+    for (int c = 0; c < w.htb->columnCount(); ++c) out << w.htb->item(0, c)->text();
+    return out;
+}
+
+// Opens the editor of a cell, types text into it and presses Enter.
+void typeInto(ListTableEditor &w, int column, const QString &text)
+{
+    const QModelIndex index = w.htb->model()->index(0, column);
+    w.htb->setCurrentIndex(index);
+    w.htb->edit(index);
+    auto *box = w.htb->findChild<QDoubleSpinBox *>();
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    // The closed editor goes, so the next edit finds its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+TEST(ValueRow, ShowsEachNumberInItsPlainFormInOneRow)
+{
+    ListTableEditor w;
+    EXPECT_TRUE(w.datalist().empty());
+    EXPECT_EQ(w.htb->rowCount(), 1);
+    EXPECT_EQ(w.htb->columnCount(), 0);
+    EXPECT_TRUE(w.htb->horizontalHeader()->isHidden() && w.htb->verticalHeader()->isHidden());
+    w.setDatalist(List{1, 2, 3, 4, 5});
+    EXPECT_EQ(cells(w), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(w.htb->item(0, 2)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+    w.setDatalist(List{0.25, 1.0, 0.00001});
+    EXPECT_EQ(cells(w), (QStringList{"0.25", "1.0", "1e-05"}));
+    // With no scroll bars, every cell fits the width.
+    w.setDatalist(List{0, 0.25, 1.0, 1e-05, 3, 4});
+    w.resize(320, 40);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_LE(w.htb->visualRect(w.htb->model()->index(0, 5)).right(), w.htb->viewport()->width());
+    w.setDatalist(List{});
+    EXPECT_EQ(w.htb->columnCount(), 0);
+}
+
+TEST(ValueRow, AFinishedEditStoresANewListWithThatEntryReplaced)
+{
+    ListTableEditor w;
+    w.resize(300, 40);
+    w.show();
+    const List given{0, 0, 0};
+    w.setDatalist(given);
+    std::vector<std::pair<int, double>> reported;
+    QObject::connect(w.deletaget.get(), &listtableeditor::DoubleDelegate::dataChanged,
+                     [&reported](int column, double value) { reported.emplace_back(column, value); });
+    typeInto(w, 2, "0.5");
+    EXPECT_TRUE(w.datalist() == (List{0, 0, 0.5}));
+    EXPECT_TRUE(w.datalist()[2].isDouble());
+    EXPECT_TRUE(given == (List{0, 0, 0}));
+    EXPECT_EQ(cells(w), (QStringList{"0", "0", "0.5"}));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], (std::pair<int, double>{2, 0.5}));
+    typeInto(w, 0, "-2");
+    EXPECT_TRUE(w.datalist() == (List{-2.0, 0, 0.5}));
+}
+
+TEST(ValueRow, AnEntryOpenedAndLeftAsItWasKeepsItsValue)
+{
+    ListTableEditor w;
+    w.show();
+    w.setDatalist(List{1e-7, 3});
+    const QModelIndex index = w.htb->model()->index(0, 0);
+    w.htb->edit(index);
+    auto *box = w.htb->findChild<QDoubleSpinBox *>();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.datalist() == (List{1e-7, 3}));
+    EXPECT_TRUE(w.datalist()[1].isInt());
+}
