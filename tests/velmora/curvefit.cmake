@@ -4,3 +4,8 @@ velmora_add_test(test_curvefitmodels
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/curvefit/models_test.cpp
   DEPS velmora_curvefitmodels)
+velmora_add_test(test_curvefitwindow
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/curvefit/window_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_curvefit velmora_app velmora_figurecatalog velmora_signalwindow velmora_tabular velmora_tdms Qt6::Test)
