@@ -3,6 +3,7 @@
 velmora_add_test(test_curvefitmodels
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/curvefit/models_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/curvefit/basemodelfuncs_test.cpp
   DEPS velmora_curvefitmodels)
 velmora_add_test(test_curvefitwindow
   SOURCES
