@@ -401,7 +401,7 @@ void NonlinearFitting::finish()
         textBrowser->clear();
         if (leftout > 0)
             textBrowser->append(text("%1 points with NaN or infinite values were left out of the fit.").arg(leftout));
-        textBrowser->append(result->fit_report());
+        textBrowser->append(QStringLiteral("<pre>%1</pre>").arg(result->fit_report().toHtmlEscaped()));
         textBrowser->append(QStringLiteral("rsquared: %1\n").arg(formatPyFloat(*rsquared)));
         const std::vector<FitParamRow> table = fitParamTable();
         QGuiApplication::clipboard()->setText(tableClipboard(table));

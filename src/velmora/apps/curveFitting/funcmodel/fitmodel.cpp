@@ -197,6 +197,13 @@ QString FuncModel::reprstring(bool longForm) const
 
 // ---- CompositeModel ----
 
+namespace {
+__attribute__((optimize("O3"))) void addInto(double *out, const double *v, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] += v[i];
+}
+} // namespace
+
 CompositeModel::CompositeModel(ModelPtr left, ModelPtr right)
     : Model(QString(), QString(), left->nanPolicy()), left_(std::move(left)), right_(std::move(right))
 {
@@ -212,9 +219,17 @@ QStringList CompositeModel::param_names() const { return left_->param_names() + 
 void CompositeModel::eval(const Parameters &params, std::span<const double> x, std::span<double> out) const
 {
     left_->eval(params, x, out);
-    std::vector<double> r(x.size());
-    right_->eval(params, x, r);
-    for (size_t i = 0; i < out.size(); ++i) out[i] += r[i];
+    // The right side's values in a buffer kept by the thread, so that long data do
+    // not map fresh pages at every evaluation.
+    thread_local std::vector<double> scratch;
+    std::vector<double> own;
+    std::vector<double> &r = scratch.empty() || scratch.size() >= x.size() ? scratch : own;
+    if (r.size() < x.size()) r.resize(x.size());
+    std::vector<double> right;
+    right.swap(r);   // a nested composite may use the buffer too
+    right_->eval(params, x, std::span<double>(right.data(), x.size()));
+    addInto(out.data(), right.data(), out.size());
+    right.swap(r);
 }
 
 Parameters CompositeModel::make_params() const { return left_->make_params() + right_->make_params(); }
@@ -281,6 +296,11 @@ Parameters ExpressionModel::make_params() const
 
 namespace {
 
+__attribute__((optimize("O3"))) void subtractFrom(double *out, const double *v, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] -= v[i];
+}
+
 // lmfit's eval_stderr: the standard error of a derived parameter from the covariance
 // of the varied ones, by its gradient.
 void derivedErrors(Parameters &params, const QStringList &varNames, const std::vector<double> &covar)
@@ -337,7 +357,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
             throw ValueError("The model function generated NaN values and the fit aborted! Please check your model "
                              "function and/or set boundaries on parameters where applicable. In cases like this, using "
                              "\"nan_policy='omit'\" will probably not work.");
-        for (size_t i = 0; i < out.size(); ++i) out[i] -= data[i];
+        subtractFrom(out.data(), data.data(), out.size());
     };
     long maxNfev = options.max_nfev;
     detail::Objective obj(params, residual, y.size(), 0, options.cancel, options.progress);
@@ -355,7 +375,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     else
         out = detail::scalar_minimize(obj, options.method);
 
-    const long methodCount = options.method == u"leastsq" ? obj.nfev - 1 : (out.nfev >= 0 ? out.nfev : obj.nfev);
+    const long methodCount = options.method == u"leastsq" ? obj.nfev : (out.nfev >= 0 ? out.nfev : obj.nfev);
     obj.setParams(out.x.data(), out.transformed);
     r.residual.resize(y.size());
     obj.residualAtParams(r.residual.data());

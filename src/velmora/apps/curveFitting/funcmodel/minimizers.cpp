@@ -5,9 +5,13 @@
 #include <Eigen/Dense>
 #include <cminpack.h>
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <numeric>
 
 namespace velmora::curvefit::detail {
 
@@ -99,6 +103,40 @@ void Objective::residual(const double *x, bool transform, double *out)
     }
     if (progress_ && nfev % 64 == 0) progress_(nfev);
     residual_(params, std::span<double>(out, m));
+}
+
+void Objective::count(long k)
+{
+    nfev += k;
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+        cancelled = aborted = true;
+        throw AbortFit{};
+    }
+    if (nfev > maxNfev) {
+        aborted = true;
+        throw AbortFit{};
+    }
+    if (progress_) progress_(nfev);
+}
+
+void Objective::residualsAt(const std::vector<std::vector<double>> &xs, const std::vector<double *> &outs) const
+{
+    std::vector<int> columns(xs.size());
+    std::iota(columns.begin(), columns.end(), 0);
+    std::exception_ptr failure;
+    std::mutex lock;
+    QtConcurrent::blockingMap(columns, [&](int c) {
+        try {
+            Parameters p = params;
+            for (size_t k = 0; k < varIdx.size(); ++k) p.items()[size_t(varIdx[k])].setValue(xs[size_t(c)][k]);
+            p.update_constraints();
+            residual_(p, std::span<double>(outs[size_t(c)], m));
+        } catch (...) {
+            const std::lock_guard<std::mutex> g(lock);
+            failure = std::current_exception();
+        }
+    });
+    if (failure) std::rethrow_exception(failure);
 }
 
 double Objective::penalty(const double *x, bool transform)
@@ -340,19 +378,58 @@ struct TrSvd {
     Mat V;
 };
 
-// numpy.linalg.svd(A, full_matrices=False) applied to f: s, V and Uᵀf, through a QR of A.
+// numpy.linalg.svd(A, full_matrices=False) applied to f: s, V and Uᵀf, through a QR of
+// A (A = QR, R = U_r S Vᵀ, so Uᵀf = U_rᵀ Qᵀf). Tall matrices are factored in blocks of
+// rows side by side and their triangles factored once more.
 TrSvd thinSvd(const Mat &A, const Vec &f)
 {
-    const Eigen::Index n = A.cols();
-    Eigen::HouseholderQR<Mat> qr(A);
-    const Mat R = qr.matrixQR().topRows(n).triangularView<Eigen::Upper>();
-    Vec qtf = f;
-    qtf.applyOnTheLeft(qr.householderQ().adjoint());
+    const Eigen::Index n = A.cols(), m = A.rows();
+    auto factor = [n](const auto &block, const auto &rhs, Mat &R, Vec &qtf) {
+        Eigen::HouseholderQR<Mat> qr(block);
+        const Mat &h = qr.matrixQR();
+        R = h.topRows(n).template triangularView<Eigen::Upper>();
+        // Qᵀ rhs, one reflector at a time (the reflector k is 1 at row k, then the
+        // column below the diagonal).
+        Vec q = rhs;
+        const Eigen::Index rows = h.rows();
+        for (Eigen::Index k = 0; k < std::min(n, rows); ++k) {
+            const Eigen::Index len = rows - k - 1;
+            const double w = q[k] + h.col(k).tail(len).dot(q.tail(len));
+            const double t = qr.hCoeffs()[k] * w;
+            q[k] -= t;
+            q.tail(len) -= t * h.col(k).tail(len);
+        }
+        qtf = q.head(n);
+    };
+    Mat R;
+    Vec qtf;
+    constexpr Eigen::Index kBlock = Eigen::Index(1) << 15;
+    if (m < 4 * kBlock || n == 0) {
+        factor(A, f, R, qtf);
+    } else {
+        const Eigen::Index parts = std::min<Eigen::Index>(16, m / kBlock);
+        std::vector<Mat> Rs(static_cast<size_t>(parts));
+        std::vector<Vec> qs(static_cast<size_t>(parts));
+        std::vector<int> idx(static_cast<size_t>(parts));
+        std::iota(idx.begin(), idx.end(), 0);
+        const Eigen::Index step = (m + parts - 1) / parts;
+        QtConcurrent::blockingMap(idx, [&](int c) {
+            const Eigen::Index b = c * step, len = std::min(m, b + step) - b;
+            factor(A.middleRows(b, len), f.segment(b, len), Rs[size_t(c)], qs[size_t(c)]);
+        });
+        Mat stacked(parts * n, n);
+        Vec sf(parts * n);
+        for (Eigen::Index c = 0; c < parts; ++c) {
+            stacked.middleRows(c * n, n) = Rs[size_t(c)];
+            sf.segment(c * n, n) = qs[size_t(c)];
+        }
+        factor(stacked, sf, R, qtf);
+    }
     Eigen::JacobiSVD<Mat> svd(R, Eigen::ComputeFullU | Eigen::ComputeFullV);
     TrSvd out;
     out.s = svd.singularValues();
     out.V = svd.matrixV();
-    out.uf = svd.matrixU().transpose() * qtf.head(n);
+    out.uf = svd.matrixU().transpose() * qtf;
     return out;
 }
 
@@ -433,14 +510,14 @@ struct Problem {
     Objective &obj;
     Bounds bounds;
     long nfev = 0;
-    Vec fun(const Vec &x)
+    void fun(const Vec &x, Vec &f)
     {
-        Vec f(Eigen::Index(obj.m));
+        f.resize(Eigen::Index(obj.m));
         obj.residual(x.data(), false, f.data());
-        return f;
     }
     // approx_derivative(method="2-point", f0=f, bounds)
-    Mat jac(const Vec &x0, const Vec &f0)
+    Mat J;   // reused between iterations
+    const Mat &jac(const Vec &x0, const Vec &f0)
     {
         const Eigen::Index n = x0.size();
         Vec h(n);
@@ -458,13 +535,26 @@ struct Problem {
                 if (!fitting) h[i] = upper >= lower ? upper : -lower;
             }
         }
-        Mat J(f0.size(), n);
+        // The columns side by side: each a residual at one shifted parameter.
+        std::vector<std::vector<double>> xs(static_cast<size_t>(n), std::vector<double>(x0.data(), x0.data() + n));
+        std::vector<double> dx(static_cast<size_t>(n));
         for (Eigen::Index i = 0; i < n; ++i) {
-            Vec x = x0;
-            x[i] = x0[i] + h[i];
-            const double dx = x[i] - x0[i];
-            J.col(i) = (fun(x) - f0) / dx;
+            xs[size_t(i)][size_t(i)] = x0[i] + h[i];
+            dx[size_t(i)] = xs[size_t(i)][size_t(i)] - x0[i];
         }
+        obj.count(long(n));
+        J.resize(f0.size(), n);
+        std::vector<double *> outs(static_cast<size_t>(n));
+        for (Eigen::Index i = 0; i < n; ++i) outs[size_t(i)] = J.col(i).data();
+        if (f0.size() * n >= (Eigen::Index(1) << 17)) {
+            obj.residualsAt(xs, outs);
+        } else {   // too little work to hand to other threads
+            for (Eigen::Index i = 0; i < n; ++i) {
+                obj.setParams(xs[size_t(i)].data(), false);
+                obj.residualAtParams(outs[size_t(i)]);
+            }
+        }
+        for (Eigen::Index i = 0; i < n; ++i) J.col(i) = (J.col(i) - f0) / dx[size_t(i)];
         return J;
     }
 };
@@ -582,21 +672,22 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
     if (Delta == 0) Delta = 1.0;
     double alpha = 0.0;
     int status = -1;
+    Vec xNew, fNew;   // kept between iterations, so long data are not allocated anew
     while (true) {
         scaling();
         const double gNorm = b.any ? g.cwiseProduct(v).lpNorm<Eigen::Infinity>() : g.lpNorm<Eigen::Infinity>();
         if (gNorm < gtol) status = 1;
         if (status != -1 || nfev == maxNfev) break;
         Vec d, diag_h, g_h;
-        Mat J_h;
+        Mat scaledJ;
         TrSvd svd;
         if (b.any) {
             d = v.array().sqrt();
             diag_h = g.cwiseProduct(dv);
             g_h = d.cwiseProduct(g);
-            J_h = J * d.asDiagonal();
+            scaledJ = J * d.asDiagonal();
             Mat Jaug(m + n, n);
-            Jaug.topRows(m) = J_h;
+            Jaug.topRows(m) = scaledJ;
             Jaug.bottomRows(n) = diag_h.array().sqrt().matrix().asDiagonal();
             Vec faug = Vec::Zero(m + n);
             faug.head(m) = f;
@@ -604,12 +695,11 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
         } else {
             d = Vec::Ones(n);
             g_h = g;
-            J_h = J;
-            svd = thinSvd(J_h, f);
+            svd = thinSvd(J, f);
         }
+        const Mat &J_h = b.any ? scaledJ : J;
         const double theta = std::max(0.995, 1 - gNorm);
         double actual = -1;
-        Vec xNew, fNew;
         double costNew = cost;
         while (actual <= 0 && nfev < maxNfev) {
             const TrStep tr = solveLsqTrustRegion(n, m, svd.uf, svd.s, svd.V, Delta, alpha);
@@ -628,7 +718,7 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
                 step = stepH;
                 xNew = x + step;
             }
-            fNew = pb.fun(xNew);
+            pb.fun(xNew, fNew);
             ++nfev;
             const double stepHNorm = stepH.norm();
             if (!fNew.allFinite()) {
@@ -646,9 +736,9 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
         }
         if (actual > 0) {
             x = xNew;
-            f = fNew;
+            f.swap(fNew);
             cost = costNew;
-            J = pb.jac(x, f);
+            J = pb.jac(x, f);   // copies into J's own buffer
             g = J.transpose() * f;
         }
     }
@@ -661,7 +751,7 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
 Outcome least_squares(Objective &obj)
 {
     const Eigen::Index n = Eigen::Index(obj.nvar());
-    Problem pb{obj, {}, 0};
+    Problem pb{obj, {}, 0, {}};
     pb.bounds.lb.resize(n);
     pb.bounds.ub.resize(n);
     Vec x0(n);
@@ -677,7 +767,8 @@ Outcome least_squares(Objective &obj)
     out.transformed = false;
     try {
         x0 = strictlyFeasible(x0, pb.bounds, 1e-10);
-        const Vec f0 = pb.fun(x0);
+        Vec f0;
+        pb.fun(x0, f0);
         if (!f0.allFinite()) throw ValueError("Residuals are not finite in the initial point.");
         const Mat J0 = pb.jac(x0, f0);
         const TrfResult r = trf(pb, x0, f0, J0, 2 * obj.maxNfev);

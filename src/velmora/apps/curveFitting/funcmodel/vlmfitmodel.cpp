@@ -7,7 +7,10 @@
 #include <cerf.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 
 namespace velmora::curvefit {
@@ -22,16 +25,94 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 double maxTiny(double v) { return std::max(tiny, v); }
 
+// exp over an array in place, within an ulp of the C library's for results of normal
+// size: x = k ln2 + r with |r| <= ln2/2, a degree-13 Taylor polynomial of r, and 2^k
+// put together from its bits; results below 2^-1022 are flushed to 0, NaN stays NaN
+// and large x give inf. Four values at a time on the compiler's vector types (AVX2
+// where the processor has it), the last few through the same code.
+using v4d = double __attribute__((vector_size(32)));
+using v4u = std::uint64_t __attribute__((vector_size(32)));
+using v4i = std::int64_t __attribute__((vector_size(32)));
+
+// exp of four values (see vexp).
+// (Inlined into its callers, which pick the instruction set.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+[[gnu::always_inline]] inline v4d exp4(v4d x)
+{
+    constexpr double log2e = 1.4426950408889634, ln2hi = 6.93147180369123816490e-01, ln2lo = 1.90821492927058770002e-10;
+    constexpr double shifter = 6755399441055744.0;   // 1.5 * 2^52: the integer lands in the low bits
+    constexpr double lo = -708.3964185322641, hi = 709.782712893384;
+    v4d xc = x < lo ? v4d{} + lo : x;
+    xc = xc > hi ? v4d{} + hi : xc;
+    xc = x != x ? v4d{} : xc;
+    const v4d t = xc * log2e + shifter;
+    const v4d kd = t - shifter;
+    const v4d r = (xc - kd * ln2hi) - kd * ln2lo;
+    v4d p = v4d{} + 1.0 / 6227020800.0;
+    p = p * r + 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    const v4u bits = ((v4u)t + 1023u) << 52;
+    v4d y = p * (v4d)bits;
+    y = x > hi ? v4d{} + INFINITY : y;
+    y = x < lo ? v4d{} : y;
+    y = x != x ? x : y;
+    return y;
+}
+
+// Applies f to blocks of four: in and out may be the same array.
+template <class F> [[gnu::always_inline]] inline void byFour(const double *in, double *out, size_t n, F f)
+{
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        v4d x;
+        std::memcpy(&x, in + i, sizeof x);
+        const v4d y = f(x);
+        std::memcpy(out + i, &y, sizeof y);
+    }
+    if (i < n) {
+        v4d x{};
+        std::memcpy(&x, in + i, (n - i) * sizeof(double));
+        const v4d y = f(x);
+        std::memcpy(out + i, &y, (n - i) * sizeof(double));
+    }
+}
+
+#pragma GCC diagnostic pop
+
+__attribute__((target_clones("avx2", "default"))) void vexp(double *v, size_t n)
+{
+    byFour(v, v, n, [](v4d x) { return exp4(x); });
+}
+
+// k exp(-(x - c)² q) over an array: the Gaussian's shape.
+__attribute__((target_clones("avx2", "default"))) void gaussShape(const double *x, double c, double q, double k, double *out,
+                                                                  size_t n)
+{
+    byFour(x, out, n, [=](v4d v) {
+        const v4d u = v - c;
+        return k * exp4(-(u * u) * q);
+    });
+}
+
 // ---- lmfit's line shapes ----
 
 void gaussian(std::span<const double> x, const double *a, std::span<double> out)
 {
     const double amplitude = a[0], center = a[1], sigma = a[2];
     const double k = amplitude / maxTiny(s2pi * sigma), d = maxTiny(2 * sigma * sigma);
-    for (size_t i = 0; i < x.size(); ++i) {
-        const double u = 1.0 * x[i] - center;
-        out[i] = k * std::exp(-(u * u) / d);
-    }
+    gaussShape(x.data(), center, 1.0 / d, k, out.data(), x.size());
 }
 
 void lorentzian(std::span<const double> x, const double *a, std::span<double> out)
@@ -149,7 +230,9 @@ void powerlaw(std::span<const double> x, const double *a, std::span<double> out)
 void exponential(std::span<const double> x, const double *a, std::span<double> out)
 {
     const double decay = basemodelfuncs::not_zero(a[1]);
-    for (size_t i = 0; i < x.size(); ++i) out[i] = a[0] * std::exp(-x[i] / decay);
+    for (size_t i = 0; i < x.size(); ++i) out[i] = -x[i] / decay;
+    vexp(out.data(), x.size());
+    for (size_t i = 0; i < x.size(); ++i) out[i] *= a[0];
 }
 
 void step(std::span<const double> x, const double *a, std::span<double> out)
@@ -167,7 +250,7 @@ void rectangle(std::span<const double> x, const double *a, std::span<double> out
     }
 }
 
-void linear(std::span<const double> x, const double *a, std::span<double> out)
+__attribute__((optimize("O3"))) void linear(std::span<const double> x, const double *a, std::span<double> out)
 {
     for (size_t i = 0; i < x.size(); ++i) out[i] = a[0] * x[i] + a[1];
 }
