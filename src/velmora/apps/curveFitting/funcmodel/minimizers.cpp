@@ -90,23 +90,15 @@ void Objective::setParams(const double *x, bool transform)
 void Objective::residual(const double *x, bool transform, double *out)
 {
     setParams(x, transform);
-    ++nfev;
     lastX.assign(x, x + varIdx.size());
     lastTransformed = transform;
-    if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
-        cancelled = aborted = true;
-        throw AbortFit{};
-    }
-    if (nfev > maxNfev) {
-        aborted = true;
-        throw AbortFit{};
-    }
-    if (progress_ && nfev % 64 == 0) progress_(nfev);
+    count(1);
     residual_(params, std::span<double>(out, m));
 }
 
 void Objective::count(long k)
 {
+    const long before = nfev;
     nfev += k;
     if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
         cancelled = aborted = true;
@@ -116,7 +108,7 @@ void Objective::count(long k)
         aborted = true;
         throw AbortFit{};
     }
-    if (progress_) progress_(nfev);
+    if (progress_ && nfev / 64 != before / 64) progress_(nfev);   // now and then
 }
 
 void Objective::residualsAt(const std::vector<std::vector<double>> &xs, const std::vector<double *> &outs) const
