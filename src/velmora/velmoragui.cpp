@@ -427,6 +427,7 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("allfigureentry", [self] { self->allfigureentry(self->senderName()); }),
         slot("all3dfigureentry", [self] { self->all3dfigureentry(self->senderName()); }),
         slot("freqfigureentry", [self] { self->freqfigureentry(self->senderName()); }),
+        slot("curvefitting", [self] { self->curvefitting(); }),
     };
 }
 

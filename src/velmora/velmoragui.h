@@ -58,6 +58,7 @@ class File;
 
 class SampleRecordViewer;
 class VlmTablePanel;
+struct CurveFitApplied;
 
 // ---- process figures ----
 
@@ -295,6 +296,17 @@ public:
     // the project changed; the window, or null when it was not drawn (the user was told).
     vlmfig::Fig2DCore *openfigurewindow(const Record &info, const QString &figtype, visualization::FigureData data,
                                         const QString &figDM, const std::optional<QString> &title = std::nullopt);
+
+    // ---- curve fitting (apps/curveFitting/curvefitentrance.cpp) ----
+    // "Currve Fitting": a curve-fit window on the current table window's sheet or on
+    // the fit data of the current figure window; nothing for other windows, a log
+    // warning for a figure without fit data, a box when the window cannot open.
+    void curvefitting();
+    // A curve-fit window's Apply: a new sheet of the table window open on the item
+    // (one undo step) and the report in its log, or a new figure of data and fit and
+    // a new Table item holding the result.
+    void curvefitapply(const CurveFitApplied &applied);
+    QPointer<QWidget> fitobj;   // the newest curve-fit window
 
     // ---- save ----
     // saveas: the "Save Project as" action (always asks). Whether the whole project

@@ -7051,6 +7051,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The table %1 holds no fitted traces of an event analysis.</source>
         <translation>表格 %1 不含事件分析的拟合曲线。</translation>
     </message>
+    <message>
+        <source>The curve-fit window could not open: %1</source>
+        <translation>无法打开曲线拟合窗口：%1</translation>
+    </message>
 </context>
 <context>
     <name>Fig2DCore</name>
@@ -8225,6 +8229,198 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>twosided</source>
         <translation>双边</translation>
+    </message>
+</context>
+<context>
+    <name>CurveFitLayout</name>
+    <message>
+        <source>Curve Fit Tools</source>
+        <translation>曲线拟合工具</translation>
+    </message>
+    <message>
+        <source>Data of FigObj</source>
+        <translation>图形对象数据</translation>
+    </message>
+    <message>
+        <source>DataSource</source>
+        <translation>数据源</translation>
+    </message>
+    <message>
+        <source>Xdata</source>
+        <translation>X 数据</translation>
+    </message>
+    <message>
+        <source>Ydata</source>
+        <translation>Y 数据</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>Build-in Model</source>
+        <translation>内置模型</translation>
+    </message>
+    <message>
+        <source>Multi Model</source>
+        <translation>组合模型</translation>
+    </message>
+    <message>
+        <source>Customed Model</source>
+        <translation>自定义模型</translation>
+    </message>
+    <message>
+        <source>Tab1</source>
+        <translation>页1</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>模型：</translation>
+    </message>
+    <message>
+        <source>Degree:</source>
+        <translation>阶数：</translation>
+    </message>
+    <message>
+        <source>Equation:</source>
+        <translation>公式：</translation>
+    </message>
+    <message>
+        <source>Tab2</source>
+        <translation>页2</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>Tab3</source>
+        <translation>页3</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;f(x)&lt;/span&gt;=&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;f(x)&lt;/span&gt;=&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:14pt; font-style:italic; color:#ff7403;&quot;&gt;Customed Model need set the initial value!&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:14pt; font-style:italic; color:#ff7403;&quot;&gt;自定义模型需要设置初始值！&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Auto Parms</source>
+        <translation>自动参数</translation>
+    </message>
+    <message>
+        <source>FitRange:</source>
+        <translation>拟合范围：</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <source>idle...</source>
+        <translation>空闲...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>拟合</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>方法</translation>
+    </message>
+</context>
+<context>
+    <name>LMFPModel</name>
+    <message>
+        <source>&quot;%1&quot; is not a number; write it with a point, as 1.5 or 2e-3.</source>
+        <translation>“%1”不是数字；请用小数点书写，例如 1.5 或 2e-3。</translation>
+    </message>
+</context>
+<context>
+    <name>LMFitParmsWidget</name>
+    <message>
+        <source>The lower bound of %1 must be below its upper bound.</source>
+        <translation>%1 的下限必须小于其上限。</translation>
+    </message>
+    <message>
+        <source>Set a start value for %1.</source>
+        <translation>请为 %1 设置初始值。</translation>
+    </message>
+    <message>
+        <source>The start value of %1 must lie between its bounds.</source>
+        <translation>%1 的初始值必须位于其上下限之间。</translation>
+    </message>
+</context>
+<context>
+    <name>NonlinearFitting</name>
+    <message>
+        <source>run fitting... %1 evaluations</source>
+        <translation>正在拟合... 已计算 %1 次</translation>
+    </message>
+    <message>
+        <source>The figure holds no data to fit.</source>
+        <translation>该图形没有可拟合的数据。</translation>
+    </message>
+    <message>
+        <source>Model Error!</source>
+        <translation>模型错误！</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>run fitting...</source>
+        <translation>正在拟合...</translation>
+    </message>
+    <message>
+        <source>Fitting Error!</source>
+        <translation>拟合错误！</translation>
+    </message>
+    <message>
+        <source>The fit needs at least as many points as free parameters: %1 points for %2 parameters.</source>
+        <translation>拟合所需的数据点不能少于自由参数个数：%1 个点，%2 个参数。</translation>
+    </message>
+    <message>
+        <source>The fit was stopped before it converged.</source>
+        <translation>拟合在收敛前被停止。</translation>
+    </message>
+    <message>
+        <source>The fit did not converge: %1</source>
+        <translation>拟合未收敛：%1</translation>
+    </message>
+    <message>
+        <source>Fitting stopped.</source>
+        <translation>拟合已停止。</translation>
+    </message>
+    <message>
+        <source>Fitting did not converge!</source>
+        <translation>拟合未收敛！</translation>
+    </message>
+    <message>
+        <source>%1 points with NaN or infinite values were left out of the fit.</source>
+        <translation>已剔除 %1 个含 NaN 或无穷值的数据点。</translation>
+    </message>
+    <message>
+        <source>fitting success!</source>
+        <translation>拟合成功！</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,168 @@
+// Curve fits against lmfit in the same run.
+//
+// Two problems, each at several sizes, fitted here with fit() and by Debian's python3
+// with lmfit 1.1 on the same data (the same formula, the same start values, the same
+// method and evaluation limit): a 5-parameter Gaussian on a sloping line, and the sum
+// of two Gaussians (6 parameters and their derived widths and heights). Prints per size
+// the best of three times, the ratio lmfit time / Velmora time, how closely the best
+// values agree, and the peak resident memory of each process.
+//     bench_curvefit [method=least_squares]
+#include "velmora/apps/curveFitting/funcmodel/fitmodel.h"
+#include "velmora/apps/curveFitting/funcmodel/vlmfitmodel.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+using namespace velmora;
+using namespace velmora::curvefit;
+
+namespace {
+
+struct Problem {
+    const char *name;
+    std::vector<long> sizes;
+};
+
+// x on [-5, 5], y = the model at known parameters + 0.02 sin(12.3 i).
+void data(bool sum, long n, std::vector<double> &x, std::vector<double> &y)
+{
+    x.resize(size_t(n));
+    y.resize(size_t(n));
+    for (long i = 0; i < n; ++i) {
+        const double t = -5 + 10.0 * double(i) / double(n - 1);
+        x[size_t(i)] = t;
+        const double g1 = 3.0 / (0.8 * std::sqrt(2 * M_PI)) * std::exp(-(t - 0.5) * (t - 0.5) / (2 * 0.8 * 0.8));
+        const double other = sum ? 1.0 / (0.4 * std::sqrt(2 * M_PI)) * std::exp(-(t + 2) * (t + 2) / (2 * 0.4 * 0.4))
+                                 : 0.05 * t + 0.2;
+        y[size_t(i)] = g1 + other + 0.02 * std::sin(12.3 * double(i));
+    }
+}
+
+ModelPtr model(bool sum)
+{
+    ModelArgs a;
+    a.prefix = QStringLiteral("g1_");
+    const ModelPtr g1 = modelFactory(QStringLiteral("Gaussian"))(a);
+    a.prefix = sum ? QStringLiteral("g2_") : QStringLiteral("l_");
+    return g1 + modelFactory(sum ? QStringLiteral("Gaussian") : QStringLiteral("Linear"))(a);
+}
+
+Parameters start(const ModelPtr &m, bool sum)
+{
+    Parameters p = m->make_params();
+    p[QStringLiteral("g1_amplitude")].setValue(2.5);
+    p[QStringLiteral("g1_center")].setValue(0.3);
+    p[QStringLiteral("g1_sigma")].setValue(1.0);
+    if (sum) {
+        p[QStringLiteral("g2_amplitude")].setValue(0.8);
+        p[QStringLiteral("g2_center")].setValue(-1.8);
+        p[QStringLiteral("g2_sigma")].setValue(0.5);
+    } else {
+        p[QStringLiteral("l_slope")].setValue(0.0);
+        p[QStringLiteral("l_intercept")].setValue(0.1);
+    }
+    p.update_constraints();
+    return p;
+}
+
+const char *kPython = R"PY(
+import sys, time, resource, numpy as np, lmfit
+from lmfit.models import GaussianModel, LinearModel
+summ, n, method = sys.argv[1] == "sum", int(sys.argv[2]), sys.argv[3]
+i = np.arange(n)
+x = -5 + 10.0 * i / (n - 1)
+g1 = 3.0 / (0.8 * np.sqrt(2 * np.pi)) * np.exp(-(x - 0.5)**2 / (2 * 0.8**2))
+other = (1.0 / (0.4 * np.sqrt(2 * np.pi)) * np.exp(-(x + 2)**2 / (2 * 0.4**2))) if summ else 0.05 * x + 0.2
+y = g1 + other + 0.02 * np.sin(12.3 * i)
+m = GaussianModel(prefix="g1_", nan_policy="propagate") + (GaussianModel(prefix="g2_", nan_policy="propagate") if summ else LinearModel(prefix="l_", nan_policy="propagate"))
+p = m.make_params()
+p["g1_amplitude"].set(value=2.5); p["g1_center"].set(value=0.3); p["g1_sigma"].set(value=1.0)
+if summ:
+    p["g2_amplitude"].set(value=0.8); p["g2_center"].set(value=-1.8); p["g2_sigma"].set(value=0.5)
+else:
+    p["l_slope"].set(value=0.0); p["l_intercept"].set(value=0.1)
+best = 1e30
+for _ in range(3):
+    t = time.perf_counter()
+    r = m.fit(y, p, x=x, method=method, max_nfev=50000)
+    best = min(best, time.perf_counter() - t)
+print(best, r.params["g1_center"].value, r.params["g1_sigma"].value, r.nfev,
+      resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0)
+)PY";
+
+double peakMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString method = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("least_squares");
+    const Problem problems[] = {{"5 parameters: Gaussian + line", {1000, 10000, 100000}},
+                                {"sum of two Gaussians", {10000, 100000, 1000000}}};
+    std::printf("method %s; times are the best of three fits\n", qPrintable(method));
+    for (int k = 0; k < 2; ++k) {
+        const bool sum = k == 1;
+        std::printf("\n%s\n%9s %12s %12s %8s %13s %9s %11s %11s\n", problems[k].name, "points", "velmora", "lmfit", "ratio",
+                    "center diff", "nfev", "peak MiB", "lmfit MiB");
+        for (long n : problems[k].sizes) {
+            if (const char *only = std::getenv("VELMORA_BENCH_N"); only && std::atol(only) != n) continue;
+            std::vector<double> x, y;
+            data(sum, n, x, y);
+            const ModelPtr m = model(sum);
+            const Parameters p = start(m, sum);
+            FitOptions o;
+            o.method = method;
+            o.max_nfev = 50000;
+            double best = 1e30, cpu = 0;
+            ModelResult r;
+            for (int rep = 0; rep < 3; ++rep) {
+                const auto t0 = std::chrono::steady_clock::now();
+                const std::clock_t c0 = std::clock();
+                r = fit(m, y, p, x, o);
+                cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
+                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
+            if (std::getenv("VELMORA_BENCH_CPU")) {
+                std::vector<double> out(x.size());
+                const auto t0 = std::chrono::steady_clock::now();
+                for (int k = 0; k < 100; ++k) m->eval(p, x, out);
+                std::printf("  (one evaluation %.3f ms)\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 10);
+            }
+            if (std::getenv("VELMORA_BENCH_CPU")) std::printf("  (cpu of the last fit %.2f ms)\n", cpu * 1e3);
+            if (std::getenv("VELMORA_BENCH_NOPY")) {
+                std::printf("%9ld %10.2f ms\n", n, best * 1e3);
+                continue;
+            }
+            QProcess py;
+            py.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"), QString::fromLatin1(kPython), sum ? QStringLiteral("sum") : QStringLiteral("line"),
+                      QString::number(n), method});
+            py.waitForFinished(-1);
+            const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (out.size() < 5) {
+                std::printf("%9ld python failed: %s\n", n, py.readAllStandardError().constData());
+                continue;
+            }
+            const double pyTime = out[0].toDouble();
+            const double diff = std::abs(r.params.value(QStringLiteral("g1_center")) / out[1].toDouble() - 1);
+            std::printf("%9ld %10.2f ms %10.2f ms %7.1fx %13.2e %4ld/%-4s %11.1f %11.1f\n", n, best * 1e3, pyTime * 1e3,
+                        pyTime / best, diff, r.nfev, qPrintable(out[3]), peakMiB(), out[4].trimmed().toDouble());
+        }
+    }
+    return 0;
+}

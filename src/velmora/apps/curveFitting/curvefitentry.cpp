@@ -1,0 +1,580 @@
+#include "velmora/apps/curveFitting/curvefitentry.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/pyformat.h"
+#include "plot/axes.h"
+#include "plot/lines.h"
+#include "velmora/apps/curveFitting/funcmodel/vlmfitmodel.h"
+#include "velmora/apps/curveFitting/lmfparamtable.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <numeric>
+
+VELMORA_LOGGER("velmora.apps.curveFitting.curvefitentry")
+
+namespace velmora {
+
+using namespace curvefit;
+
+namespace {
+
+QString text(const char *source) { return QCoreApplication::translate("NonlinearFitting", source); }
+
+// The pairs whose x and y are both finite, and how many were not.
+struct Finite {
+    std::vector<double> x, y;
+    int dropped = 0;
+};
+
+Finite finitePairs(const std::vector<double> &x, const std::vector<double> &y)
+{
+    Finite f;
+    const size_t n = std::min(x.size(), y.size());
+    f.x.reserve(n);
+    f.y.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (std::isfinite(x[i]) && std::isfinite(y[i])) {
+            f.x.push_back(x[i]);
+            f.y.push_back(y[i]);
+        } else {
+            ++f.dropped;
+        }
+    }
+    return f;
+}
+
+// NumPy's var (population variance, ddof 0).
+double variance(const std::vector<double> &v)
+{
+    if (v.empty()) return std::nan("");
+    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    double s = 0;
+    for (double d : v) s += (d - mean) * (d - mean);
+    return s / double(v.size());
+}
+
+QString number6(double v)
+{
+    if (std::isnan(v)) return QStringLiteral("NaN");
+    if (std::isinf(v)) return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return QString::asprintf("%.6g", v);
+}
+
+const QStringList kOneModel{QStringLiteral("Linear"), QStringLiteral("Quadratic"), QStringLiteral("Constant")};
+
+} // namespace
+
+struct NonlinearFitting::Job {
+    std::atomic<bool> cancel{false};
+    std::atomic<long> nfev{0};
+    ModelPtr model;
+    std::vector<double> x, y;
+    Parameters params;
+    QString method;
+    std::optional<ModelResult> result;
+    std::exception_ptr error;
+};
+
+// ============================================================================
+// Construction and data sources
+// ============================================================================
+
+NonlinearFitting::NonlinearFitting(QWidget *parent, Record info_, Record tag_)
+    : CurveFitPanel(parent), info(std::move(info_)), tag(std::move(tag_))
+{
+    setWindowTitle(QStringLiteral("Curve Fitting Tools"));
+    progress_.setInterval(200);
+    connect(&progress_, &QTimer::timeout, this, [this] {
+        if (job_) labelmsg->setText(text("run fitting... %1 evaluations").arg(job_->nfev.load()));
+    });
+    connect(&watcher_, &QFutureWatcher<void>::finished, this, &NonlinearFitting::finish);
+}
+
+NonlinearFitting::NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info_, Record tag_)
+    : NonlinearFitting(parent, std::move(info_), std::move(tag_))
+{
+    table_ = TableSource{sheet.data(), sheet.names(), sheet.columns()};
+    buildui();
+    wire();
+    applycount = 0;
+    initplot();
+    buildmodel();
+}
+
+NonlinearFitting::NonlinearFitting(QWidget *parent, FigureFitData data, Record info_, Record tag_)
+    : NonlinearFitting(parent, std::move(info_), std::move(tag_))
+{
+    figure_ = std::move(data);
+    buildui();
+    wire();
+    applycount = 0;
+    initplot();
+    buildmodel();
+}
+
+NonlinearFitting::~NonlinearFitting()
+{
+    stopfit();
+    watcher_.waitForFinished();
+}
+
+void NonlinearFitting::closeEvent(QCloseEvent *event)
+{
+    stopfit();
+    watcher_.waitForFinished();
+    CurveFitPanel::closeEvent(event);
+}
+
+void NonlinearFitting::buildui()
+{
+    lineEdit_datasource->setText(QStringList{info.value(QStringLiteral("rootitem")).asString(),
+                                             info.value(QStringLiteral("childitem")).asString(),
+                                             info.value(QStringLiteral("itemname")).asString()}
+                                     .join(QLatin1Char('_')));
+    if (!tag.contains(QStringLiteral("fitenabled"))) throw KeyError("'fitenabled'");
+    const bool enabled = tag.value(QStringLiteral("fitenabled")).asBool();
+    const QString kind = enabled ? tag.value(QStringLiteral("widgettype")).asString() : QString();
+    if (enabled && kind == u"Table" && table_) {
+        datasource = QStringLiteral("Table");
+        comboBox_figobj->setEnabled(false);
+        comboBox_xdata->setEnabled(true);
+        comboBox_ydata->setEnabled(true);
+        comboBox_xdata->addItems(table_->columns);
+        comboBox_ydata->addItems(table_->columns);
+        comboBox_xdata->setCurrentIndex(0);
+        comboBox_ydata->setCurrentIndex(1);
+        updatetabledata();
+    } else if (enabled && kind == u"figure" && !table_) {
+        datasource = QStringLiteral("Figure");
+        comboBox_figobj->setEnabled(true);
+        comboBox_xdata->setEnabled(false);
+        comboBox_ydata->setEnabled(false);
+        for (const auto &[name, record] : figure_) comboBox_figobj->addItem(name);
+        comboBox_figobj->setCurrentIndex(0);
+        if (figure_.empty()) throw ValueError(text("The figure holds no data to fit."));
+        fitdata = figure_.front().second;
+    }
+    QStringList names;
+    for (const auto &[name, formula] : getallmodelstr()) names << name;
+    comboBox_model->addItems(names);
+    comboBox_mm1->addItems(names);
+    comboBox_mm2->addItems(names);
+    comboBox_degree->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                               QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")});
+    comboBox_degree->setCurrentIndex(0);
+    comboBox_model->setCurrentIndex(5);
+    comboBox_mm1->setCurrentIndex(5);
+    comboBox_mm2->setCurrentIndex(-1);
+}
+
+void NonlinearFitting::guarded(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const std::exception &e) {
+        showFailure(text("Model Error!"), errorMessage(e));
+    }
+}
+
+void NonlinearFitting::wire()
+{
+    auto slot = [this](void (NonlinearFitting::*fn)()) {
+        return [this, fn] { guarded([this, fn] { (this->*fn)(); }); };
+    };
+    connect(comboBox_xdata, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::updatetabledata));
+    connect(comboBox_ydata, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::updatetabledata));
+    connect(comboBox_figobj, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::updatefigobjdata));
+    connect(comboBox_model, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::buildmodel));
+    connect(comboBox_degree, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::buildmodel));
+    connect(comboBox_mm1, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::buildmodel));
+    connect(comboBox_mm2, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::buildmodel));
+    connect(lineEdit_func, &QLineEdit::returnPressed, this, slot(&NonlinearFitting::buildmodel));
+    connect(pbt_fit, &QPushButton::clicked, this, [this] {
+        if (fitting())
+            stopfit();
+        else
+            guarded([this] { runfit(); });
+    });
+    connect(pbt_apply, &QPushButton::clicked, this, slot(&NonlinearFitting::applyfit));
+    connect(pbt_cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(pushButton_4, &QPushButton::clicked, this, slot(&NonlinearFitting::cuntomedparm));
+}
+
+void NonlinearFitting::updatetabledata()
+{
+    const QString xcol = comboBox_xdata->currentText(), ycol = comboBox_ydata->currentText();
+    FitRecord record;
+    record.x = {table_->names.value(comboBox_xdata->currentIndex()), table_->data[frame::Scalar(xcol)].values().toDoubles()};
+    record.y = {table_->names.value(comboBox_ydata->currentIndex()), table_->data[frame::Scalar(ycol)].values().toDoubles()};
+    fitdata = std::move(record);
+    initplot();
+}
+
+void NonlinearFitting::updatefigobjdata()
+{
+    const QString name = comboBox_figobj->currentText();
+    for (const auto &[n, record] : figure_)
+        if (n == name) {
+            fitdata = record;
+            initplot();
+            return;
+        }
+    throw KeyError(QStringLiteral("'%1'").arg(name));
+}
+
+// ============================================================================
+// Fit range and model building
+// ============================================================================
+
+std::pair<std::vector<double>, std::vector<double>> NonlinearFitting::updatefitdata() const
+{
+    const double lower = rangeFrom->value(), upper = RangeTo->value();
+    if (!fitdata) throw AttributeError("no data to fit");
+    if (!(checkBox_setrange->isChecked() && lower < upper)) return {fitdata->x.data, fitdata->y.data};
+    std::vector<double> x, y;
+    for (size_t i = 0; i < fitdata->x.data.size(); ++i) {
+        const double v = fitdata->x.data[i];
+        if (v >= lower && v <= upper) {
+            x.push_back(v);
+            y.push_back(fitdata->y.data.at(i));
+        }
+    }
+    return {x, y};
+}
+
+void NonlinearFitting::buildmodel()
+{
+    const auto [xAll, yAll] = updatefitdata();
+    // Start values are estimated from the points that can be fitted.
+    const Finite f = finitePairs(xAll, yAll);
+    const std::vector<double> &x = f.x, &y = f.y;
+    std::optional<QString> formula;
+    ModelArgs args;
+    args.nan_policy = NanPolicy::Propagate;
+    if (modeltype == u"buildinmodel") {
+        const QString name = comboBox_model->currentText();
+        const int index = comboBox_degree->currentIndex();
+        if (name == u"Polynomial") {
+            args.degree = index + 1;
+            fitmodel = modelFactory(name)(args);
+            parms = fitmodel->guess(y, x);
+            formula = modelFormula(name);
+        } else if (index == 0 || kOneModel.contains(name)) {
+            fitmodel = modelFactory(name)(args);
+            parms = fitmodel->guess(y, x);
+            formula = modelFormula(name);
+        } else {
+            const ModelFactory &factory = modelFactory(name);
+            const QString F = modelFormula(name);
+            args.prefix = QStringLiteral("comp1_");
+            ModelPtr model = factory(args);
+            Parameters params = model->guess(y, x);
+            for (int i = 0; i < index; ++i) {
+                args.prefix = QStringLiteral("comp%1_").arg(i + 2);
+                const ModelPtr component = factory(args);
+                const Parameters cp = component->guess(y, x);
+                model = model + component;
+                params = params + cp;
+            }
+            fitmodel = model;
+            parms = params;
+            QStringList copies;
+            for (int i = 0; i <= index; ++i) copies << F;
+            formula = copies.join(QLatin1Char('+'));
+        }
+    } else if (modeltype == u"customedmodel") {
+        fitmodel = std::make_shared<ExpressionModel>(lineEdit_func->text(), NanPolicy::Propagate);
+        parms = fitmodel->make_params();
+        cuntomedparm();
+        formula = lineEdit_func->text();
+    } else if (modeltype == u"multimodel") {
+        args.prefix = QStringLiteral("comp1_");
+        const ModelPtr first = modelFactory(comboBox_mm1->currentText())(args);
+        Parameters p1 = first->guess(y, x);
+        args.prefix = QStringLiteral("comp2_");
+        const ModelPtr second = modelFactory(comboBox_mm2->currentText())(args);
+        const Parameters p2 = second->guess(y, x);
+        p1.update(p2);
+        fitmodel = first + second;
+        parms = p1;
+    }
+    if (formula) {
+        try {
+            mathText->settext(*formula);
+        } catch (const std::exception &) {
+            // a formula the math text cannot show: the model is built all the same
+        }
+    }
+    initplot();
+}
+
+// ============================================================================
+// Fit run, report and parameter editing
+// ============================================================================
+
+void NonlinearFitting::runfit()
+{
+    if (fitting()) return;
+    const auto [xAll, yAll] = updatefitdata();
+    buildmodel();
+    pbt_apply->setEnabled(false);
+    labelmsg->setText(text("run fitting..."));
+    Finite f = finitePairs(xAll, yAll);
+    leftout = f.dropped;
+    if (leftout > 0)
+        qCInfo(logger).noquote() << QStringLiteral("%1 points with NaN or infinite values were left out of the fit").arg(leftout);
+    int free = 0;
+    for (const Parameter &p : parms->items()) free += p.vary && !p.isDerived();
+    if (f.x.size() < size_t(free) || f.x.empty()) {
+        showFailure(text("Fitting Error!"),
+                    text("The fit needs at least as many points as free parameters: %1 points for %2 parameters.")
+                        .arg(f.x.size())
+                        .arg(free));
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    job->model = fitmodel;
+    job->x = std::move(f.x);
+    job->y = std::move(f.y);
+    job->params = *parms;
+    job->method = comboBox_methods->currentText();
+    job_ = job;
+    pbt_fit->setText(text("Stop"));
+    progress_.start();
+    watcher_.setFuture(QtConcurrent::run([job] {
+        try {
+            FitOptions o;
+            o.method = job->method;
+            o.max_nfev = 50000;
+            o.cancel = &job->cancel;
+            o.progress = [job](long n) { job->nfev.store(n); };
+            job->result = fit(job->model, job->y, job->params, job->x, o);
+        } catch (...) {
+            job->error = std::current_exception();
+        }
+    }));
+}
+
+void NonlinearFitting::stopfit()
+{
+    if (job_) job_->cancel.store(true);
+}
+
+void NonlinearFitting::showFailure(const QString &status, const QString &message)
+{
+    logging::printLine(message);
+    textBrowser->clear();
+    textBrowser->append(message);
+    labelmsg->setText(status);
+}
+
+void NonlinearFitting::finish()
+{
+    const std::shared_ptr<Job> job = std::move(job_);
+    job_.reset();
+    progress_.stop();
+    pbt_fit->setText(QCoreApplication::translate("CurveFitLayout", "Fit"));
+    if (!job) return;
+    try {
+        if (job->error) std::rethrow_exception(job->error);
+        ModelResult &r = *job->result;
+        if (!r.success) {
+            // The last step of a fit that stopped early is no result.
+            const QString why = r.cancelled ? text("The fit was stopped before it converged.")
+                                            : text("The fit did not converge: %1").arg(r.message);
+            showFailure(r.cancelled ? text("Fitting stopped.") : text("Fitting did not converge!"), why);
+            initplot();
+            labelmsg->setText(r.cancelled ? text("Fitting stopped.") : text("Fitting did not converge!"));
+            emit fitFinished();
+            return;
+        }
+        result = std::move(r);
+        rsquared = 1 - variance(result->residual) / variance(job->y);
+        parms = result->params;
+        textBrowser->clear();
+        if (leftout > 0)
+            textBrowser->append(text("%1 points with NaN or infinite values were left out of the fit.").arg(leftout));
+        textBrowser->append(QStringLiteral("<pre>%1</pre>").arg(result->fit_report().toHtmlEscaped()));
+        textBrowser->append(QStringLiteral("rsquared: %1\n").arg(formatPyFloat(*rsquared)));
+        const std::vector<FitParamRow> table = fitParamTable();
+        QGuiApplication::clipboard()->setText(tableClipboard(table));
+        textBrowser->append(tableHtml(table));
+        pbt_apply->setEnabled(true);
+        resultplot();
+        labelmsg->setText(text("fitting success!"));
+    } catch (const std::exception &e) {
+        showFailure(text("Fitting Error!"), errorMessage(e));
+    }
+    emit fitFinished();
+}
+
+std::vector<FitParamRow> NonlinearFitting::fitParamTable() const
+{
+    if (!rsquared || !parms) throw AttributeError("no fit yet: there is no rsquared");
+    std::vector<FitParamRow> rows;
+    for (const Parameter &p : parms->items()) rows.push_back({p.name, p.value, p.stderror.value_or(std::nan(""))});
+    rows.push_back({QStringLiteral("rsquared"), *rsquared, 0.0});
+    return rows;
+}
+
+void NonlinearFitting::copyresult()
+{
+    QGuiApplication::clipboard()->setText(tableClipboard(fitParamTable()));
+}
+
+QString NonlinearFitting::tableHtml(const std::vector<FitParamRow> &rows)
+{
+    QString html = QStringLiteral("<table border=\"1\" class=\"dataframe\"><thead><tr style=\"text-align: right;\">"
+                                  "<th></th><th>name</th><th>value</th><th>stderr</th></tr></thead><tbody>");
+    for (size_t i = 0; i < rows.size(); ++i)
+        html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td></tr>")
+                    .arg(i)
+                    .arg(rows[i].name.toHtmlEscaped(), number6(rows[i].value), number6(rows[i].stderror));
+    return html + QStringLiteral("</tbody></table>");
+}
+
+QString NonlinearFitting::tableMarkdown(const std::vector<FitParamRow> &rows)
+{
+    std::vector<QStringList> cells;
+    cells.push_back({QString(), QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("stderr")});
+    for (size_t i = 0; i < rows.size(); ++i)
+        cells.push_back({QString::number(i), rows[i].name, number6(rows[i].value),
+                         std::isnan(rows[i].stderror) ? QStringLiteral("nan") : number6(rows[i].stderror)});
+    int width[4] = {0, 0, 0, 0};
+    for (const QStringList &r : cells)
+        for (int c = 0; c < 4; ++c) width[c] = std::max<int>(width[c], int(r[c].size()));
+    QStringList lines;
+    for (size_t k = 0; k < cells.size(); ++k) {
+        QStringList out;
+        for (int c = 0; c < 4; ++c)
+            out << (c == 1 ? cells[k][c].leftJustified(width[c]) : cells[k][c].rightJustified(width[c]));
+        lines << QStringLiteral("| ") + out.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+        if (k == 0)
+            lines << QStringLiteral("|%1:|:%2|%3:|%4:|")
+                         .arg(QString(width[0] + 1, QLatin1Char('-')), QString(width[1] + 1, QLatin1Char('-')),
+                              QString(width[2] + 1, QLatin1Char('-')), QString(width[3] + 1, QLatin1Char('-')));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString NonlinearFitting::tableClipboard(const std::vector<FitParamRow> &rows)
+{
+    QString out = QStringLiteral("\tname\tvalue\tstderr\n");
+    for (size_t i = 0; i < rows.size(); ++i)
+        out += QStringLiteral("%1\t%2\t%3\t%4\n")
+                   .arg(i)
+                   .arg(rows[i].name, formatPyFloat(rows[i].value),
+                        std::isnan(rows[i].stderror) ? QString() : formatPyFloat(rows[i].stderror));
+    return out;
+}
+
+QString NonlinearFitting::buildlog() const
+{
+    if (!result) throw AttributeError("no fit yet: there is no result");
+    const QString heading = datasource == u"Figure"
+                                ? QStringLiteral("## Fitting Report (%1)").arg(comboBox_figobj->currentText())
+                                : QStringLiteral("## Fitting Report (col:%1_%2)").arg(comboBox_xdata->currentText(),
+                                                                                      comboBox_ydata->currentText());
+    const std::vector<FitParamRow> table = fitParamTable();
+    QGuiApplication::clipboard()->setText(tableClipboard(table));
+    return QStringList{heading, result->repr_html(), QStringLiteral("rsquared: %1\n").arg(formatPyFloat(*rsquared)),
+                       tableMarkdown(table)}
+        .join(QLatin1Char('\n'));
+}
+
+void NonlinearFitting::cuntomedparm()
+{
+    if (!parms) throw AttributeError("no model has been built yet");
+    LMFitParmsWidget dialog(*parms);
+    parms = dialog.getValue().second;
+}
+
+// ============================================================================
+// Result sheet and plots
+// ============================================================================
+
+void NonlinearFitting::applyfit()
+{
+    if (!result || !fitdata) throw AttributeError("no fit yet");
+    resultdata = {fitdata->x, fitdata->y};
+    resultdata.push_back({fitdata->x.name + QStringLiteral("_fitx"), result->x});
+    resultdata.push_back({fitdata->y.name + QStringLiteral("_fity"), result->best_fit});
+    resultdata.push_back({fitdata->y.name + QStringLiteral("_uncertainty"), result->eval_uncertainty()});
+    const std::vector<FitParamRow> params = fitParamTable();
+    QGuiApplication::clipboard()->setText(tableClipboard(params));
+    size_t rows = params.size();
+    for (const FitEntry &e : resultdata) rows = std::max(rows, e.data.size());
+    auto padded = [rows](const std::vector<double> &v) {
+        std::vector<double> out(rows, std::nan(""));
+        std::copy(v.begin(), v.end(), out.begin());
+        return out;
+    };
+    std::vector<frame::Scalar> names(rows, frame::Scalar::nan());
+    std::vector<double> values(rows, std::nan("")), errors(rows, std::nan(""));
+    for (size_t i = 0; i < params.size(); ++i) {
+        names[i] = frame::Scalar(params[i].name);
+        values[i] = params[i].value;
+        errors[i] = params[i].stderror;
+    }
+    frame::FrameInput::Mapping columns;
+    const char *labels[] = {"x", "y", "x_fit", "y_fit", "residual"};
+    for (size_t i = 0; i < resultdata.size(); ++i)
+        columns.emplace_back(frame::Scalar(QString::fromLatin1(labels[i])), frame::ColumnInput(padded(resultdata[i].data)));
+    columns.emplace_back(frame::Scalar(QStringLiteral("parmname")), frame::ColumnInput(frame::Column::fromScalars(names)));
+    columns.emplace_back(frame::Scalar(QStringLiteral("value")), frame::ColumnInput(std::move(values)));
+    columns.emplace_back(frame::Scalar(QStringLiteral("stderr")), frame::ColumnInput(std::move(errors)));
+    // A frame first, so that the column labels become the sheet's long names.
+    const frame::DataFrame table = frame::DataFrame::construct(frame::FrameInput(std::move(columns)));
+    auto sheet = std::make_shared<VlmArray>(frame::FrameInput(table));
+
+    CurveFitApplied applied;
+    applied.datasource = datasource;
+    applied.info = info;
+    if (datasource == u"Figure") {
+        applied.plotdata = {{QStringLiteral("X"), {sheet->getcolitem(QStringLiteral("A")), sheet->getcolitem(QStringLiteral("C"))}},
+                            {QStringLiteral("Y"), {sheet->getcolitem(QStringLiteral("B")), sheet->getcolitem(QStringLiteral("D"))}}};
+        auto workbook = std::make_shared<VlmTbModel>();
+        workbook->appendlog(buildlog());
+        workbook->addsheet(QStringLiteral("sheet1"), std::move(*sheet));
+        applied.workbook = workbook;
+    } else {
+        if (!info.contains(QStringLiteral("sheetname"))) throw KeyError("'sheetname'");
+        applied.sheetname = info.value(QStringLiteral("sheetname")).asString() + QStringLiteral("_fit%1").arg(applycount);
+        applied.sheet = sheet;
+        ++applycount;
+    }
+    applied.report = buildlog();
+    emit applysignal(applied);
+}
+
+void NonlinearFitting::initplot()
+{
+    if (!fitdata) throw AttributeError("no data to plot");
+    ax->clear();
+    ax->set_xlabel(fitdata->x.name);
+    ax->set_ylabel(fitdata->y.name);
+    ax->plot(fitdata->x.data, fitdata->y.data);
+    figure->tight_layout();
+    canvas->draw_idle();
+    labelmsg->setText(QCoreApplication::translate("CurveFitLayout", "idle..."));
+}
+
+void NonlinearFitting::resultplot()
+{
+    ax->clear();
+    ax->set_xlabel(fitdata->x.name);
+    ax->set_ylabel(fitdata->y.name);
+    ax->plot(fitdata->x.data, fitdata->y.data);
+    ax->plot(result->x, result->best_fit);
+    figure->tight_layout();
+    canvas->draw_idle();
+}
+
+} // namespace velmora

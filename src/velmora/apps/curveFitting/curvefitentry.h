@@ -1,0 +1,149 @@
+#pragma once
+// The curve-fit window (module curvefitentry): NonlinearFitting, the controller on
+// the frame CurveFitPanel. It fits two columns of a table sheet, or the x and y of one
+// fit-enabled element of a figure, inside an optional x range: a built-in model, a
+// polynomial, a sum of copies of one model, the sum of two models or a typed
+// expression, with the chosen method, and shows lmfit's report, R² and the parameter
+// table. "Apply" hands the result sheet (data, fitted curve, its uncertainty, the
+// parameter table) and the Markdown report to the main window through applysignal.
+//
+// - Data points whose x or y is NaN or infinite are left out of every fit and counted
+//   in the results; fewer points than free parameters are refused with a message.
+// - A fit runs on a worker thread: the status line counts its evaluations, the Fit
+//   button becomes "Stop" and stops it where it stands, closing the window stops it
+//   too. A fit that does not converge says so and shows no result (Apply stays off).
+// - Everything else runs on the GUI thread.
+#include "core/record.h"
+#include "frame/dataframe.h"
+#include "velmora/apps/curveFitting/curvefitpanel.h"
+#include "velmora/apps/curveFitting/funcmodel/fitmodel.h"
+#include "velmora/utils/vlmbase/vlmarray.h"
+
+#include <QFutureWatcher>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+class VlmTbModel;
+
+// One entry of a fit record: the values and their long name.
+struct FitEntry {
+    QString name;
+    std::vector<double> data;
+};
+
+// The data a fit works on: x, then y.
+struct FitRecord {
+    FitEntry x, y;
+};
+
+// A figure's fit records by "<axes>_<element>", in the figure's order.
+using FigureFitData = std::vector<std::pair<QString, FitRecord>>;
+
+// The fit parameter table: one row per parameter, then "rsquared" with 0 as error.
+struct FitParamRow {
+    QString name;
+    double value;
+    double stderror;   // NaN where the fit has none
+};
+
+// What Apply hands over: the first list (source, item record, Markdown report) and,
+// for a table source, the new sheet's name and the sheet; for a figure source, the
+// plot data of the new figure and a new workbook holding the sheet and the report.
+struct CurveFitApplied {
+    QString datasource;
+    Record info;
+    QString report;
+    QString sheetname;
+    std::shared_ptr<VlmArray> sheet;
+    std::vector<std::pair<QString, std::vector<VlmSeriers>>> plotdata;
+    std::shared_ptr<VlmTbModel> workbook;
+};
+
+class NonlinearFitting : public CurveFitPanel {
+    Q_OBJECT
+public:
+    // A window on two columns of a sheet (tag "widgettype" "Table"). The sheet is read
+    // through its values frame whenever a column is chosen; info must hold "sheetname".
+    NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info, Record tag);
+    // A window on the fit records of a figure (tag "widgettype" "figure").
+    NonlinearFitting(QWidget *parent, FigureFitData data, Record info, Record tag);
+    ~NonlinearFitting() override;
+
+    // ---- state ----
+    Record info;
+    Record tag;
+    QString datasource;                  // "Table" or "Figure"
+    std::optional<FitRecord> fitdata;
+    int applycount = 0;
+    curvefit::ModelPtr fitmodel;
+    std::optional<curvefit::Parameters> parms;
+    std::optional<curvefit::ModelResult> result;
+    std::optional<double> rsquared;
+    std::vector<FitEntry> resultdata;
+    int leftout = 0;                     // points of the last fit left out as not finite
+
+    // ---- operations ----
+    void updatetabledata();
+    void updatefigobjdata();
+    // The x and y inside the fit range (both bounds included; all points when the
+    // range is off or empty).
+    std::pair<std::vector<double>, std::vector<double>> updatefitdata() const;
+    // Builds fitmodel and parms from the model controls, shows the formula, redraws.
+    void buildmodel();
+    // Starts a fit (see the header comment); fitFinished() tells when it ended.
+    void runfit();
+    bool fitting() const { return job_ != nullptr; }
+    // Stops a running fit where it stands.
+    void stopfit();
+    void copyresult() override;
+    std::vector<FitParamRow> fitParamTable() const;
+    QString buildlog() const;
+    void cuntomedparm();
+    void applyfit();
+    void initplot();
+    void resultplot();
+
+    // The table as the results browser, the report and the clipboard show it.
+    static QString tableHtml(const std::vector<FitParamRow> &rows);
+    static QString tableMarkdown(const std::vector<FitParamRow> &rows);
+    static QString tableClipboard(const std::vector<FitParamRow> &rows);
+
+signals:
+    void applysignal(const velmora::CurveFitApplied &applied);
+    void fitFinished();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Job;
+    NonlinearFitting(QWidget *parent, Record info, Record tag);
+    void finish();
+    void buildui();
+    void wire();
+    void showFailure(const QString &status, const QString &text);
+    // A slot that reports its failure instead of ending silently.
+    void guarded(const std::function<void()> &fn);
+
+    struct TableSource {
+        frame::DataFrame data;
+        QStringList names;
+        QStringList columns;
+    };
+    std::optional<TableSource> table_;
+    FigureFitData figure_;
+    std::shared_ptr<Job> job_;
+    QFutureWatcher<void> watcher_;
+    QTimer progress_;
+};
+
+} // namespace velmora

@@ -1,0 +1,634 @@
+#include "velmora/apps/curveFitting/funcmodel/fitmodel.h"
+
+#include "core/errors.h"
+#include "core/pyformat.h"
+#include "frame/expr.h"
+#include "velmora/apps/curveFitting/funcmodel/minimizers.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <gsl/gsl_cdf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace velmora::curvefit {
+
+namespace {
+
+// Data longer than this is evaluated in chunks on several threads.
+constexpr size_t kParallelPoints = 1 << 15;
+constexpr size_t kParallelPointsCostly = 1 << 12;
+
+QThreadPool &evalPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+        return p;
+    }();
+    return *pool;
+}
+
+// Runs fn(begin, end) over chunks of [0, n) on the evaluation threads.
+void forChunks(size_t n, size_t threshold, const std::function<void(size_t, size_t)> &fn)
+{
+    const int threads = evalPool().maxThreadCount();
+    if (n < threshold || threads < 2) {
+        fn(0, n);
+        return;
+    }
+    const size_t parts = std::min<size_t>(size_t(threads) * 2, (n + threshold / 2 - 1) / (threshold / 2));
+    std::vector<std::pair<size_t, size_t>> chunks;
+    const size_t step = (n + parts - 1) / parts;
+    for (size_t b = 0; b < n; b += step) chunks.emplace_back(b, std::min(n, b + step));
+    QtConcurrent::blockingMap(&evalPool(), chunks, [&](const std::pair<size_t, size_t> &c) { fn(c.first, c.second); });
+}
+
+QString pyFloat(double v) { return formatPyFloat(v); }
+
+// printf-style text of a double, with Python's words for the values that are not finite.
+QString cformat(const char *spec, double v)
+{
+    if (std::isnan(v)) return QStringLiteral("nan");
+    if (std::isinf(v)) return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return QString::asprintf(spec, v);
+}
+
+} // namespace
+
+// lmfit's gformat: '%g'-like text of exactly `length` characters.
+QString gformat(double val, int length = 11)
+{
+    int expon = 0;
+    if (std::isfinite(val) && val != 0) expon = int(std::log10(std::abs(val)));   // int() truncates
+    length = std::max(length, 7);
+    char form = 'e';
+    int prec = length - 7;
+    if (std::abs(expon) > 99)
+        prec -= 1;
+    else if ((expon > 0 && expon < prec + 4) || (expon <= 0 && -expon < prec - 1)) {
+        form = 'f';
+        prec += 4;
+        if (expon > 0) prec -= expon;
+    }
+    if (!std::isfinite(val)) {
+        const QString word = std::isnan(val) ? QStringLiteral("nan") : (val > 0 ? QStringLiteral("inf") : QStringLiteral("-inf"));
+        return word.rightJustified(length);
+    }
+    return QString::asprintf(form == 'f' ? "%*.*f" : "%*.*e", length, prec, val);
+}
+
+// ---- Model ----
+
+std::vector<double> Model::eval(const Parameters &params, std::span<const double> x) const
+{
+    std::vector<double> out(x.size());
+    eval(params, x, out);
+    return out;
+}
+
+Parameters Model::guess(std::span<const double>, std::span<const double>) const
+{
+    throw NotImplementedError(QStringLiteral("guess() not implemented for Model"));
+}
+
+QString Model::reprstring(bool) const
+{
+    QString out = name_;
+    if (!prefix_.isEmpty()) out += QStringLiteral(", prefix='%1'").arg(prefix_);
+    return QStringLiteral("Model(%1)").arg(out);
+}
+
+// ---- FuncModel ----
+
+FuncModel::FuncModel(std::shared_ptr<const Spec> spec, QString prefix, NanPolicy policy)
+    : Model(spec->name, std::move(prefix), policy), spec_(std::move(spec))
+{
+}
+
+QStringList FuncModel::param_names() const
+{
+    QStringList out;
+    for (const QString &b : spec_->basenames) out << prefix_ + b;
+    return out;
+}
+
+void FuncModel::eval(const Parameters &params, std::span<const double> x, std::span<double> out) const
+{
+    const qsizetype n = spec_->basenames.size();
+    std::vector<double> args(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const int at = params.indexOf(prefix_ + spec_->basenames[i]);
+        args[size_t(i)] = at >= 0 ? params.items()[size_t(at)].value : spec_->defaults[size_t(i)];
+    }
+    forChunks(x.size(), spec_->costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
+        spec_->func(x.subspan(b, e - b), args.data(), out.subspan(b, e - b));
+    });
+}
+
+Parameters FuncModel::make_params() const { return make_params({}); }
+
+Parameters FuncModel::make_params(const std::vector<std::pair<QString, double>> &values) const
+{
+    Parameters params;
+    auto given = [&](const QString &base) -> std::optional<double> {
+        std::optional<double> v;
+        for (const auto &[k, val] : values)
+            if (k == base || k == prefix_ + base) v = val;
+        return v;
+    };
+    const ParamHint *hintOf = nullptr;
+    auto findHint = [&](const QString &base) {
+        hintOf = nullptr;
+        for (const ParamHint &h : spec_->hints)
+            if (h.basename == base) hintOf = &h;
+        return hintOf;
+    };
+    for (qsizetype i = 0; i < spec_->basenames.size(); ++i) {
+        const QString &base = spec_->basenames[i];
+        Parameter p;
+        p.name = prefix_ + base;
+        if (!std::isnan(spec_->defaults[size_t(i)])) p.value = spec_->defaults[size_t(i)];
+        if (const ParamHint *h = findHint(base)) {
+            if (h->value) p.value = *h->value;
+            if (h->min) p.min = *h->min;
+            if (h->max) p.max = *h->max;
+        }
+        if (auto v = given(base)) p.value = *v;
+        params.add(std::move(p));
+    }
+    // Parameters that only hints define: derived quantities (fwhm, height, ...).
+    for (const ParamHint &h : spec_->hints) {
+        if (params.contains(prefix_ + h.basename)) {
+            if (h.exprFor) {   // a function parameter tied to another (Voigt's gamma)
+                Parameter &p = params[prefix_ + h.basename];
+                p.expr = QString(h.expr).replace(QStringLiteral("{p}"), prefix_);
+                p.exprFn = h.exprFor(prefix_);
+                p.vary = false;
+            }
+            continue;
+        }
+        if (h.exprFor)
+            params.addDerived(prefix_ + h.basename, QString(h.expr).replace(QStringLiteral("{p}"), prefix_), h.exprFor(prefix_));
+    }
+    params.update_constraints();
+    for (Parameter &p : params.items()) p.init_value = p.value;
+    return params;
+}
+
+Parameters FuncModel::guess(std::span<const double> y, std::span<const double> x) const
+{
+    if (!spec_->guess) return Model::guess(y, x);
+    return spec_->guess(*this, y, x);
+}
+
+QString FuncModel::reprstring(bool longForm) const
+{
+    QStringList opts;
+    if (!prefix_.isEmpty()) opts << QStringLiteral("prefix='%1'").arg(prefix_);
+    if (longForm && !spec_->option.isEmpty()) opts << QStringLiteral("%1='%2'").arg(spec_->option, spec_->optionValue);
+    QString out = name_;
+    if (!opts.isEmpty()) out += QStringLiteral(", ") + opts.join(QStringLiteral(", "));
+    return QStringLiteral("Model(%1)").arg(out);
+}
+
+// ---- CompositeModel ----
+
+namespace {
+__attribute__((optimize("O3"))) void addInto(double *out, const double *v, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] += v[i];
+}
+} // namespace
+
+CompositeModel::CompositeModel(ModelPtr left, ModelPtr right)
+    : Model(QString(), QString(), left->nanPolicy()), left_(std::move(left)), right_(std::move(right))
+{
+    const QStringList a = left_->param_names(), b = right_->param_names();
+    QStringList clash;
+    for (const QString &n : a)
+        if (b.contains(n)) clash << QStringLiteral("Two models have parameters named '%1'; use distinct names.").arg(n);
+    if (!clash.isEmpty()) throw ValueError(clash.join(QLatin1Char('\n')));
+}
+
+QStringList CompositeModel::param_names() const { return left_->param_names() + right_->param_names(); }
+
+void CompositeModel::eval(const Parameters &params, std::span<const double> x, std::span<double> out) const
+{
+    left_->eval(params, x, out);
+    // The right side's values in a buffer kept by the thread, so that long data do
+    // not map fresh pages at every evaluation.
+    thread_local std::vector<double> scratch;
+    std::vector<double> own;
+    std::vector<double> &r = scratch.empty() || scratch.size() >= x.size() ? scratch : own;
+    if (r.size() < x.size()) r.resize(x.size());
+    std::vector<double> right;
+    right.swap(r);   // a nested composite may use the buffer too
+    right_->eval(params, x, std::span<double>(right.data(), x.size()));
+    addInto(out.data(), right.data(), out.size());
+    right.swap(r);
+}
+
+Parameters CompositeModel::make_params() const { return left_->make_params() + right_->make_params(); }
+
+QString CompositeModel::reprstring(bool longForm) const
+{
+    return QStringLiteral("(%1 + %2)").arg(left_->reprstring(longForm), right_->reprstring(longForm));
+}
+
+ModelPtr operator+(const ModelPtr &left, const ModelPtr &right) { return std::make_shared<CompositeModel>(left, right); }
+
+// ---- ExpressionModel ----
+
+struct ExpressionModel::Parsed {
+    frame::Expression expression;
+};
+
+ExpressionModel::ExpressionModel(const QString &expr, NanPolicy policy)
+    : Model(QStringLiteral("_eval"), QString(), policy), expr_(expr.trimmed())
+{
+    frame::Expression e = frame::Expression::parse(expr_);
+    if (e.statementCount() != 1 || e.isAssignment(0))
+        throw ValueError(QStringLiteral("An expression of x is needed, not an assignment: %1").arg(expr_));
+    const QStringList names = e.names();
+    if (!names.contains(QStringLiteral("x"))) throw ValueError(QStringLiteral("No independent variable found in\n %1").arg(expr_));
+    for (const QString &n : names)
+        if (n != u"x" && n != u"pi" && n != u"e" && !params_.contains(n)) params_ << n;
+    parsed_ = std::make_shared<Parsed>(Parsed{std::move(e)});
+}
+
+void ExpressionModel::eval(const Parameters &params, std::span<const double> x, std::span<double> out) const
+{
+    const size_t n = x.size();
+    auto constant = [n](double v) {
+        NdArray a(DType::Float64, NdArray::Shape{n});
+        std::fill_n(a.mutableData<double>(), n, v);
+        return a;
+    };
+    std::vector<std::pair<QString, NdArray>> arrays;
+    NdArray xs(DType::Float64, NdArray::Shape{n});
+    std::copy(x.begin(), x.end(), xs.mutableData<double>());
+    arrays.emplace_back(QStringLiteral("x"), xs);
+    arrays.emplace_back(QStringLiteral("pi"), constant(M_PI));
+    arrays.emplace_back(QStringLiteral("e"), constant(M_E));
+    for (const QString &p : params_) arrays.emplace_back(p, constant(params.value(p)));
+    const NdArray r = parsed_->expression.evaluate(arrays);
+    if (r.size() != n) throw ValueError(QStringLiteral("the expression does not give one value per x: %1").arg(expr_));
+    if (r.dtype() == DType::Float64) {
+        std::copy_n(r.data<double>(), n, out.data());
+    } else {
+        const std::vector<double> v = r.toDoubleVector();
+        std::copy(v.begin(), v.end(), out.begin());
+    }
+}
+
+Parameters ExpressionModel::make_params() const
+{
+    Parameters params;
+    for (const QString &p : params_) params.add(p, -kInf);
+    return params;
+}
+
+// ---- fit ----
+
+namespace {
+
+__attribute__((optimize("O3"))) void subtractFrom(double *out, const double *v, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] -= v[i];
+}
+
+// lmfit's eval_stderr: the standard error of a derived parameter from the covariance
+// of the varied ones, by its gradient.
+void derivedErrors(Parameters &params, const QStringList &varNames, const std::vector<double> &covar)
+{
+    const size_t n = size_t(varNames.size());
+    for (Parameter &d : params.items()) {
+        if (!d.isDerived()) continue;
+        std::vector<double> grad(n);
+        for (size_t k = 0; k < n; ++k) {
+            Parameters probe = params;
+            Parameter &p = probe[varNames[qsizetype(k)]];
+            const double v0 = p.value;
+            const double h = 1e-6 * std::max(std::abs(v0), p.stderror.value_or(0.0) > 0 ? *p.stderror : 1e-6);
+            p.value = v0 + h;
+            const double up = d.exprFn(probe);
+            p.value = v0 - h;
+            const double down = d.exprFn(probe);
+            grad[k] = (up - down) / (2 * h);
+        }
+        double var = 0;
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < n; ++j) var += grad[i] * grad[j] * covar[i * n + j];
+        d.stderror = std::sqrt(var);
+    }
+}
+
+} // namespace
+
+ModelResult fit(const ModelPtr &model, std::span<const double> y, const Parameters &params, std::span<const double> x,
+                const FitOptions &options)
+{
+    if (!detail::knownMethod(options.method))
+        throw ValueError(QStringLiteral("Unknown fitting method: %1").arg(options.method));
+    if (y.size() != x.size())
+        throw ValueError(QStringLiteral("x and y have different lengths (%1 and %2)").arg(x.size()).arg(y.size()));
+    for (const QString &name : model->param_names())
+        if (!params.contains(name)) throw ValueError(QStringLiteral("Missing parameters: ['%1']").arg(name));
+    ModelResult r;
+    r.model = model;
+    r.method = options.method;
+    r.init_params = params;
+    r.data.assign(y.begin(), y.end());
+    r.x.assign(x.begin(), x.end());
+    for (const Parameter &p : params.items())
+        if (p.vary && !p.isDerived() && !std::isfinite(p.value))
+            throw ValueError(QStringLiteral("parameter '%1' has no start value").arg(p.name));
+    r.init_fit = model->eval(params, x);
+
+    const std::vector<double> &data = r.data;
+    const std::vector<double> &xs = r.x;
+    auto residual = [&model, &data, &xs](const Parameters &p, std::span<double> out) {
+        model->eval(p, xs, out);
+        if (model->nanPolicy() == NanPolicy::Raise && !std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
+            throw ValueError("The model function generated NaN values and the fit aborted! Please check your model "
+                             "function and/or set boundaries on parameters where applicable. In cases like this, using "
+                             "\"nan_policy='omit'\" will probably not work.");
+        subtractFrom(out.data(), data.data(), out.size());
+    };
+    long maxNfev = options.max_nfev;
+    detail::Objective obj(params, residual, y.size(), 0, options.cancel, options.progress);
+    if (obj.nvar() == 0) throw ValueError("nothing to fit: no parameter is varied");
+    if (y.size() < obj.nvar())
+        throw ValueError(QStringLiteral("the fit needs at least as many data points (%1) as varied parameters (%2)")
+                             .arg(y.size()).arg(obj.nvar()));
+    obj.maxNfev = maxNfev > 0 ? maxNfev : 2000 * long(obj.nvar() + 1);
+
+    detail::Outcome out;
+    if (options.method == u"leastsq")
+        out = detail::leastsq(obj);
+    else if (options.method == u"least_squares")
+        out = detail::least_squares(obj);
+    else
+        out = detail::scalar_minimize(obj, options.method);
+
+    const long methodCount = options.method == u"leastsq" ? obj.nfev : (out.nfev >= 0 ? out.nfev : obj.nfev);
+    obj.setParams(out.x.data(), out.transformed);
+    r.residual.resize(y.size());
+    obj.residualAtParams(r.residual.data());
+    r.params = obj.params;
+    r.var_names = obj.varNames;
+    r.nfev = methodCount;
+    r.method = detail::shownMethod(options.method);
+    r.aborted = obj.aborted;
+    r.cancelled = obj.cancelled;
+    r.success = out.success && !obj.aborted;
+    r.message = out.message;
+
+    // Statistics (lmfit's _calculate_statistics).
+    r.nvarys = int(obj.nvar());
+    r.ndata = int(r.residual.size());
+    r.nfree = r.ndata - r.nvarys;
+    double chisqr = 0;
+    for (double v : r.residual) chisqr += v * v;
+    r.redchi = chisqr / std::max(1, r.nfree);
+    r.chisqr = std::max(chisqr, 1.e-250 * r.ndata);
+    const double neg2LogLikel = r.ndata * std::log(r.chisqr / r.ndata);
+    r.aic = neg2LogLikel + 2 * r.nvarys;
+    r.bic = neg2LogLikel + std::log(double(r.ndata)) * r.nvarys;
+
+    // Uncertainties and correlations (_calculate_uncertainties_correlations).
+    if (!out.covar.empty() && !obj.aborted) {
+        const size_t n = obj.nvar();
+        r.covar = out.covar;
+        for (double &c : r.covar) c *= r.redchi;
+        r.errorbars = true;
+        for (Parameter &p : r.params.items()) {
+            p.stderror = 0.0;
+            p.correl.reset();
+        }
+        for (size_t i = 0; i < n; ++i) {
+            Parameter &p = r.params[r.var_names[qsizetype(i)]];
+            p.stderror = std::sqrt(r.covar[i * n + i]);
+            r.errorbars = r.errorbars && *p.stderror > 0.0;
+            std::map<QString, double> correl;
+            for (size_t j = 0; j < n; ++j)
+                if (j != i) correl[r.var_names[qsizetype(j)]] = r.covar[i * n + j] / (*p.stderror * std::sqrt(r.covar[j * n + j]));
+            p.correl = std::move(correl);
+        }
+        derivedErrors(r.params, r.var_names, r.covar);
+    }
+    if (r.data.size() > 1 && r.residual.size() > 1) {
+        const double mean = std::accumulate(r.data.begin(), r.data.end(), 0.0) / double(r.data.size());
+        double sstot = 0;
+        for (double v : r.data) sstot += (v - mean) * (v - mean);
+        r.rsquared = 1.0 - chisqr / std::max(tiny, sstot);
+    }
+    r.best_fit = model->eval(r.params, x);
+    return r;
+}
+
+std::vector<double> ModelResult::eval_uncertainty(double sigma) const
+{
+    const size_t ndataHere = x.size();
+    for (const Parameter &p : params.items())
+        if (!p.stderror) return std::vector<double>(ndataHere, 0.0);
+    const size_t n = size_t(nvarys);
+    std::vector<std::vector<double>> fjac(n);
+    Parameters pars = params;
+    for (size_t i = 0; i < n; ++i) {
+        Parameter &p = pars[var_names[qsizetype(i)]];
+        const double val0 = p.value;
+        const double dval = *p.stderror / 3.0;
+        p.value = val0 + dval;
+        pars.update_constraints();
+        const std::vector<double> res1 = model->eval(pars, x);
+        p.value = val0 - dval;
+        pars.update_constraints();
+        const std::vector<double> res2 = model->eval(pars, x);
+        p.value = val0;
+        pars.update_constraints();
+        fjac[i].resize(ndataHere);
+        for (size_t k = 0; k < ndataHere; ++k) fjac[i][k] = (res1[k] - res2[k]) / (2 * dval);
+    }
+    std::vector<double> df2(ndataHere, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            for (size_t k = 0; k < ndataHere; ++k) df2[k] += fjac[i][k] * fjac[j][k] * covar[i * n + j];
+    const double prob = sigma < 1.0 ? sigma : std::erf(sigma / std::sqrt(2.0));
+    const double scale = gsl_cdf_tdist_Pinv((prob + 1) / 2.0, double(ndata - nvarys));
+    for (double &v : df2) v = scale * std::sqrt(v);
+    return df2;
+}
+
+// ---- reports ----
+
+namespace {
+
+bool allclose(double a, double b)
+{
+    if (std::isinf(a) || std::isinf(b)) return a == b;
+    return std::abs(a - b) <= 1e-8 + 1e-5 * std::abs(b);
+}
+
+QString percent(double stderror, double value)
+{
+    if (value == 0) return QString();
+    return QStringLiteral("(%1%)").arg(cformat("%.2f", std::abs(stderror / value) * 100.0));
+}
+
+QString intOrFloat(double v) { return gformat(v).trimmed(); }
+
+struct Correlation {
+    QString a, b;
+    double value;
+};
+
+std::vector<Correlation> sortedCorrelations(const Parameters &params, double minCorrel)
+{
+    std::vector<Correlation> out;
+    const QStringList names = params.names();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Parameter &p = params[names[i]];
+        if (!p.vary || !p.correl) continue;
+        for (qsizetype j = i + 1; j < names.size(); ++j) {
+            const auto it = p.correl->find(names[j]);
+            if (names[j] != names[i] && it != p.correl->end() && std::abs(it->second) > minCorrel)
+                out.push_back({names[i], names[j], it->second});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Correlation &l, const Correlation &r) { return std::abs(l.value) < std::abs(r.value); });
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+QString initText(const Parameter &p)
+{
+    return p.init_value ? QStringLiteral("(init = %1)").arg(cformat("%.7g", *p.init_value)) : QStringLiteral("(init = ?)");
+}
+
+} // namespace
+
+QString ModelResult::fit_report(double minCorrel) const
+{
+    QStringList buff;
+    const QStringList parnames = params.names();
+    qsizetype namelen = 0;
+    for (const QString &n : parnames) namelen = std::max(namelen, n.size());
+    buff << QStringLiteral("[[Model]]") << QStringLiteral("    ") + model->reprstring(true);
+    buff << QStringLiteral("[[Fit Statistics]]");
+    buff << QStringLiteral("    # fitting method   = %1").arg(method);
+    buff << QStringLiteral("    # function evals   = %1").arg(nfev);
+    buff << QStringLiteral("    # data points      = %1").arg(ndata);
+    buff << QStringLiteral("    # variables        = %1").arg(nvarys);
+    buff << QStringLiteral("    chi-square         = %1").arg(intOrFloat(chisqr));
+    buff << QStringLiteral("    reduced chi-square = %1").arg(intOrFloat(redchi));
+    buff << QStringLiteral("    Akaike info crit   = %1").arg(intOrFloat(aic));
+    buff << QStringLiteral("    Bayesian info crit = %1").arg(intOrFloat(bic));
+    if (rsquared) buff << QStringLiteral("    R-squared          = %1").arg(intOrFloat(*rsquared));
+    if (!errorbars) {
+        buff << QStringLiteral("##  Warning: uncertainties could not be estimated:");
+        if (method == u"leastsq" || method == u"least_squares") {
+            for (const Parameter &p : params.items()) {
+                if (!p.vary) continue;
+                const QString space(namelen - p.name.size(), QLatin1Char(' '));
+                if (p.init_value && *p.init_value != 0 && allclose(p.value, *p.init_value))
+                    buff << QStringLiteral("    %1:%2  at initial value").arg(p.name, space);
+                if (allclose(p.value, p.min) || allclose(p.value, p.max))
+                    buff << QStringLiteral("    %1:%2  at boundary").arg(p.name, space);
+            }
+        } else {
+            buff << QStringLiteral("    this fitting method does not natively calculate uncertainties");
+        }
+    }
+    buff << QStringLiteral("[[Variables]]");
+    for (const Parameter &p : params.items()) {
+        const QString nout = p.name + QLatin1Char(':') + QString(namelen - p.name.size(), QLatin1Char(' '));
+        QString sval = gformat(p.value);
+        if (p.stderror) sval = QStringLiteral("%1 +/-%2 %3").arg(sval, gformat(*p.stderror), percent(*p.stderror, p.value));
+        if (p.vary)
+            buff << QStringLiteral("    %1 %2 %3").arg(nout, sval, initText(p));
+        else if (p.isDerived())
+            buff << QStringLiteral("    %1 %2 == '%3'").arg(nout, sval, p.expr);
+        else
+            buff << QStringLiteral("    %1 %2 (fixed)").arg(nout, cformat("% .7g", p.value));
+    }
+    const std::vector<Correlation> correls = sortedCorrelations(params, minCorrel);
+    if (!correls.empty()) {
+        buff << QStringLiteral("[[Correlations]] (unreported correlations are < %1)").arg(cformat("%.3f", minCorrel));
+        qsizetype maxlen = 0;
+        for (const Correlation &c : correls) maxlen = std::max(maxlen, c.a.size() + 2 + c.b.size());
+        for (const Correlation &c : correls) {
+            const QString name = c.a + QStringLiteral(", ") + c.b;
+            const qsizetype lspace = std::min<qsizetype>(30, std::max<qsizetype>(0, maxlen - name.size()));
+            buff << QStringLiteral("    C(%1)%2 = %3").arg(name, QString(lspace, QLatin1Char(' ')), cformat("%.3f", c.value));
+        }
+    }
+    return buff.join(QLatin1Char('\n'));
+}
+
+QString ModelResult::repr_html(double minCorrel) const
+{
+    QString html;
+    auto statRow = [&html](const QString &label, const QString &val, const QString &val2 = QString()) {
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>").arg(label, val, val2);
+    };
+    html += QStringLiteral("<h2>Fit Statistics</h2><table>");
+    statRow(QStringLiteral("fitting method"), method);
+    statRow(QStringLiteral("# function evals"), QString::number(nfev));
+    statRow(QStringLiteral("# data points"), QString::number(ndata));
+    statRow(QStringLiteral("# variables"), QString::number(nvarys));
+    statRow(QStringLiteral("chi-square"), gformat(chisqr));
+    statRow(QStringLiteral("reduced chi-square"), gformat(redchi));
+    statRow(QStringLiteral("Akaike info crit."), gformat(aic));
+    statRow(QStringLiteral("Bayesian info crit."), gformat(bic));
+    if (rsquared) statRow(QStringLiteral("R-squared"), gformat(*rsquared));
+    html += QStringLiteral("</table><h2>Variables</h2>");
+    // params_html_table
+    bool hasErr = false, hasExpr = false;
+    for (const Parameter &p : params.items()) {
+        hasErr = hasErr || p.stderror.has_value();
+        hasExpr = hasExpr || p.isDerived();
+    }
+    auto cell = [&html](const QString &x, const char *cat = "td") {
+        html += QStringLiteral("<%1> %2 </%1>").arg(QLatin1String(cat), x);
+    };
+    html += QStringLiteral("<table><tr>");
+    QStringList headers{QStringLiteral("name"), QStringLiteral("value")};
+    if (hasErr) headers << QStringLiteral("standard error") << QStringLiteral("relative error");
+    headers << QStringLiteral("initial value") << QStringLiteral("min") << QStringLiteral("max") << QStringLiteral("vary");
+    if (hasExpr) headers << QStringLiteral("expression");
+    for (const QString &h : headers) cell(h, "th");
+    html += QStringLiteral("</tr>");
+    for (const Parameter &p : params.items()) {
+        QStringList rows{p.name, gformat(p.value)};
+        if (hasErr) {
+            QString serr, spercent;
+            if (p.stderror) {
+                serr = gformat(*p.stderror);
+                spercent = percent(*p.stderror, p.value);
+            }
+            rows << serr << spercent;
+        }
+        rows << (p.init_value ? pyFloat(*p.init_value) : QStringLiteral("None")) << gformat(p.min) << gformat(p.max)
+             << (p.vary ? QStringLiteral("True") : QStringLiteral("False"));
+        if (hasExpr) rows << p.expr;
+        html += QStringLiteral("<tr>");
+        for (const QString &c : rows) cell(c);
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    const std::vector<Correlation> correls = sortedCorrelations(params, minCorrel);
+    if (!correls.empty()) {
+        html += QStringLiteral("<h2>Correlations (unreported correlations are < %1)</h2><table>").arg(cformat("%.3f", minCorrel));
+        for (const Correlation &c : correls) statRow(c.a, c.b, cformat("%.4f", c.value));
+        html += QStringLiteral("</table>");
+    }
+    return QStringLiteral("<h2> Model</h2> %1 %2").arg(model->reprstring(true), html);
+}
+
+} // namespace velmora::curvefit

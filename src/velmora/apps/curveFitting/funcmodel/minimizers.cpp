@@ -1,0 +1,783 @@
+#include "velmora/apps/curveFitting/funcmodel/minimizers.h"
+
+#include "core/errors.h"
+
+#include <Eigen/Dense>
+#include <cminpack.h>
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <numeric>
+
+namespace velmora::curvefit::detail {
+
+namespace {
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+
+// lmfit's internal value of a bounded parameter (Parameter.setup_bounds).
+double toInternal(const Parameter &p)
+{
+    const bool lo = std::isfinite(p.min), hi = std::isfinite(p.max);
+    double v;
+    if (!lo && !hi)
+        v = p.value;
+    else if (!hi)
+        v = std::sqrt((p.value - p.min + 1.0) * (p.value - p.min + 1.0) - 1);
+    else if (!lo)
+        v = std::sqrt((p.max - p.value + 1.0) * (p.max - p.value + 1.0) - 1);
+    else
+        v = std::asin(2 * (p.value - p.min) / (p.max - p.min) - 1);
+    if (std::abs(v) < tiny) v = 0.0;
+    return v;
+}
+
+} // namespace
+
+Objective::Objective(const Parameters &start, Residual residual, size_t m_, long maxNfev_,
+                     const std::atomic<bool> *cancel, std::function<void(long)> progress)
+    : params(start), m(m_), maxNfev(maxNfev_), residual_(std::move(residual)), cancel_(cancel),
+      progress_(std::move(progress))
+{
+    params.update_constraints();
+    for (int i = 0; i < params.size(); ++i) {
+        Parameter &p = params.items()[size_t(i)];
+        p.stderror.reset();
+        p.correl.reset();
+        if (p.isDerived()) p.vary = false;
+        if (p.vary) {
+            varNames << p.name;
+            varIdx.push_back(i);
+            initInternal.push_back(toInternal(p));
+            initExternal.push_back(p.value);
+        }
+        p.init_value = p.value;
+    }
+    scratch_.resize(m);
+}
+
+double Objective::fromInternal(size_t k, double v) const
+{
+    const Parameter &p = params.items()[size_t(varIdx[k])];
+    const bool lo = std::isfinite(p.min), hi = std::isfinite(p.max);
+    if (!lo && !hi) return v;
+    if (!hi) return p.min - 1.0 + std::sqrt(v * v + 1);
+    if (!lo) return p.max + 1 - std::sqrt(v * v + 1);
+    return p.min + (std::sin(v) + 1) * (p.max - p.min) / 2.0;
+}
+
+double Objective::scaleGradient(size_t k, double v) const
+{
+    const Parameter &p = params.items()[size_t(varIdx[k])];
+    const bool lo = std::isfinite(p.min), hi = std::isfinite(p.max);
+    if (!lo && !hi) return 1.0;
+    if (!hi) return v / std::sqrt(v * v + 1);
+    if (!lo) return -v / std::sqrt(v * v + 1);
+    return std::cos(v) * (p.max - p.min) / 2.0;
+}
+
+void Objective::setParams(const double *x, bool transform)
+{
+    for (size_t k = 0; k < varIdx.size(); ++k)
+        params.items()[size_t(varIdx[k])].setValue(transform ? fromInternal(k, x[k]) : x[k]);
+    params.update_constraints();
+}
+
+void Objective::residual(const double *x, bool transform, double *out)
+{
+    setParams(x, transform);
+    lastX.assign(x, x + varIdx.size());
+    lastTransformed = transform;
+    count(1);
+    residual_(params, std::span<double>(out, m));
+}
+
+void Objective::count(long k)
+{
+    const long before = nfev;
+    nfev += k;
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+        cancelled = aborted = true;
+        throw AbortFit{};
+    }
+    if (nfev > maxNfev) {
+        aborted = true;
+        throw AbortFit{};
+    }
+    if (progress_ && nfev / 64 != before / 64) progress_(nfev);   // now and then
+}
+
+void Objective::residualsAt(const std::vector<std::vector<double>> &xs, const std::vector<double *> &outs) const
+{
+    std::vector<int> columns(xs.size());
+    std::iota(columns.begin(), columns.end(), 0);
+    std::exception_ptr failure;
+    std::mutex lock;
+    QtConcurrent::blockingMap(columns, [&](int c) {
+        try {
+            Parameters p = params;
+            for (size_t k = 0; k < varIdx.size(); ++k) p.items()[size_t(varIdx[k])].setValue(xs[size_t(c)][k]);
+            p.update_constraints();
+            residual_(p, std::span<double>(outs[size_t(c)], m));
+        } catch (...) {
+            const std::lock_guard<std::mutex> g(lock);
+            failure = std::current_exception();
+        }
+    });
+    if (failure) std::rethrow_exception(failure);
+}
+
+double Objective::penalty(const double *x, bool transform)
+{
+    residual(x, transform, scratch_.data());
+    double s = 0;
+    for (double r : scratch_) s += r * r;
+    return s;
+}
+
+// ============================================================================
+// leastsq: MINPACK lmdif
+// ============================================================================
+
+namespace {
+
+struct LmdifData {
+    Objective *obj;
+};
+
+int lmdifResidual(void *p, int /*m*/, int /*n*/, const double *x, double *fvec, int /*iflag*/)
+{
+    auto *d = static_cast<LmdifData *>(p);
+    try {
+        d->obj->residual(x, true, fvec);
+    } catch (const AbortFit &) {
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+Outcome leastsq(Objective &obj)
+{
+    const int n = int(obj.nvar());
+    const int m = int(obj.m);
+    Outcome out;
+    std::vector<double> x = obj.initInternal;
+    std::vector<double> fvec(static_cast<size_t>(m)), diag(static_cast<size_t>(n)), fjac(static_cast<size_t>(m) * static_cast<size_t>(n)), qtf(static_cast<size_t>(n)), wa1(static_cast<size_t>(n)),
+        wa2(static_cast<size_t>(n)), wa3(static_cast<size_t>(n)), wa4(static_cast<size_t>(m));
+    std::vector<int> ipvt(static_cast<size_t>(n));
+    // SciPy evaluates once to check the shape; lmfit takes that call off the count.
+    try {
+        obj.residual(x.data(), true, fvec.data());
+    } catch (const AbortFit &) {
+    }
+    obj.nfev -= 1;
+    LmdifData data{&obj};
+    int nfevMinpack = 0;
+    const long maxfev = std::min<long>(2 * obj.maxNfev, 1L << 30);
+    int info = 0;
+    if (!obj.aborted)
+        info = lmdif(lmdifResidual, &data, m, n, x.data(), fvec.data(), 1.49012e-08, 1.49012e-08, 0.0, int(maxfev), 0.0,
+                     diag.data(), 1, 100.0, 0, &nfevMinpack, fjac.data(), m, ipvt.data(), qtf.data(), wa1.data(),
+                     wa2.data(), wa3.data(), wa4.data());
+    if (obj.aborted) {
+        out.x = obj.lastX.empty() ? obj.initInternal : obj.lastX;
+        out.success = false;
+        out.message = obj.cancelled ? QStringLiteral("Fit cancelled.")
+                                    : QStringLiteral("Fit aborted: number of function evaluations > %1").arg(obj.maxNfev);
+        return out;
+    }
+    out.x = x;
+    out.success = info >= 1 && info <= 4;
+    if (info >= 1 && info <= 3)
+        out.message = QStringLiteral("Fit succeeded.");
+    else if (info == 0)
+        out.message = QStringLiteral("Invalid Input Parameters. I.e. more variables than data points given, "
+                                     "tolerance < 0.0, or no data provided.");
+    else if (info == 4)
+        out.message = QStringLiteral("One or more variable did not affect the fit.");
+    else if (info == 5)
+        out.message = QStringLiteral("Too many function calls (max set to %1)! Use: minimize(func, params, ..., "
+                                     "max_nfev=NNN) to increase this maximum.").arg(maxfev);
+    else
+        out.message = QStringLiteral("Tolerance seems to be too small.");
+    if (out.success) {
+        // SciPy's cov_x: inv(R) of the final QR of the Jacobian, rows permuted back.
+        Eigen::MatrixXd r = Eigen::MatrixXd::Zero(n, n);
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i <= j; ++i) r(i, j) = fjac[size_t(i) + size_t(j) * size_t(m)];
+        bool singular = false;
+        for (int i = 0; i < n; ++i) singular = singular || r(i, i) == 0.0;
+        if (!singular) {
+            const Eigen::MatrixXd invR =
+                r.triangularView<Eigen::Upper>().solve(Eigen::MatrixXd::Identity(n, n));
+            Eigen::MatrixXd permuted(n, n);
+            for (int k = 0; k < n; ++k) permuted.row(ipvt[size_t(k)] - 1) = invR.row(k);
+            Eigen::MatrixXd cov = permuted * permuted.transpose();
+            // lmfit's _int2ext_cov_x: the gradient scaling of the bounds transform.
+            std::vector<double> g(static_cast<size_t>(n));
+            for (int k = 0; k < n; ++k) g[size_t(k)] = obj.scaleGradient(size_t(k), x[size_t(k)]);
+            out.covar.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    out.covar[size_t(i) * size_t(n) + size_t(j)] = cov(i, j) * g[size_t(i)] * g[size_t(j)];
+            if (!std::all_of(out.covar.begin(), out.covar.end(), [](double v) { return std::isfinite(v); }))
+                out.covar.clear();
+        }
+    }
+    if (out.covar.empty()) out.message += QStringLiteral(" Could not estimate error-bars.");
+    return out;
+}
+
+// ============================================================================
+// least_squares: SciPy's Trust Region Reflective
+// ============================================================================
+
+namespace {
+
+using Vec = Eigen::VectorXd;
+using Mat = Eigen::MatrixXd;
+
+struct Bounds {
+    Vec lb, ub;
+    bool any = false;
+};
+
+bool inBounds(const Vec &x, const Bounds &b)
+{
+    for (Eigen::Index i = 0; i < x.size(); ++i)
+        if (!(x[i] >= b.lb[i] && x[i] <= b.ub[i])) return false;
+    return true;
+}
+
+Eigen::VectorXi findActive(const Vec &x, const Bounds &b, double rtol)
+{
+    Eigen::VectorXi active = Eigen::VectorXi::Zero(x.size());
+    for (Eigen::Index i = 0; i < x.size(); ++i) {
+        const double lo = b.lb[i], hi = b.ub[i];
+        if (rtol == 0) {
+            if (x[i] <= lo) active[i] = -1;
+            if (x[i] >= hi) active[i] = 1;
+            continue;
+        }
+        const double ld = x[i] - lo, ud = hi - x[i];
+        const double lt = rtol * std::max(1.0, std::abs(lo)), ut = rtol * std::max(1.0, std::abs(hi));
+        if (std::isfinite(lo) && ld <= std::min(ud, lt)) active[i] = -1;
+        if (std::isfinite(hi) && ud <= std::min(ld, ut)) active[i] = 1;
+    }
+    return active;
+}
+
+Vec strictlyFeasible(const Vec &x, const Bounds &b, double rstep)
+{
+    Vec xn = x;
+    const Eigen::VectorXi active = findActive(x, b, rstep);
+    for (Eigen::Index i = 0; i < x.size(); ++i) {
+        if (active[i] == -1)
+            xn[i] = rstep == 0 ? std::nextafter(b.lb[i], b.ub[i]) : b.lb[i] + rstep * std::max(1.0, std::abs(b.lb[i]));
+        else if (active[i] == 1)
+            xn[i] = rstep == 0 ? std::nextafter(b.ub[i], b.lb[i]) : b.ub[i] - rstep * std::max(1.0, std::abs(b.ub[i]));
+        if (xn[i] < b.lb[i] || xn[i] > b.ub[i]) xn[i] = 0.5 * (b.lb[i] + b.ub[i]);
+    }
+    return xn;
+}
+
+// step_size_to_bound: the least step along s to a bound and which bounds it hits.
+std::pair<double, Eigen::VectorXi> stepToBound(const Vec &x, const Vec &s, const Bounds &b)
+{
+    Vec steps = Vec::Constant(x.size(), kInf);
+    for (Eigen::Index i = 0; i < x.size(); ++i)
+        if (s[i] != 0) steps[i] = std::max((b.lb[i] - x[i]) / s[i], (b.ub[i] - x[i]) / s[i]);
+    const double minStep = steps.minCoeff();
+    Eigen::VectorXi hits(x.size());
+    for (Eigen::Index i = 0; i < x.size(); ++i)
+        hits[i] = steps[i] == minStep ? (s[i] > 0 ? 1 : (s[i] < 0 ? -1 : 0)) : 0;
+    return {minStep, hits};
+}
+
+std::pair<double, double> intersectTrustRegion(const Vec &x, const Vec &s, double Delta)
+{
+    const double a = s.dot(s);
+    if (a == 0) throw ValueError("`s` is zero.");
+    const double b = x.dot(s);
+    const double c = x.dot(x) - Delta * Delta;
+    if (c > 0) throw ValueError("`x` is not within the trust region.");
+    const double d = std::sqrt(b * b - a * c);
+    const double q = -(b + std::copysign(d, b));
+    const double t1 = q / a, t2 = c / q;
+    return t1 < t2 ? std::pair{t1, t2} : std::pair{t2, t1};
+}
+
+double evaluateQuadratic(const Mat &J, const Vec &g, const Vec &s, const Vec *diag)
+{
+    const Vec Js = J * s;
+    double q = Js.dot(Js);
+    if (diag) q += (s.cwiseProduct(*diag)).dot(s);
+    return 0.5 * q + s.dot(g);
+}
+
+struct Quadratic1d {
+    double a, b, c;
+};
+
+Quadratic1d buildQuadratic1d(const Mat &J, const Vec &g, const Vec &s, const Vec *diag, const Vec *s0)
+{
+    const Vec v = J * s;
+    double a = v.dot(v);
+    if (diag) a += (s.cwiseProduct(*diag)).dot(s);
+    a *= 0.5;
+    double b = g.dot(s);
+    double c = 0;
+    if (s0) {
+        const Vec u = J * *s0;
+        b += u.dot(v);
+        c = 0.5 * u.dot(u) + g.dot(*s0);
+        if (diag) {
+            b += (s0->cwiseProduct(*diag)).dot(s);
+            c += 0.5 * (s0->cwiseProduct(*diag)).dot(*s0);
+        }
+    }
+    return {a, b, c};
+}
+
+std::pair<double, double> minimizeQuadratic1d(double a, double b, double lb, double ub, double c = 0)
+{
+    double t[3] = {lb, ub, 0};
+    int nt = 2;
+    if (a != 0) {
+        const double extremum = -0.5 * b / a;
+        if (lb < extremum && extremum < ub) t[nt++] = extremum;
+    }
+    int best = 0;
+    double bestY = 0;
+    for (int i = 0; i < nt; ++i) {
+        const double y = t[i] * (a * t[i] + b) + c;
+        if (i == 0 || y < bestY) {   // np.argmin: the first of equal minima
+            bestY = y;
+            best = i;
+        }
+    }
+    return {t[best], bestY};
+}
+
+struct TrSvd {
+    Vec s, uf;
+    Mat V;
+};
+
+// numpy.linalg.svd(A, full_matrices=False) applied to f: s, V and Uᵀf, through a QR of
+// A (A = QR, R = U_r S Vᵀ, so Uᵀf = U_rᵀ Qᵀf). Tall matrices are factored in blocks of
+// rows side by side and their triangles factored once more.
+TrSvd thinSvd(const Mat &A, const Vec &f)
+{
+    const Eigen::Index n = A.cols(), m = A.rows();
+    auto factor = [n](const auto &block, const auto &rhs, Mat &R, Vec &qtf) {
+        Eigen::HouseholderQR<Mat> qr(block);
+        const Mat &h = qr.matrixQR();
+        R = h.topRows(n).template triangularView<Eigen::Upper>();
+        // Qᵀ rhs, one reflector at a time (the reflector k is 1 at row k, then the
+        // column below the diagonal).
+        Vec q = rhs;
+        const Eigen::Index rows = h.rows();
+        for (Eigen::Index k = 0; k < std::min(n, rows); ++k) {
+            const Eigen::Index len = rows - k - 1;
+            const double w = q[k] + h.col(k).tail(len).dot(q.tail(len));
+            const double t = qr.hCoeffs()[k] * w;
+            q[k] -= t;
+            q.tail(len) -= t * h.col(k).tail(len);
+        }
+        qtf = q.head(n);
+    };
+    Mat R;
+    Vec qtf;
+    constexpr Eigen::Index kBlock = Eigen::Index(1) << 15;
+    if (m < 4 * kBlock || n == 0) {
+        factor(A, f, R, qtf);
+    } else {
+        const Eigen::Index parts = std::min<Eigen::Index>(16, m / kBlock);
+        std::vector<Mat> Rs(static_cast<size_t>(parts));
+        std::vector<Vec> qs(static_cast<size_t>(parts));
+        std::vector<int> idx(static_cast<size_t>(parts));
+        std::iota(idx.begin(), idx.end(), 0);
+        const Eigen::Index step = (m + parts - 1) / parts;
+        QtConcurrent::blockingMap(idx, [&](int c) {
+            const Eigen::Index b = c * step, len = std::min(m, b + step) - b;
+            factor(A.middleRows(b, len), f.segment(b, len), Rs[size_t(c)], qs[size_t(c)]);
+        });
+        Mat stacked(parts * n, n);
+        Vec sf(parts * n);
+        for (Eigen::Index c = 0; c < parts; ++c) {
+            stacked.middleRows(c * n, n) = Rs[size_t(c)];
+            sf.segment(c * n, n) = qs[size_t(c)];
+        }
+        factor(stacked, sf, R, qtf);
+    }
+    Eigen::JacobiSVD<Mat> svd(R, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    TrSvd out;
+    out.s = svd.singularValues();
+    out.V = svd.matrixV();
+    out.uf = svd.matrixU().transpose() * qtf;
+    return out;
+}
+
+struct TrStep {
+    Vec p;
+    double alpha;
+};
+
+TrStep solveLsqTrustRegion(Eigen::Index n, Eigen::Index m, const Vec &uf, const Vec &s, const Mat &V, double Delta,
+                           double initialAlpha)
+{
+    const Vec suf = s.cwiseProduct(uf);
+    auto phiAndDerivative = [&](double alpha) {
+        const Vec denom = s.array().square() + alpha;
+        const double pNorm = (suf.array() / denom.array()).matrix().norm();
+        const double phi = pNorm - Delta;
+        const double phiPrime = -(suf.array().square() / denom.array().cube()).sum() / pNorm;
+        return std::pair{phi, phiPrime};
+    };
+    bool fullRank = false;
+    if (m >= n) {
+        const double threshold = kEps * double(m) * s[0];
+        fullRank = s[n - 1] > threshold;
+    }
+    if (fullRank) {
+        const Vec p = -V * (uf.array() / s.array()).matrix();
+        if (p.norm() <= Delta) return {p, 0.0};
+    }
+    double alphaUpper = suf.norm() / Delta;
+    double alphaLower = 0.0;
+    if (fullRank) {
+        const auto [phi, phiPrime] = phiAndDerivative(0.0);
+        alphaLower = -phi / phiPrime;
+    }
+    double alpha = (!fullRank && initialAlpha == 0) ? std::max(0.001 * alphaUpper, std::sqrt(alphaLower * alphaUpper))
+                                                    : initialAlpha;
+    for (int it = 0; it < 10; ++it) {
+        if (alpha < alphaLower || alpha > alphaUpper) alpha = std::max(0.001 * alphaUpper, std::sqrt(alphaLower * alphaUpper));
+        const auto [phi, phiPrime] = phiAndDerivative(alpha);
+        if (phi < 0) alphaUpper = alpha;
+        const double ratio = phi / phiPrime;
+        alphaLower = std::max(alphaLower, alpha - ratio);
+        alpha -= (phi + Delta) * ratio / Delta;
+        if (std::abs(phi) < 0.01 * Delta) break;
+    }
+    Vec p = -V * (suf.array() / (s.array().square() + alpha)).matrix();
+    p *= Delta / p.norm();
+    return {p, alpha};
+}
+
+std::pair<double, double> updateTrRadius(double Delta, double actual, double predicted, double stepNorm, bool boundHit)
+{
+    double ratio;
+    if (predicted > 0)
+        ratio = actual / predicted;
+    else if (predicted == actual && actual == 0)
+        ratio = 1;
+    else
+        ratio = 0;
+    if (ratio < 0.25)
+        Delta = 0.25 * stepNorm;
+    else if (ratio > 0.75 && boundHit)
+        Delta *= 2.0;
+    return {Delta, ratio};
+}
+
+int checkTermination(double dF, double F, double dxNorm, double xNorm, double ratio, double ftol, double xtol)
+{
+    const bool f = dF < ftol * F && ratio > 0.25;
+    const bool x = dxNorm < xtol * (xtol + xNorm);
+    if (f && x) return 4;
+    if (f) return 2;
+    if (x) return 3;
+    return -1;
+}
+
+struct Problem {
+    Objective &obj;
+    Bounds bounds;
+    long nfev = 0;
+    void fun(const Vec &x, Vec &f)
+    {
+        f.resize(Eigen::Index(obj.m));
+        obj.residual(x.data(), false, f.data());
+    }
+    // approx_derivative(method="2-point", f0=f, bounds)
+    Mat J;   // reused between iterations
+    const Mat &jac(const Vec &x0, const Vec &f0)
+    {
+        const Eigen::Index n = x0.size();
+        Vec h(n);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            const double sign = x0[i] >= 0 ? 1.0 : -1.0;
+            h[i] = std::sqrt(kEps) * sign * std::max(1.0, std::abs(x0[i]));
+        }
+        if (bounds.any) {
+            for (Eigen::Index i = 0; i < n; ++i) {
+                const double lower = x0[i] - bounds.lb[i], upper = bounds.ub[i] - x0[i];
+                const double xh = x0[i] + h[i];
+                const bool violated = xh < bounds.lb[i] || xh > bounds.ub[i];
+                const bool fitting = std::abs(h[i]) <= std::max(lower, upper);
+                if (violated && fitting) h[i] = -h[i];
+                if (!fitting) h[i] = upper >= lower ? upper : -lower;
+            }
+        }
+        // The columns side by side: each a residual at one shifted parameter.
+        std::vector<std::vector<double>> xs(static_cast<size_t>(n), std::vector<double>(x0.data(), x0.data() + n));
+        std::vector<double> dx(static_cast<size_t>(n));
+        for (Eigen::Index i = 0; i < n; ++i) {
+            xs[size_t(i)][size_t(i)] = x0[i] + h[i];
+            dx[size_t(i)] = xs[size_t(i)][size_t(i)] - x0[i];
+        }
+        obj.count(long(n));
+        J.resize(f0.size(), n);
+        std::vector<double *> outs(static_cast<size_t>(n));
+        for (Eigen::Index i = 0; i < n; ++i) outs[size_t(i)] = J.col(i).data();
+        if (f0.size() * n >= (Eigen::Index(1) << 17)) {
+            obj.residualsAt(xs, outs);
+        } else {   // too little work to hand to other threads
+            for (Eigen::Index i = 0; i < n; ++i) {
+                obj.setParams(xs[size_t(i)].data(), false);
+                obj.residualAtParams(outs[size_t(i)]);
+            }
+        }
+        for (Eigen::Index i = 0; i < n; ++i) J.col(i) = (J.col(i) - f0) / dx[size_t(i)];
+        return J;
+    }
+};
+
+const char *trfMessage(int status)
+{
+    switch (status) {
+    case 0: return "The maximum number of function evaluations is exceeded.";
+    case 1: return "`gtol` termination condition is satisfied.";
+    case 2: return "`ftol` termination condition is satisfied.";
+    case 3: return "`xtol` termination condition is satisfied.";
+    case 4: return "Both `ftol` and `xtol` termination conditions are satisfied.";
+    default: return "Improper input parameters status returned from `leastsq`";
+    }
+}
+
+struct TrfResult {
+    Vec x;
+    Mat J;
+    long nfev;
+    int status;
+};
+
+// Select the best step according to the Trust Region Reflective algorithm.
+std::pair<Vec, double> selectStep(const Vec &x, const Mat &J_h, const Vec &diag_h, const Vec &g_h, Vec p, Vec p_h,
+                                  const Vec &d, double Delta, const Bounds &b, double theta, Vec &stepH)
+{
+    if (inBounds(x + p, b)) {
+        const double pValue = evaluateQuadratic(J_h, g_h, p_h, &diag_h);
+        stepH = p_h;
+        return {p, -pValue};
+    }
+    auto [pStride, hits] = stepToBound(x, p, b);
+    Vec r_h = p_h;
+    for (Eigen::Index i = 0; i < r_h.size(); ++i)
+        if (hits[i] != 0) r_h[i] *= -1;
+    Vec r = d.cwiseProduct(r_h);
+    p *= pStride;
+    p_h *= pStride;
+    const Vec xOnBound = x + p;
+    const double toTr = intersectTrustRegion(p_h, r_h, Delta).second;
+    const double toBound = stepToBound(xOnBound, r, b).first;
+    double rStride = std::min(toBound, toTr);
+    double rStrideL, rStrideU;
+    if (rStride > 0) {
+        rStrideL = (1 - theta) * pStride / rStride;
+        rStrideU = rStride == toBound ? theta * toBound : toTr;
+    } else {
+        rStrideL = 0;
+        rStrideU = -1;
+    }
+    double rValue;
+    if (rStrideL <= rStrideU) {
+        const Quadratic1d q = buildQuadratic1d(J_h, g_h, r_h, &diag_h, &p_h);
+        const auto [stride, value] = minimizeQuadratic1d(q.a, q.b, rStrideL, rStrideU, q.c);
+        rValue = value;
+        r_h *= stride;
+        r_h += p_h;
+        r = r_h.cwiseProduct(d);
+    } else {
+        rValue = kInf;
+    }
+    p *= theta;
+    p_h *= theta;
+    const double pValue = evaluateQuadratic(J_h, g_h, p_h, &diag_h);
+    Vec ag_h = -g_h;
+    Vec ag = d.cwiseProduct(ag_h);
+    const double agTr = Delta / ag_h.norm();
+    const double agBound = stepToBound(x, ag, b).first;
+    double agStride = agBound < agTr ? theta * agBound : agTr;
+    const Quadratic1d q = buildQuadratic1d(J_h, g_h, ag_h, &diag_h, nullptr);
+    const auto [agS, agValue] = minimizeQuadratic1d(q.a, q.b, 0, agStride);
+    agStride = agS;
+    ag_h *= agStride;
+    ag *= agStride;
+    if (pValue < rValue && pValue < agValue) {
+        stepH = p_h;
+        return {p, -pValue};
+    }
+    if (rValue < pValue && rValue < agValue) {
+        stepH = r_h;
+        return {r, -rValue};
+    }
+    stepH = ag_h;
+    return {ag, -agValue};
+}
+
+TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
+{
+    const double ftol = 1e-8, xtol = 1e-8, gtol = 1e-8;
+    const Eigen::Index m = J.rows(), n = J.cols();
+    const Bounds &b = pb.bounds;
+    long nfev = 1;
+    double cost = 0.5 * f.dot(f);
+    Vec g = J.transpose() * f;
+    double Delta;
+    Vec v = Vec::Ones(n), dv = Vec::Zero(n);
+    auto scaling = [&] {
+        v.setOnes();
+        dv.setZero();
+        if (!b.any) return;
+        for (Eigen::Index i = 0; i < n; ++i) {
+            if (g[i] < 0 && std::isfinite(b.ub[i])) {
+                v[i] = b.ub[i] - x[i];
+                dv[i] = -1;
+            }
+            if (g[i] > 0 && std::isfinite(b.lb[i])) {
+                v[i] = x[i] - b.lb[i];
+                dv[i] = 1;
+            }
+        }
+    };
+    scaling();
+    Delta = b.any ? (x.array() / v.array().sqrt()).matrix().norm() : x.norm();
+    if (Delta == 0) Delta = 1.0;
+    double alpha = 0.0;
+    int status = -1;
+    Vec xNew, fNew;   // kept between iterations, so long data are not allocated anew
+    while (true) {
+        scaling();
+        const double gNorm = b.any ? g.cwiseProduct(v).lpNorm<Eigen::Infinity>() : g.lpNorm<Eigen::Infinity>();
+        if (gNorm < gtol) status = 1;
+        if (status != -1 || nfev == maxNfev) break;
+        Vec d, diag_h, g_h;
+        Mat scaledJ;
+        TrSvd svd;
+        if (b.any) {
+            d = v.array().sqrt();
+            diag_h = g.cwiseProduct(dv);
+            g_h = d.cwiseProduct(g);
+            scaledJ = J * d.asDiagonal();
+            Mat Jaug(m + n, n);
+            Jaug.topRows(m) = scaledJ;
+            Jaug.bottomRows(n) = diag_h.array().sqrt().matrix().asDiagonal();
+            Vec faug = Vec::Zero(m + n);
+            faug.head(m) = f;
+            svd = thinSvd(Jaug, faug);
+        } else {
+            d = Vec::Ones(n);
+            g_h = g;
+            svd = thinSvd(J, f);
+        }
+        const Mat &J_h = b.any ? scaledJ : J;
+        const double theta = std::max(0.995, 1 - gNorm);
+        double actual = -1;
+        double costNew = cost;
+        while (actual <= 0 && nfev < maxNfev) {
+            const TrStep tr = solveLsqTrustRegion(n, m, svd.uf, svd.s, svd.V, Delta, alpha);
+            alpha = tr.alpha;
+            Vec step, stepH;
+            double predicted;
+            if (b.any) {
+                const Vec p = d.cwiseProduct(tr.p);
+                auto [st, pred] = selectStep(x, J_h, diag_h, g_h, p, tr.p, d, Delta, b, theta, stepH);
+                step = st;
+                predicted = pred;
+                xNew = strictlyFeasible(x + step, b, 0);
+            } else {
+                stepH = tr.p;
+                predicted = -evaluateQuadratic(J_h, g_h, stepH, nullptr);
+                step = stepH;
+                xNew = x + step;
+            }
+            pb.fun(xNew, fNew);
+            ++nfev;
+            const double stepHNorm = stepH.norm();
+            if (!fNew.allFinite()) {
+                Delta = 0.25 * stepHNorm;
+                continue;
+            }
+            costNew = 0.5 * fNew.dot(fNew);
+            actual = cost - costNew;
+            const auto [DeltaNew, ratio] = updateTrRadius(Delta, actual, predicted, stepHNorm, stepHNorm > 0.95 * Delta);
+            const double stepNorm = step.norm();
+            status = checkTermination(actual, cost, stepNorm, x.norm(), ratio, ftol, xtol);
+            if (status != -1) break;
+            alpha *= Delta / DeltaNew;
+            Delta = DeltaNew;
+        }
+        if (actual > 0) {
+            x = xNew;
+            f.swap(fNew);
+            cost = costNew;
+            J = pb.jac(x, f);   // copies into J's own buffer
+            g = J.transpose() * f;
+        }
+    }
+    if (status == -1) status = 0;
+    return {x, J, nfev, status};
+}
+
+} // namespace
+
+Outcome least_squares(Objective &obj)
+{
+    const Eigen::Index n = Eigen::Index(obj.nvar());
+    Problem pb{obj, {}, 0, {}};
+    pb.bounds.lb.resize(n);
+    pb.bounds.ub.resize(n);
+    Vec x0(n);
+    for (Eigen::Index k = 0; k < n; ++k) {
+        const Parameter &p = obj.params.items()[size_t(obj.varIdx[size_t(k)])];
+        x0[k] = obj.initExternal[size_t(k)];
+        pb.bounds.lb[k] = p.min;
+        pb.bounds.ub[k] = p.max;
+        pb.bounds.any = pb.bounds.any || std::isfinite(p.min) || std::isfinite(p.max);
+    }
+    if (!inBounds(x0, pb.bounds)) throw ValueError("`x0` is infeasible.");
+    Outcome out;
+    out.transformed = false;
+    try {
+        x0 = strictlyFeasible(x0, pb.bounds, 1e-10);
+        Vec f0;
+        pb.fun(x0, f0);
+        if (!f0.allFinite()) throw ValueError("Residuals are not finite in the initial point.");
+        const Mat J0 = pb.jac(x0, f0);
+        const TrfResult r = trf(pb, x0, f0, J0, 2 * obj.maxNfev);
+        out.x.assign(r.x.data(), r.x.data() + n);
+        out.success = r.status > 0;
+        out.message = QString::fromLatin1(trfMessage(r.status));
+        out.nfev = r.nfev;
+        const Mat hess = r.J.transpose() * r.J;
+        const Mat cov = hess.partialPivLu().inverse();
+        if (cov.allFinite()) out.covar.assign(cov.data(), cov.data() + n * n);   // symmetric
+    } catch (const AbortFit &) {
+        out.x = obj.lastX.empty() ? obj.initExternal : obj.lastX;
+        out.success = false;
+        out.message = obj.cancelled ? QStringLiteral("Fit cancelled.")
+                                    : QStringLiteral("Fit aborted: number of function evaluations > %1").arg(obj.maxNfev);
+    }
+    return out;
+}
+
+} // namespace velmora::curvefit::detail

@@ -1,0 +1,480 @@
+// The scalar and global minimisation methods of fit(): each minimises lmfit's penalty
+// (the sum of squared residuals) over the varied parameters, in lmfit's internal
+// (bounds-transformed) space where lmfit works there, else between the bounds.
+#include "velmora/apps/curveFitting/funcmodel/minimizers.h"
+
+#include "core/errors.h"
+
+#include <nlopt.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <random>
+
+namespace velmora::curvefit::detail {
+
+namespace {
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+constexpr double kHalfPi = M_PI / 2.0;
+
+QString abortMessage(const Objective &obj)
+{
+    return obj.cancelled ? QStringLiteral("Fit cancelled.")
+                         : QStringLiteral("Fit aborted: number of function evaluations > %1").arg(obj.maxNfev);
+}
+
+// SciPy's Nelder-Mead (adaptive off, xatol = fatol = 1e-4), step by step.
+Outcome nelder(Objective &obj)
+{
+    const size_t N = obj.nvar();
+    const double rho = 1, chi = 2, psi = 0.5, sigma = 0.5;
+    const long maxiter = 2 * obj.maxNfev;
+    std::vector<std::vector<double>> sim(N + 1, obj.initInternal);
+    for (size_t k = 0; k < N; ++k) {
+        double &y = sim[k + 1][k];
+        y = y != 0 ? (1 + 0.05) * y : 0.00025;
+    }
+    std::vector<double> fsim(N + 1, kInf);
+    long fcalls = 0;
+    auto f = [&](const std::vector<double> &x) {
+        ++fcalls;
+        return obj.penalty(x.data(), true);
+    };
+    auto order = [&] {
+        std::vector<size_t> ind(N + 1);
+        std::iota(ind.begin(), ind.end(), 0);
+        std::stable_sort(ind.begin(), ind.end(), [&](size_t a, size_t b) { return fsim[a] < fsim[b]; });
+        std::vector<std::vector<double>> s2(N + 1);
+        std::vector<double> f2(N + 1);
+        for (size_t i = 0; i <= N; ++i) {
+            s2[i] = sim[ind[i]];
+            f2[i] = fsim[ind[i]];
+        }
+        sim.swap(s2);
+        fsim.swap(f2);
+    };
+    for (size_t k = 0; k <= N; ++k) fsim[k] = f(sim[k]);
+    order();
+    long iterations = 1;
+    auto combine = [&](double a, const std::vector<double> &u, double b, const std::vector<double> &v) {
+        std::vector<double> out(N);
+        for (size_t i = 0; i < N; ++i) out[i] = a * u[i] - b * v[i];
+        return out;
+    };
+    while (iterations < maxiter) {
+        double xspread = 0, fspread = 0;
+        for (size_t j = 1; j <= N; ++j) {
+            for (size_t i = 0; i < N; ++i) xspread = std::max(xspread, std::abs(sim[j][i] - sim[0][i]));
+            fspread = std::max(fspread, std::abs(fsim[0] - fsim[j]));
+        }
+        if (xspread <= 1e-4 && fspread <= 1e-4) break;
+        std::vector<double> xbar(N, 0.0);
+        for (size_t j = 0; j < N; ++j)
+            for (size_t i = 0; i < N; ++i) xbar[i] += sim[j][i];
+        for (double &v : xbar) v /= double(N);
+        const std::vector<double> xr = combine(1 + rho, xbar, rho, sim[N]);
+        const double fxr = f(xr);
+        bool doshrink = false;
+        if (fxr < fsim[0]) {
+            const std::vector<double> xe = combine(1 + rho * chi, xbar, rho * chi, sim[N]);
+            const double fxe = f(xe);
+            if (fxe < fxr) {
+                sim[N] = xe;
+                fsim[N] = fxe;
+            } else {
+                sim[N] = xr;
+                fsim[N] = fxr;
+            }
+        } else if (fxr < fsim[N - 1]) {
+            sim[N] = xr;
+            fsim[N] = fxr;
+        } else if (fxr < fsim[N]) {
+            const std::vector<double> xc = combine(1 + psi * rho, xbar, psi * rho, sim[N]);
+            const double fxc = f(xc);
+            if (fxc <= fxr) {
+                sim[N] = xc;
+                fsim[N] = fxc;
+            } else {
+                doshrink = true;
+            }
+        } else {
+            std::vector<double> xcc(N);
+            for (size_t i = 0; i < N; ++i) xcc[i] = (1 - psi) * xbar[i] + psi * sim[N][i];
+            const double fxcc = f(xcc);
+            if (fxcc < fsim[N]) {
+                sim[N] = xcc;
+                fsim[N] = fxcc;
+            } else {
+                doshrink = true;
+            }
+        }
+        if (doshrink)
+            for (size_t j = 1; j <= N; ++j) {
+                for (size_t i = 0; i < N; ++i) sim[j][i] = sim[0][i] + sigma * (sim[j][i] - sim[0][i]);
+                fsim[j] = f(sim[j]);
+            }
+        ++iterations;
+        order();
+    }
+    Outcome out;
+    out.x = sim[0];
+    out.nfev = fcalls;
+    out.success = iterations < maxiter;
+    out.message = out.success ? QStringLiteral("Optimization terminated successfully.")
+                              : QStringLiteral("Maximum number of iterations has been exceeded.");
+    return out;
+}
+
+// ---- local minimisers on NLopt ----
+
+struct NloptData {
+    Objective *obj;
+    bool transform;
+    bool aborted = false;
+    long calls = 0;
+    nlopt_opt opt = nullptr;
+};
+
+// The penalty with SciPy's forward-difference gradient (step sqrt(eps) * max(1, |x|)).
+double nloptObjective(unsigned n, const double *x, double *grad, void *data)
+{
+    auto *d = static_cast<NloptData *>(data);
+    try {
+        ++d->calls;
+        const double f0 = d->obj->penalty(x, d->transform);
+        if (grad) {
+            std::vector<double> xh(x, x + n);
+            for (unsigned i = 0; i < n; ++i) {
+                const double sign = x[i] >= 0 ? 1.0 : -1.0;
+                const double h = std::sqrt(kEps) * sign * std::max(1.0, std::abs(x[i]));
+                xh[i] = x[i] + h;
+                const double dx = xh[i] - x[i];
+                ++d->calls;
+                grad[i] = (d->obj->penalty(xh.data(), d->transform) - f0) / dx;
+                xh[i] = x[i];
+            }
+        }
+        return std::isnan(f0) ? HUGE_VAL : f0;
+    } catch (const AbortFit &) {
+        d->aborted = true;
+        nlopt_force_stop(d->opt);
+        return HUGE_VAL;
+    }
+}
+
+struct LocalResult {
+    std::vector<double> x;
+    double f = kInf;
+    bool ok = false;
+    bool aborted = false;
+    long calls = 0;
+    QString message;
+};
+
+LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<double> x, bool transform,
+                       const std::vector<double> *lb = nullptr, const std::vector<double> *ub = nullptr)
+{
+    const unsigned n = unsigned(x.size());
+    NloptData data{&obj, transform};
+    nlopt_opt opt = nlopt_create(algorithm, n);
+    data.opt = opt;
+    nlopt_set_min_objective(opt, nloptObjective, &data);
+    if (lb) nlopt_set_lower_bounds(opt, lb->data());
+    if (ub) nlopt_set_upper_bounds(opt, ub->data());
+    nlopt_set_ftol_rel(opt, 1e-15);
+    nlopt_set_xtol_rel(opt, 1e-12);
+    nlopt_set_maxeval(opt, int(std::min<long>(obj.maxNfev, 1L << 30)));
+    if (algorithm == NLOPT_LN_COBYLA) {
+        std::vector<double> step(n);
+        for (unsigned i = 0; i < n; ++i) step[i] = 1.0;   // SciPy's rhobeg
+        nlopt_set_initial_step(opt, step.data());
+    }
+    double f = kInf;
+    const nlopt_result rc = nlopt_optimize(opt, x.data(), &f);
+    nlopt_destroy(opt);
+    LocalResult r;
+    r.x = std::move(x);
+    r.f = f;
+    r.aborted = data.aborted;
+    r.calls = data.calls;
+    // Stopping at the limit of the forward-difference gradient's precision is convergence.
+    r.ok = !data.aborted && (rc > 0 || rc == NLOPT_ROUNDOFF_LIMITED);
+    switch (rc) {
+    case NLOPT_SUCCESS:
+    case NLOPT_FTOL_REACHED:
+    case NLOPT_XTOL_REACHED:
+    case NLOPT_STOPVAL_REACHED:
+    case NLOPT_ROUNDOFF_LIMITED: r.message = QStringLiteral("Optimization terminated successfully."); break;
+    case NLOPT_MAXEVAL_REACHED: r.message = QStringLiteral("Maximum number of function evaluations has been exceeded."); break;
+    default: r.message = QStringLiteral("The local search failed (%1).").arg(QString::fromLatin1(nlopt_result_to_string(rc)));
+    }
+    return r;
+}
+
+Outcome fromLocal(Objective &obj, const LocalResult &r, bool transform)
+{
+    Outcome out;
+    out.transformed = transform;
+    out.x = r.aborted ? (obj.lastX.empty() ? r.x : obj.lastX) : r.x;
+    if (r.aborted) out.transformed = obj.lastTransformed;
+    out.success = r.ok;
+    out.message = r.aborted ? abortMessage(obj) : r.message;
+    out.nfev = r.calls;
+    return out;
+}
+
+nlopt_algorithm localAlgorithm(const QString &method)
+{
+    if (method == u"cobyla") return NLOPT_LN_COBYLA;
+    if (method == u"slsqp") return NLOPT_LD_SLSQP;
+    if (method == u"tnc") return NLOPT_LD_TNEWTON_PRECOND_RESTART;
+    return NLOPT_LD_LBFGS;   // lbfgsb, bfgs, cg, trust-constr
+}
+
+// ---- global searches ----
+
+struct Box {
+    std::vector<double> lo, hi;
+};
+
+// Finite bounds of the varied parameters; ValueError naming the method otherwise.
+Box finiteBounds(const Objective &obj, const char *refusal)
+{
+    Box box;
+    for (int i : obj.varIdx) {
+        const Parameter &p = obj.params.items()[size_t(i)];
+        if (!std::isfinite(p.min) || !std::isfinite(p.max)) throw ValueError(refusal);
+        box.lo.push_back(p.min);
+        box.hi.push_back(p.max);
+    }
+    return box;
+}
+
+// lmfit's brute: the grid of Ns points per parameter (or its brute steps); the best point.
+Outcome brute(Objective &obj)
+{
+    const int Ns = 20;
+    std::vector<std::vector<double>> axes;
+    for (size_t k = 0; k < obj.nvar(); ++k) {
+        const Parameter &p = obj.params.items()[size_t(obj.varIdx[k])];
+        const double lo = p.min, hi = p.max, v = obj.initExternal[k];
+        if (std::isfinite(lo) && std::isfinite(hi)) {
+            std::vector<double> axis(static_cast<size_t>(Ns));
+            const double step = (hi - lo) / double(Ns - 1);
+            for (int i = 0; i < Ns; ++i) axis[size_t(i)] = double(i) * step + lo;
+            axes.push_back(axis);
+        } else {
+            (void)v;
+            throw ValueError(QStringLiteral("Not enough information provided for the brute force method. Please specify "
+                                            "bounds or at least an initial value and brute_step for parameter \"%1\".")
+                                 .arg(obj.varNames[qsizetype(k)]));
+        }
+    }
+    const size_t n = axes.size();
+    std::vector<size_t> at(n, 0);
+    std::vector<double> x(n), best;
+    double bestF = kInf;
+    long count = 0;
+    Outcome out;
+    out.transformed = false;
+    try {
+        while (true) {
+            for (size_t k = 0; k < n; ++k) x[k] = axes[k][at[k]];
+            const double f = obj.penalty(x.data(), false);
+            ++count;
+            if (best.empty() || f < bestF) {
+                bestF = f;
+                best = x;
+            }
+            // The next grid point; the last parameter runs fastest, as numpy's grid does.
+            size_t k = n;
+            while (k > 0 && ++at[k - 1] == axes[k - 1].size()) {
+                at[k - 1] = 0;
+                --k;
+            }
+            if (k == 0) break;
+        }
+    } catch (const AbortFit &) {
+        out.x = best.empty() ? obj.initExternal : best;
+        out.message = abortMessage(obj);
+        return out;
+    }
+    out.x = best;
+    out.success = true;
+    out.nfev = count;
+    out.message = QStringLiteral("Fit succeeded.");
+    return out;
+}
+
+// Differential evolution (best1bin, population 15 per parameter, Latin hypercube
+// start, dithered mutation 0.5 to 1, recombination 0.7, tol 0.01) over the internal
+// space, polished by a bounded quasi-Newton search, as lmfit runs SciPy's.
+Outcome differentialEvolution(Objective &obj, std::mt19937_64 &rng)
+{
+    finiteBounds(obj, "differential_evolution requires finite bound for all varying parameters");
+    const size_t n = obj.nvar();
+    const size_t np = 15 * n;
+    std::uniform_real_distribution<double> U(0.0, 1.0);
+    std::vector<std::vector<double>> pop(np, std::vector<double>(n));
+    for (size_t k = 0; k < n; ++k) {
+        std::vector<size_t> perm(np);
+        std::iota(perm.begin(), perm.end(), 0);
+        std::shuffle(perm.begin(), perm.end(), rng);
+        for (size_t i = 0; i < np; ++i) pop[i][k] = (double(perm[i]) + U(rng)) / double(np);
+    }
+    auto scale = [&](const std::vector<double> &u) {
+        std::vector<double> x(n);
+        for (size_t k = 0; k < n; ++k) x[k] = -kHalfPi + u[k] * M_PI;
+        return x;
+    };
+    Outcome out;
+    try {
+        std::vector<double> energy(np);
+        for (size_t i = 0; i < np; ++i) energy[i] = obj.penalty(scale(pop[i]).data(), true);
+        for (long gen = 0; gen < obj.maxNfev; ++gen) {
+            const size_t best = size_t(std::min_element(energy.begin(), energy.end()) - energy.begin());
+            const double mutation = 0.5 + U(rng) * 0.5;
+            for (size_t i = 0; i < np; ++i) {
+                size_t r1, r2;
+                do r1 = size_t(U(rng) * double(np)); while (r1 == i || r1 >= np);
+                do r2 = size_t(U(rng) * double(np)); while (r2 == i || r2 == r1 || r2 >= np);
+                std::vector<double> trial = pop[i];
+                const size_t fill = size_t(U(rng) * double(n)) % n;
+                for (size_t k = 0; k < n; ++k)
+                    if (k == fill || U(rng) < 0.7) {
+                        trial[k] = std::clamp(pop[best][k] + mutation * (pop[r1][k] - pop[r2][k]), 0.0, 1.0);
+                    }
+                const double e = obj.penalty(scale(trial).data(), true);
+                if (e <= energy[i]) {
+                    pop[i] = trial;
+                    energy[i] = e;
+                }
+            }
+            const double mean = std::accumulate(energy.begin(), energy.end(), 0.0) / double(np);
+            double var = 0;
+            for (double e : energy) var += (e - mean) * (e - mean);
+            if (std::sqrt(var / double(np)) <= 0.01 * std::abs(mean)) break;
+        }
+        const size_t best = size_t(std::min_element(energy.begin(), energy.end()) - energy.begin());
+        std::vector<double> lb(n, -kHalfPi), ub(n, kHalfPi);
+        const LocalResult polish = nloptLocal(obj, NLOPT_LD_LBFGS, scale(pop[best]), true, &lb, &ub);
+        out = fromLocal(obj, polish, true);
+        if (!polish.aborted && polish.f > energy[best]) out.x = scale(pop[best]);
+        out.success = !polish.aborted;
+        if (out.success) out.message = QStringLiteral("Optimization terminated successfully.");
+        out.nfev = obj.nfev;
+    } catch (const AbortFit &) {
+        out.x = obj.lastX;
+        out.transformed = true;
+        out.message = abortMessage(obj);
+    }
+    return out;
+}
+
+// Restarts of a local search from perturbed or sampled points, keeping the best:
+// basinhopping (100 hops of step 0.5 from the start, Metropolis at T = 1), ampgo (20
+// tunnelling restarts) in the internal space; shgo and dual_annealing over the bounds.
+Outcome restarts(Objective &obj, const QString &method, std::mt19937_64 &rng)
+{
+    const size_t n = obj.nvar();
+    const bool boxed = method == u"shgo" || method == u"dual_annealing";
+    Box box;
+    if (boxed)
+        box = finiteBounds(obj, method == u"shgo" ? "shgo requires finite bounds for all varying parameters"
+                                                  : "dual_annealing requires finite bounds for all varying parameters");
+    std::uniform_real_distribution<double> U(0.0, 1.0);
+    const int hops = method == u"basinhopping" ? 100 : (method == u"ampgo" ? 20 : 10);
+    Outcome out;
+    out.transformed = !boxed;
+    try {
+        std::vector<double> start = obj.initInternal;
+        if (boxed) start = obj.initExternal;
+        LocalResult best = nloptLocal(obj, NLOPT_LD_LBFGS, start, !boxed, boxed ? &box.lo : nullptr, boxed ? &box.hi : nullptr);
+        if (best.aborted) throw AbortFit{};
+        LocalResult current = best;
+        for (int h = 0; h < hops; ++h) {
+            std::vector<double> x(n);
+            for (size_t k = 0; k < n; ++k)
+                x[k] = boxed ? box.lo[k] + U(rng) * (box.hi[k] - box.lo[k]) : current.x[k] + (U(rng) * 2 - 1) * 0.5;
+            LocalResult r = nloptLocal(obj, NLOPT_LD_LBFGS, x, !boxed, boxed ? &box.lo : nullptr, boxed ? &box.hi : nullptr);
+            if (r.aborted) throw AbortFit{};
+            if (r.f < best.f) best = r;
+            if (method == u"basinhopping" && (r.f < current.f || U(rng) < std::exp(-(r.f - current.f))))
+                current = r;
+        }
+        out.x = best.x;
+        out.success = true;
+        out.nfev = obj.nfev;
+        out.message = method == u"basinhopping" ? QStringLiteral("['requested number of basinhopping iterations completed successfully']")
+                                               : QStringLiteral("Optimization terminated successfully.");
+    } catch (const AbortFit &) {
+        out.x = obj.lastX;
+        out.transformed = obj.lastTransformed;
+        out.message = abortMessage(obj);
+    }
+    return out;
+}
+
+} // namespace
+
+bool knownMethod(const QString &method)
+{
+    static const QStringList known{
+        QStringLiteral("leastsq"), QStringLiteral("least_squares"), QStringLiteral("differential_evolution"),
+        QStringLiteral("brute"), QStringLiteral("basinhopping"), QStringLiteral("ampgo"), QStringLiteral("nelder"),
+        QStringLiteral("lbfgsb"), QStringLiteral("cg"), QStringLiteral("newton"), QStringLiteral("cobyla"),
+        QStringLiteral("bfgs"), QStringLiteral("tnc"), QStringLiteral("trust-ncg"), QStringLiteral("trust-exact"),
+        QStringLiteral("trust-krylov"), QStringLiteral("trust-constr"), QStringLiteral("dogleg"), QStringLiteral("slsqp"),
+        QStringLiteral("emcee"), QStringLiteral("shgo"), QStringLiteral("dual_annealing")};
+    return known.contains(method);
+}
+
+QString shownMethod(const QString &method)
+{
+    static const std::vector<std::pair<QString, QString>> names{
+        {QStringLiteral("ampgo"), QStringLiteral("ampgo, with L-BFGS-B as local solver")},
+        {QStringLiteral("nelder"), QStringLiteral("Nelder-Mead")},
+        {QStringLiteral("lbfgsb"), QStringLiteral("L-BFGS-B")},
+        {QStringLiteral("cg"), QStringLiteral("CG")},
+        {QStringLiteral("cobyla"), QStringLiteral("COBYLA")},
+        {QStringLiteral("bfgs"), QStringLiteral("BFGS")},
+        {QStringLiteral("tnc"), QStringLiteral("TNC")},
+        {QStringLiteral("trust-constr"), QStringLiteral("equality_constrained_sqp")},
+        {QStringLiteral("slsqp"), QStringLiteral("SLSQP")}};
+    for (const auto &[k, v] : names)
+        if (k == method) return v;
+    return method;
+}
+
+Outcome scalar_minimize(Objective &obj, const QString &method)
+{
+    if (method == u"newton") throw ValueError("Jacobian is required for Newton-CG method");
+    if (method == u"dogleg") throw ValueError("Jacobian is required for dogleg minimization");
+    if (method == u"trust-ncg") throw ValueError("Jacobian is required for Newton-CG trust-region minimization");
+    if (method == u"trust-exact" || method == u"trust-krylov")
+        throw ValueError("Jacobian is required for trust region exact minimization.");
+    if (method == u"emcee") throw ValueError("emcee sampling is not offered; choose another method.");
+    std::mt19937_64 rng(20240531);
+    if (method == u"nelder") {
+        try {
+            return nelder(obj);
+        } catch (const AbortFit &) {
+            Outcome out;
+            out.x = obj.lastX;
+            out.message = abortMessage(obj);
+            return out;
+        }
+    }
+    if (method == u"brute") return brute(obj);
+    if (method == u"differential_evolution") return differentialEvolution(obj, rng);
+    if (method == u"basinhopping" || method == u"ampgo" || method == u"shgo" || method == u"dual_annealing")
+        return restarts(obj, method, rng);
+    if (!knownMethod(method)) throw ValueError(QStringLiteral("Unknown fitting method: %1").arg(method));
+    const LocalResult r = nloptLocal(obj, localAlgorithm(method), obj.initInternal, true);
+    return fromLocal(obj, r, true);
+}
+
+} // namespace velmora::curvefit::detail

@@ -1,0 +1,70 @@
+// Renders the curve-fit window for looking at it (under xvfb-run -a or the offscreen
+// platform): curvefit_preview <out-prefix> [--chinese]
+// <prefix>-fit.png is the window after a Gaussian fit of a table's columns;
+// <prefix>-custom.png the expression page with its parameter dialog over it.
+#include "velmora/apps/curveFitting/curvefitentry.h"
+#include "velmora/apps/curveFitting/lmfparamtable.h"
+#include "velmora/lang/lang_resources.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace velmora;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: curvefit_preview out-prefix [--chinese]\n");
+        return 2;
+    }
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    if (args.contains(QStringLiteral("--chinese"))) {
+        if (!chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation))) return 3;
+        QApplication::installTranslator(&chinese);
+        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
+    }
+    std::vector<double> x, y;
+    for (int i = 0; i < 121; ++i) {
+        x.push_back(-5 + i / 12.0);
+        y.push_back(3 * std::exp(-std::pow(x.back() - 0.5, 2) / 1.28) + 0.3 * std::exp(-std::pow(x.back() + 2.5, 2) / 0.5) +
+                    0.03 * std::sin(9.7 * i));
+    }
+    frame::FrameInput::Mapping cols{{frame::Scalar(QStringLiteral("time")), frame::ColumnInput(x)},
+                                    {frame::Scalar(QStringLiteral("current")), frame::ColumnInput(y)}};
+    const VlmArray sheet(frame::FrameInput(frame::DataFrame::construct(frame::FrameInput(cols))));
+    Record info{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), QStringLiteral("Table")},
+                {QStringLiteral("itemname"), QStringLiteral("Table1")}, {QStringLiteral("sheetname"), QStringLiteral("Sheet1")}};
+    Record tag{{QStringLiteral("widgettype"), QStringLiteral("Table")}, {QStringLiteral("fitenabled"), true}};
+    auto *fit = new NonlinearFitting(nullptr, sheet, info, tag);
+    fit->show();
+    fit->comboBox_degree->setCurrentIndex(1);
+    QEventLoop loop;
+    QObject::connect(fit, &NonlinearFitting::fitFinished, &loop, &QEventLoop::quit);
+    fit->runfit();
+    loop.exec();
+    app.processEvents();
+    fit->grab().save(args[0] + QStringLiteral("-fit.png"));
+
+    fit->pbt3->click();
+    fit->lineEdit_func->setText(QStringLiteral("a*exp(-(x-c)**2/(2*s**2))+b"));
+    QTimer::singleShot(300, [&] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        if (dlg) {
+            dlg->grab().save(args[0] + QStringLiteral("-dialog.png"));
+            fit->grab().save(args[0] + QStringLiteral("-custom.png"));
+            dlg->close();
+        }
+    });
+    fit->cuntomedparm();
+    fit->close();
+    return 0;
+}

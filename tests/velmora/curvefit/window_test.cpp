@@ -1,0 +1,463 @@
+// The curve-fit window through its controls: the frame and its form, the formula
+// label, the parameter dialog and its table, and the road from a table selection or a
+// figure element through a fit of each model kind to Apply, undo in the table window
+// and the figure of data and fit. Fits run on a worker; the tests wait for the end.
+#include "../app/apptest.h"
+
+#include "core/errors.h"
+#include "velmora/apps/curveFitting/curvefitentry.h"
+#include "velmora/apps/curveFitting/funcmodel/vlmfitmodel.h"
+#include "velmora/apps/curveFitting/lmfparamtable.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using test::Window;
+
+// A Gaussian on a grid with a small ripple, one row with a missing y.
+QByteArray gaussianCsv(int n = 81)
+{
+    QString csv = QStringLiteral("x,y,z\n");
+    for (int i = 0; i < n; ++i) {
+        const double x = -4 + 8.0 * i / (n - 1);
+        const double y = 3 * std::exp(-(x - 0.5) * (x - 0.5) / (2 * 0.8 * 0.8)) + 0.01 * std::sin(7.1 * i);
+        csv += i == 10 ? QStringLiteral("%1,,%3\n").arg(x).arg(2 * x) : QStringLiteral("%1,%2,%3\n").arg(x).arg(y).arg(2 * x);
+    }
+    return csv.toUtf8();
+}
+
+VlmTablePanel *openTable(Window &w, test::TempDir &dir)
+{
+    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    w->importResult(test::writeFile(dir, QStringLiteral("peak.csv"), gaussianCsv()));
+    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    if (tables.size() != 1) return nullptr;
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt};
+    w->openItemWindow(path);
+    return dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+}
+
+// The curve-fit window of the active document window, through the menu action.
+NonlinearFitting *openFit(Window &w, DocumentWindow *document)
+{
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(document));
+    w->actionContainer.value(QStringLiteral("actioncurvefit"))->trigger();
+    test::settle();
+    return qobject_cast<NonlinearFitting *>(w->fitobj.data());
+}
+
+// Presses Fit and waits for the fit to end.
+bool fitNow(NonlinearFitting &fit)
+{
+    QSignalSpy done(&fit, &NonlinearFitting::fitFinished);
+    QTest::mouseClick(fit.pbt_fit, Qt::LeftButton);
+    if (!fit.fitting()) return true;   // refused before a worker started
+    return done.wait(20000);
+}
+
+// Answers the next parameter dialog: sets the start values in the table, then OK.
+void answerParameters(const std::vector<std::pair<int, QString>> &values, bool ok = true)
+{
+    QTimer::singleShot(0, [values, ok] {
+        auto *dlg = qobject_cast<LMFitParmsWidget *>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ADD_FAILURE() << "no parameter dialog";
+            return;
+        }
+        for (const auto &[row, text] : values) dlg->model->setData(dlg->model->index(row, 1), text, Qt::EditRole);
+        (ok ? dlg->buttons->button(QDialogButtonBox::Ok) : dlg->buttons->button(QDialogButtonBox::Cancel))->click();
+    });
+}
+
+QStringList sheetNames(VlmTablePanel &table) { return table.workbook().datalist(); }
+
+// ---- the frame ----
+
+TEST(CurveFitWindow, OpensOnTheTableWithItsStartState)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir);
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_TRUE(fit->isVisible());
+    EXPECT_EQ(fit->windowTitle(), u"Curve Fitting Tools");
+    EXPECT_EQ(fit->datasource, u"Table");
+    EXPECT_EQ(fit->lineEdit_datasource->text(), QStringLiteral("Folder1_Table_") + table->itemPath().item);
+    EXPECT_FALSE(fit->comboBox_figobj->isEnabled());
+    EXPECT_EQ(fit->comboBox_xdata->currentText(), u"A");
+    EXPECT_EQ(fit->comboBox_ydata->currentText(), u"B");
+    EXPECT_EQ(fit->fitdata->x.name, u"x");
+    EXPECT_EQ(fit->fitdata->y.name, u"y");
+    EXPECT_TRUE(fit->pbt1->isChecked());
+    EXPECT_EQ(fit->modeltype, u"buildinmodel");
+    EXPECT_TRUE(fit->checkBox->isChecked());
+    EXPECT_FALSE(fit->pushButton_4->isEnabled());
+    EXPECT_FALSE(fit->pbt_apply->isEnabled());
+    EXPECT_FALSE(fit->tabWidget->tabBar()->isVisible());
+    EXPECT_EQ(fit->comboBox_methods->count(), 22);
+    EXPECT_EQ(fit->comboBox_methods->currentText(), u"least_squares");
+    EXPECT_EQ(fit->comboBox_model->currentText(), u"Gaussian");
+    EXPECT_EQ(fit->comboBox_mm1->currentText(), u"Gaussian");
+    EXPECT_EQ(fit->comboBox_mm2->currentIndex(), -1);
+    EXPECT_EQ(fit->comboBox_degree->count(), 7);
+    EXPECT_EQ(fit->labelmsg->text(), u"idle...");
+    EXPECT_EQ(fit->size(), QSize(1024, 768));
+
+    // The model-kind buttons pick the page and the kind; the expression page frees
+    // the parameter button.
+    QTest::mouseClick(fit->pbt3, Qt::LeftButton);
+    EXPECT_EQ(fit->tabWidget->currentIndex(), 2);
+    EXPECT_EQ(fit->modeltype, u"customedmodel");
+    EXPECT_FALSE(fit->checkBox->isChecked());
+    EXPECT_TRUE(fit->pushButton_4->isEnabled());
+    QTest::mouseClick(fit->pbt1, Qt::LeftButton);
+    EXPECT_EQ(fit->tabWidget->currentIndex(), 0);
+    EXPECT_EQ(fit->modeltype, u"buildinmodel");
+    EXPECT_FALSE(fit->checkBox->isChecked());
+    fit->close();
+}
+
+TEST(CurveFitWindow, ContextMenuHasItsThreeCopies)
+{
+    test::TempDir dir;
+    Window w;
+    NonlinearFitting *fit = openFit(w, openTable(w, dir));
+    ASSERT_NE(fit, nullptr);
+    fit->figcustomMenu(false);
+    ASSERT_EQ(fit->figmenu->actions().size(), 3);
+    EXPECT_EQ(fit->figmenu->actions()[0]->text(), u"Copy To Ai");
+    EXPECT_EQ(fit->figmenu->actions()[1]->text(), u"Copy as Bitmap");
+    EXPECT_EQ(fit->figmenu->actions()[2]->text(), u"Copy fit result parm");
+    fit->menucopytToAI->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(u"<svg"));
+    // Nothing fitted yet: the parameter copy leaves the clipboard as it is.
+    fit->menucopyParm->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(u"<svg"));
+    fit->close();
+}
+
+// Every model's formula is one the math text can show; a longer one is wider; a
+// rejected one is an error and leaves the size.
+TEST(CurveFitWindow, FormulaLabelSizesToTheFormula)
+{
+    MathTextLabel label;
+    label.settext(QStringLiteral("f(x) = c"));
+    const QSize small = label.size();
+    label.settext(CurveFitPanel::initialFormula);
+    const QSize wide = label.size();
+    EXPECT_GT(wide.width(), small.width());
+    EXPECT_GT(wide.height(), small.height());
+    label.settext(CurveFitPanel::initialFormula);
+    EXPECT_EQ(label.size(), wide);
+    EXPECT_THROW(label.settext(QStringLiteral("\\frac{")), ValueError);
+    EXPECT_EQ(label.size(), wide);
+    for (const auto &[name, formula] : curvefit::getallmodelstr()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_NO_THROW(label.settext(formula));
+    }
+}
+
+// ---- the parameter table and dialog ----
+
+TEST(CurveFitParameters, TableShowsAndReadsNumbersInTheCLocale)
+{
+    curvefit::Parameters p;
+    p.add(QStringLiteral("a"), 0.123456);
+    p.add(QStringLiteral("t"), 3.0, true, -curvefit::kInf, curvefit::kInf);
+    LMFPModel model(p);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), u"parm name");
+    EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), u"Upper");
+    EXPECT_EQ(model.headerData(0, Qt::Vertical).toInt(), 0);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), u"0.1235");
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), u"0.123456");
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::ToolTipRole).toString(), u"3.0");
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), u"-inf");
+    EXPECT_EQ(model.data(model.index(1, 3)).toString(), u"inf");
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("2"), Qt::DisplayRole));
+
+    struct Typed {
+        const char *text;
+        std::optional<double> value;
+    };
+    const Typed typed[] = {{" 2.5e-3 ", 0.0025}, {"1_000", 1000}, {"-Infinity", -curvefit::kInf}, {"-INF", -curvefit::kInf},
+                           {"+.5", 0.5},         {"7.", 7},       {"1,5", std::nullopt},        {"abc", std::nullopt},
+                           {"", std::nullopt},   {"1__0", std::nullopt}, {"0x10", std::nullopt}, {"1_.5", std::nullopt}};
+    for (const Typed &t : typed) {
+        SCOPED_TRACE(t.text);
+        QSignalSpy refused(&model, &LMFPModel::refused);
+        const double before = p.value(QStringLiteral("a"));
+        const bool stored = model.setData(model.index(0, 1), QString::fromLatin1(t.text), Qt::EditRole);
+        EXPECT_EQ(stored, t.value.has_value());
+        EXPECT_EQ(refused.count(), t.value ? 0 : 1);
+        EXPECT_EQ(p.value(QStringLiteral("a")), t.value.value_or(before));
+    }
+    EXPECT_TRUE(model.setData(model.index(0, 1), QStringLiteral("nan"), Qt::EditRole));
+    EXPECT_TRUE(std::isnan(p.value(QStringLiteral("a"))));
+}
+
+TEST(CurveFitParameters, DialogKeepsWrongValuesOpenAndCancelUndoes)
+{
+    curvefit::Parameters p;
+    p.add(QStringLiteral("a"), 1.0);
+    p.add(QStringLiteral("b"), 2.0, true, 0.0, 10.0);
+    {
+        LMFitParmsWidget dlg(p);
+        EXPECT_EQ(dlg.windowTitle(), u"Curve Parms Setting");
+        QTimer::singleShot(0, [&dlg] {
+            dlg.model->setData(dlg.model->index(1, 1), QStringLiteral("20"), Qt::EditRole);
+            dlg.buttons->button(QDialogButtonBox::Ok)->click();
+            // still open, saying which value is wrong
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_TRUE(dlg.message->text().contains(u"b"));
+            dlg.model->setData(dlg.model->index(1, 1), QStringLiteral("abc"), Qt::EditRole);
+            EXPECT_TRUE(dlg.message->text().contains(u"abc"));
+            dlg.model->setData(dlg.model->index(1, 1), QStringLiteral("5"), Qt::EditRole);
+            dlg.buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        const auto [accepted, set] = dlg.getValue();
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(set.value(QStringLiteral("b")), 5.0);
+    }
+    {
+        LMFitParmsWidget dlg(p);
+        QTimer::singleShot(0, [&dlg] {
+            dlg.model->setData(dlg.model->index(0, 1), QStringLiteral("9"), Qt::EditRole);
+            dlg.buttons->button(QDialogButtonBox::Cancel)->click();
+        });
+        const auto [accepted, set] = dlg.getValue();
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(set.value(QStringLiteral("a")), 1.0);   // the edit is dropped
+    }
+}
+
+// ---- fitting a table ----
+
+TEST(CurveFitRoad, EveryModelKindOnATableAppliedAndUndone)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir);
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+
+    // Built-in Gaussian: the row with a missing y is left out and counted.
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"fitting success!");
+    EXPECT_EQ(fit->leftout, 1);
+    EXPECT_EQ(fit->result->ndata, 80);
+    EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"1 points with NaN or infinite values were left out"));
+    EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"[[Model]]"));
+    EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"rsquared: "));
+    EXPECT_NEAR(fit->parms->value(QStringLiteral("center")), 0.5, 0.01);
+    EXPECT_NEAR(fit->parms->value(QStringLiteral("sigma")), 0.8, 0.01);
+    EXPECT_GT(*fit->rsquared, 0.999);
+    EXPECT_TRUE(fit->pbt_apply->isEnabled());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(u"\tname\tvalue\tstderr\n0\tamplitude\t"));
+
+    // Apply: a new sheet of the table window, one undo step, and the report in its log.
+    const QStringList before = sheetNames(*table);
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    const QString sheet = before.first() + QStringLiteral("_fit0");
+    ASSERT_TRUE(sheetNames(*table).contains(sheet));
+    const VlmArray &result = table->workbook()[sheet];
+    EXPECT_EQ(result.names(), (QStringList{"x", "y", "x_fit", "y_fit", "residual", "parmname", "value", "stderr"}));
+    EXPECT_EQ(result.rowcount(), 81);
+    EXPECT_EQ(result.getcolitem(QStringLiteral("C")).shape(), 80);   // the fitted points
+    EXPECT_EQ(result.getcolitem(QStringLiteral("F")).shape(), 6);    // 5 parameters and rsquared
+    EXPECT_TRUE(table->workbook().vlmlog.contains(u"## Fitting Report (col:A_B)"));
+    EXPECT_EQ(table->undoStack->undoText(), u"add sheet");
+    table->undoStack->undo();
+    EXPECT_FALSE(sheetNames(*table).contains(sheet));
+    table->undoStack->redo();
+    EXPECT_TRUE(sheetNames(*table).contains(sheet));
+    // A second Apply takes the next number.
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    EXPECT_TRUE(sheetNames(*table).contains(before.first() + QStringLiteral("_fit1")));
+
+    // Polynomial of degree 3 on x and z = 2x: one model without prefix.
+    fit->comboBox_ydata->setCurrentIndex(2);
+    fit->comboBox_model->setCurrentText(QStringLiteral("Polynomial"));
+    fit->comboBox_degree->setCurrentIndex(2);
+    EXPECT_EQ(fit->parms->names(), (QStringList{"c0", "c1", "c2", "c3"}));
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"fitting success!");
+    EXPECT_NEAR(fit->parms->value(QStringLiteral("c1")), 2.0, 1e-6);
+
+    // A sum of two Gaussians with the fit range 0 to 4 (both bounds in).
+    fit->comboBox_ydata->setCurrentIndex(1);
+    fit->comboBox_model->setCurrentText(QStringLiteral("Gaussian"));
+    fit->comboBox_degree->setCurrentIndex(1);
+    EXPECT_TRUE(fit->parms->contains(QStringLiteral("comp1_amplitude")));
+    EXPECT_TRUE(fit->parms->contains(QStringLiteral("comp2_sigma")));
+    fit->checkBox_setrange->setChecked(true);
+    fit->rangeFrom->setValue(0);
+    fit->RangeTo->setValue(4);
+    EXPECT_EQ(fit->updatefitdata().first.size(), 41u);
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->result->ndata, 41);
+    fit->checkBox_setrange->setChecked(false);
+
+    // Two models: Gaussian + Linear.
+    QTest::mouseClick(fit->pbt2, Qt::LeftButton);
+    fit->comboBox_mm2->setCurrentText(QStringLiteral("Linear"));
+    EXPECT_EQ(fit->parms->names().mid(5), (QStringList{"comp2_slope", "comp2_intercept"}));
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"fitting success!");
+    EXPECT_NEAR(fit->parms->value(QStringLiteral("comp1_center")), 0.5, 0.01);
+
+    // A typed expression: its start values are set in the dialog that Fit opens.
+    QTest::mouseClick(fit->pbt3, Qt::LeftButton);
+    fit->lineEdit_func->setText(QStringLiteral("a*exp(-(x-c)**2/(2*s**2))"));
+    answerParameters({{0, QStringLiteral("2")}, {1, QStringLiteral("0")}, {2, QStringLiteral("1")}});
+    QTest::keyClick(fit->lineEdit_func, Qt::Key_Return);
+    EXPECT_EQ(fit->parms->names(), (QStringList{"a", "c", "s"}));
+    answerParameters({{0, QStringLiteral("2")}, {1, QStringLiteral("0")}, {2, QStringLiteral("1")}});
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"fitting success!");
+    EXPECT_NEAR(fit->parms->value(QStringLiteral("c")), 0.5, 0.01);
+    EXPECT_NEAR(std::abs(fit->parms->value(QStringLiteral("s"))), 0.8, 0.01);
+    fit->close();
+}
+
+// Wrong input says so and loses nothing: a typed text that is no expression of the
+// engine (nothing in it runs), start values never set, too few points.
+TEST(CurveFitRoad, BadInputIsRefusedWithAMessage)
+{
+    test::TempDir dir;
+    Window w;
+    NonlinearFitting *fit = openFit(w, openTable(w, dir));
+    ASSERT_NE(fit, nullptr);
+    QTest::mouseClick(fit->pbt3, Qt::LeftButton);
+    fit->lineEdit_func->setText(QStringLiteral("__import__('os').system('x')"));
+    QTest::keyClick(fit->lineEdit_func, Qt::Key_Return);
+    EXPECT_EQ(fit->labelmsg->text(), u"Model Error!");
+    EXPECT_FALSE(fit->textBrowser->toPlainText().isEmpty());
+
+    // Cancelled start values stay unset: the fit says what is missing.
+    fit->lineEdit_func->setText(QStringLiteral("a*x+b"));
+    answerParameters({}, false);
+    QTest::keyClick(fit->lineEdit_func, Qt::Key_Return);
+    answerParameters({}, false);
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
+    EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"has no start value"));
+    EXPECT_FALSE(fit->pbt_apply->isEnabled());
+
+    // A range holding two points for a three-parameter Gaussian.
+    QTest::mouseClick(fit->pbt1, Qt::LeftButton);
+    fit->checkBox_setrange->setChecked(true);
+    fit->rangeFrom->setValue(0.0);
+    fit->RangeTo->setValue(0.1);
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
+    EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"at least as many points as free parameters"));
+    fit->close();
+}
+
+// A fit stopped by the user shows no result.
+TEST(CurveFitRoad, AStoppedFitShowsNoResult)
+{
+    test::TempDir dir;
+    Window w;
+    NonlinearFitting *fit = openFit(w, openTable(w, dir));
+    ASSERT_NE(fit, nullptr);
+    fit->comboBox_methods->setCurrentText(QStringLiteral("basinhopping"));
+    QSignalSpy done(fit, &NonlinearFitting::fitFinished);
+    QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+    ASSERT_TRUE(fit->fitting());
+    EXPECT_EQ(fit->pbt_fit->text(), u"Stop");
+    QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_EQ(fit->labelmsg->text(), u"Fitting stopped.");
+    EXPECT_EQ(fit->pbt_fit->text(), u"Fit");
+    EXPECT_FALSE(fit->pbt_apply->isEnabled());
+    EXPECT_FALSE(fit->result.has_value());
+    fit->close();
+}
+
+// ---- fitting a figure ----
+
+TEST(CurveFitRoad, FigureElementToAFigureOfDataAndFit)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir);
+    ASSERT_NE(table, nullptr);
+    // A line chart of y over x.
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    VlmArray &sheet = table->currentsheet();
+    sheet.setXylabel(QStringList{"X", "Y", "None"});
+    table->reset();
+    for (int c : {0, 1}) {
+        QHeaderView *header = table->htview->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, c ? Qt::ControlModifier : Qt::NoModifier, at);
+    }
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w->actionContainer.value(QStringLiteral("actionLineChart"))->trigger();
+    test::settle();
+    vlmfig::Fig2DCore *figure = nullptr;
+    for (DocumentWindow *doc : w->windows().windows())
+        if (doc->widgettype() == u"figure") figure = dynamic_cast<vlmfig::Fig2DCore *>(doc);
+    ASSERT_NE(figure, nullptr) << (w.dialogs->boxes().empty() ? "" : w.dialogs->boxes()[0].text.toStdString());
+    const QStringList figuresBefore = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Figure"));
+    const QStringList tablesBefore = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+
+    NonlinearFitting *fit = openFit(w, figure);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->datasource, u"Figure");
+    EXPECT_TRUE(fit->comboBox_figobj->isEnabled());
+    EXPECT_FALSE(fit->comboBox_xdata->isEnabled());
+    ASSERT_GE(fit->comboBox_figobj->count(), 1);
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+    std::shared_ptr<VlmTbModel> workbook;
+    QObject::connect(fit, &NonlinearFitting::applysignal, fit, [&workbook](const CurveFitApplied &a) { workbook = a.workbook; });
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    EXPECT_EQ(fit->applycount, 0);
+    EXPECT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes()[0].text.toStdString();
+    const QStringList figures = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Figure"));
+    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    EXPECT_EQ(figures.size(), figuresBefore.size() + 1);
+    ASSERT_EQ(tables.size(), tablesBefore.size() + 1);
+    // The new workbook holds the result as "sheet1" and the report in its log.
+    ASSERT_NE(workbook, nullptr);
+    EXPECT_EQ(workbook->datalist(), QStringList{"sheet1"});
+    EXPECT_TRUE(workbook->vlmlog.contains(QStringLiteral("## Fitting Report (") + fit->comboBox_figobj->currentText() + u')'));
+    // The source figure's record is the same after the Apply.
+    EXPECT_FALSE(figure->info.value(QStringLiteral("itemname")).asString().endsWith(u"fitted"));
+    fit->close();
+}
+
+} // namespace
+} // namespace velmora
