@@ -81,7 +81,7 @@ struct ParmSpec {
     QString name;
     double value = 0;
     bool isReal = false;               // the value is a real, not an integer
-    std::optional<double> min;         // a specification mapping: value and min
+    std::optional<double> min;         // a mapping of value and min, not a bare value
     bool minFirst = false;             // the mapping's field order: min before value
 };
 

@@ -524,7 +524,7 @@ std::vector<Entry> buildTable()
     add("Quadratic", spec("parabolic", L({"a", "b", "c"}), {0.0, 0.0, 0.0}, parabolic, {}, polyGuess(2)),
         "f(x; a, b, c) = a x^2 + b x + c");
     {
-        // Polynomial: one specification per degree.
+        // Polynomial: one model description per degree.
         std::vector<SpecPtr> byDegree(8);
         for (int d = 0; d <= 7; ++d) {
             QStringList names;
