@@ -29,60 +29,85 @@ struct Estimate {
     std::vector<double> nk, means, covariances;
 };
 
+// Sums over the rows, a chunk at a time on the worker threads: add(i, out) adds row i's
+// share into a chunk's `width` values; the chunks are then added in order.
+template <class Add>
+std::vector<double> sumRows(std::size_t n, std::size_t width, Add add)
+{
+    const std::size_t chunks = chunkCount(n, kChunk);
+    std::vector<double> partial(chunks * width, 0.0);
+    forChunks(n, kChunk, [&](std::size_t c, std::size_t begin, std::size_t end) {
+        double *out = partial.data() + c * width;
+        for (std::size_t i = begin; i < end; ++i) add(i, out);
+    });
+    std::vector<double> total(width, 0.0);
+    for (std::size_t c = 0; c < chunks; ++c)
+        for (std::size_t m = 0; m < width; ++m) total[m] += partial[c * width + m];
+    return total;
+}
+
 Estimate estimateGaussian(const Points &x, const std::vector<double> &resp, std::size_t k, double reg,
                           CovarianceType type)
 {
     const std::size_t n = x.rows(), d = x.cols;
     Estimate e;
-    e.nk.assign(k, 0.0);
-    e.means.assign(k * d, 0.0);
-    for (std::size_t i = 0; i < n; ++i)
+    // Counts, then the weighted coordinate sums.
+    const std::vector<double> first = sumRows(n, k + k * d, [&](std::size_t i, double *out) {
+        const double *r = resp.data() + i * k, *p = x.row(i);
         for (std::size_t j = 0; j < k; ++j) {
-            const double r = resp[i * k + j];
-            e.nk[j] += r;
-            for (std::size_t m = 0; m < d; ++m) e.means[j * d + m] += r * x.row(i)[m];
+            out[j] += r[j];
+            for (std::size_t m = 0; m < d; ++m) out[k + j * d + m] += r[j] * p[m];
         }
+    });
+    e.nk.assign(first.begin(), first.begin() + std::ptrdiff_t(k));
+    e.means.assign(first.begin() + std::ptrdiff_t(k), first.end());
     for (std::size_t j = 0; j < k; ++j) {
         e.nk[j] += 10 * std::numeric_limits<double>::epsilon();
         for (std::size_t m = 0; m < d; ++m) e.means[j * d + m] /= e.nk[j];
     }
     switch (type) {
     case CovarianceType::Full:
-        e.covariances.assign(k * d * d, 0.0);
-        for (std::size_t j = 0; j < k; ++j) {
-            double *c = e.covariances.data() + j * d * d;
-            const double *mu = e.means.data() + j * d;
-            for (std::size_t i = 0; i < n; ++i) {
-                const double r = resp[i * k + j];
+        e.covariances = sumRows(n, k * d * d, [&](std::size_t i, double *out) {
+            const double *r = resp.data() + i * k, *p = x.row(i);
+            for (std::size_t j = 0; j < k; ++j) {
+                const double *mu = e.means.data() + j * d;
+                double *c = out + j * d * d;
                 for (std::size_t a = 0; a < d; ++a) {
-                    const double da = r * (x.row(i)[a] - mu[a]);
-                    for (std::size_t b = 0; b < d; ++b) c[a * d + b] += da * (x.row(i)[b] - mu[b]);
+                    const double da = r[j] * (p[a] - mu[a]);
+                    for (std::size_t b = 0; b < d; ++b) c[a * d + b] += da * (p[b] - mu[b]);
                 }
             }
+        });
+        for (std::size_t j = 0; j < k; ++j) {
+            double *c = e.covariances.data() + j * d * d;
             for (std::size_t a = 0; a < d * d; ++a) c[a] /= e.nk[j];
             for (std::size_t a = 0; a < d; ++a) c[a * d + a] += reg;
         }
         break;
     case CovarianceType::Tied: {
+        const double total = std::accumulate(e.nk.begin(), e.nk.end(), 0.0);
+        const std::vector<double> xx = sumRows(n, d * d, [&](std::size_t i, double *out) {
+            const double *p = x.row(i);
+            for (std::size_t a = 0; a < d; ++a)
+                for (std::size_t b = 0; b < d; ++b) out[a * d + b] += p[a] * p[b];
+        });
         e.covariances.assign(d * d, 0.0);
-        double total = 0;
-        for (double v : e.nk) total += v;
         for (std::size_t a = 0; a < d; ++a)
             for (std::size_t b = 0; b < d; ++b) {
-                double xx = 0, mm = 0;
-                for (std::size_t i = 0; i < n; ++i) xx += x.row(i)[a] * x.row(i)[b];
+                double mm = 0;
                 for (std::size_t j = 0; j < k; ++j) mm += e.nk[j] * e.means[j * d + a] * e.means[j * d + b];
-                e.covariances[a * d + b] = (xx - mm) / total;
+                e.covariances[a * d + b] = (xx[a * d + b] - mm) / total;
             }
         for (std::size_t a = 0; a < d; ++a) e.covariances[a * d + a] += reg;
         break;
     }
     case CovarianceType::Diag:
     case CovarianceType::Spherical: {
-        std::vector<double> diag(k * d, 0.0);
-        for (std::size_t i = 0; i < n; ++i)
+        std::vector<double> diag = sumRows(n, k * d, [&](std::size_t i, double *out) {
+            const double *r = resp.data() + i * k, *p = x.row(i);
             for (std::size_t j = 0; j < k; ++j)
-                for (std::size_t m = 0; m < d; ++m) diag[j * d + m] += resp[i * k + j] * x.row(i)[m] * x.row(i)[m];
+                for (std::size_t m = 0; m < d; ++m) out[j * d + m] += r[j] * p[m] * p[m];
+        });
         for (std::size_t j = 0; j < k; ++j)
             for (std::size_t m = 0; m < d; ++m) {
                 const double mu = e.means[j * d + m];
@@ -294,7 +319,9 @@ std::vector<double> initialResponsibilities(const Points &x, const MixtureOption
 std::vector<double> expOf(const std::vector<double> &v)
 {
     std::vector<double> out(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) out[i] = std::exp(v[i]);
+    forChunks(v.size(), 8 * kChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) out[i] = std::exp(v[i]);
+    });
     return out;
 }
 
