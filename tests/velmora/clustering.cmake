@@ -5,3 +5,15 @@ velmora_add_test(test_clustering
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/clustering/engine_test.cpp
   DEPS velmora_clustering)
 target_include_directories(test_clustering PRIVATE ${CMAKE_CURRENT_LIST_DIR}/clustering)
+
+# The clustering window and the cluster-parameter dialog through their widgets.
+velmora_add_test(test_clusterwindow
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/clustering/window_test.cpp
+  DEPS velmora_clusterwindow Qt6::Test)
+
+# The clustering entrance of the main window on a table window.
+velmora_add_test(test_clusterentrance
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/clustering/entrance_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_app velmora_tabular velmora_tdms Qt6::Test)
