@@ -9,7 +9,7 @@ target_include_directories(test_clustering PRIVATE ${CMAKE_CURRENT_LIST_DIR}/clu
 # The clustering window and the cluster-parameter dialog through their widgets.
 velmora_add_test(test_clusterwindow
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/clustering/window_test.cpp
-  DEPS velmora_clusterwindow Qt6::Test)
+  DEPS velmora_clusterwindow velmora_config Qt6::Test)
 
 # The clustering entrance of the main window on a table window.
 velmora_add_test(test_clusterentrance
@@ -17,3 +17,8 @@ velmora_add_test(test_clusterentrance
     ${CMAKE_CURRENT_LIST_DIR}/clustering/entrance_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders the clustering window and the cluster-parameter dialog for looking at them:
+# cluster_preview <out-prefix> [--chinese]
+add_executable(cluster_preview ${CMAKE_CURRENT_LIST_DIR}/clustering/cluster_preview.cpp)
+target_link_libraries(cluster_preview PRIVATE velmora_clusterwindow velmora_resources velmora_config)

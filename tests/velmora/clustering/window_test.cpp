@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,37 @@ TEST(ClusterForm, TheMethodListSwitchesPagesWithoutATabBar)
     EXPECT_EQ(t->figwidget->info, kInfo);
     EXPECT_TRUE(QRegularExpression("^Scatternlabel\\d+$").match(t->figwidget->windowTitle()).hasMatch())
         << t->figwidget->windowTitle().toStdString();
+}
+
+TEST(ClusterForm, InChineseTheCaptionsAndMessagesAreTranslatedAndTheValuesAreNot)
+{
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    {
+        Tool t(sheet(3));
+        auto chinese = [&](const char *context, const char *text) {
+            const QString z = zh.translate(context, text);
+            EXPECT_FALSE(z.isEmpty()) << text;
+            EXPECT_NE(z, QString::fromLatin1(text));
+            return z;
+        };
+        EXPECT_EQ(t->windowTitle(), chinese("Clustering", "Clustering Tools"));
+        EXPECT_EQ(t->pbt_fit->text(), chinese("ClusterLayout", "Fit"));
+        EXPECT_EQ(t->label_2->text(), chinese("ClusterLayout", "n_clusters"));
+        EXPECT_EQ(t->labelmsg->text(), chinese("ClusterLayout", "idle..."));
+        // The values the methods receive stay as they are.
+        EXPECT_EQ(t->kmeansparm().at("init"), Value("k-means++"));
+        EXPECT_EQ(t->GaussianMixtureparm().at("covariance_type"), Value("full"));
+        t->kmeans_ncluster->setValue(5);
+        ASSERT_TRUE(t.fit());
+        ASSERT_EQ(t.boxes.warnings.size(), 1);
+        EXPECT_EQ(t.boxes.warnings[0], chinese("VLMCluster", "There are %1 rows to cluster, fewer than the %2 clusters asked for.")
+                                           .arg(3)
+                                           .arg(5));
+        EXPECT_EQ(t.log().first(), chinese("Clustering", "start fitting: %1; method: %2").arg(1).arg("kmeans"));
+    }
+    QCoreApplication::removeTranslator(&zh);
 }
 
 TEST(ClusterTool, OpensOnTheSheetsFirstTwoColumns)
