@@ -15,7 +15,10 @@ KdTree::KdTree(const Points &points, std::size_t leafSize) : cols_(points.cols)
     std::vector<std::uint32_t> idx(n);
     for (std::size_t i = 0; i < n; ++i) idx[i] = std::uint32_t(i);
     if (n == 0) return;
-    nodes_.reserve(2 * (n / std::max<std::size_t>(leafSize, 1) + 1));
+    const std::size_t expected = 4 * (n / std::max<std::size_t>(leafSize, 1) + 1);
+    nodes_.reserve(expected);
+    boxes_.reserve(expected * 2 * cols_);
+    sums_.reserve(expected * cols_);
     build(0, std::uint32_t(n), idx, points, std::max<std::size_t>(leafSize, 1));
     order_ = std::move(idx);
     pts_.resize(n * cols_);
@@ -61,123 +64,85 @@ std::int32_t KdTree::build(std::uint32_t begin, std::uint32_t end, std::vector<s
     return id;
 }
 
-double KdTree::minDist(std::size_t node, const double *q) const
+double KdTree::spread(std::size_t node) const
 {
     const double *l = lo(node), *h = hi(node);
     double s = 0;
-    for (std::size_t k = 0; k < cols_; ++k) {
-        const double d = q[k] < l[k] ? l[k] - q[k] : (q[k] > h[k] ? q[k] - h[k] : 0.0);
-        s += d * d;
-    }
+    for (std::size_t k = 0; k < cols_; ++k) s += (h[k] - l[k]) * (h[k] - l[k]);
     return s;
 }
 
-double KdTree::maxDist(std::size_t node, const double *q) const
+template <class Skip, class Leaf>
+void KdTree::nearestFirst(const double *q, Skip skip, Leaf leaf) const
 {
-    const double *l = lo(node), *h = hi(node);
-    double s = 0;
-    for (std::size_t k = 0; k < cols_; ++k) {
-        const double d = std::max(std::abs(q[k] - l[k]), std::abs(h[k] - q[k]));
-        s += d * d;
+    if (nodes_.empty()) return;
+    std::int32_t stack[128];
+    int top = 0;
+    stack[top++] = 0;
+    while (top) {
+        const std::size_t id = std::size_t(stack[--top]);
+        const Node &n = nodes_[id];
+        if (skip(minDist(id, q))) continue;
+        if (n.left < 0) {
+            for (std::uint32_t p = n.begin; p < n.end; ++p) leaf(order_[p], sqdist(q, pts_.data() + std::size_t(p) * cols_, cols_));
+            continue;
+        }
+        // The nearer child is searched first, so the farther one is pruned more often.
+        const bool leftFirst = minDist(std::size_t(n.left), q) <= minDist(std::size_t(n.right), q);
+        stack[top++] = leftFirst ? n.right : n.left;
+        stack[top++] = leftFirst ? n.left : n.right;
     }
-    return s;
 }
 
 std::size_t KdTree::countWithin(const double *q, double r, std::size_t limit) const
 {
-    if (nodes_.empty() || limit == 0) return 0;
-    const double r2 = r * r;
     std::size_t count = 0;
-    std::int32_t stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top && count < limit) {
-        const std::size_t id = std::size_t(stack[--top]);
-        const Node &n = nodes_[id];
-        if (minDist(id, q) > r2) continue;
-        if (maxDist(id, q) <= r2) {
-            count += n.end - n.begin;
-            continue;
-        }
-        if (n.left < 0) {
-            for (std::uint32_t p = n.begin; p < n.end && count < limit; ++p)
-                if (sqdist(q, pts_.data() + std::size_t(p) * cols_, cols_) <= r2) ++count;
-            continue;
-        }
-        stack[top++] = n.right;
-        stack[top++] = n.left;
-    }
+    if (limit == 0) return 0;
+    ball(
+        q, r,
+        [&](std::size_t id) {
+            count += nodes_[id].end - nodes_[id].begin;
+            return count < limit ? Walk::Next : Walk::Stop;
+        },
+        [&](std::uint32_t, double) { return ++count < limit; });
     return std::min(count, limit);
 }
 
 std::size_t KdTree::sumWithin(const double *q, double r, double *sum) const
 {
     std::fill_n(sum, cols_, 0.0);
-    if (nodes_.empty()) return 0;
-    const double r2 = r * r;
     std::size_t count = 0;
-    std::int32_t stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top) {
-        const std::size_t id = std::size_t(stack[--top]);
-        const Node &n = nodes_[id];
-        if (minDist(id, q) > r2) continue;
-        if (maxDist(id, q) <= r2) {
+    ball(
+        q, r,
+        [&](std::size_t id) {
             const double *s = sums_.data() + id * cols_;
             for (std::size_t k = 0; k < cols_; ++k) sum[k] += s[k];
-            count += n.end - n.begin;
-            continue;
-        }
-        if (n.left < 0) {
-            for (std::uint32_t p = n.begin; p < n.end; ++p) {
-                const double *x = pts_.data() + std::size_t(p) * cols_;
-                if (sqdist(q, x, cols_) <= r2) {
-                    for (std::size_t k = 0; k < cols_; ++k) sum[k] += x[k];
-                    ++count;
-                }
-            }
-            continue;
-        }
-        stack[top++] = n.right;
-        stack[top++] = n.left;
-    }
+            count += nodes_[id].end - nodes_[id].begin;
+            return Walk::Next;
+        },
+        [&](std::uint32_t p, double) {
+            const double *x = pts_.data() + std::size_t(p) * cols_;
+            for (std::size_t k = 0; k < cols_; ++k) sum[k] += x[k];
+            ++count;
+            return true;
+        });
     return count;
 }
 
 void KdTree::nearest(const double *q, std::size_t k, std::vector<double> &distances) const
 {
     distances.clear();
-    if (nodes_.empty() || k == 0) return;
+    if (k == 0) return;
     std::priority_queue<double> best;   // squared distances, the farthest on top
-    std::int32_t stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top) {
-        const std::size_t id = std::size_t(stack[--top]);
-        const Node &n = nodes_[id];
-        if (best.size() == k && minDist(id, q) > best.top()) continue;
-        if (n.left < 0) {
-            for (std::uint32_t p = n.begin; p < n.end; ++p) {
-                const double d2 = sqdist(q, pts_.data() + std::size_t(p) * cols_, cols_);
-                if (best.size() < k) best.push(d2);
-                else if (d2 < best.top()) {
-                    best.pop();
-                    best.push(d2);
-                }
+    nearestFirst(
+        q, [&](double d2) { return best.size() == k && d2 > best.top(); },
+        [&](std::uint32_t, double d2) {
+            if (best.size() < k) best.push(d2);
+            else if (d2 < best.top()) {
+                best.pop();
+                best.push(d2);
             }
-            continue;
-        }
-        // The nearer child is searched first, so the farther one is pruned more often.
-        const double dl = minDist(std::size_t(n.left), q), dr = minDist(std::size_t(n.right), q);
-        if (dl <= dr) {
-            stack[top++] = n.right;
-            stack[top++] = n.left;
-        } else {
-            stack[top++] = n.left;
-            stack[top++] = n.right;
-        }
-    }
+        });
     distances.resize(best.size());
     for (std::size_t i = distances.size(); i-- > 0;) {
         distances[i] = std::sqrt(best.top());
@@ -190,29 +155,11 @@ std::size_t KdTree::nearestIndex(const double *q) const
     if (nodes_.empty()) throw ValueError(engineText("There is no point to search."));
     double best = std::numeric_limits<double>::infinity();
     std::size_t bestIndex = 0;
-    std::int32_t stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top) {
-        const std::size_t id = std::size_t(stack[--top]);
-        const Node &n = nodes_[id];
-        if (minDist(id, q) > best) continue;
-        if (n.left < 0) {
-            for (std::uint32_t p = n.begin; p < n.end; ++p) {
-                const double d2 = sqdist(q, pts_.data() + std::size_t(p) * cols_, cols_);
-                if (d2 < best || (d2 == best && order_[p] < bestIndex)) best = d2, bestIndex = order_[p];
-            }
-            continue;
-        }
-        const double dl = minDist(std::size_t(n.left), q), dr = minDist(std::size_t(n.right), q);
-        if (dl <= dr) {
-            stack[top++] = n.right;
-            stack[top++] = n.left;
-        } else {
-            stack[top++] = n.left;
-            stack[top++] = n.right;
-        }
-    }
+    nearestFirst(
+        q, [&](double d2) { return d2 > best; },
+        [&](std::uint32_t index, double d2) {
+            if (d2 < best || (d2 == best && index < bestIndex)) best = d2, bestIndex = index;
+        });
     return bestIndex;
 }
 

@@ -38,6 +38,26 @@ public:
     // The index of the point nearest to q (the lowest index among equally near ones).
     std::size_t nearestIndex(const double *q) const;
 
+    // What a walk does after a node that lies inside the ball.
+    enum class Walk { Stop, Next, Into };
+    // Walks the nodes that meet the ball of radius r around q: whole(node) for a node
+    // inside it (Next goes on with the next node, Into looks at its children or its
+    // points one by one), point(tree position, squared distance) for each point within
+    // r of a node looked into, returning false to stop.
+    template <class Whole, class Point>
+    void ball(const double *q, double r, Whole whole, Point point) const;
+
+    // The nodes, for callers that keep something per node. Node 0 is the root; a leaf
+    // has no children (-1).
+    std::size_t nodeCount() const { return nodes_.size(); }
+    std::pair<std::uint32_t, std::uint32_t> nodeRange(std::size_t node) const { return {nodes_[node].begin, nodes_[node].end}; }
+    std::pair<std::int32_t, std::int32_t> children(std::size_t node) const { return {nodes_[node].left, nodes_[node].right}; }
+    std::size_t indexAt(std::uint32_t position) const { return order_[position]; }
+    // The coordinates of the point at a tree position.
+    const double *pointAt(std::uint32_t position) const { return pts_.data() + std::size_t(position) * cols_; }
+    // The squared diagonal of a node's box: no two of its points are farther apart.
+    double spread(std::size_t node) const;
+
 private:
     struct Node {
         std::uint32_t begin, end;   // range in order_
@@ -48,8 +68,31 @@ private:
     const double *lo(std::size_t node) const { return boxes_.data() + node * 2 * cols_; }
     const double *hi(std::size_t node) const { return boxes_.data() + node * 2 * cols_ + cols_; }
     // Squared distances from q to the nearest and to the farthest point of a node's box.
-    double minDist(std::size_t node, const double *q) const;
-    double maxDist(std::size_t node, const double *q) const;
+    double minDist(std::size_t node, const double *q) const
+    {
+        const double *l = lo(node), *h = hi(node);
+        double s = 0;
+        for (std::size_t k = 0; k < cols_; ++k) {
+            const double d = q[k] < l[k] ? l[k] - q[k] : (q[k] > h[k] ? q[k] - h[k] : 0.0);
+            s += d * d;
+        }
+        return s;
+    }
+    double maxDist(std::size_t node, const double *q) const
+    {
+        const double *l = lo(node), *h = hi(node);
+        double s = 0;
+        for (std::size_t k = 0; k < cols_; ++k) {
+            const double a = q[k] - l[k], b = h[k] - q[k];
+            const double d = a > b ? a : b;
+            s += d * d;
+        }
+        return s;
+    }
+    // Walks the tree from the root, the nearer child first: skip(squared distance to a
+    // node) prunes the node, leaf(index, squared distance) takes each point of a leaf.
+    template <class Skip, class Leaf>
+    void nearestFirst(const double *q, Skip skip, Leaf leaf) const;
 
     std::size_t cols_ = 0;
     std::vector<Node> nodes_;
@@ -62,18 +105,36 @@ private:
 template <class Visit>
 void KdTree::within(const double *q, double r, Visit &&visit) const
 {
+    ball(
+        q, r,
+        [](std::size_t) { return Walk::Into; },
+        [&](std::uint32_t p, double d2) {
+            visit(std::size_t(order_[p]), d2);
+            return true;
+        });
+}
+
+template <class Whole, class Point>
+void KdTree::ball(const double *q, double r, Whole whole, Point point) const
+{
     if (nodes_.empty()) return;
     const double r2 = r * r;
     std::int32_t stack[128];
     int top = 0;
     stack[top++] = 0;
     while (top) {
-        const Node &n = nodes_[std::size_t(stack[--top])];
-        if (minDist(std::size_t(&n - nodes_.data()), q) > r2) continue;
+        const std::size_t id = std::size_t(stack[--top]);
+        const Node &n = nodes_[id];
+        if (minDist(id, q) > r2) continue;
+        if (maxDist(id, q) <= r2) {
+            const Walk w = whole(id);
+            if (w == Walk::Stop) return;
+            if (w == Walk::Next) continue;
+        }
         if (n.left < 0) {
             for (std::uint32_t p = n.begin; p < n.end; ++p) {
                 const double d2 = sqdist(q, pts_.data() + std::size_t(p) * cols_, cols_);
-                if (d2 <= r2) visit(std::size_t(order_[p]), d2);
+                if (d2 <= r2 && !point(p, d2)) return;
             }
             continue;
         }
