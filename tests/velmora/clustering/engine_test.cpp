@@ -376,6 +376,15 @@ TEST(VLMClusterEngine, RefusesRequestsItCannotRun)
             EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.says))) << e.message().toStdString();
         }
     }
+    // Spectral clustering compares every row with every other: 10^4 rows at most.
+    std::vector<double> many(2 * (kSpectralMaxRows + 1));
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = double(i % 97);
+    try {
+        run(many, "SpectralClustering", Record{{"n_clusters", 2}});
+        ADD_FAILURE() << "no error";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(e.message().contains("at most 10000 rows")) << e.message().toStdString();
+    }
     // Points that are not finite are refused when the engine is made.
     std::vector<double> holes = rows;
     holes[5] = std::nan("");

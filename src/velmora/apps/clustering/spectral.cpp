@@ -13,9 +13,80 @@ namespace velmora::clustering {
 
 namespace {
 
+// M times a block of vectors, rows of M shared out among the worker threads.
+Eigen::MatrixXd times(const Eigen::MatrixXd &m, const Eigen::MatrixXd &v)
+{
+    Eigen::MatrixXd out(m.rows(), v.cols());
+    forChunks(std::size_t(m.rows()), 256, [&](std::size_t, std::size_t begin, std::size_t end) {
+        const Eigen::Index b = Eigen::Index(begin), len = Eigen::Index(end - begin);
+        // M is symmetric: its columns are its rows, and columns are what Eigen keeps together.
+        out.middleRows(b, len).noalias() = m.middleCols(b, len).transpose() * v;
+    });
+    return out;
+}
+
+// The k eigenvectors of largest eigenvalue of the symmetric m, largest first (columns).
+// Small matrices are decomposed whole; larger ones in a growing block Krylov basis,
+// orthogonalised in full against all of it, until the Ritz vectors' residuals fall
+// below 1e-10 (the eigenvalues lie in [-1, 1]).
+Eigen::MatrixXd topEigenvectors(const Eigen::MatrixXd &m, Eigen::Index k, const Eigen::VectorXd &start, StopFlag stop)
+{
+    const Eigen::Index n = m.rows();
+    if (n <= 800) {
+        Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(m);
+        if (solver.info() != Eigen::Success) throw ValueError(engineText("The spectral embedding did not converge."));
+        return solver.eigenvectors().rightCols(k).rowwise().reverse();
+    }
+    const Eigen::Index block = std::max<Eigen::Index>(k, 2), limit = std::min<Eigen::Index>(n, 40 * block + 200);
+    Eigen::MatrixXd q(n, limit), mq(n, limit), h = Eigen::MatrixXd::Zero(limit, limit);
+    // The first block: the start vector and fixed pseudo-random ones.
+    LegacyRandom fill(1);
+    Eigen::MatrixXd v(n, block);
+    v.col(0) = start;
+    for (Eigen::Index c = 1; c < block; ++c)
+        for (Eigen::Index i = 0; i < n; ++i) v(i, c) = fill.uniform(-1, 1);
+    Eigen::Index cols = 0;
+    Eigen::MatrixXd ritz;
+    for (;;) {
+        stop.check();
+        // Orthonormal to the basis so far (twice, for rounding), columns that vanish
+        // replaced by fresh ones.
+        for (int pass = 0; pass < 2; ++pass)
+            if (cols) v -= q.leftCols(cols) * (q.leftCols(cols).transpose() * v);
+        Eigen::HouseholderQR<Eigen::MatrixXd> qr(v);
+        Eigen::MatrixXd basis = qr.householderQ() * Eigen::MatrixXd::Identity(n, block);
+        const Eigen::MatrixXd r = qr.matrixQR().topRows(block).triangularView<Eigen::Upper>();
+        for (Eigen::Index c = 0; c < block; ++c)
+            if (std::abs(r(c, c)) < 1e-10) {
+                Eigen::VectorXd fresh(n);
+                for (Eigen::Index i = 0; i < n; ++i) fresh(i) = fill.uniform(-1, 1);
+                for (int pass = 0; pass < 2; ++pass) {
+                    if (cols) fresh -= q.leftCols(cols) * (q.leftCols(cols).transpose() * fresh);
+                    fresh -= basis.leftCols(c) * (basis.leftCols(c).transpose() * fresh);
+                }
+                basis.col(c) = fresh.normalized();
+            }
+        q.middleCols(cols, block) = basis;
+        mq.middleCols(cols, block) = times(m, basis);
+        const Eigen::MatrixXd hc = q.leftCols(cols + block).transpose() * mq.middleCols(cols, block);
+        h.block(0, cols, cols + block, block) = hc;
+        h.block(cols, 0, block, cols + block) = hc.transpose();
+        cols += block;
+        // Rayleigh-Ritz on the basis so far.
+        Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> small(h.topLeftCorner(cols, cols));
+        const Eigen::MatrixXd s = small.eigenvectors().rightCols(k).rowwise().reverse();
+        const Eigen::VectorXd theta = small.eigenvalues().tail(k).reverse();
+        ritz = q.leftCols(cols) * s;
+        const Eigen::MatrixXd residual = mq.leftCols(cols) * s - ritz * theta.asDiagonal();
+        if (residual.colwise().norm().maxCoeff() < 1e-10 || cols + block > limit) break;
+        v = mq.middleCols(cols - block, block);
+    }
+    return ritz;
+}
+
 // The nClusters eigenvectors of least Laplacian eigenvalue, scaled by the degrees and
 // sign-flipped: rows x k, row-major.
-std::vector<double> embed(const Points &x, std::size_t k, double gamma, StopFlag stop)
+std::vector<double> embed(const Points &x, std::size_t k, double gamma, const Eigen::VectorXd &start, StopFlag stop)
 {
     const std::size_t n = x.rows(), d = x.cols;
     const Eigen::Index size = Eigen::Index(n);
@@ -32,14 +103,10 @@ std::vector<double> embed(const Points &x, std::size_t k, double gamma, StopFlag
     forChunks(n, 64, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t j = begin; j < end; ++j) m.col(Eigen::Index(j)) = m.col(Eigen::Index(j)).cwiseQuotient(dd) / dd(Eigen::Index(j));
     });
-    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(m);
-    if (solver.info() != Eigen::Success) throw ValueError(engineText("The spectral embedding did not converge."));
-    stop.check();
-    const Eigen::MatrixXd &v = solver.eigenvectors();
+    const Eigen::MatrixXd v = topEigenvectors(m, Eigen::Index(k), start, stop);
     std::vector<double> out(n * k);
     for (std::size_t c = 0; c < k; ++c) {
-        const Eigen::Index col = Eigen::Index(n - 1 - c);
-        Eigen::VectorXd e = v.col(col).cwiseQuotient(dd);
+        Eigen::VectorXd e = v.col(Eigen::Index(c)).cwiseQuotient(dd);
         Eigen::Index top = 0;
         for (Eigen::Index i = 1; i < e.size(); ++i)
             if (std::abs(e(i)) > std::abs(e(top))) top = i;
@@ -109,9 +176,10 @@ SpectralFit spectralClustering(const Points &points, const SpectralOptions &o, L
     if (o.nInit < 1) throw ValueError(engineText("n_init must be a whole number of at least 1; got %1.").arg(o.nInit));
     const std::size_t k = std::size_t(o.nClusters);
     SpectralFit fit;
-    fit.embedding = embed(points, k, o.gamma, stop);
     // The eigen solver's start vector comes first from the random numbers.
-    for (std::size_t i = 0; i < n; ++i) random.uniform(-1, 1);
+    Eigen::VectorXd start(Eigen::Index(n), 1);
+    for (std::size_t i = 0; i < n; ++i) start(Eigen::Index(i)) = random.uniform(-1, 1);
+    fit.embedding = embed(points, k, o.gamma, start, stop);
     if (o.assign == AssignLabels::KMeans) {
         KMeansOptions km;
         km.nClusters = o.nClusters;

@@ -10,7 +10,9 @@
 // rotating them onto the nearest partition matrix ("discretize"). The random numbers
 // are drawn in scikit-learn's order (a start vector of rows uniform numbers first).
 //
-// The affinity matrix holds rows x rows doubles, so at most kMaxRows points.
+// The affinity matrix holds rows x rows doubles, so at most kSpectralMaxRows points
+// (800 MB). Up to 800 rows it is decomposed whole; beyond, the eigenvectors are found
+// in a block Krylov basis grown from the start vector.
 //
 // Errors: ValueError for settings out of range (fewer points than clusters, more rows
 // than kMaxRows); Cancelled when stopped.
@@ -34,7 +36,7 @@ struct SpectralOptions {
     int nInit = 10;
 };
 
-inline constexpr std::size_t kSpectralMaxRows = 16384;
+inline constexpr std::size_t kSpectralMaxRows = 10000;
 
 struct SpectralFit {
     std::vector<std::int32_t> labels;

@@ -23,7 +23,9 @@ def data_sets():
                        rs.uniform(-3, 6, (25, 2))])
     # Values in tens and thousands: only the standardisation makes them comparable.
     scaled = blobs * np.array([25.0, 4000.0]) + np.array([100.0, -3.0e5])
-    return {"blobs": blobs, "moons": moons, "aniso": aniso, "noisy": noisy, "scaled": scaled}
+    # Enough rows for the spectral embedding's Krylov basis (more than 800).
+    many, _ = datasets.make_blobs(n_samples=1200, centers=3, cluster_std=[0.5, 0.8, 0.6], random_state=4)
+    return {"blobs": blobs, "moons": moons, "aniso": aniso, "noisy": noisy, "scaled": scaled, "many": many}
 
 
 def std(x):
@@ -65,7 +67,7 @@ def cases(sets):
         x = std(sets[data])
         ms = cluster.MeanShift(bandwidth=bw, max_iter=300).fit(x)
         add("meanshift_%s" % data, data, "MeanShift", '{"bandwidth": %r, "max_iter": 300}' % bw, ms.labels_)
-    for data, k in (("blobs", 3), ("noisy", 2)):
+    for data, k in (("blobs", 3), ("noisy", 2), ("many", 3)):
         x = std(sets[data])
         for assign in ("kmeans", "discretize"):
             sc = cluster.SpectralClustering(n_clusters=k, assign_labels=assign, random_state=2).fit(x)
