@@ -105,7 +105,15 @@ private:
 
 VLMCluster::Labels widen(const std::vector<std::int32_t> &labels) { return VLMCluster::Labels(labels.begin(), labels.end()); }
 
-KMeansInit kmeansInit(const QString &name) { return name == u"random" ? KMeansInit::Random : KMeansInit::PlusPlus; }
+// The settings the two k-means take alike.
+template <class Options>
+void readCentres(const Keywords &kw, Options &o)
+{
+    o.nClusters = int(kw.integer("n_clusters", 8, 1, 1 << 20));
+    o.init = kw.choice("init", QStringLiteral("k-means++"), {"k-means++", "random"}) == u"random" ? KMeansInit::Random
+                                                                                                    : KMeansInit::PlusPlus;
+    o.tol = kw.real("tol", o.tol, 0);
+}
 
 CovarianceType covarianceType(const QString &name)
 {
@@ -188,11 +196,9 @@ VLMCluster::Labels VLMCluster::kmeansVLM(const Value &parm)
 {
     const Keywords kw(parm, "KMeans", {"n_clusters", "init", "n_init", "max_iter", "tol", "algorithm", "random_state"});
     KMeansOptions o;
-    o.nClusters = int(kw.integer("n_clusters", 8, 1, 1 << 20));
-    o.init = kmeansInit(kw.choice("init", QStringLiteral("k-means++"), {"k-means++", "random"}));
+    readCentres(kw, o);
     o.nInit = int(kw.integer("n_init", 10, 1, 1 << 30));
     o.maxIter = int(kw.integer("max_iter", 300, 1, 1 << 30));
-    o.tol = kw.real("tol", 1e-4, 0);
     kw.choice("algorithm", QStringLiteral("lloyd"), {"lloyd", "elkan"});
     LegacyRandom random(kw.seed());
     return widen(kmeans(points(), o, random, stop_).labels);
@@ -202,12 +208,10 @@ VLMCluster::Labels VLMCluster::vlmMBK(const Value &parm)
 {
     const Keywords kw(parm, "MiniBatchKMeans", {"n_clusters", "init", "max_iter", "batch_size", "n_init", "tol", "random_state"});
     MiniBatchOptions o;
-    o.nClusters = int(kw.integer("n_clusters", 8, 1, 1 << 20));
-    o.init = kmeansInit(kw.choice("init", QStringLiteral("k-means++"), {"k-means++", "random"}));
+    readCentres(kw, o);
     o.maxIter = int(kw.integer("max_iter", 100, 1, 1 << 30));
     o.batchSize = int(kw.integer("batch_size", 1024, 1, 1 << 30));
     o.nInit = int(kw.integer("n_init", 3, 1, 1 << 30));
-    o.tol = kw.real("tol", 0.0, 0);
     LegacyRandom random(kw.seed());
     return widen(miniBatchKMeans(points(), o, random, stop_).labels);
 }
