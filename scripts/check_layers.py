@@ -42,6 +42,7 @@ WIDGET_FREE = {
     "velmora_figuresetup",
     "velmora_signalmodel",
     "velmora_curvefitmodels",
+    "velmora_clustering",
 }
 # Libraries outside src/velmora/ that are widgets themselves.
 WIDGET_LIBRARIES = {"velmora_plotcanvas"}

@@ -6,6 +6,7 @@
 #include "h5/h5.h"
 #include "velmora/_version.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "velmora/apps/clustering/vlmclusterentry.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
@@ -409,6 +410,7 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("loadfile", [self] { self->loadfile(); }),
         slot("importResult", [self] { self->importResult(); }),
         slot("viewfittedSignal", [self] { self->viewfittedSignal(); }),
+        slot("cluster", [self] { self->cluster(); }),
         slot("importVLMfig", [self] { self->importVLMfig(); }),
         slot("importvlmfigfolder", [self] { self->importvlmfigfolder(); }),
         slot("deletedata", [self] { self->deletedata(); }),
@@ -1991,6 +1993,41 @@ void Velmora::resulttableupdate(const Record &info, std::vector<std::pair<QStrin
         (*book)->insert(name, std::move(sheet));
     updatesavestatus();
     updatemem();
+}
+
+// ============================================================================
+// Clustering
+// ============================================================================
+
+void Velmora::cluster()
+{
+    QMdiSubWindow *sub = mdiMain->currentSubWindow();
+    DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+    auto *table = doc && doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr;
+    if (!table || !table->workbook().currentdataindex) return;
+    Record info = table->itemPath().toLocator();
+    info.insert(QStringLiteral("sheetname"), *table->workbook().currentdataindex);
+    auto *tool = new Clustering(window(), table->currentsheet(), info);
+    clusterobj = tool;
+    const QPointer<VlmTablePanel> source(table);
+    connect(tool, &Clustering::applysignal, this, [this, source](const Record &result, const ClusterSheet &sheet) {
+        guard(QStringLiteral("clusterapply"), [&] { clusterapply(result, sheet, source); });
+    });
+    tool->show();
+}
+
+void Velmora::clusterapply(const Record &info, const ClusterSheet &result, VlmTablePanel *source)
+{
+    // The window the tool was opened from, under its present name; else the window
+    // that shows the item now.
+    const ItemPath path = source ? source->itemPath() : ItemPath::fromLocator(info);
+    auto *table = dynamic_cast<VlmTablePanel *>(windows().window(path));
+    if (!table) {
+        qCWarning(logger).noquote() << "the clustering result" << result.name << "was not added: no table window shows"
+                                    << path.item;
+        return;
+    }
+    table->addclustersheet({result.name, result.sheet->deepcopy()});
 }
 
 // ============================================================================

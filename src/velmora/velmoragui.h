@@ -56,6 +56,8 @@ namespace h5 {
 class File;
 }
 
+class Clustering;
+struct ClusterSheet;
 class SampleRecordViewer;
 class VlmTablePanel;
 struct CurveFitApplied;
@@ -218,6 +220,17 @@ public:
     // The path under which the item's event viewer is registered: the item with the
     // sheet "result" whose fitted traces it shows.
     static ItemPath eventViewerPath(const ItemPath &item);
+
+    // ---- clustering ----
+    // "Cluster": the clustering tool window on the current sheet of the active table
+    // window (nothing without one), kept in clusterobj; each sheet it applies goes to
+    // that table window as one undo step (clusterapply).
+    void cluster();
+    QPointer<Clustering> clusterobj;
+    // A clustering result for the item of info: added to the table window it came from
+    // (source, under its present name) or, with none, to the table window showing the
+    // item; with no such window nothing is added (logged).
+    void clusterapply(const Record &info, const ClusterSheet &result, VlmTablePanel *source = nullptr);
 
     // ---- seams ----
     UserDialogs &dialogs() { return *dialogs_; }

@@ -6280,6 +6280,26 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>twosided</source>
         <translation>双边</translation>
     </message>
+    <message>
+        <source>Methods</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>eps</source>
+        <translation>邻域半径</translation>
+    </message>
+    <message>
+        <source>min_samples</source>
+        <translation>最少样本数</translation>
+    </message>
+    <message>
+        <source>normalization</source>
+        <translation>标准化</translation>
+    </message>
+    <message>
+        <source>n_cluster</source>
+        <translation>簇数</translation>
+    </message>
 </context>
 <context>
     <name>PsdChart</name>
@@ -8421,6 +8441,394 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>fitting success!</source>
         <translation>拟合成功！</translation>
+    </message>
+</context>
+<context>
+    <name>ClusterLayout</name>
+    <message>
+        <source>Clustering</source>
+        <translation>聚类</translation>
+    </message>
+    <message>
+        <source>DataSource</source>
+        <translation>数据源</translation>
+    </message>
+    <message>
+        <source>Xdata</source>
+        <translation>X 数据</translation>
+    </message>
+    <message>
+        <source>Ydata</source>
+        <translation>Y 数据</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>模型:</translation>
+    </message>
+    <message>
+        <source>HELP</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>kemans</source>
+        <translation>K均值</translation>
+    </message>
+    <message>
+        <source>max_iter</source>
+        <translation>最大迭代次数</translation>
+    </message>
+    <message>
+        <source>init</source>
+        <translation>初始化</translation>
+    </message>
+    <message>
+        <source>n_clusters</source>
+        <translation>簇数</translation>
+    </message>
+    <message>
+        <source>algorithm</source>
+        <translation>算法</translation>
+    </message>
+    <message>
+        <source>n_init</source>
+        <translation>初始化次数</translation>
+    </message>
+    <message>
+        <source>MiniBatchKMeans</source>
+        <translation>小批量K均值</translation>
+    </message>
+    <message>
+        <source>batch_size</source>
+        <translation>批大小</translation>
+    </message>
+    <message>
+        <source>DBSCAN</source>
+        <translation>DBSCAN</translation>
+    </message>
+    <message>
+        <source>eps</source>
+        <translation>邻域半径</translation>
+    </message>
+    <message>
+        <source>min_samples</source>
+        <translation>最少样本数</translation>
+    </message>
+    <message>
+        <source>HDBSCAN</source>
+        <translation>HDBSCAN</translation>
+    </message>
+    <message>
+        <source>min_cluster_size</source>
+        <translation>最小簇大小</translation>
+    </message>
+    <message>
+        <source>GaussianMixture</source>
+        <translation>高斯混合</translation>
+    </message>
+    <message>
+        <source>covariance_type</source>
+        <translation>协方差类型</translation>
+    </message>
+    <message>
+        <source>n_components</source>
+        <translation>成分数</translation>
+    </message>
+    <message>
+        <source>init_params</source>
+        <translation>初始化方法</translation>
+    </message>
+    <message>
+        <source>BayesianGaussianMixture</source>
+        <translation>贝叶斯高斯混合</translation>
+    </message>
+    <message>
+        <source>OPTICS</source>
+        <translation>OPTICS</translation>
+    </message>
+    <message>
+        <source>cluster_method</source>
+        <translation>簇提取方法</translation>
+    </message>
+    <message>
+        <source>xi</source>
+        <translation>xi</translation>
+    </message>
+    <message>
+        <source>SpectralClustering</source>
+        <translation>谱聚类</translation>
+    </message>
+    <message>
+        <source>assign_labels</source>
+        <translation>标签分配</translation>
+    </message>
+    <message>
+        <source>random_state</source>
+        <translation>随机种子</translation>
+    </message>
+    <message>
+        <source>MeanShift</source>
+        <translation>均值漂移</translation>
+    </message>
+    <message>
+        <source>bandwidth</source>
+        <translation>带宽</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>拟合</translation>
+    </message>
+    <message>
+        <source>Break</source>
+        <translation>中断</translation>
+    </message>
+    <message>
+        <source>idle...</source>
+        <translation>空闲...</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::classifier::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Methods</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>eps</source>
+        <translation>邻域半径</translation>
+    </message>
+    <message>
+        <source>min_samples</source>
+        <translation>最少样本数</translation>
+    </message>
+    <message>
+        <source>normalization</source>
+        <translation>标准化</translation>
+    </message>
+    <message>
+        <source>n_cluster</source>
+        <translation>簇数</translation>
+    </message>
+</context>
+<context>
+    <name>Clustering</name>
+    <message>
+        <source>Clustering Tools</source>
+        <translation>聚类工具</translation>
+    </message>
+    <message>
+        <source>Choose an X and a Y column of the sheet first.</source>
+        <translation>请先选择工作表的 X 列和 Y 列。</translation>
+    </message>
+    <message>
+        <source>start fitting: %1; method: %2</source>
+        <translation>开始拟合：%1；方法：%2</translation>
+    </message>
+    <message>
+        <source>No row of the columns %1 and %2 holds two numbers.</source>
+        <translation>列 %1 和列 %2 中没有一行同时含有两个数值。</translation>
+    </message>
+    <message>
+        <source>fitting...</source>
+        <translation>拟合中...</translation>
+    </message>
+    <message>
+        <source>Fitting stopped.</source>
+        <translation>拟合已中断。</translation>
+    </message>
+    <message>
+        <source>Fitting failed: %1</source>
+        <translation>拟合失败：%1</translation>
+    </message>
+    <message>
+        <source>Fitting finished!</source>
+        <translation>拟合完成！</translation>
+    </message>
+    <message>
+        <source>The sheet has no column %1 any more.</source>
+        <translation>工作表中已没有列 %1。</translation>
+    </message>
+    <message>
+        <source>Choose the X and Y columns and a method, set the method's parameters and press Fit. Record keeps the columns and the labels of the latest fit in a result sheet, several fits side by side; Apply adds that sheet to the table window's workbook. Rows with a missing value are left out and get no label.</source>
+        <translation>选择 X 列、Y 列和一种方法，设置该方法的参数后按“拟合”。“记录”把最近一次拟合的两列和标签存入结果工作表，多次拟合并排存放；“应用”把该工作表加入表格窗口的工作簿。含缺失值的行不参与拟合，也没有标签。</translation>
+    </message>
+</context>
+<context>
+    <name>VLMCluster</name>
+    <message>
+        <source>min_samples must be a whole number of at least 2; got %1.</source>
+        <translation>min_samples 必须是不小于 2 的整数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>min_samples must be no greater than the number of rows (%1); got %2.</source>
+        <translation>min_samples 不能大于行数（%1）；实为 %2。</translation>
+    </message>
+    <message>
+        <source>max_eps must be a number above 0.</source>
+        <translation>max_eps 必须是大于 0 的数。</translation>
+    </message>
+    <message>
+        <source>eps must be a number of at least 0; got %1.</source>
+        <translation>eps 必须是不小于 0 的数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>eps must be a number above 0; got %1.</source>
+        <translation>eps 必须是大于 0 的数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>min_samples must be a whole number of at least 1; got %1.</source>
+        <translation>min_samples 必须是不小于 1 的整数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>The settings of %1 must be a record, not %2.</source>
+        <translation>%1 的参数必须是一个记录，而不是 %2。</translation>
+    </message>
+    <message>
+        <source>%1 takes no setting '%2'.</source>
+        <translation>%1 没有参数“%2”。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 must be a whole number; got %3.</source>
+        <translation>%2 的 %1 必须是整数；实为 %3。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 must lie between %3 and %4; got %5.</source>
+        <translation>%2 的 %1 必须介于 %3 和 %4 之间；实为 %5。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 must be a number; got %3.</source>
+        <translation>%2 的 %1 必须是数；实为 %3。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 must lie %3%4, %5%6; got %7.</source>
+        <translation>%2 的 %1 必须在 %3%4, %5%6 内；实为 %7。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 must be one of %3; got %4.</source>
+        <translation>%2 的 %1 必须是 %3 之一；实为 %4。</translation>
+    </message>
+    <message>
+        <source>The method key must be a text, not %1.</source>
+        <translation>方法名必须是文本，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>Too many points to cluster.</source>
+        <translation>要聚类的点太多。</translation>
+    </message>
+    <message>
+        <source>There is no point to search.</source>
+        <translation>没有可搜索的点。</translation>
+    </message>
+    <message>
+        <source>Fitting the mixture model failed because some components have ill-defined empirical covariance (for instance caused by singleton or collapsed samples). Try to decrease the number of components, or increase reg_covar.</source>
+        <translation>混合模型拟合失败：某些成分的经验协方差无法确定（例如由单个样本或重合的样本造成）。请减少成分数，或增大 reg_covar。</translation>
+    </message>
+    <message>
+        <source>n_components must be a whole number of at least 1; got %1.</source>
+        <translation>n_components 必须是不小于 1 的整数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>There are %1 rows to cluster, fewer than the %2 components asked for.</source>
+        <translation>要聚类的行有 %1 行，少于所要求的 %2 个成分。</translation>
+    </message>
+    <message>
+        <source>tol must be a number of at least 0.</source>
+        <translation>tol 必须是不小于 0 的数。</translation>
+    </message>
+    <message>
+        <source>reg_covar must be a number of at least 0.</source>
+        <translation>reg_covar 必须是不小于 0 的数。</translation>
+    </message>
+    <message>
+        <source>max_iter must be a whole number of at least 0; got %1.</source>
+        <translation>max_iter 必须是不小于 0 的整数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>n_init must be a whole number of at least 1; got %1.</source>
+        <translation>n_init 必须是不小于 1 的整数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>n_clusters must be a whole number of at least 1; got %1.</source>
+        <translation>n_clusters 必须是不小于 1 的整数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>There are %1 rows to cluster, fewer than the %2 clusters asked for.</source>
+        <translation>要聚类的行有 %1 行，少于所要求的 %2 个簇。</translation>
+    </message>
+    <message>
+        <source>max_iter must be a whole number of at least 1; got %1.</source>
+        <translation>max_iter 必须是不小于 1 的整数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>The initial centres must be %1 rows of %2 values.</source>
+        <translation>初始中心必须是 %1 行、每行 %2 个值。</translation>
+    </message>
+    <message>
+        <source>batch_size must be a whole number of at least 1; got %1.</source>
+        <translation>batch_size 必须是不小于 1 的整数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>reassignment_ratio must be a number of at least 0.</source>
+        <translation>reassignment_ratio 必须是不小于 0 的数。</translation>
+    </message>
+    <message>
+        <source>The points to cluster need at least one column.</source>
+        <translation>要聚类的点至少需要一列。</translation>
+    </message>
+    <message>
+        <source>The points to cluster hold a missing or infinite value.</source>
+        <translation>要聚类的点中含有缺失值或无穷大。</translation>
+    </message>
+    <message>
+        <source>%1 needs at least %2 rows to cluster; there are %3.</source>
+        <translation>%1 至少需要 %2 行才能聚类；现有 %3 行。</translation>
+    </message>
+    <message>
+        <source>min_cluster_size must be a whole number of at least 2; got %1.</source>
+        <translation>min_cluster_size 必须是不小于 2 的整数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>The spectral embedding did not converge.</source>
+        <translation>谱嵌入未收敛。</translation>
+    </message>
+    <message>
+        <source>Spectral clustering compares every row with every other: at most %1 rows, not %2.</source>
+        <translation>谱聚类要把每一行与其他所有行比较：最多 %1 行，而不是 %2 行。</translation>
+    </message>
+    <message>
+        <source>gamma must be a number above 0.</source>
+        <translation>gamma 必须是大于 0 的数。</translation>
+    </message>
+    <message>
+        <source>bandwidth must be a number above 0; got %1.</source>
+        <translation>bandwidth 必须是大于 0 的数；实为 %1。</translation>
+    </message>
+    <message>
+        <source>No point was within bandwidth=%1 of any seed. Try a larger bandwidth.</source>
+        <translation>没有点落在任何种子的 bandwidth=%1 范围内。请增大带宽。</translation>
+    </message>
+    <message>
+        <source>quantile must lie between 0 and 1.</source>
+        <translation>quantile 必须介于 0 和 1 之间。</translation>
     </message>
 </context>
 </TS>

@@ -85,8 +85,8 @@ TEST(MainConstruction, NewProjectOfOneFolderWithItsTableGroupCurrent)
 TEST(MainConstruction, EveryCallbackIsResolvedButThoseOfWindowsStillToCome)
 {
     Window w;
-    // The toolbox and cluster windows and the console bring these.
-    QStringList later{"cluster", "openmanualsignalanalysiswidgetV2", "openIPython", "opentestmodel"};
+    // The toolbox window and the console bring these.
+    QStringList later{"openmanualsignalanalysiswidgetV2", "openIPython", "opentestmodel"};
     QStringList unresolved = w->unresolvedCallbacks();
     unresolved.removeDuplicates();
     unresolved.sort();
