@@ -202,6 +202,28 @@ TEST(ClusterForm, InChineseTheCaptionsAndMessagesAreTranslatedAndTheValuesAreNot
     QCoreApplication::removeTranslator(&zh);
 }
 
+TEST(ClusterForm, AnOpenWindowFollowsASwitchOfTheLanguage)
+{
+    Tool t(sheet(3));
+    t->kmeans_ncluster->setValue(4);
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    QCoreApplication::processEvents();   // the switch arrives as a posted event
+    EXPECT_EQ(t->windowTitle(), zh.translate("Clustering", "Clustering Tools"));
+    EXPECT_EQ(t->pbt_fit->text(), zh.translate("ClusterLayout", "Fit"));
+    EXPECT_EQ(t->labelmsg->text(), zh.translate("ClusterLayout", "idle..."));
+    // What the window holds stays: its data source, the page's values.
+    EXPECT_EQ(t->lineEdit_datasource->text(), "F1_Table_T1");
+    EXPECT_EQ(t->kmeans_ncluster->value(), 4);
+    EXPECT_EQ(t->kmeansparm().at("init"), Value("k-means++"));
+    QCoreApplication::removeTranslator(&zh);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t->windowTitle(), "Clustering Tools");
+    EXPECT_EQ(t->pbt_fit->text(), "Fit");
+    EXPECT_EQ(t->lineEdit_datasource->text(), "F1_Table_T1");
+}
+
 TEST(ClusterTool, OpensOnTheSheetsFirstTwoColumns)
 {
     Tool t;

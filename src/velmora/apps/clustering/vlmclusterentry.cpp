@@ -183,6 +183,12 @@ void Clustering::runfit()
     setFitting(true);
 }
 
+void Clustering::retranslate()
+{
+    setWindowTitle(text("Clustering Tools"));
+    labelmsg->setText(fitting() ? text("fitting...") : QCoreApplication::translate("ClusterLayout", "idle..."));
+}
+
 void Clustering::setFitting(bool on)
 {
     pbt_fit->setEnabled(!on);

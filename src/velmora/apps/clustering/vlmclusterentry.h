@@ -92,6 +92,9 @@ signals:
     // A fit ended: finished, stopped or failed.
     void fitEnded();
 
+protected:
+    void retranslate() override;
+
 private:
     void showHelp();
     void setFitting(bool on);

@@ -6,6 +6,7 @@
 #include "velmora/apps/visualization/figureentry.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QTabBar>
 
@@ -30,6 +31,20 @@ ClusterWidget::ClusterWidget(QWidget *parent, const Record &info_) : QDialog(par
 }
 
 void ClusterWidget::updateui(int index) { tabWidget->setCurrentIndex(index); }
+
+void ClusterWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        // The form puts back its own texts, the data source's included.
+        const QString source = lineEdit_datasource->text();
+        const QString message = labelmsg->text();
+        retranslateUi(this);
+        lineEdit_datasource->setText(source);
+        labelmsg->setText(message);
+        retranslate();
+    }
+    QDialog::changeEvent(event);
+}
 
 void ClusterWidget::updateplot(const vlmfig::RoleData &data)
 {

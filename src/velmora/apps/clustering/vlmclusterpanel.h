@@ -53,6 +53,12 @@ public:
     Record OPTICSparm() const;
     Record SpectralClusteringparm() const;
     Record MeanShiftparm() const;
+
+protected:
+    // A switch of the interface language: the form's texts, then retranslate().
+    void changeEvent(QEvent *event) override;
+    // The texts the window sets beside its form's.
+    virtual void retranslate() {}
 };
 
 } // namespace velmora
