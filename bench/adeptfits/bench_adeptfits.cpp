@@ -17,6 +17,8 @@
 
 #include "dsp/parallel.h"
 
+#include "../benchsupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -140,28 +142,13 @@ res.tofile(out)
 print(elapsed)
 )";
 
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nan("");
-    return QString::fromLatin1(f.readAll()).section(' ', 0, 0).toDouble();
-}
-
 // FNV-1a over the bits of every fitted value.
 std::uint64_t fingerprint(const std::vector<adepttwostate::TwoStateFit> &fits)
 {
-    std::uint64_t h = 1469598103934665603ull;
+    bench::Fingerprint h;
     for (const auto &f : fits)
-        for (double d : f.solver.params.values()) {
-            std::uint64_t bits;
-            std::memcpy(&bits, &d, sizeof bits);
-            for (int k = 0; k < 8; ++k) {
-                h ^= (bits >> (8 * k)) & 0xffu;
-                h *= 1099511628211ull;
-            }
-        }
-    return h;
+        h.add(std::span<const double>(f.solver.params.values()));
+    return h.value();
 }
 
 double median(std::vector<double> v)
@@ -173,7 +160,7 @@ double median(std::vector<double> v)
 
 int benchKind(Kind kind, const char *label, int events, int pyEvents)
 {
-    const double load = loadAverage();
+    const double load = bench::loadAverage();
     const std::vector<Window> ws = makeWindows(events, kind);
     std::vector<adepttwostate::TwoStateFit> fits(ws.size());
     const auto fitRange = [&](std::size_t from, std::size_t to) {

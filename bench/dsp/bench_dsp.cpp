@@ -19,6 +19,8 @@
 #include "dsp/spectral.h"
 #include "dsp/wavelets.h"
 
+#include "../benchsupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -68,19 +70,11 @@ for _ in range(calls):
 print(' '.join(repr(t) for t in times), resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, 0)
 )";
 
-// FNV-1a over the bits of a result.
-std::uint64_t fingerprint(std::span<const double> v)
+std::uint64_t fingerprintOf(std::span<const double> v)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    for (double d : v) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        for (int k = 0; k < 8; ++k) {
-            h ^= (bits >> (8 * k)) & 0xffu;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
+    velmora::bench::Fingerprint f;
+    f.add(v);
+    return f.value();
 }
 
 // One operation `calls` times in this process; prints the times, the peak memory
@@ -116,7 +110,7 @@ int runOne(const std::string &op, std::size_t n, int calls, int threads)
     }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    std::printf("%ld %llu\n", u.ru_maxrss, (unsigned long long)fingerprint(last));
+    std::printf("%ld %llu\n", u.ru_maxrss, (unsigned long long)fingerprintOf(last));
     return 0;
 }
 
@@ -158,15 +152,6 @@ bool collect(const QString &program, const QStringList &args, Sample &s)
     return true;
 }
 
-// The one-minute load average of the machine.
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nan("");
-    return QString::fromLatin1(f.readAll()).section(' ', 0, 0).toDouble();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -205,7 +190,7 @@ int main(int argc, char **argv)
         for (const auto &[key, label] : rows) {
             if (!only.isEmpty() && !only.contains(QString::fromUtf8(key)))
                 continue;
-            const double load = loadAverage();
+            const double load = velmora::bench::loadAverage();
             Sample ours, py;
             const QString sn = QString::number(n), sc = QString::number(kCalls);
             std::vector<double> paired;

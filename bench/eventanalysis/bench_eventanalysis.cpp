@@ -22,6 +22,8 @@
 
 #include "dsp/parallel.h"
 
+#include "../benchsupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -131,36 +133,20 @@ for _ in range(calls):
 print(' '.join(repr(v) for v in ts), resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, len(g))
 )";
 
-double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nan("");
-    return QString::fromLatin1(f.readAll()).section(' ', 0, 0).toDouble();
-}
-
 // FNV-1a over the candidate groups' points: what the pass finds, which a change of
 // speed must leave as it is.
 std::uint64_t groupFingerprint(const std::vector<Group> &groups, std::size_t extremes)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    auto add = [&h](std::uint64_t bits) {
-        for (int k = 0; k < 8; ++k) {
-            h ^= (bits >> (8 * k)) & 0xffu;
-            h *= 1099511628211ull;
-        }
-    };
-    add(extremes);
+    bench::Fingerprint f;
+    f.add(std::uint64_t(extremes));
     for (const Group &g : groups) {
-        add(g.size());
+        f.add(std::uint64_t(g.size()));
         for (const Point &p : g) {
-            std::uint64_t bits;
-            std::memcpy(&bits, &p.current, sizeof bits);
-            add(std::uint64_t(p.time));
-            add(bits);
+            f.add(std::uint64_t(p.time));
+            f.add(p.current);
         }
     }
-    return h;
+    return f.value();
 }
 
 int benchCandidates(std::vector<std::size_t> sizes)
@@ -174,7 +160,7 @@ int benchCandidates(std::vector<std::size_t> sizes)
                 "ours 8 [s]", "numpy [s]", "1: MS/s", "8: MS/s", "np: MS/s", "best", "median", "ours MB", "numpy MB",
                 "fingerprint");
     for (std::size_t n : sizes) {
-        const double load = loadAverage();
+        const double load = bench::loadAverage();
         std::size_t planted = 0;
         const std::vector<double> x = trace(n, &planted);
         std::uint64_t fp = 0;
