@@ -33,7 +33,7 @@ const QSet<QString> &pendingOperations()
         QStringLiteral("datadetrend"),    QStringLiteral("allpointhist"),     QStringLiteral("ivcurve"),
         QStringLiteral("dropdatamultirange"),
         QStringLiteral("denoise"),        QStringLiteral("filter"),           QStringLiteral("fitbaseline"),
-        QStringLiteral("superlesTimeFreq"), QStringLiteral("transtomanual"),
+        QStringLiteral("superlesTimeFreq"),
     };
     return names;
 }
@@ -117,6 +117,8 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { signaltransfer->tomusic(); };
     if (name == u"openParmDialog")
         return [this] { openParmDialog(); };
+    if (name == u"transtomanual")
+        return [this] { transtomanual(); };
     if (pendingOperations().contains(name))
         return std::function<void()>();
     return SampleRecordPanel::operation(name);
