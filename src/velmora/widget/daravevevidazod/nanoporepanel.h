@@ -171,6 +171,9 @@ public:
 
     // ---- the signal view (signalview.cpp) -------------------------------------------------------
     void signalviewupdate();
+    // Makes the row of the signal list current and shows its signal (also when the row
+    // was current already); an empty list clears the view.
+    void selectRow(int row);
     void updateplot();
     void clearplot();
     void plotrawdata();
@@ -205,9 +208,7 @@ private:
     void showModel(std::shared_ptr<nanoporestore::SignalModel> model);
     // The result table view shows the current signal's table.
     void refreshTable();
-    // Makes the row of the signal list current and shows its signal (also when the row
-    // was current already); an empty list clears the view.
-    void selectRow(int row);
+
     bool hasCurrentSignal() const;
     // The pyramid of the whole trace, made once per trace.
     std::shared_ptr<trace::MinMaxPyramid> tracePyramid();

@@ -249,7 +249,7 @@ void ToolboxPlot::setHovered(int index)
             return;
         hover_ = addGraph();
         hover_->setLineStyle(QCPGraph::lsNone);
-        hover_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QPen(Qt::green), QBrush(Qt::red), 10));
+        hover_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::green), QBrush(Qt::red), 10));
     }
     hover_->data()->clear();
     if (index >= 0 && points_ && index < points_->dataCount()) {
@@ -266,7 +266,7 @@ void ToolboxPlot::markPoint(int index)
     if (!marked_) {
         marked_ = addGraph();
         marked_->setLineStyle(QCPGraph::lsNone);
-        marked_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QPen(Qt::blue, 1), QBrush(Qt::red), 10));
+        marked_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::blue, 1), QBrush(Qt::red), 10));
     }
     const auto it = points_->data()->at(index);
     marked_->addData(it->key, it->value);

@@ -62,8 +62,9 @@ double cellAt(const frame::DataFrame &table, std::int64_t row, const char *colum
     return table.iat(row, j).toDouble();
 }
 
-// The signals of an analysis's result table, by the model's family.
-std::vector<std::pair<QString, SignalArray>> analysisSignals(const QString &model, const frame::DataFrame &table,
+} // namespace
+
+std::vector<std::pair<QString, SignalArray>> signalsOfResult(const QString &model, const frame::DataFrame &table,
                                                              double fs)
 {
     std::vector<std::pair<QString, SignalArray>> out;
@@ -89,6 +90,8 @@ std::vector<std::pair<QString, SignalArray>> analysisSignals(const QString &mode
     }
     return out;
 }
+
+namespace {
 
 // The rate as the engine's integer parameters take it: a whole number when it is one.
 Value rateValue(double fs)
@@ -231,7 +234,7 @@ void RunBatch::runnanoporeanalysis()
         else
             result->fitdata = trace_.copy();
         result->htinfo = r.header;
-        result->signallist = analysisSignals(result->fitmode, r.result, fs_);
+        result->signallist = signalsOfResult(result->fitmode, r.result, fs_);
         result->notes = r.notes;
         result->flag = true;
         result->message = QStringLiteral("Success");
@@ -307,7 +310,8 @@ void RunBatch::runidms()
                 if (!r.ok || qint64(r.fitdata.size()) != b - a)
                     continue;
                 std::copy(r.fitdata.begin(), r.fitdata.end(), fit.begin() + a);
-                result->tables.emplace_back(s.key, r.result);
+                // Result tables hold 64-bit floats, as every other table of the toolbox.
+                result->tables.emplace_back(s.key, r.result.astype(frame::DType::Float64));
             } catch (const stepreply::RunStopped &) {
                 throw;
             } catch (const std::exception &e) {

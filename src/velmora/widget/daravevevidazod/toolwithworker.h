@@ -66,6 +66,20 @@ struct BatchOutcome {
 // IDMS columns, columns A to J, cells of at most 20 characters.
 frame::DataFrame idmsHeaderTable(const QString &unit);
 
+// The signals of an analysis's result table: for the single-step family one per row
+// (key "signal<label>", its table that row labelled 0), for "multistepsvlm" one per
+// signal label (ascending; all its rows, labelled from 0), for other models none. A
+// span runs from int(InitialTime / 1000 * fs) to int((InitialTime + Time) / 1000 * fs).
+std::vector<std::pair<QString, nanoporestore::SignalArray>> signalsOfResult(const QString &model,
+                                                                            const frame::DataFrame &table, double fs);
+
+// The signals of an analysis's result table: for the single-step family one per row
+// (key "signal<label>", its table that row labelled 0), for "multistepsvlm" one per
+// signal label (ascending; all its rows, labelled from 0), for other models none. A
+// span runs from int(InitialTime / 1000 * fs) to int((InitialTime + Time) / 1000 * fs).
+std::vector<std::pair<QString, nanoporestore::SignalArray>> signalsOfResult(const QString &model,
+                                                                            const frame::DataFrame &table, double fs);
+
 // The per-signal rule of the batches that go signal by signal: input 1 every signal, 2
 // those with a result table, 3 those whose table marks a row with 1; 0 and any other
 // value none.
