@@ -16,3 +16,14 @@ velmora_add_test(test_toolbox
 # Renders the window and its dialogs for looking at them: velmora_toolbox_preview <prefix> [--chinese]
 add_executable(velmora_toolbox_preview ${_tt}/toolbox_preview.cpp)
 target_link_libraries(velmora_toolbox_preview PRIVATE velmora_toolbox velmora_config Qt6::Test)
+
+# The toolbox opened from the main window and its result filed in the project.
+velmora_add_test(test_toolbox_main
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/extraction/extractionfixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/extraction/mainroad.cpp
+    ${_tt}/toolboxfixture.cpp
+    ${_tt}/main_test.cpp
+  DEPS velmora_app velmora_toolbox velmora_signalwindow velmora_extraction velmora_tabular velmora_tdms Qt6::Test)

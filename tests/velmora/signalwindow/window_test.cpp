@@ -91,6 +91,8 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
     offered << "actiondenoise" << "actiondfilter" << "actionfitbaseline" << "actiondropdata" << "actionDetrend";
     // Expressions, joined sweeps and the table, MATLAB and sound transfers.
     offered << "actioneval" << "actionconcat" << "actiontranstotb" << "actiontomat" << "actiontomusic";
+    // The hand-off to the nanopore toolbox.
+    offered << "actiontomanul";
     // The event extraction ("Nanopore").
     const QStringList extraction{"actionnanoporeanalysis"};
     for (QAction *a : w.actioncontainer) {

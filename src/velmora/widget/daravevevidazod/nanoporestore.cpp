@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "core/versionorder.h"
+#include "dsp/parallel.h"
 #include "dsp/spectral.h"
 #include "frame/excel.h"
 #include "frame/reshape.h"
@@ -470,11 +471,31 @@ void SignalModel::resetyallsignal()
     resetfitdata();
 }
 
+namespace {
+
+// An independent copy of a trace. A long float64 trace (what the sampled-signal window
+// hands over) is copied on all cores into pages faulted in on the worker threads: a
+// trace of 10^8 samples is copied in a fraction of the time one thread needs.
+NdArray copyTrace(const NdArray &trace)
+{
+    constexpr size_t kParallel = size_t(1) << 20;
+    if (trace.dtype() != DType::Float64 || trace.ndim() != 1 || trace.size() < kParallel)
+        return trace.copy();
+    std::vector<double> out = dsp::newArray(trace.size());
+    const double *src = trace.data<double>();
+    dsp::parallelFor(trace.size(), kParallel, [&](size_t a, size_t b) {
+        std::memcpy(out.data() + a, src + a, (b - a) * sizeof(double));
+    });
+    return NdArray::fromVector(std::move(out));
+}
+
+} // namespace
+
 void SignalModel::resetfitdata()
 {
     if (!rawdata_)
         throw TypeError(QStringLiteral("the model holds no trace to copy"));
-    fitdata_ = rawdata_->copy();
+    fitdata_ = copyTrace(*rawdata_);
 }
 
 void SignalModel::updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits)
