@@ -52,6 +52,10 @@ TEST(ToolboxShell, ActionsToolBarsAndTitleBeforeAnyTrace)
     }
     EXPECT_EQ(w.actioncontainer["actionloadmodel"]->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_TRUE(w.actioncontainer["actionManualAdd"]->isCheckable());
+    QStringList exports;
+    for (QAction *a : w.menuContainer["menuExport"]->actions())
+        exports << a->objectName();
+    EXPECT_EQ(exports, QStringList({"actionResult", "actionexportmarkerSinal", "actionExportRawData"}));
     EXPECT_FALSE(w.pbt_autofind->isEnabled());
     EXPECT_TRUE(w.dockWidget->isHidden());
     // Nothing to act on yet: the analysis says why.

@@ -51,7 +51,8 @@ const std::vector<ToolboxAction> &toolboxActionTable()
         {"actionquerymarksig", T("query"), false, false, "querymarksignal", "query", nullptr},
         {"actionunmarksig", T("Unmark"), false, false, "unmarksignalall", nullptr, nullptr},
         {"actionResult", T("Result"), true, false, "exportTableResult", "show-table", nullptr},
-        {"actionexportmarkerSinal", T("ExportMS"), false, false, "exportmarkersignal", nullptr, nullptr},
+        // The export of marked stages has its place in the Export menu.
+        {"actionexportmarkerSinal", T("ExportMS"), true, false, "exportmarkersignal", nullptr, nullptr},
         {"actionExportRawData", T("ExportRawData"), true, false, "exportRawData", nullptr, nullptr},
         {"actionShowIPY", T("ShowIPY"), false, false, "startipythgon", "iPython", nullptr},
         {"actionInfoFig", T("InfoFig"), false, false, "buildstaticsFigure", "infochart", nullptr},

@@ -30,7 +30,6 @@ Q_LOGGING_CATEGORY(logger, "velmora.widget.daravevevidazod.nanoporepanel")
 
 const char *const kContext = "DaraveveVidaZod";
 
-QString tr_(const char *text) { return QCoreApplication::translate(kContext, text); }
 
 const char *const kModelFilter = "Velmora Nanopore Model (*.vlmmd)";
 
@@ -61,17 +60,17 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
     dockWidget->setWindowTitle(QStringLiteral("IPYConsole"));
 
     // Hand edits of steps are undone and redone within the window.
-    QAction *undo = undoStack.createUndoAction(this, tr_("Undo"));
+    QAction *undo = undoStack.createUndoAction(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Undo"));
     undo->setObjectName(QStringLiteral("actionUndo"));
     undo->setShortcut(QKeySequence::Undo);
     addAction(undo);
-    QAction *redo = undoStack.createRedoAction(this, tr_("Redo"));
+    QAction *redo = undoStack.createRedoAction(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Redo"));
     redo->setObjectName(QStringLiteral("actionRedo"));
     redo->setShortcuts({QKeySequence::Redo, QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     addAction(redo);
 
     // A run can be stopped from beside its progress bar.
-    stopButton = new QPushButton(tr_("Cancel"), statusbar);
+    stopButton = new QPushButton(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Cancel"), statusbar);
     stopButton->setObjectName(QStringLiteral("stopButton"));
     stopButton->setMaximumHeight(25);
     stopButton->hide();
@@ -91,7 +90,7 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
             return;
         StepState before = std::move(*dragBefore_);
         dragBefore_.reset();
-        pushStepEdit(tr_("Move step line"), std::move(before));
+        pushStepEdit(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Move step line"), std::move(before));
     });
 }
 
@@ -157,16 +156,16 @@ bool DaraveveVidaZod::guard(const QString &action, const std::function<void()> &
     }
 }
 
-void DaraveveVidaZod::alert(const QString &text) { dialogs().information(this, tr_("Alert"), text); }
+void DaraveveVidaZod::alert(const QString &text) { dialogs().information(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Alert"), text); }
 
-void DaraveveVidaZod::notice(const QString &text) { dialogs().information(this, tr_("Notice"), text); }
+void DaraveveVidaZod::notice(const QString &text) { dialogs().information(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Notice"), text); }
 
 // ---- accessors ------------------------------------------------------------------------------
 
 const nanoporestore::SignalModel &DaraveveVidaZod::model() const
 {
     if (!signalmodel)
-        throw ValueError(tr_("The toolbox holds no trace yet: open one from a sampled signal or load a model file."));
+        throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod", "The toolbox holds no trace yet: open one from a sampled signal or load a model file."));
     return *signalmodel;
 }
 
@@ -265,7 +264,7 @@ void DaraveveVidaZod::alysisDialog()
     } else if (name == u"IDMS") {
         if (m.size() == 0) {
             statusbar->progressbar->hide();
-            alert(tr_("Before IDMS, need run cutsignal first!"));
+            alert(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Before IDMS, need run cutsignal first!"));
             return;
         }
         launch(*parm, &toolwithworker::RunBatch::runidms, false);
@@ -331,7 +330,7 @@ void DaraveveVidaZod::extractionCallback(bool flag, const QString &msg)
     } else if (flag) {
         // "Finished", then what the engine says beyond its tables (nothing found, events
         // left out, fits that did not converge).
-        notice((QStringList{tr_("Finished")} + lastNotes_).join(u'\n'));
+        notice((QStringList{DaraveveVidaZodUi::translate("DaraveveVidaZod", "Finished")} + lastNotes_).join(u'\n'));
     } else {
         alert(QCoreApplication::translate(kContext, msg.toUtf8().constData()));
     }
@@ -388,7 +387,7 @@ void DaraveveVidaZod::stopbatch()
 frame::DataFrame DaraveveVidaZod::builtresult() const
 {
     if (model().resultsize() == 0)
-        throw ValueError(tr_("No signal has a result table yet: analyse the trace or confirm the steps of a signal first."));
+        throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod", "No signal has a result table yet: analyse the trace or confirm the steps of a signal first."));
     return signalmodel->builtresult();
 }
 
@@ -431,7 +430,7 @@ void DaraveveVidaZod::exportTableResult()
             return;
         }
     }
-    statusbar->showMessage(tr_("export Table Result Finished!"));
+    statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "export Table Result Finished!"));
 }
 
 void DaraveveVidaZod::exportRawData()
@@ -448,7 +447,7 @@ void DaraveveVidaZod::exportRawData()
         alert(report.message);
         return;
     }
-    statusbar->showMessage(tr_("exportRawData Finished!"));
+    statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "exportRawData Finished!"));
 }
 
 // ---- signal list editing -------------------------------------------------------------------------
@@ -472,7 +471,7 @@ void DaraveveVidaZod::selectRow(int row)
 std::pair<double, double> DaraveveVidaZod::getmask() const
 {
     if (!lr)
-        throw ValueError(tr_("There is no region to cut: switch on \"Manual\" first."));
+        throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod", "There is no region to cut: switch on \"Manual\" first."));
     return lr->getRegion();
 }
 
@@ -496,7 +495,7 @@ void DaraveveVidaZod::deletesignal()
 {
     model();
     if (!hasCurrentSignal()) {
-        statusbar->showMessage(tr_("Select a signal to delete."));
+        statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Select a signal to delete."));
         return;
     }
     const int row = int(signalmodel->datalist().indexOf(*signalmodel->currentindex()));
@@ -562,7 +561,7 @@ void DaraveveVidaZod::savemodel()
         return;
     }
     signalmodel->savemodelv2(chosen);
-    notice(tr_("Model save finished!"));
+    notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Model save finished!"));
     updatewindowTitle();
 }
 
@@ -585,7 +584,7 @@ void DaraveveVidaZod::loadmodelfile(const QString &path)
             read.message == QCoreApplication::translate("SignalModel", "Model version < 2.3.0. Please use the previous toolbox.");
         if (unversioned) {
             logging::printLine(QStringLiteral("old model"));
-            notice(tr_("Model version < 2.3.0. Pleause use the previous toolbox. "));
+            notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Model version < 2.3.0. Pleause use the previous toolbox. "));
         } else {
             alert(read.message);
         }
@@ -597,7 +596,7 @@ void DaraveveVidaZod::loadmodelfile(const QString &path)
     savefilename = path;
     workfolder = QFileInfo(path).absolutePath();
     updatewindowTitle();
-    notice(tr_("Model Load succeed!"));
+    notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Model Load succeed!"));
 }
 
 // ---- the pyramid of the whole trace ----------------------------------------------------------------
@@ -606,7 +605,7 @@ std::shared_ptr<trace::MinMaxPyramid> DaraveveVidaZod::tracePyramid()
 {
     const nanoporestore::SignalModel &m = model();
     if (!m.rawdata())
-        throw ValueError(tr_("The toolbox holds no trace yet: open one from a sampled signal or load a model file."));
+        throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod", "The toolbox holds no trace yet: open one from a sampled signal or load a model file."));
     if (!pyramid_ || !pyramidTrace_.sharesStorageWith(*m.rawdata())) {
         pyramidTrace_ = *m.rawdata();
         pyramid_ = std::make_shared<trace::MinMaxPyramid>(pyramidTrace_);

@@ -25,7 +25,6 @@ namespace velmora {
 
 namespace {
 
-QString tr_(const char *text) { return QCoreApplication::translate("DaraveveVidaZod", text); }
 
 std::vector<double> columnOf(const frame::DataFrame &table, const char *name)
 {
@@ -163,7 +162,7 @@ void DaraveveVidaZod::exportmarkersignal()
 {
     const std::vector<MarkerSegment> segments = getmarkersignal();
     if (segments.empty()) {
-        notice(tr_("No stage is marked: nothing was exported."));
+        notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "No stage is marked: nothing was exported."));
         return;
     }
     if (workfolder.isEmpty())
@@ -171,7 +170,7 @@ void DaraveveVidaZod::exportmarkersignal()
     for (const MarkerSegment &segment : segments)
         stepreply::writeMatrixMat(QDir(workfolder).filePath(segment.name + QStringLiteral(".mat")), "f", segment.data, 1,
                                   segment.data.size());
-    notice(tr_("Export markersignal finished!"));
+    notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Export markersignal finished!"));
 }
 
 void DaraveveVidaZod::exportRTstate()

@@ -24,7 +24,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(logger, "velmora.widget.daravevevidazod.signalview")
 
-QString tr_(const char *text) { return QCoreApplication::translate("DaraveveVidaZod", text); }
 
 const QColor kPointColor(0x1f, 0x77, 0xb4, 0xff);
 
@@ -217,13 +216,13 @@ void DaraveveVidaZod::updateplot()
         pw->setXLimits(t.front(), t.back());
         pw->setXRange(t.front(), t.back());
     }
-    pw->setAxisLabels(tr_("Current"), m.unit, tr_("Time"), QStringLiteral("s"));
+    pw->setAxisLabels(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Current"), m.unit, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Time"), QStringLiteral("s"));
 
     const nanoporestore::SignalArray s = m.currentsignal();
     if (!s.signal()) {
         if (!notEditable(mode))
             pw->setPickable(true);
-        statusbar->showMessage(tr_("%1, unextracted").arg(*m.currentindex()));
+        statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "%1, unextracted").arg(*m.currentindex()));
         return;
     }
     const QPen fitPen(QColor(0xff, 0x7f, 0x0e, 0xcc), 5, Qt::SolidLine);
@@ -236,7 +235,7 @@ void DaraveveVidaZod::updateplot()
         fitplotitem = pw->addCurve(t, fitColumn(*m.fitdata(), w.start, w.stop, 0), fitPen);
         pw->addCurve(t, fitColumn(*m.fitdata(), w.start, w.stop, m.fitdata()->ndim() == 2 ? 1 : 0), secondPen);
     }
-    statusbar->showMessage(tr_("Signal%1,extracted!").arg(*m.currentindex()));
+    statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Signal%1,extracted!").arg(*m.currentindex()));
     if (editermode() && !notEditable(mode))
         buildSigLine();
 }
@@ -253,7 +252,7 @@ void drawWholeTrace(DaraveveVidaZod &w, const std::shared_ptr<trace::MinMaxPyram
     const qint64 n = w.traceSize();
     if (n > 0)
         w.pw->setXLimits(m.timeAt(0), m.timeAt(n - 1));
-    w.pw->setAxisLabels(tr_("Current"), m.unit, tr_("Time"), QStringLiteral("s"));
+    w.pw->setAxisLabels(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Current"), m.unit, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Time"), QStringLiteral("s"));
     w.pw->autorange();
 }
 } // namespace
@@ -484,7 +483,7 @@ void DaraveveVidaZod::updatetimesteps(TraceLine *)
     } catch (const std::exception &e) {
         // A stage dragged empty: the table keeps what this run wrote before it; the next
         // move of a line runs the editor again.
-        const QString message = tr_("A stage holds no samples; move its time line back.");
+        const QString message = DaraveveVidaZodUi::translate("DaraveveVidaZod", "A stage holds no samples; move its time line back.");
         qCInfo(logger).noquote() << message << (dynamic_cast<const Error *>(&e) ? static_cast<const Error &>(e).message() : QString());
         statusbar->showMessage(message);
         return;
@@ -566,7 +565,7 @@ void DaraveveVidaZod::pointdbclicked(int index)
     if (!scatteritem || index < 0 || index >= scatteritem->dataCount())
         return;
     if (singleStepModel(m.fitmode()) && temppoint.size() >= 2) {
-        alert(tr_("In single step model only 2 boundary point needed!"));
+        alert(DaraveveVidaZodUi::translate("DaraveveVidaZod", "In single step model only 2 boundary point needed!"));
         return;
     }
     pw->markPoint(index);
@@ -609,7 +608,7 @@ void DaraveveVidaZod::generatesteps()
     if (signal.signal())
         return;
     if (temppoint.size() < 2) {
-        alert(tr_("only one boundary!"));
+        alert(DaraveveVidaZodUi::translate("DaraveveVidaZod", "only one boundary!"));
         return;
     }
     std::vector<qint64> P;
@@ -670,7 +669,7 @@ void DaraveveVidaZod::generatesteps()
     updatestatus();
     listView->viewport()->update();
     updateplot();
-    pushStepEdit(tr_("Confirm steps"), std::move(before));
+    pushStepEdit(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Confirm steps"), std::move(before));
 }
 
 // ---- undo of hand edits of steps ------------------------------------------------------------------------------

@@ -32,8 +32,6 @@ namespace nptbdialog {
 
 namespace {
 
-QString trUi(const char *text) { return QCoreApplication::translate("DaraveveVidaZodUi", text); }
-
 const QStringList &writableSuffixes()
 {
     static const QStringList s{".csv", ".txt", ".xlsx", ".npy", ".mat"};
@@ -93,7 +91,7 @@ ExportTableDialog::ExportTableDialog(QWidget *parent, const QString &folder) : Q
 {
     setupUi(this);
     setWindowModality(Qt::NonModal);
-    setWindowTitle(trUi("Export Result Table"));
+    setWindowTitle(QCoreApplication::translate("DaraveveVidaZodUi", "Export Result Table"));
     saveFileName = [](QWidget *p, const QString &caption, const QString &path, const QString &filter) {
         return QFileDialog::getSaveFileName(p, caption, path, filter);
     };
@@ -156,7 +154,7 @@ ExportRawdataDialog::ExportRawdataDialog(QWidget *parent, const QString &folder)
 {
     setupUi(this);
     setWindowModality(Qt::NonModal);
-    setWindowTitle(trUi("Export Rawdata"));
+    setWindowTitle(QCoreApplication::translate("DaraveveVidaZodUi", "Export Rawdata"));
     saveFileName = [](QWidget *p, const QString &caption, const QString &path, const QString &filter) {
         return QFileDialog::getSaveFileName(p, caption, path, filter);
     };
