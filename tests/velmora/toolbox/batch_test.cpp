@@ -3,6 +3,7 @@
 #include "toolboxfixture.h"
 
 #include "../eventanalysis/synthetic.h"
+#include "../extraction/extractionfixture.h"
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 
@@ -254,6 +255,49 @@ TEST(RunBatchFrame, SelectionRuleAndProgress)
     EXPECT_EQ(toolwithworker::loopProgress(3, 4), 75);
     EXPECT_EQ(toolwithworker::loopProgress(2, 3), 66);
     EXPECT_EQ(toolwithworker::loopProgress(0, 0), 0);
+}
+
+TEST(ToolboxWorkers, TheModulesOwnExtractionAndCuttingThreads)
+{
+    std::vector<std::pair<qint64, qint64>> events;
+    const std::vector<float> samples = test::plantedSamples(30000, 5000, &events);
+    Record parm = analysisRecord("singleStepOriginal");
+    parm.insert("data", NumArray(samples.begin(), samples.end()));
+    parm.insert("fs", 100000);
+    parm.insert("unit", "pA");
+    parm.insert("initialTime", 0.0);
+    for (bool broken : {false, true}) {
+        Record run = parm;
+        if (broken)
+            run.remove("fluctuation");
+        nanoporepanel::WorkerExtraction worker(run);
+        std::optional<std::tuple<bool, QString, bool>> got;
+        QObject::connect(&worker, &nanoporepanel::WorkerExtraction::_triger, &worker,
+                         [&](bool f, const QString &m, std::shared_ptr<const stepreply::AnalysisResult> r) {
+                             got = std::make_tuple(f, m, r && r->events == qint64(events.size()));
+                         });
+        worker.start();
+        ASSERT_TRUE(test::waitFor([&] { return bool(got); }));
+        worker.wait();
+        EXPECT_EQ(std::get<0>(*got), !broken);
+        EXPECT_EQ(std::get<2>(*got), !broken);
+        if (broken) {
+            EXPECT_TRUE(std::get<1>(*got).contains("fluctuation")) << std::get<1>(*got).toStdString();
+        }
+    }
+    Record cut = parm;
+    cut.insert("path", QString());
+    nanoporepanel::WorkerCutsignal cutter(cut, false);
+    EXPECT_EQ(cutter.prepareparm.at("fs").toDouble(), 100000.0);
+    std::optional<List> outcome;
+    QObject::connect(&cutter, &nanoporepanel::WorkerCutsignal::_triger, &cutter, [&](const List &o) { outcome = o; });
+    cutter.start();
+    ASSERT_TRUE(test::waitFor([&] { return bool(outcome); }));
+    cutter.wait();
+    ASSERT_EQ(outcome->size(), 3u);
+    EXPECT_TRUE((*outcome)[0].toBool());
+    EXPECT_EQ((*outcome)[1].toList().size(), events.size());
+    EXPECT_EQ((*outcome)[2].toString(), "Success");
 }
 
 } // namespace

@@ -614,4 +614,69 @@ std::shared_ptr<trace::MinMaxPyramid> DaraveveVidaZod::tracePyramid()
     return pyramid_;
 }
 
+// ---- the module's extraction and cutting threads ---------------------------------------------
+
+namespace nanoporepanel {
+
+WorkerExtraction::WorkerExtraction(Record record) : parm(std::move(record))
+{
+    qRegisterMetaType<std::shared_ptr<const stepreply::AnalysisResult>>(
+        "std::shared_ptr<const velmora::stepreply::AnalysisResult>");
+}
+
+void WorkerExtraction::run()
+{
+    bool flag = false;
+    QString message;
+    std::shared_ptr<const stepreply::AnalysisResult> result;
+    try {
+        stepreply::SignalExtraction engine(parm);
+        engine.setProgressCallback([this](int index) { updateprogress(index); });
+        result = std::make_shared<const stepreply::AnalysisResult>(engine.runanalysis());
+        message = QStringLiteral("Success");
+        flag = true;
+    } catch (const std::exception &e) {
+        message = errorMessage(e);
+        qCWarning(logger).noquote() << message;
+    }
+    emit _triger(flag, message, result);
+}
+
+WorkerCutsignal::WorkerCutsignal(Record parmZip, bool save) : savesignal(save)
+{
+    path = parmZip.at(QStringLiteral("path")).toString();
+    initialTime = parmZip.at(QStringLiteral("initialTime")).toDouble();
+    data = parmZip.at(QStringLiteral("data"));
+    stepThrehold = parmZip.at(QStringLiteral("stepThrehold")).toDouble();
+    baseLine = parmZip.at(QStringLiteral("baseLine")).toDouble();
+    fluctuation = parmZip.at(QStringLiteral("fluctuation")).toDouble();
+    fs = parmZip.at(QStringLiteral("fs")).toDouble();
+    is_up = parmZip.at(QStringLiteral("is_up")).truthy();
+    prepareparm = parmZip.at(QStringLiteral("prepareParm")).toRecord();
+    prepareparm.insert(QStringLiteral("fs"), fs);
+}
+
+void WorkerCutsignal::run()
+{
+    List outcome;
+    try {
+        const NumArray &samples = data.toArray();
+        const stepreply::CutResult cut = stepreply::cutsignal(path, initialTime, samples, stepThrehold, baseLine,
+                                                              fluctuation, qint64(std::llround(fs)), is_up,
+                                                              &prepareparm, savesignal);
+        List pairs;
+        for (const auto &[first, last] : cut.signalindex)
+            pairs.push_back(List{Value(first), Value(last)});
+        outcome = List{Value(cut.ok), Value(pairs), Value(QStringLiteral("Success"))};
+    } catch (const std::exception &e) {
+        const QString message = errorMessage(e);
+        logging::printLine(message);
+        qCWarning(logger).noquote() << message;
+        outcome = List{Value(false), Value(), Value(message)};
+    }
+    emit _triger(outcome);
+}
+
+} // namespace nanoporepanel
+
 } // namespace velmora

@@ -28,9 +28,11 @@
 #include "velmora/widget/daravevevidazod/manualtablestore.h"
 #include "velmora/widget/daravevevidazod/nanoporeform.h"
 #include "velmora/widget/daravevevidazod/nanoporestore.h"
+#include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 
 #include <QPointer>
+#include <QThread>
 #include <QUndoStack>
 
 #include <map>
@@ -38,8 +40,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class QThread;
 
 namespace velmora {
 
@@ -232,5 +232,50 @@ private:
     std::shared_ptr<trace::MinMaxPyramid> pyramid_;
     NdArray pyramidTrace_;
 };
+
+// The toolbox module's own extraction and cutting threads: one analysis or one cutting
+// of a parameter record per start(); the outcome is emitted once at the end of run().
+// The toolbox runs its analyses through the batch runner, not through these.
+namespace nanoporepanel {
+
+class WorkerExtraction : public QThread {
+    Q_OBJECT
+public:
+    explicit WorkerExtraction(Record parm);
+    Record parm;   // the analysis record, "data", "fs" and "unit" among its keys
+    void updateprogress(int index) { emit _progress(index); }
+
+signals:
+    // Success, "Success" or the error's text, and the analysis (none on failure).
+    void _triger(bool flag, const QString &message, std::shared_ptr<const velmora::stepreply::AnalysisResult> result);
+    void _progress(int index);
+
+protected:
+    void run() override;
+};
+
+class WorkerCutsignal : public QThread {
+    Q_OBJECT
+public:
+    // The record's "path", "initialTime", "data", "stepThrehold", "baseLine",
+    // "fluctuation", "fs" and "is_up"; its "prepareParm" with "fs" added.
+    explicit WorkerCutsignal(Record parmZip, bool savesignal = true);
+    QString path;
+    double initialTime = 0;
+    Value data;
+    double stepThrehold = 0, baseLine = 0, fluctuation = 0, fs = 0;
+    bool is_up = false;
+    Record prepareparm;
+    bool savesignal = true;
+
+signals:
+    // [flag, the cut signals as [first, last] pairs (none on failure), message].
+    void _triger(const velmora::List &outcome);
+
+protected:
+    void run() override;
+};
+
+} // namespace nanoporepanel
 
 } // namespace velmora
