@@ -291,12 +291,8 @@ TEST(ToolboxEditing, FindStepLevelIsTheMeanSpreadOverTurningPoints)
 struct Marked : Planted {
     Marked() : Planted(16000, true)
     {
-        for (int s = 0; s < 3; ++s) {
-            w->selectRow(s);
-            for (int row : {200, 300, 500})
-                w->pointdbclicked(row);
-            w->generatesteps();
-        }
+        for (int s = 0; s < 3; ++s)
+            test::confirmSteps(*w, s, {200, 300, 500});
         w->selectRow(0);
     }
     std::vector<double> marks(const char *key) const

@@ -32,12 +32,8 @@ struct Worked : Toolbox {
         std::vector<std::pair<qint64, qint64>> events;
         const std::vector<float> samples = test::plantedSamples(16000, 5000, &events);
         w->initdata(test::traceRecord(samples, 100000, events));
-        for (int s = 0; s < 3; ++s) {
-            w->selectRow(s);
-            for (int row : {200, 300, 500})
-                w->pointdbclicked(row);
-            w->generatesteps();
-        }
+        for (int s = 0; s < 3; ++s)
+            test::confirmSteps(*w, s, {200, 300, 500});
         w->selectRow(1);
         w->tableView->selectRow(2);
         w->marksignal();

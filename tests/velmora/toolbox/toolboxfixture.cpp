@@ -81,6 +81,14 @@ Toolbox::Toolbox(std::optional<Record> info)
 
 Toolbox::~Toolbox() { delete w.data(); }
 
+void confirmSteps(DaraveveVidaZod &w, int signal, const std::vector<int> &rows)
+{
+    w.selectRow(signal);
+    for (int row : rows)
+        w.pointdbclicked(row);
+    w.generatesteps();
+}
+
 void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QWidget *focus = QApplication::focusWidget();

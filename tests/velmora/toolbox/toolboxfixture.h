@@ -2,6 +2,7 @@
 // Helpers of the nanopore toolbox tests: trace records with planted events, a toolbox
 // window whose boxes and file dialogs are recorded and answered from a queue, answers to
 // the modal tool dialogs, and waiting for a batch run.
+#include "../extraction/extractionfixture.h"
 #include "core/record.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 
@@ -52,28 +53,11 @@ struct Toolbox {
     DaraveveVidaZod *operator->() const { return w; }
 };
 
-// The next modal dialog of type D: fill runs on it, then OK (or Cancel) is clicked.
-template <class D>
-void answerDialog(std::function<void(D &)> fill, bool ok = true)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, fill = std::move(fill), ok] {
-        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!d) {
-            if (++*tries > 2000)
-                timer->deleteLater();
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        if (fill)
-            fill(*d);
-        QTest::mouseClick(d->buttonBox->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
-    });
-    timer->start();
-}
+// answerDialog<D> (the next modal dialog of type D answered): extractionfixture.h.
+
+// Confirms steps on the signal at a row of the list from boundary points at the given
+// rows of its window, as double-clicks and Confirm do.
+void confirmSteps(DaraveveVidaZod &w, int signal, const std::vector<int> &rows);
 
 // A key typed where the keyboard focus is (a shortcut of the window takes it there).
 void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

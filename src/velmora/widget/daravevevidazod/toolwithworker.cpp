@@ -208,11 +208,28 @@ void RunBatch::finish(std::shared_ptr<BatchOutcome> result, bool report)
     emit finished(true);
 }
 
-void RunBatch::runnanoporeanalysis()
+void RunBatch::guardedRun(BatchOutcome::Kind kind, const char *what, bool report,
+                          const std::function<void(BatchOutcome &)> &body)
 {
     auto result = std::make_shared<BatchOutcome>();
-    result->kind = BatchOutcome::Kind::Analysis;
+    result->kind = kind;
     try {
+        body(*result);
+    } catch (const stepreply::RunStopped &) {
+        result->stopped = true;
+        result->flag = false;
+        result->message = stoppedText();
+    } catch (const std::exception &e) {
+        result->flag = false;
+        result->message = errorMessage(e);
+        qCWarning(logger).noquote() << QStringLiteral("the %1 failed:").arg(QLatin1String(what)) << result->message;
+    }
+    finish(result, report);
+}
+
+void RunBatch::runnanoporeanalysis()
+{
+    guardedRun(BatchOutcome::Kind::Analysis, "analysis", true, [&](BatchOutcome &result) {
         if (!(fs_ > 0))
             throw ValueError(QCoreApplication::translate("RunBatch", "The toolbox holds no trace."));
         Record run = parm;
@@ -227,32 +244,23 @@ void RunBatch::runnanoporeanalysis()
         stepreply::AnalysisResult r = engine.runanalysis();
         if (stopRequested())
             throw stepreply::RunStopped{};
-        result->fitmode = run.at(QStringLiteral("model")).toString();
-        result->resulttable = r.result;
+        result.fitmode = run.at(QStringLiteral("model")).toString();
+        result.resulttable = r.result;
         if (r.fitdata)
-            result->fitdata = *r.fitdata;
+            result.fitdata = *r.fitdata;
         else
-            result->fitdata = trace_.copy();
-        result->htinfo = r.header;
-        result->signallist = signalsOfResult(result->fitmode, r.result, fs_);
-        result->notes = r.notes;
-        result->flag = true;
-        result->message = QStringLiteral("Success");
-    } catch (const stepreply::RunStopped &) {
-        result->stopped = true;
-        result->message = stoppedText();
-    } catch (const std::exception &e) {
-        result->message = errorMessage(e);
-        qCWarning(logger).noquote() << "the analysis failed:" << result->message;
-    }
-    finish(result, true);
+            result.fitdata = trace_.copy();
+        result.htinfo = r.header;
+        result.signallist = signalsOfResult(result.fitmode, r.result, fs_);
+        result.notes = r.notes;
+        result.flag = true;
+        result.message = QStringLiteral("Success");
+    });
 }
 
 void RunBatch::runcutsignal()
 {
-    auto result = std::make_shared<BatchOutcome>();
-    result->kind = BatchOutcome::Kind::Cutting;
-    try {
+    guardedRun(BatchOutcome::Kind::Cutting, "cutting", true, [&](BatchOutcome &result) {
         Record prepare = parm.at(QStringLiteral("prepareParm")).toRecord();
         prepare.insert(QStringLiteral("fs"), rateValue(fs_));
         const std::vector<double> data = traceDoubles();
@@ -265,29 +273,20 @@ void RunBatch::runcutsignal()
             throw stepreply::RunStopped{};
         qint64 i = 0;
         for (const auto &[first, last] : cut.signalindex) {
-            result->signallist.emplace_back(QStringLiteral("signal%1").arg(i), newSignal(first, last, i, std::nullopt));
+            result.signallist.emplace_back(QStringLiteral("signal%1").arg(i), newSignal(first, last, i, std::nullopt));
             ++i;
         }
         if (!cut.message.isEmpty())
-            result->notes << cut.message;
-        result->flag = cut.ok;
-        result->message = QStringLiteral("Success");
-    } catch (const stepreply::RunStopped &) {
-        result->stopped = true;
-        result->message = stoppedText();
-    } catch (const std::exception &e) {
-        result->message = errorMessage(e);
-        qCWarning(logger).noquote() << "the cutting failed:" << result->message;
-    }
-    finish(result, true);
+            result.notes << cut.message;
+        result.flag = cut.ok;
+        result.message = QStringLiteral("Success");
+    });
 }
 
 void RunBatch::runidms()
 {
-    auto result = std::make_shared<BatchOutcome>();
-    result->kind = BatchOutcome::Kind::Idms;
-    try {
-        result->htinfo = idmsHeaderTable(unit_);
+    guardedRun(BatchOutcome::Kind::Idms, "IDMS run", false, [&](BatchOutcome &result) {
+        result.htinfo = idmsHeaderTable(unit_);
         std::vector<double> fit = traceDoubles();
         // The engine passes the rate itself; a record that carries one would make every
         // signal fail.
@@ -311,7 +310,7 @@ void RunBatch::runidms()
                     continue;
                 std::copy(r.fitdata.begin(), r.fitdata.end(), fit.begin() + a);
                 // Result tables hold 64-bit floats, as every other table of the toolbox.
-                result->tables.emplace_back(s.key, r.result.astype(frame::DType::Float64));
+                result.tables.emplace_back(s.key, r.result.astype(frame::DType::Float64));
             } catch (const stepreply::RunStopped &) {
                 throw;
             } catch (const std::exception &e) {
@@ -319,18 +318,11 @@ void RunBatch::runidms()
                 qCInfo(logger).noquote() << QStringLiteral("IDMS of %1: %2").arg(s.key, errorMessage(e));
             }
         }
-        result->fitdata = NdArray::fromVector(std::move(fit));
-        result->flag = true;
-        result->message = QStringLiteral("Success");
+        result.fitdata = NdArray::fromVector(std::move(fit));
+        result.flag = true;
+        result.message = QStringLiteral("Success");
         emit _trigger(100);
-    } catch (const stepreply::RunStopped &) {
-        result->stopped = true;
-        result->message = stoppedText();
-    } catch (const std::exception &e) {
-        result->message = errorMessage(e);
-        qCWarning(logger).noquote() << "the IDMS run failed:" << result->message;
-    }
-    finish(result, false);
+    });
 }
 
 } // namespace velmora::toolwithworker

@@ -31,6 +31,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -130,6 +131,10 @@ private:
     // The trace as doubles (a copy made on the worker).
     std::vector<double> traceDoubles() const;
     void finish(std::shared_ptr<BatchOutcome> result, bool report);
+    // Runs body into a new outcome: a stop or an error ends it there and is put in the
+    // outcome; the outcome is handed back, reported (report) and the run ends.
+    void guardedRun(BatchOutcome::Kind kind, const char *what, bool report,
+                    const std::function<void(BatchOutcome &)> &body);
 };
 
 } // namespace velmora::toolwithworker
