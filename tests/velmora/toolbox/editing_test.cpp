@@ -276,6 +276,44 @@ TEST(ToolboxEditing, SingleStepModelsTakeTwoPoints)
     EXPECT_EQ(w.pw->markedCount(), 2);
 }
 
+TEST(ToolboxEditing, PointsPickedGoWithThePlotTheyWereMarkedOn)
+{
+    Planted t(16000, true);
+    DaraveveVidaZod &w = *t.w;
+    w.pointdbclicked(200);
+    w.pointdbclicked(500);
+    w.actioncontainer["actionplotrawdata"]->trigger();
+    EXPECT_TRUE(w.temppoint.empty());
+    w.generatesteps();
+    EXPECT_TRUE(t.dialogs->showed("only one boundary!"));
+    EXPECT_FALSE(w.signalmodel->currentTable());
+}
+
+TEST(ToolboxEditing, ClusterColoursAndNoPicksForKmeansResults)
+{
+    Planted t(16000, true);
+    DaraveveVidaZod &w = *t.w;
+    // A two-column fit trace: level and cluster label (0, 1, 2 in turn).
+    const qint64 n = qint64(w.signalmodel->rawdata()->size());
+    std::vector<double> fit;
+    for (qint64 k = 0; k < n; ++k) {
+        fit.push_back(100.0);
+        fit.push_back(double(k % 3));
+    }
+    w.signalmodel->setFitdata(NdArray::fromVector(std::move(fit), {size_t(n), 2}));
+    w.signalmodel->setFitmode("multistepKmeans");
+    w.pbt_editermode->click();
+    w.updateplot();
+    EXPECT_EQ(w.pw->pointGroups().size(), 3u);
+    EXPECT_FALSE(w.pw->pickable());
+    w.signalmodel->currentsignal().setSignal(
+        frame::DataFrame::fromColumns({{frame::Scalar("InitialTime"), frame::ColumnInput(std::vector<double>{20.0})}}));
+    w.updateplot();
+    EXPECT_EQ(w.pw->pointGroups().size(), 3u);
+    EXPECT_TRUE(w.signaltimeline.empty());
+    EXPECT_EQ(w.fitplotitem, nullptr);
+}
+
 TEST(ToolboxEditing, FindStepLevelIsTheMeanSpreadOverTurningPoints)
 {
     const auto [level, spread] = DaraveveVidaZod::findstep({1, 3, 2, 4, 1});

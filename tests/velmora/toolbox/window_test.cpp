@@ -245,5 +245,73 @@ TEST(ToolboxManualCutting, TheRegionIsDraggedByItsEdgeAndByItsBand)
     EXPECT_NEAR(w.lr->getRegion().second, 1.2, 0.01);
 }
 
+TEST(ToolboxShell, ViewRangesCursorsAndTheRegionWithinTheTrace)
+{
+    struct Case {
+        double traceEnd;
+        std::pair<double, double> band;
+        double cv1, cv2;
+    };
+    for (const Case &c : std::vector<Case>{{100, {22, 34}, 20, 30}, {25, {22, 25}, 20, 25}}) {
+        Toolbox t;
+        // fs 1 Hz: sample k at k seconds.
+        t->initdata(test::traceRecord(std::vector<float>(size_t(c.traceEnd) + 1, 1.f), 1.0));
+        t->pw->setXLimits(-1000, 1000);
+        t->pw->setXRange(10, 40);
+        t->pw->setYRange(-5, 15);
+        EXPECT_DOUBLE_EQ(t->viewdx(), 30);
+        EXPECT_DOUBLE_EQ(t->viewdy(), 20);
+        EXPECT_EQ(t->xaxisrange(), std::make_pair(10.0, 40.0));
+        t->addselecter();
+        EXPECT_EQ(t->lr->getRegion(), c.band);
+        t->lr->setRegion(0, 1);
+        t->bringcursors();
+        EXPECT_EQ(t->lr->getRegion(), c.band);
+        t->addcurose();
+        EXPECT_EQ(t->cv1->value(), c.cv1);
+        EXPECT_EQ(t->cv2->value(), c.cv2);
+        t->bringcursor1();
+        EXPECT_EQ(t->cv1->value(), 25);
+    }
+}
+
+TEST(ToolboxShell, MarksProgressAndSelectedRows)
+{
+    Toolbox t;
+    // A signal starting at sample 29 at 100 Hz: 29 / 100 * 100 lies just below 29.
+    t->initdata(test::traceRecord(std::vector<float>(100, 1.f), 100.0, {{29, 40}}));
+    DaraveveVidaZod &w = *t.w;
+    w.actioncontainer["actionManualAdd"]->trigger();
+    ASSERT_EQ(w.s1->dataCount(), 1);
+    EXPECT_EQ(w.s1->data()->at(0)->key, w.traceTime(28));
+    w.addsigmarker("signal0", {0.125, 0.9});
+    ASSERT_EQ(w.s1->dataCount(), 2);
+    EXPECT_EQ(w.s1->data()->at(0)->key, w.traceTime(12));   // the marks stand in time order
+    EXPECT_THROW(w.addsigmarker("x", {5.0, 6.0}), IndexError);
+    w.actioncontainer["actionManualAdd"]->trigger();
+    EXPECT_THROW(w.addsigmarker("x", {0.1, 0.2}), ValueError);
+    // Progress: the bar moves, and at 100 it goes with a notice.
+    w.statusbar->progressbar->show();
+    for (int v : {0, 37, 99})
+        w.updateprogress(v);
+    EXPECT_FALSE(w.statusbar->progressbar->isHidden());
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+    w.updateprogress(100);
+    EXPECT_TRUE(w.statusbar->progressbar->isHidden());
+    ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+    EXPECT_EQ(t.dialogs->boxes[0].title, "Notice");
+    EXPECT_EQ(t.dialogs->boxes[0].text, "finished!");
+    // Selected rows count once each.
+    w.tbmodel->updatedata(frame::DataFrame::fromColumns(
+        {{frame::Scalar("a"), frame::ColumnInput(std::vector<double>{1, 2, 3, 4, 5})},
+         {frame::Scalar("b"), frame::ColumnInput(std::vector<double>{1, 2, 3, 4, 5})}}));
+    EXPECT_TRUE(w.tbselrows().isEmpty());
+    w.tableView->selectionModel()->select(w.tbmodel->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.tableView->selectionModel()->select(w.tbmodel->index(4, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QList<int> rows = w.tbselrows();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, QList<int>({1, 4}));
+}
+
 } // namespace
 } // namespace velmora

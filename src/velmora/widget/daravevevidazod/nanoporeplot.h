@@ -85,6 +85,7 @@ public:
     // is the one that pickable points and marks refer to (indexes into its samples).
     QCPGraph *addPoints(const std::vector<double> &x, const std::vector<double> &y, const QColor &color, double size);
     QCPGraph *points() const { return points_; }
+    const std::vector<QCPGraph *> &pointGroups() const { return pointGroups_; }
     // Highlight under the pointer and double-clicks on the first group.
     void setPickable(bool pickable);
     bool pickable() const { return pickable_; }

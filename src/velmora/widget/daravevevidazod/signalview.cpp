@@ -168,6 +168,8 @@ void DaraveveVidaZod::signalviewupdate()
 
 void DaraveveVidaZod::clearplot()
 {
+    // The picked points go with the plot they were marked on.
+    temppoint.clear();
     pw->clearplot();
     baselinecurose = nullptr;
     levelcurose = nullptr;
@@ -694,6 +696,9 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
 {
     if (!signalmodel || !signalmodel->contains(state.key))
         return;
+    // No pyramid may read the fit trace while it is written.
+    if (!pw->pyramidCurves().empty())
+        clearplot();
     nanoporestore::SignalArray signal = signalmodel->at(state.key);
     std::optional<frame::DataFrame> table;
     if (state.table) {
