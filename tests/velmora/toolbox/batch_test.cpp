@@ -214,7 +214,10 @@ TEST(RunBatchIdms, EverySignalAnalysedAFailingOneKeepsItsTable)
     const frame::DataFrame before =
         frame::DataFrame::fromColumns({{frame::Scalar("Time"), frame::ColumnInput(std::vector<double>{1.0})}});
     model->at("signal1").setSignal(before);
-    RunBatch run(model, analysisRecord("IDMS"));
+    // A record that carries a rate in its pre-processing (as after a cutting run).
+    Record parm = analysisRecord("IDMS");
+    parm.at("prepareParm").record().insert("fs", 100000.0);
+    RunBatch run(model, parm);
     Emitted e = watch(run);
     run.runidms();
     EXPECT_EQ(e.progress, std::vector<int>({0, 33, 66, 100}));

@@ -377,8 +377,11 @@ TEST(ToolboxMarks, AQueryMarksEveryTableAndABadOneNone)
     });
     w.actioncontainer["actionquerymarksig"]->trigger();
     EXPECT_TRUE(shown.contains("position")) << shown.toStdString();
-    // A name no table has marks nothing.
-    EXPECT_THROW(w.markByQuery("nosuchcolumn > 0"), ValueError);
+    // A condition one table refuses marks nothing, not even in the tables before it.
+    frame::DataFrame first = *w.signalmodel->at("signal0").signal();
+    first.set(frame::Scalar("extra"), frame::ColumnInput(1.0));
+    EXPECT_THROW(w.markByQuery("extra > 0"), ValueError);
+    EXPECT_EQ(t.marks("signal0"), std::vector<double>({0, 0, 1}));
     EXPECT_EQ(t.marks("signal1"), std::vector<double>({0, 0, 1}));
     w.actioncontainer["actionunmarksig"]->trigger();
     for (const char *key : {"signal0", "signal1", "signal2"})
