@@ -1518,6 +1518,14 @@
         <source>Confirm steps</source>
         <translation>确认台阶</translation>
     </message>
+    <message>
+        <source>baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>threshold</source>
+        <translation>阈值</translation>
+    </message>
 </context>
 <context>
     <name>ConcatTable</name>

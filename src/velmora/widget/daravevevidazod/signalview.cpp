@@ -303,6 +303,15 @@ void DaraveveVidaZod::plotrawdatawithfitdata()
 
 // ---- level lines ----------------------------------------------------------------------------------
 
+namespace {
+// The shown word of a level line ("baseline" or "threshold", its name).
+QString levelLabel(const QString &name)
+{
+    return name == u"baseline" ? DaraveveVidaZodUi::translate("DaraveveVidaZod", "baseline")
+                               : DaraveveVidaZodUi::translate("DaraveveVidaZod", "threshold");
+}
+} // namespace
+
 void DaraveveVidaZod::addlevelline(double baseline, double signalstep)
 {
     const QPen pen(QColor(Qt::red), 1);
@@ -312,7 +321,7 @@ void DaraveveVidaZod::addlevelline(double baseline, double signalstep)
     const QString &unit = model().unit;
     auto make = [&](const QString &name, double value) {
         TraceLine *line = pw->addLine(Qt::Horizontal, name, pen, labelColor, 0.5, 0);
-        line->setLabelText(QStringLiteral("%1 %2%3").arg(name, QString::number(value, 'f', 2), unit));
+        line->setLabelText(QStringLiteral("%1 %2%3").arg(levelLabel(name), QString::number(value, 'f', 2), unit));
         line->setPos(value);
         line->setBounds(lo, hi);
         return line;
@@ -328,7 +337,8 @@ void DaraveveVidaZod::updatelevelline(TraceLine *ev)
     if (!ev || !signalmodel)
         return;
     if (ev->name() == u"baseline" || ev->name() == u"threshold")
-        ev->setLabelText(QStringLiteral("%1 %2 %3").arg(ev->name(), QString::number(ev->value(), 'f', 2), signalmodel->unit));
+        ev->setLabelText(
+            QStringLiteral("%1 %2 %3").arg(levelLabel(ev->name()), QString::number(ev->value(), 'f', 2), signalmodel->unit));
 }
 
 std::optional<std::pair<double, double>> DaraveveVidaZod::initlevel() const
