@@ -1281,6 +1281,26 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>Open Python file</source>
         <translation>打开 Python 文件</translation>
     </message>
+    <message>
+        <source>Mark Signal</source>
+        <translation>标记信号</translation>
+    </message>
+    <message>
+        <source>UnMark Signal</source>
+        <translation>取消标记信号</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist.</source>
+        <translation>文件夹“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>The file type &quot;%1&quot; is not one of .csv, .txt, .xlsx, .npy and .mat.</source>
+        <translation>文件类型“%1”不是 .csv、.txt、.xlsx、.npy 或 .mat 之一。</translation>
+    </message>
+    <message>
+        <source>A query is one condition without an assignment.</source>
+        <translation>查询应为一个条件，不能包含赋值。</translation>
+    </message>
 </context>
 <context>
     <name>SampleRecordPanel</name>
@@ -1473,6 +1493,110 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
     <message>
         <source>Finished</source>
         <translation>完成</translation>
+    </message>
+    <message>
+        <source>finished!</source>
+        <translation>完成！</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Move step line</source>
+        <translation>移动台阶线</translation>
+    </message>
+    <message>
+        <source>The toolbox holds no trace yet: open one from a sampled signal or load a model file.</source>
+        <translation>工具箱中还没有数据：请从采样信号打开，或加载模型文件。</translation>
+    </message>
+    <message>
+        <source>No signal has a result table yet: analyse the trace or confirm the steps of a signal first.</source>
+        <translation>还没有信号带有结果表：请先分析数据，或确认某个信号的台阶。</translation>
+    </message>
+    <message>
+        <source>export Table Result Finished!</source>
+        <translation>结果表导出完成！</translation>
+    </message>
+    <message>
+        <source>exportRawData Finished!</source>
+        <translation>原始数据导出完成！</translation>
+    </message>
+    <message>
+        <source>There is no region to cut: switch on &quot;Manual&quot; first.</source>
+        <translation>没有可截取的区域：请先打开“手动”。</translation>
+    </message>
+    <message>
+        <source>Select a signal to delete.</source>
+        <translation>请先选择要删除的信号。</translation>
+    </message>
+    <message>
+        <source>Model save finished!</source>
+        <translation>模型保存完成！</translation>
+    </message>
+    <message>
+        <source>Model version &lt; 2.3.0. Pleause use the previous toolbox. </source>
+        <translation>模型版本 &lt; 2.3.0。请使用旧版工具箱。</translation>
+    </message>
+    <message>
+        <source>Model Load succeed!</source>
+        <translation>模型加载成功！</translation>
+    </message>
+    <message>
+        <source>No stage is marked: nothing was exported.</source>
+        <translation>没有标记的阶段：未导出任何文件。</translation>
+    </message>
+    <message>
+        <source>Export markersignal finished!</source>
+        <translation>标记信号导出完成！</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>电流</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>%1, unextracted</source>
+        <translation>%1，未提取</translation>
+    </message>
+    <message>
+        <source>Signal%1,extracted!</source>
+        <translation>信号%1，已提取！</translation>
+    </message>
+    <message>
+        <source>A stage holds no samples; move its time line back.</source>
+        <translation>某个阶段不含采样点；请将它的时间线移回。</translation>
+    </message>
+    <message>
+        <source>In single step model only 2 boundary point needed!</source>
+        <translation>单台阶模型只需要 2 个边界点！</translation>
+    </message>
+    <message>
+        <source>only one boundary!</source>
+        <translation>只有一个边界！</translation>
+    </message>
+    <message>
+        <source>Confirm steps</source>
+        <translation>确认台阶</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>threshold</source>
+        <translation>阈值</translation>
     </message>
 </context>
 <context>
@@ -7075,6 +7199,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The curve-fit window could not open: %1</source>
         <translation>无法打开曲线拟合窗口：%1</translation>
     </message>
+    <message>
+        <source>Only no more than 5 instance of nanopore toolbox is supported</source>
+        <translation>最多只支持同时打开 5 个纳米孔工具箱</translation>
+    </message>
 </context>
 <context>
     <name>Fig2DCore</name>
@@ -8829,6 +8957,302 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>quantile must lie between 0 and 1.</source>
         <translation>quantile 必须介于 0 和 1 之间。</translation>
+    </message>
+</context>
+<context>
+    <name>Daravevevidazod</name>
+    <message>
+        <source>Data Query</source>
+        <translation>数据查询</translation>
+    </message>
+</context>
+<context>
+    <name>RunBatch</name>
+    <message>
+        <source>The run was stopped.</source>
+        <translation>运行已停止。</translation>
+    </message>
+    <message>
+        <source>The toolbox holds no trace.</source>
+        <translation>工具箱中没有数据。</translation>
+    </message>
+</context>
+<context>
+    <name>nanoporeMain</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>主窗口</translation>
+    </message>
+    <message>
+        <source>Signalstatus:</source>
+        <translation>信号数：</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>模型：</translation>
+    </message>
+    <message>
+        <source>data size:</source>
+        <translation>数据长度：</translation>
+    </message>
+    <message>
+        <source>Signal List</source>
+        <translation>信号列表</translation>
+    </message>
+    <message>
+        <source>View Mode</source>
+        <translation>查看模式</translation>
+    </message>
+    <message>
+        <source>Edit Mode</source>
+        <translation>编辑模式</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Auto Search</source>
+        <translation>自动搜索</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>工具栏</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>RunScript</source>
+        <translation>运行脚本</translation>
+    </message>
+    <message>
+        <source>Break Running</source>
+        <translation>中断运行</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::datalookup::QueryDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>expression:</source>
+        <translation>表达式：</translation>
+    </message>
+    <message>
+        <source>local var</source>
+        <translation>局部变量</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>运算符</translation>
+    </message>
+    <message>
+        <source>Functions</source>
+        <translation>函数</translation>
+    </message>
+</context>
+<context>
+    <name>DialogExportRawdata</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data source:</source>
+        <translation>数据源：</translation>
+    </message>
+    <message>
+        <source>Time data？</source>
+        <translation>时间数据？</translation>
+    </message>
+    <message>
+        <source>Raw Data？</source>
+        <translation>原始数据？</translation>
+    </message>
+    <message>
+        <source>Fit Data？</source>
+        <translation>拟合数据？</translation>
+    </message>
+    <message>
+        <source>Save Type:</source>
+        <translation>保存方式：</translation>
+    </message>
+    <message>
+        <source>Single File</source>
+        <translation>单个文件</translation>
+    </message>
+    <message>
+        <source>Separate Files</source>
+        <translation>分别保存</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Analyzed</source>
+        <translation>已分析</translation>
+    </message>
+    <message>
+        <source>Marked</source>
+        <translation>已标记</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Filename:</source>
+        <translation>文件名：</translation>
+    </message>
+    <message>
+        <source>File Type</source>
+        <translation>文件类型</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::exportrawdataform::DialogExportRawdata</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data source:</source>
+        <translation>数据源：</translation>
+    </message>
+    <message>
+        <source>Time data？</source>
+        <translation>时间数据？</translation>
+    </message>
+    <message>
+        <source>Raw Data？</source>
+        <translation>原始数据？</translation>
+    </message>
+    <message>
+        <source>Fit Data？</source>
+        <translation>拟合数据？</translation>
+    </message>
+    <message>
+        <source>Save Type:</source>
+        <translation>保存方式：</translation>
+    </message>
+    <message>
+        <source>Single File</source>
+        <translation>单个文件</translation>
+    </message>
+    <message>
+        <source>Separate Files</source>
+        <translation>分别保存</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Analyzed</source>
+        <translation>已分析</translation>
+    </message>
+    <message>
+        <source>Marked</source>
+        <translation>已标记</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Filename:</source>
+        <translation>文件名：</translation>
+    </message>
+    <message>
+        <source>File Type</source>
+        <translation>文件类型</translation>
+    </message>
+</context>
+<context>
+    <name>DialogExportTB</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Target:</source>
+        <translation>目标：</translation>
+    </message>
+    <message>
+        <source>To Velmora</source>
+        <translation>到 Velmora</translation>
+    </message>
+    <message>
+        <source>To File</source>
+        <translation>到文件</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::exporttbform::DialogExportTB</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Target:</source>
+        <translation>目标：</translation>
+    </message>
+    <message>
+        <source>To Velmora</source>
+        <translation>到 Velmora</translation>
+    </message>
+    <message>
+        <source>To File</source>
+        <translation>到文件</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
     </message>
 </context>
 </TS>

@@ -320,7 +320,8 @@ TEST(ModelFile, CurrentLayoutRoundTrip)
     {
         const h5::File f = h5::File::open(path);
         EXPECT_EQ(f.group("rawdata").attrs().names(),
-                  (QStringList{"attrRange", "attrcomments", "attrfilename", "filename", "fitmode", "fs", "unit", "version"}));
+                  (QStringList{"attrRange", "attrcomments", "attrfilename", "filename", "fitmode", "fs", "htinfo", "unit",
+                               "version"}));
         EXPECT_EQ(f.dataset("/rawdata/rawdata").dtype(), h5::DType::Float32);
         EXPECT_EQ(f.dataset("/resdata/restable").shape(), (h5::Shape{5, 17}));
         EXPECT_EQ(f.dataset("/resdata/infotable").shape(), (h5::Shape{3, 3}));

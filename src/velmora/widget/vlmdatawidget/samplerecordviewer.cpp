@@ -142,6 +142,8 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { transtomanual(); };
     if (name == u"openParmDialog")
         return [this] { openParmDialog(); };
+    if (name == u"transtomanual")
+        return [this] { transtomanual(); };
     if (pendingOperations().contains(name))
         return std::function<void()>();
     return SampleRecordPanel::operation(name);
