@@ -98,8 +98,6 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
     // Expressions, joined sweeps and the table, MATLAB and sound transfers.
     offered << "actioneval" << "actionconcat" << "actiontranstotb" << "actiontomat" << "actiontomusic"
             << "actionIVcurve";
-    // The hand-off to the nanopore toolbox.
-    offered << "actiontomanul";
     // The event extraction ("Nanopore").
     const QStringList extraction{"actionnanoporeanalysis"};
     for (QAction *a : w.actioncontainer) {
