@@ -1,22 +1,52 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/barpatcheditor.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+
 #include "core/errors.h"
+#include "core/logging.h"
 #include "h5/h5.h"
 #include "plot/artist.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+
+#include <QLoggingCategory>
 
 #include <algorithm>
+#include <unordered_set>
+
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmdataartist")
 
 namespace velmora::vlmfig {
 
 plot::Artist *VlmDataArtist::draw(const Record &parm)
 {
-    std::vector<plot::Artist *> made = drawAll(parm);
+    std::vector<plot::Artist *> made;
+    if (ax_) {
+        // What a drawing that fails half-way added is taken off again.
+        const std::vector<plot::Artist *> before = ax_->get_children();
+        try {
+            made = drawAll(parm);
+        } catch (...) {
+            for (plot::Artist *a : addedSince(before)) a->remove();
+            throw;
+        }
+    } else {
+        made = drawAll(parm);
+    }
     if (made.empty()) throw ValueError(QStringLiteral("%1: nothing was drawn").arg(name()));
+    firstLabel_ = made.front()->get_label();
     for (plot::Artist *a : extras_) a->remove();
     extras_.assign(made.begin() + 1, made.end());
     for (plot::Artist *a : extras_) {
@@ -44,6 +74,114 @@ void VlmDataArtist::remove()
     for (plot::Artist *a : extras_) a->remove();
     extras_.clear();
     VlmArtist::remove();
+}
+
+const QLoggingCategory &VlmDataArtist::log() const { return logger(); }
+
+void VlmDataArtist::relabel()
+{
+    if (drawn()) drawn()->set_label(firstLabel_);
+}
+
+void VlmDataArtist::setPlotparm(const Record &parm)
+{
+    VlmArtist::setPlotparm(parm);
+    relabel();
+}
+
+void VlmDataArtist::setName(const QString &name)
+{
+    VlmArtist::setName(name);
+    relabel();
+}
+
+void VlmDataArtist::plot()
+{
+    VlmArtist::plot();
+    relabel();
+}
+
+void VlmDataArtist::place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm)
+{
+    VlmArtist::place(ax, fig, name, parm);
+    relabel();
+}
+
+std::vector<plot::Artist *> VlmDataArtist::addedSince(const std::vector<plot::Artist *> &before) const
+{
+    const std::unordered_set<plot::Artist *> had(before.begin(), before.end());
+    std::vector<plot::Artist *> out;
+    for (plot::Artist *a : ax_->get_children())
+        if (!had.count(a)) out.push_back(a);
+    return out;
+}
+
+bool VlmDataArtist::parmsetter(const Record &newparm)
+{
+    try {
+        setPlotparm(newparm);
+    } catch (const Error &e) {
+        logging::printLine(errorText(e));
+        qCCritical(log()).noquote() << "newparm has error, return old parm";
+        return false;
+    }
+    return true;
+}
+
+bool VlmDataArtist::setterwidget(QWidget *parent)
+{
+    // The dialog reaches the element only while the figure still holds it.
+    std::weak_ptr<VlmArtist> self = weak_from_this();
+    const bool shared = !self.expired();
+    dialog_ = opensetter(name(), artisttype(), plotparm(), parent, [self, shared, raw = this](const Record &r, bool flag) {
+        if (!shared) return raw->applyset(r, flag);
+        if (auto el = std::dynamic_pointer_cast<VlmDataArtist>(self.lock())) el->applyset(r, flag);
+    });
+    return dialog_ != nullptr;
+}
+
+void VlmDataArtist::applyset(const Record &parms, bool)
+{
+    if (skipsEqual() && parms == plotparm()) return;
+    parmsetter(parms);
+}
+
+QWidget *VlmDataArtist::getuiparmsetter(QWidget *parent)
+{
+    QWidget *editor = makeeditor(artisttype(), plotparm(), parent);
+    editer_ = editor;
+    return editor;
+}
+
+figureeditwidget::ArtistParmSetter *VlmDataArtist::parmsetdialog() const { return dialog_; }
+
+void VlmDataArtist::saveinfo(const h5::Group &group, const Record &extra) const
+{
+    Record info{{QStringLiteral("objtype"), artisttype()},
+                {QStringLiteral("name"), name()},
+                {QStringLiteral("plotparm"), plotparm()}};
+    for (const auto &[key, value] : extra) info.insert(key, value);
+    info.insert(QStringLiteral("axobname"), axobname());
+    group.attrs().writeJson(QStringLiteral("artistinfo"), info);
+    group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
+}
+
+Record VlmDataArtist::loadinfo(const h5::Group &group)
+{
+    Record info = readartistinfo(group);
+    if (!info.value(QStringLiteral("plotparm")).isRecord())
+        throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
+    return info;
+}
+
+void VlmDataArtist::loaddrawn(plot::Axes *ax, const Record &info)
+{
+    try {
+        place(ax, nullptr, info.at(QStringLiteral("name")).toString(), info.at(QStringLiteral("plotparm")).toRecord());
+    } catch (const Error &e) {
+        throw FormatError(QStringLiteral("%1: %2").arg(info.value(QStringLiteral("name")).asString(), errorText(e)));
+    }
+    setAxobname(info.value(QStringLiteral("axobname")).asString());
 }
 
 void VlmDataArtist::writeArray(const h5::Group &group, const QString &name, const std::vector<double> &v)
@@ -113,6 +251,18 @@ void registerDataElements()
     kinds.registerKind(QStringLiteral("ev"), [] { return std::make_shared<VlmEvent>(); });
     kinds.registerKind(QStringLiteral("histpatch"), [] { return std::make_shared<VlmHistPatch>(); });
     kinds.registerKind(QStringLiteral("quadmesh"), [] { return std::make_shared<VlmImshow>(); });
+    kinds.registerKind(QString::fromLatin1(VlmBarpatch::kind), [] { return std::make_shared<VlmBarpatch>(); });
+    kinds.registerKind(QString::fromLatin1(VlmPie::kind), [] { return std::make_shared<VlmPie>(); });
+    using namespace figureeditwidget;
+    const auto editor = [](const char *kind, ArtistEditorTable::Maker make) { addArtistEditor(QString::fromLatin1(kind), std::move(make)); };
+    editor(VlmBarpatch::kind, [](const Record &r, QWidget *p) { return new BarPatchSetsEditer(r, p); });
+    editor(VlmPie::kind, [](const Record &r, QWidget *p) { return new PieEditor(r, p); });
+    editor("stackpolygon", [](const Record &r, QWidget *p) { return new KDEPolygonEditor(r, p); });
+    editor("kdePolygon", [](const Record &r, QWidget *p) { return new KDEPolygonEditor(r, p); });
+    editor("box", [](const Record &r, QWidget *p) { return new BoxEditor(r, p); });
+    editor("violin", [](const Record &r, QWidget *p) { return new ViolinEditor(r, p); });
+    editor("ev", [](const Record &r, QWidget *p) { return new EventEditer(r, p); });
+    editor("histpatch", [](const Record &r, QWidget *p) { return new HistoEditor(r, p); });
 }
 
 } // namespace velmora::vlmfig
