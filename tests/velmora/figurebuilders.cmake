@@ -19,6 +19,8 @@ velmora_add_test(test_distribution
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/distribution/distfixture.h
     ${CMAKE_CURRENT_LIST_DIR}/distribution/bars_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/stats_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/dists_test.cpp
   DEPS velmora_figurebuilders Qt6::Test)
 target_include_directories(test_distribution PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figureelements
   ${CMAKE_CURRENT_LIST_DIR}/figurebuilders)

@@ -1,6 +1,10 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
@@ -21,9 +25,11 @@
 #include "plot/axes.h"
 #include "plot/figure.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmdataartist")
@@ -77,6 +83,25 @@ void VlmDataArtist::remove()
 }
 
 const QLoggingCategory &VlmDataArtist::log() const { return logger(); }
+
+Columns VlmDataArtist::finiteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log)
+{
+    Columns out(columns.size());
+    std::vector<size_t> dropped(columns.size(), 0);
+    diststats::parallelFor(columns.size(), [&](size_t i) { out[i] = diststats::finite(columns[i], &dropped[i]); });
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const QString name = names.value(int(i), QStringLiteral("%1").arg(i + 1));
+        if (out[i].empty())
+            throw ValueError(QCoreApplication::translate("VlmDataArtist", "The column \"%1\" has no values to draw: it is empty or holds only missing or infinite values.")
+                                 .arg(name));
+        if (dropped[i] > 0)
+            qCInfo(log).noquote() << QStringLiteral("%1 of the %2 values of the column \"%3\" are missing or infinite and were left out")
+                                         .arg(dropped[i])
+                                         .arg(columns[i].size())
+                                         .arg(name);
+    }
+    return out;
+}
 
 void VlmDataArtist::relabel()
 {
@@ -192,13 +217,13 @@ void VlmDataArtist::writeArray(const h5::Group &group, const QString &name, cons
 
 void VlmDataArtist::writeColumns(const h5::Group &group, const QString &name, const Columns &c)
 {
+    // Shorter columns are padded with missing values, as a sheet holds them.
     const size_t cols = c.size();
-    const size_t rows = cols ? c.front().size() : 0;
-    std::vector<double> flat(rows * cols);
-    for (size_t j = 0; j < cols; ++j) {
-        if (c[j].size() != rows) throw ValueError(QStringLiteral("%1: columns of different lengths").arg(name));
-        for (size_t i = 0; i < rows; ++i) flat[i * cols + j] = c[j][i];
-    }
+    size_t rows = 0;
+    for (const auto &col : c) rows = std::max(rows, col.size());
+    std::vector<double> flat(rows * cols, std::nan(""));
+    for (size_t j = 0; j < cols; ++j)
+        for (size_t i = 0; i < c[j].size(); ++i) flat[i * cols + j] = c[j][i];
     if (group.exists(name)) group.remove(name);
     group.createArray(name, flat.data(), h5::Shape{rows, cols});
 }
@@ -253,6 +278,9 @@ void registerDataElements()
     kinds.registerKind(QStringLiteral("quadmesh"), [] { return std::make_shared<VlmImshow>(); });
     kinds.registerKind(QString::fromLatin1(VlmBarpatch::kind), [] { return std::make_shared<VlmBarpatch>(); });
     kinds.registerKind(QString::fromLatin1(VlmPie::kind), [] { return std::make_shared<VlmPie>(); });
+    kinds.registerKind(QString::fromLatin1(VlmBoxPatch::kind), [] { return std::make_shared<VlmBoxPatch>(); });
+    kinds.registerKind(QString::fromLatin1(VlmViolin::kind), [] { return std::make_shared<VlmViolin>(); });
+    kinds.registerKind(QString::fromLatin1(VlmKDEPolygons::kind), [] { return std::make_shared<VlmKDEPolygons>(); });
     using namespace figureeditwidget;
     const auto editor = [](const char *kind, ArtistEditorTable::Maker make) { addArtistEditor(QString::fromLatin1(kind), std::move(make)); };
     editor(VlmBarpatch::kind, [](const Record &r, QWidget *p) { return new BarPatchSetsEditer(r, p); });

@@ -66,6 +66,10 @@ protected:
     // The artists on the element's axes that are not among before (what a call of the
     // engine added besides what it returned).
     std::vector<plot::Artist *> addedSince(const std::vector<plot::Artist *> &before) const;
+    // The finite values of each column. Values that are not (NaN, infinities) are left
+    // out and counted in the log under the column's name; a column left without any
+    // value is a ValueError naming it.
+    static Columns finiteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log);
     // Whether the dialog's record equal to the held one is applied again.
     virtual bool skipsEqual() const { return true; }
     // The module's logger, where a refused record is said.
@@ -86,7 +90,8 @@ protected:
     plot::Artist *draw(const Record &parm) final;
 
     // Data arrays in an element group: 1-D, or columns stored as a rows x columns
-    // array. Reading raises FormatError for a missing or misshapen array.
+    // array (shorter columns padded with NaN). Reading raises FormatError for a
+    // missing or misshapen array.
     static void writeArray(const h5::Group &group, const QString &name, const std::vector<double> &v);
     static void writeColumns(const h5::Group &group, const QString &name, const Columns &c);
     static std::vector<double> readArray(const h5::Group &group, const QString &name);
