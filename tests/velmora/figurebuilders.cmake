@@ -21,6 +21,15 @@ velmora_add_test(test_distribution
     ${CMAKE_CURRENT_LIST_DIR}/distribution/bars_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/stats_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/dists_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/builders_test.cpp
   DEPS velmora_figurebuilders Qt6::Test)
 target_include_directories(test_distribution PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figureelements
   ${CMAKE_CURRENT_LIST_DIR}/figurebuilders)
+
+# Every distribution figure type from a table selection in the main window, edited,
+# saved in a project and reopened; a column without values named in the box.
+velmora_add_test(test_distribution_road
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/distroad_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)

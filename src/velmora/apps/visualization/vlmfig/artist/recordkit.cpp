@@ -112,6 +112,26 @@ QString format(const Record &r, const QString &key)
     return fmt;
 }
 
+bool same(const Value &a, const Value &b)
+{
+    if (a.type() != b.type()) return false;
+    if (a.isRecord()) {
+        const Record &ra = a.toRecord(), &rb = b.toRecord();
+        if (ra.size() != rb.size()) return false;
+        for (const auto &[k, v] : ra)
+            if (!rb.contains(k) || !same(v, rb.at(k))) return false;
+        return true;
+    }
+    if (a.isList()) {
+        const List &la = a.toList(), &lb = b.toList();
+        if (la.size() != lb.size()) return false;
+        for (size_t i = 0; i < la.size(); ++i)
+            if (!same(la[i], lb[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
 QString hex(const Value &color) { return plot::to_hex(color, true); }
 
 } // namespace velmora::vlmfig::recordkit

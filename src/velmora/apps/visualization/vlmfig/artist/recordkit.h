@@ -29,6 +29,10 @@ std::vector<double> numbers(const Record &r, const QString &key, size_t count);
 // A printf number format the engine can apply ("%g", "%.2f"); refuses the others.
 QString format(const Record &r, const QString &key);
 
+// Whether two values are the same, kinds included (1 and 1.0 differ, a list and an
+// array differ), records compared key by key whatever their order.
+bool same(const Value &a, const Value &b);
+
 // The colour as the records write it: "#rrggbbaa".
 QString hex(const Value &color);
 

@@ -270,27 +270,32 @@ QStringList VlmDataArtist::readNames(const h5::Group &group, const QString &key)
 
 void registerDataElements()
 {
+    static bool done = false;
+    if (done) return;
+    done = true;
     Artistobj &kinds = artistobj();
-    if (kinds.contains(QStringLiteral("stackpolygon"))) return;
-    kinds.registerKind(QStringLiteral("stackpolygon"), [] { return std::make_shared<VlmStackPg>(); });
-    kinds.registerKind(QStringLiteral("ev"), [] { return std::make_shared<VlmEvent>(); });
-    kinds.registerKind(QStringLiteral("histpatch"), [] { return std::make_shared<VlmHistPatch>(); });
-    kinds.registerKind(QStringLiteral("quadmesh"), [] { return std::make_shared<VlmImshow>(); });
-    kinds.registerKind(QString::fromLatin1(VlmBarpatch::kind), [] { return std::make_shared<VlmBarpatch>(); });
-    kinds.registerKind(QString::fromLatin1(VlmPie::kind), [] { return std::make_shared<VlmPie>(); });
-    kinds.registerKind(QString::fromLatin1(VlmBoxPatch::kind), [] { return std::make_shared<VlmBoxPatch>(); });
-    kinds.registerKind(QString::fromLatin1(VlmViolin::kind), [] { return std::make_shared<VlmViolin>(); });
-    kinds.registerKind(QString::fromLatin1(VlmKDEPolygons::kind), [] { return std::make_shared<VlmKDEPolygons>(); });
+    const auto kind = [&kinds](const QString &key, Artistobj::Maker make) {
+        if (!kinds.contains(key)) kinds.registerKind(key, std::move(make));
+    };
+    kind(QStringLiteral("stackpolygon"), [] { return std::make_shared<VlmStackPg>(); });
+    kind(QString::fromLatin1(VlmEvent::kind), [] { return std::make_shared<VlmEvent>(); });
+    kind(QString::fromLatin1(VlmHistPatch::kind), [] { return std::make_shared<VlmHistPatch>(); });
+    kind(QStringLiteral("quadmesh"), [] { return std::make_shared<VlmImshow>(); });
+    kind(QString::fromLatin1(VlmBarpatch::kind), [] { return std::make_shared<VlmBarpatch>(); });
+    kind(QString::fromLatin1(VlmPie::kind), [] { return std::make_shared<VlmPie>(); });
+    kind(QString::fromLatin1(VlmBoxPatch::kind), [] { return std::make_shared<VlmBoxPatch>(); });
+    kind(QString::fromLatin1(VlmViolin::kind), [] { return std::make_shared<VlmViolin>(); });
+    kind(QString::fromLatin1(VlmKDEPolygons::kind), [] { return std::make_shared<VlmKDEPolygons>(); });
     using namespace figureeditwidget;
-    const auto editor = [](const char *kind, ArtistEditorTable::Maker make) { addArtistEditor(QString::fromLatin1(kind), std::move(make)); };
+    const auto editor = [](const char *key, ArtistEditorTable::Maker make) { addArtistEditor(QString::fromLatin1(key), std::move(make)); };
     editor(VlmBarpatch::kind, [](const Record &r, QWidget *p) { return new BarPatchSetsEditer(r, p); });
     editor(VlmPie::kind, [](const Record &r, QWidget *p) { return new PieEditor(r, p); });
     editor("stackpolygon", [](const Record &r, QWidget *p) { return new KDEPolygonEditor(r, p); });
-    editor("kdePolygon", [](const Record &r, QWidget *p) { return new KDEPolygonEditor(r, p); });
-    editor("box", [](const Record &r, QWidget *p) { return new BoxEditor(r, p); });
-    editor("violin", [](const Record &r, QWidget *p) { return new ViolinEditor(r, p); });
-    editor("ev", [](const Record &r, QWidget *p) { return new EventEditer(r, p); });
-    editor("histpatch", [](const Record &r, QWidget *p) { return new HistoEditor(r, p); });
+    editor(VlmKDEPolygons::kind, [](const Record &r, QWidget *p) { return new KDEPolygonEditor(r, p); });
+    editor(VlmBoxPatch::kind, [](const Record &r, QWidget *p) { return new BoxEditor(r, p); });
+    editor(VlmViolin::kind, [](const Record &r, QWidget *p) { return new ViolinEditor(r, p); });
+    editor(VlmEvent::kind, [](const Record &r, QWidget *p) { return new EventEditer(r, p); });
+    editor(VlmHistPatch::kind, [](const Record &r, QWidget *p) { return new HistoEditor(r, p); });
 }
 
 } // namespace velmora::vlmfig

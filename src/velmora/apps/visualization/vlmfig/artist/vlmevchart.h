@@ -42,6 +42,7 @@ public:
 
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
+    using VlmDataArtist::copy;
     std::shared_ptr<VlmEvent> copy(const QString &name, plot::Axes *ax) const;
 
     // How the orientation is asked: the item chosen, none when cancelled (which

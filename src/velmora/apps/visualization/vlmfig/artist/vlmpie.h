@@ -39,6 +39,7 @@ public:
 
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
+    using VlmDataArtist::copy;
     std::shared_ptr<VlmPie> copy(const QString &name, plot::Axes *ax) const;
 
 protected:
