@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -105,6 +106,21 @@ TEST(BoxStats, EqualMatplotlibsBoxplotStats)
     EXPECT_EQ(s.fliers, (std::vector<double>{-3.5, 12.0}));
     expectClose(percentiles(kX, {10, 37, 90}), {2.04, 3.029, 5.04});
     EXPECT_THROW(boxStats({}), ValueError);
+
+    // Long columns are ordered by counting into buckets: the same order statistics as
+    // a full sort, ties and an outlier that stretches the range included.
+    std::vector<double> big(300001);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = std::floor(std::sin(double(i) * 0.731) * 1000) / 7;
+    big[17] = 1e9;
+    std::vector<double> sorted = big;
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<double> qs{0, 12.5, 25, 50, 75, 99.9, 100};
+    const std::vector<double> got = percentiles(big, qs);
+    for (size_t i = 0; i < qs.size(); ++i) {
+        const double vi = double(big.size() - 1) * qs[i] / 100, lo = std::floor(vi);
+        const double a = sorted[size_t(lo)], b = sorted[std::min(sorted.size() - 1, size_t(lo) + 1)];
+        EXPECT_DOUBLE_EQ(got[i], a + (b - a) * (vi - lo)) << qs[i];
+    }
 }
 
 TEST(Kde1d, EqualsScipysGaussianKdeForBothRulesAndLongData)

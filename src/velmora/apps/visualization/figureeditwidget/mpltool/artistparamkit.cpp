@@ -8,7 +8,7 @@ GetboxInitParm::GetboxInitParm(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
     setWindowTitle(QCoreApplication::translate("GetboxInitParm", "Set Plot InitParm"));
-    orientation->setCurrentText(QStringLiteral("vertical"));
+    orientation->setCurrentIndex(1);   // vertical
     setWindowModality(Qt::NonModal);
 }
 
@@ -16,7 +16,7 @@ Record GetboxInitParm::value() const
 {
     return Record{{QStringLiteral("notch"), notch->isChecked()},
                   {QStringLiteral("showmeans"), showmeans->isChecked()},
-                  {QStringLiteral("vert"), orientation->currentText() == u"vertical"}};
+                  {QStringLiteral("vert"), orientation->currentIndex() == 1}};
 }
 
 std::optional<Record> GetboxInitParm::getValue()

@@ -116,33 +116,114 @@ std::vector<double> linspace(double start, double stop, size_t num)
     return out;
 }
 
-std::vector<double> percentiles(std::vector<double> v, const std::vector<double> &qs)
+namespace {
+
+std::vector<double> orderStatsIn(const std::vector<double> &v, const std::vector<size_t> &ranks, double mn, double mx)
 {
-    std::vector<double> out(qs.size(), std::nan(""));
     const size_t n = v.size();
+    std::vector<double> out(ranks.size(), std::nan(""));
     if (n == 0) return out;
-    // Each order statistic is selected in the part not yet ordered.
-    std::vector<size_t> order(qs.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return qs[a] < qs[b]; });
-    size_t from = 0;
-    for (size_t i : order) {
-        const double vi = double(n - 1) * (qs[i] / 100.0);
-        double prev = std::floor(vi);
-        if (vi >= double(n - 1)) prev = double(n - 1);
-        if (vi < 0) prev = 0;
-        const size_t k = size_t(prev);
-        const size_t lo = std::min(from, k);
-        std::nth_element(v.begin() + long(lo), v.begin() + long(k), v.end());
-        from = k;
-        const double a = v[k];
-        const double b = k + 1 < n ? *std::min_element(v.begin() + long(k) + 1, v.end()) : a;
-        out[i] = vi >= double(n - 1) ? a : lerp(a, b, vi - prev);
+    if (mn == mx || n < 4096) {
+        // Few or equal values: a copy ordered at the ranks.
+        std::vector<double> c = v;
+        std::vector<size_t> sorted = ranks;
+        std::sort(sorted.begin(), sorted.end());
+        // Each rank is selected among the values above the one before it.
+        size_t from = 0;
+        for (size_t r : sorted) {
+            if (r < from) continue;
+            std::nth_element(c.begin() + long(from), c.begin() + long(r), c.end());
+            from = r + 1;
+        }
+        for (size_t i = 0; i < ranks.size(); ++i) out[i] = c[ranks[i]];
+        return out;
+    }
+    const size_t buckets = std::clamp<size_t>(n / 16, 1024, 1 << 16);
+    const double scale = double(buckets) / (mx - mn);
+    const auto bucketOf = [&](double x) { return std::min(buckets - 1, size_t((x - mn) * scale)); };
+    std::vector<size_t> count(buckets, 0);
+    for (double x : v) ++count[bucketOf(x)];
+    // The bucket of each rank and the rank within it.
+    std::vector<size_t> start(buckets + 1, 0);
+    for (size_t b = 0; b < buckets; ++b) start[b + 1] = start[b] + count[b];
+    std::vector<size_t> bucketOfRank(ranks.size());
+    std::vector<char> wanted(buckets, 0);
+    for (size_t i = 0; i < ranks.size(); ++i) {
+        const size_t b = size_t(std::upper_bound(start.begin(), start.end(), ranks[i]) - start.begin()) - 1;
+        bucketOfRank[i] = b;
+        wanted[b] = 1;
+    }
+    std::vector<std::vector<double>> held(buckets);
+    for (size_t b = 0; b < buckets; ++b)
+        if (wanted[b]) held[b].reserve(count[b]);
+    for (double x : v) {
+        const size_t b = bucketOf(x);
+        if (wanted[b]) held[b].push_back(x);
+    }
+    for (size_t i = 0; i < ranks.size(); ++i) {
+        std::vector<double> &h = held[bucketOfRank[i]];
+        const size_t k = ranks[i] - start[bucketOfRank[i]];
+        std::nth_element(h.begin(), h.begin() + long(k), h.end());
+        out[i] = h[k];
     }
     return out;
 }
 
-double percentile(std::vector<double> &v, double q) { return percentiles(std::move(v), {q}).front(); }
+// NumPy's linear percentiles from the order statistics.
+std::vector<double> percentilesIn(const std::vector<double> &v, const std::vector<double> &qs, double mn, double mx)
+{
+    std::vector<double> out(qs.size(), std::nan(""));
+    const size_t n = v.size();
+    if (n == 0) return out;
+    std::vector<size_t> ranks;
+    std::vector<double> vi(qs.size()), prev(qs.size());
+    for (size_t i = 0; i < qs.size(); ++i) {
+        vi[i] = double(n - 1) * (qs[i] / 100.0);
+        prev[i] = std::clamp(std::floor(vi[i]), 0.0, double(n - 1));
+        ranks.push_back(size_t(prev[i]));
+        ranks.push_back(std::min(n - 1, size_t(prev[i]) + 1));
+    }
+    const std::vector<double> at = orderStatsIn(v, ranks, mn, mx);
+    for (size_t i = 0; i < qs.size(); ++i)
+        out[i] = vi[i] >= double(n - 1) ? at[2 * i] : lerp(at[2 * i], at[2 * i + 1], vi[i] - prev[i]);
+    return out;
+}
+
+// The pairwise sum with the smallest and largest value, in one pass.
+struct SumRange {
+    double sum = 0, mn = INFINITY, mx = -INFINITY;
+};
+double pairwiseRange(const double *a, size_t n, SumRange &r)
+{
+    if (n <= 128) {
+        for (size_t i = 0; i < n; ++i) {
+            r.mn = std::min(r.mn, a[i]);
+            r.mx = std::max(r.mx, a[i]);
+        }
+        return pairwise(a, n);
+    }
+    size_t n2 = n / 2;
+    n2 -= n2 % 8;
+    return pairwiseRange(a, n2, r) + pairwiseRange(a + n2, n - n2, r);
+}
+
+} // namespace
+
+std::vector<double> orderStats(const std::vector<double> &v, const std::vector<size_t> &ranks)
+{
+    if (v.empty()) return std::vector<double>(ranks.size(), std::nan(""));
+    const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
+    return orderStatsIn(v, ranks, *mn, *mx);
+}
+
+std::vector<double> percentiles(const std::vector<double> &v, const std::vector<double> &qs)
+{
+    if (v.empty()) return std::vector<double>(qs.size(), std::nan(""));
+    const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
+    return percentilesIn(v, qs, *mn, *mx);
+}
+
+double percentile(const std::vector<double> &v, double q) { return percentiles(v, {q}).front(); }
 
 // ---- histograms ------------------------------------------------------------------
 
@@ -340,8 +421,14 @@ BoxStats boxStats(const std::vector<double> &x, double whis)
     if (x.empty()) throw ValueError(QStringLiteral("no values to draw a box of"));
     BoxStats s;
     s.count = x.size();
-    s.mean = mean(x);
-    const std::vector<double> q = percentiles(x, {25, 50, 75});
+    // One pass for the mean and the range, the quartiles by counting, one pass for the
+    // whiskers and the fliers.
+    SumRange range;
+    const double sum = x[0] + pairwiseRange(x.data() + 1, x.size() - 1, range);
+    range.mn = std::min(range.mn, x[0]);
+    range.mx = std::max(range.mx, x[0]);
+    s.mean = sum / double(x.size());
+    const std::vector<double> q = percentilesIn(x, {25, 50, 75}, range.mn, range.mx);
     s.q1 = q[0];
     s.med = q[1];
     s.q3 = q[2];
@@ -350,24 +437,19 @@ BoxStats boxStats(const std::vector<double> &x, double whis)
     s.cilo = s.med - half;
     s.cihi = s.med + half;
     const double loval = s.q1 - whis * s.iqr, hival = s.q3 + whis * s.iqr;
+    // The whisker ends are the extreme values within the fences, so the fliers are
+    // the values outside them.
     double hi = -INFINITY, lo = INFINITY;
-    bool anyHi = false, anyLo = false;
+    std::vector<double> high;
     for (double v : x) {
-        if (v <= hival) {
-            anyHi = true;
-            hi = std::max(hi, v);
-        }
-        if (v >= loval) {
-            anyLo = true;
-            lo = std::min(lo, v);
-        }
+        if (v < loval) s.fliers.push_back(v);
+        else lo = std::min(lo, v);
+        if (v > hival) high.push_back(v);
+        else hi = std::max(hi, v);
     }
-    s.whishi = !anyHi || hi < s.q3 ? s.q3 : hi;
-    s.whislo = !anyLo || lo > s.q1 ? s.q1 : lo;
-    for (double v : x)
-        if (v < s.whislo) s.fliers.push_back(v);
-    for (double v : x)
-        if (v > s.whishi) s.fliers.push_back(v);
+    s.whishi = hi < s.q3 ? s.q3 : hi;
+    s.whislo = lo > s.q1 ? s.q1 : lo;
+    s.fliers.insert(s.fliers.end(), high.begin(), high.end());
     return s;
 }
 

@@ -37,11 +37,14 @@ double stddev(const std::vector<double> &v, int ddof = 0);
 // numpy.linspace with endpoint.
 std::vector<double> linspace(double start, double stop, size_t num);
 
-// numpy.percentile (linear) of finite values, q in 0..100; the data are reordered.
-// NaN for no values.
-double percentile(std::vector<double> &v, double q);
+// The values at the given ranks (0 = the smallest) of finite values, exact, found by
+// counting the values into buckets of their range and ordering only the few buckets
+// that hold the ranks; the data are only read.
+std::vector<double> orderStats(const std::vector<double> &v, const std::vector<size_t> &ranks);
+// numpy.percentile (linear) of finite values, q in 0..100. NaN for no values.
+double percentile(const std::vector<double> &v, double q);
 // Several at once (each q in 0..100).
-std::vector<double> percentiles(std::vector<double> v, const std::vector<double> &qs);
+std::vector<double> percentiles(const std::vector<double> &v, const std::vector<double> &qs);
 
 // numpy.histogram_bin_edges of finite data. bins: a count, a rule ("auto", "fd",
 // "doane", "scott", "stone", "rice", "sturges", "sqrt") or a list of increasing edges.

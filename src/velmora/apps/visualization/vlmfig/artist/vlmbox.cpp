@@ -107,9 +107,8 @@ const QLoggingCategory &VlmBoxPatch::log() const { return logger(); }
 const std::vector<diststats::BoxStats> &VlmBoxPatch::stats() const
 {
     if (stats_.size() != z_.size()) {
-        const Columns values = finiteColumns(z_, names_, logger());
-        std::vector<diststats::BoxStats> out(values.size());
-        diststats::parallelFor(values.size(), [&](size_t i) { out[i] = diststats::boxStats(values[i]); });
+        std::vector<diststats::BoxStats> out(z_.size());
+        forFiniteColumns(z_, names_, logger(), [&](size_t i, const std::vector<double> &v) { out[i] = diststats::boxStats(v); });
         stats_ = std::move(out);
     }
     return stats_;

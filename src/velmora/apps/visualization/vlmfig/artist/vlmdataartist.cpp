@@ -84,14 +84,16 @@ void VlmDataArtist::remove()
 
 const QLoggingCategory &VlmDataArtist::log() const { return logger(); }
 
-Columns VlmDataArtist::finiteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log)
+void VlmDataArtist::forFiniteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log,
+                                     const std::function<void(size_t, const std::vector<double> &)> &fn)
 {
-    Columns out(columns.size());
     std::vector<size_t> dropped(columns.size(), 0);
-    diststats::parallelFor(columns.size(), [&](size_t i) { out[i] = diststats::finite(columns[i], &dropped[i]); });
+    diststats::parallelFor(columns.size(), [&](size_t i) {
+        for (double v : columns[i]) dropped[i] += std::isfinite(v) ? 0 : 1;
+    });
     for (size_t i = 0; i < columns.size(); ++i) {
         const QString name = names.value(int(i), QStringLiteral("%1").arg(i + 1));
-        if (out[i].empty())
+        if (dropped[i] == columns[i].size())
             throw ValueError(QCoreApplication::translate("VlmDataArtist", "The column \"%1\" has no values to draw: it is empty or holds only missing or infinite values.")
                                  .arg(name));
         if (dropped[i] > 0)
@@ -100,6 +102,16 @@ Columns VlmDataArtist::finiteColumns(const Columns &columns, const QStringList &
                                          .arg(columns[i].size())
                                          .arg(name);
     }
+    diststats::parallelFor(columns.size(), [&](size_t i) {
+        if (dropped[i] == 0) fn(i, columns[i]);
+        else fn(i, diststats::finite(columns[i]));
+    });
+}
+
+Columns VlmDataArtist::finiteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log)
+{
+    Columns out(columns.size());
+    forFiniteColumns(columns, names, log, [&](size_t i, const std::vector<double> &v) { out[i] = v; });
     return out;
 }
 

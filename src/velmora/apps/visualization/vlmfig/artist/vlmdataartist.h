@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QLoggingCategory;
@@ -70,6 +71,10 @@ protected:
     // out and counted in the log under the column's name; a column left without any
     // value is a ValueError naming it.
     static Columns finiteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log);
+    // The same without copies: fn(i, finite values of column i) on several threads,
+    // handed the column itself when it holds only finite values.
+    static void forFiniteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log,
+                                 const std::function<void(size_t, const std::vector<double> &)> &fn);
     // Whether the dialog's record equal to the held one is applied again.
     virtual bool skipsEqual() const { return true; }
     // The module's logger, where a refused record is said.

@@ -68,20 +68,27 @@ void VlmHistPatch::prepare() const
                              .arg(y_.size()));
     finite_.clear();
     finiteWeight_.clear();
-    finite_.reserve(y_.size());
-    for (size_t i = 0; i < y_.size(); ++i) {
-        const double w = weight_ ? std::fabs((*weight_)[i]) : 1.0;
-        if (!std::isfinite(y_[i]) || !std::isfinite(w)) continue;
-        finite_.push_back(y_[i]);
-        if (weight_) finiteWeight_.push_back(w);
-    }
-    if (finite_.empty())
+    size_t kept = 0;
+    for (size_t i = 0; i < y_.size(); ++i)
+        kept += std::isfinite(y_[i]) && (!weight_ || std::isfinite((*weight_)[i])) ? 1 : 0;
+    if (kept == 0)
         throw ValueError(QCoreApplication::translate("PlotBuilder", "The column \"%1\" has no values to count.").arg(longname_));
-    if (finite_.size() != y_.size())
+    // A column of finite values is counted as it is; only one with gaps is copied.
+    if (kept != y_.size() || weight_) {
+        finite_.reserve(kept);
+        for (size_t i = 0; i < y_.size(); ++i) {
+            const double w = weight_ ? std::fabs((*weight_)[i]) : 1.0;
+            if (!std::isfinite(y_[i]) || !std::isfinite(w)) continue;
+            finite_.push_back(y_[i]);
+            if (weight_) finiteWeight_.push_back(w);
+        }
+    }
+    if (kept != y_.size())
         qCInfo(logger).noquote() << QStringLiteral("%1 of the %2 values of the column \"%3\" are missing or infinite and were left out")
-                                        .arg(y_.size() - finite_.size())
+                                        .arg(y_.size() - kept)
                                         .arg(y_.size())
                                         .arg(longname_);
+    copied_ = kept != y_.size() || weight_;
     prepared_ = true;
 }
 
@@ -91,6 +98,7 @@ std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &given)
     prepare();
     const Record parm = given.empty() ? firstrecord() : given;
     const std::vector<double> *w = weight_ ? &finiteWeight_ : nullptr;
+    const std::vector<double> &values = copied_ ? finite_ : y_;
     std::optional<std::pair<double, double>> range;
     if (parm.contains(QStringLiteral("range")) && !parm.at(QStringLiteral("range")).isNull()) {
         const std::vector<double> r = recordkit::numbers(parm, QStringLiteral("range"), 2);
@@ -98,8 +106,8 @@ std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &given)
     }
     // NumPy's bins and counts, computed here; the engine draws them from one weighted
     // value per bin, so its heights (and densities) are the same.
-    const std::vector<double> edges = diststats::binEdges(finite_, parm.value(QStringLiteral("bins"), 10), range, w != nullptr);
-    const std::vector<double> counts = diststats::binCounts(finite_, edges, w);
+    const std::vector<double> edges = diststats::binEdges(values, parm.value(QStringLiteral("bins"), 10), range, w != nullptr);
+    const std::vector<double> counts = diststats::binCounts(values, edges, w);
     std::vector<double> centres(counts.size());
     for (size_t k = 0; k < counts.size(); ++k) centres[k] = edges[k] + (edges[k + 1] - edges[k]) / 2;
     Record kw;

@@ -65,7 +65,7 @@ private:
     QString longname_, unit_, orientation_, initcolor_;
     std::vector<double> bins_, heights_;
     mutable std::vector<double> finite_, finiteWeight_;
-    mutable bool prepared_ = false;
+    mutable bool prepared_ = false, copied_ = false;
 };
 
 } // namespace velmora::vlmfig

@@ -46,16 +46,15 @@ const QLoggingCategory &VlmKDEPolygons::log() const { return logger(); }
 
 Columns VlmKDEPolygons::estimate(int num, const Value &bw) const
 {
-    const Columns values = finiteColumns(z_, names_, logger());
-    Columns out(2 * values.size());
-    std::vector<char> failed(values.size(), 0);
-    diststats::parallelFor(values.size(), [&](size_t i) {
-        const auto [mn, mx] = std::minmax_element(values[i].begin(), values[i].end());
+    Columns out(2 * z_.size());
+    std::vector<char> failed(z_.size(), 0);
+    forFiniteColumns(z_, names_, logger(), [&](size_t i, const std::vector<double> &v) {
+        const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
         if (*mn == *mx) {
             failed[i] = 1;
             return;
         }
-        const diststats::Kde1d kde(values[i], bw);
+        const diststats::Kde1d kde(v, bw);
         out[2 * i] = diststats::linspace(*mn, *mx, size_t(num));
         out[2 * i + 1] = kde.evaluate(out[2 * i]);
     });

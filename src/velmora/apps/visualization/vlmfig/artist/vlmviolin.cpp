@@ -56,12 +56,11 @@ const QLoggingCategory &VlmViolin::log() const { return logger(); }
 const std::vector<ViolinStats> &VlmViolin::stats() const
 {
     if (stats_.size() != z_.size()) {
-        const Columns values = finiteColumns(z_, names_, logger());
-        std::vector<ViolinStats> out(values.size());
-        std::vector<QString> failed(values.size());
-        diststats::parallelFor(values.size(), [&](size_t i) {
+        std::vector<ViolinStats> out(z_.size());
+        std::vector<QString> failed(z_.size());
+        forFiniteColumns(z_, names_, logger(), [&](size_t i, const std::vector<double> &v) {
             try {
-                out[i] = violinstats(values[i]);
+                out[i] = violinstats(v);
             } catch (const ValueError &) {
                 failed[i] = names_.value(int(i), QString::number(i + 1));
             }

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
@@ -130,10 +131,20 @@ SheetColumns sheetColumns(const BuilderData &data)
     const VlmArray *sheet = std::get_if<VlmArray>(&data);
     if (!sheet || !sheet->hasData() || sheet->colcount() == 0) throw ValueError(trc("no data selected"));
     SheetColumns out;
-    for (const QString &letter : sheet->columns()) {
-        const std::optional<VlmSeriers> col = (*sheet)[letter];
-        out.values.push_back(columnValues(*col, QStringLiteral("Y")));
-    }
+    std::vector<VlmSeriers> cols;
+    for (const QString &letter : sheet->columns()) cols.push_back(*(*sheet)[letter]);
+    // Long columns are read out side by side.
+    out.values.resize(cols.size());
+    std::vector<QString> failed(cols.size());
+    diststats::parallelFor(cols.size(), [&](size_t i) {
+        try {
+            out.values[i] = columnValues(cols[i], QStringLiteral("Y"));
+        } catch (const ValueError &e) {
+            failed[i] = QString::fromUtf8(e.what());
+        }
+    });
+    for (const QString &f : failed)
+        if (!f.isEmpty()) throw ValueError(f);
     out.names = sheet->names();
     out.units = sheet->units();
     return out;
