@@ -33,3 +33,8 @@ velmora_add_test(test_distribution_road
     ${CMAKE_CURRENT_LIST_DIR}/distribution/distroad_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders every distribution figure, the builders' questions and the settings dialogs
+# for looking at them: distribution_preview <out-prefix> [--chinese]
+add_executable(distribution_preview ${CMAKE_CURRENT_LIST_DIR}/distribution/distribution_preview.cpp)
+target_link_libraries(distribution_preview PRIVATE velmora_figurebuilders velmora_resources velmora_config)

@@ -7,6 +7,7 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -64,6 +65,8 @@ struct DistFigure : ::testing::Test {
 // Double-clicks the element's node in the window's tree; the dialog that opened.
 inline figureeditwidget::ArtistParmSetter *openByDoubleClick(Fig2DCore &w, const QString &ax, const QString &name)
 {
+    // Dialogs closed earlier are deleted later; let them go first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w.expandall();
     QTreeWidgetItem *item = w.mapobjtoitem(ax, name);
     EXPECT_TRUE(item);
@@ -72,9 +75,9 @@ inline figureeditwidget::ArtistParmSetter *openByDoubleClick(Fig2DCore &w, const
     const QRect r = w.figtree->visualItemRect(item);
     QTest::mouseClick(w.figtree->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(w.figtree->viewport(), Qt::LeftButton, {}, r.center());
-    auto *d = w.findChild<figureeditwidget::ArtistParmSetter *>();
-    EXPECT_TRUE(d);
-    return d;
+    const auto open = w.findChildren<figureeditwidget::ArtistParmSetter *>();
+    EXPECT_FALSE(open.isEmpty());
+    return open.isEmpty() ? nullptr : open.last();
 }
 
 } // namespace velmora::vlmfig::test

@@ -5,10 +5,13 @@
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
 
 #include "core/errors.h"
@@ -20,7 +23,10 @@
 #include "plot/patches.h"
 #include "plot/text.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QSpinBox>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -246,6 +252,68 @@ TEST_F(DistFigure, EventRowsAskTheirOrientationOnceAndTakeTheirRecord)
     ee->linewidth->setValue(3);
     d->accept();
     EXPECT_DOUBLE_EQ(el->plotparm().at("linewidths").toDouble(), 3);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// The settings dialog of each kind, opened from the element tree: its editor shows the
+// record and gives it back as shown; a change goes to the element with Apply, and
+// Cancel afterwards keeps what Apply applied.
+TEST_F(DistFigure, TheSettingsDialogsOfPiesDensityCurvesAndHistogramsApplyTheirEdits)
+{
+    const Record options{{"autopct", "%1.1f%%"}};
+    auto pie = std::make_shared<VlmPie>("pie0", QStringList{"a", "b"}, std::vector<double>{1, 3}, ax0, Record(), options);
+    pie->create();
+    w->addartist(ax0, pie);
+    auto *d = openByDoubleClick(*w, "ax0", "pie0");
+    ASSERT_TRUE(d);
+    auto *pe = qobject_cast<figureeditwidget::PieEditor *>(d->setwidget);
+    ASSERT_TRUE(pe);
+    EXPECT_EQ(pe->readsetting(), pie->plotparm());
+    pe->wedgecolor->setColors(List{"#000000ff", "#ff0000ff"});
+    d->apply();
+    d->reject();
+    EXPECT_EQ(plot::to_hex(pie->wedges()[1]->get_facecolor(), true), "#ff0000ff");
+
+    auto kde = std::make_shared<VlmKDEPolygons>("kde1", ax1, Columns{kX}, QStringList{"a"});
+    kde->create();
+    w->addartist(ax1, kde);
+    d = openByDoubleClick(*w, "ax1", "kde1");
+    ASSERT_TRUE(d);
+    auto *ke = qobject_cast<figureeditwidget::KDEPolygonEditor *>(d->setwidget);
+    ASSERT_TRUE(ke);
+    EXPECT_TRUE(ke->comboBox_method->isVisibleTo(ke));
+    ke->spinBox_evnum->setValue(50);
+    d->accept();
+    EXPECT_EQ(kde->kderesult()[0].size(), 50u);
+}
+
+TEST_F(DistFigure, AHistogramDialogLeftAsShownKeepsTheBinsExactly)
+{
+    auto hist = std::make_shared<VlmHistPatch>("hist0", kX, ax0, "Depth", "pA");
+    hist->create();
+    w->addartist(ax0, hist);
+    const std::vector<double> bins = hist->bins();
+    auto *d = openByDoubleClick(*w, "ax0", "hist0");
+    ASSERT_TRUE(d);
+    auto *he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
+    ASSERT_TRUE(he);
+    d->accept();   // nothing edited
+    EXPECT_EQ(hist->bins(), bins);
+    // Log-spaced bins over the range.
+    d = openByDoubleClick(*w, "ax0", "hist0");
+    he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
+    he->comboBox_bins->setCurrentText("6");
+    he->range_min->setValue(0.5);
+    he->range_max->setValue(20);
+    he->checkBox_logbins->setChecked(true);
+    d->accept();
+    EXPECT_NEAR(hist->bins()[1], 0.9246555971486619, 1e-15);
+    EXPECT_EQ(hist->bins().size(), 7u);
 }
 
 } // namespace

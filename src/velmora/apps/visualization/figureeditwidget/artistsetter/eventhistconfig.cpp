@@ -107,6 +107,8 @@ void HistoEditor::writesetting()
     if (r.size() == 2) {
         range_min->setValue(r[0]);
         range_max->setValue(r[1]);
+        // The boxes show the range rounded: left as shown, it is read back exact.
+        shownRange_ = {range_min->value(), range_max->value(), r[0], r[1]};
     }
     checkBox_density->setChecked(p.at(QStringLiteral("density")).truthy());
     comboBox_histtype->setCurrentText(p.at(QStringLiteral("histtype")).asString());
@@ -127,7 +129,9 @@ Record HistoEditor::readsetting() const
     if (isCount && count < 1) throw ValueError(trc("The number of bins must be at least 1."));
     if (!isCount && comboBox_bins->findText(binsText) < 0)
         throw ValueError(trc("The bins must be a number of bins or one of the rules of the list."));
-    const double lo = range_min->value(), hi = range_max->value();
+    double lo = range_min->value(), hi = range_max->value();
+    if (lo == shownRange_[0]) lo = shownRange_[2];
+    if (hi == shownRange_[1]) hi = shownRange_[3];
     if (!(hi > lo)) throw ValueError(trc("The end of the range must be larger than its start."));
     Value bins = isCount ? Value(count) : Value(binsText);
     if (checkBox_logbins->isChecked()) {

@@ -12,6 +12,9 @@
 #include "ui_eventeditor.h"
 #include "ui_histoeditor.h"
 
+#include <array>
+#include <cmath>
+
 namespace velmora::figureeditwidget {
 
 class ColorLayout;
@@ -40,6 +43,10 @@ public:
     Record readsetting() const override;
 
     ColorLayout *facecolor = nullptr, *edgecolor = nullptr;
+
+private:
+    // The range as the boxes show it, then as the record holds it.
+    std::array<double, 4> shownRange_{NAN, NAN, NAN, NAN};
 };
 
 // The edges of `count` bins spread evenly over the logarithm of [lo, hi] (NumPy's
