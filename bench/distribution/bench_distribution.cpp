@@ -147,7 +147,11 @@ int main(int argc, char **argv)
     for (int rows = 10000; rows * 10 <= maxRows; rows *= 10) {
         const VlmArray whole = sheetOf(10, rows, rng);
         const QStringList letters = whole.columns();
-        const QString columns = QStringLiteral("cols = [rng.normal(size=%1) * (1 + 0.1 * c) + c for c in range(10)]\n").arg(rows);
+        // Both sides start from a sheet and take a copy of the selected columns, as the
+        // table window hands them over.
+        const QString columns = QStringLiteral("df = pd.DataFrame({chr(65 + c): rng.normal(size=%1) * (1 + 0.1 * c) + c "
+                                               "for c in range(10)})\n")
+                                    .arg(rows);
         const double box = bestOf(runs, [&] {
             auto *w = new vlmfig::BoxChart;
             w->_plot(whole.getitem(letters));
@@ -155,6 +159,8 @@ int main(int argc, char **argv)
         });
         const auto pybox = python(columns + QStringLiteral("best = 1e9\nfor _ in range(%1):\n"
                                                            "    t = time.perf_counter()\n"
+                                                           "    sel = df[list(df.columns)]\n"
+                                                           "    cols = [sel[c].to_numpy() for c in sel.columns]\n"
                                                            "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
                                                            "    ax = fig.add_subplot(111)\n"
                                                            "    ax.boxplot(cols, patch_artist=True, notch=True, showmeans=True)\n"
@@ -168,12 +174,12 @@ int main(int argc, char **argv)
             w->_plot(whole.getitem(letters));
             return w;
         });
-        const auto pyviolin = python(columns + QStringLiteral("df = pd.DataFrame({chr(65 + c): v for c, v in enumerate(cols)})\n"
-                                                              "best = 1e9\nfor _ in range(%1):\n"
+        const auto pyviolin = python(columns + QStringLiteral("best = 1e9\nfor _ in range(%1):\n"
                                                               "    t = time.perf_counter()\n"
+                                                              "    sel = df[list(df.columns)]\n"
                                                               "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
                                                               "    ax = fig.add_subplot(111)\n"
-                                                              "    sns.violinplot(data=df, inner='box', ax=ax)\n"
+                                                              "    sns.violinplot(data=sel, inner='box', ax=ax)\n"
                                                               "    fig.canvas.draw()\n"
                                                               "    best = min(best, time.perf_counter() - t)\n"
                                                               "    plt.close(fig)\n")

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <numbers>
@@ -138,11 +139,21 @@ std::vector<double> orderStatsIn(const std::vector<double> &v, const std::vector
         for (size_t i = 0; i < ranks.size(); ++i) out[i] = c[ranks[i]];
         return out;
     }
-    const size_t buckets = std::clamp<size_t>(n / 16, 1024, 1 << 16);
+    // Few enough buckets for their counts to stay in the fastest cache.
+    const size_t buckets = std::clamp<size_t>(n / 256, 16, 4096);
     const double scale = double(buckets) / (mx - mn);
-    const auto bucketOf = [&](double x) { return std::min(buckets - 1, size_t((x - mn) * scale)); };
+    // Values lie in mn..mx, so the product lies in 0..buckets (a signed conversion is
+    // the fast one).
+    const auto last = int32_t(buckets - 1);
+    const auto bucketOf = [&](double x) { return size_t(std::min(last, int32_t((x - mn) * scale))); };
     std::vector<size_t> count(buckets, 0);
-    for (double x : v) ++count[bucketOf(x)];
+    std::vector<uint32_t> counted(buckets);
+    for (size_t from = 0; from < n; from += UINT32_MAX) {
+        std::fill(counted.begin(), counted.end(), 0);
+        const size_t to = std::min(n, from + size_t(UINT32_MAX));
+        for (size_t i = from; i < to; ++i) ++counted[bucketOf(v[i])];
+        for (size_t b = 0; b < buckets; ++b) count[b] += counted[b];
+    }
     // The bucket of each rank and the rank within it.
     std::vector<size_t> start(buckets + 1, 0);
     for (size_t b = 0; b < buckets; ++b) start[b + 1] = start[b] + count[b];
