@@ -121,6 +121,12 @@ TEST(BoxStats, EqualMatplotlibsBoxplotStats)
         const double a = sorted[size_t(lo)], b = sorted[std::min(sorted.size() - 1, size_t(lo) + 1)];
         EXPECT_DOUBLE_EQ(got[i], a + (b - a) * (vi - lo)) << qs[i];
     }
+    // Ranges that cannot be divided into buckets: the order statistics all the same.
+    for (const auto &[lowest, highest] : {std::pair{0.0, 5e-324}, std::pair{-1.7e308, 1.7e308}}) {
+        std::vector<double> wide(5000, lowest);
+        for (size_t i = 0; i < wide.size(); i += 3) wide[i] = highest;
+        EXPECT_EQ(percentiles(wide, {0, 50, 100}), (std::vector<double>{lowest, lowest, highest})) << highest;
+    }
 }
 
 TEST(Kde1d, EqualsScipysGaussianKdeForBothRulesAndLongData)

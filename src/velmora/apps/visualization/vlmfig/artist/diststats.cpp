@@ -124,8 +124,12 @@ std::vector<double> orderStatsIn(const std::vector<double> &v, const std::vector
     const size_t n = v.size();
     std::vector<double> out(ranks.size(), std::nan(""));
     if (n == 0) return out;
-    if (mn == mx || n < 4096) {
-        // Few or equal values: a copy ordered at the ranks.
+    // Few enough buckets for their counts to stay in the fastest cache.
+    const size_t buckets = std::clamp<size_t>(n / 256, 16, 4096);
+    const double span = mx - mn, scale = double(buckets) / span;
+    if (n < 4096 || !(span > 0) || !std::isfinite(span) || !std::isfinite(scale)) {
+        // Few or equal values, or a range too narrow or too wide to be divided: a copy
+        // ordered at the ranks.
         std::vector<double> c = v;
         std::vector<size_t> sorted = ranks;
         std::sort(sorted.begin(), sorted.end());
@@ -139,9 +143,6 @@ std::vector<double> orderStatsIn(const std::vector<double> &v, const std::vector
         for (size_t i = 0; i < ranks.size(); ++i) out[i] = c[ranks[i]];
         return out;
     }
-    // Few enough buckets for their counts to stay in the fastest cache.
-    const size_t buckets = std::clamp<size_t>(n / 256, 16, 4096);
-    const double scale = double(buckets) / (mx - mn);
     // Values lie in mn..mx, so the product lies in 0..buckets (a signed conversion is
     // the fast one).
     const auto last = int32_t(buckets - 1);
