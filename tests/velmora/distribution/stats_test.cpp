@@ -81,6 +81,9 @@ TEST(Histogram, RangesWeightsDensitiesAndLogSpacedEdgesAreNumpys)
     EXPECT_EQ(mc.front(), 30000);
     EXPECT_EQ(mc.back(), 30000);
     EXPECT_DOUBLE_EQ(std::accumulate(mc.begin(), mc.end(), 0.0), double(many.size()));
+    // Edges out to the infinities hold every value.
+    const std::vector<double> wide{-1e308, 0, 1e308, 5};
+    EXPECT_EQ(binCounts(wide, {-INFINITY, INFINITY}), (std::vector<double>{4}));
 }
 
 TEST(Histogram, BinsNumpyRefusesAreRefused)
