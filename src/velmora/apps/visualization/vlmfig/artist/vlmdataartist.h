@@ -1,9 +1,9 @@
 #pragma once
-// The common part of the data elements of the line-family figures (stacked areas,
-// event rasters, histograms, images): an element that keeps its own data arrays,
-// writes them into its element group beside "artistinfo" and "artisttype", reads
-// them back, and may draw more than one object of the engine (the first is the one
-// the window picks and tags; the others go and come with it).
+// The common part of the data elements (stacked areas, event rasters, histograms,
+// images, bars, pies, boxes, violins, density curves): an element that keeps its own
+// data arrays, writes them into its element group beside "artistinfo" and
+// "artisttype", reads them back, and may draw more than one object of the engine
+// (the first is the one the window picks and tags; the others go and come with it).
 //
 // A data element is always drawn from its data and its record: applying a record
 // (parmsetter, setPlotparm, load, copy) makes a new drawing with the record applied and
@@ -116,7 +116,8 @@ private:
 } // namespace velmora::vlmfig
 
 namespace velmora::vlmfig {
-// Registers the kinds of the data elements (stacked areas, event rasters,
-// histograms, images) in the process' element registry; later calls do nothing.
+// Registers the kinds of the data elements in the process' element registry (kinds
+// already there are kept) and the settings editors of those that have one; later
+// calls do nothing.
 void registerDataElements();
 } // namespace velmora::vlmfig

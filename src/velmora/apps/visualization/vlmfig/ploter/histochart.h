@@ -2,9 +2,9 @@
 // Histogram figures:
 // - HistoChart (figure type "1DHist"): one histogram per Y column, each in its own
 //   axes of a grid whose column count is asked ("Set columns", for two or more
-//   columns), or, with 0 columns, all in one axes. Alone in one axes each histogram
-//   is opaque blue; together in one axes they take the ten Tableau colours in turn,
-//   half transparent ("7d").
+//   columns), or, with 0 columns, all in one axes. On a grid of several axes each
+//   histogram is opaque blue; in a figure of one axes they take the ten Tableau
+//   colours in turn, half transparent ("7d").
 // - HistoChartWeighted ("1DHistweighted"): the same grid; the k-th Y column is counted
 //   with the absolute values of the k-th "weights" column (the Y columns beyond the
 //   weight columns without weights), all in opaque blue.
