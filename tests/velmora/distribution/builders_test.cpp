@@ -3,6 +3,7 @@
 // written to a figure file and read back into a fresh builder.
 #include "builderfixture.h"
 #include "distfixture.h"
+#include "sheetkit.h"
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
@@ -44,27 +45,6 @@ struct GridAnswer {
     ~GridAnswer() { PlotBuilder::askGridColumns() = nullptr; }
     int asked = 0, offered = 0;
 };
-
-VlmSeriers textcol(const QStringList &v, const QString &name)
-{
-    std::vector<frame::Scalar> s;
-    for (const QString &t : v) s.emplace_back(t);
-    return VlmSeriers(frame::ColumnInput(s), QStringList{name, "X", QString(), "object"});
-}
-
-VlmArray sheetOf(const std::vector<std::vector<double>> &cols, const QStringList &names)
-{
-    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> data;
-    std::vector<std::vector<frame::Scalar>> header(4);
-    for (size_t c = 0; c < cols.size(); ++c) {
-        data.emplace_back(frame::Scalar(QString(QChar(u'A' + int(c)))), cols[c]);
-        header[0].push_back(names[int(c)]);
-        header[1].push_back(QStringLiteral("Y"));
-        header[2].push_back(QStringLiteral("pA"));
-        header[3].push_back(QStringLiteral("float64"));
-    }
-    return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(data)), frame::FrameInput(frame::DataFrame::fromRows(header)));
-}
 
 TEST(HistoChart, GridsAndColoursFollowTheAnswer)
 {

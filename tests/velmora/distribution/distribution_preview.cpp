@@ -3,6 +3,8 @@
 //     distribution_preview <out-prefix> [--chinese]
 // writes <prefix>_<figtype>.png, <prefix>_boxoptions.png, <prefix>_pieoptions.png and
 // <prefix>_dialog_<kind>.png.
+#include "sheetkit.h"
+
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/artistparamkit.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
@@ -24,33 +26,14 @@
 
 using namespace velmora;
 using namespace velmora::vlmfig;
+using velmora::vlmfig::test::sheetOf;
+using velmora::vlmfig::test::textcol;
 
 namespace {
 
 VlmSeriers col(std::vector<double> v, const QString &name, const QString &unit, const QString &role)
 {
     return VlmSeriers(std::move(v), QStringList{name, role, unit, QStringLiteral("float64")});
-}
-
-VlmSeriers textcol(const QStringList &v, const QString &name)
-{
-    std::vector<frame::Scalar> s;
-    for (const QString &t : v) s.emplace_back(t);
-    return VlmSeriers(frame::ColumnInput(s), QStringList{name, QStringLiteral("X"), QString(), QStringLiteral("object")});
-}
-
-VlmArray sheetOf(const std::vector<std::vector<double>> &cols, const QStringList &names)
-{
-    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> data;
-    std::vector<std::vector<frame::Scalar>> header(4);
-    for (size_t c = 0; c < cols.size(); ++c) {
-        data.emplace_back(frame::Scalar(QString(QChar(u'A' + int(c)))), cols[c]);
-        header[0].push_back(names[int(c)]);
-        header[1].push_back(QStringLiteral("Y"));
-        header[2].push_back(QStringLiteral("pA"));
-        header[3].push_back(QStringLiteral("float64"));
-    }
-    return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(data)), frame::FrameInput(frame::DataFrame::fromRows(header)));
 }
 
 void show(QWidget *w, const QString &path)

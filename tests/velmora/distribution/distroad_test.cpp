@@ -4,7 +4,7 @@
 // checked, elements edited through their settings dialogs, the project saved and
 // reopened with the same figures, element by element, each in its builder and without
 // a question.
-#include "../app/apptest.h"
+#include "../app/tableroad.h"
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
@@ -12,29 +12,25 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
-#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
-#include "velmora/widget/tablewidget/vlmtablepanel.h"
-#include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include "plot/patches.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QMdiArea>
-#include <QMenu>
 #include <QPushButton>
-#include <QTest>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace velmora {
 namespace {
 
+using test::figuresOf;
+using test::figureWindows;
+using test::selectColumns;
+using test::setRole;
 using test::Window;
 
 VlmTablePanel *importAndOpen(Window &w, test::TempDir &dir)
@@ -45,60 +41,7 @@ VlmTablePanel *importAndOpen(Window &w, test::TempDir &dir)
         csv += QStringLiteral("%1,%2,%3,%4,%5\n").arg(kinds[i]).arg(2 + i).arg(5 - i).arg(0.1 * (i + 1)).arg(1 + i);
     for (int i = 3; i < 80; ++i)
         csv += QStringLiteral(",%1,%2,,\n").arg(std::sin(i * 0.37) * 3 + 0.05 * i).arg(std::cos(i * 0.21) + 0.1 * i);
-    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
-    w->importResult(test::writeFile(dir, QStringLiteral("events.csv"), csv.toUtf8()));
-    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
-    if (tables.size() != 1) return nullptr;
-    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt};
-    w->openItemWindow(path);
-    return dynamic_cast<VlmTablePanel *>(w->windows().window(path));
-}
-
-void selectColumns(VlmTablePanel &table, const std::vector<int> &columns)
-{
-    QHeaderView *header = table.htview->horizontalHeader();
-    bool add = false;
-    for (int c : columns) {
-        const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, add ? Qt::ControlModifier : Qt::NoModifier, at);
-        add = true;
-    }
-}
-
-void setRole(VlmTablePanel &table, const std::vector<int> &columns, const QString &role)
-{
-    selectColumns(table, columns);
-    std::unique_ptr<QMenu> menu(table.allmenu(true));
-    for (QAction *a : menu->actions()[0]->menu()->actions())
-        if (a->text() == role) {
-            a->trigger();
-            return;
-        }
-    ADD_FAILURE() << "no role " << role.toStdString();
-}
-
-std::vector<vlmfig::Fig2DCore *> figureWindows(Velmora &w)
-{
-    std::vector<vlmfig::Fig2DCore *> out;
-    for (DocumentWindow *doc : w.windows().windows())
-        if (doc->widgettype() == u"figure") out.push_back(dynamic_cast<vlmfig::Fig2DCore *>(doc));
-    return out;
-}
-
-std::string figuresOf(Velmora &w)
-{
-    std::map<QString, QString> byTitle;
-    for (vlmfig::Fig2DCore *fig : figureWindows(w)) {
-        QStringList text{fig->tag.value("figtype").asString()};
-        for (const auto &ax : fig->setupio().copysetup().axes) {
-            text << ax.obname;
-            for (const auto &el : ax.elements) text << QStringLiteral("  %1 %2").arg(el.artisttype, Value(el.plotparm).repr());
-        }
-        byTitle[fig->windowTitle()] = text.join(u'\n');
-    }
-    QString out;
-    for (const auto &[title, text] : byTitle) out += title + u' ' + text + u'\n';
-    return out.toStdString();
+    return test::importAndOpenTable(*w, dir, QStringLiteral("events.csv"), csv);
 }
 
 // The names under the axes node of the figure's element tree.

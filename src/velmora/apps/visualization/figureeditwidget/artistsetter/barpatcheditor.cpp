@@ -1,19 +1,16 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/barpatcheditor.h"
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
 #include "core/errors.h"
 
 namespace velmora::figureeditwidget {
 
-namespace {
+using vlmfig::recordkit::part;
 
-Record sub(const Record &r, const QString &key)
-{
-    const Value &v = r.at(key);
-    if (!v.isRecord()) throw TypeError(QStringLiteral("'%1' must be a record, not %2").arg(key, v.repr()));
-    return v.toRecord();
-}
+namespace {
 
 void chooseText(QComboBox *box, const QString &text)
 {
@@ -27,16 +24,11 @@ BarPatchSetsEditer::BarPatchSetsEditer(const Record &barconfig, QWidget *parent)
 {
     setupUi(this);
     settingparm_ = barconfig;
-    fccolor = new ColorLayout(this);
-    egcolor = new ColorLayout(this);
-    labelfont = new Fontlayout(this);
-    labelcolor = new ColorLayout(this);
-    errcolor = new ColorLayout(this);
-    formLayout->setWidget(1, QFormLayout::FieldRole, fccolor);
-    formLayout->setWidget(2, QFormLayout::FieldRole, egcolor);
-    formLayout->setWidget(9, QFormLayout::FieldRole, labelfont);
-    formLayout->setWidget(12, QFormLayout::FieldRole, labelcolor);
-    formLayout->setWidget(15, QFormLayout::FieldRole, errcolor);
+    fccolor = fieldControl<ColorLayout>(formLayout, 1, this);
+    egcolor = fieldControl<ColorLayout>(formLayout, 2, this);
+    labelfont = fieldControl<Fontlayout>(formLayout, 9, this);
+    labelcolor = fieldControl<ColorLayout>(formLayout, 12, this);
+    errcolor = fieldControl<ColorLayout>(formLayout, 15, this);
     comboBox_linestyle->addItems({"solid", "dashed", "dashdot", "dotted"});
     connect(comboBox_series, &QComboBox::currentTextChanged, this, [this](const QString &key) {
         if (key.isEmpty() || key == shown_) return;
@@ -57,8 +49,8 @@ void BarPatchSetsEditer::writesetting()
 
 void BarPatchSetsEditer::show(const QString &key)
 {
-    const Record series = sub(edited_, key);
-    const Record bar = sub(series, QStringLiteral("barparm"));
+    const Record series = part(edited_, key);
+    const Record bar = part(series, QStringLiteral("barparm"));
     fccolor->setColor(bar.at(QStringLiteral("fccolor")));
     egcolor->setColor(bar.at(QStringLiteral("egcolor")));
     linewidth->setValue(bar.at(QStringLiteral("linewidth")).asDouble());
@@ -66,9 +58,9 @@ void BarPatchSetsEditer::show(const QString &key)
     chooseText(comboBox_hatch, bar.at(QStringLiteral("hatch")).isNull() ? QString() : bar.at(QStringLiteral("hatch")).asString());
     checkBox_fill->setChecked(bar.at(QStringLiteral("fill")).truthy());
     barwidth->setValue(bar.at(QStringLiteral("width")).asDouble());
-    const Record label = sub(series, QStringLiteral("barlabelparm"));
+    const Record label = part(series, QStringLiteral("barlabelparm"));
     checkBox_label->setChecked(label.at(QStringLiteral("exist")).truthy());
-    labelfont->setfont(sub(label, QStringLiteral("fontdict")));
+    labelfont->setfont(part(label, QStringLiteral("fontdict")));
     chooseText(comboBox_labeltype, label.at(QStringLiteral("label_type")).asString());
     padding->setValue(label.at(QStringLiteral("padding")).asDouble());
     labelcolor->setColor(label.at(QStringLiteral("color")));
@@ -77,12 +69,12 @@ void BarPatchSetsEditer::show(const QString &key)
     for (QWidget *w : std::initializer_list<QWidget *>{label_13, errwidth, label_14, errcolor, label_15, capsize, label_16, capwidth})
         w->setEnabled(err);
     if (err) {
-        const Record e = sub(series, QStringLiteral("errorparm"));
-        const Record line = sub(e, QStringLiteral("errorline"));
+        const Record e = part(series, QStringLiteral("errorparm"));
+        const Record line = part(e, QStringLiteral("errorline"));
         const Value lw = line.at(QStringLiteral("linewidth"));
         errwidth->setValue(lw.isList() && !lw.toList().empty() ? lw.toList().front().asDouble() : lw.asDouble());
         errcolor->setColor(line.at(QStringLiteral("linecolor")));
-        const Record marker = sub(e, QStringLiteral("errormarker"));
+        const Record marker = part(e, QStringLiteral("errormarker"));
         capsize->setValue(marker.at(QStringLiteral("markersize")).asDouble());
         capwidth->setValue(marker.at(QStringLiteral("markeredgewidth")).asDouble());
     }
@@ -94,8 +86,8 @@ void BarPatchSetsEditer::show(const QString &key)
 void BarPatchSetsEditer::keepShown() const
 {
     if (shown_.isEmpty() || !edited_.contains(shown_)) return;
-    Record series = sub(edited_, shown_);
-    Record bar = sub(series, QStringLiteral("barparm"));
+    Record series = part(edited_, shown_);
+    Record bar = part(series, QStringLiteral("barparm"));
     bar.insert(QStringLiteral("fccolor"), fccolor->color());
     bar.insert(QStringLiteral("egcolor"), egcolor->color());
     bar.insert(QStringLiteral("linewidth"), linewidth->value());
@@ -104,7 +96,7 @@ void BarPatchSetsEditer::keepShown() const
     bar.insert(QStringLiteral("fill"), checkBox_fill->isChecked());
     bar.insert(QStringLiteral("width"), barwidth->value());
     series.insert(QStringLiteral("barparm"), bar);
-    Record label = sub(series, QStringLiteral("barlabelparm"));
+    Record label = part(series, QStringLiteral("barlabelparm"));
     label.insert(QStringLiteral("exist"), checkBox_label->isChecked());
     label.insert(QStringLiteral("fontdict"), labelfont->font());
     label.insert(QStringLiteral("label_type"), comboBox_labeltype->currentText());
@@ -113,11 +105,11 @@ void BarPatchSetsEditer::keepShown() const
     label.insert(QStringLiteral("fmt"), lineEdit_fmt->text());
     series.insert(QStringLiteral("barlabelparm"), label);
     if (series.contains(QStringLiteral("errorparm"))) {
-        Record e = sub(series, QStringLiteral("errorparm"));
-        Record line = sub(e, QStringLiteral("errorline"));
+        Record e = part(series, QStringLiteral("errorparm"));
+        Record line = part(e, QStringLiteral("errorline"));
         line.insert(QStringLiteral("linewidth"), List{errwidth->value()});
         line.insert(QStringLiteral("linecolor"), errcolor->color());
-        Record marker = sub(e, QStringLiteral("errormarker"));
+        Record marker = part(e, QStringLiteral("errormarker"));
         marker.insert(QStringLiteral("markersize"), capsize->value());
         marker.insert(QStringLiteral("markeredgewidth"), capwidth->value());
         marker.insert(QStringLiteral("markeredgecolor"), errcolor->color());

@@ -3,26 +3,16 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
 #include "core/errors.h"
 
 namespace velmora::figureeditwidget {
 
+using vlmfig::recordkit::colors;
+using vlmfig::recordkit::part;
+
 namespace {
-
-Record sub(const Record &r, const QString &key)
-{
-    const Value &v = r.at(key);
-    if (!v.isRecord()) throw TypeError(QStringLiteral("'%1' must be a record, not %2").arg(key, v.repr()));
-    return v.toRecord();
-}
-
-List colorList(const Record &r, const QString &key)
-{
-    const Value &v = r.at(key);
-    if (!v.isList()) throw TypeError(QStringLiteral("'%1' must be a list of colours, not %2").arg(key, v.repr()));
-    return v.toList();
-}
 
 void showRow(QFormLayout *form, int row, bool visible)
 {
@@ -35,39 +25,32 @@ BoxEditor::BoxEditor(const Record &boxconfig, QWidget *parent) : ArtistEditor(pa
 {
     setupUi(this);
     settingparm_ = boxconfig;
-    box_ec = new ColorLayout(this);
-    box_fc = new ColorList(this);
-    caps_lc = new ColorLayout(this);
-    means_ec = new ColorLayout(this);
-    means_fc = new ColorLayout(this);
-    medians_lc = new ColorLayout(this);
-    whiskers_lc = new ColorLayout(this);
-    formLayout->setWidget(1, QFormLayout::FieldRole, box_ec);
-    formLayout->setWidget(2, QFormLayout::FieldRole, box_fc);
-    formLayout->setWidget(4, QFormLayout::FieldRole, caps_lc);
-    formLayout->setWidget(8, QFormLayout::FieldRole, means_ec);
-    formLayout->setWidget(9, QFormLayout::FieldRole, means_fc);
-    formLayout->setWidget(11, QFormLayout::FieldRole, medians_lc);
-    formLayout->setWidget(13, QFormLayout::FieldRole, whiskers_lc);
+    box_ec = fieldControl<ColorLayout>(formLayout, 1, this);
+    box_fc = fieldControl<ColorList>(formLayout, 2, this);
+    caps_lc = fieldControl<ColorLayout>(formLayout, 4, this);
+    means_ec = fieldControl<ColorLayout>(formLayout, 8, this);
+    means_fc = fieldControl<ColorLayout>(formLayout, 9, this);
+    medians_lc = fieldControl<ColorLayout>(formLayout, 11, this);
+    whiskers_lc = fieldControl<ColorLayout>(formLayout, 13, this);
     initMarkerCombo(comboBox_markerstyle);
 }
 
 void BoxEditor::writesetting()
 {
     const Record &p = settingparm_;
-    const Record box = sub(p, QStringLiteral("box"));
+    const Record box = part(p, QStringLiteral("box"));
     box_lw->setValue(box.at(QStringLiteral("linewidth")).asDouble());
     box_ec->setColor(box.at(QStringLiteral("ec")));
-    box_fc->setColors(colorList(box, QStringLiteral("fc")));
+    box_fc->setColors(colors(box, QStringLiteral("fc"), 0));
     const bool caps = p.contains(QStringLiteral("caps")), means = p.contains(QStringLiteral("means")),
                medians = p.contains(QStringLiteral("medians")), whiskers = p.contains(QStringLiteral("whiskers"));
     if (caps) {
-        const Record c = sub(p, QStringLiteral("caps"));
+        const Record c = part(p, QStringLiteral("caps"));
         cap_lw->setValue(c.at(QStringLiteral("linewidth")).asDouble());
         caps_lc->setColor(c.at(QStringLiteral("lc")));
     }
     if (means) {
-        const Record m = sub(p, QStringLiteral("means"));
+        const Record m = part(p, QStringLiteral("means"));
         comboBox_markerstyle->setCurrentIndex(indexOfCode(markerstyle().first, m.at(QStringLiteral("marker")), "marker"));
         markersize->setValue(m.at(QStringLiteral("markersize")).asDouble());
         markeredgewidth->setValue(m.at(QStringLiteral("ew")).asDouble());
@@ -75,12 +58,12 @@ void BoxEditor::writesetting()
         means_fc->setColor(m.at(QStringLiteral("fc")));
     }
     if (medians) {
-        const Record m = sub(p, QStringLiteral("medians"));
+        const Record m = part(p, QStringLiteral("medians"));
         medians_lw->setValue(m.at(QStringLiteral("lw")).asDouble());
         medians_lc->setColor(m.at(QStringLiteral("lc")));
     }
     if (whiskers) {
-        const Record w = sub(p, QStringLiteral("whiskers"));
+        const Record w = part(p, QStringLiteral("whiskers"));
         whiskers_lw->setValue(w.at(QStringLiteral("lw")).asDouble());
         whiskers_lc->setColor(w.at(QStringLiteral("lc")));
     }
@@ -118,22 +101,17 @@ ViolinEditor::ViolinEditor(const Record &violinconfig, QWidget *parent) : Artist
 {
     setupUi(this);
     settingparm_ = violinconfig;
-    polygoncolor = new ColorList(this);
-    polygonedgecolor = new ColorLayout(this);
-    qlinecolor = new ColorLayout(this);
-    clinecolor = new ColorLayout(this);
-    centercolor = new ColorLayout(this);
-    formLayout->setWidget(0, QFormLayout::FieldRole, polygoncolor);
-    formLayout->setWidget(2, QFormLayout::FieldRole, polygonedgecolor);
-    formLayout->setWidget(4, QFormLayout::FieldRole, qlinecolor);
-    formLayout->setWidget(6, QFormLayout::FieldRole, clinecolor);
-    formLayout->setWidget(7, QFormLayout::FieldRole, centercolor);
+    polygoncolor = fieldControl<ColorList>(formLayout, 0, this);
+    polygonedgecolor = fieldControl<ColorLayout>(formLayout, 2, this);
+    qlinecolor = fieldControl<ColorLayout>(formLayout, 4, this);
+    clinecolor = fieldControl<ColorLayout>(formLayout, 6, this);
+    centercolor = fieldControl<ColorLayout>(formLayout, 7, this);
 }
 
 void ViolinEditor::writesetting()
 {
     const Record &p = settingparm_;
-    polygoncolor->setColors(colorList(p, QStringLiteral("pygonfc")));
+    polygoncolor->setColors(colors(p, QStringLiteral("pygonfc"), 0));
     edgewidth->setValue(p.at(QStringLiteral("edgewidth")).asDouble());
     polygonedgecolor->setColor(p.at(QStringLiteral("edgecolor")));
     qlinewidth->setValue(p.at(QStringLiteral("qlinewidth")).asDouble());

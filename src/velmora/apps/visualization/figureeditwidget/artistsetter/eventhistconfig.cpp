@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
 #include "core/errors.h"
 
@@ -37,12 +38,9 @@ EventEditer::EventEditer(const Record &eventconfig, QWidget *parent) : ArtistEdi
 {
     setupUi(this);
     settingparm_ = eventconfig;
-    colors = new ColorList(this);
-    lineoffsets = new ListTableEditor(this);
-    linelengths = new ListTableEditor(this);
-    formLayout->setWidget(2, QFormLayout::FieldRole, colors);
-    formLayout->setWidget(3, QFormLayout::FieldRole, lineoffsets);
-    formLayout->setWidget(4, QFormLayout::FieldRole, linelengths);
+    colors = fieldControl<ColorList>(formLayout, 2, this);
+    lineoffsets = fieldControl<ListTableEditor>(formLayout, 3, this);
+    linelengths = fieldControl<ListTableEditor>(formLayout, 4, this);
 }
 
 void EventEditer::writesetting()
@@ -52,9 +50,7 @@ void EventEditer::writesetting()
     if (comboBox_linestyle->findText(style) < 0) comboBox_linestyle->addItem(style);
     comboBox_linestyle->setCurrentText(style);
     linewidth->setValue(p.at(QStringLiteral("linewidths")).asDouble());
-    const Value &c = p.at(QStringLiteral("colors"));
-    if (!c.isList()) throw TypeError(QStringLiteral("'colors' must be a list of colours, not %1").arg(c.repr()));
-    colors->setColors(c.toList());
+    colors->setColors(vlmfig::recordkit::colors(p, QStringLiteral("colors"), 0));
     lineoffsets->setDatalist(numberList(p.at(QStringLiteral("lineoffsets")), "lineoffsets"));
     linelengths->setDatalist(numberList(p.at(QStringLiteral("linelengths")), "linelengths"));
 }
@@ -86,10 +82,8 @@ HistoEditor::HistoEditor(const Record &histconfig, QWidget *parent) : ArtistEdit
 {
     setupUi(this);
     settingparm_ = histconfig;
-    facecolor = new ColorLayout(this);
-    edgecolor = new ColorLayout(this);
-    formLayout->setWidget(8, QFormLayout::FieldRole, facecolor);
-    formLayout->setWidget(9, QFormLayout::FieldRole, edgecolor);
+    facecolor = fieldControl<ColorLayout>(formLayout, 8, this);
+    edgecolor = fieldControl<ColorLayout>(formLayout, 9, this);
 }
 
 void HistoEditor::writesetting()

@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
 #include "core/errors.h"
 #include "core/pyformat.h"
@@ -9,21 +10,10 @@
 
 namespace velmora::figureeditwidget {
 
+using vlmfig::recordkit::colors;
+using vlmfig::recordkit::part;
+
 namespace {
-
-const Record &sub(const Record &r, const char *key)
-{
-    const Value &v = r.at(QString::fromLatin1(key));
-    if (!v.isRecord()) throw TypeError(QStringLiteral("'%1' must be a record, not %2").arg(QString::fromLatin1(key), v.repr()));
-    return v.toRecord();
-}
-
-List colorsOf(const Record &r, const char *key)
-{
-    const Value &v = r.at(QString::fromLatin1(key));
-    if (!v.isList()) throw TypeError(QStringLiteral("'%1' must be a list of colours, not %2").arg(QString::fromLatin1(key), v.repr()));
-    return v.toList();
-}
 
 void showText(const Record &t, Fontlayout *font, ColorLayout *color)
 {
@@ -48,23 +38,18 @@ PieEditor::PieEditor(const Record &pieconfig, QWidget *parent) : ArtistEditor(pa
 {
     setupUi(this);
     settingparm_ = pieconfig;
-    wedgecolor = new ColorList(this);
-    textfont = new Fontlayout(this);
-    textcolor = new ColorLayout(this);
-    autotextfont = new Fontlayout(this);
-    autotextcolor = new ColorLayout(this);
-    formLayout->setWidget(0, QFormLayout::FieldRole, wedgecolor);
-    formLayout->setWidget(1, QFormLayout::FieldRole, textfont);
-    formLayout->setWidget(2, QFormLayout::FieldRole, textcolor);
-    formLayout->setWidget(3, QFormLayout::FieldRole, autotextfont);
-    formLayout->setWidget(4, QFormLayout::FieldRole, autotextcolor);
+    wedgecolor = fieldControl<ColorList>(formLayout, 0, this);
+    textfont = fieldControl<Fontlayout>(formLayout, 1, this);
+    textcolor = fieldControl<ColorLayout>(formLayout, 2, this);
+    autotextfont = fieldControl<Fontlayout>(formLayout, 3, this);
+    autotextcolor = fieldControl<ColorLayout>(formLayout, 4, this);
 }
 
 void PieEditor::writesetting()
 {
-    wedgecolor->setColors(colorsOf(sub(settingparm_, "wedges"), "color"));
-    showText(sub(settingparm_, "texts"), textfont, textcolor);
-    showText(sub(settingparm_, "autotexts"), autotextfont, autotextcolor);
+    wedgecolor->setColors(colors(part(settingparm_, QStringLiteral("wedges")), QStringLiteral("color"), 0));
+    showText(part(settingparm_, QStringLiteral("texts")), textfont, textcolor);
+    showText(part(settingparm_, QStringLiteral("autotexts")), autotextfont, autotextcolor);
 }
 
 Record PieEditor::readsetting() const
@@ -78,19 +63,17 @@ KDEPolygonEditor::KDEPolygonEditor(const Record &polygonconfig, QWidget *parent)
 {
     setupUi(this);
     settingparm_ = polygonconfig;
-    polygonfccolor = new ColorList(this);
-    polygonedgecolor = new ColorList(this);
-    formLayout->setWidget(1, QFormLayout::FieldRole, polygonfccolor);
-    formLayout->setWidget(3, QFormLayout::FieldRole, polygonedgecolor);
+    polygonfccolor = fieldControl<ColorList>(formLayout, 1, this);
+    polygonedgecolor = fieldControl<ColorList>(formLayout, 3, this);
 }
 
 void KDEPolygonEditor::writesetting()
 {
     const Record &p = settingparm_;
     lineEdit->setText(p.at(QStringLiteral("label")).asStringList().join(u','));
-    polygonfccolor->setColors(colorsOf(p, "fc"));
+    polygonfccolor->setColors(colors(p, QStringLiteral("fc"), 0));
     edgewidth->setValue(p.at(QStringLiteral("edgewidth")).asDouble());
-    polygonedgecolor->setColors(colorsOf(p, "ec"));
+    polygonedgecolor->setColors(colors(p, QStringLiteral("ec"), 0));
     const bool kde = p.contains(QStringLiteral("bw_method"));
     if (kde) {
         comboBox_method->setCurrentText(p.at(QStringLiteral("bw_method")).asString());

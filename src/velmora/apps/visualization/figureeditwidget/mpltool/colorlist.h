@@ -2,9 +2,10 @@
 // Controls for the lists of an element record: ColorList shows one colour row
 // (colorbutton.h's ColorLayout) per entry of a colour list, and ListTableEditor one
 // cell per number of a number list in a single row, each cell edited with a number
-// box. GUI thread only.
+// box. GUI thread only. fieldControl places a control in the empty field of a form row.
 #include "core/record.h"
 
+#include <QFormLayout>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QWidget>
@@ -16,6 +17,15 @@ class QVBoxLayout;
 namespace velmora::figureeditwidget {
 
 class ColorLayout;
+
+// A new control of the editor, put into the field of the form's row.
+template <class Control>
+Control *fieldControl(QFormLayout *form, int row, QWidget *editor)
+{
+    auto *control = new Control(editor);
+    form->setWidget(row, QFormLayout::FieldRole, control);
+    return control;
+}
 
 class ColorList : public QWidget {
     Q_OBJECT
