@@ -3,6 +3,7 @@
 //     distribution_preview <out-prefix> [--chinese]
 // writes <prefix>_<figtype>.png, <prefix>_boxoptions.png, <prefix>_pieoptions.png and
 // <prefix>_dialog_<kind>.png.
+#include "../signalwindow/previewstart.h"
 #include "sheetkit.h"
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
@@ -73,13 +74,9 @@ void dialog(PlotBuilder *w, const QString &path)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) return 2;
-    const QString prefix = QString::fromLocal8Bit(argv[1]);
     QTranslator zh;
-    if (argc > 2 && QString::fromLatin1(argv[2]) == u"--chinese") {
-        if (zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
-        else std::fprintf(stderr, "no Chinese translation\n");
-    }
+    const QString prefix = velmora::test::startPreview(zh);
+    if (prefix.isEmpty()) return 2;
     registerDataElements();
     std::mt19937_64 rng(3);
     std::normal_distribution<double> g(0, 1);
