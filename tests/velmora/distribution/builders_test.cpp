@@ -145,6 +145,19 @@ TEST(PieChart, AsksTheOptionsOnceAndLabelsEveryPieWithItsX)
     EXPECT_TRUE(axesNames(*cancelled).isEmpty());
     EXPECT_THROW(cancelled->_plot(RoleData{{"Y", {col({1}, "a")}}}), ValueError);
     PieChart::askOptions() = nullptr;
+
+    // A pie without one wedge is named before the options are asked.
+    asked = 0;
+    PieChart::askOptions() = [&](QWidget *, int) { ++asked; return std::optional<Record>(); };
+    Built<PieChart> gaps;
+    try {
+        gaps->_plot(RoleData{{"X", {textcol({"p", "q"}, "kind")}}, {"Y", {col({1, 2}, "a"), col({NAN, INFINITY}, "b")}}});
+        FAIL() << "drawn without wedges";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("\"b\"")) << e.what();
+    }
+    EXPECT_EQ(asked, 0);
+    PieChart::askOptions() = nullptr;
 }
 
 TEST(GetPieInitParm, GivesTheOptionsItShows)

@@ -174,22 +174,17 @@ TEST(DistributionRoad, EveryDistributionFigureFromATableSelectionEditedSavedAndR
         EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(fig)) << fig->windowTitle().toStdString();
 }
 
+// Said before any question of the figure is asked.
 TEST(DistributionRoad, AColumnWithoutValuesIsNamedAndLeavesNoFigure)
 {
+    Answers answers;
     test::TempDir dir;
     Window w;
-    const QString csv = QStringLiteral("a,b\n1,\n2,\n3,\n");
-    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
-    w->importResult(test::writeFile(dir, QStringLiteral("gaps.csv"), csv.toUtf8()));
-    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
-    ASSERT_EQ(tables.size(), 1);
-    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt};
-    w->openItemWindow(path);
-    auto *table = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+    VlmTablePanel *table = test::importAndOpenTable(*w, dir, QStringLiteral("gaps.csv"), QStringLiteral("a,b\n1,\n2,\n3,\n"));
     ASSERT_NE(table, nullptr);
     w->window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
-    for (const char *action : {"actionViolinChart", "actionHistoChart"}) {
+    for (const char *action : {"actionViolinChart", "actionHistoChart", "actionBoxChart"}) {
         SCOPED_TRACE(action);
         w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
         selectColumns(*table, {0, 1});
@@ -200,6 +195,7 @@ TEST(DistributionRoad, AColumnWithoutValuesIsNamedAndLeavesNoFigure)
         EXPECT_TRUE(w.dialogs->boxes()[0].text.contains("\"b\"")) << w.dialogs->boxes()[0].text.toStdString();
         EXPECT_TRUE(figureWindows(*w).empty());
     }
+    EXPECT_EQ(answers.asked, 0);
 }
 
 } // namespace

@@ -200,6 +200,8 @@ std::vector<plot::Artist *> VlmBoxPatch::drawAll(const Record &parm)
 
 void VlmBoxPatch::create()
 {
+    // Columns without values are said before anything is asked.
+    (void)stats();
     if (initparm_.empty()) {
         const std::optional<Record> chosen = askInitparm() ? askInitparm()() : std::nullopt;
         initparm_ = chosen ? *chosen

@@ -84,6 +84,12 @@ void VlmDataArtist::remove()
 
 const QLoggingCategory &VlmDataArtist::log() const { return logger(); }
 
+QString VlmDataArtist::noValuesMessage(const QString &column)
+{
+    return QCoreApplication::translate("VlmDataArtist", "The column \"%1\" has no values to draw: it is empty or holds only missing or infinite values.")
+        .arg(column);
+}
+
 void VlmDataArtist::forFiniteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log,
                                      const std::function<void(size_t, const std::vector<double> &)> &fn)
 {
@@ -94,8 +100,7 @@ void VlmDataArtist::forFiniteColumns(const Columns &columns, const QStringList &
     for (size_t i = 0; i < columns.size(); ++i) {
         const QString name = names.value(int(i), QStringLiteral("%1").arg(i + 1));
         if (dropped[i] == columns[i].size())
-            throw ValueError(QCoreApplication::translate("VlmDataArtist", "The column \"%1\" has no values to draw: it is empty or holds only missing or infinite values.")
-                                 .arg(name));
+            throw ValueError(noValuesMessage(name));
         if (dropped[i] > 0)
             qCInfo(log).noquote() << QStringLiteral("%1 of the %2 values of the column \"%3\" are missing or infinite and were left out")
                                          .arg(dropped[i])

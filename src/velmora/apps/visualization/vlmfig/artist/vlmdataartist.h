@@ -63,6 +63,10 @@ public:
     figureeditwidget::ArtistParmSetter *parmsetdialog() const;
     QWidget *editer() const { return editer_; }
 
+    // What a column without a finite value is told (the builders say it before they ask
+    // anything).
+    static QString noValuesMessage(const QString &column);
+
 protected:
     // The artists on the element's axes that are not among before (what a call of the
     // engine added besides what it returned).

@@ -58,6 +58,16 @@ Record VlmHistPatch::withRange(Record parm) const
     return parm;
 }
 
+size_t VlmHistPatch::countable(const std::vector<double> &y, const std::vector<double> *weights, const QString &name)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < y.size(); ++i)
+        kept += std::isfinite(y[i]) && (!weights || (i < weights->size() && std::isfinite((*weights)[i]))) ? 1 : 0;
+    if (kept == 0)
+        throw ValueError(QCoreApplication::translate("PlotBuilder", "The column \"%1\" has no values to count.").arg(name));
+    return kept;
+}
+
 void VlmHistPatch::prepare() const
 {
     if (prepared_) return;
@@ -68,11 +78,7 @@ void VlmHistPatch::prepare() const
                              .arg(y_.size()));
     finite_.clear();
     finiteWeight_.clear();
-    size_t kept = 0;
-    for (size_t i = 0; i < y_.size(); ++i)
-        kept += std::isfinite(y_[i]) && (!weight_ || std::isfinite((*weight_)[i])) ? 1 : 0;
-    if (kept == 0)
-        throw ValueError(QCoreApplication::translate("PlotBuilder", "The column \"%1\" has no values to count.").arg(longname_));
+    const size_t kept = countable(y_, weight_ ? &*weight_ : nullptr, longname_);
     // A column of finite values is counted as it is; only one with gaps is copied.
     if (kept != y_.size() || weight_) {
         finite_.reserve(kept);

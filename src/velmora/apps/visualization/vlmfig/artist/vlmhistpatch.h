@@ -49,6 +49,10 @@ public:
     using VlmDataArtist::copy;
     std::shared_ptr<VlmHistPatch> copy(const QString &name, plot::Axes *ax) const;
 
+    // How many values are counted: the finite ones whose weight (when given) is finite;
+    // ValueError naming the column when there is none.
+    static size_t countable(const std::vector<double> &y, const std::vector<double> *weights, const QString &name);
+
 protected:
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;

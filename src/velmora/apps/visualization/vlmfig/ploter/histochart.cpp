@@ -60,7 +60,10 @@ void HistoChart::_plot(const BuilderData &data)
 {
     const std::vector<VlmSeriers> &ys = yColumns(data);
     std::vector<std::vector<double>> values;
-    for (const VlmSeriers &c : ys) values.push_back(columnValues(c, QStringLiteral("Y")));
+    for (const VlmSeriers &c : ys) {
+        values.push_back(columnValues(c, QStringLiteral("Y")));
+        VlmHistPatch::countable(values.back(), nullptr, header(c, false));
+    }
     const int n = int(ys.size());
     const auto [rows, cols] = gridshape(n);
     const std::vector<plot::Axes *> axes = gridAxes(*this, rows, cols, n);
@@ -95,6 +98,7 @@ void HistoChartWeighted::_plot(const BuilderData &data)
                                  .arg(weights.back()->size())
                                  .arg(header(ys[k], false))
                                  .arg(values.back().size()));
+        VlmHistPatch::countable(values.back(), weights.back() ? &*weights.back() : nullptr, header(ys[k], false));
     }
     const int n = int(ys.size());
     const auto [rows, cols] = gridshape(n);

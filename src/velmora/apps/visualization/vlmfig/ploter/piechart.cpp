@@ -88,6 +88,7 @@ void PieChart::_plot(const BuilderData &data)
                 p.sizes.erase(p.sizes.begin() + long(k));
                 p.labels.removeAt(int(k));
             }
+        if (p.sizes.empty()) throw ValueError(VlmDataArtist::noValuesMessage((*ys)[i].longname()));
         pies.push_back(std::move(p));
     }
     const std::optional<Record> options = askOptions() ? askOptions()(this, int(pies.front().sizes.size())) : std::nullopt;
