@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <unordered_set>
 
 VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmdataartist")
@@ -93,24 +94,32 @@ QString VlmDataArtist::noValuesMessage(const QString &column)
 void VlmDataArtist::forFiniteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log,
                                      const std::function<void(size_t, const std::vector<double> &)> &fn)
 {
+    // Each column is looked through and handed on in one go. Afterwards, in column
+    // order: a column without values fails the call, what was left out is said, and the
+    // first column fn failed on fails the call.
     std::vector<size_t> dropped(columns.size(), 0);
+    std::vector<std::exception_ptr> failed(columns.size());
     diststats::parallelFor(columns.size(), [&](size_t i) {
-        for (double v : columns[i]) dropped[i] += std::isfinite(v) ? 0 : 1;
+        size_t d = 0;
+        for (double v : columns[i]) d += std::isfinite(v) ? 0 : 1;
+        dropped[i] = d;
+        try {
+            if (d == 0) fn(i, columns[i]);
+            else if (d < columns[i].size()) fn(i, diststats::finite(columns[i]));
+        } catch (...) {
+            failed[i] = std::current_exception();
+        }
     });
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const QString name = names.value(int(i), QStringLiteral("%1").arg(i + 1));
-        if (dropped[i] == columns[i].size())
-            throw ValueError(noValuesMessage(name));
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (dropped[i] == columns[i].size()) throw ValueError(noValuesMessage(names.value(int(i), QString::number(i + 1))));
+    for (size_t i = 0; i < columns.size(); ++i)
         if (dropped[i] > 0)
             qCInfo(log).noquote() << QStringLiteral("%1 of the %2 values of the column \"%3\" are missing or infinite and were left out")
                                          .arg(dropped[i])
                                          .arg(columns[i].size())
-                                         .arg(name);
-    }
-    diststats::parallelFor(columns.size(), [&](size_t i) {
-        if (dropped[i] == 0) fn(i, columns[i]);
-        else fn(i, diststats::finite(columns[i]));
-    });
+                                         .arg(names.value(int(i), QString::number(i + 1)));
+    for (const std::exception_ptr &e : failed)
+        if (e) std::rethrow_exception(e);
 }
 
 Columns VlmDataArtist::finiteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log)
