@@ -294,7 +294,9 @@ TEST_F(DistFigure, TheSettingsDialogsOfPiesDensityCurvesAndHistogramsApplyTheirE
 
 TEST_F(DistFigure, AHistogramDialogLeftAsShownKeepsTheBinsExactly)
 {
-    auto hist = std::make_shared<VlmHistPatch>("hist0", kX, ax0, "Depth", "pA");
+    // Ends with more places than the range boxes show.
+    const std::vector<double> x{0.12345678, 1.5, 2.25, 2.5, 3.1, 3.98765432};
+    auto hist = std::make_shared<VlmHistPatch>("hist0", x, ax0, "Depth", "pA");
     hist->create();
     w->addartist(ax0, hist);
     const std::vector<double> bins = hist->bins();
