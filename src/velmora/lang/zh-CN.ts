@@ -1837,12 +1837,72 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>Set Plot InitParm</source>
         <translation>设置绘图初始参数</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>explode</source>
+        <translation>分离</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>autopct</source>
+        <translation>百分比格式</translation>
+    </message>
+    <message>
+        <source>pctdistance</source>
+        <translation>百分比距离</translation>
+    </message>
+    <message>
+        <source>shadow</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>normalize</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>labeldistance</source>
+        <translation>标签距离</translation>
+    </message>
+    <message>
+        <source>startangle</source>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>radius</source>
+        <translation>半径</translation>
+    </message>
 </context>
 <context>
     <name>GetboxInitParm</name>
     <message>
         <source>Set Plot InitParm</source>
         <translation>设置绘图初始参数</translation>
+    </message>
+    <message>
+        <source>notch</source>
+        <translation>凹口</translation>
+    </message>
+    <message>
+        <source>showmeans</source>
+        <translation>显示均值</translation>
+    </message>
+    <message>
+        <source>orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>horizontal</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>vertical</source>
+        <translation>垂直</translation>
     </message>
 </context>
 <context>
@@ -5894,6 +5954,46 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The amplitude map is empty.</source>
         <translation>幅值图为空。</translation>
     </message>
+    <message>
+        <source>A histogram with its fit line needs two X and two Y columns: the bars, then the line.</source>
+        <translation>带拟合线的直方图需要两个 X 列和两个 Y 列：先是柱，然后是线。</translation>
+    </message>
+    <message>
+        <source>Select at least one Y column.</source>
+        <translation>请至少选择一个 Y 列。</translation>
+    </message>
+    <message>
+        <source>The weights column &quot;%1&quot; has %2 values but its Y column &quot;%3&quot; has %4.</source>
+        <translation>权重列“%1”有 %2 个值，但它的 Y 列“%3”有 %4 个值。</translation>
+    </message>
+    <message>
+        <source>The X column has %1 values but the Y column &quot;%2&quot; has %3.</source>
+        <translation>X 列有 %1 个值，但 Y 列“%2”有 %3 个值。</translation>
+    </message>
+    <message>
+        <source>Cancel plot</source>
+        <translation>已取消绘图</translation>
+    </message>
+    <message>
+        <source>one group bar plots can only have one X column!</source>
+        <translation>一组柱状图只能有一个 X 列！</translation>
+    </message>
+    <message>
+        <source>Every error column must have as many values as the X column.</source>
+        <translation>每个误差列的值数目必须与 X 列相同。</translation>
+    </message>
+    <message>
+        <source>The Y columns hold no heights to draw.</source>
+        <translation>Y 列中没有可绘制的高度。</translation>
+    </message>
+    <message>
+        <source>Set columns</source>
+        <translation>设置列数</translation>
+    </message>
+    <message>
+        <source>Enter colum num:</source>
+        <translation>输入列数：</translation>
+    </message>
 </context>
 <context>
     <name>BaseForm</name>
@@ -9253,6 +9353,412 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>...</source>
         <translation>...</translation>
+    </message>
+</context>
+<context>
+    <name>BarPatchEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>系列</translation>
+    </message>
+    <message>
+        <source>Face colour</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Edge colour</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Line style</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Bar width</source>
+        <translation>柱宽</translation>
+    </message>
+    <message>
+        <source>Show value labels</source>
+        <translation>显示数值标签</translation>
+    </message>
+    <message>
+        <source>Label font</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>Label position</source>
+        <translation>标签位置</translation>
+    </message>
+    <message>
+        <source>Label padding</source>
+        <translation>标签间距</translation>
+    </message>
+    <message>
+        <source>Label colour</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>Label format</source>
+        <translation>标签格式</translation>
+    </message>
+    <message>
+        <source>Error line width</source>
+        <translation>误差线宽度</translation>
+    </message>
+    <message>
+        <source>Error colour</source>
+        <translation>误差线颜色</translation>
+    </message>
+    <message>
+        <source>Cap size</source>
+        <translation>端帽大小</translation>
+    </message>
+    <message>
+        <source>Cap line width</source>
+        <translation>端帽线宽</translation>
+    </message>
+</context>
+<context>
+    <name>BoxEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Box edge width</source>
+        <translation>箱体边框宽度</translation>
+    </message>
+    <message>
+        <source>Box edge colour</source>
+        <translation>箱体边框颜色</translation>
+    </message>
+    <message>
+        <source>Box colours</source>
+        <translation>箱体颜色</translation>
+    </message>
+    <message>
+        <source>Cap width</source>
+        <translation>端线宽度</translation>
+    </message>
+    <message>
+        <source>Cap colour</source>
+        <translation>端线颜色</translation>
+    </message>
+    <message>
+        <source>Mean marker</source>
+        <translation>均值标记</translation>
+    </message>
+    <message>
+        <source>Mean marker size</source>
+        <translation>均值标记大小</translation>
+    </message>
+    <message>
+        <source>Mean edge width</source>
+        <translation>均值标记边宽</translation>
+    </message>
+    <message>
+        <source>Mean edge colour</source>
+        <translation>均值标记边色</translation>
+    </message>
+    <message>
+        <source>Mean face colour</source>
+        <translation>均值标记填充色</translation>
+    </message>
+    <message>
+        <source>Median width</source>
+        <translation>中位线宽度</translation>
+    </message>
+    <message>
+        <source>Median colour</source>
+        <translation>中位线颜色</translation>
+    </message>
+    <message>
+        <source>Whisker width</source>
+        <translation>须线宽度</translation>
+    </message>
+    <message>
+        <source>Whisker colour</source>
+        <translation>须线颜色</translation>
+    </message>
+</context>
+<context>
+    <name>EventEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Line style</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>Line width</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>Row colours</source>
+        <translation>各行颜色</translation>
+    </message>
+    <message>
+        <source>Row offsets</source>
+        <translation>各行位置</translation>
+    </message>
+    <message>
+        <source>Row lengths</source>
+        <translation>各行长度</translation>
+    </message>
+</context>
+<context>
+    <name>HistoEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Bins</source>
+        <translation>分箱</translation>
+    </message>
+    <message>
+        <source>Log-spaced bins</source>
+        <translation>对数间隔分箱</translation>
+    </message>
+    <message>
+        <source>Range from</source>
+        <translation>范围起点</translation>
+    </message>
+    <message>
+        <source>Range to</source>
+        <translation>范围终点</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Face colour</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Edge colour</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Bar width</source>
+        <translation>柱宽</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+</context>
+<context>
+    <name>KDEPGForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Labels</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Face colours</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Edge colours</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Bandwidth rule</source>
+        <translation>带宽规则</translation>
+    </message>
+    <message>
+        <source>Evaluation points</source>
+        <translation>计算点数</translation>
+    </message>
+</context>
+<context>
+    <name>PieEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Wedge colours</source>
+        <translation>扇区颜色</translation>
+    </message>
+    <message>
+        <source>Label font</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>Label colour</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>Percentage font</source>
+        <translation>百分比字体</translation>
+    </message>
+    <message>
+        <source>Percentage colour</source>
+        <translation>百分比颜色</translation>
+    </message>
+</context>
+<context>
+    <name>ViolinEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Violin colours</source>
+        <translation>小提琴颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Edge colour</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Whisker line width</source>
+        <translation>须线宽度</translation>
+    </message>
+    <message>
+        <source>Whisker line colour</source>
+        <translation>须线颜色</translation>
+    </message>
+    <message>
+        <source>Box line width</source>
+        <translation>箱线宽度</translation>
+    </message>
+    <message>
+        <source>Box line colour</source>
+        <translation>箱线颜色</translation>
+    </message>
+    <message>
+        <source>Median colour</source>
+        <translation>中位点颜色</translation>
+    </message>
+    <message>
+        <source>Median size</source>
+        <translation>中位点大小</translation>
+    </message>
+</context>
+<context>
+    <name>VlmDataArtist</name>
+    <message>
+        <source>The column &quot;%1&quot; has no values to draw: it is empty or holds only missing or infinite values.</source>
+        <translation>列“%1”没有可绘制的值：它为空，或只含缺失值或无穷值。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmHistPatch</name>
+    <message>
+        <source>The weights of &quot;%1&quot; are %2 values for %3 values.</source>
+        <translation>“%1”的权重有 %2 个值，而数据有 %3 个值。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmKDEPolygons</name>
+    <message>
+        <source>The column &quot;%1&quot; has no density: it needs at least two different values.</source>
+        <translation>列“%1”没有密度：至少需要两个不同的值。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmPie</name>
+    <message>
+        <source>The pie options need a percentage format (autopct).</source>
+        <translation>饼图选项需要百分比格式（autopct）。</translation>
+    </message>
+    <message>
+        <source>The pie has no wedge to draw.</source>
+        <translation>饼图没有可绘制的扇区。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmViolin</name>
+    <message>
+        <source>The column &quot;%1&quot; holds one value only: it has no density to draw as a violin.</source>
+        <translation>列“%1”只有一个值：没有可绘制为小提琴图的密度。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmBarpatch</name>
+    <message>
+        <source>Bars at numeric X values need at least two X values to find the bar width.</source>
+        <translation>数值 X 上的柱需要至少两个 X 值才能确定柱宽。</translation>
+    </message>
+    <message>
+        <source>Every Y column must have as many values as the X column.</source>
+        <translation>每个 Y 列的值数目必须与 X 列相同。</translation>
+    </message>
+    <message>
+        <source>Every error column must have as many values as the X column.</source>
+        <translation>每个误差列的值数目必须与 X 列相同。</translation>
+    </message>
+</context>
+<context>
+    <name>HistoEditor</name>
+    <message>
+        <source>Log-spaced bins need a range above zero, from a smaller to a larger value.</source>
+        <translation>对数间隔分箱需要大于零、由小到大的范围。</translation>
+    </message>
+    <message>
+        <source>The number of bins must be at least 1.</source>
+        <translation>分箱数至少为 1。</translation>
+    </message>
+    <message>
+        <source>The bins must be a number of bins or one of the rules of the list.</source>
+        <translation>分箱必须是分箱数或列表中的规则之一。</translation>
+    </message>
+    <message>
+        <source>The end of the range must be larger than its start.</source>
+        <translation>范围的终点必须大于起点。</translation>
+    </message>
+    <message>
+        <source>Log-spaced bins need a number of bins.</source>
+        <translation>对数间隔分箱需要分箱数。</translation>
     </message>
 </context>
 </TS>
