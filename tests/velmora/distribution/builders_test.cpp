@@ -5,7 +5,7 @@
 #include "distfixture.h"
 #include "sheetkit.h"
 
-#include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"

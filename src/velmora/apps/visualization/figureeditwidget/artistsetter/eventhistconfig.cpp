@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
 #include "core/errors.h"
@@ -51,8 +52,8 @@ void EventEditer::writesetting()
     comboBox_linestyle->setCurrentText(style);
     linewidth->setValue(p.at(QStringLiteral("linewidths")).asDouble());
     colors->setColors(vlmfig::recordkit::colors(p, QStringLiteral("colors"), 0));
-    lineoffsets->setDatalist(numberList(p.at(QStringLiteral("lineoffsets")), "lineoffsets"));
-    linelengths->setDatalist(numberList(p.at(QStringLiteral("linelengths")), "linelengths"));
+    lineoffsets->setDatalist(toList(numberList(p.at(QStringLiteral("lineoffsets")), "lineoffsets")));
+    linelengths->setDatalist(toList(numberList(p.at(QStringLiteral("linelengths")), "linelengths")));
 }
 
 Record EventEditer::readsetting() const
@@ -60,8 +61,8 @@ Record EventEditer::readsetting() const
     return Record{{QStringLiteral("linestyles"), comboBox_linestyle->currentText()},
                   {QStringLiteral("linewidths"), linewidth->value()},
                   {QStringLiteral("colors"), colors->colors()},
-                  {QStringLiteral("lineoffsets"), toList(lineoffsets->datalist())},
-                  {QStringLiteral("linelengths"), toList(linelengths->datalist())}};
+                  {QStringLiteral("lineoffsets"), lineoffsets->datalist()},
+                  {QStringLiteral("linelengths"), linelengths->datalist()}};
 }
 
 std::vector<double> logbinedges(double lo, double hi, int count)

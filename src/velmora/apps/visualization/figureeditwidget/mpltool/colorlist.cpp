@@ -2,11 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
-#include <QDoubleSpinBox>
-#include <QHeaderView>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace velmora::figureeditwidget {
 
@@ -37,64 +33,6 @@ List ColorList::colors() const
     List out;
     for (const ColorLayout *row : rows_) out.push_back(row->color());
     return out;
-}
-
-ListTableEditor::ListTableEditor(QWidget *parent) : QTableWidget(1, 0, parent)
-{
-    horizontalHeader()->setVisible(false);
-    verticalHeader()->setVisible(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    setFixedHeight(30);
-    setItemDelegate(new ListCellDelegate(this));
-    connect(this, &QTableWidget::cellChanged, this, [this](int, int col) {
-        bool ok = false;
-        const double v = item(0, col)->data(Qt::EditRole).toDouble(&ok);
-        if (!ok || size_t(col) >= values_.size() || v == values_[size_t(col)]) return;
-        std::vector<double> next = values_;
-        next[size_t(col)] = v;
-        setDatalist(std::move(next));
-    });
-}
-
-void ListTableEditor::setDatalist(std::vector<double> values)
-{
-    values_ = std::move(values);
-    rebuild();
-}
-
-void ListTableEditor::rebuild()
-{
-    const QSignalBlocker block(this);
-    setColumnCount(int(values_.size()));
-    for (int c = 0; c < int(values_.size()); ++c) {
-        auto *it = new QTableWidgetItem;
-        it->setData(Qt::EditRole, values_[size_t(c)]);
-        setItem(0, c, it);
-    }
-}
-
-QWidget *ListCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    auto *box = new QDoubleSpinBox(parent);
-    box->setDecimals(4);
-    box->setRange(-1e9, 1e9);
-    box->setSingleStep(0.1);
-    return box;
-}
-
-void ListCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    static_cast<QDoubleSpinBox *>(editor)->setValue(index.data(Qt::EditRole).toDouble());
-}
-
-void ListCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    auto *box = static_cast<QDoubleSpinBox *>(editor);
-    box->interpretText();
-    model->setData(index, box->value(), Qt::EditRole);
 }
 
 } // namespace velmora::figureeditwidget

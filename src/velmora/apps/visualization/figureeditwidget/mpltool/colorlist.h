@@ -1,13 +1,11 @@
 #pragma once
 // Controls for the lists of an element record: ColorList shows one colour row
-// (colorbutton.h's ColorLayout) per entry of a colour list, and ListTableEditor one
-// cell per number of a number list in a single row, each cell edited with a number
-// box. GUI thread only. fieldControl places a control in the empty field of a form row.
+// (colorbutton.h's ColorLayout) per entry of a colour list; number lists take the
+// one-row value table of listtableeditor.h. GUI thread only. fieldControl places a
+// control in the empty field of a form row.
 #include "core/record.h"
 
 #include <QFormLayout>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QWidget>
 
 #include <vector>
@@ -41,29 +39,6 @@ public:
 private:
     QVBoxLayout *box_;
     std::vector<ColorLayout *> rows_;
-};
-
-class ListTableEditor : public QTableWidget {
-    Q_OBJECT
-public:
-    explicit ListTableEditor(QWidget *parent = nullptr);
-    // The numbers shown; setting them rebuilds the row.
-    const std::vector<double> &datalist() const { return values_; }
-    void setDatalist(std::vector<double> values);
-
-private:
-    void rebuild();
-    std::vector<double> values_;
-};
-
-// The number box of a ListTableEditor's cells.
-class ListCellDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 };
 
 } // namespace velmora::figureeditwidget

@@ -1,6 +1,6 @@
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 
-#include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
 
 #include "core/errors.h"
@@ -19,7 +19,7 @@ GetPieInitParm::GetPieInitParm(QWidget *parent, int dim) : QDialog(parent)
     setWindowModality(Qt::NonModal);
     explodlist = new figureeditwidget::ListTableEditor;
     explodlist->setEnabled(false);
-    explodlist->setDatalist(std::vector<double>(size_t(std::max(0, dim)), 0.0));
+    explodlist->setDatalist(List(size_t(std::max(0, dim)), Value(0.0)));
     horizontalLayout->addWidget(explodlist);
     connect(checkBox, &QCheckBox::stateChanged, this, &GetPieInitParm::updateUI);
 }
@@ -30,9 +30,7 @@ Record GetPieInitParm::value() const
 {
     Value explode;
     if (!checkBox->isChecked()) {
-        List l;
-        for (double v : explodlist->datalist()) l.push_back(v);
-        explode = l;
+        explode = explodlist->datalist();
     }
     return Record{{QStringLiteral("explode"), explode},
                   {QStringLiteral("autopct"), lineEdit->text()},
