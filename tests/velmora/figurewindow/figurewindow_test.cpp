@@ -8,6 +8,8 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/globalparam.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
@@ -170,7 +172,7 @@ TEST(FigureWindow, LinesAndSpansAreDraggedAlongTheirAxis)
     ax->set_xlim(0, 10);
     ax->set_ylim(0, 10);
 
-    answerNextDialog<InfLineDialog>([](InfLineDialog *d) {
+    answerNextDialog<figureeditwidget::InfinityLineparm>([](figureeditwidget::InfinityLineparm *d) {
         d->comboBox_linetype->setCurrentIndex(0);   // vertical
         d->parmpos->setValue(2.0);
     });

@@ -4,6 +4,8 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/globalparam.h"
@@ -1097,11 +1099,11 @@ void Fig2DCore::buildActions()
              if (r) addtext(*r);
          }), FigureMenu},
         {"actionaddinfline", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity line"), ask([this] {
-             const auto r = InfLineDialog::getValue(this);
+             const auto r = figureeditwidget::InfinityLineparm::getValue(this);
              if (r) addinfline(*r);
          }), FigureMenu},
         {"actionaddinfspan", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity span"), ask([this] {
-             const auto r = InfSpanDialog::getValue(this);
+             const auto r = figureeditwidget::InfinitySpanparm::getValue(this);
              if (r) addinfspan(*r);
          }), FigureMenu},
         {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), ask([this] { opencanvassetter(); }), Toolbar | FigureMenu},
