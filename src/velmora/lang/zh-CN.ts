@@ -1674,6 +1674,10 @@
         <source>The channel holds no sample.</source>
         <translation>该通道没有采样点。</translation>
     </message>
+    <message>
+        <source>Runing baselineadjustting...</source>
+        <translation>正在拟合基线...</translation>
+    </message>
 </context>
 <context>
     <name>Sheettoolbox</name>
