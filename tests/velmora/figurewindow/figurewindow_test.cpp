@@ -14,6 +14,9 @@
 #include "velmora/config/globalparam.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
+#include "plot/legend.h"
+#include "plot/lines.h"
+#include "plot/rcparams.h"
 #include "plot/text.h"
 
 #include <QAction>
@@ -538,6 +541,70 @@ TEST(FigureWindow, AClickPicksOnlyOverlaysAndADataElementGoesOnlyAfterAsking)
     EXPECT_TRUE(w->setupio().ax_artistlist("ax0").isEmpty());
     QApplication::processEvents();
     EXPECT_TRUE(none->isEmpty());
+}
+
+TEST(FigureWindow, PicksTheLeftButtonsOverlayRecordsALegendMovedAndPrintsADeletedText)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax1");
+    Record text = noteRecord(0.5, 0.9, "Figure title");
+    text.insert("model", "text");
+    const QString name = w->addtext(text);
+    w->canvas()->draw();
+    const plot::Bbox tb = w->figuretext(name)->drawn()->get_window_extent();
+    const QPoint onText = at(*w, (tb.x0 + tb.x1) / 2, (tb.y0 + tb.y1) / 2);
+
+    // The right button picks nothing; a left press picks the text until the release.
+    QTest::mousePress(w->canvas(), Qt::RightButton, {}, onText);
+    EXPECT_EQ(w->dragged(), nullptr);
+    QTest::mouseRelease(w->canvas(), Qt::RightButton, {}, onText);
+    QTest::mousePress(w->canvas(), Qt::LeftButton, {}, onText);
+    EXPECT_EQ(w->dragged(), w->figuretext(name));
+    QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, onText);
+    EXPECT_EQ(w->dragged(), nullptr);
+
+    // Delete of a figure text prints it.
+    testing::internal::CaptureStdout();
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "delete text\n");
+    EXPECT_TRUE(w->setupio().text().empty());
+
+    // A legend dragged: its new place goes into the axes' face record.
+    ax->get_lines().front()->set_label("data");
+    w->setupio().addaxparm(ax);
+    Record rec = w->setupio().get_axparm(ax);
+    rec["faceparm"].record().insert("lengedShow", true);
+    w->setupio().axsetter(rec, "ax1");
+    w->canvas()->draw();
+    plot::Legend *lg = ax->get_legend();
+    ASSERT_NE(lg, nullptr);
+    const plot::Bbox lb = lg->get_window_extent();
+    const QPoint from = at(*w, (lb.x0 + lb.x1) / 2, (lb.y0 + lb.y1) / 2);
+    drag(w->canvas(), from, from + QPoint(-60, 40));
+    const Value loc = w->setupio().axesparm("ax1").toRecord().at("faceparm").toRecord().at("lengedloc");
+    EXPECT_TRUE(loc.isList()) << loc.repr().toStdString();
+    EXPECT_EQ(loc, lg->loc_value());
+}
+
+TEST(FigureWindow, ClearEmptiesTheFigureTheSetupAndTheTree)
+{
+    FigureGuard w(newFigure());
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax1"));
+    w->clear();
+    EXPECT_TRUE(w->fig()->get_axes().empty());
+    EXPECT_EQ(w->setupio().axcount(), 0);
+    EXPECT_FALSE(w->setupio().gridspecs());
+    EXPECT_TRUE(w->getfittingdata().empty());
+    EXPECT_EQ(treeTexts(w->figtree), QStringList{"Figure"});
+}
+
+TEST(FigureWindow, FontsAreEmbeddedAndSvgKeepsTexts)
+{
+    FigureGuard w(newFigure());
+    const plot::RcParams &rc = w->fig()->rc();
+    EXPECT_EQ(rc.get("pdf.fonttype"), Value(42));
+    EXPECT_EQ(rc.get("ps.fonttype"), Value(42));
+    EXPECT_EQ(rc.get("svg.fonttype"), Value("none"));
 }
 
 TEST(FigureWindow, ActionsSpeakChineseWithTheChineseTranslation)
