@@ -1562,6 +1562,10 @@
         <source>Finished</source>
         <translation>完成</translation>
     </message>
+    <message>
+        <source>Model version &lt; 2.3.0. Pleause use the previous toolbox. </source>
+        <translation>模型版本 &lt; 2.3.0。请使用旧版工具箱。</translation>
+    </message>
 </context>
 <context>
     <name>ConcatTable</name>
