@@ -5573,6 +5573,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>This event table cannot be shown: %1</source>
         <translation>无法显示此事件表：%1</translation>
     </message>
+    <message>
+        <source>Cureent (pA)</source>
+        <translation>电流 (pA)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::Cavas2DSignalview</name>
@@ -5595,6 +5599,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>This event table cannot be shown: %1</source>
         <translation>无法显示此事件表：%1</translation>
+    </message>
+    <message>
+        <source>Cureent (pA)</source>
+        <translation>电流 (pA)</translation>
     </message>
 </context>
 <context>

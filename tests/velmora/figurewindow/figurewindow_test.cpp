@@ -2,6 +2,7 @@
 // lines and spans added and dragged on the canvas, elements dragged between axes and
 // windows, the clipboards and the setup copy.
 #include "figfixture.h"
+#include "testutil.h"
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
@@ -329,12 +330,38 @@ TEST(FigureWindow, AnElementDroppedOnAnotherWindowsTreeIsCopiedThere)
     QTreeWidgetItem *target = b->mapobjtoitem(QStringLiteral("ax1"));
     const QPoint pos = b->figtree->visualItemRect(target).center();
     QMimeData mime;
-    mime.setData("application/x-velmora-figure-element", line.toUtf8());
+    mime.setData("application/x-velmora-figure-element", ("ax0," + line).toUtf8());
     QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(b->figtree->viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(b->figtree->viewport(), &drop);
+    {
+        // A drop that comes from no figure tree (from outside) is refused.
+        velmora::test::LogCapture log;
+        QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(b->figtree->viewport(), &drop);
+        EXPECT_TRUE(log.contains("not accepted drag source"));
+        EXPECT_TRUE(b->setupio().ax_artistlist("ax1").isEmpty());
+    }
+    // Within a's tree onto the element's own axes: refused, the clipboard keeps it.
+    {
+        velmora::test::LogCapture log;
+        EXPECT_FALSE(a->figtree->dropFrom(a->figtree, mime, a->mapobjtoitem(QStringLiteral("ax0"))));
+        EXPECT_TRUE(log.contains("reject copy to self source"));
+        EXPECT_TRUE(copyobject().hasCopyfunc());
+    }
+    // Onto polar axes, from default ones: refused, the clipboard keeps it.
+    {
+        auto *polar = new Fig2DCore;
+        FigureGuard c(polar);
+        polar->setgrid(1, 1);
+        polar->addsubplot(QStringLiteral("pax"), 0, 1, 0, 1, QStringLiteral("polar"));
+        velmora::test::LogCapture log;
+        polar->pasteartist(TreeSelection{QStringLiteral("pax"), std::nullopt});
+        EXPECT_TRUE(log.contains("can't paste artist to different ax type'"));
+        EXPECT_TRUE(polar->setupio().ax_artistlist("pax").isEmpty());
+        EXPECT_TRUE(copyobject().hasCopyfunc());
+    }
+    EXPECT_TRUE(b->figtree->dropFrom(a->figtree, mime, target));
     EXPECT_EQ(b->setupio().ax_artistlist("ax1"), QStringList{line});
     EXPECT_EQ(a->setupio().ax_artistlist("ax0"), QStringList{line});
     EXPECT_EQ(treeTexts(b->figtree), (QStringList{"Figure", "  ax0", "  ax1", "    " + line}));

@@ -542,17 +542,26 @@ void Fig2DCore::copyartist(const TreeSelection &source)
     if (!el) throw TypeError(QStringLiteral("the element %1 cannot be copied").arg(pyQuote(*source.childitem)));
     // A copy of the record: the clipboard refers to nothing of this window.
     copyobject().setCopyfunc(
-        std::make_shared<ElementCopy>(ElementCopy{el->artisttype(), el->name(), el->plotparm(), el->detach()}));
+        std::make_shared<ElementCopy>(ElementCopy{el->artisttype(), el->name(), el->plotparm(), el->detach(),
+                                                  setupio_->axtype(setupio_->axes(*source.rootitem))}));
 }
 
 void Fig2DCore::pasteartist(const TreeSelection &target)
 {
     const auto held = copyobject().copyfunc<ElementCopy>();
-    copyobject().setCopyfunc<ElementCopy>(nullptr);
     if (!held) return;
     const std::optional<QString> axname = target.axes();
-    if (!axname) return;
+    if (!axname) {
+        copyobject().setCopyfunc<ElementCopy>(nullptr);
+        return;
+    }
     plot::Axes *ax = setupio_->axes(*axname);
+    // An element goes only onto axes of the kind it was drawn on; it stays in the clipboard.
+    if (!held->axtype.isEmpty() && held->axtype != setupio_->axtype(ax)) {
+        qCCritical(figlog).noquote() << "can't paste artist to different ax type'";
+        return;
+    }
+    copyobject().setCopyfunc<ElementCopy>(nullptr);
     VlmArtistPtr el;
     if (held->element) {
         // A data element: drawn from the data the clipboard holds.
