@@ -13,6 +13,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/globalparam.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include "plot/legend.h"
@@ -429,6 +430,16 @@ TEST(FigureWindow, MenusHoldTheirActions)
         EXPECT_TRUE(w->toolbar()->actions().contains(w->actioncontainer.value(name))) << name;
     EXPECT_EQ(w->actioncontainer.size(), 17);
     EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), "Add twin Xaxis");
+    // The tool bar's and the tree's actions wear their icons.
+    for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash", "actionExpandAall", "actiondeleteaxes"})
+        EXPECT_FALSE(w->actioncontainer.value(name)->icon().isNull()) << name;
+    const std::pair<const char *, const char *> navigation[] = {{"Home", "fighome"}, {"Back", "figbackward"},
+                                                                 {"Forward", "figforward"}, {"Pan", "figpan"},
+                                                                 {"Zoom", "figzoom"}, {"Save", "save-file-option"}};
+    for (const auto &[name, ico] : navigation)
+        EXPECT_EQ(w->toolbar()->action(name)->icon().pixmap(16).toImage(),
+                  QIcon(iconPath(w->skinstyle, ico)).pixmap(16).toImage())
+            << name;
     // The export action asks for a file; a cancel writes nothing.
     QTimer::singleShot(0, [] { if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject(); });
     w->actioncontainer.value("actionexportvlmfig")->trigger();

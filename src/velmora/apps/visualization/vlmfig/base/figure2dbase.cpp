@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QIcon>
@@ -1142,6 +1143,7 @@ void Fig2DCore::buildActions()
         const char *text;
         std::function<void()> slot;
         int where;
+        const char *ico = nullptr;
     };
     auto ask = [this](auto &&fn) {
         return [this, fn] {
@@ -1157,7 +1159,7 @@ void Fig2DCore::buildActions()
     const Row rows[] = {
         {"actioncopytoAi", QT_TRANSLATE_NOOP("Fig2DCore", "Copy To Ai"), ask([this] { copytoAi(); }), FigureMenu},
         {"actioncopyasbitmap", QT_TRANSLATE_NOOP("Fig2DCore", "Copy as Bitmap"), ask([this] { copyasbitmap(); }), FigureMenu},
-        {"actionrefreash", QT_TRANSLATE_NOOP("Fig2DCore", "refreash"), ask([this] { refresh(); }), Toolbar},
+        {"actionrefreash", QT_TRANSLATE_NOOP("Fig2DCore", "refreash"), ask([this] { refresh(); }), Toolbar, "reflash"},
         {"actioncopyallfigureparam", QT_TRANSLATE_NOOP("Fig2DCore", "copy all setup"), ask([this] { copysetup(); }), FigureMenu},
         {"actionpasteallsetup", QT_TRANSLATE_NOOP("Fig2DCore", "paste all setup"), ask([this] { pastesetup(); }), FigureMenu},
         {"actionexportvlmfig", QT_TRANSLATE_NOOP("Fig2DCore", "export fig"), ask([this] { exportfigure(); }), FigureMenu},
@@ -1173,14 +1175,14 @@ void Fig2DCore::buildActions()
              const auto r = figureeditwidget::InfinitySpanparm::getValue(this);
              if (r) addinfspan(*r);
          }), FigureMenu},
-        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), ask([this] { opencanvassetter(); }), Toolbar | FigureMenu},
-        {"actionautoscale", QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"), ask([this] { resetview(); }), Toolbar},
-        {"actionExpandAall", QT_TRANSLATE_NOOP("Fig2DCore", "ExpandAall"), [this] { expandall(); }, TreeMenu},
-        {"actionCollapseAll", QT_TRANSLATE_NOOP("Fig2DCore", "CollapseAll"), [this] { collapseAll(); }, TreeMenu},
-        {"actiondeleteartist", QT_TRANSLATE_NOOP("Fig2DCore", "delete artist"), ask([this] { deleteSelectedElement(); }), TreeMenu},
-        {"actiondeleteaxes", QT_TRANSLATE_NOOP("Fig2DCore", "delete Axes"), ask([this] { deleteSelectedAxes(); }), TreeMenu},
-        {"actiontwinxaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Xaxis"), ask([this] { addtwinax(QStringLiteral("x")); }), TreeMenu},
-        {"actiontwinyaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Yaxis"), ask([this] { addtwinax(QStringLiteral("y")); }), TreeMenu},
+        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), ask([this] { opencanvassetter(); }), Toolbar | FigureMenu, "figset"},
+        {"actionautoscale", QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"), ask([this] { resetview(); }), Toolbar, "scale"},
+        {"actionExpandAall", QT_TRANSLATE_NOOP("Fig2DCore", "ExpandAall"), [this] { expandall(); }, TreeMenu, "expand"},
+        {"actionCollapseAll", QT_TRANSLATE_NOOP("Fig2DCore", "CollapseAll"), [this] { collapseAll(); }, TreeMenu, "collapse"},
+        {"actiondeleteartist", QT_TRANSLATE_NOOP("Fig2DCore", "delete artist"), ask([this] { deleteSelectedElement(); }), TreeMenu, "delete"},
+        {"actiondeleteaxes", QT_TRANSLATE_NOOP("Fig2DCore", "delete Axes"), ask([this] { deleteSelectedAxes(); }), TreeMenu, "delete"},
+        {"actiontwinxaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Xaxis"), ask([this] { addtwinax(QStringLiteral("x")); }), TreeMenu, "delete"},
+        {"actiontwinyaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Yaxis"), ask([this] { addtwinax(QStringLiteral("y")); }), TreeMenu, "delete"},
     };
     for (const Row &row : rows) {
         auto *action = new QAction(this);
@@ -1188,20 +1190,27 @@ void Fig2DCore::buildActions()
         connect(action, &QAction::triggered, this, row.slot);
         actioncontainer.insert(action->objectName(), action);
         actionTexts_.emplace_back(action, row.text);
+        if (row.ico) actionIcons_.emplace_back(action, QString::fromLatin1(row.ico));
         if (row.where & FigureMenu) figmenu->addAction(action);
         if (row.where & TreeMenu) treemenu->addAction(action);
     }
-    // The navigation buttons speak the window's language too.
-    const std::pair<const char *, const char *> navigation[] = {
-        {"Home", QT_TRANSLATE_NOOP("Fig2DCore", "Reset original view")},
-        {"Back", QT_TRANSLATE_NOOP("Fig2DCore", "Back to previous view")},
-        {"Forward", QT_TRANSLATE_NOOP("Fig2DCore", "Forward to next view")},
-        {"Pan", QT_TRANSLATE_NOOP("Fig2DCore", "Left button pans, Right button zooms")},
-        {"Zoom", QT_TRANSLATE_NOOP("Fig2DCore", "Zoom to rectangl")},
-        {"Save", QT_TRANSLATE_NOOP("Fig2DCore", "Figure Save")}};
-    for (const auto &[name, text] : navigation)
-        if (QAction *action = toolbar_->action(QString::fromLatin1(name))) actionTexts_.emplace_back(action, text);
+    // The navigation buttons speak the window's language and wear its icons too.
+    const struct {
+        const char *name, *text, *ico;
+    } navigation[] = {{"Home", QT_TRANSLATE_NOOP("Fig2DCore", "Reset original view"), "fighome"},
+                      {"Back", QT_TRANSLATE_NOOP("Fig2DCore", "Back to previous view"), "figbackward"},
+                      {"Forward", QT_TRANSLATE_NOOP("Fig2DCore", "Forward to next view"), "figforward"},
+                      {"Pan", QT_TRANSLATE_NOOP("Fig2DCore", "Left button pans, Right button zooms"), "figpan"},
+                      {"Zoom", QT_TRANSLATE_NOOP("Fig2DCore", "Zoom to rectangl"), "figzoom"},
+                      {"Save", QT_TRANSLATE_NOOP("Fig2DCore", "Figure Save"), "save-file-option"}};
+    for (const auto &n : navigation) {
+        if (QAction *action = toolbar_->action(QString::fromLatin1(n.name))) {
+            actionTexts_.emplace_back(action, n.text);
+            actionIcons_.emplace_back(action, QString::fromLatin1(n.ico));
+        }
+    }
     retranslate();
+    applyActionIcons();
     toolbar_->addSeparator();
     for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash"})
         toolbar_->addAction(actioncontainer.value(QString::fromLatin1(name)));
@@ -1226,6 +1235,16 @@ void Fig2DCore::changeEvent(QEvent *event)
     if (event->type() == QEvent::StyleChange && skinstyle != vlmtheme().icostyle()) {
         skinstyle = vlmtheme().icostyle();
         applyIcon();
+        applyActionIcons();
+    }
+}
+
+void Fig2DCore::applyActionIcons()
+{
+    // The skin's picture of each icon name; a skin without one leaves the action's own.
+    for (const auto &[action, name] : actionIcons_) {
+        const QString path = iconPath(skinstyle, name);
+        if (QFile::exists(path)) action->setIcon(QIcon(path));
     }
 }
 

@@ -221,6 +221,9 @@ private:
     // Each action with the source text of its text and tooltip (context "Fig2DCore").
     std::vector<std::pair<QAction *, const char *>> actionTexts_;
     void applyIcon();
+    // The actions' icons in the theme's icon style.
+    void applyActionIcons();
+    std::vector<std::pair<QAction *, QString>> actionIcons_;
     QString iconName_;   // the name of the window icon, none set yet when empty
     void figtreecustomMenu(const QPoint &pos);
     void figcustomMenu(const QPoint &pos);
