@@ -361,30 +361,25 @@ TEST(CutSignal, TheEventsAreWrittenToTheChosenFolderAndTheBoxSaysWhat)
     EXPECT_FALSE(w.viewer->signalcutting);
     EXPECT_TRUE(w.viewer->tempparm);
 
-    answer = dir.file("events");
-    {
+    // A cut reports Success as a finished one; the log says what came of it.
+    auto cutLogging = [&](const QString &logged) {
         test::LogCapture log;
         w.viewer->runsignalExtraction(true, parm);
         ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
         settle();
         EXPECT_EQ(test::takeNotices(), QStringList{"Notice: Success"});
         EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal Cutting finished!..Idle...");
-        EXPECT_TRUE(log.contains(QString("%1 event(s) written to %2").arg(w.events).arg(answer)));
-    }
+        EXPECT_TRUE(log.contains(logged)) << log.lines().join(u'\n').toStdString();
+    };
+    answer = dir.file("events");
+    cutLogging(QString("%1 event(s) written to %2").arg(w.events).arg(answer));
     EXPECT_TRUE(QFileInfo(answer + "/data0.mat").isFile());
     EXPECT_TRUE(QFileInfo(answer + QString("/data%1.mat").arg(w.events - 1)).isFile());
     EXPECT_TRUE(w.runs.empty());   // nothing goes to the project
 
-    // A threshold no event crosses: the box and the status are those of a finished cut,
-    // the log says why nothing was cut.
+    // A threshold no event crosses: nothing is cut, and the log says why.
     parm.insert("stepThrehold", 10.0);
-    test::LogCapture log;
-    w.viewer->runsignalExtraction(true, parm);
-    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
-    settle();
-    EXPECT_EQ(test::takeNotices(), QStringList{"Notice: Success"});
-    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal Cutting finished!..Idle...");
-    EXPECT_TRUE(log.contains("No falling event was found to cut.")) << log.lines().join(u'\n').toStdString();
+    cutLogging("No falling event was found to cut.");
 }
 
 } // namespace
