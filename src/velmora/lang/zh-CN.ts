@@ -5821,6 +5821,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>This event table cannot be shown: %1</source>
         <translation>无法显示此事件表：%1</translation>
     </message>
+    <message>
+        <source>Cureent (pA)</source>
+        <translation>电流 (pA)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::Cavas2DSignalview</name>
@@ -5843,6 +5847,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>This event table cannot be shown: %1</source>
         <translation>无法显示此事件表：%1</translation>
+    </message>
+    <message>
+        <source>Cureent (pA)</source>
+        <translation>电流 (pA)</translation>
     </message>
 </context>
 <context>
@@ -6880,6 +6888,110 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Redo</source>
         <translation>重做</translation>
     </message>
+    <message>
+        <source>No sheet is shown.</source>
+        <translation>没有显示工作表。</translation>
+    </message>
+    <message>
+        <source>No sheet was made.</source>
+        <translation>没有生成工作表。</translation>
+    </message>
+    <message>
+        <source>The sheet %1 is not in the workbook.</source>
+        <translation>工作簿中没有工作表 %1。</translation>
+    </message>
+    <message>
+        <source>Date query</source>
+        <translation>数据查询</translation>
+    </message>
+    <message>
+        <source>The query %1 cannot be run: %2</source>
+        <translation>无法执行查询 %1：%2</translation>
+    </message>
+    <message>
+        <source>The query %1 gave no sheet.</source>
+        <translation>查询 %1 没有生成工作表。</translation>
+    </message>
+    <message>
+        <source>The pivot table cannot be made from these fields.</source>
+        <translation>无法用这些字段生成透视表。</translation>
+    </message>
+    <message>
+        <source>Value Count</source>
+        <translation>值计数</translation>
+    </message>
+    <message>
+        <source>The values of this column cannot be counted.</source>
+        <translation>无法对此列的值计数。</translation>
+    </message>
+    <message>
+        <source>The sheet cannot be unpivoted with these fields.</source>
+        <translation>无法用这些字段对工作表逆透视。</translation>
+    </message>
+    <message>
+        <source>timesum</source>
+        <translation>时间汇总</translation>
+    </message>
+    <message>
+        <source>The time sums of this sheet cannot be made.</source>
+        <translation>无法生成此工作表的时间汇总。</translation>
+    </message>
+    <message>
+        <source>covariance</source>
+        <translation>协方差</translation>
+    </message>
+    <message>
+        <source>The expression %1 cannot be evaluated on sheet %2.</source>
+        <translation>无法在工作表 %2 上计算表达式 %1。</translation>
+    </message>
+    <message>
+        <source>paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Delete rows</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>The values of sheet %1 could not be replaced.</source>
+        <translation>无法替换工作表 %1 的值。</translation>
+    </message>
+    <message>
+        <source>Auto fill</source>
+        <translation>自动填充</translation>
+    </message>
+    <message>
+        <source>Sheet %1 has no row %2.</source>
+        <translation>工作表 %1 没有第 %2 行。</translation>
+    </message>
+    <message>
+        <source>Drop NaN rows</source>
+        <translation>删除空值行</translation>
+    </message>
+    <message>
+        <source>Sort by column</source>
+        <translation>按列排序</translation>
+    </message>
+    <message>
+        <source>transpose</source>
+        <translation>转置</translation>
+    </message>
+    <message>
+        <source>Delete columns</source>
+        <translation>删除列</translation>
+    </message>
+    <message>
+        <source>Move columns</source>
+        <translation>移动列</translation>
+    </message>
+    <message>
+        <source>Update Type</source>
+        <translation>更改类型</translation>
+    </message>
+    <message>
+        <source>Update Label</source>
+        <translation>更改标签</translation>
+    </message>
 </context>
 <context>
     <name>Fig2DCore</name>
@@ -7336,6 +7448,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The samples changed while the computation ran; nothing was written.</source>
         <translation>计算期间采样点已改变；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Runing baselineadjustting...</source>
+        <translation>正在拟合基线...</translation>
     </message>
 </context>
 <context>

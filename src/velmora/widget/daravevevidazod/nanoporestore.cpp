@@ -251,9 +251,14 @@ std::vector<SignalArray> SignalModel::values() const
 
 // ---- reading --------------------------------------------------------------------------
 
-std::pair<qint64, NdArray> SignalModel::readrawdata() const
+std::pair<std::vector<double>, NdArray> SignalModel::readrawdata() const
 {
-    return {timeCount_, rawdata_ ? *rawdata_ : NdArray()};
+    return {rawtime(0, timeCount_), rawdata_ ? *rawdata_ : NdArray()};
+}
+
+std::pair<std::vector<double>, NdArray> SignalModel::readfitdata() const
+{
+    return {rawtime(0, timeCount_), fitdata_ ? *fitdata_ : NdArray()};
 }
 
 qint64 SignalModel::datasize() const
@@ -1130,7 +1135,7 @@ ModelFileResult readModelFile(const QString &path)
         const h5::File hf = h5::File::open(path);
         if (!hf.exists(QStringLiteral("/rawdata")) ||
             !hf.group(QStringLiteral("rawdata")).attrs().contains(QStringLiteral("version"))) {
-            out.message = QCoreApplication::translate("SignalModel", "Model version < 2.3.0. Please use the previous toolbox.");
+            out.message = QCoreApplication::translate("DaraveveVidaZod", "Model version < 2.3.0. Pleause use the previous toolbox. ");
             return out;
         }
         const Value stored = hf.group(QStringLiteral("rawdata")).attrs().readValue(QStringLiteral("version"));

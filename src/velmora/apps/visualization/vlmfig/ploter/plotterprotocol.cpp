@@ -72,12 +72,8 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
     const std::vector<VlmSeriers> *xs = roleColumns(*roles, QStringLiteral("X"));
     const std::vector<VlmSeriers> *ys = roleColumns(*roles, QStringLiteral("Y"));
     if (!xs || !ys || xs->empty() || ys->empty()) throw ValueError(noXYMessage());
+    // Error columns go to the Y columns by position; a Y column without one has no band.
     const std::vector<VlmSeriers> *errs = withErrors ? roleColumns(*roles, QStringLiteral("yerr")) : nullptr;
-    if (errs && !errs->empty() && errs->size() < ys->size())
-        throw ValueError(trc("%1 Y columns are selected but only %2 yerr columns: select one yerr column for each Y "
-                            "column, or none.")
-                             .arg(ys->size())
-                             .arg(errs->size()));
 
     std::vector<XYPair> out;
     out.reserve(ys->size());
@@ -91,7 +87,7 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
         p.yname = headerText(yc, 0);
         p.xunit = headerText(xc, 1);
         p.yunit = headerText(yc, 1);
-        if (errs && !errs->empty()) {
+        if (errs && i < errs->size()) {
             std::vector<double> e = columnValues((*errs)[i], QStringLiteral("yerr"));
             if (e.size() != p.y.size())
                 throw ValueError(trc("The yerr column \"%1\" has %2 values but its Y column \"%3\" has %4.")

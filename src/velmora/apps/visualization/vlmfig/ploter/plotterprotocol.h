@@ -54,9 +54,9 @@ struct XYPair {
 // than Y are given; surplus X columns are dropped). ValueError noXYMessage() when
 // the data is not a role record or has no X or no Y column; ValueError naming the
 // column for a column whose values are not numbers. With withErrors, the "yerr"
-// columns are matched to the Y columns by position: when the role is given, every
-// Y column needs one of its length and made of numbers, else ValueError saying
-// which (surplus error columns are ignored).
+// columns are matched to the Y columns by position: a Y column without one has no
+// band; one given must be of its Y column's length and made of numbers, else
+// ValueError saying which (surplus error columns are ignored).
 std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors = false);
 
 // The numbers of a column; ValueError naming the column when they are not numbers.
