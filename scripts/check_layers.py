@@ -41,6 +41,7 @@ WIDGET_FREE = {
     "velmora_speconvert",
     "velmora_figuresetup",
     "velmora_signalmodel",
+    "velmora_consolekernel",
 }
 # Libraries outside src/velmora/ that are widgets themselves.
 WIDGET_LIBRARIES = {"velmora_plotcanvas"}
