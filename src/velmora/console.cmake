@@ -30,3 +30,17 @@ target_include_directories(velmora_consolekernel PRIVATE "${CMAKE_CURRENT_BINARY
 target_compile_definitions(velmora_consolekernel PRIVATE VELMORA_PYTHON_EXECUTABLE="${VELMORA_PYTHON_EXECUTABLE}")
 # pybind11 keeps its own types hidden; so do the kernel's, which hold them.
 set_target_properties(velmora_consolekernel PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+# The console widget: its text area, prompt and history, drops, and the console as the
+# main window and the toolbox hold it.
+velmora_add_library(velmora_console
+  SOURCES
+    widget/qtipython/consoledisplay.cpp
+    widget/qtipython/consoleshowcase.cpp
+  DEPS velmora_consolekernel Qt6::Widgets)
+
+# The console started on its own, as one window.
+add_executable(velmora_consolewindow widget/qtipython/consolewindowmain.cpp)
+target_link_libraries(velmora_consolewindow PRIVATE velmora_console)
+set_target_properties(velmora_consolewindow PROPERTIES OUTPUT_NAME velmora-console
+  RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")

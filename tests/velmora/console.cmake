@@ -4,3 +4,9 @@ velmora_add_test(test_consolekernel
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/console/kernel_test.cpp
   DEPS velmora_consolekernel Qt6::Test)
+
+# The console widget: typing, the prompt, drops, interrupts, restarts.
+velmora_add_test(test_console
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/console/widget_test.cpp
+  DEPS velmora_console Qt6::Test)

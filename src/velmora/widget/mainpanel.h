@@ -61,6 +61,8 @@ class QTreeWidgetItem;
 namespace velmora {
 
 class AboutWidget;
+class ConsoleNamespace;
+class ConsoleWidget;
 
 // ---- window base choice ----
 
@@ -251,7 +253,7 @@ public:
     static QStringList shellCallbackNames();
     // Slots the main window controller must register.
     static QStringList controllerCallbackNames();
-    // Slots of the console dock and log view, which the shell gains with the console.
+    // Slots of the console dock and the test project (registered by the shell too).
     static QStringList consoleCallbackNames();
 
     // ---- fields ----
@@ -331,6 +333,15 @@ public:
     // read leaves the path alone.
     void updatelog(int tabnum);
 
+    // ---- console dock ----
+    // The console in the dock, or null: at most one, made by startipythgon and ended
+    // by closeipython. Its namespace holds the main window's project functions.
+    QPointer<ConsoleWidget> ipythonqt;
+
+    // Runs one action of the shell: an error ends it, is logged and shown in a box
+    // (the controller shows its "Alert" box); whether the action ended normally.
+    virtual bool guard(const QString &action, const std::function<void()> &fn);
+
     // ---- appearance ----
     QString skinstyle() const { return theme.icostyle(); }
     void setIcon(QAction *item, const QString &ico);
@@ -388,7 +399,32 @@ public slots:
     // Starts the background update check (once, from the controller).
     void initchecklog();
 
+    // Console dock. openIPython shows the dock (it starts nothing); startipythgon
+    // opens the console, making it when there is none, and shows the dock;
+    // closeipython ends and removes it, showing the placeholder; restartipython
+    // restarts its interpreter; setipythoncwd asks for the console's working folder
+    // (the program's) and shows it in the path field, also when no console runs.
+    void openIPython();
+    void startipythgon();
+    void closeipython();
+    void restartipython();
+    void setipythoncwd();
+    // Opens the built-in test project (General/modelpath) after asking.
+    void opentestmodel();
+    // Hooks for trying things out; nothing calls them.
+    void testsignal();
+    void test2();
+    void showNPTB();
+
 protected:
+    // What the console dock and the test project need of the controller: the
+    // project functions of the console's namespace (none here), a folder (the empty
+    // text when cancelled), a Yes/No question, opening a project file (nothing here).
+    virtual void consolefunctions(ConsoleNamespace &ns);
+    virtual QString chooseFolder();
+    virtual bool confirm(const QString &title, const QString &text);
+    virtual void openProjectFile(const QString &path);
+
     // The window's close and key events. The defaults hand them to the window class.
     virtual void closeEvent(QCloseEvent *event);
     virtual void keyPressEvent(QKeyEvent *event);

@@ -85,8 +85,8 @@ TEST(MainConstruction, NewProjectOfOneFolderWithItsTableGroupCurrent)
 TEST(MainConstruction, EveryCallbackIsResolvedButThoseOfWindowsStillToCome)
 {
     Window w;
-    // The toolbox, curve-fit and cluster windows and the console bring these.
-    QStringList later{"curvefitting", "cluster", "openmanualsignalanalysiswidgetV2", "openIPython", "opentestmodel"};
+    // The toolbox, curve-fit and cluster windows bring these.
+    QStringList later{"curvefitting", "cluster", "openmanualsignalanalysiswidgetV2"};
     QStringList unresolved = w->unresolvedCallbacks();
     unresolved.removeDuplicates();
     unresolved.sort();

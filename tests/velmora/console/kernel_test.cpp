@@ -375,7 +375,7 @@ TEST(ConsoleKernel, FunctionsTakePythonsArgumentsAndRaiseTheirErrorsKinds)
                                        if (text == u"missing")
                                            throw KeyError(QStringLiteral("missing"));
                                        if (text == u"print") {
-                                           a.print(QStringLiteral("printed"));
+                                           ConsoleKernel::print(QStringLiteral("printed"));
                                            return ConsoleValue();
                                        }
                                        return ConsoleValue::tuple({ConsoleValue::text(text), ConsoleValue::text(a.optionalText(1).value_or(QStringLiteral("-"))),

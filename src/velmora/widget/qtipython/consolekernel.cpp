@@ -347,6 +347,18 @@ PythonObject ConsoleKernel::module(const QString &name)
     }
 }
 
+void ConsoleKernel::print(const QString &line)
+{
+    if (!pythonbridge::interpreterStarted()) {
+        logging::printLine(line);
+        return;
+    }
+    pythonbridge::Gil gil;
+    py::module_::import("builtins").attr("print")(pythonbridge::toPython(line));
+}
+
+QString ConsoleKernel::pythonVersion() { return QString::fromUtf8(Py_GetVersion()).replace(u'\n', u' '); }
+
 bool ConsoleKernel::anyExecuting() { return process().active != nullptr; }
 
 int ConsoleKernel::executionCount() const

@@ -62,6 +62,11 @@ public:
     // The variable listing: a function that prints the names added since the first
     // start with their types and a summary.
     PythonObject listing() const;
+    // Writes a line to the standard output of the console that runs code, as Python's
+    // print does (to the program's standard output when no console ever ran).
+    static void print(const QString &line);
+    // The version text of the program's Python ("3.11.2 (main, ...) [GCC 12.2.0]").
+    static QString pythonVersion();
     // A module of the interpreter (loaded when needed).
     static PythonObject module(const QString &name);
 

@@ -90,8 +90,6 @@ public:
     // dictionary of columns...), copied into a frame column by column with its types.
     frame::DataFrame frame(int i) const;
     PythonObject object(int i) const;
-    // Writes a line to the console's standard output, as Python's print does.
-    void print(const QString &line) const;
 
 private:
     const Data &data_;

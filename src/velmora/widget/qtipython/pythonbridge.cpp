@@ -76,7 +76,11 @@ void startInterpreter()
             if (p)
                 std::rethrow_exception(p);
         } catch (const Error &e) {
-            PyErr_SetString(pythonKind(e), e.what());
+            // Python shows a key error's key quoted itself.
+            QString message = e.message();
+            if (pythonKind(e) == PyExc_KeyError && message.size() >= 2 && message.startsWith(u'\'') && message.endsWith(u'\''))
+                message = message.mid(1, message.size() - 2);
+            PyErr_SetString(pythonKind(e), message.toUtf8().constData());
         }
     });
 }
@@ -486,11 +490,6 @@ frame::DataFrame ConsoleArguments::frame(int i) const { return pythonbridge::fra
 PythonObject ConsoleArguments::object(int i) const
 {
     return pythonbridge::wrap(py::reinterpret_borrow<py::object>(argument(data_, i)));
-}
-
-void ConsoleArguments::print(const QString &line) const
-{
-    py::module_::import("builtins").attr("print")(pythonbridge::toPython(line));
 }
 
 } // namespace velmora
