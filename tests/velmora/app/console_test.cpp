@@ -319,3 +319,18 @@ TEST(MainConsole, TheTestProjectIsOpenedOnlyAfterYes)
         named = named || box.text.contains(QFileInfo(path).fileName());
     EXPECT_TRUE(named);
 }
+
+TEST(MainConsole, TheConsoleSpeaksChineseInTheChineseInterface)
+{
+    Window w;
+    w->_toChinese();
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->banner.contains(QStringLiteral("帮助： \n"))) << c->banner.toStdString();
+    EXPECT_TRUE(c->banner.contains("    import matplotlib.pyplot as plt\n")) << "code lines stay as they are";
+    EXPECT_TRUE(type(c, "import tkinter").contains(QStringLiteral("ImportError: tkinter 无法在控制台中加载")));
+    EXPECT_TRUE(type(c, "input()").contains(QStringLiteral("控制台不读取输入")));
+    type(c, "exit");
+    EXPECT_TRUE(shown(c).endsWith(QStringLiteral("内核已关闭。\n")));
+    w->_toEnglish();
+}

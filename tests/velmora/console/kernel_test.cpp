@@ -137,6 +137,7 @@ TEST(ConsoleKernel, UnfinishedStatementsNeedMoreInput)
         {"for i in range(3):", true},
         {"for i in range(3):\n    print(i)", true},   // a block ends with an empty line
         {"for i in range(3):\n    print(i)\n", false},
+        {"for i in range(3):\n    print(i)\n    ", false},   // a blank line, however indented
         {"f(1,", true},
         {"'''doc", true},
         {"1 +", false},      // a syntax error runs and shows itself

@@ -117,13 +117,9 @@ TEST(ConsoleWidget, TypedStatementsRunAtThePromptAndBlocksContinueUntilAnEmptyLi
     type(c, "for i in range(2):");
     type(c, "print('line', i)");   // indented for the user
     EXPECT_EQ(c.control()->input(), "for i in range(2):\n    print('line', i)\n    ");
-    QTest::keyClick(c.control(), Qt::Key_Backspace);
-    QTest::keyClick(c.control(), Qt::Key_Backspace);
-    QTest::keyClick(c.control(), Qt::Key_Backspace);
-    QTest::keyClick(c.control(), Qt::Key_Backspace);
-    QTest::keyClick(c.control(), Qt::Key_Return);
-    EXPECT_TRUE(after(c, "In [3]: ").startsWith("for i in range(2):\n   ...:     print('line', i)\n   ...: \nline 0")) << shown(c).toStdString();
-    EXPECT_TRUE(after(c, "...: ").startsWith("\nline 0\nline 1\n")) << shown(c).toStdString();
+    QTest::keyClick(c.control(), Qt::Key_Return);   // on the blank line: the block ends
+    EXPECT_TRUE(after(c, "In [3]: ").startsWith("for i in range(2):\n   ...:     print('line', i)\n   ...:     \nline 0")) << shown(c).toStdString();
+    EXPECT_TRUE(after(c, "...:     \n").startsWith("line 0\nline 1\n")) << shown(c).toStdString();
     // Errors show their traceback and the console goes on.
     type(c, "1/0");
     EXPECT_TRUE(after(c, "In [4]: 1/0").contains("ZeroDivisionError: division by zero"));

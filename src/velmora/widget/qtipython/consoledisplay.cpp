@@ -1,6 +1,7 @@
 #include "velmora/widget/qtipython/consoledisplay.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -363,12 +364,12 @@ void ConsoleDisplay::insertFromMimeData(const QMimeData *source)
 void ConsoleDisplay::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    QAction *copyAction = menu.addAction(tr("Copy"), this, &QTextEdit::copy);
+    QAction *copyAction = menu.addAction(QCoreApplication::translate("ConsoleDisplay", "Copy"), this, &QTextEdit::copy);
     copyAction->setEnabled(textCursor().hasSelection());
-    QAction *pasteAction = menu.addAction(tr("Paste"), this, &QTextEdit::paste);
+    QAction *pasteAction = menu.addAction(QCoreApplication::translate("ConsoleDisplay", "Paste"), this, &QTextEdit::paste);
     pasteAction->setEnabled(editable());
     menu.addSeparator();
-    menu.addAction(tr("Select All"), this, &QTextEdit::selectAll);
+    menu.addAction(QCoreApplication::translate("ConsoleDisplay", "Select All"), this, &QTextEdit::selectAll);
     menu.exec(event->globalPos());
 }
 

@@ -24,7 +24,13 @@ struct ConsoleKernel::State {
     QStringList initialNames;
     QString buffered;                    // output not shown yet, of one stream
     Stream bufferedStream = Stream::Out;
-    bool exitAsked = false;
+};
+
+// The shell module's own messages, which it translates through the host module when it
+// raises them (listed here for the translation tools, which do not read Python).
+[[maybe_unused]] constexpr const char *kShellMessages[] = {
+    QT_TRANSLATE_NOOP("ConsoleKernel", "The console reads no input: give the values in the statement."),
+    QT_TRANSLATE_NOOP("ConsoleKernel", "{} cannot be loaded in the console: Velmora's windows run on Qt, and pyplot draws into the console."),
 };
 
 // ---- the process's side: the kernel running code, the ticks, the waiting runs ----
@@ -258,7 +264,6 @@ void ConsoleKernel::shutdown()
     if (executing_) {
         // The statement that runs ends first; the namespace goes when it has.
         interruptRequested_ = true;
-        state_->exitAsked = false;
         QPointer<ConsoleKernel> self(this);
         connect(this, &ConsoleKernel::executionFinished, this, [self] { if (self) self->shutdown(); },
                 Qt::SingleShotConnection);
@@ -437,18 +442,18 @@ void ConsoleKernel::runNow(const QString &source, bool hidden)
     p.ticker.stop();
     if (!self)
         return;   // the kernel went while its code ran
-    state_->exitAsked = state_->exitAsked || exitAsked;
     if (!failure.isEmpty())
         write(Stream::Error, failure);
     flush();
     p.active = nullptr;
     executing_ = false;
     interruptRequested_ = false;
-    emit executionFinished();
-    if (self && state_->exitAsked) {
-        state_->exitAsked = false;
+    // The request to end comes first, so that whoever ends the console on it does not
+    // offer a prompt first.
+    if (exitAsked)
         emit exitRequested();
-    }
+    if (self)
+        emit executionFinished();
 }
 
 void ConsoleKernel::write(Stream stream, const QString &text)

@@ -363,9 +363,9 @@ class Shell:
     @staticmethod
     def needs_more_input(source):
         """Whether the source is an unfinished statement: an open block, bracket or
-        string, or an indented last line (a block takes an empty line to end)."""
+        string, or an indented last line (a block ends with a blank line)."""
         lines = source.split("\n")
-        if len(lines) > 1 and lines[-1][:1] in (" ", "\t"):
+        if len(lines) > 1 and lines[-1][:1] in (" ", "\t") and lines[-1].strip():
             return True
         try:
             return codeop.compile_command(source, "<input>", "exec") is None

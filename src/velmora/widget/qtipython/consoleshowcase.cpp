@@ -272,7 +272,7 @@ void ConsoleWidget::consoleclose()
     control_->closePrompt();
     if (kernel_->isAlive()) {
         kernel_->shutdown();
-        control_->appendText(tr("The kernel is shut down.") + u'\n', noteFormat_);
+        control_->appendText(QCoreApplication::translate("ConsoleWidget", "The kernel is shut down.") + u'\n', noteFormat_);
     }
 }
 
@@ -283,7 +283,7 @@ void ConsoleWidget::request_restart_kernel()
         return;
     }
     control_->closePrompt();
-    control_->appendText(tr("Restarting kernel...") + u'\n', noteFormat_);
+    control_->appendText(QCoreApplication::translate("ConsoleWidget", "Restarting kernel...") + u'\n', noteFormat_);
     kernel_->restart();
     channels_ = true;
     visibleRuns_ = 0;
