@@ -658,23 +658,12 @@ void Velmora::alert(const QString &text)
         dialogs().warning(window(), translated("Alert"), text);
 }
 
-bool Velmora::guard(const QString &action, const std::function<void()> &fn)
+void Velmora::alertFailure(const QString &message)
 {
-    QString message;
-    try {
-        fn();
-        return true;
-    } catch (const std::exception &e) {
-        message = errorText(e);
-    } catch (...) {
-        message = QStringLiteral("unknown error");
-    }
-    qCCritical(logger).noquote() << QStringLiteral("%1 failed: %2").arg(action, message);
     if (holdNotices_)
         heldNotices_.emplace_back(translated("Alert"), message);
     else
         dialogs().warning(window(), translated("Alert"), message);
-    return false;
 }
 
 void Velmora::onFolderChanged(const Record &folders)

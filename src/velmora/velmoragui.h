@@ -230,10 +230,6 @@ public:
     // when released; the start holds them while the splash is up.
     void holdNotices(bool hold);
 
-    // Runs one user action: an error is logged and shown in the "Alert" box; whether
-    // the action ended normally.
-    bool guard(const QString &action, const std::function<void()> &fn) override;
-
     // ---- console bridge ----
     // What the console's getpj, getfig, addtb, addsheet and addfig do. They act on the
     // live project; an error ends the console's statement.
@@ -413,6 +409,9 @@ protected:
     QString chooseFolder() override;
     bool confirm(const QString &title, const QString &text) override;
     void openProjectFile(const QString &path) override;
+    // A failed user action (MainPanel::guard) is shown in the "Alert" box, held like the
+    // notices while the splash is up.
+    void alertFailure(const QString &message) override;
 
 private:
     // The new sheet of addDataSheetfromIpython, in the workbook named by info.

@@ -1176,9 +1176,11 @@ bool MainPanel::guard(const QString &action, const std::function<void()> &fn)
         message = QStringLiteral("unknown error");
     }
     qCCritical(logger).noquote() << QStringLiteral("%1 failed: %2").arg(action, message);
-    QMessageBox::warning(window_, translate("Velmora", "Alert"), message);
+    alertFailure(message);
     return false;
 }
+
+void MainPanel::alertFailure(const QString &message) { QMessageBox::warning(window_, translate("Velmora", "Alert"), message); }
 
 void MainPanel::consolefunctions(ConsoleNamespace &) {}
 

@@ -338,9 +338,10 @@ public:
     // by closeipython. Its namespace holds the main window's project functions.
     QPointer<ConsoleWidget> ipythonqt;
 
-    // Runs one action of the shell: an error ends it, is logged and shown in a box
-    // (the controller shows its "Alert" box); whether the action ended normally.
-    virtual bool guard(const QString &action, const std::function<void()> &fn);
+    // Runs one user action: an error ends it, is logged at error level and shown
+    // (alertFailure); whether the action ended normally. Nothing a user does ends the
+    // program.
+    bool guard(const QString &action, const std::function<void()> &fn);
 
     // ---- appearance ----
     QString skinstyle() const { return theme.icostyle(); }
@@ -424,6 +425,8 @@ protected:
     virtual QString chooseFolder();
     virtual bool confirm(const QString &title, const QString &text);
     virtual void openProjectFile(const QString &path);
+    // Shows the message of a failed action (default: a warning box "Alert").
+    virtual void alertFailure(const QString &message);
 
     // The window's close and key events. The defaults hand them to the window class.
     virtual void closeEvent(QCloseEvent *event);

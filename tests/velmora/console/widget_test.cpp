@@ -285,3 +285,24 @@ TEST(ConsoleWidget, ClearEmptiesTheDisplayWithoutAPrompt)
     type(c, "3 + 4");
     EXPECT_TRUE(shown(c).contains("Out[1]: 7")) << shown(c).toStdString();
 }
+
+TEST(ConsoleWidget, ACloseOrRestartAskedWhileCodeRunsWaitsForTheInterruptedEnd)
+{
+    ConsoleWidget c;
+    bool aliveWhileRunning = false;
+    QTimer::singleShot(200, [&] {
+        c.consoleclose();
+        aliveWhileRunning = c.kernel_manager()->isAlive();
+    });
+    type(c, "while True: pass");
+    EXPECT_TRUE(aliveWhileRunning) << "the namespace stays under the running code";
+    EXPECT_TRUE(shown(c).contains("KeyboardInterrupt"));
+    EXPECT_FALSE(c.kernel_manager()->isAlive());
+
+    c.request_restart_kernel();
+    type(c, "kept = 1");
+    QTimer::singleShot(200, [&] { c.request_restart_kernel(); });
+    type(c, "while True: pass");
+    EXPECT_TRUE(shown(c).endsWith("Restarting kernel...\nIn [1]: ")) << shown(c).toStdString();
+    EXPECT_FALSE(c.kernel_manager()->names().contains("kept"));
+}

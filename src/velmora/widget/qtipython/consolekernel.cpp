@@ -257,31 +257,27 @@ void ConsoleKernel::start()
 
 bool ConsoleKernel::isAlive() const { return bool(state_->shell); }
 
+bool ConsoleKernel::deferWhileRunning(std::function<void()> step)
+{
+    if (!executing_)
+        return false;
+    interruptRequested_ = true;
+    connect(this, &ConsoleKernel::executionFinished, this, std::move(step), Qt::SingleShotConnection);
+    return true;
+}
+
 void ConsoleKernel::shutdown()
 {
-    if (!isAlive())
+    if (!isAlive() || deferWhileRunning([this] { shutdown(); }))
         return;
-    if (executing_) {
-        // The statement that runs ends first; the namespace goes when it has.
-        interruptRequested_ = true;
-        QPointer<ConsoleKernel> self(this);
-        connect(this, &ConsoleKernel::executionFinished, this, [self] { if (self) self->shutdown(); },
-                Qt::SingleShotConnection);
-        return;
-    }
     pythonbridge::Gil gil;
     state_->shell = py::object();
 }
 
 void ConsoleKernel::restart()
 {
-    if (executing_) {
-        interruptRequested_ = true;
-        QPointer<ConsoleKernel> self(this);
-        connect(this, &ConsoleKernel::executionFinished, this, [self] { if (self) self->restart(); },
-                Qt::SingleShotConnection);
+    if (deferWhileRunning([this] { restart(); }))
         return;
-    }
     {
         pythonbridge::Gil gil;
         state_->shell = py::object();

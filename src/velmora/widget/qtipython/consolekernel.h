@@ -53,6 +53,9 @@ public:
     void shutdown();
     // A fresh namespace with the kernel's own names, statements numbered from 1.
     void restart();
+    // While this kernel runs code: interrupts it and runs step once it has ended
+    // (true). Nothing when idle (false). Shutdown and restart wait so.
+    bool deferWhileRunning(std::function<void()> step);
 
     // The names of the namespace in their order, and those it held at the first start.
     QStringList names() const;

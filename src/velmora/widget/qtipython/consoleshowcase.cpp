@@ -256,18 +256,10 @@ void ConsoleWidget::onSubmitted(const QString &source)
     kernel_->execute(source, false);
 }
 
-void ConsoleWidget::afterRun(std::function<void()> step)
-{
-    connect(kernel_, &ConsoleKernel::executionFinished, this, std::move(step), Qt::SingleShotConnection);
-    stop_execution();
-}
-
 void ConsoleWidget::consoleclose()
 {
-    if (kernel_->isExecuting()) {
-        afterRun([this] { consoleclose(); });
+    if (kernel_->deferWhileRunning([this] { consoleclose(); }))
         return;
-    }
     channels_ = false;
     control_->closePrompt();
     if (kernel_->isAlive()) {
@@ -278,10 +270,8 @@ void ConsoleWidget::consoleclose()
 
 void ConsoleWidget::request_restart_kernel()
 {
-    if (kernel_->isExecuting()) {
-        afterRun([this] { request_restart_kernel(); });
+    if (kernel_->deferWhileRunning([this] { request_restart_kernel(); }))
         return;
-    }
     control_->closePrompt();
     control_->appendText(QCoreApplication::translate("ConsoleWidget", "Restarting kernel...") + u'\n', noteFormat_);
     kernel_->restart();

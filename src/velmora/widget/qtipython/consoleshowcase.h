@@ -112,7 +112,6 @@ private:
     void showResult(int count, const QString &text);
     void showPicture(const QByteArray &png);
     void showPrompt();
-    void afterRun(std::function<void()> step);
 
     ConsoleDisplay *control_ = nullptr;
     ConsoleKernel *kernel_ = nullptr;
