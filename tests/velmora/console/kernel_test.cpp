@@ -116,6 +116,29 @@ TEST(ConsoleKernel, RestartGivesAFreshNamespaceAndShutdownRunsNothing)
     EXPECT_EQ(k.run(QStringLiteral("1")), QStringLiteral("Out[1]: 1\n"));
 }
 
+TEST(ConsoleKernel, ShutdownAndRestartLetGoOfEverythingTheNamespaceHeldAtOnce)
+{
+    Kernel k;
+    const frame::DataFrame f = frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::ColumnInput(std::vector<double>{1, 2})}});
+    const frame::ColumnPtr column = f.columnAt(0);
+    const long before = column.use_count();
+    for (const bool restart : {true, false}) {
+        k.kernel.start();
+        {
+            ConsoleNamespace ns;
+            ns.setValue("df", ConsoleValue::frame(f));
+            k.kernel.push(ns);
+        }
+        k.run("a = df['A'].to_numpy()\nkeep = [a, df]");
+        EXPECT_GT(column.use_count(), before);
+        if (restart)
+            k.kernel.restart();
+        else
+            k.kernel.shutdown();
+        EXPECT_EQ(column.use_count(), before) << (restart ? "restart" : "shutdown");
+    }
+}
+
 TEST(ConsoleKernel, ExitAndQuitAskToEndTheConsole)
 {
     Kernel k;

@@ -232,8 +232,19 @@ ConsoleKernel::~ConsoleKernel()
         p.active = nullptr;
     if (state_->shell && pythonbridge::interpreterStarted()) {
         pythonbridge::Gil gil;
-        state_->shell = py::object();
+        dropShell();
     }
+}
+
+void ConsoleKernel::dropShell()
+{
+    try {
+        state_->shell.attr("close")();
+    } catch (py::error_already_set &e) {
+        // An object's finaliser failed: the rest of the namespace is gone all the same.
+        e.discard_as_unraisable("the console's namespace");
+    }
+    state_->shell = py::object();
 }
 
 void ConsoleKernel::start()
@@ -271,16 +282,16 @@ void ConsoleKernel::shutdown()
     if (!isAlive() || deferWhileRunning([this] { shutdown(); }))
         return;
     pythonbridge::Gil gil;
-    state_->shell = py::object();
+    dropShell();
 }
 
 void ConsoleKernel::restart()
 {
     if (deferWhileRunning([this] { restart(); }))
         return;
-    {
+    if (isAlive()) {
         pythonbridge::Gil gil;
-        state_->shell = py::object();
+        dropShell();
     }
     start();
 }

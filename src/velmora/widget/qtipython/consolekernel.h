@@ -102,6 +102,8 @@ signals:
 private:
     friend struct KernelAccess;
     void runNow(const QString &source, bool hidden);
+    // Empties the namespace and lets go of the shell (the interpreter's lock held).
+    void dropShell();
     void write(Stream stream, const QString &text);
     void flush();
     int tick();

@@ -337,6 +337,7 @@ class Shell:
 
     def fresh(self):
         """A new namespace with the kernel's own names; statements count from 1 again."""
+        self.close()
         self.user_ns = {
             "__name__": "__main__",
             "__doc__": None,
@@ -348,6 +349,13 @@ class Shell:
         }
         self.execution_count = 1
         self.exit_requested = False
+
+    def close(self):
+        """Lets go of everything the namespace holds, now (its functions refer back to
+        the shell, so it would otherwise wait for the collector)."""
+        namespace = getattr(self, "user_ns", None)
+        if namespace is not None:
+            namespace.clear()
 
     def snapshot(self):
         self.init_var = dict(self.user_ns)
