@@ -58,6 +58,9 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
 
     dockWidget->hide();
     dockWidget->setWindowTitle(QStringLiteral("IPYConsole"));
+    connect(ipythonrestart, &QPushButton::clicked, this, [this] { restartipython(); });
+    connect(ipythonrunfile, &QPushButton::clicked, this, [this] { guard(QStringLiteral("runpythonscript"), [this] { runpythonscript(); }); });
+    connect(ipy_cwd, &QToolButton::clicked, this, [this] { getipyfile(); });
 
     // Hand edits of steps are undone and redone within the window.
     QAction *undo = undoStack.createUndoAction(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Undo"));
@@ -130,13 +133,14 @@ std::optional<std::function<void()>> DaraveveVidaZod::operation(const QString &n
         {"exportmarkersignal", &DaraveveVidaZod::exportmarkersignal},
         {"exportRawData", &DaraveveVidaZod::exportRawData},
         {"deletesignal", &DaraveveVidaZod::deletesignal},
+        {"startipythgon", &DaraveveVidaZod::startipythgon},
     };
     for (const auto &[opname, fn] : ops)
         if (name == QLatin1String(opname))
             return bind(fn);
-    // The console, the figures and the frequency analyses come later; their actions
-    // stay disabled until then.
-    static const QStringList later{"startipythgon", "buildstaticsFigure", "allpointhist", "stftallsignal",
+    // The figures and the frequency analyses come later; their actions stay disabled
+    // until then.
+    static const QStringList later{"buildstaticsFigure", "allpointhist", "stftallsignal",
                                    "signalPSD",     "superletsanalysis",  "rcplotallsignal"};
     if (later.contains(name))
         return std::function<void()>();
