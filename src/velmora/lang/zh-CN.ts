@@ -1598,6 +1598,18 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>threshold</source>
         <translation>阈值</translation>
     </message>
+    <message>
+        <source>Stopping...</source>
+        <translation>正在停止...</translation>
+    </message>
+    <message>
+        <source>Saving the model file...</source>
+        <translation>正在保存模型文件...</translation>
+    </message>
+    <message>
+        <source>Loading the model file...</source>
+        <translation>正在加载模型文件...</translation>
+    </message>
 </context>
 <context>
     <name>ConcatTable</name>
