@@ -7104,114 +7104,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>ScatterEditor</name>
-    <message>
-        <source>Label</source>
-        <translation>标签</translation>
-    </message>
-    <message>
-        <source>Marker</source>
-        <translation>标记</translation>
-    </message>
-    <message>
-        <source>size</source>
-        <translation>大小</translation>
-    </message>
-    <message>
-        <source>edgewidth</source>
-        <translation>边线宽</translation>
-    </message>
-    <message>
-        <source>edgecolor</source>
-        <translation>边线颜色</translation>
-    </message>
-    <message>
-        <source>facecolor</source>
-        <translation>填充颜色</translation>
-    </message>
-    <message>
-        <source>fillstyle</source>
-        <translation>填充样式</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::figureeditwidget::ScatterEditor</name>
-    <message>
-        <source>Label</source>
-        <translation>标签</translation>
-    </message>
-    <message>
-        <source>Marker</source>
-        <translation>标记</translation>
-    </message>
-    <message>
-        <source>size</source>
-        <translation>大小</translation>
-    </message>
-    <message>
-        <source>edgewidth</source>
-        <translation>边线宽</translation>
-    </message>
-    <message>
-        <source>edgecolor</source>
-        <translation>边线颜色</translation>
-    </message>
-    <message>
-        <source>facecolor</source>
-        <translation>填充颜色</translation>
-    </message>
-    <message>
-        <source>fillstyle</source>
-        <translation>填充样式</translation>
-    </message>
-</context>
-<context>
-    <name>EllipseEditor</name>
-    <message>
-        <source>Ellipse line width</source>
-        <translation>椭圆线宽</translation>
-    </message>
-    <message>
-        <source>Ellipse line style</source>
-        <translation>椭圆线型</translation>
-    </message>
-    <message>
-        <source>Ellipse edge colour</source>
-        <translation>椭圆边线颜色</translation>
-    </message>
-    <message>
-        <source>Ellipse face colour</source>
-        <translation>椭圆填充颜色</translation>
-    </message>
-    <message>
-        <source>Standard deviations</source>
-        <translation>标准差倍数</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::figureeditwidget::EllipseEditor</name>
-    <message>
-        <source>Ellipse line width</source>
-        <translation>椭圆线宽</translation>
-    </message>
-    <message>
-        <source>Ellipse line style</source>
-        <translation>椭圆线型</translation>
-    </message>
-    <message>
-        <source>Ellipse edge colour</source>
-        <translation>椭圆边线颜色</translation>
-    </message>
-    <message>
-        <source>Ellipse face colour</source>
-        <translation>椭圆填充颜色</translation>
-    </message>
-    <message>
-        <source>Standard deviations</source>
-        <translation>标准差倍数</translation>
-    </message>
-</context>
-<context>
     <name>SCEditer2</name>
     <message>
         <source>Legend</source>
@@ -10019,6 +9911,119 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>fillstyle</source>
         <translation>填充样式</translation>
+    </message>
+</context>
+<context>
+    <name>ScatterEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>Applied to all scatter</source>
+        <translation>应用到所有散点</translation>
+    </message>
+</context>
+<context>
+    <name>ellipseEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>ellipse</source>
+        <translation>椭圆</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>Applied to all scatter</source>
+        <translation>应用到所有散点</translation>
+    </message>
+    <message>
+        <source>n_std</source>
+        <translation>标准差倍数</translation>
+    </message>
+</context>
+<context>
+    <name>ScatterLabelEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Applied to all labellines</source>
+        <translation>应用到所有标签组</translation>
     </message>
 </context>
 </TS>
