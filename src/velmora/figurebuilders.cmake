@@ -84,7 +84,9 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.h
-  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.cpp)
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histoconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histoconfig.cpp)
 set(VELMORA_FIGUREBUILDERS_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurebuilders_autogen")
 set_target_properties(velmora_figurebuilders PROPERTIES
   AUTOUIC_SEARCH_PATHS "${VELMORA_FIGUREBUILDERS_UI}/ui/artistui;${VELMORA_FIGUREBUILDERS_UI}/ui/mpltools"

@@ -9533,65 +9533,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>HistoEditorForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Label</source>
-        <translation>标签</translation>
-    </message>
-    <message>
-        <source>Bins</source>
-        <translation>分箱</translation>
-    </message>
-    <message>
-        <source>Log-spaced bins</source>
-        <translation>对数间隔分箱</translation>
-    </message>
-    <message>
-        <source>Range from</source>
-        <translation>范围起点</translation>
-    </message>
-    <message>
-        <source>Range to</source>
-        <translation>范围终点</translation>
-    </message>
-    <message>
-        <source>Density</source>
-        <translation>密度</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>类型</translation>
-    </message>
-    <message>
-        <source>Orientation</source>
-        <translation>方向</translation>
-    </message>
-    <message>
-        <source>Face colour</source>
-        <translation>填充颜色</translation>
-    </message>
-    <message>
-        <source>Edge colour</source>
-        <translation>边框颜色</translation>
-    </message>
-    <message>
-        <source>Edge width</source>
-        <translation>边框宽度</translation>
-    </message>
-    <message>
-        <source>Bar width</source>
-        <translation>柱宽</translation>
-    </message>
-    <message>
-        <source>Hatch</source>
-        <translation>图案</translation>
-    </message>
-</context>
-<context>
     <name>KDEPGForm</name>
     <message>
         <source>Form</source>
@@ -9753,20 +9694,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>对数间隔分箱需要大于零、由小到大的范围。</translation>
     </message>
     <message>
-        <source>The number of bins must be at least 1.</source>
-        <translation>分箱数至少为 1。</translation>
-    </message>
-    <message>
-        <source>The bins must be a number of bins or one of the rules of the list.</source>
-        <translation>分箱必须是分箱数或列表中的规则之一。</translation>
-    </message>
-    <message>
         <source>The end of the range must be larger than its start.</source>
         <translation>范围的终点必须大于起点。</translation>
-    </message>
-    <message>
-        <source>Log-spaced bins need a number of bins.</source>
-        <translation>对数间隔分箱需要分箱数。</translation>
     </message>
 </context>
 <context>
@@ -10024,6 +9953,89 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Applied to all labellines</source>
         <translation>应用到所有标签组</translation>
+    </message>
+</context>
+<context>
+    <name>HistoEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>legend</source>
+        <translation>图例</translation>
+    </message>
+    <message>
+        <source>Bins</source>
+        <translation>分箱</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>binNum</source>
+        <translation>分箱数</translation>
+    </message>
+    <message>
+        <source>Bin Width</source>
+        <translation>箱宽</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>gapRatio</source>
+        <translation>柱宽比例</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+    <message>
+        <source>HistType</source>
+        <translation>直方图类型</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Log-spaced bins</source>
+        <translation>对数间隔分箱</translation>
+    </message>
+    <message>
+        <source>Applied to all hist</source>
+        <translation>应用到所有直方图</translation>
     </message>
 </context>
 </TS>
