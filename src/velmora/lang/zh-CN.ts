@@ -3155,6 +3155,50 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Form</source>
         <translation>窗体</translation>
     </message>
+    <message>
+        <source>Polygon</source>
+        <translation>多边形</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <source>qlinewidth</source>
+        <translation>四分位线宽</translation>
+    </message>
+    <message>
+        <source>qlinecolor</source>
+        <translation>四分位线颜色</translation>
+    </message>
+    <message>
+        <source>clinewidth</source>
+        <translation>中心线宽</translation>
+    </message>
+    <message>
+        <source>clinecolor</source>
+        <translation>中心线颜色</translation>
+    </message>
+    <message>
+        <source>centercolor</source>
+        <translation>中心点颜色</translation>
+    </message>
+    <message>
+        <source>centersize</source>
+        <translation>中心点大小</translation>
+    </message>
 </context>
 <context>
     <name>SpecDataViewer</name>
@@ -9443,69 +9487,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>BoxEditorForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Box edge width</source>
-        <translation>箱体边框宽度</translation>
-    </message>
-    <message>
-        <source>Box edge colour</source>
-        <translation>箱体边框颜色</translation>
-    </message>
-    <message>
-        <source>Box colours</source>
-        <translation>箱体颜色</translation>
-    </message>
-    <message>
-        <source>Cap width</source>
-        <translation>端线宽度</translation>
-    </message>
-    <message>
-        <source>Cap colour</source>
-        <translation>端线颜色</translation>
-    </message>
-    <message>
-        <source>Mean marker</source>
-        <translation>均值标记</translation>
-    </message>
-    <message>
-        <source>Mean marker size</source>
-        <translation>均值标记大小</translation>
-    </message>
-    <message>
-        <source>Mean edge width</source>
-        <translation>均值标记边宽</translation>
-    </message>
-    <message>
-        <source>Mean edge colour</source>
-        <translation>均值标记边色</translation>
-    </message>
-    <message>
-        <source>Mean face colour</source>
-        <translation>均值标记填充色</translation>
-    </message>
-    <message>
-        <source>Median width</source>
-        <translation>中位线宽度</translation>
-    </message>
-    <message>
-        <source>Median colour</source>
-        <translation>中位线颜色</translation>
-    </message>
-    <message>
-        <source>Whisker width</source>
-        <translation>须线宽度</translation>
-    </message>
-    <message>
-        <source>Whisker colour</source>
-        <translation>须线颜色</translation>
-    </message>
-</context>
-<context>
     <name>EventEditorForm</name>
     <message>
         <source>Form</source>
@@ -9588,49 +9569,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Percentage colour</source>
         <translation>百分比颜色</translation>
-    </message>
-</context>
-<context>
-    <name>ViolinEditorForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Violin colours</source>
-        <translation>小提琴颜色</translation>
-    </message>
-    <message>
-        <source>Edge width</source>
-        <translation>边框宽度</translation>
-    </message>
-    <message>
-        <source>Edge colour</source>
-        <translation>边框颜色</translation>
-    </message>
-    <message>
-        <source>Whisker line width</source>
-        <translation>须线宽度</translation>
-    </message>
-    <message>
-        <source>Whisker line colour</source>
-        <translation>须线颜色</translation>
-    </message>
-    <message>
-        <source>Box line width</source>
-        <translation>箱线宽度</translation>
-    </message>
-    <message>
-        <source>Box line colour</source>
-        <translation>箱线颜色</translation>
-    </message>
-    <message>
-        <source>Median colour</source>
-        <translation>中位点颜色</translation>
-    </message>
-    <message>
-        <source>Median size</source>
-        <translation>中位点大小</translation>
     </message>
 </context>
 <context>
@@ -10036,6 +9974,61 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Applied to all hist</source>
         <translation>应用到所有直方图</translation>
+    </message>
+</context>
+<context>
+    <name>FormBox</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>boxs</source>
+        <translation>箱体</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>caps</source>
+        <translation>端线</translation>
+    </message>
+    <message>
+        <source>linecolor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <source>means</source>
+        <translation>均值</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>medians</source>
+        <translation>中位数</translation>
+    </message>
+    <message>
+        <source>whiskers</source>
+        <translation>须线</translation>
     </message>
 </context>
 </TS>
