@@ -9487,33 +9487,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>EventEditorForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Line style</source>
-        <translation>线型</translation>
-    </message>
-    <message>
-        <source>Line width</source>
-        <translation>线宽</translation>
-    </message>
-    <message>
-        <source>Row colours</source>
-        <translation>各行颜色</translation>
-    </message>
-    <message>
-        <source>Row offsets</source>
-        <translation>各行位置</translation>
-    </message>
-    <message>
-        <source>Row lengths</source>
-        <translation>各行长度</translation>
-    </message>
-</context>
-<context>
     <name>KDEPGForm</name>
     <message>
         <source>Form</source>
@@ -10029,6 +10002,29 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>whiskers</source>
         <translation>须线</translation>
+    </message>
+</context>
+<context>
+    <name>EventEditer</name>
+    <message>
+        <source>linestyles</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>lineoffsets</source>
+        <translation>行偏移</translation>
+    </message>
+    <message>
+        <source>linelengths</source>
+        <translation>行长度</translation>
     </message>
 </context>
 </TS>

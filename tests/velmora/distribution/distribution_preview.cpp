@@ -11,6 +11,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
@@ -131,6 +132,13 @@ int main(int argc, char **argv)
     GetPieInitParm pie(nullptr, 4);
     pie.checkBox->setChecked(false);
     show(&pie, prefix + QStringLiteral("_pieoptions.png"));
+    figureeditwidget::EventEditer events(Record{{QStringLiteral("linestyles"), QStringLiteral("dashed")},
+                                                {QStringLiteral("linewidths"), 1.5},
+                                                {QStringLiteral("colors"), List{"#1f77b4ff", "#ff7f0eff", "#2ca02cff"}},
+                                                {QStringLiteral("lineoffsets"), List{1.0, 2.0, 3.0}},
+                                                {QStringLiteral("linelengths"), List{0.8, 0.8, 0.8}}});
+    events.writesetting();
+    show(&events, prefix + QStringLiteral("_eventeditor.png"));
     for (PlotBuilder *pw : windows) {
         pw->closewithoutconfirm = true;
         pw->close();

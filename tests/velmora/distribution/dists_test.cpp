@@ -250,7 +250,7 @@ TEST_F(DistFigure, EventRowsAskTheirOrientationOnceAndTakeTheirRecord)
     ASSERT_TRUE(d);
     auto *ee = qobject_cast<figureeditwidget::EventEditer *>(d->setwidget);
     ASSERT_TRUE(ee);
-    ee->linewidth->setValue(3);
+    ee->lw->setValue(3);
     d->accept();
     EXPECT_DOUBLE_EQ(el->plotparm().at("linewidths").toDouble(), 3);
 }

@@ -32,30 +32,29 @@ EventEditer::EventEditer(const Record &eventconfig, QWidget *parent) : ArtistEdi
 {
     setupUi(this);
     settingparm_ = eventconfig;
-    colors = fieldControl<ColorList>(formLayout, 2, this);
-    lineoffsets = fieldControl<ListTableEditor>(formLayout, 3, this);
-    linelengths = fieldControl<ListTableEditor>(formLayout, 4, this);
+    coloredit = fieldControl<ColorListLayout>(formLayout, 2, this);
+    lineoffsetsedit = fieldControl<ListTableEditor>(formLayout, 3, this);
+    linelengthsedit = fieldControl<ListTableEditor>(formLayout, 4, this);
 }
 
 void EventEditer::writesetting()
 {
     const Record &p = settingparm_;
-    const QString style = p.at(QStringLiteral("linestyles")).asString();
-    if (comboBox_linestyle->findText(style) < 0) comboBox_linestyle->addItem(style);
-    comboBox_linestyle->setCurrentText(style);
-    linewidth->setValue(p.at(QStringLiteral("linewidths")).asDouble());
-    colors->setColors(vlmfig::recordkit::colors(p, QStringLiteral("colors"), 0));
-    lineoffsets->setDatalist(toList(numberList(p.at(QStringLiteral("lineoffsets")), "lineoffsets")));
-    linelengths->setDatalist(toList(numberList(p.at(QStringLiteral("linelengths")), "linelengths")));
+    // A style that is none of the eight items leaves the selection as it was.
+    ls->setCurrentText(p.at(QStringLiteral("linestyles")).asString());
+    lw->setValue(p.at(QStringLiteral("linewidths")).toDouble());
+    coloredit->setColors(vlmfig::recordkit::colors(p, QStringLiteral("colors"), 0));
+    lineoffsetsedit->setDatalist(toList(numberList(p.at(QStringLiteral("lineoffsets")), "lineoffsets")));
+    linelengthsedit->setDatalist(toList(numberList(p.at(QStringLiteral("linelengths")), "linelengths")));
 }
 
 Record EventEditer::readsetting() const
 {
-    return Record{{QStringLiteral("linestyles"), comboBox_linestyle->currentText()},
-                  {QStringLiteral("linewidths"), linewidth->value()},
-                  {QStringLiteral("colors"), colors->colors()},
-                  {QStringLiteral("lineoffsets"), lineoffsets->datalist()},
-                  {QStringLiteral("linelengths"), linelengths->datalist()}};
+    return Record{{QStringLiteral("linestyles"), ls->currentText()},
+                  {QStringLiteral("linewidths"), lw->value()},
+                  {QStringLiteral("colors"), coloredit->colors()},
+                  {QStringLiteral("lineoffsets"), lineoffsetsedit->datalist()},
+                  {QStringLiteral("linelengths"), linelengthsedit->datalist()}};
 }
 
 } // namespace velmora::figureeditwidget

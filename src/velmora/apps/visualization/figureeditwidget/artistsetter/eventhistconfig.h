@@ -1,8 +1,10 @@
 #pragma once
-// The editor of the event-raster record, EventEditer ("ev"): the line style and width
-// shared by all rows, one colour per row, and the rows' offsets and lengths in two
-// one-row number tables. Form eventeditor.ui ("EventEditorForm"). It works on a copy
-// of the record it is built on.
+// The editor of the event-raster record, EventEditer ("ev"): the line style (the
+// four names and the four codes, stored as shown) and width (0.1 to 10) shared by all
+// rows, one colour per row, and the rows' offsets and lengths in two one-row number
+// tables. readsetting() gives exactly the five keys. Form eventeditor.ui (texts under
+// "EventEditer"; the labels are named as they read). It works on a copy of the record
+// it is built on.
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 #include "ui_eventeditor.h"
 
@@ -11,15 +13,15 @@ namespace velmora::figureeditwidget {
 class ColorList;
 class ListTableEditor;
 
-class EventEditer : public ArtistEditor, public Ui_EventEditorForm {
+class EventEditer : public ArtistEditor, public Ui_EventEditer {
     Q_OBJECT
 public:
     explicit EventEditer(const Record &eventconfig, QWidget *parent = nullptr);
     void writesetting() override;
     Record readsetting() const override;
 
-    ColorList *colors = nullptr;
-    ListTableEditor *lineoffsets = nullptr, *linelengths = nullptr;
+    ColorList *coloredit = nullptr;
+    ListTableEditor *lineoffsetsedit = nullptr, *linelengthsedit = nullptr;
 };
 
 } // namespace velmora::figureeditwidget
