@@ -67,6 +67,7 @@ velmora_add_library(velmora_figurebuilders
 # drawing-options dialog, with their forms.
 set(VELMORA_FIGUREBUILDERS_UI "${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget")
 target_sources(velmora_figurebuilders PRIVATE
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/barpatchsetseditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/barpatcheditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/pieeditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/kdepolygoneditor.ui
@@ -86,7 +87,9 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histoconfig.h
-  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histoconfig.cpp)
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histoconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barconfig.cpp)
 set(VELMORA_FIGUREBUILDERS_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurebuilders_autogen")
 set_target_properties(velmora_figurebuilders PROPERTIES
   AUTOUIC_SEARCH_PATHS "${VELMORA_FIGUREBUILDERS_UI}/ui/artistui;${VELMORA_FIGUREBUILDERS_UI}/ui/mpltools"

@@ -10027,4 +10027,75 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>行长度</translation>
     </message>
 </context>
+<context>
+    <name>barpatchEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Barwidth</source>
+        <translation>柱宽</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+    <message>
+        <source>barfill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>BarLabel</source>
+        <translation>柱标签</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>BarlablFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>BarlablColor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>Applied to all hist</source>
+        <translation>应用到所有柱</translation>
+    </message>
+</context>
 </TS>

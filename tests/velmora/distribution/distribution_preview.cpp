@@ -11,6 +11,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
@@ -139,6 +140,18 @@ int main(int argc, char **argv)
                                                 {QStringLiteral("linelengths"), List{0.8, 0.8, 0.8}}});
     events.writesetting();
     show(&events, prefix + QStringLiteral("_eventeditor.png"));
+    const Record font{{QStringLiteral("family"), QStringLiteral("Times New Roman")}, {QStringLiteral("style"), QStringLiteral("normal")},
+                      {QStringLiteral("weight"), QStringLiteral("normal")}, {QStringLiteral("size"), 10}};
+    figureeditwidget::BarPatchEditor series(Record{
+        {QStringLiteral("barparm"), Record{{QStringLiteral("label"), QStringLiteral("Events")}, {QStringLiteral("linewidth"), 1.0},
+                                           {QStringLiteral("linestyle"), QStringLiteral("-")}, {QStringLiteral("fccolor"), QStringLiteral("#1f77b4ff")},
+                                           {QStringLiteral("egcolor"), QStringLiteral("#000000ff")}, {QStringLiteral("hatch"), Value()},
+                                           {QStringLiteral("fill"), true}, {QStringLiteral("width"), 0.8}}},
+        {QStringLiteral("barlabelparm"), Record{{QStringLiteral("exist"), true}, {QStringLiteral("label_type"), QStringLiteral("edge")},
+                                                {QStringLiteral("padding"), 0.0}, {QStringLiteral("color"), QStringLiteral("#000000ff")},
+                                                {QStringLiteral("fontdict"), font}, {QStringLiteral("fmt"), QStringLiteral("%g")}}}});
+    series.writesetting();
+    show(&series, prefix + QStringLiteral("_bareditor.png"));
     for (PlotBuilder *pw : windows) {
         pw->closewithoutconfirm = true;
         pw->close();
