@@ -10098,4 +10098,83 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>应用到所有柱</translation>
     </message>
 </context>
+<context>
+    <name>histfitlineEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>BarPatch     </source>
+        <translation>柱形</translation>
+    </message>
+    <message>
+        <source>barLabel</source>
+        <translation>柱标签</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+    <message>
+        <source>barfill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>lineLabel</source>
+        <translation>线标签</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <source>drawstyle</source>
+        <translation>绘制样式</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Marker        </source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>Applied to all hist</source>
+        <translation>应用到所有直方图</translation>
+    </message>
+</context>
 </TS>

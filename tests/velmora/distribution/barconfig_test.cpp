@@ -1,7 +1,8 @@
-// The editor of one series of bars on its form: the two records shown and read back,
-// line styles by code or label, hatches, the width's bound, a missing key, the number
-// format check, and the form's rows and texts.
+// The editor of one series of bars and the histogram-fit line editor on their forms:
+// the records shown and read back, line styles by code or label, marker codes by kind,
+// hatches, bounds, missing keys, the number format check, and the forms' rows and texts.
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/histlinefitconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
 #include "core/errors.h"
@@ -112,6 +113,82 @@ TEST(BarPatchEditor, TheFormRowsAndTexts)
     QTest::mouseClick(ed.pbt_applytoall, Qt::LeftButton);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], ed.readsetting());
+}
+
+Record histfitRecord(const Value &marker = "o", const Value &drawstyle = "steps")
+{
+    Record bar = barRecord().at("barparm").toRecord();
+    bar.remove("width");
+    return Record{{"barparm", bar},
+                  {"lineparm", Record{{"linelabel", "fit"}, {"linewidth", 2.0}, {"linestyle", "-."}, {"drawstyle", drawstyle},
+                                      {"linecolor", "#d62728ff"}, {"markerstyle", marker}, {"markersize", 4.0},
+                                      {"markeredgewidth", 0.5}, {"markeredgecolor", "#d62728ff"},
+                                      {"markerfacecolor", "#ffffffff"}, {"fillstyle", "none"}}}};
+}
+
+TEST(HistfitLineEditor, ShowsBarsAndLineAndReadsThemBack)
+{
+    HistfitLineEditor fresh{Record()};
+    const Record f = fresh.readsetting();
+    EXPECT_EQ(f.at("barparm").toRecord().at("linestyle"), Value("-"));
+    EXPECT_EQ(f.at("barparm").toRecord().at("fill"), Value(false));
+    EXPECT_EQ(f.at("lineparm").toRecord().at("drawstyle"), Value("default"));
+    EXPECT_EQ(f.at("lineparm").toRecord().at("markerstyle"), Value("."));
+    EXPECT_EQ(f.at("lineparm").toRecord().at("fillstyle"), Value("full"));
+    EXPECT_THROW(fresh.writesetting(), KeyError);
+
+    const std::tuple<Value, QString> markers[] = {{1, "tickright"}, {"1", "tri_down"}, {"None", "nothing"}};
+    for (const auto &[code, name] : markers) {
+        Record r = histfitRecord(code);
+        r.insert("extra", 1);
+        HistfitLineEditor ed(r);
+        ed.writesetting();
+        EXPECT_EQ(ed.comboBox_markerstyle->currentText(), name);
+        EXPECT_EQ(ed.comboBox_drawstyle->currentIndex(), 4);   // "steps", not "steps-post"
+        EXPECT_TRUE(ed.readsetting().identical(histfitRecord(code))) << ed.readsetting().repr().toStdString();
+    }
+    Record lower = histfitRecord("none");
+    HistfitLineEditor refused(lower);
+    EXPECT_THROW(refused.writesetting(), ValueError);
+    EXPECT_EQ(refused.barlabel->text(), "Events");   // the bars were shown first
+
+    // Widths are held at 99.99; a fill style of another case leaves its box.
+    Record wide = histfitRecord();
+    wide["lineparm"].record()["linewidth"] = 120.0;
+    wide["lineparm"].record()["fillstyle"] = "None";
+    HistfitLineEditor ed(wide);
+    ed.writesetting();
+    EXPECT_EQ(ed.readsetting().at("lineparm").toRecord().at("linewidth"), Value(99.99));
+    EXPECT_EQ(ed.comboBox_fs->currentText(), "full");
+}
+
+TEST(HistfitLineEditor, TheFormRowsAndTexts)
+{
+    HistfitLineEditor ed(histfitRecord());
+    EXPECT_EQ(ed.parent(), nullptr);
+    EXPECT_EQ(ed.objectName(), "histfitlineEditorForm");
+    EXPECT_EQ(ed.size(), QSize(400, 671));
+    EXPECT_EQ(ed.maximumSize(), QSize(450, 671));
+    EXPECT_EQ(ed.formLayout_2->itemAt(4, QFormLayout::FieldRole)->widget(), ed.bar->barec);
+    EXPECT_EQ(ed.formLayout_2->itemAt(5, QFormLayout::FieldRole)->widget(), ed.bar->barfc);
+    for (int row : {5, 10, 11})
+        EXPECT_TRUE(qobject_cast<ColorLayout *>(ed.formLayout->itemAt(row, QFormLayout::FieldRole)->widget())) << row;
+    EXPECT_EQ(ed.label->text(), "BarPatch     ");
+    EXPECT_EQ(ed.splinesLabel_5->text(), "Marker        ");
+    EXPECT_TRUE(ed.label->font().bold());
+    EXPECT_EQ(ed.pbt_applytoall->text(), "Applied to all hist");
+    EXPECT_EQ(ed.verticalLayout->itemAt(0)->widget(), ed.barwidget);
+    EXPECT_EQ(ed.verticalLayout->itemAt(1)->widget(), ed.errlinewidget);
+
+    std::vector<Record> sent;
+    QObject::connect(&ed, &ArtistEditor::applyall, [&](const QString &n, const Record &p) {
+        EXPECT_EQ(n, "histfitlineEditorForm");
+        sent.push_back(p);
+    });
+    ed.writesetting();
+    QTest::mouseClick(ed.pbt_applytoall, Qt::LeftButton);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].identical(ed.readsetting()));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/histlinefitconfig.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
@@ -152,6 +153,17 @@ int main(int argc, char **argv)
                                                 {QStringLiteral("fontdict"), font}, {QStringLiteral("fmt"), QStringLiteral("%g")}}}});
     series.writesetting();
     show(&series, prefix + QStringLiteral("_bareditor.png"));
+    Record barpart = series.readsetting().at(QStringLiteral("barparm")).toRecord();
+    barpart.remove(QStringLiteral("width"));
+    const Record fitline{{QStringLiteral("linelabel"), QStringLiteral("fit")}, {QStringLiteral("linewidth"), 1.5},
+                         {QStringLiteral("linestyle"), QStringLiteral("-")}, {QStringLiteral("drawstyle"), QStringLiteral("default")},
+                         {QStringLiteral("linecolor"), QStringLiteral("#d62728ff")}, {QStringLiteral("markerstyle"), QStringLiteral("None")},
+                         {QStringLiteral("markersize"), 6.0}, {QStringLiteral("markeredgewidth"), 1.0},
+                         {QStringLiteral("markeredgecolor"), QStringLiteral("#d62728ff")},
+                         {QStringLiteral("markerfacecolor"), QStringLiteral("#d62728ff")}, {QStringLiteral("fillstyle"), QStringLiteral("full")}};
+    figureeditwidget::HistfitLineEditor histfit(Record{{QStringLiteral("barparm"), barpart}, {QStringLiteral("lineparm"), fitline}});
+    histfit.writesetting();
+    show(&histfit, prefix + QStringLiteral("_histfiteditor.png"));
     for (PlotBuilder *pw : windows) {
         pw->closewithoutconfirm = true;
         pw->close();

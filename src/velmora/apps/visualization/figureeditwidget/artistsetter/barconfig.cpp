@@ -24,27 +24,18 @@ bool formatsOneNumber(const QString &text)
     return conversions == 1;
 }
 
-BarPatchEditor::BarPatchEditor(const Record &barconfig, QWidget *parent) : ArtistEditor(parent)
+void BarRows::init(QWidget *top, QFormLayout *form, int edgeRow, int faceRow)
 {
-    setupUi(this);
-    settingparm_ = barconfig;
-    barec = new ColorLayout(this);
-    barfc = new ColorLayout(this);
-    blcolor = new ColorLayout(this);
-    blfont = new Fontlayout;
-    formLayout_2->setWidget(3, QFormLayout::FieldRole, barec);
-    formLayout_2->setWidget(4, QFormLayout::FieldRole, barfc);
-    formLayout_2->setWidget(10, QFormLayout::FieldRole, blcolor);
-    formLayout_2->setWidget(9, QFormLayout::FieldRole, blfont);
-    connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
+    barec = new ColorLayout(top);
+    barfc = new ColorLayout(top);
+    form->setWidget(edgeRow, QFormLayout::FieldRole, barec);
+    form->setWidget(faceRow, QFormLayout::FieldRole, barfc);
     barls->addItems(linestyle().second);
     for (const Value &h : HistoEditor::hatchstyle()) barhatch->addItem(h.isNull() ? QString() : h.toString());
-    connect(fmt, &QLineEdit::editingFinished, this, &BarPatchEditor::checkstringvalid);
 }
 
-void BarPatchEditor::writesetting()
+void BarRows::write(const Record &bar)
 {
-    const Record &bar = settingparm_.at(QStringLiteral("barparm")).toRecord();
     barlabel->setText(bar.at(QStringLiteral("label")).asString());
     barlw->setValue(bar.at(QStringLiteral("linewidth")).toDouble());
     const Value &style = bar.at(QStringLiteral("linestyle"));
@@ -57,6 +48,39 @@ void BarPatchEditor::writesetting()
     const Value &hatch = bar.at(QStringLiteral("hatch"));
     barhatch->setCurrentText(hatch.isNull() ? QString() : hatch.asString());
     checkBox->setChecked(bar.at(QStringLiteral("fill")).truthy());
+}
+
+Record BarRows::read() const
+{
+    const QString hatch = barhatch->currentText();
+    return Record{{QStringLiteral("label"), barlabel->text()},
+                  {QStringLiteral("linewidth"), barlw->value()},
+                  {QStringLiteral("linestyle"), linestyle().first.at(size_t(barls->currentIndex()))},
+                  {QStringLiteral("fccolor"), barfc->color()},
+                  {QStringLiteral("egcolor"), barec->color()},
+                  {QStringLiteral("hatch"), hatch.isEmpty() ? Value() : Value(hatch)},
+                  {QStringLiteral("fill"), checkBox->isChecked()}};
+}
+
+BarPatchEditor::BarPatchEditor(const Record &barconfig, QWidget *parent) : ArtistEditor(parent)
+{
+    setupUi(this);
+    settingparm_ = barconfig;
+    rows_ = std::make_unique<BarRows>(this, static_cast<Ui_barpatchEditorForm &>(*this), 3, 4);
+    barec = rows_->barec;
+    barfc = rows_->barfc;
+    blcolor = new ColorLayout(this);
+    blfont = new Fontlayout;
+    formLayout_2->setWidget(10, QFormLayout::FieldRole, blcolor);
+    formLayout_2->setWidget(9, QFormLayout::FieldRole, blfont);
+    connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
+    connect(fmt, &QLineEdit::editingFinished, this, &BarPatchEditor::checkstringvalid);
+}
+
+void BarPatchEditor::writesetting()
+{
+    const Record &bar = settingparm_.at(QStringLiteral("barparm")).toRecord();
+    rows_->write(bar);
     if (bar.contains(QStringLiteral("width"))) barwidth->setValue(bar.at(QStringLiteral("width")).toDouble());
 
     const Record &label = settingparm_.at(QStringLiteral("barlabelparm")).toRecord();
@@ -70,15 +94,8 @@ void BarPatchEditor::writesetting()
 
 Record BarPatchEditor::readsetting() const
 {
-    const QString hatch = barhatch->currentText();
-    const Record bar{{QStringLiteral("label"), barlabel->text()},
-                     {QStringLiteral("linewidth"), barlw->value()},
-                     {QStringLiteral("linestyle"), linestyle().first.at(size_t(barls->currentIndex()))},
-                     {QStringLiteral("fccolor"), barfc->color()},
-                     {QStringLiteral("egcolor"), barec->color()},
-                     {QStringLiteral("hatch"), hatch.isEmpty() ? Value() : Value(hatch)},
-                     {QStringLiteral("fill"), checkBox->isChecked()},
-                     {QStringLiteral("width"), barwidth->value()}};
+    Record bar = rows_->read();
+    bar.insert(QStringLiteral("width"), barwidth->value());
     const Record label{{QStringLiteral("exist"), blshow->isChecked()},
                        {QStringLiteral("label_type"), bltype->currentText()},
                        {QStringLiteral("padding"), blpad->value()},

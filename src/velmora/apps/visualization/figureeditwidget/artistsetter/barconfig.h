@@ -11,10 +11,38 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 #include "ui_barpatcheditor.h"
 
+#include <memory>
+
 namespace velmora::figureeditwidget {
 
 class ColorLayout;
 class Fontlayout;
+
+// The bar rows of a bar form (label, edge width and style, edge and face colour, hatch
+// and fill) and the two colour pickers, which it puts into the given rows of the
+// form's formLayout_2. It fills the line-style and hatch boxes.
+struct BarRows {
+    template <class Form>
+    BarRows(QWidget *top, Form &form, int edgeRow, int faceRow)
+        : barlabel(form.barlabel), barlw(form.barlw), barls(form.barls), barhatch(form.barhatch), checkBox(form.checkBox)
+    {
+        init(top, form.formLayout_2, edgeRow, faceRow);
+    }
+    // A line style is found by its code, else by its name, else left as it was; a
+    // hatch no entry has is left as it was; stops at the first missing key.
+    void write(const Record &barparm);
+    // label, linewidth, linestyle, fccolor, egcolor, hatch (null for none), fill.
+    Record read() const;
+
+    QLineEdit *barlabel;
+    QDoubleSpinBox *barlw;
+    QComboBox *barls, *barhatch;
+    QCheckBox *checkBox;
+    ColorLayout *barec = nullptr, *barfc = nullptr;
+
+private:
+    void init(QWidget *top, QFormLayout *form, int edgeRow, int faceRow);
+};
 
 class BarPatchEditor : public ArtistEditor, public Ui_barpatchEditorForm {
     Q_OBJECT
@@ -29,6 +57,9 @@ public:
 
     ColorLayout *barec = nullptr, *barfc = nullptr, *blcolor = nullptr;
     Fontlayout *blfont = nullptr;
+
+private:
+    std::unique_ptr<BarRows> rows_;
 };
 
 // Whether text formats one number the way printf-style formatting does: exactly one
