@@ -6,6 +6,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/ellipseconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterlabelconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
@@ -24,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -329,6 +332,71 @@ TEST(EllipseEditor, SettingsAppliedAreDrawnSavedAndReadBackAfterReopening)
     ASSERT_TRUE(b && b->ellipse());
     EXPECT_NEAR(b->ellipse()->get_width(), width2 / 2, 1e-12);
     EXPECT_TRUE(readBackThroughDialog<EllipseEditor>(*b, &*back).identical(applied));
+}
+
+
+Record histPart(const Value &bins, const QString &orientation)
+{
+    return Record{{"bins", bins},           {"range", List{0.0, 10.0}},  {"density", true},    {"histtype", "step"},
+                  {"facecolor", "#1f77b4ff"}, {"edgecolor", "#000000ff"}, {"linewidth", 0.5},   {"label", "hx"},
+                  {"stacked", false},        {"orientation", orientation}, {"rwidth", 0.8}};
+}
+
+Record scatterhstgRecord()
+{
+    return Record{{"scaterparm", scatterRecord(4)}, {"histxparm", histPart("sqrt", "vertical")},
+                  {"histyparm", histPart(20, "horizontal")}};
+}
+
+TEST(ScatterhstgEditor, ThreeTabsShowTheRecordAndReadItBack)
+{
+    figureeditwidget::ScatterhstgEditor ed(scatterhstgRecord());
+    EXPECT_EQ(ed.objectName(), "ScatterhstgEditorForm");
+    EXPECT_EQ(ed.size(), QSize(400, 469));
+    ASSERT_EQ(ed.tabWidget->count(), 3);
+    EXPECT_EQ(ed.tabWidget->tabText(0), "Scatter");
+    EXPECT_EQ(ed.tabWidget->tabText(1), "HistX");
+    EXPECT_EQ(ed.tabWidget->tabText(2), "HistY");
+    EXPECT_EQ(ed.tabWidget->currentIndex(), 0);
+    const std::pair<QFormLayout *, std::pair<int, ColorLayout *>> pickers[] = {
+        {ed.formLayout, {5, ed.eccolor}},        {ed.formLayout, {6, ed.fccolor}},
+        {ed.formLayout_2, {6, ed.histXegcolor}}, {ed.formLayout_2, {7, ed.histXfccolor}},
+        {ed.formLayout_3, {6, ed.histYegcolor}}, {ed.formLayout_3, {7, ed.histYfccolor}}};
+    for (const auto &[form, at] : pickers) EXPECT_EQ(form->itemAt(at.first, QFormLayout::FieldRole)->widget(), at.second);
+    EXPECT_EQ(ed.histxbinwidth->value(), -1.0);
+
+    ed.writesetting();
+    EXPECT_TRUE(ed.histxbincheck->isChecked());
+    EXPECT_EQ(ed.histxbinwidth->value(), -1.0);
+    EXPECT_FALSE(ed.histybincheck->isChecked());
+    EXPECT_DOUBLE_EQ(ed.histybinwidth->value(), 0.5);
+    EXPECT_EQ(ed.histyrwSlider->value(), 8);
+    EXPECT_EQ(ed.comboBox_markerstyle->currentText(), "caretleft");
+    const Record back = ed.readsetting();
+    EXPECT_EQ(back.keys(), (QStringList{"scaterparm", "histxparm", "histyparm"}));
+    EXPECT_TRUE(back.identical(scatterhstgRecord())) << back.repr().toStdString();
+
+    // The bin width follows the count and the range at once.
+    ed.histxbincheck->setChecked(false);
+    ed.histxbinnum->setValue(4);
+    EXPECT_DOUBLE_EQ(ed.histxbinwidth->value(), 2.5);
+    EXPECT_EQ(ed.readsetting().at("histxparm").toRecord().at("bins"), Value(4));
+
+    std::vector<Record> sent;
+    QObject::connect(&ed, &ArtistEditor::applyall, [&](const QString &n, const Record &p) {
+        EXPECT_EQ(n, "ScatterhstgEditorForm");
+        sent.push_back(p);
+    });
+    ed.applytoall();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].identical(ed.readsetting()));
+
+    Record broken = scatterhstgRecord();
+    broken["histyparm"].record().remove("rwidth");
+    figureeditwidget::ScatterhstgEditor partial(broken);
+    EXPECT_THROW(partial.writesetting(), KeyError);
+    EXPECT_TRUE(partial.histxbincheck->isChecked());   // the earlier tabs were shown
+    EXPECT_EQ(partial.histyedgewidth->value(), 0.5);
 }
 
 } // namespace
