@@ -70,6 +70,7 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/barpatchsetseditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/barpatcheditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/histfitlineeditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/bareditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/pieeditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/kdepolygoneditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/boxeditor.ui
