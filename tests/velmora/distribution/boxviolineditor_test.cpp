@@ -1,15 +1,19 @@
 // The box and violin editors on their forms: sections, rows and texts; the parts a
 // box record holds decide what is shown and read back; marker codes keep their kind;
-// settings applied through the dialog are drawn, kept by the figure file and read
-// back unchanged by the reopened element's editor.
+// box, violin and event settings applied through the dialog are drawn, kept by the
+// figure file and read back unchanged by the reopened element's editor.
 #include "distfixture.h"
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
 
+#include "plot/distributions.h"
 #include "plot/lines.h"
 
 #include <QComboBox>
@@ -160,6 +164,36 @@ TEST_F(DistFigure, BoxAndViolinSettingsAppliedAreDrawnSavedAndReadBack)
     ASSERT_TRUE(d2);
     EXPECT_TRUE(qobject_cast<ViolinEditor *>(d2->setwidget)->readsetting().identical(violinShown));
     d2->reject();
+}
+
+TEST_F(DistFigure, EventSettingsAppliedAreDrawnSavedAndReadBack)
+{
+    VlmEvent::askOrientation() = [] { return std::optional<QString>(QStringLiteral("horizontal")); };
+    auto ev = std::make_shared<VlmEvent>("ev1", Columns{{1, 2, 3}, {1.5, 2.5}}, ax0, QStringList{"a", "b"});
+    ev->create();
+    w->addartist(ax0, ev);
+    auto *d = openByDoubleClick(*w, "ax0", "ev1");
+    ASSERT_TRUE(d);
+    auto *ee = qobject_cast<figureeditwidget::EventEditer *>(d->setwidget);
+    ASSERT_TRUE(ee);
+    ee->ls->setCurrentText("--");
+    ee->lw->setValue(3);
+    ee->lineoffsetsedit->setDatalist(List{5.0, 7.0});
+    ee->coloredit->setColors(List{"#ff0000ff", "#00ff00ff"});
+    const Record shown = ee->readsetting();
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_EQ(ev->artist()[1]->get_lineoffset(), 7.0);
+    EXPECT_EQ(ev->artist()[0]->get_linewidths().front(), 3.0);
+
+    std::unique_ptr<WindowGuard> back;
+    auto loaded = reopened<VlmEvent>(back, "ev1");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->artist()[1]->get_lineoffset(), 7.0);
+    auto *d2 = openByDoubleClick(**back, "ax0", "ev1");
+    ASSERT_TRUE(d2);
+    EXPECT_TRUE(qobject_cast<figureeditwidget::EventEditer *>(d2->setwidget)->readsetting().identical(shown));
+    d2->reject();
+    VlmEvent::askOrientation() = nullptr;
 }
 
 } // namespace
