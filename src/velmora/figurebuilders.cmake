@@ -67,7 +67,10 @@ velmora_add_library(velmora_figurebuilders
 # drawing-options dialog, with their forms.
 set(VELMORA_FIGUREBUILDERS_UI "${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget")
 target_sources(velmora_figurebuilders PRIVATE
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/barpatchsetseditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/barpatcheditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/histfitlineeditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/bareditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/pieeditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/kdepolygoneditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/boxeditor.ui
@@ -84,9 +87,19 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.h
-  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.cpp)
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histoconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histoconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig.cpp)
 set(VELMORA_FIGUREBUILDERS_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurebuilders_autogen")
 set_target_properties(velmora_figurebuilders PROPERTIES
   AUTOUIC_SEARCH_PATHS "${VELMORA_FIGUREBUILDERS_UI}/ui/artistui;${VELMORA_FIGUREBUILDERS_UI}/ui/mpltools"
   AUTOGEN_BUILD_DIR "${VELMORA_FIGUREBUILDERS_AUTOGEN}")
 target_include_directories(velmora_figurebuilders PUBLIC "${VELMORA_FIGUREBUILDERS_AUTOGEN}/include")
+# The histogram-fit line editor on its own (no element kind opens it).
+add_executable(velmora_histlinefitconfig ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig_main.cpp)
+target_link_libraries(velmora_histlinefitconfig PRIVATE velmora_figurebuilders)
+set_target_properties(velmora_histlinefitconfig PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")

@@ -18,8 +18,17 @@ velmora_add_library(velmora_figureelements
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/lineeditor.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/lineshadeeditor.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/stemeditor.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/lineyoffseteditor.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/errorbareditor.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/linexyerroreditor.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineconfig.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineconfig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineyoffsetconfig.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineyoffsetconfig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/errorbarconfig.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/errorbarconfig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/linexyerrorconfig.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/linexyerrorconfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineshadeconfig.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/lineshadeconfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/stemconfig.h
@@ -35,3 +44,11 @@ set_target_properties(velmora_figureelements PROPERTIES
   AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui"
   AUTOGEN_BUILD_DIR "${VELMORA_FIGUREELEMENTS_AUTOGEN}")
 target_include_directories(velmora_figureelements PUBLIC "${VELMORA_FIGUREELEMENTS_AUTOGEN}/include")
+
+# The offset-line, error-bar and x/y error-line editors on their own.
+foreach(_editor lineyoffsetconfig errorbarconfig linexyerrorconfig)
+  add_executable(velmora_${_editor}
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/${_editor}_main.cpp)
+  target_link_libraries(velmora_${_editor} PRIVATE velmora_figureelements)
+  set_target_properties(velmora_${_editor} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+endforeach()

@@ -22,7 +22,15 @@ velmora_add_test(test_distribution
     ${CMAKE_CURRENT_LIST_DIR}/distribution/stats_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/dists_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/builders_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/histoeditor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/boxviolineditor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/eventeditor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/barconfig_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/bareditorform_test.cpp
   DEPS velmora_figurebuilders Qt6::Test)
+# The grouped-bar form no editor stands on yet is built by the test itself.
+set_target_properties(test_distribution PROPERTIES
+  AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/apps/visualization/figureeditwidget/ui/artistui")
 target_include_directories(test_distribution PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figureelements
   ${CMAKE_CURRENT_LIST_DIR}/figurebuilders)
 

@@ -6,6 +6,7 @@ velmora_add_test(test_scatter
     ${CMAKE_CURRENT_LIST_DIR}/scatter/vlmscatter_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scatter/vlmscatterkde_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scatter/scatterbuilders_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/scattereditors_test.cpp
   DEPS velmora_scatterfigures Qt6::Test)
 target_include_directories(test_scatter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figurebuilders)
 

@@ -3167,6 +3167,50 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Form</source>
         <translation>窗体</translation>
     </message>
+    <message>
+        <source>Polygon</source>
+        <translation>多边形</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <source>qlinewidth</source>
+        <translation>四分位线宽</translation>
+    </message>
+    <message>
+        <source>qlinecolor</source>
+        <translation>四分位线颜色</translation>
+    </message>
+    <message>
+        <source>clinewidth</source>
+        <translation>中心线宽</translation>
+    </message>
+    <message>
+        <source>clinecolor</source>
+        <translation>中心线颜色</translation>
+    </message>
+    <message>
+        <source>centercolor</source>
+        <translation>中心点颜色</translation>
+    </message>
+    <message>
+        <source>centersize</source>
+        <translation>中心点大小</translation>
+    </message>
 </context>
 <context>
     <name>SpecDataViewer</name>
@@ -7116,114 +7160,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>ScatterEditor</name>
-    <message>
-        <source>Label</source>
-        <translation>标签</translation>
-    </message>
-    <message>
-        <source>Marker</source>
-        <translation>标记</translation>
-    </message>
-    <message>
-        <source>size</source>
-        <translation>大小</translation>
-    </message>
-    <message>
-        <source>edgewidth</source>
-        <translation>边线宽</translation>
-    </message>
-    <message>
-        <source>edgecolor</source>
-        <translation>边线颜色</translation>
-    </message>
-    <message>
-        <source>facecolor</source>
-        <translation>填充颜色</translation>
-    </message>
-    <message>
-        <source>fillstyle</source>
-        <translation>填充样式</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::figureeditwidget::ScatterEditor</name>
-    <message>
-        <source>Label</source>
-        <translation>标签</translation>
-    </message>
-    <message>
-        <source>Marker</source>
-        <translation>标记</translation>
-    </message>
-    <message>
-        <source>size</source>
-        <translation>大小</translation>
-    </message>
-    <message>
-        <source>edgewidth</source>
-        <translation>边线宽</translation>
-    </message>
-    <message>
-        <source>edgecolor</source>
-        <translation>边线颜色</translation>
-    </message>
-    <message>
-        <source>facecolor</source>
-        <translation>填充颜色</translation>
-    </message>
-    <message>
-        <source>fillstyle</source>
-        <translation>填充样式</translation>
-    </message>
-</context>
-<context>
-    <name>EllipseEditor</name>
-    <message>
-        <source>Ellipse line width</source>
-        <translation>椭圆线宽</translation>
-    </message>
-    <message>
-        <source>Ellipse line style</source>
-        <translation>椭圆线型</translation>
-    </message>
-    <message>
-        <source>Ellipse edge colour</source>
-        <translation>椭圆边线颜色</translation>
-    </message>
-    <message>
-        <source>Ellipse face colour</source>
-        <translation>椭圆填充颜色</translation>
-    </message>
-    <message>
-        <source>Standard deviations</source>
-        <translation>标准差倍数</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::figureeditwidget::EllipseEditor</name>
-    <message>
-        <source>Ellipse line width</source>
-        <translation>椭圆线宽</translation>
-    </message>
-    <message>
-        <source>Ellipse line style</source>
-        <translation>椭圆线型</translation>
-    </message>
-    <message>
-        <source>Ellipse edge colour</source>
-        <translation>椭圆边线颜色</translation>
-    </message>
-    <message>
-        <source>Ellipse face colour</source>
-        <translation>椭圆填充颜色</translation>
-    </message>
-    <message>
-        <source>Standard deviations</source>
-        <translation>标准差倍数</translation>
-    </message>
-</context>
-<context>
     <name>SCEditer2</name>
     <message>
         <source>Legend</source>
@@ -9563,155 +9499,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>BoxEditorForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Box edge width</source>
-        <translation>箱体边框宽度</translation>
-    </message>
-    <message>
-        <source>Box edge colour</source>
-        <translation>箱体边框颜色</translation>
-    </message>
-    <message>
-        <source>Box colours</source>
-        <translation>箱体颜色</translation>
-    </message>
-    <message>
-        <source>Cap width</source>
-        <translation>端线宽度</translation>
-    </message>
-    <message>
-        <source>Cap colour</source>
-        <translation>端线颜色</translation>
-    </message>
-    <message>
-        <source>Mean marker</source>
-        <translation>均值标记</translation>
-    </message>
-    <message>
-        <source>Mean marker size</source>
-        <translation>均值标记大小</translation>
-    </message>
-    <message>
-        <source>Mean edge width</source>
-        <translation>均值标记边宽</translation>
-    </message>
-    <message>
-        <source>Mean edge colour</source>
-        <translation>均值标记边色</translation>
-    </message>
-    <message>
-        <source>Mean face colour</source>
-        <translation>均值标记填充色</translation>
-    </message>
-    <message>
-        <source>Median width</source>
-        <translation>中位线宽度</translation>
-    </message>
-    <message>
-        <source>Median colour</source>
-        <translation>中位线颜色</translation>
-    </message>
-    <message>
-        <source>Whisker width</source>
-        <translation>须线宽度</translation>
-    </message>
-    <message>
-        <source>Whisker colour</source>
-        <translation>须线颜色</translation>
-    </message>
-</context>
-<context>
-    <name>EventEditorForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Line style</source>
-        <translation>线型</translation>
-    </message>
-    <message>
-        <source>Line width</source>
-        <translation>线宽</translation>
-    </message>
-    <message>
-        <source>Row colours</source>
-        <translation>各行颜色</translation>
-    </message>
-    <message>
-        <source>Row offsets</source>
-        <translation>各行位置</translation>
-    </message>
-    <message>
-        <source>Row lengths</source>
-        <translation>各行长度</translation>
-    </message>
-</context>
-<context>
-    <name>HistoEditorForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Label</source>
-        <translation>标签</translation>
-    </message>
-    <message>
-        <source>Bins</source>
-        <translation>分箱</translation>
-    </message>
-    <message>
-        <source>Log-spaced bins</source>
-        <translation>对数间隔分箱</translation>
-    </message>
-    <message>
-        <source>Range from</source>
-        <translation>范围起点</translation>
-    </message>
-    <message>
-        <source>Range to</source>
-        <translation>范围终点</translation>
-    </message>
-    <message>
-        <source>Density</source>
-        <translation>密度</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>类型</translation>
-    </message>
-    <message>
-        <source>Orientation</source>
-        <translation>方向</translation>
-    </message>
-    <message>
-        <source>Face colour</source>
-        <translation>填充颜色</translation>
-    </message>
-    <message>
-        <source>Edge colour</source>
-        <translation>边框颜色</translation>
-    </message>
-    <message>
-        <source>Edge width</source>
-        <translation>边框宽度</translation>
-    </message>
-    <message>
-        <source>Bar width</source>
-        <translation>柱宽</translation>
-    </message>
-    <message>
-        <source>Hatch</source>
-        <translation>图案</translation>
-    </message>
-</context>
-<context>
     <name>KDEPGForm</name>
     <message>
         <source>Form</source>
@@ -9767,49 +9554,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Percentage colour</source>
         <translation>百分比颜色</translation>
-    </message>
-</context>
-<context>
-    <name>ViolinEditorForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Violin colours</source>
-        <translation>小提琴颜色</translation>
-    </message>
-    <message>
-        <source>Edge width</source>
-        <translation>边框宽度</translation>
-    </message>
-    <message>
-        <source>Edge colour</source>
-        <translation>边框颜色</translation>
-    </message>
-    <message>
-        <source>Whisker line width</source>
-        <translation>须线宽度</translation>
-    </message>
-    <message>
-        <source>Whisker line colour</source>
-        <translation>须线颜色</translation>
-    </message>
-    <message>
-        <source>Box line width</source>
-        <translation>箱线宽度</translation>
-    </message>
-    <message>
-        <source>Box line colour</source>
-        <translation>箱线颜色</translation>
-    </message>
-    <message>
-        <source>Median colour</source>
-        <translation>中位点颜色</translation>
-    </message>
-    <message>
-        <source>Median size</source>
-        <translation>中位点大小</translation>
     </message>
 </context>
 <context>
@@ -9873,20 +9617,774 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>对数间隔分箱需要大于零、由小到大的范围。</translation>
     </message>
     <message>
-        <source>The number of bins must be at least 1.</source>
-        <translation>分箱数至少为 1。</translation>
-    </message>
-    <message>
-        <source>The bins must be a number of bins or one of the rules of the list.</source>
-        <translation>分箱必须是分箱数或列表中的规则之一。</translation>
-    </message>
-    <message>
         <source>The end of the range must be larger than its start.</source>
         <translation>范围的终点必须大于起点。</translation>
     </message>
+</context>
+<context>
+    <name>LineXYerrEditer</name>
     <message>
-        <source>Log-spaced bins need a number of bins.</source>
-        <translation>对数间隔分箱需要分箱数。</translation>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <source>yError</source>
+        <translation>Y 误差</translation>
+    </message>
+    <message>
+        <source>xError</source>
+        <translation>X 误差</translation>
+    </message>
+</context>
+<context>
+    <name>LinexyerrorEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Applied to all Linexyerror</source>
+        <translation>应用到所有误差线</translation>
+    </message>
+</context>
+<context>
+    <name>LineyoffsetEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>drawstyle</source>
+        <translation>绘制样式</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>Applied to all Lines</source>
+        <translation>应用到所有线条</translation>
+    </message>
+    <message>
+        <source>offset</source>
+        <translation>偏移</translation>
+    </message>
+</context>
+<context>
+    <name>errorEditerForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>ErrorLine</source>
+        <translation>误差线</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>errorMarker</source>
+        <translation>误差标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+</context>
+<context>
+    <name>ScatterEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>Applied to all scatter</source>
+        <translation>应用到所有散点</translation>
+    </message>
+</context>
+<context>
+    <name>ellipseEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>ellipse</source>
+        <translation>椭圆</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>Applied to all scatter</source>
+        <translation>应用到所有散点</translation>
+    </message>
+    <message>
+        <source>n_std</source>
+        <translation>标准差倍数</translation>
+    </message>
+</context>
+<context>
+    <name>ScatterLabelEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Applied to all labellines</source>
+        <translation>应用到所有标签组</translation>
+    </message>
+</context>
+<context>
+    <name>HistoEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>legend</source>
+        <translation>图例</translation>
+    </message>
+    <message>
+        <source>Bins</source>
+        <translation>分箱</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>binNum</source>
+        <translation>分箱数</translation>
+    </message>
+    <message>
+        <source>Bin Width</source>
+        <translation>箱宽</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>gapRatio</source>
+        <translation>柱宽比例</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+    <message>
+        <source>HistType</source>
+        <translation>直方图类型</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Log-spaced bins</source>
+        <translation>对数间隔分箱</translation>
+    </message>
+    <message>
+        <source>Applied to all hist</source>
+        <translation>应用到所有直方图</translation>
+    </message>
+</context>
+<context>
+    <name>FormBox</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>boxs</source>
+        <translation>箱体</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>caps</source>
+        <translation>端线</translation>
+    </message>
+    <message>
+        <source>linecolor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <source>means</source>
+        <translation>均值</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>medians</source>
+        <translation>中位数</translation>
+    </message>
+    <message>
+        <source>whiskers</source>
+        <translation>须线</translation>
+    </message>
+</context>
+<context>
+    <name>EventEditer</name>
+    <message>
+        <source>linestyles</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>lineoffsets</source>
+        <translation>行偏移</translation>
+    </message>
+    <message>
+        <source>linelengths</source>
+        <translation>行长度</translation>
+    </message>
+</context>
+<context>
+    <name>barpatchEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Barwidth</source>
+        <translation>柱宽</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+    <message>
+        <source>barfill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>BarLabel</source>
+        <translation>柱标签</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>BarlablFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>BarlablColor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>Applied to all hist</source>
+        <translation>应用到所有柱</translation>
+    </message>
+</context>
+<context>
+    <name>histfitlineEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>BarPatch     </source>
+        <translation>柱形</translation>
+    </message>
+    <message>
+        <source>barLabel</source>
+        <translation>柱标签</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+    <message>
+        <source>barfill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>lineLabel</source>
+        <translation>线标签</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>线条</translation>
+    </message>
+    <message>
+        <source>drawstyle</source>
+        <translation>绘制样式</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Marker        </source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>Applied to all hist</source>
+        <translation>应用到所有直方图</translation>
+    </message>
+</context>
+<context>
+    <name>ScatterhstgEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>Scatter</source>
+        <translation>散点</translation>
+    </message>
+    <message>
+        <source>legend</source>
+        <translation>图例</translation>
+    </message>
+    <message>
+        <source>Bins</source>
+        <translation>分箱</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>binNum</source>
+        <translation>分箱数</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <source>gapRatio</source>
+        <translation>柱宽比例</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>HistType</source>
+        <translation>直方图类型</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>Bin Width</source>
+        <translation>箱宽</translation>
+    </message>
+    <message>
+        <source>HistX</source>
+        <translation>X 直方图</translation>
+    </message>
+    <message>
+        <source>HistY</source>
+        <translation>Y 直方图</translation>
+    </message>
+</context>
+<context>
+    <name>barEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>BarPatch     </source>
+        <translation>柱形</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>linestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+    <message>
+        <source>barfill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>BarLabel</source>
+        <translation>柱标签</translation>
+    </message>
+    <message>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>BarlablFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>BarlablColor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>ErrorLine</source>
+        <translation>误差线</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>errorMarker</source>
+        <translation>误差标记</translation>
+    </message>
+    <message>
+        <source>style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+    <message>
+        <source>Applied to all hist</source>
+        <translation>应用到所有直方图</translation>
     </message>
 </context>
 <context>

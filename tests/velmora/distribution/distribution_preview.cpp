@@ -11,6 +11,9 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/histlinefitconfig.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
@@ -131,6 +134,36 @@ int main(int argc, char **argv)
     GetPieInitParm pie(nullptr, 4);
     pie.checkBox->setChecked(false);
     show(&pie, prefix + QStringLiteral("_pieoptions.png"));
+    figureeditwidget::EventEditer events(Record{{QStringLiteral("linestyles"), QStringLiteral("dashed")},
+                                                {QStringLiteral("linewidths"), 1.5},
+                                                {QStringLiteral("colors"), List{"#1f77b4ff", "#ff7f0eff", "#2ca02cff"}},
+                                                {QStringLiteral("lineoffsets"), List{1.0, 2.0, 3.0}},
+                                                {QStringLiteral("linelengths"), List{0.8, 0.8, 0.8}}});
+    events.writesetting();
+    show(&events, prefix + QStringLiteral("_eventeditor.png"));
+    const Record font{{QStringLiteral("family"), QStringLiteral("Times New Roman")}, {QStringLiteral("style"), QStringLiteral("normal")},
+                      {QStringLiteral("weight"), QStringLiteral("normal")}, {QStringLiteral("size"), 10}};
+    figureeditwidget::BarPatchEditor series(Record{
+        {QStringLiteral("barparm"), Record{{QStringLiteral("label"), QStringLiteral("Events")}, {QStringLiteral("linewidth"), 1.0},
+                                           {QStringLiteral("linestyle"), QStringLiteral("-")}, {QStringLiteral("fccolor"), QStringLiteral("#1f77b4ff")},
+                                           {QStringLiteral("egcolor"), QStringLiteral("#000000ff")}, {QStringLiteral("hatch"), Value()},
+                                           {QStringLiteral("fill"), true}, {QStringLiteral("width"), 0.8}}},
+        {QStringLiteral("barlabelparm"), Record{{QStringLiteral("exist"), true}, {QStringLiteral("label_type"), QStringLiteral("edge")},
+                                                {QStringLiteral("padding"), 0.0}, {QStringLiteral("color"), QStringLiteral("#000000ff")},
+                                                {QStringLiteral("fontdict"), font}, {QStringLiteral("fmt"), QStringLiteral("%g")}}}});
+    series.writesetting();
+    show(&series, prefix + QStringLiteral("_bareditor.png"));
+    Record barpart = series.readsetting().at(QStringLiteral("barparm")).toRecord();
+    barpart.remove(QStringLiteral("width"));
+    const Record fitline{{QStringLiteral("linelabel"), QStringLiteral("fit")}, {QStringLiteral("linewidth"), 1.5},
+                         {QStringLiteral("linestyle"), QStringLiteral("-")}, {QStringLiteral("drawstyle"), QStringLiteral("default")},
+                         {QStringLiteral("linecolor"), QStringLiteral("#d62728ff")}, {QStringLiteral("markerstyle"), QStringLiteral("None")},
+                         {QStringLiteral("markersize"), 6.0}, {QStringLiteral("markeredgewidth"), 1.0},
+                         {QStringLiteral("markeredgecolor"), QStringLiteral("#d62728ff")},
+                         {QStringLiteral("markerfacecolor"), QStringLiteral("#d62728ff")}, {QStringLiteral("fillstyle"), QStringLiteral("full")}};
+    figureeditwidget::HistfitLineEditor histfit(Record{{QStringLiteral("barparm"), barpart}, {QStringLiteral("lineparm"), fitline}});
+    histfit.writesetting();
+    show(&histfit, prefix + QStringLiteral("_histfiteditor.png"));
     for (PlotBuilder *pw : windows) {
         pw->closewithoutconfirm = true;
         pw->close();

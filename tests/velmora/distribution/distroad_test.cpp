@@ -8,6 +8,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
@@ -145,7 +146,8 @@ TEST(DistributionRoad, EveryDistributionFigureFromATableSelectionEditedSavedAndR
     ASSERT_TRUE(hist && hist->setterwidget(figs[0]));
     auto *he = qobject_cast<figureeditwidget::HistoEditor *>(hist->parmsetdialog()->setwidget);
     ASSERT_TRUE(he);
-    he->comboBox_bins->setCurrentText("4");
+    he->bincheck->setChecked(false);
+    he->binnum->setValue(4);
     QTest::mouseClick(hist->parmsetdialog()->bt_ok, Qt::LeftButton);
     test::settle();
     EXPECT_EQ(hist->bins().size(), 5u);

@@ -5,6 +5,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
@@ -249,7 +250,7 @@ TEST_F(DistFigure, EventRowsAskTheirOrientationOnceAndTakeTheirRecord)
     ASSERT_TRUE(d);
     auto *ee = qobject_cast<figureeditwidget::EventEditer *>(d->setwidget);
     ASSERT_TRUE(ee);
-    ee->linewidth->setValue(3);
+    ee->lw->setValue(3);
     d->accept();
     EXPECT_DOUBLE_EQ(el->plotparm().at("linewidths").toDouble(), 3);
 }
@@ -309,10 +310,11 @@ TEST_F(DistFigure, AHistogramDialogLeftAsShownKeepsTheBinsExactly)
     // Log-spaced bins over the range.
     d = openByDoubleClick(*w, "ax0", "hist0");
     he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
-    he->comboBox_bins->setCurrentText("6");
-    he->range_min->setValue(0.5);
-    he->range_max->setValue(20);
-    he->checkBox_logbins->setChecked(true);
+    he->bincheck->setChecked(false);
+    he->binnum->setValue(6);
+    he->binmin->setValue(0.5);
+    he->binmax->setValue(20);
+    he->logbins->setChecked(true);
     d->accept();
     EXPECT_NEAR(hist->bins()[1], 0.9246555971486619, 1e-15);
     EXPECT_EQ(hist->bins().size(), 7u);

@@ -1,6 +1,6 @@
 // The numbers of the distribution figures against NumPy's histogram and percentile,
 // matplotlib's boxplot_stats and SciPy's gaussian_kde (reference_stats.py).
-#include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 #include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 
 #include "core/errors.h"

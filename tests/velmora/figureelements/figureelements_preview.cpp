@@ -1,7 +1,12 @@
 // Renders a figure window holding a line, a band and stems, and the settings dialog of
 // each, for looking at them (under xvfb-run or the offscreen platform):
 // figureelements_preview <out-prefix> [--chinese] writes <prefix>_window.png,
-// <prefix>_line.png, <prefix>_band.png and <prefix>_stem.png.
+// <prefix>_line.png, <prefix>_band.png and <prefix>_stem.png, and the offset-line,
+// error-bar and x/y error-line editors on their own as <prefix>_yoffset.png,
+// <prefix>_errorbar.png and <prefix>_xyerror.png.
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/errorbarconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/linexyerrorconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/lineyoffsetconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
@@ -13,6 +18,7 @@
 #include "plot/figurecanvas.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTranslator>
 
 #include <cmath>
@@ -74,6 +80,28 @@ int main(int argc, char **argv)
         d->grab().save(prefix + QString::fromLatin1(suffix));
         d->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    const Record errorbars{{"exist", true},
+                           {"errorline", Record{{"linewidth", 1.0}, {"linestyle", "--"}, {"linecolor", "#d62728ff"}}},
+                           {"errormarker", Record{{"markerstyle", "_"}, {"markersize", 6.0}, {"markeredgewidth", 1.0},
+                                                  {"markeredgecolor", "#d62728ff"}, {"markerfacecolor", "#d62728ff"},
+                                                  {"fillstyle", "full"}}}};
+    Record offsetLine = line->plotparm();
+    offsetLine.insert("yoffset", -2.5);
+    figureeditwidget::LineYoffsetEditor yoffset(offsetLine);
+    figureeditwidget::ErrorbarEditor errorbar(errorbars);
+    figureeditwidget::LineXYerrEditer xyerror(
+        Record{{"lineparm", line->plotparm()}, {"errorparm", Record{{"xerr", errorbars}, {"yerr", errorbars}}}});
+    xyerror.tabWidget->setCurrentIndex(1);
+    const std::pair<figureeditwidget::ArtistEditor *, const char *> editors[] = {
+        {&yoffset, "_yoffset.png"}, {&errorbar, "_errorbar.png"}, {&xyerror, "_xyerror.png"}};
+    for (const auto &[ed, suffix] : editors) {
+        ed->writesetting();
+        ed->show();
+        app.processEvents();
+        ed->grab().save(prefix + QString::fromLatin1(suffix));
+        ed->hide();
     }
     w->closewithoutconfirm = true;
     w->close();

@@ -1,6 +1,8 @@
 // Renders every scatter figure and the settings dialogs of the scatter kinds for
 // looking at them (under xvfb-run or the offscreen platform):
 //     scatter_preview <out-prefix> [--chinese]
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterlabelconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmellipse.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
@@ -12,6 +14,8 @@
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
 
 #include "plot/figurecanvas.h"
+
+#include <QTabWidget>
 
 #include <QApplication>
 #include <QTranslator>
@@ -100,5 +104,30 @@ int main(int argc, char **argv)
     dialogShot(*sc->element(QStringLiteral("ax0"), QStringLiteral("sc0")), sc, prefix + QStringLiteral("_scatterdialog.png"));
     dialogShot(*kde->element(QStringLiteral("ax0"), QStringLiteral("sckde0")), kde, prefix + QStringLiteral("_kdedialog.png"));
     dialogShot(*ell->element(QStringLiteral("ax0"), QStringLiteral("ellipse0")), ell, prefix + QStringLiteral("_ellipsedialog.png"));
+
+    // The editors no element opens yet, on their own.
+    const Record marks = sc->element(QStringLiteral("ax0"), QStringLiteral("sc0"))->plotparm();
+    const auto hist = [](const QString &label, const QString &orientation) {
+        return Record{{QStringLiteral("bins"), QStringLiteral("sqrt")}, {QStringLiteral("range"), List{0.0, 10.0}},
+                      {QStringLiteral("density"), true}, {QStringLiteral("histtype"), QStringLiteral("bar")},
+                      {QStringLiteral("facecolor"), QStringLiteral("#1f77b4ff")}, {QStringLiteral("edgecolor"), QStringLiteral("#000000ff")},
+                      {QStringLiteral("linewidth"), 0.5}, {QStringLiteral("label"), label}, {QStringLiteral("stacked"), false},
+                      {QStringLiteral("orientation"), orientation}, {QStringLiteral("rwidth"), 1.0}};
+    };
+    figureeditwidget::ScatterhstgEditor withHists(Record{{QStringLiteral("scaterparm"), marks},
+                                                         {QStringLiteral("histxparm"), hist(QStringLiteral("x"), QStringLiteral("vertical"))},
+                                                         {QStringLiteral("histyparm"), hist(QStringLiteral("y"), QStringLiteral("horizontal"))}});
+    figureeditwidget::ScatterLabelEditor groups(List{marks, marks});
+    withHists.writesetting();
+    groups.writesetting();
+    for (int tab : {0, 1}) {
+        withHists.tabWidget->setCurrentIndex(tab);
+        withHists.show();
+        QApplication::processEvents();
+        withHists.grab().save(prefix + QStringLiteral("_scatterhstg%1.png").arg(tab));
+    }
+    groups.show();
+    QApplication::processEvents();
+    groups.grab().save(prefix + QStringLiteral("_scatterlabel.png"));
     return 0;
 }

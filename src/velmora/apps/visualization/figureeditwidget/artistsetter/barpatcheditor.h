@@ -4,10 +4,10 @@
 // hatch, fill and width; the value labels (shown or not, font, place, padding, colour,
 // number format); and, for a series drawn with error bars, their line width and colour
 // and the caps' size and line width. readsetting() gives the whole record, every
-// series with the edits made to it. Form ui/artistui/barpatcheditor.ui
+// series with the edits made to it. Form ui/artistui/barpatchsetseditor.ui
 // ("BarPatchEditorForm"); the colour and font controls go into its empty field rows.
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
-#include "ui_barpatcheditor.h"
+#include "ui_barpatchsetseditor.h"
 
 namespace velmora::figureeditwidget {
 

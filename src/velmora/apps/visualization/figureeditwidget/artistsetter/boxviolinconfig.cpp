@@ -25,13 +25,13 @@ BoxEditor::BoxEditor(const Record &boxconfig, QWidget *parent) : ArtistEditor(pa
 {
     setupUi(this);
     settingparm_ = boxconfig;
-    box_ec = fieldControl<ColorLayout>(formLayout, 1, this);
-    box_fc = fieldControl<ColorList>(formLayout, 2, this);
-    caps_lc = fieldControl<ColorLayout>(formLayout, 4, this);
-    means_ec = fieldControl<ColorLayout>(formLayout, 8, this);
-    means_fc = fieldControl<ColorLayout>(formLayout, 9, this);
-    medians_lc = fieldControl<ColorLayout>(formLayout, 11, this);
-    whiskers_lc = fieldControl<ColorLayout>(formLayout, 13, this);
+    box_ec = fieldControl<ColorLayout>(formLayout, 2, this);
+    box_fc = fieldControl<ColorList>(formLayout, 3, this);
+    caps_lc = fieldControl<ColorLayout>(formLayout, 6, this);
+    means_ec = fieldControl<ColorLayout>(formLayout, 11, this);
+    means_fc = fieldControl<ColorLayout>(formLayout, 12, this);
+    medians_lc = fieldControl<ColorLayout>(formLayout, 15, this);
+    whiskers_lc = fieldControl<ColorLayout>(formLayout, 18, this);
     initMarkerCombo(comboBox_markerstyle);
 }
 
@@ -67,10 +67,10 @@ void BoxEditor::writesetting()
         whiskers_lw->setValue(w.at(QStringLiteral("lw")).asDouble());
         whiskers_lc->setColor(w.at(QStringLiteral("lc")));
     }
-    for (int row : {3, 4}) showRow(formLayout, row, caps);
-    for (int row : {5, 6, 7, 8, 9}) showRow(formLayout, row, means);
-    for (int row : {10, 11}) showRow(formLayout, row, medians);
-    for (int row : {12, 13}) showRow(formLayout, row, whiskers);
+    for (int row : {4, 5, 6}) showRow(formLayout, row, caps);
+    for (int row : {7, 8, 9, 10, 11, 12}) showRow(formLayout, row, means);
+    for (int row : {13, 14, 15}) showRow(formLayout, row, medians);
+    for (int row : {16, 17, 18}) showRow(formLayout, row, whiskers);
 }
 
 Record BoxEditor::readsetting() const
@@ -101,11 +101,11 @@ ViolinEditor::ViolinEditor(const Record &violinconfig, QWidget *parent) : Artist
 {
     setupUi(this);
     settingparm_ = violinconfig;
-    polygoncolor = fieldControl<ColorList>(formLayout, 0, this);
-    polygonedgecolor = fieldControl<ColorLayout>(formLayout, 2, this);
-    qlinecolor = fieldControl<ColorLayout>(formLayout, 4, this);
-    clinecolor = fieldControl<ColorLayout>(formLayout, 6, this);
-    centercolor = fieldControl<ColorLayout>(formLayout, 7, this);
+    polygoncolor = fieldControl<ColorList>(formLayout, 1, this);
+    polygonedgecolor = fieldControl<ColorLayout>(formLayout, 3, this);
+    qlinecolor = fieldControl<ColorLayout>(formLayout, 6, this);
+    clinecolor = fieldControl<ColorLayout>(formLayout, 8, this);
+    centercolor = fieldControl<ColorLayout>(formLayout, 9, this);
 }
 
 void ViolinEditor::writesetting()

@@ -3,11 +3,13 @@
 // - BoxEditor ("box"): the boxes' edge width and colour and one face colour per box;
 //   for the parts the record holds, the caps' width and colour, the mean markers'
 //   style, size, edge width and colours, the medians' and the whiskers' width and
-//   colour (the rows of parts the record lacks are hidden). Form boxeditor.ui
-//   ("BoxEditorForm").
+//   colour (the rows and headings of parts the record lacks are hidden). Form
+//   boxeditor.ui (class and texts "FormBox": the sections boxs, caps, means, medians
+//   and whiskers in 19 rows).
 // - ViolinEditor ("violin"): one colour per violin (its opacity is the body's), the
 //   outline's width and colour, the widths and colours of the two inner lines, and
-//   the median point's colour and size. Form violineditor.ui ("ViolinEditorForm").
+//   the median point's colour and size. Form violineditor.ui (class and texts "Form":
+//   the sections Polygon and Line in 11 rows).
 // Both work on a copy of the record they are built on.
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 #include "ui_boxeditor.h"
@@ -18,7 +20,7 @@ namespace velmora::figureeditwidget {
 class ColorLayout;
 class ColorList;
 
-class BoxEditor : public ArtistEditor, public Ui_BoxEditorForm {
+class BoxEditor : public ArtistEditor, public Ui_FormBox {
     Q_OBJECT
 public:
     explicit BoxEditor(const Record &boxconfig, QWidget *parent = nullptr);
@@ -30,7 +32,7 @@ public:
                 *whiskers_lc = nullptr;
 };
 
-class ViolinEditor : public ArtistEditor, public Ui_ViolinEditorForm {
+class ViolinEditor : public ArtistEditor, public Ui_Form {
     Q_OBJECT
 public:
     explicit ViolinEditor(const Record &violinconfig, QWidget *parent = nullptr);

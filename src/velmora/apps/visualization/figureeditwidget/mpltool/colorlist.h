@@ -41,4 +41,8 @@ private:
     std::vector<ColorLayout *> rows_;
 };
 
+// The colour-list row of the element editors under the name they know it by: one
+// colour per data series, its length and order kept.
+using ColorListLayout = ColorList;
+
 } // namespace velmora::figureeditwidget

@@ -1,6 +1,6 @@
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
 
-#include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/ellipseconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterkdeconfig.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmellipse.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"

@@ -11,9 +11,11 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/barpatcheditor.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
@@ -322,6 +324,8 @@ void registerDataElements()
     editor(VlmViolin::kind, [](const Record &r, QWidget *p) { return new ViolinEditor(r, p); });
     editor(VlmEvent::kind, [](const Record &r, QWidget *p) { return new EventEditer(r, p); });
     editor(VlmHistPatch::kind, [](const Record &r, QWidget *p) { return new HistoEditor(r, p); });
+    // One series of bars, edited on its own page of the figure options.
+    editor("barpatch", [](const Record &r, QWidget *p) { return new BarPatchEditor(r, p); });
 }
 
 } // namespace velmora::vlmfig

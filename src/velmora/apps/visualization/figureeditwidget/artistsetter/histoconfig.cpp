@@ -1,0 +1,139 @@
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+
+#include "core/errors.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace velmora::figureeditwidget {
+
+namespace {
+
+QString trc(const char *text) { return QCoreApplication::translate("HistoEditor", text); }
+
+List edgeList(const Value &v)
+{
+    if (v.isArray()) return List(v.toArray().begin(), v.toArray().end());
+    return v.toList();
+}
+
+} // namespace
+
+std::vector<double> logbinedges(double lo, double hi, int count)
+{
+    if (!(lo > 0) || !(hi > lo) || count < 1 || !std::isfinite(hi))
+        throw ValueError(trc("Log-spaced bins need a range above zero, from a smaller to a larger value."));
+    // numpy.geomspace: 10 ** linspace(log10(lo), log10(hi)), the ends exact.
+    const double a = std::log10(lo), b = std::log10(hi);
+    const double step = (b - a) / count;
+    std::vector<double> out(size_t(count) + 1);
+    for (int i = 0; i <= count; ++i) out[size_t(i)] = std::pow(10.0, double(i) * step + a);
+    out.front() = lo;
+    out.back() = hi;
+    return out;
+}
+
+List HistoEditor::hatchstyle()
+{
+    return List{Value(), "/",  "\\", "|",  "-",  "+",  "x",  "o",  "O",  ".", "*",
+                "/o",    "\\|", "|*", "-\\", "+o", "x*", "o-", "O|", "O.", "*-"};
+}
+
+HistoEditor::HistoEditor(const Record &histoconfig, QWidget *parent) : ArtistEditor(parent)
+{
+    setupUi(this);
+    settingparm_ = histoconfig;
+    egcolor = new ColorLayout(this);
+    fccolor = new ColorLayout(this);
+    formLayout->setWidget(6, QFormLayout::FieldRole, egcolor);
+    formLayout->setWidget(7, QFormLayout::FieldRole, fccolor);
+    connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
+    connect(binnum, &QSpinBox::valueChanged, this, &HistoEditor::updatebinwidth);
+    connect(binmax, &QDoubleSpinBox::valueChanged, this, &HistoEditor::updatebinwidth);
+    connect(binmin, &QDoubleSpinBox::valueChanged, this, &HistoEditor::updatebinwidth);
+    connect(bincheck, &QCheckBox::toggled, this, &HistoEditor::updatebinwidth);
+    for (const Value &h : hatchstyle()) comboBox->addItem(h.isNull() ? QString() : h.toString());
+}
+
+void HistoEditor::writesetting()
+{
+    const Record &p = settingparm_;
+    histlabeledit->setText(p.at(QStringLiteral("label")).asString());
+    const Value &bins = p.at(QStringLiteral("bins"));
+    List edges;
+    if (bins.isText()) {
+        bincheck->setChecked(true);
+        binstg->setCurrentText(bins.toString());
+    } else {
+        bincheck->setChecked(false);
+        // Edges, as log-spaced bins leave them, show as their count.
+        if (bins.isList() || bins.isArray()) edges = edgeList(bins);
+        binnum->setValue(edges.empty() ? int(bins.toInt()) : int(edges.size()) - 1);
+    }
+    logbins->setChecked(!edges.empty());
+    const Value &range = p.value(QStringLiteral("range"));
+    shown_.reset();
+    if (!range.isNull()) {
+        const List &r = range.isArray() ? edgeList(range) : range.toList();
+        if (r.size() != 2) throw ValueError(QStringLiteral("'range' must hold two numbers, not %1").arg(range.repr()));
+        binmin->setValue(r[0].toDouble());
+        binmax->setValue(r[1].toDouble());
+        shown_ = Shown{binmin->value(), binmax->value(), r[0].toDouble(), r[1].toDouble(), binnum->value(), edges};
+    }
+    edgewidth->setValue(p.at(QStringLiteral("linewidth")).toDouble());
+    rwSlider->setValue(int(std::lround(p.value(QStringLiteral("rwidth"), 1.0).toDouble() * 10)));
+    egcolor->_initsetcolor(p.at(QStringLiteral("edgecolor")));
+    fccolor->_initsetcolor(p.at(QStringLiteral("facecolor")));
+    density->setChecked(p.at(QStringLiteral("density")).truthy());
+    const Value &hatch = p.at(QStringLiteral("hatch"));
+    comboBox->setCurrentText(hatch.isNull() ? QString() : hatch.asString());
+    histtype->setCurrentText(p.at(QStringLiteral("histtype")).asString());
+    comboBox_fs->setCurrentText(p.at(QStringLiteral("orientation")).asString());
+    updatebinwidth();
+}
+
+Record HistoEditor::readsetting() const
+{
+    double lo = binmin->value(), hi = binmax->value();
+    // Each end left as shown keeps its exact value.
+    const bool loAsShown = shown_ && lo == shown_->lo, hiAsShown = shown_ && hi == shown_->hi;
+    if (loAsShown) lo = shown_->rangeLo;
+    if (hiAsShown) hi = shown_->rangeHi;
+    const bool rangeAsShown = loAsShown && hiAsShown;
+    if (!(hi > lo)) throw ValueError(trc("The end of the range must be larger than its start."));
+    Value bins;
+    if (bincheck->isChecked()) {
+        bins = binstg->currentText();
+    } else if (!logbins->isChecked()) {
+        bins = qint64(binnum->value());
+    } else if (rangeAsShown && !shown_->edges.empty() && binnum->value() == shown_->count) {
+        bins = shown_->edges;
+    } else {
+        List edges;
+        for (double e : logbinedges(lo, hi, binnum->value())) edges.push_back(e);
+        bins = edges;
+    }
+    const QString hatch = comboBox->currentText();
+    return Record{{QStringLiteral("bins"), bins},
+                  {QStringLiteral("range"), List{lo, hi}},
+                  {QStringLiteral("density"), density->isChecked()},
+                  {QStringLiteral("histtype"), histtype->currentText()},
+                  {QStringLiteral("facecolor"), fccolor->color()},
+                  {QStringLiteral("edgecolor"), egcolor->color()},
+                  {QStringLiteral("linewidth"), edgewidth->value()},
+                  {QStringLiteral("label"), histlabeledit->text()},
+                  {QStringLiteral("stacked"), false},
+                  {QStringLiteral("hatch"), hatch.isEmpty() ? Value() : Value(hatch)},
+                  {QStringLiteral("orientation"), comboBox_fs->currentText()},
+                  {QStringLiteral("rwidth"), rwSlider->value() / 10.0}};
+}
+
+void HistoEditor::updatebinwidth()
+{
+    binwidth->setValue(bincheck->isChecked() ? -1.0 : (binmax->value() - binmin->value()) / binnum->value());
+}
+
+} // namespace velmora::figureeditwidget

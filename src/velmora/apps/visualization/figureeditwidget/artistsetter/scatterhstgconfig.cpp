@@ -1,0 +1,100 @@
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+
+#include "core/errors.h"
+
+#include <cmath>
+
+namespace velmora::figureeditwidget {
+
+void HistPage::write(const Record &p)
+{
+    labeledit->setText(p.at(QStringLiteral("label")).asString());
+    const Value &bins = p.at(QStringLiteral("bins"));
+    if (bins.isText()) {
+        bincheck->setChecked(true);
+        binstg->setCurrentText(bins.toString());
+    } else {
+        bincheck->setChecked(false);
+        binnum->setValue(int(bins.toInt()));
+    }
+    const List &range = p.at(QStringLiteral("range")).toList();
+    if (range.size() != 2) throw ValueError(QStringLiteral("'range' must hold two numbers, not %1").arg(Value(range).repr()));
+    binmin->setValue(range[0].toDouble());
+    binmax->setValue(range[1].toDouble());
+    edgewidth->setValue(p.at(QStringLiteral("linewidth")).toDouble());
+    rwSlider->setValue(int(std::lround(p.at(QStringLiteral("rwidth")).toDouble() * 10)));
+    egcolor->_initsetcolor(p.at(QStringLiteral("edgecolor")));
+    fccolor->_initsetcolor(p.at(QStringLiteral("facecolor")));
+    density->setChecked(p.at(QStringLiteral("density")).truthy());
+    type->setCurrentText(p.at(QStringLiteral("histtype")).asString());
+    orientation->setCurrentText(p.at(QStringLiteral("orientation")).asString());
+    updatebinwidth();
+}
+
+Record HistPage::read() const
+{
+    const Value bins = bincheck->isChecked() ? Value(binstg->currentText()) : Value(qint64(binnum->value()));
+    return Record{{QStringLiteral("bins"), bins},
+                  {QStringLiteral("range"), List{binmin->value(), binmax->value()}},
+                  {QStringLiteral("density"), density->isChecked()},
+                  {QStringLiteral("histtype"), type->currentText()},
+                  {QStringLiteral("facecolor"), fccolor->color()},
+                  {QStringLiteral("edgecolor"), egcolor->color()},
+                  {QStringLiteral("linewidth"), edgewidth->value()},
+                  {QStringLiteral("label"), labeledit->text()},
+                  {QStringLiteral("stacked"), false},
+                  {QStringLiteral("orientation"), orientation->currentText()},
+                  {QStringLiteral("rwidth"), rwSlider->value() / 10.0}};
+}
+
+void HistPage::updatebinwidth()
+{
+    binwidth->setValue(bincheck->isChecked() ? -1.0 : (binmax->value() - binmin->value()) / binnum->value());
+}
+
+ScatterhstgEditor::ScatterhstgEditor(const Record &scatterhstgconfig, QWidget *parent) : ArtistEditor(parent)
+{
+    setupUi(this);
+    settingparm_ = scatterhstgconfig;
+    scatter_ = std::make_unique<MarkerRows>(this, static_cast<Ui_ScatterhstgEditorForm &>(*this), 5, 6);
+    eccolor = scatter_->eccolor;
+    fccolor = scatter_->fccolor;
+    histx = HistPage{histxlabeledit, histxbincheck, histxbinstg, histxbinnum, histxbinwidth, histxbinmin, histxbinmax,
+                     histxedgewidth, histxrwSlider, histxdensity, histxtype, comboBox_histxfs};
+    histy = HistPage{histylabeledit, histybincheck, histybinstg, histybinnum, histybinwidth, histybinmin, histybinmax,
+                     histyedgewidth, histyrwSlider, histydensity, histytype, comboBox_histyfs};
+    const std::pair<HistPage *, QFormLayout *> pages[] = {{&histx, formLayout_2}, {&histy, formLayout_3}};
+    for (const auto &[page, form] : pages) {
+        page->egcolor = new ColorLayout(this);
+        page->fccolor = new ColorLayout(this);
+        form->setWidget(6, QFormLayout::FieldRole, page->egcolor);
+        form->setWidget(7, QFormLayout::FieldRole, page->fccolor);
+        const auto update = [page] { page->updatebinwidth(); };
+        connect(page->binnum, &QSpinBox::valueChanged, this, update);
+        connect(page->binmin, &QDoubleSpinBox::valueChanged, this, update);
+        connect(page->binmax, &QDoubleSpinBox::valueChanged, this, update);
+        connect(page->bincheck, &QCheckBox::toggled, this, update);
+    }
+    histXegcolor = histx.egcolor;
+    histXfccolor = histx.fccolor;
+    histYegcolor = histy.egcolor;
+    histYfccolor = histy.fccolor;
+}
+
+void ScatterhstgEditor::writesetting()
+{
+    scatter_->write(settingparm_.at(QStringLiteral("scaterparm")).toRecord());
+    histx.write(settingparm_.at(QStringLiteral("histxparm")).toRecord());
+    histy.write(settingparm_.at(QStringLiteral("histyparm")).toRecord());
+}
+
+Record ScatterhstgEditor::readsetting() const
+{
+    return Record{{QStringLiteral("scaterparm"), scatter_->read()},
+                  {QStringLiteral("histxparm"), histx.read()},
+                  {QStringLiteral("histyparm"), histy.read()}};
+}
+
+} // namespace velmora::figureeditwidget
