@@ -200,7 +200,16 @@ int main(int argc, char **argv)
                     }
                 }
                 if (std::getenv("VELMORA_BENCH_NOPY")) {
-                    std::printf("%9ld %5.1f %10.2f ms %7.0f%%\n", n, load, best * 1e3, 100 * bestEvals / best);
+                    // The fit's best values, errors and evaluations, which a change of
+                    // speed must leave as they are.
+                    bench::Fingerprint fp;
+                    for (const Parameter &q : r.params.items()) {
+                        fp.add(q.value);
+                        fp.add(q.stderror.value_or(-1.0));
+                    }
+                    fp.add(std::uint64_t(r.nfev));
+                    std::printf("%9ld %5.1f %10.2f ms %7.0f%%  fit %016llx\n", n, load, best * 1e3, 100 * bestEvals / best,
+                                (unsigned long long)fp.value());
                     continue;
                 }
                 QProcess py;
