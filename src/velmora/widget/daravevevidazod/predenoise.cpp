@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace velmora::stepreply {
 
@@ -124,19 +125,17 @@ void dwtPart(std::span<const double> in, Stretch st, long o0, long o1, const dsp
         std::copy(b.cD.begin() + (o0 - off), b.cD.begin() + (o1 - off), cD);
 }
 
-// Output pairs handled by one block of the wavelet stage.
+// Output pairs handled by one block of the wavelet stage, and samples by one block of
+// the low-pass and Savitzky-Golay stages.
 std::size_t g_waveletBlock = 1 << 14;
+std::size_t g_filterBlock = 1 << 16;
 
 } // namespace
 
 namespace detail {
 
-std::size_t setWaveletBlock(std::size_t pairs)
-{
-    const std::size_t old = g_waveletBlock;
-    g_waveletBlock = std::max<std::size_t>(pairs, 1);
-    return old;
-}
+std::size_t setWaveletBlock(std::size_t pairs) { return std::exchange(g_waveletBlock, std::max<std::size_t>(pairs, 1)); }
+std::size_t setFilterBlock(std::size_t samples) { return std::exchange(g_filterBlock, std::max<std::size_t>(samples, 1)); }
 
 } // namespace detail
 
@@ -264,9 +263,6 @@ std::vector<double> predenoise(std::span<const double> data, const Record &prepa
 
 namespace {
 
-// Samples handled by one block of the low-pass and Savitzky-Golay stages.
-std::size_t g_filterBlock = 1 << 16;
-
 // The low-pass filter over data in place, block by block with its state carried on,
 // which is the one forward pass of the whole trace.
 void lowpassInPlace(std::vector<double> &data, qint64 cutoff, qint64 fs)
@@ -339,17 +335,6 @@ void savgolInPlace(std::vector<double> &data, int window, int order)
 }
 
 } // namespace
-
-namespace detail {
-
-std::size_t setFilterBlock(std::size_t samples)
-{
-    const std::size_t old = g_filterBlock;
-    g_filterBlock = std::max<std::size_t>(samples, 1);
-    return old;
-}
-
-} // namespace detail
 
 std::vector<double> predenoise(std::span<const double> data, const PrepareOptions &o)
 {
