@@ -208,8 +208,8 @@ int main(int argc, char **argv)
                         fp.add(q.stderror.value_or(-1.0));
                     }
                     fp.add(std::uint64_t(r.nfev));
-                    std::printf("%9ld %5.1f %10.2f ms %7.0f%%  fit %016llx\n", n, load, best * 1e3, 100 * bestEvals / best,
-                                (unsigned long long)fp.value());
+                    std::printf("%9ld %5.1f %10.2f ms %7.0f%%  fit %016llx, peak %.1f MiB\n", n, load, best * 1e3,
+                                100 * bestEvals / best, (unsigned long long)fp.value(), peakMiB());
                     continue;
                 }
                 QProcess py;

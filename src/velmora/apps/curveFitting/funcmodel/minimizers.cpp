@@ -313,7 +313,7 @@ std::pair<double, double> intersectTrustRegion(const Vec &x, const Vec &s, doubl
     return t1 < t2 ? std::pair{t1, t2} : std::pair{t2, t1};
 }
 
-double evaluateQuadratic(const Mat &J, const Vec &g, const Vec &s, const Vec *diag)
+double evaluateQuadratic(const Eigen::Ref<const Mat> &J, const Vec &g, const Vec &s, const Vec *diag)
 {
     const Vec Js = J * s;
     double q = Js.dot(Js);
@@ -325,7 +325,7 @@ struct Quadratic1d {
     double a, b, c;
 };
 
-Quadratic1d buildQuadratic1d(const Mat &J, const Vec &g, const Vec &s, const Vec *diag, const Vec *s0)
+Quadratic1d buildQuadratic1d(const Eigen::Ref<const Mat> &J, const Vec &g, const Vec &s, const Vec *diag, const Vec *s0)
 {
     const Vec v = J * s;
     double a = v.dot(v);
@@ -586,7 +586,7 @@ struct TrfResult {
 };
 
 // Select the best step according to the Trust Region Reflective algorithm.
-std::pair<Vec, double> selectStep(const Vec &x, const Mat &J_h, const Vec &diag_h, const Vec &g_h, Vec p, Vec p_h,
+std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h, const Vec &diag_h, const Vec &g_h, Vec p, Vec p_h,
                                   const Vec &d, double Delta, const Bounds &b, double theta, Vec &stepH)
 {
     if (inBounds(x + p, b)) {
@@ -681,7 +681,7 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
     int status = -1;
     // Kept between iterations, so long data are not allocated anew.
     Vec xNew, fNew;
-    Mat scaledJ, Jaug;
+    Mat Jaug;   // the scaled Jacobian on top of the diagonal rows
     Vec faug;
     SvdWorkspace ws;
     while (true) {
@@ -695,9 +695,8 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
             d = v.array().sqrt();
             diag_h = g.cwiseProduct(dv);
             g_h = d.cwiseProduct(g);
-            scaledJ = J * d.asDiagonal();
             Jaug.resize(m + n, n);
-            Jaug.topRows(m) = scaledJ;
+            Jaug.topRows(m) = J * d.asDiagonal();
             Jaug.bottomRows(n) = diag_h.array().sqrt().matrix().asDiagonal();
             faug.setZero(m + n);
             faug.head(m) = f;
@@ -707,7 +706,7 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
             g_h = g;
             svd = thinSvd(J, f, ws);
         }
-        const Mat &J_h = b.any ? scaledJ : J;
+        const Eigen::Ref<const Mat> J_h = b.any ? Eigen::Ref<const Mat>(Jaug.topRows(m)) : Eigen::Ref<const Mat>(J);
         const double theta = std::max(0.995, 1 - gNorm);
         double actual = -1;
         double costNew = cost;
