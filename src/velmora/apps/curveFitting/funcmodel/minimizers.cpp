@@ -375,6 +375,15 @@ struct TrSvd {
 struct QrWorkspace {
     Eigen::HouseholderQR<Mat> qr;
     Vec q;
+    // Made for this many rows on the calling thread, so that the threads factoring the
+    // blocks do not allocate (memory freed on another thread than the one that took it
+    // stays with that thread's heap).
+    void prepare(Eigen::Index rows, Eigen::Index cols)
+    {
+        if (q.size() == rows && qr.hCoeffs().size() == std::min(rows, cols)) return;
+        qr = Eigen::HouseholderQR<Mat>(rows, cols);
+        q.resize(rows);
+    }
 };
 struct SvdWorkspace {
     QrWorkspace whole;
@@ -419,6 +428,8 @@ TrSvd thinSvd(const Mat &A, const Vec &f, SvdWorkspace &ws)
         std::iota(idx.begin(), idx.end(), 0);
         ws.parts.resize(static_cast<size_t>(parts));
         const Eigen::Index step = (m + parts - 1) / parts;
+        for (Eigen::Index c = 0; c < parts; ++c)
+            ws.parts[size_t(c)].prepare(std::min(m, c * step + step) - c * step, n);
         QtConcurrent::blockingMap(idx, [&](int c) {
             const Eigen::Index b = c * step, len = std::min(m, b + step) - b;
             factor(A.middleRows(b, len), f.segment(b, len), Rs[size_t(c)], qs[size_t(c)], ws.parts[size_t(c)]);
