@@ -763,7 +763,7 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
         }
     }
     if (status == -1) status = 0;
-    return {x, J, nfev, status};
+    return {std::move(x), std::move(J), nfev, status};
 }
 
 } // namespace
@@ -790,8 +790,8 @@ Outcome least_squares(Objective &obj)
         Vec f0;
         pb.fun(x0, f0);
         if (!f0.allFinite()) throw ValueError("Residuals are not finite in the initial point.");
-        const Mat J0 = pb.jac(x0, f0);
-        const TrfResult r = trf(pb, x0, f0, J0, 2 * obj.maxNfev);
+        Mat J0 = pb.jac(x0, f0);
+        const TrfResult r = trf(pb, x0, std::move(f0), std::move(J0), 2 * obj.maxNfev);
         out.x.assign(r.x.data(), r.x.data() + n);
         out.success = r.status > 0;
         out.message = QString::fromLatin1(trfMessage(r.status));
