@@ -3,10 +3,16 @@
 // Two problems, each at several sizes, fitted here with fit() and by Debian's python3
 // with lmfit 1.1 on the same data (the same formula, the same start values, the same
 // method and evaluation limit): a 5-parameter Gaussian on a sloping line, and the sum
-// of two Gaussians (6 parameters and their derived widths and heights). Prints per size
-// the best of three times, the ratio lmfit time / Velmora time, how closely the best
-// values agree, and the peak resident memory of each process.
+// of two Gaussians (6 parameters and their derived widths and heights). Each size runs
+// `rounds` paired rounds (3 unless VELMORA_BENCH_ROUNDS says otherwise): the best of
+// three fits here, then the best of three in lmfit, with the load before the round.
+// Prints per round the times, the ratio lmfit time / Velmora time, how much of the fit
+// went to the model's evaluations, how closely the best values agree, and the peak
+// resident memory of each process; per size the best and median of the paired ratios
+// and the ratio the fit would reach if its evaluations cost nothing (lmfit time / the
+// rest of the fit): the solver's own work bounds what faster evaluations can give.
 //     bench_curvefit [method=least_squares]
+#include "../benchsupport.h"
 #include "velmora/apps/curveFitting/funcmodel/fitmodel.h"
 #include "velmora/apps/curveFitting/funcmodel/vlmfitmodel.h"
 
@@ -21,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 using namespace velmora;
 using namespace velmora::curvefit;
@@ -99,6 +106,53 @@ print(best, r.params["g1_center"].value, r.params["g1_sigma"].value, r.nfev,
       resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0)
 )PY";
 
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A model that passes every evaluation on to another and adds up the wall time during
+// which at least one evaluation runs (evaluations may run side by side).
+class TimedModel : public Model {
+public:
+    explicit TimedModel(ModelPtr inner)
+        : Model(inner->name(), inner->prefix(), inner->nanPolicy()), inner_(std::move(inner)) {}
+    QStringList param_names() const override { return inner_->param_names(); }
+    void eval(const Parameters &params, std::span<const double> x, std::span<double> out) const override
+    {
+        {
+            const std::lock_guard<std::mutex> g(lock_);
+            if (inflight_++ == 0) since_ = now();
+        }
+        inner_->eval(params, x, out);
+        const std::lock_guard<std::mutex> g(lock_);
+        if (--inflight_ == 0) busy_ += now() - since_;
+    }
+    Parameters make_params() const override { return inner_->make_params(); }
+    QString reprstring(bool longForm) const override { return inner_->reprstring(longForm); }
+    // The busy time so far, and back to zero.
+    double take() const
+    {
+        const std::lock_guard<std::mutex> g(lock_);
+        const double t = busy_;
+        busy_ = 0;
+        return t;
+    }
+
+private:
+    ModelPtr inner_;
+    mutable std::mutex lock_;
+    mutable int inflight_ = 0;
+    mutable double since_ = 0, busy_ = 0;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : 0.5 * (v[h - 1] + v[h]);
+}
+
 double peakMiB()
 {
     rusage u{};
@@ -112,56 +166,73 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString method = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("least_squares");
+    const int rounds = std::getenv("VELMORA_BENCH_ROUNDS") ? std::max(1, std::atoi(std::getenv("VELMORA_BENCH_ROUNDS"))) : 3;
     const Problem problems[] = {{"5 parameters: Gaussian + line", {1000, 10000, 100000}},
                                 {"sum of two Gaussians", {10000, 100000, 1000000}}};
-    std::printf("method %s; times are the best of three fits\n", qPrintable(method));
+    std::printf("method %s; times are the best of three fits; %d paired rounds\n", qPrintable(method), rounds);
     for (int k = 0; k < 2; ++k) {
         const bool sum = k == 1;
-        std::printf("\n%s\n%9s %12s %12s %8s %13s %9s %11s %11s\n", problems[k].name, "points", "velmora", "lmfit", "ratio",
-                    "center diff", "nfev", "peak MiB", "lmfit MiB");
+        std::printf("\n%s\n%9s %5s %12s %8s %12s %8s %13s %9s %11s %11s\n", problems[k].name, "points", "load", "velmora",
+                    "evals", "lmfit", "ratio", "center diff", "nfev", "peak MiB", "lmfit MiB");
         for (long n : problems[k].sizes) {
             if (const char *only = std::getenv("VELMORA_BENCH_N"); only && std::atol(only) != n) continue;
             std::vector<double> x, y;
             data(sum, n, x, y);
-            const ModelPtr m = model(sum);
+            const auto timed = std::make_shared<TimedModel>(model(sum));
+            const ModelPtr m = timed;
             const Parameters p = start(m, sum);
             FitOptions o;
             o.method = method;
             o.max_nfev = 50000;
-            double best = 1e30, cpu = 0;
-            ModelResult r;
-            for (int rep = 0; rep < 3; ++rep) {
-                const auto t0 = std::chrono::steady_clock::now();
-                const std::clock_t c0 = std::clock();
-                r = fit(m, y, p, x, o);
-                cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
-                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            std::vector<double> ratios, bounds;
+            for (int round = 0; round < rounds; ++round) {
+                const double load = bench::loadAverage();
+                double best = 1e30, bestEvals = 0;
+                ModelResult r;
+                for (int rep = 0; rep < 3; ++rep) {
+                    timed->take();
+                    const double t0 = now();
+                    r = fit(m, y, p, x, o);
+                    const double t = now() - t0, evals = timed->take();
+                    if (t < best) {
+                        best = t;
+                        bestEvals = evals;
+                    }
+                }
+                if (std::getenv("VELMORA_BENCH_NOPY")) {
+                    // The fit's best values, errors and evaluations, which a change of
+                    // speed must leave as they are.
+                    bench::Fingerprint fp;
+                    for (const Parameter &q : r.params.items()) {
+                        fp.add(q.value);
+                        fp.add(q.stderror.value_or(-1.0));
+                    }
+                    fp.add(std::uint64_t(r.nfev));
+                    std::printf("%9ld %5.1f %10.2f ms %7.0f%%  fit %016llx, peak %.1f MiB\n", n, load, best * 1e3,
+                                100 * bestEvals / best, (unsigned long long)fp.value(), peakMiB());
+                    continue;
+                }
+                QProcess py;
+                py.start(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral("-c"), QString::fromLatin1(kPython), sum ? QStringLiteral("sum") : QStringLiteral("line"),
+                          QString::number(n), method});
+                py.waitForFinished(-1);
+                const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                if (out.size() < 5) {
+                    std::printf("%9ld python failed: %s\n", n, py.readAllStandardError().constData());
+                    break;
+                }
+                const double pyTime = out[0].toDouble();
+                const double diff = std::abs(r.params.value(QStringLiteral("g1_center")) / out[1].toDouble() - 1);
+                ratios.push_back(pyTime / best);
+                bounds.push_back(pyTime / (best - bestEvals));
+                std::printf("%9ld %5.1f %10.2f ms %7.0f%% %10.2f ms %7.1fx %13.2e %4ld/%-4s %11.1f %11.1f\n", n, load,
+                            best * 1e3, 100 * bestEvals / best, pyTime * 1e3, pyTime / best, diff, r.nfev,
+                            qPrintable(out[3]), peakMiB(), out[4].trimmed().toDouble());
             }
-            if (std::getenv("VELMORA_BENCH_CPU")) {
-                std::vector<double> out(x.size());
-                const auto t0 = std::chrono::steady_clock::now();
-                for (int k = 0; k < 100; ++k) m->eval(p, x, out);
-                std::printf("  (one evaluation %.3f ms)\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 10);
-            }
-            if (std::getenv("VELMORA_BENCH_CPU")) std::printf("  (cpu of the last fit %.2f ms)\n", cpu * 1e3);
-            if (std::getenv("VELMORA_BENCH_NOPY")) {
-                std::printf("%9ld %10.2f ms\n", n, best * 1e3);
-                continue;
-            }
-            QProcess py;
-            py.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"), QString::fromLatin1(kPython), sum ? QStringLiteral("sum") : QStringLiteral("line"),
-                      QString::number(n), method});
-            py.waitForFinished(-1);
-            const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (out.size() < 5) {
-                std::printf("%9ld python failed: %s\n", n, py.readAllStandardError().constData());
-                continue;
-            }
-            const double pyTime = out[0].toDouble();
-            const double diff = std::abs(r.params.value(QStringLiteral("g1_center")) / out[1].toDouble() - 1);
-            std::printf("%9ld %10.2f ms %10.2f ms %7.1fx %13.2e %4ld/%-4s %11.1f %11.1f\n", n, best * 1e3, pyTime * 1e3,
-                        pyTime / best, diff, r.nfev, qPrintable(out[3]), peakMiB(), out[4].trimmed().toDouble());
+            if (!ratios.empty())
+                std::printf("%9ld paired ratio best %.1fx, median %.1fx; with evaluations free at most %.1fx (median)\n",
+                            n, *std::max_element(ratios.begin(), ratios.end()), median(ratios), median(bounds));
         }
     }
     return 0;

@@ -1,11 +1,17 @@
 // The event extraction road against the bare engine (QT_QPA_PLATFORM=offscreen):
-//   bench_extraction [samples]
-// A float32 recording (1 pA noise, slow drift, a falling event every 10^4 samples) is a
-// Data item of the main window with its sampled-signal window open. Timed from the
-// accepted dialog (runsignalExtraction with the dialog's record, whole trace) until
-// the Table item is in the project, against SignalExtraction::runanalysis on the same
-// samples as doubles with the same record; best of three each. The result's fitted
-// traces are made when first read: that is timed apart, after the road.
+//   bench_extraction [samples] [rounds] [--bare]
+// A float32 recording (1 pA noise, slow drift, a falling event every 10^4 samples,
+// 5·10^7 samples unless given) is a Data item of the main window with its
+// sampled-signal window open. Timed from the accepted dialog (runsignalExtraction with
+// the dialog's record, whole trace) until the Table item is in the project, against
+// SignalExtraction::runanalysis on the same samples as doubles with the same record.
+// The pre-processing is the dialog's default (wavelets and Savitzky-Golay on), or none
+// with --bare. The two take turns, `rounds` times (3 unless given); each round prints
+// the load, both times and their ratio, and the peak resident size during each run
+// beside the size of the trace (float32). The result's fitted traces are made when
+// first read: that is timed apart, after each road. Fingerprints of the engine's fit
+// trace and result table show that both runs give the same results.
+#include "../benchsupport.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/velmoragui.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
@@ -17,10 +23,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 using namespace velmora;
@@ -52,39 +60,109 @@ double now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Resident sizes of this process in bytes: "VmRSS" now, "VmHWM" its peak since start
+// or since the last resetPeak().
+double statusBytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nan("");
+    const QByteArray k = QByteArray(key) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(k))
+            return line.mid(k.size()).trimmed().split(' ').front().toDouble() * 1024.0;
+    return std::nan("");
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Runs fn and returns the peak resident size during it above the size before it.
+template <class Fn> double peakAbove(Fn &&fn, double *peak)
+{
+    resetPeak();
+    const double before = statusBytes("VmRSS");
+    fn();
+    *peak = statusBytes("VmHWM");
+    return *peak - before;
+}
+
+std::uint64_t fingerprint(const frame::DataFrame &table)
+{
+    bench::Fingerprint f;
+    for (qint64 i = 0; i < table.rows(); ++i)
+        for (qint64 j = 0; j < table.cols(); ++j)
+            f.add(table.iat(i, j).toDouble());
+    return f.value();
+}
+
+std::uint64_t fingerprint(const NdArray &fit)
+{
+    const NdArray d = fit.astype(DType::Float64, false);
+    bench::Fingerprint f;
+    f.add(std::span<const double>(d.data<double>(), d.size()));
+    return f.value();
+}
+
+// The fitted levels (column 2) of fitted traces.
+std::uint64_t fittedColumnFingerprint(const FitData &fit)
+{
+    const NdArray &m = fit.matrix();
+    const std::size_t rows = m.shape()[0], cols = m.shape()[1];
+    const double *d = m.data<double>();
+    bench::Fingerprint f;
+    for (std::size_t i = 0; i < rows; ++i)
+        f.add(d[i * cols + 2]);
+    return f.value();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : 0.5 * (v[h - 1] + v[h]);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::size_t n = argc > 1 ? std::size_t(std::atoll(argv[1])) : 100'000'000;
+    std::vector<QString> args;
+    bool bare = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bare") == 0)
+            bare = true;
+        else
+            args.push_back(QString::fromLocal8Bit(argv[i]));
+    }
+    const std::size_t n = args.size() > 0 ? std::size_t(args[0].toLongLong()) : 50'000'000;
+    const int rounds = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;
     std::size_t planted = 0;
     std::vector<float> samples = plantedTrace(n, &planted);
+    const double traceBytes = double(n) * sizeof(float);
 
-    // The dialog's record: the level values, no pre-processing, the whole trace.
+    // The dialog's record: the level values, the whole trace, the default
+    // pre-processing (or none).
     ParamInput dialog(nullptr, std::nullopt, std::make_pair(100.0, 80.0));
     dialog.radioButton_fulltrace->setChecked(true);
     dialog.doubleSpinBox_fluctuation->setValue(20);
-    dialog.checkBox_wavelets->setChecked(false);
-    dialog.checkBox_issavgolfilter->setChecked(false);
+    if (bare) {
+        dialog.checkBox_wavelets->setChecked(false);
+        dialog.checkBox_issavgolfilter->setChecked(false);
+    }
     const Record parm = dialog.getInput();
-
-    // Bare engine: the same record with the samples as doubles.
-    Record run = parm;
-    run.insert("initialTime", 0.0);
-    run.insert("fs", 100000);
-    run.insert("unit", "pA");
-    run.insert("data", NumArray(samples.begin(), samples.end()));
-    std::vector<double> bare;
-    qint64 engineRows = 0;
-    auto bareRun = [&] {
-        Record copy = run;
-        stepreply::SignalExtraction engine(copy);
-        const double t0 = now();
-        const stepreply::AnalysisResult result = engine.runanalysis();
-        bare.push_back(now() - t0);
-        engineRows = result.result.rows();
-    };
+    const Record prep = parm.at("prepareParm").toRecord();
+    std::printf("%zu samples (trace %.0f MB as float32), %zu events planted; pre-processing: wavelets %s, "
+                "low-pass %s, Savitzky-Golay %s (window %lld, order %lld)\n",
+                n, traceBytes / 1e6, planted, prep.at("waveletChecked").toBool() ? "on" : "off",
+                prep.at("filterChecked").toBool() ? "on" : "off",
+                prep.at("savgolfilterchecked").toBool() ? "on" : "off", (long long)prep.at("window_length").toInt(),
+                (long long)prep.at("polyorder").toInt());
 
     Velmora w;
     w.endProgram = [](int) {};
@@ -109,22 +187,77 @@ int main(int argc, char **argv)
     settle.start();
     while (v->tracePending() && settle.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::printf("process with the recording and its window: %.0f MB resident\n", statusBytes("VmRSS") / 1e6);
 
-    std::vector<double> road;
-    qint64 roadRows = 0;
-    // The two take turns, so that both meet the machine and the memory of the process
-    // (the results the road keeps in the project) alike.
-    for (int r = 0; r < 3; ++r) {
-        bareRun();
-        const int before = int(w.vlmmodel->project.at("Folder1").Table.size());
-        const double t0 = now();
-        v->runsignalExtraction(true, parm);
-        while (int(w.vlmmodel->project.at("Folder1").Table.size()) == before)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        road.push_back(now() - t0);
+    std::vector<double> bareTimes, roadTimes, ratios, bareExtra, roadExtra, roadPeak, reads;
+    std::uint64_t bareFit = 0, bareTable = 0;
+    bool same = true;
+    qint64 engineRows = 0, roadRows = 0;
+    // The two take turns, so that both meet the machine alike; the road's result is
+    // dropped after each round, so every round starts from the same process.
+    for (int r = 0; r < rounds; ++r) {
+        const double load = bench::loadAverage();
+        double bareTime = 0.0, peak = 0.0;
+        {
+            // Bare engine: the same record with the samples as doubles, made before the
+            // clock starts.
+            Record run = parm;
+            run.insert("initialTime", 0.0);
+            run.insert("fs", 100000);
+            run.insert("unit", "pA");
+            run.insert("data", ownSamples(channel));
+            bareExtra.push_back(peakAbove(
+                [&] {
+                    stepreply::SignalExtraction engine(run);
+                    const double t0 = now();
+                    const stepreply::AnalysisResult result = engine.runanalysis();
+                    bareTime = now() - t0;
+                    engineRows = result.result.rows();
+                    const std::uint64_t fit = fingerprint(*result.fitdata), table = fingerprint(result.result);
+                    if (r == 0) {
+                        bareFit = fit;
+                        bareTable = table;
+                    }
+                    same = same && fit == bareFit && table == bareTable;
+                },
+                &peak));
+        }
+        double roadTime = 0.0;
+        roadExtra.push_back(peakAbove(
+            [&] {
+                const int before = int(w.vlmmodel->project.at("Folder1").Table.size());
+                const double t0 = now();
+                v->runsignalExtraction(true, parm);
+                while (int(w.vlmmodel->project.at("Folder1").Table.size()) == before)
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                roadTime = now() - t0;
+            },
+            &peak));
+        roadPeak.push_back(peak);
         const auto &tables = w.vlmmodel->project.at("Folder1").Table;
-        roadRows = tables.at(tables.keys().back())->at("result").rowcount();
+        const QString name = tables.keys().back();
+        const VlmArray &sheet = tables.at(name)->at("result");
+        roadRows = sheet.rowcount();
+        same = same && fingerprint(sheet.data()) == bareTable;
+        // The fitted traces, made by their first reader (the viewer, a merge): that
+        // cost, once per result, apart from the road.
+        if (sheet.fitdata.isMatrix() && !sheet.fitdata.isMade()) {
+            const double t0 = now();
+            sheet.fitdata.make();
+            reads.push_back(now() - t0);
+        }
+        if (sheet.fitdata.isMatrix())
+            same = same && fittedColumnFingerprint(sheet.fitdata) == bareFit;
+        w.vlmmodel->dropitemwithname("Folder1", "Table", name);
         QApplication::processEvents();
+
+        bareTimes.push_back(bareTime);
+        roadTimes.push_back(roadTime);
+        ratios.push_back(roadTime / bareTime);
+        std::printf("round %d, load %.1f: engine %.3f s (peak +%.2f× the trace), OK to Table item %.3f s "
+                    "(peak +%.2f× the trace, process %.2f×), ratio %.2f\n",
+                    r + 1, load, bareTime, bareExtra.back() / traceBytes, roadTime, roadExtra.back() / traceBytes,
+                    peak / traceBytes, ratios.back());
     }
     // Of the road, the window's own copy of the samples as doubles, which the bare
     // engine is handed ready.
@@ -134,24 +267,23 @@ int main(int argc, char **argv)
         const std::vector<double> own = ownSamples(channel);
         copies.push_back(now() - t0);
     }
-    // The fitted traces are made by their first reader (the viewer, a merge): that
-    // cost, once per result, apart from the road.
-    std::vector<double> firstRead;
-    for (const auto &[name, book] : w.vlmmodel->project.at("Folder1").Table) {
-        const FitData &fit = book->at("result").fitdata;
-        if (!fit.isMatrix() || fit.isMade())
-            continue;
-        const double t0 = now();
-        fit.make();
-        firstRead.push_back(now() - t0);
-    }
-    const double b = *std::min_element(bare.begin(), bare.end()), o = *std::min_element(road.begin(), road.end());
-    std::printf("%zu samples, %zu events planted; engine found %lld, the window's table holds %lld\n", n, planted,
-                (long long)engineRows, (long long)roadRows);
-    std::printf("bare engine: best %.3f s; OK to Table item: best %.3f s; ratio %.2f (target <= 1.3)\n", b, o, o / b);
+    std::printf("engine found %lld rows, the window's table holds %lld; fit trace %016llx, table %016llx, "
+                "road %s\n",
+                (long long)engineRows, (long long)roadRows, (unsigned long long)bareFit, (unsigned long long)bareTable,
+                same ? "the same" : "DIFFERENT");
+    std::printf("bare engine: best %.3f s; OK to Table item: best %.3f s; paired ratio best %.2f, median %.2f "
+                "(target <= 1.3)\n",
+                *std::min_element(bareTimes.begin(), bareTimes.end()),
+                *std::min_element(roadTimes.begin(), roadTimes.end()),
+                *std::min_element(ratios.begin(), ratios.end()), median(ratios));
+    std::printf("peak resident during the road: +%.2f× the trace above the process before it (least), "
+                "the process %.2f× the trace (least; target <= 3); the engine alone +%.2f×\n",
+                *std::min_element(roadExtra.begin(), roadExtra.end()) / traceBytes,
+                *std::min_element(roadPeak.begin(), roadPeak.end()) / traceBytes,
+                *std::min_element(bareExtra.begin(), bareExtra.end()) / traceBytes);
     std::printf("of the road, the copy of the samples: best %.3f s\n", *std::min_element(copies.begin(), copies.end()));
-    if (!firstRead.empty())
+    if (!reads.empty())
         std::printf("first read of a result's fitted traces: best %.3f s\n",
-                    *std::min_element(firstRead.begin(), firstRead.end()));
-    return 0;
+                    *std::min_element(reads.begin(), reads.end()));
+    return same ? 0 : 2;
 }

@@ -451,3 +451,48 @@ TEST(CurveMethods, RefusalsSayWhy)
         }
     }
 }
+
+// Long data: the trust-region fit factors the Jacobian in blocks of rows side by side
+// and keeps that storage from one iteration to the next. Fits of two lengths taken in
+// turn reach the parameters the data were made with, as the MINPACK fit does, and a fit
+// repeated after another of a different length keeps its bits.
+TEST(CurveMethods, LongDataFitsKeepTheirResults)
+{
+    ModelArgs a;
+    a.prefix = QStringLiteral("g1_");
+    const ModelPtr g1 = modelFactory(QStringLiteral("Gaussian"))(a);
+    a.prefix = QStringLiteral("g2_");
+    const ModelPtr m = g1 + modelFactory(QStringLiteral("Gaussian"))(a);
+    const std::vector<std::pair<const char *, double>> truth{{"g1_amplitude", 3.0}, {"g1_center", 0.5}, {"g1_sigma", 0.8},
+                                                             {"g2_amplitude", 1.0}, {"g2_center", -2.0}, {"g2_sigma", 0.4}};
+    Parameters made = m->make_params();
+    for (const auto &[name, v] : truth) made[QString::fromLatin1(name)].setValue(v);
+    made.update_constraints();
+    auto fitOf = [&](size_t n, const char *method) {
+        const std::vector<double> x = linspace(-5, 5, n);
+        const std::vector<double> y = m->eval(made, x);
+        Parameters p = m->make_params();
+        const double start[] = {2.5, 0.3, 1.0, 0.8, -1.8, 0.5};
+        for (size_t k = 0; k < truth.size(); ++k) p[QString::fromLatin1(truth[k].first)].setValue(start[k]);
+        p.update_constraints();
+        FitOptions o;
+        o.method = QString::fromLatin1(method);
+        o.max_nfev = 2000;
+        return fit(m, y, p, x, o);
+    };
+    const ModelResult first = fitOf(140001, "least_squares");
+    const ModelResult other = fitOf(200003, "least_squares");
+    const ModelResult again = fitOf(140001, "least_squares");
+    const ModelResult minpack = fitOf(140001, "leastsq");
+    for (const ModelResult *r : {&first, &other, &minpack}) {
+        ASSERT_TRUE(r->success) << r->message.toStdString();
+        for (const auto &[name, v] : truth)
+            EXPECT_NEAR(r->params.value(QString::fromLatin1(name)), v, 1e-7 * std::abs(v)) << name;
+    }
+    EXPECT_EQ(again.nfev, first.nfev);
+    for (const auto &[name, v] : truth) {
+        EXPECT_EQ(again.params.value(QString::fromLatin1(name)), first.params.value(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(*again.params[QString::fromLatin1(name)].stderror, *first.params[QString::fromLatin1(name)].stderror)
+            << name;
+    }
+}

@@ -1,11 +1,17 @@
 #include "velmora/widget/daravevevidazod/predenoise.h"
 
 #include "core/errors.h"
+#include "dsp/iir.h"
+#include "dsp/lfilter.h"
+#include "dsp/savgol.h"
+#include "dsp/wavelets.h"
 #include "preprocess_reference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 using namespace velmora;
 using namespace velmora::stepreply;
@@ -107,4 +113,108 @@ TEST(Predenoise, RefusesBadRecordsAndSettings)
     // fs beside the record (as the IDMS analysis passes it) must not be in it too.
     const Value fs(10000);
     EXPECT_THROW(PrepareOptions::fromRecord(record(false, false, false), &fs), TypeError);
+}
+
+namespace {
+
+// The stages as whole-trace transforms, to which the block-wise stages must be equal
+// bit for bit.
+std::vector<double> wholeWavelet(const std::vector<double> &x)
+{
+    const dsp::Wavelet &w = dsp::wavelet("db4");
+    auto coeffs = dsp::wavedec(x, w, dsp::ExtensionMode::Symmetric);
+    for (std::size_t k = coeffs.size() - 2; k < coeffs.size(); ++k)
+        for (double &v : coeffs[k])
+            v *= 0.0;
+    return dsp::waverec(coeffs, w, dsp::ExtensionMode::Symmetric);
+}
+
+std::vector<double> wholeLowpass(const std::vector<double> &x)
+{
+    dsp::IirDesign d;
+    d.order = 5;
+    d.wn = {1000.0 / 5000.0};
+    d.btype = dsp::BandType::Lowpass;
+    d.kind = dsp::FilterKind::Butter;
+    return dsp::lfilter(dsp::iirfilter_ba(d), x);
+}
+
+// A noisy trace with steps, long enough for many blocks.
+std::vector<double> noisyTrace(std::size_t n)
+{
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = 100.0 + 3.0 * std::sin(0.37 * double(i * i % 1013)) + ((i / 700) % 3 == 1 ? -40.0 : 0.0);
+    return x;
+}
+
+// Equal bit for bit, a NaN equal to any NaN.
+void expectSameBits(const std::vector<double> &got, const std::vector<double> &want, const std::string &what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    std::size_t differ = 0, first = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const bool same = std::isnan(got[i]) ? std::isnan(want[i]) : std::memcmp(&got[i], &want[i], 8) == 0;
+        if (!same && differ++ == 0)
+            first = i;
+    }
+    EXPECT_EQ(differ, 0u) << what << ": first at " << first << " (" << got[first] << " vs " << want[first] << ")";
+}
+
+// Restores a block size when a test ends.
+struct BlockSizes {
+    std::size_t wavelet, filter;
+    BlockSizes(std::size_t w, std::size_t f)
+        : wavelet(stepreply::detail::setWaveletBlock(w)), filter(stepreply::detail::setFilterBlock(f)) {}
+    ~BlockSizes()
+    {
+        stepreply::detail::setWaveletBlock(wavelet);
+        stepreply::detail::setFilterBlock(filter);
+    }
+};
+
+} // namespace
+
+TEST(Predenoise, BlocksGiveTheWholeTraceValues)
+{
+    // Lengths of both parities, with and without the level-1 reconstruction one longer
+    // than the approximation it replaces, from the shortest with three levels up.
+    const std::size_t lengths[] = {56, 57, 63, 200, 1001, 4096, 10007, 30001};
+    const std::size_t waveletBlocks[] = {1, 3, 64, 16384};
+    for (std::size_t n : lengths) {
+        const std::vector<double> x = noisyTrace(n);
+        const std::vector<double> want = wholeWavelet(x);
+        for (std::size_t b : waveletBlocks) {
+            const BlockSizes sizes(b, 65536);
+            expectSameBits(wavelet_denoising(x), want, "wavelet, n " + std::to_string(n) + ", block " + std::to_string(b));
+        }
+    }
+    // The filters in place, blocks of several sizes against the window (odd and even
+    // windows, a trace that ends in a short last block).
+    const std::vector<double> x = noisyTrace(20011);
+    Record r = record(false, true, true);
+    for (const auto &[window, order] : {std::pair{11, 3}, {10, 2}, {21, 3}, {5, 0}}) {
+        r.insert("window_length", window);
+        r.insert("polyorder", order);
+        const std::vector<double> want =
+            dsp::savgol_filter(wholeLowpass(x), window, order, 0, 1.0, dsp::SavgolMode::Interp);
+        for (std::size_t b : {std::size_t(7), std::size_t(50), std::size_t(997)}) {
+            const BlockSizes sizes(16384, b);
+            expectSameBits(predenoise(x, r), want, "filters, window " + std::to_string(window) + ", block " + std::to_string(b));
+        }
+    }
+    // All three stages, and a sample that is not finite, which the wavelet stage
+    // spreads over the whole trace.
+    std::vector<double> bad = noisyTrace(5003);
+    bad[2500] = std::nan("");
+    r.insert("waveletChecked", true);
+    r.insert("window_length", 11);
+    r.insert("polyorder", 3);
+    for (const std::vector<double> &t : {noisyTrace(5003), bad}) {
+        std::vector<double> wave = wholeWavelet(t);
+        wave.resize(t.size());
+        const std::vector<double> want = dsp::savgol_filter(wholeLowpass(wave), 11, 3, 0, 1.0, dsp::SavgolMode::Interp);
+        const BlockSizes sizes(5, 64);
+        expectSameBits(predenoise(t, r), want, std::isnan(t[2500]) ? "all stages, NaN" : "all stages");
+    }
 }

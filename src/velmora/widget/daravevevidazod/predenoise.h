@@ -6,7 +6,10 @@
 // wavelet denoising (db4, the two finest detail levels removed), a fifth-order
 // Butterworth low-pass (one forward pass from rest, cut-off chosen by name from
 // cutofffreq()), and Savitzky-Golay smoothing. The caller's trace is never changed;
-// the result is a new array of the trace's length. Errors: TypeError for a record
+// the result is a new array of the trace's length, the only one of that length the
+// stages make: the wavelet stage makes the two finest levels and undoes them block by
+// block, and the filters work on that array in place, block by block. Every value is
+// the one the whole-trace transforms give. Errors: TypeError for a record
 // that lacks an entry, holds an unknown one or gives a low-pass parameter that is not
 // an integer; KeyError for a cut-off name the table lacks; ValueError from the filters
 // (a cut-off at or above half the sampling rate, a Savitzky-Golay window longer than
@@ -51,7 +54,8 @@ std::vector<double> predenoise(std::span<const double> data, const PrepareOption
 
 // The wavelet stage alone: PyWavelets' wavedec/waverec with "db4", symmetric
 // extension and the deepest level, the last two coefficient arrays multiplied by 0.
-// May be one sample longer than data (odd lengths of at least 14 samples).
+// May be one sample longer than data (odd lengths of at least 14 samples). Beside the
+// result it holds about half the trace's length at a time.
 std::vector<double> wavelet_denoising(std::span<const double> data);
 
 // The low-pass stage alone: Butterworth of degree order at cutoff / (fs / 2), one
@@ -63,5 +67,13 @@ std::vector<double> butter_lowpass_filter(std::span<const double> data, qint64 c
 
 // A copy of a long trace, made on the worker threads.
 std::vector<double> copyTrace(std::span<const double> data);
+
+namespace detail {
+// For tests: the output pairs of one block of the wavelet stage (16384) and the
+// samples of one block of the filters (65536); each returns the size it replaces.
+// Not to be changed while a run goes on.
+std::size_t setWaveletBlock(std::size_t pairs);
+std::size_t setFilterBlock(std::size_t samples);
+} // namespace detail
 
 } // namespace velmora::stepreply

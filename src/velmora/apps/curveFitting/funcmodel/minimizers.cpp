@@ -313,7 +313,7 @@ std::pair<double, double> intersectTrustRegion(const Vec &x, const Vec &s, doubl
     return t1 < t2 ? std::pair{t1, t2} : std::pair{t2, t1};
 }
 
-double evaluateQuadratic(const Mat &J, const Vec &g, const Vec &s, const Vec *diag)
+double evaluateQuadratic(const Eigen::Ref<const Mat> &J, const Vec &g, const Vec &s, const Vec *diag)
 {
     const Vec Js = J * s;
     double q = Js.dot(Js);
@@ -325,7 +325,7 @@ struct Quadratic1d {
     double a, b, c;
 };
 
-Quadratic1d buildQuadratic1d(const Mat &J, const Vec &g, const Vec &s, const Vec *diag, const Vec *s0)
+Quadratic1d buildQuadratic1d(const Eigen::Ref<const Mat> &J, const Vec &g, const Vec &s, const Vec *diag, const Vec *s0)
 {
     const Vec v = J * s;
     double a = v.dot(v);
@@ -370,19 +370,41 @@ struct TrSvd {
     Mat V;
 };
 
+// The factorisations of thinSvd with their storage, kept by a fit from one iteration
+// to the next so that long data do not map fresh pages for them every time.
+struct QrWorkspace {
+    Eigen::HouseholderQR<Mat> qr;
+    Vec q;
+    // Made for this many rows on the calling thread, so that the threads factoring the
+    // blocks do not allocate (memory freed on another thread than the one that took it
+    // stays with that thread's heap).
+    void prepare(Eigen::Index rows, Eigen::Index cols)
+    {
+        if (q.size() == rows && qr.hCoeffs().size() == std::min(rows, cols)) return;
+        qr = Eigen::HouseholderQR<Mat>(rows, cols);
+        q.resize(rows);
+    }
+};
+struct SvdWorkspace {
+    QrWorkspace whole;
+    std::vector<QrWorkspace> parts;
+};
+
 // numpy.linalg.svd(A, full_matrices=False) applied to f: s, V and Uᵀf, through a QR of
 // A (A = QR, R = U_r S Vᵀ, so Uᵀf = U_rᵀ Qᵀf). Tall matrices are factored in blocks of
 // rows side by side and their triangles factored once more.
-TrSvd thinSvd(const Mat &A, const Vec &f)
+TrSvd thinSvd(const Mat &A, const Vec &f, SvdWorkspace &ws)
 {
     const Eigen::Index n = A.cols(), m = A.rows();
-    auto factor = [n](const auto &block, const auto &rhs, Mat &R, Vec &qtf) {
-        Eigen::HouseholderQR<Mat> qr(block);
+    auto factor = [n](const auto &block, const auto &rhs, Mat &R, Vec &qtf, QrWorkspace &work) {
+        Eigen::HouseholderQR<Mat> &qr = work.qr;
+        qr.compute(block);
         const Mat &h = qr.matrixQR();
         R = h.topRows(n).template triangularView<Eigen::Upper>();
         // Qᵀ rhs, one reflector at a time (the reflector k is 1 at row k, then the
         // column below the diagonal).
-        Vec q = rhs;
+        Vec &q = work.q;
+        q = rhs;
         const Eigen::Index rows = h.rows();
         for (Eigen::Index k = 0; k < std::min(n, rows); ++k) {
             const Eigen::Index len = rows - k - 1;
@@ -397,17 +419,20 @@ TrSvd thinSvd(const Mat &A, const Vec &f)
     Vec qtf;
     constexpr Eigen::Index kBlock = Eigen::Index(1) << 15;
     if (m < 4 * kBlock || n == 0) {
-        factor(A, f, R, qtf);
+        factor(A, f, R, qtf, ws.whole);
     } else {
         const Eigen::Index parts = std::min<Eigen::Index>(16, m / kBlock);
         std::vector<Mat> Rs(static_cast<size_t>(parts));
         std::vector<Vec> qs(static_cast<size_t>(parts));
         std::vector<int> idx(static_cast<size_t>(parts));
         std::iota(idx.begin(), idx.end(), 0);
+        ws.parts.resize(static_cast<size_t>(parts));
         const Eigen::Index step = (m + parts - 1) / parts;
+        for (Eigen::Index c = 0; c < parts; ++c)
+            ws.parts[size_t(c)].prepare(std::min(m, c * step + step) - c * step, n);
         QtConcurrent::blockingMap(idx, [&](int c) {
             const Eigen::Index b = c * step, len = std::min(m, b + step) - b;
-            factor(A.middleRows(b, len), f.segment(b, len), Rs[size_t(c)], qs[size_t(c)]);
+            factor(A.middleRows(b, len), f.segment(b, len), Rs[size_t(c)], qs[size_t(c)], ws.parts[size_t(c)]);
         });
         Mat stacked(parts * n, n);
         Vec sf(parts * n);
@@ -415,7 +440,8 @@ TrSvd thinSvd(const Mat &A, const Vec &f)
             stacked.middleRows(c * n, n) = Rs[size_t(c)];
             sf.segment(c * n, n) = qs[size_t(c)];
         }
-        factor(stacked, sf, R, qtf);
+        QrWorkspace last;
+        factor(stacked, sf, R, qtf, last);
     }
     Eigen::JacobiSVD<Mat> svd(R, Eigen::ComputeFullU | Eigen::ComputeFullV);
     TrSvd out;
@@ -571,7 +597,7 @@ struct TrfResult {
 };
 
 // Select the best step according to the Trust Region Reflective algorithm.
-std::pair<Vec, double> selectStep(const Vec &x, const Mat &J_h, const Vec &diag_h, const Vec &g_h, Vec p, Vec p_h,
+std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h, const Vec &diag_h, const Vec &g_h, Vec p, Vec p_h,
                                   const Vec &d, double Delta, const Bounds &b, double theta, Vec &stepH)
 {
     if (inBounds(x + p, b)) {
@@ -664,32 +690,34 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
     if (Delta == 0) Delta = 1.0;
     double alpha = 0.0;
     int status = -1;
-    Vec xNew, fNew;   // kept between iterations, so long data are not allocated anew
+    // Kept between iterations, so long data are not allocated anew.
+    Vec xNew, fNew;
+    Mat Jaug;   // the scaled Jacobian on top of the diagonal rows
+    Vec faug;
+    SvdWorkspace ws;
     while (true) {
         scaling();
         const double gNorm = b.any ? g.cwiseProduct(v).lpNorm<Eigen::Infinity>() : g.lpNorm<Eigen::Infinity>();
         if (gNorm < gtol) status = 1;
         if (status != -1 || nfev == maxNfev) break;
         Vec d, diag_h, g_h;
-        Mat scaledJ;
         TrSvd svd;
         if (b.any) {
             d = v.array().sqrt();
             diag_h = g.cwiseProduct(dv);
             g_h = d.cwiseProduct(g);
-            scaledJ = J * d.asDiagonal();
-            Mat Jaug(m + n, n);
-            Jaug.topRows(m) = scaledJ;
+            Jaug.resize(m + n, n);
+            Jaug.topRows(m) = J * d.asDiagonal();
             Jaug.bottomRows(n) = diag_h.array().sqrt().matrix().asDiagonal();
-            Vec faug = Vec::Zero(m + n);
+            faug.setZero(m + n);
             faug.head(m) = f;
-            svd = thinSvd(Jaug, faug);
+            svd = thinSvd(Jaug, faug, ws);
         } else {
             d = Vec::Ones(n);
             g_h = g;
-            svd = thinSvd(J, f);
+            svd = thinSvd(J, f, ws);
         }
-        const Mat &J_h = b.any ? scaledJ : J;
+        const Eigen::Ref<const Mat> J_h = b.any ? Eigen::Ref<const Mat>(Jaug.topRows(m)) : Eigen::Ref<const Mat>(J);
         const double theta = std::max(0.995, 1 - gNorm);
         double actual = -1;
         double costNew = cost;
@@ -735,7 +763,7 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
         }
     }
     if (status == -1) status = 0;
-    return {x, J, nfev, status};
+    return {std::move(x), std::move(J), nfev, status};
 }
 
 } // namespace
@@ -762,8 +790,8 @@ Outcome least_squares(Objective &obj)
         Vec f0;
         pb.fun(x0, f0);
         if (!f0.allFinite()) throw ValueError("Residuals are not finite in the initial point.");
-        const Mat J0 = pb.jac(x0, f0);
-        const TrfResult r = trf(pb, x0, f0, J0, 2 * obj.maxNfev);
+        Mat J0 = pb.jac(x0, f0);
+        const TrfResult r = trf(pb, x0, std::move(f0), std::move(J0), 2 * obj.maxNfev);
         out.x.assign(r.x.data(), r.x.data() + n);
         out.success = r.status > 0;
         out.message = QString::fromLatin1(trfMessage(r.status));
