@@ -61,6 +61,8 @@ class QTreeWidgetItem;
 namespace velmora {
 
 class AboutWidget;
+class ConsoleNamespace;
+class ConsoleWidget;
 
 // ---- window base choice ----
 
@@ -251,7 +253,7 @@ public:
     static QStringList shellCallbackNames();
     // Slots the main window controller must register.
     static QStringList controllerCallbackNames();
-    // Slots of the console dock and log view, which the shell gains with the console.
+    // Slots of the console dock and the test project (registered by the shell too).
     static QStringList consoleCallbackNames();
 
     // ---- fields ----
@@ -321,15 +323,24 @@ public:
     void tableshowEnteritem(const QModelIndex &item);
 
     // ---- log page ----
-    // This run's log file: the newest log file of the log folder that holds the line
-    // this window logged when it was built (several programs may log at once); empty
-    // when there is none. Tests may set logfile.
+    // This run's log file, as the program start named it (logging::logFilePath);
+    // empty when there is none. Tests may set logfile.
     QString logfilePath();
     QString logfile;
     // Reloads the Log page when tabnum is its index (1): the log file's path, then its
     // whole text. Without a log file the page keeps its text; a file that cannot be
     // read leaves the path alone.
     void updatelog(int tabnum);
+
+    // ---- console dock ----
+    // The console in the dock, or null: at most one, made by startipythgon and ended
+    // by closeipython. Its namespace holds the main window's project functions.
+    QPointer<ConsoleWidget> ipythonqt;
+
+    // Runs one user action: an error ends it, is logged at error level and shown
+    // (alertFailure); whether the action ended normally. Nothing a user does ends the
+    // program.
+    bool guard(const QString &action, const std::function<void()> &fn);
 
     // ---- appearance ----
     QString skinstyle() const { return theme.icostyle(); }
@@ -388,7 +399,34 @@ public slots:
     // Starts the background update check (once, from the controller).
     void initchecklog();
 
+    // Console dock. openIPython shows the dock (it starts nothing); startipythgon
+    // opens the console, making it when there is none, and shows the dock;
+    // closeipython ends and removes it, showing the placeholder; restartipython
+    // restarts its interpreter; setipythoncwd asks for the console's working folder
+    // (the program's) and shows it in the path field, also when no console runs.
+    void openIPython();
+    void startipythgon();
+    void closeipython();
+    void restartipython();
+    void setipythoncwd();
+    // Opens the built-in test project (General/modelpath) after asking.
+    void opentestmodel();
+    // Hooks for trying things out; nothing calls them.
+    void testsignal();
+    void test2();
+    void showNPTB();
+
 protected:
+    // What the console dock and the test project need of the controller: the
+    // project functions of the console's namespace (none here), a folder (the empty
+    // text when cancelled), a Yes/No question, opening a project file (nothing here).
+    virtual void consolefunctions(ConsoleNamespace &ns);
+    virtual QString chooseFolder();
+    virtual bool confirm(const QString &title, const QString &text);
+    virtual void openProjectFile(const QString &path);
+    // Shows the message of a failed action (default: a warning box "Alert").
+    virtual void alertFailure(const QString &message);
+
     // The window's close and key events. The defaults hand them to the window class.
     virtual void closeEvent(QCloseEvent *event);
     virtual void keyPressEvent(QKeyEvent *event);
@@ -409,7 +447,6 @@ private:
     QHash<QString, Callback> callbacks_;
     QStringList unresolved_;
     QNetworkAccessManager *nam_ = nullptr;
-    QString logMarker_;   // the line that tells this run's log file
     bool backgroundPending_ = false;
     bool manualPending_ = false;
 };
