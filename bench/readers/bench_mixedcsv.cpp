@@ -8,10 +8,11 @@
 // mostly distinct), about 74 bytes a row. Both readers stay up as processes of their
 // own (this program started with --serve, and python3), so that each one's peak
 // resident size is its own; every round reads the file once on each side, in
-// alternating order, from the page cache. "added" is the peak less the resident size
-// before the first read. Before the timed rounds each side reads the file once more
-// and reports every column's type, number of missing values and a digest of its values
-// (texts joined, numbers as their float64/int64/bool bytes), which must agree. Floats
+// alternating order, from the page cache, and lets the frame go after the clock
+// stops. "added" is the peak less the resident size before the first read. Before the
+// timed rounds, in processes of their own, each side reads the file once and reports
+// every column's type, number of missing values and a digest of its values (texts
+// joined, numbers as their float64/int64/bool bytes), which must agree. Floats
 // are compared with pandas' round-trip parser, which reads them as Python's float()
 // does; its default parser is a unit in the last place off on some values.
 //
@@ -154,9 +155,10 @@ int serve(const QString &path)
     while (std::getline(std::cin, line)) {
         QJsonObject answer;
         if (line == "read") {
-            std::int64_t rows = 0;
-            answer["time"] = bench::secondsOf([&] { rows = tabular::readTextFile(path, options).rows(); });
-            answer["rows"] = qint64(rows);
+            // The frame is let go after the clock stops, as the peer's is.
+            frame::DataFrame df;
+            answer["time"] = bench::secondsOf([&] { df = tabular::readTextFile(path, options); });
+            answer["rows"] = qint64(df.rows());
         } else if (line == "summary") {
             answer["columns"] = summary(tabular::readTextFile(path, options));
         } else if (line == "peak") {
@@ -248,14 +250,24 @@ int main(int argc, char **argv)
     for (std::int64_t rows = 100'000; rows <= maxRows && ok; rows *= 10) {
         const QString path = dir.filePath("mixed.csv");
         const qint64 bytes = writeCsv(path, rows);
+        // The comparison in processes of their own, so that the peaks below are the
+        // timed reads' alone.
         bench::Server ours, peer;
-        if (!ours.start(QCoreApplication::applicationFilePath(), {"--serve", path}) ||
-            !peer.start(QStringLiteral(VELMORA_PYTHON), {"-c", QString::fromUtf8(bench::kPythonServe) + kPandas, path})) {
+        auto startBoth = [&] {
+            if (ours.start(QCoreApplication::applicationFilePath(), {"--serve", path}) &&
+                peer.start(QStringLiteral(VELMORA_PYTHON), {"-c", QString::fromUtf8(bench::kPythonServe) + kPandas, path}))
+                return true;
             std::printf("a reader did not start\n");
+            return false;
+        };
+        if (!startBoth())
             return 2;
-        }
         const QJsonArray a = ours.ask("summary").value("columns").toArray();
         const QJsonArray b = peer.ask("summary").value("columns").toArray();
+        ours.stop();
+        peer.stop();
+        if (!startBoth())
+            return 2;
         const bool same = !a.isEmpty() && a == b;
         ok = ok && same;
         std::printf("\n%lld rows, %.1f MB; types, missing counts and values the same as pandas': %s\n",
