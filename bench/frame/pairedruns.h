@@ -7,6 +7,8 @@
 // round gives one ratio (peer time / our time), measured under the same load; the
 // summary keeps the best and the median of those ratios, the best and median times of
 // either side, and the range of the load average over the rounds.
+#include "../benchsupport.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
@@ -22,14 +24,6 @@
 #include <vector>
 
 namespace velmora::bench {
-
-// The one-minute load average of the machine.
-inline double loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    return f.readAll().split(' ').value(0).toDouble();
-}
 
 inline double medianOf(std::vector<double> v)
 {
