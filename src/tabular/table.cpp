@@ -848,11 +848,14 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
                 anyNa = anyNa || st.anyNa;
             }
             boolColumn[j] = bools && !anyNa;
-            if (boolColumn[j])
-                flags[j].resize(nrows);
-            else
-                cells[j].resize(nrows);
         }
+        // The columns sized side by side, each on a thread of its own.
+        runThreads(ncols, [&](size_t j) {
+            if (texts[j] && boolColumn[j])
+                flags[j].resize(nrows);
+            else if (texts[j])
+                cells[j].resize(nrows);
+        });
         std::vector<std::vector<TextPool>> pools(d.ranges.size(), std::vector<TextPool>(ncols));
         forEachCell(tt, d, ncols, texts, [&](size_t k, size_t row, size_t j, std::string_view v) {
             if (boolColumn[j])
