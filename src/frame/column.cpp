@@ -248,7 +248,7 @@ namespace {
 }
 
 // IndexError unless every position lies in [lowest, n).
-void checkPositions(const std::vector<std::int64_t> &pos, std::int64_t n, std::int64_t lowest)
+void checkPositions(std::span<const std::int64_t> pos, std::int64_t n, std::int64_t lowest)
 {
     const auto [lo, hi] = detail::extremes(pos);
     if (!pos.empty() && (lo < lowest || hi >= n)) outOfBounds(lo < lowest ? lo : hi, n);
@@ -386,7 +386,7 @@ template <class V> auto copiedVector(const V &v)
 }
 
 // out[i] = v[pos[i]], or `fill` where pos[i] < 0 (when withFill).
-template <class V> auto gathered(const V &v, const std::vector<std::int64_t> &pos, bool withFill, const typename V::value_type &fill)
+template <class V> auto gathered(const V &v, std::span<const std::int64_t> pos, bool withFill, const typename V::value_type &fill)
 {
     using T = typename V::value_type;
     const T *src = v.data();
@@ -437,7 +437,7 @@ Column::~Column()
 
 ColumnPtr Column::copy() const { return std::make_shared<Column>(copiedStorage(data_), dtype_); }
 
-ColumnPtr Column::take(const std::vector<std::int64_t> &pos) const
+ColumnPtr Column::take(std::span<const std::int64_t> pos) const
 {
     checkPositions(pos, size(), 0);
     return visit([&](const auto &v) -> ColumnPtr {
@@ -452,7 +452,7 @@ ColumnPtr Column::take(const std::vector<std::int64_t> &pos) const
     });
 }
 
-ColumnPtr Column::takeWithFill(const std::vector<std::int64_t> &pos) const
+ColumnPtr Column::takeWithFill(std::span<const std::int64_t> pos) const
 {
     const auto [lo, hi] = detail::extremes(pos);
     if (!pos.empty() && (lo < -1 || hi >= size())) outOfBounds(lo < -1 ? lo : hi, size());

@@ -107,10 +107,12 @@ public:
 
     ColumnPtr copy() const;
     // Rows at the given positions (each 0 <= p < size(), else IndexError).
-    ColumnPtr take(const std::vector<std::int64_t> &positions) const;
+    ColumnPtr take(std::span<const std::int64_t> positions) const;
+    ColumnPtr take(const std::vector<std::int64_t> &positions) const { return take(std::span(positions)); }
     // As take, -1 giving a missing value; int64 becomes float64 and bool object when a
     // missing value is needed (as pandas' reindex does).
-    ColumnPtr takeWithFill(const std::vector<std::int64_t> &positions) const;
+    ColumnPtr takeWithFill(std::span<const std::int64_t> positions) const;
+    ColumnPtr takeWithFill(const std::vector<std::int64_t> &positions) const { return takeWithFill(std::span(positions)); }
     ColumnPtr filter(std::span<const std::uint8_t> keep) const;
     ColumnPtr slice(std::int64_t start, std::int64_t count) const;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <numeric>
 #include <span>
@@ -21,13 +22,13 @@ using u64 = std::uint64_t;
 // Codes of one key column: code per row (-1 missing) and the distinct values in code
 // order.
 struct KeyCodes {
-    std::vector<std::int32_t> codes;
+    Array<std::int32_t> codes;
     ColumnPtr uniques;
 };
 
 // Renumbers first-appearance codes so that they follow the order of the distinct
 // values (`order[k]` is the k-th distinct value in sorted order).
-void renumber(std::vector<std::int32_t> &codes, const std::vector<std::int64_t> &order)
+void renumber(Array<std::int32_t> &codes, const std::vector<std::int64_t> &order)
 {
     std::vector<std::int32_t> map(order.size());
     for (size_t k = 0; k < order.size(); ++k) map[size_t(order[k])] = std::int32_t(k);
@@ -48,9 +49,9 @@ KeyCodes intCodes(std::span<const i64> v, bool missingIsNaT, bool sort, DType ty
 {
     const size_t n = v.size();
     KeyCodes out;
-    out.codes.reserve(n);
-    detail::adviseHugePages(out.codes.data(), n * sizeof(std::int32_t));
-    out.codes.assign(n, -1);
+    // Written in full by each path below (the dense ones on their threads, which so
+    // fault the pages in side by side).
+    out.codes = Array<std::int32_t>::unwritten(n);
     i64 lo = std::numeric_limits<i64>::max(), hi = std::numeric_limits<i64>::min();
     {
         const auto chunks = detail::rangeChunks(i64(n), kRowsPerThread, 1);
@@ -85,11 +86,14 @@ KeyCodes intCodes(std::span<const i64> v, bool missingIsNaT, bool sort, DType ty
                 std::int32_t *codes = out.codes.data();
                 for (i64 i = b; i < e; ++i) {
                     const i64 x = v[size_t(i)];
-                    if (missingIsNaT && x == NaT) continue;
+                    if (missingIsNaT && x == NaT) {
+                        codes[i] = -1;
+                        continue;
+                    }
                     const size_t at = size_t(u64(x) - u64(lo));
                     std::atomic_ref<std::int32_t> slot(table[at]);
                     if (slot.load(std::memory_order_relaxed) != 0) slot.store(0, std::memory_order_relaxed);
-                    if (offsets) codes[i] = std::int32_t(at);
+                    codes[i] = offsets ? std::int32_t(at) : 0;
                 }
             });
             std::int32_t next = 0;
@@ -108,7 +112,10 @@ KeyCodes intCodes(std::span<const i64> v, bool missingIsNaT, bool sort, DType ty
                 });
         } else {
             for (size_t i = 0; i < n; ++i) {
-                if (missingIsNaT && v[i] == NaT) continue;
+                if (missingIsNaT && v[i] == NaT) {
+                    out.codes[i] = -1;
+                    continue;
+                }
                 std::int32_t &slot = table[size_t(u64(v[i]) - u64(lo))];
                 if (slot < 0) {
                     slot = std::int32_t(uniq.size());
@@ -118,6 +125,7 @@ KeyCodes intCodes(std::span<const i64> v, bool missingIsNaT, bool sort, DType ty
             }
         }
     } else {
+        std::fill(out.codes.begin(), out.codes.end(), -1);
         std::unordered_map<i64, std::int32_t> seen;
         for (size_t i = 0; i < n; ++i) {
             if (missingIsNaT && v[i] == NaT) continue;
@@ -420,18 +428,44 @@ struct GroupAccumulator {
 };
 
 // Sum, mean and standard deviation of numbers per group (doubles, missing skipped),
-// every group in row order. One thread: the loop runs at the speed memory delivers the
-// codes and values (see docs/frame.md), and putting the values in group order first so
-// that several threads could reduce them moves more bytes than it saves.
+// every group in row order. One thread per column: the loop runs at the speed memory
+// delivers the codes and values, so several columns go side by side (GroupBy::agg),
+// while splitting one column's rows would change the sums' bits and putting the values
+// in group order first moves more bytes than it saves (see docs/frame.md).
 ColumnPtr floatReduction(std::span<const double> v, const Grouping &g, Agg agg)
 {
     const size_t k = size_t(g.ngroups);
-    const bool welford = agg == Agg::Std;
-    std::vector<GroupAccumulator> acc(k);
-    for (size_t i = 0; i < v.size(); ++i)
-        if (g.codes[i] >= 0) acc[size_t(g.codes[i])].add(v[i], welford);
     std::vector<double> out(k);
-    for (size_t j = 0; j < k; ++j) out[j] = acc[j].result(agg);
+    if (agg == Agg::Std) {
+        std::vector<GroupAccumulator> acc(k);
+        for (size_t i = 0; i < v.size(); ++i)
+            if (g.codes[i] >= 0) acc[size_t(g.codes[i])].add(v[i], true);
+        for (size_t j = 0; j < k; ++j) out[j] = acc[j].result(agg);
+        return Column::float64(std::move(out));
+    }
+    // Kahan's sum, as GroupAccumulator::add, with each group's state in 16 bytes.
+    struct Kahan {
+        double sum = 0.0, comp = 0.0;
+    };
+    std::vector<Kahan> acc(k);
+    std::vector<i64> cnt(k, 0);
+    const std::int32_t *__restrict codes = g.codes.data();
+    const double *__restrict x = v.data();
+    Kahan *__restrict a = acc.data();
+    i64 *__restrict c = cnt.data();
+    for (size_t i = 0; i < v.size(); ++i) {
+        const std::int32_t code = codes[i];
+        const double value = x[i];
+        if (code < 0 || std::isnan(value)) continue;
+        Kahan &s = a[code];
+        ++c[code];
+        const double y = value - s.comp;
+        const double t = s.sum + y;
+        s.comp = (t - s.sum) - y;
+        s.sum = t;
+    }
+    for (size_t j = 0; j < k; ++j)
+        out[j] = agg == Agg::Sum ? acc[j].sum : cnt[j] ? acc[j].sum / double(cnt[j]) : std::nan("");
     return Column::float64(std::move(out));
 }
 
@@ -554,11 +588,26 @@ DataFrame GroupBy::agg(Agg agg, const std::vector<Scalar> &columns) const
             if (!isKey) wanted.push_back(label);
         }
     }
+    std::vector<ColumnPtr> sources;
     for (const Scalar &label : wanted) {
         const std::int64_t j = df_.columnPosition(label);
         if (j < 0) throw KeyError(label.repr());
-        out.emplace_back(label, ColumnInput(aggregate(*df_.columnAt(j), grouping_, agg)));
+        sources.push_back(df_.columnAt(j));
     }
+    // The columns side by side; the error raised is the one of the first failing
+    // column, as when they are reduced one after the other.
+    std::vector<ColumnPtr> reduced(sources.size());
+    std::vector<std::exception_ptr> errors(sources.size());
+    detail::forEachColumn(std::int64_t(sources.size()), std::int64_t(grouping_.codes.size()), [&](std::int64_t j) {
+        try {
+            reduced[size_t(j)] = aggregate(*sources[size_t(j)], grouping_, agg);
+        } catch (...) {
+            errors[size_t(j)] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr &e : errors)
+        if (e) std::rethrow_exception(e);
+    for (size_t j = 0; j < wanted.size(); ++j) out.emplace_back(wanted[j], ColumnInput(std::move(reduced[j])));
     return DataFrame::fromColumns(out, Index::range(grouping_.ngroups));
 }
 

@@ -10,7 +10,7 @@ namespace velmora::frame {
 
 struct Grouping {
     // The group of each row; -1 for a row that belongs to no group (a missing key).
-    std::vector<std::int32_t> codes;
+    Array<std::int32_t> codes;
     std::int64_t ngroups = 0;
     // One column per key column: the key value of each group, in group order.
     std::vector<ColumnPtr> keys;
@@ -40,6 +40,7 @@ Grouping factorize(const Column &key, bool sort = true, bool dropna = true);
 //  - Size: the number of rows, missing values included (Python's len); int64;
 //  - Count: the number of values that are not missing; int64.
 // TypeError for a reduction the column's type does not have (the mean of texts, ...).
+// Each group is reduced in row order, so the result never depends on the threads.
 enum class Agg { Sum, Mean, Max, Min, Std, Size, Count };
 ColumnPtr aggregate(const Column &values, const Grouping &grouping, Agg agg);
 // pandas' name of a reduction ("sum", "mean", "max", "min", "std", "size", "count").
@@ -58,7 +59,8 @@ public:
     std::int64_t ngroups() const { return grouping_.ngroups; }
     const std::vector<Scalar> &by() const { return by_; }
     // One row per group: the keys as leading columns, then each named column reduced
-    // (all columns that are not keys when `columns` is empty).
+    // (all columns that are not keys when `columns` is empty). Long columns are reduced
+    // side by side on the pool's threads; a failure is the first column's in order.
     DataFrame agg(Agg agg, const std::vector<Scalar> &columns = {}) const;
 
 private:

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -233,15 +234,19 @@ struct Indexers {
 
 // Join codes of both sides' rows: equal keys share a code, missing keys one code of
 // their own. sort: codes in key order, missing last; otherwise in order of first
-// appearance, left rows first.
+// appearance, left rows first. The left rows' codes come first, then the right rows'.
 struct JoinCodes {
-    std::vector<i64> left, right;
+    Array<std::int32_t> codes;
+    size_t nl = 0;
     i64 count = 0;
+    std::span<const std::int32_t> left() const { return {codes.data(), nl}; }
+    std::span<const std::int32_t> right() const { return {codes.data() + nl, codes.size() - nl}; }
 };
 
 JoinCodes joinCodes(const std::vector<ColumnPtr> &lkeys, const std::vector<ColumnPtr> &rkeys, bool sort)
 {
-    const i64 nl = lkeys.front()->size();
+    JoinCodes out;
+    out.nl = size_t(lkeys.front()->size());
     std::vector<ColumnPtr> perKey;
     for (size_t k = 0; k < lkeys.size(); ++k) {
         // Both sides' values in one column of their common type.
@@ -249,15 +254,20 @@ JoinCodes joinCodes(const std::vector<ColumnPtr> &lkeys, const std::vector<Colum
         const DataFrame both = concat({DataFrame::fromColumns({{label, ColumnInput(lkeys[k])}}),
                                        DataFrame::fromColumns({{label, ColumnInput(rkeys[k])}})},
                                       true);
-        const Grouping g = factorize(std::vector<ColumnPtr>{both.columnAt(0)}, sort, false);
+        Grouping g = factorize(std::vector<ColumnPtr>{both.columnAt(0)}, sort, false);
+        // One key: its codes are the join codes, unless an unsorted join has a missing
+        // key, whose code (the last) must move to its place of first appearance.
+        if (lkeys.size() == 1 && (sort || g.ngroups == 0 || !g.keys.front()->isna(g.ngroups - 1))) {
+            out.codes = std::move(g.codes);
+            out.count = g.ngroups;
+            return out;
+        }
         perKey.push_back(Column::int64(std::vector<i64>(g.codes.begin(), g.codes.end())));
     }
     // The combination of the keys, numbered again (which also puts a missing key of an
     // unsorted join in its place of first appearance).
-    const Grouping all = factorize(perKey, sort, true);
-    JoinCodes out;
-    out.left.assign(all.codes.begin(), all.codes.begin() + std::ptrdiff_t(nl));
-    out.right.assign(all.codes.begin() + std::ptrdiff_t(nl), all.codes.end());
+    Grouping all = factorize(perKey, sort, true);
+    out.codes = std::move(all.codes);
     out.count = all.ngroups;
     return out;
 }
@@ -270,11 +280,11 @@ struct Groups {
     const i64 *begin(i64 g) const { return rows.data() + start[size_t(g)]; }
 };
 
-Groups groupRows(const std::vector<i64> &codes, i64 count)
+Groups groupRows(std::span<const std::int32_t> codes, i64 count)
 {
     Groups g;
     g.start.assign(size_t(count) + 1, 0);
-    for (i64 c : codes) ++g.start[size_t(c) + 1];
+    for (const std::int32_t c : codes) ++g.start[size_t(c) + 1];
     std::partial_sum(g.start.begin(), g.start.end(), g.start.begin());
     g.rows.resize(codes.size());
     std::vector<i64> next(g.start.begin(), g.start.end() - 1);
@@ -294,7 +304,7 @@ void checkSize(u64 rows, i64 cols)
 
 Indexers matchRows(const JoinCodes &codes, MergeHow how, bool sort, i64 resultCols)
 {
-    const Groups L = groupRows(codes.left, codes.count), R = groupRows(codes.right, codes.count);
+    const Groups L = groupRows(codes.left(), codes.count), R = groupRows(codes.right(), codes.count);
     u64 total = 0;
     for (i64 g = 0; g < codes.count; ++g) {
         const u64 lc = u64(L.size(g)), rc = u64(R.size(g));
@@ -317,7 +327,7 @@ Indexers matchRows(const JoinCodes &codes, MergeHow how, bool sort, i64 resultCo
         out.right.push_back(r);
     };
     // Left rows in their order, each with its matches (left joins without sort).
-    auto byRows = [&](const std::vector<i64> &own, const Groups &other, bool ownIsLeft) {
+    auto byRows = [&](std::span<const std::int32_t> own, const Groups &other, bool ownIsLeft) {
         for (size_t i = 0; i < own.size(); ++i) {
             const i64 g = own[i], n = other.size(g);
             if (n == 0) ownIsLeft ? put(i64(i), -1) : put(-1, i64(i));
@@ -325,30 +335,47 @@ Indexers matchRows(const JoinCodes &codes, MergeHow how, bool sort, i64 resultCo
         }
     };
     if (how == MergeHow::Left && !sort) {
-        byRows(codes.left, R, true);
+        byRows(codes.left(), R, true);
         return out;
     }
     if (how == MergeHow::Right && !sort) {
-        byRows(codes.right, L, false);
+        byRows(codes.right(), L, false);
         return out;
     }
+    // Every group's rows from its place in the result on, groups side by side on the
+    // threads.
+    std::vector<i64> at(size_t(codes.count) + 1, 0);
     for (i64 g = 0; g < codes.count; ++g) {
         const i64 lc = L.size(g), rc = R.size(g);
-        const i64 *lb = L.begin(g), *rb = R.begin(g);
-        if (lc && rc) {
-            if (how == MergeHow::Right) {
-                for (i64 b = 0; b < rc; ++b)
-                    for (i64 a = 0; a < lc; ++a) put(lb[a], rb[b]);
-            } else {
-                for (i64 a = 0; a < lc; ++a)
-                    for (i64 b = 0; b < rc; ++b) put(lb[a], rb[b]);
-            }
-        } else if (lc && (how == MergeHow::Left || how == MergeHow::Outer)) {
-            for (i64 a = 0; a < lc; ++a) put(lb[a], -1);
-        } else if (rc && (how == MergeHow::Right || how == MergeHow::Outer)) {
-            for (i64 b = 0; b < rc; ++b) put(-1, rb[b]);
-        }
+        const bool kept = lc && rc ? true : lc ? (how == MergeHow::Left || how == MergeHow::Outer)
+                                               : rc && (how == MergeHow::Right || how == MergeHow::Outer);
+        at[size_t(g) + 1] = at[size_t(g)] + (kept ? std::max<i64>(lc, 1) * std::max<i64>(rc, 1) : 0);
     }
+    out.left.resize(size_t(total));
+    out.right.resize(size_t(total));
+    i64 *outLeft = out.left.data(), *outRight = out.right.data();
+    const i64 perChunk = std::max<i64>(1, codes.count * detail::kPlainRowsPerThread / std::max<i64>(1, i64(total)));
+    detail::forEachChunk(detail::workChunks(codes.count, perChunk), [&](size_t, i64 first, i64 last) {
+        for (i64 g = first; g < last; ++g) {
+            const i64 lc = L.size(g), rc = R.size(g);
+            const i64 *lb = L.begin(g), *rb = R.begin(g);
+            i64 *ol = outLeft + at[size_t(g)], *orr = outRight + at[size_t(g)];
+            if (at[size_t(g) + 1] == at[size_t(g)]) continue;
+            if (lc && rc) {
+                if (how == MergeHow::Right) {
+                    for (i64 b = 0; b < rc; ++b)
+                        for (i64 a = 0; a < lc; ++a) *ol++ = lb[a], *orr++ = rb[b];
+                } else {
+                    for (i64 a = 0; a < lc; ++a)
+                        for (i64 b = 0; b < rc; ++b) *ol++ = lb[a], *orr++ = rb[b];
+                }
+            } else if (lc) {
+                for (i64 a = 0; a < lc; ++a) *ol++ = lb[a], *orr++ = -1;
+            } else {
+                for (i64 b = 0; b < rc; ++b) *ol++ = -1, *orr++ = rb[b];
+            }
+        }
+    });
     return out;
 }
 

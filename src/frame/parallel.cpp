@@ -243,7 +243,7 @@ MaskChunks maskChunks(const std::uint8_t *keep, std::int64_t n, std::int64_t min
     return m;
 }
 
-std::pair<std::int64_t, std::int64_t> extremes(const std::vector<std::int64_t> &positions)
+std::pair<std::int64_t, std::int64_t> extremes(std::span<const std::int64_t> positions)
 {
     const auto chunks = workChunks(std::int64_t(positions.size()), kPlainRowsPerThread * 2);
     std::vector<std::pair<std::int64_t, std::int64_t>> part(

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -152,6 +153,6 @@ template <class V> auto compacted(const V &v, const std::uint8_t *keep, const Ma
 
 // The smallest and largest of the positions (n = 0: the largest int64 and the
 // smallest), over row ranges on several threads.
-std::pair<std::int64_t, std::int64_t> extremes(const std::vector<std::int64_t> &positions);
+std::pair<std::int64_t, std::int64_t> extremes(std::span<const std::int64_t> positions);
 
 } // namespace velmora::frame::detail

@@ -43,6 +43,27 @@ private:
     bool owned_;
 };
 
+// The arrays of several columns one after the other, copied over row ranges of the
+// result on several threads when long (each range written first by its thread).
+template <class Get> auto joinedArrays(const std::vector<ColumnPtr> &parts, size_t n, Get &&get)
+{
+    using A = std::decay_t<decltype(get(*parts.front()))>;
+    using T = typename A::value_type;
+    std::vector<const T *> from;
+    std::vector<size_t> offset{0};
+    for (const ColumnPtr &p : parts) {
+        const A &a = get(*p);
+        from.push_back(a.data());
+        offset.push_back(offset.back() + a.size());
+    }
+    return detail::filledVector<T>(n, [&](T *out, size_t b, size_t e) {
+        for (size_t k = 0; k < from.size(); ++k) {
+            const size_t lo = std::max(b, offset[k]), hi = std::min(e, offset[k + 1]);
+            if (lo < hi) std::copy(from[k] + (lo - offset[k]), from[k] + (hi - offset[k]), out + lo);
+        }
+    });
+}
+
 // The values of several columns one after the other, in the type that holds them all
 // (null entries stand for `rows` missing values of a frame that lacks the column).
 ColumnPtr concatColumns(const std::vector<ColumnPtr> &parts, const std::vector<i64> &rows)
@@ -72,44 +93,15 @@ ColumnPtr concatColumns(const std::vector<ColumnPtr> &parts, const std::vector<i
     const size_t n = size_t(total);
     if (first) return Column::missing(total);   // no frame had the column
     if (same && (common != DType::Category || sameCats)) {
-        std::vector<i64> dummy;
         switch (common) {
-        case DType::Float64: {
-            std::vector<double> v;
-            v.reserve(n);
-            for (const auto &p : parts) v.insert(v.end(), p->f64().begin(), p->f64().end());
-            return Column::float64(std::move(v));
-        }
-        case DType::Float32: {
-            std::vector<float> v;
-            v.reserve(n);
-            for (const auto &p : parts) v.insert(v.end(), p->f32().begin(), p->f32().end());
-            return Column::float32(std::move(v));
-        }
-        case DType::Int64: {
-            std::vector<i64> v;
-            v.reserve(n);
-            for (const auto &p : parts) v.insert(v.end(), p->i64().begin(), p->i64().end());
-            return Column::int64(std::move(v));
-        }
-        case DType::Bool: {
-            std::vector<std::uint8_t> v;
-            v.reserve(n);
-            for (const auto &p : parts) v.insert(v.end(), p->b().begin(), p->b().end());
-            return Column::boolean(std::move(v));
-        }
-        case DType::Datetime: {
-            std::vector<i64> v;
-            v.reserve(n);
-            for (const auto &p : parts) v.insert(v.end(), p->ns().begin(), p->ns().end());
-            return Column::datetime(std::move(v));
-        }
-        case DType::Category: {
-            std::vector<std::int32_t> v;
-            v.reserve(n);
-            for (const auto &p : parts) v.insert(v.end(), p->cat().codes.begin(), p->cat().codes.end());
-            return Column::category(std::move(v), parts.front()->cat().categories);
-        }
+        case DType::Float64: return Column::float64(joinedArrays(parts, n, [](const Column &c) -> const auto & { return c.f64(); }));
+        case DType::Float32: return Column::float32(joinedArrays(parts, n, [](const Column &c) -> const auto & { return c.f32(); }));
+        case DType::Int64: return Column::int64(joinedArrays(parts, n, [](const Column &c) -> const auto & { return c.i64(); }));
+        case DType::Bool: return Column::boolean(joinedArrays(parts, n, [](const Column &c) -> const auto & { return c.b(); }));
+        case DType::Datetime: return Column::datetime(joinedArrays(parts, n, [](const Column &c) -> const auto & { return c.ns(); }));
+        case DType::Category:
+            return Column::category(joinedArrays(parts, n, [](const Column &c) -> const auto & { return c.cat().codes; }),
+                                    parts.front()->cat().categories);
         default: {
             std::vector<Scalar> v;
             v.reserve(n);

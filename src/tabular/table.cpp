@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace velmora::tabular {
 
@@ -262,6 +263,10 @@ RowEnd readRow(const char *t, size_t n, size_t i, const Syntax &s, Field &&field
 // The text of a quoted field: quotes removed, a doubled quote inside standing for one.
 std::string_view unquote(const char *b, const char *e, std::string &buf)
 {
+    // Most quoted fields hold no quote: their text is the bytes between the quotes.
+    const void *next = e - b > 1 ? std::memchr(b + 1, '"', size_t(e - b - 1)) : nullptr;
+    if (next == e - 1)
+        return std::string_view(b + 1, size_t(e - b - 2));
     buf.clear();
     bool in = true;
     for (const char *p = b + 1; p < e; ++p) {
@@ -348,6 +353,42 @@ bool boolText(std::string_view t)
 {
     return t == "True" || t == "TRUE" || t == "true" || t == "False" || t == "FALSE" || t == "false";
 }
+
+bool trueBytes(std::string_view t) { return t == "True" || t == "TRUE" || t == "true"; }
+
+// The texts of one column read by one thread: a text that repeats becomes one shared
+// QString. A column whose texts hardly repeat stops looking them up.
+class TextPool {
+public:
+    QString text(std::string_view v)
+    {
+        if (!pooling_)
+            return QString::fromUtf8(v.data(), qsizetype(v.size()));
+        const auto it = texts_.find(v);
+        if (it != texts_.end()) {
+            ++hits_;
+            return it->second;
+        }
+        QString s = QString::fromUtf8(v.data(), qsizetype(v.size()));
+        if (++misses_ >= kTrial && hits_ < misses_) {
+            pooling_ = false;
+            texts_.clear();
+        } else {
+            texts_.emplace(std::string(v), s);
+        }
+        return s;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
+    static constexpr size_t kTrial = 4096;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
+    size_t hits_ = 0, misses_ = 0;
+    bool pooling_ = true;
+};
 
 // Only digits, signs, points and exponent letters: numbers parsed from the bytes.
 // Anything else (blanks around, "inf", other characters) goes through the texts.
@@ -789,20 +830,15 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
             columns[j] = typedColumn(std::move(cellBits[j]), fresh, d, needsTexts, reparse);
         }
         texts[j] = needsTexts;
+        if (needsTexts)
+            std::vector<double>().swap(cellBits[j]);   // the column is made from its texts
     }
 
-    // Booleans and texts from the cells' texts.
+    // Booleans from the cells' bytes, texts through each thread's pool of them.
     if (std::find(texts.begin(), texts.end(), 1) != texts.end()) {
+        std::vector<std::uint8_t> boolColumn(ncols, 0);
+        std::vector<std::vector<std::uint8_t>> flags(ncols);
         std::vector<std::vector<Scalar>> cells(ncols);
-        for (size_t j = 0; j < ncols; ++j)
-            if (texts[j])
-                cells[j].resize(nrows);
-        forEachCell(tt, d, ncols, texts, [&](size_t, size_t row, size_t j, std::string_view v) {
-            if (naText(v))
-                cells[j][row] = Scalar::nan();
-            else
-                cells[j][row] = Scalar(QString::fromUtf8(v.data(), qsizetype(v.size())));
-        });
         for (size_t j = 0; j < ncols; ++j) {
             if (!texts[j])
                 continue;
@@ -811,14 +847,28 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
                 bools = bools && st.bools;
                 anyNa = anyNa || st.anyNa;
             }
-            if (bools && !anyNa) {
-                std::vector<std::uint8_t> bv(nrows);
-                for (size_t i = 0; i < nrows; ++i)
-                    bv[i] = trueText(cells[j][i].toText());
-                columns[j] = Column::boolean(std::move(bv));
-            } else {
-                columns[j] = Column::object(std::move(cells[j]));
-            }
+            boolColumn[j] = bools && !anyNa;
+        }
+        // The columns sized side by side, each on a thread of its own.
+        runThreads(ncols, [&](size_t j) {
+            if (texts[j] && boolColumn[j])
+                flags[j].resize(nrows);
+            else if (texts[j])
+                cells[j].resize(nrows);
+        });
+        std::vector<std::vector<TextPool>> pools(d.ranges.size(), std::vector<TextPool>(ncols));
+        forEachCell(tt, d, ncols, texts, [&](size_t k, size_t row, size_t j, std::string_view v) {
+            if (boolColumn[j])
+                flags[j][row] = trueBytes(v);
+            else if (naText(v))
+                cells[j][row] = Scalar::nan();
+            else
+                cells[j][row] = Scalar(pools[k][j].text(v));
+        });
+        for (size_t j = 0; j < ncols; ++j) {
+            if (!texts[j])
+                continue;
+            columns[j] = boolColumn[j] ? Column::boolean(std::move(flags[j])) : Column::object(std::move(cells[j]));
         }
     }
 

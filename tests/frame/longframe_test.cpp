@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <random>
 
 using namespace velmora;
@@ -124,6 +125,58 @@ TEST(LongColumns, TakeFilterAndCopyGiveTheRowsAsked)
         EXPECT_TRUE(copied->equals(*c));
         EXPECT_NE(&copied->storage(), &c->storage());
     }
+}
+
+// The permutation a stable comparison sort gives, missing values last in row order.
+std::vector<std::int64_t> comparisonOrder(const Column &c, bool ascending, std::vector<std::int64_t> perm)
+{
+    std::vector<Scalar> cells(static_cast<size_t>(c.size()));
+    for (std::int64_t i = 0; i < c.size(); ++i) cells[size_t(i)] = c.at(i);
+    const auto present = std::stable_partition(perm.begin(), perm.end(), [&](std::int64_t p) { return !cells[size_t(p)].isMissing(); });
+    std::stable_sort(perm.begin(), present, [&](std::int64_t a, std::int64_t b) {
+        const int cmp = cells[size_t(a)].compare(cells[size_t(b)]);
+        return ascending ? cmp < 0 : cmp > 0;
+    });
+    return perm;
+}
+
+TEST(LongColumns, SortsAgreeWithAStableComparisonSort)
+{
+    // Long enough for the digit passes on the threads; keys spread widely, bunched in a
+    // few digits (as normal numbers are), heavily repeated, all alike, and negative.
+    std::mt19937_64 rng(5);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<double> spread(kRows), bunched(kRows);
+    std::vector<std::int64_t> few(kRows), same(kRows, 42), wide(kRows);
+    for (std::int64_t i = 0; i < kRows; ++i) {
+        const std::uint64_t r = rng();
+        spread[size_t(i)] = r % 61 == 0 ? NaN : std::ldexp(double(r % 1000) - 500.0, int(r % 200) - 100);
+        bunched[size_t(i)] = r % 53 == 0 ? NaN : r % 29 == 0 ? -0.0 : normal(rng);
+        few[size_t(i)] = std::int64_t(r % 5) - 2;
+        wide[size_t(i)] = std::int64_t(rng());
+    }
+    std::vector<std::pair<const char *, ColumnPtr>> cases = longColumns();
+    cases.erase(std::remove_if(cases.begin(), cases.end(), [](const auto &c) { return c.second->dtype() == DType::Object; }),
+                cases.end());
+    cases.insert(cases.end(), {{"spread floats", Column::float64(spread)},
+                               {"normal floats", Column::float64(bunched)},
+                               {"five ints", Column::int64(few)},
+                               {"one int", Column::int64(same)},
+                               {"any int", Column::int64(wide)}});
+    std::vector<std::int64_t> identity(kRows), shuffled(kRows);
+    std::iota(identity.begin(), identity.end(), 0);
+    shuffled = identity;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    for (const auto &[name, c] : cases)
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (ascending ? " ascending" : " descending"));
+            EXPECT_EQ(argsortStable(*c, ascending), comparisonOrder(*c, ascending, identity));
+            if (!ascending) continue;
+            // A later pass of a sort by several keys starts from another order.
+            std::vector<std::int64_t> perm = shuffled;
+            stableSortBy(*c, ascending, perm);
+            EXPECT_EQ(perm, comparisonOrder(*c, ascending, shuffled));
+        }
 }
 
 TEST(LongColumns, PositionsOutsideTheColumnAreRefused)

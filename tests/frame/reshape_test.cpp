@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 
 using namespace velmora;
 using namespace velmora::frame;
@@ -136,6 +137,54 @@ TEST(Grouping, ReductionsFollowPandas)
     EXPECT_EQ(aggFromName("amax"), Agg::Max);
     EXPECT_EQ(aggFromName("len"), Agg::Size);
     EXPECT_THROW(aggFromName("median"), ValueError);
+}
+
+TEST(Grouping, LongColumnsReducedSideBySideKeepEveryBit)
+{
+    // Columns long enough to be reduced on several threads at once: every group's sum
+    // and mean is a compensated (Kahan) sum in row order, to the last bit, and the
+    // failure is the one of the first column that cannot be reduced.
+    const std::int64_t n = 400'000;
+    std::mt19937_64 rng(17);
+    std::normal_distribution<double> normal(0.0, 1e6);
+    std::vector<std::int64_t> keys(static_cast<size_t>(n));
+    std::vector<std::vector<double>> values(3, std::vector<double>(static_cast<size_t>(n)));
+    for (size_t i = 0; i < size_t(n); ++i) {
+        keys[i] = std::int64_t(rng() % 37);
+        for (auto &v : values) v[i] = rng() % 101 == 0 ? NaN : normal(rng) * (rng() % 2 ? 1e-9 : 1.0);
+    }
+    const DataFrame df = DataFrame::fromColumns({{"K", ColumnInput(keys)}, {"A", ColumnInput(values[0])},
+                                                 {"B", ColumnInput(values[1])}, {"C", ColumnInput(values[2])},
+                                                 {"S", ColumnInput(Column::full(n, Scalar("s")))},
+                                                 {"T", ColumnInput(Column::datetime(keys))}});
+    for (const Agg agg : {Agg::Sum, Agg::Mean}) {
+        SCOPED_TRACE(aggName(agg));
+        const DataFrame r = GroupBy(df, {"K"}).agg(agg, {"A", "B", "C"});
+        ASSERT_EQ(r.rows(), 37);
+        for (size_t j = 0; j < 3; ++j) {
+            std::vector<double> sum(37, 0.0), comp(37, 0.0);
+            std::vector<std::int64_t> count(37, 0);
+            for (size_t i = 0; i < size_t(n); ++i) {
+                const double x = values[j][i];
+                if (std::isnan(x)) continue;
+                const size_t g = size_t(keys[i]);
+                ++count[g];
+                const double y = x - comp[g], t = sum[g] + y;
+                comp[g] = (t - sum[g]) - y;
+                sum[g] = t;
+            }
+            for (size_t g = 0; g < 37; ++g) {
+                const double want = agg == Agg::Sum ? sum[g] : sum[g] / double(count[g]);
+                ASSERT_EQ(r.columnAt(std::int64_t(j) + 1)->f64()[g], want) << "column " << j << " group " << g;
+            }
+        }
+    }
+    try {
+        GroupBy(df, {"K"}).agg(Agg::Mean, {"A", "S", "B", "T"});
+        ADD_FAILURE() << "no error";
+    } catch (const TypeError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("cannot compute the mean of object values"));
+    }
 }
 
 TEST(ValueCounts, MostFrequentFirstTiesInOrderOfAppearance)

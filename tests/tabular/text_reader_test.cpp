@@ -139,6 +139,23 @@ TEST(TextReader, SameAsFormerReaderOnRandomTexts)
     }
 }
 
+TEST(TextReader, LongTextColumnsSameAsFormerReader)
+{
+    // Thousands of rows: texts that repeat (shared among their cells), texts that first
+    // are all distinct and then repeat, quoted texts with and without quotes inside,
+    // and booleans, some quoted.
+    QString text = "few,distinct,quoted,flag\n";
+    for (int r = 0; r < 12000; ++r) {
+        const QString distinct = r < 6000 ? QStringLiteral("d%1").arg(r) : QStringLiteral("d%1").arg(r % 7);
+        const QString quoted = r % 3 ? QStringLiteral("\"p %1, q\"").arg(r % 50) : QStringLiteral("\"say \"\"%1\"\"\"").arg(r % 4);
+        const QString flag = r % 5 ? (r % 2 ? "True" : "false") : "\"TRUE\"";
+        text += QStringLiteral("t%1,%2,%3,%4\n").arg(r % 13).arg(distinct, quoted, flag);
+    }
+    const std::string expected = former(text, {});
+    for (std::size_t chunk : {std::size_t(4096), std::size_t(1) << 20})
+        EXPECT_EQ(ours(text, {}, chunk), expected) << "shares of " << chunk << " bytes";
+}
+
 TEST(TextReader, FilesDecodedAsBefore)
 {
     const test::TempDir dir;
