@@ -10,6 +10,7 @@ velmora_add_test(test_figureelements
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/editing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/vlmpattern_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/axesparmsetter_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figureelements/editortable_test.cpp
   DEPS velmora_figureelements Qt6::Test)
 
 # The line kinds in a project of the main window.
