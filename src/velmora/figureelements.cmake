@@ -35,3 +35,12 @@ set_target_properties(velmora_figureelements PROPERTIES
   AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui"
   AUTOGEN_BUILD_DIR "${VELMORA_FIGUREELEMENTS_AUTOGEN}")
 target_include_directories(velmora_figureelements PUBLIC "${VELMORA_FIGUREELEMENTS_AUTOGEN}/include")
+
+# The figure options dialog, the figure windows' "Plot Setup", with its form: it hosts
+# the axes editor and the element editors of the table above.
+target_sources(velmora_figureelements PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mplparamediter/paramedit.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mplparamediter/paramedit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/parameditDialog.ui)
+set_property(TARGET velmora_figureelements APPEND PROPERTY AUTOUIC_SEARCH_PATHS
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools)

@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineshadeconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/stemconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 
 #include "core/errors.h"
 #include "core/pyformat.h"
@@ -84,6 +85,9 @@ void ArtistEditorTable::addClass(const QString &editorClass, Maker maker)
 }
 
 namespace {
+// Every program that holds the element editors gives its figure windows the figure options.
+[[maybe_unused]] const bool kFigureOptions = (registerFigureOptions(), true);
+
 ArtistEditorTable &editorTable()
 {
     static ArtistEditorTable table = [] {

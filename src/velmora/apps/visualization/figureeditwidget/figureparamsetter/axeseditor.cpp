@@ -17,7 +17,14 @@
 namespace velmora::figureeditwidget {
 namespace {
 
-QString tra(const char *text) { return QCoreApplication::translate("AxesEditorForm", text); }
+// The shown words of the lists the editor fills itself; the values stay these words.
+QString tra(const QString &text) { return QCoreApplication::translate("AxesEditorForm", text.toUtf8().constData()); }
+[[maybe_unused]] const char *const kListTexts[] = {
+    QT_TRANSLATE_NOOP("AxesEditorForm", "Solid"),  QT_TRANSLATE_NOOP("AxesEditorForm", "dashed"),
+    QT_TRANSLATE_NOOP("AxesEditorForm", "Dash_dot"), QT_TRANSLATE_NOOP("AxesEditorForm", "Dotted"),
+    QT_TRANSLATE_NOOP("AxesEditorForm", "None"),   QT_TRANSLATE_NOOP("AxesEditorForm", "Scale Factor"),
+    QT_TRANSLATE_NOOP("AxesEditorForm", "left"),   QT_TRANSLATE_NOOP("AxesEditorForm", "right"),
+    QT_TRANSLATE_NOOP("AxesEditorForm", "top"),    QT_TRANSLATE_NOOP("AxesEditorForm", "bottom")};
 
 const QString kNone = QStringLiteral("None");
 const QString kScaleFactor = QStringLiteral("Scale Factor");
@@ -82,7 +89,7 @@ double fieldNumber(const QLineEdit *edit, const QString &what)
     const QString text = edit->text().trimmed();
     bool ok = false;
     const double v = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(v)) throw ValueError(tra("%1: '%2' is not a number").arg(what, edit->text()));
+    if (!ok || !std::isfinite(v)) throw ValueError(QCoreApplication::translate("AxesEditorForm", "%1: '%2' is not a number").arg(what, edit->text()));
     return v;
 }
 
@@ -185,7 +192,7 @@ AxesEdit::AxesEdit(const Record &config, const QString &obname, QWidget *parent)
     QStringList funcs = vlmfig::vlmfuncformater();
     funcs << kNone;
     for (QComboBox *box : {comboBox_xfunc, comboBox_yfunc, comboBox_zfunc})
-        for (const QString &f : funcs) box->addItem(tra(f.toUtf8().constData()), f);
+        for (const QString &f : funcs) box->addItem(tra(f), f);
     connect(comboBox_xfunc, &QComboBox::currentIndexChanged, this, [this] { updatexfuncediter(); });
     connect(comboBox_yfunc, &QComboBox::currentIndexChanged, this, [this] { updateyfuncediter(); });
     connect(comboBox_zfunc, &QComboBox::currentIndexChanged, this, [this] { updatezfuncediter(); });
@@ -195,7 +202,7 @@ AxesEdit::AxesEdit(const Record &config, const QString &obname, QWidget *parent)
     auto present = [&](const char *k) { return !axesconfig.value(QString::fromLatin1(k)).isNull(); };
     hasface = present("faceparm");
     if (hasface) {
-        for (const QString &label : linestyle().second) gridls->addItem(tra(label.toUtf8().constData()));
+        for (const QString &label : linestyle().second) gridls->addItem(tra(label));
         titlefont = placeRow<Fontlayout>(this, formLayout_3, 1);
         titlecolor = placeRow<ColorLayout>(this, formLayout_3, 2);
         axfc = placeRow<ColorLayout>(this, formLayout_3, 3);
@@ -220,7 +227,7 @@ AxesEdit::AxesEdit(const Record &config, const QString &obname, QWidget *parent)
     haszaxis = present("zaxisparm");
     ytickpos->clear();
     tab(1).tickposValues = haszaxis ? QStringList{"top", "bottom"} : QStringList{"left", "right"};
-    for (const QString &v : tab(1).tickposValues) ytickpos->addItem(tra(v.toUtf8().constData()));
+    for (const QString &v : tab(1).tickposValues) ytickpos->addItem(tra(v));
     buildAxisTab(2, haszaxis, formLayout_6, gridLayout_11);
 
     for (QLineEdit *e : {xlimmin, xlimmax, ylimmin, ylimmax, zlimmin, zlimmax}) e->setValidator(numberValidator(this, 4));
@@ -327,7 +334,7 @@ bool AxesEdit::applytoall()
     try {
         parm = readsetting();
     } catch (const std::exception &e) {
-        auto *box = new QMessageBox(QMessageBox::Warning, tra("Warning"), errorText(e), QMessageBox::Ok, this);
+        auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("AxesEditorForm", "Warning"), errorText(e), QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
         return false;
@@ -552,7 +559,7 @@ Record AxesEdit::readaxis(const AxisTab &t) const
     if (major == QLatin1String("LinearLocator")) {
         lct.insert(QStringLiteral("numticks"), t.linenumticks->value());
     } else if (major == QLatin1String("MultipleLocator")) {
-        lct.insert(QStringLiteral("base"), fieldNumber(t.multiplebase, tra("%1 Multiple base").arg(axis)));
+        lct.insert(QStringLiteral("base"), fieldNumber(t.multiplebase, QCoreApplication::translate("AxesEditorForm", "%1 Multiple base").arg(axis)));
     } else if (major == QLatin1String("MaxNLocator")) {
         lct.insert(QStringLiteral("nbins"), t.maxnbins->value());
         lct.insert(QStringLiteral("integer"), t.maxinteger->isChecked());
@@ -590,12 +597,12 @@ Record AxesEdit::readaxis(const AxisTab &t) const
         if (dataOf(t.func) == kScaleFactor) {
             fmtv.insert(QStringLiteral("func"), kScaleFactor);
             fmtv.insert(QStringLiteral("parm"),
-                        Record{{QStringLiteral("scalfactor"), fieldNumber(t.funcparm, tra("%1 scale factor").arg(axis))}});
+                        Record{{QStringLiteral("scalfactor"), fieldNumber(t.funcparm, QCoreApplication::translate("AxesEditorForm", "%1 scale factor").arg(axis))}});
         } else {
             fmtv.insert(QStringLiteral("func"), Value());
         }
     }
-    const QString limits = tra("%1 limits").arg(axis);
+    const QString limits = QCoreApplication::translate("AxesEditorForm", "%1 limits").arg(axis);
     const double lo = fieldNumber(t.limmin, limits);
     const double hi = fieldNumber(t.limmax, limits);
     const Record lfont = (*t.lfont)->font();
