@@ -8862,4 +8862,307 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>坐标轴</translation>
     </message>
 </context>
+<context>
+    <name>AxesMarginalEditerForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>边框</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>标题：</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>FaceColor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>Splines:</source>
+        <translation>轴脊：</translation>
+    </message>
+    <message>
+        <source>LineWidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>LineColor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <source>Legend:</source>
+        <translation>图例：</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>upper right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>upper left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>lower left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>lower right</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>center left</source>
+        <translation>左中</translation>
+    </message>
+    <message>
+        <source>center right</source>
+        <translation>右中</translation>
+    </message>
+    <message>
+        <source>lower center</source>
+        <translation>下中</translation>
+    </message>
+    <message>
+        <source>upper center</source>
+        <translation>上中</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>customed</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>ncol</source>
+        <translation>列数</translation>
+    </message>
+    <message>
+        <source>Frameon</source>
+        <translation>边框</translation>
+    </message>
+    <message>
+        <source>Grid:</source>
+        <translation>网格：</translation>
+    </message>
+    <message>
+        <source>LineStyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>Xaxis</source>
+        <translation>X 轴</translation>
+    </message>
+    <message>
+        <source>Xlabel:</source>
+        <translation>X 标签：</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Xlim:</source>
+        <translation>X 范围：</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <source>Tick style：</source>
+        <translation>刻度样式：</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>朝内</translation>
+    </message>
+    <message>
+        <source>out</source>
+        <translation>朝外</translation>
+    </message>
+    <message>
+        <source>inout</source>
+        <translation>内外</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>xMajorLocator:</source>
+        <translation>x 主刻度定位：</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底数</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>xMinorLocator:</source>
+        <translation>x 次刻度定位：</translation>
+    </message>
+    <message>
+        <source>Xticks fmt:</source>
+        <translation>X 刻度格式：</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>labelFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>labelColor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>LabelRotation</source>
+        <translation>标签旋转</translation>
+    </message>
+    <message>
+        <source>Yaxis</source>
+        <translation>Y 轴</translation>
+    </message>
+    <message>
+        <source>Ylabel:</source>
+        <translation>Y 标签：</translation>
+    </message>
+    <message>
+        <source>Ylim:</source>
+        <translation>Y 范围：</translation>
+    </message>
+    <message>
+        <source>yMajorLocator:</source>
+        <translation>y 主刻度定位：</translation>
+    </message>
+    <message>
+        <source>yMinorLocator:</source>
+        <translation>y 次刻度定位：</translation>
+    </message>
+    <message>
+        <source>Yticks fmt:</source>
+        <translation>Y 刻度格式：</translation>
+    </message>
+    <message>
+        <source>marginX</source>
+        <translation>边缘 X</translation>
+    </message>
+    <message>
+        <source>Facecolor:</source>
+        <translation>背景色：</translation>
+    </message>
+    <message>
+        <source>outward</source>
+        <translation>向外</translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>axes</source>
+        <translation>坐标轴</translation>
+    </message>
+    <message>
+        <source>Linecolor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <source>marginY</source>
+        <translation>边缘 Y</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>实线</translation>
+    </message>
+    <message>
+        <source>dashed</source>
+        <translation>虚线</translation>
+    </message>
+    <message>
+        <source>Dash_dot</source>
+        <translation>点划线</translation>
+    </message>
+    <message>
+        <source>Dotted</source>
+        <translation>点线</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+</context>
 </TS>

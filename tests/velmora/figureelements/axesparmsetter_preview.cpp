@@ -3,7 +3,9 @@
 // offscreen platform):
 //   axesparmsetter_preview <out-prefix> [--chinese] [--theme <name>]
 // writes <prefix>_axes_<tab>.png of the axes dialog (frame, x, y, z, common) and
-// <prefix>_options_<page>.png of the figure options (canvas, axes, line).
+// <prefix>_options_<page>.png of the figure options (canvas, axes, line) and
+// <prefix>_marginal_<tab>.png of the marginal-axes editor.
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/axesmarginalconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
@@ -110,6 +112,18 @@ int main(int argc, char **argv)
         save(options, QString::fromLatin1(name));
     }
     options->close();
+
+    // The marginal-axes editor over the settings it reads from itself.
+    figureeditwidget::AxesmarginalEdit marginal{Value()};
+    marginal.axesconfig = Value(marginal.readsetting());
+    marginal.writesetting();
+    marginal.show();
+    const char *const margintabs[] = {"frame", "x", "y", "marginx", "marginy"};
+    for (int i = 0; i < 5; ++i) {
+        marginal.tabWidget->setCurrentIndex(i);
+        save(&marginal, QStringLiteral("marginal_") + QString::fromLatin1(margintabs[i]));
+    }
+    marginal.close();
     w->closewithoutconfirm = true;
     w->close();
     return 0;
