@@ -42,6 +42,8 @@ WIDGET_FREE = {
     "velmora_figuresetup",
     "velmora_signalmodel",
     "velmora_curvefitmodels",
+    "velmora_clustering",
+    "velmora_toolboxbatch",
 }
 # Libraries outside src/velmora/ that are widgets themselves.
 WIDGET_LIBRARIES = {"velmora_plotcanvas"}

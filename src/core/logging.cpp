@@ -17,6 +17,7 @@ struct State {
     int nextId = 1;
     bool console = true;
     bool installed = false;
+    QString logFile;
 };
 
 State &state()
@@ -132,6 +133,20 @@ void setConsoleEnabled(bool on)
     State &s = state();
     QMutexLocker lock(&s.mutex);
     s.console = on;
+}
+
+void setLogFilePath(const QString &path)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.logFile = path;
+}
+
+QString logFilePath()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.logFile;
 }
 
 } // namespace velmora::logging

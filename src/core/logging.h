@@ -33,6 +33,10 @@ int addSink(Sink sink);
 void removeSink(int id);
 // Console output on or off (tests switch it off to keep their output short).
 void setConsoleEnabled(bool on);
+// The file this run logs to, as the program start names it when it adds the file's
+// sink; empty when the run has none.
+void setLogFilePath(const QString &path);
+QString logFilePath();
 
 // Where printLine writes.
 enum class Console { Out, Err };

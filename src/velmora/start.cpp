@@ -137,6 +137,7 @@ void configureLogging()
         file->write("\n");
         file->flush();
     });
+    logging::setLogFilePath(QFileInfo(path).absoluteFilePath());
 }
 
 int MyProxyStyle::pixelMetric(QStyle::PixelMetric metric, const QStyleOption *option, const QWidget *widget) const

@@ -6,6 +6,7 @@
 #include "h5/h5.h"
 #include "velmora/_version.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "velmora/apps/clustering/vlmclusterentry.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
@@ -16,6 +17,7 @@
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
+#include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/toolwidget/listchoosers.h"
 #include "velmora/widget/vlmspewidget/specdataviewer.h"
@@ -409,6 +411,7 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("loadfile", [self] { self->loadfile(); }),
         slot("importResult", [self] { self->importResult(); }),
         slot("viewfittedSignal", [self] { self->viewfittedSignal(); }),
+        slot("cluster", [self] { self->cluster(); }),
         slot("importVLMfig", [self] { self->importVLMfig(); }),
         slot("importvlmfigfolder", [self] { self->importvlmfigfolder(); }),
         slot("deletedata", [self] { self->deletedata(); }),
@@ -423,6 +426,7 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("createNewTable", [self] { self->createNewTable(); }),
         slot("dropfitdata", [self] { self->dropfitdata(); }),
         slot("allentranceOfrawdatafig", [self] { self->allentranceOfrawdatafig(); }),
+        slot("openmanualsignalanalysiswidgetV2", [self] { self->openmanualsignalanalysiswidgetV2(); }),
         // The plot actions (figureentrances.cpp).
         slot("allfigureentry", [self] { self->allfigureentry(self->senderName()); }),
         slot("all3dfigureentry", [self] { self->all3dfigureentry(self->senderName()); }),
@@ -493,6 +497,10 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
                          [&w](const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder) {
                              w.guard(QStringLiteral("signalextracted"), [&] { w.signalextracted(uuid, result, folder); });
                          });
+        // The samples between the cursors (with the events cut from them) open a toolbox.
+        QObject::connect(viewer, &SampleRecordViewer::manualSignal, &w, [&w](const Record &signal, const Record &info) {
+            w.guard(QStringLiteral("nanoporeanalysis"), [&] { w.nanoporeanalysis(signal, info); });
+        });
         // The cursor range sent to a table becomes a Table item of the window's folder.
         QObject::connect(viewer->signaltransfer, &SignalTransfer::transdatasignal, &w,
                          [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
@@ -549,6 +557,10 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
 Velmora::~Velmora()
 {
     timer.stop();
+    // The toolboxes are windows of their own; they go with the main window.
+    for (const QPointer<QWidget> &toolbox : std::as_const(nptbContain))
+        delete toolbox.data();
+    nptbContain.clear();
     for (const QMetaObject::Connection &c : links_)
         disconnect(c);
     links_.clear();
@@ -699,6 +711,12 @@ QTreeWidgetItem *Velmora::groupNode(const QString &folder, const QString &group)
 // ---- event extraction ----
 void Velmora::signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder)
 {
+    fileResultTable(uuid, std::move(result), folder, QStringLiteral("signal extracted %1/%2"));
+}
+
+void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
+                              const QString &logText)
+{
     if (treeRoot.contains(folder)) {
         vlmmodel->updateviewfolder(
             Record{{QStringLiteral("rootitem"), folder}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
@@ -708,8 +726,47 @@ void Velmora::signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> r
         qCWarning(logger).noquote() << QStringLiteral("folder %1 is gone; the result goes to the folder on view").arg(folder);
         vlmmodel->addTableItem(std::move(result), uuid);
     }
-    qCInfo(logger).noquote() << QStringLiteral("signal extracted %1/%2").arg(folder, uuid);
+    qCInfo(logger).noquote() << logText.arg(folder, uuid);
     updatesavestatus();
+}
+
+// ---- nanopore toolbox ----
+
+void Velmora::openToolbox(const std::optional<Record> &info, const std::optional<Record> &signalinfo)
+{
+    if (nptbContain.size() >= kToolboxLimit) {
+        dialogs().warning(window(), translated("Alert"),
+                          translated("Only no more than 5 instance of nanopore toolbox is supported"));
+        return;
+    }
+    auto *toolbox = new DaraveveVidaZod(nullptr, info);
+    if (signalinfo) {
+        try {
+            toolbox->initdata(*signalinfo);
+        } catch (...) {
+            delete toolbox;
+            throw;
+        }
+    }
+    connect(toolbox, &DaraveveVidaZodUi::applytable, this,
+            [this](std::shared_ptr<VlmTbModel> result, const QString &uuid, const Record &from) {
+                guard(QStringLiteral("manualanalysisresult"), [&] { manualanalysisresult(result, uuid, from); });
+            });
+    connect(toolbox, &DaraveveVidaZodUi::closesignal, this, [this](const QString &id) { manualanalysisobjclose(id); });
+    toolbox->show();
+    nptbContain.insert(toolbox->windowIdText(), toolbox);
+}
+
+void Velmora::nanoporeanalysis(const Record &signalinfo, const Record &forminfo) { openToolbox(forminfo, signalinfo); }
+
+void Velmora::openmanualsignalanalysiswidgetV2() { openToolbox(currentSelectedItem(), std::nullopt); }
+
+void Velmora::manualanalysisobjclose(const QString &winId) { nptbContain.remove(winId); }
+
+void Velmora::manualanalysisresult(std::shared_ptr<VlmTbModel> result, const QString &uuid, const Record &info)
+{
+    fileResultTable(uuid, std::move(result), textOf(info, kRoot).value_or(QString()),
+                    QStringLiteral("signal extracted manual %1/%2"));
 }
 
 // ---- event viewer ----
@@ -1991,6 +2048,41 @@ void Velmora::resulttableupdate(const Record &info, std::vector<std::pair<QStrin
         (*book)->insert(name, std::move(sheet));
     updatesavestatus();
     updatemem();
+}
+
+// ============================================================================
+// Clustering
+// ============================================================================
+
+void Velmora::cluster()
+{
+    QMdiSubWindow *sub = mdiMain->currentSubWindow();
+    DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+    auto *table = doc && doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr;
+    if (!table || !table->workbook().currentdataindex) return;
+    Record info = table->itemPath().toLocator();
+    info.insert(QStringLiteral("sheetname"), *table->workbook().currentdataindex);
+    auto *tool = new Clustering(window(), table->currentsheet(), info);
+    clusterobj = tool;
+    const QPointer<VlmTablePanel> source(table);
+    connect(tool, &Clustering::applysignal, this, [this, source](const Record &result, const ClusterSheet &sheet) {
+        guard(QStringLiteral("clusterapply"), [&] { clusterapply(result, sheet, source); });
+    });
+    tool->show();
+}
+
+void Velmora::clusterapply(const Record &info, const ClusterSheet &result, VlmTablePanel *source)
+{
+    // The window the tool was opened from, under its present name; else the window
+    // that shows the item now.
+    const ItemPath path = source ? source->itemPath() : ItemPath::fromLocator(info);
+    auto *table = dynamic_cast<VlmTablePanel *>(windows().window(path));
+    if (!table) {
+        qCWarning(logger).noquote() << "the clustering result" << result.name << "was not added: no table window shows"
+                                    << path.item;
+        return;
+    }
+    table->addclustersheet({result.name, result.sheet->deepcopy()});
 }
 
 // ============================================================================

@@ -56,6 +56,8 @@ namespace h5 {
 class File;
 }
 
+class Clustering;
+struct ClusterSheet;
 class SampleRecordViewer;
 class VlmTablePanel;
 struct CurveFitApplied;
@@ -207,6 +209,22 @@ public:
     // A folder removed meanwhile: the result goes to the folder on view instead.
     void signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder);
 
+    // ---- nanopore toolbox ----
+    // At most this many toolboxes are open at once.
+    static constexpr int kToolboxLimit = 5;
+    // A toolbox (a top-level window) over the trace record a sampled-signal window
+    // hands over, tied to that window's item (forminfo); at the limit a warning says so
+    // and nothing opens. A record the toolbox refuses leaves no window (the error passes).
+    void nanoporeanalysis(const Record &signalinfo, const Record &forminfo);
+    // An empty toolbox tied to the item selected in the item table; it gets its data
+    // from a model file. The same limit.
+    void openmanualsignalanalysiswidgetV2();
+    // A toolbox closed: its entry leaves the register.
+    void manualanalysisobjclose(const QString &winId);
+    // A toolbox's result workbook: a Table item named after uuid in the Table group of
+    // the toolbox's folder (the folder on view when that folder is gone).
+    void manualanalysisresult(std::shared_ptr<VlmTbModel> result, const QString &uuid, const Record &info);
+
     // ---- event viewer ----
     // "View fitted Signal": the event viewer of the Table item selected in the item
     // table, stepping through the rows of a sheet the user picks ("result" when the
@@ -218,6 +236,17 @@ public:
     // The path under which the item's event viewer is registered: the item with the
     // sheet "result" whose fitted traces it shows.
     static ItemPath eventViewerPath(const ItemPath &item);
+
+    // ---- clustering ----
+    // "Cluster": the clustering tool window on the current sheet of the active table
+    // window (nothing without one), kept in clusterobj; each sheet it applies goes to
+    // that table window as one undo step (clusterapply).
+    void cluster();
+    QPointer<Clustering> clusterobj;
+    // A clustering result for the item of info: added to the table window it came from
+    // (source, under its present name) or, with none, to the table window showing the
+    // item; with no such window nothing is added (logged).
+    void clusterapply(const Record &info, const ClusterSheet &result, VlmTablePanel *source = nullptr);
 
     // ---- seams ----
     UserDialogs &dialogs() { return *dialogs_; }
@@ -406,6 +435,12 @@ private:
     void statusOfLoad(const std::function<void()> &load);
     // The translated text in the context "Velmora".
     static QString translated(const char *source);
+    // A result workbook filed as a Table item of folder's Table group (the folder on
+    // view when it is gone), logged with logText ("... %1/%2": folder, name).
+    void fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
+                         const QString &logText);
+    // A new toolbox with the register's connections, shown and registered; null at the limit.
+    void openToolbox(const std::optional<Record> &info, const std::optional<Record> &signalinfo);
     QTreeWidgetItem *groupNode(const QString &folder, const QString &group) const;
     QTreeWidgetItem *folderNode(const QString &folder) const;
     // Shows the translation of a status text of the context "Velmora"; a language

@@ -105,8 +105,9 @@ TEST(Axes3D, ProjectionMatchesMatplotlibForSeveralViews)
             const Point d = ax->window_to_display(p.x, p.y);
             EXPECT_NEAR(d.x, c.d[k][0], 1e-9) << k;
             EXPECT_NEAR(d.y, c.d[k][1], 1e-9) << k;
-            if (k == 0)
+            if (k == 0) {
                 EXPECT_NEAR(p.z, c.depth0, 1e-12);
+            }
         }
     }
 }
@@ -285,7 +286,7 @@ TEST(Axes3D, DraggingOnTheCanvasRotates)
     FigureCanvas canvas(&fig);
     canvas.resize(640, 480);
     canvas.show();
-    QTest::qWaitForWindowExposed(&canvas);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     const QPoint start(320, 240);
     QTest::mousePress(&canvas, Qt::LeftButton, {}, start);
     QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(92, 0)), QPointF(start + QPoint(92, 0)), Qt::LeftButton,
@@ -600,7 +601,7 @@ TEST(Axes3D, DraggingWithTheRightButtonZooms)
     FigureCanvas canvas(&fig);
     canvas.resize(640, 480);
     canvas.show();
-    QTest::qWaitForWindowExposed(&canvas);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     const auto x0 = ax->get_xlim(), y0 = ax->get_ylim(), z0 = ax->get_zlim();
     const double azim = ax->azim(), elev = ax->elev();
     const int h = int(std::lround(ax->bbox().height()));

@@ -12,7 +12,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -759,10 +758,6 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         throw;
     }
     logUnresolvedCallbacks();
-    logMarker_ = QStringLiteral("main window of process %1 opened at %2")
-                     .arg(QCoreApplication::applicationPid())
-                     .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
-    qCInfo(logger).noquote() << logMarker_;
 }
 
 MainPanel::~MainPanel()
@@ -1085,15 +1080,6 @@ void MainPanel::removeallsubwindows()
 
 namespace {
 
-// The folder the program start keeps its log files in.
-QString logFolder()
-{
-    const QString system = platformSystem();
-    if (system == u"Windows")
-        return joinPath(system, {requireEnvironment("APPDATA"), QStringLiteral("Velmora"), QStringLiteral("log")});
-    return joinPath(system, {requireEnvironment("HOME"), QStringLiteral(".Velmora"), QStringLiteral("log")});
-}
-
 // Appends text as a paragraph of its own, as it stands (no markup is read from it).
 void appendPlain(QTextEdit *page, const QString &text)
 {
@@ -1108,26 +1094,7 @@ void appendPlain(QTextEdit *page, const QString &text)
 
 QString MainPanel::logfilePath()
 {
-    if (!logfile.isEmpty() && QFileInfo(logfile).isFile())
-        return logfile;
-    QString folder;
-    try {
-        folder = logFolder();
-    } catch (const std::exception &e) {
-        qCWarning(logger).noquote() << "no log folder:" << errorText(e);
-        return QString();
-    }
-    const QFileInfoList logs =
-        QDir(folder).entryInfoList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-    const QByteArray marker = logMarker_.toUtf8();
-    for (const QFileInfo &fi : logs) {
-        QFile file(fi.absoluteFilePath());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(marker)) {
-            logfile = fi.absoluteFilePath();
-            return logfile;
-        }
-    }
-    return QString();
+    return logfile.isEmpty() ? logging::logFilePath() : logfile;
 }
 
 void MainPanel::updatelog(int tabnum)

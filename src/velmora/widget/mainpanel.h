@@ -321,9 +321,8 @@ public:
     void tableshowEnteritem(const QModelIndex &item);
 
     // ---- log page ----
-    // This run's log file: the newest log file of the log folder that holds the line
-    // this window logged when it was built (several programs may log at once); empty
-    // when there is none. Tests may set logfile.
+    // This run's log file, as the program start named it (logging::logFilePath);
+    // empty when there is none. Tests may set logfile.
     QString logfilePath();
     QString logfile;
     // Reloads the Log page when tabnum is its index (1): the log file's path, then its
@@ -409,7 +408,6 @@ private:
     QHash<QString, Callback> callbacks_;
     QStringList unresolved_;
     QNetworkAccessManager *nam_ = nullptr;
-    QString logMarker_;   // the line that tells this run's log file
     bool backgroundPending_ = false;
     bool manualPending_ = false;
 };

@@ -56,11 +56,13 @@ int main(int argc, char **argv)
     qputenv("HOME", home.path().toLocal8Bit());
     QDir().mkpath(home.path() + QStringLiteral("/.Velmora/log"));
     auto logfile = std::make_shared<QFile>(home.path() + QStringLiteral("/.Velmora/log/Velmora120000.log"));
-    if (logfile->open(QIODevice::WriteOnly))
+    if (logfile->open(QIODevice::WriteOnly)) {
         logging::addSink([logfile](const QString &line) {
             logfile->write(line.toUtf8() + "\n");
             logfile->flush();
         });
+        logging::setLogFilePath(logfile->fileName());
+    }
     Velmora w;
     w.pid = std::make_shared<ProcessHandle>(QCoreApplication::applicationPid());
     w.endProgram = [](int) {};

@@ -362,9 +362,14 @@ TEST(MainLogPage, TheLogTabShowsThisRunsLogFileWithWhatTheWindowsLogged)
         file->write(line.toUtf8() + "\n");
         file->flush();
     });
+    logging::setLogFilePath(path);
     struct RemoveSink {
         int id;
-        ~RemoveSink() { logging::removeSink(id); }
+        ~RemoveSink()
+        {
+            logging::removeSink(id);
+            logging::setLogFilePath(QString());
+        }
     } removeSink{sink};
 
     Window w;

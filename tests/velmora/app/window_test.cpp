@@ -85,8 +85,8 @@ TEST(MainConstruction, NewProjectOfOneFolderWithItsTableGroupCurrent)
 TEST(MainConstruction, EveryCallbackIsResolvedButThoseOfWindowsStillToCome)
 {
     Window w;
-    // The toolbox and cluster windows and the console bring these.
-    QStringList later{"cluster", "openmanualsignalanalysiswidgetV2", "openIPython", "opentestmodel"};
+    // The console brings these.
+    QStringList later{"openIPython", "opentestmodel"};
     QStringList unresolved = w->unresolvedCallbacks();
     unresolved.removeDuplicates();
     unresolved.sort();

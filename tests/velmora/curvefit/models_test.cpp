@@ -170,8 +170,9 @@ void expectRow(const ModelResult &r, const Row &row)
     // the linear models start on the optimum (polyfit), where rounding alone decides
     // whether a step is taken.
     const std::string name = row.name, method = row.method;
-    if ((method == "leastsq" || method == "least_squares") && name != "Linear" && name != "Quadratic")
+    if ((method == "leastsq" || method == "least_squares") && name != "Linear" && name != "Quadratic") {
         EXPECT_LE(std::abs(r.nfev - row.nfev), 1) << what.toStdString() << " nfev " << r.nfev << " lmfit " << row.nfev;
+    }
     EXPECT_NEAR(r.chisqr, row.chisqr, 1e-6 * row.chisqr) << what.toStdString();
     EXPECT_NEAR(r.redchi, row.redchi, 1e-6 * row.redchi) << what.toStdString();
     EXPECT_NEAR(r.aic, row.aic, 1e-6 * std::abs(row.aic)) << what.toStdString();

@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -400,6 +401,34 @@ TEST(CurveFitRoad, AStoppedFitShowsNoResult)
     EXPECT_EQ(fit->pbt_fit->text(), u"Fit");
     EXPECT_FALSE(fit->pbt_apply->isEnabled());
     EXPECT_FALSE(fit->result.has_value());
+    fit->close();
+}
+
+TEST(CurveFitWindow, AnOpenWindowFollowsASwitchOfTheLanguage)
+{
+    test::TempDir dir;
+    Window w;
+    NonlinearFitting *fit = openFit(w, openTable(w, dir));
+    ASSERT_NE(fit, nullptr);
+    ASSERT_TRUE(fitNow(*fit));
+    ASSERT_EQ(fit->labelmsg->text(), u"fitting success!");
+    const QString source = fit->lineEdit_datasource->text();
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    QCoreApplication::processEvents();   // the switch arrives as a posted event
+    EXPECT_EQ(fit->pbt_fit->text(), zh.translate("CurveFitLayout", "Fit"));
+    EXPECT_EQ(fit->pbt_apply->text(), zh.translate("CurveFitLayout", "Apply"));
+    EXPECT_EQ(fit->labelmsg->text(), zh.translate("NonlinearFitting", "fitting success!"));
+    EXPECT_NE(fit->labelmsg->text(), u"fitting success!");
+    // The title stays in every language; the data source and the result stay.
+    EXPECT_EQ(fit->windowTitle(), u"Curve Fitting Tools");
+    EXPECT_EQ(fit->lineEdit_datasource->text(), source);
+    EXPECT_TRUE(fit->pbt_apply->isEnabled());
+    QCoreApplication::removeTranslator(&zh);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fit->labelmsg->text(), u"fitting success!");
+    EXPECT_EQ(fit->pbt_fit->text(), u"Fit");
     fit->close();
 }
 

@@ -135,11 +135,15 @@ TEST_F(BandInWindow, TheFigureFileGivesBackNamesUnitsSeriesAndRecord)
         EXPECT_EQ(back->xdata(), src->xdata());
         EXPECT_EQ(back->ydata(), src->ydata());
         EXPECT_EQ(back->yerrdata() != nullptr, src->yerrdata() != nullptr);
-        if (src->yerrdata()) EXPECT_EQ(*back->yerrdata(), *src->yerrdata());
+        if (src->yerrdata()) {
+            EXPECT_EQ(*back->yerrdata(), *src->yerrdata());
+        }
         EXPECT_EQ(back->isfilled(), src->isfilled());
         EXPECT_TRUE(back->plotparm().identical(src->plotparm()));
         EXPECT_TRUE(back->paramfetchter().identical(src->paramfetchter()));
-        if (src->band()) EXPECT_EQ(bandVertices(*back->band()).size(), bandVertices(*src->band()).size());
+        if (src->band()) {
+            EXPECT_EQ(bandVertices(*back->band()).size(), bandVertices(*src->band()).size());
+        }
     }
 }
 

@@ -382,7 +382,9 @@ TEST(FigureSetupAxesRecord, AnyWrongValueAppliesWholeOrNotAtAll)
                 try {
                     g.model->axsetter(rec, "ax0");
                     ++applied;
-                    if (key != QLatin1String("title")) EXPECT_EQ(g.ax(0)->get_title(), "changed");
+                    if (key != QLatin1String("title")) {
+                        EXPECT_EQ(g.ax(0)->get_title(), "changed");
+                    }
                 } catch (const Error &) {
                     ++refused;
                     EXPECT_EQ(g.ax(0)->get_title(), "") << partKey << " " << key.toStdString() << " " << v.repr().toStdString();

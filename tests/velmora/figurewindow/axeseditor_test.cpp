@@ -44,8 +44,8 @@ Record withoutUnedited(Record r)
         if (!r.contains(part)) continue;
         Record a = r.at(part).toRecord();
         const QChar l = QLatin1Char(part[0]);
-        for (const QString k : {QStringLiteral("prefix_@tl"), QStringLiteral("suffix_@tl"), QStringLiteral("@tl_show")})
-            a.remove(QString(k).replace(u'@', l));
+        for (const char *k : {"prefix_@tl", "suffix_@tl", "@tl_show"})
+            a.remove(QString::fromLatin1(k).replace(u'@', l));
         r.insert(part, a);
     }
     r.remove("type");

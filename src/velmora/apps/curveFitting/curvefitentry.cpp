@@ -179,7 +179,7 @@ void NonlinearFitting::guarded(const std::function<void()> &fn)
     try {
         fn();
     } catch (const std::exception &e) {
-        showFailure(text("Model Error!"), errorMessage(e));
+        showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Model Error!"), errorMessage(e));
     }
 }
 
@@ -325,7 +325,7 @@ void NonlinearFitting::runfit()
     const auto [xAll, yAll] = updatefitdata();
     buildmodel();
     pbt_apply->setEnabled(false);
-    labelmsg->setText(text("run fitting..."));
+    setStatus(QT_TRANSLATE_NOOP("NonlinearFitting", "run fitting..."));
     Finite f = finitePairs(xAll, yAll);
     leftout = f.dropped;
     if (leftout > 0)
@@ -333,7 +333,7 @@ void NonlinearFitting::runfit()
     int free = 0;
     for (const Parameter &p : parms->items()) free += p.vary && !p.isDerived();
     if (f.x.size() < size_t(free) || f.x.empty()) {
-        showFailure(text("Fitting Error!"),
+        showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"),
                     text("The fit needs at least as many points as free parameters: %1 points for %2 parameters.")
                         .arg(f.x.size())
                         .arg(free));
@@ -367,12 +367,26 @@ void NonlinearFitting::stopfit()
     if (job_) job_->cancel.store(true);
 }
 
-void NonlinearFitting::showFailure(const QString &status, const QString &message)
+void NonlinearFitting::showFailure(const char *status, const QString &message)
 {
     logging::printLine(message);
     textBrowser->clear();
     textBrowser->append(message);
-    labelmsg->setText(status);
+    setStatus(status);
+}
+
+void NonlinearFitting::setStatus(const char *source)
+{
+    status_ = source;
+    labelmsg->setText(QCoreApplication::translate(qstrcmp(source, "idle...") == 0 ? "CurveFitLayout" : "NonlinearFitting",
+                                                  source));
+}
+
+void NonlinearFitting::retranslate()
+{
+    setWindowTitle(QStringLiteral("Curve Fitting Tools"));   // in every language
+    pbt_fit->setText(job_ ? text("Stop") : QCoreApplication::translate("CurveFitLayout", "Fit"));
+    if (!job_) setStatus(status_);   // a running fit's count comes with the next tick
 }
 
 void NonlinearFitting::finish()
@@ -389,9 +403,11 @@ void NonlinearFitting::finish()
             // The last step of a fit that stopped early is no result.
             const QString why = r.cancelled ? text("The fit was stopped before it converged.")
                                             : text("The fit did not converge: %1").arg(r.message);
-            showFailure(r.cancelled ? text("Fitting stopped.") : text("Fitting did not converge!"), why);
+            const char *status = r.cancelled ? QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting stopped.")
+                                             : QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting did not converge!");
+            showFailure(status, why);
             initplot();
-            labelmsg->setText(r.cancelled ? text("Fitting stopped.") : text("Fitting did not converge!"));
+            setStatus(status);
             emit fitFinished();
             return;
         }
@@ -408,9 +424,9 @@ void NonlinearFitting::finish()
         textBrowser->append(tableHtml(table));
         pbt_apply->setEnabled(true);
         resultplot();
-        labelmsg->setText(text("fitting success!"));
+        setStatus(QT_TRANSLATE_NOOP("NonlinearFitting", "fitting success!"));
     } catch (const std::exception &e) {
-        showFailure(text("Fitting Error!"), errorMessage(e));
+        showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"), errorMessage(e));
     }
     emit fitFinished();
 }
@@ -563,7 +579,7 @@ void NonlinearFitting::initplot()
     ax->plot(fitdata->x.data, fitdata->y.data);
     figure->tight_layout();
     canvas->draw_idle();
-    labelmsg->setText(QCoreApplication::translate("CurveFitLayout", "idle..."));
+    setStatus("idle...");
 }
 
 void NonlinearFitting::resultplot()

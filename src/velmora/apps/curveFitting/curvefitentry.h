@@ -123,6 +123,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void retranslate() override;
 
 private:
     struct Job;
@@ -130,7 +131,11 @@ private:
     void finish();
     void buildui();
     void wire();
-    void showFailure(const QString &status, const QString &text);
+    // The status line from a fixed text ("idle..." of the form, the window's others),
+    // kept so a switch of the language translates it again.
+    void setStatus(const char *source);
+    const char *status_ = "idle...";
+    void showFailure(const char *status, const QString &text);
     // A slot that reports its failure instead of ending silently.
     void guarded(const std::function<void()> &fn);
 

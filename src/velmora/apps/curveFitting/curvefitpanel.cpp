@@ -4,6 +4,7 @@
 #include "plot/axes.h"
 #include "plot/text.h"
 
+#include <QEvent>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCursor>
@@ -113,6 +114,19 @@ CurveFitPanel::~CurveFitPanel()
 {
     delete canvas;   // before the figure it shows
     canvas = nullptr;
+}
+
+void CurveFitPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        const QString title = windowTitle(), status = labelmsg->text(), fit = pbt_fit->text();
+        retranslateUi(this);
+        setWindowTitle(title);
+        labelmsg->setText(status);
+        pbt_fit->setText(fit);
+        retranslate();
+    }
+    QDialog::changeEvent(event);
 }
 
 void CurveFitPanel::changefitmodel(QAbstractButton *button)

@@ -68,6 +68,15 @@ public:
     // A model-kind button was clicked: its page, and the model kind of its id; the
     // expression page also unchecks "Auto Parms" so its start values can be set.
     void changefitmodel(QAbstractButton *button);
+
+protected:
+    // A switch of the interface language: the form's texts (the window's title, its
+    // status and its Fit button keep theirs), then retranslate().
+    void changeEvent(QEvent *event) override;
+    // The texts the window sets beside its form's.
+    virtual void retranslate() {}
+
+public:
     // Builds the canvas menu and runs it at the mouse; execMenu false only builds it.
     void figcustomMenu(bool execMenu = true);
     // The figure as SVG text on the clipboard.

@@ -1,0 +1,411 @@
+#include "velmora/apps/clustering/kmeans.h"
+
+#include "core/errors.h"
+#include "velmora/fileio/datasets/randomstate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <optional>
+
+namespace velmora::clustering {
+
+namespace {
+
+constexpr std::size_t kChunk = 2048;
+
+void checkClusters(const Points &points, int k, int maxIter, const std::vector<double> &given, KMeansInit init,
+                   const char *method)
+{
+    checkPoints(points, 1, method);
+    if (k < 1) throw ValueError(engineText("n_clusters must be a whole number of at least 1; got %1.").arg(k));
+    if (points.rows() < std::size_t(k))
+        throw ValueError(engineText("There are %1 rows to cluster, fewer than the %2 clusters asked for.")
+                             .arg(points.rows())
+                             .arg(k));
+    if (maxIter < 1) throw ValueError(engineText("max_iter must be a whole number of at least 1; got %1.").arg(maxIter));
+    if (init == KMeansInit::Given && given.size() != std::size_t(k) * points.cols)
+        throw ValueError(engineText("The initial centres must be %1 rows of %2 values.").arg(k).arg(points.cols));
+}
+
+// Labels of the nearest centres; with sums, also the coordinate sums and counts of
+// every cluster. Returns the inertia.
+double assign(const Points &x, const std::vector<double> &centres, std::vector<std::int32_t> &labels,
+              std::vector<double> *sums, std::vector<double> *counts)
+{
+    const std::size_t n = x.rows(), d = x.cols, k = centres.size() / d;
+    labels.resize(n);
+    const std::size_t chunks = chunkCount(n, kChunk);
+    std::vector<double> partialInertia(chunks, 0.0);
+    std::vector<double> partialSums(sums ? chunks * k * d : 0), partialCounts(sums ? chunks * k : 0);
+    forChunks(n, kChunk, [&](std::size_t c, std::size_t begin, std::size_t end) {
+        double inertia = 0;
+        double *s = sums ? partialSums.data() + c * k * d : nullptr;
+        double *w = sums ? partialCounts.data() + c * k : nullptr;
+        for (std::size_t i = begin; i < end; ++i) {
+            const double *p = x.row(i);
+            double best = std::numeric_limits<double>::infinity();
+            std::int32_t label = 0;
+            for (std::size_t j = 0; j < k; ++j) {
+                const double d2 = sqdist(p, centres.data() + j * d, d);
+                if (d2 < best) best = d2, label = std::int32_t(j);
+            }
+            labels[i] = label;
+            inertia += best;
+            if (s) {
+                for (std::size_t m = 0; m < d; ++m) s[std::size_t(label) * d + m] += p[m];
+                w[label] += 1;
+            }
+        }
+        partialInertia[c] = inertia;
+    });
+    if (sums) {
+        sums->assign(k * d, 0.0);
+        counts->assign(k, 0.0);
+        for (std::size_t c = 0; c < chunks; ++c) {
+            for (std::size_t m = 0; m < k * d; ++m) (*sums)[m] += partialSums[c * k * d + m];
+            for (std::size_t j = 0; j < k; ++j) (*counts)[j] += partialCounts[c * k + j];
+        }
+    }
+    return std::accumulate(partialInertia.begin(), partialInertia.end(), 0.0);
+}
+
+// A cluster that received no point takes the point farthest from its own centre,
+// which leaves the cluster it was counted in.
+void relocateEmpty(const Points &x, const std::vector<double> &centresOld, const std::vector<std::int32_t> &labels,
+                   std::vector<double> &sums, std::vector<double> &counts)
+{
+    const std::size_t d = x.cols, k = counts.size();
+    std::vector<std::size_t> empty;
+    for (std::size_t j = 0; j < k; ++j)
+        if (counts[j] == 0) empty.push_back(j);
+    if (empty.empty()) return;
+    const std::size_t n = x.rows();
+    std::vector<double> dist(n);
+    for (std::size_t i = 0; i < n; ++i) dist[i] = sqdist(x.row(i), centresOld.data() + std::size_t(labels[i]) * d, d);
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    const std::size_t m = std::min(empty.size(), n);
+    std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(m), order.end(),
+                      [&](std::size_t a, std::size_t b) { return dist[a] > dist[b] || (dist[a] == dist[b] && a < b); });
+    for (std::size_t e = 0; e < m; ++e) {
+        const std::size_t to = empty[e], p = order[e], from = std::size_t(labels[p]);
+        for (std::size_t c = 0; c < d; ++c) {
+            sums[from * d + c] -= x.row(p)[c];
+            sums[to * d + c] = x.row(p)[c];
+        }
+        counts[to] = 1;
+        counts[from] -= 1;
+    }
+}
+
+// Whether two labellings are one partition (the second a renaming of the first).
+bool sameClustering(const std::vector<std::int32_t> &a, const std::vector<std::int32_t> &b, int k)
+{
+    std::vector<std::int32_t> mapping(std::size_t(k), -1);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::int32_t &m = mapping[std::size_t(a[i])];
+        if (m == -1) m = b[i];
+        else if (m != b[i]) return false;
+    }
+    return true;
+}
+
+KMeansFit lloyd(const Points &x, std::vector<double> centres, int maxIter, double tol, StopFlag stop)
+{
+    const std::size_t d = x.cols, k = centres.size() / d;
+    KMeansFit fit;
+    std::vector<std::int32_t> labelsOld(x.rows(), -1);
+    std::vector<double> sums, counts;
+    bool strict = false;
+    int i = 0;
+    for (; i < maxIter; ++i) {
+        stop.check();
+        assign(x, centres, fit.labels, &sums, &counts);
+        relocateEmpty(x, centres, fit.labels, sums, counts);
+        double shift = 0;
+        for (std::size_t j = 0; j < k; ++j) {
+            double s = 0;
+            const double alpha = counts[j] > 0 ? 1.0 / counts[j] : 1.0;
+            for (std::size_t c = 0; c < d; ++c) {
+                if (counts[j] > 0) sums[j * d + c] *= alpha;
+                const double delta = sums[j * d + c] - centres[j * d + c];
+                s += delta * delta;
+            }
+            const double norm = std::sqrt(s);
+            shift += norm * norm;
+        }
+        centres.swap(sums);
+        if (fit.labels == labelsOld) {
+            strict = true;
+            break;
+        }
+        if (shift <= tol) break;
+        labelsOld = fit.labels;
+    }
+    fit.nIter = std::min(i + 1, maxIter);
+    // The labels of the final centres.
+    if (!strict) assign(x, centres, fit.labels, nullptr, nullptr);
+    fit.inertia = 0;
+    for (std::size_t p = 0; p < x.rows(); ++p)
+        fit.inertia += sqdist(x.row(p), centres.data() + std::size_t(fit.labels[p]) * d, d);
+    fit.centres = std::move(centres);
+    return fit;
+}
+
+std::vector<double> rowsOf(const Points &x, const std::vector<std::size_t> &indices)
+{
+    std::vector<double> out;
+    out.reserve(indices.size() * x.cols);
+    for (std::size_t i : indices) out.insert(out.end(), x.row(i), x.row(i) + x.cols);
+    return out;
+}
+
+std::vector<double> initialCentres(const Points &x, KMeansInit init, const std::vector<double> &given, int k,
+                                   LegacyRandom &random)
+{
+    switch (init) {
+    case KMeansInit::PlusPlus:
+        return rowsOf(x, kmeansPlusPlus(x, k, random));
+    case KMeansInit::Random: {
+        const std::vector<std::int64_t> perm = random.permutation(std::int64_t(x.rows()));
+        std::vector<std::size_t> seeds(perm.begin(), perm.begin() + k);
+        return rowsOf(x, seeds);
+    }
+    case KMeansInit::Given:
+        break;
+    }
+    return given;
+}
+
+// The column means and the mean of the column variances.
+std::pair<std::vector<double>, double> columnMoments(const Points &x)
+{
+    const std::size_t n = x.rows(), d = x.cols;
+    std::vector<double> mean(d, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t c = 0; c < d; ++c) mean[c] += x.row(i)[c];
+    for (double &m : mean) m /= double(n);
+    double var = 0;
+    for (std::size_t c = 0; c < d; ++c) {
+        double s = 0;
+        for (std::size_t i = 0; i < n; ++i) s += (x.row(i)[c] - mean[c]) * (x.row(i)[c] - mean[c]);
+        var += s / double(n);
+    }
+    return {std::move(mean), var / double(d)};
+}
+
+// The points less their column means.
+std::vector<double> centred(const Points &x, const std::vector<double> &mean)
+{
+    std::vector<double> out(x.values.begin(), x.values.end());
+    for (std::size_t i = 0; i < x.rows(); ++i)
+        for (std::size_t c = 0; c < x.cols; ++c) out[i * x.cols + c] -= mean[c];
+    return out;
+}
+
+} // namespace
+
+double assignLabels(const Points &points, const std::vector<double> &centres, std::vector<std::int32_t> &labels)
+{
+    return assign(points, centres, labels, nullptr, nullptr);
+}
+
+std::vector<std::size_t> kmeansPlusPlus(const Points &x, int k, LegacyRandom &random)
+{
+    const std::size_t n = x.rows(), d = x.cols;
+    const int trials = 2 + int(std::log(double(k)));
+    std::vector<std::size_t> chosen;
+    chosen.push_back(std::size_t(random.random_interval(n - 1)));
+    std::vector<double> closest(n);
+    double pot = 0;
+    for (std::size_t i = 0; i < n; ++i) pot += closest[i] = sqdist(x.row(chosen[0]), x.row(i), d);
+    std::vector<double> cumsum(n), candidate(n), best(n);
+    for (int c = 1; c < k; ++c) {
+        std::vector<double> draws{};
+        draws.resize(std::size_t(trials));
+        for (double &v : draws) v = random.random_sample() * pot;
+        double run = 0;
+        for (std::size_t i = 0; i < n; ++i) cumsum[i] = run += closest[i];
+        double bestPot = std::numeric_limits<double>::infinity();
+        std::size_t bestId = 0;
+        for (double v : draws) {
+            const std::size_t id =
+                std::min(std::size_t(std::lower_bound(cumsum.begin(), cumsum.end(), v) - cumsum.begin()), n - 1);
+            double candPot = 0;
+            for (std::size_t i = 0; i < n; ++i) candPot += candidate[i] = std::min(closest[i], sqdist(x.row(id), x.row(i), d));
+            if (candPot < bestPot) {
+                bestPot = candPot;
+                bestId = id;
+                best.swap(candidate);
+            }
+        }
+        pot = bestPot;
+        closest.swap(best);
+        chosen.push_back(bestId);
+    }
+    return chosen;
+}
+
+KMeansFit kmeans(const Points &points, const KMeansOptions &o, LegacyRandom &random, StopFlag stop)
+{
+    checkClusters(points, o.nClusters, o.maxIter, o.initCentres, o.init, "KMeans");
+    if (o.nInit < 1) throw ValueError(engineText("n_init must be a whole number of at least 1; got %1.").arg(o.nInit));
+    if (!(o.tol >= 0)) throw ValueError(engineText("tol must be a number of at least 0."));
+    const auto [mean, meanVar] = columnMoments(points);
+    const std::vector<double> xc = centred(points, mean);
+    const Points x(xc, points.cols);
+    std::vector<double> given = o.initCentres;
+    for (std::size_t i = 0; i < given.size(); ++i) given[i] -= mean[i % points.cols];
+    const int runs = o.init == KMeansInit::Given ? 1 : o.nInit;
+    KMeansFit best;
+    bool have = false;
+    for (int r = 0; r < runs; ++r) {
+        stop.check();
+        KMeansFit fit = lloyd(x, initialCentres(x, o.init, given, o.nClusters, random), o.maxIter, meanVar * o.tol, stop);
+        // A run replaces the best only with a lower inertia and another partition.
+        if (!have || (fit.inertia < best.inertia && !sameClustering(fit.labels, best.labels, o.nClusters))) {
+            best = std::move(fit);
+            have = true;
+        }
+    }
+    for (std::size_t i = 0; i < best.centres.size(); ++i) best.centres[i] += mean[i % points.cols];
+    return best;
+}
+
+KMeansFit miniBatchKMeans(const Points &points, const MiniBatchOptions &o, LegacyRandom &random, StopFlag stop)
+{
+    checkClusters(points, o.nClusters, o.maxIter, o.initCentres, o.init, "MiniBatchKMeans");
+    if (o.batchSize < 1) throw ValueError(engineText("batch_size must be a whole number of at least 1; got %1.").arg(o.batchSize));
+    if (o.nInit < 1) throw ValueError(engineText("n_init must be a whole number of at least 1; got %1.").arg(o.nInit));
+    if (!(o.tol >= 0)) throw ValueError(engineText("tol must be a number of at least 0."));
+    if (!(o.reassignmentRatio >= 0)) throw ValueError(engineText("reassignment_ratio must be a number of at least 0."));
+    const std::size_t n = points.rows(), d = points.cols, k = std::size_t(o.nClusters);
+    const std::size_t batch = std::min(std::size_t(o.batchSize), n);
+    std::size_t initSize = o.initSize > 0 ? std::size_t(o.initSize) : 3 * batch;
+    if (initSize < k) initSize = 3 * k;
+    initSize = std::min(initSize, n);
+    const double tol = o.tol == 0 ? 0.0 : columnMoments(points).second * o.tol;
+
+    auto draw = [&](std::size_t count) {
+        std::vector<std::size_t> idx(count);
+        for (std::size_t &i : idx) i = std::size_t(random.random_interval(n - 1));
+        return idx;
+    };
+    // The initial centres: the best of n_init on a validation sample.
+    const std::vector<std::size_t> validation = draw(initSize);
+    const std::vector<double> valid = rowsOf(points, validation);
+    const int runs = o.init == KMeansInit::Given ? 1 : o.nInit;
+    std::vector<double> centres;
+    double bestInertia = std::numeric_limits<double>::infinity();
+    std::vector<std::int32_t> labels;
+    for (int r = 0; r < runs; ++r) {
+        stop.check();
+        std::vector<double> sample;
+        Points from = points;
+        if (initSize < n) {
+            sample = rowsOf(points, draw(initSize));
+            from = Points(sample, d);
+        }
+        std::vector<double> c = initialCentres(from, o.init, o.initCentres, o.nClusters, random);
+        const double inertia = assign(Points(valid, d), c, labels, nullptr, nullptr);
+        if (r == 0 || inertia < bestInertia) {
+            bestInertia = inertia;
+            centres = std::move(c);
+        }
+    }
+
+    std::vector<double> counts(k, 0.0), next(k * d);
+    std::vector<double> batchRows(batch * d);
+    std::optional<double> ewa, ewaMin;
+    int noImprovement = 0;
+    std::size_t sinceReassign = 0;
+    const std::size_t steps = std::size_t(o.maxIter) * n / batch;
+    std::size_t step = 0;
+    for (; step < steps; ++step) {
+        if (step % 16 == 0) stop.check();
+        const std::vector<std::size_t> idx = draw(batch);
+        for (std::size_t b = 0; b < batch; ++b) std::copy_n(points.row(idx[b]), d, batchRows.data() + b * d);
+        const Points xb(batchRows, d);
+        sinceReassign += batch;
+        bool reassign = false;
+        if (std::find(counts.begin(), counts.end(), 0.0) != counts.end() || sinceReassign >= 10 * k) {
+            sinceReassign = 0;
+            reassign = true;
+        }
+        double batchInertia = assign(xb, centres, labels, nullptr, nullptr);
+        // Each centre becomes the mean of all points it was given so far.
+        for (std::size_t j = 0; j < k; ++j) {
+            double w = 0;
+            for (std::size_t b = 0; b < batch; ++b)
+                if (labels[b] == std::int32_t(j)) w += 1;
+            double *c = next.data() + j * d;
+            const double *old = centres.data() + j * d;
+            if (w > 0) {
+                for (std::size_t m = 0; m < d; ++m) c[m] = old[m] * counts[j];
+                for (std::size_t b = 0; b < batch; ++b)
+                    if (labels[b] == std::int32_t(j))
+                        for (std::size_t m = 0; m < d; ++m) c[m] += xb.row(b)[m];
+                counts[j] += w;
+                const double alpha = 1 / counts[j];
+                for (std::size_t m = 0; m < d; ++m) c[m] *= alpha;
+            } else {
+                std::copy_n(old, d, c);
+            }
+        }
+        // Centres that gathered very few points move to points of the batch.
+        if (reassign && o.reassignmentRatio > 0) {
+            const double most = *std::max_element(counts.begin(), counts.end());
+            std::vector<bool> to(k);
+            std::size_t many = 0;
+            for (std::size_t j = 0; j < k; ++j) many += (to[j] = counts[j] < o.reassignmentRatio * most);
+            if (double(many) > 0.5 * double(batch)) {
+                std::vector<std::size_t> order(k);
+                std::iota(order.begin(), order.end(), 0);
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return counts[a] < counts[b]; });
+                for (std::size_t r = std::size_t(0.5 * double(batch)); r < k; ++r) to[order[r]] = false;
+                many = std::size_t(std::count(to.begin(), to.end(), true));
+            }
+            if (many) {
+                const std::vector<std::int64_t> perm = random.permutation(std::int64_t(batch));
+                std::size_t next_ = 0;
+                for (std::size_t j = 0; j < k; ++j)
+                    if (to[j]) std::copy_n(xb.row(std::size_t(perm[next_++])), d, next.data() + j * d);
+                double least = std::numeric_limits<double>::infinity();
+                for (std::size_t j = 0; j < k; ++j)
+                    if (!to[j]) least = std::min(least, counts[j]);
+                for (std::size_t j = 0; j < k; ++j)
+                    if (to[j]) counts[j] = least;
+            }
+        }
+        double squaredShift = 0;
+        if (tol > 0)
+            for (std::size_t m = 0; m < k * d; ++m) squaredShift += (next[m] - centres[m]) * (next[m] - centres[m]);
+        centres.swap(next);
+        // Early stop on the centres' shift or on an exponentially smoothed batch inertia
+        // that no longer falls (the first batch only measures the start).
+        batchInertia /= double(batch);
+        if (step == 0) continue;
+        if (!ewa) ewa = batchInertia;
+        else {
+            const double alpha = std::min(double(batch) * 2.0 / double(n + 1), 1.0);
+            ewa = *ewa * (1 - alpha) + batchInertia * alpha;
+        }
+        if (tol > 0 && squaredShift <= tol) break;
+        if (!ewaMin || *ewa < *ewaMin) {
+            noImprovement = 0;
+            ewaMin = ewa;
+        } else {
+            ++noImprovement;
+        }
+        if (o.maxNoImprovement > 0 && noImprovement >= o.maxNoImprovement) break;
+    }
+    KMeansFit fit;
+    fit.nIter = int(std::min(step + 1, std::max<std::size_t>(steps, 1)));
+    fit.inertia = assign(points, centres, fit.labels, nullptr, nullptr);
+    fit.centres = std::move(centres);
+    return fit;
+}
+
+} // namespace velmora::clustering

@@ -1,0 +1,84 @@
+#pragma once
+// The clustering engine (velmora.apps.clustering.vlmcluster): VLMCluster standardises
+// the points of a request and runs one of nine clustering methods on them, giving one
+// integer label per point.
+//
+// - The request is a record {"methods": method key, "fitparm": keyword set}; the
+//   keyword set holds the method's settings by scikit-learn's names and reaches the
+//   method unchanged: a setting left out takes the method's own default, a null one
+//   its default for None.
+// - Method keys, in this order: "kmeans", "MiniBatchKMeans", "DBSCAN", "HDBSCAN",
+//   "GaussianMixture", "BayesianGaussianMixture", "OPTICS", "SpectralClustering",
+//   "MeanShift" (clusterinfo()).
+// - Every method fits the standardised points (fitdata), never the raw ones. -1 marks
+//   noise (DBSCAN, HDBSCAN, OPTICS).
+// - Methods that draw random numbers take "random_state" (a whole number 0 to
+//   4294967295); left out or null it is 0, so a request repeated gives the same labels.
+// - OPTICS takes "eps" out of its settings and labels the points by the DBSCAN-like
+//   extraction at eps from its reachability ordering; its own cluster extraction
+//   ("cluster_method", "xi", "min_cluster_size") is checked but does not change the
+//   labels, and a "min_cluster_size" of 0 stands for none.
+// - "algorithm" of k-means, DBSCAN, OPTICS and HDBSCAN names how a library would search
+//   or iterate; every named algorithm gives the same labels here.
+//
+// Errors (nothing is caught): KeyError for a request without "methods" or "fitparm",
+// a method key outside the table, OPTICS settings without "eps"; TypeError for a
+// keyword set that is not a record and for a setting of the wrong kind; ValueError
+// for settings the method refuses (an unknown name, a value out of range, fewer rows
+// than clusters) and for points that are not finite. Cancelled when the stop flag
+// is raised. One engine serves one request, on the caller's thread.
+#include "core/record.h"
+#include "velmora/apps/clustering/points.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace velmora {
+
+class VLMCluster {
+public:
+    using Labels = std::vector<std::int64_t>;
+    using Runner = Labels (VLMCluster::*)(const Value &parm);
+    struct Method {
+        QString key;
+        Runner call;
+    };
+
+    // data: rows x cols values, row after row.
+    VLMCluster(std::vector<double> data, std::size_t cols, const Record &parm, clustering::StopFlag stop = {});
+
+    std::vector<double> data;
+    std::size_t cols = 0;
+    Record clusterparm;
+    QString methods;
+    Value fitparm;
+    std::vector<double> fitdata;
+
+    // Reads the request again and standardises the points again.
+    void preparecluster();
+    // The labels of the requested method: one per row, in row order.
+    Labels run_fit();
+    // A new method table, in the order of the method keys.
+    std::vector<Method> clusterinfo() const;
+    // The method keys in their order.
+    static QStringList methodKeys();
+
+    Labels kmeansVLM(const Value &parm);
+    Labels vlmMBK(const Value &parm);
+    Labels dbscanVLM(const Value &parm);
+    Labels vlmHDBSCAN(const Value &parm);
+    Labels vlmGMM(const Value &parm);
+    Labels vlmBGM(const Value &parm);
+    Labels vlmOPTICS(const Value &parm);
+    Labels vlmSPEC(const Value &parm);
+    Labels vlmMSC(const Value &parm);
+
+private:
+    clustering::Points points() const { return clustering::Points(fitdata, cols); }
+    clustering::StopFlag stop_;
+};
+
+} // namespace velmora

@@ -1,0 +1,294 @@
+#include "velmora/apps/clustering/vlmclusterentry.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "frame/reshape.h"
+#include "velmora/apps/clustering/vlmcluster.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <limits>
+
+VELMORA_LOGGER("velmora.apps.clustering.vlmclusterentry")
+
+namespace velmora {
+
+namespace {
+
+QString text(const char *source) { return QCoreApplication::translate("Clustering", source); }
+
+const QStringList kHeaderRows{"Name", "Label", "Unit", "dtype"};
+
+// The header of a block of columns: Name, Label, Unit and dtype rows, each text cut to
+// its first 20 characters.
+frame::DataFrame blockHeader(const QStringList &names, const QStringList &units, const QStringList &dtypes)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    const QStringList letters = iter_all_strings(names.size()).toList();
+    for (qsizetype c = 0; c < names.size(); ++c)
+        columns.emplace_back(letters[c], QStringList{names[c].left(20), QStringLiteral("None"), units[c].left(20),
+                                                     dtypes[c].left(20)});
+    return frame::DataFrame::fromColumns(columns, frame::Index(kHeaderRows));
+}
+
+frame::DataFrame sideBySide(const std::vector<frame::DataFrame> &frames)
+{
+    frame::ConcatOptions side;
+    side.axis = frame::Axis::Columns;
+    frame::DataFrame joined = frame::concat(frames, side);
+    joined.setColumns(frame::Index(iter_all_strings(joined.cols()).toList()));
+    return joined;
+}
+
+const Record &resultAttributes()
+{
+    static const Record attributes{{QStringLiteral("model"), QStringLiteral("customized")},
+                                   {QStringLiteral("filename"), QString()},
+                                   {QStringLiteral("comments"), QString()},
+                                   {QStringLiteral("range"), 0}};
+    return attributes;
+}
+
+} // namespace
+
+frame::ColumnInput RowLabels::column() const
+{
+    if (missing.empty()) return std::vector<std::int64_t>(values);
+    std::vector<double> out(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out[i] = missing[i] ? std::numeric_limits<double>::quiet_NaN() : double(values[i]);
+    return out;
+}
+
+const QStringList Clustering::clustermethods = VLMCluster::methodKeys();
+
+Clustering::Clustering(QWidget *parent, const VlmArray &sheet, const Record &info_, const Value &tag_)
+    : ClusterWidget(parent, info_), tag(tag_)
+{
+    warn = [](QWidget *p, const QString &title, const QString &message) { QMessageBox::warning(p, title, message); };
+    inform = [](QWidget *p, const QString &title, const QString &message) { QMessageBox::information(p, title, message); };
+    drawNumber = [] { return int(QRandomGenerator::global()->bounded(100)); };
+    setWindowTitle(text("Clustering Tools"));
+    // The sheet's own values and header, shared.
+    data.setData(sheet.data());
+    data.setHtinfo(sheet.htinfo());
+    comboBox_model->addItems(clustermethods);
+    lineEdit_datasource->setText(QStringList{info.at(QStringLiteral("rootitem")).toString(),
+                                             info.at(QStringLiteral("childitem")).toString(),
+                                             info.at(QStringLiteral("itemname")).toString()}
+                                     .join(u'_'));
+    guard([this] { preparedata(); });
+    connect(comboBox_xdata, &QComboBox::currentIndexChanged, this, [this] { guard([this] { updatedata(); }); });
+    connect(comboBox_ydata, &QComboBox::currentIndexChanged, this, [this] { guard([this] { updatedata(); }); });
+    connect(pbt_fit, &QPushButton::clicked, this, [this] { guard([this] { runfit(); }); });
+    connect(pbt_record, &QPushButton::clicked, this, [this] { guard([this] { recordresult(); }); });
+    connect(pbt_apply, &QPushButton::clicked, this, [this] { guard([this] { applyfit(); }); });
+    connect(pbt_break, &QPushButton::clicked, this, &Clustering::breakfit);
+    connect(pbt_cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(pushButton, &QPushButton::clicked, this, &Clustering::showHelp);
+    pbt_apply->setEnabled(false);
+    pbt_break->setEnabled(false);
+}
+
+Clustering::~Clustering()
+{
+    // A fit still running ends on its own and is dropped.
+    if (stop_) stop_->store(true);
+}
+
+void Clustering::guard(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::exception &e) {
+        const QString message = errorMessage(e);
+        qCWarning(logger).noquote() << "clustering:" << errorText(e);
+        warn(this, windowTitle(), message);
+    }
+}
+
+void Clustering::log(const QString &line) { textBrowser->append(line); }
+
+void Clustering::preparedata()
+{
+    const QStringList columns = data.columns();
+    comboBox_xdata->addItems(columns);
+    comboBox_ydata->addItems(columns);
+    comboBox_xdata->setCurrentIndex(0);
+    // A sheet of one column shows it against itself.
+    comboBox_ydata->setCurrentIndex(std::min<int>(1, int(columns.size()) - 1));
+    updatedata();
+}
+
+void Clustering::updatedata(const std::optional<RowLabels> &labels)
+{
+    vlmfig::RoleData d{{QStringLiteral("X"), {}}, {QStringLiteral("Y"), {}}, {QStringLiteral("label"), {}}};
+    if (std::optional<VlmSeriers> x = data[comboBox_xdata->currentText()]) d[0].second.push_back(*x);
+    if (std::optional<VlmSeriers> y = data[comboBox_ydata->currentText()]) d[1].second.push_back(*y);
+    if (labels)
+        d[2].second.push_back(VlmSeriers(labels->column(), QStringList{QStringLiteral("label"), QStringLiteral("label"),
+                                                                       QString(), QStringLiteral("int64")}));
+    currentdata = std::move(d);
+    // Record belongs to the columns of the latest fit only.
+    pbt_record->setEnabled(false);
+    updateplot(currentdata);
+}
+
+void Clustering::runfit()
+{
+    if (fitting()) return;
+    ++fitcounts;
+    if (currentdata[0].second.empty() || currentdata[1].second.empty())
+        throw ValueError(text("Choose an X and a Y column of the sheet first."));
+    const std::vector<double> x = vlmfig::columnValues(currentdata[0].second[0], QStringLiteral("X"));
+    const std::vector<double> y = vlmfig::columnValues(currentdata[1].second[0], QStringLiteral("Y"));
+    const QString method = comboBox_model->currentText();
+    log(text("start fitting: %1; method: %2").arg(fitcounts).arg(method));
+    const Record parm = getclusterparm(method);
+    // Rows with a missing value in either column are left out.
+    std::vector<std::size_t> rows;
+    std::vector<double> points;
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isnan(x[i]) && !std::isnan(y[i])) {
+            rows.push_back(i);
+            points.insert(points.end(), {x[i], y[i]});
+        }
+    if (rows.empty())
+        throw ValueError(text("No row of the columns %1 and %2 holds two numbers.")
+                             .arg(comboBox_xdata->currentText(), comboBox_ydata->currentText()));
+    fitRows_ = std::move(rows);
+    fitRowCount_ = n;
+    fitMethod_ = method;
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    watcher_ = new QFutureWatcher<Outcome>(this);
+    connect(watcher_, &QFutureWatcherBase::finished, this, &Clustering::finishFit);
+    const Record request{{QStringLiteral("methods"), method}, {QStringLiteral("fitparm"), parm}};
+    watcher_->setFuture(QtConcurrent::run([points = std::move(points), request, stop = stop_]() {
+        Outcome out;
+        try {
+            VLMCluster engine(points, 2, request, clustering::StopFlag(stop.get()));
+            out.labels = engine.run_fit();
+        } catch (const clustering::Cancelled &) {
+            out.cancelled = true;
+        } catch (const std::exception &e) {
+            out.error = errorMessage(e);
+        }
+        return out;
+    }));
+    setFitting(true);
+}
+
+void Clustering::retranslate()
+{
+    setWindowTitle(text("Clustering Tools"));
+    labelmsg->setText(fitting() ? text("fitting...") : QCoreApplication::translate("ClusterLayout", "idle..."));
+}
+
+void Clustering::setFitting(bool on)
+{
+    pbt_fit->setEnabled(!on);
+    pbt_break->setEnabled(on);
+    comboBox_model->setEnabled(!on);
+    comboBox_xdata->setEnabled(!on);
+    comboBox_ydata->setEnabled(!on);
+    labelmsg->setText(on ? text("fitting...") : QCoreApplication::translate("ClusterLayout", "idle..."));
+}
+
+void Clustering::finishFit()
+{
+    const Outcome outcome = watcher_->result();
+    watcher_->deleteLater();
+    watcher_ = nullptr;
+    setFitting(false);
+    if (outcome.cancelled) {
+        log(text("Fitting stopped."));
+    } else if (!outcome.error.isEmpty()) {
+        log(text("Fitting failed: %1").arg(outcome.error));
+        qCWarning(logger).noquote() << fitMethod_ << "fit failed:" << outcome.error;
+        warn(this, windowTitle(), outcome.error);
+    } else {
+        RowLabels labels;
+        labels.values.assign(fitRowCount_, 0);
+        if (fitRows_.size() < fitRowCount_) labels.missing.assign(fitRowCount_, 1);
+        for (std::size_t i = 0; i < fitRows_.size(); ++i) {
+            labels.values[fitRows_[i]] = outcome.labels[i];
+            if (!labels.missing.empty()) labels.missing[fitRows_[i]] = 0;
+        }
+        fitresult = FitResult{false, labels, fitMethod_};
+        bool drawn = false;
+        guard([&] {
+            updatedata(labels);
+            drawn = true;
+        });
+        if (drawn) {
+            pbt_record->setEnabled(true);
+            log(text("Fitting finished!"));
+        }
+    }
+    emit fitEnded();
+}
+
+void Clustering::breakfit()
+{
+    if (!watcher_) return;
+    // The worker stops at its next step; its result is not waited for.
+    stop_->store(true);
+    watcher_->disconnect(this);
+    watcher_->deleteLater();
+    watcher_ = nullptr;
+    setFitting(false);
+    log(text("Fitting stopped."));
+    emit fitEnded();
+}
+
+void Clustering::recordresult()
+{
+    if (!fitresult || fitresult->record) return;
+    const QString xl = comboBox_xdata->currentText(), yl = comboBox_ydata->currentText();
+    const frame::DataFrame values = data.data();
+    for (const QString &letter : {xl, yl})
+        if (!values.contains(letter)) throw KeyError(text("The sheet has no column %1 any more.").arg(letter));
+    const frame::DataFrame labels = frame::DataFrame::fromColumns({{QStringLiteral("label"), fitresult->data.column()}});
+    const frame::DataFrame block = sideBySide({values.select({xl}), values.select({yl}), labels});
+    const QStringList names = data.names(), units = data.units();
+    const int xi = comboBox_xdata->currentIndex(), yi = comboBox_ydata->currentIndex();
+    const frame::DataFrame header = blockHeader({names.value(xi), names.value(yi), QStringLiteral("label")},
+                                                {units.value(xi), units.value(yi), QString()}, block.dtypes());
+    if (!record) {
+        auto sheet = std::make_shared<VlmArray>(block, header);
+        sheet->setAttrinfo(resultAttributes());
+        record = ClusterSheet{QStringLiteral("cluster_%1_%2").arg(fitresult->method).arg(drawNumber()), sheet};
+    } else {
+        const VlmArray &pending = *record->sheet;
+        auto sheet = std::make_shared<VlmArray>(sideBySide({pending.data(), block}), sideBySide({pending.htinfo(), header}));
+        sheet->setAttrinfo(resultAttributes());
+        record->sheet = sheet;
+    }
+    fitresult->record = true;
+    pbt_record->setEnabled(false);
+    pbt_apply->setEnabled(true);
+}
+
+void Clustering::applyfit()
+{
+    if (!record) return;
+    const ClusterSheet applied = *record;
+    record.reset();
+    emit applysignal(info, applied);
+}
+
+void Clustering::showHelp()
+{
+    inform(this, windowTitle(),
+           text("Choose the X and Y columns and a method, set the method's parameters and press Fit. Record keeps "
+                "the columns and the labels of the latest fit in a result sheet, several fits side by side; Apply "
+                "adds that sheet to the table window's workbook. Rows with a missing value are left out and get no "
+                "label."));
+}
+
+} // namespace velmora

@@ -1,0 +1,405 @@
+// The clustering engine against scikit-learn's labels, inertias and lower bounds on
+// the reference data sets, the families' own rules on small hand-checked point sets,
+// HDBSCAN on planted clusters, and the engine's requests and refusals.
+#include "clustering_reference.h"
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "velmora/apps/clustering/dbscan.h"
+#include "velmora/apps/clustering/hdbscan.h"
+#include "velmora/apps/clustering/kmeans.h"
+#include "velmora/apps/clustering/meanshift.h"
+#include "velmora/apps/clustering/mixture.h"
+#include "velmora/apps/clustering/optics.h"
+#include "velmora/apps/clustering/spectral.h"
+#include "velmora/apps/clustering/vlmcluster.h"
+#include "velmora/fileio/datasets/randomstate.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <cmath>
+#include <map>
+
+using namespace velmora;
+using namespace velmora::clustering;
+
+namespace {
+
+const std::vector<double> &dataSet(const char *name)
+{
+    for (const auto &d : reference::kDataSets)
+        if (QLatin1String(d.name) == QLatin1String(name)) return d.rows;
+    throw std::runtime_error(name);
+}
+
+std::vector<std::int64_t> labelsOf(const char *text)
+{
+    std::vector<std::int64_t> out;
+    for (const QString &v : QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts)) out.push_back(v.toLongLong());
+    return out;
+}
+
+// Whether two labellings are the same partition, noise (-1) kept as noise: an
+// adjusted Rand index of 1.
+template <class A, class B>
+::testing::AssertionResult samePartition(const std::vector<A> &got, const std::vector<B> &want)
+{
+    if (got.size() != want.size()) return ::testing::AssertionFailure() << got.size() << " labels, not " << want.size();
+    std::map<std::int64_t, std::int64_t> forward, backward;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const std::int64_t g = got[i], w = want[i];
+        const bool noise = (g == -1) != (w == -1);
+        const auto f = forward.emplace(g, w).first, b = backward.emplace(w, g).first;
+        if (noise || f->second != w || b->second != g) ++differ;
+    }
+    if (differ) return ::testing::AssertionFailure() << differ << " of " << got.size() << " points are grouped otherwise";
+    return ::testing::AssertionSuccess();
+}
+
+Record request(const char *method, const Value &fitparm)
+{
+    return Record{{QStringLiteral("methods"), QString::fromLatin1(method)}, {QStringLiteral("fitparm"), fitparm}};
+}
+
+VLMCluster::Labels run(const std::vector<double> &rows, const char *method, const Value &fitparm, std::size_t cols = 2)
+{
+    VLMCluster engine(rows, cols, request(method, fitparm));
+    return engine.run_fit();
+}
+
+// Points of `count` rows per centre, drawn around the centres with the given spread.
+std::vector<double> planted(const std::vector<std::array<double, 3>> &groups, int count, unsigned seed)
+{
+    LegacyRandom random(seed);
+    std::vector<double> out;
+    for (const auto &g : groups)
+        for (int i = 0; i < count; ++i) {
+            out.push_back(g[0] + g[2] * random.gauss());
+            out.push_back(g[1] + g[2] * random.gauss());
+        }
+    return out;
+}
+
+} // namespace
+
+// ---- scikit-learn's labels ------------------------------------------------------------
+
+TEST(ClusteringReference, EveryMethodGroupsTheReferencePointsAsScikitLearn)
+{
+    for (const auto &c : reference::kCases) {
+        SCOPED_TRACE(c.name);
+        const Value parm = json::read(QString::fromLatin1(c.parm));
+        EXPECT_TRUE(samePartition(run(dataSet(c.data), c.method, parm), labelsOf(c.labels)));
+    }
+}
+
+TEST(ClusteringReference, InertiaAndLowerBoundsAgreeToEightDigits)
+{
+    // The fits whose numbers scikit-learn reports, from the same seeds.
+    for (const auto &c : reference::kCases) {
+        if (c.value == 0) continue;
+        SCOPED_TRACE(c.name);
+        const std::vector<double> x = standardize(Points(dataSet(c.data), 2));
+        const Record parm = json::read(QString::fromLatin1(c.parm)).toRecord();
+        const QString method = QString::fromLatin1(c.method);
+        double value = 0;
+        std::vector<std::int32_t> labels;
+        if (method == u"kmeans" || method == u"MiniBatchKMeans") {
+            const int k = int(parm.at("n_clusters").toInt());
+            const KMeansInit init = parm.at("init").toString() == u"random" ? KMeansInit::Random : KMeansInit::PlusPlus;
+            KMeansFit fit;
+            if (method == u"kmeans") {
+                LegacyRandom random(0);
+                fit = kmeans(Points(x, 2), KMeansOptions{k, init, {}, 10, 300, 1e-4}, random);
+            } else {
+                LegacyRandom random(5);
+                MiniBatchOptions o;
+                o.nClusters = k;
+                o.init = init;
+                o.maxIter = 300;
+                o.batchSize = 64;
+                fit = miniBatchKMeans(Points(x, 2), o, random);
+            }
+            value = fit.inertia;
+            labels = fit.labels;
+        } else {
+            const QString cov = parm.at("covariance_type").toString();
+            BayesianOptions o;
+            o.nComponents = int(parm.at("n_components").toInt());
+            o.covariance = cov == u"tied"   ? CovarianceType::Tied
+                           : cov == u"diag" ? CovarianceType::Diag
+                           : cov == u"spherical" ? CovarianceType::Spherical
+                                                 : CovarianceType::Full;
+            o.init = parm.at("init_params").toString() == u"random" ? MixtureInit::Random : MixtureInit::KMeans;
+            o.maxIter = 300;
+            LegacyRandom random(0);
+            const MixtureFit fit = method == u"GaussianMixture" ? gaussianMixture(Points(x, 2), o, random)
+                                                                : bayesianGaussianMixture(Points(x, 2), o, random);
+            value = fit.lowerBound;
+            labels = fit.labels;
+        }
+        EXPECT_NEAR(value, c.value, 1e-8 * std::abs(c.value));
+        // From the same seeds the labels are the same numbers, not only the same groups.
+        const std::vector<std::int64_t> want = labelsOf(c.labels);
+        EXPECT_TRUE(std::equal(labels.begin(), labels.end(), want.begin(), want.end()));
+    }
+}
+
+TEST(ClusteringReference, KMeansFromGivenCentresKeepsThemAsTheOnlyStart)
+{
+    // Centres given: one start from exactly those centres, whatever n_init says.
+    const std::vector<double> x = standardize(Points(dataSet("blobs"), 2));
+    LegacyRandom random(0);
+    KMeansOptions o{3, KMeansInit::Given, {-1.0, 1.0, 0.0, 0.0, 1.0, -1.0}, 10, 1, 1e-4};
+    const KMeansFit one = kmeans(Points(x, 2), o, random);
+    // One Lloyd step: the centres are the means of the points nearest to the given ones.
+    std::vector<std::int32_t> nearest;
+    assignLabels(Points(x, 2), o.initCentres, nearest);
+    std::vector<double> sums(6, 0.0), counts(3, 0.0);
+    for (std::size_t i = 0; i < nearest.size(); ++i) {
+        sums[std::size_t(nearest[i]) * 2] += x[i * 2];
+        sums[std::size_t(nearest[i]) * 2 + 1] += x[i * 2 + 1];
+        counts[std::size_t(nearest[i])] += 1;
+    }
+    for (std::size_t j = 0; j < 6; ++j) EXPECT_NEAR(one.centres[j], sums[j] / counts[j / 2], 1e-12);
+    EXPECT_EQ(one.nIter, 1);
+}
+
+// ---- the families' rules --------------------------------------------------------------
+
+TEST(Dbscan, CountsThePointItselfTakesEpsInclusiveAndGivesBordersToTheEarlierCluster)
+{
+    // On a line: a border point at 3.25, chains 5..6.5 and 0..1.5 (steps of 0.5) whose
+    // ends lie 1.75 from it, and an outlier at 20. With min_samples 4 (the point
+    // itself counted) every chain point is a core point and the border point, with
+    // three points within eps, is not; it joins the cluster of the chain listed first.
+    const std::vector<double> line{3.25, 0, 5, 0, 5.5, 0, 6, 0, 6.5, 0, 0, 0, 0.5, 0, 1, 0, 1.5, 0, 20, 0};
+    EXPECT_EQ(dbscan(Points(line, 2), 2.0, 4), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
+    EXPECT_EQ(dbscan(Points(line, 2), 1.75, 4), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
+    EXPECT_EQ(dbscan(Points(line, 2), 1.7, 4), (std::vector<std::int32_t>{-1, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
+    // min_samples 5: only the chain ends next to the border point are core points.
+    EXPECT_EQ(dbscan(Points(line, 2), 2.0, 5), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
+    EXPECT_EQ(dbscan(Points(line, 2), 2.0, 6), (std::vector<std::int32_t>(10, -1)));
+}
+
+TEST(Hdbscan, SelectsTheMoreStableOfAParentAndItsChildren)
+{
+    struct Case {
+        const char *what;
+        std::vector<double> xs;
+        std::vector<std::int32_t> groups;   // the expected partition (-1 noise)
+    };
+    const std::vector<Case> cases{
+        // Two groups of three and an outlier: two clusters, the outlier noise.
+        {"two groups and an outlier", {0, 1, 2, 10, 11, 12, 30}, {0, 0, 0, 1, 1, 1, -1}},
+        // A parent whose two halves split late and end soon: the halves are less stable
+        // (3 * (1 - 2/3) each) than the parent (6 * (2/3 - 1/196.5)).
+        {"a parent more stable than its halves", {0, 1, 2, 3.5, 4.5, 5.5, 200, 201, 202, 203, 204, 205},
+         {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}},
+        // Halves that split early (gap 3): 3 * (1 - 1/3) each beats 6 * (1/3 - 1/193).
+        {"halves more stable than their parent", {0, 1, 2, 5, 6, 7, 200, 201, 202, 203, 204, 205},
+         {0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> rows;
+        for (double v : c.xs) rows.insert(rows.end(), {v, 0.0});
+        const HdbscanFit fit = hdbscan(Points(rows, 2), 3, 1);
+        EXPECT_TRUE(samePartition(fit.labels, c.groups));
+    }
+}
+
+TEST(Hdbscan, FindsPlantedClustersOfUnequalDensityAmongNoise)
+{
+    std::vector<double> rows = planted({{0, 0, 0.3}, {6, 0, 1.0}, {3, 7, 0.6}}, 120, 7);
+    LegacyRandom random(9);
+    for (int i = 0; i < 30; ++i) rows.insert(rows.end(), {random.uniform(-4, 11), random.uniform(-4, 11)});
+    const VLMCluster::Labels labels = run(rows, "HDBSCAN", Record{{"min_cluster_size", 10}, {"min_samples", 5}});
+    // Each planted cluster is one label, told apart from the others; most of the
+    // scattered points are noise.
+    std::vector<std::int64_t> labelOf;
+    for (int g = 0; g < 3; ++g) {
+        std::map<std::int64_t, int> votes;
+        for (int i = 0; i < 120; ++i) ++votes[labels[std::size_t(g * 120 + i)]];
+        auto top = std::max_element(votes.begin(), votes.end(), [](auto &a, auto &b) { return a.second < b.second; });
+        EXPECT_GE(top->second, 108) << "cluster " << g;
+        EXPECT_NE(top->first, -1);
+        labelOf.push_back(top->first);
+    }
+    EXPECT_NE(labelOf[0], labelOf[1]);
+    EXPECT_NE(labelOf[1], labelOf[2]);
+    EXPECT_NE(labelOf[0], labelOf[2]);
+    int noise = 0;
+    for (std::size_t i = 360; i < labels.size(); ++i) noise += labels[i] == -1;
+    EXPECT_GE(noise, 15);
+}
+
+TEST(MeanShift, KeepsTheMostPopulatedMeansAndLabelsByTheNearest)
+{
+    // Four points at -1..1 around 0 and two around 10: two means, the larger group first.
+    const std::vector<double> rows{-1, 0, -0.5, 0, 0.5, 0, 1, 0, 9.5, 0, 10.5, 0};
+    const MeanShiftFit fit = meanShift(Points(rows, 2), 3.0);
+    EXPECT_EQ(fit.labels, (std::vector<std::int32_t>{0, 0, 0, 0, 1, 1}));
+    ASSERT_EQ(fit.centres.size(), 4u);
+    EXPECT_DOUBLE_EQ(fit.centres[0], 0.0);
+    EXPECT_DOUBLE_EQ(fit.centres[2], 10.0);
+}
+
+TEST(Optics, OrdersByReachabilityAndCutsAtEps)
+{
+    // 0, 1, 2 then a gap to 5, 6: reachability (min_samples 2) is the core distance of
+    // the nearer processed neighbour; the cut at 1.5 starts a cluster at 5.
+    const std::vector<double> rows{0, 0, 1, 0, 2, 0, 5, 0, 6, 0};
+    const OpticsGraph g = opticsGraph(Points(rows, 2), 2);
+    EXPECT_EQ(g.ordering, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(g.coreDistances, (std::vector<double>{1, 1, 1, 1, 1}));
+    EXPECT_TRUE(std::isinf(g.reachability[0]));
+    EXPECT_EQ(std::vector<double>(g.reachability.begin() + 1, g.reachability.end()), (std::vector<double>{1, 1, 3, 1}));
+    EXPECT_EQ(opticsDbscanLabels(g, 1.5), (std::vector<std::int32_t>{0, 0, 0, 1, 1}));
+    EXPECT_EQ(opticsDbscanLabels(g, 0.5), (std::vector<std::int32_t>{-1, -1, -1, -1, -1}));
+}
+
+TEST(Mixture, ACollapsedComponentIsRefusedWithScikitLearnsAdvice)
+{
+    // Two distinct points repeated: without the added variance a component collapses.
+    std::vector<double> rows;
+    for (int i = 0; i < 10; ++i) rows.insert(rows.end(), {0.0, 0.0, 1.0, 1.0});
+    MixtureOptions o;
+    o.nComponents = 2;
+    o.regCovar = 0;
+    LegacyRandom random(0);
+    try {
+        gaussianMixture(Points(rows, 2), o, random);
+        ADD_FAILURE() << "no error";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(e.message().contains("ill-defined empirical covariance")) << e.message().toStdString();
+    }
+    // SciPy's digamma.
+    EXPECT_NEAR(digamma(1.0), -0.5772156649015329, 1e-15);
+    EXPECT_NEAR(digamma(0.25), -4.2274535333762655, 1e-14);
+    EXPECT_NEAR(digamma(3.7), 1.1671535393615113, 1e-15);
+    EXPECT_NEAR(digamma(150.5), 5.010637145933704, 1e-14);
+}
+
+// ---- the engine ----------------------------------------------------------------------
+
+TEST(VLMClusterEngine, KeysTheMethodsInTheWindowsOrder)
+{
+    const std::vector<double> rows = dataSet("blobs");
+    VLMCluster engine(rows, 2, request("kmeans", Record{}));
+    QStringList keys;
+    for (const auto &m : engine.clusterinfo()) keys << m.key;
+    EXPECT_EQ(keys, VLMCluster::methodKeys());
+    EXPECT_EQ(keys.first(), "kmeans");
+    EXPECT_EQ(keys.last(), "MeanShift");
+    EXPECT_EQ(keys.size(), 9);
+}
+
+TEST(VLMClusterEngine, StandardisesEachColumnSoScalingAColumnChangesNoLabel)
+{
+    std::vector<double> rows = dataSet("blobs");
+    const VLMCluster::Labels before = run(rows, "DBSCAN", Record{{"eps", 0.3}, {"min_samples", 5}});
+    for (std::size_t i = 0; i < rows.size(); i += 2) rows[i] *= 1000.0;
+    VLMCluster engine(rows, 2, request("DBSCAN", Record{{"eps", 0.3}, {"min_samples", 5}}));
+    EXPECT_EQ(engine.run_fit(), before);
+    // The fit data has mean 0 and variance 1 per column; the points stay as given.
+    double mean = 0, squares = 0;
+    for (std::size_t i = 0; i < engine.fitdata.size(); i += 2) mean += engine.fitdata[i], squares += engine.fitdata[i] * engine.fitdata[i];
+    EXPECT_NEAR(mean, 0, 1e-9);
+    EXPECT_NEAR(squares / double(engine.fitdata.size() / 2), 1, 1e-12);
+    EXPECT_EQ(engine.data, rows);
+}
+
+TEST(VLMClusterEngine, AnEmptyKeywordSetRunsTheDefaultsAndTheSameRequestTheSameLabels)
+{
+    const std::vector<double> rows = dataSet("noisy");
+    for (const QString &method : VLMCluster::methodKeys()) {
+        if (method == u"OPTICS") continue;   // needs its eps
+        SCOPED_TRACE(method.toStdString());
+        const QByteArray key = method.toLatin1();
+        const VLMCluster::Labels first = run(rows, key.constData(), Record{});
+        EXPECT_EQ(first.size(), rows.size() / 2);
+        EXPECT_EQ(run(rows, key.constData(), Record{}), first);
+    }
+    // A null setting is the method's default for None: HDBSCAN's min_samples follows
+    // min_cluster_size.
+    EXPECT_EQ(run(rows, "HDBSCAN", Record{{"min_cluster_size", 6}, {"min_samples", Value()}}),
+              run(rows, "HDBSCAN", Record{{"min_cluster_size", 6}, {"min_samples", 6}}));
+}
+
+TEST(VLMClusterEngine, OpticsLabelsFollowEpsWhateverItsClusterMethod)
+{
+    const std::vector<double> rows = dataSet("noisy");
+    auto optics = [&](double eps) {
+        return run(rows, "OPTICS",
+                   Record{{"min_samples", 5}, {"cluster_method", "xi"}, {"xi", 0.05}, {"eps", eps},
+                          {"min_cluster_size", 0.0}, {"algorithm", "auto"}});
+    };
+    const VLMCluster::Labels narrow = optics(0.05), wide = optics(0.3);
+    EXPECT_GT(std::count(narrow.begin(), narrow.end(), -1), std::count(wide.begin(), wide.end(), -1));
+}
+
+TEST(VLMClusterEngine, RefusesRequestsItCannotRun)
+{
+    const std::vector<double> rows = dataSet("blobs");
+    struct Case {
+        const char *what;
+        Record parm;
+        const char *kind;
+        const char *says;
+    };
+    const std::vector<Case> cases{
+        {"the class name of k-means", request("KMeans", Record{}), "KeyError", "'KMeans'"},
+        {"OPTICS without eps", request("OPTICS", Record{{"min_samples", 5}}), "KeyError", "eps"},
+        {"a keyword set that is no record", request("DBSCAN", Value(3)), "TypeError", "record"},
+        {"a setting the method does not take", request("DBSCAN", Record{{"n_clusters", 3}}), "ValueError",
+         "takes no setting 'n_clusters'"},
+        {"more clusters than rows", request("kmeans", Record{{"n_clusters", 400}}), "ValueError",
+         "There are 300 rows to cluster, fewer than the 400 clusters asked for."},
+        {"more components than rows", request("GaussianMixture", Record{{"n_components", 301}}), "ValueError",
+         "fewer than the 301 components"},
+        {"an unknown choice", request("kmeans", Record{{"algorithm", "full"}}), "ValueError", "'lloyd', 'elkan'"},
+        {"a bandwidth of 0", request("MeanShift", Record{{"bandwidth", 0}}), "ValueError", "bandwidth"},
+        {"a real count", request("DBSCAN", Record{{"min_samples", 2.5}}), "TypeError", "whole number"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            VLMCluster engine(rows, 2, c.parm);
+            engine.run_fit();
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_STREQ(e.kind(), c.kind);
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.says))) << e.message().toStdString();
+        }
+    }
+    // Spectral clustering compares every row with every other: 10^4 rows at most.
+    std::vector<double> many(2 * (kSpectralMaxRows + 1));
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = double(i % 97);
+    try {
+        run(many, "SpectralClustering", Record{{"n_clusters", 2}});
+        ADD_FAILURE() << "no error";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(e.message().contains("at most 10000 rows")) << e.message().toStdString();
+    }
+    // Points that are not finite are refused when the engine is made.
+    std::vector<double> holes = rows;
+    holes[5] = std::nan("");
+    EXPECT_THROW(VLMCluster(holes, 2, request("kmeans", Record{})), ValueError);
+    EXPECT_THROW(VLMCluster(rows, 2, Record{{"methods", "kmeans"}}), KeyError);
+}
+
+TEST(VLMClusterEngine, ARaisedStopFlagEndsEveryMethodWithoutLabels)
+{
+    const std::vector<double> rows = dataSet("blobs");
+    std::atomic<bool> stop{true};
+    for (const QString &method : VLMCluster::methodKeys()) {
+        SCOPED_TRACE(method.toStdString());
+        const Record fitparm = method == u"OPTICS" ? Record{{"eps", 0.3}} : Record{};
+        VLMCluster engine(rows, 2, request(method.toLatin1().constData(), fitparm), StopFlag(&stop));
+        EXPECT_THROW(engine.run_fit(), Cancelled);
+    }
+}

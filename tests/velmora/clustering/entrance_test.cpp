@@ -1,0 +1,115 @@
+// The clustering entrance of the main window: the tool opens on the current sheet of
+// the active table window only, and an applied result becomes a sheet of that
+// window's workbook as one undo step, or nothing once the window is closed.
+#include "../app/apptest.h"
+
+#include "velmora/apps/clustering/vlmclusterentry.h"
+#include "velmora/widget/mainpanel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using test::Window;
+
+VlmTablePanel *importAndOpen(Window &w, test::TempDir &dir)
+{
+    QString csv = QStringLiteral("dwell,depth\n");
+    for (int i = 0; i < 40; ++i)
+        csv += QStringLiteral("%1,%2\n").arg((i % 2) * 10 + std::sin(i * 0.7)).arg((i % 2) * 50 + std::cos(i * 1.3));
+    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    w->importResult(test::writeFile(dir, QStringLiteral("events.csv"), csv.toUtf8()));
+    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    if (tables.size() != 1) return nullptr;
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt};
+    w->openItemWindow(path);
+    auto *table = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+    if (table) w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    return table;
+}
+
+void triggerCluster(Window &w) { w->actionContainer.value(QStringLiteral("actioncluster"))->trigger(); }
+
+// Fits k-means on the tool's first two columns and records the labels.
+void fitAndRecord(Clustering &tool)
+{
+    QSignalSpy ended(&tool, &Clustering::fitEnded);
+    QTest::mouseClick(tool.pbt_fit, Qt::LeftButton);
+    ASSERT_TRUE(ended.count() || ended.wait(20000));
+    QTest::mouseClick(tool.pbt_record, Qt::LeftButton);
+}
+
+} // namespace
+
+TEST(ClusterEntrance, OpensOnTheActiveTableWindowAndAddsTheAppliedSheetAsOneUndoStep)
+{
+    Window w;
+    test::TempDir dir;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_TRUE(table);
+    const QString item = table->itemPath().item;
+    triggerCluster(w);
+    QPointer<Clustering> tool = w->clusterobj;
+    ASSERT_TRUE(tool);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->lineEdit_datasource->text(), "Folder1_Table_" + item);
+    EXPECT_EQ(tool->info.value("sheetname"), Value(*table->workbook().currentdataindex));
+    tool->drawNumber = [] { return 42; };
+    fitAndRecord(*tool);
+    const QStringList before = table->workbook().datalist();
+    QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+    EXPECT_EQ(table->workbook().datalist(), before + QStringList{"cluster_kmeans_42"});
+    EXPECT_EQ(*table->workbook().currentdataindex, "cluster_kmeans_42");
+    EXPECT_EQ(table->workbook()["cluster_kmeans_42"].names(), (QStringList{"dwell", "depth", "label"}));
+    EXPECT_EQ(table->undoStack->undoText(), "add cluster sheet");
+    table->undoStack->undo();
+    EXPECT_EQ(table->workbook().datalist(), before);
+    // A second sheet from the same window takes its own name; one the workbook holds
+    // already gives way to the next free "Sheet<n>".
+    table->undoStack->redo();
+    fitAndRecord(*tool);
+    QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+    const QStringList names = table->workbook().datalist();
+    EXPECT_EQ(names.size(), before.size() + 2);
+    EXPECT_TRUE(names.last().startsWith("Sheet")) << names.last().toStdString();
+    tool->close();
+}
+
+TEST(ClusterEntrance, DoesNothingWithoutATableWindowAndAddsNothingToAClosedOne)
+{
+    Window w;
+    triggerCluster(w);
+    EXPECT_FALSE(w->clusterobj);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+
+    test::TempDir dir;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_TRUE(table);
+    const ItemPath path = table->itemPath();
+    triggerCluster(w);
+    QPointer<Clustering> tool = w->clusterobj;
+    ASSERT_TRUE(tool);
+    fitAndRecord(*tool);
+    test::LogCapture log;
+    w->windows().close(path, true);
+    test::settle();
+    QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+    EXPECT_TRUE(log.contains("was not added: no table window shows")) << log.lines().join('\n').toStdString();
+    // The item's workbook is as it was.
+    w->openItemWindow(path);
+    auto *again = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+    ASSERT_TRUE(again);
+    for (const QString &name : again->workbook().datalist()) EXPECT_FALSE(name.startsWith("cluster_"));
+    tool->close();
+}
+
+} // namespace velmora
