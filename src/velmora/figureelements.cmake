@@ -43,6 +43,8 @@ target_sources(velmora_figureelements PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mplparamediter/paramedit.h
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mplparamediter/paramedit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/parameditDialog.ui
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axistickcontrols.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axistickcontrols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axesmarginalconfig.h
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axesmarginalconfig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/axmargineditor.ui)

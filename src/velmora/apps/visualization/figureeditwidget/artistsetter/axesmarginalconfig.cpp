@@ -24,86 +24,7 @@ QString tra(const QString &text)
     QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "None")};
 
 const QStringList kPositions{"outward", "data", "axes"};
-const QStringList kDirections{"in", "out", "inout"};
-const QStringList kLogMinor{"LogLocator", "SymmetricalLogLocator"};
-const QStringList kLinearMinor{"AutoLocator", "MaxNLocator", "LinearLocator", "NullLocator", "StrCategoryLocator"};
 const char *const kSides[] = {"left", "bottom", "right", "top"};
-
-bool oneOf(const QString &s, std::initializer_list<const char *> names)
-{
-    for (const char *n : names)
-        if (s == QLatin1String(n)) return true;
-    return false;
-}
-
-// A list read by position: a value it does not hold leaves it as it is.
-void selectValue(QComboBox *box, const QStringList &values, const Value &v)
-{
-    const int i = v.isText() ? values.indexOf(v.toString()) : -1;
-    if (i >= 0) box->setCurrentIndex(i);
-}
-
-QString valueOf(const QComboBox *box, const QStringList &values)
-{
-    const int i = box->currentIndex();
-    return i >= 0 && i < values.size() ? values[i] : box->currentText();
-}
-
-void selectText(QComboBox *box, const Value &v)
-{
-    if (!v.isText()) return;
-    const int i = box->findText(v.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i >= 0) box->setCurrentIndex(i);
-}
-
-double numberOf(const Value &v, const QString &key)
-{
-    if (!v.isNumber()) throw TypeError(QStringLiteral("%1 must be a number, not %2").arg(pyQuote(key), v.repr()));
-    return v.toDouble();
-}
-
-void setInt(QSpinBox *box, const Value &v, const QString &key)
-{
-    box->setValue(int(std::lround(std::clamp(numberOf(v, key), -1e9, 1e9))));
-}
-
-const List &pairOf(const Value &v, const QString &key)
-{
-    if (!v.isList()) throw TypeError(QStringLiteral("%1 must be a sequence").arg(pyQuote(key)));
-    if (v.toList().size() < 2) throw IndexError(QStringLiteral("%1 holds fewer than two items").arg(pyQuote(key)));
-    return v.toList();
-}
-
-const Record &recordOf(const Value &v, const QString &key)
-{
-    if (!v.isRecord()) throw TypeError(QStringLiteral("%1 must be a record").arg(pyQuote(key)));
-    return v.toRecord();
-}
-
-void initFont(Fontlayout *f, const Record &r, const QString &suffix)
-{
-    const Value &family = r.at(QStringLiteral("fontname_") + suffix);
-    const Value &style = r.at(QStringLiteral("fontstyle_") + suffix);
-    const Value &weight = r.at(QStringLiteral("fontweight_") + suffix);
-    const Value &size = r.at(QStringLiteral("fontsize_") + suffix);
-    f->initFont(family, style, weight, size);
-}
-
-void putFont(Record &out, const QString &suffix, const Fontlayout *f)
-{
-    const Record &font = f->font();
-    out.insert(QStringLiteral("fontname_") + suffix, font.at(QStringLiteral("family")));
-    out.insert(QStringLiteral("fontstyle_") + suffix, font.at(QStringLiteral("style")));
-    out.insert(QStringLiteral("fontweight_") + suffix, font.at(QStringLiteral("weight")));
-    out.insert(QStringLiteral("fontsize_") + suffix, font.at(QStringLiteral("size")));
-}
-
-int gridStyleIndex(const Value &code)
-{
-    const int i = AxesmarginalEdit::linestyle().first.indexOf(code.asString());
-    if (i < 0) throw ValueError(QStringLiteral("%1 is not in list").arg(code.repr()));
-    return i;
-}
 
 template <class Row>
 Row *placeRow(QWidget *owner, QFormLayout *form, int row)
@@ -125,14 +46,9 @@ Row *placeCell(QWidget *owner, QGridLayout *grid, int row, int col)
 
 } // namespace
 
-QString AxesmarginalEdit::Axis::key(const char *pattern) const
-{
-    return QString::fromLatin1(pattern).replace(QLatin1Char('@'), letter);
-}
-
 std::pair<QStringList, QStringList> AxesmarginalEdit::linestyle()
 {
-    return {{"-", "--", "-.", ":", "None"}, {"Solid", "dashed", "Dash_dot", "Dotted", "None"}};
+    return gridLineStyles();
 }
 
 AxesmarginalEdit::AxesmarginalEdit(const Value &config) : QWidget(nullptr)
@@ -159,7 +75,7 @@ AxesmarginalEdit::AxesmarginalEdit(const Value &config) : QWidget(nullptr)
     y_.labellocValues = {"top", "center", "bottom"};
     x_.tickposValues = {"bottom", "top"};
     y_.tickposValues = {"left", "right"};
-    for (Axis *a : {&x_, &y_}) {
+    for (AxisTickControls *a : {&x_, &y_}) {
         a->minorlocator = findChild<QComboBox *>(a->key("@minorlocator"));
         a->mlNum = findChild<QSpinBox *>(a->key("@mlNum"));
         a->mlBase = findChild<QSpinBox *>(a->key("@mlBase"));
@@ -170,6 +86,10 @@ AxesmarginalEdit::AxesmarginalEdit(const Value &config) : QWidget(nullptr)
     formatter = QStringList{"NullFormatter", "StrMethodFormatter", "ScalarFormatter", "EngFormatter", "PercentFormatter",
                             "StrCategoryFormatter"};
     logformatter = QStringList{"LogFormatterSciNotation", "LogFormatterMathtext", "LogFormatterExponent"};
+    for (AxisTickControls *a : {&x_, &y_, &mx_.axis, &my_.axis}) {
+        a->formatter = formatter;
+        a->logformatter = logformatter;
+    }
     const QStringList firstSix = locator.mid(0, 6);
     xmajorlocator->addItems(locator);
     xminorlocator->addItems(locator);
@@ -226,7 +146,7 @@ AxesmarginalEdit::AxesmarginalEdit(const Value &config) : QWidget(nullptr)
     connect(myxtformatter, &QComboBox::currentIndexChanged, this, [this] { updateaxhistYfmt(); });
 }
 
-void AxesmarginalEdit::buildAxis(Axis &a, const QString &prefix, QChar letter, QFormLayout *form, QGridLayout *tickGrid,
+void AxesmarginalEdit::buildAxis(AxisTickControls &a, const QString &prefix, QChar letter, QFormLayout *form, QGridLayout *tickGrid,
                                  int fontRow, int colorRow, int tlFontRow, int tlColorRow)
 {
     a.letter = letter;
@@ -292,8 +212,8 @@ void AxesmarginalEdit::writeaxsetting(const Record &r)
     gridlw->setValue(numberOf(at("gridlw"), QStringLiteral("gridlw")));
     gridls->setCurrentIndex(gridStyleIndex(at("gridls")));
     gridcolor->_initsetcolor(at("gridlc"));
-    writeaxis(x_, r);
-    writeaxis(y_, r);
+    x_.write(r);
+    y_.write(r);
 }
 
 void AxesmarginalEdit::writeaxhistXsetting(const Record &r) { writemargin(mx_, r); }
@@ -317,98 +237,7 @@ void AxesmarginalEdit::writemargin(Margin &m, const Record &r)
     m.gridlw->setValue(numberOf(at(QStringLiteral("gridlw")), QStringLiteral("gridlw")));
     m.gridls->setCurrentIndex(gridStyleIndex(at(QStringLiteral("gridls"))));
     m.gridcolor->_initsetcolor(at(QStringLiteral("gridlc")));
-    writeaxis(m.axis, r);
-}
-
-void AxesmarginalEdit::writeaxis(Axis &a, const Record &r)
-{
-    auto at = [&](const char *pattern) -> const Value & { return r.at(a.key(pattern)); };
-    a.labeledit->setText(at("@label").asString());
-    a.lpad->setValue(numberOf(at("pad_@l"), a.key("pad_@l")));
-    initFont(a.lfont, r, a.key("@l"));
-    a.lcolor->_initsetcolor(at("fontcolor_@l"));
-    const List &lim = pairOf(at("@lim"), a.key("@lim"));
-    a.limmin->setValue(numberOf(lim[0], a.key("@lim")));
-    a.limmax->setValue(numberOf(lim[1], a.key("@lim")));
-    selectValue(a.tickpos, a.tickposValues, at("@axisPos"));
-    selectValue(a.tickstyle, kDirections, at("direction_major@t"));
-    a.ticklength->setValue(numberOf(at("length_major@t"), a.key("length_major@t")));
-    a.tickwidth->setValue(numberOf(at("width_major@t"), a.key("width_major@t")));
-    a.tcolor->_initsetcolor(at("color_major@t"));
-    a.tickspad->setValue(numberOf(at("pad_major@t"), a.key("pad_major@t")));
-
-    // The major locator: the fields follow the record's name, whatever the list shows.
-    const QString major = at("@locator").asString();
-    selectText(a.majorlocator, at("@locator"));
-    if (a.enablesLists) a.majorlocator->setEnabled(true);
-    auto lct = [&]() -> const Record & { return recordOf(at("@lctvalue"), a.key("@lctvalue")); };
-    if (major == QLatin1String("StrCategoryLocator")) {
-        a.majorlocator->setEnabled(false);
-        a.locatorNum->setEnabled(false);
-        a.locatorBase->setEnabled(false);
-    } else if (oneOf(major, {"AutoLocator", "NullLocator"})) {
-        a.locatorNum->setEnabled(false);
-        a.locatorBase->setEnabled(false);
-    } else if (oneOf(major, {"MaxNLocator", "LinearLocator"})) {
-        a.locatorNum->setEnabled(true);
-        setInt(a.locatorNum, lct().at(major == QLatin1String("MaxNLocator") ? QStringLiteral("nbins") : QStringLiteral("numticks")),
-               a.key("@lctvalue"));
-        a.locatorBase->setEnabled(false);
-    } else if (oneOf(major, {"LogLocator", "SymmetricalLogLocator"})) {
-        if (a.minorlocator) {
-            selectText(a.minorlocator, at("@locator"));
-            a.minorlocator->setEnabled(false);
-        }
-        a.locatorNum->setEnabled(true);
-        setInt(a.locatorNum, lct().at(QStringLiteral("numticks")), a.key("@lctvalue"));
-        a.locatorBase->setEnabled(true);
-        setInt(a.locatorBase, lct().at(QStringLiteral("base")), a.key("@lctvalue"));
-    }
-
-    // The minor locator, on the main axes only.
-    if (a.minorlocator) {
-        const QString minor = at("@mlocator").asString();
-        selectText(a.minorlocator, at("@mlocator"));
-        if (a.enablesLists && !oneOf(major, {"LogLocator", "SymmetricalLogLocator"})) a.minorlocator->setEnabled(true);
-        auto mlct = [&]() -> const Record & { return recordOf(at("@mlctvalue"), a.key("@mlctvalue")); };
-        if (minor == QLatin1String("StrCategoryLocator")) {
-            a.minorlocator->setEnabled(false);
-            a.mlNum->setEnabled(false);
-            a.mlBase->setEnabled(false);
-        } else if (oneOf(minor, {"AutoLocator", "NullLocator", "LogLocator", "SymmetricalLogLocator"})) {
-            a.mlNum->setEnabled(false);
-            a.mlBase->setEnabled(false);
-        } else if (oneOf(minor, {"MaxNLocator", "LinearLocator"})) {
-            a.mlNum->setEnabled(true);
-            setInt(a.mlNum, mlct().at(minor == QLatin1String("MaxNLocator") ? QStringLiteral("nbins") : QStringLiteral("numticks")),
-                   a.key("@mlctvalue"));
-            a.mlBase->setEnabled(false);
-        }
-    }
-
-    // The formatter.
-    const QString fmt = at("@fmt").asString();
-    selectText(a.tformatter, at("@fmt"));
-    if (a.enablesLists) a.tformatter->setEnabled(true);
-    auto fmtv = [&]() -> const Record & { return recordOf(at("@fmtvalue"), a.key("@fmtvalue")); };
-    const bool category = fmt == QLatin1String("StrCategoryFormatter");
-    if (category || oneOf(fmt, {"NullFormatter", "ScalarFormatter"})) {
-        if (category) a.tformatter->setEnabled(false);
-        a.tlfmt->setEnabled(false);
-        a.tlunit->setEnabled(false);
-        a.tlvmax->setEnabled(false);
-    } else if (oneOf(fmt, {"StrMethodFormatter", "EngFormatter", "PercentFormatter"})) {
-        a.tlfmt->setEnabled(fmt == QLatin1String("StrMethodFormatter"));
-        a.tlunit->setEnabled(fmt == QLatin1String("EngFormatter"));
-        a.tlvmax->setEnabled(fmt == QLatin1String("PercentFormatter"));
-        if (fmt == QLatin1String("StrMethodFormatter")) a.tlfmt->setText(fmtv().at(QStringLiteral("fmt")).asString());
-        if (fmt == QLatin1String("EngFormatter")) a.tlunit->setText(fmtv().at(QStringLiteral("unit")).asString());
-        if (fmt == QLatin1String("PercentFormatter")) setInt(a.tlvmax, fmtv().at(QStringLiteral("xmax")), a.key("@fmtvalue"));
-    }
-
-    initFont(a.tlfont, r, a.key("@tl"));
-    a.tlcolor->_initsetcolor(at("color_@tl"));
-    setInt(a.tldeg, at("@tl_deg"), a.key("@tl_deg"));
+    m.axis.write(r);
 }
 
 // ---- reading ---------------------------------------------------------------------
@@ -441,8 +270,8 @@ Record AxesmarginalEdit::readaxsetting() const
     out.insert(QStringLiteral("gridlw"), gridlw->value());
     out.insert(QStringLiteral("gridls"), linestyle().first.value(gridls->currentIndex(), linestyle().first.front()));
     out.insert(QStringLiteral("gridlc"), gridcolor->lineedit->text());
-    out.update(readaxis(x_));
-    out.update(readaxis(y_));
+    out.update(x_.read());
+    out.update(y_.read());
     return out;
 }
 
@@ -467,62 +296,7 @@ Record AxesmarginalEdit::readmargin(const Margin &m) const
     out.insert(QStringLiteral("gridlw"), m.gridlw->value());
     out.insert(QStringLiteral("gridls"), linestyle().first.value(m.gridls->currentIndex(), linestyle().first.front()));
     out.insert(QStringLiteral("gridlc"), m.gridcolor->lineedit->text());
-    out.update(readaxis(m.axis));
-    return out;
-}
-
-Record AxesmarginalEdit::readaxis(const Axis &a) const
-{
-    const QString major = a.majorlocator->currentText();
-    Record lct;
-    if (oneOf(major, {"MaxNLocator"})) lct.insert(QStringLiteral("nbins"), a.locatorNum->value());
-    if (oneOf(major, {"LinearLocator"})) lct.insert(QStringLiteral("numticks"), a.locatorNum->value());
-    if (oneOf(major, {"LogLocator", "SymmetricalLogLocator"})) {
-        lct.insert(QStringLiteral("numticks"), a.locatorNum->value());
-        lct.insert(QStringLiteral("base"), a.locatorBase->value());
-    }
-    Record mlct;
-    const QString minor = a.minorlocator ? a.minorlocator->currentText() : QString();
-    if (minor == QLatin1String("MaxNLocator")) mlct.insert(QStringLiteral("nbins"), a.mlNum->value());
-    if (minor == QLatin1String("LinearLocator")) mlct.insert(QStringLiteral("numticks"), a.mlNum->value());
-    const QString fmt = a.tformatter->currentText();
-    Record fmtv;
-    if (fmt == QLatin1String("StrMethodFormatter")) fmtv.insert(QStringLiteral("fmt"), a.tlfmt->text());
-    if (fmt == QLatin1String("EngFormatter")) fmtv.insert(QStringLiteral("unit"), a.tlunit->text());
-    if (fmt == QLatin1String("PercentFormatter")) fmtv.insert(QStringLiteral("xmax"), a.tlvmax->value());
-    if (logformatter.contains(fmt)) fmtv.insert(QStringLiteral("base"), a.locatorBase->value());
-
-    Record out;
-    auto put = [&](const char *pattern, Value v) { out.insert(a.key(pattern), std::move(v)); };
-    put("@label", a.labeledit->text());
-    put("@labelloc", valueOf(a.labelloc, a.labellocValues));
-    put("pad_@l", a.lpad->value());
-    putFont(out, a.key("@l"), a.lfont);
-    put("fontcolor_@l", a.lcolor->lineedit->text());
-    put("@lim", List{a.limmin->value(), a.limmax->value()});
-    put("@axisPos", valueOf(a.tickpos, a.tickposValues));
-    put("@locator", major);
-    put("@lctvalue", lct);
-    if (a.minorlocator) {
-        put("@mlocator", minor);
-        put("@mlctvalue", mlct);
-    }
-    put("@fmt", fmt);
-    put("@fmtvalue", fmtv);
-    putFont(out, a.key("@tl"), a.tlfont);
-    const QString direction = valueOf(a.tickstyle, kDirections);
-    const QString tickcolor = a.tcolor->lineedit->text();
-    put("direction_major@t", direction);
-    put("length_major@t", a.ticklength->value());
-    put("width_major@t", a.tickwidth->value());
-    put("color_major@t", tickcolor);
-    put("pad_major@t", a.tickspad->value());
-    put("direction_minor@t", direction);
-    put("length_minor@t", a.ticklength->value() * 2 / 3.5);
-    put("width_minor@t", a.tickwidth->value());
-    put("color_minor@t", tickcolor);
-    put("@tl_deg", a.tldeg->value());
-    put("color_@tl", a.tlcolor->lineedit->text());
+    out.update(m.axis.read());
     return out;
 }
 
@@ -544,92 +318,15 @@ bool AxesmarginalEdit::applytoall()
 
 // ---- tick controls -----------------------------------------------------------------
 
-void AxesmarginalEdit::updatemajor(Axis &a)
-{
-    const QString t = a.majorlocator->currentText();
-    a.tformatter->clear();
-    a.minorlocator->clear();
-    if (oneOf(t, {"LogLocator", "SymmetricalLogLocator"})) {
-        a.tformatter->addItems(logformatter);
-        a.tformatter->setCurrentText(QStringLiteral("LogFormatterSciNotation"));
-        a.locatorNum->setEnabled(true);
-        a.locatorBase->setEnabled(true);
-        a.minorlocator->addItems(kLogMinor);
-        a.minorlocator->setCurrentText(t);
-        a.minorlocator->setEnabled(false);
-    } else {
-        a.tformatter->addItems(formatter + logformatter);
-        a.tformatter->setCurrentText(QStringLiteral("ScalarFormatter"));
-        a.minorlocator->addItems(kLinearMinor);
-        a.minorlocator->setCurrentText(t);
-        a.minorlocator->setEnabled(true);
-    }
-    if (oneOf(t, {"AutoLocator", "NullLocator", "StrCategoryLocator"})) {
-        a.locatorNum->setEnabled(false);
-        a.locatorBase->setEnabled(false);
-    } else if (oneOf(t, {"MaxNLocator", "LinearLocator"})) {
-        a.locatorNum->setEnabled(true);
-        a.locatorBase->setEnabled(false);
-    }
-}
-
-void AxesmarginalEdit::updateminor(Axis &a)
-{
-    const QString t = a.minorlocator->currentText();
-    if (oneOf(t, {"LogLocator", "SymmetricalLogLocator", "AutoLocator", "NullLocator", "StrCategoryLocator"})) {
-        a.mlNum->setEnabled(false);
-        a.mlBase->setEnabled(false);
-    } else if (oneOf(t, {"MaxNLocator", "LinearLocator"})) {
-        a.mlNum->setEnabled(true);
-        a.mlBase->setEnabled(false);
-    }
-}
-
-void AxesmarginalEdit::updatefmt(Axis &a)
-{
-    const QString t = a.tformatter->currentText();
-    if (oneOf(t, {"NullFormatter", "ScalarFormatter", "StrCategoryFormatter"}) || logformatter.contains(t)) {
-        a.tlfmt->setEnabled(false);
-        a.tlunit->setEnabled(false);
-        a.tlvmax->setEnabled(false);
-    } else if (oneOf(t, {"StrMethodFormatter", "EngFormatter", "PercentFormatter"})) {
-        a.tlfmt->setEnabled(t == QLatin1String("StrMethodFormatter"));
-        a.tlunit->setEnabled(t == QLatin1String("EngFormatter"));
-        a.tlvmax->setEnabled(t == QLatin1String("PercentFormatter"));
-    }
-}
-
-void AxesmarginalEdit::updatemarginmajor(Axis &a)
-{
-    const QString t = a.majorlocator->currentText();
-    a.tformatter->clear();
-    if (oneOf(t, {"LogLocator", "SymmetricalLogLocator"})) {
-        a.tformatter->addItems(logformatter);
-        a.tformatter->setCurrentText(QStringLiteral("LogFormatterSciNotation"));
-        a.locatorNum->setEnabled(true);
-        a.locatorBase->setEnabled(true);
-    } else {
-        a.tformatter->addItems(formatter + logformatter);
-        a.tformatter->setCurrentText(QStringLiteral("ScalarFormatter"));
-    }
-    if (oneOf(t, {"AutoLocator", "NullLocator"})) {
-        a.locatorNum->setEnabled(false);
-        a.locatorBase->setEnabled(false);
-    } else if (oneOf(t, {"MaxNLocator", "LinearLocator"})) {
-        a.locatorNum->setEnabled(true);
-        a.locatorBase->setEnabled(false);
-    }
-}
-
-void AxesmarginalEdit::updatextmajor() { updatemajor(x_); }
-void AxesmarginalEdit::updatextminor() { updateminor(x_); }
-void AxesmarginalEdit::updatexfmt() { updatefmt(x_); }
-void AxesmarginalEdit::updateytmajor() { updatemajor(y_); }
-void AxesmarginalEdit::updateytminor() { updateminor(y_); }
-void AxesmarginalEdit::updateyfmt() { updatefmt(y_); }
-void AxesmarginalEdit::updateaxhistXtmajor() { updatemarginmajor(mx_.axis); }
-void AxesmarginalEdit::updateaxhistXfmt() { updatefmt(mx_.axis); }
-void AxesmarginalEdit::updateaxhistYmajor() { updatemarginmajor(my_.axis); }
-void AxesmarginalEdit::updateaxhistYfmt() { updatefmt(my_.axis); }
+void AxesmarginalEdit::updatextmajor() { x_.updatemajor(); }
+void AxesmarginalEdit::updatextminor() { x_.updateminor(); }
+void AxesmarginalEdit::updatexfmt() { x_.updatefmt(); }
+void AxesmarginalEdit::updateytmajor() { y_.updatemajor(); }
+void AxesmarginalEdit::updateytminor() { y_.updateminor(); }
+void AxesmarginalEdit::updateyfmt() { y_.updatefmt(); }
+void AxesmarginalEdit::updateaxhistXtmajor() { mx_.axis.updatemajor(); }
+void AxesmarginalEdit::updateaxhistXfmt() { mx_.axis.updatefmt(); }
+void AxesmarginalEdit::updateaxhistYmajor() { my_.axis.updatemajor(); }
+void AxesmarginalEdit::updateaxhistYfmt() { my_.axis.updatefmt(); }
 
 } // namespace velmora::figureeditwidget

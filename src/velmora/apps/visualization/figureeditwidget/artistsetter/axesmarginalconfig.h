@@ -14,6 +14,8 @@
 // parameter fields enabled as the chosen locator or formatter needs them. Lists whose
 // items are settings show them translated and are read by position, so the records
 // hold the figure's own words. GUI thread only.
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/axistickcontrols.h"
+
 #include "core/record.h"
 
 #include "ui_axmargineditor.h"
@@ -76,34 +78,6 @@ signals:
     void applyall(const velmora::List &parm);
 
 private:
-    // The controls of one axis: the main x and y axes, or the value axis of a marginal
-    // axes (no minor locator there).
-    struct Axis {
-        QChar letter;       // of the record keys
-        bool enablesLists = false;   // the loader enables its lists again (x of the main axes, marginal Y)
-        QLineEdit *labeledit;
-        QComboBox *labelloc;
-        QStringList labellocValues;
-        QDoubleSpinBox *lpad;
-        Fontlayout *lfont;
-        ColorLayout *lcolor;
-        QDoubleSpinBox *limmin, *limmax;
-        QComboBox *tickpos, *tickstyle;
-        QStringList tickposValues;
-        QDoubleSpinBox *ticklength, *tickwidth, *tickspad;
-        ColorLayout *tcolor;
-        QComboBox *majorlocator;
-        QSpinBox *locatorNum, *locatorBase;
-        QComboBox *minorlocator = nullptr;
-        QSpinBox *mlNum = nullptr, *mlBase = nullptr;
-        QComboBox *tformatter;
-        QLineEdit *tlfmt, *tlunit;
-        QSpinBox *tlvmax;
-        Fontlayout *tlfont;
-        ColorLayout *tlcolor;
-        QSpinBox *tldeg;
-        QString key(const char *pattern) const;
-    };
     // The frame of a marginal axes.
     struct Margin {
         ColorLayout *fccolor, *splinecolor, *gridcolor;
@@ -113,20 +87,14 @@ private:
         QDoubleSpinBox *spWidth, *gridlw;
         QCheckBox *gridshow;
         QComboBox *gridls;
-        Axis axis;
+        AxisTickControls axis;
     };
-    void buildAxis(Axis &a, const QString &prefix, QChar letter, QFormLayout *form, QGridLayout *tickGrid, int fontRow,
-                   int colorRow, int tlFontRow, int tlColorRow);
-    void writeaxis(Axis &a, const Record &r);
+    void buildAxis(AxisTickControls &a, const QString &prefix, QChar letter, QFormLayout *form, QGridLayout *tickGrid,
+                   int fontRow, int colorRow, int tlFontRow, int tlColorRow);
     void writemargin(Margin &m, const Record &r);
-    Record readaxis(const Axis &a) const;
     Record readmargin(const Margin &m) const;
-    void updatemajor(Axis &a);
-    void updateminor(Axis &a);
-    void updatefmt(Axis &a);
-    void updatemarginmajor(Axis &a);
 
-    Axis x_, y_;
+    AxisTickControls x_, y_;
     Margin mx_, my_;
 };
 

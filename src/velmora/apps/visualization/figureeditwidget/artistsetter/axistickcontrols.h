@@ -1,0 +1,87 @@
+#pragma once
+// The controls of one axis in the marginal-axes and two-axis editors, with what they
+// share: the label, limits, tick marks, the major and minor tick locators with their
+// count and base fields, the formatter with its format, unit and maximum fields, and
+// the tick labels. write() shows an axis' keys of a record (the key letter stands for
+// '@' in the key patterns), read() gives the 31 keys back; the update* handlers keep
+// the fields enabled as the chosen locator or formatter needs them. Also the small
+// helpers both editors read and write records with. GUI thread only.
+#include "core/record.h"
+
+#include <QStringList>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace velmora::figureeditwidget {
+
+class ColorLayout;
+class Fontlayout;
+
+struct AxisTickControls {
+    QChar letter;   // of the record keys
+    // Whether write() enables the locator and formatter lists before it looks at the
+    // names, and whether it does so for the minor list after a log locator too.
+    bool enablesLists = false;
+    bool enablesMinorAfterLog = false;
+    // Whether a log locator's count and base that cannot be shown are passed over.
+    bool passesOverLogValues = false;
+    // Names that fix the ticks: write() disables their list and its fields.
+    QStringList fixedLocators{QStringLiteral("StrCategoryLocator")};
+    QStringList fixedFormatters{QStringLiteral("StrCategoryFormatter")};
+    QStringList formatter, logformatter;
+
+    QLineEdit *labeledit = nullptr;
+    QComboBox *labelloc = nullptr;
+    QStringList labellocValues;
+    QDoubleSpinBox *lpad = nullptr;
+    Fontlayout *lfont = nullptr;
+    ColorLayout *lcolor = nullptr;
+    QDoubleSpinBox *limmin = nullptr, *limmax = nullptr;
+    QComboBox *tickpos = nullptr, *tickstyle = nullptr;
+    QStringList tickposValues;
+    QDoubleSpinBox *ticklength = nullptr, *tickwidth = nullptr, *tickspad = nullptr;
+    ColorLayout *tcolor = nullptr;
+    QComboBox *majorlocator = nullptr;
+    QSpinBox *locatorNum = nullptr, *locatorBase = nullptr;
+    QComboBox *minorlocator = nullptr;   // none on a marginal axes
+    QSpinBox *mlNum = nullptr, *mlBase = nullptr;
+    QComboBox *tformatter = nullptr;
+    QLineEdit *tlfmt = nullptr, *tlunit = nullptr;
+    QSpinBox *tlvmax = nullptr;
+    Fontlayout *tlfont = nullptr;
+    ColorLayout *tlcolor = nullptr;
+    QSpinBox *tldeg = nullptr;
+
+    QString key(const char *pattern) const;
+    // Every key read without default: KeyError for a missing one, the controls set
+    // before keep their values.
+    void write(const Record &r);
+    Record read() const;
+    // The major list refills the formatters (and the minor list, where there is one).
+    void updatemajor();
+    void updateminor();
+    void updatefmt();
+};
+
+// (line-style codes, their labels), matched by position.
+std::pair<QStringList, QStringList> gridLineStyles();
+// The position of a line-style code; ValueError for another value.
+int gridStyleIndex(const Value &code);
+// Selects the item at the position of a text value among values; others leave it.
+void selectValue(QComboBox *box, const QStringList &values, const Value &v);
+// The value at the selected position, or the shown text.
+QString valueOf(const QComboBox *box, const QStringList &values);
+// TypeError naming the key for a value that is no number.
+double numberOf(const Value &v, const QString &key);
+void setInt(QSpinBox *box, const Value &v, const QString &key);
+// TypeError for no sequence, IndexError for fewer than two items.
+const List &pairOf(const Value &v, const QString &key);
+const Record &recordOf(const Value &v, const QString &key);
+// The four font keys with a suffix ("fontname_<suffix>", ...).
+void initFont(Fontlayout *f, const Record &r, const QString &suffix);
+void putFont(Record &out, const QString &suffix, const Fontlayout *f);
+
+} // namespace velmora::figureeditwidget
