@@ -40,6 +40,7 @@ List editedSettings()
     main["gridls"] = "-.";
     main["gridlw"] = 1.25;
     main["xlabel"] = "time (s)";
+    main["xlabelloc"] = "right";
     main["xlim"] = List{-1.5, 8.25};
     main["xaxisPos"] = "top";
     main["direction_majorxt"] = "inout";
@@ -64,6 +65,7 @@ List editedSettings()
     mx["leftVis"] = false;
     mx["bottomloc"] = List{"data", 0.5};
     mx["ylabel"] = "count";
+    mx["ylabelloc"] = "top";
     mx["ylim"] = List{0.0, 40.0};
     mx["ylocator"] = "LinearLocator";
     mx["ylctvalue"] = Record{{"numticks", 4}};

@@ -4,7 +4,9 @@
 //   axesparmsetter_preview <out-prefix> [--chinese] [--theme <name>]
 // writes <prefix>_axes_<tab>.png of the axes dialog (frame, x, y, z, common) and
 // <prefix>_options_<page>.png of the figure options (canvas, axes, line) and
-// <prefix>_marginal_<tab>.png of the marginal-axes editor.
+// <prefix>_marginal_<tab>.png of the marginal-axes editor and <prefix>_twoaxis_<tab>.png
+// of the two-axis editor.
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/axesconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/axesmarginalconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
@@ -124,6 +126,19 @@ int main(int argc, char **argv)
         save(&marginal, QStringLiteral("marginal_") + QString::fromLatin1(margintabs[i]));
     }
     marginal.close();
+
+    // The two-axis editor over the record it reads from itself.
+    figureeditwidget::axesconfig::AxesEdit twoaxis{Value()};
+    twoaxis.axesconfig = Value(twoaxis.readsetting());
+    twoaxis.writesetting();
+    twoaxis.xmajorlocator->setCurrentText(QStringLiteral("LogLocator"));
+    twoaxis.show();
+    const char *const twotabs[] = {"frame", "x", "y", "z", "common"};
+    for (int i = 0; i < twoaxis.tabWidget->count() && i < 5; ++i) {
+        twoaxis.tabWidget->setCurrentIndex(i);
+        save(&twoaxis, QStringLiteral("twoaxis_") + QString::fromLatin1(twotabs[i]));
+    }
+    twoaxis.close();
     w->closewithoutconfirm = true;
     w->close();
     return 0;

@@ -21,28 +21,10 @@ QString tra(const QString &text)
 [[maybe_unused]] const char *const kListTexts[] = {
     QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Solid"), QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "dashed"),
     QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Dash_dot"), QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Dotted"),
-    QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "None")};
+    QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "None"), QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Warning")};
 
 const QStringList kPositions{"outward", "data", "axes"};
 const char *const kSides[] = {"left", "bottom", "right", "top"};
-
-template <class Row>
-Row *placeRow(QWidget *owner, QFormLayout *form, int row)
-{
-    auto *w = new Row(owner);
-    w->setFixedHeight(25);
-    form->setWidget(row, QFormLayout::FieldRole, w);
-    return w;
-}
-
-template <class Row>
-Row *placeCell(QWidget *owner, QGridLayout *grid, int row, int col)
-{
-    auto *w = new Row(owner);
-    w->setFixedHeight(25);
-    grid->addWidget(w, row, col, 1, 1);
-    return w;
-}
 
 } // namespace
 
@@ -182,6 +164,11 @@ void AxesmarginalEdit::buildAxis(AxisTickControls &a, const QString &prefix, QCh
 
 // ---- writing ---------------------------------------------------------------------
 
+LegendGridRows AxesmarginalEdit::legendGrid() const
+{
+    return {legendshow, comboBox_legendloc, frameonShow, lgfont, lgcolor, lgncol, gridshow, gridlw, gridls, gridcolor};
+}
+
 void AxesmarginalEdit::writesetting()
 {
     if (!axesconfig.isList() || axesconfig.toList().size() != 3)
@@ -201,17 +188,7 @@ void AxesmarginalEdit::writeaxsetting(const Record &r)
     axfc->_initsetcolor(at("axfc"));
     spWidth->setValue(numberOf(at("bottomwidth"), QStringLiteral("bottomwidth")));
     splinecolor->_initsetcolor(at("bottomcolor"));
-    legendshow->setChecked(at("lengedShow").truthy());
-    const Value &loc = at("lengedloc");
-    comboBox_legendloc->setCurrentIndex(loc.isInt() && loc.toInt() >= 0 && loc.toInt() <= 10 ? int(loc.toInt()) : 11);
-    frameonShow->setChecked(at("lgframeon").truthy());
-    initFont(lgfont, r, QStringLiteral("lg"));
-    lgcolor->_initsetcolor(at("lgcolor"));
-    setInt(lgncol, at("lgncol"), QStringLiteral("lgncol"));
-    gridshow->setChecked(at("gridshow").truthy());
-    gridlw->setValue(numberOf(at("gridlw"), QStringLiteral("gridlw")));
-    gridls->setCurrentIndex(gridStyleIndex(at("gridls")));
-    gridcolor->_initsetcolor(at("gridlc"));
+    legendGrid().write(r);
     x_.write(r);
     y_.write(r);
 }
@@ -252,24 +229,8 @@ Record AxesmarginalEdit::readaxsetting() const
         out.insert(QString::fromLatin1(side) + QStringLiteral("width"), spWidth->value());
         out.insert(QString::fromLatin1(side) + QStringLiteral("color"), splinecolor->lineedit->text());
     }
-    out.insert(QStringLiteral("lengedShow"), legendshow->isChecked());
-    const int loc = comboBox_legendloc->currentIndex();
-    if (loc == 11) {
-        // A place of its own stays as it was loaded.
-        if (!axesconfig.isList() || axesconfig.toList().empty())
-            throw KeyError(QStringLiteral("'lengedloc' (no settings hold a place of their own)"));
-        out.insert(QStringLiteral("lengedloc"), recordOf(axesconfig.toList()[0], QStringLiteral("axesconfig[0]")).at(QStringLiteral("lengedloc")));
-    } else {
-        out.insert(QStringLiteral("lengedloc"), loc);
-    }
-    out.insert(QStringLiteral("lgframeon"), frameonShow->isChecked());
-    putFont(out, QStringLiteral("lg"), lgfont);
-    out.insert(QStringLiteral("lgcolor"), lgcolor->lineedit->text());
-    out.insert(QStringLiteral("lgncol"), lgncol->value());
-    out.insert(QStringLiteral("gridshow"), gridshow->isChecked());
-    out.insert(QStringLiteral("gridlw"), gridlw->value());
-    out.insert(QStringLiteral("gridls"), linestyle().first.value(gridls->currentIndex(), linestyle().first.front()));
-    out.insert(QStringLiteral("gridlc"), gridcolor->lineedit->text());
+    const bool held = axesconfig.isList() && !axesconfig.toList().empty() && axesconfig.toList()[0].isRecord();
+    legendGrid().read(out, held ? &axesconfig.toList()[0].toRecord() : nullptr);
     out.update(x_.read());
     out.update(y_.read());
     return out;
@@ -306,10 +267,7 @@ bool AxesmarginalEdit::applytoall()
     try {
         parm = readsetting();
     } catch (const std::exception &e) {
-        auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("AxesMarginalEditerForm", "Warning"),
-                                    errorText(e), QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        warnUnreadable(this, "AxesMarginalEditerForm", e);
         return false;
     }
     emit applyall(parm);

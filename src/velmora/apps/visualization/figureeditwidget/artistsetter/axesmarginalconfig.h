@@ -93,6 +93,7 @@ private:
                    int fontRow, int colorRow, int tlFontRow, int tlColorRow);
     void writemargin(Margin &m, const Record &r);
     Record readmargin(const Margin &m) const;
+    LegendGridRows legendGrid() const;
 
     AxisTickControls x_, y_;
     Margin mx_, my_;

@@ -5,7 +5,10 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -104,6 +107,51 @@ void putFont(Record &out, const QString &suffix, const Fontlayout *f)
     out.insert(QStringLiteral("fontsize_") + suffix, font.at(QStringLiteral("size")));
 }
 
+void warnUnreadable(QWidget *editor, const char *context, const std::exception &e)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate(context, "Warning"), errorText(e),
+                                QMessageBox::Ok, editor);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void LegendGridRows::write(const Record &r) const
+{
+    auto at = [&](const char *k) -> const Value & { return r.at(QString::fromLatin1(k)); };
+    show->setChecked(at("lengedShow").truthy());
+    const Value &place = at("lengedloc");
+    loc->setCurrentIndex(place.isInt() && place.toInt() >= 0 && place.toInt() <= 10 ? int(place.toInt()) : 11);
+    frameon->setChecked(at("lgframeon").truthy());
+    initFont(font, r, QStringLiteral("lg"));
+    color->_initsetcolor(at("lgcolor"));
+    setInt(ncol, at("lgncol"), QStringLiteral("lgncol"));
+    gridshow->setChecked(at("gridshow").truthy());
+    gridlw->setValue(numberOf(at("gridlw"), QStringLiteral("gridlw")));
+    gridls->setCurrentIndex(gridStyleIndex(at("gridls")));
+    gridcolor->_initsetcolor(at("gridlc"));
+}
+
+void LegendGridRows::read(Record &out, const Record *held) const
+{
+    out.insert(QStringLiteral("lengedShow"), show->isChecked());
+    if (loc->currentIndex() == 11) {
+        // A place of its own stays as it was loaded.
+        if (!held) throw KeyError(QStringLiteral("'lengedloc' (no settings hold a place of their own)"));
+        out.insert(QStringLiteral("lengedloc"), held->at(QStringLiteral("lengedloc")));
+    } else {
+        out.insert(QStringLiteral("lengedloc"), loc->currentIndex());
+    }
+    out.insert(QStringLiteral("lgframeon"), frameon->isChecked());
+    putFont(out, QStringLiteral("lg"), font);
+    out.insert(QStringLiteral("lgcolor"), color->lineedit->text());
+    out.insert(QStringLiteral("lgncol"), ncol->value());
+    out.insert(QStringLiteral("gridshow"), gridshow->isChecked());
+    out.insert(QStringLiteral("gridlw"), gridlw->value());
+    const QStringList codes = gridLineStyles().first;
+    out.insert(QStringLiteral("gridls"), codes.value(gridls->currentIndex(), codes.front()));
+    out.insert(QStringLiteral("gridlc"), gridcolor->lineedit->text());
+}
+
 QString AxisTickControls::key(const char *pattern) const
 {
     return QString::fromLatin1(pattern).replace(QLatin1Char('@'), letter);
@@ -113,6 +161,8 @@ void AxisTickControls::write(const Record &r)
 {
     auto at = [&](const char *pattern) -> const Value & { return r.at(key(pattern)); };
     labeledit->setText(at("@label").asString());
+    // The label's place is shown too, so what is read back is what was loaded.
+    selectValue(labelloc, labellocValues, r.value(key("@labelloc")));
     lpad->setValue(numberOf(at("pad_@l"), key("pad_@l")));
     initFont(lfont, r, key("@l"));
     lcolor->_initsetcolor(at("fontcolor_@l"));

@@ -8,8 +8,13 @@
 // helpers both editors read and write records with. GUI thread only.
 #include "core/record.h"
 
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QStringList>
 
+#include <exception>
+
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -66,6 +71,27 @@ struct AxisTickControls {
     void updatefmt();
 };
 
+// The legend and grid rows of a frame tab: "lengedShow", "lengedloc" (an index of the
+// twelve places; any other value is a place of its own, shown as the last entry and
+// read back as it was held), "lgframeon", the "_lg" font, "lgcolor", "lgncol",
+// "gridshow", "gridlw", "gridls" (a line-style code) and "gridlc".
+struct LegendGridRows {
+    QCheckBox *show;
+    QComboBox *loc;
+    QCheckBox *frameon;
+    Fontlayout *font;
+    ColorLayout *color;
+    QSpinBox *ncol;
+    QCheckBox *gridshow;
+    QDoubleSpinBox *gridlw;
+    QComboBox *gridls;
+    ColorLayout *gridcolor;
+
+    void write(const Record &r) const;
+    // held: the record shown, for a place of its own (KeyError without one).
+    void read(Record &out, const Record *held) const;
+};
+
 // (line-style codes, their labels), matched by position.
 std::pair<QStringList, QStringList> gridLineStyles();
 // The position of a line-style code; ValueError for another value.
@@ -83,5 +109,28 @@ const Record &recordOf(const Value &v, const QString &key);
 // The four font keys with a suffix ("fontname_<suffix>", ...).
 void initFont(Fontlayout *f, const Record &r, const QString &suffix);
 void putFont(Record &out, const QString &suffix, const Fontlayout *f);
+// Says settings that cannot be read in a warning box over the editor (its title
+// translated in the editor's context).
+void warnUnreadable(QWidget *editor, const char *context, const std::exception &e);
+
+// A colour or font row of fixed height, made on the editor, in the field of a form's
+// row or in a cell of a grid.
+template <class Row>
+Row *placeRow(QWidget *owner, QFormLayout *form, int row)
+{
+    auto *w = new Row(owner);
+    w->setFixedHeight(25);
+    form->setWidget(row, QFormLayout::FieldRole, w);
+    return w;
+}
+
+template <class Row>
+Row *placeCell(QWidget *owner, QGridLayout *grid, int row, int col)
+{
+    auto *w = new Row(owner);
+    w->setFixedHeight(25);
+    grid->addWidget(w, row, col, 1, 1);
+    return w;
+}
 
 } // namespace velmora::figureeditwidget
