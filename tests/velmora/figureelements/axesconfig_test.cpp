@@ -2,10 +2,13 @@
 // unchanged, what loading does with the locator and formatter names a record holds,
 // the handlers that keep the tick fields in step, the limit swaps and apply-to-all.
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/axesconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
 #include "core/errors.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -76,7 +79,52 @@ AxesEdit *shown(const Record &r)
     return e;
 }
 
+QString shownText(const QObject *o)
+{
+    if (auto *w = qobject_cast<const QLabel *>(o)) return w->text();
+    if (auto *w = qobject_cast<const QAbstractButton *>(o)) return w->text();
+    if (auto *w = qobject_cast<const QComboBox *>(o)) return items(w).join(u'|');
+    return QString();
+}
+
 } // namespace
+
+TEST(TwoAxisEditor, ItsFormIsTheAxesEditorFormWithNumericLimitsAndLocatorFields)
+{
+    struct AxesForm : QWidget, Ui_AxesEditorForm {
+        AxesForm() { setupUi(this); }
+    } axes;
+    struct TwoAxisForm : QWidget, Ui_TwoAxisEditorForm {
+        TwoAxisForm() { setupUi(this); }
+    } two;
+    // Every text of the axes editor form stands on this one under the same name, but
+    // for the locator pages of the x and y tabs, the y tick sides, and the percent
+    // formatters' maximum, named for this editor.
+    const QWidgetList locatorPages = axes.tabWidget_2->findChildren<QWidget *>() + axes.tabWidget_3->findChildren<QWidget *>();
+    int compared = 0;
+    for (const QWidget *o : axes.findChildren<QWidget *>()) {
+        const QString name = o->objectName();
+        if (name.isEmpty() || name == u"ytickpos" || name == u"tabWidget_2" || name == u"tabWidget_3") continue;
+        if (locatorPages.contains(o)) continue;
+        const bool renamed = name == u"xtlxmax" || name == u"ytlxmax";
+        const QWidget *twin = two.findChild<QWidget *>(renamed ? name.left(1) + QStringLiteral("tlvmax") : name);
+        ASSERT_TRUE(twin) << name.toStdString();
+        EXPECT_EQ(shownText(twin), shownText(o)) << name.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_EQ(two.tabWidget->count(), axes.tabWidget->count());
+
+    for (QDoubleSpinBox *lim : {two.xlimmin, two.xlimmax, two.ylimmin, two.ylimmax}) {
+        EXPECT_EQ(lim->decimals(), 4);
+        EXPECT_LE(lim->minimum(), -1e34);
+        EXPECT_GE(lim->maximum(), 1e41);
+    }
+    EXPECT_EQ(two.ylocatorNum->value(), 5);
+    EXPECT_EQ(two.ylocatorBase->value(), 10);
+    EXPECT_EQ(two.xtlvmax->value(), 100);
+    EXPECT_EQ(items(two.ytickpos), (QStringList{"left", "right"}));
+}
 
 TEST(TwoAxisEditor, ListsAndRowsStandWhereTheFormLeavesThem)
 {
