@@ -23,20 +23,6 @@ const QStringList kDirections{"in", "out", "inout"};
 const QStringList kLogMinor{"LogLocator", "SymmetricalLogLocator"};
 const QStringList kLinearMinor{"AutoLocator", "MaxNLocator", "LinearLocator", "NullLocator", "StrCategoryLocator"};
 
-bool oneOf(const QString &s, std::initializer_list<const char *> names)
-{
-    for (const char *n : names)
-        if (s == QLatin1String(n)) return true;
-    return false;
-}
-
-void selectText(QComboBox *box, const Value &v)
-{
-    if (!v.isText()) return;
-    const int i = box->findText(v.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i >= 0) box->setCurrentIndex(i);
-}
-
 bool isLog(const QString &name) { return oneOf(name, {"LogLocator", "SymmetricalLogLocator"}); }
 
 } // namespace
@@ -51,24 +37,6 @@ int gridStyleIndex(const Value &code)
     const int i = gridLineStyles().first.indexOf(code.asString());
     if (i < 0) throw ValueError(QStringLiteral("%1 is not in list").arg(code.repr()));
     return i;
-}
-
-void selectValue(QComboBox *box, const QStringList &values, const Value &v)
-{
-    const int i = v.isText() ? values.indexOf(v.toString()) : -1;
-    if (i >= 0) box->setCurrentIndex(i);
-}
-
-QString valueOf(const QComboBox *box, const QStringList &values)
-{
-    const int i = box->currentIndex();
-    return i >= 0 && i < values.size() ? values[i] : box->currentText();
-}
-
-double numberOf(const Value &v, const QString &key)
-{
-    if (!v.isNumber()) throw TypeError(QStringLiteral("%1 must be a number, not %2").arg(pyQuote(key), v.repr()));
-    return v.toDouble();
 }
 
 void setInt(QSpinBox *box, const Value &v, const QString &key)

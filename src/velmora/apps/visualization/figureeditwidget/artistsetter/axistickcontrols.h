@@ -6,10 +6,10 @@
 // '@' in the key patterns), read() gives the 31 keys back; the update* handlers keep
 // the fields enabled as the chosen locator or formatter needs them. Also the small
 // helpers both editors read and write records with. GUI thread only.
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/editorcontrols.h"
+
 #include "core/record.h"
 
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QStringList>
 
 #include <exception>
@@ -96,12 +96,6 @@ struct LegendGridRows {
 std::pair<QStringList, QStringList> gridLineStyles();
 // The position of a line-style code; ValueError for another value.
 int gridStyleIndex(const Value &code);
-// Selects the item at the position of a text value among values; others leave it.
-void selectValue(QComboBox *box, const QStringList &values, const Value &v);
-// The value at the selected position, or the shown text.
-QString valueOf(const QComboBox *box, const QStringList &values);
-// TypeError naming the key for a value that is no number.
-double numberOf(const Value &v, const QString &key);
 void setInt(QSpinBox *box, const Value &v, const QString &key);
 // TypeError for no sequence, IndexError for fewer than two items.
 const List &pairOf(const Value &v, const QString &key);
@@ -113,24 +107,5 @@ void putFont(Record &out, const QString &suffix, const Fontlayout *f);
 // translated in the editor's context).
 void warnUnreadable(QWidget *editor, const char *context, const std::exception &e);
 
-// A colour or font row of fixed height, made on the editor, in the field of a form's
-// row or in a cell of a grid.
-template <class Row>
-Row *placeRow(QWidget *owner, QFormLayout *form, int row)
-{
-    auto *w = new Row(owner);
-    w->setFixedHeight(25);
-    form->setWidget(row, QFormLayout::FieldRole, w);
-    return w;
-}
-
-template <class Row>
-Row *placeCell(QWidget *owner, QGridLayout *grid, int row, int col)
-{
-    auto *w = new Row(owner);
-    w->setFixedHeight(25);
-    grid->addWidget(w, row, col, 1, 1);
-    return w;
-}
 
 } // namespace velmora::figureeditwidget

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/editorcontrols.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/vlmfig/base/tickformatter.h"
 
@@ -29,28 +30,6 @@ QString tra(const QString &text) { return QCoreApplication::translate("AxesEdito
 const QString kNone = QStringLiteral("None");
 const QString kScaleFactor = QStringLiteral("Scale Factor");
 
-// A list read by position: the item of the value becomes current; a value the list
-// does not hold leaves it as it is.
-void selectValue(QComboBox *box, const QStringList &values, const Value &v)
-{
-    const int i = v.isText() ? values.indexOf(v.toString()) : -1;
-    if (i >= 0) box->setCurrentIndex(i);
-}
-
-QString valueOf(const QComboBox *box, const QStringList &values)
-{
-    const int i = box->currentIndex();
-    return i >= 0 && i < values.size() ? values[i] : box->currentText();
-}
-
-// A list of names shown as they are (locators, formatters): selected by its text.
-void selectText(QComboBox *box, const Value &v)
-{
-    if (!v.isText()) return;
-    const int i = box->findText(v.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i >= 0) box->setCurrentIndex(i);
-}
-
 // A list whose items keep their value as item data (the function formatters).
 void selectData(QComboBox *box, const QString &value)
 {
@@ -59,12 +38,6 @@ void selectData(QComboBox *box, const QString &value)
 }
 
 QString dataOf(const QComboBox *box) { return box->currentData().toString(); }
-
-double numberOf(const Value &v, const QString &key)
-{
-    if (!v.isNumber()) throw TypeError(QStringLiteral("%1 must be a number, not %2").arg(pyQuote(key), v.repr()));
-    return v.toDouble();
-}
 
 void setDouble(QDoubleSpinBox *box, const Value &v, const QString &key) { box->setValue(numberOf(v, key)); }
 
@@ -102,31 +75,6 @@ QDoubleValidator *numberValidator(QObject *parent, int decimals)
 }
 
 const Value &need(const Record &r, const QString &key) { return r.at(key); }
-
-bool oneOf(const QString &s, std::initializer_list<const char *> names)
-{
-    for (const char *n : names)
-        if (s == QLatin1String(n)) return true;
-    return false;
-}
-
-template <class Row>
-Row *placeRow(QWidget *owner, QFormLayout *form, int row)
-{
-    auto *w = new Row(owner);
-    w->setFixedHeight(25);
-    form->setWidget(row, QFormLayout::FieldRole, w);
-    return w;
-}
-
-template <class Row>
-Row *placeCell(QWidget *owner, QGridLayout *grid, int row, int col)
-{
-    auto *w = new Row(owner);
-    w->setFixedHeight(25);
-    grid->addWidget(w, row, col, 1, 1);
-    return w;
-}
 
 Record fontRecord(const Record &r, const QString &suffix, const Record &font)
 {
