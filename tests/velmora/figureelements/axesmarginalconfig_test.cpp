@@ -6,6 +6,9 @@
 
 #include "core/errors.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -287,4 +290,290 @@ TEST(AxesmarginalEdit, ApplyToAllSendsTheThreeRecordsShown)
     EXPECT_TRUE(e.applytoall());
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], e.readsetting());
+}
+
+namespace {
+
+// What the form shows, object by object: captions, list items by index, tab texts by
+// page, and the window title.
+enum FormTextKind { Text, Item, Tab, Title };
+struct FormText {
+    FormTextKind kind;
+    const char *object;
+    int index;
+    const char *text;
+};
+
+const std::vector<FormText> &marginalFormTexts()
+{
+    static const std::vector<FormText> t{
+        {Title, "Form", 0, "Form"},
+        {Text, "label_1", 0, "Title:"},
+        {Text, "label", 0, "Font"},
+        {Text, "label_2", 0, "Color"},
+        {Text, "label_38", 0, "FaceColor"},
+        {Text, "label_3", 0, "Splines:"},
+        {Text, "label_4", 0, "LineWidth"},
+        {Text, "label_5", 0, "LineColor"},
+        {Text, "label_6", 0, "Legend:"},
+        {Text, "legendshow", 0, "Show"},
+        {Text, "label_7", 0, "Loc"},
+        {Item, "comboBox_legendloc", 0, "best"},
+        {Item, "comboBox_legendloc", 1, "upper right"},
+        {Item, "comboBox_legendloc", 2, "upper left"},
+        {Item, "comboBox_legendloc", 3, "lower left"},
+        {Item, "comboBox_legendloc", 4, "lower right"},
+        {Item, "comboBox_legendloc", 5, "right"},
+        {Item, "comboBox_legendloc", 6, "center left"},
+        {Item, "comboBox_legendloc", 7, "center right"},
+        {Item, "comboBox_legendloc", 8, "lower center"},
+        {Item, "comboBox_legendloc", 9, "upper center"},
+        {Item, "comboBox_legendloc", 10, "center"},
+        {Item, "comboBox_legendloc", 11, "customed"},
+        {Text, "label_15", 0, "ncol"},
+        {Text, "label_30", 0, "Frameon"},
+        {Text, "frameonShow", 0, "Show"},
+        {Text, "label_31", 0, "Font"},
+        {Text, "label_136", 0, "Color"},
+        {Text, "label_8", 0, "Grid:"},
+        {Text, "gridshow", 0, "Show"},
+        {Text, "label_27", 0, "LineWidth"},
+        {Text, "label_28", 0, "LineStyle"},
+        {Text, "label_29", 0, "LineColor"},
+        {Tab, "frame", 0, "Frame"},
+        {Text, "label_72", 0, "Xlabel:"},
+        {Text, "label_73", 0, "Font"},
+        {Text, "label_135", 0, "Color"},
+        {Text, "label_137", 0, "Pad"},
+        {Text, "label_26", 0, "Xlim:"},
+        {Text, "label_39", 0, "From"},
+        {Text, "label_41", 0, "To"},
+        {Text, "label_51", 0, "Tick style："},
+        {Item, "xtickstyle", 0, "in"},
+        {Item, "xtickstyle", 1, "out"},
+        {Item, "xtickstyle", 2, "inout"},
+        {Text, "label_12", 0, "Position"},
+        {Text, "splinesLabel_15", 0, "Width"},
+        {Text, "splinesLabel_11", 0, "Style"},
+        {Item, "xtickpos", 0, "bottom"},
+        {Item, "xtickpos", 1, "top"},
+        {Text, "label_52", 0, "Color"},
+        {Text, "label_53", 0, "xMajorLocator:"},
+        {Text, "label_54", 0, "Base"},
+        {Text, "label_55", 0, "Num"},
+        {Text, "label_56", 0, "Pad"},
+        {Text, "splinesLabel_16", 0, "Length"},
+        {Text, "label_57", 0, "xMinorLocator:"},
+        {Text, "label_58", 0, "Xticks fmt:"},
+        {Text, "label_59", 0, "labelFont"},
+        {Text, "label_149", 0, "labelColor"},
+        {Text, "label_60", 0, "Num"},
+        {Text, "label_61", 0, "Base"},
+        {Text, "label_62", 0, "Unit"},
+        {Text, "label_63", 0, "fmt"},
+        {Text, "label_9", 0, "Vmax"},
+        {Text, "label_64", 0, "LabelRotation"},
+        {Item, "xlabelloc", 0, "left"},
+        {Item, "xlabelloc", 1, "center"},
+        {Item, "xlabelloc", 2, "right"},
+        {Tab, "xaxis", 0, "Xaxis"},
+        {Text, "label_70", 0, "Ylabel:"},
+        {Text, "label_71", 0, "Font"},
+        {Text, "label_133", 0, "Color"},
+        {Text, "label_134", 0, "Pad"},
+        {Text, "label_25", 0, "Ylim:"},
+        {Text, "label_32", 0, "From"},
+        {Text, "label_33", 0, "To"},
+        {Text, "label_34", 0, "Tick style："},
+        {Item, "ytickstyle", 0, "in"},
+        {Item, "ytickstyle", 1, "out"},
+        {Item, "ytickstyle", 2, "inout"},
+        {Text, "label_11", 0, "Position"},
+        {Text, "splinesLabel_13", 0, "Width"},
+        {Text, "splinesLabel_10", 0, "Style"},
+        {Item, "ytickpos", 0, "left"},
+        {Item, "ytickpos", 1, "right"},
+        {Text, "label_35", 0, "Color"},
+        {Text, "label_36", 0, "yMajorLocator:"},
+        {Text, "label_37", 0, "Base"},
+        {Text, "label_40", 0, "Num"},
+        {Text, "label_42", 0, "Pad"},
+        {Text, "splinesLabel_14", 0, "Length"},
+        {Text, "label_43", 0, "yMinorLocator:"},
+        {Text, "label_44", 0, "Yticks fmt:"},
+        {Text, "label_45", 0, "labelFont"},
+        {Text, "label_148", 0, "labelColor"},
+        {Text, "label_46", 0, "Num"},
+        {Text, "label_47", 0, "Base"},
+        {Text, "label_49", 0, "fmt"},
+        {Text, "label_48", 0, "Unit"},
+        {Text, "label_13", 0, "Vmax"},
+        {Text, "label_50", 0, "LabelRotation"},
+        {Item, "ylabelloc", 0, "top"},
+        {Item, "ylabelloc", 1, "center"},
+        {Item, "ylabelloc", 2, "bottom"},
+        {Tab, "yaxis", 0, "Yaxis"},
+        {Text, "label_10", 0, "Facecolor:"},
+        {Text, "label_223", 0, "Splines:"},
+        {Text, "label_224", 0, "LineWidth"},
+        {Text, "label_225", 0, "LineColor"},
+        {Text, "label_182", 0, "Grid:"},
+        {Text, "mxgridshow", 0, "Show"},
+        {Text, "label_181", 0, "LineWidth"},
+        {Text, "label_180", 0, "LineStyle"},
+        {Text, "label_16", 0, "Linecolor"},
+        {Text, "label_118", 0, "Ylabel:"},
+        {Item, "mxylabelloc", 0, "top"},
+        {Item, "mxylabelloc", 1, "center"},
+        {Item, "mxylabelloc", 2, "bottom"},
+        {Text, "label_119", 0, "Font"},
+        {Text, "label_143", 0, "Color"},
+        {Text, "label_144", 0, "Pad"},
+        {Text, "label_120", 0, "Ylim:"},
+        {Text, "label_121", 0, "From"},
+        {Text, "label_122", 0, "To"},
+        {Text, "label_123", 0, "Tick style："},
+        {Item, "mxytickstyle", 0, "in"},
+        {Item, "mxytickstyle", 1, "out"},
+        {Item, "mxytickstyle", 2, "inout"},
+        {Text, "label_124", 0, "Position"},
+        {Text, "splinesLabel_22", 0, "Width"},
+        {Text, "splinesLabel_23", 0, "Style"},
+        {Item, "mxytickpos", 0, "left"},
+        {Item, "mxytickpos", 1, "right"},
+        {Text, "label_125", 0, "Color"},
+        {Text, "label_126", 0, "yMajorLocator:"},
+        {Text, "label_127", 0, "Base"},
+        {Text, "label_128", 0, "Num"},
+        {Text, "label_129", 0, "Pad"},
+        {Text, "splinesLabel_24", 0, "Length"},
+        {Text, "label_131", 0, "Yticks fmt:"},
+        {Text, "label_147", 0, "fmt"},
+        {Text, "label_153", 0, "Unit"},
+        {Text, "label_154", 0, "Vmax"},
+        {Text, "label_132", 0, "labelFont"},
+        {Text, "label_152", 0, "labelColor"},
+        {Text, "label_155", 0, "LabelRotation"},
+        {Tab, "marginX", 0, "marginX"},
+        {Text, "checkBox_mxspBottom", 0, "↓"},
+        {Item, "mxbottompostype", 0, "outward"},
+        {Item, "mxbottompostype", 1, "data"},
+        {Item, "mxbottompostype", 2, "axes"},
+        {Text, "checkBox_mxspRight", 0, "→"},
+        {Item, "mxrightpostype", 0, "outward"},
+        {Item, "mxrightpostype", 1, "data"},
+        {Item, "mxrightpostype", 2, "axes"},
+        {Text, "checkBox_mxspleft", 0, "←"},
+        {Item, "mxleftpostype", 0, "outward"},
+        {Item, "mxleftpostype", 1, "data"},
+        {Item, "mxleftpostype", 2, "axes"},
+        {Text, "checkBox_mxspTop", 0, "↑"},
+        {Item, "mxtoppostype", 0, "outward"},
+        {Item, "mxtoppostype", 1, "data"},
+        {Item, "mxtoppostype", 2, "axes"},
+        {Text, "checkBox_myspBottom", 0, "↓"},
+        {Item, "mybottompostype", 0, "outward"},
+        {Item, "mybottompostype", 1, "data"},
+        {Item, "mybottompostype", 2, "axes"},
+        {Text, "checkBox_myspRight", 0, "→"},
+        {Item, "myrightpostype", 0, "outward"},
+        {Item, "myrightpostype", 1, "data"},
+        {Item, "myrightpostype", 2, "axes"},
+        {Text, "checkBox_myspleft", 0, "←"},
+        {Item, "myleftpostype", 0, "outward"},
+        {Item, "myleftpostype", 1, "data"},
+        {Item, "myleftpostype", 2, "axes"},
+        {Text, "checkBox_myspTop", 0, "↑"},
+        {Item, "mytoppostype", 0, "outward"},
+        {Item, "mytoppostype", 1, "data"},
+        {Item, "mytoppostype", 2, "axes"},
+        {Text, "label_171", 0, "LineWidth"},
+        {Text, "label_172", 0, "LineColor"},
+        {Text, "label_130", 0, "Xlabel:"},
+        {Item, "myxlabelloc", 0, "left"},
+        {Item, "myxlabelloc", 1, "center"},
+        {Item, "myxlabelloc", 2, "right"},
+        {Text, "label_145", 0, "Font"},
+        {Text, "label_146", 0, "Color"},
+        {Text, "label_156", 0, "Pad"},
+        {Text, "label_157", 0, "Xlim:"},
+        {Text, "label_158", 0, "From"},
+        {Text, "label_159", 0, "To"},
+        {Item, "myxtickstyle", 0, "in"},
+        {Item, "myxtickstyle", 1, "out"},
+        {Item, "myxtickstyle", 2, "inout"},
+        {Text, "label_161", 0, "Position"},
+        {Text, "splinesLabel_25", 0, "Width"},
+        {Text, "splinesLabel_26", 0, "Style"},
+        {Item, "myxtickpos", 0, "bottom"},
+        {Item, "myxtickpos", 1, "top"},
+        {Text, "label_162", 0, "Color"},
+        {Text, "label_163", 0, "xMajorLocator:"},
+        {Text, "label_164", 0, "Base"},
+        {Text, "label_165", 0, "Num"},
+        {Text, "label_166", 0, "Pad"},
+        {Text, "splinesLabel_27", 0, "Length"},
+        {Text, "label_168", 0, "Xticks fmt:"},
+        {Text, "label_173", 0, "Unit"},
+        {Text, "label_174", 0, "fmt"},
+        {Text, "label_175", 0, "Vmax"},
+        {Text, "label_169", 0, "labelFont"},
+        {Text, "label_170", 0, "labelColor"},
+        {Text, "label_176", 0, "LabelRotation"},
+        {Text, "label_177", 0, "Grid:"},
+        {Text, "mygridshow", 0, "Show"},
+        {Text, "label_178", 0, "LineWidth"},
+        {Text, "label_14", 0, "Facecolor:"},
+        {Text, "label_179", 0, "LineStyle"},
+        {Text, "label_17", 0, "Linecolor"},
+        {Tab, "marginY", 0, "marginY"},
+        {Text, "label_167", 0, "Splines:"},
+        {Text, "label_160", 0, "Tick style："}};
+    return t;
+}
+
+} // namespace
+
+TEST(AxesmarginalEdit, TheFormShowsEveryTextOfItsTable)
+{
+    struct Form : QWidget, Ui_AxesMarginalEditerForm {
+        Form() { setupUi(this); }
+    } form;
+    for (const FormText &f : marginalFormTexts()) {
+        const QString name = QString::fromLatin1(f.object);
+        const QString want = QString::fromUtf8(f.text);
+        SCOPED_TRACE(f.object);
+        switch (f.kind) {
+        case Title:
+            EXPECT_EQ(form.windowTitle(), want);
+            break;
+        case Tab: {
+            QWidget *page = form.findChild<QWidget *>(name);
+            ASSERT_TRUE(page);
+            EXPECT_EQ(form.tabWidget->tabText(form.tabWidget->indexOf(page)), want);
+            break;
+        }
+        case Item: {
+            auto *box = form.findChild<QComboBox *>(name);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->itemText(f.index), want) << "item " << f.index;
+            break;
+        }
+        case Text: {
+            QObject *o = form.findChild<QObject *>(name);
+            ASSERT_TRUE(o);
+            if (auto *l = qobject_cast<QLabel *>(o)) EXPECT_EQ(l->text(), want);
+            else if (auto *b = qobject_cast<QAbstractButton *>(o)) EXPECT_EQ(b->text(), want);
+            else ADD_FAILURE() << "neither a label nor a button";
+            break;
+        }
+        }
+    }
+    // Every caption of the form is in the table, and the lists hold no more items.
+    int captions = 0, items = 0;
+    for (const FormText &f : marginalFormTexts()) captions += f.kind == Text, items += f.kind == Item;
+    EXPECT_EQ(int(form.findChildren<QLabel *>().size() + form.findChildren<QCheckBox *>().size()), captions);
+    int formItems = 0;
+    for (const QComboBox *box : form.findChildren<QComboBox *>()) formItems += box->count();
+    EXPECT_EQ(formItems, items);
 }
