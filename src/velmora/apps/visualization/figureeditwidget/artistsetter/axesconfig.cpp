@@ -19,7 +19,6 @@ QString tra(const QString &text) { return QCoreApplication::translate(kContext, 
 
 // The values behind the form's lists, by position.
 const QStringList kAspects{"on", "off", "equal", "scaled", "tight", "auto", "image", "square", "customed"};
-const QStringList kPositions{"outward", "data", "axes"};
 
 } // namespace
 
@@ -115,16 +114,18 @@ void AxesEdit::buildAxis(AxisTickControls &a, QChar letter, QFormLayout *form, Q
     a.tlcolor = placeRow<ColorLayout>(this, form, 20);
 }
 
-std::array<AxesEdit::Spine, 4> AxesEdit::spines() const
+SpineRows AxesEdit::spineRows() const
 {
-    return {Spine{"left", checkBox_spleft, leftpostype, leftpossite},
-            Spine{"bottom", checkBox_spBottom, bottompostype, bottompossite},
-            Spine{"right", checkBox_spRight, rightpostype, rightpossite}, Spine{"top", checkBox_spTop, toppostype, toppossite}};
+    return {{checkBox_spleft, checkBox_spBottom, checkBox_spRight, checkBox_spTop},
+            {leftpostype, bottompostype, rightpostype, toppostype},
+            {leftpossite, bottompossite, rightpossite, toppossite},
+            spWidth,
+            splinecolor};
 }
 
 LegendGridRows AxesEdit::legendGrid() const
 {
-    return {legendshow, comboBox_legendloc, frameonShow, lgfont, lgcolor, lgncol, gridshow, gridlw, gridls, gridcolor};
+    return {legendshow, comboBox_legendloc, frameonShow, lgfont, lgcolor, lgncol, {gridshow, gridlw, gridls, gridcolor}};
 }
 
 void AxesEdit::writesetting()
@@ -139,15 +140,7 @@ void AxesEdit::writesetting()
     axfc->_initsetcolor(at(QStringLiteral("axfc")));
     selectValue(aspecttype, kAspects, at(QStringLiteral("aspecttype")));
     acpectvalue->setValue(number(QStringLiteral("aspectvalue")));
-    for (const Spine &s : spines()) {
-        const QString side = QString::fromLatin1(s.side);
-        s.vis->setChecked(at(side + QStringLiteral("Vis")).truthy());
-        const List &loc = pairOf(at(side + QStringLiteral("loc")), side + QStringLiteral("loc"));
-        selectValue(s.postype, kPositions, loc[0]);
-        s.possite->setValue(numberOf(loc[1], side + QStringLiteral("loc")));
-    }
-    spWidth->setValue(number(QStringLiteral("leftwidth")));
-    splinecolor->_initsetcolor(at(QStringLiteral("leftcolor")));
+    spineRows().write(r);
     legendGrid().write(r);
     x_.write(r);
     y_.write(r);
@@ -162,15 +155,7 @@ Record AxesEdit::readsetting() const
     out.insert(QStringLiteral("axfc"), axfc->lineedit->text());
     out.insert(QStringLiteral("aspecttype"), valueOf(aspecttype, kAspects));
     out.insert(QStringLiteral("aspectvalue"), acpectvalue->value());
-    const auto sides = spines();
-    for (int i : {1, 3, 0, 2}) {   // bottom, top, left, right
-        const Spine &s = sides[size_t(i)];
-        const QString side = QString::fromLatin1(s.side);
-        out.insert(side + QStringLiteral("width"), spWidth->value());
-        out.insert(side + QStringLiteral("color"), splinecolor->lineedit->text());
-        out.insert(side + QStringLiteral("Vis"), s.vis->isChecked());
-        out.insert(side + QStringLiteral("loc"), List{valueOf(s.postype, kPositions), s.possite->value()});
-    }
+    spineRows().read(out);
     legendGrid().read(out, axesconfig.isRecord() ? &axesconfig.toRecord() : nullptr);
     out.update(x_.read());
     out.update(y_.read());

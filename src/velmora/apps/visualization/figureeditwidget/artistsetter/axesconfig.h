@@ -61,13 +61,7 @@ signals:
     void applyall(const velmora::Record &parm);
 
 private:
-    struct Spine {
-        const char *side;
-        QCheckBox *vis;
-        QComboBox *postype;
-        QDoubleSpinBox *possite;
-    };
-    std::array<Spine, 4> spines() const;   // left, bottom, right, top
+    SpineRows spineRows() const;
     LegendGridRows legendGrid() const;
     void buildAxis(AxisTickControls &a, QChar letter, QFormLayout *form, QGridLayout *tickGrid);
 

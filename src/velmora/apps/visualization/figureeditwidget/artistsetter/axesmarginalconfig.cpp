@@ -23,7 +23,6 @@ QString tra(const QString &text)
     QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Dash_dot"), QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Dotted"),
     QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "None"), QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Warning")};
 
-const QStringList kPositions{"outward", "data", "axes"};
 const char *const kSides[] = {"left", "bottom", "right", "top"};
 
 } // namespace
@@ -166,7 +165,7 @@ void AxesmarginalEdit::buildAxis(AxisTickControls &a, const QString &prefix, QCh
 
 LegendGridRows AxesmarginalEdit::legendGrid() const
 {
-    return {legendshow, comboBox_legendloc, frameonShow, lgfont, lgcolor, lgncol, gridshow, gridlw, gridls, gridcolor};
+    return {legendshow, comboBox_legendloc, frameonShow, lgfont, lgcolor, lgncol, {gridshow, gridlw, gridls, gridcolor}};
 }
 
 void AxesmarginalEdit::writesetting()
@@ -199,21 +198,9 @@ void AxesmarginalEdit::writeaxhistYsetting(const Record &r) { writemargin(my_, r
 
 void AxesmarginalEdit::writemargin(Margin &m, const Record &r)
 {
-    auto at = [&](const QString &k) -> const Value & { return r.at(k); };
-    m.fccolor->_initsetcolor(at(QStringLiteral("axfc")));
-    for (int i = 0; i < 4; ++i) {
-        const QString side = QString::fromLatin1(kSides[i]);
-        m.vis[size_t(i)]->setChecked(at(side + QStringLiteral("Vis")).truthy());
-        const List &loc = pairOf(at(side + QStringLiteral("loc")), side + QStringLiteral("loc"));
-        selectValue(m.postype[size_t(i)], kPositions, loc[0]);
-        m.possite[size_t(i)]->setValue(numberOf(loc[1], side + QStringLiteral("loc")));
-    }
-    m.spWidth->setValue(numberOf(at(QStringLiteral("leftwidth")), QStringLiteral("leftwidth")));
-    m.splinecolor->_initsetcolor(at(QStringLiteral("leftcolor")));
-    m.gridshow->setChecked(at(QStringLiteral("gridshow")).truthy());
-    m.gridlw->setValue(numberOf(at(QStringLiteral("gridlw")), QStringLiteral("gridlw")));
-    m.gridls->setCurrentIndex(gridStyleIndex(at(QStringLiteral("gridls"))));
-    m.gridcolor->_initsetcolor(at(QStringLiteral("gridlc")));
+    m.fccolor->_initsetcolor(r.at(QStringLiteral("axfc")));
+    SpineRows{m.vis, m.postype, m.possite, m.spWidth, m.splinecolor}.write(r);
+    GridRows{m.gridshow, m.gridlw, m.gridls, m.gridcolor}.write(r);
     m.axis.write(r);
 }
 
@@ -244,19 +231,8 @@ Record AxesmarginalEdit::readmargin(const Margin &m) const
 {
     Record out;
     out.insert(QStringLiteral("axfc"), m.fccolor->lineedit->text());
-    const int order[] = {1, 3, 0, 2};   // bottom, top, left, right
-    for (int i : order) {
-        const QString side = QString::fromLatin1(kSides[i]);
-        out.insert(side + QStringLiteral("width"), m.spWidth->value());
-        out.insert(side + QStringLiteral("color"), m.splinecolor->lineedit->text());
-        out.insert(side + QStringLiteral("Vis"), m.vis[size_t(i)]->isChecked());
-        out.insert(side + QStringLiteral("loc"),
-                   List{valueOf(m.postype[size_t(i)], kPositions), m.possite[size_t(i)]->value()});
-    }
-    out.insert(QStringLiteral("gridshow"), m.gridshow->isChecked());
-    out.insert(QStringLiteral("gridlw"), m.gridlw->value());
-    out.insert(QStringLiteral("gridls"), linestyle().first.value(m.gridls->currentIndex(), linestyle().first.front()));
-    out.insert(QStringLiteral("gridlc"), m.gridcolor->lineedit->text());
+    SpineRows{m.vis, m.postype, m.possite, m.spWidth, m.splinecolor}.read(out);
+    GridRows{m.gridshow, m.gridlw, m.gridls, m.gridcolor}.read(out);
     out.update(m.axis.read());
     return out;
 }

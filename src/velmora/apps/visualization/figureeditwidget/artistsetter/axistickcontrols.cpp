@@ -20,6 +20,8 @@ namespace velmora::figureeditwidget {
 namespace {
 
 const QStringList kDirections{"in", "out", "inout"};
+const QStringList kPositions{"outward", "data", "axes"};
+const char *const kSides[] = {"left", "bottom", "right", "top"};
 const QStringList kLogMinor{"LogLocator", "SymmetricalLogLocator"};
 const QStringList kLinearMinor{"AutoLocator", "MaxNLocator", "LinearLocator", "NullLocator", "StrCategoryLocator"};
 
@@ -93,10 +95,48 @@ void LegendGridRows::write(const Record &r) const
     initFont(font, r, QStringLiteral("lg"));
     color->_initsetcolor(at("lgcolor"));
     setInt(ncol, at("lgncol"), QStringLiteral("lgncol"));
-    gridshow->setChecked(at("gridshow").truthy());
-    gridlw->setValue(numberOf(at("gridlw"), QStringLiteral("gridlw")));
-    gridls->setCurrentIndex(gridStyleIndex(at("gridls")));
-    gridcolor->_initsetcolor(at("gridlc"));
+    grid.write(r);
+}
+
+void SpineRows::write(const Record &r) const
+{
+    for (size_t i = 0; i < 4; ++i) {
+        const QString side = QString::fromLatin1(kSides[i]);
+        vis[i]->setChecked(r.at(side + QStringLiteral("Vis")).truthy());
+        const List &loc = pairOf(r.at(side + QStringLiteral("loc")), side + QStringLiteral("loc"));
+        selectValue(postype[i], kPositions, loc[0]);
+        possite[i]->setValue(numberOf(loc[1], side + QStringLiteral("loc")));
+    }
+    width->setValue(numberOf(r.at(QStringLiteral("leftwidth")), QStringLiteral("leftwidth")));
+    color->_initsetcolor(r.at(QStringLiteral("leftcolor")));
+}
+
+void SpineRows::read(Record &out) const
+{
+    for (size_t i : {1, 3, 0, 2}) {   // bottom, top, left, right
+        const QString side = QString::fromLatin1(kSides[i]);
+        out.insert(side + QStringLiteral("width"), width->value());
+        out.insert(side + QStringLiteral("color"), color->lineedit->text());
+        out.insert(side + QStringLiteral("Vis"), vis[i]->isChecked());
+        out.insert(side + QStringLiteral("loc"), List{valueOf(postype[i], kPositions), possite[i]->value()});
+    }
+}
+
+void GridRows::write(const Record &r) const
+{
+    show->setChecked(r.at(QStringLiteral("gridshow")).truthy());
+    lw->setValue(numberOf(r.at(QStringLiteral("gridlw")), QStringLiteral("gridlw")));
+    ls->setCurrentIndex(gridStyleIndex(r.at(QStringLiteral("gridls"))));
+    color->_initsetcolor(r.at(QStringLiteral("gridlc")));
+}
+
+void GridRows::read(Record &out) const
+{
+    out.insert(QStringLiteral("gridshow"), show->isChecked());
+    out.insert(QStringLiteral("gridlw"), lw->value());
+    const QStringList codes = gridLineStyles().first;
+    out.insert(QStringLiteral("gridls"), codes.value(ls->currentIndex(), codes.front()));
+    out.insert(QStringLiteral("gridlc"), color->lineedit->text());
 }
 
 void LegendGridRows::read(Record &out, const Record *held) const
@@ -113,11 +153,7 @@ void LegendGridRows::read(Record &out, const Record *held) const
     putFont(out, QStringLiteral("lg"), font);
     out.insert(QStringLiteral("lgcolor"), color->lineedit->text());
     out.insert(QStringLiteral("lgncol"), ncol->value());
-    out.insert(QStringLiteral("gridshow"), gridshow->isChecked());
-    out.insert(QStringLiteral("gridlw"), gridlw->value());
-    const QStringList codes = gridLineStyles().first;
-    out.insert(QStringLiteral("gridls"), codes.value(gridls->currentIndex(), codes.front()));
-    out.insert(QStringLiteral("gridlc"), gridcolor->lineedit->text());
+    grid.read(out);
 }
 
 QString AxisTickControls::key(const char *pattern) const

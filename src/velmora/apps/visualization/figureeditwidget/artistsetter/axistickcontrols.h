@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 #include <exception>
 
 class QCheckBox;
@@ -71,10 +73,36 @@ struct AxisTickControls {
     void updatefmt();
 };
 
+// The spine rows of a frame tab, the sides left, bottom, right, top: "<side>Vis",
+// "<side>loc" (a position type and an amount) each, and one width and colour shown from
+// "leftwidth" and "leftcolor" and read into all four sides' keys.
+struct SpineRows {
+    std::array<QCheckBox *, 4> vis;
+    std::array<QComboBox *, 4> postype;
+    std::array<QDoubleSpinBox *, 4> possite;
+    QDoubleSpinBox *width;
+    ColorLayout *color;
+
+    void write(const Record &r) const;
+    void read(Record &out) const;
+};
+
+// The grid rows of a frame tab: "gridshow", "gridlw", "gridls" (a line-style code) and
+// "gridlc".
+struct GridRows {
+    QCheckBox *show;
+    QDoubleSpinBox *lw;
+    QComboBox *ls;
+    ColorLayout *color;
+
+    void write(const Record &r) const;
+    void read(Record &out) const;
+};
+
 // The legend and grid rows of a frame tab: "lengedShow", "lengedloc" (an index of the
 // twelve places; any other value is a place of its own, shown as the last entry and
-// read back as it was held), "lgframeon", the "_lg" font, "lgcolor", "lgncol",
-// "gridshow", "gridlw", "gridls" (a line-style code) and "gridlc".
+// read back as it was held), "lgframeon", the "_lg" font, "lgcolor", "lgncol", then the
+// grid rows.
 struct LegendGridRows {
     QCheckBox *show;
     QComboBox *loc;
@@ -82,10 +110,7 @@ struct LegendGridRows {
     Fontlayout *font;
     ColorLayout *color;
     QSpinBox *ncol;
-    QCheckBox *gridshow;
-    QDoubleSpinBox *gridlw;
-    QComboBox *gridls;
-    ColorLayout *gridcolor;
+    GridRows grid;
 
     void write(const Record &r) const;
     // held: the record shown, for a place of its own (KeyError without one).
