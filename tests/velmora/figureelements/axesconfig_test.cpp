@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -449,4 +450,20 @@ TEST(TwoAxisEditor, LimitSwapsAndApplyToAll)
     QTest::mouseClick(e->applyaxset, Qt::LeftButton);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], e->readsetting());
+}
+
+TEST(TwoAxisEditor, SettingsThatCannotBeReadAreSaidAndNothingIsSent)
+{
+    // A legend place of its own with no record that holds one.
+    AxesEdit e{Value()};
+    e.comboBox_legendloc->setCurrentIndex(11);
+    EXPECT_THROW(e.readsetting(), KeyError);
+    int sent = 0;
+    QObject::connect(&e, &AxesEdit::applyall, &e, [&] { ++sent; });
+    QTest::mouseClick(e.applyaxset, Qt::LeftButton);
+    EXPECT_EQ(sent, 0);
+    auto *box = e.findChild<QMessageBox *>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->text().contains("lengedloc")) << box->text().toStdString();
+    box->close();
 }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,19 @@ TEST(AxesmarginalEdit, LocatorAndFormatterListsKeepTheirFieldsInStep)
 
 TEST(AxesmarginalEdit, ApplyToAllSendsTheThreeRecordsShown)
 {
+    {
+        // Settings that cannot be read are said, and nothing is sent.
+        AxesmarginalEdit blank{Value()};
+        blank.comboBox_legendloc->setCurrentIndex(11);
+        int sent = 0;
+        QObject::connect(&blank, &AxesmarginalEdit::applyall, &blank, [&] { ++sent; });
+        EXPECT_FALSE(blank.applytoall());
+        EXPECT_EQ(sent, 0);
+        auto *box = blank.findChild<QMessageBox *>();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->text().contains("lengedloc")) << box->text().toStdString();
+        box->close();
+    }
     const List edited = editedSettings();
     AxesmarginalEdit e{Value(edited)};
     e.writesetting();
