@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace velmora::trace {
 namespace {
@@ -230,14 +232,20 @@ TEST(MinMaxPyramid, BuildsShareTheirThreadsAndOverlappingBuildsAllFinish)
         MinMaxPyramid first(a);
         first.buildNow(4);
     }
-    const int threads = threadCount();
-    {
+    // A thread that has just finished its job counts as idle only once it waits again,
+    // so on a busy machine a build right after may still add one; within a few tries a
+    // later build starts none.
+    bool startedNone = false;
+    for (int attempt = 0; attempt < 20 && !startedNone; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int threads = threadCount();
         MinMaxPyramid again(a);
         again.build(4);
-        EXPECT_EQ(threadCount(), threads) << "a later build starts no thread";
+        startedNone = threadCount() == threads;
         again.wait();
         EXPECT_EQ(again.range(0, a.size()), whole);
     }
+    EXPECT_TRUE(startedNone) << "a later build starts no thread";
 
     // Builds side by side (more jobs than cores), some dropped half way: every one
     // left to finish is complete and right.

@@ -1606,6 +1606,18 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>threshold</source>
         <translation>阈值</translation>
     </message>
+    <message>
+        <source>Stopping...</source>
+        <translation>正在停止...</translation>
+    </message>
+    <message>
+        <source>Saving the model file...</source>
+        <translation>正在保存模型文件...</translation>
+    </message>
+    <message>
+        <source>Loading the model file...</source>
+        <translation>正在加载模型文件...</translation>
+    </message>
 </context>
 <context>
     <name>ConcatTable</name>
@@ -11072,6 +11084,85 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleDisplay</name>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleKernel</name>
+    <message>
+        <source>The console reads no input: give the values in the statement.</source>
+        <translation>控制台不读取输入：请在语句中直接给出数值。</translation>
+    </message>
+    <message>
+        <source>{} cannot be loaded in the console: Velmora&apos;s windows run on Qt, and pyplot draws into the console.</source>
+        <translation>{} 无法在控制台中加载：Velmora 的窗口运行于 Qt，pyplot 在控制台中绘图。</translation>
+    </message>
+    <message>
+        <source>Python could not be started: %1</source>
+        <translation>无法启动 Python：%1</translation>
+    </message>
+    <message>
+        <source>The console needs Python&apos;s %1, which could not be loaded: %2</source>
+        <translation>控制台需要 Python 的 %1，但它无法加载：%2</translation>
+    </message>
+    <message>
+        <source>The console could not be set up: %1</source>
+        <translation>无法建立控制台：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleWidget</name>
+    <message>
+        <source>The kernel is shut down.</source>
+        <translation>内核已关闭。</translation>
+    </message>
+    <message>
+        <source>Restarting kernel...</source>
+        <translation>正在重启内核...</translation>
+    </message>
+    <message>
+        <source>Help: 
+For security， the ipython is isolated with main procedure.We create some build in method to make you exchange the data with the main procedure.
+
+build in method:
+    1. ld(): list build in method and imports
+    2. getp(): get the data from main software.
+    
+Pre-execution import：
+    import numpy as np
+    import pandas as pd
+    import matplotlib.pyplot as plt
+    
+you could try use &quot;pip install **package&quot; to install other package. If using this, from Source installed Velmora is required. If you installed by .exe, you should have the write Permissions for the Velmora installing folder.
+</source>
+        <translation>帮助： 
+为了安全，ipython 与主程序相互隔离。我们提供了一些内置方法，供您与主程序交换数据。
+
+内置方法：
+    1. ld()：列出内置方法和导入
+    2. getp()：从主程序获取数据。
+    
+预先执行的导入：
+    import numpy as np
+    import pandas as pd
+    import matplotlib.pyplot as plt
+    
+您可以尝试用 &quot;pip install **package&quot; 安装其他包。这需要从源代码安装的 Velmora。如果您通过 .exe 安装，则需要对 Velmora 的安装文件夹有写入权限。
+</translation>
     </message>
 </context>
 </TS>

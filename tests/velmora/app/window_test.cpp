@@ -85,8 +85,8 @@ TEST(MainConstruction, NewProjectOfOneFolderWithItsTableGroupCurrent)
 TEST(MainConstruction, EveryCallbackIsResolvedButThoseOfWindowsStillToCome)
 {
     Window w;
-    // The console brings these.
-    QStringList later{"openIPython", "opentestmodel"};
+    // Every window has come.
+    QStringList later;
     QStringList unresolved = w->unresolvedCallbacks();
     unresolved.removeDuplicates();
     unresolved.sort();

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -441,6 +443,23 @@ TEST(ModelFile, TheLayoutOfTheFileDecidesWhereTheVersionCannot)
     ASSERT_TRUE(old.model) << old.message.toStdString();
     EXPECT_TRUE(old.olderLayout);
     EXPECT_EQ(old.model->size(), 3);
+}
+
+// A save stopped by its flag writes nothing: an existing file stays as it was and no
+// working file is left beside it.
+TEST(ModelFile, AStoppedSaveLeavesTheFolderAsItWas)
+{
+    QTemporaryDir dir;
+    auto m = analysedModel();
+    const QString path = dir.filePath("kept.vlmmd");
+    ASSERT_TRUE(m->savemodelv2(path));
+    const QByteArray before = velmora::test::readBytes(path);
+    m->version = "9.9.9";   // a stopped save would change the file
+    const std::atomic<bool> stop{true};
+    EXPECT_FALSE(m->savemodelv2(path, &stop));
+    EXPECT_FALSE(m->savemodelv2(dir.filePath("new.vlmmd"), &stop));
+    EXPECT_EQ(velmora::test::readBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.vlmmd"});
 }
 
 TEST(ModelFile, RefusedFilesSayWhy)

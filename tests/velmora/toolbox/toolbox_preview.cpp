@@ -2,7 +2,7 @@
 // xvfb-run -a): velmora_toolbox_preview <out-prefix> [--chinese] writes
 // <prefix>-signal.png (a signal with its confirmed steps in edit mode), -raw.png (the
 // whole trace with the level lines), -manual.png (manual cutting), -points.png (picked
-// boundary points), -exporttable.png, -exportraw.png, -query.png.
+// boundary points), -console.png (the console dock), -exporttable.png, -exportraw.png, -query.png.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
@@ -85,6 +85,9 @@ int main(int argc, char **argv)
     w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
     grab(w, out + QStringLiteral("-manual.png"));
     w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
+
+    w->actioncontainer[QStringLiteral("actionShowIPY")]->trigger();
+    grab(w, out + QStringLiteral("-console.png"));
 
     {
         nptbdialog::ExportTableDialog table(w, QStringLiteral("/tmp"));

@@ -13,14 +13,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
+#include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QThread>
 #include <QTime>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 
 namespace velmora {
 
@@ -33,6 +39,57 @@ const char *const kContext = "DaraveveVidaZod";
 
 const char *const kModelFilter = "Velmora Nanopore Model (*.vlmmd)";
 
+// How the user let work behind a progress dialog end.
+enum class RunEnd { Finished, Cancelled };
+
+// Runs work on the pool behind a window-modal busy dialog with Cancel, which raises the
+// stop flag. After a Cancel the dialog waits for work to end when it reads what the
+// window may change (waitAfterCancel); else it ends at once and work runs out alone, so
+// work must hold its own copies. An error of work is rethrown here.
+RunEnd runBehindDialog(QWidget *parent, const QString &label, bool waitAfterCancel,
+                       std::function<void(const std::atomic<bool> &stop)> work)
+{
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto error = std::make_shared<std::exception_ptr>();
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    QProgressDialog dialog(label, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Cancel"), 0, 0, parent);
+    dialog.setObjectName(QStringLiteral("modelFileProgress"));
+    dialog.setWindowTitle(parent->windowTitle());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    dialog.setMinimumWidth(360);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
+        stop->store(true);
+        loop.quit();
+    });
+    watcher.setFuture(QtConcurrent::run([stop, error, work = std::move(work)] {
+        try {
+            work(*stop);
+        } catch (...) {
+            *error = std::current_exception();
+        }
+    }));
+    if (!watcher.isFinished()) {
+        dialog.show();
+        loop.exec();
+    }
+    if (stop->load()) {
+        if (waitAfterCancel) {
+            dialog.setLabelText(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Stopping..."));
+            dialog.setCancelButton(nullptr);
+            watcher.waitForFinished();
+        }
+        return RunEnd::Cancelled;
+    }
+    watcher.waitForFinished();
+    if (*error)
+        std::rethrow_exception(*error);
+    return RunEnd::Finished;
+}
 
 } // namespace
 
@@ -58,6 +115,9 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
 
     dockWidget->hide();
     dockWidget->setWindowTitle(QStringLiteral("IPYConsole"));
+    connect(ipythonrestart, &QPushButton::clicked, this, [this] { restartipython(); });
+    connect(ipythonrunfile, &QPushButton::clicked, this, [this] { guard(QStringLiteral("runpythonscript"), [this] { runpythonscript(); }); });
+    connect(ipy_cwd, &QToolButton::clicked, this, [this] { getipyfile(); });
 
     // Hand edits of steps are undone and redone within the window.
     QAction *undo = undoStack.createUndoAction(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Undo"));
@@ -130,13 +190,14 @@ std::optional<std::function<void()>> DaraveveVidaZod::operation(const QString &n
         {"exportmarkersignal", &DaraveveVidaZod::exportmarkersignal},
         {"exportRawData", &DaraveveVidaZod::exportRawData},
         {"deletesignal", &DaraveveVidaZod::deletesignal},
+        {"startipythgon", &DaraveveVidaZod::startipythgon},
     };
     for (const auto &[opname, fn] : ops)
         if (name == QLatin1String(opname))
             return bind(fn);
-    // The console, the figures and the frequency analyses come later; their actions
-    // stay disabled until then.
-    static const QStringList later{"startipythgon", "buildstaticsFigure", "allpointhist", "stftallsignal",
+    // The figures and the frequency analyses come later; their actions stay disabled
+    // until then.
+    static const QStringList later{"buildstaticsFigure", "allpointhist", "stftallsignal",
                                    "signalPSD",     "superletsanalysis",  "rcplotallsignal"};
     if (later.contains(name))
         return std::function<void()>();
@@ -560,7 +621,17 @@ void DaraveveVidaZod::savemodel()
         savefilename.reset();
         return;
     }
-    signalmodel->savemodelv2(chosen);
+    // The writer reads a copy (its arrays shared, not copied), so a run's result applied
+    // meanwhile cannot change what it reads; the dialog blocks the window's own edits,
+    // and a Cancel waits for the writer to stop.
+    bool written = false;
+    const auto model = std::make_shared<const nanoporestore::SignalModel>(*signalmodel);
+    const RunEnd end = runBehindDialog(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Saving the model file..."), true,
+                                       [model, chosen, &written](const std::atomic<bool> &stop) { written = model->savemodelv2(chosen, &stop); });
+    if (end == RunEnd::Cancelled || !written) {
+        qCInfo(logger).noquote() << QStringLiteral("the save of the model file %1 was cancelled; the file was not written").arg(chosen);
+        return;
+    }
     notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Model save finished!"));
     updatewindowTitle();
 }
@@ -577,8 +648,16 @@ void DaraveveVidaZod::loadmodel()
 
 void DaraveveVidaZod::loadmodelfile(const QString &path)
 {
-    // The file is read aside: a refused or damaged file leaves the open model as it was.
-    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(path);
+    // The file is read aside, off the GUI thread: a refused or damaged file, or a Cancel,
+    // leaves the open model as it was (a cancelled read runs out and is dropped).
+    auto result = std::make_shared<nanoporestore::ModelFileResult>();
+    const RunEnd end = runBehindDialog(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Loading the model file..."), false,
+                                       [result, path](const std::atomic<bool> &) { *result = nanoporestore::readModelFile(path); });
+    if (end == RunEnd::Cancelled) {
+        qCInfo(logger).noquote() << QStringLiteral("the load of the model file %1 was cancelled").arg(path);
+        return;
+    }
+    const nanoporestore::ModelFileResult read = *result;
     if (!read.model) {
         const bool unversioned =
             read.message == QCoreApplication::translate("SignalModel", "Model version < 2.3.0. Please use the previous toolbox.");

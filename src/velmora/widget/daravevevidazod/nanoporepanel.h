@@ -43,6 +43,7 @@
 
 namespace velmora {
 
+class ConsoleWidget;
 class VlmArray;
 
 namespace trace {
@@ -193,6 +194,19 @@ public:
     static std::pair<double, double> findstep(const std::vector<double> &data);
     void updatetimeline(const QString &name, double value);
     void autostep(bool checked);
+
+    // ---- the embedded console (toolboxconsole.cpp) ------------------------------------------
+    // The console in the dock, made on the first start with the names getrawdata,
+    // getfitdata, getsignal, getsheet, fetchdatalist and fetchdatainfo; null before
+    // and after closeipython.
+    QPointer<ConsoleWidget> ipythonqt;
+    // First start: makes the console and shows the dock; later starts toggle the dock.
+    void startipythgon();
+    void getipyfile();
+    // Runs the script named in the path field (asked for when it is no .py or .pyw file).
+    void runpythonscript();
+    void restartipython();
+    void closeipython();
 
     std::optional<std::function<void()>> operation(const QString &name) override;
 

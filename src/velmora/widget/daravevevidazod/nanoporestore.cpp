@@ -858,12 +858,18 @@ void SignalModel::writeCommon(h5::File &file) const
     }
 }
 
-void SignalModel::saveTo(const QString &savefilename, bool older) const
+bool SignalModel::saveTo(const QString &savefilename, bool older, const std::atomic<bool> *stop) const
 {
     const QString part = workingName(savefilename);
+    const auto stopped = [stop] { return stop && stop->load(); };
     try {
         h5::File file = h5::File::create(part);
         writeCommon(file);
+        if (stopped()) {
+            file.close();
+            QFile::remove(part);
+            return false;
+        }
         if (older) {
             const h5::Group sig = file.root().createGroup(QStringLiteral("signal"), h5::Filters::blosc(9));
             for (const auto &e : entries_)
@@ -910,10 +916,18 @@ void SignalModel::saveTo(const QString &savefilename, bool older) const
         QFile::remove(part);
         throw;
     }
+    if (stopped()) {
+        QFile::remove(part);
+        return false;
+    }
     replaceFile(part, savefilename);
+    return true;
 }
 
-void SignalModel::savemodelv2(const QString &savefilename) const { saveTo(savefilename, false); }
+bool SignalModel::savemodelv2(const QString &savefilename, const std::atomic<bool> *stop) const
+{
+    return saveTo(savefilename, false, stop);
+}
 
 void SignalModel::savemodel(const QString &savefilename) const { saveTo(savefilename, true); }
 

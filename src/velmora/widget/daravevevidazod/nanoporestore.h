@@ -30,6 +30,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -208,8 +209,9 @@ public:
     // --- the model file -----------------------------------------------------------------
     // Write the current (v2) or the older (v1) layout. The file is written beside the
     // target and moved over it only when complete, so a failed save leaves an existing
-    // file as it was.
-    void savemodelv2(const QString &savefilename) const;
+    // file as it was. A raised stop flag ends the save before the file is moved over the
+    // target: nothing is written and false is returned.
+    bool savemodelv2(const QString &savefilename, const std::atomic<bool> *stop = nullptr) const;
     void savemodel(const QString &savefilename) const;
     // Fill this (new, empty) model from an open file of either layout.
     void loadmodelv2(const h5::File &hf);
@@ -280,7 +282,7 @@ private:
 
     void readCommon(const h5::File &hf);
     void writeCommon(h5::File &file) const;
-    void saveTo(const QString &savefilename, bool older) const;
+    bool saveTo(const QString &savefilename, bool older, const std::atomic<bool> *stop = nullptr) const;
 };
 
 // A new model from the record the sampled-signal window hands over ("rawdata" the
