@@ -52,3 +52,34 @@ foreach(_editor lineyoffsetconfig errorbarconfig linexyerrorconfig)
   target_link_libraries(velmora_${_editor} PRIVATE velmora_figureelements)
   set_target_properties(velmora_${_editor} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 endforeach()
+
+# The figure options dialog, the figure windows' "Plot Setup", with its form: it hosts
+# the axes editor and the element editors of the table above; the marginal-axes editor
+# and the two-axis editor with their forms.
+target_sources(velmora_figureelements PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mplparamediter/paramedit.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mplparamediter/paramedit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/parameditDialog.ui
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axistickcontrols.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axistickcontrols.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axesmarginalconfig.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axesmarginalconfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/axmargineditor.ui
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axesconfig.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axesconfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/twoaxiseditor.ui)
+set_property(TARGET velmora_figureelements APPEND PROPERTY AUTOUIC_SEARCH_PATHS
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools)
+
+# The axes editor, the marginal-axes editor and the two-axis editor on their own.
+add_executable(velmora_axeseditor
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/axeseditor_main.cpp)
+target_link_libraries(velmora_axeseditor PRIVATE velmora_figurewindow)
+add_executable(velmora_axesmarginalconfig
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axesmarginalconfig_main.cpp)
+target_link_libraries(velmora_axesmarginalconfig PRIVATE velmora_figureelements)
+add_executable(velmora_axesconfig
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/axesconfig_main.cpp)
+target_link_libraries(velmora_axesconfig PRIVATE velmora_figureelements)
+set_target_properties(velmora_axeseditor velmora_axesmarginalconfig velmora_axesconfig PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")

@@ -12,6 +12,10 @@ velmora_add_test(test_figureelements
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/axesparmsetter_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/lineyoffsetconfig_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/errorbarconfig_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figureelements/editortable_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figureelements/figureoptions_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figureelements/axesmarginalconfig_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figureelements/axesconfig_test.cpp
   DEPS velmora_figureelements Qt6::Test)
 
 # The line kinds in a project of the main window.
@@ -26,7 +30,7 @@ velmora_add_test(test_figureelements_project
 add_executable(figureelements_preview ${CMAKE_CURRENT_LIST_DIR}/figureelements/figureelements_preview.cpp)
 target_link_libraries(figureelements_preview PRIVATE velmora_figureelements)
 
-# Renders the axes settings dialog for looking at it:
-# axesparmsetter_preview <out-prefix> [--chinese]
+# Renders the axes settings dialog and the figure options for looking at them:
+# axesparmsetter_preview <out-prefix> [--chinese] [--theme <name>]
 add_executable(axesparmsetter_preview ${CMAKE_CURRENT_LIST_DIR}/figureelements/axesparmsetter_preview.cpp)
-target_link_libraries(axesparmsetter_preview PRIVATE velmora_figureelements)
+target_link_libraries(axesparmsetter_preview PRIVATE velmora_figureelements velmora_config velmora_resources)

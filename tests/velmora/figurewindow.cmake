@@ -14,11 +14,13 @@ velmora_add_test(test_figurewindow
 add_executable(figurewindow_preview ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figurewindow_preview.cpp)
 target_link_libraries(figurewindow_preview PRIVATE velmora_figurewindow velmora_resources)
 
-# The figure window's style pickers, text dialog, save and export dialogs and line and
-# span dialogs.
+# The figure window's style pickers, text dialog, save and export dialogs, line and
+# span dialogs, and the canvas and axes editors.
 velmora_add_test(test_figdialogs
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figfixture.h
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figdialogs_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/canvaseditor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/axiseditorform_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/axeseditor_test.cpp
   DEPS velmora_figurewindow velmora_h5 Qt6::Test)

@@ -1154,6 +1154,14 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>Export VLM Figure</source>
         <translation>导出 VLM 图形</translation>
     </message>
+    <message>
+        <source>Figure Options</source>
+        <translation>图形选项</translation>
+    </message>
+    <message>
+        <source>The settings of the element %1 were refused.</source>
+        <translation>元素 %1 的设置被拒绝。</translation>
+    </message>
 </context>
 <context>
     <name>DaraveveVidaZodUi</name>
@@ -7075,36 +7083,432 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>AxesEditorForm</name>
     <message>
-        <source>Frame</source>
-        <translation>边框</translation>
-    </message>
-    <message>
-        <source>Xaxis</source>
-        <translation>X 轴</translation>
-    </message>
-    <message>
-        <source>Yaxis</source>
-        <translation>Y 轴</translation>
-    </message>
-    <message>
-        <source>Zaxis</source>
-        <translation>Z 轴</translation>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>Title:</source>
         <translation>标题：</translation>
     </message>
     <message>
-        <source>Spines shown:</source>
-        <translation>显示的轴脊：</translation>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>FaceColor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;axis aspect&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;坐标轴纵横比&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>equal</source>
+        <translation>等比</translation>
+    </message>
+    <message>
+        <source>scaled</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>tight</source>
+        <translation>紧凑</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>image</source>
+        <translation>图像</translation>
+    </message>
+    <message>
+        <source>square</source>
+        <translation>正方</translation>
+    </message>
+    <message>
+        <source>customed</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Splines:</source>
+        <translation>轴脊：</translation>
+    </message>
+    <message>
+        <source>outward</source>
+        <translation>向外</translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>axes</source>
+        <translation>坐标轴</translation>
+    </message>
+    <message>
+        <source>LineWidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>LineColor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <source>Legend:</source>
+        <translation>图例：</translation>
     </message>
     <message>
         <source>Show</source>
         <translation>显示</translation>
     </message>
     <message>
+        <source>Frameon</source>
+        <translation>边框</translation>
+    </message>
+    <message>
         <source>Grid:</source>
         <translation>网格：</translation>
+    </message>
+    <message>
+        <source>LineStyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>upper right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>upper left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>lower left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>lower right</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>center left</source>
+        <translation>左中</translation>
+    </message>
+    <message>
+        <source>center right</source>
+        <translation>右中</translation>
+    </message>
+    <message>
+        <source>lower center</source>
+        <translation>下中</translation>
+    </message>
+    <message>
+        <source>upper center</source>
+        <translation>上中</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>ncol</source>
+        <translation>列数</translation>
+    </message>
+    <message>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>边框</translation>
+    </message>
+    <message>
+        <source>Xlabel:</source>
+        <translation>X 标签：</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Xlim:</source>
+        <translation>X 范围：</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <source>Tick style：</source>
+        <translation>刻度样式：</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>朝内</translation>
+    </message>
+    <message>
+        <source>out</source>
+        <translation>朝外</translation>
+    </message>
+    <message>
+        <source>inout</source>
+        <translation>内外</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>xMajorLocator:</source>
+        <translation>x 主刻度定位：</translation>
+    </message>
+    <message>
+        <source>numticks</source>
+        <translation>刻度数</translation>
+    </message>
+    <message>
+        <source>Multiple base</source>
+        <translation>倍数基数</translation>
+    </message>
+    <message>
+        <source>nbins</source>
+        <translation>区间数</translation>
+    </message>
+    <message>
+        <source>integer ticks？</source>
+        <translation>整数刻度？</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底数</translation>
+    </message>
+    <message>
+        <source>linthresh</source>
+        <translation>线性阈值</translation>
+    </message>
+    <message>
+        <source>xMinorLocator:</source>
+        <translation>x 次刻度定位：</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Xticks fmt:</source>
+        <translation>X 刻度格式：</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>seq</source>
+        <translation>分隔符</translation>
+    </message>
+    <message>
+        <source>vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>decimals</source>
+        <translation>小数位</translation>
+    </message>
+    <message>
+        <source>Func</source>
+        <translation>函数</translation>
+    </message>
+    <message>
+        <source>prefix</source>
+        <translation>前缀</translation>
+    </message>
+    <message>
+        <source>suffix</source>
+        <translation>后缀</translation>
+    </message>
+    <message>
+        <source>labelFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>labelColor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>LabelRotation</source>
+        <translation>标签旋转</translation>
+    </message>
+    <message>
+        <source>Xaxis</source>
+        <translation>X 轴</translation>
+    </message>
+    <message>
+        <source>Ylabel:</source>
+        <translation>Y 标签：</translation>
+    </message>
+    <message>
+        <source>Ylim:</source>
+        <translation>Y 范围：</translation>
+    </message>
+    <message>
+        <source>yMajorLocator:</source>
+        <translation>y 主刻度定位：</translation>
+    </message>
+    <message>
+        <source>yMinorLocator:</source>
+        <translation>y 次刻度定位：</translation>
+    </message>
+    <message>
+        <source>Yticks fmt:</source>
+        <translation>Y 刻度格式：</translation>
+    </message>
+    <message>
+        <source>Yaxis</source>
+        <translation>Y 轴</translation>
+    </message>
+    <message>
+        <source>Zlabel:</source>
+        <translation>Z 标签：</translation>
+    </message>
+    <message>
+        <source>Zlim:</source>
+        <translation>Z 范围：</translation>
+    </message>
+    <message>
+        <source>zMajorLocator:</source>
+        <translation>z 主刻度定位：</translation>
+    </message>
+    <message>
+        <source>zMinorLocator:</source>
+        <translation>z 次刻度定位：</translation>
+    </message>
+    <message>
+        <source>Zticks fmt:</source>
+        <translation>Z 刻度格式：</translation>
+    </message>
+    <message>
+        <source>zaxis</source>
+        <translation>Z 轴</translation>
+    </message>
+    <message>
+        <source>Font setting</source>
+        <translation>字体设置</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Common</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>Apply to all axes</source>
+        <translation>应用到所有坐标轴</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>实线</translation>
+    </message>
+    <message>
+        <source>dashed</source>
+        <translation>虚线</translation>
+    </message>
+    <message>
+        <source>Dash_dot</source>
+        <translation>点划线</translation>
+    </message>
+    <message>
+        <source>Dotted</source>
+        <translation>点线</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Scale Factor</source>
+        <translation>比例因子</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not a number</source>
+        <translation>%1：“%2”不是数字</translation>
+    </message>
+    <message>
+        <source>%1 Multiple base</source>
+        <translation>%1 倍数基数</translation>
+    </message>
+    <message>
+        <source>%1 scale factor</source>
+        <translation>%1 比例因子</translation>
+    </message>
+    <message>
+        <source>%1 limits</source>
+        <translation>%1 范围</translation>
+    </message>
+    <message>
+        <source>Zaxis</source>
+        <translation>Z 轴</translation>
+    </message>
+    <message>
+        <source>Spines shown:</source>
+        <translation>显示的轴脊：</translation>
     </message>
     <message>
         <source>Label:</source>
@@ -7149,14 +7553,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>%1: two limits expected</source>
         <translation>%1：需要两个界限</translation>
-    </message>
-    <message>
-        <source>%1 limits</source>
-        <translation>%1 范围</translation>
-    </message>
-    <message>
-        <source>%1: &apos;%2&apos; is not a number</source>
-        <translation>%1：“%2”不是数字</translation>
     </message>
 </context>
 <context>
@@ -8733,6 +9129,404 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>fitting success!</source>
         <translation>拟合成功！</translation>
+    </message>
+</context>
+<context>
+    <name>paramedit</name>
+    <message>
+        <source>Figure Options</source>
+        <translation>图形选项</translation>
+    </message>
+    <message>
+        <source>Canvas</source>
+        <translation>画布</translation>
+    </message>
+    <message>
+        <source>Width(cm)</source>
+        <translation>宽度(cm)</translation>
+    </message>
+    <message>
+        <source>Height(cm)</source>
+        <translation>高度(cm)</translation>
+    </message>
+    <message>
+        <source>Auto tight layout</source>
+        <translation>自动紧凑布局</translation>
+    </message>
+    <message>
+        <source>Facecolor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>subplots</source>
+        <translation>子图</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>hspace</source>
+        <translation>行间距</translation>
+    </message>
+    <message>
+        <source>wspace</source>
+        <translation>列间距</translation>
+    </message>
+    <message>
+        <source>height_ratios</source>
+        <translation>高度比例</translation>
+    </message>
+    <message>
+        <source>width_ratios</source>
+        <translation>宽度比例</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The settings were not applied: %1</source>
+        <translation>设置未应用：%1</translation>
+    </message>
+    <message>
+        <source>A ratio cell does not hold a number.</source>
+        <translation>比例单元格中不是数字。</translation>
+    </message>
+    <message>
+        <source>axes</source>
+        <translation>坐标轴</translation>
+    </message>
+</context>
+<context>
+    <name>AxesMarginalEditerForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>边框</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>标题：</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>FaceColor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>Splines:</source>
+        <translation>轴脊：</translation>
+    </message>
+    <message>
+        <source>LineWidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>LineColor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <source>Legend:</source>
+        <translation>图例：</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>upper right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>upper left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>lower left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>lower right</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>center left</source>
+        <translation>左中</translation>
+    </message>
+    <message>
+        <source>center right</source>
+        <translation>右中</translation>
+    </message>
+    <message>
+        <source>lower center</source>
+        <translation>下中</translation>
+    </message>
+    <message>
+        <source>upper center</source>
+        <translation>上中</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>customed</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>ncol</source>
+        <translation>列数</translation>
+    </message>
+    <message>
+        <source>Frameon</source>
+        <translation>边框</translation>
+    </message>
+    <message>
+        <source>Grid:</source>
+        <translation>网格：</translation>
+    </message>
+    <message>
+        <source>LineStyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>Xaxis</source>
+        <translation>X 轴</translation>
+    </message>
+    <message>
+        <source>Xlabel:</source>
+        <translation>X 标签：</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Xlim:</source>
+        <translation>X 范围：</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <source>Tick style：</source>
+        <translation>刻度样式：</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>朝内</translation>
+    </message>
+    <message>
+        <source>out</source>
+        <translation>朝外</translation>
+    </message>
+    <message>
+        <source>inout</source>
+        <translation>内外</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>xMajorLocator:</source>
+        <translation>x 主刻度定位：</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底数</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>xMinorLocator:</source>
+        <translation>x 次刻度定位：</translation>
+    </message>
+    <message>
+        <source>Xticks fmt:</source>
+        <translation>X 刻度格式：</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>labelFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>labelColor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>LabelRotation</source>
+        <translation>标签旋转</translation>
+    </message>
+    <message>
+        <source>Yaxis</source>
+        <translation>Y 轴</translation>
+    </message>
+    <message>
+        <source>Ylabel:</source>
+        <translation>Y 标签：</translation>
+    </message>
+    <message>
+        <source>Ylim:</source>
+        <translation>Y 范围：</translation>
+    </message>
+    <message>
+        <source>yMajorLocator:</source>
+        <translation>y 主刻度定位：</translation>
+    </message>
+    <message>
+        <source>yMinorLocator:</source>
+        <translation>y 次刻度定位：</translation>
+    </message>
+    <message>
+        <source>Yticks fmt:</source>
+        <translation>Y 刻度格式：</translation>
+    </message>
+    <message>
+        <source>marginX</source>
+        <translation>边缘 X</translation>
+    </message>
+    <message>
+        <source>Facecolor:</source>
+        <translation>背景色：</translation>
+    </message>
+    <message>
+        <source>outward</source>
+        <translation>向外</translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>axes</source>
+        <translation>坐标轴</translation>
+    </message>
+    <message>
+        <source>Linecolor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <source>marginY</source>
+        <translation>边缘 Y</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>实线</translation>
+    </message>
+    <message>
+        <source>dashed</source>
+        <translation>虚线</translation>
+    </message>
+    <message>
+        <source>Dash_dot</source>
+        <translation>点划线</translation>
+    </message>
+    <message>
+        <source>Dotted</source>
+        <translation>点线</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
     </message>
 </context>
 <context>
@@ -10385,6 +11179,409 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Applied to all hist</source>
         <translation>应用到所有直方图</translation>
+    </message>
+</context>
+<context>
+    <name>TwoAxisEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>标题：</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>FaceColor</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;axis aspect&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;坐标轴纵横比&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>equal</source>
+        <translation>等比</translation>
+    </message>
+    <message>
+        <source>scaled</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>tight</source>
+        <translation>紧凑</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>image</source>
+        <translation>图像</translation>
+    </message>
+    <message>
+        <source>square</source>
+        <translation>正方</translation>
+    </message>
+    <message>
+        <source>customed</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Splines:</source>
+        <translation>轴脊：</translation>
+    </message>
+    <message>
+        <source>outward</source>
+        <translation>向外</translation>
+    </message>
+    <message>
+        <source>data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>axes</source>
+        <translation>坐标轴</translation>
+    </message>
+    <message>
+        <source>LineWidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>LineColor</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <source>Legend:</source>
+        <translation>图例：</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Frameon</source>
+        <translation>边框</translation>
+    </message>
+    <message>
+        <source>Grid:</source>
+        <translation>网格：</translation>
+    </message>
+    <message>
+        <source>LineStyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>upper right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>upper left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>lower left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>lower right</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>center left</source>
+        <translation>左中</translation>
+    </message>
+    <message>
+        <source>center right</source>
+        <translation>右中</translation>
+    </message>
+    <message>
+        <source>lower center</source>
+        <translation>下中</translation>
+    </message>
+    <message>
+        <source>upper center</source>
+        <translation>上中</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>ncol</source>
+        <translation>列数</translation>
+    </message>
+    <message>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>边框</translation>
+    </message>
+    <message>
+        <source>Xlabel:</source>
+        <translation>X 标签：</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Xlim:</source>
+        <translation>X 范围：</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <source>Tick style：</source>
+        <translation>刻度样式：</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>朝内</translation>
+    </message>
+    <message>
+        <source>out</source>
+        <translation>朝外</translation>
+    </message>
+    <message>
+        <source>inout</source>
+        <translation>内外</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>样式</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>xMajorLocator:</source>
+        <translation>x 主刻度定位：</translation>
+    </message>
+    <message>
+        <source>numticks</source>
+        <translation>刻度数</translation>
+    </message>
+    <message>
+        <source>Multiple base</source>
+        <translation>倍数基数</translation>
+    </message>
+    <message>
+        <source>nbins</source>
+        <translation>区间数</translation>
+    </message>
+    <message>
+        <source>integer ticks？</source>
+        <translation>整数刻度？</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底数</translation>
+    </message>
+    <message>
+        <source>linthresh</source>
+        <translation>线性阈值</translation>
+    </message>
+    <message>
+        <source>xMinorLocator:</source>
+        <translation>x 次刻度定位：</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Xticks fmt:</source>
+        <translation>X 刻度格式：</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>seq</source>
+        <translation>分隔符</translation>
+    </message>
+    <message>
+        <source>vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>decimals</source>
+        <translation>小数位</translation>
+    </message>
+    <message>
+        <source>Func</source>
+        <translation>函数</translation>
+    </message>
+    <message>
+        <source>prefix</source>
+        <translation>前缀</translation>
+    </message>
+    <message>
+        <source>suffix</source>
+        <translation>后缀</translation>
+    </message>
+    <message>
+        <source>labelFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>labelColor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>LabelRotation</source>
+        <translation>标签旋转</translation>
+    </message>
+    <message>
+        <source>Xaxis</source>
+        <translation>X 轴</translation>
+    </message>
+    <message>
+        <source>Ylabel:</source>
+        <translation>Y 标签：</translation>
+    </message>
+    <message>
+        <source>Ylim:</source>
+        <translation>Y 范围：</translation>
+    </message>
+    <message>
+        <source>yMajorLocator:</source>
+        <translation>y 主刻度定位：</translation>
+    </message>
+    <message>
+        <source>yMinorLocator:</source>
+        <translation>y 次刻度定位：</translation>
+    </message>
+    <message>
+        <source>Yticks fmt:</source>
+        <translation>Y 刻度格式：</translation>
+    </message>
+    <message>
+        <source>Yaxis</source>
+        <translation>Y 轴</translation>
+    </message>
+    <message>
+        <source>Zlabel:</source>
+        <translation>Z 标签：</translation>
+    </message>
+    <message>
+        <source>Zlim:</source>
+        <translation>Z 范围：</translation>
+    </message>
+    <message>
+        <source>zMajorLocator:</source>
+        <translation>z 主刻度定位：</translation>
+    </message>
+    <message>
+        <source>zMinorLocator:</source>
+        <translation>z 次刻度定位：</translation>
+    </message>
+    <message>
+        <source>Zticks fmt:</source>
+        <translation>Z 刻度格式：</translation>
+    </message>
+    <message>
+        <source>zaxis</source>
+        <translation>Z 轴</translation>
+    </message>
+    <message>
+        <source>Font setting</source>
+        <translation>字体设置</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Common</source>
+        <translation>通用</translation>
+    </message>
+    <message>
+        <source>Apply to all axes</source>
+        <translation>应用到所有坐标轴</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>实线</translation>
+    </message>
+    <message>
+        <source>dashed</source>
+        <translation>虚线</translation>
+    </message>
+    <message>
+        <source>Dash_dot</source>
+        <translation>点划线</translation>
+    </message>
+    <message>
+        <source>Dotted</source>
+        <translation>点线</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
     </message>
 </context>
 <context>

@@ -1,39 +1,78 @@
-// Renders the axes settings dialog of a figure holding a line, one picture per tab,
-// for looking at it (under xvfb-run or the offscreen platform):
-// axesparmsetter_preview <out-prefix> [--chinese] writes <prefix>_face.png,
-// <prefix>_x.png and <prefix>_y.png.
+// Renders the axes settings dialog and the figure options of a figure holding a line
+// and 3-D axes, one picture per page, for looking at them (under xvfb-run or the
+// offscreen platform):
+//   axesparmsetter_preview <out-prefix> [--chinese] [--theme <name>]
+// writes <prefix>_axes_<tab>.png of the axes dialog (frame, x, y, z, common) and
+// <prefix>_options_<page>.png of the figure options (canvas, axes, line) and
+// <prefix>_marginal_<tab>.png of the marginal-axes editor and <prefix>_twoaxis_<tab>.png
+// of the two-axis editor.
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/axesconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/axesmarginalconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
+#include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/lang/lang_resources.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/gridspec.h"
 
 #include <QApplication>
 #include <QTabWidget>
 #include <QTranslator>
+#include <QTreeWidget>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace velmora;
 using namespace velmora::vlmfig;
+
+namespace {
+
+QString prefix;
+
+void save(QWidget *w, const QString &name)
+{
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QString path = prefix + u'_' + name + QStringLiteral(".png");
+    if (!w->grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) return 2;
-    const QString prefix = QString::fromLocal8Bit(argv[1]);
+    prefix = QString::fromLocal8Bit(argv[1]);
     QTranslator zh;
-    if (argc > 2 && QString::fromLatin1(argv[2]) == u"--chinese") {
-        if (zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
-        else std::fprintf(stderr, "no Chinese translation\n");
+    for (int i = 2; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"--chinese") {
+            if (zh.load(QString::fromLatin1(lang_resources::kChineseTranslation))) app.installTranslator(&zh);
+            else std::fprintf(stderr, "no Chinese translation\n");
+            lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
+        } else if (arg == u"--theme" && i + 1 < argc) {
+            vlmtheme().style = QString::fromLocal8Bit(argv[++i]);
+            app.setStyleSheet(vlmtheme().readstyle());
+        }
     }
     registerlinekinds(artistobj());
     auto *w = new Fig2DCore;
     w->setWindowTitle(QStringLiteral("Graph1"));
-    w->setgrid(1, 1);
+    w->setgrid(1, 2);
     plot::Axes *ax0 = w->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+    plot::Axes *ax3 = w->fig()->add_subplot(w->setupio().gridspecs()->span(0, 1, 1, 2), Record{{"projection", "3d"}});
+    w->addaxs(ax3, QStringLiteral("ax1"), QStringLiteral("3d"));
+    AxParmParts parts;
+    parts.zaxis = true;
+    w->setupio().addaxparm(ax3, std::nullopt, parts);
     std::vector<double> x, y;
     for (int i = 0; i < 40; ++i) {
         x.push_back(i * 0.25);
@@ -47,15 +86,59 @@ int main(int argc, char **argv)
     w->resize(900, 560);
     w->show();
     app.processEvents();
-    figureeditwidget::AxesParmSetter *d = w->openaxessetter(QStringLiteral("ax0"));
+
+    figureeditwidget::AxesParmSetter *d = w->openaxessetter(QStringLiteral("ax1"));
     if (!d) return 1;
-    const std::pair<int, const char *> tabs[] = {{0, "_face.png"}, {1, "_x.png"}, {2, "_y.png"}};
-    for (const auto &[index, suffix] : tabs) {
-        d->setwidget->tabWidget->setCurrentIndex(index);
-        app.processEvents();
-        d->grab().save(prefix + QString::fromLatin1(suffix));
+    const char *const tabs[] = {"frame", "x", "y", "z", "common"};
+    for (int i = 0; i < 5; ++i) {
+        d->setwidget->tabWidget->setCurrentIndex(i);
+        // the x tab with a parameter page and the formatter page showing
+        if (i == 1) d->setwidget->xmajorlocator->setCurrentText(QStringLiteral("SymmetricalLogLocator"));
+        if (i == 2) {
+            d->setwidget->ytformatter->setCurrentText(QStringLiteral("FuncFormatter"));
+        }
+        save(d, QStringLiteral("axes_") + QString::fromLatin1(tabs[i]));
     }
     d->close();
+
+    w->openParmSetDialog();
+    auto *options = qobject_cast<figureeditwidget::FigureParamEditer *>(w->parmsetdialog.data());
+    if (!options) return 1;
+    options->resize(900, 680);
+    save(options, QStringLiteral("options_canvas"));
+    const std::pair<const char *, const char *> nodes[] = {{"ax0", "options_axes"}, {"line0", "options_line"}};
+    for (const auto &[text, name] : nodes) {
+        const auto found = options->treeWidget->findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty()) return 1;
+        options->treeWidget->setCurrentItem(found.front());
+        save(options, QString::fromLatin1(name));
+    }
+    options->close();
+
+    // The marginal-axes editor over the settings it reads from itself.
+    figureeditwidget::AxesmarginalEdit marginal{Value()};
+    marginal.axesconfig = Value(marginal.readsetting());
+    marginal.writesetting();
+    marginal.show();
+    const char *const margintabs[] = {"frame", "x", "y", "marginx", "marginy"};
+    for (int i = 0; i < 5; ++i) {
+        marginal.tabWidget->setCurrentIndex(i);
+        save(&marginal, QStringLiteral("marginal_") + QString::fromLatin1(margintabs[i]));
+    }
+    marginal.close();
+
+    // The two-axis editor over the record it reads from itself.
+    figureeditwidget::axesconfig::AxesEdit twoaxis{Value()};
+    twoaxis.axesconfig = Value(twoaxis.readsetting());
+    twoaxis.writesetting();
+    twoaxis.xmajorlocator->setCurrentText(QStringLiteral("LogLocator"));
+    twoaxis.show();
+    const char *const twotabs[] = {"frame", "x", "y", "z", "common"};
+    for (int i = 0; i < twoaxis.tabWidget->count() && i < 5; ++i) {
+        twoaxis.tabWidget->setCurrentIndex(i);
+        save(&twoaxis, QStringLiteral("twoaxis_") + QString::fromLatin1(twotabs[i]));
+    }
+    twoaxis.close();
     w->closewithoutconfirm = true;
     w->close();
     return 0;

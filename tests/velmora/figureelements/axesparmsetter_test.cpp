@@ -82,24 +82,28 @@ TEST_F(AxesSetter, ApplyAndOkHandTheEditedRecordToTheModel)
     EXPECT_EQ(d->axobname, "ax0");
     AxesEdit *e = d->setwidget;
     EXPECT_EQ(e->objectName(), "ax0");
-    EXPECT_EQ(e->xpage.limmin->text(), "0");
-    EXPECT_EQ(e->xpage.limmax->text(), "2");
+    EXPECT_EQ(e->xlimmin->text(), "0.0");
+    EXPECT_EQ(e->xlimmax->text(), "2.0");
     EXPECT_TRUE(e->checkBox_spTop->isChecked());
     EXPECT_FALSE(e->tabWidget->isTabEnabled(3));   // no z axis
     EXPECT_TRUE(e->tabWidget->isTabEnabled(1));
 
-    // Unchanged, the editor gives back the stored record.
     const Record stored = w->setupio().axesparm("ax0").toRecord();
     const Record read = d->readsetting();
     EXPECT_EQ(read.keys(), (QStringList{"faceparm", "xaxisparm", "yaxisparm"}));
-    for (const QString &k : read.keys()) EXPECT_EQ(read.at(k), stored.at(k)) << k.toStdString();
+    // Unchanged, the editor gives back the stored record but the tick-label prefix and
+    // suffix, which it does not edit.
+    for (const QString &k : read.keys()) {
+        Record st = stored.at(k).toRecord();
+        for (const char *extra : {"prefix_xtl", "suffix_xtl", "prefix_ytl", "suffix_ytl"}) st.remove(extra);
+        EXPECT_EQ(read.at(k).toRecord(), st) << k.toStdString();
+    }
 
     QSignalSpy spy(d, &AxesParmSetter::parmSignal);
     e->axtitleEdit->setText("Current");
-    e->xpage.labeledit->setText("Time/s");
-    e->xpage.limmax->setText("5");
-    e->xpage.limmax->setModified(true);
-    e->ypage.tickpos->setCurrentText("right");
+    e->xlabeledit->setText("Time/s");
+    e->xlimmax->setText("5");
+    e->ytickpos->setCurrentIndex(1);   // "right"
     e->checkBox_spTop->setChecked(false);
     QTest::mouseClick(d->bt_apply, Qt::LeftButton);
     ASSERT_EQ(spy.count(), 1);
@@ -115,7 +119,7 @@ TEST_F(AxesSetter, ApplyAndOkHandTheEditedRecordToTheModel)
     EXPECT_TRUE(d->isVisible());
 
     // The swap button reverses the axis.
-    e->xpage.reverse->click();
+    e->pbt_reverseX->click();
     QTest::mouseClick(d->bt_ok, Qt::LeftButton);
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(ax0->get_xlim(), (std::pair<double, double>{5, 0}));
@@ -131,8 +135,7 @@ TEST_F(AxesSetter, RefusedRecordsChangeNothingAndAreSaid)
     const Record before = w->setupio().axesparm("ax0").toRecord();
 
     // A limit that is no number: the editor says so, nothing is emitted, the dialog stays.
-    d->setwidget->xpage.limmin->setText("abc");
-    d->setwidget->xpage.limmin->setModified(true);
+    d->setwidget->xlimmin->setText("abc");
     QTest::mouseClick(d->bt_ok, Qt::LeftButton);
     EXPECT_EQ(spy.count(), 0);
     EXPECT_TRUE(d->isVisible());
@@ -142,7 +145,7 @@ TEST_F(AxesSetter, RefusedRecordsChangeNothingAndAreSaid)
     box->close();
 
     // Limits a log axis cannot take: the model refuses the whole record.
-    d->setwidget->xpage.limmin->setText("-1");
+    d->setwidget->xlimmin->setText("-1");
     Record parm = d->readsetting();
     Record x = parm.at("xaxisparm").toRecord();
     x.insert("xlocator", "LogLocator");

@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineshadeconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/stemconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 
 #include "core/errors.h"
 #include "core/pyformat.h"
@@ -11,28 +12,89 @@ namespace velmora::figureeditwidget {
 
 void ArtistEditor::applytoall() { emit applyall(objectName(), readsetting()); }
 
-ArtistEditor *ArtistEditorTable::make(const QString &kind, const Record &settingparm, QWidget *parent) const
+ArtistEditorTable::ArtistEditorTable()
 {
-    const auto it = makers_.find(kind);
-    if (it == makers_.end()) throw KeyError(QStringLiteral("no editor for the element kind %1").arg(pyQuote(kind)));
-    return it->second(settingparm, parent);
+    static const char *const rows[][2] = {
+        {"SNS_DIS", "SNSDISEditer"},
+        {"Line2d_fill", "LineshadeEditor"},
+        {"Hist2d", "Hist2dEditor"},
+        {"Line2d", "LineEditor"},
+        {"histpatch", "HistoEditor"},
+        {"FrameHstg", "FrameHstgEditer"},
+        {"polygon", "PolygonEditor"},
+        {"polygonv2", "PolygonEditorv2"},
+        {"kdePolygon", "KDEPolygonEditor"},
+        {"stackpolygon", "KDEPolygonEditor"},
+        {"histmesh", "FrameHstgEditer"},
+        {"scatterkde", "SCEditer"},
+        {"scatterkde2", "SCEditer2"},
+        {"scatter", "ScatterEditor"},
+        {"barpatch", "BarPatchEditor"},
+        {"errorbar", "ErrorbarEditor"},
+        {"barpatchsets", "BarPatchSetsEditer"},
+        {"quadmesh", "PCMEditor"},
+        {"colormesh", "PCMEditor"},
+        {"heatmesh", "PCMEditor"},
+        {"QuadContourSet", "ContourEditer"},
+        {"QuadContourSetfill", "ContourEditer"},
+        {"violin", "ViolinEditor"},
+        {"box", "BoxEditor"},
+        {"ellipse", "EllipseEditor"},
+        {"ev", "EventEditer"},
+        {"stem", "StemEditor"},
+        {"pie", "PieEditor"},
+        {"scatter3d", "ScatterEditor"},
+        {"line3d", "LineEditor"},
+        {"surface3d", "PCMEditor"},
+    };
+    for (const auto &r : rows) rows_.push_back({QString::fromLatin1(r[0]), QString::fromLatin1(r[1])});
 }
 
 QStringList ArtistEditorTable::keys() const
 {
     QStringList out;
-    for (const auto &[k, m] : makers_) out << k;
+    for (const Row &r : rows_) out << r.kind;
     return out;
 }
 
+QString ArtistEditorTable::editorClass(const QString &kind) const
+{
+    for (const Row &r : rows_)
+        if (r.kind == kind) return r.editorClass;
+    return QString();
+}
+
+bool ArtistEditorTable::contains(const QString &kind) const { return makers_.count(editorClass(kind)) > 0; }
+
+ArtistEditor *ArtistEditorTable::make(const QString &kind, const Record &settingparm, QWidget *parent) const
+{
+    const auto it = makers_.find(editorClass(kind));
+    if (it == makers_.end()) throw KeyError(QStringLiteral("no editor for the element kind %1").arg(pyQuote(kind)));
+    return it->second(settingparm, parent);
+}
+
+void ArtistEditorTable::addClass(const QString &editorClass, Maker maker)
+{
+    for (const Row &r : rows_) {
+        if (r.editorClass == editorClass) {
+            makers_[editorClass] = std::move(maker);
+            return;
+        }
+    }
+    throw KeyError(QStringLiteral("no element kind is edited by %1").arg(pyQuote(editorClass)));
+}
+
 namespace {
+// Every program that holds the element editors gives its figure windows the figure options.
+[[maybe_unused]] const bool kFigureOptions = (registerFigureOptions(), true);
+
 ArtistEditorTable &editorTable()
 {
     static ArtistEditorTable table = [] {
         ArtistEditorTable t;
-        t.add(QStringLiteral("Line2d_fill"), [](const Record &r, QWidget *p) { return new LineshadeEditor(r, p); });
-        t.add(QStringLiteral("Line2d"), [](const Record &r, QWidget *p) { return new LineEditor(r, p); });
-        t.add(QStringLiteral("stem"), [](const Record &r, QWidget *p) { return new StemEditor(r, p); });
+        t.addClass(QStringLiteral("LineshadeEditor"), [](const Record &r, QWidget *p) { return new LineshadeEditor(r, p); });
+        t.addClass(QStringLiteral("LineEditor"), [](const Record &r, QWidget *p) { return new LineEditor(r, p); });
+        t.addClass(QStringLiteral("StemEditor"), [](const Record &r, QWidget *p) { return new StemEditor(r, p); });
         return t;
     }();
     return table;
@@ -41,6 +103,16 @@ ArtistEditorTable &editorTable()
 
 const ArtistEditorTable &artristparamEditer() { return editorTable(); }
 
-void addArtistEditor(const QString &kind, ArtistEditorTable::Maker maker) { editorTable().add(kind, std::move(maker)); }
+void addEditorClass(const QString &editorClass, ArtistEditorTable::Maker maker)
+{
+    editorTable().addClass(editorClass, std::move(maker));
+}
+
+void addArtistEditor(const QString &kind, ArtistEditorTable::Maker maker)
+{
+    const QString cls = editorTable().editorClass(kind);
+    if (cls.isEmpty()) throw KeyError(QStringLiteral("%1 is no element kind with an editor").arg(pyQuote(kind)));
+    editorTable().addClass(cls, std::move(maker));
+}
 
 } // namespace velmora::figureeditwidget

@@ -3,14 +3,24 @@
 // (artristparamEditer). An editor is built on a record, fills its controls from it in
 // writesetting(), gives a new record of the same keys from readsetting() and emits
 // applyall(object name, record) when asked to apply its settings to every element of
-// its kind. The table holds the kinds whose editors exist: "Line2d", "Line2d_fill"
-// and "stem"; a kind it lacks is a KeyError.
+// its kind.
+//
+// The table has its 31 rows in a fixed order: each names an element kind (compared
+// exactly, case included) and the editor class that edits its record. Several kinds
+// share a class ("Line2d" and "line3d" share LineEditor). An editor class is made
+// known once, by the layer that holds it (addEditorClass, or addArtistEditor with one
+// of its kinds), and then serves every row that names it. A row whose class no layer
+// has made known yet behaves as a kind without an editor: contains() is false and
+// make() raises KeyError, so the settings dialog does not open and the figure options
+// leave the element out. Kinds outside the 31 rows have no editor ever.
 #include "core/record.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace velmora::figureeditwidget {
 
@@ -36,19 +46,36 @@ protected:
 
 class ArtistEditorTable {
 public:
+    // The 31 rows with no editor class known yet.
+    ArtistEditorTable();
     using Maker = std::function<ArtistEditor *(const Record &, QWidget *)>;
-    bool contains(const QString &kind) const { return makers_.count(kind) > 0; }
-    // A new editor for the kind on the record; KeyError for a kind not in the table.
-    ArtistEditor *make(const QString &kind, const Record &settingparm, QWidget *parent = nullptr) const;
+    struct Row {
+        QString kind;
+        QString editorClass;
+    };
+
+    // The 31 rows, in their order.
+    const std::vector<Row> &rows() const { return rows_; }
     QStringList keys() const;
-    void add(const QString &kind, Maker maker) { makers_[kind] = std::move(maker); }
+    // Whether the kind is a row whose editor class is known.
+    bool contains(const QString &kind) const;
+    // The editor class a row names; empty for a kind that is no row.
+    QString editorClass(const QString &kind) const;
+    // A new editor for the kind on the record; KeyError for a kind without one.
+    ArtistEditor *make(const QString &kind, const Record &settingparm, QWidget *parent = nullptr) const;
+
+    // Makes an editor class known (KeyError for a class no row names).
+    void addClass(const QString &editorClass, Maker maker);
 
 private:
-    std::map<QString, Maker> makers_;
+    std::vector<Row> rows_;
+    std::map<QString, Maker> makers_;   // by editor class
 };
 
 const ArtistEditorTable &artristparamEditer();
-// Adds the editor of a kind of another layer to the table (GUI thread, at start-up).
+// Makes the editor class of a layer above this one known (GUI thread, at start-up),
+// by its class name or by one of the kinds it edits.
+void addEditorClass(const QString &editorClass, ArtistEditorTable::Maker maker);
 void addArtistEditor(const QString &kind, ArtistEditorTable::Maker maker);
 
 } // namespace velmora::figureeditwidget

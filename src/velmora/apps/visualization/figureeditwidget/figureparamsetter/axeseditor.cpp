@@ -1,273 +1,684 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/editorcontrols.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/vlmfig/base/tickformatter.h"
+
 #include "core/errors.h"
+#include "core/pyformat.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
 #include <QDoubleValidator>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QSpinBox>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include <QMessageBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::figureeditwidget {
 namespace {
 
-QString tra(const char *text) { return QCoreApplication::translate("AxesEditorForm", text); }
+// The shown words of the lists the editor fills itself; the values stay these words.
+QString tra(const QString &text) { return QCoreApplication::translate("AxesEditorForm", text.toUtf8().constData()); }
+[[maybe_unused]] const char *const kListTexts[] = {
+    QT_TRANSLATE_NOOP("AxesEditorForm", "Solid"),  QT_TRANSLATE_NOOP("AxesEditorForm", "dashed"),
+    QT_TRANSLATE_NOOP("AxesEditorForm", "Dash_dot"), QT_TRANSLATE_NOOP("AxesEditorForm", "Dotted"),
+    QT_TRANSLATE_NOOP("AxesEditorForm", "None"),   QT_TRANSLATE_NOOP("AxesEditorForm", "Scale Factor"),
+    QT_TRANSLATE_NOOP("AxesEditorForm", "left"),   QT_TRANSLATE_NOOP("AxesEditorForm", "right"),
+    QT_TRANSLATE_NOOP("AxesEditorForm", "top"),    QT_TRANSLATE_NOOP("AxesEditorForm", "bottom")};
 
-// A text value the combo box shows; one it does not list yet is added, so that
-// reading the box back gives what was stored (a side "unknown" stays unknown).
-void selectText(QComboBox *box, const QString &text)
+const QString kNone = QStringLiteral("None");
+const QString kScaleFactor = QStringLiteral("Scale Factor");
+
+// A list whose items keep their value as item data (the function formatters).
+void selectData(QComboBox *box, const QString &value)
 {
-    int i = box->findText(text);
-    if (i < 0) {
-        box->addItem(text);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
+    const int i = box->findData(value);
+    if (i >= 0) box->setCurrentIndex(i);
 }
 
-// Shown short; an unedited field gives back the stored limit (limitValue).
-QString limitText(double v) { return QLocale::c().toString(v, 'g', 8); }
+QString dataOf(const QComboBox *box) { return box->currentData().toString(); }
 
-// The limit of the field; the stored one while the field is as it was filled, so that
-// a limit shown shorter than it is stays exact.
-double limitValue(const QLineEdit *edit, const Value &stored, const QString &what)
+void setDouble(QDoubleSpinBox *box, const Value &v, const QString &key) { box->setValue(numberOf(v, key)); }
+
+// Whole-number boxes take a number rounded; any other value (MaxNLocator's "auto",
+// a null count) leaves the box as it is.
+void setInt(QSpinBox *box, const Value &v)
 {
-    if (!edit->isModified() && stored.isNumber()) return stored.toDouble();
+    if (v.isNumber() && std::isfinite(v.toDouble())) box->setValue(int(std::lround(std::clamp(v.toDouble(), -1e9, 1e9))));
+}
+
+// A number as a line edit shows it: an integer in plain digits, a real as Python writes it.
+QString numberText(const Value &v)
+{
+    if (v.isInt()) return QString::number(v.toInt());
+    if (v.isDouble()) return formatPyFloat(v.toDouble());
+    return v.asString();
+}
+
+// The number a field spells: decimal, with an optional exponent, blanks around allowed.
+double fieldNumber(const QLineEdit *edit, const QString &what)
+{
+    const QString text = edit->text().trimmed();
     bool ok = false;
-    const double v = QLocale::c().toDouble(edit->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        throw ValueError(tra("%1: '%2' is not a number").arg(what, edit->text()));
+    const double v = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(v)) throw ValueError(QCoreApplication::translate("AxesEditorForm", "%1: '%2' is not a number").arg(what, edit->text()));
     return v;
 }
 
-QString key(QChar letter, const char *pattern)
+QDoubleValidator *numberValidator(QObject *parent, int decimals)
+{
+    auto *v = new QDoubleValidator(parent);
+    v->setDecimals(decimals);
+    v->setLocale(QLocale::c());
+    return v;
+}
+
+const Value &need(const Record &r, const QString &key) { return r.at(key); }
+
+Record fontRecord(const Record &r, const QString &suffix, const Record &font)
+{
+    Record out = r;
+    out.insert(QStringLiteral("fontname_") + suffix, font.at(QStringLiteral("family")));
+    out.insert(QStringLiteral("fontstyle_") + suffix, font.at(QStringLiteral("style")));
+    out.insert(QStringLiteral("fontweight_") + suffix, font.at(QStringLiteral("weight")));
+    out.insert(QStringLiteral("fontsize_") + suffix, font.at(QStringLiteral("size")));
+    return out;
+}
+
+void initFont(Fontlayout *f, const Record &r, const QString &suffix)
+{
+    const Value &family = need(r, QStringLiteral("fontname_") + suffix);
+    const Value &style = need(r, QStringLiteral("fontstyle_") + suffix);
+    const Value &weight = need(r, QStringLiteral("fontweight_") + suffix);
+    const Value &size = need(r, QStringLiteral("fontsize_") + suffix);
+    f->initFont(family, style, weight, size);
+}
+
+const char *const kSides[] = {"left", "bottom", "right", "top"};
+
+} // namespace
+
+QString AxesEdit::AxisTab::key(const char *pattern) const
 {
     return QString::fromLatin1(pattern).replace(QLatin1Char('@'), letter);
 }
 
-QWidget *scrolled(QWidget *inner)
+const QStringList &AxesEdit::aspectValues()
 {
-    auto *area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setWidget(inner);
-    return area;
+    static const QStringList v{"on", "off", "equal", "scaled", "tight", "auto", "image", "square", "customed"};
+    return v;
 }
 
-} // namespace
-
-AxesEdit::AxesEdit(const Record &config, const QString &obname, QWidget *parent) : QWidget(parent), axesconfig(config)
+const QStringList &AxesEdit::spinePositionValues()
 {
+    static const QStringList v{"outward", "data", "axes"};
+    return v;
+}
+
+const QStringList &AxesEdit::tickDirectionValues()
+{
+    static const QStringList v{"in", "out", "inout"};
+    return v;
+}
+
+std::pair<QStringList, QStringList> AxesEdit::linestyle()
+{
+    return {{"-", "--", "-.", ":", "None"}, {"Solid", "dashed", "Dash_dot", "Dotted", "None"}};
+}
+
+AxesEdit::AxesEdit(const Record &config, const QString &obname, QWidget *parent) : QWidget(parent)
+{
+    setupUi(this);
     setObjectName(obname);
-    resize(460, 560);
-    setMinimumSize(420, 420);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    tabWidget = new QTabWidget(this);
-    tabWidget->setObjectName(QStringLiteral("tabWidget"));
     tabWidget->setTabPosition(QTabWidget::North);
-    outer->addWidget(tabWidget);
-    tabWidget->addTab(scrolled(buildFace()), tra("Frame"));
-    buildAxis(xpage, QLatin1Char('x'));
-    buildAxis(ypage, QLatin1Char('y'));
-    buildAxis(zpage, QLatin1Char('z'));
-    tabWidget->addTab(scrolled(xpage.page), tra("Xaxis"));
-    tabWidget->addTab(scrolled(ypage.page), tra("Yaxis"));
-    tabWidget->addTab(scrolled(zpage.page), tra("Zaxis"));
+    axesconfig = config;
+    for (QTabWidget *stack : {tabWidget_2, tabWidget_3, tabWidget_4, tabWidget_5}) stack->tabBar()->hide();
+    for (QTabWidget *stack : {tabWidget_2, tabWidget_3, tabWidget_4, tabWidget_5}) stack->setFixedHeight(35);
+
+    // The function formatters keep their table names as item data.
+    QStringList funcs = vlmfig::vlmfuncformater();
+    funcs << kNone;
+    for (QComboBox *box : {comboBox_xfunc, comboBox_yfunc, comboBox_zfunc})
+        for (const QString &f : funcs) box->addItem(tra(f), f);
+    connect(comboBox_xfunc, &QComboBox::currentIndexChanged, this, [this] { updatexfuncediter(); });
+    connect(comboBox_yfunc, &QComboBox::currentIndexChanged, this, [this] { updateyfuncediter(); });
+    connect(comboBox_zfunc, &QComboBox::currentIndexChanged, this, [this] { updatezfuncediter(); });
+    lineEdit_xMultipleLocatorbase->setValidator(numberValidator(this, 2));
+    lineEdit_yMultipleLocatorbase->setValidator(numberValidator(this, 2));
 
     auto present = [&](const char *k) { return !axesconfig.value(QString::fromLatin1(k)).isNull(); };
     hasface = present("faceparm");
-    hasxaxis = present("xaxisparm");
-    hasyaxis = present("yaxisparm");
-    haszaxis = present("zaxisparm");
-    const bool flags[] = {hasface, hasxaxis, hasyaxis, haszaxis};
-    for (int i = 0; i < 4; ++i) tabWidget->setTabEnabled(i, flags[i]);
-    for (int i = 0; i < 4; ++i)
-        if (flags[i]) {
-            tabWidget->setCurrentIndex(i);
-            break;
-        }
-}
-
-QWidget *AxesEdit::buildFace()
-{
-    auto *w = new QWidget;
-    w->setObjectName(QStringLiteral("frame"));
-    auto *form = new QFormLayout(w);
-    axtitleEdit = new QLineEdit;
-    axtitleEdit->setObjectName(QStringLiteral("axtitleEdit"));
-    form->addRow(tra("Title:"), axtitleEdit);
-    auto *spines = new QHBoxLayout;
-    auto spine = [&](QCheckBox *&box, const char *name, const char *text) {
-        box = new QCheckBox(QString::fromUtf8(text));
-        box->setObjectName(QString::fromLatin1(name));
-        spines->addWidget(box);
-    };
-    spine(checkBox_spleft, "checkBox_spleft", "←");
-    spine(checkBox_spBottom, "checkBox_spBottom", "↓");
-    spine(checkBox_spRight, "checkBox_spRight", "→");
-    spine(checkBox_spTop, "checkBox_spTop", "↑");
-    spines->addStretch();
-    form->addRow(tra("Spines shown:"), spines);
-    gridshow = new QCheckBox(tra("Show"));
-    gridshow->setObjectName(QStringLiteral("gridshow"));
-    form->addRow(tra("Grid:"), gridshow);
-    return w;
-}
-
-void AxesEdit::buildAxis(AxisPage &p, QChar letter)
-{
-    p.letter = letter;
-    p.page = new QWidget;
-    p.page->setObjectName(key(letter, "@axis"));
-    auto *form = new QFormLayout(p.page);
-    auto named = [&](QWidget *w, const char *pattern) {
-        w->setObjectName(key(letter, pattern));
-        return w;
-    };
-    p.labeledit = new QLineEdit;
-    form->addRow(tra("Label:"), named(p.labeledit, "@labeledit"));
-    p.labelloc = new QComboBox;
-    p.labelloc->addItems(letter == QLatin1Char('x') ? QStringList{"left", "center", "right"}
-                                                    : QStringList{"top", "center", "bottom"});
-    p.labelloc->setCurrentIndex(1);
-    form->addRow(tra("Label place:"), named(p.labelloc, "@labelloc"));
-    p.lpad = new QDoubleSpinBox;
-    p.lpad->setRange(0, 200);
-    p.lpad->setDecimals(2);
-    form->addRow(tra("Label pad:"), named(p.lpad, "@lpad"));
-
-    auto *lims = new QHBoxLayout;
-    p.limmin = new QLineEdit;
-    p.limmax = new QLineEdit;
-    for (QLineEdit *e : {p.limmin, p.limmax}) {
-        auto *v = new QDoubleValidator(e);
-        v->setDecimals(4);
-        v->setLocale(QLocale::c());
-        e->setValidator(v);
+    if (hasface) {
+        for (const QString &label : linestyle().second) gridls->addItem(tra(label));
+        titlefont = placeRow<Fontlayout>(this, formLayout_3, 1);
+        titlecolor = placeRow<ColorLayout>(this, formLayout_3, 2);
+        axfc = placeRow<ColorLayout>(this, formLayout_3, 3);
+        splinecolor = placeRow<ColorLayout>(this, formLayout_3, 8);
+        lgfont = placeRow<Fontlayout>(this, formLayout_3, 14);
+        lgcolor = placeRow<ColorLayout>(this, formLayout_3, 15);
+        gridcolor = placeRow<ColorLayout>(this, formLayout_3, 20);
+    } else {
+        tabWidget->setTabEnabled(0, false);
     }
-    p.reverse = new QPushButton(QString::fromUtf8(letter == QLatin1Char('x') ? "↔" : "↕"));
-    p.reverse->setToolTip(tra("Swap the limits"));
-    lims->addWidget(named(p.limmin, "@limmin"));
-    lims->addWidget(named(p.limmax, "@limmax"));
-    lims->addWidget(p.reverse);
-    p.reverse->setObjectName(QStringLiteral("pbt_reverse") + letter.toUpper());
-    form->addRow(tra("Limits:"), lims);
-    connect(p.reverse, &QPushButton::clicked, this, [&p] {
-        const QString lo = p.limmin->text();
-        p.limmin->setText(p.limmax->text());
-        p.limmax->setText(lo);
-        p.limmin->setModified(true);
-        p.limmax->setModified(true);
-    });
+    locator = QStringList{"AutoLocator", "LinearLocator", "MultipleLocator", "MaxNLocator", "LogLocator",
+                          "SymmetricalLogLocator", "NullLocator", "StrCategoryLocator", "FixedLocator"};
+    formatter = QStringList{"ScalarFormatter", "NullFormatter",        "StrMethodFormatter", "EngFormatter",
+                            "PercentFormatter", "StrCategoryFormatter", "FuncFormatter",      "FixedFormatter"};
+    logformatter = QStringList{"LogFormatterSciNotation", "LogFormatterMathtext", "LogFormatterExponent"};
 
-    p.tickpos = new QComboBox;
-    p.tickpos->addItems(letter == QLatin1Char('x')   ? QStringList{"bottom", "top", "both", "default", "none"}
-                        : letter == QLatin1Char('y') ? QStringList{"left", "right", "both", "default", "none"}
-                                                     : QStringList{"lower", "upper", "both", "default", "none"});
-    form->addRow(tra("Tick side:"), named(p.tickpos, "@tickpos"));
-    p.tickstyle = new QComboBox;
-    p.tickstyle->addItems({"in", "out", "inout"});
-    form->addRow(tra("Tick direction:"), named(p.tickstyle, "@tickstyle"));
-    p.ticklength = new QDoubleSpinBox;
-    p.ticklength->setRange(0, 100);
-    p.ticklength->setDecimals(2);
-    form->addRow(tra("Tick length:"), named(p.ticklength, "@ticklength"));
-    p.tickwidth = new QDoubleSpinBox;
-    p.tickwidth->setRange(0, 10);
-    p.tickwidth->setDecimals(2);
-    form->addRow(tra("Tick width:"), named(p.tickwidth, "@tickwidth"));
-    p.tldeg = new QSpinBox;
-    p.tldeg->setRange(-360, 360);
-    form->addRow(tra("Tick label rotation:"), named(p.tldeg, "@tldeg"));
+    hasxaxis = present("xaxisparm");
+    buildAxisTab(0, hasxaxis, formLayout_5, gridLayout_8);
+    hasyaxis = present("yaxisparm");
+    buildAxisTab(1, hasyaxis, formLayout_4, gridLayout_7);
+    // A 3-D axes puts its y ticks on the upper or lower side, a 2-D one on the left or right.
+    haszaxis = present("zaxisparm");
+    ytickpos->clear();
+    tab(1).tickposValues = haszaxis ? QStringList{"top", "bottom"} : QStringList{"left", "right"};
+    for (const QString &v : tab(1).tickposValues) ytickpos->addItem(tra(v));
+    buildAxisTab(2, haszaxis, formLayout_6, gridLayout_11);
+
+    for (QLineEdit *e : {xlimmin, xlimmax, ylimmin, ylimmax, zlimmin, zlimmax}) e->setValidator(numberValidator(this, 4));
+    allfont = placeCell<Fontlayout>(this, gridLayout, 1, 0);
+    connect(applyaxset, &QPushButton::clicked, this, [this] { applytoall(); });
+    connect(pbt_reverseX, &QPushButton::clicked, this, [this] { reverseXlim(); });
+    connect(pbt_reverseY, &QPushButton::clicked, this, [this] { reverseYlim(); });
+    connect(pbt_reverseZ, &QPushButton::clicked, this, [this] { reverseZlim(); });
 }
+
+void AxesEdit::buildAxisTab(int i, bool present, QFormLayout *form, QGridLayout *tickGrid)
+{
+    AxisTab &t = tab(i);
+    t.letter = QLatin1Char("xyz"[i]);
+    t.isX = i == 0;
+    t.pageSuffix = QStringList{"", "_y", "_z"}[i];
+    auto w = [&](const char *pattern) -> QWidget * {
+        QWidget *found = findChild<QWidget *>(t.key(pattern));
+        Q_ASSERT(found);
+        return found;
+    };
+    t.labeledit = static_cast<QLineEdit *>(w("@labeledit"));
+    t.labelloc = static_cast<QComboBox *>(w("@labelloc"));
+    t.labellocValues = t.isX ? QStringList{"left", "center", "right"} : QStringList{"top", "center", "bottom"};
+    t.lpad = static_cast<QDoubleSpinBox *>(w("@lpad"));
+    t.limmin = static_cast<QLineEdit *>(w("@limmin"));
+    t.limmax = static_cast<QLineEdit *>(w("@limmax"));
+    t.tickpos = static_cast<QComboBox *>(w("@tickpos"));
+    t.tickposValues = i == 0 ? QStringList{"bottom", "top"} : QStringList{"top", "bottom"};
+    t.tickstyle = static_cast<QComboBox *>(w("@tickstyle"));
+    t.ticklength = static_cast<QDoubleSpinBox *>(w("@ticklength"));
+    t.tickwidth = static_cast<QDoubleSpinBox *>(w("@tickwidth"));
+    t.tickspad = static_cast<QDoubleSpinBox *>(w("@tickspad"));
+    t.majorlocator = static_cast<QComboBox *>(w("@majorlocator"));
+    t.minorlocator = static_cast<QComboBox *>(w("@minorlocator"));
+    t.tformatter = static_cast<QComboBox *>(w("@tformatter"));
+    t.locatorStack = std::array<QTabWidget *, 3>{tabWidget_2, tabWidget_3, tabWidget_6}[size_t(i)];
+    t.formatterStack = std::array<QTabWidget *, 3>{tabWidget_4, tabWidget_5, tabWidget_7}[size_t(i)];
+    t.linenumticks = static_cast<QSpinBox *>(w("spinBox_@linelocator_numticks"));
+    t.multiplebase = static_cast<QLineEdit *>(w("lineEdit_@MultipleLocatorbase"));
+    t.maxnbins = static_cast<QSpinBox *>(w("spinBox_@maxlocator_nbins"));
+    t.maxinteger = static_cast<QCheckBox *>(w("checkBox_@maxlocator_int"));
+    t.logbase = static_cast<QSpinBox *>(w("spinbox_@loglocator_base"));
+    t.lognumticks = static_cast<QSpinBox *>(w("spinbox_@loglocator_numticks"));
+    t.symbase = static_cast<QSpinBox *>(w("spinbox_@symloglocator_base"));
+    t.symlinthresh = static_cast<QDoubleSpinBox *>(w("spinbox_@symloglocator_linthresh"));
+    t.symnumticks = static_cast<QSpinBox *>(w("spinbox_@symloglocator_numticks"));
+    t.fixnbins = static_cast<QSpinBox *>(w("spinBox_@fixlocator_nbins"));
+    t.mlNum = static_cast<QSpinBox *>(w("@mlNum"));
+    t.mlBase = static_cast<QSpinBox *>(w("@mlBase"));
+    t.tlfmt = static_cast<QLineEdit *>(w("@tlfmt"));
+    t.tlunit = static_cast<QLineEdit *>(w("@tlunit"));
+    t.tlsep = static_cast<QLineEdit *>(w(t.isX ? "xtlseq" : "@xtlseq"));
+    t.tlxmax = static_cast<QSpinBox *>(w("@tlxmax"));
+    t.tldecimals = static_cast<QSpinBox *>(w("@tldecimals"));
+    t.func = static_cast<QComboBox *>(w("comboBox_@func"));
+    t.funcparm = static_cast<QLineEdit *>(w("lineEdit_@funcparm"));
+    t.tldeg = static_cast<QSpinBox *>(w("@tldeg"));
+    t.lfont = std::array<Fontlayout **, 3>{&xlfont, &ylfont, &zlfont}[size_t(i)];
+    t.lcolor = std::array<ColorLayout **, 3>{&xlcolor, &ylcolor, &zlcolor}[size_t(i)];
+    t.tcolor = std::array<ColorLayout **, 3>{&xtcolor, &ytcolor, &ztcolor}[size_t(i)];
+    t.tlfont = std::array<Fontlayout **, 3>{&xtlfont, &ytlfont, &ztlfont}[size_t(i)];
+    t.tlcolor = std::array<ColorLayout **, 3>{&xtlcolor, &ytlcolor, &ztlcolor}[size_t(i)];
+    if (!present) {
+        tabWidget->setTabEnabled(i + 1, false);
+        return;
+    }
+    *t.lfont = placeRow<Fontlayout>(this, form, 2);
+    *t.lcolor = placeRow<ColorLayout>(this, form, 3);
+    *t.tcolor = placeCell<ColorLayout>(this, tickGrid, 1, 1);
+    *t.tlfont = placeRow<Fontlayout>(this, form, 19);
+    *t.tlcolor = placeRow<ColorLayout>(this, form, 20);
+    t.majorlocator->addItems(locator);
+    t.minorlocator->addItems(locator);
+    t.tformatter->addItems(formatter + logformatter);
+    connect(t.majorlocator, &QComboBox::currentIndexChanged, this, [this, i] { updatemajor(tab(i)); });
+    connect(t.minorlocator, &QComboBox::currentIndexChanged, this, [this, i] { updateminor(tab(i)); });
+    connect(t.tformatter, &QComboBox::currentIndexChanged, this, [this, i] { updatefmt(tab(i)); });
+}
+
+// ---- exchange with the host -------------------------------------------------------
 
 void AxesEdit::writesetting()
 {
     if (hasface) writefaceparm(axesconfig.at(QStringLiteral("faceparm")).toRecord());
-    if (hasxaxis) writeaxisparm(xpage, axesconfig.at(QStringLiteral("xaxisparm")).toRecord());
-    if (hasyaxis) writeaxisparm(ypage, axesconfig.at(QStringLiteral("yaxisparm")).toRecord());
-    if (haszaxis) writeaxisparm(zpage, axesconfig.at(QStringLiteral("zaxisparm")).toRecord());
+    if (hasxaxis) writexaxisparm(axesconfig.at(QStringLiteral("xaxisparm")).toRecord());
+    if (hasyaxis) writeyaxisparm(axesconfig.at(QStringLiteral("yaxisparm")).toRecord());
+    if (haszaxis) writezaxisparm(axesconfig.at(QStringLiteral("zaxisparm")).toRecord());
 }
 
 Record AxesEdit::readsetting() const
 {
     Record out;
     if (hasface) out.insert(QStringLiteral("faceparm"), readfaceparm());
-    if (hasxaxis) out.insert(QStringLiteral("xaxisparm"), readaxisparm(xpage));
-    if (hasyaxis) out.insert(QStringLiteral("yaxisparm"), readaxisparm(ypage));
-    if (haszaxis) out.insert(QStringLiteral("zaxisparm"), readaxisparm(zpage));
+    if (hasxaxis) out.insert(QStringLiteral("xaxisparm"), readxaxisparm());
+    if (hasyaxis) out.insert(QStringLiteral("yaxisparm"), readyaxisparm());
+    if (haszaxis) out.insert(QStringLiteral("zaxisparm"), readzaxisparm());
     return out;
 }
 
+bool AxesEdit::applytoall()
+{
+    Record parm;
+    try {
+        parm = readsetting();
+    } catch (const std::exception &e) {
+        auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("AxesEditorForm", "Warning"), errorText(e), QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return false;
+    }
+    emit applyall(objectName(), parm);
+    return true;
+}
+
+// ---- face tab ---------------------------------------------------------------------
+
 void AxesEdit::writefaceparm(const Record &f)
 {
-    axtitleEdit->setText(f.at(QStringLiteral("title")).asString());
-    checkBox_spleft->setChecked(f.at(QStringLiteral("leftVis")).truthy());
-    checkBox_spBottom->setChecked(f.at(QStringLiteral("bottomVis")).truthy());
-    checkBox_spRight->setChecked(f.at(QStringLiteral("rightVis")).truthy());
-    checkBox_spTop->setChecked(f.at(QStringLiteral("topVis")).truthy());
-    gridshow->setChecked(f.at(QStringLiteral("gridshow")).truthy());
+    auto at = [&](const char *k) -> const Value & { return need(f, QString::fromLatin1(k)); };
+    axtitleEdit->setText(at("title").asString());
+    initFont(titlefont, f, QStringLiteral("tl"));
+    titlecolor->_initsetcolor(at("titleColor"));
+    axfc->_initsetcolor(at("axfc"));
+    selectValue(aspecttype, aspectValues(), at("aspecttype"));
+    setDouble(acpectvalue, at("aspectvalue"), QStringLiteral("aspectvalue"));
+    const std::array<std::tuple<QCheckBox *, QComboBox *, QDoubleSpinBox *>, 4> spines{
+        std::tuple{checkBox_spleft, leftpostype, leftpossite}, std::tuple{checkBox_spBottom, bottompostype, bottompossite},
+        std::tuple{checkBox_spRight, rightpostype, rightpossite}, std::tuple{checkBox_spTop, toppostype, toppossite}};
+    for (size_t i = 0; i < spines.size(); ++i) {
+        const QString side = QString::fromLatin1(kSides[i]);
+        const auto &[vis, type, site] = spines[i];
+        vis->setChecked(need(f, side + QStringLiteral("Vis")).truthy());
+        const Value &loc = need(f, side + QStringLiteral("loc"));
+        if (!loc.isList() || loc.toList().size() < 2)
+            throw ValueError(QStringLiteral("%1 must be a position pair").arg(pyQuote(side + QStringLiteral("loc"))));
+        selectValue(type, spinePositionValues(), loc.toList().at(0));
+        setDouble(site, loc.toList().at(1), side + QStringLiteral("loc"));
+    }
+    setDouble(spWidth, at("leftwidth"), QStringLiteral("leftwidth"));
+    splinecolor->_initsetcolor(at("leftcolor"));
+    legendshow->setChecked(at("lengedShow").truthy());
+    // An integer is a place of the engine's legend; anything else a place of its own.
+    const Value &loc = at("lengedloc");
+    comboBox_legendloc->setCurrentIndex(loc.isInt() && loc.toInt() >= 0 && loc.toInt() <= 10 ? int(loc.toInt()) : 11);
+    frameonShow->setChecked(at("lgframeon").truthy());
+    initFont(lgfont, f, QStringLiteral("lg"));
+    lgcolor->_initsetcolor(at("lgcolor"));
+    setInt(lgncol, at("lgncol"));
+    gridshow->setChecked(at("gridshow").truthy());
+    setDouble(gridlw, at("gridlw"), QStringLiteral("gridlw"));
+    const int style = linestyle().first.indexOf(at("gridls").asString());
+    if (style < 0) throw ValueError(QStringLiteral("%1 is not in list").arg(at("gridls").repr()));
+    gridls->setCurrentIndex(style);
+    gridcolor->_initsetcolor(at("gridlc"));
 }
 
 Record AxesEdit::readfaceparm() const
 {
-    Record f = axesconfig.at(QStringLiteral("faceparm")).toRecord();
+    Record f;
     f.insert(QStringLiteral("title"), axtitleEdit->text());
-    f.insert(QStringLiteral("leftVis"), checkBox_spleft->isChecked());
-    f.insert(QStringLiteral("bottomVis"), checkBox_spBottom->isChecked());
-    f.insert(QStringLiteral("rightVis"), checkBox_spRight->isChecked());
-    f.insert(QStringLiteral("topVis"), checkBox_spTop->isChecked());
+    f.insert(QStringLiteral("titleColor"), titlecolor->lineedit->text());
+    f = fontRecord(f, QStringLiteral("tl"), titlefont->font());
+    f.insert(QStringLiteral("axfc"), axfc->lineedit->text());
+    f.insert(QStringLiteral("aspecttype"), valueOf(aspecttype, aspectValues()));
+    f.insert(QStringLiteral("aspectvalue"), acpectvalue->value());
+    const std::array<std::tuple<QCheckBox *, QComboBox *, QDoubleSpinBox *>, 4> spines{
+        std::tuple{checkBox_spBottom, bottompostype, bottompossite}, std::tuple{checkBox_spTop, toppostype, toppossite},
+        std::tuple{checkBox_spleft, leftpostype, leftpossite}, std::tuple{checkBox_spRight, rightpostype, rightpossite}};
+    const char *const order[] = {"bottom", "top", "left", "right"};
+    for (size_t i = 0; i < spines.size(); ++i) {
+        const QString side = QString::fromLatin1(order[i]);
+        const auto &[vis, type, site] = spines[i];
+        f.insert(side + QStringLiteral("width"), spWidth->value());
+        f.insert(side + QStringLiteral("color"), splinecolor->lineedit->text());
+        f.insert(side + QStringLiteral("Vis"), vis->isChecked());
+        f.insert(side + QStringLiteral("loc"), List{valueOf(type, spinePositionValues()), site->value()});
+    }
+    f.insert(QStringLiteral("lengedShow"), legendshow->isChecked());
+    const int loc = comboBox_legendloc->currentIndex();
+    f.insert(QStringLiteral("lengedloc"), loc == 11 ? axesconfig.at(QStringLiteral("faceparm")).toRecord().at(QStringLiteral("lengedloc"))
+                                                    : Value(loc));
+    f.insert(QStringLiteral("lgframeon"), frameonShow->isChecked());
+    f = fontRecord(f, QStringLiteral("lg"), lgfont->font());
+    f.insert(QStringLiteral("lgcolor"), lgcolor->lineedit->text());
+    f.insert(QStringLiteral("lgncol"), lgncol->value());
     f.insert(QStringLiteral("gridshow"), gridshow->isChecked());
+    f.insert(QStringLiteral("gridlw"), gridlw->value());
+    f.insert(QStringLiteral("gridls"), linestyle().first.value(gridls->currentIndex(), linestyle().first.front()));
+    f.insert(QStringLiteral("gridlc"), gridcolor->lineedit->text());
     return f;
 }
 
-void AxesEdit::writeaxisparm(const AxisPage &p, const Record &r)
+// ---- axis tabs --------------------------------------------------------------------
+
+void AxesEdit::writexaxisparm(const Record &r) { writeaxis(tab(0), r); }
+void AxesEdit::writeyaxisparm(const Record &r) { writeaxis(tab(1), r); }
+void AxesEdit::writezaxisparm(const Record &r) { writeaxis(tab(2), r); }
+Record AxesEdit::readxaxisparm() const { return readaxis(tabs_[0]); }
+Record AxesEdit::readyaxisparm() const { return readaxis(tabs_[1]); }
+Record AxesEdit::readzaxisparm() const { return readaxis(tabs_[2]); }
+
+void AxesEdit::writeaxis(AxisTab &t, const Record &r)
 {
-    const QChar l = p.letter;
-    p.labeledit->setText(r.at(key(l, "@label")).asString());
-    selectText(p.labelloc, r.at(key(l, "@labelloc")).asString());
-    p.lpad->setValue(r.at(key(l, "pad_@l")).asDouble());
-    const List lim = r.at(key(l, "@lim")).toList();
-    if (lim.size() != 2) throw ValueError(tra("%1: two limits expected").arg(key(l, "@lim")));
-    p.limmin->setText(limitText(lim.at(0).asDouble()));
-    p.limmax->setText(limitText(lim.at(1).asDouble()));
-    selectText(p.tickpos, r.at(key(l, "@axisPos")).asString());
-    selectText(p.tickstyle, r.at(key(l, "direction_major@t")).asString());
-    p.ticklength->setValue(r.at(key(l, "length_major@t")).asDouble());
-    p.tickwidth->setValue(r.at(key(l, "width_major@t")).asDouble());
-    p.tldeg->setValue(int(std::lround(r.at(key(l, "@tl_deg")).asDouble())));
+    auto at = [&](const char *pattern) -> const Value & { return need(r, t.key(pattern)); };
+    auto params = [&](const char *pattern) -> const Record & {
+        const Value &v = at(pattern);
+        if (!v.isRecord()) throw TypeError(QStringLiteral("%1 must be a record").arg(pyQuote(t.key(pattern))));
+        return v.toRecord();
+    };
+    // 1. the label
+    t.labeledit->setText(at("@label").asString());
+    setDouble(t.lpad, at("pad_@l"), t.key("pad_@l"));
+    initFont(*t.lfont, r, t.key("@l"));
+    (*t.lcolor)->_initsetcolor(at("fontcolor_@l"));
+    // 2. the limits
+    const Value &lim = at("@lim");
+    if (!lim.isList() || lim.toList().size() < 2)
+        throw ValueError(QStringLiteral("%1 must be a pair of limits").arg(pyQuote(t.key("@lim"))));
+    t.limmin->setText(numberText(lim.toList().at(0)));
+    t.limmax->setText(numberText(lim.toList().at(1)));
+    // 3. the ticks
+    // The y and z sides of 3-D axes are words the lists lack ("left", "default"): one
+    // stored is added, so that the record reads back as the figure gave it.
+    const Value &side = at("@axisPos");
+    if (haszaxis && !t.isX && side.isText() && !t.tickposValues.contains(side.toString())) {
+        t.tickposValues << side.toString();
+        t.tickpos->addItem(side.toString());
+    }
+    selectValue(t.tickpos, t.tickposValues, side);
+    selectValue(t.tickstyle, tickDirectionValues(), at("direction_major@t"));
+    setDouble(t.ticklength, at("length_major@t"), t.key("length_major@t"));
+    setDouble(t.tickwidth, at("width_major@t"), t.key("width_major@t"));
+    (*t.tcolor)->_initsetcolor(at("color_major@t"));
+    setDouble(t.tickspad, at("pad_major@t"), t.key("pad_major@t"));
+    // 4. the major locator and its parameters; only the x tab enables its list again
+    const QString major = at("@locator").asString();
+    selectText(t.majorlocator, at("@locator"));
+    if (t.isX) t.majorlocator->setEnabled(true);
+    if (major == QLatin1String("StrCategoryLocator")) {
+        t.majorlocator->setEnabled(false);
+        if (t.isX) t.minorlocator->setEnabled(false);
+    } else if (major == QLatin1String("LinearLocator")) {
+        setInt(t.linenumticks, need(params("@lctvalue"), QStringLiteral("numticks")));
+    } else if (major == QLatin1String("MultipleLocator")) {
+        t.multiplebase->setText(numberText(need(params("@lctvalue"), QStringLiteral("base"))));
+    } else if (major == QLatin1String("MaxNLocator")) {
+        const Record &p = params("@lctvalue");
+        setInt(t.maxnbins, need(p, QStringLiteral("nbins")));
+        t.maxinteger->setChecked(need(p, QStringLiteral("integer")).truthy());
+    } else if (major == QLatin1String("LogLocator")) {
+        const Record &p = params("@lctvalue");
+        setInt(t.logbase, need(p, QStringLiteral("base")));
+        setInt(t.lognumticks, need(p, QStringLiteral("numticks")));
+    } else if (major == QLatin1String("SymmetricalLogLocator")) {
+        const Record &p = params("@lctvalue");
+        setInt(t.symbase, need(p, QStringLiteral("base")));
+        setInt(t.symnumticks, need(p, QStringLiteral("numticks")));
+        setDouble(t.symlinthresh, need(p, QStringLiteral("linthresh")), QStringLiteral("linthresh"));
+    } else if (major == QLatin1String("FixedLocator")) {
+        const Value &nbins = need(params("@lctvalue"), QStringLiteral("nbins"));
+        if (nbins.isNull())
+            t.fixnbins->setValue(0);
+        else
+            setInt(t.fixnbins, nbins);
+        t.majorlocator->setEnabled(false);
+    }
+    // 5. the minor and formatter lists follow the major locator
+    updatemajor(t);
+    // 6. the minor locator
+    const QString minor = at("@mlocator").asString();
+    selectText(t.minorlocator, at("@mlocator"));
+    if (t.isX) t.minorlocator->setEnabled(true);
+    if (minor == QLatin1String("MaxNLocator") || minor == QLatin1String("LinearLocator")) {
+        t.mlNum->setEnabled(true);
+        setInt(t.mlNum, need(params("@mlctvalue"), minor == QLatin1String("MaxNLocator") ? QStringLiteral("nbins")
+                                                                                          : QStringLiteral("numticks")));
+        t.mlBase->setEnabled(false);
+    } else if (oneOf(minor, {"AutoLocator", "NullLocator", "LogLocator", "SymmetricalLogLocator"})) {
+        t.mlNum->setEnabled(false);
+        t.mlBase->setEnabled(false);
+    } else if (oneOf(minor, {"StrCategoryLocator", "FixedLocator"})) {
+        t.minorlocator->setEnabled(false);
+        t.mlNum->setEnabled(false);
+        t.mlBase->setEnabled(false);
+    }
+    // 7. the formatter and its parameters
+    const QString fmt = at("@fmt").asString();
+    selectText(t.tformatter, at("@fmt"));
+    t.tformatter->setEnabled(true);
+    if (oneOf(fmt, {"StrCategoryFormatter", "FixedFormatter"})) {
+        t.tformatter->setEnabled(false);
+    } else if (fmt == QLatin1String("StrMethodFormatter")) {
+        t.tlfmt->setText(need(params("@fmtvalue"), QStringLiteral("fmt")).asString());
+    } else if (fmt == QLatin1String("EngFormatter")) {
+        const Record &p = params("@fmtvalue");
+        t.tlunit->setText(need(p, QStringLiteral("unit")).asString());
+        t.tlsep->setText(need(p, QStringLiteral("sep")).asString());
+    } else if (fmt == QLatin1String("PercentFormatter")) {
+        const Record &p = params("@fmtvalue");
+        setInt(t.tlxmax, need(p, QStringLiteral("xmax")));
+        setInt(t.tldecimals, need(p, QStringLiteral("decimals")));
+    } else if (fmt == QLatin1String("FuncFormatter")) {
+        const Record &p = params("@fmtvalue");
+        const Value &func = need(p, QStringLiteral("func"));
+        if (func.isText() && func.toString() == kScaleFactor) {
+            selectData(t.func, kScaleFactor);
+            const Value &parm = need(p, QStringLiteral("parm"));
+            if (!parm.isRecord()) throw TypeError(QStringLiteral("'parm' must be a record"));
+            t.funcparm->setText(numberText(need(parm.toRecord(), QStringLiteral("scalfactor"))));
+        } else if (func.isNull()) {
+            selectData(t.func, kNone);
+            if (t.isX) t.func->setEnabled(false);
+            t.funcparm->setEnabled(false);
+        }
+    }
+    // 8. the tick labels
+    initFont(*t.tlfont, r, t.key("@tl"));
+    (*t.tlcolor)->_initsetcolor(at("color_@tl"));
+    setInt(t.tldeg, at("@tl_deg"));
 }
 
-Record AxesEdit::readaxisparm(const AxisPage &p) const
+Record AxesEdit::readaxis(const AxisTab &t) const
 {
-    const QChar l = p.letter;
-    const QString axis = l.toUpper();
-    Record r = axesconfig.at(key(l, "@axisparm")).toRecord();
-    r.insert(key(l, "@label"), p.labeledit->text());
-    r.insert(key(l, "@labelloc"), p.labelloc->currentText());
-    r.insert(key(l, "pad_@l"), p.lpad->value());
-    const Value stored = r.value(key(l, "@lim"));
-    const List lim = stored.isList() && stored.toList().size() == 2 ? stored.toList() : List{Value(), Value()};
-    r.insert(key(l, "@lim"), List{limitValue(p.limmin, lim[0], tra("%1 limits").arg(axis)),
-                                  limitValue(p.limmax, lim[1], tra("%1 limits").arg(axis))});
-    r.insert(key(l, "@axisPos"), p.tickpos->currentText());
-    r.insert(key(l, "direction_major@t"), p.tickstyle->currentText());
-    r.insert(key(l, "direction_minor@t"), p.tickstyle->currentText());
-    r.insert(key(l, "length_major@t"), p.ticklength->value());
-    r.insert(key(l, "width_major@t"), p.tickwidth->value());
-    r.insert(key(l, "@tl_deg"), double(p.tldeg->value()));
-    return r;
+    const QString axis = t.letter.toUpper();
+    Record out;
+    const QString major = t.majorlocator->currentText();
+    Record lct;
+    if (major == QLatin1String("LinearLocator")) {
+        lct.insert(QStringLiteral("numticks"), t.linenumticks->value());
+    } else if (major == QLatin1String("MultipleLocator")) {
+        lct.insert(QStringLiteral("base"), fieldNumber(t.multiplebase, QCoreApplication::translate("AxesEditorForm", "%1 Multiple base").arg(axis)));
+    } else if (major == QLatin1String("MaxNLocator")) {
+        lct.insert(QStringLiteral("nbins"), t.maxnbins->value());
+        lct.insert(QStringLiteral("integer"), t.maxinteger->isChecked());
+    } else if (major == QLatin1String("LogLocator")) {
+        lct.insert(QStringLiteral("numticks"), t.lognumticks->value());
+        lct.insert(QStringLiteral("base"), t.logbase->value());
+    } else if (major == QLatin1String("SymmetricalLogLocator")) {
+        lct.insert(QStringLiteral("numticks"), t.symnumticks->value());
+        lct.insert(QStringLiteral("base"), t.symbase->value());
+        lct.insert(QStringLiteral("linthresh"), t.symlinthresh->value());
+    } else if (major == QLatin1String("FixedLocator")) {
+        lct.insert(QStringLiteral("nbins"), t.fixnbins->value() == 0 ? Value() : Value(t.fixnbins->value()));
+        // The fixed positions are not on the form: those stored travel unchanged.
+        const Value &stored = axesconfig.value(t.key("@axisparm"));
+        if (stored.isRecord() && stored.toRecord().contains(t.key("@ticks")))
+            out.insert(t.key("@ticks"), stored.toRecord().at(t.key("@ticks")));
+    }
+    const QString minor = t.minorlocator->currentText();
+    Record mlct;
+    if (minor == QLatin1String("MaxNLocator")) mlct.insert(QStringLiteral("nbins"), t.mlNum->value());
+    if (minor == QLatin1String("LinearLocator")) mlct.insert(QStringLiteral("numticks"), t.mlNum->value());
+    const QString fmt = t.tformatter->currentText();
+    Record fmtv;
+    if (fmt == QLatin1String("StrMethodFormatter")) {
+        fmtv.insert(QStringLiteral("fmt"), t.tlfmt->text());
+    } else if (fmt == QLatin1String("EngFormatter")) {
+        fmtv.insert(QStringLiteral("unit"), t.tlunit->text());
+        fmtv.insert(QStringLiteral("sep"), t.tlsep->text());
+    } else if (fmt == QLatin1String("PercentFormatter")) {
+        fmtv.insert(QStringLiteral("xmax"), t.tlxmax->value());
+        fmtv.insert(QStringLiteral("decimals"), t.tldecimals->value());
+    } else if (logformatter.contains(fmt)) {
+        fmtv.insert(QStringLiteral("base"), major == QLatin1String("LogLocator") ? t.logbase->value() : t.symbase->value());
+    } else if (fmt == QLatin1String("FuncFormatter")) {
+        if (dataOf(t.func) == kScaleFactor) {
+            fmtv.insert(QStringLiteral("func"), kScaleFactor);
+            fmtv.insert(QStringLiteral("parm"),
+                        Record{{QStringLiteral("scalfactor"), fieldNumber(t.funcparm, QCoreApplication::translate("AxesEditorForm", "%1 scale factor").arg(axis))}});
+        } else {
+            fmtv.insert(QStringLiteral("func"), Value());
+        }
+    }
+    const QString limits = QCoreApplication::translate("AxesEditorForm", "%1 limits").arg(axis);
+    const double lo = fieldNumber(t.limmin, limits);
+    const double hi = fieldNumber(t.limmax, limits);
+    const Record lfont = (*t.lfont)->font();
+    const Record tlfont = (*t.tlfont)->font();
+    auto put = [&](const char *pattern, Value v) { out.insert(t.key(pattern), std::move(v)); };
+    put("@label", t.labeledit->text());
+    put("@labelloc", valueOf(t.labelloc, t.labellocValues));
+    put("pad_@l", t.lpad->value());
+    put("fontname_@l", lfont.at(QStringLiteral("family")));
+    put("fontstyle_@l", lfont.at(QStringLiteral("style")));
+    put("fontweight_@l", lfont.at(QStringLiteral("weight")));
+    put("fontsize_@l", lfont.at(QStringLiteral("size")));
+    put("fontcolor_@l", (*t.lcolor)->lineedit->text());
+    put("@lim", List{lo, hi});
+    put("@axisPos", valueOf(t.tickpos, t.tickposValues));
+    put("@locator", major);
+    put("@lctvalue", lct);
+    put("@mlocator", minor);
+    put("@mlctvalue", mlct);
+    put("@fmt", fmt);
+    put("@fmtvalue", fmtv);
+    put("fontname_@tl", tlfont.at(QStringLiteral("family")));
+    put("fontstyle_@tl", tlfont.at(QStringLiteral("style")));
+    put("fontweight_@tl", tlfont.at(QStringLiteral("weight")));
+    put("fontsize_@tl", tlfont.at(QStringLiteral("size")));
+    const QString direction = valueOf(t.tickstyle, tickDirectionValues());
+    const QString tickcolor = (*t.tcolor)->lineedit->text();
+    put("direction_major@t", direction);
+    put("length_major@t", t.ticklength->value());
+    put("width_major@t", t.tickwidth->value());
+    put("color_major@t", tickcolor);
+    put("pad_major@t", t.tickspad->value());
+    put("direction_minor@t", direction);
+    put("length_minor@t", t.ticklength->value() * 2 / 3.5);
+    put("width_minor@t", t.tickwidth->value());
+    put("color_minor@t", tickcolor);
+    put("@tl_deg", t.tldeg->value());
+    put("color_@tl", (*t.tlcolor)->lineedit->text());
+    return out;
 }
+
+// ---- tick controls ----------------------------------------------------------------
+
+void AxesEdit::updatemajor(AxisTab &t)
+{
+    const QString major = t.majorlocator->currentText();
+    t.locatorStack->setCurrentIndex(t.majorlocator->currentIndex());
+    t.locatorStack->setVisible(!oneOf(major, {"AutoLocator", "StrCategoryLocator", "NullLocator"}));
+    t.tformatter->clear();
+    t.minorlocator->clear();
+    auto makeCurrent = [](QComboBox *box, const QString &text) {
+        const int i = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i >= 0) box->setCurrentIndex(i);
+    };
+    if (oneOf(major, {"LogLocator", "SymmetricalLogLocator"})) {
+        t.tformatter->addItems(logformatter);
+        makeCurrent(t.tformatter, QStringLiteral("LogFormatterSciNotation"));
+        t.minorlocator->addItems({QStringLiteral("LogLocator"), QStringLiteral("SymmetricalLogLocator")});
+        makeCurrent(t.minorlocator, major);
+        t.minorlocator->setEnabled(false);
+    } else if (oneOf(major, {"StrCategoryLocator", "FixedLocator"})) {
+        t.tformatter->addItems(formatter + logformatter);
+        t.minorlocator->addItems(locator);
+        makeCurrent(t.minorlocator, major);
+        t.minorlocator->setEnabled(false);
+    } else {
+        t.tformatter->addItems(formatter + logformatter);
+        makeCurrent(t.tformatter, QStringLiteral("ScalarFormatter"));
+        t.minorlocator->addItems(locator);
+        makeCurrent(t.minorlocator, major);
+        t.minorlocator->setEnabled(true);
+    }
+}
+
+void AxesEdit::updateminor(AxisTab &t)
+{
+    const QString minor = t.minorlocator->currentText();
+    if (oneOf(minor, {"LogLocator", "SymmetricalLogLocator", "AutoLocator", "NullLocator", "StrCategoryLocator"})) {
+        t.mlNum->setEnabled(false);
+        t.mlBase->setEnabled(false);
+    } else if (oneOf(minor, {"MaxNLocator", "LinearLocator"})) {
+        t.mlNum->setEnabled(true);
+        t.mlBase->setEnabled(false);
+    }
+}
+
+void AxesEdit::updatefmt(AxisTab &t)
+{
+    const QString fmt = t.tformatter->currentText();
+    if (!fmt.isEmpty()) {
+        auto *page = t.formatterStack->findChild<QWidget *>(fmt + t.pageSuffix);
+        if (page && t.formatterStack->indexOf(page) >= 0) t.formatterStack->setCurrentWidget(page);
+    }
+    t.formatterStack->setVisible(!oneOf(fmt, {"ScalarFormatter", "NullFormatter", "StrCategoryFormatter",
+                                              "LogFormatterSciNotation", "LogFormatterMathtext", "LogFormatterExponent",
+                                              "FixedFormatter"}));
+}
+
+void AxesEdit::updatefuncediter(AxisTab &t)
+{
+    if (dataOf(t.func) != kScaleFactor) return;
+    QValidator *old = const_cast<QValidator *>(t.funcparm->validator());
+    t.funcparm->setValidator(numberValidator(t.funcparm, 4));
+    if (old && old->parent() == t.funcparm) old->deleteLater();
+}
+
+void AxesEdit::reverselim(AxisTab &t)
+{
+    const QString lo = t.limmin->text();
+    const QString hi = t.limmax->text();
+    t.limmin->setText(hi);
+    t.limmax->setText(lo);
+}
+
+void AxesEdit::updatextmajor() { updatemajor(tab(0)); }
+void AxesEdit::updatextminor() { updateminor(tab(0)); }
+void AxesEdit::updatexfmt() { updatefmt(tab(0)); }
+void AxesEdit::updatexfuncediter() { updatefuncediter(tab(0)); }
+void AxesEdit::reverseXlim() { reverselim(tab(0)); }
+void AxesEdit::updateytmajor() { updatemajor(tab(1)); }
+void AxesEdit::updateytminor() { updateminor(tab(1)); }
+void AxesEdit::updateyfmt() { updatefmt(tab(1)); }
+void AxesEdit::updateyfuncediter() { updatefuncediter(tab(1)); }
+void AxesEdit::reverseYlim() { reverselim(tab(1)); }
+void AxesEdit::updateztmajor() { updatemajor(tab(2)); }
+void AxesEdit::updateztminor() { updateminor(tab(2)); }
+void AxesEdit::updatezfmt() { updatefmt(tab(2)); }
+void AxesEdit::updatezfuncediter() { updatefuncediter(tab(2)); }
+void AxesEdit::reverseZlim() { reverselim(tab(2)); }
 
 } // namespace velmora::figureeditwidget

@@ -1,68 +1,149 @@
 #pragma once
 // The axes editor (velmora.apps.visualization.figureeditwidget.figureparamsetter.
-// axeseditor): shows and edits one axes record of the figure setup model. The face tab
-// edits the title, the spines shown and the grid; one tab per axis (x, y and, for 3-D
-// axes, z) edits the label, its place and pad, the limits, the tick side, the tick
-// direction, length and width and the tick-label rotation. The editor works on its own
-// deep copy of the record (axesconfig); a tab whose part the record does not hold is
-// disabled and never filled or read. readsetting returns a new record built from the
-// stored parts with the controls' values put over them, so the settings the editor has
-// no control for travel unchanged. It never touches a figure.
+// axeseditor) on the form axiseditor.ui: shows and edits one axes record of the figure
+// setup model. The Frame tab edits the title, face colour, aspect, spines, legend and
+// grid; one tab per axis (x, y and, for 3-D axes, z) the label, limits, tick side and
+// marks, the major and minor tick locators with their parameters, the tick formatter
+// with its parameters and the tick labels. Locators and formatters are the figure
+// engine's, named by their class names.
+//
+// The editor works on its own deep copy of the record (axesconfig); a tab whose part
+// the record does not hold (missing or null) is disabled and never filled or read.
+// writesetting fills the enabled tabs from axesconfig (a host may merge entries into
+// it or replace it first); readsetting returns a new record of the enabled parts,
+// built from the controls alone: 38 face keys and 31 keys per axis (plus the fixed
+// ticks for a fixed locator). Fillers read every key without default: a missing key
+// ends the fill there (KeyError), the controls filled before keep their values.
+//
+// Lists whose items are settings (aspect, spine positions, label places, tick sides
+// and directions, legend places, grid styles, the function formatters) show their
+// items translated and are read by position, so the record always holds the figure's
+// own words. The editor never touches a figure. GUI thread only.
 #include "core/record.h"
+
+#include "ui_axiseditor.h"
 
 #include <QWidget>
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
+#include <array>
+#include <utility>
 
 namespace velmora::figureeditwidget {
 
-class AxesEdit : public QWidget {
+class ColorLayout;
+class Fontlayout;
+
+class AxesEdit : public QWidget, public Ui_AxesEditorForm {
     Q_OBJECT
 public:
     explicit AxesEdit(const Record &axesconfig, const QString &obname = QString(), QWidget *parent = nullptr);
 
-    // Fills the enabled tabs from axesconfig, in the order face, x, y, z. KeyError
-    // naming the first key that is missing; the tabs before it stay filled.
     void writesetting();
-    // A new record of the enabled tabs' parts; ValueError for a limit that is not a number.
+    // ValueError for a limit, locator base or scale factor that is no number.
     Record readsetting() const;
+    // Emits applyall(object name, readsetting()); a record that cannot be read is said
+    // in a warning box and nothing is emitted. Returns whether it was emitted.
+    bool applytoall();
 
-    // One axis tab's controls (object names "xlabeledit", "xlimmin", ... per letter).
-    struct AxisPage {
-        QChar letter;
-        QWidget *page = nullptr;
-        QLineEdit *labeledit = nullptr;
-        QComboBox *labelloc = nullptr;
-        QDoubleSpinBox *lpad = nullptr;
-        QLineEdit *limmin = nullptr, *limmax = nullptr;
-        QPushButton *reverse = nullptr;
-        QComboBox *tickpos = nullptr, *tickstyle = nullptr;
-        QDoubleSpinBox *ticklength = nullptr, *tickwidth = nullptr;
-        QSpinBox *tldeg = nullptr;
-    };
+    void writefaceparm(const Record &faceparm);
+    Record readfaceparm() const;
+    void writexaxisparm(const Record &xaxisparm);
+    void writeyaxisparm(const Record &yaxisparm);
+    void writezaxisparm(const Record &zaxisparm);
+    Record readxaxisparm() const;
+    Record readyaxisparm() const;
+    Record readzaxisparm() const;
+
+    // (line-style codes, their labels), matched by position.
+    static std::pair<QStringList, QStringList> linestyle();
+
+    // The tick controls' handlers (also run by the lists' change of entry).
+    void updatextmajor();
+    void updatextminor();
+    void updatexfmt();
+    void updatexfuncediter();
+    void reverseXlim();
+    void updateytmajor();
+    void updateytminor();
+    void updateyfmt();
+    void updateyfuncediter();
+    void reverseYlim();
+    void updateztmajor();
+    void updateztminor();
+    void updatezfmt();
+    void updatezfuncediter();
+    void reverseZlim();
 
     Record axesconfig;
     bool hasface = false, hasxaxis = false, hasyaxis = false, haszaxis = false;
-    QTabWidget *tabWidget = nullptr;
-    QLineEdit *axtitleEdit = nullptr;
-    QCheckBox *checkBox_spleft = nullptr, *checkBox_spBottom = nullptr, *checkBox_spRight = nullptr,
-              *checkBox_spTop = nullptr;
-    QCheckBox *gridshow = nullptr;
-    AxisPage xpage, ypage, zpage;
+    QStringList locator, formatter, logformatter;
+
+    // Colour and font rows; those of a part the record lacks are not made (null).
+    Fontlayout *titlefont = nullptr, *lgfont = nullptr;
+    ColorLayout *titlecolor = nullptr, *axfc = nullptr, *splinecolor = nullptr, *lgcolor = nullptr,
+                *gridcolor = nullptr;
+    Fontlayout *xlfont = nullptr, *xtlfont = nullptr, *ylfont = nullptr, *ytlfont = nullptr, *zlfont = nullptr,
+               *ztlfont = nullptr;
+    ColorLayout *xlcolor = nullptr, *xtcolor = nullptr, *xtlcolor = nullptr, *ylcolor = nullptr, *ytcolor = nullptr,
+                *ytlcolor = nullptr, *zlcolor = nullptr, *ztcolor = nullptr, *ztlcolor = nullptr;
+    // The common font row: placed, never read.
+    Fontlayout *allfont = nullptr;
+
+    // The values behind the lists read by position.
+    static const QStringList &aspectValues();
+    static const QStringList &spinePositionValues();
+    static const QStringList &tickDirectionValues();
+
+signals:
+    void applyall(const QString &obname, const velmora::Record &parm);
+    void readsignal(const QString &obname, const velmora::Record &parm);
 
 private:
-    QWidget *buildFace();
-    void buildAxis(AxisPage &p, QChar letter);
-    void writefaceparm(const Record &f);
-    Record readfaceparm() const;
-    void writeaxisparm(const AxisPage &p, const Record &r);
-    Record readaxisparm(const AxisPage &p) const;
+    // One axis tab's controls; the x, y and z tabs differ only where flags say so.
+    struct AxisTab {
+        QChar letter;
+        bool isX = false;
+        QString pageSuffix;   // of the formatter pages: "", "_y", "_z"
+        QLineEdit *labeledit;
+        QComboBox *labelloc;
+        QStringList labellocValues;
+        QDoubleSpinBox *lpad;
+        Fontlayout **lfont;
+        ColorLayout **lcolor;
+        QLineEdit *limmin, *limmax;
+        QComboBox *tickpos, *tickstyle;
+        QStringList tickposValues;
+        QDoubleSpinBox *ticklength, *tickwidth, *tickspad;
+        ColorLayout **tcolor;
+        QComboBox *majorlocator, *minorlocator, *tformatter;
+        QTabWidget *locatorStack, *formatterStack;
+        QSpinBox *linenumticks;
+        QLineEdit *multiplebase;
+        QSpinBox *maxnbins;
+        QCheckBox *maxinteger;
+        QSpinBox *logbase, *lognumticks, *symbase;
+        QDoubleSpinBox *symlinthresh;
+        QSpinBox *symnumticks, *fixnbins, *mlNum, *mlBase;
+        QLineEdit *tlfmt, *tlunit, *tlsep;
+        QSpinBox *tlxmax, *tldecimals;
+        QComboBox *func;
+        QLineEdit *funcparm;
+        Fontlayout **tlfont;
+        ColorLayout **tlcolor;
+        QSpinBox *tldeg;
+        QString key(const char *pattern) const;
+    };
+    AxisTab &tab(int i) { return tabs_[size_t(i)]; }
+    void buildAxisTab(int i, bool present, QFormLayout *form, QGridLayout *tickGrid);
+    void writeaxis(AxisTab &t, const Record &r);
+    Record readaxis(const AxisTab &t) const;
+    void updatemajor(AxisTab &t);
+    void updateminor(AxisTab &t);
+    void updatefmt(AxisTab &t);
+    void updatefuncediter(AxisTab &t);
+    void reverselim(AxisTab &t);
+
+    std::array<AxisTab, 3> tabs_;
 };
 
 } // namespace velmora::figureeditwidget

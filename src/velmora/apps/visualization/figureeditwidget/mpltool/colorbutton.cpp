@@ -99,6 +99,8 @@ Fontlayout::Fontlayout(QWidget *parent) : QWidget(parent)
     button = new QPushButton(QStringLiteral("..."));
     button->setObjectName(QStringLiteral("fontbutton"));
     button->setFixedSize(25, 22);
+    // The themes pad push buttons wider than this one: its three dots keep the room.
+    button->setStyleSheet(QStringLiteral("padding: 0px;"));
     button->setToolTip(QCoreApplication::translate("ColorLayout", "Choose a font"));
     row->addWidget(lineedit, 1);
     row->addWidget(button);

@@ -1,6 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 
 #include "velmora/_version.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
@@ -781,6 +782,23 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
         return nullptr;
     }
     axediter = dialog;
+    // "Apply to all axes" of the editor: its parts go to every axes that has them.
+    connect(dialog->setwidget, &figureeditwidget::AxesEdit::applyall, this, [this](const QString &, const Record &parts) {
+        try {
+            Record parm = figureoptions();
+            Record axes = parm.at(QStringLiteral("axesparm")).toRecord();
+            for (auto &[name, rec] : axes) {
+                if (!rec.isRecord()) continue;
+                for (const auto &[k, v] : parts)
+                    if (!rec.toRecord().value(k).isNull()) rec.record().insert(k, v);
+            }
+            parm.insert(QStringLiteral("axesparm"), axes);
+            applyfigureoptions(parm);
+        } catch (const std::exception &e) {
+            logging::printLine(errorText(e), logging::Console::Err);
+            warn(tr2("Warning"), errorText(e));
+        }
+    });
     connect(dialog, &figureeditwidget::AxesParmSetter::parmSignal, this, [this](const Record &r, const QString &name) {
         try {
             // The editor gives the parts it shows; the rest of the stored record (its kind) stays.
@@ -795,6 +813,118 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
     });
     dialog->show();
     return dialog;
+}
+
+// ---- the figure options -----------------------------------------------------------
+
+namespace {
+Fig2DCore::FigureOptionsMaker &optionsMaker()
+{
+    static Fig2DCore::FigureOptionsMaker maker;
+    return maker;
+}
+} // namespace
+
+void Fig2DCore::setFigureOptionsMaker(FigureOptionsMaker maker) { optionsMaker() = std::move(maker); }
+
+void Fig2DCore::openParmSetDialog()
+{
+    if (!optionsMaker()) {
+        opencanvassetter();
+        return;
+    }
+    if (!parmsetdialog) {
+        buildsetup();
+        parmsetdialog->setWindowTitle(tr2("Figure Options"));
+    } else {
+        parmsetdialog->rebuild();
+    }
+    parmsetdialog->show();
+    parmsetdialog->raise();
+}
+
+void Fig2DCore::buildsetup()
+{
+    if (!optionsMaker()) throw ValueError(QStringLiteral("no figure options dialog is known"));
+    FigureOptionsDialog *made = optionsMaker()(this);
+    if (parmsetdialog) parmsetdialog->deleteLater();
+    parmsetdialog = made;
+}
+
+Record Fig2DCore::figureoptions()
+{
+    setupio_->updateallaxlim();
+    Record parm = setupio_->parm();
+    if (setupio_->figureparam().empty()) parm.insert(QStringLiteral("figureparam"), setupio_->getfigureparm(setupio_->isgrid()));
+    Record axes;
+    Record artists;
+    for (const auto &[name, ax] : setupio_->axs()) {
+        if (!setupio_->axesparm(name).isRecord()) setupio_->addaxparm(ax);
+        axes.insert(name, setupio_->axesparm(name));
+        for (const QString &n : setupio_->ax_artistlist(name)) {
+            const VlmArtistPtr el = element(name, n);
+            if (!el || el->plotparm().empty()) continue;
+            const QString key = artists.contains(n) ? name + QLatin1Char('/') + n : n;
+            artists.insert(key, Record{{QStringLiteral("artristtype"), el->artisttype()},
+                                       {QStringLiteral("axname"), name},
+                                       {QStringLiteral("parm"), el->plotparm()},
+                                       {QStringLiteral("artistname"), n}});
+        }
+    }
+    parm.insert(QStringLiteral("axesparm"), axes);
+    parm.insert(QStringLiteral("artristparm"), artists);
+    return parm;
+}
+
+void Fig2DCore::applyfigureoptions(const Record &parm)
+{
+    const Record before = figureoptions();
+    std::vector<std::function<void()>> undo;
+    try {
+        const Value &canvas = parm.value(QStringLiteral("figureparam"));
+        const Record oldCanvas = before.at(QStringLiteral("figureparam")).toRecord();
+        if (canvas.isRecord() && canvas.toRecord() != oldCanvas) {
+            setupio_->setFigureParam(canvas.toRecord());
+            undo.push_back([this, oldCanvas] { setupio_->setFigureParam(oldCanvas); });
+        }
+        const Record oldAxes = before.at(QStringLiteral("axesparm")).toRecord();
+        const Value &axes = parm.value(QStringLiteral("axesparm"));
+        for (const auto &[name, rec] : axes.isRecord() ? axes.toRecord() : Record{}) {
+            const Value &old = oldAxes.value(name);
+            if (!rec.isRecord() || !old.isRecord()) continue;   // an axes no longer there
+            // The editor hands the parts it shows; the rest of the stored record (its kind) stays.
+            Record full = old.toRecord();
+            for (const auto &[k, v] : rec.toRecord()) full.insert(k, v);
+            if (full == old.toRecord()) continue;
+            setupio_->axsetter(full, name);
+            undo.push_back([this, name, o = old.toRecord()] { setupio_->axsetter(o, name); });
+        }
+        const Value &artists = parm.value(QStringLiteral("artristparm"));
+        for (const auto &[key, value] : artists.isRecord() ? artists.toRecord() : Record{}) {
+            if (!value.isRecord()) continue;
+            const Record &rec = value.toRecord();
+            const QString name = rec.value(QStringLiteral("artistname"), key).asString();
+            const VlmArtistPtr el = element(rec.value(QStringLiteral("axname")).asString(), name);
+            const Value &newparm = rec.value(QStringLiteral("parm"));
+            if (!el || !newparm.isRecord() || newparm.toRecord() == el->plotparm()) continue;
+            const Record oldparm = el->plotparm();
+            el->setPlotparm(newparm.toRecord());
+            // A kind that refuses a record keeps its own (the reason is in the log).
+            if (el->plotparm() != newparm.toRecord())
+                throw ValueError(tr2("The settings of the element %1 were refused.").arg(name));
+            undo.push_back([el, oldparm] { el->setPlotparm(oldparm); });
+        }
+    } catch (...) {
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+            try {
+                (*it)();
+            } catch (const std::exception &e) {
+                logging::printLine(errorText(e), logging::Console::Err);
+            }
+        }
+        throw;
+    }
+    fig_->draw_idle();
 }
 
 } // namespace velmora::vlmfig
@@ -1175,7 +1305,7 @@ void Fig2DCore::buildActions()
              const auto r = figureeditwidget::InfinitySpanparm::getValue(this);
              if (r) addinfspan(*r);
          }), FigureMenu},
-        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), ask([this] { opencanvassetter(); }), Toolbar | FigureMenu, "figset"},
+        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), ask([this] { openParmSetDialog(); }), Toolbar | FigureMenu, "figset"},
         {"actionautoscale", QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"), ask([this] { resetview(); }), Toolbar, "scale"},
         {"actionExpandAall", QT_TRANSLATE_NOOP("Fig2DCore", "ExpandAall"), [this] { expandall(); }, TreeMenu, "expand"},
         {"actionCollapseAll", QT_TRANSLATE_NOOP("Fig2DCore", "CollapseAll"), [this] { collapseAll(); }, TreeMenu, "collapse"},

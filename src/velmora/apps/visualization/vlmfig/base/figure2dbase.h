@@ -24,10 +24,12 @@
 
 #include "core/record.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -58,6 +60,17 @@ namespace velmora::vlmfig {
 // reads back as it was.
 QString encodeNodeName(const QString &name);
 QString decodeNodeName(const QString &node);
+
+// The figure options dialog of a window: the canvas, every axes and every element of
+// the figure with one editor page each. The layer that holds the element editors
+// makes it (Fig2DCore::setFigureOptionsMaker).
+class FigureOptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    // Shows the figure's parameters as they are now.
+    virtual void rebuild() = 0;
+};
 
 class Fig2DCore : public FigWidget, public DocumentWindow, public VlmFigureIO, public FigureSetupOwner {
     Q_OBJECT
@@ -185,6 +198,28 @@ public:
     // model, and a record the model refuses is said and changes nothing.
     figureeditwidget::AxesParmSetter *openaxessetter(const QString &axobname);
     QPointer<figureeditwidget::AxesParmSetter> axediter;
+
+    // ---- figure options
+    using FigureOptionsMaker = std::function<FigureOptionsDialog *(Fig2DCore *)>;
+    // Set once at start-up by the layer that makes the dialog.
+    static void setFigureOptionsMaker(FigureOptionsMaker maker);
+    // "Plot Setup": the figure options dialog, made on first use and kept for the life
+    // of the window, rebuilt from the figure and shown each time ("Figure Options").
+    // Without a maker (a program without the element editors) the canvas setter.
+    void openParmSetDialog();
+    // Makes a new figure options dialog, not shown.
+    void buildsetup();
+    QPointer<FigureOptionsDialog> parmsetdialog;
+    // The figure's parameters as the options dialog edits them, every part brought up
+    // to date: "figureparam" (read from the figure when none is stored), "axesparm"
+    // (the current limits; read from an axes that has none), "artristparm": one record
+    // {artristtype, axname, parm, artistname} per element that holds a record, under
+    // its name, or "<axes name>/<name>" when another axes has an element of that name.
+    Record figureoptions();
+    // Applies what the options dialog hands back: the canvas record, each axes record
+    // and each element record that differ from the figure's. All or nothing: a part
+    // the figure refuses puts back the parts applied before it and raises.
+    void applyfigureoptions(const Record &parm);
 
     // ---- figure save and export dialogs
     // The save dialog (the toolbar's save button): name, folder, resolution, image
