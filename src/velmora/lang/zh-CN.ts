@@ -9815,6 +9815,24 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>VlmContour</name>
+    <message>
+        <source>The matrix of &quot;%1&quot; is empty.</source>
+        <translation>“%1”的矩阵为空。</translation>
+    </message>
+    <message>
+        <source>The matrix of &quot;%1&quot; holds no finite value.</source>
+        <translation>“%1”的矩阵中没有有限值。</translation>
+    </message>
+</context>
+<context>
+    <name>gridparm</name>
+    <message>
+        <source>A logarithmic normalisation needs values above 0, but the values reach %1.</source>
+        <translation>对数归一化需要大于 0 的值，但数据最小达到 %1。</translation>
+    </message>
+</context>
+<context>
     <name>VlmKDEPolygons</name>
     <message>
         <source>The column &quot;%1&quot; has no density: it needs at least two different values.</source>

@@ -5,6 +5,8 @@
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/eventchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
@@ -166,9 +168,9 @@ std::vector<BuilderEntry> builderRows()
         row("Histfitline1ax", "HistFitLineChart", bind<vlmfig::HistFitLineChart>()),
         row("PcolormeshChart", "PcolormeshChart"),
         row("Heatmap", "HeatmapChart"),
-        row("ContourChart", "ContourChart"),
-        row("ContourShadeChart", "ContourShadeChart"),
-        row("Imshow", "ImshowChart"),
+        row("ContourChart", "ContourChart", bind<vlmfig::ContourChart>()),
+        row("ContourShadeChart", "ContourShadeChart", bind<vlmfig::ContourShadeChart>()),
+        row("Imshow", "ImshowChart", bind<vlmfig::ImshowChart>()),
         row("Violin", "ViolinChart", bind<vlmfig::ViolinChart>()),
         row("Box", "BoxChart", bind<vlmfig::BoxChart>()),
         row("Event", "EventChart", bind<vlmfig::EventChart>()),

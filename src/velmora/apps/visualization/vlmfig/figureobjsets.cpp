@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
@@ -92,6 +93,9 @@ Columns columns(const Record &plotdata, const char *key)
     return out;
 }
 
+// The rows of a matrix under key: a list of number rows.
+Matrix matrix(const Record &plotdata, const char *key) { return columns(plotdata, key); }
+
 // The texts under key (numbers by their Python text), or none when they are numbers.
 std::optional<QStringList> labelsOf(const Record &plotdata, const char *key)
 {
@@ -112,8 +116,8 @@ const std::vector<ElementClass> &ArtistSets::obj()
     static const std::vector<ElementClass> table{
         kind("barpatchsets", "VlmBarpatch", maker<VlmBarpatch>()),
         kind("box", "VlmBoxPatch", maker<VlmBoxPatch>()),
-        kind("QuadContourSetfill", "VlmContourShade"),
-        kind("QuadContourSet", "VlmContour"),
+        kind("QuadContourSetfill", "VlmContourShade", maker<VlmContourShade>()),
+        kind("QuadContourSet", "VlmContour", maker<VlmContour>()),
         kind("ellipse", "VlmEllipse", maker<VlmEllipse>()),
         kind("ev", "VlmEvent", maker<VlmEvent>()),
         kind("histmesh", "VlmFrmeHist"),
@@ -207,8 +211,18 @@ VlmArtistPtr ArtistSets::createbarpatch(const Record &plotdata, plot::Axes *ax, 
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createcontourfill(const Record &, plot::Axes *, const QString &) { notAvailable("VlmContourShade"); }
-VlmArtistPtr ArtistSets::createcontour(const Record &, plot::Axes *, const QString &) { notAvailable("VlmContourShade"); }
+VlmArtistPtr ArtistSets::createcontourfill(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    auto el = std::make_shared<VlmContourShade>(name, matrix(plotdata, "z"), ax);
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createcontour(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    auto el = std::make_shared<VlmContour>(name, matrix(plotdata, "z"), ax);
+    el->create();
+    return el;
+}
 VlmArtistPtr ArtistSets::createllipse(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
                                       const QStringList &units, const QString &name)
 {

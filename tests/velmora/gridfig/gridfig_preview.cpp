@@ -1,0 +1,61 @@
+// Renders every grid figure for looking at it (under xvfb-run or offscreen):
+//     gridfig_preview <out-prefix> [--chinese]
+// writes <prefix>_<figtype>.png.
+#include "../signalwindow/previewstart.h"
+#include "sheetkit.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
+#include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
+
+#include <QApplication>
+#include <QTranslator>
+
+#include <cmath>
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::vlmfig;
+
+namespace {
+
+void shot(PlotBuilder *w, const BuilderData &data, const QString &path)
+{
+    w->_plot(data);
+    w->setWindowTitle(w->tag.value(QStringLiteral("figlabel")).asString() + QStringLiteral("1"));
+    w->expandall();
+    w->resize(900, 600);
+    w->show();
+    QApplication::processEvents();
+    w->repaint();
+    QApplication::processEvents();
+    w->grab().save(path);
+    w->closewithoutconfirm = true;
+    w->close();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTranslator zh;
+    const QString prefix = velmora::test::startPreview(zh);
+    if (prefix.isEmpty()) return 2;
+    registerDataElements();
+    // Two peaks over 40 x 30 cells, a few cells missing.
+    std::vector<std::vector<double>> cols(40, std::vector<double>(30));
+    QStringList names;
+    for (int c = 0; c < 40; ++c) {
+        names << QStringLiteral("c%1").arg(c);
+        for (int r = 0; r < 30; ++r)
+            cols[c][r] = std::exp(-((c - 12) * (c - 12) + (r - 10) * (r - 10)) / 40.0)
+                         + 0.6 * std::exp(-((c - 28) * (c - 28) + (r - 20) * (r - 20)) / 60.0);
+    }
+    for (int r = 14; r < 17; ++r) cols[20][r] = std::nan("");
+    const BuilderData sheet = velmora::vlmfig::test::sheetOf(cols, names);
+    shot(new ContourChart, sheet, prefix + QStringLiteral("_ContourChart.png"));
+    shot(new ContourShadeChart, sheet, prefix + QStringLiteral("_ContourShadeChart.png"));
+    shot(new ImshowChart, sheet, prefix + QStringLiteral("_Imshow.png"));
+    return 0;
+}
