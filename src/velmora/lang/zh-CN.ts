@@ -9815,6 +9815,21 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>VlmColormesh</name>
+    <message>
+        <source>The first row holds missing values and cannot label the mesh.</source>
+        <translation>第一行含有缺失值，不能作为网格的标签。</translation>
+    </message>
+    <message>
+        <source>The first column holds missing values and cannot label the mesh.</source>
+        <translation>第一列含有缺失值，不能作为网格的标签。</translation>
+    </message>
+    <message>
+        <source>Nothing is left to draw once the labels are taken from the sheet.</source>
+        <translation>从表中取出标签后已没有可绘制的数据。</translation>
+    </message>
+</context>
+<context>
     <name>VlmContour</name>
     <message>
         <source>The matrix of &quot;%1&quot; is empty.</source>

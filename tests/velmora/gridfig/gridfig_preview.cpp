@@ -7,6 +7,9 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/heatmapparam.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -57,5 +60,14 @@ int main(int argc, char **argv)
     shot(new ContourChart, sheet, prefix + QStringLiteral("_ContourChart.png"));
     shot(new ContourShadeChart, sheet, prefix + QStringLiteral("_ContourShadeChart.png"));
     shot(new ImshowChart, sheet, prefix + QStringLiteral("_Imshow.png"));
+    VlmColormesh::askInitparm() = [] {
+        return std::optional<Record>(Record{{QStringLiteral("xlabel"), QStringLiteral("Header")}, {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
+                                            {QStringLiteral("trs"), false}});
+    };
+    shot(new PcolormeshChart, sheet, prefix + QStringLiteral("_PcolormeshChart.png"));
+    figureeditwidget::Coloemeshparm init;
+    init.show();
+    QApplication::processEvents();
+    init.grab().save(prefix + QStringLiteral("_colormeshinit.png"));
     return 0;
 }

@@ -4,6 +4,7 @@
 // and reopened with the same figures, element by element and record by record.
 #include "../app/tableroad.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 
@@ -25,6 +26,11 @@ using test::Window;
 
 TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
 {
+    int asked = 0;
+    vlmfig::VlmColormesh::askInitparm() = [&asked] {
+        ++asked;
+        return std::optional<Record>(Record{{"xlabel", "Name"}, {"ylabel", "RowIndex"}, {"annot", false}, {"fmt", ".2g"}, {"trs", false}});
+    };
     test::TempDir dir;
     Window w;
     QString csv = QStringLiteral("a,b,c,d\n");
@@ -36,7 +42,7 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
 
     const std::pair<const char *, const char *> cases[] = {
-        {"actionContour", "qcs1"}, {"actionContourfill", "qscf1"}, {"actionImshow", "image1"}};
+        {"actionContour", "qcs1"}, {"actionContourfill", "qscf1"}, {"actionImshow", "image1"}, {"actionPcolorMesh", "mesh1"}};
     for (const auto &[action, element] : cases) {
         SCOPED_TRACE(action);
         w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
@@ -73,7 +79,8 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
     EXPECT_TRUE(again.dialogs->boxes().empty()) << again.dialogs->boxes()[0].text.toStdString();
     EXPECT_EQ(figuresOf(*again), figuresOf(*w));
     const std::vector<vlmfig::Fig2DCore *> reopened = figureWindows(*again);
-    ASSERT_EQ(reopened.size(), 3u);
+    ASSERT_EQ(reopened.size(), 4u);
+    EXPECT_EQ(asked, 1);   // the mesh's question, never for the reopened one
     for (size_t i = 0; i < reopened.size(); ++i) {
         EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(reopened[i]));
         const QString name = reopened[i]->setupio().ax_artistlist("ax0").value(0);
@@ -83,6 +90,7 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
     ASSERT_TRUE(back && back->colorbar());
     EXPECT_EQ(back->colorbar()->long_axis()->get_label()->get_text(), "Depth");
     EXPECT_TRUE(std::isnan(back->zdata()[5][2]));
+    vlmfig::VlmColormesh::askInitparm() = nullptr;
 }
 
 } // namespace

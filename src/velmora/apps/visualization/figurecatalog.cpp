@@ -7,6 +7,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/eventchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
@@ -166,7 +167,7 @@ std::vector<BuilderEntry> builderRows()
         row("FrameHstg", "FrameHstg"),
         row("Hist2d", "Hist2dChart"),
         row("Histfitline1ax", "HistFitLineChart", bind<vlmfig::HistFitLineChart>()),
-        row("PcolormeshChart", "PcolormeshChart"),
+        row("PcolormeshChart", "PcolormeshChart", bind<vlmfig::PcolormeshChart>()),
         row("Heatmap", "HeatmapChart"),
         row("ContourChart", "ContourChart", bind<vlmfig::ContourChart>()),
         row("ContourShadeChart", "ContourShadeChart", bind<vlmfig::ContourShadeChart>()),

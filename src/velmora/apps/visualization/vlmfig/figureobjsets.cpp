@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
@@ -128,7 +129,7 @@ const std::vector<ElementClass> &ArtistSets::obj()
         kind("quadmesh", "VlmImshow", maker<VlmImshow>()),
         kind("kdePolygon", "VlmKDEPolygons", maker<VlmKDEPolygons>()),
         kind("Line2d_fill", "VlmLine2dfill", maker<VlmLine2dfill>()),
-        kind("colormesh", "VlmColormesh"),
+        kind("colormesh", "VlmColormesh", maker<VlmColormesh>()),
         kind("pie", "VlmPie", maker<VlmPie>()),
         kind("scatterkde2", "VlmScatterKDE", maker<VlmScatterKDE>()),
         kind("scatter", "VlmScatter", maker<VlmScatter>()),
@@ -280,7 +281,27 @@ VlmArtistPtr ArtistSets::createerrorband(const Record &plotdata, plot::Axes *ax,
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createpcolor(const Record &, plot::Axes *, const QString &) { notAvailable("VlmColormesh"); }
+VlmArtistPtr ArtistSets::createpcolor(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    // The matrix with its column and row positions (0, 1, ... when none are given); the
+    // question is not asked.
+    MeshData d;
+    d.z = matrix(plotdata, "z");
+    const auto positions = [&plotdata](const char *key, size_t n) {
+        if (plotdata.contains(QString::fromLatin1(key))) return numbers(plotdata, key);
+        std::vector<double> p(n);
+        for (size_t i = 0; i < n; ++i) p[i] = double(i);
+        return p;
+    };
+    d.x.values = positions("x", d.z.empty() ? 0 : d.z.front().size());
+    d.y.values = positions("y", d.z.size());
+    auto el = std::make_shared<VlmColormesh>(name, std::move(d), Record{{QStringLiteral("xlabel"), QStringLiteral("None")},
+                                                                        {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
+                                                                        {QStringLiteral("trs"), false}},
+                                             ax, Record());
+    el->create();
+    return el;
+}
 VlmArtistPtr ArtistSets::createpie(const Record &plotdata, plot::Axes *ax, const Record &initparm, const QString &name)
 {
     const std::optional<QStringList> texts = labelsOf(plotdata, "x");

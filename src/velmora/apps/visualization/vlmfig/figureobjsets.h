@@ -17,7 +17,8 @@
 //   line, "x" and the
 //   list of layers "y" for the stacked area, "y" for the histogram, the list of
 //   columns "z" for the event raster, the rows "z" (a list of number rows) for the
-//   image and the contours.
+//   image and the contours, with the numbers "x" and "y" (optional) for the colour
+//   mesh.
 // - A factory hands its arguments to the element's constructor, calls create() (draw,
 //   axis labels, parameter record read back) and returns the element; registering it
 //   with the figure window (addartist) stays with the caller. Errors of the
