@@ -9848,6 +9848,17 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>VlmHist2d</name>
+    <message>
+        <source>The columns &quot;%1&quot; and &quot;%2&quot; differ in length.</source>
+        <translation>列“%1”和“%2”的长度不同。</translation>
+    </message>
+    <message>
+        <source>The columns &quot;%1&quot; and &quot;%2&quot; have no pair of values to count.</source>
+        <translation>列“%1”和“%2”没有可计数的数值对。</translation>
+    </message>
+</context>
+<context>
     <name>VlmKDEPolygons</name>
     <message>
         <source>The column &quot;%1&quot; has no density: it needs at least two different values.</source>

@@ -6,6 +6,7 @@
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
@@ -65,6 +66,15 @@ int main(int argc, char **argv)
                                             {QStringLiteral("trs"), false}});
     };
     shot(new PcolormeshChart, sheet, prefix + QStringLiteral("_PcolormeshChart.png"));
+    std::vector<double> depth, dwell;
+    for (int i = 0; i < 20000; ++i) {
+        const double t = i * 0.000314;
+        depth.push_back(std::sin(t * 7.3) * 3 + std::cos(t * 1.1));
+        dwell.push_back(std::cos(t * 5.9) * 2 + std::sin(t * 13.7) * 0.5);
+    }
+    const RoleData pairs{{QStringLiteral("X"), {VlmSeriers(depth, QStringList{QStringLiteral("Depth"), QStringLiteral("X"), QStringLiteral("pA"), QStringLiteral("float64")})}},
+                         {QStringLiteral("Y"), {VlmSeriers(dwell, QStringList{QStringLiteral("Dwell"), QStringLiteral("Y"), QStringLiteral("ms"), QStringLiteral("float64")})}}};
+    shot(new Hist2dChart, pairs, prefix + QStringLiteral("_Hist2d.png"));
     figureeditwidget::Coloemeshparm init;
     init.show();
     QApplication::processEvents();

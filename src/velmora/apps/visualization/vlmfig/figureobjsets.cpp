@@ -5,6 +5,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
@@ -123,7 +124,7 @@ const std::vector<ElementClass> &ArtistSets::obj()
         kind("ev", "VlmEvent", maker<VlmEvent>()),
         kind("histmesh", "VlmFrmeHist"),
         kind("heatmesh", "VlmHeatmap"),
-        kind("Hist2d", "VlmHist2d"),
+        kind("Hist2d", "VlmHist2d", maker<VlmHist2d>()),
         kind("Line2d", "VlmLine2d", maker<VlmLine2d>()),
         kind("histpatch", "VlmHistPatch", maker<VlmHistPatch>()),
         kind("quadmesh", "VlmImshow", maker<VlmImshow>()),
@@ -240,9 +241,13 @@ VlmArtistPtr ArtistSets::createevent(const Record &plotdata, plot::Axes *ax, con
 }
 VlmArtistPtr ArtistSets::createframehstg(const Record &, plot::Axes *, const QString &) { notAvailable("VlmFrmeHist"); }
 VlmArtistPtr ArtistSets::createheatmap(const Record &, plot::Axes *, const QString &) { notAvailable("VlmHeatmap"); }
-VlmArtistPtr ArtistSets::createhist2d(const Record &, plot::Axes *, const QStringList &, const QString &)
+VlmArtistPtr ArtistSets::createhist2d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                      const QString &name)
 {
-    notAvailable("VlmHist2d");
+    auto el = std::make_shared<VlmHist2d>(name, numbers(plotdata, "x"), numbers(plotdata, "y"), ax, Record(),
+                                          longnames.size() == 2 ? longnames : QStringList{QStringLiteral("X"), QStringLiteral("Y")});
+    el->create();
+    return el;
 }
 VlmArtistPtr ArtistSets::createline2d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
                                       const QStringList &units, const QString &name)
