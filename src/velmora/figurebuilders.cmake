@@ -21,6 +21,8 @@ velmora_add_library(velmora_figurebuilders
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmcolormesh.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmhist2d.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmhist2d.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmframehstg.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmframehstg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/diststats.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/diststats.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/recordkit.h
@@ -43,6 +45,8 @@ velmora_add_library(velmora_figurebuilders
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/pcolormeshchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/hist2dchart.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/hist2dchart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/framehstg.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/framehstg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/plotterprotocol.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/plotterprotocol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/stackchart.h

@@ -6,6 +6,7 @@
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
     }
     const RoleData pairs{{QStringLiteral("X"), {VlmSeriers(depth, QStringList{QStringLiteral("Depth"), QStringLiteral("X"), QStringLiteral("pA"), QStringLiteral("float64")})}},
                          {QStringLiteral("Y"), {VlmSeriers(dwell, QStringList{QStringLiteral("Dwell"), QStringLiteral("Y"), QStringLiteral("ms"), QStringLiteral("float64")})}}};
+    shot(new FrameHstg, sheet, prefix + QStringLiteral("_FrameHstg.png"));
     shot(new Hist2dChart, pairs, prefix + QStringLiteral("_Hist2d.png"));
     figureeditwidget::Coloemeshparm init;
     init.show();

@@ -45,7 +45,7 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
     test::setRole(*table, {0}, QStringLiteral("X"));
     test::setRole(*table, {1}, QStringLiteral("Y"));
     const std::pair<const char *, const char *> cases[] = {
-        {"actionContour", "qcs1"}, {"actionContourfill", "qscf1"}, {"actionImshow", "image1"}, {"actionPcolorMesh", "mesh1"}, {"actionHist2d", "histmesh0"}};
+        {"actionContour", "qcs1"}, {"actionContourfill", "qscf1"}, {"actionImshow", "image1"}, {"actionPcolorMesh", "mesh1"}, {"actionHist2d", "histmesh0"}, {"actionFrameHstg", "qm1"}};
     for (const auto &[action, element] : cases) {
         SCOPED_TRACE(action);
         w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
@@ -82,7 +82,7 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
     EXPECT_TRUE(again.dialogs->boxes().empty()) << again.dialogs->boxes()[0].text.toStdString();
     EXPECT_EQ(figuresOf(*again), figuresOf(*w));
     const std::vector<vlmfig::Fig2DCore *> reopened = figureWindows(*again);
-    ASSERT_EQ(reopened.size(), 5u);
+    ASSERT_EQ(reopened.size(), 6u);
     EXPECT_EQ(asked, 1);   // the mesh's question, never for the reopened one
     for (size_t i = 0; i < reopened.size(); ++i) {
         EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(reopened[i]));

@@ -6,6 +6,7 @@
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
@@ -165,7 +166,7 @@ std::vector<BuilderEntry> builderRows()
         row("LineWithHstg", "LineWithHstg", bind<vlmfig::LineWithHstg>()),
         row("ScatterHstg", "ScatterHstg", bind<vlmfig::ScatterHstg>()),
         row("Scatternlabel", "ScatterNlabel", bind<vlmfig::ScatterNlabel>()),
-        row("FrameHstg", "FrameHstg"),
+        row("FrameHstg", "FrameHstg", bind<vlmfig::FrameHstg>()),
         row("Hist2d", "Hist2dChart", bind<vlmfig::Hist2dChart>()),
         row("Histfitline1ax", "HistFitLineChart", bind<vlmfig::HistFitLineChart>()),
         row("PcolormeshChart", "PcolormeshChart", bind<vlmfig::PcolormeshChart>()),

@@ -5,6 +5,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
@@ -122,7 +123,7 @@ const std::vector<ElementClass> &ArtistSets::obj()
         kind("QuadContourSet", "VlmContour", maker<VlmContour>()),
         kind("ellipse", "VlmEllipse", maker<VlmEllipse>()),
         kind("ev", "VlmEvent", maker<VlmEvent>()),
-        kind("histmesh", "VlmFrmeHist"),
+        kind("histmesh", "VlmFrmeHist", maker<VlmFrmeHist>()),
         kind("heatmesh", "VlmHeatmap"),
         kind("Hist2d", "VlmHist2d", maker<VlmHist2d>()),
         kind("Line2d", "VlmLine2d", maker<VlmLine2d>()),
@@ -239,7 +240,12 @@ VlmArtistPtr ArtistSets::createevent(const Record &plotdata, plot::Axes *ax, con
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createframehstg(const Record &, plot::Axes *, const QString &) { notAvailable("VlmFrmeHist"); }
+VlmArtistPtr ArtistSets::createframehstg(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    auto el = std::make_shared<VlmFrmeHist>(name, matrix(plotdata, "z"), ax);
+    el->create();
+    return el;
+}
 VlmArtistPtr ArtistSets::createheatmap(const Record &, plot::Axes *, const QString &) { notAvailable("VlmHeatmap"); }
 VlmArtistPtr ArtistSets::createhist2d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
                                       const QString &name)

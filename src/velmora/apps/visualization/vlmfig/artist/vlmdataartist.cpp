@@ -5,6 +5,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
@@ -319,6 +320,7 @@ void registerDataElements()
     kind(QString::fromLatin1(VlmContourShade::kind), [] { return std::make_shared<VlmContourShade>(); });
     kind(QString::fromLatin1(VlmColormesh::kind), [] { return std::make_shared<VlmColormesh>(); });
     kind(QString::fromLatin1(VlmHist2d::kind), [] { return std::make_shared<VlmHist2d>(); });
+    kind(QString::fromLatin1(VlmFrmeHist::kind), [] { return std::make_shared<VlmFrmeHist>(); });
     using namespace figureeditwidget;
     const auto editor = [](const char *key, ArtistEditorTable::Maker make) { addArtistEditor(QString::fromLatin1(key), std::move(make)); };
     editor(VlmBarpatch::kind, [](const Record &r, QWidget *p) { return new BarPatchSetsEditer(r, p); });
