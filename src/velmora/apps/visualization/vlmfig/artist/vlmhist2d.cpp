@@ -69,6 +69,13 @@ void VlmHist2d::prepare()
                              .arg(longnames_.value(0), longnames_.value(1)));
     fx_.clear();
     fy_.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < x_.size(); ++i) kept += std::isfinite(x_[i]) && std::isfinite(y_[i]) ? 1 : 0;
+    allFinite_ = kept == x_.size() && kept > 0;
+    if (allFinite_) {
+        prepared_ = true;
+        return;
+    }
     for (size_t i = 0; i < x_.size(); ++i)
         if (std::isfinite(x_[i]) && std::isfinite(y_[i])) {
             fx_.push_back(x_[i]);
@@ -97,7 +104,7 @@ std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
     Record kw{{kDensity, density}, {QStringLiteral("cmap"), QStringLiteral("jet")}};
     const Value range = rangeOf(parm);
     if (!range.isNull()) kw.insert(kRange, range);
-    plot::Hist2dResult r = ax_->hist2d(fx_, fy_, bins, kw);
+    plot::Hist2dResult r = ax_->hist2d(finiteX(), finiteY(), bins, kw);
     plot::QuadMesh *qm = r.mesh;
     // The values drawn: the smallest above 0 bounds a logarithmic normalisation.
     double lo = std::numeric_limits<double>::infinity(), hi = -lo, positive = lo;

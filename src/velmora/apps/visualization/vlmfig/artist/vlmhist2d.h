@@ -52,10 +52,12 @@ protected:
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
 
 private:
-    // The finite pairs, once.
+    // The finite pairs, once (copied only when some pair is left out).
     void prepare();
+    const std::vector<double> &finiteX() const { return allFinite_ ? x_ : fx_; }
+    const std::vector<double> &finiteY() const { return allFinite_ ? y_ : fy_; }
     std::vector<double> x_, y_, fx_, fy_;
-    bool prepared_ = false;
+    bool prepared_ = false, allFinite_ = false;
     QStringList longnames_;
     std::vector<std::vector<double>> h_;
     std::vector<double> xedges_, yedges_;

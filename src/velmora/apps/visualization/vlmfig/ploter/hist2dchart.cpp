@@ -26,14 +26,14 @@ std::pair<int, int> Hist2dChart::setaxesgrid(int nums)
 
 void Hist2dChart::_plot(const BuilderData &data)
 {
-    const std::vector<XYPair> pairs = xyPairs(data);
+    std::vector<XYPair> pairs = xyPairs(data);
     const auto [rows, cols] = setaxesgrid(int(pairs.size()));
     setgrid(rows, cols);
     std::vector<plot::Axes *> axes;
     for (int i = 0; i < rows * cols; ++i) axes.push_back(cellax(QStringLiteral("ax%1").arg(i), i / cols, i % cols));
     for (size_t i = 0; i < pairs.size(); ++i) {
         plot::Axes *ax = axes[i];
-        auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh%1").arg(i), pairs[i].x, pairs[i].y, ax, Record(),
+        auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh%1").arg(i), std::move(pairs[i].x), std::move(pairs[i].y), ax, Record(),
                                               QStringList{pairs[i].xname, pairs[i].yname});
         el->create();
         creatartist(ax, el);
