@@ -13,6 +13,16 @@ velmora_add_library(velmora_figurebuilders
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmhistpatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmimshow.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmimshow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/gridparm.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/gridparm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmcontour.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmcontour.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmcolormesh.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmcolormesh.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmhist2d.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmhist2d.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmframehstg.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmframehstg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/diststats.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/diststats.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/recordkit.h
@@ -27,6 +37,16 @@ velmora_add_library(velmora_figurebuilders
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmviolin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmkdepolygon.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmkdepolygon.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/contourchart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/contourchart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/imshowchart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/imshowchart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/pcolormeshchart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/pcolormeshchart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/hist2dchart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/hist2dchart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/framehstg.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/framehstg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/plotterprotocol.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/plotterprotocol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/stackchart.h

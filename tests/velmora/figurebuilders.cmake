@@ -34,6 +34,18 @@ set_target_properties(test_distribution PROPERTIES
 target_include_directories(test_distribution PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figureelements
   ${CMAKE_CURRENT_LIST_DIR}/figurebuilders)
 
+# The grid figures: contour, filled-contour and image elements, their records, the
+# figure file and copies, and their builders from a sheet.
+velmora_add_test(test_gridfigures
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/contours_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/meshes_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/hist2d_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/framehstg_test.cpp
+  DEPS velmora_figurebuilders Qt6::Test)
+target_include_directories(test_gridfigures PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figureelements
+  ${CMAKE_CURRENT_LIST_DIR}/figurebuilders ${CMAKE_CURRENT_LIST_DIR}/distribution)
+
 # Every distribution figure type from a table selection in the main window, edited,
 # saved in a project and reopened; a column without values named in the box.
 velmora_add_test(test_distribution_road
@@ -42,7 +54,20 @@ velmora_add_test(test_distribution_road
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
 
+# Every grid figure type from a table selection in the main window, restyled, saved
+# in a project and reopened.
+velmora_add_test(test_gridfigures_road
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/gridroad_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
 # Renders every distribution figure, the builders' questions and the settings dialogs
 # for looking at them: distribution_preview <out-prefix> [--chinese]
 add_executable(distribution_preview ${CMAKE_CURRENT_LIST_DIR}/distribution/distribution_preview.cpp)
 target_link_libraries(distribution_preview PRIVATE velmora_figurebuilders velmora_resources velmora_config)
+
+# Renders every grid figure for looking at it: gridfig_preview <out-prefix> [--chinese]
+add_executable(gridfig_preview ${CMAKE_CURRENT_LIST_DIR}/gridfig/gridfig_preview.cpp)
+target_link_libraries(gridfig_preview PRIVATE velmora_figurebuilders velmora_resources velmora_config)
+target_include_directories(gridfig_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/distribution)

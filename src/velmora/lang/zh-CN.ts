@@ -10365,6 +10365,50 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>VlmColormesh</name>
+    <message>
+        <source>The first row holds missing values and cannot label the mesh.</source>
+        <translation>第一行含有缺失值，不能作为网格的标签。</translation>
+    </message>
+    <message>
+        <source>The first column holds missing values and cannot label the mesh.</source>
+        <translation>第一列含有缺失值，不能作为网格的标签。</translation>
+    </message>
+    <message>
+        <source>Nothing is left to draw once the labels are taken from the sheet.</source>
+        <translation>从表中取出标签后已没有可绘制的数据。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmContour</name>
+    <message>
+        <source>The matrix of &quot;%1&quot; is empty.</source>
+        <translation>“%1”的矩阵为空。</translation>
+    </message>
+    <message>
+        <source>The matrix of &quot;%1&quot; holds no finite value.</source>
+        <translation>“%1”的矩阵中没有有限值。</translation>
+    </message>
+</context>
+<context>
+    <name>gridparm</name>
+    <message>
+        <source>A logarithmic normalisation needs values above 0, but the values reach %1.</source>
+        <translation>对数归一化需要大于 0 的值，但数据最小达到 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmHist2d</name>
+    <message>
+        <source>The columns &quot;%1&quot; and &quot;%2&quot; differ in length.</source>
+        <translation>列“%1”和“%2”的长度不同。</translation>
+    </message>
+    <message>
+        <source>The columns &quot;%1&quot; and &quot;%2&quot; have no pair of values to count.</source>
+        <translation>列“%1”和“%2”没有可计数的数值对。</translation>
+    </message>
+</context>
+<context>
     <name>VlmKDEPolygons</name>
     <message>
         <source>The column &quot;%1&quot; has no density: it needs at least two different values.</source>

@@ -196,7 +196,7 @@ TEST(ElementRegistry, FactoriesOfKindsStillToComeSayWhichElementIsMissing)
         {"VlmEvent", [&] { F::createevent(data, ax, {}); }},
         {"VlmHistPatch", [&] { F::createhistpatch(data, ax, {}, {}, QStringLiteral("horizontal")); }},
         {"VlmSurface", [&] { F::createsurface(data, ax); }},
-        {"VlmContourShade", [&] { F::createcontour(data, ax); }},
+        {"VlmContour", [&] { F::createcontour(data, ax); }},
     };
     for (const auto &[cls, call] : calls) {
         if (F::member(QString::fromLatin1(cls)).available()) continue;
@@ -217,6 +217,7 @@ TEST(ElementRegistry, FactoriesDrawTheirKindUnderTheGivenOrDefaultName)
     const Record xy{{"x", Value(NumArray{0, 1, 2})}, {"y", Value(NumArray{4, 5, 7})}, {"yerr", Value(NumArray{1, 1, 2})}};
     const QStringList names{QStringLiteral("time"), QStringLiteral("current")};
     const QStringList units{QStringLiteral("s"), QStringLiteral("pA")};
+    const Record grid{{"z", List{Value(NumArray{0, 1, 2}), Value(NumArray{1, 2, 4}), Value(NumArray{2, 4, 8})}}};
     using F = vlmfig::ArtistSets;
     struct Case {
         const char *kind;
@@ -234,6 +235,8 @@ TEST(ElementRegistry, FactoriesDrawTheirKindUnderTheGivenOrDefaultName)
              return F::createstack(layers, ax, {QStringLiteral("a"), QStringLiteral("b")});
          }},
         {"histpatch", "hist0", [&] { return F::createhistpatch(xy, ax, names, units, QStringLiteral("horizontal")); }},
+        {"QuadContourSet", "qcs1", [&] { return F::createcontour(grid, ax); }},
+        {"QuadContourSetfill", "qscf1", [&] { return F::createcontourfill(grid, ax); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
@@ -49,12 +50,14 @@ struct BuilderAnswers {
         vlmfig::PlotBuilder::askGridColumns() = [](QWidget *, int) { return std::optional<int>(2); };
         vlmfig::PieChart::askOptions() = [](QWidget *, int) { return std::optional<Record>(Record{{"autopct", "%1.1f%%"}}); };
         vlmfig::VlmBoxPatch::askInitparm() = [] { return std::optional<Record>(); };
+        vlmfig::VlmColormesh::askInitparm() = [] { return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}}); };
     }
     ~BuilderAnswers()
     {
         vlmfig::PlotBuilder::askGridColumns() = nullptr;
         vlmfig::PieChart::askOptions() = nullptr;
         vlmfig::VlmBoxPatch::askInitparm() = nullptr;
+        vlmfig::VlmColormesh::askInitparm() = nullptr;
         vlmfig::Linetwinxy::askTwin() = twin;
         vlmfig::VlmEvent::askOrientation() = orientation;
         vlmfig::askColumns() = columns;

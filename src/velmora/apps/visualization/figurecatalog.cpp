@@ -5,6 +5,11 @@
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/eventchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
@@ -161,14 +166,14 @@ std::vector<BuilderEntry> builderRows()
         row("LineWithHstg", "LineWithHstg", bind<vlmfig::LineWithHstg>()),
         row("ScatterHstg", "ScatterHstg", bind<vlmfig::ScatterHstg>()),
         row("Scatternlabel", "ScatterNlabel", bind<vlmfig::ScatterNlabel>()),
-        row("FrameHstg", "FrameHstg"),
-        row("Hist2d", "Hist2dChart"),
+        row("FrameHstg", "FrameHstg", bind<vlmfig::FrameHstg>()),
+        row("Hist2d", "Hist2dChart", bind<vlmfig::Hist2dChart>()),
         row("Histfitline1ax", "HistFitLineChart", bind<vlmfig::HistFitLineChart>()),
-        row("PcolormeshChart", "PcolormeshChart"),
+        row("PcolormeshChart", "PcolormeshChart", bind<vlmfig::PcolormeshChart>()),
         row("Heatmap", "HeatmapChart"),
-        row("ContourChart", "ContourChart"),
-        row("ContourShadeChart", "ContourShadeChart"),
-        row("Imshow", "ImshowChart"),
+        row("ContourChart", "ContourChart", bind<vlmfig::ContourChart>()),
+        row("ContourShadeChart", "ContourShadeChart", bind<vlmfig::ContourShadeChart>()),
+        row("Imshow", "ImshowChart", bind<vlmfig::ImshowChart>()),
         row("Violin", "ViolinChart", bind<vlmfig::ViolinChart>()),
         row("Box", "BoxChart", bind<vlmfig::BoxChart>()),
         row("Event", "EventChart", bind<vlmfig::EventChart>()),

@@ -3,6 +3,10 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
@@ -92,6 +96,9 @@ Columns columns(const Record &plotdata, const char *key)
     return out;
 }
 
+// The rows of a matrix under key: a list of number rows.
+Matrix matrix(const Record &plotdata, const char *key) { return columns(plotdata, key); }
+
 // The texts under key (numbers by their Python text), or none when they are numbers.
 std::optional<QStringList> labelsOf(const Record &plotdata, const char *key)
 {
@@ -112,19 +119,19 @@ const std::vector<ElementClass> &ArtistSets::obj()
     static const std::vector<ElementClass> table{
         kind("barpatchsets", "VlmBarpatch", maker<VlmBarpatch>()),
         kind("box", "VlmBoxPatch", maker<VlmBoxPatch>()),
-        kind("QuadContourSetfill", "VlmContourShade"),
-        kind("QuadContourSet", "VlmContour"),
+        kind("QuadContourSetfill", "VlmContourShade", maker<VlmContourShade>()),
+        kind("QuadContourSet", "VlmContour", maker<VlmContour>()),
         kind("ellipse", "VlmEllipse", maker<VlmEllipse>()),
         kind("ev", "VlmEvent", maker<VlmEvent>()),
-        kind("histmesh", "VlmFrmeHist"),
+        kind("histmesh", "VlmFrmeHist", maker<VlmFrmeHist>()),
         kind("heatmesh", "VlmHeatmap"),
-        kind("Hist2d", "VlmHist2d"),
+        kind("Hist2d", "VlmHist2d", maker<VlmHist2d>()),
         kind("Line2d", "VlmLine2d", maker<VlmLine2d>()),
         kind("histpatch", "VlmHistPatch", maker<VlmHistPatch>()),
         kind("quadmesh", "VlmImshow", maker<VlmImshow>()),
         kind("kdePolygon", "VlmKDEPolygons", maker<VlmKDEPolygons>()),
         kind("Line2d_fill", "VlmLine2dfill", maker<VlmLine2dfill>()),
-        kind("colormesh", "VlmColormesh"),
+        kind("colormesh", "VlmColormesh", maker<VlmColormesh>()),
         kind("pie", "VlmPie", maker<VlmPie>()),
         kind("scatterkde2", "VlmScatterKDE", maker<VlmScatterKDE>()),
         kind("scatter", "VlmScatter", maker<VlmScatter>()),
@@ -207,8 +214,18 @@ VlmArtistPtr ArtistSets::createbarpatch(const Record &plotdata, plot::Axes *ax, 
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createcontourfill(const Record &, plot::Axes *, const QString &) { notAvailable("VlmContourShade"); }
-VlmArtistPtr ArtistSets::createcontour(const Record &, plot::Axes *, const QString &) { notAvailable("VlmContourShade"); }
+VlmArtistPtr ArtistSets::createcontourfill(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    auto el = std::make_shared<VlmContourShade>(name, matrix(plotdata, "z"), ax);
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createcontour(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    auto el = std::make_shared<VlmContour>(name, matrix(plotdata, "z"), ax);
+    el->create();
+    return el;
+}
 VlmArtistPtr ArtistSets::createllipse(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
                                       const QStringList &units, const QString &name)
 {
@@ -223,11 +240,20 @@ VlmArtistPtr ArtistSets::createevent(const Record &plotdata, plot::Axes *ax, con
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createframehstg(const Record &, plot::Axes *, const QString &) { notAvailable("VlmFrmeHist"); }
-VlmArtistPtr ArtistSets::createheatmap(const Record &, plot::Axes *, const QString &) { notAvailable("VlmHeatmap"); }
-VlmArtistPtr ArtistSets::createhist2d(const Record &, plot::Axes *, const QStringList &, const QString &)
+VlmArtistPtr ArtistSets::createframehstg(const Record &plotdata, plot::Axes *ax, const QString &name)
 {
-    notAvailable("VlmHist2d");
+    auto el = std::make_shared<VlmFrmeHist>(name, matrix(plotdata, "z"), ax);
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createheatmap(const Record &, plot::Axes *, const QString &) { notAvailable("VlmHeatmap"); }
+VlmArtistPtr ArtistSets::createhist2d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                      const QString &name)
+{
+    auto el = std::make_shared<VlmHist2d>(name, numbers(plotdata, "x"), numbers(plotdata, "y"), ax, Record(),
+                                          longnames.size() == 2 ? longnames : QStringList{QStringLiteral("X"), QStringLiteral("Y")});
+    el->create();
+    return el;
 }
 VlmArtistPtr ArtistSets::createline2d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
                                       const QStringList &units, const QString &name)
@@ -266,7 +292,27 @@ VlmArtistPtr ArtistSets::createerrorband(const Record &plotdata, plot::Axes *ax,
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createpcolor(const Record &, plot::Axes *, const QString &) { notAvailable("VlmColormesh"); }
+VlmArtistPtr ArtistSets::createpcolor(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    // The matrix with its column and row positions (0, 1, ... when none are given); the
+    // question is not asked.
+    MeshData d;
+    d.z = matrix(plotdata, "z");
+    const auto positions = [&plotdata](const char *key, size_t n) {
+        if (plotdata.contains(QString::fromLatin1(key))) return numbers(plotdata, key);
+        std::vector<double> p(n);
+        for (size_t i = 0; i < n; ++i) p[i] = double(i);
+        return p;
+    };
+    d.x.values = positions("x", d.z.empty() ? 0 : d.z.front().size());
+    d.y.values = positions("y", d.z.size());
+    auto el = std::make_shared<VlmColormesh>(name, std::move(d), Record{{QStringLiteral("xlabel"), QStringLiteral("None")},
+                                                                        {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
+                                                                        {QStringLiteral("trs"), false}},
+                                             ax, Record());
+    el->create();
+    return el;
+}
 VlmArtistPtr ArtistSets::createpie(const Record &plotdata, plot::Axes *ax, const Record &initparm, const QString &name)
 {
     const std::optional<QStringList> texts = labelsOf(plotdata, "x");

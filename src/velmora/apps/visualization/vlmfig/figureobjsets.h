@@ -16,7 +16,9 @@
 // - A factory's data record holds number arrays: "x" and "y" for the line and the stems, "x", "y" and "yerr" for the band
 //   line, "x" and the
 //   list of layers "y" for the stacked area, "y" for the histogram, the list of
-//   columns "z" for the event raster and the image.
+//   columns "z" for the event raster, the rows "z" (a list of number rows) for the
+//   image and the contours, with the numbers "x" and "y" (optional) for the colour
+//   mesh.
 // - A factory hands its arguments to the element's constructor, calls create() (draw,
 //   axis labels, parameter record read back) and returns the element; registering it
 //   with the figure window (addartist) stays with the caller. Errors of the
@@ -76,7 +78,7 @@ public:
                                        bool stacked = false, const QString &orientation = QStringLiteral("vertical"));
     static VlmArtistPtr createcontourfill(const Record &plotdata, plot::Axes *ax,
                                           const QString &name = QStringLiteral("qscf1"));
-    // Builds the filled-contour element, as createcontourfill does, under its own default name.
+    // The contour-line element (createcontourfill: the filled one) of the rows "z".
     static VlmArtistPtr createcontour(const Record &plotdata, plot::Axes *ax, const QString &name = QStringLiteral("qcs1"));
     static VlmArtistPtr createllipse(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
                                      const QStringList &units, const QString &name);

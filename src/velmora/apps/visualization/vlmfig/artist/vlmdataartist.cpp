@@ -3,6 +3,10 @@
 #include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
@@ -314,6 +318,11 @@ void registerDataElements()
     kind(QString::fromLatin1(VlmBoxPatch::kind), [] { return std::make_shared<VlmBoxPatch>(); });
     kind(QString::fromLatin1(VlmViolin::kind), [] { return std::make_shared<VlmViolin>(); });
     kind(QString::fromLatin1(VlmKDEPolygons::kind), [] { return std::make_shared<VlmKDEPolygons>(); });
+    kind(QString::fromLatin1(VlmContour::kind), [] { return std::make_shared<VlmContour>(); });
+    kind(QString::fromLatin1(VlmContourShade::kind), [] { return std::make_shared<VlmContourShade>(); });
+    kind(QString::fromLatin1(VlmColormesh::kind), [] { return std::make_shared<VlmColormesh>(); });
+    kind(QString::fromLatin1(VlmHist2d::kind), [] { return std::make_shared<VlmHist2d>(); });
+    kind(QString::fromLatin1(VlmFrmeHist::kind), [] { return std::make_shared<VlmFrmeHist>(); });
     using namespace figureeditwidget;
     const auto editor = [](const char *key, ArtistEditorTable::Maker make) { addArtistEditor(QString::fromLatin1(key), std::move(make)); };
     editor(VlmBarpatch::kind, [](const Record &r, QWidget *p) { return new BarPatchSetsEditer(r, p); });

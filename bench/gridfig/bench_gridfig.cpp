@@ -1,0 +1,181 @@
+// The grid figures on large selections, the way the table window hands them over, to
+// the first frame painted (offscreen, default figure size):
+// - a 2-D histogram of n x-y pairs (two columns of a sheet, the figure drawn and its
+//   bins set to 500 x 500, density), against numpy.histogram2d drawn by matplotlib's
+//   pcolormesh with a colour bar and one Agg draw;
+// - a colour mesh of k x k cells (a sheet of k columns of k rows), against
+//   matplotlib's pcolormesh of the same values with a colour bar and one Agg draw.
+// Best of `runs`; ratios, and the peak memory of both sides.
+//
+//     bench_gridfig [runs] [max-points] [max-cells-per-side]
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
+#include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
+
+#include "frame/dataframe.h"
+#include "plot/figurecanvas.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+using namespace velmora;
+
+namespace {
+
+// This process' peak resident memory in MiB.
+double peakMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return NAN;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return NAN;
+}
+
+// Seconds and peak MiB of a Python script that prints its seconds.
+std::pair<double, double> python(const QString &body)
+{
+    const QString script = QStringLiteral(
+                               "import time, numpy as np, pandas as pd, matplotlib\n"
+                               "matplotlib.use('Agg')\n"
+                               "import matplotlib.pyplot as plt\n"
+                               ""
+                               "rng = np.random.default_rng(7)\n") +
+                           body +
+                           QStringLiteral("hwm = [l for l in open('/proc/self/status') if l.startswith('VmHWM')][0]\n"
+                                          "print(best, int(hwm.split()[1]) / 1024)\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
+    if (!p.waitForFinished(3600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s\n", p.readAllStandardError().constData());
+        return {NAN, NAN};
+    }
+    const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+    return {out.value(0).toDouble(), out.value(1).toDouble()};
+}
+
+// Best seconds of `runs` figures made by draw(), from the sheet to the first frame.
+double bestOf(int runs, const std::function<vlmfig::PlotBuilder *()> &draw)
+{
+    double best = INFINITY;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        vlmfig::PlotBuilder *w = draw();
+        const int before = w->canvas()->draw_count();
+        w->show();
+        while (w->canvas()->draw_count() == before) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+        w->closewithoutconfirm = true;
+        w->close();
+        QApplication::processEvents();
+    }
+    return best;
+}
+
+VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
+{
+    std::normal_distribution<double> g(0, 1);
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    std::vector<std::vector<frame::Scalar>> header(4);
+    for (int c = 0; c < columns; ++c) {
+        std::vector<double> v(static_cast<size_t>(rows));
+        for (double &d : v) d = g(rng) + 0.001 * c;
+        cols.emplace_back(frame::Scalar(QStringLiteral("C%1").arg(c)), std::move(v));
+        header[0].push_back(QStringLiteral("v%1").arg(c));
+        header[1].push_back(c == 0 ? QStringLiteral("X") : QStringLiteral("Y"));
+        header[2].push_back(QStringLiteral("pA"));
+        header[3].push_back(QStringLiteral("float64"));
+    }
+    return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)), frame::FrameInput(frame::DataFrame::fromRows(header)));
+}
+
+void row(const char *what, qint64 n, double ours, double oursMiB, std::pair<double, double> py)
+{
+    std::printf("%-8s %12lld %10.3f %10.3f %8.1f %10.0f %10.0f\n", what, static_cast<long long>(n), ours, py.first,
+                py.first / ours, oursMiB, py.second);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int maxPoints = argc > 2 ? std::atoi(argv[2]) : 10000000;
+    const int maxSide = argc > 3 ? std::atoi(argv[3]) : 2000;
+    vlmfig::registerDataElements();
+    vlmfig::VlmColormesh::askInitparm() = [] {
+        return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}, {"trs", false}});
+    };
+    std::mt19937_64 rng(7);
+    std::printf("grid figures from the sheet to the first frame (offscreen), best of %d\n", runs);
+    std::printf("%-8s %12s %10s %10s %8s %10s %10s\n", "figure", "values", "ours s", "python s", "ratio", "ours MiB",
+                "python MiB");
+    for (int n = 100000; n <= maxPoints; n *= 10) {
+        const VlmArray sheet = sheetOf(2, n, rng);
+        const QStringList letters = sheet.columns();
+        const double ours = bestOf(runs, [&] {
+            vlmfig::RoleData data{{QStringLiteral("X"), {sheet.getcolitem(letters[0])}},
+                                  {QStringLiteral("Y"), {sheet.getcolitem(letters[1])}}};
+            auto *w = new vlmfig::Hist2dChart;
+            w->_plot(data);
+            auto el = std::dynamic_pointer_cast<vlmfig::VlmHist2d>(w->element(QStringLiteral("ax0"), QStringLiteral("histmesh0")));
+            Record p = el->plotparm();
+            p.insert(QStringLiteral("bins"), List{500, 500});
+            p.insert(QStringLiteral("range"), Value());
+            el->parmsetter(p);
+            return w;
+        });
+        const auto py = python(QStringLiteral("df = pd.DataFrame({'C0': rng.normal(size=%1), 'C1': rng.normal(size=%1)})\n"
+                                              "best = 1e9\nfor _ in range(%2):\n"
+                                              "    t = time.perf_counter()\n"
+                                              "    x = df['C0'].to_numpy(); y = df['C1'].to_numpy()\n"
+                                              "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
+                                              "    ax = fig.add_subplot(111)\n"
+                                              "    h, xe, ye, qm = ax.hist2d(x, y, bins=[500, 500], density=True, cmap='jet')\n"
+                                              "    fig.colorbar(qm, ax=ax, label='Density', pad=0.05, fraction=0.1, aspect=20)\n"
+                                              "    fig.canvas.draw()\n"
+                                              "    best = min(best, time.perf_counter() - t)\n"
+                                              "    plt.close(fig)\n")
+                                   .arg(n)
+                                   .arg(runs));
+        row("hist2d", n, ours, peakMiB(), py);
+    }
+    for (int k = 500; k <= maxSide; k *= 2) {
+        const VlmArray whole = sheetOf(k, k, rng);
+        const QStringList letters = whole.columns();
+        const double ours = bestOf(runs, [&] {
+            auto *w = new vlmfig::PcolormeshChart;
+            w->_plot(whole.getitem(letters));
+            return w;
+        });
+        const auto py = python(QStringLiteral("df = pd.DataFrame(rng.normal(size=(%1, %1)))\n"
+                                              "best = 1e9\nfor _ in range(%2):\n"
+                                              "    t = time.perf_counter()\n"
+                                              "    sel = df[list(df.columns)]\n"
+                                              "    z = sel.to_numpy()\n"
+                                              "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
+                                              "    ax = fig.add_subplot(111)\n"
+                                              "    qm = ax.pcolormesh(np.arange(z.shape[1]), np.arange(z.shape[0]), z, cmap='jet', shading='auto')\n"
+                                              "    fig.colorbar(qm, ax=ax, label='Value', pad=0.05, fraction=0.1, aspect=20)\n"
+                                              "    fig.canvas.draw()\n"
+                                              "    best = min(best, time.perf_counter() - t)\n"
+                                              "    plt.close(fig)\n")
+                                   .arg(k)
+                                   .arg(runs));
+        row("mesh", qint64(k) * k, ours, peakMiB(), py);
+    }
+    return 0;
+}

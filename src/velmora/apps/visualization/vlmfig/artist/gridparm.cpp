@@ -1,0 +1,268 @@
+#include "velmora/apps/visualization/vlmfig/artist/gridparm.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+
+#include "core/errors.h"
+#include "core/pyformat.h"
+#include "plot/axes.h"
+#include "plot/axis.h"
+#include "plot/cm.h"
+#include "plot/collections.h"
+#include "plot/colorbar.h"
+#include "plot/figure.h"
+#include "plot/gridspec.h"
+#include "plot/lines.h"
+#include "plot/text.h"
+#include "plot/ticker.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <limits>
+
+namespace velmora::vlmfig::gridparm {
+
+namespace {
+
+const QString kBarvis = QStringLiteral("barvis");
+
+QString key(const char *k) { return QString::fromLatin1(k); }
+
+// The colour bar's placement keys, checked.
+Record placement(const Record &parm)
+{
+    const Value &loc = parm.at(QStringLiteral("location"));
+    static const QStringList places{QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("top"),
+                                    QStringLiteral("bottom")};
+    if (!loc.isText() || !places.contains(loc.toString()))
+        throw ValueError(QStringLiteral("'location' must be one of left, right, top, bottom, not %1").arg(loc.repr()));
+    const double pad = recordkit::number(parm, QStringLiteral("pad"));
+    const double fraction = recordkit::number(parm, QStringLiteral("fraction"));
+    const double aspect = recordkit::number(parm, QStringLiteral("aspect"));
+    if (!(pad >= 0) || !(fraction > 0) || !(fraction + pad < 1) || !(aspect > 0) || aspect > 1000)
+        throw ValueError(QStringLiteral("the colour bar must leave room for the axes (0 < fraction, 0 <= pad, "
+                                        "fraction + pad < 1, 0 < aspect <= 1000)"));
+    return Record{{QStringLiteral("location"), loc}, {QStringLiteral("pad"), pad},
+                  {QStringLiteral("fraction"), fraction}, {QStringLiteral("aspect"), aspect}};
+}
+
+// The long axis of a bar ("y" of a vertical one).
+QString longSide(const plot::Colorbar *bar)
+{
+    return bar->orientation() == QLatin1String("vertical") ? QStringLiteral("y") : QStringLiteral("x");
+}
+
+Record fontOf(const Record &parm, const QString &suffix)
+{
+    Record fd;
+    const auto take = [&](const char *name, const char *as) {
+        const QString k = QString::fromLatin1(name) + suffix;
+        if (parm.contains(k) && !parm.at(k).isNull()) fd.insert(QString::fromLatin1(as), parm.at(k));
+    };
+    take("fontname", "family");
+    take("fontstyle", "style");
+    take("fontweight", "weight");
+    take("fontsize", "size");
+    return fd;
+}
+
+void checkColourBarKeys(const Record &parm)
+{
+    for (const char *k : {"ylabel", "blloc", "fontname_yl", "fontstyle_yl", "fontname_ytl", "fontstyle_ytl"})
+        if (parm.contains(key(k))) recordkit::text(parm, key(k));
+    for (const char *k : {"fontsize_yl", "fontsize_ytl", "pad_yl", "length_yt", "width_yt", "pad_yt"})
+        if (parm.contains(key(k))) recordkit::size(parm, key(k));
+    for (const char *k : {"fontcolor_yl", "color_yt", "color_ytl"})
+        if (parm.contains(key(k))) recordkit::color(parm, key(k));
+    if (parm.contains(key("blloc"))) {
+        // Along a bar standing beside the axes, or lying above or below them.
+        const QString side = parm.value(QStringLiteral("location"), QStringLiteral("right")).asString();
+        const QStringList locs = side == u"top" || side == u"bottom"
+                                     ? QStringList{QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")}
+                                     : QStringList{QStringLiteral("bottom"), QStringLiteral("center"), QStringLiteral("top")};
+        if (!locs.contains(parm.at(key("blloc")).toString()))
+            throw ValueError(QStringLiteral("'blloc' must be one of %1 for a bar on the %2")
+                                 .arg(locs.join(QStringLiteral(", ")), side));
+    }
+    if (parm.contains(key("ylocator")))
+        plot::make_locator(recordkit::text(parm, key("ylocator")), parm.value(key("ylctvalue")).toRecord());
+    if (parm.contains(key("yfmt")))
+        plot::make_formatter(recordkit::text(parm, key("yfmt")), parm.value(key("yfmtvalue")).toRecord());
+}
+
+} // namespace
+
+Record firstrecord(double vmin, double vmax)
+{
+    return Record{{QStringLiteral("cmap"), Record{{QStringLiteral("name"), QStringLiteral("jet")}, {QStringLiteral("lut"), 256}}},
+                  {QStringLiteral("norm"),
+                   Record{{QStringLiteral("normtype"), QStringLiteral("Normalize")},
+                          {QStringLiteral("value"), Record{{QStringLiteral("vmax"), vmax}, {QStringLiteral("vmin"), vmin}}}}},
+                  {QStringLiteral("alpha"), 1},
+                  {QStringLiteral("location"), QStringLiteral("right")},
+                  {QStringLiteral("pad"), 0.05},
+                  {QStringLiteral("fraction"), 0.1},
+                  {QStringLiteral("aspect"), 20}};
+}
+
+Matrix rowsOf(const std::vector<std::vector<double>> &columns)
+{
+    size_t rows = 0;
+    for (const auto &c : columns) rows = std::max(rows, c.size());
+    Matrix out(rows, std::vector<double>(columns.size(), std::nan("")));
+    for (size_t j = 0; j < columns.size(); ++j)
+        for (size_t i = 0; i < columns[j].size(); ++i) out[i][j] = columns[j][i];
+    return out;
+}
+
+std::pair<double, double> finiteRange(const std::vector<double> &values)
+{
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (double v : values)
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    if (lo > hi) return {std::nan(""), std::nan("")};
+    return {lo, hi};
+}
+
+QString logNormMessage(double low)
+{
+    return QCoreApplication::translate("gridparm", "A logarithmic normalisation needs values above 0, but the values reach %1.")
+        .arg(formatPyFloat(low));
+}
+
+std::unique_ptr<plot::Normalize> normOf(const Record &parm)
+{
+    const Record &norm = recordkit::part(parm, QStringLiteral("norm"));
+    if (!norm.value(QStringLiteral("value")).isRecord()) throw TypeError(QStringLiteral("'norm' needs a record under 'value'"));
+    return figureeditwidget::makenorm(norm);
+}
+
+plot::Colormap cmapOf(const Record &parm)
+{
+    const Record &cmap = recordkit::part(parm, QStringLiteral("cmap"));
+    const Value lut = cmap.value(QStringLiteral("lut"));
+    if (!lut.isNull() && !lut.isNumber()) throw TypeError(QStringLiteral("the colour map's 'lut' must be a number"));
+    return plot::get_cmap(recordkit::text(cmap, QStringLiteral("name")),
+                          lut.isNull() ? std::nullopt : std::optional<int>(int(lut.toDouble())));
+}
+
+void check(const Record &parm, double dataMin)
+{
+    std::unique_ptr<plot::Normalize> norm = normOf(parm);
+    if (recordkit::part(parm, QStringLiteral("norm")).at(QStringLiteral("normtype")).toString() == u"LogNorm") {
+        const Value vmin = recordkit::part(parm, QStringLiteral("norm")).at(QStringLiteral("value")).toRecord().value(QStringLiteral("vmin"));
+        const double low = vmin.isNumber() ? vmin.toDouble() : dataMin;
+        if (!(low > 0)) throw ValueError(logNormMessage(low));
+    }
+    cmapOf(parm);
+    const double alpha = recordkit::number(parm, QStringLiteral("alpha"));
+    if (!(alpha >= 0 && alpha <= 1)) throw ValueError(QStringLiteral("'alpha' must lie in 0..1"));
+    if (parm.contains(QStringLiteral("legend"))) recordkit::text(parm, QStringLiteral("legend"));
+    if (recordkit::flag(parm, kBarvis)) placement(parm);
+    checkColourBarKeys(parm);
+}
+
+void ColourBar::drop()
+{
+    if (!bar_) return;
+    if (plot::Figure *f = ax_ ? ax_->get_figure() : nullptr) f->delaxes(bar_->ax());
+    // The axes gets back the room the colour bar took.
+    if (spec_ && ax_) ax_->set_subplotspec(spec_);
+    bar_ = nullptr;
+}
+
+void ColourBar::make(plot::Axes *ax, plot::ScalarMappable *mappable, const Record &parm)
+{
+    drop();
+    if (!parm.value(kBarvis, true).truthy()) return;
+    ax_ = ax;
+    spec_ = ax->get_subplotspec();
+    bar_ = ax->get_figure()->colorbar(mappable, ax, placement(parm));
+    try {
+        setcolorbarparm(bar_, parm);
+    } catch (...) {
+        drop();
+        throw;
+    }
+}
+
+void setcolorbarparm(plot::Colorbar *bar, const Record &parm)
+{
+    if (parm.contains(key("ylabel")))
+        bar->set_label(parm.at(key("ylabel")).toString(),
+                       parm.value(key("blloc")).isText() ? parm.at(key("blloc")).toString() : QString());
+    plot::Axis *axis = bar->long_axis();
+    plot::Text *label = axis->get_label();
+    const Record labelFont = fontOf(parm, QStringLiteral("_yl"));
+    if (!labelFont.empty()) label->set_fontdict(labelFont);
+    if (parm.contains(key("fontcolor_yl"))) label->set_color(parm.at(key("fontcolor_yl")));
+    if (parm.contains(key("pad_yl"))) axis->labelpad = parm.at(key("pad_yl")).toDouble();
+    // A locator or formatter the bar has already is left to it, so the bar keeps
+    // following its mappable's levels and limits.
+    const plot::Locator *loc = axis->get_major_locator();
+    if (parm.contains(key("ylocator"))
+        && !(loc && loc->class_name() == parm.at(key("ylocator")).toString()
+             && recordkit::same(Value(loc->params()), Value(parm.value(key("ylctvalue")).toRecord()))))
+        bar->set_locator(plot::make_locator(parm.at(key("ylocator")).toString(), parm.value(key("ylctvalue")).toRecord()));
+    const plot::Formatter *fmt = axis->get_major_formatter();
+    if (parm.contains(key("yfmt"))
+        && !(fmt && fmt->class_name() == parm.at(key("yfmt")).toString()
+             && recordkit::same(Value(fmt->params()), Value(parm.value(key("yfmtvalue")).toRecord()))))
+        bar->set_formatter(plot::make_formatter(parm.at(key("yfmt")).toString(), parm.value(key("yfmtvalue")).toRecord()));
+    Record ticks;
+    const auto tick = [&](const char *from, const char *to) {
+        if (parm.contains(key(from))) ticks.insert(key(to), parm.at(key(from)));
+    };
+    tick("length_yt", "size");
+    tick("width_yt", "width");
+    tick("color_yt", "color");
+    tick("pad_yt", "pad");
+    tick("fontsize_ytl", "labelsize");
+    tick("color_ytl", "labelcolor");
+    if (!ticks.empty()) bar->ax()->tick_params(longSide(bar), ticks);
+    const Record tickFont = fontOf(parm, QStringLiteral("_ytl"));
+    if (!tickFont.empty() && (tickFont.size() > 1 || !tickFont.contains(QStringLiteral("size"))))
+        for (plot::Tick *t : axis->get_major_ticks()) t->label1->set_fontdict(tickFont), t->label2->set_fontdict(tickFont);
+}
+
+Record readback(const plot::ScalarMappable *mappable, const QString &legend, const plot::Colorbar *bar, const Record &)
+{
+    const auto [lo, hi] = mappable->get_clim();
+    Record out{{QStringLiteral("legend"), legend},
+               {QStringLiteral("clim"), List{lo ? Value(*lo) : Value(), hi ? Value(*hi) : Value()}},
+               {kBarvis, bar != nullptr}};
+    if (!bar) return out;
+    const plot::Axis *axis = const_cast<plot::Colorbar *>(bar)->long_axis();
+    const plot::Text *label = axis->get_label();
+    out.insert(key("ylabel"), label->get_text());
+    out.insert(key("blloc"), QStringLiteral("center"));
+    out.insert(key("fontname_yl"), label->get_fontname());
+    out.insert(key("fontstyle_yl"), label->get_fontstyle());
+    out.insert(key("fontweight_yl"), label->get_fontweight());
+    out.insert(key("fontsize_yl"), label->get_fontsize());
+    out.insert(key("fontcolor_yl"), plot::to_hex(label->get_color(), true));
+    out.insert(key("pad_yl"), axis->labelpad);
+    plot::Tick *t = const_cast<plot::Axis *>(axis)->get_major_ticks(1).front();
+    out.insert(key("length_yt"), t->get_size());
+    out.insert(key("width_yt"), t->tick1line->get_linewidth());
+    out.insert(key("color_yt"), plot::to_hex(t->tick1line->get_color(), true));
+    out.insert(key("pad_yt"), t->get_pad());
+    out.insert(key("fontname_ytl"), t->label1->get_fontname());
+    out.insert(key("fontstyle_ytl"), t->label1->get_fontstyle());
+    out.insert(key("fontweight_ytl"), t->label1->get_fontweight());
+    out.insert(key("fontsize_ytl"), t->label1->get_fontsize());
+    out.insert(key("color_ytl"), plot::to_hex(t->label1->get_color(), true));
+    const plot::Locator *loc = axis->get_major_locator();
+    const plot::Formatter *fmt = axis->get_major_formatter();
+    out.insert(key("ylocator"), loc ? loc->class_name() : QStringLiteral("AutoLocator"));
+    out.insert(key("ylctvalue"), loc ? loc->params() : Record());
+    out.insert(key("yfmt"), fmt ? fmt->class_name() : QStringLiteral("ScalarFormatter"));
+    out.insert(key("yfmtvalue"), fmt ? fmt->params() : Record());
+    return out;
+}
+
+} // namespace velmora::vlmfig::gridparm

@@ -1,0 +1,230 @@
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/heatmapparam.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "h5/h5.h"
+#include "plot/axes.h"
+#include "plot/cm.h"
+#include "plot/collections.h"
+#include "plot/image.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <numeric>
+
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmcolormesh")
+
+namespace velmora::vlmfig {
+
+namespace {
+
+MeshLabels counting(size_t n)
+{
+    MeshLabels l;
+    l.values.resize(n);
+    std::iota(l.values.begin(), l.values.end(), 0.0);
+    return l;
+}
+
+MeshLabels texts(const QStringList &t) { return MeshLabels{{}, t}; }
+
+MeshLabels drop(const MeshLabels &l)
+{
+    MeshLabels out = l;
+    if (out.texts) out.texts->removeFirst();
+    else if (!out.values.empty()) out.values.erase(out.values.begin());
+    return out;
+}
+
+// Values of a sheet row or column used as labels: they must be numbers.
+MeshLabels valueLabels(std::vector<double> v, bool row)
+{
+    for (double d : v)
+        if (!std::isfinite(d))
+            throw ValueError(row ? QCoreApplication::translate("VlmColormesh", "The first row holds missing values and cannot label the mesh.")
+                                 : QCoreApplication::translate("VlmColormesh", "The first column holds missing values and cannot label the mesh."));
+    return MeshLabels{std::move(v), std::nullopt};
+}
+
+} // namespace
+
+std::vector<double> MeshLabels::positions() const
+{
+    if (!texts) return values;
+    return counting(size()).values;
+}
+
+MeshData preparemesh(const MeshSheet &sheet, const Record &initparm)
+{
+    const QString xsource = initparm.value(QStringLiteral("xlabel"), QStringLiteral("None")).asString();
+    const bool firstColumn = initparm.value(QStringLiteral("ylabel"), QStringLiteral("RowIndex")).asString() != u"RowIndex";
+    const bool firstRow = xsource != u"Header" && xsource != u"Name" && xsource != u"None";
+    const size_t c0 = firstColumn ? 1 : 0, r0 = firstRow ? 1 : 0;
+    const size_t cols = sheet.columns.size();
+    size_t rows = 0;
+    for (const auto &c : sheet.columns) rows = std::max(rows, c.size());
+    if (cols <= c0 || rows <= r0) throw ValueError(QCoreApplication::translate("VlmColormesh", "Nothing is left to draw once the labels are taken from the sheet."));
+    const Columns kept(sheet.columns.begin() + long(c0), sheet.columns.end());
+    MeshData d;
+    Matrix all = gridparm::rowsOf(kept);
+    d.z.assign(all.begin() + long(r0), all.end());
+    if (xsource == u"Header") d.x = texts(sheet.letters.mid(0, int(kept.size())));
+    else if (xsource == u"Name") d.x = texts(sheet.names.mid(int(c0)));
+    else if (xsource == u"None") d.x = counting(kept.size());
+    else d.x = valueLabels(all.front(), true);
+    if (firstColumn) {
+        std::vector<double> first(sheet.columns.front().begin() + long(r0), sheet.columns.front().end());
+        first.resize(rows - r0, std::nan(""));
+        d.y = valueLabels(std::move(first), false);
+    } else {
+        d.y = r0 ? drop(sheet.rows) : sheet.rows;
+    }
+    return d;
+}
+
+VlmColormesh::InitAsk &VlmColormesh::askInitparm()
+{
+    static InitAsk ask;
+    return ask;
+}
+
+VlmColormesh::VlmColormesh(QString name, std::optional<MeshSheet> sheet, plot::Axes *ax)
+    : VlmDataArtist(std::move(name), ax, Record()), sheet_(std::move(sheet))
+{
+}
+
+VlmColormesh::VlmColormesh(QString name, MeshData data, Record initparm, plot::Axes *ax, Record plotparm)
+    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), data_(std::move(data)), prepared_(true),
+      initparm_(std::move(initparm))
+{
+}
+
+const QLoggingCategory &VlmColormesh::log() const { return logger(); }
+
+plot::QuadMesh *VlmColormesh::mesh() const { return dynamic_cast<plot::QuadMesh *>(drawn()); }
+
+void VlmColormesh::preparedata()
+{
+    if (prepared_) return;
+    if (!sheet_) throw ValueError(QStringLiteral("%1: the element has no data").arg(name()));
+    if (initparm_.empty()) {
+        std::optional<Record> answer;
+        if (askInitparm()) answer = askInitparm()();
+        else answer = figureeditwidget::Coloemeshparm().getValue();
+        if (!answer) throw ValueError(QStringLiteral("Cancel plot"));
+        initparm_ = *answer;
+    }
+    data_ = preparemesh(*sheet_, initparm_);
+    sheet_.reset();
+    prepared_ = true;
+}
+
+void VlmColormesh::create()
+{
+    preparedata();
+    plot();
+}
+
+std::vector<plot::Artist *> VlmColormesh::drawAll(const Record &given)
+{
+    if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
+    if (!prepared_) throw ValueError(QStringLiteral("%1: the element's data are not prepared").arg(name()));
+    if (data_.z.empty() || data_.z.front().empty())
+        throw ValueError(QCoreApplication::translate("VlmContour", "The matrix of \"%1\" is empty.").arg(name()));
+    plot::Grid2D grid(data_.z);
+    std::vector<double> flat = grid.data;
+    const auto [lo, hi] = gridparm::finiteRange(flat);
+    if (std::isnan(lo))
+        throw ValueError(QCoreApplication::translate("VlmContour", "The matrix of \"%1\" holds no finite value.").arg(name()));
+    const bool first = given.empty();
+    if (!first) gridparm::check(given, lo);
+    const bool transposed = initparm_.value(QStringLiteral("trs")).truthy();
+    const MeshLabels &along = transposed ? data_.y : data_.x, &across = transposed ? data_.x : data_.y;
+    if (transposed) {
+        plot::Grid2D t(grid.cols, grid.rows, std::vector<double>(grid.size()));
+        for (int r = 0; r < grid.rows; ++r)
+            for (int c = 0; c < grid.cols; ++c) t(c, r) = grid(r, c);
+        grid = std::move(t);
+    }
+    Record kw{{QStringLiteral("label"), QStringLiteral("qm1")}, {QStringLiteral("cmap"), QStringLiteral("jet")}};
+    if (!first) kw.insert(QStringLiteral("alpha"), given.at(QStringLiteral("alpha")));
+    plot::QuadMesh *qm = ax_->pcolormesh(along.positions(), across.positions(), grid, kw);
+    qm->set_cmap(first ? plot::get_cmap(QStringLiteral("jet"), 256) : gridparm::cmapOf(given));
+    if (!first) {
+        qm->set_norm(gridparm::normOf(given));
+        qm->set_label(given.value(QStringLiteral("legend"), QStringLiteral("qm1")).asString());
+    }
+    if (along.texts) ax_->set_xticks(along.positions(), *along.texts);
+    if (across.texts) ax_->set_yticks(across.positions(), *across.texts);
+    Record barparm = first ? gridparm::firstrecord(lo, hi) : given;
+    if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
+    bar_.make(ax_, qm, barparm);
+    if (first) {
+        Record r = gridparm::firstrecord(lo, hi);
+        for (const auto &[k, v] : gridparm::readback(qm, qm->get_label(), bar_.bar(), {})) r.insert(k, v);
+        keep(r);
+    }
+    return {qm};
+}
+
+void VlmColormesh::remove()
+{
+    bar_.drop();
+    VlmDataArtist::remove();
+}
+
+namespace {
+
+void writeLabels(const h5::Group &group, const QString &numbers, const QString &textsKey, const MeshLabels &l,
+                 const std::function<void(const h5::Group &, const QString &, const std::vector<double> &)> &array,
+                 const std::function<void(const h5::Group &, const QString &, const QStringList &)> &names)
+{
+    if (group.exists(numbers)) group.remove(numbers);
+    if (l.texts) names(group, textsKey, *l.texts);
+    else array(group, numbers, l.values);
+}
+
+} // namespace
+
+void VlmColormesh::save(h5::File &, const h5::Group &group) const
+{
+    saveinfo(group, Record{{QStringLiteral("initparm"), initparm_}});
+    VlmContour::writeMatrix(group, QStringLiteral("zdata"), data_.z);
+    writeLabels(group, QStringLiteral("xdata"), QStringLiteral("xlabels"), data_.x, writeArray, writeNames);
+    writeLabels(group, QStringLiteral("ydata"), QStringLiteral("ylabels"), data_.y, writeArray, writeNames);
+}
+
+void VlmColormesh::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
+{
+    const Record info = loadinfo(group);
+    MeshData d;
+    d.z = VlmContour::readMatrix(group, QStringLiteral("zdata"));
+    const auto labels = [&group](const QString &numbers, const QString &textsKey) {
+        MeshLabels l;
+        if (group.exists(numbers)) l.values = readArray(group, numbers);
+        else l.texts = readNames(group, textsKey);
+        return l;
+    };
+    d.x = labels(QStringLiteral("xdata"), QStringLiteral("xlabels"));
+    d.y = labels(QStringLiteral("ydata"), QStringLiteral("ylabels"));
+    const size_t cols = d.z.empty() ? 0 : d.z.front().size();
+    if (d.x.size() != cols || d.y.size() != d.z.size())
+        throw FormatError(QStringLiteral("%1: the mesh's labels do not fit its %2 x %3 cells").arg(group.path()).arg(d.z.size()).arg(cols));
+    data_ = std::move(d);
+    prepared_ = true;
+    sheet_.reset();
+    const Value init = info.value(QStringLiteral("initparm"));
+    initparm_ = init.isRecord() ? init.toRecord() : Record();
+    loaddrawn(ax, info);
+}
+
+std::shared_ptr<VlmDataArtist> VlmColormesh::clone() const
+{
+    return std::make_shared<VlmColormesh>(name(), data_, initparm_, nullptr, plotparm());
+}
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,189 @@
+#include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "h5/h5.h"
+#include "plot/axes.h"
+#include "plot/cm.h"
+#include "plot/image.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <limits>
+
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmhist2d")
+
+namespace velmora::vlmfig {
+
+namespace {
+
+const QString kBins = QStringLiteral("bins"), kDensity = QStringLiteral("density"), kRange = QStringLiteral("range");
+
+// The bin counts of a record, checked.
+List binsOf(const Record &parm)
+{
+    const std::vector<double> b = recordkit::numbers(parm, kBins, 2);
+    if (b.size() != 2) throw ValueError(QStringLiteral("'bins' must hold two numbers of bins"));
+    for (double n : b)
+        if (!(n >= 1 && n <= 10000) || n != std::floor(n))
+            throw ValueError(QStringLiteral("'bins' must hold whole numbers from 1 to 10000"));
+    return List{int(b[0]), int(b[1])};
+}
+
+// The range of a record (null: the data's), checked.
+Value rangeOf(const Record &parm)
+{
+    const Value &r = parm.value(kRange);
+    if (r.isNull()) return r;
+    if (!r.isList() || r.toList().size() != 2) throw ValueError(QStringLiteral("'range' must hold two pairs of numbers"));
+    for (const Value &pair : r.toList()) {
+        const Record one{{kRange, pair}};
+        const std::vector<double> p = recordkit::numbers(one, kRange, 2);
+        if (p.size() != 2 || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !(p[0] < p[1]))
+            throw ValueError(QStringLiteral("'range' must hold two increasing pairs of finite numbers"));
+    }
+    return r;
+}
+
+} // namespace
+
+VlmHist2d::VlmHist2d(QString name, std::vector<double> x, std::vector<double> y, plot::Axes *ax, Record plotparm,
+                     QStringList longnames)
+    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), x_(std::move(x)), y_(std::move(y)),
+      longnames_(std::move(longnames))
+{
+}
+
+const QLoggingCategory &VlmHist2d::log() const { return logger(); }
+
+plot::QuadMesh *VlmHist2d::mesh() const { return dynamic_cast<plot::QuadMesh *>(drawn()); }
+
+void VlmHist2d::prepare()
+{
+    if (prepared_) return;
+    if (x_.size() != y_.size())
+        throw ValueError(QCoreApplication::translate("VlmHist2d", "The columns \"%1\" and \"%2\" differ in length.")
+                             .arg(longnames_.value(0), longnames_.value(1)));
+    fx_.clear();
+    fy_.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < x_.size(); ++i) kept += std::isfinite(x_[i]) && std::isfinite(y_[i]) ? 1 : 0;
+    allFinite_ = kept == x_.size() && kept > 0;
+    if (allFinite_) {
+        prepared_ = true;
+        return;
+    }
+    for (size_t i = 0; i < x_.size(); ++i)
+        if (std::isfinite(x_[i]) && std::isfinite(y_[i])) {
+            fx_.push_back(x_[i]);
+            fy_.push_back(y_[i]);
+        }
+    if (fx_.empty())
+        throw ValueError(QCoreApplication::translate("VlmHist2d", "The columns \"%1\" and \"%2\" have no pair of values to count.")
+                             .arg(longnames_.value(0), longnames_.value(1)));
+    if (fx_.size() < x_.size())
+        qCInfo(logger).noquote() << QStringLiteral("%1 of the %2 pairs of \"%3\" and \"%4\" are missing or infinite and were left out")
+                                        .arg(x_.size() - fx_.size())
+                                        .arg(x_.size())
+                                        .arg(longnames_.value(0), longnames_.value(1));
+    prepared_ = true;
+}
+
+std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
+{
+    if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
+    prepare();
+    const bool first = given.empty();
+    const Record parm = first ? Record{{kBins, List{100, 100}}, {kDensity, true}} : given;
+    const List bins = binsOf(parm);
+    if (double(bins[0].toDouble()) * bins[1].toDouble() > 1e8) throw ValueError(QStringLiteral("'bins' asks for more than 10^8 bins"));
+    const bool density = recordkit::flag(parm, kDensity);
+    Record kw{{kDensity, density}, {QStringLiteral("cmap"), QStringLiteral("jet")}};
+    const Value range = rangeOf(parm);
+    if (!range.isNull()) kw.insert(kRange, range);
+    plot::Hist2dResult r = ax_->hist2d(finiteX(), finiteY(), bins, kw);
+    plot::QuadMesh *qm = r.mesh;
+    // The values drawn: the smallest above 0 bounds a logarithmic normalisation.
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo, positive = lo;
+    for (const auto &row : r.h)
+        for (double v : row) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            if (v > 0) positive = std::min(positive, v);
+        }
+    if (!first) {
+        gridparm::check(parm, std::isfinite(positive) ? positive : 0.0);
+        // As matplotlib's logarithmic scaling: empty bins bound nothing.
+        Record normed = parm;
+        Record norm = parm.at(QStringLiteral("norm")).toRecord();
+        if (norm.at(QStringLiteral("normtype")).toString() == u"LogNorm") {
+            Record value = norm.at(QStringLiteral("value")).toRecord();
+            if (!value.value(QStringLiteral("vmin")).isNumber()) value.insert(QStringLiteral("vmin"), positive);
+            if (!value.value(QStringLiteral("vmax")).isNumber()) value.insert(QStringLiteral("vmax"), hi);
+            norm.insert(QStringLiteral("value"), value);
+            normed.insert(QStringLiteral("norm"), norm);
+        }
+        qm->set_norm(gridparm::normOf(normed));
+        qm->set_cmap(gridparm::cmapOf(parm));
+        qm->set_alpha(parm.at(QStringLiteral("alpha")).toDouble());
+    } else {
+        qm->set_cmap(plot::get_cmap(QStringLiteral("jet"), 256));
+    }
+    qm->set_label(first ? name() : parm.value(QStringLiteral("legend"), name()).asString());
+    Record barparm = first ? gridparm::firstrecord(lo, hi) : parm;
+    if (first) barparm.insert(QStringLiteral("ylabel"), density ? QStringLiteral("Density") : QStringLiteral("Counts"));
+    bar_.make(ax_, qm, barparm);
+    h_ = std::move(r.h);
+    xedges_ = std::move(r.xedges);
+    yedges_ = std::move(r.yedges);
+    if (first) {
+        Record rec{{kBins, bins}, {kDensity, density}};
+        for (const auto &[k, v] : gridparm::firstrecord(lo, hi)) rec.insert(k, v);
+        rec.insert(kRange, List{List{xedges_.front(), xedges_.back()}, List{yedges_.front(), yedges_.back()}});
+        for (const auto &[k, v] : gridparm::readback(qm, qm->get_label(), bar_.bar(), {})) rec.insert(k, v);
+        keep(rec);
+    }
+    return {qm};
+}
+
+void VlmHist2d::create()
+{
+    plot();
+    ax_->set_xlabel(longnames_.value(0));
+    ax_->set_ylabel(longnames_.value(1));
+    ax_->margins(0.0, 0.0);
+}
+
+void VlmHist2d::remove()
+{
+    bar_.drop();
+    VlmDataArtist::remove();
+}
+
+void VlmHist2d::save(h5::File &, const h5::Group &group) const
+{
+    saveinfo(group, Record{{QStringLiteral("longnames"), longnames_}});
+    writeArray(group, QStringLiteral("xdata"), x_);
+    writeArray(group, QStringLiteral("ydata"), y_);
+}
+
+void VlmHist2d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
+{
+    const Record info = loadinfo(group);
+    x_ = readArray(group, QStringLiteral("xdata"));
+    y_ = readArray(group, QStringLiteral("ydata"));
+    const QStringList names = info.value(QStringLiteral("longnames")).asStringList();
+    longnames_ = names.size() == 2 ? names : QStringList{QStringLiteral("X"), QStringLiteral("Y")};
+    prepared_ = false;
+    loaddrawn(ax, info);
+}
+
+std::shared_ptr<VlmDataArtist> VlmHist2d::clone() const
+{
+    return std::make_shared<VlmHist2d>(name(), x_, y_, nullptr, plotparm(), longnames_);
+}
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,82 @@
+// The frame histogram: each column counted as numpy.histogram counts it over the common
+// range, the strips laid side by side, records applied and refused, the figure file;
+// its builder from a sheet.
+#include "builderfixture.h"
+#include "distfixture.h"
+#include "sheetkit.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
+
+#include "core/errors.h"
+#include "plot/colorbar.h"
+#include "plot/image.h"
+#include "plot/text.h"
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// Two frames; numpy.histogram(frame, bins=3, range=(0, 3)) gives [1, 1, 2] and
+// [1, 0, 2] (the NaN left out), densities [0.25, 0.25, 0.5] and [1/3, 0, 2/3].
+const Matrix kFrames{{0, 3}, {1, 3}, {2, NaN}, {3, 0}};
+
+struct FrameHist : DistFigure {};
+
+TEST_F(FrameHist, ColumnsCountedSideBySideAsNumPyDoes)
+{
+    auto el = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), kFrames, ax0);
+    el->create();
+    w->addartist(ax0, el);
+    const Record p = el->plotparm();
+    EXPECT_EQ(p.at("range"), (List{0.0, 3.0}));
+    EXPECT_EQ(p.at("bins"), 100);
+    EXPECT_EQ(p.at("density"), true);
+    EXPECT_EQ(p.at("legend"), "qm1");
+    EXPECT_EQ(ax0->get_xlabel(), "Frame");
+    EXPECT_EQ(ax0->get_ylabel(), "hist");
+    ASSERT_TRUE(el->colorbar());
+    const auto [counts, edges] = el->preparedata({0, 3}, 3, false);
+    EXPECT_EQ(counts, (Matrix{{1, 1}, {1, 0}, {2, 2}}));
+    EXPECT_EQ(edges, (std::vector<double>{0, 1, 2, 3}));
+    const auto [dens, e2] = el->preparedata({0, 3}, 3, true);
+    const Matrix want{{0.25, 1.0 / 3}, {0.25, 0}, {0.5, 2.0 / 3}};
+    for (size_t k = 0; k < 3; ++k)
+        for (size_t c = 0; c < 2; ++c) EXPECT_NEAR(dens[k][c], want[k][c], 1e-12);
+    // Strip i centred on x = i.
+    Record q = p;
+    q.insert("bins", 3);
+    q.insert("density", false);
+    ASSERT_TRUE(el->parmsetter(q));
+    const auto [x0, x1] = ax0->get_xlim();
+    EXPECT_DOUBLE_EQ(x0, -0.5);
+    EXPECT_DOUBLE_EQ(x1, 1.5);
+    const Record held = el->plotparm();
+    for (const auto &[k, v] : Record{{"bins", 0}, {"range", List{3, 0}}, {"range", List{0, NaN}}, {"alpha", 3}}) {
+        Record bad = held;
+        bad.insert(k, v);
+        EXPECT_FALSE(el->parmsetter(bad)) << k.toStdString();
+        EXPECT_EQ(el->plotparm(), held);
+    }
+    std::unique_ptr<WindowGuard> back;
+    auto again = reopened<VlmFrmeHist>(back, "qm1");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->plotparm(), held);
+    EXPECT_TRUE(std::isnan(again->zdata()[2][1]));
+}
+
+TEST(FrameHistBuilder, ASheetBecomesOneFrameHistogram)
+{
+    registerDataElements();
+    Built<FrameHstg> w;
+    EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "FrameHstg"}, {"fitenabled", false}, {"figlabel", "FrameHstg"}}));
+    w->_plot(sheetOf({{0, 1, 2, 3}, {3, 3, NaN, 0}}, {"f0", "f1"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"qm1"});
+    auto el = elementAs<VlmFrmeHist>(*w, "ax0", "qm1");
+    ASSERT_TRUE(el);
+    EXPECT_EQ(el->zdata().size(), 4u);
+    Built<FrameHstg> back;
+    reopen(*w, back);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test

@@ -1,0 +1,85 @@
+// Renders every grid figure for looking at it (under xvfb-run or offscreen):
+//     gridfig_preview <out-prefix> [--chinese]
+// writes <prefix>_<figtype>.png.
+#include "../signalwindow/previewstart.h"
+#include "sheetkit.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
+#include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/heatmapparam.h"
+
+#include <QApplication>
+#include <QTranslator>
+
+#include <cmath>
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::vlmfig;
+
+namespace {
+
+void shot(PlotBuilder *w, const BuilderData &data, const QString &path)
+{
+    w->_plot(data);
+    w->setWindowTitle(w->tag.value(QStringLiteral("figlabel")).asString() + QStringLiteral("1"));
+    w->expandall();
+    w->resize(900, 600);
+    w->show();
+    QApplication::processEvents();
+    w->repaint();
+    QApplication::processEvents();
+    w->grab().save(path);
+    w->closewithoutconfirm = true;
+    w->close();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTranslator zh;
+    const QString prefix = velmora::test::startPreview(zh);
+    if (prefix.isEmpty()) return 2;
+    registerDataElements();
+    // Two peaks over 40 x 30 cells, a few cells missing.
+    std::vector<std::vector<double>> cols(40, std::vector<double>(30));
+    QStringList names;
+    for (int c = 0; c < 40; ++c) {
+        names << QStringLiteral("c%1").arg(c);
+        for (int r = 0; r < 30; ++r)
+            cols[c][r] = std::exp(-((c - 12) * (c - 12) + (r - 10) * (r - 10)) / 40.0)
+                         + 0.6 * std::exp(-((c - 28) * (c - 28) + (r - 20) * (r - 20)) / 60.0);
+    }
+    for (int r = 14; r < 17; ++r) cols[20][r] = std::nan("");
+    const BuilderData sheet = velmora::vlmfig::test::sheetOf(cols, names);
+    shot(new ContourChart, sheet, prefix + QStringLiteral("_ContourChart.png"));
+    shot(new ContourShadeChart, sheet, prefix + QStringLiteral("_ContourShadeChart.png"));
+    shot(new ImshowChart, sheet, prefix + QStringLiteral("_Imshow.png"));
+    VlmColormesh::askInitparm() = [] {
+        return std::optional<Record>(Record{{QStringLiteral("xlabel"), QStringLiteral("Header")}, {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
+                                            {QStringLiteral("trs"), false}});
+    };
+    shot(new PcolormeshChart, sheet, prefix + QStringLiteral("_PcolormeshChart.png"));
+    std::vector<double> depth, dwell;
+    for (int i = 0; i < 20000; ++i) {
+        const double t = i * 0.000314;
+        depth.push_back(std::sin(t * 7.3) * 3 + std::cos(t * 1.1));
+        dwell.push_back(std::cos(t * 5.9) * 2 + std::sin(t * 13.7) * 0.5);
+    }
+    const RoleData pairs{{QStringLiteral("X"), {VlmSeriers(depth, QStringList{QStringLiteral("Depth"), QStringLiteral("X"), QStringLiteral("pA"), QStringLiteral("float64")})}},
+                         {QStringLiteral("Y"), {VlmSeriers(dwell, QStringList{QStringLiteral("Dwell"), QStringLiteral("Y"), QStringLiteral("ms"), QStringLiteral("float64")})}}};
+    shot(new FrameHstg, sheet, prefix + QStringLiteral("_FrameHstg.png"));
+    shot(new Hist2dChart, pairs, prefix + QStringLiteral("_Hist2d.png"));
+    figureeditwidget::Coloemeshparm init;
+    init.show();
+    QApplication::processEvents();
+    init.grab().save(prefix + QStringLiteral("_colormeshinit.png"));
+    return 0;
+}

@@ -1,0 +1,168 @@
+// The two-dimensional histogram: its numbers against NumPy's histogram2d, the first
+// record, records applied and refused, the figure file and copies; the builder's grid
+// and its question.
+#include "builderfixture.h"
+#include "distfixture.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
+#include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
+
+#include "core/errors.h"
+#include "plot/colorbar.h"
+#include "plot/image.h"
+#include "plot/text.h"
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// numpy.histogram2d of these pairs, the NaN pair left out:
+//   bins=2                         -> [[1, 1], [0, 3]]
+//   bins=2, density=True           -> [[0.2, 0.2], [0, 0.6]]
+//   bins=[1, 2], range=[[0, 1], [0, 2]] -> [[1, 3]]
+const std::vector<double> kX{0, 0.5, 1, 1, 2, NaN};
+const std::vector<double> kY{0, 1, 1, 2, 2, 1};
+
+struct Hist2d : DistFigure {
+    std::shared_ptr<VlmHist2d> drawn()
+    {
+        auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), kX, kY, ax0, Record(),
+                                              QStringList{"depth", "dwell"});
+        el->create();
+        w->addartist(ax0, el);
+        return el;
+    }
+};
+
+TEST_F(Hist2d, CountsAsNumPyDoes)
+{
+    auto el = drawn();
+    struct Case {
+        const char *what;
+        Record change;
+        std::vector<std::vector<double>> h;
+    };
+    const std::vector<Case> cases{
+        {"counts", {{"bins", List{2, 2}}, {"density", false}, {"range", Value()}}, {{1, 1}, {0, 3}}},
+        {"density", {{"bins", List{2, 2}}, {"density", true}, {"range", Value()}}, {{0.2, 0.2}, {0, 0.6}}},
+        {"range", {{"bins", List{1, 2}}, {"density", false}, {"range", List{List{0, 1}, List{0, 2}}}}, {{1, 3}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Record p = el->plotparm();
+        for (const auto &[k, v] : c.change) p.insert(k, v);
+        ASSERT_TRUE(el->parmsetter(p));
+        ASSERT_EQ(el->counts().size(), c.h.size());
+        for (size_t i = 0; i < c.h.size(); ++i)
+            for (size_t j = 0; j < c.h[i].size(); ++j) EXPECT_NEAR(el->counts()[i][j], c.h[i][j], 1e-12) << i << "," << j;
+    }
+}
+
+TEST_F(Hist2d, FirstRecordLabelsAndColourBar)
+{
+    LogLines log;
+    auto el = drawn();
+    EXPECT_TRUE(log.contains("1 of the 6 pairs of \"depth\" and \"dwell\" are missing or infinite"));
+    const Record p = el->plotparm();
+    EXPECT_EQ(p.at("bins"), (List{100, 100}));
+    EXPECT_EQ(p.at("density"), true);
+    EXPECT_EQ(p.at("range"), (List{List{0.0, 2.0}, List{0.0, 2.0}}));
+    EXPECT_EQ(p.at("cmap"), (Record{{"name", "jet"}, {"lut", 256}}));
+    const Record limits = p.at("norm").toRecord().at("value").toRecord();
+    EXPECT_EQ(limits.at("vmin").toDouble(), 0.0);
+    EXPECT_GT(limits.at("vmax").toDouble(), 0.0);
+    EXPECT_EQ(p.at("ylabel"), "Density");
+    EXPECT_EQ(ax0->get_xlabel(), "depth");
+    EXPECT_EQ(ax0->get_ylabel(), "dwell");
+    ASSERT_TRUE(el->colorbar());
+    EXPECT_EQ(el->colorbar()->long_axis()->get_label()->get_text(), "Density");
+    // Empty bins under a log normalisation are left without colour; the bins above 0 bound it.
+    Record logp = p;
+    logp.insert("norm", Record{{"normtype", "LogNorm"}, {"value", Record{}}});
+    EXPECT_TRUE(el->parmsetter(logp));
+    EXPECT_EQ(el->mesh()->get_norm().class_name(), "LogNorm");
+}
+
+TEST_F(Hist2d, RefusedRecordsChangeNothing)
+{
+    auto el = drawn();
+    const Record held = el->plotparm();
+    plot::QuadMesh *mesh = el->mesh();
+    const auto with = [&](const char *key, const Value &v) {
+        Record r = held;
+        r.insert(QString::fromLatin1(key), v);
+        return r;
+    };
+    for (const Record &r : {with("bins", List{0, 5}), with("bins", List{2.5, 5}), with("bins", List{20000, 20000}),
+                            with("range", List{List{1, 0}, List{0, 2}}), with("range", List{List{0, 1}}),
+                            with("alpha", -1)}) {
+        EXPECT_FALSE(el->parmsetter(r)) << Value(r).repr().toStdString();
+        EXPECT_EQ(el->plotparm(), held);
+        EXPECT_EQ(el->mesh(), mesh);
+    }
+    VlmHist2d none(QStringLiteral("h"), {NaN, 1}, {1, NaN}, ax0);
+    EXPECT_THROW(none.create(), ValueError);
+}
+
+TEST_F(Hist2d, FigureFileAndCopiesKeepDataAndRecord)
+{
+    Record p;
+    {
+        auto el = drawn();
+        p = el->plotparm();
+        p.insert("bins", List{4, 3});
+        p.insert("ylabel", "Events");
+        ASSERT_TRUE(el->parmsetter(p));
+        auto copy = std::dynamic_pointer_cast<VlmHist2d>(el->copy(ax1));
+        ASSERT_TRUE(copy && copy->colorbar());
+        EXPECT_EQ(copy->counts(), el->counts());
+        copy->remove();
+    }
+    std::unique_ptr<WindowGuard> back;
+    auto again = reopened<VlmHist2d>(back, "histmesh0");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->plotparm(), p);
+    EXPECT_EQ(again->longnames(), (QStringList{"depth", "dwell"}));
+    EXPECT_EQ(again->counts().size(), 4u);
+    EXPECT_TRUE(std::isnan(again->xdata().back()));
+    EXPECT_EQ(again->colorbar()->long_axis()->get_label()->get_text(), "Events");
+}
+
+TEST(Hist2dBuilder, PanelsOnTheirGridAndTheQuestionFromFourUp)
+{
+    registerDataElements();
+    struct Case {
+        int pairs;
+        std::optional<int> answer;
+        int rows, cols, asked;
+    };
+    const Case cases[] = {{1, 5, 1, 1, 0}, {2, 5, 1, 2, 0}, {3, 5, 2, 2, 0}, {4, std::nullopt, 2, 2, 1}, {5, 3, 2, 3, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pairs);
+        int asked = 0;
+        PlotBuilder::askGridColumns() = [&](QWidget *, int) { ++asked; return c.answer; };
+        std::vector<VlmSeriers> ys;
+        for (int i = 0; i < c.pairs; ++i) ys.push_back(col({1, 2, 3, 2, 1.0 + i}, QStringLiteral("y%1").arg(i)));
+        const BuilderData data = RoleData{{"X", {col({0, 1, 2, 3, 4}, "x", "", "X")}}, {"Y", ys}};
+        Built<Hist2dChart> w;
+        EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "Hist2d"}, {"fitenabled", false}, {"figlabel", "Hist2d"}}));
+        w->_plot(data);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(w->setupio().axgs(), std::make_pair(c.rows, c.cols));
+        EXPECT_EQ(int(axesNames(*w).size()), c.rows * c.cols);
+        for (int i = 0; i < c.pairs; ++i) {
+            auto el = elementAs<VlmHist2d>(*w, QStringLiteral("ax%1").arg(i), QStringLiteral("histmesh%1").arg(i));
+            ASSERT_TRUE(el);
+            EXPECT_EQ(el->longnames(), (QStringList{"x", QStringLiteral("y%1").arg(i)}));
+        }
+        if (c.pairs == 3) {
+            Built<Hist2dChart> back;
+            reopen(*w, back);
+        }
+    }
+    PlotBuilder::askGridColumns() = nullptr;
+    Built<Hist2dChart> w;
+    EXPECT_THROW(w->_plot(RoleData{{"Y", {col({1, 2}, "y")}}}), ValueError);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test

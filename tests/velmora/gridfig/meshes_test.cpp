@@ -1,0 +1,178 @@
+// The colour mesh: the sheet read by each answer of its question, the question asked
+// once and never for a reopened or copied mesh, the first record, text labels as tick
+// labels, transposition, and the colour-mesh builder.
+#include "builderfixture.h"
+#include "distfixture.h"
+#include "sheetkit.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
+
+#include "core/errors.h"
+#include "plot/cm.h"
+#include "plot/colorbar.h"
+#include "plot/image.h"
+#include "plot/text.h"
+
+#include <cmath>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// 3 rows x 4 columns: the first row and column hold labels worth drawing by.
+MeshSheet sheet()
+{
+    MeshSheet s;
+    s.columns = {{0, 10, 20}, {1, 5, 6}, {2, 7, NaN}, {3, 9, 8}};
+    s.letters = QStringList{"A", "B", "C", "D"};
+    s.names = QStringList{"t", "p1", "p2", "p3"};
+    s.rows.values = {0, 1, 2};
+    return s;
+}
+
+Record answer(const char *x, const char *y, bool trs = false)
+{
+    return Record{{"xlabel", x}, {"ylabel", y}, {"annot", false}, {"fmt", ".2g"}, {"trs", trs}};
+}
+
+struct Asked {
+    explicit Asked(std::optional<Record> a)
+    {
+        VlmColormesh::askInitparm() = [this, a] {
+            ++count;
+            return a;
+        };
+    }
+    ~Asked() { VlmColormesh::askInitparm() = nullptr; }
+    int count = 0;
+};
+
+TEST(ColourMesh, EachAnswerReadsTheSheetItsWay)
+{
+    struct Case {
+        const char *x, *y;
+        size_t rows, cols;
+        MeshLabels x0, y0;
+    };
+    const std::vector<Case> cases{
+        {"None", "RowIndex", 3, 4, {{0, 1, 2, 3}, {}}, {{0, 1, 2}, {}}},
+        {"Header", "RowIndex", 3, 4, {{}, QStringList{"A", "B", "C", "D"}}, {{0, 1, 2}, {}}},
+        {"Name", "RowIndex", 3, 4, {{}, QStringList{"t", "p1", "p2", "p3"}}, {{0, 1, 2}, {}}},
+        {"First Row", "RowIndex", 2, 4, {{0, 1, 2, 3}, {}}, {{1, 2}, {}}},
+        {"None", "First Column", 3, 3, {{0, 1, 2}, {}}, {{0, 10, 20}, {}}},
+        {"Header", "First Column", 3, 3, {{}, QStringList{"A", "B", "C"}}, {{0, 10, 20}, {}}},
+        {"Name", "First Column", 3, 3, {{}, QStringList{"p1", "p2", "p3"}}, {{0, 10, 20}, {}}},
+        {"First Row", "First Column", 2, 3, {{1, 2, 3}, {}}, {{10, 20}, {}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " / " + c.y);
+        const MeshData d = preparemesh(sheet(), answer(c.x, c.y));
+        ASSERT_EQ(d.z.size(), c.rows);
+        ASSERT_EQ(d.z.front().size(), c.cols);
+        EXPECT_EQ(d.x.values, c.x0.values);
+        EXPECT_EQ(d.x.texts, c.x0.texts);
+        EXPECT_EQ(d.y.values, c.y0.values);
+        EXPECT_EQ(d.y.texts, c.y0.texts);
+        // The last cell is the sheet's last value, wherever the labels came from.
+        EXPECT_EQ(d.z.back().back(), 8);
+    }
+    MeshSheet one = sheet();
+    for (auto &c : one.columns) c.resize(1);
+    EXPECT_THROW(preparemesh(one, answer("First Row", "RowIndex")), ValueError);
+    // A label row with a gap cannot place the cells.
+    MeshSheet gap = sheet();
+    gap.columns[2][0] = NaN;
+    EXPECT_THROW(preparemesh(gap, answer("First Row", "RowIndex")), ValueError);
+}
+
+struct Meshes : DistFigure {};
+
+TEST_F(Meshes, AskedOnceDrawnWithItsRecordAndKeptThroughFileAndCopies)
+{
+    {
+        Asked cancelled(std::nullopt);
+        VlmColormesh el(QStringLiteral("mesh1"), sheet(), ax0);
+        const size_t children = ax0->get_children().size();
+        try {
+            el.create();
+            ADD_FAILURE() << "drawn without an answer";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), "Cancel plot");
+        }
+        EXPECT_EQ(ax0->get_children().size(), children);
+    }
+    Asked asked(answer("Name", "First Column"));
+    auto el = std::make_shared<VlmColormesh>(QStringLiteral("mesh1"), sheet(), ax0);
+    el->create();
+    w->addartist(ax0, el);
+    EXPECT_EQ(asked.count, 1);
+    EXPECT_EQ(el->initparm(), answer("Name", "First Column"));
+    const Record p = el->plotparm();
+    EXPECT_EQ(p.at("norm"), (Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 9.0}, {"vmin", 1.0}}}}));
+    EXPECT_EQ(p.at("barvis"), true);
+    ASSERT_TRUE(el->mesh() && el->colorbar());
+    EXPECT_EQ(el->colorbar()->long_axis()->get_label()->get_text(), "Value");
+    EXPECT_EQ(el->mesh()->get_cmap().get_bad().a, 0.0);   // the missing cell has no colour
+    QStringList ticks;
+    for (plot::Text *t : ax0->get_xticklabels()) ticks << t->get_text();
+    EXPECT_EQ(ticks, (QStringList{"p1", "p2", "p3"}));
+
+    Record edited = p;
+    edited.insert("cmap", Record{{"name", "gray"}, {"lut", 8}});
+    ASSERT_TRUE(el->parmsetter(edited));
+    std::unique_ptr<WindowGuard> back;
+    auto again = reopened<VlmColormesh>(back, "mesh1");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(asked.count, 1);   // nothing asked again
+    EXPECT_EQ(again->initparm(), el->initparm());
+    EXPECT_EQ(again->plotparm(), edited);
+    EXPECT_EQ(again->data().x.texts, el->data().x.texts);
+    EXPECT_EQ(again->data().y.values, el->data().y.values);
+    EXPECT_TRUE(std::isnan(again->data().z[2][1]));
+    auto copy = std::dynamic_pointer_cast<VlmColormesh>(el->copy(ax1));
+    ASSERT_TRUE(copy && copy->colorbar());
+    EXPECT_EQ(asked.count, 1);
+    EXPECT_EQ(copy->plotparm(), edited);
+}
+
+TEST_F(Meshes, TransposedRowsRunAlongTheHorizontalAxis)
+{
+    Asked asked(answer("None", "First Column", true));
+    auto el = std::make_shared<VlmColormesh>(QStringLiteral("mesh1"), sheet(), ax0);
+    el->create();
+    // Rows labelled 0, 10, 20 across, the three columns 0, 1, 2 up.
+    const auto [x0, x1] = ax0->get_xlim();
+    const auto [y0, y1] = ax0->get_ylim();
+    EXPECT_LE(x0, 0);
+    EXPECT_GE(x1, 20);
+    EXPECT_LE(y1, 3);
+}
+
+TEST(ColourMeshBuilder, ASheetBecomesOneMeshAfterTheQuestion)
+{
+    registerDataElements();
+    const BuilderData data = sheetOf({{0, 10, 20}, {1, 5, 6}, {3, 9, 8}}, {"t", "p1", "p2"});
+    {
+        Asked asked(answer("None", "RowIndex"));
+        Built<PcolormeshChart> w;
+        EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "PcolormeshChart"}, {"fitenabled", false}, {"figlabel", "colormesh"}}));
+        w->_plot(data);
+        EXPECT_EQ(axesNames(*w), QStringList{"ax0"});
+        EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"mesh1"});
+        plot::Axes *ax = w->setupio().axes("ax0");
+        EXPECT_EQ(ax->get_xlabel(), "column");
+        EXPECT_EQ(ax->get_ylabel(), "row index");
+        auto el = elementAs<VlmColormesh>(*w, "ax0", "mesh1");
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->data().z, (Matrix{{0, 1, 3}, {10, 5, 9}, {20, 6, 8}}));
+        Built<PcolormeshChart> back;
+        reopen(*w, back);
+        EXPECT_EQ(asked.count, 1);
+    }
+    Asked cancelled(std::nullopt);
+    Built<PcolormeshChart> w;
+    EXPECT_THROW(w->_plot(data), ValueError);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
