@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     }
     frame::FrameInput::Mapping cols{{frame::Scalar(QStringLiteral("time")), frame::ColumnInput(x)},
                                     {frame::Scalar(QStringLiteral("current")), frame::ColumnInput(y)}};
-    const VlmArray sheet(frame::FrameInput(frame::DataFrame::construct(frame::FrameInput(cols))));
+    const VlmArray sheet{frame::FrameInput(frame::DataFrame::construct(frame::FrameInput(cols)))};
     Record info{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), QStringLiteral("Table")},
                 {QStringLiteral("itemname"), QStringLiteral("Table1")}, {QStringLiteral("sheetname"), QStringLiteral("Sheet1")}};
     Record tag{{QStringLiteral("widgettype"), QStringLiteral("Table")}, {QStringLiteral("fitenabled"), true}};

@@ -17,7 +17,6 @@ using namespace velmora::curvefit;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const std::optional<double> kNone;
 
 // The reference data: x on an even grid, the model at known parameters plus a ripple
