@@ -1,9 +1,12 @@
-# Figure window layer: the window of every 2-D figure (figure2dbase) with its form and
-# element tree (figwidget), the overlay elements and their registry (artistobj) and
-# the overlay dialogs, on the figure setup model and the engine's canvas.
+# Figure window layer: what every figure window answers (figuredocument), the window of
+# every 2-D figure (figure2dbase) with its form and element tree (figwidget), the
+# overlay elements and their registry (artistobj) and the overlay dialogs, on the
+# figure setup model and the engine's canvas.
 velmora_add_library(velmora_figurewindow
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figcanvas.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figuredocument.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figuredocument.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figwidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/artistobj.h

@@ -123,7 +123,7 @@ template <class Builder>
 BuilderBinding bind()
 {
     return BuilderBinding{QString(), [] { return std::make_unique<Builder>(); },
-                          [](vlmfig::Fig2DCore &w, const FigureData &data) { static_cast<Builder &>(w)._plot(data); }};
+                          [](vlmfig::FigureDocument &w, const FigureData &data) { static_cast<Builder &>(w)._plot(data); }};
 }
 
 BuilderEntry row(const char *figtype, const char *builderClass, BuilderBinding binding = {})
@@ -205,16 +205,16 @@ bool BuilderTable::available(const QString &figtype) const
     return r && r->available();
 }
 
-std::unique_ptr<vlmfig::Fig2DCore> BuilderTable::make(const QString &figtype) const
+std::unique_ptr<vlmfig::FigureDocument> BuilderTable::make(const QString &figtype) const
 {
     const BuilderEntry &r = at(figtype);
     if (!r.available()) throw FigureNotAvailable(notAvailableText(figtype));
-    std::unique_ptr<vlmfig::Fig2DCore> window = r.binding.make();
+    std::unique_ptr<vlmfig::FigureDocument> window = r.binding.make();
     if (!window) throw FigureNotAvailable(notAvailableText(figtype));
     return window;
 }
 
-void BuilderTable::plot(const QString &figtype, vlmfig::Fig2DCore &window, const FigureData &data) const
+void BuilderTable::plot(const QString &figtype, vlmfig::FigureDocument &window, const FigureData &data) const
 {
     const BuilderEntry &r = at(figtype);
     if (!r.binding.plot) throw FigureNotAvailable(notAvailableText(figtype));
@@ -251,7 +251,7 @@ QString sampleGroupOf(const QString &figtype)
     return QString();
 }
 
-std::unique_ptr<vlmfig::Fig2DCore> windowForStoredFigure(const QString &figtype)
+std::unique_ptr<vlmfig::FigureDocument> windowForStoredFigure(const QString &figtype)
 {
     const BuilderTable &table = figattrsnew();
     if (table.available(figtype)) return table.make(figtype);

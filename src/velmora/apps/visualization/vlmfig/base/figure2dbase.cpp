@@ -292,8 +292,6 @@ void Fig2DCore::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
-QString Fig2DCore::figtype() const { return tag.value(QStringLiteral("figtype")).asString(); }
-
 void Fig2DCore::resizeCanvas(int width, int height)
 {
     if (canvas_) canvas_->resize(width, height);

@@ -58,7 +58,7 @@ namespace velmora::vlmfig {
 QString encodeNodeName(const QString &name);
 QString decodeNodeName(const QString &node);
 
-class Fig2DCore : public FigWidget, public DocumentWindow, public VlmFigureIO, public FigureSetupOwner {
+class Fig2DCore : public FigWidget, public FigureSetupOwner {
     Q_OBJECT
 public:
     static constexpr const char *figbackend = "mpl";
@@ -73,15 +73,11 @@ public:
     plot::NavigationToolbar *toolbar() const { return toolbar_; }
     FigureSetupRw &setupio() { return *setupio_; }
     const FigureSetupRw &setupio() const { return *setupio_; }
-    Record tag;    // {"widgettype": "figure", "figtype": ...}
-    Record info;   // the item record {"rootitem", "childitem", "itemname"}, or empty
-    bool closewithoutconfirm = false;
     QHash<QString, QAction *> actioncontainer;
     QMenu *figmenu = nullptr;
     QMenu *treemenu = nullptr;
 
     // ---- DocumentWindow
-    QString widgettype() const override { return QStringLiteral("figure"); }
     ItemPath itemPath() const override;
     void setItemPath(const ItemPath &path) override;
     VlmFigureIO *figureWriter() override { return this; }
@@ -89,7 +85,6 @@ public:
     void closeWindow(bool withoutConfirm = false) override;
 
     // ---- VlmFigureIO
-    QString figtype() const override;
     void getsavefigIO(h5::File &hf, const h5::Group &figgroup) override;
     QByteArray savefigbytes() override;
     void savefig(const QString &path, double dpi, bool transparent) override;
@@ -161,7 +156,7 @@ public:
     // Rebuilds the figure from figgroup into this window, which holds no axes. Raises
     // on a group that cannot be read. Elements of kinds that are not known, or that
     // fail to read, are left out: their messages come back.
-    QStringList loadfig(const h5::File &hf, const h5::Group &figgroup);
+    QStringList loadfig(const h5::File &hf, const h5::Group &figgroup) override;
 
     // ---- settings
     // The canvas setter over the figure record, shown; OK and Apply apply its record.
@@ -191,10 +186,6 @@ public:
     // ---- canvas editing state
     VlmArtistPtr dragged() const { return dragged_; }
     std::optional<QString> current_axobname;
-
-signals:
-    // Once, when the window closes: info and the window title.
-    void closeSignal(const velmora::Record &info, const QString &title);
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -91,7 +91,7 @@ void FigTreeWidget::dropEvent(QDropEvent *e)
     if (target) emit stopcopyrtist(selectionOf(target));
 }
 
-FigWidget::FigWidget(QWidget *parent) : QWidget(parent)
+FigWidget::FigWidget(QWidget *parent) : FigureDocument(parent)
 {
     setupUi(this);
     figtree = new FigTreeWidget(this);
