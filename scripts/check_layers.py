@@ -43,6 +43,8 @@ WIDGET_FREE = {
     "velmora_signalmodel",
     "velmora_curvefitmodels",
     "velmora_clustering",
+    "velmora_toolboxbatch",
+    "velmora_consolekernel",
 }
 # Libraries outside src/velmora/ that are widgets themselves.
 WIDGET_LIBRARIES = {"velmora_plotcanvas"}

@@ -29,6 +29,8 @@ PACKAGES=(
   python3 python3-numpy python3-scipy python3-pandas python3-tables python3-h5py python3-matplotlib
   python3-sklearn python3-lmfit python3-statsmodels python3-pywt python3-openpyxl
   python3-seaborn
+  # the embedded console: CPython in the process, with NumPy, pandas and pyplot at hand
+  libpython3-dev pybind11-dev
 )
 
 missing=()

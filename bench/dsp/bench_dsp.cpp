@@ -3,32 +3,43 @@
 // Every measurement runs in a process of its own (this program with --one, or
 // python3), so that each reports its own peak memory; each process makes one untimed
 // call first, the two sides take turns for three rounds of three timed calls, and
-// the medians of the nine calls are compared.
-// Prints seconds, the ratio Python / Velmora (above 1: Velmora is faster) and the
-// peak resident memory of each side (the input trace included).
-//     bench_dsp [samples...]
+// the medians of the nine calls are compared. Each round pairs a process of ours
+// with the Python one run right after it: the best and the median of the three
+// paired ratios are printed too, with the load average when the row started.
+// Prints seconds, the ratio Python / Velmora (above 1: Velmora is faster), the
+// peak resident memory of each side (the input trace included) and a fingerprint of
+// our result (FNV-1a of its bits), which must not change when only speed does.
+// Velmora's side runs on at most 8 worker threads (--threads N to change).
+//     bench_dsp [--only op,op] [--threads N] [samples...]
 #include "dsp/iir.h"
 #include "dsp/lfilter.h"
 #include "dsp/medfilt.h"
 #include "dsp/parallel.h"
 #include "dsp/savgol.h"
+#include "dsp/spectral.h"
 #include "dsp/wavelets.h"
+
+#include "../benchsupport.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <tbb/global_control.h>
+
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,17 +61,27 @@ f = {'filtfilt': lambda: sg.sosfiltfilt(sos, x),
      'savgol': lambda: sg.savgol_filter(x, 51, 3),
      'medfilt': lambda: sg.medfilt(x, 11),
      'wavedec': lambda: pywt.wavedec(x, 'db4', mode='symmetric', level=6),
-     'waverec': lambda: pywt.waverec(c, 'db4', mode='symmetric')}[op]
+     'waverec': lambda: pywt.waverec(c, 'db4', mode='symmetric'),
+     'welch': lambda: sg.welch(x, nperseg=4096)}[op]
 f()   # warm-up, not timed
 times = []
 for _ in range(calls):
     t = time.perf_counter(); f(); times.append(time.perf_counter() - t)
-print(' '.join(repr(t) for t in times), resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+print(' '.join(repr(t) for t in times), resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, 0)
 )";
 
-// One operation `calls` times in this process; prints the times and the peak memory (KiB).
-int runOne(const std::string &op, std::size_t n, int calls)
+std::uint64_t fingerprintOf(std::span<const double> v)
 {
+    velmora::bench::Fingerprint f;
+    f.add(v);
+    return f.value();
+}
+
+// One operation `calls` times in this process; prints the times, the peak memory
+// (KiB) and the fingerprint of the last result.
+int runOne(const std::string &op, std::size_t n, int calls, int threads)
+{
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
     std::mt19937_64 gen(1);
     std::normal_distribution<double> g;
     std::vector<double> x(n);
@@ -72,12 +93,14 @@ int runOne(const std::string &op, std::size_t n, int calls)
     std::vector<std::vector<double>> coeffs;
     if (op == "waverec")
         coeffs = wavedec(x, db4, ExtensionMode::Symmetric, 6);
+    std::vector<double> last;
     std::function<void()> f;
-    if (op == "filtfilt") f = [&] { volatile double s = sosfiltfilt(sos, x)[n / 2]; (void)s; };
-    else if (op == "savgol") f = [&] { volatile double s = savgol_filter(x, 51, 3)[n / 2]; (void)s; };
-    else if (op == "medfilt") f = [&] { volatile double s = medfilt(x, 11)[n / 2]; (void)s; };
-    else if (op == "wavedec") f = [&] { volatile std::size_t s = wavedec(x, db4, ExtensionMode::Symmetric, 6).size(); (void)s; };
-    else if (op == "waverec") f = [&] { volatile double s = waverec(coeffs, db4, ExtensionMode::Symmetric)[n / 2]; (void)s; };
+    if (op == "filtfilt") f = [&] { last = sosfiltfilt(sos, x); };
+    else if (op == "savgol") f = [&] { last = savgol_filter(x, 51, 3); };
+    else if (op == "medfilt") f = [&] { last = medfilt(x, 11); };
+    else if (op == "wavedec") f = [&] { last = wavedec(x, db4, ExtensionMode::Symmetric, 6).back(); };
+    else if (op == "waverec") f = [&] { last = waverec(coeffs, db4, ExtensionMode::Symmetric); };
+    else if (op == "welch") f = [&] { last = welch(x, 1.0, "hann", 4096).pxx; };
     else return 2;
     f();   // warm-up (the worker threads start, the allocator settles), not timed
     for (int i = 0; i < calls; ++i) {
@@ -87,13 +110,24 @@ int runOne(const std::string &op, std::size_t n, int calls)
     }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    std::printf("%ld\n", u.ru_maxrss);
+    std::printf("%ld %llu\n", u.ru_maxrss, (unsigned long long)fingerprintOf(last));
     return 0;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return std::nan("");
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
 struct Sample {
     std::vector<double> times;
+    std::vector<double> roundMedians;
     long peakKib = 0;
+    unsigned long long fingerprint = 0;
 };
 
 // Runs a child and adds its times and peak memory to s; false when it failed.
@@ -106,32 +140,35 @@ bool collect(const QString &program, const QStringList &args, Sample &s)
         return false;
     }
     const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).simplified().split(' ');
-    if (parts.size() < 2)
+    if (parts.size() < 3)
         return false;
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-        s.times.push_back(parts[i].toDouble());
-    s.peakKib = std::max(s.peakKib, parts.last().toLong());
+    std::vector<double> round;
+    for (qsizetype i = 0; i + 2 < parts.size(); ++i)
+        round.push_back(parts[i].toDouble());
+    s.times.insert(s.times.end(), round.begin(), round.end());
+    s.roundMedians.push_back(median(round));
+    s.peakKib = std::max(s.peakKib, parts[parts.size() - 2].toLong());
+    s.fingerprint = parts.last().toULongLong();
     return true;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return std::nan("");
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--one") == 0)
-        return runOne(argv[2], std::stoul(argv[3]), std::stoi(argv[4]));
+    if (argc == 6 && std::strcmp(argv[1], "--one") == 0)
+        return runOne(argv[2], std::stoul(argv[3]), std::stoi(argv[4]), std::stoi(argv[5]));
     std::vector<std::size_t> sizes;
-    for (int a = 1; a < argc; ++a)
-        sizes.push_back(std::stoul(argv[a]));
+    QStringList only;
+    int threads = 8;
+    for (int a = 1; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--only") == 0 && a + 1 < argc)
+            only = QString::fromUtf8(argv[++a]).split(',');
+        else if (std::strcmp(argv[a], "--threads") == 0 && a + 1 < argc)
+            threads = std::max(1, std::atoi(argv[++a]));
+        else
+            sizes.push_back(std::stoul(argv[a]));
+    }
     if (sizes.empty())
         sizes = {100000, 1000000, 10000000};
     const QString self = QStringLiteral("/proc/self/exe");
@@ -142,23 +179,34 @@ int main(int argc, char **argv)
         {"medfilt", "medfilt, kernel 11"},
         {"wavedec", "wavedec, db4, level 6"},
         {"waverec", "waverec, db4, level 6"},
+        {"welch", "welch, hann, nperseg 4096"},
     };
-    std::printf("signal kit, %d worker threads; medians of %d calls, peak resident memory\n", workerCount(),
-                kRounds * kCalls);
-    std::printf("%-34s %9s %11s %11s %7s %10s %10s\n", "operation", "samples", "velmora [s]", "python [s]", "ratio",
-                "velmora MB", "python MB");
+    std::printf("signal kit, %d of %d worker threads; medians of %d calls, paired ratios of %d rounds, peak "
+                "resident memory\n",
+                std::min(threads, workerCount()), workerCount(), kRounds * kCalls, kRounds);
+    std::printf("%-34s %9s %5s %11s %11s %7s %7s %7s %10s %10s %18s\n", "operation", "samples", "load",
+                "velmora [s]", "python [s]", "ratio", "best", "median", "velmora MB", "python MB", "fingerprint");
     for (std::size_t n : sizes) {
         for (const auto &[key, label] : rows) {
+            if (!only.isEmpty() && !only.contains(QString::fromUtf8(key)))
+                continue;
+            const double load = velmora::bench::loadAverage();
             Sample ours, py;
             const QString sn = QString::number(n), sc = QString::number(kCalls);
+            std::vector<double> paired;
             for (int r = 0; r < kRounds; ++r) {
-                collect(exe, {QStringLiteral("--one"), QString::fromUtf8(key), sn, sc}, ours);
-                collect(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPython),
-                                                             QString::fromUtf8(key), sn, sc}, py);
+                const bool a = collect(exe, {QStringLiteral("--one"), QString::fromUtf8(key), sn, sc,
+                                             QString::number(threads)}, ours);
+                const bool b = collect(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+                                       QString::fromUtf8(kPython), QString::fromUtf8(key), sn, sc}, py);
+                if (a && b)
+                    paired.push_back(py.roundMedians.back() / ours.roundMedians.back());
             }
             const double a = median(ours.times), b = median(py.times);
-            std::printf("%-34s %9zu %11.4f %11.4f %7.2f %10.0f %10.0f\n", label, n, a, b, b / a,
-                        double(ours.peakKib) / 1024.0, double(py.peakKib) / 1024.0);
+            const double best = paired.empty() ? std::nan("") : *std::max_element(paired.begin(), paired.end());
+            std::printf("%-34s %9zu %5.1f %11.4f %11.4f %7.2f %7.2f %7.2f %10.0f %10.0f %18llx\n", label, n, load, a,
+                        b, b / a, best, median(paired), double(ours.peakKib) / 1024.0, double(py.peakKib) / 1024.0,
+                        ours.fingerprint);
             std::fflush(stdout);
         }
     }

@@ -134,13 +134,13 @@ int main(int argc, char **argv)
     }();
 
     const double qFrame = best(3, [&] { (void)frame::query(left, QStringLiteral("C > 0.5")).copy(true); });
-    const double qWindow = windowRun([&] { return DataLookupcommand(&panel, QStringLiteral("C > 0.5")); });
+    const double qWindow = windowRun([&] { return new DataLookupcommand(&panel, QStringLiteral("C > 0.5")); });
     const double pFrame = best(3, [&] {
         (void)frame::pivot_table(named, {frame::Scalar("value")}, {frame::Scalar("key")}, {frame::Scalar("group")},
                                  frame::Agg::Sum);
     });
     const double pWindow = windowRun([&] {
-        return Pivotcommand(&panel, PivotInfo{{"key"}, {"group"}, {"value"}, QStringLiteral("sum")});
+        return new Pivotcommand(&panel, PivotInfo{{"key"}, {"group"}, {"value"}, QStringLiteral("sum")});
     });
     Record on{{"how", Value("inner")}, {"on", Value(QStringList{"A"})}};
     const frame::MergeOptions options = frame::mergeOptions(on);
@@ -150,7 +150,7 @@ int main(int argc, char **argv)
                 {"right_on", Value()},           {"left_index", Value(false)}, {"right_index", Value(false)},
                 {"sort", Value(false)},          {"indicator", Value(false)},
                 {"suffixes", Value(QStringList{"left", "right"})}};
-    const double mWindow = windowRun([&] { return Mergecommand(&panel, parm); });
+    const double mWindow = windowRun([&] { return new Mergecommand(&panel, parm); });
 
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPython), QString::number(rows)});

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 namespace velmora::dsp {
 
@@ -31,24 +33,21 @@ int workerCount()
     return tbb::info::default_concurrency();
 }
 
-std::vector<double> newArray(std::size_t n)
+namespace {
+
+constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t(2) << 20;
+
+// Asks for huge pages for the 2 MiB-aligned part of [start, start + bytes) from 4 MiB
+// on, then faults the pages in on the worker threads.
+void prepare(std::uintptr_t start, std::size_t bytes)
 {
-    std::vector<double> v;
-    constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t(2) << 20;
-    const std::size_t bytes = n * sizeof(double);
-    if (bytes < (std::size_t(1) << 20)) {
-        v.resize(n);
-        return v;
-    }
-    v.reserve(n);
-    const auto start = reinterpret_cast<std::uintptr_t>(v.data());
     const std::uintptr_t hugeBegin = (start + kHuge - 1) & ~(kHuge - 1);
     const std::uintptr_t hugeEnd = (start + bytes) & ~(kHuge - 1);
     if (bytes >= 2 * kHuge && hugeEnd > hugeBegin)
         madvise(reinterpret_cast<void *>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
     // A kernel without MADV_POPULATE_WRITE refuses it, and the pages are faulted in
-    // by the zeros below instead.
+    // by the first writes instead.
     const std::uintptr_t begin = (start + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t end = (start + bytes) & ~(kPage - 1);
     const std::uintptr_t job = bytes >= 4 * kHuge ? 2 * kHuge : 64 * kPage;
@@ -61,8 +60,51 @@ std::vector<double> newArray(std::size_t n)
         });
     }
 #endif
+}
+
+} // namespace
+
+std::vector<double> newArray(std::size_t n)
+{
+    std::vector<double> v;
+    const std::size_t bytes = n * sizeof(double);
+    if (bytes < (std::size_t(1) << 20)) {
+        v.resize(n);
+        return v;
+    }
+    v.reserve(n);
+    prepare(reinterpret_cast<std::uintptr_t>(v.data()), bytes);
     v.resize(n);
     return v;
 }
+
+namespace detail {
+
+void *allocatePrepared(std::size_t bytes)
+{
+    if (bytes < (std::size_t(64) << 10)) {
+        void *p = std::malloc(bytes);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    // From 64 KiB on malloc maps fresh pages for most calls: they are faulted in by one
+    // call instead of one fault per page. Arrays from 1 MiB on start on a huge-page
+    // boundary, so that all of them can have huge pages.
+    const std::size_t align = bytes >= (std::size_t(1) << 20) ? kHuge : kPage;
+    const std::size_t rounded = (bytes + align - 1) & ~(align - 1);
+    void *p = std::aligned_alloc(align, rounded);
+    if (!p)
+        throw std::bad_alloc();
+    prepare(reinterpret_cast<std::uintptr_t>(p), bytes);
+    return p;
+}
+
+void releasePrepared(void *p) noexcept
+{
+    std::free(p);
+}
+
+} // namespace detail
 
 } // namespace velmora::dsp

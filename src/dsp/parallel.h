@@ -1,7 +1,10 @@
 #pragma once
 // Chunked parallel loops for the kit's long-trace kernels.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace velmora::dsp {
@@ -21,5 +24,26 @@ int workerCount();
 // the worker threads before the zeros are written, and from 4 MiB on the array is
 // asked for transparent huge pages as well.
 std::vector<double> newArray(std::size_t n);
+
+namespace detail {
+// Memory for `bytes` whose pages are faulted in as newArray's are (on the worker
+// threads, huge pages from 4 MiB on), left uninitialised; freed by releasePrepared.
+void *allocatePrepared(std::size_t bytes);
+void releasePrepared(void *p) noexcept;
+struct PreparedDeleter {
+    void operator()(void *p) const noexcept { releasePrepared(p); }
+};
+} // namespace detail
+
+// n uninitialised values (at least one slot) for kernels that write every element
+// they keep, without newArray's pass of zeros; the pages are ready as newArray's.
+template <class T>
+using PreparedArray = std::unique_ptr<T[], detail::PreparedDeleter>;
+template <class T>
+PreparedArray<T> preparedArray(std::size_t n)
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    return PreparedArray<T>(static_cast<T *>(detail::allocatePrepared(std::max<std::size_t>(n, 1) * sizeof(T))));
+}
 
 } // namespace velmora::dsp

@@ -1,6 +1,7 @@
 #include "dsp/spectral.h"
 
 #include "core/errors.h"
+#include "dsp/parallel.h"
 #include "dsp/windows.h"
 
 #include <fftw3.h>
@@ -48,6 +49,9 @@ public:
     RealFft(const RealFft &) = delete;
     RealFft &operator=(const RealFft &) = delete;
     double *input() { return in_; }
+    // Transforms in into out, buffers of the caller allocated by fftw_alloc_* (the
+    // plan is shared: running it is thread-safe, planning is not).
+    void run(double *in, fftw_complex *out) const { fftw_execute_dft_r2c(plan_, in, out); }
     // Transforms input(); the n/2+1 bins of the one-sided spectrum.
     void run(std::vector<Cplx> &spec)
     {
@@ -199,37 +203,94 @@ double windowScale(const std::vector<double> &win, double fs, Scaling scaling)
     return scaling == Scaling::Density ? 1.0 / (fs * s2) : 1.0 / (s1 * s1);
 }
 
+// Bins per segment row and how many segment rows one block of the Welch sum holds:
+// a block's rows are computed side by side, then added into the sum in segment
+// order, so the sum has the bits of the one-segment-at-a-time loop while the rows of
+// the whole trace are never held at once.
+constexpr std::size_t kBlockBytes = std::size_t(8) << 20;
+
+// The scaled, folded power of segments [g0, g1) of x into rows of `bins` values
+// (row g - g0 at rows + (g - g0) * bins), on the worker threads. All threads share
+// one FFTW plan and run it on buffers of their own.
+void segmentPowers(std::span<const double> x, const SegmentPlan &s, Detrend detrend, bool onesided, double scale,
+                   std::size_t g0, std::size_t g1, double *rows, std::size_t bins, RealFft &shared)
+{
+    const std::size_t step = s.nperseg - s.noverlap;
+    const std::size_t grain = std::max<std::size_t>(1, (std::size_t(1) << 16) / s.nfft);
+    parallelFor(g1 - g0, grain, [&](std::size_t a, std::size_t b) {
+        double *in = fftw_alloc_real(s.nfft);
+        fftw_complex *out = fftw_alloc_complex(s.nfft / 2 + 1);
+        std::vector<double> seg(s.nperseg);
+        const std::size_t half = s.nfft / 2 + 1;
+        const std::size_t last = s.nfft % 2 ? half : half - 1;
+        for (std::size_t j = a; j < b; ++j) {
+            const std::size_t g = g0 + j;
+            std::copy(x.begin() + long(g * step), x.begin() + long(g * step + s.nperseg), seg.begin());
+            detrendInPlace(seg.data(), seg.size(), detrend);
+            for (std::size_t i = 0; i < s.nfft; ++i)
+                in[i] = i < s.nperseg ? seg[i] * s.win[i] : 0.0;
+            shared.run(in, out);
+            double *row = rows + j * bins;
+            for (std::size_t k = 0; k < bins; ++k) {
+                // bins past the half are the mirror images of the two-sided spectrum
+                const std::size_t m = k < half ? k : s.nfft - k;
+                row[k] = std::norm(Cplx(out[m][0], k < half ? out[m][1] : -out[m][1])) * scale;
+            }
+            if (onesided)
+                for (std::size_t k = 1; k < last; ++k)
+                    row[k] *= 2.0;
+        }
+        fftw_free(in);
+        fftw_free(out);
+    });
+}
+
 Spectrum welchCore(std::span<const double> x, double fs, std::vector<double> win, std::optional<std::size_t> noverlap,
                    std::optional<std::size_t> nfft, Detrend detrend, bool onesided, Scaling scaling, Average average)
 {
     const SegmentPlan s = segmentPlan(std::move(win), noverlap, nfft);
     const double scale = windowScale(s.win, fs, scaling);
-    std::vector<std::vector<Cplx>> segs;
-    segmentTransforms(x, s, detrend, onesided, scale, true, segs);
     Spectrum r;
     r.f = fftfreq(s.nfft, fs, onesided);
     const std::size_t nb = r.f.size();
     r.pxx.assign(nb, 0.0);
-    if (segs.empty())
+    if (x.size() < s.nperseg)
         return r;
-    if (average == Average::Median && segs.size() > 1) {
-        const double bias = medianBias(segs.size());
-        std::vector<double> col(segs.size());
-        for (std::size_t k = 0; k < nb; ++k) {
-            for (std::size_t g = 0; g < segs.size(); ++g)
-                col[g] = segs[g][k].real();
-            std::sort(col.begin(), col.end());
-            const std::size_t m = col.size();
-            const double med = m % 2 ? col[m / 2] : 0.5 * (col[m / 2 - 1] + col[m / 2]);
-            r.pxx[k] = med / bias;
-        }
+    const std::size_t step = s.nperseg - s.noverlap;
+    const std::size_t nseg = (x.size() - s.nperseg) / step + 1;
+    RealFft fft(s.nfft);
+    if (average == Average::Median && nseg > 1) {
+        // The median needs every segment's row at once.
+        std::vector<double> rows(nseg * nb);
+        segmentPowers(x, s, detrend, onesided, scale, 0, nseg, rows.data(), nb, fft);
+        const double bias = medianBias(nseg);
+        parallelFor(nb, std::max<std::size_t>(1, (std::size_t(1) << 16) / nseg), [&](std::size_t a, std::size_t b) {
+            std::vector<double> col(nseg);
+            for (std::size_t k = a; k < b; ++k) {
+                for (std::size_t g = 0; g < nseg; ++g)
+                    col[g] = rows[g * nb + k];
+                std::sort(col.begin(), col.end());
+                const double med = nseg % 2 ? col[nseg / 2] : 0.5 * (col[nseg / 2 - 1] + col[nseg / 2]);
+                r.pxx[k] = med / bias;
+            }
+        });
         return r;
     }
-    for (const auto &seg : segs)
-        for (std::size_t k = 0; k < nb; ++k)
-            r.pxx[k] += seg[k].real();
+    const std::size_t block = std::clamp<std::size_t>(kBlockBytes / (nb * sizeof(double)), 1, nseg);
+    std::vector<double> rows(block * nb);
+    for (std::size_t g0 = 0; g0 < nseg; g0 += block) {
+        const std::size_t g1 = std::min(nseg, g0 + block);
+        segmentPowers(x, s, detrend, onesided, scale, g0, g1, rows.data(), nb, fft);
+        parallelFor(nb, std::max<std::size_t>(64, (std::size_t(1) << 16) / (g1 - g0)), [&](std::size_t a, std::size_t b) {
+            for (std::size_t j = 0; j < g1 - g0; ++j) {
+                const double *row = rows.data() + j * nb;
+                for (std::size_t k = a; k < b; ++k)
+                    r.pxx[k] += row[k];
+            }
+        });
+    }
     for (double &v : r.pxx)
-        v /= double(segs.size());
+        v /= double(nseg);
     return r;
 }
 

@@ -33,3 +33,5 @@ target_sources(velmora_eventanalysis PRIVATE
     ${_ea}/multistep.h ${_ea}/eventwalk.h ${_ea}/multilevel.cpp
     ${_ea}/stagedetectors.cpp ${_ea}/kmeansdetector.cpp)
 target_link_libraries(velmora_eventanalysis PUBLIC velmora_fit)
+# The candidate search's loops over every sample are written to vectorise.
+set_source_files_properties(${_ea}/candidates.cpp PROPERTIES COMPILE_OPTIONS "-O3")

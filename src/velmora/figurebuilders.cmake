@@ -13,6 +13,20 @@ velmora_add_library(velmora_figurebuilders
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmhistpatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmimshow.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmimshow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/diststats.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/diststats.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/recordkit.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/recordkit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmbarpatch.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmbarpatch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmpie.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmpie.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmbox.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmbox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmviolin.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmviolin.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmkdepolygon.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmkdepolygon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/plotterprotocol.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/plotterprotocol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/stackchart.h
@@ -37,4 +51,42 @@ velmora_add_library(velmora_figurebuilders
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/stemchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/timefreqchart.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/timefreqchart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/histochart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/histochart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/piechart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/piechart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/barhchart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/barhchart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/histfitlinechart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/histfitlinechart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/sheetcharts.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/sheetcharts.cpp
   DEPS velmora_figureelements velmora_figurewindow velmora_data velmora_h5 Qt6::Widgets)
+
+# The editors of the distribution elements, the lists they edit and the box plot's
+# drawing-options dialog, with their forms.
+set(VELMORA_FIGUREBUILDERS_UI "${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget")
+target_sources(velmora_figurebuilders PRIVATE
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/barpatcheditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/pieeditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/kdepolygoneditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/boxeditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/violineditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/eventeditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/histoeditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/mpltools/piechartIniteditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/mpltool/colorlist.h
+  ${VELMORA_FIGUREBUILDERS_UI}/mpltool/colorlist.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barpatcheditor.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barpatcheditor.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/pieconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/pieconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.cpp)
+set(VELMORA_FIGUREBUILDERS_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurebuilders_autogen")
+set_target_properties(velmora_figurebuilders PROPERTIES
+  AUTOUIC_SEARCH_PATHS "${VELMORA_FIGUREBUILDERS_UI}/ui/artistui;${VELMORA_FIGUREBUILDERS_UI}/ui/mpltools"
+  AUTOGEN_BUILD_DIR "${VELMORA_FIGUREBUILDERS_AUTOGEN}")
+target_include_directories(velmora_figurebuilders PUBLIC "${VELMORA_FIGUREBUILDERS_AUTOGEN}/include")

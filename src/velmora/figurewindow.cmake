@@ -29,8 +29,8 @@ set(VELMORA_FIGUREWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurewind
 set_target_properties(velmora_figurewindow PROPERTIES AUTOGEN_BUILD_DIR "${VELMORA_FIGUREWINDOW_AUTOGEN}")
 target_include_directories(velmora_figurewindow PUBLIC "${VELMORA_FIGUREWINDOW_AUTOGEN}/include")
 
-# The style pickers, the text dialog and the figure save and export dialogs, with
-# their forms.
+# The style pickers, the text dialog, the figure save and export dialogs and the
+# infinite line and span dialogs, with their forms.
 target_sources(velmora_figurewindow PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/drawtextnote.ui
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/fontbase.ui
@@ -47,7 +47,11 @@ target_sources(velmora_figurewindow PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figurestoring.h
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figurestoring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figureexport.h
-  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figureexport.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figureexport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/inflineparam.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/inflineparam.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/infspanparam.h
+  ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/infspanparam.cpp)
 set_property(TARGET velmora_figurewindow APPEND PROPERTY AUTOUIC_SEARCH_PATHS
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools
   ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui)

@@ -17,6 +17,8 @@
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
+#include "velmora/widget/daravevevidazod/nanoporepanel.h"
+#include "velmora/widget/qtipython/consolekernel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/toolwidget/listchoosers.h"
 #include "velmora/widget/vlmspewidget/specdataviewer.h"
@@ -425,6 +427,7 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("createNewTable", [self] { self->createNewTable(); }),
         slot("dropfitdata", [self] { self->dropfitdata(); }),
         slot("allentranceOfrawdatafig", [self] { self->allentranceOfrawdatafig(); }),
+        slot("openmanualsignalanalysiswidgetV2", [self] { self->openmanualsignalanalysiswidgetV2(); }),
         // The plot actions (figureentrances.cpp).
         slot("allfigureentry", [self] { self->allfigureentry(self->senderName()); }),
         slot("all3dfigureentry", [self] { self->all3dfigureentry(self->senderName()); }),
@@ -495,6 +498,10 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
                          [&w](const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder) {
                              w.guard(QStringLiteral("signalextracted"), [&] { w.signalextracted(uuid, result, folder); });
                          });
+        // The samples between the cursors (with the events cut from them) open a toolbox.
+        QObject::connect(viewer, &SampleRecordViewer::manualSignal, &w, [&w](const Record &signal, const Record &info) {
+            w.guard(QStringLiteral("nanoporeanalysis"), [&] { w.nanoporeanalysis(signal, info); });
+        });
         // The cursor range sent to a table becomes a Table item of the window's folder.
         QObject::connect(viewer->signaltransfer, &SignalTransfer::transdatasignal, &w,
                          [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
@@ -508,6 +515,21 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     vlmmodel->initviewfolder();
 
     tableWidget_PE->setModel(vlmmodel.get());
+    // A dragged item carries "folder,group,name" (the console writes it out).
+    tableWidget_PE->getinfo = [this] {
+        QHash<QString, QString> info;
+        try {
+            const Record item = currentSelectedItem();
+            if (item.at(kRoot).isText() && item.at(kChild).isText() && item.at(kItem).isText()) {
+                info.insert(QStringLiteral("rootItem"), item.at(kRoot).toString());
+                info.insert(QStringLiteral("childItem"), item.at(kChild).toString());
+                info.insert(QStringLiteral("ItemName"), item.at(kItem).toString());
+            }
+        } catch (const std::exception &) {
+            info.clear();   // no item to drag
+        }
+        return info;
+    };
     myDelegate = std::make_unique<VLMDelegate>();
     tableWidget_PE->setItemDelegate(myDelegate.get());
 
@@ -551,6 +573,10 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
 Velmora::~Velmora()
 {
     timer.stop();
+    // The toolboxes are windows of their own; they go with the main window.
+    for (const QPointer<QWidget> &toolbox : std::as_const(nptbContain))
+        delete toolbox.data();
+    nptbContain.clear();
     for (const QMetaObject::Connection &c : links_)
         disconnect(c);
     links_.clear();
@@ -645,23 +671,12 @@ void Velmora::alert(const QString &text)
         dialogs().warning(window(), translated("Alert"), text);
 }
 
-bool Velmora::guard(const QString &action, const std::function<void()> &fn)
+void Velmora::alertFailure(const QString &message)
 {
-    QString message;
-    try {
-        fn();
-        return true;
-    } catch (const std::exception &e) {
-        message = errorText(e);
-    } catch (...) {
-        message = QStringLiteral("unknown error");
-    }
-    qCCritical(logger).noquote() << QStringLiteral("%1 failed: %2").arg(action, message);
     if (holdNotices_)
         heldNotices_.emplace_back(translated("Alert"), message);
     else
         dialogs().warning(window(), translated("Alert"), message);
-    return false;
 }
 
 void Velmora::onFolderChanged(const Record &folders)
@@ -701,6 +716,12 @@ QTreeWidgetItem *Velmora::groupNode(const QString &folder, const QString &group)
 // ---- event extraction ----
 void Velmora::signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder)
 {
+    fileResultTable(uuid, std::move(result), folder, QStringLiteral("signal extracted %1/%2"));
+}
+
+void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
+                              const QString &logText)
+{
     if (treeRoot.contains(folder)) {
         vlmmodel->updateviewfolder(
             Record{{QStringLiteral("rootitem"), folder}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
@@ -710,8 +731,47 @@ void Velmora::signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> r
         qCWarning(logger).noquote() << QStringLiteral("folder %1 is gone; the result goes to the folder on view").arg(folder);
         vlmmodel->addTableItem(std::move(result), uuid);
     }
-    qCInfo(logger).noquote() << QStringLiteral("signal extracted %1/%2").arg(folder, uuid);
+    qCInfo(logger).noquote() << logText.arg(folder, uuid);
     updatesavestatus();
+}
+
+// ---- nanopore toolbox ----
+
+void Velmora::openToolbox(const std::optional<Record> &info, const std::optional<Record> &signalinfo)
+{
+    if (nptbContain.size() >= kToolboxLimit) {
+        dialogs().warning(window(), translated("Alert"),
+                          translated("Only no more than 5 instance of nanopore toolbox is supported"));
+        return;
+    }
+    auto *toolbox = new DaraveveVidaZod(nullptr, info);
+    if (signalinfo) {
+        try {
+            toolbox->initdata(*signalinfo);
+        } catch (...) {
+            delete toolbox;
+            throw;
+        }
+    }
+    connect(toolbox, &DaraveveVidaZodUi::applytable, this,
+            [this](std::shared_ptr<VlmTbModel> result, const QString &uuid, const Record &from) {
+                guard(QStringLiteral("manualanalysisresult"), [&] { manualanalysisresult(result, uuid, from); });
+            });
+    connect(toolbox, &DaraveveVidaZodUi::closesignal, this, [this](const QString &id) { manualanalysisobjclose(id); });
+    toolbox->show();
+    nptbContain.insert(toolbox->windowIdText(), toolbox);
+}
+
+void Velmora::nanoporeanalysis(const Record &signalinfo, const Record &forminfo) { openToolbox(forminfo, signalinfo); }
+
+void Velmora::openmanualsignalanalysiswidgetV2() { openToolbox(currentSelectedItem(), std::nullopt); }
+
+void Velmora::manualanalysisobjclose(const QString &winId) { nptbContain.remove(winId); }
+
+void Velmora::manualanalysisresult(std::shared_ptr<VlmTbModel> result, const QString &uuid, const Record &info)
+{
+    fileResultTable(uuid, std::move(result), textOf(info, kRoot).value_or(QString()),
+                    QStringLiteral("signal extracted manual %1/%2"));
 }
 
 // ---- event viewer ----
@@ -838,6 +898,159 @@ void Velmora::updatemem()
         dialogs().warning(window(), translated("memory waring"), text);
     }
 }
+
+// ============================================================================
+// Console bridge
+// ============================================================================
+
+namespace {
+
+// The locator of an item text's first three parts; IndexError (Python's) for fewer.
+Record itemLocator(const QStringList &parts)
+{
+    if (parts.size() < 3)
+        throw IndexError(QStringLiteral("list index out of range"));
+    return Record{{kRoot, parts[0]}, {kChild, parts[1]}, {kItem, parts[2]}};
+}
+
+// The group part of an item text; IndexError (Python's) when there is none.
+QString groupPart(const QStringList &parts)
+{
+    if (parts.size() < 2)
+        throw IndexError(QStringLiteral("list index out of range"));
+    return parts[1];
+}
+
+} // namespace
+
+void Velmora::consolefunctions(ConsoleNamespace &ns)
+{
+    ns.setFunction(QStringLiteral("getpj"), ConsoleFunction{{QStringLiteral("text")}, 1, [this](const ConsoleArguments &a) {
+                                                                return loadtabletoip(a.text(0));
+                                                            }});
+    ns.setFunction(QStringLiteral("getfig"), ConsoleFunction{{QStringLiteral("text")}, 1, [this](const ConsoleArguments &a) {
+                                                                 return loadfigtoip(a.text(0));
+                                                             }});
+    ns.setFunction(QStringLiteral("addtb"),
+                   ConsoleFunction{{QStringLiteral("data"), QStringLiteral("tablename")}, 1, [this](const ConsoleArguments &a) {
+                                       addDataTablefromIpython(a.frame(0), a.optionalText(1));
+                                       return ConsoleValue();
+                                   }});
+    ns.setFunction(QStringLiteral("addsheet"),
+                   ConsoleFunction{{QStringLiteral("data"), QStringLiteral("tablename")}, 1, [this](const ConsoleArguments &a) {
+                                       addDataSheetfromIpython(a.frame(0), a.optionalText(1));
+                                       return ConsoleValue();
+                                   }});
+    ns.setFunction(QStringLiteral("addfig"),
+                   ConsoleFunction{{QStringLiteral("fig"), QStringLiteral("figname")}, 1, [this](const ConsoleArguments &a) {
+                                       addfigfromipython(a.object(0), a.optionalText(1));
+                                       return ConsoleValue();
+                                   }});
+}
+
+ConsoleValue Velmora::loadtabletoip(const QString &text)
+{
+    const QStringList parts = text.split(u',');
+    if (groupPart(parts) != u"Table") {
+        ConsoleKernel::print(QStringLiteral("Not a VLM table"));
+        return ConsoleValue();
+    }
+    const ProjectItem item = vlmmodel->getitem(itemLocator(parts));
+    const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&item);
+    if (!book)
+        throw TypeError(QStringLiteral("%1 is not a workbook").arg(parts[2]));
+    if (parts.size() == 4)
+        return ConsoleValue::frame((*book)->at(parts[3]).data());
+    std::vector<std::pair<QString, ConsoleValue>> sheets;
+    for (const QString &name : (*book)->keys())
+        sheets.emplace_back(name, ConsoleValue::frame((*book)->at(name).data()));
+    return ConsoleValue::dict(std::move(sheets));
+}
+
+ConsoleValue Velmora::loadfigtoip(const QString &text)
+{
+    const QStringList parts = text.split(u',');
+    if (groupPart(parts) != u"Figure")
+        return ConsoleValue();
+    const Record info = itemLocator(parts);
+    vlmmodel->getitem(info);   // KeyError for an item that is not there
+    const ItemPath path = ItemPath::fromLocator(info);
+    DocumentWindow *window = windows().window(path);
+    VlmFigureIO *figure = window ? window->figureWriter() : nullptr;
+    if (!figure)
+        throw ValueError(QStringLiteral("the figure %1 has no window to draw it").arg(parts[2]));
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw IOError(QStringLiteral("no temporary folder for the picture of %1").arg(parts[2]));
+    const QString file = folder.filePath(QStringLiteral("figure.png"));
+    figure->savefig(file, 100, false);
+    QFile png(file);
+    if (!png.open(QIODevice::ReadOnly))
+        throw openError(file);
+    return ConsoleValue::picture(png.readAll());
+}
+
+void Velmora::addDataTablefromIpython(const frame::DataFrame &data, const std::optional<QString> &tablename)
+{
+    // data is the console's values taken over into a frame of its own.
+    const Record info = vlmmodel->addnewTablewithdata(data, tablename);
+    ConsoleKernel::print(Value(info).repr());
+    openItemWindow(ItemPath::fromLocator(info));
+    updatesavestatus();
+}
+
+void Velmora::addDataSheetfromIpython(const frame::DataFrame &data, const std::optional<QString> &tablename)
+{
+    Record info = getcurrentTreeSelected();
+    const int row = tableWidget_PE->currentRow();
+    if (!tablename) {
+        if (row == -1) {
+            qCCritical(logger).noquote() << "please set the tablename or select a exist table";
+            return;
+        }
+        if (size_t(row) >= vlmmodel->viewitem.size() || vlmmodel->viewitem[size_t(row)].empty())
+            throw IndexError(QStringLiteral("list index out of range"));
+        info.insert(kItem, vlmmodel->viewitem[size_t(row)].front());
+        addConsoleSheet(info, data);
+    } else {
+        const QStringList names =
+            vlmmodel->document().folder(info.at(kRoot).toString()).names(info.at(kChild).toString());
+        if (names.contains(*tablename)) {
+            info.insert(kItem, *tablename);
+            addConsoleSheet(info, data);
+        } else {
+            openItemWindow(ItemPath::fromLocator(vlmmodel->addnewTablewithdata(data, tablename)));
+        }
+    }
+    updatesavestatus();
+}
+
+void Velmora::addConsoleSheet(const Record &info, const frame::DataFrame &data)
+{
+    const ProjectItem item = vlmmodel->getitem(info);
+    const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&item);
+    if (!book)
+        throw TypeError(QStringLiteral("%1 is not a workbook").arg(info.at(kItem).asString()));
+    const ItemPath path = ItemPath::fromLocator(info);
+    if (windows().window(path)) {
+        // The open window adds it through its undo stack, and comes forward.
+        createvlmtable(windows(), *vlmmodel, path, nullptr, defaultsPath, skinstyle())->addsheetfromIPython(data);
+    } else {
+        (*book)->newsheetwithdata(data);
+        openItemWindow(path);
+    }
+}
+
+void Velmora::addfigfromipython(const PythonObject &, const std::optional<QString> &) {}
+
+QString Velmora::chooseFolder() { return dialogs().getExistingDirectory(nullptr, QString(), QString()); }
+
+bool Velmora::confirm(const QString &title, const QString &text)
+{
+    return dialogs().information(window(), title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Velmora::openProjectFile(const QString &path) { loadproject(path); }
 
 void Velmora::gcauto()
 {

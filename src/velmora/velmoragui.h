@@ -25,6 +25,7 @@
 #include "velmora/fileio/fileunifiedgateway.h"
 #include "velmora/utils/vlmbase/vlmmodel.h"
 #include "velmora/widget/mainpanel.h"
+#include "velmora/widget/qtipython/consolevalue.h"
 #include "velmora/widget/windowregistry.h"
 
 #include <QElapsedTimer>
@@ -209,6 +210,22 @@ public:
     // A folder removed meanwhile: the result goes to the folder on view instead.
     void signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder);
 
+    // ---- nanopore toolbox ----
+    // At most this many toolboxes are open at once.
+    static constexpr int kToolboxLimit = 5;
+    // A toolbox (a top-level window) over the trace record a sampled-signal window
+    // hands over, tied to that window's item (forminfo); at the limit a warning says so
+    // and nothing opens. A record the toolbox refuses leaves no window (the error passes).
+    void nanoporeanalysis(const Record &signalinfo, const Record &forminfo);
+    // An empty toolbox tied to the item selected in the item table; it gets its data
+    // from a model file. The same limit.
+    void openmanualsignalanalysiswidgetV2();
+    // A toolbox closed: its entry leaves the register.
+    void manualanalysisobjclose(const QString &winId);
+    // A toolbox's result workbook: a Table item named after uuid in the Table group of
+    // the toolbox's folder (the folder on view when that folder is gone).
+    void manualanalysisresult(std::shared_ptr<VlmTbModel> result, const QString &uuid, const Record &info);
+
     // ---- event viewer ----
     // "View fitted Signal": the event viewer of the Table item selected in the item
     // table, stepping through the rows of a sheet the user picks ("result" when the
@@ -243,9 +260,29 @@ public:
     // when released; the start holds them while the splash is up.
     void holdNotices(bool hold);
 
-    // Runs one user action: an error is logged and shown in the "Alert" box; whether
-    // the action ended normally.
-    bool guard(const QString &action, const std::function<void()> &fn);
+    // ---- console bridge ----
+    // What the console's getpj, getfig, addtb, addsheet and addfig do. They act on the
+    // live project; an error ends the console's statement.
+    // text: "folder,group,item" or "folder,group,item,sheet", split at every comma.
+    // The workbook as a dictionary of its sheets' values frames, or with a fourth part
+    // that sheet's values frame; they are the project's own (a number written into a
+    // column changes the sheet, without marking the project changed). Nothing, after
+    // the line "Not a VLM table", when the group is not "Table".
+    ConsoleValue loadtabletoip(const QString &text);
+    // The picture of the Figure item's window, as a matplotlib figure of its size;
+    // nothing when the group is not "Figure".
+    ConsoleValue loadfigtoip(const QString &text);
+    // A new workbook of the current folder with data as its one sheet, named after
+    // tablename (else numbered), opened; its locator is printed.
+    void addDataTablefromIpython(const frame::DataFrame &data, const std::optional<QString> &tablename = std::nullopt);
+    // data as a new sheet: of the workbook selected in the item table (no tablename),
+    // of the workbook named tablename in the group current in the tree, or else of a
+    // new workbook named after tablename. An open window of the workbook adds it as an
+    // undoable step; a closed one opens. With neither a name nor a selected row only
+    // the error "please set the tablename or select a exist table" is logged.
+    void addDataSheetfromIpython(const frame::DataFrame &data, const std::optional<QString> &tablename = std::nullopt);
+    // Takes a figure and a name and does nothing with them.
+    void addfigfromipython(const PythonObject &fig, const std::optional<QString> &figname = std::nullopt);
 
     // ---- memory watch ----
     void gcauto();
@@ -407,7 +444,19 @@ public:
     // itemname) with result, keeping the item object.
     void resulttableupdate(const Record &info, std::vector<std::pair<QString, VlmArray>> result);
 
+protected:
+    // The console dock's needs, answered by the controller.
+    void consolefunctions(ConsoleNamespace &ns) override;
+    QString chooseFolder() override;
+    bool confirm(const QString &title, const QString &text) override;
+    void openProjectFile(const QString &path) override;
+    // A failed user action (MainPanel::guard) is shown in the "Alert" box, held like the
+    // notices while the splash is up.
+    void alertFailure(const QString &message) override;
+
 private:
+    // The new sheet of addDataSheetfromIpython, in the workbook named by info.
+    void addConsoleSheet(const Record &info, const frame::DataFrame &data);
     // The 2-D and 3-D plot actions: the entry of obname drawn from the active table window.
     void tablefigureentry(const std::optional<visualization::PlotEntry> &entry, const QString &obname,
                           const QString &figDM);
@@ -419,6 +468,12 @@ private:
     void statusOfLoad(const std::function<void()> &load);
     // The translated text in the context "Velmora".
     static QString translated(const char *source);
+    // A result workbook filed as a Table item of folder's Table group (the folder on
+    // view when it is gone), logged with logText ("... %1/%2": folder, name).
+    void fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
+                         const QString &logText);
+    // A new toolbox with the register's connections, shown and registered; null at the limit.
+    void openToolbox(const std::optional<Record> &info, const std::optional<Record> &signalinfo);
     QTreeWidgetItem *groupNode(const QString &folder, const QString &group) const;
     QTreeWidgetItem *folderNode(const QString &folder) const;
     // Shows the translation of a status text of the context "Velmora"; a language

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <complex>
 #include <span>
 #include <string>
@@ -25,6 +27,23 @@ inline ::testing::AssertionResult allClose(std::span<const double> got, std::spa
             return ::testing::AssertionFailure() << "index " << i << ": " << got[i] << " != " << want[i];
     }
     return ::testing::AssertionSuccess();
+}
+
+// FNV-1a over the bit patterns of every value, row by row: results that must not
+// move by a single bit from one version of the kit to the next.
+inline std::uint64_t fingerprint(const std::vector<std::vector<double>> &rows)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const auto &v : rows)
+        for (double d : v) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            for (int k = 0; k < 8; ++k) {
+                h ^= (bits >> (8 * k)) & 0xffu;
+                h *= 1099511628211ull;
+            }
+        }
+    return h;
 }
 
 inline std::vector<double> flatten(const std::vector<std::vector<double>> &v)

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace velmora::dsp {
 namespace {
@@ -79,6 +80,43 @@ TEST(Spectral, PeriodogramAndWelchMatchScipy)
     EXPECT_THROW(welch(ref::kSignal, 100.0, "hann", 16, 16), ValueError);
     EXPECT_THROW(periodogram(ref::kSignal, 0.0), ValueError);
     EXPECT_THROW(periodogram(ref::kSignal, 1.0, "boxcar", std::size_t(1) << 29), ValueError);
+}
+
+TEST(Spectral, LongTraceSpectraStayBitForBit)
+{
+    // Segments of long traces are transformed side by side and summed bin by bin in
+    // segment order, so the spectra keep every bit of the one-segment-at-a-time sum:
+    // fingerprints taken from the kit before it ran segments in parallel, for traces
+    // of many blocks of segments, the median, two-sided and padded forms included.
+    struct Case {
+        std::size_t n, nperseg;
+        std::optional<std::size_t> noverlap, nfft;
+        Detrend detrend;
+        bool onesided;
+        Scaling scaling;
+        Average average;
+        std::uint64_t want;
+    };
+    const Case cases[] = {
+        {2000001, 4096, {}, {}, Detrend::Constant, true, Scaling::Density, Average::Mean, 0x4bdb4dc7a7982f48ull},
+        {2000001, 4096, {}, {}, Detrend::Constant, true, Scaling::Density, Average::Median, 0x25437e7291467e80ull},
+        {300000, 256, 200, {}, Detrend::Linear, true, Scaling::Spectrum, Average::Mean, 0x4b1e71ea2762e698ull},
+        {500000, 1000, {}, 1500, Detrend::None, false, Scaling::Density, Average::Mean, 0x9c0af85519676ac0ull},
+        {500000, 999, 0, {}, Detrend::Constant, true, Scaling::Density, Average::Median, 0x8ecf17d959069baaull},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " samples, nperseg " + std::to_string(c.nperseg));
+        std::vector<double> x(c.n);
+        for (std::size_t i = 0; i < c.n; ++i)
+            x[i] = std::sin(0.0037 * double(i)) + 0.25 * std::cos(1.7 * double(i)) + 1e-3 * double(i % 13);
+        const Spectrum s = welch(x, 1000.0, "hann", c.nperseg, c.noverlap, c.nfft, c.detrend, c.onesided, c.scaling,
+                                 c.average);
+        EXPECT_EQ(test::fingerprint({s.pxx}), c.want);
+    }
+    std::vector<double> x(1 << 20);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.011 * double(i)) + 1e-3 * double(i % 7);
+    EXPECT_EQ(test::fingerprint({periodogram(x, 10.0, "hamming", 1 << 21).pxx}), 0x9e6a4def277f0557ull);
 }
 
 TEST(Spectral, StftMatchesScipy)

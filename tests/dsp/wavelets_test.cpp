@@ -211,22 +211,6 @@ TEST(Wavelets, WaverecEqualsItsChainOfIdwtsCallAfterCall)
         }
 }
 
-// FNV-1a over the bit patterns of every coefficient, level by level.
-std::uint64_t fingerprint(const std::vector<std::vector<double>> &c)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (const auto &v : c)
-        for (double d : v) {
-            std::uint64_t bits;
-            std::memcpy(&bits, &d, sizeof bits);
-            for (int k = 0; k < 8; ++k) {
-                h ^= (bits >> (8 * k)) & 0xffu;
-                h *= 1099511628211ull;
-            }
-        }
-    return h;
-}
-
 TEST(Wavelets, LongTraceResultsStayBitForBit)
 {
     // The fast kernels sum every tap in the same order as the plain convolution, so
@@ -263,15 +247,15 @@ TEST(Wavelets, LongTraceResultsStayBitForBit)
             const ExtensionMode mode = parseExtensionMode(c.mode);
             const auto coeffs = wavedec(x, w, mode, 6);
             const std::vector<double> rec = waverec(coeffs, w, mode);
-            EXPECT_EQ(fingerprint(coeffs), c.dec);
-            EXPECT_EQ(fingerprint({rec}), c.rec);
+            EXPECT_EQ(test::fingerprint(coeffs), c.dec);
+            EXPECT_EQ(test::fingerprint({rec}), c.rec);
         }
     }
     // float samples are read as doubles
     std::vector<float> xf(300001);
     for (std::size_t i = 0; i < xf.size(); ++i)
         xf[i] = float(std::sin(0.0037 * double(i)) + 0.25 * std::cos(1.7 * double(i)));
-    EXPECT_EQ(fingerprint(wavedec(xf, wavelet("sym4"), ExtensionMode::Symmetric, 6)), 0xe28a81ed11683812ull);
+    EXPECT_EQ(test::fingerprint(wavedec(xf, wavelet("sym4"), ExtensionMode::Symmetric, 6)), 0xe28a81ed11683812ull);
 }
 
 TEST(Wavelets, ThresholdModes)

@@ -45,11 +45,13 @@ velmora_add_test(test_tableanalysis
 add_executable(velmora_tableanalysis_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/analysis_preview.cpp)
 target_link_libraries(velmora_tableanalysis_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)
 
-# Clipboard, paste and find and replace through the window, with undo and redo.
+# Clipboard, paste and find and replace through the window, with undo and redo; the
+# undo commands with their texts and scroll positions.
 velmora_add_test(test_tableedits
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tablewindow/tablefixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tablewindow/edits_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tablewindow/commands_test.cpp
   DEPS velmora_tablewindow Qt6::Test)
 
 # Renders the find-and-replace and auto-fill dialogs for looking at them:

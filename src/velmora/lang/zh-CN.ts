@@ -1281,6 +1281,26 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>Open Python file</source>
         <translation>打开 Python 文件</translation>
     </message>
+    <message>
+        <source>Mark Signal</source>
+        <translation>标记信号</translation>
+    </message>
+    <message>
+        <source>UnMark Signal</source>
+        <translation>取消标记信号</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist.</source>
+        <translation>文件夹“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>The file type &quot;%1&quot; is not one of .csv, .txt, .xlsx, .npy and .mat.</source>
+        <translation>文件类型“%1”不是 .csv、.txt、.xlsx、.npy 或 .mat 之一。</translation>
+    </message>
+    <message>
+        <source>A query is one condition without an assignment.</source>
+        <translation>查询应为一个条件，不能包含赋值。</translation>
+    </message>
 </context>
 <context>
     <name>SampleRecordPanel</name>
@@ -1473,6 +1493,110 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
     <message>
         <source>Finished</source>
         <translation>完成</translation>
+    </message>
+    <message>
+        <source>finished!</source>
+        <translation>完成！</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Move step line</source>
+        <translation>移动台阶线</translation>
+    </message>
+    <message>
+        <source>The toolbox holds no trace yet: open one from a sampled signal or load a model file.</source>
+        <translation>工具箱中还没有数据：请从采样信号打开，或加载模型文件。</translation>
+    </message>
+    <message>
+        <source>No signal has a result table yet: analyse the trace or confirm the steps of a signal first.</source>
+        <translation>还没有信号带有结果表：请先分析数据，或确认某个信号的台阶。</translation>
+    </message>
+    <message>
+        <source>export Table Result Finished!</source>
+        <translation>结果表导出完成！</translation>
+    </message>
+    <message>
+        <source>exportRawData Finished!</source>
+        <translation>原始数据导出完成！</translation>
+    </message>
+    <message>
+        <source>There is no region to cut: switch on &quot;Manual&quot; first.</source>
+        <translation>没有可截取的区域：请先打开“手动”。</translation>
+    </message>
+    <message>
+        <source>Select a signal to delete.</source>
+        <translation>请先选择要删除的信号。</translation>
+    </message>
+    <message>
+        <source>Model save finished!</source>
+        <translation>模型保存完成！</translation>
+    </message>
+    <message>
+        <source>Model version &lt; 2.3.0. Pleause use the previous toolbox. </source>
+        <translation>模型版本 &lt; 2.3.0。请使用旧版工具箱。</translation>
+    </message>
+    <message>
+        <source>Model Load succeed!</source>
+        <translation>模型加载成功！</translation>
+    </message>
+    <message>
+        <source>No stage is marked: nothing was exported.</source>
+        <translation>没有标记的阶段：未导出任何文件。</translation>
+    </message>
+    <message>
+        <source>Export markersignal finished!</source>
+        <translation>标记信号导出完成！</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>电流</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>%1, unextracted</source>
+        <translation>%1，未提取</translation>
+    </message>
+    <message>
+        <source>Signal%1,extracted!</source>
+        <translation>信号%1，已提取！</translation>
+    </message>
+    <message>
+        <source>A stage holds no samples; move its time line back.</source>
+        <translation>某个阶段不含采样点；请将它的时间线移回。</translation>
+    </message>
+    <message>
+        <source>In single step model only 2 boundary point needed!</source>
+        <translation>单台阶模型只需要 2 个边界点！</translation>
+    </message>
+    <message>
+        <source>only one boundary!</source>
+        <translation>只有一个边界！</translation>
+    </message>
+    <message>
+        <source>Confirm steps</source>
+        <translation>确认台阶</translation>
+    </message>
+    <message>
+        <source>baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>threshold</source>
+        <translation>阈值</translation>
     </message>
 </context>
 <context>
@@ -1713,12 +1837,72 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>Set Plot InitParm</source>
         <translation>设置绘图初始参数</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>explode</source>
+        <translation>分离</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>autopct</source>
+        <translation>百分比格式</translation>
+    </message>
+    <message>
+        <source>pctdistance</source>
+        <translation>百分比距离</translation>
+    </message>
+    <message>
+        <source>shadow</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>normalize</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>labeldistance</source>
+        <translation>标签距离</translation>
+    </message>
+    <message>
+        <source>startangle</source>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>radius</source>
+        <translation>半径</translation>
+    </message>
 </context>
 <context>
     <name>GetboxInitParm</name>
     <message>
         <source>Set Plot InitParm</source>
         <translation>设置绘图初始参数</translation>
+    </message>
+    <message>
+        <source>notch</source>
+        <translation>凹口</translation>
+    </message>
+    <message>
+        <source>showmeans</source>
+        <translation>显示均值</translation>
+    </message>
+    <message>
+        <source>orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>horizontal</source>
+        <translation>水平</translation>
+    </message>
+    <message>
+        <source>vertical</source>
+        <translation>垂直</translation>
     </message>
 </context>
 <context>
@@ -5637,6 +5821,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>This event table cannot be shown: %1</source>
         <translation>无法显示此事件表：%1</translation>
     </message>
+    <message>
+        <source>Cureent (pA)</source>
+        <translation>电流 (pA)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::Cavas2DSignalview</name>
@@ -5659,6 +5847,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>This event table cannot be shown: %1</source>
         <translation>无法显示此事件表：%1</translation>
+    </message>
+    <message>
+        <source>Cureent (pA)</source>
+        <translation>电流 (pA)</translation>
     </message>
 </context>
 <context>
@@ -5769,6 +5961,46 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The amplitude map is empty.</source>
         <translation>幅值图为空。</translation>
+    </message>
+    <message>
+        <source>A histogram with its fit line needs two X and two Y columns: the bars, then the line.</source>
+        <translation>带拟合线的直方图需要两个 X 列和两个 Y 列：先是柱，然后是线。</translation>
+    </message>
+    <message>
+        <source>Select at least one Y column.</source>
+        <translation>请至少选择一个 Y 列。</translation>
+    </message>
+    <message>
+        <source>The weights column &quot;%1&quot; has %2 values but its Y column &quot;%3&quot; has %4.</source>
+        <translation>权重列“%1”有 %2 个值，但它的 Y 列“%3”有 %4 个值。</translation>
+    </message>
+    <message>
+        <source>The X column has %1 values but the Y column &quot;%2&quot; has %3.</source>
+        <translation>X 列有 %1 个值，但 Y 列“%2”有 %3 个值。</translation>
+    </message>
+    <message>
+        <source>Cancel plot</source>
+        <translation>已取消绘图</translation>
+    </message>
+    <message>
+        <source>one group bar plots can only have one X column!</source>
+        <translation>一组柱状图只能有一个 X 列！</translation>
+    </message>
+    <message>
+        <source>Every error column must have as many values as the X column.</source>
+        <translation>每个误差列的值数目必须与 X 列相同。</translation>
+    </message>
+    <message>
+        <source>The Y columns hold no heights to draw.</source>
+        <translation>Y 列中没有可绘制的高度。</translation>
+    </message>
+    <message>
+        <source>Set columns</source>
+        <translation>设置列数</translation>
+    </message>
+    <message>
+        <source>Enter colum num:</source>
+        <translation>输入列数：</translation>
     </message>
 </context>
 <context>
@@ -6656,6 +6888,110 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Redo</source>
         <translation>重做</translation>
     </message>
+    <message>
+        <source>No sheet is shown.</source>
+        <translation>没有显示工作表。</translation>
+    </message>
+    <message>
+        <source>No sheet was made.</source>
+        <translation>没有生成工作表。</translation>
+    </message>
+    <message>
+        <source>The sheet %1 is not in the workbook.</source>
+        <translation>工作簿中没有工作表 %1。</translation>
+    </message>
+    <message>
+        <source>Date query</source>
+        <translation>数据查询</translation>
+    </message>
+    <message>
+        <source>The query %1 cannot be run: %2</source>
+        <translation>无法执行查询 %1：%2</translation>
+    </message>
+    <message>
+        <source>The query %1 gave no sheet.</source>
+        <translation>查询 %1 没有生成工作表。</translation>
+    </message>
+    <message>
+        <source>The pivot table cannot be made from these fields.</source>
+        <translation>无法用这些字段生成透视表。</translation>
+    </message>
+    <message>
+        <source>Value Count</source>
+        <translation>值计数</translation>
+    </message>
+    <message>
+        <source>The values of this column cannot be counted.</source>
+        <translation>无法对此列的值计数。</translation>
+    </message>
+    <message>
+        <source>The sheet cannot be unpivoted with these fields.</source>
+        <translation>无法用这些字段对工作表逆透视。</translation>
+    </message>
+    <message>
+        <source>timesum</source>
+        <translation>时间汇总</translation>
+    </message>
+    <message>
+        <source>The time sums of this sheet cannot be made.</source>
+        <translation>无法生成此工作表的时间汇总。</translation>
+    </message>
+    <message>
+        <source>covariance</source>
+        <translation>协方差</translation>
+    </message>
+    <message>
+        <source>The expression %1 cannot be evaluated on sheet %2.</source>
+        <translation>无法在工作表 %2 上计算表达式 %1。</translation>
+    </message>
+    <message>
+        <source>paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Delete rows</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>The values of sheet %1 could not be replaced.</source>
+        <translation>无法替换工作表 %1 的值。</translation>
+    </message>
+    <message>
+        <source>Auto fill</source>
+        <translation>自动填充</translation>
+    </message>
+    <message>
+        <source>Sheet %1 has no row %2.</source>
+        <translation>工作表 %1 没有第 %2 行。</translation>
+    </message>
+    <message>
+        <source>Drop NaN rows</source>
+        <translation>删除空值行</translation>
+    </message>
+    <message>
+        <source>Sort by column</source>
+        <translation>按列排序</translation>
+    </message>
+    <message>
+        <source>transpose</source>
+        <translation>转置</translation>
+    </message>
+    <message>
+        <source>Delete columns</source>
+        <translation>删除列</translation>
+    </message>
+    <message>
+        <source>Move columns</source>
+        <translation>移动列</translation>
+    </message>
+    <message>
+        <source>Update Type</source>
+        <translation>更改类型</translation>
+    </message>
+    <message>
+        <source>Update Label</source>
+        <translation>更改标签</translation>
+    </message>
 </context>
 <context>
     <name>Fig2DCore</name>
@@ -7075,6 +7411,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The curve-fit window could not open: %1</source>
         <translation>无法打开曲线拟合窗口：%1</translation>
     </message>
+    <message>
+        <source>Only no more than 5 instance of nanopore toolbox is supported</source>
+        <translation>最多只支持同时打开 5 个纳米孔工具箱</translation>
+    </message>
 </context>
 <context>
     <name>Fig2DCore</name>
@@ -7108,6 +7448,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The samples changed while the computation ran; nothing was written.</source>
         <translation>计算期间采样点已改变；未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Runing baselineadjustting...</source>
+        <translation>正在拟合基线...</translation>
     </message>
 </context>
 <context>
@@ -8829,6 +9173,787 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>quantile must lie between 0 and 1.</source>
         <translation>quantile 必须介于 0 和 1 之间。</translation>
+    </message>
+</context>
+<context>
+    <name>Daravevevidazod</name>
+    <message>
+        <source>Data Query</source>
+        <translation>数据查询</translation>
+    </message>
+</context>
+<context>
+    <name>RunBatch</name>
+    <message>
+        <source>The run was stopped.</source>
+        <translation>运行已停止。</translation>
+    </message>
+    <message>
+        <source>The toolbox holds no trace.</source>
+        <translation>工具箱中没有数据。</translation>
+    </message>
+</context>
+<context>
+    <name>nanoporeMain</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>主窗口</translation>
+    </message>
+    <message>
+        <source>Signalstatus:</source>
+        <translation>信号数：</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>模型：</translation>
+    </message>
+    <message>
+        <source>data size:</source>
+        <translation>数据长度：</translation>
+    </message>
+    <message>
+        <source>Signal List</source>
+        <translation>信号列表</translation>
+    </message>
+    <message>
+        <source>View Mode</source>
+        <translation>查看模式</translation>
+    </message>
+    <message>
+        <source>Edit Mode</source>
+        <translation>编辑模式</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Auto Search</source>
+        <translation>自动搜索</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>工具栏</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>RunScript</source>
+        <translation>运行脚本</translation>
+    </message>
+    <message>
+        <source>Break Running</source>
+        <translation>中断运行</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::datalookup::QueryDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>expression:</source>
+        <translation>表达式：</translation>
+    </message>
+    <message>
+        <source>local var</source>
+        <translation>局部变量</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>运算符</translation>
+    </message>
+    <message>
+        <source>Functions</source>
+        <translation>函数</translation>
+    </message>
+</context>
+<context>
+    <name>DialogExportRawdata</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data source:</source>
+        <translation>数据源：</translation>
+    </message>
+    <message>
+        <source>Time data？</source>
+        <translation>时间数据？</translation>
+    </message>
+    <message>
+        <source>Raw Data？</source>
+        <translation>原始数据？</translation>
+    </message>
+    <message>
+        <source>Fit Data？</source>
+        <translation>拟合数据？</translation>
+    </message>
+    <message>
+        <source>Save Type:</source>
+        <translation>保存方式：</translation>
+    </message>
+    <message>
+        <source>Single File</source>
+        <translation>单个文件</translation>
+    </message>
+    <message>
+        <source>Separate Files</source>
+        <translation>分别保存</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Analyzed</source>
+        <translation>已分析</translation>
+    </message>
+    <message>
+        <source>Marked</source>
+        <translation>已标记</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Filename:</source>
+        <translation>文件名：</translation>
+    </message>
+    <message>
+        <source>File Type</source>
+        <translation>文件类型</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::exportrawdataform::DialogExportRawdata</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data source:</source>
+        <translation>数据源：</translation>
+    </message>
+    <message>
+        <source>Time data？</source>
+        <translation>时间数据？</translation>
+    </message>
+    <message>
+        <source>Raw Data？</source>
+        <translation>原始数据？</translation>
+    </message>
+    <message>
+        <source>Fit Data？</source>
+        <translation>拟合数据？</translation>
+    </message>
+    <message>
+        <source>Save Type:</source>
+        <translation>保存方式：</translation>
+    </message>
+    <message>
+        <source>Single File</source>
+        <translation>单个文件</translation>
+    </message>
+    <message>
+        <source>Separate Files</source>
+        <translation>分别保存</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Analyzed</source>
+        <translation>已分析</translation>
+    </message>
+    <message>
+        <source>Marked</source>
+        <translation>已标记</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Filename:</source>
+        <translation>文件名：</translation>
+    </message>
+    <message>
+        <source>File Type</source>
+        <translation>文件类型</translation>
+    </message>
+</context>
+<context>
+    <name>DialogExportTB</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Target:</source>
+        <translation>目标：</translation>
+    </message>
+    <message>
+        <source>To Velmora</source>
+        <translation>到 Velmora</translation>
+    </message>
+    <message>
+        <source>To File</source>
+        <translation>到文件</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::exporttbform::DialogExportTB</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Target:</source>
+        <translation>目标：</translation>
+    </message>
+    <message>
+        <source>To Velmora</source>
+        <translation>到 Velmora</translation>
+    </message>
+    <message>
+        <source>To File</source>
+        <translation>到文件</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>路径：</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+</context>
+<context>
+    <name>BarPatchEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>系列</translation>
+    </message>
+    <message>
+        <source>Face colour</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Edge colour</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Line style</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>Bar width</source>
+        <translation>柱宽</translation>
+    </message>
+    <message>
+        <source>Show value labels</source>
+        <translation>显示数值标签</translation>
+    </message>
+    <message>
+        <source>Label font</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>Label position</source>
+        <translation>标签位置</translation>
+    </message>
+    <message>
+        <source>Label padding</source>
+        <translation>标签间距</translation>
+    </message>
+    <message>
+        <source>Label colour</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>Label format</source>
+        <translation>标签格式</translation>
+    </message>
+    <message>
+        <source>Error line width</source>
+        <translation>误差线宽度</translation>
+    </message>
+    <message>
+        <source>Error colour</source>
+        <translation>误差线颜色</translation>
+    </message>
+    <message>
+        <source>Cap size</source>
+        <translation>端帽大小</translation>
+    </message>
+    <message>
+        <source>Cap line width</source>
+        <translation>端帽线宽</translation>
+    </message>
+</context>
+<context>
+    <name>BoxEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Box edge width</source>
+        <translation>箱体边框宽度</translation>
+    </message>
+    <message>
+        <source>Box edge colour</source>
+        <translation>箱体边框颜色</translation>
+    </message>
+    <message>
+        <source>Box colours</source>
+        <translation>箱体颜色</translation>
+    </message>
+    <message>
+        <source>Cap width</source>
+        <translation>端线宽度</translation>
+    </message>
+    <message>
+        <source>Cap colour</source>
+        <translation>端线颜色</translation>
+    </message>
+    <message>
+        <source>Mean marker</source>
+        <translation>均值标记</translation>
+    </message>
+    <message>
+        <source>Mean marker size</source>
+        <translation>均值标记大小</translation>
+    </message>
+    <message>
+        <source>Mean edge width</source>
+        <translation>均值标记边宽</translation>
+    </message>
+    <message>
+        <source>Mean edge colour</source>
+        <translation>均值标记边色</translation>
+    </message>
+    <message>
+        <source>Mean face colour</source>
+        <translation>均值标记填充色</translation>
+    </message>
+    <message>
+        <source>Median width</source>
+        <translation>中位线宽度</translation>
+    </message>
+    <message>
+        <source>Median colour</source>
+        <translation>中位线颜色</translation>
+    </message>
+    <message>
+        <source>Whisker width</source>
+        <translation>须线宽度</translation>
+    </message>
+    <message>
+        <source>Whisker colour</source>
+        <translation>须线颜色</translation>
+    </message>
+</context>
+<context>
+    <name>EventEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Line style</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>Line width</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>Row colours</source>
+        <translation>各行颜色</translation>
+    </message>
+    <message>
+        <source>Row offsets</source>
+        <translation>各行位置</translation>
+    </message>
+    <message>
+        <source>Row lengths</source>
+        <translation>各行长度</translation>
+    </message>
+</context>
+<context>
+    <name>HistoEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Bins</source>
+        <translation>分箱</translation>
+    </message>
+    <message>
+        <source>Log-spaced bins</source>
+        <translation>对数间隔分箱</translation>
+    </message>
+    <message>
+        <source>Range from</source>
+        <translation>范围起点</translation>
+    </message>
+    <message>
+        <source>Range to</source>
+        <translation>范围终点</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Face colour</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Edge colour</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Bar width</source>
+        <translation>柱宽</translation>
+    </message>
+    <message>
+        <source>Hatch</source>
+        <translation>图案</translation>
+    </message>
+</context>
+<context>
+    <name>KDEPGForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Labels</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Face colours</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Edge colours</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Bandwidth rule</source>
+        <translation>带宽规则</translation>
+    </message>
+    <message>
+        <source>Evaluation points</source>
+        <translation>计算点数</translation>
+    </message>
+</context>
+<context>
+    <name>PieEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Wedge colours</source>
+        <translation>扇区颜色</translation>
+    </message>
+    <message>
+        <source>Label font</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>Label colour</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>Percentage font</source>
+        <translation>百分比字体</translation>
+    </message>
+    <message>
+        <source>Percentage colour</source>
+        <translation>百分比颜色</translation>
+    </message>
+</context>
+<context>
+    <name>ViolinEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Violin colours</source>
+        <translation>小提琴颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Edge colour</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Whisker line width</source>
+        <translation>须线宽度</translation>
+    </message>
+    <message>
+        <source>Whisker line colour</source>
+        <translation>须线颜色</translation>
+    </message>
+    <message>
+        <source>Box line width</source>
+        <translation>箱线宽度</translation>
+    </message>
+    <message>
+        <source>Box line colour</source>
+        <translation>箱线颜色</translation>
+    </message>
+    <message>
+        <source>Median colour</source>
+        <translation>中位点颜色</translation>
+    </message>
+    <message>
+        <source>Median size</source>
+        <translation>中位点大小</translation>
+    </message>
+</context>
+<context>
+    <name>VlmDataArtist</name>
+    <message>
+        <source>The column &quot;%1&quot; has no values to draw: it is empty or holds only missing or infinite values.</source>
+        <translation>列“%1”没有可绘制的值：它为空，或只含缺失值或无穷值。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmHistPatch</name>
+    <message>
+        <source>The weights of &quot;%1&quot; are %2 values for %3 values.</source>
+        <translation>“%1”的权重有 %2 个值，而数据有 %3 个值。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmKDEPolygons</name>
+    <message>
+        <source>The column &quot;%1&quot; has no density: it needs at least two different values.</source>
+        <translation>列“%1”没有密度：至少需要两个不同的值。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmPie</name>
+    <message>
+        <source>The pie options need a percentage format (autopct).</source>
+        <translation>饼图选项需要百分比格式（autopct）。</translation>
+    </message>
+    <message>
+        <source>The pie has no wedge to draw.</source>
+        <translation>饼图没有可绘制的扇区。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmViolin</name>
+    <message>
+        <source>The column &quot;%1&quot; holds one value only: it has no density to draw as a violin.</source>
+        <translation>列“%1”只有一个值：没有可绘制为小提琴图的密度。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmBarpatch</name>
+    <message>
+        <source>Bars at numeric X values need at least two X values to find the bar width.</source>
+        <translation>数值 X 上的柱需要至少两个 X 值才能确定柱宽。</translation>
+    </message>
+    <message>
+        <source>Every Y column must have as many values as the X column.</source>
+        <translation>每个 Y 列的值数目必须与 X 列相同。</translation>
+    </message>
+    <message>
+        <source>Every error column must have as many values as the X column.</source>
+        <translation>每个误差列的值数目必须与 X 列相同。</translation>
+    </message>
+</context>
+<context>
+    <name>HistoEditor</name>
+    <message>
+        <source>Log-spaced bins need a range above zero, from a smaller to a larger value.</source>
+        <translation>对数间隔分箱需要大于零、由小到大的范围。</translation>
+    </message>
+    <message>
+        <source>The number of bins must be at least 1.</source>
+        <translation>分箱数至少为 1。</translation>
+    </message>
+    <message>
+        <source>The bins must be a number of bins or one of the rules of the list.</source>
+        <translation>分箱必须是分箱数或列表中的规则之一。</translation>
+    </message>
+    <message>
+        <source>The end of the range must be larger than its start.</source>
+        <translation>范围的终点必须大于起点。</translation>
+    </message>
+    <message>
+        <source>Log-spaced bins need a number of bins.</source>
+        <translation>对数间隔分箱需要分箱数。</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleDisplay</name>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleKernel</name>
+    <message>
+        <source>The console reads no input: give the values in the statement.</source>
+        <translation>控制台不读取输入：请在语句中直接给出数值。</translation>
+    </message>
+    <message>
+        <source>{} cannot be loaded in the console: Velmora&apos;s windows run on Qt, and pyplot draws into the console.</source>
+        <translation>{} 无法在控制台中加载：Velmora 的窗口运行于 Qt，pyplot 在控制台中绘图。</translation>
+    </message>
+    <message>
+        <source>Python could not be started: %1</source>
+        <translation>无法启动 Python：%1</translation>
+    </message>
+    <message>
+        <source>The console needs Python&apos;s %1, which could not be loaded: %2</source>
+        <translation>控制台需要 Python 的 %1，但它无法加载：%2</translation>
+    </message>
+    <message>
+        <source>The console could not be set up: %1</source>
+        <translation>无法建立控制台：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleWidget</name>
+    <message>
+        <source>The kernel is shut down.</source>
+        <translation>内核已关闭。</translation>
+    </message>
+    <message>
+        <source>Restarting kernel...</source>
+        <translation>正在重启内核...</translation>
+    </message>
+    <message>
+        <source>Help: 
+For security， the ipython is isolated with main procedure.We create some build in method to make you exchange the data with the main procedure.
+
+build in method:
+    1. ld(): list build in method and imports
+    2. getp(): get the data from main software.
+    
+Pre-execution import：
+    import numpy as np
+    import pandas as pd
+    import matplotlib.pyplot as plt
+    
+you could try use &quot;pip install **package&quot; to install other package. If using this, from Source installed Velmora is required. If you installed by .exe, you should have the write Permissions for the Velmora installing folder.
+</source>
+        <translation>帮助： 
+为了安全，ipython 与主程序相互隔离。我们提供了一些内置方法，供您与主程序交换数据。
+
+内置方法：
+    1. ld()：列出内置方法和导入
+    2. getp()：从主程序获取数据。
+    
+预先执行的导入：
+    import numpy as np
+    import pandas as pd
+    import matplotlib.pyplot as plt
+    
+您可以尝试用 &quot;pip install **package&quot; 安装其他包。这需要从源代码安装的 Velmora。如果您通过 .exe 安装，则需要对 Velmora 的安装文件夹有写入权限。
+</translation>
     </message>
 </context>
 </TS>

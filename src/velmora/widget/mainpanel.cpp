@@ -8,6 +8,7 @@
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
 #include "velmora/widget/basewidget/aboutDlg.h"
+#include "velmora/widget/qtipython/consoleshowcase.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QIcon>
 #include <QInputDialog>
 #include <QItemSelectionModel>
@@ -752,6 +754,14 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         dockWidget->hide();
         lineEdit_ipcwd->setReadOnly(true);
         lineEdit_ipcwd->setText(QDir::toNativeSeparators(QDir::currentPath()));
+        ipythonqt = nullptr;
+        auto button = [this](QAbstractButton *b, const char *name, void (MainPanel::*slot)()) {
+            connect(b, &QAbstractButton::clicked, this, [this, name, slot] { guard(QString::fromLatin1(name), [this, slot] { (this->*slot)(); }); });
+        };
+        button(pbt_ipythonopen, "startipythgon", &MainPanel::startipythgon);
+        button(pbt_ipythonclose, "closeipython", &MainPanel::closeipython);
+        button(pbt_ipythonrestart, "restartipython", &MainPanel::restartipython);
+        button(tb_cwd, "setipythoncwd", &MainPanel::setipythoncwd);
     } catch (...) {
         host_->detach();
         delete window_.data();
@@ -792,6 +802,10 @@ void MainPanel::registerShellCallbacks()
     callbacks_.insert(QStringLiteral("checkupdate"), [this](bool) { checkupdate(); });
     callbacks_.insert(QStringLiteral("about"), [this](bool) { about(); });
     callbacks_.insert(QStringLiteral("close"), [this](bool) { window_->close(); });
+    callbacks_.insert(QStringLiteral("openIPython"), [this](bool) { openIPython(); });
+    callbacks_.insert(QStringLiteral("opentestmodel"), [this](bool) {
+        guard(QStringLiteral("opentestmodel"), [this] { opentestmodel(); });
+    });
 }
 
 void MainPanel::logUnresolvedCallbacks() const
@@ -1111,6 +1125,115 @@ void MainPanel::updatelog(int tabnum)
         return;
     // The log is written as UTF-8.
     appendPlain(logtextBrowser, QString::fromUtf8(file.readAll()));
+}
+
+// ============================================================================
+// Console dock and test project
+// ============================================================================
+
+bool MainPanel::guard(const QString &action, const std::function<void()> &fn)
+{
+    QString message;
+    try {
+        fn();
+        return true;
+    } catch (const std::exception &e) {
+        message = errorText(e);
+    } catch (...) {
+        message = QStringLiteral("unknown error");
+    }
+    qCCritical(logger).noquote() << QStringLiteral("%1 failed: %2").arg(action, message);
+    alertFailure(message);
+    return false;
+}
+
+void MainPanel::alertFailure(const QString &message) { QMessageBox::warning(window_, translate("Velmora", "Alert"), message); }
+
+void MainPanel::consolefunctions(ConsoleNamespace &) {}
+
+QString MainPanel::chooseFolder() { return QFileDialog::getExistingDirectory(); }
+
+bool MainPanel::confirm(const QString &title, const QString &text)
+{
+    return QMessageBox::information(window_, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void MainPanel::openProjectFile(const QString &) {}
+
+void MainPanel::openIPython() { dockWidget->show(); }
+
+void MainPanel::startipythgon()
+{
+    label_ipython->hide();
+    if (!ipythonqt) {
+        auto ns = std::make_shared<ConsoleNamespace>();
+        consolefunctions(*ns);
+        try {
+            ipythonqt = new ConsoleWidget(dockWidget, ns);
+        } catch (...) {
+            // No console: the dock keeps saying so.
+            label_ipython->show();
+            throw;
+        }
+        ipythonqt->push_vars();
+        verticalLayout_ipython->addWidget(ipythonqt);
+        ipythonqt->show();
+    } else {
+        ipythonqt->show();
+    }
+    if (dockWidget->isHidden())
+        dockWidget->show();
+}
+
+void MainPanel::closeipython()
+{
+    label_ipython->show();
+    if (!ipythonqt)
+        return;
+    ConsoleWidget *console = ipythonqt;
+    console->consoleclose();
+    console->close();
+    verticalLayout_ipython->removeWidget(console);
+    ipythonqt = nullptr;
+}
+
+void MainPanel::restartipython()
+{
+    if (ipythonqt)
+        ipythonqt->request_restart_kernel();
+}
+
+void MainPanel::setipythoncwd()
+{
+    const QString folder = chooseFolder();
+    if (folder.isEmpty())
+        return;
+    lineEdit_ipcwd->setText(folder);
+    if (ipythonqt)
+        ipythonqt->setcwd(folder);
+}
+
+void MainPanel::opentestmodel()
+{
+    const Record *general = baseconfig().section(QStringLiteral("General"));
+    if (!general)
+        throw KeyError(QStringLiteral("General"));
+    const QString path = general->at(QStringLiteral("modelpath")).asString();
+    if (!confirm(translate("Velmora", "Load Build in Test Model"),
+                 translate("Velmora", "Load Project will delete current data, please confirm!)")))
+        return;
+    openProjectFile(path);
+}
+
+void MainPanel::testsignal() { logging::printLine(QStringLiteral("test")); }
+
+void MainPanel::test2() { logging::printLine(QStringLiteral("popup")); }
+
+void MainPanel::showNPTB()
+{
+    logging::printLine(QStringLiteral("ds"));
+    if (VLMAction *action = actionContainer.value(QStringLiteral("actiondaravevevidazod")))
+        action->setEnabled(true);
 }
 
 // ============================================================================

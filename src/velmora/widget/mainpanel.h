@@ -61,6 +61,8 @@ class QTreeWidgetItem;
 namespace velmora {
 
 class AboutWidget;
+class ConsoleNamespace;
+class ConsoleWidget;
 
 // ---- window base choice ----
 
@@ -251,7 +253,7 @@ public:
     static QStringList shellCallbackNames();
     // Slots the main window controller must register.
     static QStringList controllerCallbackNames();
-    // Slots of the console dock and log view, which the shell gains with the console.
+    // Slots of the console dock and the test project (registered by the shell too).
     static QStringList consoleCallbackNames();
 
     // ---- fields ----
@@ -330,6 +332,16 @@ public:
     // read leaves the path alone.
     void updatelog(int tabnum);
 
+    // ---- console dock ----
+    // The console in the dock, or null: at most one, made by startipythgon and ended
+    // by closeipython. Its namespace holds the main window's project functions.
+    QPointer<ConsoleWidget> ipythonqt;
+
+    // Runs one user action: an error ends it, is logged at error level and shown
+    // (alertFailure); whether the action ended normally. Nothing a user does ends the
+    // program.
+    bool guard(const QString &action, const std::function<void()> &fn);
+
     // ---- appearance ----
     QString skinstyle() const { return theme.icostyle(); }
     void setIcon(QAction *item, const QString &ico);
@@ -387,7 +399,34 @@ public slots:
     // Starts the background update check (once, from the controller).
     void initchecklog();
 
+    // Console dock. openIPython shows the dock (it starts nothing); startipythgon
+    // opens the console, making it when there is none, and shows the dock;
+    // closeipython ends and removes it, showing the placeholder; restartipython
+    // restarts its interpreter; setipythoncwd asks for the console's working folder
+    // (the program's) and shows it in the path field, also when no console runs.
+    void openIPython();
+    void startipythgon();
+    void closeipython();
+    void restartipython();
+    void setipythoncwd();
+    // Opens the built-in test project (General/modelpath) after asking.
+    void opentestmodel();
+    // Hooks for trying things out; nothing calls them.
+    void testsignal();
+    void test2();
+    void showNPTB();
+
 protected:
+    // What the console dock and the test project need of the controller: the
+    // project functions of the console's namespace (none here), a folder (the empty
+    // text when cancelled), a Yes/No question, opening a project file (nothing here).
+    virtual void consolefunctions(ConsoleNamespace &ns);
+    virtual QString chooseFolder();
+    virtual bool confirm(const QString &title, const QString &text);
+    virtual void openProjectFile(const QString &path);
+    // Shows the message of a failed action (default: a warning box "Alert").
+    virtual void alertFailure(const QString &message);
+
     // The window's close and key events. The defaults hand them to the window class.
     virtual void closeEvent(QCloseEvent *event);
     virtual void keyPressEvent(QKeyEvent *event);

@@ -85,8 +85,8 @@ TEST(MainConstruction, NewProjectOfOneFolderWithItsTableGroupCurrent)
 TEST(MainConstruction, EveryCallbackIsResolvedButThoseOfWindowsStillToCome)
 {
     Window w;
-    // The toolbox window and the console bring these.
-    QStringList later{"openmanualsignalanalysiswidgetV2", "openIPython", "opentestmodel"};
+    // Every window has come.
+    QStringList later;
     QStringList unresolved = w->unresolvedCallbacks();
     unresolved.removeDuplicates();
     unresolved.sort();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace velmora;
@@ -106,6 +107,56 @@ TEST(AdeptTwoState, ModelIsExactlyTheLevelBeforeEachEdgeAndAtIt)
     fit::Parameters lacking;
     lacking.add("tau1", 1.0);
     EXPECT_THROW(objfunc(lacking, t, t), KeyError);
+}
+
+TEST(AdeptTwoState, KeptTermsGiveTheResidualsOfTheModel)
+{
+    // The residuals keep each edge's term for the last two (edge, RC constant) pairs: a
+    // sequence of evaluations as the solver makes them (one parameter moved at a time,
+    // a step back to an older point, an RC constant of -0.0 beside 0.0, which give
+    // different terms) gives model - target bit for bit at every step.
+    std::vector<double> t, target;
+    for (int i = 0; i < 200; ++i) {
+        t.push_back(i * dt);
+        target.push_back(100.0 - 30.0 * (i > 60 && i < 150) + 0.25 * std::sin(i));
+    }
+    struct Point {
+        double tau1, tau2, mu1, mu2, a, b;
+    };
+    const Point base{2 * dt, 3 * dt, 60.4 * dt, 149.7 * dt, 30.0, 100.0};
+    std::vector<Point> points = {base};
+    for (int j = 0; j < 6; ++j) {
+        Point p = base;
+        double *v[] = {&p.mu1, &p.mu2, &p.a, &p.b, &p.tau1, &p.tau2};
+        *v[j] *= 1.0 + 1.5e-8;
+        points.push_back(p);
+    }
+    Point moved = base;
+    moved.mu1 += 0.3 * dt;
+    moved.tau2 *= 0.9;
+    points.push_back(moved);
+    points.push_back(base);
+    Point zero = base;
+    zero.tau1 = 0.0;
+    points.push_back(zero);
+    zero.tau1 = -0.0;
+    points.push_back(zero);
+    points.push_back(moved);
+
+    StepResiduals residuals(t, target);
+    std::vector<double> r(t.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Point &p = points[k];
+        residuals(p.tau1, p.tau2, p.mu1, p.mu2, p.a, p.b, r);
+        const std::vector<double> m = stepReplyFunc(t, p.tau1, p.tau2, p.mu1, p.mu2, p.a, p.b);
+        bool same = true;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const double want = m[i] - target[i];
+            same = same && (std::memcmp(&r[i], &want, sizeof want) == 0);
+        }
+        EXPECT_TRUE(same);
+    }
 }
 
 TEST(AdeptTwoState, FitAgreesWithLmfitOnTheSameWindows)

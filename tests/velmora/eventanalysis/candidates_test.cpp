@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using namespace velmora::stepreply;
 
@@ -52,6 +54,61 @@ TEST(FindExtreme, NonStrictComparisonsAndEnds)
     ASSERT_EQ(s.size(), 3'333'334u);   // every maximum (2) and minimum (0) but the ends
     for (std::size_t k = 1; k < s.size(); k += 99'991)
         EXPECT_LT(s.time[k - 1], s.time[k]);
+}
+
+TEST(FindExtreme, LongTracesKeepEveryPositionTheRuleKeeps)
+{
+    // The long-trace kernels test 64 positions per word, two at a time, and write
+    // runs of many kept positions without branches: on traces whose lengths end inside
+    // a word and a chunk, with ties (plateaus), NaN, infinities and quiet stretches where
+    // few positions are kept, they keep exactly what the plain rule keeps.
+    const double nan = std::nan(""), inf = INFINITY;
+    for (std::size_t n : {std::size_t(67), std::size_t(65601), std::size_t(131075), std::size_t(600001)}) {
+        SCOPED_TRACE(n);
+        std::vector<double> x(n);
+        std::uint64_t state = 12345;
+        for (std::size_t i = 0; i < n; ++i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const double u = double(state >> 11) / 9007199254740992.0;
+            const bool quiet = (i / 5000) % 3 == 2;   // a rising stretch: no extremes
+            x[i] = quiet ? double(i) : std::round(u * 6.0) + (u < 0.3 ? 20.0 : 0.0);
+            if (state % 997 == 0)
+                x[i] = nan;
+            else if (state % 1999 == 0)
+                x[i] = (state & 1) ? inf : -inf;
+        }
+        std::vector<qint64> wantPos;
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            if ((x[i - 1] <= x[i] && x[i] >= x[i + 1]) || (x[i - 1] >= x[i] && x[i] <= x[i + 1]))
+                wantPos.push_back(qint64(i));
+        const Extremes e = find_extreme(x);
+        EXPECT_EQ(e.time, wantPos);
+        const ExtremeBuffer b = findExtremeBuffer(x);
+        EXPECT_TRUE(std::equal(b.times().begin(), b.times().end(), wantPos.begin(), wantPos.end()));
+        ASSERT_EQ(e.current.size(), wantPos.size());
+        bool sameValues = true;
+        for (std::size_t k = 0; k < wantPos.size(); ++k)
+            sameValues = sameValues && e.current[k] == x[std::size_t(wantPos[k])] &&
+                         b.currents()[k] == e.current[k];
+        EXPECT_TRUE(sameValues);
+        std::vector<qint64> t(n);
+        for (std::size_t i = 0; i < n; ++i)
+            t[i] = qint64(3 * i + 7);
+        std::vector<qint64> wantTimes;
+        for (qint64 p : wantPos)
+            wantTimes.push_back(3 * p + 7);
+        EXPECT_EQ(find_extreme(t, x).time, wantTimes);
+
+        for (double f : {0.0, 2.0, 15.0}) {
+            SCOPED_TRACE(f);
+            const std::vector<double> &c = e.current;
+            std::vector<qint64> want;
+            for (std::size_t k = 1; k + 1 < c.size(); ++k)
+                if (std::abs(c[k] - c[k - 1]) >= f || std::abs(c[k] - c[k + 1]) >= f)
+                    want.push_back(e.time[k]);
+            EXPECT_EQ(find_suspectSignallabel(e, f).time, want);
+        }
+    }
 }
 
 TEST(FindSuspectSignallabel, KeepsBothEndsOfLargeJumps)

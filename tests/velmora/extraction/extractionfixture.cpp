@@ -31,23 +31,7 @@ std::vector<float> plantedTrace(int n, int spacing, int *events)
 
 void answerParamDialog(std::function<void(ParamInput &)> fill, bool ok)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, fill = std::move(fill), ok] {
-        auto *d = qobject_cast<ParamInput *>(QApplication::activeModalWidget());
-        if (!d) {
-            if (++*tries > 2000)
-                timer->deleteLater();
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        if (fill)
-            fill(*d);
-        QTest::mouseClick(d->buttonBox->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
-    });
-    timer->start();
+    answerDialog<ParamInput>(std::move(fill), ok);
 }
 
 void chooseModel(ParamInput &d, const QString &model)

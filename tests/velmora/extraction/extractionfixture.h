@@ -5,7 +5,14 @@
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velmora::test {
@@ -14,9 +21,31 @@ namespace velmora::test {
 // `spacing` samples from sample 2000; `events` gets their number.
 std::vector<float> plantedTrace(int n, int spacing, int *events = nullptr);
 
-// The next parameter dialog that opens: fill runs on it, then OK (or Cancel) is
-// clicked. ok false clicks Cancel. The answer is found by polling, so call this before
-// the action that opens the dialog.
+// The next modal dialog of type D (with a buttonBox) that opens: fill runs on it, then
+// OK (or Cancel) is clicked. ok false clicks Cancel. The answer is found by polling, so
+// call this before the action that opens the dialog.
+template <class D>
+void answerDialog(std::function<void(D &)> fill, bool ok = true)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fill = std::move(fill), ok] {
+        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!d) {
+            if (++*tries > 2000)
+                timer->deleteLater();
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (fill)
+            fill(*d);
+        QTest::mouseClick(d->buttonBox->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    timer->start();
+}
+// The next parameter dialog.
 void answerParamDialog(std::function<void(ParamInput &)> fill, bool ok = true);
 // Sets the model combo of a dialog by name.
 void chooseModel(ParamInput &d, const QString &model);

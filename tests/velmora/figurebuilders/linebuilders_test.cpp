@@ -129,8 +129,6 @@ TEST(LineBuilders, ErrorColumnsAreCheckedBeforeAnythingIsDrawn)
         std::vector<VlmSeriers> yerr;
         QString message;
     } cases[] = {
-        {{col({0.1, 0.1, 0.1}, "ea")},
-         "2 Y columns are selected but only 1 yerr columns: select one yerr column for each Y column, or none."},
         {{col({0.1, 0.1, 0.1}, "ea"), col({0.1, 0.1}, "eb")}, "The yerr column \"eb\" has 2 values but its Y column \"b\" has 3."},
         {{col({0.1, 0.1, 0.1}, "ea"), VlmSeriers(QStringList{"p", "q", "r"}, QStringList{"eb", "yerr", "", "object"})},
          "The yerr column \"eb\" does not hold numbers."},
@@ -143,6 +141,42 @@ TEST(LineBuilders, ErrorColumnsAreCheckedBeforeAnythingIsDrawn)
         expectRefused<Linetwinxy>(d, c.message);
     }
     EXPECT_EQ(twin.asked, 0);
+}
+
+// Bands of every axes of a window.
+template <class B>
+size_t allBands(Built<B> &w)
+{
+    size_t n = 0;
+    for (const auto &[name, ax] : w->setupio().axs()) n += bands(ax).size();
+    return n;
+}
+
+template <class B>
+void expectOneBandForTwoLines(const RoleData &d)
+{
+    Built<B> w;
+    w->_plot(d);
+    size_t lines = 0;
+    for (const auto &[name, ax] : w->setupio().axs()) lines += w->setupio().ax_artistlist(name).size();
+    EXPECT_EQ(lines, 2u) << w->tag.value("figtype").asString().toStdString();
+    EXPECT_EQ(allBands(w), 1u) << w->tag.value("figtype").asString().toStdString();
+}
+
+TEST(LineBuilders, AYColumnWithoutAnErrorColumnIsDrawnWithoutABand)
+{
+    TwinAnswer twin(QStringLiteral("x"));
+    const RoleData d{{"X", {xcol({0, 1, 2})}},
+                     {"Y", {col({1, 2, 3}, "a"), col({3, 2, 1}, "b")}},
+                     {"yerr", {col({0.1, 0.1, 0.1}, "ea")}}};
+    expectOneBandForTwoLines<LineshadeError>(d);
+    expectOneBandForTwoLines<LineSharedX>(d);
+    expectOneBandForTwoLines<Linetwinxy>(d);
+    Built<LineWithHstg> hstg;   // its histograms are no bands
+    hstg->_plot(d);
+    size_t banded = 0;
+    for (const auto &[name, ax] : hstg->setupio().axs()) banded += bands(ax).size() > 0 ? 1 : 0;
+    EXPECT_EQ(banded, 1u);
 }
 
 TEST(LineChart, OneLinePerYColumnOnOneAxes)

@@ -5,7 +5,9 @@
 #include "../app/apptest.h"
 
 #include "velmora/apps/visualization/figurecatalog.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
@@ -44,9 +46,15 @@ struct BuilderAnswers {
         vlmfig::Linetwinxy::askTwin() = [](QWidget *) { return std::optional<QString>(QStringLiteral("x")); };
         vlmfig::askColumns() = [](QWidget *, int) { return std::optional<int>(2); };
         vlmfig::VlmEvent::askOrientation() = [] { return std::optional<QString>(QStringLiteral("horizontal")); };
+        vlmfig::PlotBuilder::askGridColumns() = [](QWidget *, int) { return std::optional<int>(2); };
+        vlmfig::PieChart::askOptions() = [](QWidget *, int) { return std::optional<Record>(Record{{"autopct", "%1.1f%%"}}); };
+        vlmfig::VlmBoxPatch::askInitparm() = [] { return std::optional<Record>(); };
     }
     ~BuilderAnswers()
     {
+        vlmfig::PlotBuilder::askGridColumns() = nullptr;
+        vlmfig::PieChart::askOptions() = nullptr;
+        vlmfig::VlmBoxPatch::askInitparm() = nullptr;
         vlmfig::Linetwinxy::askTwin() = twin;
         vlmfig::VlmEvent::askOrientation() = orientation;
         vlmfig::askColumns() = columns;

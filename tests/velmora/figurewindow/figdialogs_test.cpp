@@ -11,6 +11,8 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 
 #include "core/errors.h"
@@ -646,7 +648,7 @@ TEST(FigureExport, ExportFigWritesTheImageOrTheFigureFileInTheChosenFolder)
 
 TEST(InfiniteLineDialog, RecordsOfEachKindOfLine)
 {
-    InfLineDialog d;
+    figureeditwidget::InfinityLineparm d;
     d.show();
     EXPECT_FALSE(d.tabWidget->tabBar()->isVisible());
     EXPECT_EQ(d.windowTitle(), "Infinity Line");
@@ -686,7 +688,7 @@ TEST(InfiniteLineDialog, RecordsOfEachKindOfLine)
 
 TEST(InfiniteSpanDialog, TheSpanTypeResetsThePairAcrossIt)
 {
-    InfSpanDialog d;
+    figureeditwidget::InfinitySpanparm d;
     EXPECT_TRUE(d.rb_v->isChecked());
     EXPECT_EQ(d.getparm(), (Record{{"spantype", "vspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 0.0}, {"ymax", 1.0}}));
     d.xmax->setValue(25.0);
@@ -697,14 +699,14 @@ TEST(InfiniteSpanDialog, TheSpanTypeResetsThePairAcrossIt)
     EXPECT_EQ(d.xmax->maximum(), 1.0);
     d.ymax->setValue(40.0);
     EXPECT_EQ(d.getparm(), (Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 0.0}, {"ymax", 40.0}}));
-    answerNext<InfSpanDialog>([](InfSpanDialog *) {}, false);
-    EXPECT_EQ(InfSpanDialog::getValue(nullptr), std::nullopt);
+    answerNext<figureeditwidget::InfinitySpanparm>([](figureeditwidget::InfinitySpanparm *) {}, false);
+    EXPECT_EQ(figureeditwidget::InfinitySpanparm::getValue(nullptr), std::nullopt);
 }
 
 TEST(DialogsInAnotherLanguage, RecordsKeepTheValuesTheFigureDraws)
 {
     Translated zh;
-    InfLineDialog line;
+    figureeditwidget::InfinityLineparm line;
     EXPECT_TRUE(line.comboBox_linetype->itemText(1).startsWith("译"));
     line.comboBox_linetype->setCurrentIndex(1);
     EXPECT_EQ(line.getparm().at("linetype").asString(), "HLine");

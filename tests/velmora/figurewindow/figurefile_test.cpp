@@ -78,6 +78,25 @@ void expectSameFigure(Fig2DCore &a, Fig2DCore &b)
 
 } // namespace
 
+TEST(FigureFile, TheFileCarriesTheWindowsVersionAndWritingChangesNoRecordOfTheWindow)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(richFigure("figure1"));
+    plot::Axes *ax0 = a->setupio().axes("ax0");
+    ax0->set_xlim(-3, 7);   // a zoom that no refresh has recorded
+    const Value before = a->setupio().axesparm("ax0");
+    const Record parm = a->setupio().parm();
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    EXPECT_TRUE(a->setupio().axesparm("ax0").toRecord().identical(before.toRecord()));
+    EXPECT_TRUE(a->setupio().parm().identical(parm));
+    const h5::File hf = h5::File::open(path);
+    EXPECT_EQ(hf.attrs().readText("version"), a->figversion);
+    // The file has the limits shown.
+    const Value written = hf.root().group("figure1").group("ax0").attrs().readValue("axesparm");
+    EXPECT_EQ(written.toRecord().at("xaxisparm").toRecord().at("xlim"), Value(List{-3.0, 7.0}));
+}
+
 TEST(FigureFile, AFigureWrittenAndReadBackIsTheSame)
 {
     velmora::test::TempDir dir;

@@ -4,6 +4,8 @@
 // <prefix>_font.png, <prefix>_save.png, <prefix>_export.png, <prefix>_line.png,
 // <prefix>_slopeline.png, <prefix>_span.png and <prefix>_menu.png.
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
@@ -83,7 +85,7 @@ int main(int argc, char **argv)
     exporter.show();
     app.processEvents();
     exporter.grab().save(prefix + QStringLiteral("_export.png"));
-    InfLineDialog line(nullptr);
+    figureeditwidget::InfinityLineparm line(nullptr);
     line.show();
     app.processEvents();
     line.grab().save(prefix + QStringLiteral("_line.png"));
@@ -91,7 +93,7 @@ int main(int argc, char **argv)
     line.comboBox_by->setCurrentIndex(1);
     app.processEvents();
     line.grab().save(prefix + QStringLiteral("_slopeline.png"));
-    InfSpanDialog span(nullptr);
+    figureeditwidget::InfinitySpanparm span(nullptr);
     span.show();
     app.processEvents();
     span.grab().save(prefix + QStringLiteral("_span.png"));

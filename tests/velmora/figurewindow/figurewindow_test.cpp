@@ -2,16 +2,23 @@
 // lines and spans added and dragged on the canvas, elements dragged between axes and
 // windows, the clipboards and the setup copy.
 #include "figfixture.h"
+#include "testutil.h"
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/globalparam.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
+#include "plot/legend.h"
+#include "plot/lines.h"
+#include "plot/rcparams.h"
 #include "plot/text.h"
 
 #include <QAction>
@@ -170,7 +177,7 @@ TEST(FigureWindow, LinesAndSpansAreDraggedAlongTheirAxis)
     ax->set_xlim(0, 10);
     ax->set_ylim(0, 10);
 
-    answerNextDialog<InfLineDialog>([](InfLineDialog *d) {
+    answerNextDialog<figureeditwidget::InfinityLineparm>([](figureeditwidget::InfinityLineparm *d) {
         d->comboBox_linetype->setCurrentIndex(0);   // vertical
         d->parmpos->setValue(2.0);
     });
@@ -324,12 +331,38 @@ TEST(FigureWindow, AnElementDroppedOnAnotherWindowsTreeIsCopiedThere)
     QTreeWidgetItem *target = b->mapobjtoitem(QStringLiteral("ax1"));
     const QPoint pos = b->figtree->visualItemRect(target).center();
     QMimeData mime;
-    mime.setData("application/x-velmora-figure-element", line.toUtf8());
+    mime.setData("application/x-velmora-figure-element", ("ax0," + line).toUtf8());
     QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(b->figtree->viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(b->figtree->viewport(), &drop);
+    {
+        // A drop that comes from no figure tree (from outside) is refused.
+        velmora::test::LogCapture log;
+        QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(b->figtree->viewport(), &drop);
+        EXPECT_TRUE(log.contains("not accepted drag source"));
+        EXPECT_TRUE(b->setupio().ax_artistlist("ax1").isEmpty());
+    }
+    // Within a's tree onto the element's own axes: refused, the clipboard keeps it.
+    {
+        velmora::test::LogCapture log;
+        EXPECT_FALSE(a->figtree->dropFrom(a->figtree, mime, a->mapobjtoitem(QStringLiteral("ax0"))));
+        EXPECT_TRUE(log.contains("reject copy to self source"));
+        EXPECT_TRUE(copyobject().hasCopyfunc());
+    }
+    // Onto polar axes, from default ones: refused, the clipboard keeps it.
+    {
+        auto *polar = new Fig2DCore;
+        FigureGuard c(polar);
+        polar->setgrid(1, 1);
+        polar->addsubplot(QStringLiteral("pax"), 0, 1, 0, 1, QStringLiteral("polar"));
+        velmora::test::LogCapture log;
+        polar->pasteartist(TreeSelection{QStringLiteral("pax"), std::nullopt});
+        EXPECT_TRUE(log.contains("can't paste artist to different ax type'"));
+        EXPECT_TRUE(polar->setupio().ax_artistlist("pax").isEmpty());
+        EXPECT_TRUE(copyobject().hasCopyfunc());
+    }
+    EXPECT_TRUE(b->figtree->dropFrom(a->figtree, mime, target));
     EXPECT_EQ(b->setupio().ax_artistlist("ax1"), QStringList{line});
     EXPECT_EQ(a->setupio().ax_artistlist("ax0"), QStringList{line});
     EXPECT_EQ(treeTexts(b->figtree), (QStringList{"Figure", "  ax0", "  ax1", "    " + line}));
@@ -397,6 +430,16 @@ TEST(FigureWindow, MenusHoldTheirActions)
         EXPECT_TRUE(w->toolbar()->actions().contains(w->actioncontainer.value(name))) << name;
     EXPECT_EQ(w->actioncontainer.size(), 17);
     EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), "Add twin Xaxis");
+    // The tool bar's and the tree's actions wear their icons.
+    for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash", "actionExpandAall", "actiondeleteaxes"})
+        EXPECT_FALSE(w->actioncontainer.value(name)->icon().isNull()) << name;
+    const std::pair<const char *, const char *> navigation[] = {{"Home", "fighome"}, {"Back", "figbackward"},
+                                                                 {"Forward", "figforward"}, {"Pan", "figpan"},
+                                                                 {"Zoom", "figzoom"}, {"Save", "save-file-option"}};
+    for (const auto &[name, ico] : navigation)
+        EXPECT_EQ(w->toolbar()->action(name)->icon().pixmap(16).toImage(),
+                  QIcon(iconPath(w->skinstyle, ico)).pixmap(16).toImage())
+            << name;
     // The export action asks for a file; a cancel writes nothing.
     QTimer::singleShot(0, [] { if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject(); });
     w->actioncontainer.value("actionexportvlmfig")->trigger();
@@ -536,6 +579,70 @@ TEST(FigureWindow, AClickPicksOnlyOverlaysAndADataElementGoesOnlyAfterAsking)
     EXPECT_TRUE(w->setupio().ax_artistlist("ax0").isEmpty());
     QApplication::processEvents();
     EXPECT_TRUE(none->isEmpty());
+}
+
+TEST(FigureWindow, PicksTheLeftButtonsOverlayRecordsALegendMovedAndPrintsADeletedText)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax1");
+    Record text = noteRecord(0.5, 0.9, "Figure title");
+    text.insert("model", "text");
+    const QString name = w->addtext(text);
+    w->canvas()->draw();
+    const plot::Bbox tb = w->figuretext(name)->drawn()->get_window_extent();
+    const QPoint onText = at(*w, (tb.x0 + tb.x1) / 2, (tb.y0 + tb.y1) / 2);
+
+    // The right button picks nothing; a left press picks the text until the release.
+    QTest::mousePress(w->canvas(), Qt::RightButton, {}, onText);
+    EXPECT_EQ(w->dragged(), nullptr);
+    QTest::mouseRelease(w->canvas(), Qt::RightButton, {}, onText);
+    QTest::mousePress(w->canvas(), Qt::LeftButton, {}, onText);
+    EXPECT_EQ(w->dragged(), w->figuretext(name));
+    QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, onText);
+    EXPECT_EQ(w->dragged(), nullptr);
+
+    // Delete of a figure text prints it.
+    testing::internal::CaptureStdout();
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "delete text\n");
+    EXPECT_TRUE(w->setupio().text().empty());
+
+    // A legend dragged: its new place goes into the axes' face record.
+    ax->get_lines().front()->set_label("data");
+    w->setupio().addaxparm(ax);
+    Record rec = w->setupio().get_axparm(ax);
+    rec["faceparm"].record().insert("lengedShow", true);
+    w->setupio().axsetter(rec, "ax1");
+    w->canvas()->draw();
+    plot::Legend *lg = ax->get_legend();
+    ASSERT_NE(lg, nullptr);
+    const plot::Bbox lb = lg->get_window_extent();
+    const QPoint from = at(*w, (lb.x0 + lb.x1) / 2, (lb.y0 + lb.y1) / 2);
+    drag(w->canvas(), from, from + QPoint(-60, 40));
+    const Value loc = w->setupio().axesparm("ax1").toRecord().at("faceparm").toRecord().at("lengedloc");
+    EXPECT_TRUE(loc.isList()) << loc.repr().toStdString();
+    EXPECT_EQ(loc, lg->loc_value());
+}
+
+TEST(FigureWindow, ClearEmptiesTheFigureTheSetupAndTheTree)
+{
+    FigureGuard w(newFigure());
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax1"));
+    w->clear();
+    EXPECT_TRUE(w->fig()->get_axes().empty());
+    EXPECT_EQ(w->setupio().axcount(), 0);
+    EXPECT_FALSE(w->setupio().gridspecs());
+    EXPECT_TRUE(w->getfittingdata().empty());
+    EXPECT_EQ(treeTexts(w->figtree), QStringList{"Figure"});
+}
+
+TEST(FigureWindow, FontsAreEmbeddedAndSvgKeepsTexts)
+{
+    FigureGuard w(newFigure());
+    const plot::RcParams &rc = w->fig()->rc();
+    EXPECT_EQ(rc.get("pdf.fonttype"), Value(42));
+    EXPECT_EQ(rc.get("ps.fonttype"), Value(42));
+    EXPECT_EQ(rc.get("svg.fonttype"), Value("none"));
 }
 
 TEST(FigureWindow, ActionsSpeakChineseWithTheChineseTranslation)

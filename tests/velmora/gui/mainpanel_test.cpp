@@ -120,7 +120,8 @@ TEST(MainPanel, LeavesUnregisteredCallbacksUnconnectedAndListsThemOnce)
 {
     LogCapture log;
     MainPanel panel({}, standardBase());
-    QStringList expected = MainPanel::controllerCallbackNames() + MainPanel::consoleCallbackNames();
+    // The shell's own and the console's slots are registered by the shell.
+    QStringList expected = MainPanel::controllerCallbackNames();
     EXPECT_EQ(asSet(panel.unresolvedCallbacks()), asSet(expected));
     EXPECT_EQ(panel.unresolvedCallbacks().size(), expected.size());
     int warnings = 0;

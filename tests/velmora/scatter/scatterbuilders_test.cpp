@@ -261,6 +261,22 @@ TEST(ScatterHstg, ScattersOnTheMainAxesAndHistogramsOnTheSharedMarginalAxes)
     EXPECT_EQ(back->setupio().gsindexing(back->setupio().axes("ax_twiny")), (Record{{"row", List{1, 1}}, {"col", List{1, 1}}}));
 }
 
+TEST(ScatterHstg, IsTheScatterDistFigureAndItsScattersGetTheColourAndSizeColumns)
+{
+    Built<ScatterHstg> w;
+    EXPECT_EQ(w->tag.value("figlabel"), Value("ScatterDist"));
+    RoleData data = roles({kT}, {kA, kB});
+    data.emplace_back(QStringLiteral("color"), std::vector<VlmSeriers>{kC});
+    data.emplace_back(QStringLiteral("size"), std::vector<VlmSeriers>{col({3, 4, 5, 6}, "S")});
+    w->_plot(data);
+    for (const char *name : {"sc0", "sc1"}) {
+        auto sc = elementAs<VlmScatter>(*w, "ax0", name);
+        ASSERT_TRUE(sc) << name;
+        EXPECT_EQ(sc->data()->color, c0) << name;
+        EXPECT_EQ(sc->data()->size, (Vec{3, 4, 5, 6})) << name;
+    }
+}
+
 TEST(Scatterkdehistochart, OneDensityScatterWithItsMarginalHistograms)
 {
     Built<Scatterkdehistochart> w;

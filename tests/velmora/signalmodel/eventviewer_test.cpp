@@ -80,6 +80,8 @@ TEST(EventViewer, KeysStepThroughTheEventsAndWrap)
     w.show();
     w._initplot();
     EXPECT_EQ(w.plotTitle(), "Overall Preview");
+    EXPECT_EQ(w.pw->yAxis->label(), "Cureent (pA)");
+    EXPECT_EQ(w.pw->xAxis->label(), "Time (ms)");
     EXPECT_EQ(w.pw->graphCount(), 2);
 
     press(&w, Qt::Key_Right);

@@ -81,6 +81,15 @@ TEST(SignalModel, TimeAxisAndDuration)
 
     SignalModel noRate;
     EXPECT_THROW(noRate.setRawdata(NdArray::fromVector(std::vector<double>{1, 2})), TypeError);
+
+    // What the console reads: the time axis with the trace and with the fit trace.
+    auto small = rampModel(3);
+    const auto [rawtime, rawdata] = small->readrawdata();
+    const auto [fittime, fitdata] = small->readfitdata();
+    EXPECT_EQ(rawtime, (std::vector<double>{0.0, 0.001, 0.002}));
+    EXPECT_EQ(fittime, rawtime);
+    EXPECT_EQ(rawdata.toDoubleVector(), (std::vector<double>{0.0, 0.5, 1.0}));
+    EXPECT_EQ(fitdata.toDoubleVector(), rawdata.toDoubleVector());
 }
 
 TEST(SignalModel, WindowsAreViewsAndClampToTheTrace)
@@ -320,7 +329,8 @@ TEST(ModelFile, CurrentLayoutRoundTrip)
     {
         const h5::File f = h5::File::open(path);
         EXPECT_EQ(f.group("rawdata").attrs().names(),
-                  (QStringList{"attrRange", "attrcomments", "attrfilename", "filename", "fitmode", "fs", "unit", "version"}));
+                  (QStringList{"attrRange", "attrcomments", "attrfilename", "filename", "fitmode", "fs", "htinfo", "unit",
+                               "version"}));
         EXPECT_EQ(f.dataset("/rawdata/rawdata").dtype(), h5::DType::Float32);
         EXPECT_EQ(f.dataset("/resdata/restable").shape(), (h5::Shape{5, 17}));
         EXPECT_EQ(f.dataset("/resdata/infotable").shape(), (h5::Shape{3, 3}));
@@ -443,7 +453,7 @@ TEST(ModelFile, RefusedFilesSayWhy)
              m->savemodelv2(p);
              h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
              f.group("rawdata").attrs().remove("version");
-         }, "Model version < 2.3.0"},
+         }, "Model version < 2.3.0. Pleause use the previous toolbox. "},
         {"badversion", [&](const QString &p) {
              m->savemodelv2(p);
              h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);

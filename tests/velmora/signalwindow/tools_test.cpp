@@ -766,8 +766,12 @@ TEST(BaselineTool, PreviewThenSubtractOrKeep)
         click(d->buttonBox, QDialogButtonBox::Apply);
         EXPECT_TRUE(t.v->signaltools->running());
         EXPECT_FALSE(t.v->statusbar->progressbar->isHidden());
+        EXPECT_EQ(t.v->statusbar->currentMessage(), "Runing baselineadjustting...");
+        EXPECT_FALSE(t.v->centralwidget->isEnabled());
+        EXPECT_TRUE(d->isEnabled());
         t.v->signaltools->waitForTool();
         EXPECT_TRUE(t.v->statusbar->progressbar->isHidden());
+        EXPECT_TRUE(t.v->centralwidget->isEnabled());
         QCPGraph *curve = t.v->signaltools->previewCurve();
         ASSERT_NE(curve, nullptr);
         EXPECT_EQ(curve->pen().width(), 5);
@@ -932,7 +936,11 @@ TEST(Detrend, AnAddedVertexSplitsTheTrendAndCancelKeepsTheData)
     std::vector<QPointF> three{{0, 0}, {2, 2}, {4, 0}};
     const std::vector<double> trend = SignalTools::trendOf(three, 1, 5);
     EXPECT_EQ(trend, (std::vector<double>{0, 1, 2, 1, 0}));
+    testing::internal::CaptureStdout();
     EXPECT_EQ(SignalTools::getlineequation({1, 2}, {1, 4}), std::make_pair(1.5, 1.5));
+    EXPECT_EQ(SignalTools::getlineequation({0, 1}, {2, 0}), std::make_pair(-0.5, 1.0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Line Solution is y = 1.5x + 1.5\nLine Solution is y = -0.5x + 1.0\n");
 
     auto *box = qobject_cast<QDialog *>(t.v->signaltools->detrendDialog());
     box->reject();

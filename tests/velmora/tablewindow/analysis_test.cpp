@@ -499,7 +499,7 @@ TEST(CombineWindow, MergeOnAKeyColumnAndTellWhyAMergeFails)
 
     // A record the merge refuses: the window says why and the workbook stays.
     Record bad{{"left", Value("Sheet1")}, {"right", Value("Nowhere")}, {"colindex", Value("Header")}};
-    EXPECT_FALSE(w->pushCommand(Mergecommand(w.panel.get(), bad)));
+    EXPECT_FALSE(w->pushCommand(new Mergecommand(w.panel.get(), bad)));
     ASSERT_EQ(w.dialogs->warnings.size(), 1u);
     EXPECT_TRUE(w.dialogs->warnings[0].contains(QStringLiteral("Nowhere")));
     EXPECT_EQ(w.book->datalist(), (QStringList{"Sheet1", "Sheet2"}));

@@ -188,16 +188,26 @@ TEST(TableEdits, CopiedRangePastesBackAsTheSameValues)
 
 // ---- all or nothing ---------------------------------------------------------------------
 
-TEST(TableEdits, AnOperationThatStopsHalfWayLeavesTheSheetAsItWas)
-{
-    EditWindow e(bookOf({QStringLiteral("A")}, 4));
-    const QString before = sheetText(e.sheet());
-    const bool held = e->pushCommand(new SheetEditCommand(e.w.panel.get(), QStringLiteral("half"), [](VlmArray &sheet) -> bool {
+// An edit that changes values, header and attributes, then fails.
+class HalfWayEdit : public SheetEditCommand {
+public:
+    explicit HalfWayEdit(VlmTablePanel *table) : SheetEditCommand(table, QStringLiteral("half")) {}
+
+protected:
+    bool apply(VlmArray &sheet) override
+    {
         sheet.data().set(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{9, 9, 9, 9}));
         sheet.setHtinfo(sheet.htinfo().copy());
         sheet.attrinfo().insert(QStringLiteral("fit"), Value(1));
         throw ValueError(QStringLiteral("stopped"));
-    }));
+    }
+};
+
+TEST(TableEdits, AnOperationThatStopsHalfWayLeavesTheSheetAsItWas)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 4));
+    const QString before = sheetText(e.sheet());
+    const bool held = e->pushCommand(new HalfWayEdit(e.w.panel.get()));
     EXPECT_FALSE(held);
     EXPECT_EQ(sheetText(e.sheet()), before);
     EXPECT_FALSE(e.sheet().attrinfo().contains(QStringLiteral("fit")));
@@ -460,7 +470,7 @@ TEST(TableEdits, RenameFieldsNamesEveryColumnWithUndo)
         QTest::mouseClick(d->radioButton_2, Qt::LeftButton);
         QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    e.trigger("actionRenameFields");
+    e.trigger("actionrenamefields");
     VlmArray expected = numberSheet(3, 3);
     expected.renamefields(QStringLiteral("letter"), QStringLiteral("Id"), QStringLiteral("nA"));
     EXPECT_EQ(headerNames(e.sheet()), headerNames(expected));
@@ -524,7 +534,7 @@ TEST(TableEdits, NormalizationThroughTheDialogWithUndoAndRedo)
         d->comboBox->setCurrentIndex(1);   // Min-Max, per column
         QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    e.trigger("actionNormalization");
+    e.trigger("actionstandard");
     EXPECT_EQ(columnValues(e.sheet(), 0), (std::vector<double>{0, 0.5, 1}));
     EXPECT_EQ(e.sheet().htinfo().iat(3, 0).str(), e.sheet().data().columnAt(0)->dtypeName());   // the header says the new type
     EXPECT_EQ(columnValues(e.sheet(), 1), (std::vector<double>{1, 2, 3}));
@@ -546,7 +556,7 @@ TEST(TableEdits, NormalizationOfATextColumnIsRefusedAndChangesNothing)
         ASSERT_NE(d, nullptr);
         QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    e.trigger("actionNormalization");
+    e.trigger("actionstandard");
     EXPECT_EQ(sheetText(e.sheet()), before);
     EXPECT_EQ(e->undoStack->count(), 0);
     EXPECT_EQ(e.dialogs->warnings.size(), 1u);
@@ -629,7 +639,7 @@ TEST(TableEdits, MarkovGroupingAddsTheGroupColumnAfterACheckedDialogWithUndo)
         QTest::keyClicks(d->lineEdit, QStringLiteral(",a 2.5"));   // refused keys: the field reads 15,2.5
         QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    e.trigger("actionmarkovchain");
+    e.trigger("actionMarkovchain");
     EXPECT_TRUE(refused);
     VlmArray expected = numberSheet(4, 3);
     std::vector<double> cuts{15, 2.5};
@@ -659,7 +669,7 @@ TEST(TableEdits, OlsFitAddsItsColumnsWithUndoAndRefusesOneColumnForBoth)
         d->combox_y->setCurrentIndex(2);
         QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    e.trigger("actionOLS");
+    e.trigger("actionolsfit");
     EXPECT_TRUE(refused);
     VlmArray expected = numberSheet(6, 3);
     ASSERT_TRUE(expected.olsfit({QStringLiteral("A"), QStringLiteral("C")}).ok);

@@ -419,7 +419,7 @@ TEST(StatisticsWindow, OlsFitReportGoesIntoTheLogOnEveryRedo)
         d->combox_y->setCurrentIndex(2);
         clickOk(d);
     });
-    trigger(w.panel.get(), "actionOLS");
+    trigger(w.panel.get(), "actionolsfit");
     EXPECT_EQ(w->currentsheet().names().mid(3), (QStringList{"olsfit_C", "fitlower", "fitupper"}));
     // The report (dated, so compared by its parts) follows what the log held.
     auto reports = [&w] { return w.book->vlmlog.count(QStringLiteral("<caption>OLS Regression Results</caption>")); };
@@ -443,7 +443,7 @@ TEST(StatisticsWindow, NormalizationWithoutSelectedColumnsAsksThenChangesNothing
         asked = qobject_cast<DataNorm *>(dialog) != nullptr;
         clickOk(dialog);
     });
-    trigger(w.panel.get(), "actionNormalization");
+    trigger(w.panel.get(), "actionstandard");
     EXPECT_TRUE(asked);
     EXPECT_EQ(QString::fromUtf8(w->currentsheet().data().to_csv(frame::CsvOptions{})), before);
     EXPECT_EQ(w->undoStack->count(), 0);

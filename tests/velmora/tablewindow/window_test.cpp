@@ -165,11 +165,15 @@ TEST(TableWindow, ContextMenusAndColumnRolesAndTypes)
     w->sheetlistview->setselect(0);
 
     std::unique_ptr<QMenu> header(w->allmenu(true));
-    EXPECT_EQ(entries(header.get()).mid(0, 2), (QStringList{"menuSetlabel", "menuSettype"}));
+    EXPECT_EQ(entries(header.get()),
+              (QStringList{"menuSetlabel", "menuSettype", "actionAscending", "actionDescending", "actioninsertcol",
+                           "actionDelCols", "actionCopydata", "actionAutoFill", "actionrenamefields", "actionDelRows",
+                           "actionDropNanRows", "actionPastedata", "actiontranscope"}));
     QMenu *roles = header->actions()[0]->menu();
     ASSERT_EQ(roles->actions().size(), 9);
     std::unique_ptr<QMenu> data(w->allmenu(false));
-    EXPECT_EQ(entries(data.get()), (QStringList{"actionDelRows", "actionDropNanRows"}));
+    EXPECT_EQ(entries(data.get()), (QStringList{"actionCopydata", "actionDelRows", "actionDropNanRows",
+                                                "actionPastedata", "actiontranscope"}));
 
     w->htview->selectColumn(1);
     roles->actions()[3]->trigger();   // yerr

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace velmora::adepttwostate {
@@ -55,27 +56,31 @@ long long eventEndIndex(std::span<const std::pair<double, long long>> dat, doubl
 
 namespace {
 
-// One evaluation of the model into out. Before an edge the step is 0, and the
-// product with an exponential that overflows there counts as 0, so only samples
+// The two terms of the model at sample time ti. Before an edge the step is 0, and
+// the product with an exponential that overflows there counts as 0, so only samples
 // after the edge need the exponential; at the edge itself the factor is exactly 0.
+inline double fallTerm(double ti, double mu, double tau)
+{
+    if (!(ti > mu))
+        return 0.0;
+    const double v = std::exp((mu - ti) / tau) - 1.0;
+    return std::isnan(v) ? 0.0 : v;
+}
+
+inline double riseTerm(double ti, double mu, double tau)
+{
+    if (!(ti > mu))
+        return 0.0;
+    const double v = 1.0 - std::exp((mu - ti) / tau);
+    return std::isnan(v) ? 0.0 : v;
+}
+
+// One evaluation of the model into out.
 void evaluate(std::span<const double> t, double tau1, double tau2, double mu1, double mu2, double a,
               double b, std::span<double> out)
 {
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const double ti = t[i];
-        double t1 = 0.0, t2 = 0.0;
-        if (ti > mu1) {
-            t1 = std::exp((mu1 - ti) / tau1) - 1.0;
-            if (std::isnan(t1))
-                t1 = 0.0;
-        }
-        if (ti > mu2) {
-            t2 = 1.0 - std::exp((mu2 - ti) / tau2);
-            if (std::isnan(t2))
-                t2 = 0.0;
-        }
-        out[i] = a * (t1 + t2) + b;
-    }
+    for (std::size_t i = 0; i < t.size(); ++i)
+        out[i] = a * (fallTerm(t[i], mu1, tau1) + riseTerm(t[i], mu2, tau2)) + b;
 }
 
 }  // namespace
@@ -86,6 +91,41 @@ std::vector<double> stepReplyFunc(std::span<const double> t, double tau1, double
     std::vector<double> out(t.size());
     evaluate(t, tau1, tau2, mu1, mu2, a, b, out);
     return out;
+}
+
+StepResiduals::StepResiduals(std::span<const double> t, std::span<const double> target) : t_(t), target_(target)
+{
+}
+
+const double *StepResiduals::term(Term (&cache)[2], bool falling, double mu, double tau)
+{
+    // Bit for bit: 0.0 and -0.0 give different terms.
+    const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    ++clock_;
+    for (Term &s : cache)
+        if (s.filled && same(s.mu, mu) && same(s.tau, tau)) {
+            s.used = clock_;
+            return s.values.data();
+        }
+    Term &s = cache[0].used <= cache[1].used ? cache[0] : cache[1];
+    s.values.resize(t_.size());
+    for (std::size_t i = 0; i < t_.size(); ++i)
+        s.values[i] = falling ? fallTerm(t_[i], mu, tau) : riseTerm(t_[i], mu, tau);
+    s.mu = mu;
+    s.tau = tau;
+    s.filled = true;
+    s.used = clock_;
+    return s.values.data();
+}
+
+void StepResiduals::operator()(double tau1, double tau2, double mu1, double mu2, double a, double b,
+                               std::span<double> r)
+{
+    const double *t1 = term(falls_, true, mu1, tau1), *t2 = term(rises_, false, mu2, tau2);
+    for (std::size_t i = 0; i < t_.size(); ++i) {
+        const double m = a * (t1[i] + t2[i]) + b;
+        r[i] = m - target_[i];
+    }
 }
 
 std::vector<double> objfunc(const fit::Parameters &params, std::span<const double> t,
@@ -170,14 +210,13 @@ TwoStateFit fit_adept2(std::span<const double> data, double dt, double i0, doubl
     params.add("tau2", dt);
     enum { MU1, MU2, A, B, TAU1, TAU2 };
 
+    StepResiduals model(ts, edat);
     const fit::ResidualFn residual = [&](std::span<const double> v, std::span<double> r) {
         if (stepreply::stopRequested()) {   // residuals of 0 end the solver at once
             std::fill(r.begin(), r.end(), 0.0);
             return;
         }
-        evaluate(ts, v[TAU1], v[TAU2], v[MU1], v[MU2], v[A], v[B], r);
-        for (std::size_t i = 0; i < n; ++i)
-            r[i] -= edat[i];
+        model(v[TAU1], v[TAU2], v[MU1], v[MU2], v[A], v[B], r);
     };
     fit::Options options;
     options.xtol = 1e-7;

@@ -48,6 +48,30 @@ long long eventEndIndex(std::span<const std::pair<double, long long>> dat, doubl
 std::vector<double> stepReplyFunc(std::span<const double> t, double tau1, double tau2, double mu1,
                                   double mu2, double a, double b);
 
+// The residuals model - target of stepReplyFunc over the sample times t, for a fit's
+// evaluations. Each exponential term is kept for the last two (edge, RC constant)
+// pairs it was asked for: the solver's forward-difference Jacobian moves one parameter
+// at a time from the same point, so most of its evaluations find the term of the edge
+// they did not move (and moving a or b moves neither), which saves two thirds of the
+// exponentials. The terms are the same numbers, so the residuals are too.
+class StepResiduals {
+public:
+    StepResiduals(std::span<const double> t, std::span<const double> target);
+    void operator()(double tau1, double tau2, double mu1, double mu2, double a, double b, std::span<double> r);
+
+private:
+    struct Term {
+        double mu = 0.0, tau = 0.0;
+        bool filled = false;
+        unsigned long used = 0;
+        std::vector<double> values;
+    };
+    const double *term(Term (&cache)[2], bool falling, double mu, double tau);
+    std::span<const double> t_, target_;
+    Term falls_[2], rises_[2];
+    unsigned long clock_ = 0;
+};
+
 // The residual model(t) - data, the six values read from params by name
 // (KeyError when one is missing).
 std::vector<double> objfunc(const fit::Parameters &params, std::span<const double> t,

@@ -4,14 +4,19 @@
 #include "core/pyformat.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
+#include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/eventchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/lineshadeerror.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linesharedx.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithhstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithyshift.h"
+#include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/psdchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/sheetcharts.h"
 #include "velmora/apps/visualization/vlmfig/ploter/stackchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/stemchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/timefreqchart.h"
@@ -139,16 +144,16 @@ std::vector<BuilderEntry> builderRows()
         row("LineYoffset", "LineYoffsetplot", bind<vlmfig::LineYoffsetplot>()),
         row("2DScattering1ax", "Scattering", bind<vlmfig::Scattering>()),
         row("ConfidenceEllipse", "ConfidenceellipseChart", bind<vlmfig::ConfidenceellipseChart>()),
-        row("1DHist", "HistoChart"),
-        row("1DHistweighted", "HistoChartWeighted"),
+        row("1DHist", "HistoChart", bind<vlmfig::HistoChart>()),
+        row("1DHistweighted", "HistoChartWeighted", bind<vlmfig::HistoChartWeighted>()),
         row("StackChart", "StackChart", bind<vlmfig::StackChart>()),
         row("StemChart1ax", "StemChart", bind<vlmfig::StemChart>()),
-        row("Pie", "PieChart"),
+        row("Pie", "PieChart", bind<vlmfig::PieChart>()),
         // One bar builder: "Barh" in the type draws horizontal bars, "stack" stacked ones.
-        row("BarPlot1ax", "Barplot"),
-        row("BarhChart1ax", "Barplot"),
-        row("BarstackChart1ax", "Barplot"),
-        row("BarhstackChart1ax", "Barplot"),
+        row("BarPlot1ax", "Barplot", bind<vlmfig::Barplot>()),
+        row("BarhChart1ax", "Barplot", bind<vlmfig::Barplot>()),
+        row("BarstackChart1ax", "Barplot", bind<vlmfig::Barplot>()),
+        row("BarhstackChart1ax", "Barplot", bind<vlmfig::Barplot>()),
         row("Scatteringkde", "Scatteringkde", bind<vlmfig::Scatteringkde>()),
         row("LineshadeError1ax", "LineshadeError", bind<vlmfig::LineshadeError>()),
         row("Linetwinxy", "Linetwinxy", bind<vlmfig::Linetwinxy>()),
@@ -158,20 +163,20 @@ std::vector<BuilderEntry> builderRows()
         row("Scatternlabel", "ScatterNlabel", bind<vlmfig::ScatterNlabel>()),
         row("FrameHstg", "FrameHstg"),
         row("Hist2d", "Hist2dChart"),
-        row("Histfitline1ax", "HistFitLineChart"),
+        row("Histfitline1ax", "HistFitLineChart", bind<vlmfig::HistFitLineChart>()),
         row("PcolormeshChart", "PcolormeshChart"),
         row("Heatmap", "HeatmapChart"),
         row("ContourChart", "ContourChart"),
         row("ContourShadeChart", "ContourShadeChart"),
         row("Imshow", "ImshowChart"),
-        row("Violin", "ViolinChart"),
-        row("Box", "BoxChart"),
+        row("Violin", "ViolinChart", bind<vlmfig::ViolinChart>()),
+        row("Box", "BoxChart", bind<vlmfig::BoxChart>()),
         row("Event", "EventChart", bind<vlmfig::EventChart>()),
         row("SNS_DIS", "Displot"),
         row("SNS_PAIR", "Pairplot"),
         row("SNS_Violin", "StatViolinChart"),
         row("Scatterkdehist", "Scatterkdehistochart", bind<vlmfig::Scatterkdehistochart>()),
-        row("KdeChart", "KdeChart"),
+        row("KdeChart", "KdeChart", bind<vlmfig::KdeChart>()),
         row("TimeFreq", "TimeFreqChart", bind<vlmfig::TimeFreqChart>()),
         row("3DScattering", "Scattering3D"),
         row("3DLine", "Line3D"),
@@ -254,7 +259,12 @@ QString sampleGroupOf(const QString &figtype)
 std::unique_ptr<vlmfig::FigureDocument> windowForStoredFigure(const QString &figtype)
 {
     const BuilderTable &table = figattrsnew();
-    if (table.available(figtype)) return table.make(figtype);
+    if (table.available(figtype)) {
+        // One builder may draw several figure types (the bars): it learns which it holds.
+        std::unique_ptr<vlmfig::Fig2DCore> window = table.make(figtype);
+        window->tag.insert(QStringLiteral("figtype"), figtype);
+        return window;
+    }
     qCInfo(logger).noquote() << QStringLiteral("figure type %1 has no builder here; opened as a plain figure").arg(figtype);
     auto window = std::make_unique<vlmfig::Fig2DCore>();
     window->tag.insert(QStringLiteral("figtype"), figtype);

@@ -101,9 +101,12 @@ void requireValues(const FigureData &data)
     if (const auto *roles = std::get_if<vlmfig::RoleData>(&data)) {
         for (const auto &[role, columns] : *roles)
             for (const VlmSeriers &column : columns) {
-                // The table hands over the rows without a missing value only.
-                if (column.shape() == 0) throw NothingToPlot(entryText("The selected columns have no row to plot."));
-                if (noFiniteValue(column.values()))
+                // The table hands over each column's rows without a missing value only,
+                // so an empty column is named when it has a title.
+                const bool empty = column.shape() == 0;
+                if (empty && columnTitle(column).isEmpty())
+                    throw NothingToPlot(entryText("The selected columns have no row to plot."));
+                if (empty || noFiniteValue(column.values()))
                     throw NothingToPlot(
                         entryText("The %1 column \"%2\" holds no finite value to plot.").arg(role, columnTitle(column)));
             }

@@ -91,14 +91,13 @@ GradFit FitMode::runfit()
     params.add("b", model_.b);
     params.add("tau1", model_.tau1);
     params.add("tau2", model_.tau2);
+    adepttwostate::StepResiduals model(ts, target);
     const fit::ResidualFn residual = [&](std::span<const double> v, std::span<double> r) {
         if (stepreply::stopRequested()) {   // residuals of 0 end the solver at once
             std::fill(r.begin(), r.end(), 0.0);
             return;
         }
-        const std::vector<double> m = adepttwostate::stepReplyFunc(ts, v[4], v[5], v[0], v[1], v[2], v[3]);
-        for (std::size_t i = 0; i < n; ++i)
-            r[i] = m[i] - target[i];
+        model(v[4], v[5], v[0], v[1], v[2], v[3], r);
     };
     fit::Options options;
     options.xtol = fitTol;

@@ -6,8 +6,14 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace velmora::stepreply {
 
@@ -23,43 +29,144 @@ inline bool isJump(double prev, double cur, double next, double f)
     return std::abs(cur - prev) >= f || std::abs(cur - next) >= f;
 }
 
-// Keeps the interior positions i (1 <= i <= n-2) for which keep(i) holds, in order:
-// two passes over chunks on the worker threads, count then fill at each chunk's
-// offset, so the result is in order without a merge. alloc(total) makes room and
-// put(i, k) writes position i as the k-th result.
-template <class Keep, class Alloc, class Put>
-void selectInterior(std::size_t n, Keep keep, Alloc alloc, Put put)
+// The tests of 64 consecutive positions as the bits of one word (bit j: position
+// i0 + j), two positions at a time in SSE2 registers; fewer positions bit by bit.
+// The vector comparisons are false for NaN, as the scalar ones are.
+struct ExtremeTest {
+    const double *c;
+    bool operator()(std::size_t i) const { return isExtreme(c[i - 1], c[i], c[i + 1]); }
+    std::uint64_t word(std::size_t i0) const
+    {
+        std::uint64_t w = 0;
+#ifdef __SSE2__
+        for (std::size_t j = 0; j < 64; j += 2) {
+            const __m128d a = _mm_loadu_pd(c + i0 + j - 1), b = _mm_loadu_pd(c + i0 + j);
+            const __m128d d = _mm_loadu_pd(c + i0 + j + 1);
+            const __m128d m = _mm_or_pd(_mm_and_pd(_mm_cmple_pd(a, b), _mm_cmpge_pd(b, d)),
+                                        _mm_and_pd(_mm_cmpge_pd(a, b), _mm_cmple_pd(b, d)));
+            w |= std::uint64_t(_mm_movemask_pd(m)) << j;
+        }
+#else
+        for (std::size_t j = 0; j < 64; ++j)
+            w |= std::uint64_t((*this)(i0 + j)) << j;
+#endif
+        return w;
+    }
+};
+
+struct JumpTest {
+    const double *c;
+    double f;
+    bool operator()(std::size_t k) const { return isJump(c[k - 1], c[k], c[k + 1], f); }
+    std::uint64_t word(std::size_t k0) const
+    {
+        std::uint64_t w = 0;
+#ifdef __SSE2__
+        const __m128d sign = _mm_set1_pd(-0.0), ff = _mm_set1_pd(f);
+        for (std::size_t j = 0; j < 64; j += 2) {
+            const __m128d a = _mm_loadu_pd(c + k0 + j - 1), b = _mm_loadu_pd(c + k0 + j);
+            const __m128d d = _mm_loadu_pd(c + k0 + j + 1);
+            const __m128d m = _mm_or_pd(_mm_cmpge_pd(_mm_andnot_pd(sign, _mm_sub_pd(b, a)), ff),
+                                        _mm_cmpge_pd(_mm_andnot_pd(sign, _mm_sub_pd(b, d)), ff));
+            w |= std::uint64_t(_mm_movemask_pd(m)) << j;
+        }
+#else
+        for (std::size_t j = 0; j < 64; ++j)
+            w |= std::uint64_t((*this)(k0 + j)) << j;
+#endif
+        return w;
+    }
+};
+
+// Where the kept positions go: room for `total` times and values, made by the caller.
+struct Sink {
+    qint64 *time;
+    double *value;
+};
+
+// Keeps the interior positions i (1 <= i <= n-2) for which test(i) holds, in order,
+// writing time[i] (the position itself when time is null) and value[i]. Two passes
+// over chunks on the worker threads: the first keeps the tests as bit words and
+// counts them, the second writes each chunk's positions at its offset, so the result
+// is in order without a merge. alloc(total) makes room.
+template <class Test, class Alloc>
+void selectInterior(std::size_t n, const qint64 *time, const double *value, Test test, Alloc alloc)
 {
     if (n < 3) {
         alloc(0);
         return;
     }
     const std::size_t interior = n - 2;
-    const std::size_t chunk = std::size_t(1) << 18;
+    constexpr std::size_t kWords = 1024, chunk = 64 * kWords;
     const std::size_t chunks = (interior + chunk - 1) / chunk;
+    const std::size_t words = (interior + 63) / 64;
+    std::vector<std::uint64_t> bits(words);
     std::vector<std::size_t> counts(chunks, 0);
-    dsp::parallelFor(chunks, 1, [&](std::size_t a, std::size_t b) {
+    dsp::parallelFor(chunks, 4, [&](std::size_t a, std::size_t b) {
         for (std::size_t c = a; c < b; ++c) {
-            const std::size_t lo = 1 + c * chunk, hi = std::min(lo + chunk, n - 1);
             std::size_t k = 0;
-            for (std::size_t i = lo; i < hi; ++i)
-                k += keep(i) ? 1 : 0;
+            for (std::size_t w = c * kWords; w < std::min(words, (c + 1) * kWords); ++w) {
+                const std::size_t i0 = 1 + 64 * w;
+                std::uint64_t word = 0;
+                if (i0 + 64 <= n - 1) {
+                    word = test.word(i0);
+                } else {
+                    for (std::size_t i = i0; i < n - 1; ++i)
+                        word |= std::uint64_t(test(i)) << (i - i0);
+                }
+                bits[w] = word;
+                k += std::size_t(std::popcount(word));
+            }
             counts[c] = k;
         }
     });
     std::vector<std::size_t> offsets(chunks + 1, 0);
     for (std::size_t c = 0; c < chunks; ++c)
         offsets[c + 1] = offsets[c] + counts[c];
-    alloc(offsets[chunks]);
-    dsp::parallelFor(chunks, 1, [&](std::size_t a, std::size_t b) {
+    const Sink sink = alloc(offsets[chunks]);
+    dsp::parallelFor(chunks, 4, [&](std::size_t a, std::size_t b) {
+        qint64 *__restrict outTime = sink.time;
+        double *__restrict outValue = sink.value;
         for (std::size_t c = a; c < b; ++c) {
-            const std::size_t lo = 1 + c * chunk, hi = std::min(lo + chunk, n - 1);
             std::size_t k = offsets[c];
-            for (std::size_t i = lo; i < hi; ++i)
-                if (keep(i))
-                    put(i, k++);
+            for (std::size_t w = c * kWords; w < std::min(words, (c + 1) * kWords); ++w) {
+                std::uint64_t word = bits[w];
+                if (!word)
+                    continue;
+                const std::size_t i0 = 1 + 64 * w;
+                if (std::popcount(word) >= 8) {
+                    // Many kept: every position up to the last kept one is written into
+                    // the next free slot, which moves on only past a kept one (no branch
+                    // that depends on the data; the last write is a kept position, so no
+                    // slot past this word's is touched).
+                    const int last = 63 - std::countl_zero(word);
+                    for (int j = 0; j <= last; ++j) {
+                        const std::size_t i = i0 + std::size_t(j);
+                        outTime[k] = time ? time[i] : qint64(i);
+                        outValue[k] = value[i];
+                        k += std::size_t((word >> j) & 1u);
+                    }
+                } else {
+                    for (; word; word &= word - 1) {
+                        const std::size_t i = i0 + std::size_t(std::countr_zero(word));
+                        outTime[k] = time ? time[i] : qint64(i);
+                        outValue[k] = value[i];
+                        ++k;
+                    }
+                }
+            }
         }
     });
+}
+
+// Room for the results in the two vectors of e.
+auto intoVectors(Extremes &e)
+{
+    return [&e](std::size_t total) {
+        e.time.resize(total);
+        e.current.resize(total);
+        return Sink{e.time.data(), e.current.data()};
+    };
 }
 
 } // namespace
@@ -72,16 +179,7 @@ Extremes find_extreme(std::span<const qint64> time, std::span<const double> curr
                              .arg(current.size()));
     Extremes e;
     const double *c = current.data();
-    selectInterior(
-        current.size(), [c](std::size_t i) { return isExtreme(c[i - 1], c[i], c[i + 1]); },
-        [&](std::size_t total) {
-            e.time.resize(total);
-            e.current.resize(total);
-        },
-        [&](std::size_t i, std::size_t k) {
-            e.time[k] = time[i];
-            e.current[k] = c[i];
-        });
+    selectInterior(current.size(), time.data(), c, ExtremeTest{c}, intoVectors(e));
     return e;
 }
 
@@ -89,16 +187,7 @@ Extremes find_extreme(std::span<const double> current)
 {
     Extremes e;
     const double *c = current.data();
-    selectInterior(
-        current.size(), [c](std::size_t i) { return isExtreme(c[i - 1], c[i], c[i + 1]); },
-        [&](std::size_t total) {
-            e.time.resize(total);
-            e.current.resize(total);
-        },
-        [&](std::size_t i, std::size_t k) {
-            e.time[k] = qint64(i);
-            e.current[k] = c[i];
-        });
+    selectInterior(current.size(), nullptr, c, ExtremeTest{c}, intoVectors(e));
     return e;
 }
 
@@ -106,19 +195,12 @@ ExtremeBuffer findExtremeBuffer(std::span<const double> current)
 {
     ExtremeBuffer e;
     const double *c = current.data();
-    selectInterior(
-        current.size(), [c](std::size_t i) { return isExtreme(c[i - 1], c[i], c[i + 1]); },
-        [&](std::size_t total) {
-            // new T[n] leaves the values unset: the pages are first touched by the
-            // threads that fill them.
-            e.time.reset(new qint64[std::max<std::size_t>(total, 1)]);
-            e.current.reset(new double[std::max<std::size_t>(total, 1)]);
-            e.count = total;
-        },
-        [&](std::size_t i, std::size_t k) {
-            e.time[k] = qint64(i);
-            e.current[k] = c[i];
-        });
+    selectInterior(current.size(), nullptr, c, ExtremeTest{c}, [&](std::size_t total) {
+        e.time = dsp::preparedArray<qint64>(total);
+        e.current = dsp::preparedArray<double>(total);
+        e.count = total;
+        return Sink{e.time.get(), e.current.get()};
+    });
     return e;
 }
 
@@ -137,17 +219,7 @@ Extremes find_suspectSignallabel(std::span<const qint64> peakTime, std::span<con
         throw ValueError(QStringLiteral("peak times and currents differ in length"));
     Extremes r;
     const double *c = peakCurrent.data();
-    const qint64 *t = peakTime.data();
-    selectInterior(
-        peakCurrent.size(), [c, fluctuation](std::size_t k) { return isJump(c[k - 1], c[k], c[k + 1], fluctuation); },
-        [&](std::size_t total) {
-            r.time.resize(total);
-            r.current.resize(total);
-        },
-        [&](std::size_t k, std::size_t j) {
-            r.time[j] = t[k];
-            r.current[j] = c[k];
-        });
+    selectInterior(peakCurrent.size(), peakTime.data(), c, JumpTest{c, fluctuation}, intoVectors(r));
     return r;
 }
 

@@ -9,6 +9,8 @@
 // events, at or below it for falling ones), one run per event candidate. Whole-array
 // work runs on the worker threads; nothing keeps state, inputs are not changed.
 // Errors: ValueError for time and current arrays of different lengths.
+#include "dsp/parallel.h"
+
 #include <QtGlobal>
 
 #include <cstdint>
@@ -39,10 +41,11 @@ Extremes find_extreme(std::span<const qint64> time, std::span<const double> curr
 Extremes find_extreme(std::span<const double> current);
 
 // The same extremes in buffers that are not zeroed before they are filled, which
-// saves the detectors a pass over memory on traces of 10^8 samples.
+// saves the detectors a pass over memory on traces of 10^8 samples; their pages are
+// made ready on the worker threads (huge pages for long traces).
 struct ExtremeBuffer {
-    std::unique_ptr<qint64[]> time;
-    std::unique_ptr<double[]> current;
+    dsp::PreparedArray<qint64> time;
+    dsp::PreparedArray<double> current;
     std::size_t count = 0;
     std::span<const qint64> times() const { return {time.get(), count}; }
     std::span<const double> currents() const { return {current.get(), count}; }

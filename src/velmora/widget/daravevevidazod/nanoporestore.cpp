@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "core/versionorder.h"
+#include "dsp/parallel.h"
 #include "dsp/spectral.h"
 #include "frame/excel.h"
 #include "frame/reshape.h"
@@ -250,9 +251,14 @@ std::vector<SignalArray> SignalModel::values() const
 
 // ---- reading --------------------------------------------------------------------------
 
-std::pair<qint64, NdArray> SignalModel::readrawdata() const
+std::pair<std::vector<double>, NdArray> SignalModel::readrawdata() const
 {
-    return {timeCount_, rawdata_ ? *rawdata_ : NdArray()};
+    return {rawtime(0, timeCount_), rawdata_ ? *rawdata_ : NdArray()};
+}
+
+std::pair<std::vector<double>, NdArray> SignalModel::readfitdata() const
+{
+    return {rawtime(0, timeCount_), fitdata_ ? *fitdata_ : NdArray()};
 }
 
 qint64 SignalModel::datasize() const
@@ -470,11 +476,31 @@ void SignalModel::resetyallsignal()
     resetfitdata();
 }
 
+namespace {
+
+// An independent copy of a trace. A long float64 trace (what the sampled-signal window
+// hands over) is copied on all cores into pages faulted in on the worker threads: a
+// trace of 10^8 samples is copied in a fraction of the time one thread needs.
+NdArray copyTrace(const NdArray &trace)
+{
+    constexpr size_t kParallel = size_t(1) << 20;
+    if (trace.dtype() != DType::Float64 || trace.ndim() != 1 || trace.size() < kParallel)
+        return trace.copy();
+    std::vector<double> out = dsp::newArray(trace.size());
+    const double *src = trace.data<double>();
+    dsp::parallelFor(trace.size(), kParallel, [&](size_t a, size_t b) {
+        std::memcpy(out.data() + a, src + a, (b - a) * sizeof(double));
+    });
+    return NdArray::fromVector(std::move(out));
+}
+
+} // namespace
+
 void SignalModel::resetfitdata()
 {
     if (!rawdata_)
         throw TypeError(QStringLiteral("the model holds no trace to copy"));
-    fitdata_ = rawdata_->copy();
+    fitdata_ = copyTrace(*rawdata_);
 }
 
 void SignalModel::updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits)
@@ -817,6 +843,19 @@ void SignalModel::writeCommon(h5::File &file) const
     attrs.write(QStringLiteral("attrfilename"), attrinfo.value(QStringLiteral("filename"), QString()));
     attrs.write(QStringLiteral("attrRange"), attrinfo.value(QStringLiteral("Range"), List{Value(0), Value(-1)}));
     attrs.write(QStringLiteral("attrcomments"), attrinfo.value(QStringLiteral("comments"), QString()));
+    // The record of the last analysis and the result header, so a file reopens as it was.
+    if (fitparm_)
+        attrs.writeJson(QStringLiteral("fitparm"), Value(*fitparm_));
+    if (htinfo) {
+        List rows;
+        for (qint64 r = 0; r < htinfo->rows(); ++r) {
+            QStringList cells;
+            for (qint64 c = 0; c < htinfo->cols(); ++c)
+                cells << htinfo->iat(r, c).toText();
+            rows.push_back(Value(cells));
+        }
+        attrs.writeJson(QStringLiteral("htinfo"), Value(rows));
+    }
 }
 
 void SignalModel::saveTo(const QString &savefilename, bool older) const
@@ -841,6 +880,30 @@ void SignalModel::saveTo(const QString &savefilename, bool older) const
                 for (qint64 v : e.second.get_infotable())
                     info.push_back(v);
             res.createArray(QStringLiteral("infotable"), info.data(), h5::Shape{entries_.size(), 3});
+            // Which signal each row belongs to and each signal's own columns: the tables
+            // come back exactly, whatever their labels and columns.
+            QStringList columns;
+            for (qint64 c = 0; c < table.cols(); ++c)
+                columns << table.columns().at(c).str();
+            std::vector<std::int64_t> rowsignal;
+            List signalcolumns;
+            for (size_t i = 0; i < entries_.size(); ++i) {
+                const std::optional<frame::DataFrame> &t = entries_[i].second.signal();
+                if (!t) {
+                    signalcolumns.push_back(Value());
+                    continue;
+                }
+                rowsignal.insert(rowsignal.end(), size_t(t->rows()), std::int64_t(i));
+                QStringList own;
+                for (qint64 c = 0; c < t->cols(); ++c)
+                    own << t->columns().at(c).str();
+                signalcolumns.push_back(Value(own));
+            }
+            if (resultsize() > 0) {
+                res.createArray(QStringLiteral("rowsignal"), rowsignal);
+                res.attrs().writeJson(QStringLiteral("columns"), Value(columns));
+            }
+            res.attrs().writeJson(QStringLiteral("signalcolumns"), Value(signalcolumns));
         }
         file.close();
     } catch (...) {
@@ -872,6 +935,32 @@ void SignalModel::readCommon(const h5::File &hf)
     } catch (const IOError &) {
     }
     htinfo = buildhtinfo();
+    if (attrs.contains(QStringLiteral("fitparm"))) {
+        const Value parm = attrs.readValue(QStringLiteral("fitparm"));
+        if (!parm.isRecord())
+            throw FormatError(QStringLiteral("the analysis record is not a record"));
+        fitparm_ = parm.toRecord();
+    }
+    if (attrs.contains(QStringLiteral("htinfo"))) {
+        const List rows = attrs.readList(QStringLiteral("htinfo"));
+        if (rows.size() != 4)
+            throw FormatError(QStringLiteral("the result header does not have four rows"));
+        std::vector<QStringList> cells;
+        for (const Value &row : rows)
+            cells.push_back(row.asStringList());
+        const QStringList labels = iter_all_strings(qint64(cells[0].size()));
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+        for (qsizetype c = 0; c < cells[0].size(); ++c) {
+            QStringList column;
+            for (const QStringList &row : cells) {
+                if (row.size() != cells[0].size())
+                    throw FormatError(QStringLiteral("the rows of the result header differ in length"));
+                column << row[c];
+            }
+            cols.emplace_back(frame::Scalar(labels[c]), frame::ColumnInput(column));
+        }
+        htinfo = frame::DataFrame::fromColumns(cols);
+    }
     NdArray trace = readTrace(hf, QStringLiteral("/rawdata/rawdata"));
     NdArray fit = readTrace(hf, QStringLiteral("/rawdata/fitdata"));
     if (fit.size() != trace.size())
@@ -887,7 +976,10 @@ void SignalModel::loadmodelv2(const h5::File &hf)
         return;
     const h5::Dataset rt = hf.dataset(QStringLiteral("/resdata/restable"));
     const h5::Dataset it = hf.dataset(QStringLiteral("/resdata/infotable"));
-    const auto [names, types] = infohead();
+    auto [names, types] = infohead();
+    const auto resattrs = hf.group(QStringLiteral("resdata")).attrs();
+    if (resattrs.contains(QStringLiteral("columns")))
+        names = resattrs.readTexts(QStringLiteral("columns"));
     const h5::Shape rs = rt.shape(), is = it.shape();
     if (rs.size() != 2 || qsizetype(rs[1]) != names.size())
         throw FormatError(QStringLiteral("the result table has %1 columns, not the %2 of the result header")
@@ -902,30 +994,73 @@ void SignalModel::loadmodelv2(const h5::File &hf)
     const qint64 rows = qint64(rs[0]), cols = qint64(rs[1]);
     const qint64 labelCol = names.indexOf(QStringLiteral("signalLabel"));
     const qint64 n = datasize();
-    // The rows of each signal label, in their stored order.
+    for (size_t i = 0; i < is[0]; ++i) {
+        const double start = info[i * 3 + 1], stop = info[i * 3 + 2];
+        if (!std::isfinite(info[i * 3]) || !std::isfinite(start) || !std::isfinite(stop) || start < 0 || stop < start ||
+            stop > double(n) + double(baseindex))
+            throw FormatError(QStringLiteral("signal row %1 of the signal table lies outside the trace").arg(i));
+    }
+    // The rows of each signal: by the stored row owners when the file has them, else by
+    // signal label (the rows of a label go to the signal of that number).
+    std::vector<std::vector<qint64>> rowsOfSignal(is[0]);
     QHash<double, std::vector<qint64>> byLabel;
-    for (qint64 r = 0; r < rows; ++r)
-        byLabel[values[size_t(r * cols + labelCol)]].push_back(r);
+    const bool owners = hf.exists(QStringLiteral("/resdata/rowsignal"));
+    if (owners) {
+        const std::vector<double> owner = hf.dataset(QStringLiteral("/resdata/rowsignal")).read<double>();
+        if (qint64(owner.size()) != rows)
+            throw FormatError(QStringLiteral("the result rows name %1 owners for %2 rows").arg(owner.size()).arg(rows));
+        for (qint64 r = 0; r < rows; ++r) {
+            const double o = owner[size_t(r)];
+            if (!(o >= 0 && o < double(is[0])))
+                throw FormatError(QStringLiteral("result row %1 names no signal").arg(r));
+            rowsOfSignal[size_t(o)].push_back(r);
+        }
+    } else {
+        if (labelCol < 0)
+            throw FormatError(QStringLiteral("the result table has no column signalLabel"));
+        for (qint64 r = 0; r < rows; ++r)
+            byLabel[values[size_t(r * cols + labelCol)]].push_back(r);
+    }
+    // Each signal's own columns, when the file names them.
+    List signalcolumns;
+    if (resattrs.contains(QStringLiteral("signalcolumns"))) {
+        signalcolumns = resattrs.readList(QStringLiteral("signalcolumns"));
+        if (signalcolumns.size() != is[0])
+            throw FormatError(QStringLiteral("the signal columns do not name one list per signal"));
+    }
     std::vector<std::pair<QString, SignalArray>> found;
     for (size_t i = 0; i < is[0]; ++i) {
         const double name = info[i * 3], start = info[i * 3 + 1], stop = info[i * 3 + 2];
-        if (!std::isfinite(name) || !std::isfinite(start) || !std::isfinite(stop) || start < 0 || stop < start ||
-            stop > double(n) + double(baseindex))
-            throw FormatError(QStringLiteral("signal row %1 of the signal table lies outside the trace").arg(i));
         auto rec = std::make_shared<SignalRecord>();
         rec->name = qint64(name);
         rec->startindex = qint64(start);
         rec->stopindex = qint64(stop);
-        std::vector<std::vector<double>> columns(static_cast<size_t>(cols));
-        const auto rowsOf = byLabel.constFind(name);
-        if (rowsOf != byLabel.cend())
-            for (qint64 r : *rowsOf)
-                for (qint64 c = 0; c < cols; ++c)
-                    columns[size_t(c)].push_back(values[size_t(r * cols + c)]);
-        if (!columns.empty() && !columns[0].empty()) {
-            std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cs;
+        const std::vector<qint64> *mine = nullptr;
+        if (owners) {
+            mine = &rowsOfSignal[i];
+        } else if (const auto it = byLabel.constFind(name); it != byLabel.cend()) {
+            mine = &*it;
+        }
+        std::vector<qint64> own;   // the signal's columns among the stored ones
+        if (!signalcolumns.empty() && !signalcolumns[i].isNull()) {
+            for (const QString &c : signalcolumns[i].asStringList()) {
+                const qint64 at = names.indexOf(c);
+                if (at < 0)
+                    throw FormatError(QStringLiteral("signal row %1 names the column %2, which is not stored").arg(i).arg(c));
+                own.push_back(at);
+            }
+        } else {
             for (qint64 c = 0; c < cols; ++c)
-                cs.emplace_back(frame::Scalar(names[c]), frame::ColumnInput(std::move(columns[size_t(c)])));
+                own.push_back(c);
+        }
+        if (mine && !mine->empty()) {
+            std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cs;
+            for (qint64 c : own) {
+                std::vector<double> column;
+                for (qint64 r : *mine)
+                    column.push_back(values[size_t(r * cols + c)]);
+                cs.emplace_back(frame::Scalar(names[c]), frame::ColumnInput(std::move(column)));
+            }
             rec->signal = frame::DataFrame::fromColumns(cs);
         }
         found.emplace_back(QStringLiteral("signal%1").arg(rec->name), SignalArray(rec));
@@ -1000,7 +1135,7 @@ ModelFileResult readModelFile(const QString &path)
         const h5::File hf = h5::File::open(path);
         if (!hf.exists(QStringLiteral("/rawdata")) ||
             !hf.group(QStringLiteral("rawdata")).attrs().contains(QStringLiteral("version"))) {
-            out.message = QCoreApplication::translate("SignalModel", "Model version < 2.3.0. Please use the previous toolbox.");
+            out.message = QCoreApplication::translate("DaraveveVidaZod", "Model version < 2.3.0. Pleause use the previous toolbox. ");
             return out;
         }
         const Value stored = hf.group(QStringLiteral("rawdata")).attrs().readValue(QStringLiteral("version"));

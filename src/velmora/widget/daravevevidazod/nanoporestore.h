@@ -152,7 +152,10 @@ public:
     std::vector<SignalArray> values() const;
 
     // --- reading ----------------------------------------------------------------------
-    std::pair<qint64, NdArray> readrawdata() const;   // (time-axis length, trace)
+    // (time axis, trace) and (time axis, fit trace), the console's getrawdata and
+    // getfitdata; an empty array for a trace the model does not hold.
+    std::pair<std::vector<double>, NdArray> readrawdata() const;
+    std::pair<std::vector<double>, NdArray> readfitdata() const;
     qint64 datasize() const;                           // TypeError without a trace
     QString dataduration() const;
     SignalArray currentsignal() const;                 // KeyError without a current signal

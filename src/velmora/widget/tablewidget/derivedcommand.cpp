@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 #include "frame/expr.h"
-#include "frame/groupby.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -13,40 +12,35 @@ namespace velmora {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
-
-DerivedSheetCommand::Refused fixedRefusal(const QString &message)
-{
-    return [message](VlmTbModel &) { return message; };
-}
 
 } // namespace
 
 QString currentSheetName(VlmTablePanel *table)
 {
     const std::optional<QString> name = table->workbook().currentdataindex;
-    if (!name) throw ValueError(tr("No sheet is shown."));
+    if (!name) throw ValueError(QCoreApplication::translate("VlmTablePanel", "No sheet is shown."));
     return *name;
 }
 
-DerivedSheetCommand::DerivedSheetCommand(VlmTablePanel *table_, const QString &text, std::optional<QString> source,
-                                         Derive derive, Refused refused)
-    : SheetCommand(table_, text), source_(std::move(source)), derive_(std::move(derive)), refused_(std::move(refused))
+DerivedSheetCommand::DerivedSheetCommand(VlmTablePanel *table_, const QString &text, std::optional<QString> source)
+    : SheetCommand(table_, text), sheetname(std::move(source))
 {
 }
+
+QString DerivedSheetCommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "No sheet was made."); }
 
 void DerivedSheetCommand::doRedo()
 {
     VlmTbModel &book = table->workbook();
-    if (source_) {
-        if (!book.contains(*source_)) throw KeyError(tr("The sheet %1 is not in the workbook.").arg(*source_));
-        table->sheetlistview->setviewsheet(*source_);
-        book.updateViewsheet(*source_);
+    if (sheetname) {
+        if (!book.contains(*sheetname)) throw KeyError(QCoreApplication::translate("VlmTablePanel", "The sheet %1 is not in the workbook.").arg(*sheetname));
+        table->sheetlistview->setviewsheet(*sheetname);
+        book.updateViewsheet(*sheetname);
     }
     const std::optional<QString> before = book.currentdataindex;
     SheetName added;
     try {
-        added = derive_(book);
+        added = derive(book);
     } catch (...) {
         // Nothing was added; the window shows the source as it was.
         if (before) book.updateViewsheet(*before);
@@ -54,7 +48,7 @@ void DerivedSheetCommand::doRedo()
     }
     if (!added.ok || !added.payload) {
         if (before) book.updateViewsheet(*before);
-        throw ValueError(refused_ ? refused_(book) : tr("No sheet was made."));
+        throw ValueError(refusal(book));
     }
     newsheetname = added.payload;
     table->reset();
@@ -65,92 +59,98 @@ void DerivedSheetCommand::doRedo()
 void DerivedSheetCommand::doUndo()
 {
     if (!newsheetname) return;
-    VlmTbModel &book = table->workbook();
-    book.deletesheet(*newsheetname);
+    table->workbook().deletesheet(*newsheetname);
     table->reset();
-    if (source_ && book.contains(*source_)) table->sheetlistview->setviewsheet(*source_);
-    else table->sheetlistview->setselect(0);
 }
 
-DerivedSheetCommand *DataLookupcommand(VlmTablePanel *table, const QString &exper)
+DataLookupcommand::DataLookupcommand(VlmTablePanel *table_, const QString &exper_)
+    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Date query"), currentSheetName(table_)), exper(exper_)
 {
-    return new DerivedSheetCommand(
-        table, tr("Data Query"), currentSheetName(table),
-        [exper](VlmTbModel &book) { return book.datalookup(Value(exper)); },
-        [exper](VlmTbModel &book) {
-            // The sheet logs why the query failed; run it again to tell the user.
-            try {
-                (void)frame::query(book.viewdf().data(), exper);
-            } catch (const std::exception &e) {
-                return tr("The query %1 cannot be run: %2").arg(exper, errorText(e));
-            }
-            return tr("The query %1 gave no sheet.").arg(exper);
-        });
 }
 
-DerivedSheetCommand *ValueCountcommand(VlmTablePanel *table, int columnindex)
+SheetName DataLookupcommand::derive(VlmTbModel &book) { return book.datalookup(Value(exper)); }
+
+QString DataLookupcommand::refusal(VlmTbModel &book) const
 {
-    return new DerivedSheetCommand(
-        table, tr("value counts"), currentSheetName(table),
-        [columnindex](VlmTbModel &book) { return book.valuecounts(columnindex); },
-        fixedRefusal(tr("The values of this column cannot be counted.")));
+    // The sheet logs why the query failed; run it again to tell the user.
+    try {
+        (void)frame::query(book.viewdf().data(), exper);
+    } catch (const std::exception &e) {
+        return QCoreApplication::translate("VlmTablePanel", "The query %1 cannot be run: %2").arg(exper, errorText(e));
+    }
+    return QCoreApplication::translate("VlmTablePanel", "The query %1 gave no sheet.").arg(exper);
 }
 
-DerivedSheetCommand *TimeSumcommand(VlmTablePanel *table, double value)
+Pivotcommand::Pivotcommand(VlmTablePanel *table_, const PivotInfo &info)
+    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Pivot"), currentSheetName(table_)), pivotinfo(info),
+      agg_(frame::aggFromName(info.aggfunc))   // ValueError before anything is pushed
 {
-    return new DerivedSheetCommand(
-        table, tr("time sum"), currentSheetName(table), [value](VlmTbModel &book) { return book.mergetime(value); },
-        fixedRefusal(tr("The time sums of this sheet cannot be made.")));
 }
 
-DerivedSheetCommand *Pivotcommand(VlmTablePanel *table, const PivotInfo &info)
+SheetName Pivotcommand::derive(VlmTbModel &book)
 {
-    const frame::Agg agg = frame::aggFromName(info.aggfunc);   // ValueError before anything is pushed
-    return new DerivedSheetCommand(
-        table, tr("pivot table"), currentSheetName(table),
-        [info, agg](VlmTbModel &book) { return book.pivottable(info.values, info.index, info.columns, agg); },
-        fixedRefusal(tr("The pivot table cannot be made from these fields.")));
+    return book.pivottable(pivotinfo.values, pivotinfo.index, pivotinfo.columns, agg_);
 }
 
-DerivedSheetCommand *UnPivotcommand(VlmTablePanel *table, const UnpivotInfo &info)
+QString Pivotcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The pivot table cannot be made from these fields."); }
+
+ValueCountcommand::ValueCountcommand(VlmTablePanel *table_, int columnindex_)
+    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Value Count"), currentSheetName(table_)), columnindex(columnindex_)
 {
-    return new DerivedSheetCommand(
-        table, tr("unpivot table"), currentSheetName(table),
-        [info](VlmTbModel &book) {
-            return book.unpivottable(info.id_vars.isEmpty() ? std::nullopt : std::optional<QStringList>(info.id_vars),
-                                     info.value_vars.isEmpty() ? std::nullopt
-                                                               : std::optional<QStringList>(info.value_vars));
-        },
-        fixedRefusal(tr("The sheet cannot be unpivoted with these fields.")));
 }
 
-DerivedSheetCommand *Covcommand(VlmTablePanel *table, VlmArray newItem, const QString &newsheetname,
-                                const QString &text)
+SheetName ValueCountcommand::derive(VlmTbModel &book) { return book.valuecounts(columnindex); }
+
+QString ValueCountcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The values of this column cannot be counted."); }
+
+UnPivotcommand::UnPivotcommand(VlmTablePanel *table_, const UnpivotInfo &info)
+    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "UnPivot"), currentSheetName(table_)), unpivotinfo(info)
 {
-    auto item = std::make_shared<VlmArray>(std::move(newItem));
-    auto name = std::make_shared<QString>(newsheetname);
-    return new DerivedSheetCommand(
-        table, text, std::nullopt,
-        [item, name](VlmTbModel &book) {
-            SheetName added = book.addsheet(*name, item->deepcopy());
-            if (added.payload) *name = *added.payload;
-            return added;
-        },
-        {});
 }
 
-DerivedSheetCommand *Concatcommand(VlmTablePanel *table, const Record &parm)
+SheetName UnPivotcommand::derive(VlmTbModel &book)
 {
-    return new DerivedSheetCommand(
-        table, tr("concat table"), std::nullopt, [parm](VlmTbModel &book) { return book.concattable(parm); },
-        {});
+    const UnpivotInfo &info = unpivotinfo;
+    return book.unpivottable(info.id_vars.isEmpty() ? std::nullopt : std::optional<QStringList>(info.id_vars),
+                             info.value_vars.isEmpty() ? std::nullopt : std::optional<QStringList>(info.value_vars));
 }
 
-DerivedSheetCommand *Mergecommand(VlmTablePanel *table, const Record &parm)
+QString UnPivotcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The sheet cannot be unpivoted with these fields."); }
+
+TimeSumcommand::TimeSumcommand(VlmTablePanel *table_, double value_)
+    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "timesum"), currentSheetName(table_)), value(value_)
 {
-    return new DerivedSheetCommand(
-        table, tr("merge table"), std::nullopt, [parm](VlmTbModel &book) { return book.mergetable(parm); },
-        {});
 }
+
+SheetName TimeSumcommand::derive(VlmTbModel &book) { return book.mergetime(value); }
+
+QString TimeSumcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The time sums of this sheet cannot be made."); }
+
+Covcommand::Covcommand(VlmTablePanel *table_, VlmArray newItem, const QString &newsheetname_)
+    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "covariance"), std::nullopt), newItem_(std::move(newItem)), requested_(newsheetname_)
+{
+    newsheetname = newsheetname_;
+}
+
+SheetName Covcommand::derive(VlmTbModel &book)
+{
+    // A redo after undo asks for the name the sheet had.
+    SheetName added = book.addsheet(newsheetname.value_or(requested_), newItem_.deepcopy());
+    return added;
+}
+
+Concatcommand::Concatcommand(VlmTablePanel *table_, const Record &parm)
+    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Concat"), std::nullopt), contactparm(parm)
+{
+}
+
+SheetName Concatcommand::derive(VlmTbModel &book) { return book.concattable(contactparm); }
+
+Mergecommand::Mergecommand(VlmTablePanel *table_, const Record &parm)
+    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Merge"), std::nullopt), mergeparm(parm)
+{
+}
+
+SheetName Mergecommand::derive(VlmTbModel &book) { return book.mergetable(mergeparm); }
 
 } // namespace velmora

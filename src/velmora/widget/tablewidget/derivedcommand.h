@@ -7,68 +7,136 @@
 // stack has left it; undo removes the sheet it added, by the name it was stored under.
 // A computation that fails, or that the sheet refuses, adds nothing: flag stays false
 // and failure() says why, which the window shows (the workbook is unchanged).
+#include "frame/groupby.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/tablewidget/framecommand.h"
 
-#include <functional>
 #include <optional>
 
 namespace velmora {
 
+// The frame of the commands below: redo makes the source sheet current again (by
+// name), runs the workbook's operation and shows the new sheet; undo removes the sheet
+// by the name it was stored under (the workbook's first sheet becomes current when it
+// was the current one).
 class DerivedSheetCommand : public SheetCommand {
 public:
-    // The workbook operation that adds the sheet (it works on the current sheet).
-    using Derive = std::function<SheetName(VlmTbModel &)>;
-    // source: the sheet made current before `derive` runs (none for commands over
-    // several sheets). The new sheet's tab is selected after it was added.
-    // refused: the message when the operation reports failure without an error.
-    using Refused = std::function<QString(VlmTbModel &)>;
-    DerivedSheetCommand(VlmTablePanel *table, const QString &text, std::optional<QString> source, Derive derive,
-                        Refused refused);
     // The name the last successful redo stored the sheet under.
     std::optional<QString> newsheetname;
+    // The source sheet (none for commands over several sheets or a sheet made already).
+    const std::optional<QString> sheetname;
 
 protected:
+    DerivedSheetCommand(VlmTablePanel *table, const QString &text, std::optional<QString> source);
+    // The workbook operation that adds the sheet (it works on the current sheet).
+    virtual SheetName derive(VlmTbModel &book) = 0;
+    // The message when the operation reports failure without an error.
+    virtual QString refusal(VlmTbModel &book) const;
     void doRedo() override;
     void doUndo() override;
-
-private:
-    std::optional<QString> source_;
-    Derive derive_;
-    Refused refused_;
 };
 
 // The current sheet's name (ValueError when the window shows none).
 QString currentSheetName(VlmTablePanel *table);
 
-// "Data Query": the rows of the current sheet where `exper` holds.
-DerivedSheetCommand *DataLookupcommand(VlmTablePanel *table, const QString &exper);
-// "value counts" of the column at `columnindex` of the current sheet.
-DerivedSheetCommand *ValueCountcommand(VlmTablePanel *table, int columnindex);
-// "time sum" of the current sheet from the reference value.
-DerivedSheetCommand *TimeSumcommand(VlmTablePanel *table, double value);
+// "Date query": the rows of the current sheet where `exper` holds.
+class DataLookupcommand : public DerivedSheetCommand {
+public:
+    DataLookupcommand(VlmTablePanel *table, const QString &exper);
+    const QString exper;
+
+protected:
+    SheetName derive(VlmTbModel &book) override;
+    QString refusal(VlmTbModel &book) const override;
+};
 
 struct PivotInfo {
     QStringList index, columns, values;
     QString aggfunc;   // a name frame::aggFromName knows ("sum", "mean", ...)
 };
-// "pivot table" of the current sheet; fields are long names.
-DerivedSheetCommand *Pivotcommand(VlmTablePanel *table, const PivotInfo &pivotinfo);
+// "Pivot" of the current sheet; fields are long names.
+class Pivotcommand : public DerivedSheetCommand {
+public:
+    Pivotcommand(VlmTablePanel *table, const PivotInfo &pivotinfo);
+    const PivotInfo pivotinfo;
+
+protected:
+    SheetName derive(VlmTbModel &book) override;
+    QString refusal(VlmTbModel &book) const override;
+
+private:
+    frame::Agg agg_;
+};
+
+// "Value Count" of the column at `columnindex` of the current sheet.
+class ValueCountcommand : public DerivedSheetCommand {
+public:
+    ValueCountcommand(VlmTablePanel *table, int columnindex);
+    const int columnindex;
+
+protected:
+    SheetName derive(VlmTbModel &book) override;
+    QString refusal(VlmTbModel &book) const override;
+};
 
 struct UnpivotInfo {
     QStringList id_vars, value_vars;
 };
-// "unpivot table" of the current sheet; fields are long names.
-DerivedSheetCommand *UnPivotcommand(VlmTablePanel *table, const UnpivotInfo &unpivotinfo);
+// "UnPivot" of the current sheet; fields are long names.
+class UnPivotcommand : public DerivedSheetCommand {
+public:
+    UnPivotcommand(VlmTablePanel *table, const UnpivotInfo &unpivotinfo);
+    const UnpivotInfo unpivotinfo;
 
-// A sheet built already (covariance, correlation) added under the requested name; redo
-// adds a copy of it each time.
-DerivedSheetCommand *Covcommand(VlmTablePanel *table, VlmArray newItem, const QString &newsheetname,
-                                const QString &text);
+protected:
+    SheetName derive(VlmTbModel &book) override;
+    QString refusal(VlmTbModel &book) const override;
+};
 
-// "concat table" / "merge table" of the sheets the record names (see
-// VlmTbModel::concattable and mergetable).
-DerivedSheetCommand *Concatcommand(VlmTablePanel *table, const Record &parm);
-DerivedSheetCommand *Mergecommand(VlmTablePanel *table, const Record &parm);
+// "timesum" of the current sheet from the reference value.
+class TimeSumcommand : public DerivedSheetCommand {
+public:
+    TimeSumcommand(VlmTablePanel *table, double value);
+    const double value;
+
+protected:
+    SheetName derive(VlmTbModel &book) override;
+    QString refusal(VlmTbModel &book) const override;
+};
+
+// A sheet built already (covariance, correlation) added under the requested name
+// (its undo text "covariance", which the window replaces by what it made); redo adds
+// a copy of it each time.
+class Covcommand : public DerivedSheetCommand {
+public:
+    Covcommand(VlmTablePanel *table, VlmArray newItem, const QString &newsheetname);
+
+protected:
+    SheetName derive(VlmTbModel &book) override;
+
+private:
+    VlmArray newItem_;
+    QString requested_;
+};
+
+// "Concat" / "Merge" of the sheets the record names (see VlmTbModel::concattable and
+// mergetable).
+class Concatcommand : public DerivedSheetCommand {
+public:
+    Concatcommand(VlmTablePanel *table, const Record &parm);
+    const Record contactparm;
+
+protected:
+    SheetName derive(VlmTbModel &book) override;
+};
+
+class Mergecommand : public DerivedSheetCommand {
+public:
+    Mergecommand(VlmTablePanel *table, const Record &parm);
+    const Record mergeparm;
+
+protected:
+    SheetName derive(VlmTbModel &book) override;
+};
 
 } // namespace velmora

@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/normpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
@@ -12,19 +14,20 @@ VELMORA_LOGGER("velmora.widget.tablewidget.framecommand")
 
 namespace velmora {
 
-namespace {
-
-} // namespace
-
 // ---- SheetCommand -------------------------------------------------------------------
 
 SheetCommand::SheetCommand(VlmTablePanel *table_, const QString &text) : table(table_) { setText(text); }
+
+QString SheetCommand::currentSheetname() const { return table->tbmodel->currentdataindex().value_or(QString()); }
 
 void SheetCommand::redo()
 {
     try {
         doRedo();
         flag = true;
+        failure_.clear();
+    } catch (const NothingDone &) {
+        flag = false;
         failure_.clear();
     } catch (const std::exception &e) {
         flag = false;
@@ -38,6 +41,7 @@ void SheetCommand::undo()
 {
     try {
         doUndo();
+        if (undoSetsFlag) flag = true;
     } catch (const std::exception &e) {
         failure_ = errorText(e);
         qCWarning(logger).noquote() << "undo of" << text() << "failed:" << failure_;
@@ -48,19 +52,24 @@ void SheetCommand::undo()
 
 // ---- Edittablevaluecommand ------------------------------------------------------------
 
-Edittablevaluecommand::Edittablevaluecommand(VlmTablePanel *table_, const CellEdit &edit)
-    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Edit Cell")), edit_(edit)
+Edittablevaluecommand::Edittablevaluecommand(VlmTablePanel *table_, const CellEdit &valueinfo)
+    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Edit Cell")), sheetname(currentSheetname()),
+      vscrollvalue(table_->tb->verticalScrollBar()->value()), hscrollvalue(table_->tb->horizontalScrollBar()->value()),
+      currentgroup(table_->tbmodel->page()), edit_(valueinfo)
 {
-    sheetname_ = table->tbmodel->currentdataindex().value_or(QString());
-    currentgroup_ = table->tbmodel->page();
-    vscroll_ = table->tb->verticalScrollBar()->value();
-    hscroll_ = table->tb->horizontalScrollBar()->value();
+    undoSetsFlag = true;
+}
+
+void Edittablevaluecommand::scroolback()
+{
+    table->tb->verticalScrollBar()->setValue(vscrollvalue);
+    table->tb->horizontalScrollBar()->setValue(hscrollvalue);
 }
 
 void Edittablevaluecommand::write(const frame::Scalar &value, bool forward)
 {
-    table->sheetlistview->setviewsheet(sheetname_);
-    VlmArray &sheet = table->workbook().at(sheetname_);
+    table->sheetlistview->setviewsheet(sheetname);
+    VlmArray &sheet = table->workbook().at(sheetname);
     if (edit_.editflag == u"info") {
         frame::DataFrame ht = sheet.htinfo();
         ht.setIat(edit_.row, edit_.col, value);
@@ -85,10 +94,9 @@ void Edittablevaluecommand::write(const frame::Scalar &value, bool forward)
             df.setIat(edit_.row, edit_.col, value);
         }
     }
-    table->tbmodel->currentgroup = currentgroup_;
+    table->tbmodel->currentgroup = currentgroup;
     table->resetview();
-    table->tb->verticalScrollBar()->setValue(vscroll_);
-    table->tb->horizontalScrollBar()->setValue(hscroll_);
+    scroolback();
 }
 
 void Edittablevaluecommand::doRedo() { write(edit_.newvalue, true); }
@@ -96,16 +104,28 @@ void Edittablevaluecommand::doUndo() { write(edit_.oldvalue, false); }
 
 // ---- SheetEditCommand -----------------------------------------------------------------
 
-SheetEditCommand::SheetEditCommand(VlmTablePanel *table_, const QString &text, Apply apply)
-    : SheetCommand(table_, text), apply_(std::move(apply))
+SheetEditCommand::SheetEditCommand(VlmTablePanel *table_, const QString &text, Scroll scroll)
+    : SheetCommand(table_, text), sheetname(currentSheetname()),
+      vscrollvalue(table_->tb->verticalScrollBar()->value()), hscrollvalue(table_->tb->horizontalScrollBar()->value()),
+      scroll_(scroll)
 {
-    sheetname_ = table->tbmodel->currentdataindex().value_or(QString());
+}
+
+QString SheetEditCommand::refusal() const
+{
+    return QCoreApplication::translate("VlmTablePanel", "%1 could not be applied to sheet %2").arg(text(), sheetname);
+}
+
+void SheetEditCommand::scroolback()
+{
+    if (scroll_ == Scroll::Both) table->tb->verticalScrollBar()->setValue(vscrollvalue);
+    if (scroll_ != Scroll::None) table->tb->horizontalScrollBar()->setValue(hscrollvalue);
 }
 
 void SheetEditCommand::doRedo()
 {
-    table->sheetlistview->setviewsheet(sheetname_);
-    VlmArray &sheet = table->workbook().at(sheetname_);
+    table->sheetlistview->setviewsheet(sheetname);
+    VlmArray &sheet = table->workbook().at(sheetname);
     // The frames' own handles share the column arrays with the sheet; the operations
     // put new arrays in place of the columns they change.
     values_ = frame::DataFrame::construct(sheet.data());
@@ -113,7 +133,7 @@ void SheetEditCommand::doRedo()
     attrs_ = sheet.attrinfo();
     bool applied = false;
     try {
-        applied = apply_(sheet);
+        applied = apply(sheet);
     } catch (...) {
         // All or nothing: an operation that stopped half-way has its columns put back.
         doUndo();
@@ -121,16 +141,17 @@ void SheetEditCommand::doRedo()
     }
     if (!applied) {
         doUndo();
-        throw ValueError(QCoreApplication::translate("VlmTablePanel", "%1 could not be applied to sheet %2").arg(text(), sheetname_));
+        throw ValueError(refusal());
     }
     table->resetview();
+    scroolback();
 }
 
 void SheetEditCommand::doUndo()
 {
     if (!values_ || !header_) return;
-    table->sheetlistview->setviewsheet(sheetname_);
-    VlmArray &sheet = table->workbook().at(sheetname_);
+    table->sheetlistview->setviewsheet(sheetname);
+    VlmArray &sheet = table->workbook().at(sheetname);
     sheet.data().assignFrom(*values_);
     sheet.setHtinfo(*header_);
     if (attrs_) sheet.attrinfo() = *attrs_;
@@ -138,6 +159,229 @@ void SheetEditCommand::doUndo()
     header_.reset();
     attrs_.reset();
     table->resetview();
+    scroolback();
+}
+
+// ---- the edits of the current sheet ---------------------------------------------------
+
+namespace {
+
+// Writes whole columns and the type names of the columns written into the header's
+// type row (VlmArray::replacedata leaves the header as it was).
+bool replaceColumns(VlmArray &sheet, const QStringList &letters, const frame::NDArray &values)
+{
+    if (!sheet.replacedata(letters, values).ok) return false;
+    frame::DataFrame ht = sheet.htinfo();
+    for (const QString &letter : letters) {
+        const std::int64_t hj = ht.columnPosition(frame::Scalar(letter));
+        const std::int64_t j = sheet.data().columnPosition(frame::Scalar(letter));
+        if (hj >= 0 && j >= 0) ht.setIat(3, hj, frame::Scalar(sheet.data().columnAt(j)->dtypeName()));
+    }
+    return true;
+}
+
+std::vector<frame::Scalar> labelsOf(const QStringList &letters)
+{
+    std::vector<frame::Scalar> labels;
+    for (const QString &l : letters) labels.emplace_back(l);
+    return labels;
+}
+
+} // namespace
+
+Dataevalcommand::Dataevalcommand(VlmTablePanel *table_, const QString &exper_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Data Eval")), exper(exper_)
+{
+}
+
+bool Dataevalcommand::apply(VlmArray &sheet) { return sheet.dataeval(Value(exper)).ok; }
+
+QString Dataevalcommand::refusal() const { return QCoreApplication::translate("VlmTablePanel", "The expression %1 cannot be evaluated on sheet %2.").arg(exper, sheetname); }
+
+Pastecommand::Pastecommand(VlmTablePanel *table_, const frame::DataFrame &newdf_, bool combine_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "paste")), newdf(newdf_), combine(combine_)
+{
+}
+
+bool Pastecommand::apply(VlmArray &sheet) { return sheet.pastedata(newdf, combine).ok; }
+
+SeekAndSwapcommand::SeekAndSwapcommand(VlmTablePanel *table_, const Record &parm_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Delete rows")), parm(parm_)
+{
+}
+
+bool SeekAndSwapcommand::apply(VlmArray &sheet) { return sheet.seekandswap(parm); }
+
+QString SeekAndSwapcommand::refusal() const { return QCoreApplication::translate("VlmTablePanel", "The values of sheet %1 could not be replaced.").arg(sheetname); }
+
+Autofillcommand::Autofillcommand(VlmTablePanel *table_, const QStringList &selectedcolumn_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Auto fill"), Scroll::None), selectedcolumn(selectedcolumn_)
+{
+    DataPad dialog(table);
+    tempdata = dialog.getValue(table->currentsheet().rowcount(), int(selectedcolumn.size()));
+}
+
+bool Autofillcommand::apply(VlmArray &sheet)
+{
+    // The block was drawn once, so a redo writes the same numbers.
+    if (!tempdata) throw NothingDone{};
+    return replaceColumns(sheet, selectedcolumn, *tempdata);
+}
+
+StandNormcommand::StandNormcommand(VlmTablePanel *table_, const QStringList &selectedcolumn_,
+                                   const std::pair<QString, QString> &ref_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Normalization")), selectedcolumn(selectedcolumn_), method(ref_.first),
+      ref(ref_.second), prevalve_(table_->currentsheet().data().select(labelsOf(selectedcolumn_), false))
+{
+}
+
+frame::NDArray StandNormcommand::getvalue() const { return standnorm(prevalve_, method, ref); }
+
+bool StandNormcommand::apply(VlmArray &sheet)
+{
+    // Computed whole before anything is written.
+    return replaceColumns(sheet, selectedcolumn, getvalue());
+}
+
+DeleteRowscommand::DeleteRowscommand(VlmTablePanel *table_, const std::vector<qint64> &existrows_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Delete rows")), existrows(existrows_)
+{
+}
+
+bool DeleteRowscommand::apply(VlmArray &sheet)
+{
+    // The rows are numbered 0 to n-1: a position is the row's label.
+    const frame::Index &index = sheet.data().index();
+    std::vector<frame::Scalar> labels;
+    for (qint64 row : existrows) {
+        if (row < 0 || row >= index.size()) throw IndexError(QCoreApplication::translate("VlmTablePanel", "Sheet %1 has no row %2.").arg(sheetname).arg(row));
+        labels.push_back(index.at(row));
+    }
+    return sheet.removeRows(labels).ok;
+}
+
+Deletenanrowscommand::Deletenanrowscommand(VlmTablePanel *table_) : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Drop NaN rows")) {}
+
+bool Deletenanrowscommand::apply(VlmArray &sheet) { return sheet.deletenanrows().ok; }
+
+Sortbycolumncommand::Sortbycolumncommand(VlmTablePanel *table_, const QStringList &by_, bool order_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Sort by column"), Scroll::Horizontal), by(by_), order(order_)
+{
+    undoSetsFlag = true;
+}
+
+bool Sortbycolumncommand::apply(VlmArray &sheet) { return sheet.sort(by, order).ok; }
+
+Transcopecommand::Transcopecommand(VlmTablePanel *table_) : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "transpose"), Scroll::None) {}
+
+bool Transcopecommand::apply(VlmArray &sheet) { return sheet.transcope().ok; }
+
+InsertColumncommand::InsertColumncommand(VlmTablePanel *table_, int column_, const std::optional<QString> &newcolname_,
+                                         const std::optional<std::vector<double>> &data_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Insert columns")), column(column_), newcolname(newcolname_), data(data_)
+{
+}
+
+bool InsertColumncommand::apply(VlmArray &sheet)
+{
+    if (data) return sheet.insertColumn(column, newcolname, frame::ColumnInput(*data)).ok;
+    return sheet.insertColumn(column, newcolname).ok;
+}
+
+SplitColumncommand::SplitColumncommand(VlmTablePanel *table_, int columnindex_, const QString &exper)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Insert columns")), columnindex(columnindex_), expr(exper)
+{
+}
+
+bool SplitColumncommand::apply(VlmArray &sheet) { return sheet.splitcolumn(columnindex, expr).ok; }
+
+DeleteColumnscommand::DeleteColumnscommand(VlmTablePanel *table_, const std::vector<int> &columns_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Delete columns")), columns(columns_)
+{
+}
+
+bool DeleteColumnscommand::apply(VlmArray &sheet) { return sheet.removeColumns(columns).ok; }
+
+Movecolumncommand::Movecolumncommand(VlmTablePanel *table_, const std::vector<int> &newindex_,
+                                     const QStringList &newcolndex_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Move columns")), newindex(newindex_), newcolndex(newcolndex_)
+{
+    undoSetsFlag = true;
+}
+
+bool Movecolumncommand::apply(VlmArray &sheet) { return sheet.columndrag(newcolndex).ok; }
+
+Updatetypecommand::Updatetypecommand(VlmTablePanel *table_, int columnindex_, const QString &oldtype_,
+                                     const QString &newtype_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Update Type")), columnindex(columnindex_), oldtype(oldtype_), newtype(newtype_),
+      columnname(table_->currentsheet().mapindextocol(columnindex_))
+{
+}
+
+bool Updatetypecommand::apply(VlmArray &sheet) { return sheet.updatetype(columnname, newtype).ok; }
+
+Settypeascommand::Settypeascommand(VlmTablePanel *table_, const QStringList &columnname_,
+                                   const std::vector<int> &columnindex_, const QString &newtype_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Update Type")), columnname(columnname_), columnindex(columnindex_), newtype(newtype_)
+{
+}
+
+bool Settypeascommand::apply(VlmArray &sheet)
+{
+    // Every column is tried; one that fails puts them all back.
+    bool all = true;
+    for (const QString &letter : columnname) all = sheet.updatetype(letter, newtype).ok && all;
+    return all;
+}
+
+Setaslabelcommand::Setaslabelcommand(VlmTablePanel *table_, const QString &newlabel_, const QStringList &columns)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Update Label")), colname(columns), newlabel(newlabel_)
+{
+}
+
+bool Setaslabelcommand::apply(VlmArray &sheet)
+{
+    sheet.setxylabel(colname, newlabel);
+    return true;
+}
+
+RenameFieldscommand::RenameFieldscommand(VlmTablePanel *table_, const Record &parms_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Auto fill"), Scroll::None), parms(parms_)
+{
+}
+
+bool RenameFieldscommand::apply(VlmArray &sheet)
+{
+    return sheet
+        .renamefields(parms.value(QStringLiteral("index"), QStringLiteral("number")).asString(),
+                      parms.value(QStringLiteral("prefix"), QStringLiteral("newCol")).asString(),
+                      parms.value(QStringLiteral("suffix"), QString()).asString())
+        .ok;
+}
+
+MarkovChaincommand::MarkovChaincommand(VlmTablePanel *table_, const QString &colnumname,
+                                       const std::vector<double> &cutlist_)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Markovchain")), column(colnumname), cutlist(cutlist_)
+{
+}
+
+bool MarkovChaincommand::apply(VlmArray &sheet)
+{
+    std::vector<double> cutvalue = cutlist;   // the sheet extends and sorts its own copy
+    return sheet.markovchaingroupby(column, cutvalue).ok;
+}
+
+SMOLScommand::SMOLScommand(VlmTablePanel *table_, const QStringList &colnumname)
+    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Markovchain")), column(colnumname)
+{
+}
+
+bool SMOLScommand::apply(VlmArray &sheet)
+{
+    const SheetResult<OlsFitResult> fit = sheet.olsfit(column);
+    // The fit report goes into the analysis log on every redo; undo leaves it there.
+    if (fit.ok && fit.payload) table->updatelog(fit.payload->report);
+    return fit.ok;
 }
 
 // ---- add-sheet commands -----------------------------------------------------------------
@@ -207,12 +451,12 @@ void Addsheetwithallinfocommand::doUndo()
     table->sheetlistview->setselect(0);
 }
 
-CopySheetcommand::CopySheetcommand(VlmTablePanel *table_) : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "copy sheet"))
+copysheet::copysheet(VlmTablePanel *table_) : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "copy sheet"))
 {
-    sheetname_ = table->tbmodel->currentdataindex().value_or(QString());
+    sheetname_ = currentSheetname();
 }
 
-void CopySheetcommand::doRedo()
+void copysheet::doRedo()
 {
     VlmTbModel &book = table->workbook();
     VlmArray copy = book.at(sheetname_).deepcopy();
@@ -222,7 +466,7 @@ void CopySheetcommand::doRedo()
     table->sheetlistview->setviewsheet(*newsheetname);
 }
 
-void CopySheetcommand::doUndo()
+void copysheet::doUndo()
 {
     table->workbook().deletesheet(*newsheetname);
     table->reset();

@@ -31,7 +31,7 @@ public:
     SheetCommand(VlmTablePanel *table, const QString &text);
     void redo() final;
     void undo() final;
-    // Success of the last redo.
+    // Success of the last redo (of the last undo too, for the commands that say so).
     bool flag = false;
     // The message of the last failure (empty when none).
     const QString &failure() const { return failure_; }
@@ -39,16 +39,25 @@ public:
 protected:
     virtual void doRedo() = 0;
     virtual void doUndo() = 0;
+    // Thrown by doRedo when the command has nothing to do (a cancelled dialog): flag
+    // stays false and no message is shown.
+    struct NothingDone {};
+    // The name of the window's current sheet (empty when it shows none).
+    QString currentSheetname() const;
     VlmTablePanel *table;
+    bool undoSetsFlag = false;
 
 private:
     QString failure_;
 };
 
 // "Edit Cell": one value of the values frame ("data") or of the header table ("info").
+// Undo and redo show the page and the scroll positions of the moment of the edit.
 class Edittablevaluecommand : public SheetCommand {
 public:
-    Edittablevaluecommand(VlmTablePanel *table, const CellEdit &edit);
+    Edittablevaluecommand(VlmTablePanel *table, const CellEdit &valueinfo);
+    const QString sheetname;
+    const int vscrollvalue, hscrollvalue, currentgroup;
 
 protected:
     void doRedo() override;
@@ -56,35 +65,267 @@ protected:
 
 private:
     void write(const frame::Scalar &value, bool forward);
+    void scroolback();
     CellEdit edit_;
-    QString sheetname_;
-    int currentgroup_;
-    int vscroll_, hscroll_;
     // The column and its header type as they were, when the new value needed a wider
     // column type.
     frame::ColumnPtr replaced_;
     QString replacedType_;
 };
 
-// A change of the current sheet made by `apply`, taken back by putting the sheet's
-// column handles, header table and attributes back (no copy of a column). All or
-// nothing: when `apply` answers false or throws, whatever it changed is put back
-// before the failure is reported.
+// The frame of the edits of the sheet current when the command is made: redo selects
+// that sheet (which shows its first page at the top-left corner), applies the change,
+// refreshes the views and puts the scroll bars back where they stood when the command
+// was made (both, only the horizontal one, or none, as the command says); undo puts
+// the sheet's column handles, header table and attributes back (no copy of a column),
+// refreshes and scrolls back the same way. All or nothing: when apply answers false or
+// throws, whatever it changed is put back before the failure is reported.
 class SheetEditCommand : public SheetCommand {
 public:
-    using Apply = std::function<bool(VlmArray &)>;
-    SheetEditCommand(VlmTablePanel *table, const QString &text, Apply apply);
+    enum class Scroll { Both, Horizontal, None };
+    const QString sheetname;
+    const int vscrollvalue, hscrollvalue;
 
 protected:
+    SheetEditCommand(VlmTablePanel *table, const QString &text, Scroll scroll = Scroll::Both);
+    // The change; whether it took effect.
+    virtual bool apply(VlmArray &sheet) = 0;
+    // The message when apply answers false.
+    virtual QString refusal() const;
     void doRedo() override;
     void doUndo() override;
+    void scroolback();
 
 private:
-    Apply apply_;
-    QString sheetname_;
+    Scroll scroll_;
     std::optional<frame::DataFrame> values_;
     std::optional<frame::DataFrame> header_;
     std::optional<Record> attrs_;
+};
+
+// "Data Eval": an expression of the frame grammar evaluated on the sheet (an
+// assignment writes or adds a column).
+class Dataevalcommand : public SheetEditCommand {
+public:
+    Dataevalcommand(VlmTablePanel *table, const QString &exper);
+    const QString exper;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+    QString refusal() const override;
+};
+
+// "paste": a block labelled with the sheet's column letters and row numbers; with
+// combine the rows and columns it reaches past the sheet are added.
+class Pastecommand : public SheetEditCommand {
+public:
+    Pastecommand(VlmTablePanel *table, const frame::DataFrame &newdf, bool combine = false);
+    const frame::DataFrame newdf;
+    const bool combine;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// Find and replace, one request of the dialog (its undo text is "Delete rows").
+class SeekAndSwapcommand : public SheetEditCommand {
+public:
+    SeekAndSwapcommand(VlmTablePanel *table, const Record &parm);
+    const Record parm;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+    QString refusal() const override;
+};
+
+// "Auto fill": the fill dialog is asked when the command is made; redo writes its
+// block (drawn once) into the columns. A cancelled dialog leaves flag false.
+class Autofillcommand : public SheetEditCommand {
+public:
+    Autofillcommand(VlmTablePanel *table, const QStringList &selectedcolumn);
+    const QStringList selectedcolumn;
+    std::optional<frame::NDArray> tempdata;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Normalization" of the selected columns by method ("Z-Score", "Min-Max",
+// "Sigmoid") and scope ref ("all", "col").
+class StandNormcommand : public SheetEditCommand {
+public:
+    StandNormcommand(VlmTablePanel *table, const QStringList &selectedcolumn, const std::pair<QString, QString> &ref);
+    const QStringList selectedcolumn;
+    const QString method, ref;
+    // The rescaled values of the selected columns as they were when the command was
+    // made, one column per entry of selectedcolumn; ValueError when they cannot be
+    // computed.
+    frame::NDArray getvalue() const;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+
+private:
+    frame::DataFrame prevalve_;
+};
+
+// "Delete rows": the rows at these positions of the whole sheet.
+class DeleteRowscommand : public SheetEditCommand {
+public:
+    DeleteRowscommand(VlmTablePanel *table, const std::vector<qint64> &existrows);
+    const std::vector<qint64> existrows;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Drop NaN rows": every row with a missing value.
+class Deletenanrowscommand : public SheetEditCommand {
+public:
+    explicit Deletenanrowscommand(VlmTablePanel *table);
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Sort by column": the rows by the columns `by`, ascending when order. Undo brings
+// back the order the rows had (not the opposite sort); only the horizontal scroll bar
+// is put back.
+class Sortbycolumncommand : public SheetEditCommand {
+public:
+    Sortbycolumncommand(VlmTablePanel *table, const QStringList &by, bool order);
+    const QStringList by;
+    const bool order;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "transpose": rows become columns named col0, col1, ...; no scroll position is kept.
+class Transcopecommand : public SheetEditCommand {
+public:
+    explicit Transcopecommand(VlmTablePanel *table);
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Insert columns": one column at `column` (the column count: a last one), named
+// newcolname ("newCol{}" when none) and holding data (missing values when none).
+class InsertColumncommand : public SheetEditCommand {
+public:
+    InsertColumncommand(VlmTablePanel *table, int column, const std::optional<QString> &newcolname = std::nullopt,
+                        const std::optional<std::vector<double>> &data = std::nullopt);
+    const int column;
+    const std::optional<QString> newcolname;
+    const std::optional<std::vector<double>> data;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Insert columns" too: the text values of column `columnindex` split at expr into new
+// columns right after it.
+class SplitColumncommand : public SheetEditCommand {
+public:
+    SplitColumncommand(VlmTablePanel *table, int columnindex, const QString &exper);
+    const int columnindex;
+    const QString expr;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Delete columns": the columns at these positions.
+class DeleteColumnscommand : public SheetEditCommand {
+public:
+    DeleteColumnscommand(VlmTablePanel *table, const std::vector<int> &columns);
+    const std::vector<int> columns;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Move columns": newindex[k] is the position before the move of the column that goes
+// to position k, newcolndex the same order as letters.
+class Movecolumncommand : public SheetEditCommand {
+public:
+    Movecolumncommand(VlmTablePanel *table, const std::vector<int> &newindex, const QStringList &newcolndex);
+    const std::vector<int> newindex;
+    const QStringList newcolndex;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Update Type" of one column, from the header table's Type row.
+class Updatetypecommand : public SheetEditCommand {
+public:
+    Updatetypecommand(VlmTablePanel *table, int columnindex, const QString &oldtype, const QString &newtype);
+    const int columnindex;
+    const QString oldtype, newtype, columnname;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Update Type" of the selected columns; all of them or none.
+class Settypeascommand : public SheetEditCommand {
+public:
+    Settypeascommand(VlmTablePanel *table, const QStringList &columnname, const std::vector<int> &columnindex,
+                     const QString &newtype);
+    const QStringList columnname;
+    const std::vector<int> columnindex;
+    const QString newtype;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Update Label": the plot role newlabel for the columns of these letters.
+class Setaslabelcommand : public SheetEditCommand {
+public:
+    Setaslabelcommand(VlmTablePanel *table, const QString &newlabel, const QStringList &columns);
+    const QStringList colname;
+    const QString newlabel;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// The long names of all columns renamed (its undo text is "Auto fill"); no scroll
+// position is kept.
+class RenameFieldscommand : public SheetEditCommand {
+public:
+    RenameFieldscommand(VlmTablePanel *table, const Record &parms);
+    const Record parms;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// "Markovchain": a column of the group numbers of the intervals between the cut points
+// for the column of letter `column`.
+class MarkovChaincommand : public SheetEditCommand {
+public:
+    MarkovChaincommand(VlmTablePanel *table, const QString &colnumname, const std::vector<double> &cutlist);
+    const QString column;
+    const std::vector<double> cutlist;
+
+protected:
+    bool apply(VlmArray &sheet) override;
+};
+
+// The least-squares line of the y column on the x column (letters), its fitted values
+// and prediction bands as new columns; the report goes into the analysis log on every
+// redo (its undo text is "Markovchain").
+class SMOLScommand : public SheetEditCommand {
+public:
+    SMOLScommand(VlmTablePanel *table, const QStringList &colnumname);
+    const QStringList column;
+
+protected:
+    bool apply(VlmArray &sheet) override;
 };
 
 // "new sheet": an empty sheet of cols x rows.
@@ -139,9 +380,9 @@ public:
 };
 
 // "copy sheet": a deep copy of the sheet current when the command was made.
-class CopySheetcommand : public SheetCommand {
+class copysheet : public SheetCommand {
 public:
-    explicit CopySheetcommand(VlmTablePanel *table);
+    explicit copysheet(VlmTablePanel *table);
     std::optional<QString> newsheetname;
 
 protected:

@@ -33,20 +33,6 @@ namespace {
 
 QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
 
-// Writes whole columns and the type names of the columns written into the header's
-// type row (VlmArray::replacedata leaves the header as it was).
-bool replaceColumns(VlmArray &sheet, const QStringList &letters, const frame::NDArray &values)
-{
-    if (!sheet.replacedata(letters, values).ok) return false;
-    frame::DataFrame ht = sheet.htinfo();
-    for (const QString &letter : letters) {
-        const std::int64_t hj = ht.columnPosition(frame::Scalar(letter));
-        const std::int64_t j = sheet.data().columnPosition(frame::Scalar(letter));
-        if (hj >= 0 && j >= 0) ht.setIat(3, hj, frame::Scalar(sheet.data().columnAt(j)->dtypeName()));
-    }
-    return true;
-}
-
 } // namespace
 
 bool TableDialogs::question(QWidget *parent, const QString &title, const QString &text)
@@ -54,20 +40,8 @@ bool TableDialogs::question(QWidget *parent, const QString &title, const QString
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-void VlmTablePanel::createeditactions()
+void VlmTablePanel::connectcolumndrag()
 {
-    const ActionRow rows[] = {
-        {"actionCopydata", QT_TRANSLATE_NOOP("VlmTablePanel", "Copy"), toolbar, &VlmTablePanel::copydata, "copy", "Ctrl+C"},
-        {"actionPastedata", QT_TRANSLATE_NOOP("VlmTablePanel", "Paste"), toolbar, &VlmTablePanel::pastedata, nullptr, "Ctrl+V"},
-        {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"), toolbar_eval, &VlmTablePanel::seekandswap, "replace", "Ctrl+H"},
-        {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "Auto Fill"), toolbar_eval, &VlmTablePanel::autofill, "autofill", nullptr},
-        {"actionRenameFields", QT_TRANSLATE_NOOP("VlmTablePanel", "Rename Fields"), toolbar_eval, &VlmTablePanel::renamefields, nullptr, nullptr},
-        {"actionNormalization", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), toolbar_eval, &VlmTablePanel::normalization, "norm", nullptr},
-        {"actionSplitCol", QT_TRANSLATE_NOOP("VlmTablePanel", "Split"), toolbar_eval, &VlmTablePanel::splitColumn, "split", nullptr},
-        {"actionmarkovchain", QT_TRANSLATE_NOOP("VlmTablePanel", "Markov Chain"), toolbar_eval, &VlmTablePanel::markovchaingroup, nullptr, nullptr},
-        {"actionOLS", QT_TRANSLATE_NOOP("VlmTablePanel", "OLS"), toolbar_eval, &VlmTablePanel::smOLSfit, "ols", nullptr},
-    };
-    buildActions(rows);
     connect(htview, &HeaderViewWidget::dragdropsignal, this, [this](const std::vector<int> &cols, int aim) {
         try {
             movecolumn(cols, aim);
@@ -142,7 +116,7 @@ void VlmTablePanel::pastedata()
                                      tr_("The block of %1 x %2 cells reaches past the sheet (%3 x %4). Extend the sheet?")
                                          .arg(m).arg(n).arg(sheetRows).arg(sheetCols)))
         return;
-    pushCommand(new SheetEditCommand(this, tr_("Paste"), [block, grows](VlmArray &sheet) { return sheet.pastedata(block, grows).ok; }));
+    pushCommand(new Pastecommand(this, block, grows));
 }
 
 void VlmTablePanel::seekandswap()
@@ -162,22 +136,15 @@ void VlmTablePanel::seekandswap()
     dialog.warn = [this](QWidget *parent, const QString &text) { dialogs().warning(parent, tr_("Find and Replace"), text); };
     const std::optional<Record> parm = dialog.getValue();
     if (!parm) return;
-    const Record request = *parm;
-    pushCommand(new SheetEditCommand(this, tr_("Find and Replace"), [request](VlmArray &sheet) { return sheet.seekandswap(request); }));
+    pushCommand(new SeekAndSwapcommand(this, *parm));
 }
 
 void VlmTablePanel::autofill()
 {
     const QStringList letters = selectedLetters();
     if (letters.isEmpty()) return;
-    DataPad dialog(this);
-    const std::optional<frame::NDArray> block = dialog.getValue(currentsheet().rowcount(), int(letters.size()));
-    if (!block) return;
-    // The command keeps the drawn block, so a redo writes the same numbers.
-    const frame::NDArray values = *block;
-    pushCommand(new SheetEditCommand(this, tr_("Auto Fill"), [letters, values](VlmArray &sheet) {
-        return replaceColumns(sheet, letters, values);
-    }));
+    // The command asks the fill dialog for its block.
+    pushCommand(new Autofillcommand(this, letters));
 }
 
 void VlmTablePanel::renamefields()
@@ -185,12 +152,7 @@ void VlmTablePanel::renamefields()
     RenameFields dialog(this);
     const std::optional<Record> parm = dialog.getValue();
     if (!parm) return;
-    const QString index = parm->at(QStringLiteral("index")).asString();
-    const QString prefix = parm->at(QStringLiteral("prefix")).asString();
-    const QString suffix = parm->at(QStringLiteral("suffix")).asString();
-    pushCommand(new SheetEditCommand(this, tr_("Rename Fields"), [index, prefix, suffix](VlmArray &sheet) {
-        return sheet.renamefields(index, prefix, suffix).ok;
-    }));
+    pushCommand(new RenameFieldscommand(this, *parm));
 }
 
 void VlmTablePanel::normalization()
@@ -200,14 +162,7 @@ void VlmTablePanel::normalization()
     if (!answer) return;
     const QStringList letters = selectedLetters();
     if (letters.isEmpty()) return;
-    const auto [method, scope] = *answer;
-    pushCommand(new SheetEditCommand(this, tr_("Normalization"), [letters, method, scope](VlmArray &sheet) {
-        std::vector<frame::Scalar> labels;
-        for (const QString &l : letters) labels.emplace_back(l);
-        // Computed whole before anything is written.
-        const frame::NDArray values = standnorm(sheet.data().select(labels, false), method, scope);
-        return replaceColumns(sheet, letters, values);
-    }));
+    pushCommand(new StandNormcommand(this, letters, *answer));
 }
 
 void VlmTablePanel::splitColumn()
@@ -217,10 +172,7 @@ void VlmTablePanel::splitColumn()
     const int column = cols->front();
     const std::optional<QString> exper = dialogs().getText(this, tr_("Split Column by"), tr_("text"));
     if (!exper) return;
-    const QString separator = *exper;
-    pushCommand(new SheetEditCommand(this, tr_("Insert columns"), [column, separator](VlmArray &sheet) {
-        return sheet.splitcolumn(column, separator).ok;
-    }));
+    pushCommand(new SplitColumncommand(this, column, *exper));
 }
 
 std::optional<std::vector<int>> VlmTablePanel::columnorder(int n, const std::vector<int> &dragged, int aim)
@@ -248,7 +200,7 @@ void VlmTablePanel::movecolumn(const std::vector<int> &selectedcolumn, int aimco
     if (!order) return;
     QStringList letters;
     for (int p : *order) letters << sheet.mapindextocol(p);
-    pushCommand(new SheetEditCommand(this, tr_("move column"), [letters](VlmArray &sheet) { return sheet.columndrag(letters).ok; }));
+    pushCommand(new Movecolumncommand(this, *order, letters));
 }
 
 void VlmTablePanel::markovchaingroup()
@@ -260,11 +212,7 @@ void VlmTablePanel::markovchaingroup()
     if (!choice || choice->second.size() < 2) return;
     const QString letter = sheet.columns().value(choice->first);
     if (letter.isEmpty()) return;
-    const std::vector<double> cuts = choice->second;
-    pushCommand(new SheetEditCommand(this, tr_("Markov Chain"), [letter, cuts](VlmArray &sheet) {
-        std::vector<double> cutvalue = cuts;   // the sheet extends and sorts its own copy
-        return sheet.markovchaingroupby(letter, cutvalue).ok;
-    }));
+    pushCommand(new MarkovChaincommand(this, letter, choice->second));
 }
 
 void VlmTablePanel::smOLSfit()
@@ -277,12 +225,7 @@ void VlmTablePanel::smOLSfit()
     const QStringList letters = sheet.columns();
     const QStringList xy{letters.value(pair->first), letters.value(pair->second)};
     if (xy[0].isEmpty() || xy[1].isEmpty()) return;
-    pushCommand(new SheetEditCommand(this, tr_("OLS"), [this, xy](VlmArray &sheet) {
-        const SheetResult<OlsFitResult> fit = sheet.olsfit(xy);
-        // The fit report goes into the analysis log on every redo; undo leaves it there.
-        if (fit.ok && fit.payload) updatelog(fit.payload->report);
-        return fit.ok;
-    }));
+    pushCommand(new SMOLScommand(this, xy));
 }
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 // The table window's analysis side: the descriptive statistics of a sheet into the
 // log, queries, value counts, time sums, pivots and unpivots of the current sheet,
 // concatenations and merges of several sheets, simple statistics, covariance and
-// correlation sheets. Every new sheet comes from one DerivedSheetCommand on the undo
+// correlation sheets. Every new sheet comes from one command on the undo
 // stack; a command that fails tells the user why and leaves the workbook as it was.
 #include "core/errors.h"
 #include "velmora/widget/tablewidget/derivedcommand.h"
@@ -28,24 +28,6 @@ QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePane
 
 } // namespace
 
-void VlmTablePanel::createanalysisactions()
-{
-    const ActionRow rows[] = {
-        {"actiondestribe", QT_TRANSLATE_NOOP("VlmTablePanel", "Describe"), toolbar_eval, &VlmTablePanel::datadestribe, "des", nullptr},
-        {"actiondatalookup", QT_TRANSLATE_NOOP("VlmTablePanel", "Query"), toolbar, &VlmTablePanel::datalookup, "query", nullptr},
-        {"actionValuecount", QT_TRANSLATE_NOOP("VlmTablePanel", "ValueCounts"), toolbar_eval, &VlmTablePanel::valuecount, "count", nullptr},
-        {"actiontimesum", QT_TRANSLATE_NOOP("VlmTablePanel", "TimeSum"), toolbar_eval, &VlmTablePanel::timesum, "merge_fill", "Alt+Q"},
-        {"actionpivot", QT_TRANSLATE_NOOP("VlmTablePanel", "Pivot"), toolbar_sheet, &VlmTablePanel::sheetpivot, "pivot", nullptr},
-        {"actionunpivot", QT_TRANSLATE_NOOP("VlmTablePanel", "Unpivot"), toolbar_sheet, &VlmTablePanel::sheetunpivot, "unpivot", nullptr},
-        {"actionconcat", QT_TRANSLATE_NOOP("VlmTablePanel", "Concat"), toolbar_sheet, &VlmTablePanel::concattable, "concat", nullptr},
-        {"actionmergetable", QT_TRANSLATE_NOOP("VlmTablePanel", "Merge"), toolbar_sheet, &VlmTablePanel::mergetable, "merge", nullptr},
-        {"actionsimplestatics", QT_TRANSLATE_NOOP("VlmTablePanel", "Statics"), toolbar_eval, &VlmTablePanel::simplestatics, "statics", nullptr},
-        {"actionCov", QT_TRANSLATE_NOOP("VlmTablePanel", "Cov"), toolbar_eval, &VlmTablePanel::evalCov, "cov", nullptr},
-        {"actionCorr", QT_TRANSLATE_NOOP("VlmTablePanel", "Corr"), toolbar_eval, &VlmTablePanel::evalCorr, "corr", nullptr},
-    };
-    buildActions(rows);
-}
-
 void VlmTablePanel::datadestribe()
 {
     const QString name = currentSheetName(this);
@@ -59,14 +41,14 @@ void VlmTablePanel::datalookup()
     const std::optional<QString> text = dialog.getValue();
     if (!text || text->isEmpty()) return;
     compModel->appendRow(new QStandardItem(*text));
-    pushCommand(DataLookupcommand(this, *text));
+    pushCommand(new DataLookupcommand(this, *text));
 }
 
 void VlmTablePanel::valuecount()
 {
     const auto cols = htview->selectedCols();
     if (!cols || cols->empty()) return;
-    pushCommand(ValueCountcommand(this, cols->front()));
+    pushCommand(new ValueCountcommand(this, cols->front()));
 }
 
 void VlmTablePanel::timesum()
@@ -74,7 +56,7 @@ void VlmTablePanel::timesum()
     bool ok = false;
     const double value = QInputDialog::getDouble(this, tr_("spit value"), tr_("ref value"), 0, -2147483647, 2147483647, 1, &ok);
     if (!ok) return;
-    pushCommand(TimeSumcommand(this, value));
+    pushCommand(new TimeSumcommand(this, value));
 }
 
 void VlmTablePanel::sheetpivot()
@@ -82,7 +64,7 @@ void VlmTablePanel::sheetpivot()
     PivotDialog dialog(this, workbook().nameinfo(), windowIcon());
     const std::optional<PivotInfo> info = dialog.getValue();
     if (!info) return;
-    pushCommand(Pivotcommand(this, *info));
+    pushCommand(new Pivotcommand(this, *info));
 }
 
 void VlmTablePanel::sheetunpivot()
@@ -90,7 +72,7 @@ void VlmTablePanel::sheetunpivot()
     UnPivotDialog dialog(this, workbook().nameinfo(), windowIcon());
     const std::optional<UnpivotInfo> info = dialog.getValue();
     if (!info) return;
-    pushCommand(UnPivotcommand(this, *info));
+    pushCommand(new UnPivotcommand(this, *info));
 }
 
 void VlmTablePanel::concattable()
@@ -98,7 +80,7 @@ void VlmTablePanel::concattable()
     ConcatTable dialog(this, workbook().datalist(), windowIcon());
     const std::optional<Record> parm = dialog.getValue();
     if (!parm) return;
-    pushCommand(Concatcommand(this, *parm));
+    pushCommand(new Concatcommand(this, *parm));
 }
 
 void VlmTablePanel::mergetable()
@@ -112,7 +94,7 @@ void VlmTablePanel::mergetable()
     MergeTable dialog(this, book.datalist(), colinfo, windowIcon());
     const std::optional<Record> parm = dialog.getValue();
     if (!parm) return;
-    pushCommand(Mergecommand(this, *parm));
+    pushCommand(new Mergecommand(this, *parm));
 }
 
 void VlmTablePanel::simplestatics()
@@ -131,12 +113,7 @@ void VlmTablePanel::simplestatics()
     if (!result) return;
     const StatValues &v = result->values;
     if (result->axis == 1) {
-        const int position = int(sheet.data().cols());
-        const QString colname = v.name;
-        std::vector<double> values = v.values;
-        pushCommand(new SheetEditCommand(this, tr_("Insert columns"), [position, colname, values](VlmArray &s) {
-            return s.insertColumn(position, colname, frame::ColumnInput(values)).ok;
-        }));
+        pushCommand(new InsertColumncommand(this, int(sheet.data().cols()), v.name, v.values));
     } else if (result->axis == 0) {
         LabelledTable table;
         for (size_t i = 0; i < v.values.size(); ++i) {
@@ -159,7 +136,9 @@ void VlmTablePanel::evalCov()
     for (int c : *cols) letters << all.at(c);
     SheetResult<DerivedSheet> cov = currentsheet().getitem(letters).covariance();
     if (!cov.ok || !cov.payload) throw ValueError(tr_("The covariance of these columns cannot be computed."));
-    pushCommand(Covcommand(this, std::move(cov.payload->sheet), cov.payload->name, tr_("Covariance")));
+    auto *command = new Covcommand(this, std::move(cov.payload->sheet), cov.payload->name);
+    command->setText(tr_("Covariance"));
+    pushCommand(command);
 }
 
 void VlmTablePanel::evalCorr()
@@ -176,7 +155,9 @@ void VlmTablePanel::evalCorr()
     for (int c : *cols) letters << all.at(c);
     SheetResult<DerivedSheet> corr = currentsheet().getitem(letters).correlation(method);
     if (!corr.ok || !corr.payload) throw ValueError(tr_("The correlation of these columns cannot be computed."));
-    pushCommand(Covcommand(this, std::move(corr.payload->sheet), corr.payload->name, tr_("Correlation")));
+    auto *command = new Covcommand(this, std::move(corr.payload->sheet), corr.payload->name);
+    command->setText(tr_("Correlation"));
+    pushCommand(command);
 }
 
 } // namespace velmora

@@ -205,8 +205,7 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
 
     createundoactions();
     createtoolbaraction();
-    createanalysisactions();
-    createeditactions();
+    connectcolumndrag();
     reset();
 }
 
@@ -269,8 +268,11 @@ void VlmTablePanel::updateundotexts()
 void VlmTablePanel::createtoolbaraction()
 {
     QWidget *logbar = tabtool->tabtoolbar;
+    // The catalogue in its order, which is the order on the bars; a row of the window
+    // is on no bar (its shortcut acts in the window), a row of none on the menus only.
     const ActionRow rows[] = {
         {"actionAddSheet", QT_TRANSLATE_NOOP("VlmTablePanel", "NewSheet"), toolbar2, &VlmTablePanel::addsheet, "newsheet", nullptr},
+        {"actionDelSheet", QT_TRANSLATE_NOOP("VlmTablePanel", "DelSheet"), toolbar2, &VlmTablePanel::deletesheet, "delete", nullptr},
         {"actionAscending", QT_TRANSLATE_NOOP("VlmTablePanel", "Ascending"), toolbar, &VlmTablePanel::sortAscending, "ascending", nullptr},
         {"actionDescending", QT_TRANSLATE_NOOP("VlmTablePanel", "Descending"), toolbar, &VlmTablePanel::sortDescending, "descending", nullptr},
         {"actioninsertcol", QT_TRANSLATE_NOOP("VlmTablePanel", "NewCol"), toolbar, &VlmTablePanel::insertColumn, "insertcolumn", "Ctrl+i"},
@@ -278,14 +280,33 @@ void VlmTablePanel::createtoolbaraction()
         {"actionDelRows", QT_TRANSLATE_NOOP("VlmTablePanel", "DelRows"), toolbar, &VlmTablePanel::deleteRows, "deleterow", nullptr},
         {"actionDropNanRows", QT_TRANSLATE_NOOP("VlmTablePanel", "DropNanRows"), toolbar, &VlmTablePanel::deletenanrows, "dropnan", nullptr},
         {"actionEval", QT_TRANSLATE_NOOP("VlmTablePanel", "Eval"), toolbar_eval, &VlmTablePanel::dataeval, "eval", nullptr},
-        {"actiontranscope", QT_TRANSLATE_NOOP("VlmTablePanel", "transcope"), nullptr, &VlmTablePanel::transcope, nullptr, nullptr},
-        {"actionDelSheet", QT_TRANSLATE_NOOP("VlmTablePanel", "DelSheet"), toolbar2, &VlmTablePanel::deletesheet, "delete", nullptr},
+        {"actiondatalookup", QT_TRANSLATE_NOOP("VlmTablePanel", "DataLookup"), toolbar, &VlmTablePanel::datalookup, "query", nullptr},
+        {"actionfindreplace", QT_TRANSLATE_NOOP("VlmTablePanel", "Replace"), toolbar, &VlmTablePanel::seekandswap, "replace", nullptr},
+        {"actionAutoFill", QT_TRANSLATE_NOOP("VlmTablePanel", "AutoFill"), toolbar, &VlmTablePanel::autofill, "autofill", nullptr},
+        {"actionCopydata", QT_TRANSLATE_NOOP("VlmTablePanel", "CopyData"), toolbar, &VlmTablePanel::copydata, "copy", "Ctrl+C"},
+        {"actionPastedata", QT_TRANSLATE_NOOP("VlmTablePanel", "Patse"), this, &VlmTablePanel::pastedata, nullptr, "Ctrl+V"},
+        {"actionsimplestatics", QT_TRANSLATE_NOOP("VlmTablePanel", "Statics"), toolbar_eval, &VlmTablePanel::simplestatics, "statics", nullptr},
+        {"actionstandard", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"), toolbar_eval, &VlmTablePanel::normalization, "norm", nullptr},
+        {"actionCov", QT_TRANSLATE_NOOP("VlmTablePanel", "Cov"), toolbar_eval, &VlmTablePanel::evalCov, "cov", nullptr},
+        {"actionCorr", QT_TRANSLATE_NOOP("VlmTablePanel", "Corr"), toolbar_eval, &VlmTablePanel::evalCorr, "corr", nullptr},
+        {"actionMarkovchain", QT_TRANSLATE_NOOP("VlmTablePanel", "Markovchain"), toolbar_eval, &VlmTablePanel::markovchaingroup, "chain", nullptr},
+        {"actionValuecount", QT_TRANSLATE_NOOP("VlmTablePanel", "Counts"), toolbar_eval, &VlmTablePanel::valuecount, "count", nullptr},
+        {"actionSplitCol", QT_TRANSLATE_NOOP("VlmTablePanel", "Split"), toolbar, &VlmTablePanel::splitColumn, "split", nullptr},
+        {"actionpivot", QT_TRANSLATE_NOOP("VlmTablePanel", "Pivot"), toolbar_sheet, &VlmTablePanel::sheetpivot, "pivot", nullptr},
+        {"actionunpivot", QT_TRANSLATE_NOOP("VlmTablePanel", "UnPivot"), toolbar_sheet, &VlmTablePanel::sheetunpivot, "unpivot", nullptr},
+        {"actiondestribe", QT_TRANSLATE_NOOP("VlmTablePanel", "Des"), toolbar_eval, &VlmTablePanel::datadestribe, "des", nullptr},
+        {"actionolsfit", QT_TRANSLATE_NOOP("VlmTablePanel", "OLSFit"), toolbar_eval, &VlmTablePanel::smOLSfit, "ols", nullptr},
         {"actionmanualaddlog", QT_TRANSLATE_NOOP("VlmTablePanel", "Addlog"), logbar, &VlmTablePanel::manualaddlog, "log", "Ctrl+d"},
         {"actionclearlog", QT_TRANSLATE_NOOP("VlmTablePanel", "clearlog"), logbar, &VlmTablePanel::clearlog, "clear", nullptr},
         {"actionshowlog", QT_TRANSLATE_NOOP("VlmTablePanel", "showlog"), logbar, &VlmTablePanel::showlog, "show", nullptr},
         {"actionexportlog", QT_TRANSLATE_NOOP("VlmTablePanel", "exportlog"), logbar, &VlmTablePanel::exportvlmlog, "export", nullptr},
         {"actioncopysheet", QT_TRANSLATE_NOOP("VlmTablePanel", "copy sheet"), toolbar_sheet, &VlmTablePanel::copysheet, "copy", nullptr},
+        {"actiontranscope", QT_TRANSLATE_NOOP("VlmTablePanel", "transcope"), nullptr, &VlmTablePanel::transcope, nullptr, nullptr},
+        {"actionrenamefields", QT_TRANSLATE_NOOP("VlmTablePanel", "renamefields"), nullptr, &VlmTablePanel::renamefields, nullptr, nullptr},
+        {"actionconcat", QT_TRANSLATE_NOOP("VlmTablePanel", "Concat"), toolbar_sheet, &VlmTablePanel::concattable, "concat", nullptr},
+        {"actionmergetable", QT_TRANSLATE_NOOP("VlmTablePanel", "Merge"), toolbar_sheet, &VlmTablePanel::mergetable, "merge", nullptr},
         {"actionsynthesizedata", QT_TRANSLATE_NOOP("VlmTablePanel", "DataSheet"), toolbar_sheet, &VlmTablePanel::generatesheet, "createDT", nullptr},
+        {"actiontimesum", QT_TRANSLATE_NOOP("VlmTablePanel", "TimeSum"), this, &VlmTablePanel::timesum, nullptr, "Alt+Q"},
     };
     buildActions(rows);
 }
@@ -307,7 +328,7 @@ void VlmTablePanel::buildActions(std::span<const ActionRow> rows)
                 notify(errorText(e));
             }
         });
-        if (row.bar) row.bar->addAction(action);
+        if (row.bar && row.bar != this) row.bar->addAction(action);
         if (row.ico) action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
         if (row.shortcut) {
             // On the window too, so the shortcut acts also while the action's tool tab
@@ -497,17 +518,12 @@ void VlmTablePanel::columndataeval(int column, const QString &expression)
     if (expression.trimmed().isEmpty()) return;
     const QString name = currentsheet().mapindextoname(column);
     const QString assignment = QStringLiteral("%1=%2").arg(name, expression);
-    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Data Eval"), [assignment](VlmArray &sheet) {
-        return sheet.dataeval(Value(assignment)).ok;
-    }));
+    pushCommand(new Dataevalcommand(this, assignment));
 }
 
-void VlmTablePanel::updatetype(int column, const QString &, const QString &newtype)
+void VlmTablePanel::updatetype(int column, const QString &oldtype, const QString &newtype)
 {
-    const QString letter = currentsheet().mapindextocol(column);
-    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "update type"), [letter, newtype](VlmArray &sheet) {
-        return sheet.updatetype(letter, newtype).ok;
-    }));
+    pushCommand(new Updatetypecommand(this, column, oldtype, newtype));
 }
 
 void VlmTablePanel::editsheetname(const QString &oldname, const QString &newname)
@@ -534,45 +550,39 @@ void VlmTablePanel::sortbycolumn(bool ascending)
 {
     const QStringList letters = selectedLetters();
     if (letters.isEmpty()) return;
-    pushCommand(new SheetEditCommand(this, ascending ? QCoreApplication::translate("VlmTablePanel", "Ascending") : QCoreApplication::translate("VlmTablePanel", "Descending"),
-                                     [letters, ascending](VlmArray &sheet) { return sheet.sort(letters, ascending).ok; }));
+    pushCommand(new Sortbycolumncommand(this, letters, ascending));
 }
 
 void VlmTablePanel::insertColumn()
 {
     const auto cols = htview->selectedCols();
-    const int at = cols ? *std::min_element(cols->begin(), cols->end()) : int(currentsheet().colcount());
-    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Insert Column"),
-                                     [at](VlmArray &sheet) { return sheet.insertColumn(at).ok; }));
+    // At the first column of the selection as the header table reports it, else last.
+    const int at = cols && !cols->empty() ? cols->front() : int(currentsheet().colcount());
+    pushCommand(new InsertColumncommand(this, at));
 }
 
 void VlmTablePanel::deleteColumns()
 {
     const auto cols = htview->selectedCols();
     if (!cols || qint64(cols->size()) >= currentsheet().colcount()) return;
-    const std::vector<int> positions = *cols;
-    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Delete Columns"),
-                                     [positions](VlmArray &sheet) { return sheet.removeColumns(positions).ok; }));
+    pushCommand(new DeleteColumnscommand(this, *cols));
 }
 
 void VlmTablePanel::deleteRows()
 {
     const auto rows = tb->selectedRows();
     if (!rows) return;
-    // The data table's rows are rows of the shown page; the sheet drops them by label.
-    std::vector<frame::Scalar> labels;
-    const frame::Index &index = currentsheet().data().index();
-    for (int r : *rows) labels.push_back(index.at(tbmodel->realindex(r, 0).first));
-    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Delete Rows"), [labels](VlmArray &sheet) {
-        return sheet.removeRows(labels).ok;
-    }));
+    // The data table's rows are rows of the shown page; the command takes sheet rows.
+    std::vector<qint64> existrows;
+    for (int r : *rows) existrows.push_back(tbmodel->realindex(r, 0).first);
+    pushCommand(new DeleteRowscommand(this, existrows));
     // A page past the new end is not left shown.
     tbmodel->currentgroup = tbmodel->page();
 }
 
 void VlmTablePanel::deletenanrows()
 {
-    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Drop NaN Rows"), [](VlmArray &sheet) { return sheet.deletenanrows().ok; }));
+    pushCommand(new Deletenanrowscommand(this));
     tbmodel->currentgroup = tbmodel->page();
 }
 
@@ -581,13 +591,12 @@ void VlmTablePanel::dataeval()
     const std::optional<QString> expression = dialogs_->getText(this, QCoreApplication::translate("VlmTablePanel", "Data Eval"), QCoreApplication::translate("VlmTablePanel", "Expression:"));
     if (!expression || expression->trimmed().isEmpty()) return;
     compModel->appendRow(new QStandardItem(*expression));
-    const QString text = *expression;
-    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Data Eval"), [text](VlmArray &sheet) { return sheet.dataeval(Value(text)).ok; }));
+    pushCommand(new Dataevalcommand(this, *expression));
 }
 
 void VlmTablePanel::transcope()
 {
-    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "transcope"), [](VlmArray &sheet) { return sheet.transcope().ok; }));
+    pushCommand(new Transcopecommand(this));
 }
 
 PlotData VlmTablePanel::getplotdata(const FigureRequest &request) const
@@ -650,21 +659,14 @@ void VlmTablePanel::setaslabel(const QString &role)
 {
     const QStringList letters = selectedLetters();
     if (letters.isEmpty()) return;
-    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Set Label As"), [letters, role](VlmArray &sheet) {
-        sheet.setxylabel(letters, role);
-        return true;
-    }));
+    pushCommand(new Setaslabelcommand(this, role, letters));
 }
 
 void VlmTablePanel::settypeas(const QString &type)
 {
     const QStringList letters = selectedLetters();
     if (letters.isEmpty()) return;
-    pushCommand(new SheetEditCommand(this, QCoreApplication::translate("VlmTablePanel", "Set Type As"), [letters, type](VlmArray &sheet) {
-        for (const QString &letter : letters)
-            if (!sheet.updatetype(letter, type).ok) return false;
-        return true;
-    }));
+    pushCommand(new Settypeascommand(this, letters, *htview->selectedCols(), type));
 }
 
 QMenu *VlmTablePanel::listviewmenu()
@@ -696,11 +698,13 @@ QMenu *VlmTablePanel::allmenu(bool headerTable)
             a->setObjectName(QStringLiteral("actionsettypeas") + type);
             connect(a, &QAction::triggered, this, [this, type] { settypeas(type); });
         }
-        names = {QStringLiteral("actionAscending"), QStringLiteral("actionDescending"), QStringLiteral("actioninsertcol"),
-                 QStringLiteral("actionDelCols"),   QStringLiteral("actionDelRows"),    QStringLiteral("actionDropNanRows"),
-                 QStringLiteral("actiontranscope")};
+        names = {QStringLiteral("actionAscending"),   QStringLiteral("actionDescending"), QStringLiteral("actioninsertcol"),
+                 QStringLiteral("actionDelCols"),     QStringLiteral("actionCopydata"),   QStringLiteral("actionAutoFill"),
+                 QStringLiteral("actionrenamefields"), QStringLiteral("actionDelRows"),   QStringLiteral("actionDropNanRows"),
+                 QStringLiteral("actionPastedata"),   QStringLiteral("actiontranscope")};
     } else {
-        names = {QStringLiteral("actionDelRows"), QStringLiteral("actionDropNanRows")};
+        names = {QStringLiteral("actionCopydata"), QStringLiteral("actionDelRows"), QStringLiteral("actionDropNanRows"),
+                 QStringLiteral("actionPastedata"), QStringLiteral("actiontranscope")};
     }
     for (const QString &name : names)
         if (QAction *a = actioncontainer.value(name)) menu->addAction(a);
@@ -716,7 +720,7 @@ void VlmTablePanel::deletesheet()
     pushCommand(new Deletesheetcommand(this, int(sheetlistview->datalist().indexOf(name)), name));
 }
 
-void VlmTablePanel::copysheet() { pushCommand(new CopySheetcommand(this)); }
+void VlmTablePanel::copysheet() { pushCommand(new velmora::copysheet(this)); }
 
 void VlmTablePanel::generatesheet()
 {

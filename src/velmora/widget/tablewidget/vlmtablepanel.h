@@ -188,7 +188,6 @@ public:
 
     // ---- analysis: describe into the log, query, statistics, reshaping and combining
     // sheets (vlmtableanalysis.cpp); every new sheet is one undo step ----
-    void createanalysisactions();
     void datadestribe();
     void datalookup();
     void valuecount();
@@ -275,9 +274,8 @@ private:
     void sortDescending();
     QStringList selectedLetters() const;
     void createtoolbaraction();
-    // The clipboard, find-and-replace, auto-fill, rename and normalisation actions
-    // (tableedits.cpp).
-    void createeditactions();
+    // Columns dragged in the header table move (tableedits.cpp).
+    void connectcolumndrag();
     void createundoactions();
     void updateundotexts();
     QIcon skinIcon(const QString &name) const;

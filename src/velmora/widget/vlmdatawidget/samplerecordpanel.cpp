@@ -1,6 +1,7 @@
 #include "velmora/widget/vlmdatawidget/samplerecordpanel.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "core/pyformat.h"
 #include "velmora/ui/stylesheet/theme.h"
 
@@ -730,7 +731,7 @@ void SampleRecordPanel::update_view_range()
     const double w = viewdx();
     const double start = xaxisrange().first + w / 10;
     if (start > cv1->bounds().second) {
-        statusbar->showMessage(tr_("Playback stopped: the end of the data is reached."));
+        logging::printLine(QStringLiteral("exceed the data range!"));
         viewpause();
         return;
     }
@@ -747,7 +748,7 @@ void SampleRecordPanel::slider_changed(int)
     const double w = viewdx();
     const double start = ptr + w / 10;
     if (start > cv1->bounds().second) {
-        statusbar->showMessage(tr_("Playback stopped: the end of the data is reached."));
+        logging::printLine(QStringLiteral("exceed the data range!"));
         viewpause();
         return;
     }

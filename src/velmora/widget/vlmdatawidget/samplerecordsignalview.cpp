@@ -118,7 +118,7 @@ void Cavas2DSignalview::clearPlot()
 
 void Cavas2DSignalview::setLabels(const QString &title)
 {
-    pw->yAxis->setLabel(tr("Current (pA)"));
+    pw->yAxis->setLabel(tr("Cureent (pA)"));
     pw->xAxis->setLabel(tr("Time (ms)"));
     title_->setText(title);
 }

@@ -142,6 +142,8 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { transtomanual(); };
     if (name == u"openParmDialog")
         return [this] { openParmDialog(); };
+    if (name == u"transtomanual")
+        return [this] { transtomanual(); };
     if (pendingOperations().contains(name))
         return std::function<void()>();
     return SampleRecordPanel::operation(name);
@@ -378,18 +380,13 @@ void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, Table
     }
 }
 
-void SampleRecordViewer::cutcallback(bool flag, const QStringList &written, const QString &msg)
+void SampleRecordViewer::cutcallback(bool flag, const QStringList &, const QString &msg)
 {
     if (sender() && sender() != signalcutting.data())
         return;
     signalcutting = nullptr;
     showNotice(flag ? trv("Notice") : trv("Alert"), msg);
-    if (!flag)
-        statusbar->showMessage(trv("Signal Cutting failed!..Idle..."));
-    else if (written.isEmpty())
-        statusbar->showMessage(trv("Signal Cutting wrote nothing!..Idle..."));
-    else
-        statusbar->showMessage(trv("Signal Cutting finished!..Idle..."));
+    statusbar->showMessage(flag ? trv("Signal Cutting finished!..Idle...") : trv("Signal Cutting failed!..Idle..."));
 }
 
 bool SampleRecordViewer::manualReceived() const

@@ -1,6 +1,7 @@
 #include "velmora/widget/vlmdatawidget/signaltools.h"
 
 #include "core/errors.h"
+#include "core/pyformat.h"
 #include "dsp/parallel.h"
 #include "velmora/apps/preprocessing/baseline.h"
 #include "velmora/widget/vlmdatawidget/releaseaside.h"
@@ -11,6 +12,7 @@
 
 #include "core/logging.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -220,12 +222,18 @@ void SignalTools::setBusy(bool busy)
     if (busy) {
         bar->setRange(0, 0);
         bar->show();
-        w_->statusbar->showMessage(tr("Working…"));
+        if (baseline_)
+            w_->statusbar->showMessage(QCoreApplication::translate("SampleRecordViewer", "Runing baselineadjustting..."));
+        else
+            w_->statusbar->showMessage(tr("Working…"));
     } else {
         bar->setRange(0, 100);
         bar->hide();
         w_->statusbar->clearMessage();
     }
+    // The trace cannot be worked on while a baseline is fitted to it.
+    if (baseline_)
+        w_->centralwidget->setEnabled(!busy);
     if (dialog_ && !busy && dialog_->busy())
         dialog_->setBusy(false);
     else if (dialog_ && busy)
@@ -496,13 +504,18 @@ void SignalTools::redrawTrend()
 std::pair<double, double> SignalTools::getlineequation(const QPointF &a, const QPointF &b)
 {
     const double x0 = a.x(), x1 = b.x(), y0 = a.y(), y1 = b.y();
+    double m, c;
     if (x0 != x1) {
-        const double m = (y1 - y0) / (x1 - x0);
-        return {m, y0 - m * x0};
+        m = (y1 - y0) / (x1 - x0);
+        c = y0 - m * x0;
+    } else {
+        // Both rows are (x, 1): the least-norm solution lies along (x, 1).
+        const double k = (y0 + y1) / 2 / (x0 * x0 + 1);
+        m = k * x0;
+        c = k;
     }
-    // Both rows are (x, 1): the least-norm solution lies along (x, 1).
-    const double k = (y0 + y1) / 2 / (x0 * x0 + 1);
-    return {k * x0, k};
+    logging::printLine(QStringLiteral("Line Solution is y = %1x + %2").arg(formatPyFloat(m), formatPyFloat(c)));
+    return {m, c};
 }
 
 std::vector<double> SignalTools::trendOf(const std::vector<QPointF> &v, double fs, size_t count)

@@ -15,6 +15,8 @@
 // - Cancel (0) withdraws the preview; the trace is exactly as before.
 // - The tool runs on a worker thread with the status bar's progress bar busy; the
 //   dialog waits meanwhile (Cancel stays live and drops the result when it arrives).
+//   During a baseline fit the status reads "Runing baselineadjustting..." and the
+//   window's central widget (the plot) is disabled.
 //   A tool that fails, or a channel that changed while it ran, writes nothing and the
 //   dialog shows why.
 // - A baseline fit compares and computes its record without "applyremove", which
@@ -93,7 +95,7 @@ public:
     QCPGraph *trendline() const { return trendline_; }
     QDialog *detrendDialog() const { return detrendDialog_; }
     // The line y = m x + c through two vertices (least squares: equal times give the
-    // solution of least norm).
+    // solution of least norm); prints "Line Solution is y = {m}x + {c}".
     static std::pair<double, double> getlineequation(const QPointF &a, const QPointF &b);
     // The trend of vertices at the given sample times (times ascending).
     static std::vector<double> trendOf(const std::vector<QPointF> &vertices, double fs, size_t count);

@@ -238,15 +238,20 @@ void WorkerCutsignal::run()
         ok = r.ok;
         written = r.written;
         signalindex = r.signalindex;
+        message = QCoreApplication::translate("SampleRecordViewer", "Success");
+        // What the cut gave goes to the log (the window's Log page).
         if (!r.message.isEmpty())
-            message = r.message;
+            qCInfo(logger).noquote() << "cutsignal:" << r.message;
+        else if (savesignal)
+            qCInfo(logger).noquote() << QStringLiteral("cutsignal: %1 event(s) written to %2")
+                                            .arg(r.written.size())
+                                            .arg(parm.at("path").toString());
         else
-            message = QCoreApplication::translate("SampleRecordViewer", "%n event(s) written to %1.", nullptr,
-                                                  int(r.written.size()))
-                          .arg(parm.at("path").toString());
+            qCInfo(logger).noquote() << QStringLiteral("cutsignal: %1 event(s) cut").arg(r.signalindex.size());
     } catch (const std::exception &e) {
+        logging::printLine(errorMessage(e));
+        qCCritical(logger).noquote() << errorMessage(e);
         message = errorText(e);
-        qCCritical(logger).noquote() << message;
     }
     if (savesignal)
         parm.remove(QStringLiteral("data"));

@@ -1,6 +1,12 @@
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmellipse.h"
@@ -14,6 +20,8 @@
 
 #include "core/logging.h"
 #include "core/pyformat.h"
+
+#include <optional>
 
 #include <QCoreApplication>
 
@@ -84,13 +92,26 @@ Columns columns(const Record &plotdata, const char *key)
     return out;
 }
 
+// The texts under key (numbers by their Python text), or none when they are numbers.
+std::optional<QStringList> labelsOf(const Record &plotdata, const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    if (!plotdata.contains(k)) throw KeyError(pyQuote(k));
+    const Value &v = plotdata.value(k);
+    if (!v.isList()) return std::nullopt;
+    bool texts = false;
+    for (const Value &e : v.toList()) texts = texts || e.isText();
+    if (!texts) return std::nullopt;
+    return v.asStringList();
+}
+
 } // namespace
 
 const std::vector<ElementClass> &ArtistSets::obj()
 {
     static const std::vector<ElementClass> table{
-        kind("barpatchsets", "VlmBarpatch"),
-        kind("box", "VlmBoxPatch"),
+        kind("barpatchsets", "VlmBarpatch", maker<VlmBarpatch>()),
+        kind("box", "VlmBoxPatch", maker<VlmBoxPatch>()),
         kind("QuadContourSetfill", "VlmContourShade"),
         kind("QuadContourSet", "VlmContour"),
         kind("ellipse", "VlmEllipse", maker<VlmEllipse>()),
@@ -101,15 +122,15 @@ const std::vector<ElementClass> &ArtistSets::obj()
         kind("Line2d", "VlmLine2d", maker<VlmLine2d>()),
         kind("histpatch", "VlmHistPatch", maker<VlmHistPatch>()),
         kind("quadmesh", "VlmImshow", maker<VlmImshow>()),
-        kind("kdePolygon", "VlmKDEPolygons"),
+        kind("kdePolygon", "VlmKDEPolygons", maker<VlmKDEPolygons>()),
         kind("Line2d_fill", "VlmLine2dfill", maker<VlmLine2dfill>()),
         kind("colormesh", "VlmColormesh"),
-        kind("pie", "VlmPie"),
+        kind("pie", "VlmPie", maker<VlmPie>()),
         kind("scatterkde2", "VlmScatterKDE", maker<VlmScatterKDE>()),
         kind("scatter", "VlmScatter", maker<VlmScatter>()),
         kind("stackpolygon", "VlmStackPg", maker<VlmStackPg>()),
         kind("stem", "VlmStem", maker<VlmStem>()),
-        kind("violin", "VlmViolin"),
+        kind("violin", "VlmViolin", maker<VlmViolin>()),
         kind("InfLine", "VlmInfLine", [] { return std::make_shared<VlmInfLine>(); }),
         kind("InfSpan", "VlmInfSpan", [] { return std::make_shared<VlmInfSpan>(); }),
         // A figure text needs its name: it is rebuilt from the figure group, never empty.
@@ -144,6 +165,7 @@ void registerElementKinds()
     if (done) return;
     done = true;
     registerscatterkinds();   // the scatter kinds with their editors
+    registerDataElements();   // the data kinds of the builders with their editors
     Artistobj &reader = artistobj();
     for (const ElementClass &c : ArtistSets::obj()) {
         if (!c.available() || c.key == u"FigText" || reader.contains(c.key)) continue;
@@ -154,14 +176,36 @@ void registerElementKinds()
 
 // ---- factories ----
 
-VlmArtistPtr ArtistSets::createbox(const Record &, plot::Axes *, const QStringList &, const QString &)
+VlmArtistPtr ArtistSets::createbox(const Record &plotdata, plot::Axes *ax, const QStringList &longnames, const QString &name)
 {
-    notAvailable("VlmBoxPatch");
+    auto el = std::make_shared<VlmBoxPatch>(name, columns(plotdata, "z"), ax, longnames);
+    el->create();
+    return el;
 }
-VlmArtistPtr ArtistSets::createbarpatch(const Record &, plot::Axes *, const QStringList &, const QStringList &,
-                                        const QString &, bool, const QString &)
+VlmArtistPtr ArtistSets::createbarpatch(const Record &plotdata, plot::Axes *ax, const QStringList &xnames,
+                                        const QStringList &ynames, const QString &name, bool stacked,
+                                        const QString &orientation)
 {
-    notAvailable("VlmBarpatch");
+    BarData d;
+    if (const std::optional<QStringList> labels = labelsOf(plotdata, "x")) {
+        d.numeric = false;
+        d.labels = *labels;
+    } else {
+        d.x = numbers(plotdata, "x");
+    }
+    const Value y = plotdata.value(QStringLiteral("y"));
+    d.y = y.isList() && !y.toList().empty() && (y.toList().front().isList() || y.toList().front().isArray())
+              ? columns(plotdata, "y")
+              : Columns{numbers(plotdata, "y")};
+    if (plotdata.contains(QStringLiteral("yerr"))) {
+        const Value e = plotdata.value(QStringLiteral("yerr"));
+        d.yerr = e.isList() && !e.toList().empty() && (e.toList().front().isList() || e.toList().front().isArray())
+                     ? columns(plotdata, "yerr")
+                     : Columns{numbers(plotdata, "yerr")};
+    }
+    auto el = std::make_shared<VlmBarpatch>(name, std::move(d), ax, stacked, orientation, ynames, xnames);
+    el->create();
+    return el;
 }
 VlmArtistPtr ArtistSets::createcontourfill(const Record &, plot::Axes *, const QString &) { notAvailable("VlmContourShade"); }
 VlmArtistPtr ArtistSets::createcontour(const Record &, plot::Axes *, const QString &) { notAvailable("VlmContourShade"); }
@@ -207,9 +251,12 @@ VlmArtistPtr ArtistSets::createimshow(const Record &plotdata, plot::Axes *ax, co
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createkde(const Record &, plot::Axes *, const QStringList &, const QStringList &, const QString &)
+VlmArtistPtr ArtistSets::createkde(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                   const QStringList &units, const QString &name)
 {
-    notAvailable("VlmKDEPolygons");
+    auto el = std::make_shared<VlmKDEPolygons>(name, ax, columns(plotdata, "z"), longnames, units);
+    el->create();
+    return el;
 }
 VlmArtistPtr ArtistSets::createerrorband(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
                                          const QStringList &units, const QString &name)
@@ -220,7 +267,17 @@ VlmArtistPtr ArtistSets::createerrorband(const Record &plotdata, plot::Axes *ax,
     return el;
 }
 VlmArtistPtr ArtistSets::createpcolor(const Record &, plot::Axes *, const QString &) { notAvailable("VlmColormesh"); }
-VlmArtistPtr ArtistSets::createpie(const Record &, plot::Axes *, const Record &, const QString &) { notAvailable("VlmPie"); }
+VlmArtistPtr ArtistSets::createpie(const Record &plotdata, plot::Axes *ax, const Record &initparm, const QString &name)
+{
+    const std::optional<QStringList> texts = labelsOf(plotdata, "x");
+    QStringList labels;
+    if (texts) labels = *texts;
+    else
+        for (double v : numbers(plotdata, "x")) labels << formatPyFloat(v);
+    auto el = std::make_shared<VlmPie>(name, labels, numbers(plotdata, "y"), ax, Record(), initparm);
+    el->create();
+    return el;
+}
 VlmArtistPtr ArtistSets::createkdescatter(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
                                           const QStringList &units, const QString &name)
 {
@@ -256,9 +313,12 @@ VlmArtistPtr ArtistSets::createstem(const Record &plotdata, plot::Axes *ax, cons
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createviolin(const Record &, plot::Axes *, const QStringList &, const QString &)
+VlmArtistPtr ArtistSets::createviolin(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                      const QString &name)
 {
-    notAvailable("VlmViolin");
+    auto el = std::make_shared<VlmViolin>(name, columns(plotdata, "z"), ax, Record(), longnames);
+    el->create();
+    return el;
 }
 VlmArtistPtr ArtistSets::createscatter3d(const Record &, plot::Axes *, const QStringList &, const QStringList &,
                                          const QString &)

@@ -1,22 +1,59 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/barpatcheditor.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+
 #include "core/errors.h"
+#include "core/logging.h"
 #include "h5/h5.h"
 #include "plot/artist.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
+#include <unordered_set>
+
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmdataartist")
 
 namespace velmora::vlmfig {
 
 plot::Artist *VlmDataArtist::draw(const Record &parm)
 {
-    std::vector<plot::Artist *> made = drawAll(parm);
+    std::vector<plot::Artist *> made;
+    if (ax_) {
+        // What a drawing that fails half-way added is taken off again.
+        const std::vector<plot::Artist *> before = ax_->get_children();
+        try {
+            made = drawAll(parm);
+        } catch (...) {
+            for (plot::Artist *a : addedSince(before)) a->remove();
+            throw;
+        }
+    } else {
+        made = drawAll(parm);
+    }
     if (made.empty()) throw ValueError(QStringLiteral("%1: nothing was drawn").arg(name()));
+    firstLabel_ = made.front()->get_label();
     for (plot::Artist *a : extras_) a->remove();
     extras_.assign(made.begin() + 1, made.end());
     for (plot::Artist *a : extras_) {
@@ -46,6 +83,158 @@ void VlmDataArtist::remove()
     VlmArtist::remove();
 }
 
+const QLoggingCategory &VlmDataArtist::log() const { return logger(); }
+
+QString VlmDataArtist::noValuesMessage(const QString &column)
+{
+    return QCoreApplication::translate("VlmDataArtist", "The column \"%1\" has no values to draw: it is empty or holds only missing or infinite values.")
+        .arg(column);
+}
+
+void VlmDataArtist::forFiniteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log,
+                                     const std::function<void(size_t, const std::vector<double> &)> &fn)
+{
+    // Each column is looked through and handed on in one go. Afterwards, in column
+    // order: a column without values fails the call, what was left out is said, and the
+    // first column fn failed on fails the call.
+    std::vector<size_t> dropped(columns.size(), 0);
+    std::vector<std::exception_ptr> failed(columns.size());
+    diststats::parallelFor(columns.size(), [&](size_t i) {
+        size_t d = 0;
+        for (double v : columns[i]) d += std::isfinite(v) ? 0 : 1;
+        dropped[i] = d;
+        try {
+            if (d == 0) fn(i, columns[i]);
+            else if (d < columns[i].size()) fn(i, diststats::finite(columns[i]));
+        } catch (...) {
+            failed[i] = std::current_exception();
+        }
+    });
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (dropped[i] == columns[i].size()) throw ValueError(noValuesMessage(names.value(int(i), QString::number(i + 1))));
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (dropped[i] > 0)
+            qCInfo(log).noquote() << QStringLiteral("%1 of the %2 values of the column \"%3\" are missing or infinite and were left out")
+                                         .arg(dropped[i])
+                                         .arg(columns[i].size())
+                                         .arg(names.value(int(i), QString::number(i + 1)));
+    for (const std::exception_ptr &e : failed)
+        if (e) std::rethrow_exception(e);
+}
+
+Columns VlmDataArtist::finiteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log)
+{
+    Columns out(columns.size());
+    forFiniteColumns(columns, names, log, [&](size_t i, const std::vector<double> &v) { out[i] = v; });
+    return out;
+}
+
+void VlmDataArtist::relabel()
+{
+    if (drawn()) drawn()->set_label(firstLabel_);
+}
+
+void VlmDataArtist::setPlotparm(const Record &parm)
+{
+    VlmArtist::setPlotparm(parm);
+    relabel();
+}
+
+void VlmDataArtist::setName(const QString &name)
+{
+    VlmArtist::setName(name);
+    relabel();
+}
+
+void VlmDataArtist::plot()
+{
+    VlmArtist::plot();
+    relabel();
+}
+
+void VlmDataArtist::place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm)
+{
+    VlmArtist::place(ax, fig, name, parm);
+    relabel();
+}
+
+std::vector<plot::Artist *> VlmDataArtist::addedSince(const std::vector<plot::Artist *> &before) const
+{
+    const std::unordered_set<plot::Artist *> had(before.begin(), before.end());
+    std::vector<plot::Artist *> out;
+    for (plot::Artist *a : ax_->get_children())
+        if (!had.count(a)) out.push_back(a);
+    return out;
+}
+
+bool VlmDataArtist::parmsetter(const Record &newparm)
+{
+    try {
+        setPlotparm(newparm);
+    } catch (const Error &e) {
+        logging::printLine(errorText(e));
+        qCCritical(log()).noquote() << "newparm has error, return old parm";
+        return false;
+    }
+    return true;
+}
+
+bool VlmDataArtist::setterwidget(QWidget *parent)
+{
+    // The dialog reaches the element only while the figure still holds it.
+    std::weak_ptr<VlmArtist> self = weak_from_this();
+    const bool shared = !self.expired();
+    dialog_ = opensetter(name(), artisttype(), plotparm(), parent, [self, shared, raw = this](const Record &r, bool flag) {
+        if (!shared) return raw->applyset(r, flag);
+        if (auto el = std::dynamic_pointer_cast<VlmDataArtist>(self.lock())) el->applyset(r, flag);
+    });
+    return dialog_ != nullptr;
+}
+
+void VlmDataArtist::applyset(const Record &parms, bool)
+{
+    if (skipsEqual() && parms == plotparm()) return;
+    parmsetter(parms);
+}
+
+QWidget *VlmDataArtist::getuiparmsetter(QWidget *parent)
+{
+    QWidget *editor = makeeditor(artisttype(), plotparm(), parent);
+    editer_ = editor;
+    return editor;
+}
+
+figureeditwidget::ArtistParmSetter *VlmDataArtist::parmsetdialog() const { return dialog_; }
+
+void VlmDataArtist::saveinfo(const h5::Group &group, const Record &extra) const
+{
+    Record info{{QStringLiteral("objtype"), artisttype()},
+                {QStringLiteral("name"), name()},
+                {QStringLiteral("plotparm"), plotparm()}};
+    for (const auto &[key, value] : extra) info.insert(key, value);
+    info.insert(QStringLiteral("axobname"), axobname());
+    group.attrs().writeJson(QStringLiteral("artistinfo"), info);
+    group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
+}
+
+Record VlmDataArtist::loadinfo(const h5::Group &group)
+{
+    Record info = readartistinfo(group);
+    if (!info.value(QStringLiteral("plotparm")).isRecord())
+        throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
+    return info;
+}
+
+void VlmDataArtist::loaddrawn(plot::Axes *ax, const Record &info)
+{
+    try {
+        place(ax, nullptr, info.at(QStringLiteral("name")).toString(), info.at(QStringLiteral("plotparm")).toRecord());
+    } catch (const Error &e) {
+        throw FormatError(QStringLiteral("%1: %2").arg(info.value(QStringLiteral("name")).asString(), errorText(e)));
+    }
+    setAxobname(info.value(QStringLiteral("axobname")).asString());
+}
+
 void VlmDataArtist::writeArray(const h5::Group &group, const QString &name, const std::vector<double> &v)
 {
     if (group.exists(name)) group.remove(name);
@@ -54,13 +243,13 @@ void VlmDataArtist::writeArray(const h5::Group &group, const QString &name, cons
 
 void VlmDataArtist::writeColumns(const h5::Group &group, const QString &name, const Columns &c)
 {
+    // Shorter columns are padded with missing values, as a sheet holds them.
     const size_t cols = c.size();
-    const size_t rows = cols ? c.front().size() : 0;
-    std::vector<double> flat(rows * cols);
-    for (size_t j = 0; j < cols; ++j) {
-        if (c[j].size() != rows) throw ValueError(QStringLiteral("%1: columns of different lengths").arg(name));
-        for (size_t i = 0; i < rows; ++i) flat[i * cols + j] = c[j][i];
-    }
+    size_t rows = 0;
+    for (const auto &col : c) rows = std::max(rows, col.size());
+    std::vector<double> flat(rows * cols, std::nan(""));
+    for (size_t j = 0; j < cols; ++j)
+        for (size_t i = 0; i < c[j].size(); ++i) flat[i * cols + j] = c[j][i];
     if (group.exists(name)) group.remove(name);
     group.createArray(name, flat.data(), h5::Shape{rows, cols});
 }
@@ -107,12 +296,32 @@ QStringList VlmDataArtist::readNames(const h5::Group &group, const QString &key)
 
 void registerDataElements()
 {
+    static bool done = false;
+    if (done) return;
+    done = true;
     Artistobj &kinds = artistobj();
-    if (kinds.contains(QStringLiteral("stackpolygon"))) return;
-    kinds.registerKind(QStringLiteral("stackpolygon"), [] { return std::make_shared<VlmStackPg>(); });
-    kinds.registerKind(QStringLiteral("ev"), [] { return std::make_shared<VlmEvent>(); });
-    kinds.registerKind(QStringLiteral("histpatch"), [] { return std::make_shared<VlmHistPatch>(); });
-    kinds.registerKind(QStringLiteral("quadmesh"), [] { return std::make_shared<VlmImshow>(); });
+    const auto kind = [&kinds](const QString &key, Artistobj::Maker make) {
+        if (!kinds.contains(key)) kinds.registerKind(key, std::move(make));
+    };
+    kind(QStringLiteral("stackpolygon"), [] { return std::make_shared<VlmStackPg>(); });
+    kind(QString::fromLatin1(VlmEvent::kind), [] { return std::make_shared<VlmEvent>(); });
+    kind(QString::fromLatin1(VlmHistPatch::kind), [] { return std::make_shared<VlmHistPatch>(); });
+    kind(QStringLiteral("quadmesh"), [] { return std::make_shared<VlmImshow>(); });
+    kind(QString::fromLatin1(VlmBarpatch::kind), [] { return std::make_shared<VlmBarpatch>(); });
+    kind(QString::fromLatin1(VlmPie::kind), [] { return std::make_shared<VlmPie>(); });
+    kind(QString::fromLatin1(VlmBoxPatch::kind), [] { return std::make_shared<VlmBoxPatch>(); });
+    kind(QString::fromLatin1(VlmViolin::kind), [] { return std::make_shared<VlmViolin>(); });
+    kind(QString::fromLatin1(VlmKDEPolygons::kind), [] { return std::make_shared<VlmKDEPolygons>(); });
+    using namespace figureeditwidget;
+    const auto editor = [](const char *key, ArtistEditorTable::Maker make) { addArtistEditor(QString::fromLatin1(key), std::move(make)); };
+    editor(VlmBarpatch::kind, [](const Record &r, QWidget *p) { return new BarPatchSetsEditer(r, p); });
+    editor(VlmPie::kind, [](const Record &r, QWidget *p) { return new PieEditor(r, p); });
+    editor("stackpolygon", [](const Record &r, QWidget *p) { return new KDEPolygonEditor(r, p); });
+    editor(VlmKDEPolygons::kind, [](const Record &r, QWidget *p) { return new KDEPolygonEditor(r, p); });
+    editor(VlmBoxPatch::kind, [](const Record &r, QWidget *p) { return new BoxEditor(r, p); });
+    editor(VlmViolin::kind, [](const Record &r, QWidget *p) { return new ViolinEditor(r, p); });
+    editor(VlmEvent::kind, [](const Record &r, QWidget *p) { return new EventEditer(r, p); });
+    editor(VlmHistPatch::kind, [](const Record &r, QWidget *p) { return new HistoEditor(r, p); });
 }
 
 } // namespace velmora::vlmfig

@@ -1,14 +1,30 @@
 #pragma once
-// The common part of the data elements of the line-family figures (stacked areas,
-// event rasters, histograms, images): an element that keeps its own data arrays,
-// writes them into its element group beside "artistinfo" and "artisttype", reads
-// them back, and may draw more than one object of the engine (the first is the one
-// the window picks and tags; the others go and come with it). GUI thread only.
+// The common part of the data elements (stacked areas, event rasters, histograms,
+// images, bars, pies, boxes, violins, density curves): an element that keeps its own
+// data arrays, writes them into its element group beside "artistinfo" and
+// "artisttype", reads them back, and may draw more than one object of the engine
+// (the first is the one the window picks and tags; the others go and come with it).
+//
+// A data element is always drawn from its data and its record: applying a record
+// (parmsetter, setPlotparm, load, copy) makes a new drawing with the record applied and
+// only then takes the former drawing away, so a record the drawing cannot take
+// changes nothing (parmsetter logs "newparm has error, return old parm" and returns
+// false). A drawing that fails half-way takes off whatever it had added. The settings
+// dialog and the embedded editor work on the held record. GUI thread only.
 #include "velmora/apps/visualization/vlmfig/base/artistobj.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
+
+class QLoggingCategory;
+
+namespace velmora::figureeditwidget {
+class ArtistParmSetter;
+}
 
 namespace velmora::vlmfig {
 
@@ -25,7 +41,56 @@ public:
     // The same, undrawn and on no axes (what the element clipboard holds).
     VlmArtistPtr detach() const override { return clone(); }
 
+    // Applies, redraws and keeps newparm; false (logged, nothing changed) when the
+    // drawing cannot take it.
+    bool parmsetter(const Record &newparm);
+    // The figure's registry and paste reach these; the drawn objects keep their own
+    // legend labels (the window tags them with the element's name besides).
+    void setPlotparm(const Record &parm) override;
+    void setName(const QString &name) override;
+    void plot();
+    void place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm);
+
+    // ---- editing hooks
+    // The settings dialog of the kind's editor on the held record, titled "<name>
+    // Parameter Setting", its OK and Apply going to applyset; shown without blocking.
+    bool setterwidget(QWidget *parent) override;
+    // The dialog's receiver (OK and Apply alike); a kind that skips equal records
+    // applies nothing for a record equal to the held one.
+    void applyset(const Record &parms, bool flag);
+    // The kind's editor filled with the held record, for a host that embeds it.
+    QWidget *getuiparmsetter(QWidget *parent = nullptr);
+    figureeditwidget::ArtistParmSetter *parmsetdialog() const;
+    QWidget *editer() const { return editer_; }
+
+    // What a column without a finite value is told (the builders say it before they ask
+    // anything).
+    static QString noValuesMessage(const QString &column);
+
 protected:
+    // The artists on the element's axes that are not among before (what a call of the
+    // engine added besides what it returned).
+    std::vector<plot::Artist *> addedSince(const std::vector<plot::Artist *> &before) const;
+    // The finite values of each column. Values that are not (NaN, infinities) are left
+    // out and counted in the log under the column's name; a column left without any
+    // value is a ValueError naming it.
+    static Columns finiteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log);
+    // The same without copies: fn(i, finite values of column i) on several threads,
+    // handed the column itself when it holds only finite values.
+    static void forFiniteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log,
+                                 const std::function<void(size_t, const std::vector<double> &)> &fn);
+    // Whether the dialog's record equal to the held one is applied again.
+    virtual bool skipsEqual() const { return true; }
+    // The module's logger, where a refused record is said.
+    virtual const QLoggingCategory &log() const;
+    // The element's record in its group: "objtype", "name", "plotparm", the kind's
+    // entries, "axobname"; and "artisttype".
+    void saveinfo(const h5::Group &group, const Record &extra = {}) const;
+    // The group's record, checked: FormatError for a missing or wrong name or record.
+    static Record loadinfo(const h5::Group &group);
+    // Sets axes, name and record from what loadinfo read, and draws; the record goes
+    // through the drawing, so one that it refuses leaves the element unloaded.
+    void loaddrawn(plot::Axes *ax, const Record &info);
     // An undrawn element of the same kind, data, name and record, on no axes.
     virtual std::shared_ptr<VlmDataArtist> clone() const = 0;
     // Draws everything from parm: the objects made, the first one returned by draw().
@@ -34,7 +99,8 @@ protected:
     plot::Artist *draw(const Record &parm) final;
 
     // Data arrays in an element group: 1-D, or columns stored as a rows x columns
-    // array. Reading raises FormatError for a missing or misshapen array.
+    // array (shorter columns padded with NaN). Reading raises FormatError for a
+    // missing or misshapen array.
     static void writeArray(const h5::Group &group, const QString &name, const std::vector<double> &v);
     static void writeColumns(const h5::Group &group, const QString &name, const Columns &c);
     static std::vector<double> readArray(const h5::Group &group, const QString &name);
@@ -44,13 +110,18 @@ protected:
     static QStringList readNames(const h5::Group &group, const QString &key);
 
 private:
+    void relabel();
     std::vector<plot::Artist *> extras_;
+    QString firstLabel_;
+    QPointer<figureeditwidget::ArtistParmSetter> dialog_;
+    QPointer<QWidget> editer_;
 };
 
 } // namespace velmora::vlmfig
 
 namespace velmora::vlmfig {
-// Registers the kinds of the data elements (stacked areas, event rasters,
-// histograms, images) in the process' element registry; later calls do nothing.
+// Registers the kinds of the data elements in the process' element registry (kinds
+// already there are kept) and the settings editors of those that have one; later
+// calls do nothing.
 void registerDataElements();
 } // namespace velmora::vlmfig

@@ -1,8 +1,12 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+
 #include "core/errors.h"
+#include "core/logging.h"
 #include "h5/h5.h"
 #include "plot/axes.h"
+#include "plot/colors.h"
 #include "plot/distributions.h"
 
 #include <QCoreApplication>
@@ -10,7 +14,11 @@
 
 #include <cmath>
 
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmevchart")
+
 namespace velmora::vlmfig {
+
+using namespace recordkit;
 
 namespace {
 
@@ -38,67 +46,94 @@ VlmEvent::VlmEvent(QString name, Columns z, plot::Axes *ax, QStringList longname
 {
 }
 
-QString VlmEvent::orientation() const { return plotparm().value(QStringLiteral("orientation")).asString(); }
+const QLoggingCategory &VlmEvent::log() const { return logger(); }
+
+Record VlmEvent::firstrecord(int n)
+{
+    List colors, offsets, lengths;
+    for (int i = 0; i < n; ++i) {
+        colors.push_back(plot::to_hex(Value(QStringLiteral("C%1").arg(i % plot::default_color_cycle().size())), true));
+        offsets.push_back(2 * (i + 1));
+        lengths.push_back(1);
+    }
+    return Record{{QStringLiteral("linestyles"), QStringLiteral("solid")},
+                  {QStringLiteral("colors"), colors},
+                  {QStringLiteral("lineoffsets"), offsets},
+                  {QStringLiteral("linelengths"), lengths},
+                  {QStringLiteral("linewidths"), 1.5}};
+}
 
 void VlmEvent::create()
 {
-    Record parm = plotparm();
-    if (!parm.contains(QStringLiteral("orientation"))) {
+    if (orientation_.isEmpty()) {
         const std::optional<QString> chosen = askOrientation() ? askOrientation()() : std::nullopt;
-        parm.insert(QStringLiteral("orientation"), chosen && *chosen == u"vertical" ? QStringLiteral("vertical")
-                                                                                     : QStringLiteral("horizontal"));
+        orientation_ = chosen && *chosen == u"vertical" ? QStringLiteral("vertical") : QStringLiteral("horizontal");
     }
-    if (!parm.contains(QStringLiteral("colors"))) {
-        List colors;
-        for (size_t k = 0; k < z_.size(); ++k) colors.push_back(QStringLiteral("C%1").arg(k));
-        parm.insert(QStringLiteral("colors"), colors);
-    }
-    if (!parm.contains(QStringLiteral("linestyles"))) parm.insert(QStringLiteral("linestyles"), QStringLiteral("solid"));
-    keep(parm);
+    keep(firstrecord(colcount()));
     plot();
-    const bool horizontal = orientation() == u"horizontal";
+    const bool horizontal = orientation_ == u"horizontal";
     ax_->set_xlabel(horizontal ? QStringLiteral("Values") : QStringLiteral("Items"));
     ax_->set_ylabel(horizontal ? QStringLiteral("Items") : QStringLiteral("Values"));
 }
 
-std::vector<plot::Artist *> VlmEvent::drawAll(const Record &parm)
+std::vector<plot::Artist *> VlmEvent::drawAll(const Record &given)
 {
     if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
-    const QString o = parm.value(QStringLiteral("orientation"), QStringLiteral("horizontal")).asString();
-    if (o != u"horizontal" && o != u"vertical")
-        throw ValueError(QStringLiteral("'orientation' must be 'horizontal' or 'vertical', not %1").arg(o));
-    Columns positions;
-    for (const auto &col : z_) {
-        std::vector<double> p;
-        for (double v : col)
-            if (std::isfinite(v)) p.push_back(v);
-        positions.push_back(std::move(p));
-    }
-    Record kw{{QStringLiteral("orientation"), o},
-              {QStringLiteral("linestyles"), parm.value(QStringLiteral("linestyles"), QStringLiteral("solid"))}};
-    if (parm.contains(QStringLiteral("colors"))) kw.insert(QStringLiteral("colors"), parm.at(QStringLiteral("colors")));
-    std::vector<plot::Artist *> out;
-    for (plot::EventCollection *c : ax_->eventplot(positions, kw)) out.push_back(c);
-    return out;
+    if (orientation_ != u"horizontal" && orientation_ != u"vertical")
+        throw ValueError(QStringLiteral("'orientation' must be 'horizontal' or 'vertical', not %1").arg(orientation_));
+    const Record parm = given.empty() ? firstrecord(colcount()) : given;
+    const size_t n = z_.size();
+    if (positions_.size() != n) positions_ = finiteColumns(z_, names_, logger());
+    const Columns &positions = positions_;
+    const Value &ls = parm.at(QStringLiteral("linestyles"));
+    const double lw = size(parm, QStringLiteral("linewidths"));
+    const List colors = recordkit::colors(parm, QStringLiteral("colors"), n);
+    const std::vector<double> offsets = numbers(parm, QStringLiteral("lineoffsets"), n);
+    const std::vector<double> lengths = numbers(parm, QStringLiteral("linelengths"), n);
+    for (double l : lengths)
+        if (l < 0 || l > 1e12) throw ValueError(QStringLiteral("'linelengths' must be numbers of 0 or more"));
+    std::vector<plot::EventCollection *> rows =
+        ax_->eventplot(positions, Record{{QStringLiteral("orientation"), orientation_}, {QStringLiteral("linestyles"), ls},
+                                         {QStringLiteral("linewidths"), lw},
+                                         {QStringLiteral("colors"), List(colors.begin(), colors.begin() + long(n))},
+                                         {QStringLiteral("lineoffsets"), std::vector<double>(offsets.begin(), offsets.begin() + long(n))},
+                                         {QStringLiteral("linelengths"), std::vector<double>(lengths.begin(), lengths.begin() + long(n))}});
+    rows_ = rows;
+    return std::vector<plot::Artist *>(rows.begin(), rows.end());
 }
 
-void VlmEvent::save(h5::File &hf, const h5::Group &group) const
+void VlmEvent::save(h5::File &, const h5::Group &group) const
 {
-    VlmArtist::save(hf, group);
+    saveinfo(group, Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("orientation"), orientation_}});
     writeColumns(group, QStringLiteral("zdata"), z_);
-    writeNames(group, QStringLiteral("longnames"), names_);
 }
 
-void VlmEvent::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)
+void VlmEvent::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    z_ = readColumns(group, QStringLiteral("zdata"));
-    names_ = readNames(group, QStringLiteral("longnames"));
-    VlmArtist::load(ax, hf, group);
+    const Record info = loadinfo(group);
+    const Value o = info.value(QStringLiteral("orientation"));
+    if (!o.isText() || (o.toString() != u"horizontal" && o.toString() != u"vertical"))
+        throw FormatError(QStringLiteral("%1: the event raster has no orientation").arg(group.path()));
+    Columns z = readColumns(group, QStringLiteral("zdata"));
+    z_ = std::move(z);
+    positions_.clear();
+    names_ = info.value(QStringLiteral("longnames")).asStringList();
+    orientation_ = o.toString();
+    loaddrawn(ax, info);
 }
 
 std::shared_ptr<VlmDataArtist> VlmEvent::clone() const
 {
-    return std::make_shared<VlmEvent>(name(), z_, nullptr, names_, plotparm());
+    auto out = std::make_shared<VlmEvent>(name(), z_, nullptr, names_, plotparm());
+    out->orientation_ = orientation_;
+    return out;
+}
+
+std::shared_ptr<VlmEvent> VlmEvent::copy(const QString &name, plot::Axes *ax) const
+{
+    auto out = std::static_pointer_cast<VlmEvent>(clone());
+    out->place(ax, nullptr, name, plotparm());
+    return out;
 }
 
 } // namespace velmora::vlmfig

@@ -1,30 +1,49 @@
 #pragma once
-// The event raster element (kind "ev"): one row of event marks per data column,
-// each row in its own colour of the colour cycle, solid lines. The orientation is
-// asked of the user on the first drawing when the record has none.
-// Record: {"orientation": "horizontal" | "vertical", "colors", "linestyles"}.
+// The event raster element (kind "ev"): one row of event lines per data column, a
+// line at each of the column's values, drawn with eventplot. The orientation
+// ("horizontal": the values along x, the rows stacked up the y axis; "vertical") is
+// asked of the user on the first drawing only; it travels with the element, so a
+// reopened or copied element asks nothing. Missing and infinite values mark no event
+// (and are counted in the log).
+//
+// Record ("evparm"), as the element first draws it: {"linestyles": "solid",
+// "colors": colour i of the cycle for row i, "lineoffsets": 2, 4, 6, ...,
+// "linelengths": 1 per row, "linewidths": 1.5}; it is never read back from the drawing.
+// Lists with more entries than rows are taken, shorter ones refused.
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
 #include <functional>
 #include <optional>
 
+namespace velmora::plot {
+class EventCollection;
+}
+
 namespace velmora::vlmfig {
 
 class VlmEvent : public VlmDataArtist {
 public:
-    // z: one column per event row; missing values (NaN) mark no event.
+    static constexpr const char *kind = "ev";
+    // z: one column per event row.
     VlmEvent(QString name = QStringLiteral("ev1"), Columns z = {}, plot::Axes *ax = nullptr,
-             QStringList longnames = {}, Record plotparm = {});
-    QString artisttype() const override { return QStringLiteral("ev"); }
-    // Draws the rows and labels the axes by the orientation ("Values" along the
-    // events, "Items" across them).
+             QStringList longnames = {QStringLiteral("X"), QStringLiteral("Y")}, Record plotparm = {});
+    QString artisttype() const override { return QString::fromLatin1(kind); }
+    // Asks the orientation when there is none, draws the rows with the first record
+    // and labels the axes: "Values" along the events, "Items" across them.
     void create();
     const Columns &zdata() const { return z_; }
+    int colcount() const { return int(z_.size()); }
     QStringList longnames() const { return names_; }
-    QString orientation() const;
+    // Empty until the first drawing.
+    QString orientation() const { return orientation_; }
+    const std::vector<plot::EventCollection *> &artist() const { return rows_; }
+    // The record of a first drawing of n rows.
+    static Record firstrecord(int n);
 
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
+    using VlmDataArtist::copy;
+    std::shared_ptr<VlmEvent> copy(const QString &name, plot::Axes *ax) const;
 
     // How the orientation is asked: the item chosen, none when cancelled (which
     // gives "horizontal"). The default shows a modal item dialog; tests replace it.
@@ -34,10 +53,14 @@ public:
 protected:
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
+    const QLoggingCategory &log() const override;
 
 private:
     Columns z_;
     QStringList names_;
+    QString orientation_;
+    Columns positions_;   // the finite values of each column
+    std::vector<plot::EventCollection *> rows_;
 };
 
 } // namespace velmora::vlmfig

@@ -1,64 +1,129 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+
 #include "core/errors.h"
+#include "core/logging.h"
 #include "h5/h5.h"
 #include "plot/axes.h"
 #include "plot/patches.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
-#include <QCoreApplication>
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmhistpatch")
 
 namespace velmora::vlmfig {
 
 VlmHistPatch::VlmHistPatch(QString name, std::vector<double> y, plot::Axes *ax, QString longname, QString unit,
-                           Record plotparm, QString orientation, QString initcolor)
-    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), y_(std::move(y)), longname_(std::move(longname)),
-      unit_(std::move(unit)), orientation_(std::move(orientation)), initcolor_(std::move(initcolor))
+                           Record plotparm, QString orientation, QString initcolor, std::optional<std::vector<double>> weight)
+    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), y_(std::move(y)), weight_(std::move(weight)),
+      longname_(std::move(longname)), unit_(std::move(unit)), orientation_(std::move(orientation)),
+      initcolor_(initcolor.isEmpty() ? QStringLiteral("#1f77b4ff") : std::move(initcolor))
 {
 }
 
-void VlmHistPatch::create()
+const QLoggingCategory &VlmHistPatch::log() const { return logger(); }
+
+std::optional<std::vector<double>> VlmHistPatch::weightdata() const
 {
-    if (plotparm().empty())
-        keep(Record{{QStringLiteral("bins"), QStringLiteral("sqrt")},
-                    {QStringLiteral("density"), true},
-                    {QStringLiteral("histtype"), QStringLiteral("barstacked")},
-                    {QStringLiteral("facecolor"), initcolor_},
-                    {QStringLiteral("edgecolor"), initcolor_},
-                    {QStringLiteral("linewidth"), 0.2},
-                    {QStringLiteral("rwidth"), 1},
-                    {QStringLiteral("orientation"), orientation_},
-                    {QStringLiteral("hatch"), Value()},
-                    {QStringLiteral("label"), name()}});
-    plot();
-    const QString label = unit_.isEmpty() ? longname_ : QStringLiteral("%1/%2").arg(longname_, unit_);
-    const QString across = plotparm().value(QStringLiteral("density")).asBool() ? QStringLiteral("Density")
-                                                                                 : QStringLiteral("Counts");
-    if (plotparm().value(QStringLiteral("orientation")).asString() == u"horizontal") {
-        ax_->set_ylabel(label);
-        ax_->set_xlabel(across);
-    } else {
-        ax_->set_xlabel(label);
-        ax_->set_ylabel(across);
+    if (!weight_) return std::nullopt;
+    std::vector<double> out(weight_->size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = std::fabs((*weight_)[i]);
+    return out;
+}
+
+QString VlmHistPatch::ylabel() const { return unit_.isEmpty() ? longname_ : QStringLiteral("%1/%2").arg(longname_, unit_); }
+
+Record VlmHistPatch::firstrecord() const
+{
+    return Record{{QStringLiteral("bins"), weight_ ? Value(100) : Value(QStringLiteral("sqrt"))},
+                  {QStringLiteral("density"), true},
+                  {QStringLiteral("histtype"), QStringLiteral("barstacked")},
+                  {QStringLiteral("facecolor"), initcolor_},
+                  {QStringLiteral("edgecolor"), initcolor_},
+                  {QStringLiteral("linewidth"), 0.2},
+                  {QStringLiteral("rwidth"), 1},
+                  {QStringLiteral("orientation"), orientation_},
+                  {QStringLiteral("hatch"), Value()},
+                  {QStringLiteral("label"), name()}};
+}
+
+Record VlmHistPatch::withRange(Record parm) const
+{
+    if (!parm.contains(QStringLiteral("range")) && bins_.size() >= 2)
+        parm.insert(QStringLiteral("range"), List{bins_.front(), bins_.back()});
+    return parm;
+}
+
+size_t VlmHistPatch::countable(const std::vector<double> &y, const std::vector<double> *weights, const QString &name)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < y.size(); ++i)
+        kept += std::isfinite(y[i]) && (!weights || (i < weights->size() && std::isfinite((*weights)[i]))) ? 1 : 0;
+    if (kept == 0)
+        throw ValueError(QCoreApplication::translate("PlotBuilder", "The column \"%1\" has no values to count.").arg(name));
+    return kept;
+}
+
+void VlmHistPatch::prepare() const
+{
+    if (prepared_) return;
+    if (weight_ && weight_->size() != y_.size())
+        throw ValueError(QCoreApplication::translate("VlmHistPatch", "The weights of \"%1\" are %2 values for %3 values.")
+                             .arg(longname_)
+                             .arg(weight_->size())
+                             .arg(y_.size()));
+    finite_.clear();
+    finiteWeight_.clear();
+    const size_t kept = countable(y_, weight_ ? &*weight_ : nullptr, longname_);
+    // A column of finite values is counted as it is; only one with gaps is copied.
+    if (kept != y_.size() || weight_) {
+        finite_.reserve(kept);
+        for (size_t i = 0; i < y_.size(); ++i) {
+            const double w = weight_ ? std::fabs((*weight_)[i]) : 1.0;
+            if (!std::isfinite(y_[i]) || !std::isfinite(w)) continue;
+            finite_.push_back(y_[i]);
+            if (weight_) finiteWeight_.push_back(w);
+        }
     }
+    if (kept != y_.size())
+        qCInfo(logger).noquote() << QStringLiteral("%1 of the %2 values of the column \"%3\" are missing or infinite and were left out")
+                                        .arg(y_.size() - kept)
+                                        .arg(y_.size())
+                                        .arg(longname_);
+    copied_ = kept != y_.size() || weight_;
+    prepared_ = true;
 }
 
-std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &parm)
+std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &given)
 {
     if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
-    std::vector<double> finite;
-    finite.reserve(y_.size());
-    for (double v : y_)
-        if (std::isfinite(v)) finite.push_back(v);
-    if (finite.empty()) throw ValueError(QCoreApplication::translate("PlotBuilder", "The column \"%1\" has no values to count.").arg(longname_));
-    Record kw;
-    for (const char *k : {"density", "histtype", "rwidth", "orientation", "facecolor", "edgecolor", "linewidth",
-                          "hatch", "label"}) {
-        const QString key = QString::fromLatin1(k);
-        if (parm.contains(key) && !parm.at(key).isNull()) kw.insert(key, parm.at(key));
+    prepare();
+    const Record parm = given.empty() ? firstrecord() : given;
+    const std::vector<double> *w = weight_ ? &finiteWeight_ : nullptr;
+    const std::vector<double> &values = copied_ ? finite_ : y_;
+    std::optional<std::pair<double, double>> range;
+    if (parm.contains(QStringLiteral("range")) && !parm.at(QStringLiteral("range")).isNull()) {
+        const std::vector<double> r = recordkit::numbers(parm, QStringLiteral("range"), 2);
+        range = std::make_pair(r[0], r[1]);
     }
-    plot::HistResult r = ax_->hist(finite, parm.value(QStringLiteral("bins"), QStringLiteral("sqrt")), kw);
+    // NumPy's bins and counts, computed here; the engine draws them from one weighted
+    // value per bin, so its heights (and densities) are the same.
+    const std::vector<double> edges = diststats::binEdges(values, parm.value(QStringLiteral("bins"), 10), range, w != nullptr);
+    const std::vector<double> counts = diststats::binCounts(values, edges, w);
+    std::vector<double> centres(counts.size());
+    for (size_t k = 0; k < counts.size(); ++k) centres[k] = edges[k] + (edges[k + 1] - edges[k]) / 2;
+    Record kw;
+    for (const auto &[key, v] : parm)
+        if (key != u"bins" && key != u"range" && key != u"weights" && !v.isNull()) kw.insert(key, v);
+    if (kw.contains(QStringLiteral("linewidth"))) recordkit::size(kw, QStringLiteral("linewidth"));
+    if (!kw.contains(QStringLiteral("color")) && kw.contains(QStringLiteral("facecolor")))
+        kw.insert(QStringLiteral("color"), recordkit::color(kw, QStringLiteral("facecolor")));
+    kw.insert(QStringLiteral("weights"), counts);
+    plot::HistResult r = ax_->hist(centres, edges, kw);
     bins_ = r.bins;
     heights_ = r.n.empty() ? std::vector<double>{} : r.n.front();
     std::vector<plot::Artist *> out;
@@ -67,25 +132,74 @@ std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &parm)
     return out;
 }
 
-void VlmHistPatch::save(h5::File &hf, const h5::Group &group) const
+void VlmHistPatch::setPlotparm(const Record &parm)
 {
-    VlmArtist::save(hf, group);
-    writeArray(group, QStringLiteral("ydata"), y_);
-    writeNames(group, QStringLiteral("longnames"), {longname_, unit_});
+    if (recordkit::same(Value(parm), Value(plotparm()))) return;   // nothing differs: nothing is drawn again
+    VlmDataArtist::setPlotparm(parm);
+    if (!parm.contains(QStringLiteral("range"))) keep(withRange(parm));
 }
 
-void VlmHistPatch::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)
+void VlmHistPatch::create()
 {
-    y_ = readArray(group, QStringLiteral("ydata"));
-    const QStringList n = readNames(group, QStringLiteral("longnames"));
-    longname_ = n.value(0);
-    unit_ = n.value(1);
-    VlmArtist::load(ax, hf, group);
+    if (plotparm().empty()) keep(firstrecord());
+    plot();
+    keep(withRange(plotparm()));
+    const QString across = plotparm().value(QStringLiteral("density")).truthy() ? QStringLiteral("Density") : QStringLiteral("Counts");
+    if (plotparm().value(QStringLiteral("orientation")).asString() == u"horizontal") {
+        ax_->set_ylabel(ylabel());
+        ax_->set_xlabel(across);
+    } else {
+        ax_->set_xlabel(ylabel());
+        ax_->set_ylabel(across);
+    }
+}
+
+std::optional<std::vector<FitColumn>> VlmHistPatch::fitobjdata() const
+{
+    const QString type = plotparm().value(QStringLiteral("histtype")).asString();
+    if (type == u"step" || type == u"stepfilled" || bins_.size() < 2) return std::nullopt;
+    auto centres = std::make_shared<std::vector<double>>(heights_.size());
+    for (size_t k = 0; k < heights_.size(); ++k) (*centres)[k] = (bins_[k] + bins_[k + 1]) / 2;
+    return std::vector<FitColumn>{{QStringLiteral("bins"), centres},
+                                  {QStringLiteral("density"), std::make_shared<std::vector<double>>(heights_)}};
+}
+
+void VlmHistPatch::save(h5::File &, const h5::Group &group) const
+{
+    saveinfo(group, Record{{QStringLiteral("initcolor"), initcolor_}, {QStringLiteral("longnames"), QStringList{longname_, unit_}}});
+    writeArray(group, QStringLiteral("ydata"), y_);
+    if (weight_) writeArray(group, QStringLiteral("weightdata"), *weightdata());
+    else if (group.exists(QStringLiteral("weightdata"))) group.remove(QStringLiteral("weightdata"));
+}
+
+void VlmHistPatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
+{
+    const Record info = loadinfo(group);
+    std::vector<double> y = readArray(group, QStringLiteral("ydata"));
+    std::optional<std::vector<double>> w;
+    if (group.exists(QStringLiteral("weightdata"))) w = readArray(group, QStringLiteral("weightdata"));
+    // The long names, as the figures of an earlier build kept them beside the record.
+    QStringList names = info.value(QStringLiteral("longnames")).asStringList();
+    if (names.isEmpty()) names = readNames(group, QStringLiteral("longnames"));
+    y_ = std::move(y);
+    weight_ = std::move(w);
+    prepared_ = false;
+    initcolor_ = info.value(QStringLiteral("initcolor"), initcolor_).asString();
+    longname_ = names.value(0, QStringLiteral("Y"));
+    unit_ = names.value(1);
+    loaddrawn(ax, info);
 }
 
 std::shared_ptr<VlmDataArtist> VlmHistPatch::clone() const
 {
-    return std::make_shared<VlmHistPatch>(name(), y_, nullptr, longname_, unit_, plotparm(), orientation_, initcolor_);
+    return std::make_shared<VlmHistPatch>(name(), y_, nullptr, longname_, unit_, plotparm(), orientation_, initcolor_, weight_);
+}
+
+std::shared_ptr<VlmHistPatch> VlmHistPatch::copy(const QString &name, plot::Axes *ax) const
+{
+    auto out = std::static_pointer_cast<VlmHistPatch>(clone());
+    out->place(ax, nullptr, name, plotparm());
+    return out;
 }
 
 } // namespace velmora::vlmfig

@@ -50,7 +50,7 @@ QString text(const Record &r, const QString &key)
 
 XYDataPtr makeXYData(std::vector<double> x, std::vector<double> y, std::optional<std::vector<double>> yerr)
 {
-    return std::make_shared<const XYData>(XYData{std::move(x), std::move(y), std::move(yerr)});
+    return std::make_shared<const XYData>(XYData{std::move(x), std::move(y), std::move(yerr), std::nullopt, std::nullopt});
 }
 
 QString axisLabel(const QString &longname, const QString &unit)

@@ -57,6 +57,9 @@ struct XYData {
     std::vector<double> x;
     std::vector<double> y;
     std::optional<std::vector<double>> yerr;
+    // The colour and size columns a scatter builder was given with the pair; they
+    // travel with the data (the scatter draws x and y).
+    std::optional<std::vector<double>> color, size;
 };
 using XYDataPtr = std::shared_ptr<const XYData>;
 XYDataPtr makeXYData(std::vector<double> x, std::vector<double> y,

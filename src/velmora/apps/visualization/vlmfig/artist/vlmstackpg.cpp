@@ -4,8 +4,14 @@
 #include "h5/h5.h"
 #include "plot/axes.h"
 #include "plot/collections.h"
+#include "plot/colors.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+#include "core/logging.h"
 
 #include <QCoreApplication>
+
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmstackpg")
 
 namespace velmora::vlmfig {
 
@@ -16,17 +22,32 @@ VlmStackPg::VlmStackPg(QString name, std::vector<double> x, Columns y, plot::Axe
 {
 }
 
+const QLoggingCategory &VlmStackPg::log() const { return logger(); }
+
 void VlmStackPg::create()
 {
-    if (plotparm().empty()) {
-        List labels, colors;
-        for (size_t k = 0; k < y_.size(); ++k) {
-            labels.push_back(k < size_t(names_.size()) ? names_[int(k)] : QStringLiteral("Y%1").arg(k));
-            colors.push_back(QStringLiteral("C%1").arg(k));
-        }
-        keep(Record{{QStringLiteral("labels"), labels}, {QStringLiteral("colors"), colors}, {QStringLiteral("alpha"), 0.8}});
-    }
     plot();
+    keep(paramfetchter());
+}
+
+Record VlmStackPg::paramfetchter() const
+{
+    if (layers_.empty()) throw ValueError(QStringLiteral("%1: the element is not drawn").arg(name()));
+    List fc, ec, labels;
+    for (plot::PolyCollection *pc : layers_) {
+        labels.push_back(pc->get_label());
+        const std::vector<plot::Rgba> faces = pc->get_facecolors();
+        const QString face = faces.empty() ? QStringLiteral("#00000000") : plot::to_hex(faces.front(), true);
+        fc.push_back(face);
+        const std::vector<plot::Rgba> edges = pc->get_edgecolors();
+        ec.push_back(edges.empty() ? face : plot::to_hex(edges.front(), true));
+    }
+    const std::vector<double> widths = layers_.back()->get_linewidths();
+    return Record{{QStringLiteral("fc"), fc},
+                  {QStringLiteral("ec"), ec},
+                  {QStringLiteral("label"), labels},
+                  {QStringLiteral("edgewidth"), widths.empty() ? 0.0 : widths.front()},
+                  {QStringLiteral("alpha"), 0.8}};
 }
 
 std::vector<plot::Artist *> VlmStackPg::drawAll(const Record &parm)
@@ -37,11 +58,32 @@ std::vector<plot::Artist *> VlmStackPg::drawAll(const Record &parm)
             throw ValueError(QCoreApplication::translate("PlotBuilder", "Every Y column must have as many values as the X column (%1), not %2.")
                                  .arg(x_.size())
                                  .arg(layer.size()));
-    const QStringList labels = parm.value(QStringLiteral("labels")).asStringList();
-    Record kw{{QStringLiteral("alpha"), parm.value(QStringLiteral("alpha"), 0.8)}, {QStringLiteral("picker"), true}};
-    if (parm.contains(QStringLiteral("colors"))) kw.insert(QStringLiteral("colors"), parm.at(QStringLiteral("colors")));
-    std::vector<plot::Artist *> out;
-    for (plot::PolyCollection *pc : ax_->stackplot(x_, y_, labels, kw)) out.push_back(pc);
+    Record kw{{QStringLiteral("alpha"), 0.8}, {QStringLiteral("picker"), true}};
+    // A record names the colours: the colour cycle is not drawn on again.
+    const Value fcv = parm.value(QStringLiteral("fc"));
+    bool named = fcv.isList() && fcv.toList().size() >= y_.size();
+    if (named)
+        for (const Value &c : fcv.toList()) named = named && c.isText() && plot::is_color_like(c);
+    if (named) kw.insert(QStringLiteral("colors"), fcv);
+    std::vector<plot::PolyCollection *> layers = ax_->stackplot(x_, y_, names_, kw);
+    std::vector<plot::Artist *> out(layers.begin(), layers.end());
+    if (!parm.empty()) {
+        const size_t n = layers.size();
+        const QStringList labels = recordkit::texts(parm, QStringLiteral("label"), n);
+        const List fc = recordkit::colors(parm, QStringLiteral("fc"), n);
+        const List ec = recordkit::colors(parm, QStringLiteral("ec"), n);
+        const double alpha = recordkit::number(parm, QStringLiteral("alpha"));
+        if (alpha < 0 || alpha > 1) throw ValueError(QStringLiteral("'alpha' must be a number from 0 to 1"));
+        const double width = recordkit::size(parm, QStringLiteral("edgewidth"));
+        for (size_t i = 0; i < n; ++i) {
+            layers[i]->set_label(labels[int(i)]);
+            layers[i]->set_facecolor(fc[i]);
+            layers[i]->set_alpha(alpha);
+            layers[i]->set_linewidths({width});
+            layers[i]->set_edgecolor(ec[i]);
+        }
+    }
+    layers_ = std::move(layers);
     return out;
 }
 
@@ -53,12 +95,13 @@ void VlmStackPg::save(h5::File &hf, const h5::Group &group) const
     writeNames(group, QStringLiteral("longnames"), names_);
 }
 
-void VlmStackPg::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)
+void VlmStackPg::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
+    const Record info = loadinfo(group);
     x_ = readArray(group, QStringLiteral("xdata"));
     y_ = readColumns(group, QStringLiteral("ydata"));
     names_ = readNames(group, QStringLiteral("longnames"));
-    VlmArtist::load(ax, hf, group);
+    loaddrawn(ax, info);
 }
 
 std::shared_ptr<VlmDataArtist> VlmStackPg::clone() const

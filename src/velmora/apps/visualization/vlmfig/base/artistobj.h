@@ -125,6 +125,7 @@ struct ElementCopy {
     QString name;
     Record parm;
     std::shared_ptr<VlmArtist> element;
+    QString axtype;   // the kind of the axes it was copied from ("default", "polar", ...)
 };
 
 // The registry of element kinds: type key -> maker of an empty element.

@@ -4,6 +4,8 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/globalparam.h"
@@ -17,6 +19,7 @@
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
 #include "plot/gridspec.h"
+#include "plot/legend.h"
 #include "plot/rcparams.h"
 #include "plot/text.h"
 
@@ -27,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QIcon>
@@ -68,8 +72,8 @@ double settingNumber(const Record *section, const QString &key, double fallback)
     return d;
 }
 
-// The parameters of a new figure: the configured style, the rc file over it, and
-// the font embedding over both (texts stay texts in SVG).
+// The parameters of a new figure: the configured style and the rc file over it (the
+// window's defautrcparm sets the font embedding over both).
 plot::RcParams figureParams(const Record *section)
 {
     plot::RcParams rc = plot::RcParams::defaults();
@@ -85,15 +89,6 @@ plot::RcParams figureParams(const Record *section)
             } catch (const std::exception &e) {
                 logging::printLine(errorText(e));
             }
-        }
-    }
-    const std::pair<const char *, Value> embedding[] = {
-        {"pdf.fonttype", 42}, {"ps.fonttype", 42}, {"svg.fonttype", QStringLiteral("none")}};
-    for (const auto &[key, value] : embedding) {
-        try {
-            rc.set(QString::fromLatin1(key), value);
-        } catch (const std::exception &) {
-            // A key the engine does not keep: its output does what the key asks.
         }
     }
     return rc;
@@ -176,7 +171,7 @@ QString decodeNodeName(const QString &node)
 
 // ---- construction -----------------------------------------------------------------
 
-Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent)
+Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent), figversion(get_versions())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -186,27 +181,9 @@ Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent)
     const Record *section = baseconfig().section(QStringLiteral("matplotlib"));
     const double width = settingNumber(section, QStringLiteral("figwidth"), 12);
     const double height = settingNumber(section, QStringLiteral("figheight"), 10);
-    const double dpi = settingNumber(section, QStringLiteral("figdpi"), 100);
-    fig_ = std::make_unique<plot::Figure>(
-        Record{{QStringLiteral("figsize"), List{width / 2.54, height / 2.54}}, {QStringLiteral("dpi"), std::round(dpi)}},
-        figureParams(section));
-
-    canvas_ = new plot::FigureCanvas(fig_.get());
-    toolbar_ = new plot::NavigationToolbar(canvas_, this);
-    verticalLayout->addWidget(toolbar_);
-    canvas_->mpl_connect(QStringLiteral("button_press_event"), [this](const plot::CanvasEvent &e) { onclick(e); });
-    canvas_->mpl_connect(QStringLiteral("button_release_event"),
-                         [this](const plot::CanvasEvent &e) { on_release_event(e); });
-    canvas_->mpl_connect(QStringLiteral("motion_notify_event"), [this](const plot::CanvasEvent &e) { on_move_event(e); });
-    canvas_->mpl_connect(QStringLiteral("key_press_event"), [this](const plot::CanvasEvent &e) { on_key_event(e); });
-    canvas_->setFocusPolicy(Qt::ClickFocus);
-    scrollArea->setWidgetResizable(false);
-    scrollArea->setWidget(canvas_);
-    canvas_->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    figmenu = new QMenu(canvas_);
+    creatfig({width / 2.54, height / 2.54});
+    defautrcparm();
     treemenu = new QMenu(figtree);
-    setupio_ = std::make_unique<FigureSetupRw>(fig_.get(), this);
     buildActions();
 
     connect(figtree, &FigTreeWidget::startcopyrtist, this, [this](const TreeSelection &s) {
@@ -227,6 +204,56 @@ Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent)
     connect(figtree, &QTreeWidget::itemDoubleClicked, this, [this] { on_item_double_clicked(); });
     connect(figtree, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { figtreecustomMenu(p); });
     connect(canvas_, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { figcustomMenu(p); });
+    treeupdate();
+}
+
+void Fig2DCore::creatfig(std::pair<double, double> figsize)
+{
+    const Record *section = baseconfig().section(QStringLiteral("matplotlib"));
+    const double dpi = settingNumber(section, QStringLiteral("figdpi"), 100);
+    fig_ = std::make_unique<plot::Figure>(
+        Record{{QStringLiteral("figsize"), List{figsize.first, figsize.second}}, {QStringLiteral("dpi"), std::round(dpi)}},
+        figureParams(section));
+
+    canvas_ = new plot::FigureCanvas(fig_.get());
+    toolbar_ = new plot::NavigationToolbar(canvas_, this);
+    verticalLayout->addWidget(toolbar_);
+    canvas_->mpl_connect(QStringLiteral("button_press_event"), [this](const plot::CanvasEvent &e) { onclick(e); });
+    canvas_->mpl_connect(QStringLiteral("pick_event"), [this](const plot::CanvasEvent &e) { on_pick_event(e); });
+    canvas_->mpl_connect(QStringLiteral("button_release_event"),
+                         [this](const plot::CanvasEvent &e) { on_release_event(e); });
+    canvas_->mpl_connect(QStringLiteral("motion_notify_event"), [this](const plot::CanvasEvent &e) { on_move_event(e); });
+    canvas_->mpl_connect(QStringLiteral("key_press_event"), [this](const plot::CanvasEvent &e) { on_key_event(e); });
+    canvas_->setFocusPolicy(Qt::ClickFocus);
+    scrollArea->setWidgetResizable(false);
+    scrollArea->setWidget(canvas_);
+    canvas_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    figmenu = new QMenu(canvas_);
+    setupio_ = std::make_unique<FigureSetupRw>(fig_.get(), this);
+}
+
+void Fig2DCore::defautrcparm()
+{
+    // Fonts embedded as TrueType in PDF and PostScript, texts kept as texts in SVG.
+    const std::pair<const char *, Value> embedding[] = {
+        {"pdf.fonttype", 42}, {"ps.fonttype", 42}, {"svg.fonttype", QStringLiteral("none")}};
+    for (const auto &[key, value] : embedding) {
+        try {
+            fig_->rcParams().set(QString::fromLatin1(key), value);
+        } catch (const std::exception &) {
+            // A key the engine does not keep: its output does what the key asks.
+        }
+    }
+}
+
+void Fig2DCore::clear()
+{
+    dragged_.reset();
+    draggedLegend_ = nullptr;
+    picked_.reset();
+    fig_->clear();
+    setupio_->clear();
     treeupdate();
 }
 
@@ -514,17 +541,26 @@ void Fig2DCore::copyartist(const TreeSelection &source)
     if (!el) throw TypeError(QStringLiteral("the element %1 cannot be copied").arg(pyQuote(*source.childitem)));
     // A copy of the record: the clipboard refers to nothing of this window.
     copyobject().setCopyfunc(
-        std::make_shared<ElementCopy>(ElementCopy{el->artisttype(), el->name(), el->plotparm(), el->detach()}));
+        std::make_shared<ElementCopy>(ElementCopy{el->artisttype(), el->name(), el->plotparm(), el->detach(),
+                                                  setupio_->axtype(setupio_->axes(*source.rootitem))}));
 }
 
 void Fig2DCore::pasteartist(const TreeSelection &target)
 {
     const auto held = copyobject().copyfunc<ElementCopy>();
-    copyobject().setCopyfunc<ElementCopy>(nullptr);
     if (!held) return;
     const std::optional<QString> axname = target.axes();
-    if (!axname) return;
+    if (!axname) {
+        copyobject().setCopyfunc<ElementCopy>(nullptr);
+        return;
+    }
     plot::Axes *ax = setupio_->axes(*axname);
+    // An element goes only onto axes of the kind it was drawn on; it stays in the clipboard.
+    if (!held->axtype.isEmpty() && held->axtype != setupio_->axtype(ax)) {
+        qCCritical(figlog).noquote() << "can't paste artist to different ax type'";
+        return;
+    }
+    copyobject().setCopyfunc<ElementCopy>(nullptr);
     VlmArtistPtr el;
     if (held->element) {
         // A data element: drawn from the data the clipboard holds.
@@ -555,37 +591,47 @@ std::optional<std::pair<QString, VlmArtistPtr>> Fig2DCore::elementOf(const plot:
     return std::nullopt;
 }
 
+void Fig2DCore::on_pick_event(const plot::CanvasEvent &e)
+{
+    if (canvas_->mode() != plot::FigureCanvas::Mode::None || !e.mouseevent || e.mouseevent->button != 1) return;
+    // A legend, or an overlay: a text, a note, a reference line or a span. A data
+    // element (a curve, a scatter) is never picked, so Delete cannot take it away.
+    if (auto *lg = dynamic_cast<plot::Legend *>(e.artist)) {
+        dragged_.reset();
+        draggedLegend_ = lg;
+        return;
+    }
+    const auto found = elementOf(e.artist);
+    if (!found || !found->second->isOverlay()) return;
+    draggedLegend_ = nullptr;
+    dragged_ = found->second;
+    picked_ = found->second;
+    if (!found->first.isEmpty()) figtree->setCurrentItem(mapobjtoitem(found->first, found->second->name()));
+}
+
 void Fig2DCore::onclick(const plot::CanvasEvent &e)
 {
     if (canvas_->mode() != plot::FigureCanvas::Mode::None || e.button != 1) return;
-    const std::vector<plot::Artist *> hits = canvas_->artists_at(e.x, e.y, true);
-    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
-        // Only overlays are picked: a click on a data element (a curve, a scatter)
-        // leaves it alone, so the Delete key cannot take it away.
-        if (const auto found = elementOf(*it); found && found->second->isOverlay()) {
-            if (e.dblclick && found->second->isText()) {
-                edittext(found->second);
-                return;
-            }
-            dragged_ = found->second;
-            picked_ = found->second;
-            if (!found->first.isEmpty()) figtree->setCurrentItem(mapobjtoitem(found->first, found->second->name()));
-            return;
-        }
+    // The pick of this press has come first.
+    if (!e.dblclick) {
+        if (!dragged_) picked_.reset();
+        return;
     }
-    picked_.reset();
+    if (dragged_) {
+        if (dragged_->isText()) edittext(dragged_);
+        return;
+    }
+    if (draggedLegend_) return;
     // A double-click on the empty canvas adds a text there.
-    if (e.dblclick) {
-        const plot::Bbox box = fig_->bbox();
-        const std::pair<double, double> at{e.x / box.width(), e.y / box.height()};
-        QTimer::singleShot(0, this, [this, at] {
-            try {
-                if (const auto r = askText(this, at)) addtext(*r);
-            } catch (const std::exception &ex) {
-                warn(tr2("Warning"), errorText(ex));
-            }
-        });
-    }
+    const plot::Bbox box = fig_->bbox();
+    const std::pair<double, double> at{e.x / box.width(), e.y / box.height()};
+    QTimer::singleShot(0, this, [this, at] {
+        try {
+            if (const auto r = askText(this, at)) addtext(*r);
+        } catch (const std::exception &ex) {
+            warn(tr2("Warning"), errorText(ex));
+        }
+    });
 }
 
 void Fig2DCore::on_move_event(const plot::CanvasEvent &e)
@@ -595,7 +641,7 @@ void Fig2DCore::on_move_event(const plot::CanvasEvent &e)
         for (const auto &[name, ax] : setupio_->axs())
             if (ax == e.inaxes) current_axobname = name;
     }
-    if (!dragged_) return;
+    if (!dragged_ || textbox_) return;
     const plot::Bbox box = fig_->bbox();
     const plot::Point f{e.x / box.width(), e.y / box.height()};
     plot::Point d = f;
@@ -608,8 +654,28 @@ void Fig2DCore::on_move_event(const plot::CanvasEvent &e)
     }
 }
 
+void Fig2DCore::updatelegend()
+{
+    // The legend's new place goes into its axes' face record; the engine moved it.
+    for (const auto &[name, ax] : setupio_->axs()) {
+        const plot::Legend *lg = ax->get_legend();
+        if (lg != draggedLegend_) continue;
+        const Value loc = lg && !lg->get_texts().empty() ? lg->loc_value() : Value(0);
+        if (!setupio_->updatelegendloc(name, loc))
+            qCInfo(figlog).noquote() << QStringLiteral("the legend of %1 moved; the axes keeps no record yet").arg(name);
+        return;
+    }
+}
+
 void Fig2DCore::on_release_event(const plot::CanvasEvent &)
 {
+    if (textbox_) return;
+    if (draggedLegend_) {
+        updatelegend();
+        draggedLegend_ = nullptr;
+        fig_->draw_idle();
+        return;
+    }
     if (!dragged_) return;
     dragged_.reset();
     fig_->draw_idle();
@@ -620,13 +686,16 @@ void Fig2DCore::on_key_event(const plot::CanvasEvent &e)
     // Delete removes the element picked last; any key ends the pick.
     const VlmArtistPtr picked = picked_.lock();
     dragged_.reset();
+    draggedLegend_ = nullptr;
     picked_.reset();
     if (e.key != u"delete" || !picked) return;
     try {
         for (auto it = setupio_->text().begin(); it != setupio_->text().end(); ++it) {
             if (it->second == picked) {
+                logging::printLine(QStringLiteral("delete text"));
                 picked->remove();
                 setupio_->text().erase(it);
+                fig_->draw_idle();
                 return;
             }
         }
@@ -791,9 +860,10 @@ void Fig2DCore::getsavefigIO(h5::File &hf, const h5::Group &figgroup)
         for (const QString &n : setupio_->ax_artistlist(axname))
             if (!element(axname, n))
                 throw TypeError(QStringLiteral("the element %1 of %2 cannot be written").arg(pyQuote(n), pyQuote(axname)));
-    setupio_->updateallaxlim();
+    // The setup model stays as it is: the axes records are written with the axes'
+    // present limits (copies), and a figure record not stored yet is read for the file.
     Record figureparam = setupio_->figureparam();
-    if (figureparam.empty()) figureparam = setupio_->getfigureparm(setupio_->isgrid());
+    if (figureparam.empty()) figureparam = setupio_->readFigureParam();
 
     const h5::Attributes a = figgroup.attrs();
     a.writeText(QStringLiteral("figtype"), figtype());
@@ -816,7 +886,7 @@ void Fig2DCore::getsavefigIO(h5::File &hf, const h5::Group &figgroup)
         const h5::Group g = figgroup.createGroup(encodeNodeName(axname));
         const h5::Attributes ga = g.attrs();
         ga.writeText(QStringLiteral("axtype"), setupio_->axtype(ax));
-        ga.writeJson(QStringLiteral("axesparm"), setupio_->axesparm(axname));
+        ga.writeJson(QStringLiteral("axesparm"), setupio_->axesparmWithLimits(axname));
         ga.writeJson(QStringLiteral("gsindexing"), setupio_->gsindexing(ax));
         const auto twin = setupio_->twinedax(ax);
         ga.writeJson(QStringLiteral("twinax"), twin ? Value(List{twin->first, twin->second}) : Value());
@@ -848,7 +918,7 @@ QString Fig2DCore::exportvlmfigAs(const QString &fname)
     const QString part = path + QStringLiteral(".part");
     try {
         h5::File store = h5::File::create(part);
-        store.attrs().writeText(QStringLiteral("version"), get_versions());
+        store.attrs().writeText(QStringLiteral("version"), figversion);
         getsavefigIO(store, store.root().createGroup(encodeNodeName(windowTitle())));
         store.close();
     } catch (...) {
@@ -1071,6 +1141,7 @@ void Fig2DCore::buildActions()
         const char *text;
         std::function<void()> slot;
         int where;
+        const char *ico = nullptr;
     };
     auto ask = [this](auto &&fn) {
         return [this, fn] {
@@ -1086,7 +1157,7 @@ void Fig2DCore::buildActions()
     const Row rows[] = {
         {"actioncopytoAi", QT_TRANSLATE_NOOP("Fig2DCore", "Copy To Ai"), ask([this] { copytoAi(); }), FigureMenu},
         {"actioncopyasbitmap", QT_TRANSLATE_NOOP("Fig2DCore", "Copy as Bitmap"), ask([this] { copyasbitmap(); }), FigureMenu},
-        {"actionrefreash", QT_TRANSLATE_NOOP("Fig2DCore", "refreash"), ask([this] { refresh(); }), Toolbar},
+        {"actionrefreash", QT_TRANSLATE_NOOP("Fig2DCore", "refreash"), ask([this] { refresh(); }), Toolbar, "reflash"},
         {"actioncopyallfigureparam", QT_TRANSLATE_NOOP("Fig2DCore", "copy all setup"), ask([this] { copysetup(); }), FigureMenu},
         {"actionpasteallsetup", QT_TRANSLATE_NOOP("Fig2DCore", "paste all setup"), ask([this] { pastesetup(); }), FigureMenu},
         {"actionexportvlmfig", QT_TRANSLATE_NOOP("Fig2DCore", "export fig"), ask([this] { exportfigure(); }), FigureMenu},
@@ -1095,21 +1166,21 @@ void Fig2DCore::buildActions()
              if (r) addtext(*r);
          }), FigureMenu},
         {"actionaddinfline", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity line"), ask([this] {
-             const auto r = InfLineDialog::getValue(this);
+             const auto r = figureeditwidget::InfinityLineparm::getValue(this);
              if (r) addinfline(*r);
          }), FigureMenu},
         {"actionaddinfspan", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity span"), ask([this] {
-             const auto r = InfSpanDialog::getValue(this);
+             const auto r = figureeditwidget::InfinitySpanparm::getValue(this);
              if (r) addinfspan(*r);
          }), FigureMenu},
-        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), ask([this] { opencanvassetter(); }), Toolbar | FigureMenu},
-        {"actionautoscale", QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"), ask([this] { resetview(); }), Toolbar},
-        {"actionExpandAall", QT_TRANSLATE_NOOP("Fig2DCore", "ExpandAall"), [this] { expandall(); }, TreeMenu},
-        {"actionCollapseAll", QT_TRANSLATE_NOOP("Fig2DCore", "CollapseAll"), [this] { collapseAll(); }, TreeMenu},
-        {"actiondeleteartist", QT_TRANSLATE_NOOP("Fig2DCore", "delete artist"), ask([this] { deleteSelectedElement(); }), TreeMenu},
-        {"actiondeleteaxes", QT_TRANSLATE_NOOP("Fig2DCore", "delete Axes"), ask([this] { deleteSelectedAxes(); }), TreeMenu},
-        {"actiontwinxaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Xaxis"), ask([this] { addtwinax(QStringLiteral("x")); }), TreeMenu},
-        {"actiontwinyaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Yaxis"), ask([this] { addtwinax(QStringLiteral("y")); }), TreeMenu},
+        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), ask([this] { opencanvassetter(); }), Toolbar | FigureMenu, "figset"},
+        {"actionautoscale", QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"), ask([this] { resetview(); }), Toolbar, "scale"},
+        {"actionExpandAall", QT_TRANSLATE_NOOP("Fig2DCore", "ExpandAall"), [this] { expandall(); }, TreeMenu, "expand"},
+        {"actionCollapseAll", QT_TRANSLATE_NOOP("Fig2DCore", "CollapseAll"), [this] { collapseAll(); }, TreeMenu, "collapse"},
+        {"actiondeleteartist", QT_TRANSLATE_NOOP("Fig2DCore", "delete artist"), ask([this] { deleteSelectedElement(); }), TreeMenu, "delete"},
+        {"actiondeleteaxes", QT_TRANSLATE_NOOP("Fig2DCore", "delete Axes"), ask([this] { deleteSelectedAxes(); }), TreeMenu, "delete"},
+        {"actiontwinxaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Xaxis"), ask([this] { addtwinax(QStringLiteral("x")); }), TreeMenu, "delete"},
+        {"actiontwinyaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Yaxis"), ask([this] { addtwinax(QStringLiteral("y")); }), TreeMenu, "delete"},
     };
     for (const Row &row : rows) {
         auto *action = new QAction(this);
@@ -1117,20 +1188,27 @@ void Fig2DCore::buildActions()
         connect(action, &QAction::triggered, this, row.slot);
         actioncontainer.insert(action->objectName(), action);
         actionTexts_.emplace_back(action, row.text);
+        if (row.ico) actionIcons_.emplace_back(action, QString::fromLatin1(row.ico));
         if (row.where & FigureMenu) figmenu->addAction(action);
         if (row.where & TreeMenu) treemenu->addAction(action);
     }
-    // The navigation buttons speak the window's language too.
-    const std::pair<const char *, const char *> navigation[] = {
-        {"Home", QT_TRANSLATE_NOOP("Fig2DCore", "Reset original view")},
-        {"Back", QT_TRANSLATE_NOOP("Fig2DCore", "Back to previous view")},
-        {"Forward", QT_TRANSLATE_NOOP("Fig2DCore", "Forward to next view")},
-        {"Pan", QT_TRANSLATE_NOOP("Fig2DCore", "Left button pans, Right button zooms")},
-        {"Zoom", QT_TRANSLATE_NOOP("Fig2DCore", "Zoom to rectangl")},
-        {"Save", QT_TRANSLATE_NOOP("Fig2DCore", "Figure Save")}};
-    for (const auto &[name, text] : navigation)
-        if (QAction *action = toolbar_->action(QString::fromLatin1(name))) actionTexts_.emplace_back(action, text);
+    // The navigation buttons speak the window's language and wear its icons too.
+    const struct {
+        const char *name, *text, *ico;
+    } navigation[] = {{"Home", QT_TRANSLATE_NOOP("Fig2DCore", "Reset original view"), "fighome"},
+                      {"Back", QT_TRANSLATE_NOOP("Fig2DCore", "Back to previous view"), "figbackward"},
+                      {"Forward", QT_TRANSLATE_NOOP("Fig2DCore", "Forward to next view"), "figforward"},
+                      {"Pan", QT_TRANSLATE_NOOP("Fig2DCore", "Left button pans, Right button zooms"), "figpan"},
+                      {"Zoom", QT_TRANSLATE_NOOP("Fig2DCore", "Zoom to rectangl"), "figzoom"},
+                      {"Save", QT_TRANSLATE_NOOP("Fig2DCore", "Figure Save"), "save-file-option"}};
+    for (const auto &n : navigation) {
+        if (QAction *action = toolbar_->action(QString::fromLatin1(n.name))) {
+            actionTexts_.emplace_back(action, n.text);
+            actionIcons_.emplace_back(action, QString::fromLatin1(n.ico));
+        }
+    }
     retranslate();
+    applyActionIcons();
     toolbar_->addSeparator();
     for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash"})
         toolbar_->addAction(actioncontainer.value(QString::fromLatin1(name)));
@@ -1155,6 +1233,16 @@ void Fig2DCore::changeEvent(QEvent *event)
     if (event->type() == QEvent::StyleChange && skinstyle != vlmtheme().icostyle()) {
         skinstyle = vlmtheme().icostyle();
         applyIcon();
+        applyActionIcons();
+    }
+}
+
+void Fig2DCore::applyActionIcons()
+{
+    // The skin's picture of each icon name; a skin without one leaves the action's own.
+    for (const auto &[action, name] : actionIcons_) {
+        const QString path = iconPath(skinstyle, name);
+        if (QFile::exists(path)) action->setIcon(QIcon(path));
     }
 }
 

@@ -41,6 +41,7 @@ namespace velmora::plot {
 class Figure;
 class FigureCanvas;
 class NavigationToolbar;
+class Legend;
 struct CanvasEvent;
 } // namespace velmora::plot
 
@@ -66,6 +67,18 @@ public:
 
     explicit Fig2DCore(QWidget *parent = nullptr);
     ~Fig2DCore() override;
+
+    // The version of the program that made the window; the figure file's "version".
+    const QString figversion;
+    // Makes the figure of figsize inches (style, rc file and resolution from the
+    // "matplotlib" settings), its canvas, tool bar, canvas menu and setup model, and
+    // connects the canvas events to the handlers.
+    void creatfig(std::pair<double, double> figsize);
+    // Fonts embedded as TrueType in PDF and PostScript ("pdf.fonttype" and
+    // "ps.fonttype" 42), texts as texts in SVG ("svg.fonttype" "none").
+    void defautrcparm();
+    // Empties the figure, the setup model and the tree.
+    void clear();
 
     // ---- members the builders and the main window use
     plot::Figure *fig() const { return fig_.get(); }
@@ -199,12 +212,20 @@ private:
     // Each action with the source text of its text and tooltip (context "Fig2DCore").
     std::vector<std::pair<QAction *, const char *>> actionTexts_;
     void applyIcon();
+    // The actions' icons in the theme's icon style.
+    void applyActionIcons();
+    std::vector<std::pair<QAction *, QString>> actionIcons_;
     QString iconName_;   // the name of the window icon, none set yet when empty
     void figtreecustomMenu(const QPoint &pos);
     void figcustomMenu(const QPoint &pos);
+    // A left press picks a legend or an overlay (texts, notes, reference lines and
+    // spans), never a data element.
+    void on_pick_event(const plot::CanvasEvent &e);
     void onclick(const plot::CanvasEvent &e);
     void on_move_event(const plot::CanvasEvent &e);
     void on_release_event(const plot::CanvasEvent &e);
+    // Records the place of the legend dragged last in its axes' face record.
+    void updatelegend();
     void on_key_event(const plot::CanvasEvent &e);
     void on_item_double_clicked();
     // The element (axes or figure text) that drew a, with its axes name ("" for a figure text).
@@ -224,6 +245,7 @@ private:
     std::unique_ptr<FigureSetupRw> setupio_;
     ItemPath path_;
     VlmArtistPtr dragged_;
+    plot::Legend *draggedLegend_ = nullptr;
     std::weak_ptr<VlmArtist> picked_;   // the element picked last, for the Delete key
     QPointer<QWidget> textbox_;
     bool closed_ = false;

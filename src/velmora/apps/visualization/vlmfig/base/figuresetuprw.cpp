@@ -1218,11 +1218,11 @@ void FigureSetupRw::addaxparm(plot::Axes *ax, const std::optional<Record> &parm,
         get_axparm(ax, parts);
 }
 
-void FigureSetupRw::updateaxlim(const QString &axobname)
+Value FigureSetupRw::axesparmWithLimits(const QString &axobname) const
 {
     plot::Axes *ax = entry(axobname).ax;
-    Value &stored = axesparmRecord().at(axobname);
-    if (!stored.isRecord()) return;
+    Value stored = axesparm(axobname);
+    if (!stored.isRecord()) return stored;
     Record &rec = stored.record();
     if (rec.contains(QStringLiteral("xaxisparm")) && rec.at(QStringLiteral("xaxisparm")).isRecord()) {
         const auto lim = ax->get_xlim();
@@ -1238,6 +1238,23 @@ void FigureSetupRw::updateaxlim(const QString &axobname)
         const auto lim = a3->get_zlim();
         rec.at(QStringLiteral("zaxisparm")).record().insert(QStringLiteral("zlim"), List{lim.first, lim.second});
     }
+    return stored;
+}
+
+void FigureSetupRw::updateaxlim(const QString &axobname)
+{
+    Value &stored = axesparmRecord().at(axobname);
+    if (stored.isRecord()) stored = axesparmWithLimits(axobname);
+}
+
+bool FigureSetupRw::updatelegendloc(const QString &axobname, const Value &loc)
+{
+    Value &stored = axesparmRecord().at(axobname);
+    if (!stored.isRecord()) return false;
+    Record &rec = stored.record();
+    if (!rec.contains(QStringLiteral("faceparm")) || !rec.at(QStringLiteral("faceparm")).isRecord()) return false;
+    rec.at(QStringLiteral("faceparm")).record().insert(QStringLiteral("lengedloc"), loc);
+    return true;
 }
 
 void FigureSetupRw::updateallaxlim()

@@ -167,8 +167,15 @@ public:
     Record get_axparm(plot::Axes *ax, const AxParmParts &parts = {});
     // Stores parm unchanged when given, else what get_axparm reads.
     void addaxparm(plot::Axes *ax, const std::optional<Record> &parm = std::nullopt, const AxParmParts &parts = {});
+    // Stores the axes' present limits in its record (when one is stored).
     void updateaxlim(const QString &axobname);
     void updateallaxlim();
+    // The stored record with the axes' present limits, a copy (null while none is
+    // stored); the model is not changed.
+    Value axesparmWithLimits(const QString &axobname) const;
+    // Writes the legend location into the face record of the axes' stored record;
+    // false (nothing written) when no record with a face record is stored.
+    bool updatelegendloc(const QString &axobname, const Value &loc);
     // Applies the non-null parts of axesparm that differ from oldparm (all of them
     // when oldparm is null), all or nothing. Stores nothing.
     void setaxparm(plot::Axes *ax, const Record &axesparm, const Value &oldparm = Value());
@@ -192,7 +199,10 @@ public:
     static QStringList vlmformatter();
 
     // --- figure record
+    // The figure record read from the figure, stored as the model's.
     Record getfigureparm(bool grids = false);
+    // The same, read without storing it.
+    Record readFigureParam() const;
     Record subplotsparm() const;
     void setSubplotsparm(const Record &layout);
     void setFigureParam(const Record &newFigureParam);
@@ -225,7 +235,6 @@ private:
     void drawIdle();
     void resizeCanvas(double widthInches, double heightInches);
     void checkFigureParam(const Record &r) const;
-    Record readFigureParam() const;
     void applyFigureParam(const Record &r);
     void checkAxesRecord(const Record &axesparm) const;
     void rebuildAxsView();

@@ -1,16 +1,21 @@
 #include "velmora/apps/visualization/vlmfig/base/figwidget.h"
 
+#include "core/logging.h"
+
 #include <QCoreApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.base.figwidget")
+
 namespace velmora::vlmfig {
 
 namespace {
-// The drag carries no element: only this mime type, so that a drop on a figure tree
-// knows an element drag is under way (the element waits in the element clipboard).
+// The drag carries no element: only this mime type with "axes,element", so that a drop
+// on a figure tree knows an element drag is under way and where it came from (the
+// element waits in the element clipboard).
 const QString kElementMime = QStringLiteral("application/x-velmora-figure-element");
 
 const QString kFigure = QStringLiteral("Figure");
@@ -62,7 +67,8 @@ void FigTreeWidget::startDrag(Qt::DropActions)
     emit startcopyrtist(source);
     auto *drag = new QDrag(this);
     auto *mime = new QMimeData;
-    mime->setData(kElementMime, source.childitem->toUtf8());
+    // "axes,element", as the node's record reads.
+    mime->setData(kElementMime, (*source.rootitem + u',' + *source.childitem).toUtf8());
     drag->setMimeData(mime);
     drag->exec(Qt::CopyAction);
 }
@@ -81,14 +87,30 @@ void FigTreeWidget::dragMoveEvent(QDragMoveEvent *e)
 
 void FigTreeWidget::dropEvent(QDropEvent *e)
 {
-    if (!e->mimeData()->hasFormat(kElementMime)) {
+    if (!e->mimeData()->hasFormat(kElementMime) ||
+        !dropFrom(e->source(), *e->mimeData(), itemAt(e->position().toPoint()))) {
         e->ignore();
         return;
     }
-    QTreeWidgetItem *target = itemAt(e->position().toPoint());
     e->setDropAction(Qt::CopyAction);
     e->accept();
-    if (target) emit stopcopyrtist(selectionOf(target));
+}
+
+bool FigTreeWidget::dropFrom(const QObject *source, const QMimeData &mime, QTreeWidgetItem *target)
+{
+    if (!qobject_cast<const QTreeWidget *>(source)) {
+        qCCritical(logger).noquote() << "not accepted drag source";
+        return false;
+    }
+    if (!target) return false;
+    const TreeSelection aim = selectionOf(target);
+    const QString sourceAxes = QString::fromUtf8(mime.data(kElementMime)).section(u',', 0, 0);
+    if (source == this && aim.rootitem == sourceAxes) {
+        qCCritical(logger).noquote() << "reject copy to self source";
+        return false;
+    }
+    emit stopcopyrtist(aim);
+    return true;
 }
 
 FigWidget::FigWidget(QWidget *parent) : FigureDocument(parent)

@@ -18,6 +18,8 @@
 #include <map>
 #include <optional>
 
+class QMimeData;
+
 namespace velmora::vlmfig {
 
 // The tree's current node as the window reads it: element node (axes, element); axes
@@ -37,6 +39,11 @@ public:
     explicit FigTreeWidget(QWidget *parent = nullptr);
     TreeSelection getcurrentTreeSelected() const;
     static TreeSelection selectionOf(const QTreeWidgetItem *item);
+    // A drop of an element dragged from source ("axes,element" under the element mime
+    // type) on target: refused with a logged error when the drag comes from no figure
+    // tree ("not accepted drag source") or, within this tree, lands on the element's
+    // own axes ("reject copy to self source"); else stopcopyrtist. Whether it was taken.
+    bool dropFrom(const QObject *source, const QMimeData &mime, QTreeWidgetItem *target);
 
 signals:
     void startcopyrtist(const velmora::vlmfig::TreeSelection &source);

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
@@ -11,6 +12,9 @@
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QInputDialog>
+
+#include <algorithm>
 
 namespace velmora::vlmfig {
 
@@ -68,12 +72,8 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
     const std::vector<VlmSeriers> *xs = roleColumns(*roles, QStringLiteral("X"));
     const std::vector<VlmSeriers> *ys = roleColumns(*roles, QStringLiteral("Y"));
     if (!xs || !ys || xs->empty() || ys->empty()) throw ValueError(noXYMessage());
+    // Error columns go to the Y columns by position; a Y column without one has no band.
     const std::vector<VlmSeriers> *errs = withErrors ? roleColumns(*roles, QStringLiteral("yerr")) : nullptr;
-    if (errs && !errs->empty() && errs->size() < ys->size())
-        throw ValueError(trc("%1 Y columns are selected but only %2 yerr columns: select one yerr column for each Y "
-                            "column, or none.")
-                             .arg(ys->size())
-                             .arg(errs->size()));
 
     std::vector<XYPair> out;
     out.reserve(ys->size());
@@ -87,7 +87,7 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
         p.yname = headerText(yc, 0);
         p.xunit = headerText(xc, 1);
         p.yunit = headerText(yc, 1);
-        if (errs && !errs->empty()) {
+        if (errs && i < errs->size()) {
             std::vector<double> e = columnValues((*errs)[i], QStringLiteral("yerr"));
             if (e.size() != p.y.size())
                 throw ValueError(trc("The yerr column \"%1\" has %2 values but its Y column \"%3\" has %4.")
@@ -100,6 +100,72 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
         out.push_back(std::move(p));
     }
     return out;
+}
+
+const std::vector<VlmSeriers> *columnsOf(const BuilderData &data, const QString &role)
+{
+    const RoleData *roles = std::get_if<RoleData>(&data);
+    return roles ? roleColumns(*roles, role) : nullptr;
+}
+
+bool isNumericColumn(const VlmSeriers &column)
+{
+    const frame::DType t = column.values().dtype();
+    return t == frame::DType::Float64 || t == frame::DType::Float32 || t == frame::DType::Int64;
+}
+
+QStringList columnTexts(const VlmSeriers &column)
+{
+    const frame::NDArray values = column.values();
+    QStringList out;
+    for (std::int64_t i = 0; i < values.size(); ++i) out << values.at(i).str();
+    return out;
+}
+
+SheetColumns sheetColumns(const BuilderData &data)
+{
+    const VlmArray *sheet = std::get_if<VlmArray>(&data);
+    if (!sheet || !sheet->hasData() || sheet->colcount() == 0) throw ValueError(trc("no data selected"));
+    SheetColumns out;
+    std::vector<VlmSeriers> cols;
+    for (const QString &letter : sheet->columns()) cols.push_back(*(*sheet)[letter]);
+    // Long columns are read out side by side.
+    out.values.resize(cols.size());
+    std::vector<QString> failed(cols.size());
+    diststats::parallelFor(cols.size(), [&](size_t i) {
+        try {
+            out.values[i] = columnValues(cols[i], QStringLiteral("Y"));
+        } catch (const ValueError &e) {
+            failed[i] = QString::fromUtf8(e.what());
+        }
+    });
+    for (const QString &f : failed)
+        if (!f.isEmpty()) throw ValueError(f);
+    out.names = sheet->names();
+    out.units = sheet->units();
+    return out;
+}
+
+PlotBuilder::ColumnsAsk &PlotBuilder::askGridColumns()
+{
+    static ColumnsAsk ask = [](QWidget *parent, int count) -> std::optional<int> {
+        bool ok = false;
+        const int n = QInputDialog::getInt(parent, trc("Set columns"), trc("Enter colum num:"), 2, 0, count, 1, &ok);
+        if (!ok) return std::nullopt;
+        return n;
+    };
+    return ask;
+}
+
+std::pair<int, int> PlotBuilder::gridshape(int count)
+{
+    int cols = 1;
+    if (count > 1) {
+        const std::optional<int> asked = askGridColumns() ? askGridColumns()(this, count) : std::nullopt;
+        cols = asked ? std::clamp(*asked, 0, count) : 2;
+    }
+    if (cols == 0) return {1, 1};
+    return {(count + cols - 1) / cols, cols};
 }
 
 PlotBuilder::PlotBuilder(QWidget *parent) : Fig2DCore(parent)

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -53,13 +54,28 @@ struct XYPair {
 // than Y are given; surplus X columns are dropped). ValueError noXYMessage() when
 // the data is not a role record or has no X or no Y column; ValueError naming the
 // column for a column whose values are not numbers. With withErrors, the "yerr"
-// columns are matched to the Y columns by position: when the role is given, every
-// Y column needs one of its length and made of numbers, else ValueError saying
-// which (surplus error columns are ignored).
+// columns are matched to the Y columns by position: a Y column without one has no
+// band; one given must be of its Y column's length and made of numbers, else
+// ValueError saying which (surplus error columns are ignored).
 std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors = false);
 
 // The numbers of a column; ValueError naming the column when they are not numbers.
 std::vector<double> columnValues(const VlmSeriers &column, const QString &role);
+// The columns of a role, or null when the request has no such role.
+const std::vector<VlmSeriers> *columnsOf(const BuilderData &data, const QString &role);
+// Whether a column holds numbers (integers or floats), and its values as texts
+// (Python's str of each).
+bool isNumericColumn(const VlmSeriers &column);
+QStringList columnTexts(const VlmSeriers &column);
+
+// The selected columns of a sheet: the numbers of each, its long names and units.
+struct SheetColumns {
+    std::vector<std::vector<double>> values;
+    QStringList names, units;
+};
+// ValueError "no data selected" for anything but a sheet with columns; ValueError
+// naming a column that does not hold numbers.
+SheetColumns sheetColumns(const BuilderData &data);
 
 class PlotBuilder : public Fig2DCore {
     Q_OBJECT
@@ -82,6 +98,16 @@ protected:
     static void hideticklabels(plot::Axes *ax, const QString &axis);
     // The figure's parameters into the setup model: the last step of every _plot.
     void getfigureparam();
+
+public:
+    // How the number of grid columns of a figure of several axes is asked ("Set
+    // columns", 2 at first, at most `count`): the number, none when cancelled. The
+    // default shows an integer dialog over the window; tests replace it.
+    using ColumnsAsk = std::function<std::optional<int>(QWidget *parent, int count)>;
+    static ColumnsAsk &askGridColumns();
+    // (rows, columns) of a grid for count axes: asked when there is more than one; a
+    // cancelled question gives 2 columns, 0 columns one axes for all.
+    std::pair<int, int> gridshape(int count);
 };
 
 } // namespace velmora::vlmfig

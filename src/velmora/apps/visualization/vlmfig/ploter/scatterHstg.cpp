@@ -59,7 +59,7 @@ void MarginalBuilder::recordAxes(const Marginal &m)
 ScatterHstg::ScatterHstg(QWidget *parent) : MarginalBuilder(parent)
 {
     registerscatterkinds();
-    settag(QStringLiteral(":/blue/schist_blue.svg"), QStringLiteral("ScatterHstg"), false, QStringLiteral("ScatterHstg"));
+    settag(QStringLiteral(":/blue/schist_blue.svg"), QStringLiteral("ScatterHstg"), false, QStringLiteral("ScatterDist"));
 }
 
 void ScatterHstg::_plot(const BuilderData &data)
@@ -67,10 +67,15 @@ void ScatterHstg::_plot(const BuilderData &data)
     const std::vector<XYPair> pairs = xyPairs(data);
     const Marginal m = marginalAxes();
     const QStringList colors = fig()->rc().color_cycle();
+    // The first "color" and "size" columns go with every scatter.
+    std::optional<std::vector<double>> color, size;
+    if (const auto *c = roleOf(data, QStringLiteral("color")); c && !c->empty()) color = columnValues(c->front(), QStringLiteral("color"));
+    if (const auto *s = roleOf(data, QStringLiteral("size")); s && !s->empty()) size = columnValues(s->front(), QStringLiteral("size"));
     for (size_t i = 0; i < pairs.size(); ++i) {
         const XYPair &p = pairs[i];
-        auto sc = std::make_shared<VlmScatter>(QStringLiteral("sc0"), makeXYData(p.x, p.y), m.main,
-                                               QStringList{p.xname, p.yname}, QStringList{p.xunit, p.yunit});
+        auto xy = std::make_shared<XYData>(XYData{p.x, p.y, std::nullopt, color, size});
+        auto sc = std::make_shared<VlmScatter>(QStringLiteral("sc0"), xy, m.main, QStringList{p.xname, p.yname},
+                                               QStringList{p.xunit, p.yunit});
         sc->create();
         creatartist(m.main, sc);
         const QString color = colors.isEmpty() ? QStringLiteral("#1f77b4ff") : colors.at(int(i) % colors.size());

@@ -1,0 +1,190 @@
+// The distribution figures on long columns, the way the table window hands them over,
+// to the first frame painted (offscreen, default figure size):
+// - a histogram of n values (one column taken from the sheet, missing values dropped,
+//   "sqrt" bins, density), against numpy.histogram plus matplotlib's hist of the same
+//   bins and one Agg draw;
+// - box plots (notched, with means) and violin plots of 10 columns of n rows (a sheet
+//   of the selected columns), against matplotlib's boxplot and seaborn's violinplot and
+//   one Agg draw.
+// Each at several sizes, best of `runs`; ratios, and the peak memory of both sides
+// (this process' high-water mark after the size, and each Python run's).
+//
+//     bench_distribution [runs] [max-rows]
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/sheetcharts.h"
+
+#include "frame/dataframe.h"
+#include "plot/figurecanvas.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+using namespace velmora;
+
+namespace {
+
+// This process' peak resident memory in MiB.
+double peakMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return NAN;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return NAN;
+}
+
+// Seconds and peak MiB of a Python script that prints its seconds.
+std::pair<double, double> python(const QString &body)
+{
+    const QString script = QStringLiteral(
+                               "import time, numpy as np, pandas as pd, matplotlib\n"
+                               "matplotlib.use('Agg')\n"
+                               "import matplotlib.pyplot as plt\n"
+                               "import seaborn as sns\n"
+                               "rng = np.random.default_rng(7)\n") +
+                           body +
+                           QStringLiteral("hwm = [l for l in open('/proc/self/status') if l.startswith('VmHWM')][0]\n"
+                                          "print(best, int(hwm.split()[1]) / 1024)\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
+    if (!p.waitForFinished(3600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s\n", p.readAllStandardError().constData());
+        return {NAN, NAN};
+    }
+    const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+    return {out.value(0).toDouble(), out.value(1).toDouble()};
+}
+
+VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
+{
+    std::normal_distribution<double> g(0, 1);
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    std::vector<std::vector<frame::Scalar>> header(4);
+    for (int c = 0; c < columns; ++c) {
+        std::vector<double> v(static_cast<size_t>(rows));
+        for (double &d : v) d = g(rng) * (1 + 0.1 * c) + c;
+        const QString letter(QChar(u'A' + c));
+        cols.emplace_back(frame::Scalar(letter), std::move(v));
+        header[0].push_back(QStringLiteral("current%1").arg(c));
+        header[1].push_back(QStringLiteral("Y"));
+        header[2].push_back(QStringLiteral("pA"));
+        header[3].push_back(QStringLiteral("float64"));
+    }
+    return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)), frame::FrameInput(frame::DataFrame::fromRows(header)));
+}
+
+// Best seconds of `runs` figures made by draw(), from the sheet to the first frame.
+double bestOf(int runs, const std::function<vlmfig::PlotBuilder *()> &draw)
+{
+    double best = INFINITY;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        vlmfig::PlotBuilder *w = draw();
+        const int before = w->canvas()->draw_count();
+        w->show();
+        while (w->canvas()->draw_count() == before) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+        w->closewithoutconfirm = true;
+        w->close();
+        QApplication::processEvents();
+    }
+    return best;
+}
+
+void row(const char *what, qint64 n, double ours, double oursMiB, std::pair<double, double> py)
+{
+    std::printf("%-8s %10lld %10.3f %10.3f %8.1f %10.0f %10.0f\n", what, static_cast<long long>(n), ours, py.first,
+                py.first / ours, oursMiB, py.second);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int maxRows = argc > 2 ? std::atoi(argv[2]) : 10000000;
+    vlmfig::VlmBoxPatch::askInitparm() = [] {
+        return std::optional<Record>(Record{{"notch", true}, {"showmeans", true}, {"vert", true}});
+    };
+    std::mt19937_64 rng(7);
+    std::printf("distribution figures from the sheet to the first frame (offscreen), best of %d\n", runs);
+    std::printf("%-8s %10s %10s %10s %8s %10s %10s\n", "figure", "values", "ours s", "python s", "ratio", "ours MiB",
+                "python MiB");
+    for (int n = 100000; n <= maxRows; n *= 10) {
+        const VlmArray sheet = sheetOf(1, n, rng);
+        const double ours = bestOf(runs, [&] {
+            vlmfig::RoleData data{{QStringLiteral("Y"), {sheet.getcolitem(QStringLiteral("A"))}}};
+            auto *w = new vlmfig::HistoChart;
+            w->_plot(data);
+            return w;
+        });
+        const auto py = python(QStringLiteral("x = rng.normal(size=%1)\nbest = 1e9\nfor _ in range(%2):\n"
+                                              "    t = time.perf_counter()\n"
+                                              "    n, edges = np.histogram(x, bins='sqrt', density=True)\n"
+                                              "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
+                                              "    ax = fig.add_subplot(111)\n"
+                                              "    ax.hist(x, bins=edges, density=True, histtype='barstacked', rwidth=1)\n"
+                                              "    fig.canvas.draw()\n"
+                                              "    best = min(best, time.perf_counter() - t)\n"
+                                              "    plt.close(fig)\n")
+                                   .arg(n)
+                                   .arg(runs));
+        row("hist", n, ours, peakMiB(), py);
+    }
+    for (int rows = 10000; rows * 10 <= maxRows; rows *= 10) {
+        const VlmArray whole = sheetOf(10, rows, rng);
+        const QStringList letters = whole.columns();
+        // Both sides start from a sheet and take a copy of the selected columns, as the
+        // table window hands them over.
+        const QString columns = QStringLiteral("df = pd.DataFrame({chr(65 + c): rng.normal(size=%1) * (1 + 0.1 * c) + c "
+                                               "for c in range(10)})\n")
+                                    .arg(rows);
+        const double box = bestOf(runs, [&] {
+            auto *w = new vlmfig::BoxChart;
+            w->_plot(whole.getitem(letters));
+            return w;
+        });
+        const auto pybox = python(columns + QStringLiteral("best = 1e9\nfor _ in range(%1):\n"
+                                                           "    t = time.perf_counter()\n"
+                                                           "    sel = df[list(df.columns)]\n"
+                                                           "    cols = [sel[c].to_numpy() for c in sel.columns]\n"
+                                                           "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
+                                                           "    ax = fig.add_subplot(111)\n"
+                                                           "    ax.boxplot(cols, patch_artist=True, notch=True, showmeans=True)\n"
+                                                           "    fig.canvas.draw()\n"
+                                                           "    best = min(best, time.perf_counter() - t)\n"
+                                                           "    plt.close(fig)\n")
+                                                .arg(runs));
+        row("box", qint64(rows) * 10, box, peakMiB(), pybox);
+        const double violin = bestOf(runs, [&] {
+            auto *w = new vlmfig::ViolinChart;
+            w->_plot(whole.getitem(letters));
+            return w;
+        });
+        const auto pyviolin = python(columns + QStringLiteral("best = 1e9\nfor _ in range(%1):\n"
+                                                              "    t = time.perf_counter()\n"
+                                                              "    sel = df[list(df.columns)]\n"
+                                                              "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
+                                                              "    ax = fig.add_subplot(111)\n"
+                                                              "    sns.violinplot(data=sel, inner='box', ax=ax)\n"
+                                                              "    fig.canvas.draw()\n"
+                                                              "    best = min(best, time.perf_counter() - t)\n"
+                                                              "    plt.close(fig)\n")
+                                                   .arg(runs));
+        row("violin", qint64(rows) * 10, violin, peakMiB(), pyviolin);
+    }
+    return 0;
+}

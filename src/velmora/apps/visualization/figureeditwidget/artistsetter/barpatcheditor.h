@@ -1,0 +1,34 @@
+#pragma once
+// The editor of a bar-set record (BarPatchSetsEditer, kind "barpatchsets"): one series
+// at a time, chosen in "Series": the bars' face and edge colour, edge width and style,
+// hatch, fill and width; the value labels (shown or not, font, place, padding, colour,
+// number format); and, for a series drawn with error bars, their line width and colour
+// and the caps' size and line width. readsetting() gives the whole record, every
+// series with the edits made to it. Form ui/artistui/barpatcheditor.ui
+// ("BarPatchEditorForm"); the colour and font controls go into its empty field rows.
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
+#include "ui_barpatcheditor.h"
+
+namespace velmora::figureeditwidget {
+
+class ColorLayout;
+class Fontlayout;
+
+class BarPatchSetsEditer : public ArtistEditor, public Ui_BarPatchEditorForm {
+    Q_OBJECT
+public:
+    explicit BarPatchSetsEditer(const Record &barconfig, QWidget *parent = nullptr);
+    void writesetting() override;
+    Record readsetting() const override;
+
+    ColorLayout *fccolor = nullptr, *egcolor = nullptr, *labelcolor = nullptr, *errcolor = nullptr;
+    Fontlayout *labelfont = nullptr;
+
+private:
+    void show(const QString &key);
+    void keepShown() const;
+    mutable Record edited_;
+    QString shown_;
+};
+
+} // namespace velmora::figureeditwidget

@@ -1,0 +1,138 @@
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
+
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+
+#include "core/errors.h"
+
+namespace velmora::figureeditwidget {
+
+using vlmfig::recordkit::colors;
+using vlmfig::recordkit::part;
+
+namespace {
+
+void showRow(QFormLayout *form, int row, bool visible)
+{
+    form->setRowVisible(row, visible);
+}
+
+} // namespace
+
+BoxEditor::BoxEditor(const Record &boxconfig, QWidget *parent) : ArtistEditor(parent)
+{
+    setupUi(this);
+    settingparm_ = boxconfig;
+    box_ec = fieldControl<ColorLayout>(formLayout, 1, this);
+    box_fc = fieldControl<ColorList>(formLayout, 2, this);
+    caps_lc = fieldControl<ColorLayout>(formLayout, 4, this);
+    means_ec = fieldControl<ColorLayout>(formLayout, 8, this);
+    means_fc = fieldControl<ColorLayout>(formLayout, 9, this);
+    medians_lc = fieldControl<ColorLayout>(formLayout, 11, this);
+    whiskers_lc = fieldControl<ColorLayout>(formLayout, 13, this);
+    initMarkerCombo(comboBox_markerstyle);
+}
+
+void BoxEditor::writesetting()
+{
+    const Record &p = settingparm_;
+    const Record box = part(p, QStringLiteral("box"));
+    box_lw->setValue(box.at(QStringLiteral("linewidth")).asDouble());
+    box_ec->setColor(box.at(QStringLiteral("ec")));
+    box_fc->setColors(colors(box, QStringLiteral("fc"), 0));
+    const bool caps = p.contains(QStringLiteral("caps")), means = p.contains(QStringLiteral("means")),
+               medians = p.contains(QStringLiteral("medians")), whiskers = p.contains(QStringLiteral("whiskers"));
+    if (caps) {
+        const Record c = part(p, QStringLiteral("caps"));
+        cap_lw->setValue(c.at(QStringLiteral("linewidth")).asDouble());
+        caps_lc->setColor(c.at(QStringLiteral("lc")));
+    }
+    if (means) {
+        const Record m = part(p, QStringLiteral("means"));
+        comboBox_markerstyle->setCurrentIndex(indexOfCode(markerstyle().first, m.at(QStringLiteral("marker")), "marker"));
+        markersize->setValue(m.at(QStringLiteral("markersize")).asDouble());
+        markeredgewidth->setValue(m.at(QStringLiteral("ew")).asDouble());
+        means_ec->setColor(m.at(QStringLiteral("ec")));
+        means_fc->setColor(m.at(QStringLiteral("fc")));
+    }
+    if (medians) {
+        const Record m = part(p, QStringLiteral("medians"));
+        medians_lw->setValue(m.at(QStringLiteral("lw")).asDouble());
+        medians_lc->setColor(m.at(QStringLiteral("lc")));
+    }
+    if (whiskers) {
+        const Record w = part(p, QStringLiteral("whiskers"));
+        whiskers_lw->setValue(w.at(QStringLiteral("lw")).asDouble());
+        whiskers_lc->setColor(w.at(QStringLiteral("lc")));
+    }
+    for (int row : {3, 4}) showRow(formLayout, row, caps);
+    for (int row : {5, 6, 7, 8, 9}) showRow(formLayout, row, means);
+    for (int row : {10, 11}) showRow(formLayout, row, medians);
+    for (int row : {12, 13}) showRow(formLayout, row, whiskers);
+}
+
+Record BoxEditor::readsetting() const
+{
+    const Record &p = settingparm_;
+    Record out{{QStringLiteral("box"),
+                Record{{QStringLiteral("linewidth"), box_lw->value()},
+                       {QStringLiteral("ec"), box_ec->color()},
+                       {QStringLiteral("fc"), box_fc->colors()}}}};
+    if (p.contains(QStringLiteral("caps")))
+        out.insert(QStringLiteral("caps"), Record{{QStringLiteral("linewidth"), cap_lw->value()}, {QStringLiteral("lc"), caps_lc->color()}});
+    if (p.contains(QStringLiteral("means")))
+        out.insert(QStringLiteral("means"),
+                   Record{{QStringLiteral("marker"), markerstyle().first.at(size_t(comboBox_markerstyle->currentIndex()))},
+                          {QStringLiteral("markersize"), markersize->value()},
+                          {QStringLiteral("ew"), markeredgewidth->value()},
+                          {QStringLiteral("ec"), means_ec->color()},
+                          {QStringLiteral("fc"), means_fc->color()}});
+    if (p.contains(QStringLiteral("medians")))
+        out.insert(QStringLiteral("medians"), Record{{QStringLiteral("lw"), medians_lw->value()}, {QStringLiteral("lc"), medians_lc->color()}});
+    if (p.contains(QStringLiteral("whiskers")))
+        out.insert(QStringLiteral("whiskers"),
+                   Record{{QStringLiteral("lw"), whiskers_lw->value()}, {QStringLiteral("lc"), whiskers_lc->color()}});
+    return out;
+}
+
+ViolinEditor::ViolinEditor(const Record &violinconfig, QWidget *parent) : ArtistEditor(parent)
+{
+    setupUi(this);
+    settingparm_ = violinconfig;
+    polygoncolor = fieldControl<ColorList>(formLayout, 0, this);
+    polygonedgecolor = fieldControl<ColorLayout>(formLayout, 2, this);
+    qlinecolor = fieldControl<ColorLayout>(formLayout, 4, this);
+    clinecolor = fieldControl<ColorLayout>(formLayout, 6, this);
+    centercolor = fieldControl<ColorLayout>(formLayout, 7, this);
+}
+
+void ViolinEditor::writesetting()
+{
+    const Record &p = settingparm_;
+    polygoncolor->setColors(colors(p, QStringLiteral("pygonfc"), 0));
+    edgewidth->setValue(p.at(QStringLiteral("edgewidth")).asDouble());
+    polygonedgecolor->setColor(p.at(QStringLiteral("edgecolor")));
+    qlinewidth->setValue(p.at(QStringLiteral("qlinewidth")).asDouble());
+    qlinecolor->setColor(p.at(QStringLiteral("qlinecolor")));
+    clinewidth->setValue(p.at(QStringLiteral("clinewidth")).asDouble());
+    clinecolor->setColor(p.at(QStringLiteral("clinecolor")));
+    centercolor->setColor(p.at(QStringLiteral("centercolor")));
+    centersize->setValue(p.at(QStringLiteral("centersize")).asDouble());
+}
+
+Record ViolinEditor::readsetting() const
+{
+    return Record{{QStringLiteral("pygonfc"), polygoncolor->colors()},
+                  {QStringLiteral("edgewidth"), edgewidth->value()},
+                  {QStringLiteral("edgecolor"), polygonedgecolor->color()},
+                  {QStringLiteral("qlinewidth"), qlinewidth->value()},
+                  {QStringLiteral("qlinecolor"), qlinecolor->color()},
+                  {QStringLiteral("clinewidth"), clinewidth->value()},
+                  {QStringLiteral("clinecolor"), clinecolor->color()},
+                  {QStringLiteral("centercolor"), centercolor->color()},
+                  {QStringLiteral("centersize"), centersize->value()}};
+}
+
+} // namespace velmora::figureeditwidget

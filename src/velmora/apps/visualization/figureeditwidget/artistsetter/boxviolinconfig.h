@@ -1,0 +1,44 @@
+#pragma once
+// The editors of the box and violin records:
+// - BoxEditor ("box"): the boxes' edge width and colour and one face colour per box;
+//   for the parts the record holds, the caps' width and colour, the mean markers'
+//   style, size, edge width and colours, the medians' and the whiskers' width and
+//   colour (the rows of parts the record lacks are hidden). Form boxeditor.ui
+//   ("BoxEditorForm").
+// - ViolinEditor ("violin"): one colour per violin (its opacity is the body's), the
+//   outline's width and colour, the widths and colours of the two inner lines, and
+//   the median point's colour and size. Form violineditor.ui ("ViolinEditorForm").
+// Both work on a copy of the record they are built on.
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
+#include "ui_boxeditor.h"
+#include "ui_violineditor.h"
+
+namespace velmora::figureeditwidget {
+
+class ColorLayout;
+class ColorList;
+
+class BoxEditor : public ArtistEditor, public Ui_BoxEditorForm {
+    Q_OBJECT
+public:
+    explicit BoxEditor(const Record &boxconfig, QWidget *parent = nullptr);
+    void writesetting() override;
+    Record readsetting() const override;
+
+    ColorList *box_fc = nullptr;
+    ColorLayout *box_ec = nullptr, *caps_lc = nullptr, *means_ec = nullptr, *means_fc = nullptr, *medians_lc = nullptr,
+                *whiskers_lc = nullptr;
+};
+
+class ViolinEditor : public ArtistEditor, public Ui_ViolinEditorForm {
+    Q_OBJECT
+public:
+    explicit ViolinEditor(const Record &violinconfig, QWidget *parent = nullptr);
+    void writesetting() override;
+    Record readsetting() const override;
+
+    ColorList *polygoncolor = nullptr;
+    ColorLayout *polygonedgecolor = nullptr, *qlinecolor = nullptr, *clinecolor = nullptr, *centercolor = nullptr;
+};
+
+} // namespace velmora::figureeditwidget

@@ -1,0 +1,44 @@
+#pragma once
+// Controls for the lists of an element record: ColorList shows one colour row
+// (colorbutton.h's ColorLayout) per entry of a colour list; number lists take the
+// one-row value table of listtableeditor.h. GUI thread only. fieldControl places a
+// control in the empty field of a form row.
+#include "core/record.h"
+
+#include <QFormLayout>
+#include <QWidget>
+
+#include <vector>
+
+class QVBoxLayout;
+
+namespace velmora::figureeditwidget {
+
+class ColorLayout;
+
+// A new control of the editor, put into the field of the form's row.
+template <class Control>
+Control *fieldControl(QFormLayout *form, int row, QWidget *editor)
+{
+    auto *control = new Control(editor);
+    form->setWidget(row, QFormLayout::FieldRole, control);
+    return control;
+}
+
+class ColorList : public QWidget {
+    Q_OBJECT
+public:
+    explicit ColorList(QWidget *parent = nullptr);
+    // One row per colour of the list (texts, or RGBA lists shown as "#rrggbbaa").
+    void setColors(const List &colors);
+    // The colours shown, as text, in order.
+    List colors() const;
+    int count() const { return int(rows_.size()); }
+    ColorLayout *row(int i) const { return rows_.at(size_t(i)); }
+
+private:
+    QVBoxLayout *box_;
+    std::vector<ColorLayout *> rows_;
+};
+
+} // namespace velmora::figureeditwidget

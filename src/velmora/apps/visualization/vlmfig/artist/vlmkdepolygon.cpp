@@ -1,0 +1,194 @@
+#include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "h5/h5.h"
+#include "plot/axes.h"
+#include "plot/collections.h"
+#include "plot/colors.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmkdepolygon")
+
+namespace velmora::vlmfig {
+
+using namespace recordkit;
+
+namespace {
+
+const Record kDefaults{{QStringLiteral("num"), 200}, {QStringLiteral("bw_method"), QStringLiteral("scott")}, {QStringLiteral("alpha"), 0.5}};
+
+int pointCount(const Record &parm, int fallback)
+{
+    if (!parm.contains(QStringLiteral("num"))) return fallback;
+    const Value &v = parm.at(QStringLiteral("num"));
+    if (!v.isNumber() || v.toDouble() != std::floor(v.toDouble()) || v.toDouble() < 2 || v.toDouble() > 1e6)
+        throw ValueError(QStringLiteral("'num' must be a whole number from 2 to 1000000, not %1").arg(v.repr()));
+    return int(v.toDouble());
+}
+
+} // namespace
+
+VlmKDEPolygons::VlmKDEPolygons(QString name, plot::Axes *ax, Columns z, QStringList longnames, QStringList units,
+                               Record plotparm)
+    : VlmDataArtist(std::move(name), ax, plotparm.empty() ? kDefaults : std::move(plotparm)), z_(std::move(z)),
+      names_(std::move(longnames)), units_(std::move(units))
+{
+}
+
+const QLoggingCategory &VlmKDEPolygons::log() const { return logger(); }
+
+Columns VlmKDEPolygons::estimate(int num, const Value &bw) const
+{
+    Columns out(2 * z_.size());
+    std::vector<char> failed(z_.size(), 0);
+    forFiniteColumns(z_, names_, logger(), [&](size_t i, const std::vector<double> &v) {
+        const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
+        if (*mn == *mx) {
+            failed[i] = 1;
+            return;
+        }
+        const diststats::Kde1d kde(v, bw);
+        out[2 * i] = diststats::linspace(*mn, *mx, size_t(num));
+        out[2 * i + 1] = kde.evaluate(out[2 * i]);
+    });
+    for (size_t i = 0; i < failed.size(); ++i)
+        if (failed[i])
+            throw ValueError(QCoreApplication::translate("VlmKDEPolygons", "The column \"%1\" has no density: it needs at least two different values.")
+                                 .arg(names_.value(int(i), QString::number(i + 1))));
+    return out;
+}
+
+std::vector<plot::Artist *> VlmKDEPolygons::drawAll(const Record &parm)
+{
+    if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
+    if (z_.empty()) throw ValueError(QStringLiteral("%1: the element has no columns to draw").arg(name()));
+    if (size_t(names_.size()) < z_.size())
+        throw ValueError(QStringLiteral("%1: %2 long names for %3 columns").arg(name()).arg(names_.size()).arg(z_.size()));
+    const int num = pointCount(parm, num_ ? num_ : 200);
+    const Value bw = parm.value(QStringLiteral("bw_method"), bw_.isEmpty() ? Value(QStringLiteral("scott")) : Value(bw_));
+    if (!bw.isText() || (bw.toString() != u"scott" && bw.toString() != u"silverman"))
+        throw ValueError(QStringLiteral("'bw_method' must be 'scott' or 'silverman', not %1").arg(bw.repr()));
+    // Only another number of points asks for a new estimate.
+    const bool fresh = kde_.empty() || num != num_;
+    const Columns kde = fresh ? estimate(num, bw) : kde_;
+    const double alpha = parm.contains(QStringLiteral("alpha")) ? number(parm, QStringLiteral("alpha")) : 0.5;
+    if (alpha < 0 || alpha > 1) throw ValueError(QStringLiteral("'alpha' must be a number from 0 to 1"));
+    const bool styled = parm.contains(QStringLiteral("fc"));
+    const size_t n = z_.size();
+    List fc, ec;
+    QStringList labels;
+    double width = 0;
+    if (styled) {
+        fc = colors(parm, QStringLiteral("fc"), n);
+        ec = colors(parm, QStringLiteral("ec"), n);
+        labels = texts(parm, QStringLiteral("label"), n);
+        width = size(parm, QStringLiteral("edgewidth"));
+    }
+    std::vector<plot::PolyCollection *> polygons;
+    for (size_t i = 0; i < n; ++i) {
+        Record kw{{QStringLiteral("alpha"), alpha}};
+        if (styled) kw.insert(QStringLiteral("facecolor"), fc[i]);
+        plot::PolyCollection *p = ax_->fill_between(kde[2 * i], kde[2 * i + 1], 0.0, kw);
+        p->set_label(styled ? labels[int(i)] : names_[int(i)]);
+        if (styled) {
+            p->set_alpha(alpha);
+            p->set_linewidths({width});
+            p->set_edgecolor(ec[i]);
+        }
+        polygons.push_back(p);
+    }
+    if (fresh) {
+        kde_ = kde;
+        num_ = num;
+        bw_ = bw.toString();
+    }
+    polygons_ = polygons;
+    return std::vector<plot::Artist *>(polygons.begin(), polygons.end());
+}
+
+void VlmKDEPolygons::create()
+{
+    plot();
+    ax_->set_xlabel(QStringLiteral("values"));
+    ax_->set_ylabel(QStringLiteral("Density"));
+    keep(paramfetchter());
+}
+
+Record VlmKDEPolygons::paramfetchter() const
+{
+    if (polygons_.empty()) throw ValueError(QStringLiteral("%1: the element is not drawn").arg(name()));
+    List fc, ec, labels;
+    double alpha = 0.5;
+    for (plot::PolyCollection *p : polygons_) {
+        labels.push_back(p->get_label());
+        const std::vector<plot::Rgba> faces = p->get_facecolors();
+        const QString face = faces.empty() ? QStringLiteral("#00000000") : plot::to_hex(faces.front(), true);
+        if (!faces.empty()) alpha = faces.front().a;
+        fc.push_back(face);
+        const std::vector<plot::Rgba> edges = p->get_edgecolors();
+        ec.push_back(edges.empty() ? face : plot::to_hex(edges.front(), true));
+    }
+    const std::vector<double> widths = polygons_.back()->get_linewidths();
+    return Record{{QStringLiteral("fc"), fc},
+                  {QStringLiteral("ec"), ec},
+                  {QStringLiteral("label"), labels},
+                  {QStringLiteral("edgewidth"), widths.empty() ? 0.0 : widths.front()},
+                  {QStringLiteral("bw_method"), bw_},
+                  {QStringLiteral("num"), num_},
+                  {QStringLiteral("alpha"), plotparm().value(QStringLiteral("alpha"), alpha)}};
+}
+
+void VlmKDEPolygons::save(h5::File &, const h5::Group &group) const
+{
+    saveinfo(group, Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("units"), units_}});
+    writeColumns(group, QStringLiteral("zdata"), z_);
+    writeColumns(group, QStringLiteral("kdedata"), kde_);
+}
+
+void VlmKDEPolygons::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
+{
+    const Record info = loadinfo(group);
+    Columns z = readColumns(group, QStringLiteral("zdata"));
+    Columns kde = readColumns(group, QStringLiteral("kdedata"));
+    if (kde.size() != 2 * z.size() || kde.empty() || kde.front().size() < 2)
+        throw FormatError(QStringLiteral("%1: the stored estimate does not fit the data").arg(group.path()));
+    const Record parm = info.at(QStringLiteral("plotparm")).toRecord();
+    z_ = std::move(z);
+    kde_ = std::move(kde);
+    num_ = int(kde_.front().size());
+    bw_ = parm.value(QStringLiteral("bw_method"), QStringLiteral("scott")).asString();
+    names_ = info.value(QStringLiteral("longnames")).asStringList();
+    units_ = info.value(QStringLiteral("units")).asStringList();
+    // The stored record names its number of points: the stored curves are drawn as they are.
+    Record drawn = info;
+    Record p = parm;
+    p.insert(QStringLiteral("num"), num_);
+    drawn.insert(QStringLiteral("plotparm"), p);
+    loaddrawn(ax, drawn);
+    keep(parm);
+}
+
+std::shared_ptr<VlmDataArtist> VlmKDEPolygons::clone() const
+{
+    auto out = std::make_shared<VlmKDEPolygons>(name(), nullptr, z_, names_, units_, plotparm());
+    out->kde_ = kde_;
+    out->num_ = num_;
+    out->bw_ = bw_;
+    return out;
+}
+
+std::shared_ptr<VlmKDEPolygons> VlmKDEPolygons::copy(const QString &name, plot::Axes *ax) const
+{
+    auto out = std::static_pointer_cast<VlmKDEPolygons>(clone());
+    out->place(ax, nullptr, name, plotparm());
+    return out;
+}
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,77 @@
+#include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "plot/axes.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.ploter.barhchart")
+
+namespace velmora::vlmfig {
+
+namespace {
+QString trc(const char *text) { return QCoreApplication::translate("PlotBuilder", text); }
+} // namespace
+
+Barplot::Barplot(QWidget *parent) : PlotBuilder(parent)
+{
+    settag(QStringLiteral(":/blue/bar_blue.svg"), QStringLiteral("BarhChart1ax"), true, QStringLiteral("Barplot"));
+    tag.remove(QStringLiteral("fitenabled"));
+}
+
+void Barplot::_plot(const BuilderData &data)
+{
+    const std::vector<VlmSeriers> *xs = columnsOf(data, QStringLiteral("X"));
+    const std::vector<VlmSeriers> *ys = columnsOf(data, QStringLiteral("Y"));
+    if (!xs || !ys || xs->empty() || ys->empty()) throw ValueError(noXYMessage());
+    if (xs->size() >= 2) throw ValueError(trc("one group bar plots can only have one X column!"));
+    const VlmSeriers &x = xs->front();
+    BarData d;
+    d.numeric = isNumericColumn(x);
+    if (d.numeric) d.x = columnValues(x, QStringLiteral("X"));
+    else d.labels = columnTexts(x);
+    QStringList xnames, ynames;
+    for (const VlmSeriers &y : *ys) {
+        d.y.push_back(columnValues(y, QStringLiteral("Y")));
+        if (d.y.back().size() != d.count())
+            throw ValueError(trc("Every Y column must have as many values as the X column (%1), not %2.").arg(d.count()).arg(d.y.back().size()));
+        xnames << x.longname();
+        ynames << y.longname();
+    }
+    if (const std::vector<VlmSeriers> *errs = columnsOf(data, QStringLiteral("yerr")))
+        for (const VlmSeriers &e : *errs) {
+            d.yerr.push_back(columnValues(e, QStringLiteral("yerr")));
+            if (d.yerr.back().size() != d.count())
+                throw ValueError(trc("Every error column must have as many values as the X column."));
+        }
+    // Rows whose height is not a number have no bar.
+    size_t dropped = 0;
+    for (size_t r = d.count(); r-- > 0;) {
+        bool finite = true;
+        for (const auto &c : d.y) finite = finite && std::isfinite(c[r]);
+        if (finite) continue;
+        ++dropped;
+        if (d.numeric) d.x.erase(d.x.begin() + long(r));
+        else d.labels.removeAt(int(r));
+        for (auto &c : d.y) c.erase(c.begin() + long(r));
+        for (auto &c : d.yerr) c.erase(c.begin() + long(r));
+    }
+    if (dropped) qCInfo(logger).noquote() << QStringLiteral("%1 rows with a missing or infinite height were left out").arg(dropped);
+    if (d.count() == 0) throw ValueError(trc("The Y columns hold no heights to draw."));
+    const QString figtype = tag.value(QStringLiteral("figtype")).asString();
+    plot::Axes *ax = creatax();
+    auto el = std::make_shared<VlmBarpatch>(QStringLiteral("barpatch1"), std::move(d), ax, figtype.contains(u"stack"),
+                                            figtype.contains(u"Barh") ? QStringLiteral("horizontal") : QStringLiteral("vertical"),
+                                            ynames, xnames);
+    el->create();
+    creatartist(ax, el);
+    setupio().addaxparm(ax);
+    getfigureparam();
+}
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,108 @@
+#include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
+
+#include "core/errors.h"
+#include "plot/axes.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace velmora::vlmfig {
+
+GetPieInitParm::GetPieInitParm(QWidget *parent, int dim) : QDialog(parent)
+{
+    setupUi(this);
+    setWindowTitle(QCoreApplication::translate("GetPieInitParm", "Set Plot InitParm"));
+    setWindowModality(Qt::NonModal);
+    explodlist = new figureeditwidget::ListTableEditor;
+    explodlist->setEnabled(false);
+    explodlist->setDatalist(List(size_t(std::max(0, dim)), Value(0.0)));
+    horizontalLayout->addWidget(explodlist);
+    connect(checkBox, &QCheckBox::stateChanged, this, &GetPieInitParm::updateUI);
+}
+
+void GetPieInitParm::updateUI() { explodlist->setEnabled(!checkBox->isChecked()); }
+
+Record GetPieInitParm::value() const
+{
+    Value explode;
+    if (!checkBox->isChecked()) {
+        explode = explodlist->datalist();
+    }
+    return Record{{QStringLiteral("explode"), explode},
+                  {QStringLiteral("autopct"), lineEdit->text()},
+                  {QStringLiteral("pctdistance"), doubleSpinBox->value()},
+                  {QStringLiteral("shadow"), checkBox_4->isChecked()},
+                  {QStringLiteral("normalize"), checkBox_5->isChecked()},
+                  {QStringLiteral("labeldistance"), doubleSpinBox_2->value()},
+                  {QStringLiteral("startangle"), doubleSpinBox_3->value()},
+                  {QStringLiteral("radius"), doubleSpinBox_4->value()}};
+}
+
+std::optional<Record> GetPieInitParm::getValue()
+{
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return value();
+}
+
+PieChart::OptionsAsk &PieChart::askOptions()
+{
+    static OptionsAsk ask = [](QWidget *parent, int dim) {
+        GetPieInitParm dialog(parent, dim);
+        return dialog.getValue();
+    };
+    return ask;
+}
+
+PieChart::PieChart(QWidget *parent) : PlotBuilder(parent)
+{
+    settag(QStringLiteral(":/blue/PieChart_blue.svg"), QStringLiteral("Pie"), true, QStringLiteral("PieChart"));
+}
+
+void PieChart::_plot(const BuilderData &data)
+{
+    const std::vector<VlmSeriers> *xs = columnsOf(data, QStringLiteral("X"));
+    const std::vector<VlmSeriers> *ys = columnsOf(data, QStringLiteral("Y"));
+    if (!xs || !ys || xs->empty() || ys->empty()) throw ValueError(noXYMessage());
+    struct Pie {
+        QStringList labels;
+        std::vector<double> sizes;
+    };
+    std::vector<Pie> pies;
+    for (size_t i = 0; i < ys->size(); ++i) {
+        const VlmSeriers &x = i < xs->size() ? (*xs)[i] : xs->back();
+        Pie p{columnTexts(x), columnValues((*ys)[i], QStringLiteral("Y"))};
+        if (p.labels.size() != int(p.sizes.size()))
+            throw ValueError(QCoreApplication::translate("PlotBuilder", "The X column has %1 values but the Y column \"%2\" has %3.")
+                                 .arg(p.labels.size())
+                                 .arg((*ys)[i].longname())
+                                 .arg(p.sizes.size()));
+        // A wedge of a size that is not a number is left out with its label.
+        for (size_t k = p.sizes.size(); k-- > 0;)
+            if (!std::isfinite(p.sizes[k])) {
+                p.sizes.erase(p.sizes.begin() + long(k));
+                p.labels.removeAt(int(k));
+            }
+        if (p.sizes.empty()) throw ValueError(VlmDataArtist::noValuesMessage((*ys)[i].longname()));
+        pies.push_back(std::move(p));
+    }
+    const std::optional<Record> options = askOptions() ? askOptions()(this, int(pies.front().sizes.size())) : std::nullopt;
+    if (!options) throw ValueError(QCoreApplication::translate("PlotBuilder", "Cancel plot"));
+    const auto [rows, cols] = gridshape(int(pies.size()));
+    setgrid(rows, cols);
+    for (int k = 0; k < rows * cols; ++k) addsubplot(QStringLiteral("ax%1").arg(k), k / cols, k / cols + 1, k % cols, k % cols + 1);
+    const auto &axs = setupio().axs();
+    for (size_t i = 0; i < pies.size() && i < axs.size(); ++i) {
+        plot::Axes *ax = axs[i].second;
+        auto el = std::make_shared<VlmPie>(QStringLiteral("pie%1").arg(i), pies[i].labels, pies[i].sizes, ax, Record(), *options);
+        el->create();
+        creatartist(ax, el);
+        setupio().addaxparm(ax, std::nullopt, AxParmParts{false, true, false, false, false});
+    }
+    getfigureparam();
+}
+
+} // namespace velmora::vlmfig

@@ -1,0 +1,682 @@
+#include "velmora/widget/daravevevidazod/nanoporepanel.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "trace/minmaxpyramid.h"
+#include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/daravevevidazod/cutsignal.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
+#include "velmora/widget/daravevevidazod/signalextraction.h"
+#include "velmora/widget/daravevevidazod/toolwithworker.h"
+#include "velmora/widget/toolwidget/paraminput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSignalBlocker>
+#include <QThread>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(logger, "velmora.widget.daravevevidazod.nanoporepanel")
+
+const char *const kContext = "DaraveveVidaZod";
+
+
+const char *const kModelFilter = "Velmora Nanopore Model (*.vlmmd)";
+
+
+} // namespace
+
+// ---- construction -------------------------------------------------------------------------
+
+DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoRecord)
+    : DaraveveVidaZodUi(parent, std::move(infoRecord))
+{
+    createtoolbaraction();
+    analysisparm.reset();
+    tbmodel = new nanoporestore::ManualTableStore;
+    tbmodel->setParent(this);
+    tableView->setModel(tbmodel);
+
+    connect(pbt_confirm, &QPushButton::clicked, this, [this] { guard(QStringLiteral("generatesteps"), [this] { generatesteps(); }); });
+    pbt_confirm->setShortcut(QKeySequence(QStringLiteral("Return")));
+    connect(pbt_del, &QPushButton::clicked, this, [this] { guard(QStringLiteral("deletesignal"), [this] { deletesignal(); }); });
+    pbt_del->setShortcut(QKeySequence(QStringLiteral("Del")));
+    connect(pbt_reset, &QPushButton::clicked, this, [this] { guard(QStringLiteral("resetsignal"), [this] { resetsignal(); }); });
+    connect(pbt_autofind, &QPushButton::clicked, this, [this](bool checked) { autostep(checked); });
+    pbt_autofind->setShortcut(QKeySequence(QStringLiteral("L")));
+    pbt_autofind->setEnabled(false);
+
+    dockWidget->hide();
+    dockWidget->setWindowTitle(QStringLiteral("IPYConsole"));
+
+    // Hand edits of steps are undone and redone within the window.
+    QAction *undo = undoStack.createUndoAction(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Undo"));
+    undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    addAction(undo);
+    QAction *redo = undoStack.createRedoAction(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Redo"));
+    redo->setObjectName(QStringLiteral("actionRedo"));
+    redo->setShortcuts({QKeySequence::Redo, QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    addAction(redo);
+
+    // A run can be stopped from beside its progress bar.
+    stopButton = new QPushButton(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Cancel"), statusbar);
+    stopButton->setObjectName(QStringLiteral("stopButton"));
+    stopButton->setMaximumHeight(25);
+    stopButton->hide();
+    statusbar->hbox->addWidget(stopButton);
+    connect(stopButton, &QPushButton::clicked, this, [this] { stopbatch(); });
+
+    connect(pw, &ToolboxPlot::pointDoubleClicked, this,
+            [this](int index) { guard(QStringLiteral("pointdbclicked"), [this, index] { pointdbclicked(index); }); });
+    connect(pw, &ToolboxPlot::lineDragStarted, this, [this](TraceLine *line) {
+        for (const auto *lines : {&signaltimeline, &signalstepline})
+            for (const QPointer<TraceLine> &l : *lines)
+                if (l == line && signalmodel && hasCurrentSignal())
+                    dragBefore_ = std::make_unique<StepState>(captureSteps());
+    });
+    connect(pw, &ToolboxPlot::lineDragFinished, this, [this](TraceLine *) {
+        if (!dragBefore_)
+            return;
+        StepState before = std::move(*dragBefore_);
+        dragBefore_.reset();
+        pushStepEdit(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Move step line"), std::move(before));
+    });
+}
+
+DaraveveVidaZod::~DaraveveVidaZod()
+{
+    // A run still going is asked to stop and waited for; nothing of it comes back.
+    if (pt1) {
+        disconnect(pt1, nullptr, this, nullptr);
+        pt1->requestStop();
+    }
+    if (thread) {
+        thread->quit();
+        thread->wait();
+    }
+    undoStack.clear();
+    clearplot();
+}
+
+std::optional<std::function<void()>> DaraveveVidaZod::operation(const QString &name)
+{
+    auto bind = [this, &name](void (DaraveveVidaZod::*fn)()) -> std::function<void()> {
+        return [this, fn, action = name] { guard(action, [this, fn] { (this->*fn)(); }); };
+    };
+    static const std::vector<std::pair<const char *, void (DaraveveVidaZod::*)()>> ops{
+        {"loadmodel", &DaraveveVidaZod::loadmodel},
+        {"savemodel", &DaraveveVidaZod::savemodel},
+        {"plotrawdata", &DaraveveVidaZod::plotrawdata},
+        {"plotrawdatawithfitdata", &DaraveveVidaZod::plotrawdatawithfitdata},
+        {"alysisDialog", &DaraveveVidaZod::alysisDialog},
+        {"entrymanualsplit", &DaraveveVidaZod::entrymanualsplit},
+        {"addsignal", &DaraveveVidaZod::addsignal},
+        {"resetallsignal", &DaraveveVidaZod::resetallsignal},
+        {"deleteallsignal", &DaraveveVidaZod::deleteallsignal},
+        {"querymarksignal", &DaraveveVidaZod::querymarksignal},
+        {"unmarksignalall", &DaraveveVidaZod::unmarksignalall},
+        {"exportTableResult", &DaraveveVidaZod::exportTableResult},
+        {"exportmarkersignal", &DaraveveVidaZod::exportmarkersignal},
+        {"exportRawData", &DaraveveVidaZod::exportRawData},
+        {"deletesignal", &DaraveveVidaZod::deletesignal},
+    };
+    for (const auto &[opname, fn] : ops)
+        if (name == QLatin1String(opname))
+            return bind(fn);
+    // The console, the figures and the frequency analyses come later; their actions
+    // stay disabled until then.
+    static const QStringList later{"startipythgon", "buildstaticsFigure", "allpointhist", "stftallsignal",
+                                   "signalPSD",     "superletsanalysis",  "rcplotallsignal"};
+    if (later.contains(name))
+        return std::function<void()>();
+    return DaraveveVidaZodUi::operation(name);
+}
+
+bool DaraveveVidaZod::guard(const QString &action, const std::function<void()> &fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const std::exception &e) {
+        const QString message = errorMessage(e);
+        qCWarning(logger).noquote() << QStringLiteral("%1 failed: %2").arg(action, message);
+        alert(message);
+        return false;
+    }
+}
+
+void DaraveveVidaZod::alert(const QString &text) { dialogs().information(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Alert"), text); }
+
+void DaraveveVidaZod::notice(const QString &text) { dialogs().information(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Notice"), text); }
+
+// ---- accessors ------------------------------------------------------------------------------
+
+const nanoporestore::SignalModel &DaraveveVidaZod::model() const
+{
+    if (!signalmodel)
+        throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod", "The toolbox holds no trace yet: open one from a sampled signal or load a model file."));
+    return *signalmodel;
+}
+
+double DaraveveVidaZod::fs() const { return signalmodel ? signalmodel->fs().value_or(0) : 0; }
+
+qint64 DaraveveVidaZod::traceSize() const
+{
+    return signalmodel && signalmodel->rawdata() ? qint64(signalmodel->rawdata()->size()) : 0;
+}
+
+double DaraveveVidaZod::traceTime(qint64 k) const { return model().timeAt(k); }
+
+double DaraveveVidaZod::traceValue(qint64 k) const { return model().rawdata()->at(size_t(k)); }
+
+nanoporestore::SignalArray DaraveveVidaZod::currentsignal() const { return model().currentsignal(); }
+
+bool DaraveveVidaZod::hasCurrentSignal() const
+{
+    return signalmodel && signalmodel->currentindex() && signalmodel->contains(*signalmodel->currentindex());
+}
+
+// ---- taking over a trace ---------------------------------------------------------------------
+
+void DaraveveVidaZod::initdata(Record signalinfo)
+{
+    // The manual road of the sampled-signal window sends no file name: the item's own
+    // name stands for it.
+    if (!signalinfo.contains(QStringLiteral("filename")) && info && info->value(QStringLiteral("itemname")).isText())
+        signalinfo.insert(QStringLiteral("filename"), info->at(QStringLiteral("itemname")));
+    const QString filename = signalinfo.value(QStringLiteral("filename"), QString()).asString();
+    showModel(nanoporestore::initdata(std::move(signalinfo)));
+    setWindowTitle(QStringLiteral("Daraveve Vidazod    ") + filename);
+}
+
+void DaraveveVidaZod::showModel(std::shared_ptr<nanoporestore::SignalModel> m)
+{
+    undoStack.clear();
+    dragBefore_.reset();
+    clearplot();
+    pyramid_.reset();
+    pyramidTrace_ = NdArray();
+    signalmodel = std::move(m);
+    auto list = std::make_unique<nanoporestore::ManualListModel>(signalmodel.get());
+    listView->setModel(list.get());
+    datalistmodel = std::move(list);
+    connect(listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { guard(QStringLiteral("signalviewupdate"), [this] { signalviewupdate(); }); });
+    tbmodel->updatedata(std::nullopt);
+    listView->setCurrentIndex(datalistmodel->index(0));
+    updatestatus();
+}
+
+void DaraveveVidaZod::updatestatus()
+{
+    const nanoporestore::SignalModel &m = model();
+    lineEdit_model->setText(m.fitmode());
+    lineEdit_datasize->setText(m.dataduration());
+    lineEdit_sigstatus->setText(QString::number(m.size()));
+}
+
+void DaraveveVidaZod::refreshTable()
+{
+    tbmodel->updatedata(hasCurrentSignal() ? signalmodel->currentTable() : std::nullopt);
+}
+
+// ---- analysis runs ------------------------------------------------------------------------------
+
+QStringList DaraveveVidaZod::offeredModels()
+{
+    QStringList out;
+    for (const QString &name : analysisModelNames())
+        if (name == u"IDMS" || name == u"cutsignal" || stepreply::findModel(name))
+            out << name;
+    out.removeDuplicates();
+    return out;
+}
+
+bool DaraveveVidaZod::batchRunning() const { return thread && thread->isRunning(); }
+
+void DaraveveVidaZod::alysisDialog()
+{
+    if (batchRunning())
+        return;
+    const nanoporestore::SignalModel &m = model();
+    ParamInput dialog(this, analysisparm, initlevel(), offeredModels());
+    auto [accepted, parm] = dialog.getValue();
+    analysisparm = parm;
+    if (!accepted || !parm)
+        return;
+    statusbar->progressbar->show();
+    const QString name = parm->at(QStringLiteral("model")).toString();
+    // What the runner adds to the record for its run (the trace is not kept here).
+    if (name == u"cutsignal") {
+        analysisparm->at(QStringLiteral("prepareParm")).record().insert(QStringLiteral("fs"), m.fs().value_or(0));
+        launch(*parm, &toolwithworker::RunBatch::runcutsignal, true);
+    } else if (name == u"IDMS") {
+        if (m.size() == 0) {
+            statusbar->progressbar->hide();
+            alert(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Before IDMS, need run cutsignal first!"));
+            return;
+        }
+        launch(*parm, &toolwithworker::RunBatch::runidms, false);
+    } else {
+        signalmodel->setFitparm(*parm);
+        analysisparm->insert(QStringLiteral("fs"), m.fs().value_or(0));
+        analysisparm->insert(QStringLiteral("unit"), m.unit);
+        analysisparm->insert(QStringLiteral("initialTime"), 0.0);
+        launch(*parm, &toolwithworker::RunBatch::runnanoporeanalysis, true);
+    }
+}
+
+void DaraveveVidaZod::launch(Record parm, void (toolwithworker::RunBatch::*run)(), bool outcomeReported)
+{
+    statusbar->progressbar->setValue(0);
+    statusbar->progressbar->show();
+    auto *runner = new toolwithworker::RunBatch(signalmodel, std::move(parm));
+    pt1 = runner;
+    connect(runner, &toolwithworker::RunBatch::_trigger, this, &DaraveveVidaZodUi::updateprogress);
+    connect(runner, &toolwithworker::RunBatch::outcome, this,
+            [this](std::shared_ptr<const toolwithworker::BatchOutcome> result) { applyOutcome(result); });
+    connect(runner, &toolwithworker::RunBatch::finished, this, &DaraveveVidaZod::batchfinshed);
+    if (outcomeReported)
+        connect(runner, &toolwithworker::RunBatch::nanoporetriger, this, &DaraveveVidaZod::extractionCallback);
+    auto *worker = new QThread;
+    thread = worker;
+    runner->moveToThread(worker);
+    connect(worker, &QThread::started, runner, run);
+    connect(worker, &QThread::finished, runner, &QObject::deleteLater);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    forbidbatchaction();
+    stopButton->show();
+}
+
+void DaraveveVidaZod::applyOutcome(const std::shared_ptr<const toolwithworker::BatchOutcome> &result)
+{
+    auto *runner = qobject_cast<toolwithworker::RunBatch *>(sender());
+    const std::shared_ptr<nanoporestore::SignalModel> target = runner ? runner->signalmodel : signalmodel;
+    if (!result || !target)
+        return;
+    result->applyTo(*target);
+    lastNotes_ = result->notes;
+    if (!result->flag || result->stopped || target != signalmodel)
+        return;
+    // The tables and the fit trace the hand edits knew of are gone.
+    undoStack.clear();
+    if (result->kind == toolwithworker::BatchOutcome::Kind::Idms)
+        guard(QStringLiteral("batchresult"), [this] {
+            updatestatus();
+            datalistmodel->resetmodel();
+            const int row = signalmodel->currentindex() ? int(signalmodel->datalist().indexOf(*signalmodel->currentindex())) : 0;
+            selectRow(std::max(row, 0));
+        });
+    emit batchApplied();
+}
+
+void DaraveveVidaZod::extractionCallback(bool flag, const QString &msg)
+{
+    statusbar->progressbar->hide();
+    if (msg == toolwithworker::RunBatch::stoppedText()) {
+        statusbar->showMessage(msg);
+    } else if (flag) {
+        // "Finished", then what the engine says beyond its tables (nothing found, events
+        // left out, fits that did not converge).
+        notice((QStringList{DaraveveVidaZodUi::translate("DaraveveVidaZod", "Finished")} + lastNotes_).join(u'\n'));
+    } else {
+        alert(QCoreApplication::translate(kContext, msg.toUtf8().constData()));
+    }
+    if (!signalmodel)
+        return;
+    updatestatus();
+    datalistmodel->resetmodel();
+    selectRow(0);
+}
+
+void DaraveveVidaZod::batchfinshed(bool)
+{
+    try {
+        if (thread) {
+            thread->quit();
+            thread->wait();
+        }
+    } catch (const std::exception &e) {
+        logging::printLine(errorMessage(e));
+    }
+    statusbar->progressbar->hide();
+    stopButton->hide();
+    allowbatchaction();
+}
+
+void DaraveveVidaZod::forbidbatchaction()
+{
+    for (const QString &name : batchaction)
+        if (QAction *a = actioncontainer.value(name))
+            a->setEnabled(false);
+}
+
+void DaraveveVidaZod::allowbatchaction()
+{
+    // Actions whose operation is not offered yet stay disabled.
+    for (const QString &name : batchaction)
+        if (QAction *a = actioncontainer.value(name)) {
+            const auto row = std::find_if(toolboxActionTable().begin(), toolboxActionTable().end(),
+                                           [&](const ToolboxAction &r) { return name == QLatin1String(r.obname); });
+            const std::optional<std::function<void()>> fn =
+                row != toolboxActionTable().end() ? operation(QLatin1String(row->operation)) : std::nullopt;
+            a->setEnabled(fn && *fn);
+        }
+}
+
+void DaraveveVidaZod::stopbatch()
+{
+    if (pt1)
+        pt1->requestStop();
+}
+
+// ---- result table and exports ---------------------------------------------------------------
+
+frame::DataFrame DaraveveVidaZod::builtresult() const
+{
+    if (model().resultsize() == 0)
+        throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod", "No signal has a result table yet: analyse the trace or confirm the steps of a signal first."));
+    return signalmodel->builtresult();
+}
+
+std::pair<frame::DataFrame, frame::DataFrame> DaraveveVidaZod::getresultsheet() const
+{
+    return {builtresult(), model().htinfo.value_or(frame::DataFrame())};
+}
+
+void DaraveveVidaZod::tableapply()
+{
+    const nanoporestore::SignalModel &m = model();
+    const QString uuid = m.filename + u'_' + QTime::currentTime().toString(QStringLiteral("HHmmss"));
+    auto workbook = std::make_shared<VlmTbModel>();
+    VlmArray sheet(builtresult(), m.htinfo ? frame::FrameInput(*m.htinfo) : frame::FrameInput());
+    sheet.setAttrinfo(Record{{QStringLiteral("model"), m.fitmode()},
+                             {QStringLiteral("fs"), fs()},
+                             {QStringLiteral("filename"), QString()},
+                             {QStringLiteral("Range"), List{Value(0), Value(-1)}},
+                             {QStringLiteral("comments"), QStringLiteral("manual analysis result")}});
+    sheet.attrinfo().update(m.attrinfo);
+    workbook->addsheet(QStringLiteral("result"), std::move(sheet));
+    emit applytable(workbook, uuid, info.value_or(Record()));
+}
+
+void DaraveveVidaZod::exportTableResult()
+{
+    if (!signalmodel)
+        return;
+    nptbdialog::ExportTableDialog dialog(this, workfolder);
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm)
+        return;
+    if (parm->at(QStringLiteral("target")).toString() == u"app") {
+        tableapply();
+    } else {
+        const nanoporestore::WriteReport report = signalmodel->exportTable(*parm);
+        if (report.written.isEmpty()) {
+            statusbar->showMessage(report.message);
+            alert(report.message);
+            return;
+        }
+    }
+    statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "export Table Result Finished!"));
+}
+
+void DaraveveVidaZod::exportRawData()
+{
+    if (!signalmodel)
+        return;
+    nptbdialog::ExportRawdataDialog dialog(this, workfolder);
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm)
+        return;
+    const nanoporestore::WriteReport report = signalmodel->exportRawdata(*parm);
+    if (report.written.isEmpty()) {
+        statusbar->showMessage(report.message);
+        alert(report.message);
+        return;
+    }
+    statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "exportRawData Finished!"));
+}
+
+// ---- signal list editing -------------------------------------------------------------------------
+
+void DaraveveVidaZod::selectRow(int row)
+{
+    if (!datalistmodel || datalistmodel->rowCount() == 0) {
+        clearplot();
+        tbmodel->updatedata(std::nullopt);
+        return;
+    }
+    row = std::clamp(row, 0, datalistmodel->rowCount() - 1);
+    {
+        const QSignalBlocker quiet(listView->selectionModel());
+        listView->setCurrentIndex(datalistmodel->index(row));
+    }
+    listView->viewport()->update();
+    signalviewupdate();
+}
+
+std::pair<double, double> DaraveveVidaZod::getmask() const
+{
+    if (!lr)
+        throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod", "There is no region to cut: switch on \"Manual\" first."));
+    return lr->getRegion();
+}
+
+void DaraveveVidaZod::addsignal()
+{
+    model();
+    const auto [lower, upper] = getmask();
+    auto record = std::make_shared<nanoporestore::SignalRecord>();
+    record->startindex = qint64(std::trunc(lower * fs()));
+    record->stopindex = qint64(std::trunc(upper * fs()));
+    record->name = 0;
+    const QString key = signalmodel->addsignal(record);
+    datalistmodel->resetmodel();
+    updatestatus();
+    // Outside manual cutting there are no marks to add to.
+    if (s1)
+        addsigmarker(key, lr->getRegion());
+}
+
+void DaraveveVidaZod::deletesignal()
+{
+    model();
+    if (!hasCurrentSignal()) {
+        statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Select a signal to delete."));
+        return;
+    }
+    const int row = int(signalmodel->datalist().indexOf(*signalmodel->currentindex()));
+    signalmodel->deletesignal();
+    undoStack.clear();
+    datalistmodel->resetmodel();
+    updatestatus();
+    // The next signal (or the one before the last) is shown, not the deleted one.
+    if (workmodel == u"signalmode")
+        selectRow(row);
+}
+
+void DaraveveVidaZod::resetsignal()
+{
+    model();
+    if (!hasCurrentSignal())
+        return;
+    // No pyramid may read the fit trace while it is written.
+    clearplot();
+    signalmodel->resetsignal();
+    undoStack.clear();
+    const int row = int(signalmodel->datalist().indexOf(*signalmodel->currentindex()));
+    datalistmodel->resetmodel();
+    selectRow(row);
+    updatestatus();
+}
+
+void DaraveveVidaZod::resetallsignal()
+{
+    model();
+    clearplot();
+    signalmodel->resetyallsignal();
+    undoStack.clear();
+    const int row = hasCurrentSignal() ? int(signalmodel->datalist().indexOf(*signalmodel->currentindex())) : 0;
+    datalistmodel->resetmodel();
+    selectRow(row);
+    updatestatus();
+}
+
+void DaraveveVidaZod::deleteallsignal()
+{
+    model();
+    clearplot();
+    signalmodel->clear();
+    signalmodel->resetfitdata();
+    undoStack.clear();
+    datalistmodel->resetmodel();
+    tbmodel->updatedata(std::nullopt);
+    updatestatus();
+}
+
+// ---- the model file --------------------------------------------------------------------------------
+
+void DaraveveVidaZod::savemodel()
+{
+    if (!signalmodel)
+        return;
+    const QString chosen = dialogs().getSaveFileName(this, translate("ManualAnalysis", "Save Model"),
+                                                     savefilename.value_or(QString()), QString::fromLatin1(kModelFilter));
+    savefilename = chosen;
+    if (chosen.isEmpty()) {
+        savefilename.reset();
+        return;
+    }
+    signalmodel->savemodelv2(chosen);
+    notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Model save finished!"));
+    updatewindowTitle();
+}
+
+void DaraveveVidaZod::loadmodel()
+{
+    logging::printLine(QStringLiteral("Loading"));
+    const QString path = dialogs().getOpenFileName(this, translate("Nanopore Analysis", "Open Model"), QString(),
+                                                   QString::fromLatin1(kModelFilter));
+    if (path.isEmpty())
+        return;
+    loadmodelfile(path);
+}
+
+void DaraveveVidaZod::loadmodelfile(const QString &path)
+{
+    // The file is read aside: a refused or damaged file leaves the open model as it was.
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(path);
+    if (!read.model) {
+        const bool unversioned =
+            read.message == QCoreApplication::translate("SignalModel", "Model version < 2.3.0. Please use the previous toolbox.");
+        if (unversioned) {
+            logging::printLine(QStringLiteral("old model"));
+            notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Model version < 2.3.0. Pleause use the previous toolbox. "));
+        } else {
+            alert(read.message);
+        }
+        qCWarning(logger).noquote() << QStringLiteral("the model file %1 was not loaded: %2").arg(path, read.message);
+        return;
+    }
+    logging::printLine(QStringLiteral("Modle version:") + read.version);
+    showModel(read.model);
+    savefilename = path;
+    workfolder = QFileInfo(path).absolutePath();
+    updatewindowTitle();
+    notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Model Load succeed!"));
+}
+
+// ---- the pyramid of the whole trace ----------------------------------------------------------------
+
+std::shared_ptr<trace::MinMaxPyramid> DaraveveVidaZod::tracePyramid()
+{
+    const nanoporestore::SignalModel &m = model();
+    if (!m.rawdata())
+        throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod", "The toolbox holds no trace yet: open one from a sampled signal or load a model file."));
+    if (!pyramid_ || !pyramidTrace_.sharesStorageWith(*m.rawdata())) {
+        pyramidTrace_ = *m.rawdata();
+        pyramid_ = std::make_shared<trace::MinMaxPyramid>(pyramidTrace_);
+        pyramid_->build();
+    }
+    return pyramid_;
+}
+
+// ---- the module's extraction and cutting threads ---------------------------------------------
+
+namespace nanoporepanel {
+
+WorkerExtraction::WorkerExtraction(Record record) : parm(std::move(record))
+{
+    qRegisterMetaType<std::shared_ptr<const stepreply::AnalysisResult>>(
+        "std::shared_ptr<const velmora::stepreply::AnalysisResult>");
+}
+
+void WorkerExtraction::run()
+{
+    bool flag = false;
+    QString message;
+    std::shared_ptr<const stepreply::AnalysisResult> result;
+    try {
+        stepreply::SignalExtraction engine(parm);
+        engine.setProgressCallback([this](int index) { updateprogress(index); });
+        result = std::make_shared<const stepreply::AnalysisResult>(engine.runanalysis());
+        message = QStringLiteral("Success");
+        flag = true;
+    } catch (const std::exception &e) {
+        message = errorMessage(e);
+        qCWarning(logger).noquote() << message;
+    }
+    emit _triger(flag, message, result);
+}
+
+WorkerCutsignal::WorkerCutsignal(Record parmZip, bool save) : savesignal(save)
+{
+    path = parmZip.at(QStringLiteral("path")).toString();
+    initialTime = parmZip.at(QStringLiteral("initialTime")).toDouble();
+    data = parmZip.at(QStringLiteral("data"));
+    stepThrehold = parmZip.at(QStringLiteral("stepThrehold")).toDouble();
+    baseLine = parmZip.at(QStringLiteral("baseLine")).toDouble();
+    fluctuation = parmZip.at(QStringLiteral("fluctuation")).toDouble();
+    fs = parmZip.at(QStringLiteral("fs")).toDouble();
+    is_up = parmZip.at(QStringLiteral("is_up")).truthy();
+    prepareparm = parmZip.at(QStringLiteral("prepareParm")).toRecord();
+    prepareparm.insert(QStringLiteral("fs"), fs);
+}
+
+void WorkerCutsignal::run()
+{
+    List outcome;
+    try {
+        const NumArray &samples = data.toArray();
+        const stepreply::CutResult cut = stepreply::cutsignal(path, initialTime, samples, stepThrehold, baseLine,
+                                                              fluctuation, qint64(std::llround(fs)), is_up,
+                                                              &prepareparm, savesignal);
+        List pairs;
+        for (const auto &[first, last] : cut.signalindex)
+            pairs.push_back(List{Value(first), Value(last)});
+        outcome = List{Value(cut.ok), Value(pairs), Value(QStringLiteral("Success"))};
+    } catch (const std::exception &e) {
+        const QString message = errorMessage(e);
+        logging::printLine(message);
+        qCWarning(logger).noquote() << message;
+        outcome = List{Value(false), Value(), Value(message)};
+    }
+    emit _triger(outcome);
+}
+
+} // namespace nanoporepanel
+
+} // namespace velmora

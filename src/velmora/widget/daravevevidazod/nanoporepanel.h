@@ -1,0 +1,281 @@
+#pragma once
+// The nanopore toolbox window (velmora.widget.daravevevidazod.nanoporepanel):
+// DaraveveVidaZod, the controller on the window shell DaraveveVidaZodUi.
+//
+// It holds one trace and the signals (events) cut from it in a SignalModel, shows the
+// signal list and the current signal's result table, draws the current signal (or the
+// whole trace) on `pw`, and offers:
+// - analysis runs in the batch runner (alysisDialog): an event analysis, a cutting run
+//   or an IDMS run, on a worker thread while the batch actions are disabled; the run's
+//   result is applied to the model in one step on the GUI thread; Cancel beside the
+//   progress bar stops it;
+// - manual cutting of signals from a region of the whole trace and editing of the
+//   signal list (Part of the signal view: signalview.cpp);
+// - hand editing of fitted steps: draggable time and current lines rewrite the result
+//   table and the fit trace at once; generated steps from picked boundary points; every
+//   hand edit of steps is undoable (Ctrl+Z) and redoable (Ctrl+Shift+Z);
+// - marks of result rows (by hand, by a query parsed by the frame library's expression
+//   engine) and the export of marked stages; marker statistics;
+// - the result table handed to the main window (applytable) or written to a file, raw
+//   data and two-state exports;
+// - the toolbox model file ".vlmmd": saved whole; a file that is refused or cannot be
+//   read gets a message and leaves everything that is open as it was.
+//
+// Every user action runs through guard(): an error ends that action, is logged and shown
+// in an "Alert" box; the window stays as the action left it. GUI thread only.
+#include "core/record.h"
+#include "frame/dataframe.h"
+#include "velmora/widget/daravevevidazod/manualtablestore.h"
+#include "velmora/widget/daravevevidazod/nanoporeform.h"
+#include "velmora/widget/daravevevidazod/nanoporestore.h"
+#include "velmora/widget/daravevevidazod/signalextraction.h"
+#include "velmora/widget/daravevevidazod/toolwithworker.h"
+
+#include <QPointer>
+#include <QThread>
+#include <QUndoStack>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+class VlmArray;
+
+namespace trace {
+class MinMaxPyramid;
+}
+
+// A boundary point picked on the shown signal (temppoint).
+struct BoundaryPoint {
+    double x = 0;      // its time, s
+    double y = 0;      // its sample value
+    int index = 0;     // its row among the shown signal's samples
+};
+
+// The summary of one signal's marks (getOneSignalInfo).
+struct MarkInfo {
+    double num_mksignal = 0;
+    std::vector<double> timeratio;
+    std::vector<double> starttimeratio;
+    bool mkSigINstart = false;
+    bool mkSigINend = false;
+    bool bothstrtandend = false;
+    double mkSigTimeSum = 0;
+    double unmkSigTimeSum = 0;
+    double mkSigTimeratio = 0;
+    bool marked = false;   // the table carries marks (the first form of the record)
+};
+
+// One marked stage's samples (getmarkersignal).
+struct MarkerSegment {
+    std::vector<double> data;
+    double fs = 0;
+    QString name;
+};
+
+class DaraveveVidaZod : public DaraveveVidaZodUi {
+    Q_OBJECT
+public:
+    explicit DaraveveVidaZod(QWidget *parent = nullptr, std::optional<Record> info = std::nullopt);
+    ~DaraveveVidaZod() override;
+
+    // ---- state -------------------------------------------------------------------------
+    std::shared_ptr<nanoporestore::SignalModel> signalmodel;
+    nanoporestore::ManualTableStore *tbmodel = nullptr;
+    std::unique_ptr<nanoporestore::ManualListModel> datalistmodel;
+    std::optional<Record> analysisparm;
+    QPointer<TraceLine> baselinecurose, levelcurose;
+    QPointer<QThread> thread;
+    QPointer<toolwithworker::RunBatch> pt1;
+    // The signal view.
+    QCPGraph *scatteritem = nullptr;
+    QCPGraph *fitplotitem = nullptr;
+    QCPGraph *plotDataitem = nullptr;
+    std::vector<QPointer<TraceLine>> signaltimeline;
+    std::vector<QPointer<TraceLine>> signalstepline;
+    std::vector<std::pair<QString, BoundaryPoint>> temppoint;   // in the order picked
+    QUndoStack undoStack;
+    QPushButton *stopButton = nullptr;   // beside the progress bar while a run goes on
+
+    // ---- accessors ---------------------------------------------------------------------
+    const nanoporestore::SignalModel &model() const;
+    double fs() const override;
+    qint64 traceSize() const override;
+    double traceTime(qint64 k) const override;
+    double traceValue(qint64 k) const override;
+    nanoporestore::SignalArray currentsignal() const;
+
+    // Runs one user action: an error is logged and shown in an "Alert" box; whether the
+    // action ended normally.
+    bool guard(const QString &action, const std::function<void()> &fn);
+
+    // ---- taking over a trace ------------------------------------------------------------
+    // The record the sampled-signal window hands over ("rawdata", "fs", "unit", "signal",
+    // and "filename", "attrinfo" when it has them). The samples are taken over, not copied.
+    void initdata(Record signalinfo);
+    void updatestatus();
+
+    // ---- analysis runs (runs) -------------------------------------------------------------
+    void alysisDialog();
+    void extractionCallback(bool flag, const QString &msg);
+    void batchfinshed(bool index);
+    void forbidbatchaction();
+    void allowbatchaction();
+    // Asks the running batch to stop.
+    void stopbatch();
+    bool batchRunning() const;
+    // The models the analysis dialog offers.
+    static QStringList offeredModels();
+
+    // ---- result table and exports -------------------------------------------------------------
+    frame::DataFrame builtresult() const;
+    std::pair<frame::DataFrame, frame::DataFrame> getresultsheet() const;
+    void tableapply();
+    void exportTableResult();
+    void exportRawData();
+    void exportRTstate();
+
+    // ---- signal list editing ------------------------------------------------------------------
+    void entrymanualsplit();
+    std::pair<double, double> getmask() const;
+    void addsignal();
+    void deletesignal();
+    void resetsignal();
+    void resetallsignal();
+    void deleteallsignal();
+
+    // ---- model file ---------------------------------------------------------------------------
+    void savemodel();
+    void loadmodel();
+    // Loads a model file without asking (the open dialog's answer).
+    void loadmodelfile(const QString &path);
+
+    // ---- marks --------------------------------------------------------------------------------
+    void marksignal() override;
+    void unmarksignal() override;
+    void unmarksignalall();
+    void querymarksignal();
+    // Marks the rows that match expression in every table; the first error stops it.
+    void markByQuery(const QString &expression);
+    std::vector<MarkerSegment> getmarkersignal() const;
+    void exportmarkersignal();
+    static MarkInfo getOneSignalInfo(const frame::DataFrame &data);
+    // The statistics sheet of the marks (results of "multistepsvlm" or hand-cut signals
+    // only; null for other fit modes).
+    std::unique_ptr<VlmArray> createstaticssheet() const;
+    void statistics();
+
+    // ---- the signal view (signalview.cpp) -------------------------------------------------------
+    void signalviewupdate();
+    // Makes the row of the signal list current and shows its signal (also when the row
+    // was current already); an empty list clears the view.
+    void selectRow(int row);
+    void updateplot();
+    void clearplot();
+    void plotrawdata();
+    void plotrawdatawithfitdata();
+    std::optional<std::pair<double, double>> initlevel() const;
+    void addlevelline(double baseline, double signalstep);
+    void updatelevelline(TraceLine *ev);
+    std::vector<double> timeMapdata(double start, double stop) const;
+    std::vector<std::uint8_t> timemaprawdataindex(double start, double stop) const;
+    void buildSigLine();
+    static QString cursortext(const QString &name);
+    void updatetimesteps(TraceLine *ev);
+    void updatecurrentsteps();
+    void updatefitdata();
+    void pointdbclicked(int index);
+    void generatesteps();
+    static std::pair<double, double> findstep(const std::vector<double> &data);
+    void updatetimeline(const QString &name, double value);
+    void autostep(bool checked);
+
+    std::optional<std::function<void()>> operation(const QString &name) override;
+
+signals:
+    // A batch outcome was applied to the model (tests and the list wait for it).
+    void batchApplied();
+
+private:
+    // A run of a batch: the runner on a new thread, its signals connected.
+    void launch(Record parm, void (toolwithworker::RunBatch::*run)(), bool outcomeReported);
+    void applyOutcome(const std::shared_ptr<const toolwithworker::BatchOutcome> &result);
+    // A new model in place of the shown one: list, selection, first signal drawn.
+    void showModel(std::shared_ptr<nanoporestore::SignalModel> model);
+    // The result table view shows the current signal's table.
+    void refreshTable();
+
+    bool hasCurrentSignal() const;
+    // The pyramid of the whole trace, made once per trace.
+    std::shared_ptr<trace::MinMaxPyramid> tracePyramid();
+    void alert(const QString &text);
+    void notice(const QString &text);
+
+    // Undo of hand edits of steps: the state of one signal's steps.
+    struct StepState {
+        QString key;
+        std::optional<frame::DataFrame> table;   // a copy of the signal's table
+        qint64 start = 0;                        // the signal window's first sample
+        std::vector<double> fit;                 // the fit trace over the window (one-column traces)
+    };
+    StepState captureSteps() const;
+    void pushStepEdit(const QString &text, StepState before);
+    void restoreSteps(const StepState &state);
+    friend class StepEditCommand;
+    std::unique_ptr<StepState> dragBefore_;
+
+    QStringList lastNotes_;   // what the last run had to say beyond its tables
+    std::shared_ptr<trace::MinMaxPyramid> pyramid_;
+    NdArray pyramidTrace_;
+};
+
+// The toolbox module's own extraction and cutting threads: one analysis or one cutting
+// of a parameter record per start(); the outcome is emitted once at the end of run().
+// The toolbox runs its analyses through the batch runner, not through these.
+namespace nanoporepanel {
+
+class WorkerExtraction : public QThread {
+    Q_OBJECT
+public:
+    explicit WorkerExtraction(Record parm);
+    Record parm;   // the analysis record, "data", "fs" and "unit" among its keys
+    void updateprogress(int index) { emit _progress(index); }
+
+signals:
+    // Success, "Success" or the error's text, and the analysis (none on failure).
+    void _triger(bool flag, const QString &message, std::shared_ptr<const velmora::stepreply::AnalysisResult> result);
+    void _progress(int index);
+
+protected:
+    void run() override;
+};
+
+class WorkerCutsignal : public QThread {
+    Q_OBJECT
+public:
+    // The record's "path", "initialTime", "data", "stepThrehold", "baseLine",
+    // "fluctuation", "fs" and "is_up"; its "prepareParm" with "fs" added.
+    explicit WorkerCutsignal(Record parmZip, bool savesignal = true);
+    QString path;
+    double initialTime = 0;
+    Value data;
+    double stepThrehold = 0, baseLine = 0, fluctuation = 0, fs = 0;
+    bool is_up = false;
+    Record prepareparm;
+    bool savesignal = true;
+
+signals:
+    // [flag, the cut signals as [first, last] pairs (none on failure), message].
+    void _triger(const velmora::List &outcome);
+
+protected:
+    void run() override;
+};
+
+} // namespace nanoporepanel
+
+} // namespace velmora

@@ -1,0 +1,329 @@
+// Marks of the nanopore toolbox window: marking result rows by hand and by a query, the
+// export of marked stages and of two-state files, and the statistics of the marks.
+//
+// A stage row's start and length come from its table's columns "InitialTime" (the
+// signal's start, ms, the same in every row) and "Time" (the stage's length, ms); a mark
+// is a "marker" of 1.
+#include "velmora/widget/daravevevidazod/nanoporepanel.h"
+
+#include "core/errors.h"
+#include "frame/expr.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/daravevevidazod/cutsignal.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cmath>
+#include <map>
+#include <numeric>
+
+namespace velmora {
+
+namespace {
+
+
+std::vector<double> columnOf(const frame::DataFrame &table, const char *name)
+{
+    if (!table.contains(frame::Scalar(name)))
+        throw KeyError(QStringLiteral("'%1'").arg(QLatin1String(name)));
+    return table[frame::Scalar(name)].column()->toDoubles();
+}
+
+void setMarks(frame::DataFrame &table, double value)
+{
+    table.set(frame::Scalar("marker"), frame::ColumnInput(value));
+}
+
+// The sample positions of the trace whose times t satisfy lo <= t <= hi.
+std::pair<qint64, qint64> samplesBetween(const nanoporestore::SignalModel &m, double lo, double hi)
+{
+    const qint64 n = qint64(m.rawdata()->size());
+    const double rate = m.fs().value_or(1);
+    qint64 a = std::clamp<qint64>(qint64(std::floor(lo * rate)) - 1, 0, n);
+    while (a < n && m.timeAt(a) < lo)
+        ++a;
+    qint64 b = std::clamp<qint64>(qint64(std::floor(hi * rate)) - 1, a, n);
+    while (b < n && m.timeAt(b) <= hi)
+        ++b;
+    return {a, b};
+}
+
+} // namespace
+
+// ---- marking -------------------------------------------------------------------------------
+
+void DaraveveVidaZod::marksignal()
+{
+    const QList<int> rows = tbselrows();
+    if (rows.isEmpty() || !hasCurrentSignal())
+        return;
+    std::optional<frame::DataFrame> table = signalmodel->currentTable();
+    if (!table)
+        return;
+    const std::int64_t j = table->columnPosition(frame::Scalar("marker"));
+    if (j < 0)
+        throw KeyError(QStringLiteral("'marker'"));
+    // The row the user sees is the table's row.
+    for (int r : rows)
+        if (r >= 0 && r < table->rows())
+            table->setIat(r, j, frame::Scalar(1.0));
+    refreshTable();
+}
+
+void DaraveveVidaZod::unmarksignal()
+{
+    if (hasCurrentSignal())
+        if (std::optional<frame::DataFrame> table = signalmodel->currentTable())
+            setMarks(*table, 0.0);
+    refreshTable();
+}
+
+void DaraveveVidaZod::unmarksignalall()
+{
+    if (!signalmodel)
+        return;
+    for (const nanoporestore::SignalArray &s : signalmodel->values())
+        if (std::optional<frame::DataFrame> table = s.signal(); table && table->contains(frame::Scalar("marker")))
+            setMarks(*table, 0.0);
+    refreshTable();
+}
+
+void DaraveveVidaZod::querymarksignal()
+{
+    if (!signalmodel)
+        return;
+    nptbdialog::DataLookupdailog dialog(this, translate("Daravevevidazod", "Data Query"), windowIcon());
+    const std::optional<QString> expression = dialog.getValue();
+    if (!expression || expression->isEmpty())
+        return;
+    markByQuery(*expression);
+}
+
+void DaraveveVidaZod::markByQuery(const QString &expression)
+{
+    // The expression is parsed and evaluated by the frame library's engine, which reads
+    // only the table's columns. Every table is queried before any mark is set, so a
+    // query that a table refuses marks nothing.
+    std::vector<std::pair<frame::DataFrame, std::vector<frame::Scalar>>> matches;
+    for (const nanoporestore::SignalArray &s : model().values()) {
+        const std::optional<frame::DataFrame> &table = s.signal();
+        if (!table)
+            continue;
+        const frame::DataFrame found = frame::query(*table, expression);
+        std::vector<frame::Scalar> labels;
+        for (std::int64_t r = 0; r < found.rows(); ++r)
+            labels.push_back(found.index().at(r));
+        matches.emplace_back(*table, std::move(labels));
+    }
+    for (auto &[table, labels] : matches)
+        for (const frame::Scalar &label : labels)
+            table.setAt(label, frame::Scalar("marker"), frame::Scalar(1.0));
+    refreshTable();
+}
+
+// ---- marked stages ----------------------------------------------------------------------------
+
+std::vector<MarkerSegment> DaraveveVidaZod::getmarkersignal() const
+{
+    const nanoporestore::SignalModel &m = model();
+    std::vector<MarkerSegment> out;
+    for (const nanoporestore::SignalArray &s : m.values()) {
+        const std::optional<frame::DataFrame> &table = s.signal();
+        if (!table || !table->contains(frame::Scalar("marker")))
+            continue;
+        const std::vector<double> marks = columnOf(*table, "marker");
+        if (std::find(marks.begin(), marks.end(), 1.0) == marks.end())
+            continue;
+        const std::vector<double> length = columnOf(*table, "Time");
+        const std::vector<double> offset = columnOf(*table, "InitialTime");
+        double before = 0;   // S(i): the stages before stage i, ms
+        for (size_t i = 0; i + 1 < marks.size(); ++i) {
+            const double after = before + length[i + 1];
+            if (marks[i + 1] == 1) {
+                const double start = offset[i + 1] + before, end = offset[i + 1] + after;
+                const auto [a, b] = samplesBetween(m, start / 1000, end / 1000);
+                MarkerSegment segment;
+                segment.data = m.rawdata()->slice(a, b).toDoubleVector();
+                segment.fs = fs();
+                segment.name = QStringLiteral("markersignal%1_stage%2").arg(s.name()).arg(i);
+                out.push_back(std::move(segment));
+            }
+            before = after;
+        }
+    }
+    return out;
+}
+
+void DaraveveVidaZod::exportmarkersignal()
+{
+    const std::vector<MarkerSegment> segments = getmarkersignal();
+    if (segments.empty()) {
+        notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "No stage is marked: nothing was exported."));
+        return;
+    }
+    if (workfolder.isEmpty())
+        workfolder = dialogs().getExistingDirectory(nullptr, QString(), QString());
+    for (const MarkerSegment &segment : segments)
+        stepreply::writeMatrixMat(QDir(workfolder).filePath(segment.name + QStringLiteral(".mat")), "f", segment.data, 1,
+                                  segment.data.size());
+    notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Export markersignal finished!"));
+}
+
+void DaraveveVidaZod::exportRTstate()
+{
+    const nanoporestore::SignalModel &m = model();
+    const qint64 length = qint64(m.rawdata()->size());
+    const double rate = fs();
+    qint64 n = 0;
+    for (const nanoporestore::SignalArray &s : m.values()) {
+        const std::optional<frame::DataFrame> &table = s.signal();
+        if (!table)
+            continue;
+        const qint64 number = n++;
+        const std::vector<double> marks = columnOf(*table, "marker");
+        const double marked = std::accumulate(marks.begin(), marks.end(), 0.0);
+        if (table->rows() <= 2 || !(marked > 0))
+            continue;
+        const std::vector<double> dwell = columnOf(*table, "Time");
+        std::vector<double> bounds{columnOf(*table, "InitialTime")[0] / 1000};
+        for (size_t j = 1; j < dwell.size(); ++j)
+            bounds.push_back(bounds.back() + dwell[j] / 1000);
+        for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+            const qint64 a = std::clamp<qint64>(qint64(std::trunc(bounds[k] * rate)) + 10, 0, length);
+            const qint64 e = std::clamp<qint64>(qint64(std::trunc(bounds[k + 1] * rate)) - 10, 0, length);
+            std::vector<double> rows;
+            for (qint64 i = a; i < e; ++i) {
+                rows.push_back(m.timeAt(i));
+                rows.push_back(m.rawdata()->at(size_t(i)));
+            }
+            const QString name = QStringLiteral("%1state_sig%2_s%3.mat")
+                                     .arg(marks[k + 1] != 0 ? QStringLiteral("T") : QStringLiteral("R"))
+                                     .arg(number)
+                                     .arg(k);
+            stepreply::writeMatrixMat(QDir(workfolder).filePath(name), "d0", rows, rows.size() / 2, 2);
+        }
+    }
+}
+
+// ---- statistics of the marks ---------------------------------------------------------------------
+
+MarkInfo DaraveveVidaZod::getOneSignalInfo(const frame::DataFrame &data)
+{
+    const std::vector<double> marks = columnOf(data, "marker");
+    const std::vector<double> time = columnOf(data, "Time");
+    if (time.empty())
+        throw KeyError(QStringLiteral("0"));
+    MarkInfo info;
+    const double t0 = time[0];
+    double sum = 0;
+    for (double v : marks)
+        if (!std::isnan(v))
+            sum += v;
+    if (!(sum > 0)) {
+        info.unmkSigTimeSum = t0;
+        return info;
+    }
+    const size_t n = marks.size();
+    if (n < 2)
+        throw KeyError(QStringLiteral("1"));
+    info.marked = true;
+    info.num_mksignal = sum;
+    for (size_t r = 0; r < n; ++r)
+        if (marks[r] == 1) {
+            info.timeratio.push_back(time[r] / t0);
+            info.mkSigTimeSum += time[r];
+        }
+    double start = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (marks[i + 1] == 1)
+            info.starttimeratio.push_back(start / t0);
+        start += time[i + 1];
+    }
+    info.mkSigINstart = marks[1] == 1;
+    info.mkSigINend = marks[n - 1] == 1;
+    info.bothstrtandend = info.mkSigINend && info.mkSigINstart;
+    info.unmkSigTimeSum = t0 - info.mkSigTimeSum;
+    info.mkSigTimeratio = info.mkSigTimeSum / t0;
+    return info;
+}
+
+std::unique_ptr<VlmArray> DaraveveVidaZod::createstaticssheet() const
+{
+    const nanoporestore::SignalModel &m = model();
+    if (m.fitmode() != u"multistepsvlm" && m.fitmode() != u"manual")
+        return nullptr;
+    std::vector<std::int64_t> index;
+    std::vector<double> count, timeSum, untimeSum, ratio;
+    std::vector<frame::Scalar> inStart, inEnd, both;
+    for (const nanoporestore::SignalArray &s : m.values()) {
+        if (!s.signal())
+            continue;
+        const MarkInfo info = getOneSignalInfo(*s.signal());
+        index.push_back(s.name());
+        count.push_back(info.num_mksignal);
+        inStart.emplace_back(info.mkSigINstart);
+        inEnd.emplace_back(info.mkSigINend);
+        both.emplace_back(info.bothstrtandend);
+        timeSum.push_back(info.mkSigTimeSum);
+        untimeSum.push_back(info.unmkSigTimeSum);
+        ratio.push_back(info.mkSigTimeratio);
+    }
+    const QStringList letters = nanoporestore::iter_all_strings(8);
+    const frame::DataFrame values = frame::DataFrame::fromColumns({
+        {frame::Scalar(letters[0]), frame::ColumnInput(std::move(index))},
+        {frame::Scalar(letters[1]), frame::ColumnInput(std::move(count))},
+        {frame::Scalar(letters[2]), frame::ColumnInput(frame::Column::fromScalars(inStart, frame::DType::Bool))},
+        {frame::Scalar(letters[3]), frame::ColumnInput(frame::Column::fromScalars(inEnd, frame::DType::Bool))},
+        {frame::Scalar(letters[4]), frame::ColumnInput(frame::Column::fromScalars(both, frame::DType::Bool))},
+        {frame::Scalar(letters[5]), frame::ColumnInput(std::move(timeSum))},
+        {frame::Scalar(letters[6]), frame::ColumnInput(std::move(untimeSum))},
+        {frame::Scalar(letters[7]), frame::ColumnInput(std::move(ratio))},
+    });
+    const QStringList names{"signalindex",    "num_mksignal", "mkSigINstart", "mkSigINend",
+                            "bothstrtandend", "mkSigTimeSum", "unmkSigTimeSum", "mkSigTimeRatio"};
+    const QStringList units{"", "", "", "", "", "ms", "ms", ""};
+    const QStringList types = values.dtypes();
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> header;
+    for (qsizetype j = 0; j < 8; ++j)
+        header.emplace_back(frame::Scalar(letters[j]),
+                            frame::ColumnInput(QStringList{names[j].left(20), QStringLiteral("None"), units[j],
+                                                           types.value(j).left(20)}));
+    auto sheet = std::make_unique<VlmArray>(values, frame::DataFrame::fromColumns(header));
+    sheet->setAttrinfo(Record{{QStringLiteral("model"), QStringLiteral("customed")},
+                              {QStringLiteral("fs"), fs()},
+                              {QStringLiteral("filename"), QString()},
+                              {QStringLiteral("Range"), List{Value(0), Value(-1)}},
+                              {QStringLiteral("comments"), QStringLiteral("manual analysis result")}});
+    return sheet;
+}
+
+void DaraveveVidaZod::statistics()
+{
+    const nanoporestore::SignalModel &m = model();
+    if (workfolder.isEmpty())
+        workfolder = dialogs().getExistingDirectory(nullptr, QString(), QString());
+    std::map<double, double> signalsPerCount;
+    for (const nanoporestore::SignalArray &s : m.values())
+        if (s.signal())
+            signalsPerCount[getOneSignalInfo(*s.signal()).num_mksignal] += 1;
+    std::vector<double> x, height;
+    for (const auto &[count, number] : signalsPerCount) {
+        x.push_back(count);
+        height.push_back(number);
+    }
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot(1, 1, 1);
+    plot::BarContainer *bars = ax->bar(x, height);
+    ax->set_xticks(x);
+    QStringList labels;
+    for (double h : height)
+        labels << QString::number(h);
+    ax->bar_label(bars, labels, Record{{QStringLiteral("padding"), 3}});
+    fig.savefig(QDir(workfolder).filePath(QStringLiteral("mkNum.tif")), Record{{QStringLiteral("dpi"), 300}});
+}
+
+} // namespace velmora

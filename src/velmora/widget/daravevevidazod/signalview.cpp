@@ -1,0 +1,775 @@
+// The signal view of the nanopore toolbox window: the current signal and the whole
+// trace on `pw`, the level lines, manual cutting, the step lines and the hand editing of
+// fitted steps with its undo.
+#include "velmora/widget/daravevevidazod/nanoporepanel.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "dsp/parallel.h"
+#include "trace/minmaxpyramid.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QUndoCommand>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <numeric>
+
+namespace velmora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(logger, "velmora.widget.daravevevidazod.signalview")
+
+
+const QColor kPointColor(0x1f, 0x77, 0xb4, 0xff);
+
+// Fit modes whose unextracted signals take no picked points and whose extracted ones get
+// no step lines.
+bool notEditable(const QString &mode)
+{
+    return mode == u"IDMS" || mode == u"singleStepAdept2" || mode == u"multistepKmeans";
+}
+
+bool singleStepModel(const QString &mode)
+{
+    return mode == u"singleStepOriginal" || mode == u"singleStepReduced" || mode == u"extremejump" ||
+           mode == u"faradayStep";
+}
+
+// The ten colours of matplotlib's TABLEAU_COLORS, in its order, with alpha ff.
+const std::vector<QColor> &tableauColors()
+{
+    static const std::vector<QColor> colors{
+        QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
+        QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b), QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f),
+        QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf)};
+    return colors;
+}
+
+double mean(const std::vector<double> &v)
+{
+    if (v.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
+// Population standard deviation (divisor n); NaN for no values.
+double pstd(const std::vector<double> &v)
+{
+    if (v.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const double m = mean(v);
+    double s = 0;
+    for (double x : v)
+        s += (x - m) * (x - m);
+    return std::sqrt(s / double(v.size()));
+}
+
+std::vector<double> column(const frame::DataFrame &table, const char *name)
+{
+    if (!table.contains(frame::Scalar(name)))
+        throw KeyError(QStringLiteral("'%1'").arg(QLatin1String(name)));
+    return table[frame::Scalar(name)].column()->toDoubles();
+}
+
+double cell0(const frame::DataFrame &table, const char *name)
+{
+    const std::vector<double> v = column(table, name);
+    if (v.empty())
+        throw IndexError(QStringLiteral("the result table has no rows"));
+    return v[0];
+}
+
+void setColumn(frame::DataFrame &table, const char *name, double value)
+{
+    table.set(frame::Scalar(name), frame::ColumnInput(value));
+}
+
+void setColumn(frame::DataFrame &table, const char *name, std::vector<double> values)
+{
+    if (qint64(values.size()) != table.rows())
+        throw ValueError(QStringLiteral("Length of values (%1) does not match length of index (%2)")
+                             .arg(values.size())
+                             .arg(table.rows()));
+    table.set(frame::Scalar(name), frame::ColumnInput(std::move(values)));
+}
+
+// Column c of rows [a, b) of a fit trace of one or two columns.
+std::vector<double> fitColumn(const NdArray &fit, qint64 a, qint64 b, int c)
+{
+    const std::vector<double> flat = fit.slice(a, b).toDoubleVector();
+    if (fit.ndim() < 2)
+        return flat;
+    const size_t cols = fit.shape()[1];
+    std::vector<double> out;
+    out.reserve(flat.size() / std::max<size_t>(cols, 1));
+    for (size_t i = size_t(c); i < flat.size(); i += cols)
+        out.push_back(flat[i]);
+    return out;
+}
+
+// (mean, minimum, maximum) of a trace, NaN skipped, read in place on all cores.
+std::tuple<double, double, double> traceStats(const NdArray &samples)
+{
+    struct Part {
+        double sum = 0;
+        qint64 n = 0;
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -std::numeric_limits<double>::infinity();
+    };
+    Part total;
+    std::mutex mutex;
+    visitDType(samples.dtype(), [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        const T *p = samples.template data<T>();
+        dsp::parallelFor(samples.size(), 1 << 20, [&](size_t a, size_t b) {
+            Part part;
+            for (size_t i = a; i < b; ++i) {
+                const double x = double(p[i]);
+                if (std::isnan(x))
+                    continue;
+                part.sum += x;
+                ++part.n;
+                part.lo = std::min(part.lo, x);
+                part.hi = std::max(part.hi, x);
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            total.sum += part.sum;
+            total.n += part.n;
+            total.lo = std::min(total.lo, part.lo);
+            total.hi = std::max(total.hi, part.hi);
+        });
+    });
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (total.n == 0)
+        return {nan, nan, nan};
+    return {total.sum / double(total.n), total.lo, total.hi};
+}
+
+} // namespace
+
+// ---- refresh ------------------------------------------------------------------------------
+
+void DaraveveVidaZod::signalviewupdate()
+{
+    if (!signalmodel || signalmodel->size() == 0)
+        return;
+    const QStringList names = signalmodel->datalist();
+    const int row = currentsignalindex();
+    const QString key = row >= 0 && row < names.size() ? names[row] : names.back();
+    signalmodel->setCurrentindex(key);
+    tbmodel->updatedata(signalmodel->currentsignal().signal());
+    updateplot();
+}
+
+void DaraveveVidaZod::clearplot()
+{
+    // The picked points go with the plot they were marked on.
+    temppoint.clear();
+    pw->clearplot();
+    baselinecurose = nullptr;
+    levelcurose = nullptr;
+    scatteritem = nullptr;
+    fitplotitem = nullptr;
+    plotDataitem = nullptr;
+    s1 = nullptr;
+    signaltimeline.clear();
+    signalstepline.clear();
+}
+
+void DaraveveVidaZod::updateplot()
+{
+    const nanoporestore::SignalModel &m = model();
+    workmodel = QStringLiteral("signalmode");
+    clearplot();
+    signaltimeline.clear();
+    signalstepline.clear();
+    temppoint.clear();
+    if (!hasCurrentSignal())
+        return;
+    const nanoporestore::Window w = m.currentWindow();
+    const std::vector<double> t = m.rawtime(w.start, w.stop);
+    const std::vector<double> y = m.rawdata()->slice(w.start, w.stop).toDoubleVector();
+    const QString &mode = m.fitmode();
+
+    if (mode == u"multistepKmeans" && m.fitdata() && m.fitdata()->ndim() == 2) {
+        // One colour per cluster label, in ascending order of the labels.
+        const std::vector<double> labels = fitColumn(*m.fitdata(), w.start, w.stop, 1);
+        std::map<double, std::pair<std::vector<double>, std::vector<double>>> groups;
+        for (size_t i = 0; i < labels.size() && i < y.size(); ++i)
+            if (!std::isnan(labels[i])) {
+                auto &g = groups[labels[i]];
+                g.first.push_back(t[i]);
+                g.second.push_back(y[i]);
+            }
+        size_t i = 0;
+        for (const auto &[label, g] : groups)
+            pw->addPoints(g.first, g.second, tableauColors()[i++ % tableauColors().size()], 2);
+        scatteritem = pw->points();
+    } else {
+        scatteritem = pw->addPoints(t, y, kPointColor, 2);
+    }
+    pw->autorange();
+    if (!t.empty()) {
+        pw->setXLimits(t.front(), t.back());
+        pw->setXRange(t.front(), t.back());
+    }
+    pw->setAxisLabels(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Current"), m.unit, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Time"), QStringLiteral("s"));
+
+    const nanoporestore::SignalArray s = m.currentsignal();
+    if (!s.signal()) {
+        if (!notEditable(mode))
+            pw->setPickable(true);
+        statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "%1, unextracted").arg(*m.currentindex()));
+        return;
+    }
+    const QPen fitPen(QColor(0xff, 0x7f, 0x0e, 0xcc), 5, Qt::SolidLine);
+    const QPen secondPen(QColor(0x2c, 0xa0, 0x2c, 0xff), 3, Qt::DashDotDotLine);
+    static const QStringList curveModes{"singleStepOriginal", "singleStepReduced", "multistepsvlm", "manual",
+                                        "faradayStep",        "extremejump",       "IDMS"};
+    if (curveModes.contains(mode) && m.fitdata()) {
+        fitplotitem = pw->addCurve(t, fitColumn(*m.fitdata(), w.start, w.stop, 0), fitPen);
+    } else if (mode == u"singleStepAdept2" && m.fitdata()) {
+        fitplotitem = pw->addCurve(t, fitColumn(*m.fitdata(), w.start, w.stop, 0), fitPen);
+        pw->addCurve(t, fitColumn(*m.fitdata(), w.start, w.stop, m.fitdata()->ndim() == 2 ? 1 : 0), secondPen);
+    }
+    statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Signal%1,extracted!").arg(*m.currentindex()));
+    if (editermode() && !notEditable(mode))
+        buildSigLine();
+}
+
+// ---- the whole trace ----------------------------------------------------------------------------
+
+namespace {
+void drawWholeTrace(DaraveveVidaZod &w, const std::shared_ptr<trace::MinMaxPyramid> &pyramid)
+{
+    const nanoporestore::SignalModel &m = w.model();
+    w.clearplot();
+    w.pw->showTrace(pyramid, m.fs().value_or(1));
+    w.plotDataitem = w.pw->curve();
+    const qint64 n = w.traceSize();
+    if (n > 0)
+        w.pw->setXLimits(m.timeAt(0), m.timeAt(n - 1));
+    w.pw->setAxisLabels(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Current"), m.unit, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Time"), QStringLiteral("s"));
+    w.pw->autorange();
+}
+} // namespace
+
+void DaraveveVidaZod::plotrawdata()
+{
+    drawWholeTrace(*this, tracePyramid());
+    // The level lines start at the trace's mean and two thirds of it.
+    const auto [m, lo, hi] = traceStats(*model().rawdata());
+    Q_UNUSED(lo);
+    Q_UNUSED(hi);
+    addlevelline(m, m - m / 3);
+    workmodel = QStringLiteral("rawdatamode");
+}
+
+void DaraveveVidaZod::plotrawdatawithfitdata()
+{
+    drawWholeTrace(*this, tracePyramid());
+    workmodel = QStringLiteral("rawdatamode");
+    const nanoporestore::SignalModel &m = model();
+    if (!m.fitdata())
+        return;
+    const QString &mode = m.fitmode();
+    const double rate = m.fs().value_or(1);
+    auto columnPyramid = [&](int c) {
+        // A one-column fit trace is read in place; a column of two is copied out.
+        NdArray samples = m.fitdata()->ndim() < 2
+                              ? *m.fitdata()
+                              : NdArray::fromVector(fitColumn(*m.fitdata(), 0, qint64(m.fitdata()->shape()[0]), c));
+        auto p = std::make_shared<trace::MinMaxPyramid>(samples);
+        p->build();
+        return p;
+    };
+    const QPen orange(QColor(0xff, 0x7f, 0x0e, 0xff));
+    static const QStringList oneColumn{"singleStepOriginal", "singleStepReduced", "multistepsvlm",
+                                       "faradayStep",        "extremejump",       "IDMS"};
+    if (oneColumn.contains(mode)) {
+        pw->addPyramidCurve(columnPyramid(0), rate, orange);
+    } else if (mode == u"singleStepAdept2") {
+        pw->addPyramidCurve(columnPyramid(0), rate, orange);
+        pw->addPyramidCurve(columnPyramid(1), rate, QPen(QColor(0x2c, 0xa0, 0x2c, 0xff), 2, Qt::DotLine));
+    } else if (mode == u"multistepKmeans") {
+        pw->addPyramidCurve(columnPyramid(0), rate, orange);
+    }
+}
+
+// ---- level lines ----------------------------------------------------------------------------------
+
+namespace {
+// The shown word of a level line ("baseline" or "threshold", its name).
+QString levelLabel(const QString &name)
+{
+    return name == u"baseline" ? DaraveveVidaZodUi::translate("DaraveveVidaZod", "baseline")
+                               : DaraveveVidaZodUi::translate("DaraveveVidaZod", "threshold");
+}
+} // namespace
+
+void DaraveveVidaZod::addlevelline(double baseline, double signalstep)
+{
+    const QPen pen(QColor(Qt::red), 1);
+    const QColor labelColor(QStringLiteral("#DAA520"));
+    const auto [m, lo, hi] = traceStats(*model().rawdata());
+    Q_UNUSED(m);
+    const QString &unit = model().unit;
+    auto make = [&](const QString &name, double value) {
+        TraceLine *line = pw->addLine(Qt::Horizontal, name, pen, labelColor, 0.5, 0);
+        line->setLabelText(QStringLiteral("%1 %2%3").arg(levelLabel(name), QString::number(value, 'f', 2), unit));
+        line->setPos(value);
+        line->setBounds(lo, hi);
+        return line;
+    };
+    baselinecurose = make(QStringLiteral("baseline"), baseline);
+    levelcurose = make(QStringLiteral("threshold"), signalstep);
+    for (TraceLine *line : {baselinecurose.data(), levelcurose.data()})
+        connect(line, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatelevelline(l); });
+}
+
+void DaraveveVidaZod::updatelevelline(TraceLine *ev)
+{
+    if (!ev || !signalmodel)
+        return;
+    if (ev->name() == u"baseline" || ev->name() == u"threshold")
+        ev->setLabelText(
+            QStringLiteral("%1 %2 %3").arg(levelLabel(ev->name()), QString::number(ev->value(), 'f', 2), signalmodel->unit));
+}
+
+std::optional<std::pair<double, double>> DaraveveVidaZod::initlevel() const
+{
+    if (!baselinecurose || !levelcurose)
+        return std::nullopt;
+    return std::make_pair(baselinecurose->value(), levelcurose->value());
+}
+
+// ---- time maps ----------------------------------------------------------------------------------------
+
+std::vector<std::uint8_t> DaraveveVidaZod::timemaprawdataindex(double start, double stop) const
+{
+    const std::vector<double> t = model().currentrawtime();
+    std::vector<std::uint8_t> mask(t.size());
+    for (size_t i = 0; i < t.size(); ++i)
+        mask[i] = start < t[i] && t[i] <= stop;
+    return mask;
+}
+
+std::vector<double> DaraveveVidaZod::timeMapdata(double start, double stop) const
+{
+    const std::vector<std::uint8_t> mask = timemaprawdataindex(start, stop);
+    const std::vector<double> y = model().currentrawdata().toDoubleVector();
+    std::vector<double> out;
+    for (size_t i = 0; i < mask.size() && i < y.size(); ++i)
+        if (mask[i])
+            out.push_back(y[i]);
+    return out;
+}
+
+// ---- manual cutting -------------------------------------------------------------------------------------
+
+void DaraveveVidaZod::entrymanualsplit()
+{
+    QAction *manual = actioncontainer.value(QStringLiteral("actionManualAdd"));
+    const bool checked = manual && manual->isChecked();
+    if (!signalmodel) {
+        if (manual)
+            manual->setChecked(false);
+        model();   // says that there is no trace
+    }
+    if (checked) {
+        listView->setEnabled(false);
+        drawWholeTrace(*this, tracePyramid());
+        s1 = pw->addMarkerScatter();
+        addselecter();
+        const double rate = fs();
+        for (const QString &key : signalmodel->datalist()) {
+            const nanoporestore::SignalArray s = signalmodel->at(key);
+            addsigmarker(key, {double(s.startindex()) / rate, double(s.stopindex()) / rate});
+        }
+        workmodel = QStringLiteral("manualmode");
+    } else {
+        s1 = nullptr;
+        listView->setEnabled(true);
+        clearplot();
+        selectRow(0);
+        workmodel = QStringLiteral("signalmode");
+    }
+}
+
+// ---- step lines -------------------------------------------------------------------------------------------
+
+QString DaraveveVidaZod::cursortext(const QString &name)
+{
+    return QStringLiteral("<p style=\"text-align:center\">%1</p>").arg(name);
+}
+
+void DaraveveVidaZod::buildSigLine()
+{
+    const std::optional<frame::DataFrame> table = model().currentTable();
+    if (!table)
+        return;
+    const double s = cell0(*table, "InitialTime") / 1000.0;
+    const QPen pen(QColor(0x2c, 0xa0, 0x2c, 0xa3), 1.5, Qt::SolidLine);
+    auto timeLine = [&](const QString &name, const QString &label, double x) {
+        TraceLine *line = pw->addLine(Qt::Vertical, name, pen, Qt::black, 0.97, 1);
+        line->setPos(x);
+        line->setLabelText(label);
+        connect(line, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatetimesteps(l); });
+        signaltimeline.emplace_back(line);
+    };
+    auto currentLine = [&](const QString &name, const QString &label, double y) {
+        TraceLine *line = pw->addLine(Qt::Horizontal, name, pen, Qt::black, 0.97, 1);
+        line->setPos(y);
+        line->setLabelText(label);
+        connect(line, &TraceLine::sigPositionChanged, this, [this] { updatecurrentsteps(); });
+        signalstepline.emplace_back(line);
+    };
+    timeLine(QStringLiteral("starttime"), QStringLiteral("t0"), s);
+    currentLine(QStringLiteral("currentbaseline"), QStringLiteral("c0"), cell0(*table, "Baseline"));
+    if (cell0(*table, "stageCount") == 1) {
+        timeLine(QStringLiteral("timestep0"), QStringLiteral("t1"), cell0(*table, "Time") / 1000.0 + s);
+        currentLine(QStringLiteral("currentstep0"), QStringLiteral("c1"), cell0(*table, "Current"));
+        return;
+    }
+    const std::vector<double> times = column(*table, "Time");
+    const std::vector<double> currents = column(*table, "Current");
+    double d = 0;
+    for (size_t i = 0; i + 1 < times.size(); ++i) {
+        d += times[i + 1] / 1000.0;
+        timeLine(QStringLiteral("timestep%1").arg(i), QStringLiteral("t%1").arg(i + 1), d + s);
+        currentLine(QStringLiteral("currentstep%1").arg(i), QStringLiteral("c%1").arg(i + 1), currents[i + 1]);
+    }
+}
+
+// ---- hand editing of steps -----------------------------------------------------------------------------------
+
+void DaraveveVidaZod::updatetimesteps(TraceLine *)
+{
+    qCDebug(logger) << "update times";
+    if (!hasCurrentSignal() || signaltimeline.empty())
+        return;
+    std::optional<frame::DataFrame> table = signalmodel->currentTable();
+    if (!table)
+        return;
+    std::vector<double> T;
+    for (const QPointer<TraceLine> &l : signaltimeline)
+        if (l)
+            T.push_back(l->value());
+    const double rate = fs();
+    const double t0 = T.front(), tl = T.back();
+    try {
+        setColumn(*table, "InitialTime", t0 * 1000);
+        const std::vector<double> b = timeMapdata(t0 - 100.0 / rate, t0);
+        setColumn(*table, "Baseline_std", pstd(b));
+        const double m = mean(b);
+        const std::vector<double> e = timeMapdata(t0, tl);
+        double charge = 0;
+        for (double x : e)
+            charge += m - x;
+        setColumn(*table, "Charge", charge / rate);
+        if (cell0(*table, "stageCount") == 1) {
+            setColumn(*table, "Time", (tl - t0) * 1000);
+            setColumn(*table, "std", pstd(timeMapdata(t0, tl)));
+        } else {
+            std::vector<double> D;
+            for (size_t k = 1; k < T.size(); ++k)
+                D.push_back((T[k] - T[k - 1]) * 1000);
+            const double total = std::accumulate(D.begin(), D.end(), 0.0);
+            std::vector<double> S;
+            for (size_t i = 0; i + 1 < T.size(); ++i) {
+                const auto [level, spread] = findstep(timeMapdata(T[i], T[i + 1]));
+                S.push_back(spread);
+                if (i + 1 < signalstepline.size() && signalstepline[i + 1])
+                    signalstepline[i + 1]->setPos(level);
+            }
+            S.insert(S.begin(), mean(S));
+            setColumn(*table, "std", S);
+            D.insert(D.begin(), total);
+            setColumn(*table, "Time", D);
+        }
+    } catch (const std::exception &e) {
+        // A stage dragged empty: the table keeps what this run wrote before it; the next
+        // move of a line runs the editor again.
+        const QString message = DaraveveVidaZodUi::translate("DaraveveVidaZod", "A stage holds no samples; move its time line back.");
+        qCInfo(logger).noquote() << message << (dynamic_cast<const Error *>(&e) ? static_cast<const Error &>(e).message() : QString());
+        statusbar->showMessage(message);
+        return;
+    }
+    tbmodel->updatedata(table);
+    updatecurrentsteps();
+}
+
+void DaraveveVidaZod::updatecurrentsteps()
+{
+    qCDebug(logger) << "update current steps";
+    if (!hasCurrentSignal() || signalstepline.empty() || !signalstepline[0])
+        return;
+    std::optional<frame::DataFrame> table = signalmodel->currentTable();
+    if (!table)
+        return;
+    const double b = signalstepline[0]->value();
+    std::vector<double> L;
+    for (size_t k = 1; k < signalstepline.size(); ++k)
+        if (signalstepline[k])
+            L.push_back(signalstepline[k]->value());
+    setColumn(*table, "Baseline", b);
+    if (signalmodel->currentsignal().stepsize() == 1 && !L.empty()) {
+        setColumn(*table, "Current", L[0]);
+        setColumn(*table, "I_I0", L[0] / b);
+        setColumn(*table, "DeltaI", std::abs(b - L[0]));
+        setColumn(*table, "DeltaI_I0", std::abs((b - L[0]) / b));
+    } else {
+        L.insert(L.begin(), mean(L));
+        std::vector<double> ratio, delta, relative;
+        for (double c : L) {
+            ratio.push_back(c / b);
+            delta.push_back(std::abs(b - c));
+            relative.push_back(std::abs((b - c) / b));
+        }
+        setColumn(*table, "Current", L);
+        setColumn(*table, "I_I0", ratio);
+        setColumn(*table, "DeltaI", delta);
+        setColumn(*table, "DeltaI_I0", relative);
+    }
+    tbmodel->updatedata(table);
+    updatefitdata();
+}
+
+void DaraveveVidaZod::updatefitdata()
+{
+    const nanoporestore::SignalModel &m = model();
+    const std::optional<frame::DataFrame> table = m.currentTable();
+    if (!table || !m.fitdata() || m.fitdata()->ndim() != 1)
+        return;
+    std::vector<double> fit = m.currentrawdata().toDoubleVector();
+    const auto masks = m.stepslice();
+    if (!masks || masks->empty())
+        return;
+    auto fill = [&fit](const std::vector<std::uint8_t> &mask, double level) {
+        for (size_t i = 0; i < mask.size() && i < fit.size(); ++i)
+            if (mask[i])
+                fit[i] = level;
+    };
+    fill((*masks)[0], cell0(*table, "Baseline"));
+    const std::vector<double> current = column(*table, "Current");
+    if (cell0(*table, "stageCount") == 1) {
+        if (masks->size() > 1)
+            fill((*masks)[1], current[0]);
+    } else {
+        for (size_t k = 1; k < masks->size() && k < current.size(); ++k)
+            fill((*masks)[k], current[k]);
+    }
+    signalmodel->setCurrentfitdata(fit);
+    if (fitplotitem)
+        ToolboxPlot::setCurveData(fitplotitem, m.currentrawtime(), fit);
+}
+
+// ---- boundary points and step generation ----------------------------------------------------------------------
+
+void DaraveveVidaZod::pointdbclicked(int index)
+{
+    const nanoporestore::SignalModel &m = model();
+    if (!scatteritem || index < 0 || index >= scatteritem->dataCount())
+        return;
+    if (singleStepModel(m.fitmode()) && temppoint.size() >= 2) {
+        alert(DaraveveVidaZodUi::translate("DaraveveVidaZod", "In single step model only 2 boundary point needed!"));
+        return;
+    }
+    pw->markPoint(index);
+    const auto point = scatteritem->data()->at(index);
+    temppoint.emplace_back(QStringLiteral("time%1").arg(temppoint.size()), BoundaryPoint{point->key, point->value, index});
+}
+
+void DaraveveVidaZod::updatetimeline(const QString &name, double value)
+{
+    for (auto &[key, point] : temppoint)
+        if (key == name)
+            point.x = value;
+}
+
+void DaraveveVidaZod::autostep(bool) {}
+
+std::pair<double, double> DaraveveVidaZod::findstep(const std::vector<double> &data)
+{
+    const size_t n = data.size();
+    if (n == 0)
+        throw IndexError(QStringLiteral("index -1 is out of bounds for axis 0 with size 0"));
+    std::vector<double> picked;
+    // The last sample first, then the strict local maxima and minima in position order.
+    picked.push_back(data[n - 1]);
+    for (size_t j = 1; j + 1 < n; ++j) {
+        const bool maximum = data[j] > data[j - 1] && data[j] > data[j + 1];
+        const bool minimum = data[j] < data[j - 1] && data[j] < data[j + 1];
+        if (maximum || minimum)
+            picked.push_back(data[j]);
+    }
+    return {mean(data), pstd(picked)};
+}
+
+void DaraveveVidaZod::generatesteps()
+{
+    const nanoporestore::SignalModel &m = model();
+    if (!hasCurrentSignal())
+        return;
+    nanoporestore::SignalArray signal = m.currentsignal();
+    if (signal.signal())
+        return;
+    if (temppoint.size() < 2) {
+        alert(DaraveveVidaZodUi::translate("DaraveveVidaZod", "only one boundary!"));
+        return;
+    }
+    std::vector<qint64> P;
+    for (const auto &[name, point] : temppoint)
+        P.push_back(point.index);
+    std::sort(P.begin(), P.end());
+    P.erase(std::unique(P.begin(), P.end()), P.end());
+    const qint64 n = qint64(P.size());
+    const std::vector<double> x = m.currentrawdata().toDoubleVector();
+    const double rate = fs();
+    auto stretch = [&x](qint64 a, qint64 b) { return std::vector<double>(x.begin() + a, x.begin() + b + 1); };
+    // The 101 samples ending with the first boundary, as far as the shown rows reach.
+    const std::vector<double> base = stretch(std::max<qint64>(0, P[0] - 100), P[0]);
+    const double b = mean(base), sb = pstd(base);
+    const std::vector<double> event = stretch(P[0], P[size_t(n - 1)]);
+    double charge = 0;
+    for (double v : event)
+        charge += b - v;
+    charge = std::trunc(charge / rate);
+    std::pair<double, double> level;
+    try {
+        level = findstep(event);
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << (dynamic_cast<const Error *>(&e) ? static_cast<const Error &>(e).message()
+                                                                         : QString::fromUtf8(e.what()));
+        return;
+    }
+    StepState before = captureSteps();
+    // The start of the event is the earliest boundary, wherever the marking began.
+    const double initialTime = m.currentrawtime()[size_t(P[0])] * 1000;
+    const nanoporestore::Window w = m.currentWindow();
+    std::vector<double> fit = fitColumn(*m.fitdata(), w.start, w.stop, 0);
+    std::fill(fit.begin() + P[0], fit.begin() + P[size_t(n - 1)] + 1, level.first);
+    std::vector<std::vector<double>> rows;
+    auto row = [&](double current, double spread, double time, double rowCharge, double stageindex) {
+        rows.push_back({b, sb, current, current / b, std::abs(b - current), std::abs(b - current) / b, time, rowCharge,
+                        spread, initialTime, -1, -1, -1, double(signal.name()), double(n - 1), stageindex, 0});
+    };
+    row(level.first, level.second, double(P[size_t(n - 1)] - P[0]) / rate * 1000, charge, -1);
+    if (temppoint.size() >= 3)
+        for (qint64 i = 0; i + 1 < n; ++i) {
+            const auto [li, si] = findstep(stretch(P[size_t(i)], P[size_t(i + 1)]));
+            std::fill(fit.begin() + P[size_t(i)], fit.begin() + P[size_t(i + 1)] + 1, li);
+            row(li, si, double(P[size_t(i + 1)] - P[size_t(i)]) / rate * 1000, -1, double(i));
+        }
+    const QStringList &names = nanoporestore::head();
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    for (qsizetype j = 0; j < names.size(); ++j) {
+        std::vector<double> values;
+        for (const auto &r : rows)
+            values.push_back(r[size_t(j)]);
+        columns.emplace_back(frame::Scalar(names[j]), frame::ColumnInput(std::move(values)));
+    }
+    signal.setSignal(frame::DataFrame::fromColumns(columns));
+    if (m.fitdata()->ndim() == 1)
+        signalmodel->setCurrentfitdata(fit);
+    tbmodel->updatedata(signal.signal());
+    updatestatus();
+    listView->viewport()->update();
+    updateplot();
+    pushStepEdit(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Confirm steps"), std::move(before));
+}
+
+// ---- undo of hand edits of steps ------------------------------------------------------------------------------
+
+DaraveveVidaZod::StepState DaraveveVidaZod::captureSteps() const
+{
+    StepState state;
+    if (!hasCurrentSignal())
+        return state;
+    const nanoporestore::SignalModel &m = model();
+    state.key = *m.currentindex();
+    if (const std::optional<frame::DataFrame> table = m.currentTable())
+        state.table = table->copy();
+    const nanoporestore::Window w = m.currentWindow();
+    state.start = w.start;
+    if (m.fitdata() && m.fitdata()->ndim() == 1)
+        state.fit = m.fitdata()->slice(w.start, w.stop).toDoubleVector();
+    return state;
+}
+
+void DaraveveVidaZod::restoreSteps(const StepState &state)
+{
+    if (!signalmodel || !signalmodel->contains(state.key))
+        return;
+    // No pyramid may read the fit trace while it is written.
+    if (!pw->pyramidCurves().empty())
+        clearplot();
+    nanoporestore::SignalArray signal = signalmodel->at(state.key);
+    std::optional<frame::DataFrame> table;
+    if (state.table) {
+        table = state.table->copy();
+        // Marks are no step edit: the table keeps the marks it has now.
+        const std::optional<frame::DataFrame> &now = signal.signal();
+        if (now && now->rows() == table->rows() && now->contains(frame::Scalar("marker")) &&
+            table->contains(frame::Scalar("marker")))
+            table->set(frame::Scalar("marker"), frame::ColumnInput(column(*now, "marker")));
+    }
+    signal.setSignal(table);
+    if (!state.fit.empty() && signalmodel->fitdata() && signalmodel->fitdata()->ndim() == 1)
+        signalmodel->updatefitdata(state.start, state.start + qint64(state.fit.size()), state.fit);
+    listView->viewport()->update();
+    updatestatus();
+    if (signalmodel->currentindex() == state.key) {
+        refreshTable();
+        updateplot();
+    }
+}
+
+class StepEditCommand : public QUndoCommand {
+public:
+    StepEditCommand(DaraveveVidaZod *window, const QString &text, std::weak_ptr<nanoporestore::SignalModel> model,
+                    DaraveveVidaZod::StepState before, DaraveveVidaZod::StepState after)
+        : QUndoCommand(text), window_(window), model_(std::move(model)), before_(std::move(before)),
+          after_(std::move(after))
+    {
+    }
+    void undo() override { restore(before_); }
+    void redo() override
+    {
+        // The edit itself has been made already.
+        if (first_) {
+            first_ = false;
+            return;
+        }
+        restore(after_);
+    }
+
+private:
+    void restore(const DaraveveVidaZod::StepState &state)
+    {
+        if (window_ && !model_.expired() && model_.lock() == window_->signalmodel)
+            window_->guard(QStringLiteral("undo"), [this, &state] { window_->restoreSteps(state); });
+    }
+    QPointer<DaraveveVidaZod> window_;
+    std::weak_ptr<nanoporestore::SignalModel> model_;
+    DaraveveVidaZod::StepState before_, after_;
+    bool first_ = true;
+};
+
+void DaraveveVidaZod::pushStepEdit(const QString &text, StepState before)
+{
+    StepState after = captureSteps();
+    if (after.key != before.key)
+        return;
+    const bool sameTable = bool(after.table) == bool(before.table) && (!after.table || after.table->equals(*before.table));
+    if (sameTable && after.fit == before.fit)
+        return;
+    undoStack.push(new StepEditCommand(this, text, signalmodel, std::move(before), std::move(after)));
+}
+
+} // namespace velmora

@@ -1,0 +1,142 @@
+#pragma once
+// The nanopore toolbox's batch runner (velmora.widget.daravevevidazod.toolwithworker):
+// the long analyses of a toolbox, one RunBatch per run on a QThread of its own.
+//
+// - RunBatch(signalmodel, parm) takes, on the thread that makes it (the GUI thread), what
+//   a run reads: the trace (shared, never written), its rate, unit and margin, and the
+//   span of every signal. The run method then works on that snapshot only and never
+//   touches the model: its result travels back as one BatchOutcome (signal `outcome`),
+//   which the caller applies to the model in one step on its own thread
+//   (BatchOutcome::applyTo). So the GUI thread may read and redraw the model while a
+//   run goes on, and a run ends without ever writing the model under a reader.
+// - runnanoporeanalysis: the event-analysis engine over the whole trace; the signal list
+//   is rebuilt from the events found (one signal per result row, or per signal label for
+//   "multistepsvlm"). runcutsignal: the trace cut into signals without files. runidms:
+//   the IDMS analysis of every signal. Each emits its progress (_trigger), then `outcome`,
+//   then (analysis and cutting) nanoporetriger(flag, message), then finished(true); the
+//   runner always ends with finished, also after an error or a stop.
+// - requestStop() may be called from any thread: the analysis stops at the engine's next
+//   stop check, the cutting at its next pre-processing stage, the IDMS run before the
+//   next signal; a stopped run hands back nothing ("The run was stopped.").
+//
+// The per-signal rule of the batches that go signal by signal (signalSelected,
+// loopProgress) lives here too.
+#include "core/ndarray.h"
+#include "core/record.h"
+#include "frame/dataframe.h"
+#include "velmora/widget/daravevevidazod/nanoporestore.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmora::toolwithworker {
+
+// What a run found, applied to the model on the caller's thread.
+struct BatchOutcome {
+    enum class Kind { Analysis, Cutting, Idms };
+    Kind kind = Kind::Analysis;
+    bool flag = false;       // the run reached its end
+    bool stopped = false;    // asked to stop: nothing to apply
+    QString message;         // "Success", or why it failed
+
+    // Analysis and cutting: the new signal list replaces the old one.
+    std::vector<std::pair<QString, nanoporestore::SignalArray>> signallist;
+    // Analysis: the whole-record results and the model's name.
+    std::optional<frame::DataFrame> resulttable;
+    std::optional<NdArray> fitdata;
+    QString fitmode;
+    std::optional<frame::DataFrame> htinfo;
+    // IDMS: each analysed signal's table, by key.
+    std::vector<std::pair<QString, frame::DataFrame>> tables;
+    // What the engine says beyond its tables (translated), one sentence each.
+    QStringList notes;
+
+    // Writes the outcome into the model (nothing for a failed or stopped run). IDMS
+    // tables go to the signals of those keys that the model still holds.
+    void applyTo(nanoporestore::SignalModel &model) const;
+};
+
+// The header table of an IDMS run: 4 rows (names, "None", units, "float64") of the ten
+// IDMS columns, columns A to J, cells of at most 20 characters.
+frame::DataFrame idmsHeaderTable(const QString &unit);
+
+// The signals of an analysis's result table: for the single-step family one per row
+// (key "signal<label>", its table that row labelled 0), for "multistepsvlm" one per
+// signal label (ascending; all its rows, labelled from 0), for other models none. A
+// span runs from int(InitialTime / 1000 * fs) to int((InitialTime + Time) / 1000 * fs).
+std::vector<std::pair<QString, nanoporestore::SignalArray>> signalsOfResult(const QString &model,
+                                                                            const frame::DataFrame &table, double fs);
+
+// The signals of an analysis's result table: for the single-step family one per row
+// (key "signal<label>", its table that row labelled 0), for "multistepsvlm" one per
+// signal label (ascending; all its rows, labelled from 0), for other models none. A
+// span runs from int(InitialTime / 1000 * fs) to int((InitialTime + Time) / 1000 * fs).
+std::vector<std::pair<QString, nanoporestore::SignalArray>> signalsOfResult(const QString &model,
+                                                                            const frame::DataFrame &table, double fs);
+
+// The per-signal rule of the batches that go signal by signal: input 1 every signal, 2
+// those with a result table, 3 those whose table marks a row with 1; 0 and any other
+// value none.
+bool signalSelected(qint64 input, const std::optional<frame::DataFrame> &table);
+// The progress after signal i of n: the integer part of i / n * 100.
+int loopProgress(qint64 i, qint64 n);
+
+class RunBatch : public QObject {
+    Q_OBJECT
+public:
+    // Takes the snapshot of the model a run reads and the run's record (a copy).
+    RunBatch(std::shared_ptr<nanoporestore::SignalModel> signalmodel, Record parm);
+
+    std::shared_ptr<nanoporestore::SignalModel> signalmodel;   // the model the outcome is for
+    Record parm;
+
+    void requestStop() { stopsignal.store(true); }
+    bool stopRequested() const { return stopsignal.load(); }
+    // The message of a stopped run.
+    static QString stoppedText();
+
+    void runnanoporeanalysis();
+    void runcutsignal();
+    void runidms();
+    void updateprogress(int progress) { emit _trigger(progress); }
+
+    std::atomic<bool> stopsignal{false};
+
+signals:
+    void resultsignal(bool flag, const velmora::Record &result);
+    void _trigger(int progress);
+    void finished(bool done);
+    void nanoporetriger(bool flag, const QString &message);
+    void outcome(std::shared_ptr<const velmora::toolwithworker::BatchOutcome> result);
+
+private:
+    // The snapshot: the trace and what the runs read of the model.
+    struct Span {
+        QString key;
+        qint64 startindex, stopindex;
+    };
+    NdArray trace_;
+    double fs_ = 0;
+    QString unit_;
+    qint64 baseindex_ = 200;
+    std::vector<Span> spans_;
+
+    // The trace as doubles (a copy made on the worker).
+    std::vector<double> traceDoubles() const;
+    void finish(std::shared_ptr<BatchOutcome> result, bool report);
+    // Runs body into a new outcome: a stop or an error ends it there and is put in the
+    // outcome; the outcome is handed back, reported (report) and the run ends.
+    void guardedRun(BatchOutcome::Kind kind, const char *what, bool report,
+                    const std::function<void(BatchOutcome &)> &body);
+};
+
+} // namespace velmora::toolwithworker
+
+Q_DECLARE_METATYPE(std::shared_ptr<const velmora::toolwithworker::BatchOutcome>)

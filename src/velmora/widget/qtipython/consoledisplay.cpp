@@ -1,0 +1,394 @@
+#include "velmora/widget/qtipython/consoledisplay.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+namespace velmora {
+
+namespace {
+
+// The record keeps this many lines; older ones go.
+constexpr int kRecordLines = 20000;
+
+bool isNavigation(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ConsoleDisplay::ConsoleDisplay(QWidget *parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("consoledisplay"));
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setMaximumBlockCount(kRecordLines);
+    promptStart_ = QTextCursor(document());
+    inputStart_ = QTextCursor(document());
+    inputStart_.setKeepPositionOnInsert(true);
+    plainInput_ = false;
+}
+
+void ConsoleDisplay::appendText(const QString &text, const QTextCharFormat &format)
+{
+    if (text.isEmpty())
+        return;
+    QTextCursor c(document());
+    if (promptShown_) {
+        // Above the prompt, which keeps a line of its own.
+        c.setPosition(promptStart_.position());
+        c.insertText(text.endsWith(u'\n') ? text : text + u'\n', format);
+    } else {
+        c.movePosition(QTextCursor::End);
+        c.insertText(text, format);
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ConsoleDisplay::appendAtEnd(const QString &text, const QTextCharFormat &format)
+{
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(text, format);
+    if (editable())
+        setTextCursor(c);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ConsoleDisplay::appendPicture(const QImage &picture)
+{
+    if (picture.isNull())
+        return;
+    static int pictures = 0;
+    const QUrl name(QStringLiteral("velmora-picture:%1").arg(++pictures));
+    document()->addResource(QTextDocument::ImageResource, name, picture);
+    QTextImageFormat format;
+    format.setName(name.toString());
+    const qreal room = viewport()->width() - 2 * document()->documentMargin() - 8;
+    if (room > 50 && picture.width() > room) {
+        format.setWidth(room);
+        format.setHeight(picture.height() * room / picture.width());
+    }
+    QTextCursor c(document());
+    if (promptShown_) {
+        c.setPosition(promptStart_.position());
+        c.insertImage(format);
+        c.insertText(QStringLiteral("\n"));
+    } else {
+        c.movePosition(QTextCursor::End);
+        if (!c.atBlockStart())
+            c.insertText(QStringLiteral("\n"));
+        c.insertImage(format);
+        c.insertText(QStringLiteral("\n"));
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ConsoleDisplay::showPrompt(const QString &prompt, const QTextCharFormat &format)
+{
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    if (!c.atBlockStart())
+        c.insertText(QStringLiteral("\n"));
+    const int start = c.position();
+    c.insertText(prompt, format);
+    // Set after the insertion, which would have moved it past the prompt.
+    promptStart_.setPosition(start);
+    inputStart_.setPosition(c.position());
+    promptFormat_ = format;
+    continuation_ = QString(qMax<qsizetype>(0, prompt.size() - 5), u' ') + QStringLiteral("...: ");
+    promptShown_ = true;
+    plainInput_ = false;
+    c.setCharFormat(inputFormat);
+    setTextCursor(c);
+    setCurrentCharFormat(inputFormat);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ConsoleDisplay::closePrompt()
+{
+    if (!editable())
+        return;
+    promptShown_ = false;
+    plainInput_ = false;
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("\n"), inputFormat);
+    setTextCursor(c);
+}
+
+QString ConsoleDisplay::input() const
+{
+    if (!editable())
+        return QString();
+    QTextCursor c(document());
+    c.setPosition(inputPosition());
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QStringList lines = c.selectedText().split(QChar::ParagraphSeparator);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (promptShown_ && lines[i].startsWith(continuation_))
+            lines[i].remove(0, continuation_.size());
+    return lines.join(u'\n');
+}
+
+void ConsoleDisplay::setInput(const QString &text)
+{
+    if (!editable())
+        return;
+    QTextCursor c(document());
+    c.setPosition(inputPosition());
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    setTextCursor(c);
+    insertInput(text);
+}
+
+void ConsoleDisplay::clearAll()
+{
+    clear();
+    promptShown_ = false;
+    plainInput_ = true;
+    promptStart_.setPosition(0);
+    inputStart_.setPosition(0);
+    setCurrentCharFormat(inputFormat);
+}
+
+bool ConsoleDisplay::intoInput()
+{
+    if (!editable())
+        return false;
+    QTextCursor c = textCursor();
+    if (c.selectionStart() < inputPosition()) {
+        if (c.hasSelection() && c.selectionEnd() > inputPosition()) {
+            const int end = c.selectionEnd();
+            c.setPosition(inputPosition());
+            c.setPosition(end, QTextCursor::KeepAnchor);
+        } else {
+            c.movePosition(QTextCursor::End);
+        }
+        setTextCursor(c);
+    }
+    setCurrentCharFormat(inputFormat);
+    return true;
+}
+
+void ConsoleDisplay::insertInput(const QString &text)
+{
+    QTextCursor c = textCursor();
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QStringList lines = flat.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            c.insertText(QStringLiteral("\n"), inputFormat);
+            if (promptShown_)
+                c.insertText(continuation_, promptFormat_);
+        }
+        c.insertText(lines[i], inputFormat);
+    }
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void ConsoleDisplay::newInputLine()
+{
+    // Indented as the line before, one step more after a colon.
+    const QString last = input().section(u'\n', -1);
+    qsizetype indent = 0;
+    while (indent < last.size() && last.at(indent) == u' ')
+        ++indent;
+    if (last.trimmed().endsWith(u':'))
+        indent += 4;
+    QTextCursor c = textCursor();
+    c.movePosition(QTextCursor::End);
+    setTextCursor(c);
+    insertInput(QStringLiteral("\n") + QString(indent, u' '));
+}
+
+void ConsoleDisplay::submit()
+{
+    const QString source = input();
+    closePrompt();
+    if (!source.trimmed().isEmpty() && (history_.isEmpty() || history_.last() != source))
+        history_ << source;
+    historyAt_ = int(history_.size());
+    unsent_.clear();
+    emit submitted(source);
+}
+
+void ConsoleDisplay::recall(int step)
+{
+    if (history_.isEmpty())
+        return;
+    if (historyAt_ == history_.size())
+        unsent_ = input();
+    const int at = qBound(0, historyAt_ + step, int(history_.size()));
+    if (at == historyAt_)
+        return;
+    historyAt_ = at;
+    setInput(at == history_.size() ? unsent_ : history_.at(at));
+}
+
+bool ConsoleDisplay::onFirstInputLine() const
+{
+    return textCursor().blockNumber() == document()->findBlock(inputPosition()).blockNumber();
+}
+
+bool ConsoleDisplay::onLastInputLine() const { return textCursor().blockNumber() == document()->blockCount() - 1; }
+
+void ConsoleDisplay::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const int key = event->key();
+
+    if (ctrl && !shift && key == Qt::Key_C) {
+        if (textCursor().hasSelection())
+            copy();
+        else
+            emit interruptRequested();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    if (!editable() || (event->matches(QKeySequence::Cut) && textCursor().selectionStart() < inputPosition())) {
+        if (isNavigation(key))
+            QTextEdit::keyPressEvent(event);
+        else if (event->matches(QKeySequence::Cut))
+            copy();
+        return;
+    }
+
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ctrl) {
+            newInputLine();
+        } else if (shift || !needsMoreInput || !needsMoreInput(input())) {
+            submit();
+        } else {
+            newInputLine();
+        }
+        return;
+    case Qt::Key_Up:
+        if (!shift && onFirstInputLine() && textCursor().position() >= inputPosition()) {
+            recall(-1);
+            return;
+        }
+        break;
+    case Qt::Key_Down:
+        if (!shift && onLastInputLine() && textCursor().position() >= inputPosition()) {
+            recall(+1);
+            return;
+        }
+        break;
+    case Qt::Key_Home:
+        if (!ctrl && textCursor().position() >= inputPosition() && onFirstInputLine()) {
+            QTextCursor c = textCursor();
+            c.setPosition(inputPosition(), shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+            setTextCursor(c);
+            return;
+        }
+        break;
+    case Qt::Key_Backspace: {
+        if (!intoInput())
+            return;
+        QTextCursor c = textCursor();
+        if (!c.hasSelection()) {
+            if (c.position() <= inputPosition())
+                return;
+            // At the start of a continued line: join it to the line before.
+            if (promptShown_ && c.blockNumber() > document()->findBlock(inputPosition()).blockNumber()
+                && c.positionInBlock() <= continuation_.size()) {
+                c.setPosition(c.block().position() - 1, QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+                setTextCursor(c);
+                return;
+            }
+        }
+        break;
+    }
+    case Qt::Key_Tab:
+        if (intoInput())
+            textCursor().insertText(QStringLiteral("    "), inputFormat);
+        return;
+    case Qt::Key_Escape:
+        setInput(QString());
+        return;
+    default:
+        if (isNavigation(key))
+            break;
+        if (!intoInput())
+            return;
+        break;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+bool ConsoleDisplay::canInsertFromMimeData(const QMimeData *source) const { return source && source->hasText(); }
+
+void ConsoleDisplay::insertFromMimeData(const QMimeData *source)
+{
+    if (source && source->hasText() && intoInput())
+        insertInput(source->text());
+}
+
+void ConsoleDisplay::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *copyAction = menu.addAction(QCoreApplication::translate("ConsoleDisplay", "Copy"), this, &QTextEdit::copy);
+    copyAction->setEnabled(textCursor().hasSelection());
+    QAction *pasteAction = menu.addAction(QCoreApplication::translate("ConsoleDisplay", "Paste"), this, &QTextEdit::paste);
+    pasteAction->setEnabled(editable());
+    menu.addSeparator();
+    menu.addAction(QCoreApplication::translate("ConsoleDisplay", "Select All"), this, &QTextEdit::selectAll);
+    menu.exec(event->globalPos());
+}
+
+void ConsoleDisplay::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData() && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ConsoleDisplay::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData() && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ConsoleDisplay::dropEvent(QDropEvent *event) { emit dropped(event); }
+
+} // namespace velmora

@@ -1,0 +1,336 @@
+// The console in the main window: its dock's buttons, the project's tables and figures
+// reached by name from the console and new tables and sheets taken from it, drops
+// from the item table, the working folder and the test project.
+#include "apptest.h"
+
+#include "frame/dataframe.h"
+#include "velmora/config/configparams.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/widget/qtipython/consoledisplay.h"
+#include "velmora/widget/qtipython/consoleshowcase.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using test::Window;
+
+namespace {
+
+ConsoleWidget *openConsole(Window &w)
+{
+    QTest::mouseClick(w->pbt_ipythonopen, Qt::LeftButton);
+    return w->ipythonqt.data();
+}
+
+QString shown(const ConsoleWidget *c) { return c->control()->toPlainText(); }
+
+// Runs statements typed at the console's prompt (lines after the first started with
+// Ctrl+Enter); what they showed.
+QString type(ConsoleWidget *c, const QString &source)
+{
+    const qsizetype before = shown(c).size();
+    const QStringList lines = source.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QTest::keyClicks(c->control(), lines[i]);
+        QTest::keyClick(c->control(), Qt::Key_Return, i + 1 < lines.size() ? Qt::ControlModifier : Qt::NoModifier);
+    }
+    return shown(c).mid(before);
+}
+
+// A workbook "Table1" of Folder1 whose sheet "Sheet1" holds the columns A (float) and
+// B (text).
+ItemPath sampleTable(Window &w)
+{
+    using namespace frame;
+    const DataFrame data = DataFrame::fromColumns({{Scalar("x"), ColumnInput(std::vector<double>{1.5, 2.5, 4.0})},
+                                                   {Scalar("name"), ColumnInput(QStringList{"a", "b", "c"})}});
+    const Record info = w->vlmmodel->addnewTablewithdata(data);
+    return ItemPath::fromLocator(info);
+}
+
+VlmArray &sheet(Window &w, const QString &item, const QString &name)
+{
+    return w->vlmmodel->project.at("Folder1").Table.at(item)->at(name);
+}
+
+struct RestoreWorkingFolder {
+    QString folder = QDir::currentPath();
+    ~RestoreWorkingFolder() { QDir::setCurrent(folder); }
+};
+
+} // namespace
+
+TEST(MainConsole, OpenMakesOneConsoleWithTheProjectFunctionsCloseEndsIt)
+{
+    Window w;
+    w->window()->show();
+    // The Tool menu's entry shows the dock and starts nothing.
+    w->actionContainer.value("actionIPythonereset")->trigger();
+    EXPECT_TRUE(w->dockWidget->isVisible());
+    EXPECT_EQ(w->ipythonqt, nullptr);
+    EXPECT_TRUE(w->label_ipython->isVisible());
+    w->restartipython();   // no console: nothing
+
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(w->label_ipython->isVisible());
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_EQ(c->parentWidget(), w->dockWidgetContents);
+    EXPECT_EQ(c->consoleNamespace()->names(), (QStringList{"getpj", "getfig", "addtb", "addsheet", "addfig", "np", "plt", "pd", "ld"}));
+    const QString names = type(c, "[callable(f) for f in (getpj, getfig, addtb, addsheet, addfig, ld)]");
+    EXPECT_TRUE(names.contains("Out[1]: [True, True, True, True, True, True]")) << names.toStdString();
+
+    w->dockWidget->hide();
+    QTest::mouseClick(w->pbt_ipythonopen, Qt::LeftButton);
+    EXPECT_EQ(w->ipythonqt.data(), c) << "a second Open shows the same console";
+    EXPECT_TRUE(w->dockWidget->isVisible());
+
+    QPointer<ConsoleWidget> closed(c);
+    QTest::mouseClick(w->pbt_ipythonclose, Qt::LeftButton);
+    EXPECT_EQ(w->ipythonqt, nullptr);
+    EXPECT_TRUE(w->label_ipython->isVisible());
+    EXPECT_FALSE(c->kernel_manager()->isAlive());
+    QTest::mouseClick(w->pbt_ipythonclose, Qt::LeftButton);   // again: only the placeholder
+    test::settle();
+    EXPECT_TRUE(closed.isNull()) << "the console is deleted once closed";
+
+    ConsoleWidget *again = openConsole(w);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(type(again, "'getpj' in dir()").contains("Out[1]: True"));
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
+TEST(MainConsole, ASheetGoesToPandasAndComesBackAsANewTable)
+{
+    Window w;
+    const ItemPath table = sampleTable(w);
+    test::TempDir dir;
+    w.dialogs->files.push_back(dir.file("p.vlm"));
+    ASSERT_TRUE(w->saveproject());
+    w.dialogs->clear();
+    test::selectTree(*w, "Folder1", "Table");
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    ASSERT_FALSE(w->unsaved);
+
+    EXPECT_TRUE(type(c, "df = getpj('Folder1,Table,Table1,Sheet1')\nlist(df.columns), [str(t) for t in df.dtypes], df['A'].sum()")
+                    .contains("(['A', 'B'], ['float64', 'object'], 8.0)"));
+    EXPECT_TRUE(type(c, "book = getpj('Folder1,Table,Table1')\nlist(book), book['Sheet1'].shape").contains("(['Sheet1'], (3, 2))"));
+    EXPECT_TRUE(type(c, "list(getpj('Folder1,Table,Table1,Sheet1,more'))").contains("['Sheet1']")) << "five parts: the workbook";
+    // The sheet's numbers are the project's own.
+    type(c, "df['A'].to_numpy()[0] = -1.0");
+    EXPECT_EQ(sheet(w, table.item, "Sheet1").data().iat(0, 0).toDouble(), -1.0);
+    EXPECT_FALSE(w->unsaved);
+
+    const QString added = type(c, "df2 = df.assign(C=df['A'] * 10)\naddtb(df2, 'scaled')");
+    EXPECT_TRUE(added.contains("{'rootitem': 'Folder1', 'childitem': 'Table', 'itemname': 'scaled'}")) << added.toStdString();
+    ASSERT_TRUE(test::items(*w, "Folder1", "Table").contains("scaled"));
+    const frame::DataFrame back = sheet(w, "scaled", "Sheet1").data();
+    EXPECT_EQ(back.dtypes(), (QStringList{"float64", "object", "float64"}));
+    EXPECT_EQ(back.iat(2, 2).toDouble(), 40.0);
+    EXPECT_EQ(sheet(w, "scaled", "Sheet1").names(), (QStringList{"A", "B", "C"}));
+    EXPECT_NE(w->windows().window(ItemPath{"Folder1", "Table", "scaled", std::nullopt}), nullptr) << "opened";
+    EXPECT_TRUE(w->unsaved);
+    // The new sheet is a copy: the console's frame goes its own way.
+    type(c, "df2['C'] = 0");
+    EXPECT_EQ(sheet(w, "scaled", "Sheet1").data().iat(2, 2).toDouble(), 40.0);
+    type(c, "addtb({'n': [1, 2]})");
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 3);
+
+    // What cannot be read ends the statement with its error; nothing is added.
+    EXPECT_TRUE(type(c, "getpj('Folder1,Data,anything')").contains("Not a VLM table"));
+    EXPECT_TRUE(type(c, "getpj('Folder1,Table,Nothing,Sheet1')").contains("KeyError"));
+    EXPECT_TRUE(type(c, "getpj('Folder1')").contains("IndexError: list index out of range"));
+    EXPECT_TRUE(type(c, "addtb({'a': [1, 2], 'b': [1]})").contains("ValueError"));
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 3);
+    EXPECT_TRUE(w.dialogs->boxes().empty()) << "errors stay in the console";
+}
+
+TEST(MainConsole, AddsheetAddsToTheSelectedOrNamedWorkbookOrMakesOne)
+{
+    Window w;
+    test::LogCapture log;
+    const ItemPath table = sampleTable(w);
+    test::selectTree(*w, "Folder1", "Table");
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    type(c, "import pandas as pd\nextra = pd.DataFrame({'v': [1.0, 2.0]})");
+
+    // Neither a name nor a selected row: only the log says so.
+    w->tableWidget_PE->clearSelection();
+    type(c, "addsheet(extra)");
+    EXPECT_TRUE(log.contains("please set the tablename or select a exist table"));
+    EXPECT_EQ(w->vlmmodel->project.at("Folder1").Table.at(table.item)->keys(), QStringList{"Sheet1"});
+
+    // The selected row's workbook, its window closed: a new sheet, and the window opens.
+    w->tableWidget_PE->selectRow(0);
+    type(c, "addsheet(extra)");
+    EXPECT_EQ(w->vlmmodel->project.at("Folder1").Table.at(table.item)->keys(), (QStringList{"Sheet1", "Sheet2"}));
+    auto *panel = dynamic_cast<VlmTablePanel *>(w->windows().window(table));
+    ASSERT_NE(panel, nullptr);
+
+    // Its window open: the window adds the sheet as a step that can be undone.
+    const int steps = panel->undoStack->count();
+    type(c, "addsheet(extra * 3, 'Table1')");
+    EXPECT_EQ(panel->undoStack->count(), steps + 1);
+    EXPECT_EQ(w->vlmmodel->project.at("Folder1").Table.at(table.item)->size(), 3);
+    panel->undoStack->undo();
+    EXPECT_EQ(w->vlmmodel->project.at("Folder1").Table.at(table.item)->size(), 2);
+
+    // A name that no workbook of the group has: a new workbook, as addtb, unprinted.
+    EXPECT_FALSE(type(c, "addsheet(extra, 'fresh')").contains("rootitem"));
+    EXPECT_TRUE(test::items(*w, "Folder1", "Table").contains("fresh"));
+
+    // A name with the folder's node current: an error, nothing changes.
+    test::selectTree(*w, "Folder1");
+    const QStringList before = test::items(*w, "Folder1", "Table");
+    EXPECT_TRUE(type(c, "addsheet(extra, 'other')").contains("TypeError"));
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), before);
+
+    // addfig takes a figure and does nothing.
+    EXPECT_TRUE(type(c, "addfig(plt.figure(), 'f') is None").contains("Out[7]: True")) << shown(c).toStdString();
+}
+
+TEST(MainConsole, GetfigGivesTheFigureOfAFigureItemAsAPicture)
+{
+    Window w;
+    test::selectTree(*w, "Folder1", "Figure");
+    auto fig = std::make_shared<FigureItem>();
+    fig->figtype = "Figure";
+    fig->figDM = "2D";
+    const QString name = w->vlmmodel->addFigureItem(fig, QStringLiteral("Plot"));
+    auto *window = new vlmfig::Fig2DCore;
+    window->tag.insert("figtype", "Figure");
+    window->addsubplot("ax0", 0, 1, 0, 1);
+    w->openFigureWindow(window, ItemPath{"Folder1", "Figure", name, std::nullopt}, QSize(400, 300));
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    const QString got = type(c, "f = getfig('Folder1,Figure,Plot')\ntype(f).__name__, f.get_figwidth() > 1");
+    EXPECT_TRUE(got.contains("('Figure', True)")) << got.toStdString();
+    EXPECT_TRUE(type(c, "getfig('Folder1,Table,Plot') is None").contains("True"));
+    EXPECT_TRUE(type(c, "getfig('Folder1,Figure,None')").contains("KeyError"));
+}
+
+TEST(MainConsole, ADraggedItemIsWrittenIntoTheConsoleBetweenQuotes)
+{
+    Window w;
+    sampleTable(w);
+    test::selectTree(*w, "Folder1", "Table");
+    w->tableWidget_PE->selectRow(0);
+    const std::optional<QString> text = myTableView::dragText(w->tableWidget_PE->getinfo());
+    ASSERT_EQ(text, QString("Folder1,Table,Table1"));
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    QTest::keyClicks(c->control(), "getpj(");
+    QMimeData data;
+    data.setText(*text);
+    c->takeDrop(w->tableWidget_PE, &data);
+    QTest::keyClicks(c->control(), ")");
+    EXPECT_EQ(c->control()->input(), "getpj(\"Folder1,Table,Table1\")");
+    w->tableWidget_PE->clearSelection();
+    EXPECT_EQ(myTableView::dragText(w->tableWidget_PE->getinfo()), std::nullopt) << "no item, no drag";
+}
+
+TEST(MainConsole, TheFolderButtonSetsTheWorkingFolderOfTheConsoleAndTheProgram)
+{
+    Window w;
+    RestoreWorkingFolder restore;
+    test::TempDir dir;
+    const QString start = QDir::currentPath();
+    // Without a console the field shows the folder, and nothing else changes.
+    w.dialogs->files.push_back(dir.path());
+    QTest::mouseClick(w->tb_cwd, Qt::LeftButton);
+    EXPECT_EQ(w->lineEdit_ipcwd->text(), dir.path());
+    EXPECT_EQ(QDir::currentPath(), start);
+
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    const QString folder = dir.path() + "/with 'quote'";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    w.dialogs->files.push_back(folder);
+    QTest::mouseClick(w->tb_cwd, Qt::LeftButton);
+    EXPECT_EQ(w->lineEdit_ipcwd->text(), folder);
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
+    EXPECT_TRUE(type(c, "os.path.basename(os.getcwd())").contains("\"with 'quote'\""));
+    // A cancelled dialog changes nothing.
+    QTest::mouseClick(w->tb_cwd, Qt::LeftButton);
+    EXPECT_EQ(w->lineEdit_ipcwd->text(), folder);
+}
+
+TEST(MainConsole, RestartGivesAFreshNamespaceWithTheProjectFunctions)
+{
+    Window w;
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    type(c, "mine = 5");
+    QTest::mouseClick(w->pbt_ipythonrestart, Qt::LeftButton);
+    EXPECT_EQ(w->ipythonqt.data(), c);
+    const QString after = type(c, "'mine' in dir(), 'getpj' in dir(), 'np' in dir()");
+    EXPECT_TRUE(after.contains("Out[1]: (False, True, True)")) << shown(c).toStdString();
+}
+
+TEST(MainConsole, ALongStatementIsInterruptedAndTheWindowStaysUsable)
+{
+    Window w;
+    w->window()->show();
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    int tableActions = 0;
+    QObject::connect(w->actionContainer.value("actionNewTable"), &QAction::triggered, [&] { ++tableActions; });
+    QTimer::singleShot(200, [&] {
+        // A shortcut of the window does nothing meanwhile; Ctrl+C in the console interrupts.
+        QTest::keyClick(w->window(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(c->control(), Qt::Key_C, Qt::ControlModifier);
+    });
+    const QString ran = type(c, "while True: pass");
+    EXPECT_TRUE(ran.contains("KeyboardInterrupt")) << ran.toStdString();
+    EXPECT_EQ(tableActions, 0);
+    EXPECT_TRUE(type(c, "'still here'").contains("Out[2]: 'still here'"));
+}
+
+TEST(MainConsole, TheTestProjectIsOpenedOnlyAfterYes)
+{
+    Window w;
+    const QString path = baseconfig().section("General")->at("modelpath").asString();
+    w.dialogs->buttons.push_back(QMessageBox::No);
+    w->actionContainer.value("actionopentestmodel")->trigger();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Load Build in Test Model");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "Load Project will delete current data, please confirm!)");
+    EXPECT_EQ(w.dialogs->boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+
+    // Yes: the project of the settings' path is opened (the test home has none: said).
+    w.dialogs->clear();
+    w.dialogs->buttons.push_back(QMessageBox::Yes);
+    w->actionContainer.value("actionopentestmodel")->trigger();
+    ASSERT_GE(w.dialogs->boxes().size(), 2u);
+    bool named = false;
+    for (const test::Asked &box : w.dialogs->boxes())
+        named = named || box.text.contains(QFileInfo(path).fileName());
+    EXPECT_TRUE(named);
+}
+
+TEST(MainConsole, TheConsoleSpeaksChineseInTheChineseInterface)
+{
+    Window w;
+    w->_toChinese();
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->banner.contains(QStringLiteral("帮助： \n"))) << c->banner.toStdString();
+    EXPECT_TRUE(c->banner.contains("    import matplotlib.pyplot as plt\n")) << "code lines stay as they are";
+    EXPECT_TRUE(type(c, "import tkinter").contains(QStringLiteral("ImportError: tkinter 无法在控制台中加载")));
+    EXPECT_TRUE(type(c, "input()").contains(QStringLiteral("控制台不读取输入")));
+    type(c, "exit");
+    EXPECT_TRUE(shown(c).endsWith(QStringLiteral("内核已关闭。\n")));
+    w->_toEnglish();
+}

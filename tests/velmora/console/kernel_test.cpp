@@ -1,0 +1,427 @@
+// The console's kernel on the embedded interpreter: what a run shows, errors that stay
+// in the kernel, interrupts, fresh namespaces, and what crosses between the program's
+// frames, arrays and functions and Python's.
+#include "velmora/widget/qtipython/consolekernel.h"
+
+#include "core/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+// A started kernel and everything it showed, as one text: output as it came, errors
+// after "!", results as "Out[n]: text", pictures as "<png n bytes>".
+struct Kernel {
+    ConsoleKernel kernel;
+    QString shown;
+    QList<QByteArray> pictures;
+
+    Kernel()
+    {
+        QObject::connect(&kernel, &ConsoleKernel::output, [this](ConsoleKernel::Stream s, const QString &text) {
+            shown += (s == ConsoleKernel::Stream::Error ? QStringLiteral("!") : QString()) + text;
+        });
+        QObject::connect(&kernel, &ConsoleKernel::result,
+                         [this](int n, const QString &text) { shown += QStringLiteral("Out[%1]: %2\n").arg(n).arg(text); });
+        QObject::connect(&kernel, &ConsoleKernel::picture, [this](const QByteArray &png) {
+            pictures << png;
+            shown += QStringLiteral("<png>\n");
+        });
+        kernel.start();
+    }
+
+    QString run(const QString &source, bool hidden = false)
+    {
+        shown.clear();
+        kernel.execute(source, hidden);
+        return shown;
+    }
+};
+
+} // namespace
+
+TEST(ConsoleKernel, VisibleRunsAreNumberedAndShowTheLastValueHiddenRunsShowOnlyOutput)
+{
+    Kernel k;
+    EXPECT_EQ(k.run(QStringLiteral("x = 20\nprint('half', x // 2)\nx + 1")), QStringLiteral("half 10\nOut[1]: 21\n"));
+    EXPECT_EQ(k.run(QStringLiteral("x * 2;")), QString()) << "a trailing ; keeps the value back";
+    EXPECT_EQ(k.run(QStringLiteral("print(x)\nx"), true), QStringLiteral("20\n"));
+    EXPECT_EQ(k.kernel.executionCount(), 3) << "hidden runs are not counted";
+    EXPECT_EQ(k.run(QStringLiteral("'%s' % _")), QStringLiteral("Out[3]: '21'\n")) << "_ holds the last value shown";
+}
+
+TEST(ConsoleKernel, ErrorsShowTheirTracebackAndTheKernelGoesOn)
+{
+    Kernel k;
+    const QString zero = k.run(QStringLiteral("def f(a):\n    return a / 0\nf(1)"));
+    EXPECT_TRUE(zero.startsWith(u'!')) << zero.toStdString();
+    EXPECT_TRUE(zero.contains(QStringLiteral("Traceback (most recent call last)")));
+    EXPECT_TRUE(zero.contains(QStringLiteral("File \"<In [1]>\", line 2, in f\n    return a / 0")));
+    EXPECT_TRUE(zero.endsWith(QStringLiteral("ZeroDivisionError: division by zero\n")));
+    EXPECT_FALSE(zero.contains(QStringLiteral("velmora_console"))) << "the console's own frames are left out";
+
+    EXPECT_TRUE(k.run(QStringLiteral("import sys\nsys.exit(3)")).endsWith(QStringLiteral("SystemExit: 3\n")));
+    EXPECT_TRUE(k.run(QStringLiteral("raise KeyboardInterrupt")).endsWith(QStringLiteral("KeyboardInterrupt\n")));
+    const QString syntax = k.run(QStringLiteral("x = (1,"));
+    EXPECT_TRUE(syntax.contains(QStringLiteral("SyntaxError"))) << syntax.toStdString();
+    EXPECT_TRUE(k.kernel.isAlive());
+    EXPECT_EQ(k.run(QStringLiteral("6 * 7")), QStringLiteral("Out[5]: 42\n"));
+    EXPECT_TRUE(k.run(QStringLiteral("input('?')")).contains(QStringLiteral("OSError: The console reads no input")))
+        << "input() does not wait for a terminal";
+}
+
+TEST(ConsoleKernel, ALongLoopIsInterruptedWhileTheEventLoopKeepsRunning)
+{
+    Kernel k;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    QTimer::singleShot(400, [&] { k.kernel.interrupt(); });
+    const QString shown = k.run(QStringLiteral("n = 0\nwhile True:\n    n += 1"));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("KeyboardInterrupt\n"))) << shown.toStdString();
+    EXPECT_GT(ticks, 5) << "timers fired while the loop ran";
+    EXPECT_FALSE(k.kernel.isExecuting());
+    EXPECT_EQ(k.run(QStringLiteral("n > 0")), QStringLiteral("Out[2]: True\n"));
+    k.kernel.interrupt();
+    EXPECT_EQ(k.run(QStringLiteral("1")), QStringLiteral("Out[3]: 1\n")) << "an interrupt while idle is dropped";
+}
+
+TEST(ConsoleKernel, RestartGivesAFreshNamespaceAndShutdownRunsNothing)
+{
+    Kernel k;
+    const QStringList initial = k.kernel.initialNames();
+    EXPECT_TRUE(initial.contains(QStringLiteral("runfile")));
+    k.run(QStringLiteral("secret = 1"));
+    EXPECT_TRUE(k.kernel.names().contains(QStringLiteral("secret")));
+    k.kernel.restart();
+    EXPECT_EQ(k.kernel.names(), initial);
+    EXPECT_EQ(k.kernel.initialNames(), initial);
+    EXPECT_TRUE(k.run(QStringLiteral("secret")).endsWith(QStringLiteral("NameError: name 'secret' is not defined\n")));
+    EXPECT_EQ(k.kernel.executionCount(), 2);
+
+    k.kernel.shutdown();
+    EXPECT_FALSE(k.kernel.isAlive());
+    EXPECT_EQ(k.run(QStringLiteral("print('no')")), QString());
+    k.kernel.shutdown();   // a second shutdown changes nothing
+    k.kernel.start();
+    EXPECT_EQ(k.run(QStringLiteral("1")), QStringLiteral("Out[1]: 1\n"));
+}
+
+TEST(ConsoleKernel, ShutdownAndRestartLetGoOfEverythingTheNamespaceHeldAtOnce)
+{
+    Kernel k;
+    const frame::DataFrame f = frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::ColumnInput(std::vector<double>{1, 2})}});
+    const frame::ColumnPtr column = f.columnAt(0);
+    const long before = column.use_count();
+    for (const bool restart : {true, false}) {
+        k.kernel.start();
+        {
+            ConsoleNamespace ns;
+            ns.setValue("df", ConsoleValue::frame(f));
+            k.kernel.push(ns);
+        }
+        k.run("a = df['A'].to_numpy()\nkeep = [a, df]");
+        EXPECT_GT(column.use_count(), before);
+        if (restart)
+            k.kernel.restart();
+        else
+            k.kernel.shutdown();
+        EXPECT_EQ(column.use_count(), before) << (restart ? "restart" : "shutdown");
+    }
+}
+
+TEST(ConsoleKernel, ExitAndQuitAskToEndTheConsole)
+{
+    Kernel k;
+    int asked = 0;
+    QObject::connect(&k.kernel, &ConsoleKernel::exitRequested, [&] { ++asked; });
+    EXPECT_EQ(k.run(QStringLiteral("exit")), QString());
+    EXPECT_EQ(asked, 1);
+    k.run(QStringLiteral("quit()"));
+    EXPECT_EQ(asked, 2);
+    k.run(QStringLiteral("print('stay')"));
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(ConsoleKernel, UnfinishedStatementsNeedMoreInput)
+{
+    Kernel k;
+    const std::pair<const char *, bool> cases[] = {
+        {"x = 1", false},
+        {"for i in range(3):", true},
+        {"for i in range(3):\n    print(i)", true},   // a block ends with an empty line
+        {"for i in range(3):\n    print(i)\n", false},
+        {"for i in range(3):\n    print(i)\n    ", false},   // a blank line, however indented
+        {"f(1,", true},
+        {"'''doc", true},
+        {"1 +", false},      // a syntax error runs and shows itself
+        {"x = )", false},
+    };
+    for (const auto &[source, more] : cases)
+        EXPECT_EQ(k.kernel.needsMoreInput(QString::fromUtf8(source)), more) << source;
+}
+
+TEST(ConsoleKernel, PyplotDrawsPicturesIntoTheConsoleAndNoOtherToolkitLoads)
+{
+    Kernel k;
+    EXPECT_EQ(k.run(QStringLiteral("import matplotlib\nmatplotlib.get_backend()")), QStringLiteral("Out[1]: 'module://velmora_console'\n"));
+    EXPECT_EQ(k.run(QStringLiteral("import matplotlib.pyplot as plt\nplt.plot([1, 3, 2]);")), QStringLiteral("<png>\n"));
+    ASSERT_EQ(k.pictures.size(), 1);
+    EXPECT_TRUE(k.pictures.first().startsWith("\x89PNG"));
+    EXPECT_EQ(k.run(QStringLiteral("len(plt.get_fignums())")), QStringLiteral("Out[3]: 0\n")) << "shown figures are closed";
+    EXPECT_EQ(k.run(QStringLiteral("plt.figure(); plt.bar([1], [2]); plt.show(); print('after')")), QStringLiteral("<png>\nafter\n"));
+    EXPECT_EQ(k.run(QStringLiteral("from matplotlib.figure import Figure\nf = Figure(); f.add_subplot().plot([1])\nf")),
+              QStringLiteral("Out[5]: \n<png>\n"));
+
+    for (const char *source : {"import tkinter", "import PyQt5.QtWidgets", "plt.switch_backend('TkAgg')"}) {
+        const QString shown = k.run(QString::fromUtf8(source));
+        EXPECT_TRUE(shown.contains(QStringLiteral("ImportError"))) << source << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("cannot be loaded in the console"))) << source;
+    }
+    EXPECT_EQ(k.run(QStringLiteral("import sys\n[m for m in ('tkinter', '_tkinter', 'PyQt5') if m in sys.modules]")),
+              QStringLiteral("Out[9]: []\n"));
+}
+
+TEST(ConsoleKernel, OutputOfAThreadTheUserStartedReachesTheConsole)
+{
+    Kernel k;
+    k.run(QStringLiteral("import threading\nt = threading.Thread(target=lambda: print('from the thread'))\nt.start()"));
+    k.kernel.execute(QStringLiteral("t.join()"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(k.shown.contains(QStringLiteral("from the thread")), 2000);
+}
+
+TEST(ConsoleKernel, RunfileRunsAScriptInTheNamespaceInItsFolder)
+{
+    Kernel k;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("it's \"here\""));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString script = folder + QStringLiteral("/job.py");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import os, sys\nfound = os.path.basename(os.getcwd())\nprint(found, os.path.basename(sys.argv[0]), __file__ == sys.argv[0])\n");
+    file.close();
+    const QString before = QDir::currentPath();
+
+    k.kernel.push([&] {
+        ConsoleNamespace ns;
+        ns.setValue(QStringLiteral("script"), ConsoleValue::text(script));
+        ns.setValue(QStringLiteral("folder"), ConsoleValue::text(folder));
+        return ns;
+    }());
+    EXPECT_EQ(k.run(QStringLiteral("runfile(script, wdir=folder)")), QStringLiteral("it's \"here\" job.py True\n"));
+    EXPECT_EQ(QDir::currentPath(), before) << "the working folder is the script's only while it runs";
+    EXPECT_EQ(k.run(QStringLiteral("found, '__file__' in dir()")), QStringLiteral("Out[2]: ('it\\'s \"here\"', False)\n"));
+    EXPECT_TRUE(k.run(QStringLiteral("runfile('/no/such/script.py')")).contains(QStringLiteral("FileNotFoundError")));
+}
+
+// ---- the variable listing ----
+
+TEST(ConsoleKernel, TheListingShowsTheNamesAddedSinceTheStartInTheirOrder)
+{
+    Kernel k;
+    ConsoleNamespace ns;
+    ns.setValue(QStringLiteral("ld"), ConsoleValue::object(k.kernel.listing()));
+    ns.setValue(QStringLiteral("np"), ConsoleValue::object(ConsoleKernel::module(QStringLiteral("numpy"))));
+    k.kernel.push(ns);
+    k.run(QStringLiteral("zeta = [1, 2]\n_other = 'no'\n_item = 'hidden'\n_i5 = 'hidden'\nmatrix = np.zeros((3, 4))\nexit = 'bound again'"));
+    const QString listing = k.run(QStringLiteral("ld()"));
+    const QStringList lines = listing.split(u'\n');
+    ASSERT_GE(lines.size(), 12) << listing.toStdString();
+    // Widths 11 (the heading "Variable") and 10 ("ndarray"), a dash line of 31.
+    EXPECT_EQ(lines[0], QStringLiteral("Variable   Type       Data/Info"));
+    EXPECT_EQ(lines[1], QString(31, u'-'));
+    EXPECT_EQ(lines[2], QStringLiteral("ld         method    "));
+    EXPECT_EQ(lines[4], QStringLiteral("np         module    "));
+    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("<module 'numpy' from '")) && lines[5].contains(QStringLiteral("<...>")));
+    EXPECT_EQ(lines[6], QStringLiteral("zeta       list      "));
+    EXPECT_EQ(lines[7], QStringLiteral("n=2"));
+    EXPECT_EQ(lines[8], QStringLiteral("_other     str       "));
+    EXPECT_EQ(lines[9], QStringLiteral("no"));
+    EXPECT_EQ(lines[10], QStringLiteral("matrix     ndarray   "));
+    EXPECT_EQ(lines[11], QStringLiteral("3x4: 12 elems, type `float64`, 96 bytes"));
+    EXPECT_FALSE(listing.contains(QStringLiteral("hidden"))) << "names beginning with _i are left out";
+    EXPECT_FALSE(listing.contains(QStringLiteral("bound again"))) << "a name of the start stays out when bound again";
+}
+
+TEST(ConsoleKernel, TheListingSummarisesArraysTextsAndFailures)
+{
+    Kernel k;
+    ConsoleNamespace ns;
+    ns.setValue(QStringLiteral("ld"), ConsoleValue::object(k.kernel.listing()));
+    k.kernel.push(ns);
+    k.run(QStringLiteral("import numpy as np"));
+    const std::pair<const char *, const char *> cases[] = {
+        {"np.zeros(12499)", "12499: 12499 elems, type `float64`, 99992 bytes\n"},
+        {"np.zeros(12500)", "12500: 12500 elems, type `float64`, 100000 bytes\n(97.65625 kb)\n"},
+        {"np.zeros(131071, dtype=np.int64)", "131071: 131071 elems, type `int64`, 1048568 bytes\n(1023.9921875 kb)\n"},
+        {"np.zeros((2, 65536), dtype=np.int64)", "2x65536: 131072 elems, type `int64`, 1048576 bytes\n(1.0 Mb)\n"},
+        {"np.zeros((2, 3, 4), dtype=np.int8)", "2x3x4: 24 elems, type `int8`, 24 bytes\n"},
+        {"np.array(1.5)", ": 1 elems, type `float64`, 8 bytes\n"},
+        {"'x' * 49", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n"},
+        {"'a' * 25 + 'b' * 25", "aaaaaaaaaaaaaaaaaaaaaaaaa<...>bbbbbbbbbbbbbbbbbbbbbbbbb\n"},
+        {"'one\\ntwo'", "one\\ntwo\n"},
+        {"(1, 2, 3)", "n=3\n"},
+        {"type('Odd', (), {'__str__': lambda self: 1 / 0})()", "<object with id "},
+    };
+    for (const auto &[value, summary] : cases) {
+        k.run(QStringLiteral("import builtins\nfor _k in list(globals()):\n    if _k.startswith('v_'): del globals()[_k]\n"));
+        k.run(QStringLiteral("v_ = ") + QString::fromUtf8(value));
+        const QString listing = k.run(QStringLiteral("ld()"));
+        const qsizetype at = listing.indexOf(QStringLiteral("v_ "));
+        ASSERT_GE(at, 0) << value << ": " << listing.toStdString();
+        const QString entry = listing.mid(listing.indexOf(u'\n', at) + 1);
+        EXPECT_TRUE(entry.startsWith(QString::fromUtf8(summary))) << value << ": " << entry.toStdString();
+    }
+}
+
+TEST(ConsoleKernel, TheListingOfNothingFailsAsMaxOfNothing)
+{
+    Kernel k;
+    k.kernel.push([&] {
+        ConsoleNamespace ns;
+        ns.setValue(QStringLiteral("_ild"), ConsoleValue::object(k.kernel.listing()));
+        return ns;
+    }());
+    EXPECT_TRUE(k.run(QStringLiteral("_ild()")).endsWith(QStringLiteral("ValueError: max() arg is an empty sequence\n")));
+    EXPECT_EQ(k.run(QStringLiteral("from velmora_console import dictionarIntersetction as d\n"
+                                   "d({'a': 1, '_ix': 2, '_': 3, 'b': 4, 'i': 5}, {'b': 0})")),
+              QStringLiteral("Out[2]: {'a': 1, '_': 3, 'i': 5}\n"));
+}
+
+// ---- values between the program and Python ----
+
+namespace {
+
+frame::DataFrame sampleFrame()
+{
+    using namespace frame;
+    auto cats = std::make_shared<Categories>();
+    cats->values = {Scalar(QStringLiteral("lo")), Scalar(QStringLiteral("hi"))};
+    DataFrame f = DataFrame::fromColumns({
+        {Scalar(QStringLiteral("A")), ColumnInput(Column::float64(Array<double>{1.5, std::nan(""), 3.0}))},
+        {Scalar(QStringLiteral("B")), ColumnInput(Column::float32(Array<float>{1.f, 2.f, 3.f}))},
+        {Scalar(QStringLiteral("C")), ColumnInput(Column::int64(Array<std::int64_t>{7, 8, 9}))},
+        {Scalar(QStringLiteral("D")), ColumnInput(Column::boolean(Array<std::uint8_t>{1, 0, 1}))},
+        {Scalar(QStringLiteral("E")), ColumnInput(Column::object({Scalar(QStringLiteral("é")), Scalar(), Scalar(std::int64_t(4))}))},
+        {Scalar(QStringLiteral("F")), ColumnInput(Column::datetime(Array<std::int64_t>{86400000000000LL, frame::NaT, 0}))},
+        {Scalar(QStringLiteral("G")), ColumnInput(Column::category(Array<std::int32_t>{1, -1, 0}, cats))},
+    });
+    return f;
+}
+
+} // namespace
+
+TEST(ConsoleKernel, AFrameReachesPandasWithItsTypesAndNumericColumnsUncopied)
+{
+    Kernel k;
+    frame::DataFrame f = sampleFrame();
+    ConsoleNamespace ns;
+    ns.setValue(QStringLiteral("df"), ConsoleValue::frame(f));
+    k.kernel.push(ns);
+    EXPECT_EQ(k.run(QStringLiteral("[str(t) for t in df.dtypes]")),
+              QStringLiteral("Out[1]: ['float64', 'float32', 'int64', 'bool', 'object', 'datetime64[ns]', 'category']\n"));
+    EXPECT_EQ(k.run(QStringLiteral("list(df.columns), list(df.index)")), QStringLiteral("Out[2]: (['A', 'B', 'C', 'D', 'E', 'F', 'G'], [0, 1, 2])\n"));
+    EXPECT_EQ(k.run(QStringLiteral("df['E'].tolist(), df['F'].astype(str).tolist(), df['G'].tolist()")),
+              QStringLiteral("Out[3]: (['é', None, 4], ['1970-01-02', 'NaT', '1970-01-01'], ['hi', nan, 'lo'])\n"));
+    // A write into the column's array is a write into the program's frame.
+    k.run(QStringLiteral("df['A'].to_numpy()[0] = 42.0\ndf['C'].to_numpy()[2] = -1"));
+    EXPECT_EQ(f.iat(0, 0).toDouble(), 42.0);
+    EXPECT_EQ(f.iat(2, 2).toInt(), -1);
+    // The frame stays alive while Python holds it.
+    frame::ColumnPtr weak;
+    {
+        frame::DataFrame g = frame::DataFrame::fromColumns({{frame::Scalar(std::int64_t(0)), frame::ColumnInput(std::vector<double>{5.0, 6.0})}});
+        ConsoleNamespace other;
+        other.setValue(QStringLiteral("g"), ConsoleValue::frame(g));
+        k.kernel.push(other);
+    }
+    EXPECT_EQ(k.run(QStringLiteral("g[0].sum()")), QStringLiteral("Out[5]: 11.0\n"));
+}
+
+TEST(ConsoleKernel, PandasDataComesBackAsAFrameColumnByColumn)
+{
+    Kernel k;
+    frame::DataFrame got;
+    QStringList labels;
+    ConsoleNamespace ns;
+    ns.setFunction(QStringLiteral("take"), ConsoleFunction{{QStringLiteral("data")}, 1, [&](const ConsoleArguments &a) {
+                                                               got = a.frame(0);
+                                                               return ConsoleValue();
+                                                           }});
+    k.kernel.push(ns);
+    const QString shown = k.run(QStringLiteral(
+        "import pandas as pd, numpy as np\n"
+        "take(pd.DataFrame({'x': np.arange(3, dtype=np.float32), 'n': np.array([1, 2, 3], dtype=np.int16),"
+        " 'b': [True, False, True], 's': ['a', None, 'c'], 't': pd.to_datetime(['2020-01-01', None, '2020-01-03']),"
+        " 'c': pd.Categorical(['u', 'v', 'u']), 'i': pd.array([1, None, 3], dtype='Int64'), 'big': np.array([2**63, 1, 2], dtype=np.uint64)},"
+        " index=[10, 20, 30]))"));
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    EXPECT_EQ(got.dtypes(), (QStringList{QStringLiteral("float32"), QStringLiteral("int64"), QStringLiteral("bool"), QStringLiteral("object"),
+                                         QStringLiteral("datetime64[ns]"), QStringLiteral("category"), QStringLiteral("float64"),
+                                         QStringLiteral("float64")}));
+    EXPECT_EQ(got.columns().toStringList(), (QStringList{QStringLiteral("x"), QStringLiteral("n"), QStringLiteral("b"), QStringLiteral("s"),
+                                                          QStringLiteral("t"), QStringLiteral("c"), QStringLiteral("i"), QStringLiteral("big")}));
+    EXPECT_EQ(got.index().toStringList(), (QStringList{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")}));
+    EXPECT_EQ(got.iat(2, 0).toDouble(), 2.0);
+    EXPECT_EQ(got.iat(1, 1).toInt(), 2);
+    EXPECT_TRUE(got.iat(1, 3).isNone());
+    EXPECT_TRUE(got.iat(1, 4).isMissing());
+    EXPECT_EQ(got.iat(2, 5).toText(), QStringLiteral("u"));
+    EXPECT_TRUE(got.iat(1, 6).isMissing());
+    EXPECT_EQ(got.iat(0, 7).toDouble(), 9223372036854775808.0);
+
+    // Whatever pandas' DataFrame() takes is taken; what it refuses is its error.
+    k.run(QStringLiteral("take({'a': [1, 2], 'b': [3.5, 4.5]})"));
+    EXPECT_EQ(got.dtypes(), (QStringList{QStringLiteral("int64"), QStringLiteral("float64")}));
+    k.run(QStringLiteral("take(np.arange(6).reshape(2, 3))"));
+    EXPECT_EQ(got.shape(), (std::pair<std::int64_t, std::int64_t>(2, 3)));
+    EXPECT_TRUE(k.run(QStringLiteral("take({'a': [1, 2], 'b': [3]})")).contains(QStringLiteral("ValueError: All arrays must be of the same length")));
+}
+
+TEST(ConsoleKernel, FunctionsTakePythonsArgumentsAndRaiseTheirErrorsKinds)
+{
+    Kernel k;
+    ConsoleNamespace ns;
+    ns.setFunction(QStringLiteral("lookup"),
+                   ConsoleFunction{{QStringLiteral("text"), QStringLiteral("name")}, 1, [](const ConsoleArguments &a) -> ConsoleValue {
+                                       const QString text = a.text(0);
+                                       if (text == u"missing")
+                                           throw KeyError(QStringLiteral("missing"));
+                                       if (text == u"print") {
+                                           ConsoleKernel::print(QStringLiteral("printed"));
+                                           return ConsoleValue();
+                                       }
+                                       return ConsoleValue::tuple({ConsoleValue::text(text), ConsoleValue::text(a.optionalText(1).value_or(QStringLiteral("-"))),
+                                                                   ConsoleValue::fromValue(Value(Record{{QStringLiteral("n"), Value(2)}, {QStringLiteral("v"), Value(NumArray{1.0})}}))});
+                                   }});
+    ns.setValue(QStringLiteral("arr"), ConsoleValue::array(NdArray::fromVector(std::vector<float>{1, 2, 3, 4, 5, 6}, {2, 3})));
+    k.kernel.push(ns);
+    EXPECT_EQ(k.run(QStringLiteral("lookup('a'), lookup('b', name='c')")),
+              QStringLiteral("Out[1]: (('a', '-', {'n': 2, 'v': array([1.])}), ('b', 'c', {'n': 2, 'v': array([1.])}))\n"));
+    EXPECT_EQ(k.run(QStringLiteral("lookup('print')")), QStringLiteral("printed\n"));
+    const std::pair<const char *, const char *> errors[] = {
+        {"lookup()", "TypeError: lookup() missing 1 required positional argument: 'text'\n"},
+        {"lookup(1, 2, 3)", "TypeError: lookup() takes from 1 to 2 positional arguments but 3 were given\n"},
+        {"lookup(x=1)", "TypeError: lookup() got an unexpected keyword argument 'x'\n"},
+        {"lookup(5)", "TypeError: text must be str, not int\n"},
+        {"lookup('missing')", "KeyError: 'missing'\n"},
+    };
+    for (const auto &[call, error] : errors) {
+        const QString shown = k.run(QString::fromUtf8(call));
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(error))) << call << ": " << shown.toStdString();
+    }
+    EXPECT_EQ(k.run(QStringLiteral("arr.dtype.name, arr.shape, arr[1, 2], arr.flags.writeable")),
+              QStringLiteral("Out[8]: ('float32', (2, 3), 6.0, False)\n"));
+    EXPECT_TRUE(k.run(QStringLiteral("arr[0, 0] = 9")).contains(QStringLiteral("ValueError: assignment destination is read-only")));
+}

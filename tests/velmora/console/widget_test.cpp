@@ -1,0 +1,308 @@
+// The console widget driven as a user drives it: typed statements, the prompt and the
+// history, drops, the working folder, interrupts, restarts and shutdowns.
+#include "velmora/widget/qtipython/consoledisplay.h"
+#include "velmora/widget/qtipython/consoleshowcase.h"
+
+#include <QDir>
+#include <QDrag>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+namespace {
+
+QString shown(const ConsoleWidget &c) { return c.control()->toPlainText(); }
+
+// Types a line at the prompt and presses Enter.
+void type(ConsoleWidget &c, const QString &line)
+{
+    QTest::keyClicks(c.control(), line);
+    QTest::keyClick(c.control(), Qt::Key_Return);
+}
+
+// The text shown after the last occurrence of marker.
+QString after(const ConsoleWidget &c, const QString &marker)
+{
+    const QString all = shown(c);
+    const qsizetype at = all.lastIndexOf(marker);
+    return at < 0 ? QString() : all.mid(at + marker.size());
+}
+
+// A drop of text whose drag started at source.
+void drop(ConsoleWidget &c, QObject *source, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    EXPECT_TRUE(c.takeDrop(source, &data));
+}
+
+struct RestoreWorkingFolder {
+    QString folder = QDir::currentPath();
+    ~RestoreWorkingFolder() { QDir::setCurrent(folder); }
+};
+
+} // namespace
+
+TEST(ConsoleWidget, ConstructedWithoutArgumentsItOffersTheFourNamesUnderItsBanner)
+{
+    ConsoleWidget c;
+    EXPECT_EQ(c.parentWidget(), nullptr);
+    EXPECT_TRUE(c.objectname.isEmpty());
+    EXPECT_TRUE(c.testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(c.acceptDrops());
+    EXPECT_EQ(c.font_size, 8);
+    EXPECT_EQ(c.consoleNamespace()->names(), (QStringList{"np", "plt", "pd", "ld"}));
+    EXPECT_EQ(c.banner, ConsoleWidget::_banner_default() + consoleshowcase::tips);
+    EXPECT_TRUE(c.banner.startsWith("Python 3."));
+    EXPECT_TRUE(shown(c).startsWith(c.banner)) << shown(c).toStdString();
+    EXPECT_TRUE(shown(c).endsWith("In [1]: "));
+    // The kernel's first names hold nothing the construction pushed or imported.
+    for (const char *name : {"np", "plt", "pd", "ld", "os"})
+        EXPECT_FALSE(c.init_var().contains(name)) << name;
+    EXPECT_TRUE(c.kernel_manager()->names().contains("os")) << "the start-up code imported os";
+}
+
+TEST(ConsoleWidget, TheHelpTextAndTheStartUpCodeAreExact)
+{
+    const QStringList lines = consoleshowcase::tips.split(u'\n');
+    ASSERT_EQ(lines.size(), 14);   // 13 lines, each ended by a line feed
+    EXPECT_EQ(lines[0], "Help: ");
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("For security\uFF0C the ipython")));
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[6], "    ");
+    EXPECT_EQ(lines[7], QStringLiteral("Pre-execution import\uFF1A"));
+    EXPECT_EQ(lines[11], "    ");
+    EXPECT_TRUE(lines[12].contains("\"pip install **package\""));
+    EXPECT_EQ(lines[13], "");
+    EXPECT_EQ(consoleshowcase::command.size(), 82);
+    EXPECT_TRUE(consoleshowcase::command.startsWith("\nimport os\n"));
+}
+
+TEST(ConsoleWidget, KeepsTheCallersNamespaceAndItsCustomBanner)
+{
+    auto ns = std::make_shared<ConsoleNamespace>();
+    ns->setValue("np", ConsoleValue::text("mine"));
+    ns->setValue("answer", ConsoleValue::integer(42));
+    ConsoleWidget c(nullptr, ns, "named", QString());
+    EXPECT_EQ(c.consoleNamespace(), ns) << "the very object";
+    EXPECT_EQ(ns->names(), (QStringList{"np", "answer", "plt", "pd", "ld"}));
+    EXPECT_EQ(c.objectname, "named");
+    EXPECT_TRUE(c.objectName().isEmpty());
+    EXPECT_EQ(c.banner, QString()) << "an empty banner is a banner";
+    type(c, "answer, np.__name__");
+    EXPECT_TRUE(shown(c).contains("Out[1]: (42, 'numpy')")) << shown(c).toStdString();
+    // A name the caller adds later is pushed with the next push.
+    ns->setValue("later", ConsoleValue::text("pushed"));
+    c.push_vars();
+    type(c, "later");
+    EXPECT_TRUE(shown(c).contains("Out[2]: 'pushed'"));
+}
+
+TEST(ConsoleWidget, TypedStatementsRunAtThePromptAndBlocksContinueUntilAnEmptyLine)
+{
+    ConsoleWidget c;
+    type(c, "x = 6");
+    type(c, "x * 7");
+    EXPECT_TRUE(shown(c).endsWith("In [1]: x = 6\n\nIn [2]: x * 7\nOut[2]: 42\n\nIn [3]: ")) << shown(c).toStdString();
+    type(c, "for i in range(2):");
+    type(c, "print('line', i)");   // indented for the user
+    EXPECT_EQ(c.control()->input(), "for i in range(2):\n    print('line', i)\n    ");
+    QTest::keyClick(c.control(), Qt::Key_Return);   // on the blank line: the block ends
+    EXPECT_TRUE(after(c, "In [3]: ").startsWith("for i in range(2):\n   ...:     print('line', i)\n   ...:     \nline 0")) << shown(c).toStdString();
+    EXPECT_TRUE(after(c, "...:     \n").startsWith("line 0\nline 1\n")) << shown(c).toStdString();
+    // Errors show their traceback and the console goes on.
+    type(c, "1/0");
+    EXPECT_TRUE(after(c, "In [4]: 1/0").contains("ZeroDivisionError: division by zero"));
+    EXPECT_TRUE(shown(c).endsWith("In [5]: "));
+    // An empty statement gives a new prompt of the same number.
+    type(c, "");
+    EXPECT_TRUE(shown(c).endsWith("In [5]: \nIn [5]: "));
+}
+
+TEST(ConsoleWidget, UpAndDownStepThroughTheStatementsSubmitted)
+{
+    ConsoleWidget c;
+    type(c, "a = 1");
+    type(c, "b = 2");
+    QTest::keyClicks(c.control(), "draft");
+    QTest::keyClick(c.control(), Qt::Key_Up);
+    EXPECT_EQ(c.control()->input(), "b = 2");
+    QTest::keyClick(c.control(), Qt::Key_Up);
+    EXPECT_EQ(c.control()->input(), "a = 1");
+    QTest::keyClick(c.control(), Qt::Key_Down);
+    QTest::keyClick(c.control(), Qt::Key_Down);
+    EXPECT_EQ(c.control()->input(), "draft");
+}
+
+TEST(ConsoleWidget, TheRecordCannotBeEditedOnlyTheInput)
+{
+    ConsoleWidget c;
+    type(c, "'kept'");
+    const QString before = shown(c);
+    QTextCursor start(c.control()->document());
+    c.control()->setTextCursor(start);   // at the banner
+    QTest::keyClick(c.control(), Qt::Key_Delete);
+    QTest::keyClick(c.control(), Qt::Key_Backspace);
+    QTest::keyClicks(c.control(), "z");
+    EXPECT_EQ(shown(c), before + "z") << "typing elsewhere goes to the end of the input";
+    QTest::keyClick(c.control(), Qt::Key_Backspace);
+    QTest::keyClick(c.control(), Qt::Key_Backspace);
+    EXPECT_EQ(shown(c), before) << "the prompt stays";
+}
+
+TEST(ConsoleWidget, ItemsAndSheetsDroppedAreWrittenBetweenQuotesOtherTextAsItIs)
+{
+    ConsoleWidget c;
+    QListView sheets;
+    sheets.setObjectName("sheetlistview");
+    QListView items;
+    items.setObjectName("tableWidget_PE");
+    QListView tree;
+    tree.setObjectName("treeWidget_PE");
+    QListView caseDiffers;
+    caseDiffers.setObjectName("TableWidget_PE");
+
+    drop(c, &sheets, "Folder1,Table,Table1,Sheet\"1");
+    EXPECT_EQ(c.control()->input(), "\"Folder1,Table,Table1,Sheet\"1\"");
+    c.control()->setInput("getpj(");
+    drop(c, &items, "Folder1,Table,Table1");
+    EXPECT_EQ(c.control()->input(), "getpj(\"Folder1,Table,Table1\"");
+    for (QListView *other : {&tree, &caseDiffers}) {
+        c.control()->setInput(QString());
+        drop(c, other, "Folder1,Data");
+        EXPECT_EQ(c.control()->input(), "Folder1,Data") << other->objectName().toStdString();
+    }
+}
+
+TEST(ConsoleWidget, SetcwdMakesExactlyTheFolderTheWorkingFolder)
+{
+    RestoreWorkingFolder restore;
+    QTemporaryDir dir;
+    ConsoleWidget c;
+    for (const QString &name : {QStringLiteral("it's"), QStringLiteral("say \"hi\""), QStringLiteral("back\\slash"),
+                                QStringLiteral("two\nlines"), QStringLiteral("Größe 测试"), QStringLiteral("x');print('injected")}) {
+        const QString folder = dir.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(folder)) << name.toStdString();
+        c.setcwd(folder);
+        EXPECT_EQ(QDir::currentPath(), QFileInfo(folder).canonicalFilePath()) << name.toStdString();
+    }
+    EXPECT_FALSE(shown(c).contains("injected"));
+    const QString here = QDir::currentPath();
+    c.setcwd(dir.filePath("missing"));
+    EXPECT_EQ(QDir::currentPath(), here);
+    EXPECT_TRUE(shown(c).contains("FileNotFoundError")) << "the console says why";
+}
+
+TEST(ConsoleWidget, HiddenCommandsShowOnlyTheirOutputVisibleOnesRunAsTyped)
+{
+    ConsoleWidget c;
+    c.execute_command("hidden_value = 5\nhidden_value");
+    EXPECT_TRUE(shown(c).endsWith("In [1]: ")) << "no value, no new number";
+    c.execute_command("print('out of sight')");
+    EXPECT_TRUE(shown(c).endsWith("out of sight\nIn [1]: ")) << shown(c).toStdString();
+    c.execute_command("hidden_value + 1", false);
+    EXPECT_TRUE(shown(c).endsWith("In [1]: hidden_value + 1\nOut[1]: 6\n\nIn [2]: ")) << shown(c).toStdString();
+}
+
+TEST(ConsoleWidget, CtrlCInterruptsALoopWhileOtherInputWaits)
+{
+    ConsoleWidget c;
+    QWidget elsewhere;
+    auto *layout = new QVBoxLayout(&elsewhere);
+    auto *other = new QPushButton("other");
+    auto *stop = new QPushButton("stop");
+    layout->addWidget(other);
+    layout->addWidget(stop);
+    elsewhere.show();
+    c.show();
+    int otherClicks = 0;
+    QObject::connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+    c.connectInterruptButton(stop);
+
+    QTimer::singleShot(200, [&] { QTest::mouseClick(other, Qt::LeftButton); });
+    QTimer::singleShot(300, [&] { QTest::keyClick(c.control(), Qt::Key_C, Qt::ControlModifier); });
+    type(c, "while True: pass");
+    EXPECT_TRUE(after(c, "In [1]: while True: pass").contains("KeyboardInterrupt"));
+    EXPECT_EQ(otherClicks, 0) << "a click elsewhere does not reach its button while code runs";
+    EXPECT_TRUE(shown(c).endsWith("In [2]: "));
+
+    QTimer::singleShot(300, [&] { QTest::mouseClick(stop, Qt::LeftButton); });
+    type(c, "while True: pass");
+    EXPECT_TRUE(after(c, "In [2]: while True: pass").contains("KeyboardInterrupt"));
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(otherClicks, 1) << "input flows again once the statement ended";
+}
+
+TEST(ConsoleWidget, PyplotFiguresAreShownAsPictures)
+{
+    ConsoleWidget c;
+    type(c, "plt.plot([1, 2, 4]);");
+    int pictures = 0;
+    for (QTextBlock b = c.control()->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                ++pictures;
+    EXPECT_EQ(pictures, 1);
+}
+
+TEST(ConsoleWidget, CloseShutsTheKernelDownRestartBringsAFreshOne)
+{
+    ConsoleWidget c;
+    type(c, "mine = 1");
+    type(c, "exit");   // the user asks to end: the console closes its kernel
+    EXPECT_FALSE(c.channelsRunning());
+    EXPECT_FALSE(c.kernel_manager()->isAlive());
+    EXPECT_TRUE(shown(c).endsWith("The kernel is shut down.\n"));
+    c.consoleclose();   // a second close does no harm
+    QTest::keyClicks(c.control(), "ignored");
+    EXPECT_FALSE(shown(c).contains("ignored"));
+
+    c.request_restart_kernel();
+    EXPECT_TRUE(c.channelsRunning());
+    EXPECT_TRUE(shown(c).endsWith("Restarting kernel...\nIn [1]: "));
+    type(c, "'mine' in dir(), ld is not None, os.sep");
+    EXPECT_TRUE(shown(c).contains("Out[1]: (False, True, '/')")) << shown(c).toStdString();
+
+    c.consolerestart();
+    EXPECT_TRUE(shown(c).endsWith("In [1]: "));
+}
+
+TEST(ConsoleWidget, ClearEmptiesTheDisplayWithoutAPrompt)
+{
+    ConsoleWidget c;
+    c.clear();
+    EXPECT_EQ(shown(c), QString());
+    type(c, "3 + 4");
+    EXPECT_TRUE(shown(c).contains("Out[1]: 7")) << shown(c).toStdString();
+}
+
+TEST(ConsoleWidget, ACloseOrRestartAskedWhileCodeRunsWaitsForTheInterruptedEnd)
+{
+    ConsoleWidget c;
+    bool aliveWhileRunning = false;
+    QTimer::singleShot(200, [&] {
+        c.consoleclose();
+        aliveWhileRunning = c.kernel_manager()->isAlive();
+    });
+    type(c, "while True: pass");
+    EXPECT_TRUE(aliveWhileRunning) << "the namespace stays under the running code";
+    EXPECT_TRUE(shown(c).contains("KeyboardInterrupt"));
+    EXPECT_FALSE(c.kernel_manager()->isAlive());
+
+    c.request_restart_kernel();
+    type(c, "kept = 1");
+    QTimer::singleShot(200, [&] { c.request_restart_kernel(); });
+    type(c, "while True: pass");
+    EXPECT_TRUE(shown(c).endsWith("Restarting kernel...\nIn [1]: ")) << shown(c).toStdString();
+    EXPECT_FALSE(c.kernel_manager()->names().contains("kept"));
+}

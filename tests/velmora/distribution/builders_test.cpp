@@ -1,0 +1,273 @@
+// The distribution builders: axes, grids and element names from real columns, the
+// questions asked once, the messages of selections they cannot draw, and every figure
+// written to a figure file and read back into a fresh builder.
+#include "builderfixture.h"
+#include "distfixture.h"
+#include "sheetkit.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
+#include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/sheetcharts.h"
+
+#include "core/errors.h"
+#include "frame/dataframe.h"
+#include "plot/axes.h"
+#include "plot/patches.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+const std::vector<double> kA{2.1, 3.4, 1.9, 5.6, 4.4, 3.3, 2.8, 3.9, 4.1, 12.0};
+const std::vector<double> kB{1, 2, 2, 3, 3, 3, 4, 4, 5, 9};
+
+struct GridAnswer {
+    explicit GridAnswer(std::optional<int> a)
+    {
+        PlotBuilder::askGridColumns() = [this, a](QWidget *, int count) {
+            ++asked;
+            offered = count;
+            return a;
+        };
+    }
+    ~GridAnswer() { PlotBuilder::askGridColumns() = nullptr; }
+    int asked = 0, offered = 0;
+};
+
+TEST(HistoChart, GridsAndColoursFollowTheAnswer)
+{
+    registerDataElements();
+    struct Case {
+        const char *what;
+        std::optional<int> answer;
+        int columns;
+        QStringList axes;
+        QString firstColour;
+    };
+    const std::vector<Case> cases{
+        {"one column, no question", 2, 1, {"ax0"}, "#1f77b47d"},
+        {"three columns, two wide", 2, 3, {"ax0", "ax1", "ax2"}, "#1f77b4ff"},
+        {"three columns, cancelled", std::nullopt, 3, {"ax0", "ax1", "ax2"}, "#1f77b4ff"},
+        {"three columns, one axes", 0, 3, {"ax0"}, "#1f77b47d"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GridAnswer answer(c.answer);
+        Built<HistoChart> w;
+        EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "1DHist"}, {"fitenabled", true}, {"figlabel", "Hist"}}));
+        std::vector<VlmSeriers> ys;
+        for (int k = 0; k < c.columns; ++k) ys.push_back(col(kA, QStringLiteral("I%1").arg(k), "pA"));
+        w->_plot(RoleData{{"Y", ys}});
+        EXPECT_EQ(answer.asked, c.columns > 1 ? 1 : 0);
+        EXPECT_EQ(axesNames(*w), c.axes);
+        auto h0 = elementAs<VlmHistPatch>(*w, "ax0", "hist0");
+        ASSERT_TRUE(h0);
+        EXPECT_EQ(h0->plotparm().at("facecolor"), Value(c.firstColour));
+        if (c.axes.size() == 1 && c.columns > 1) {
+            EXPECT_EQ(elementAs<VlmHistPatch>(*w, "ax0", "hist2")->plotparm().at("facecolor"), Value("#2ca02c7d"));
+        }
+        // the axes carry the labels of the last histogram drawn on them
+        EXPECT_EQ(w->setupio().axes("ax0")->get_xlabel(), c.axes.size() == 1 ? QStringLiteral("I%1/pA").arg(c.columns - 1) : "I0/pA");
+        // np.histogram(kA, bins="sqrt", density=True)[0][0]
+        EXPECT_EQ(h0->bins().size(), 5u);
+        EXPECT_NEAR(h0->heights()[0], 0.31683168316831684, 1e-15);
+        Built<HistoChart> back;
+        reopen(*w, back);
+        EXPECT_EQ(elementAs<VlmHistPatch>(*back, "ax0", "hist0")->heights(), h0->heights());
+    }
+}
+
+TEST(HistoChartWeighted, TheKthWeightsCountTheKthColumn)
+{
+    GridAnswer answer(3);
+    Built<HistoChartWeighted> w;
+    std::vector<double> weights(kA.size(), -2.0);   // their absolute values count
+    weights[9] = 8;
+    w->_plot(RoleData{{"Y", {col(kA, "a"), col(kB, "b"), col(kB, "c")}}, {"weights", {col(weights, "w")}}});
+    EXPECT_EQ(axesNames(*w), (QStringList{"ax0", "ax1", "ax2"}));
+    auto h0 = elementAs<VlmHistPatch>(*w, "ax0", "histmesh0");
+    auto h1 = elementAs<VlmHistPatch>(*w, "ax1", "histmesh1");
+    ASSERT_TRUE(h0 && h1);
+    EXPECT_TRUE(h0->weightdata());
+    EXPECT_FALSE(h1->weightdata());
+    EXPECT_EQ(h0->plotparm().at("bins"), Value(100));
+    EXPECT_EQ(h1->plotparm().at("facecolor"), Value("#1f77b4ff"));
+    // the last bin holds the value 12 of weight 8 among a total of 26
+    EXPECT_NEAR(h0->heights().back() * (h0->bins()[1] - h0->bins()[0]), 8.0 / 26.0, 1e-12);
+    Built<HistoChartWeighted> back;
+    reopen(*w, back);
+    EXPECT_EQ(*elementAs<VlmHistPatch>(*back, "ax0", "histmesh0")->weightdata(), *h0->weightdata());
+}
+
+TEST(PieChart, AsksTheOptionsOnceAndLabelsEveryPieWithItsX)
+{
+    GridAnswer answer(1);
+    int asked = 0, dim = 0;
+    PieChart::askOptions() = [&](QWidget *, int d) -> std::optional<Record> {
+        ++asked;
+        dim = d;
+        return Record{{"explode", Value()}, {"autopct", "%1.0f%%"}};
+    };
+    Built<PieChart> w;
+    w->_plot(RoleData{{"X", {textcol({"p", "q", "r"}, "kind")}}, {"Y", {col({1, 2, 3}, "a"), col({3, 3, 3}, "b")}}});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dim, 3);
+    EXPECT_EQ(axesNames(*w), (QStringList{"ax0", "ax1"}));
+    auto p1 = elementAs<VlmPie>(*w, "ax1", "pie1");
+    ASSERT_TRUE(p1);
+    EXPECT_EQ(p1->xdata(), (QStringList{"p", "q", "r"}));
+    EXPECT_EQ(p1->initparm().at("autopct"), "%1.0f%%");
+    EXPECT_FALSE(w->setupio().axesparm("ax1").toRecord().contains("xaxisparm"));
+    Built<PieChart> back;
+    reopen(*w, back);
+    EXPECT_EQ(asked, 1);   // the reopened figure asks nothing
+
+    PieChart::askOptions() = [](QWidget *, int) { return std::optional<Record>(); };
+    Built<PieChart> cancelled;
+    try {
+        cancelled->_plot(RoleData{{"X", {textcol({"p"}, "kind")}}, {"Y", {col({1}, "a")}}});
+        FAIL() << "drawn although cancelled";
+    } catch (const ValueError &e) {
+        EXPECT_STREQ(e.what(), "Cancel plot");
+    }
+    EXPECT_TRUE(axesNames(*cancelled).isEmpty());
+    EXPECT_THROW(cancelled->_plot(RoleData{{"Y", {col({1}, "a")}}}), ValueError);
+    PieChart::askOptions() = nullptr;
+
+    // A pie without one wedge is named before the options are asked.
+    asked = 0;
+    PieChart::askOptions() = [&](QWidget *, int) { ++asked; return std::optional<Record>(); };
+    Built<PieChart> gaps;
+    try {
+        gaps->_plot(RoleData{{"X", {textcol({"p", "q"}, "kind")}}, {"Y", {col({1, 2}, "a"), col({NAN, INFINITY}, "b")}}});
+        FAIL() << "drawn without wedges";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("\"b\"")) << e.what();
+    }
+    EXPECT_EQ(asked, 0);
+    PieChart::askOptions() = nullptr;
+}
+
+TEST(GetPieInitParm, GivesTheOptionsItShows)
+{
+    GetPieInitParm d(nullptr, 3);
+    EXPECT_EQ(d.windowTitle(), "Set Plot InitParm");
+    EXPECT_EQ(d.value(), (Record{{"explode", Value()}, {"autopct", "%1.1f%%"}, {"pctdistance", 0.6}, {"shadow", false},
+                                 {"normalize", true}, {"labeldistance", 1.1}, {"startangle", 90.0}, {"radius", 1.0}}));
+    EXPECT_FALSE(d.explodlist->isEnabled());
+    d.checkBox->setChecked(false);
+    EXPECT_TRUE(d.explodlist->isEnabled());
+    d.explodlist->setDatalist({0, 0.2, 0});
+    EXPECT_EQ(d.value().at("explode"), (List{0.0, 0.2, 0.0}));
+}
+
+TEST(Barplot, TheFigureTypeChoosesOrientationAndStacking)
+{
+    struct Case {
+        const char *figtype;
+        QString orientation;
+        bool stacked;
+    };
+    const std::vector<Case> cases{{"BarPlot1ax", "vertical", false}, {"BarhChart1ax", "horizontal", false},
+                                  {"BarstackChart1ax", "vertical", true}, {"BarhstackChart1ax", "horizontal", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.figtype);
+        Built<Barplot> w;
+        EXPECT_FALSE(w->tag.contains("fitenabled"));
+        w->tag.insert("figtype", c.figtype);
+        w->_plot(RoleData{{"X", {textcol({"p", "q", "r"}, "kind")}},
+                          {"Y", {col({1, 2, 3}, "a"), col({3, NaN, 1}, "b")}},
+                          {"yerr", {col({0.1, 0.2, 0.3}, "e")}}});
+        auto el = elementAs<VlmBarpatch>(*w, "ax0", "barpatch1");
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->orientation(), c.orientation);
+        EXPECT_EQ(el->stacked(), c.stacked);
+        EXPECT_EQ(el->data().labels, (QStringList{"p", "r"}));   // the row without a height is left out
+        EXPECT_EQ(el->xname(), (QStringList{"kind", "kind"}));
+        EXPECT_TRUE(el->artist()[0]->errorbar);
+        EXPECT_FALSE(el->artist()[1]->errorbar);
+        Built<Barplot> back;
+        reopen(*w, back);
+    }
+    Built<Barplot> w;
+    EXPECT_THROW(w->_plot(RoleData{{"X", {col({1}, "x"), col({2}, "y")}}, {"Y", {col({1}, "a")}}}), ValueError);
+    EXPECT_THROW(w->_plot(RoleData{{"Y", {col({1}, "a")}}}), ValueError);
+    EXPECT_TRUE(axesNames(*w).isEmpty());
+}
+
+TEST(HistFitLineChart, TheLineLiesOverTheBarsWithItsLabels)
+{
+    Built<HistFitLineChart> w;
+    w->_plot(RoleData{{"X", {col({1, 2, 3}, "a", "pA", "X"), col({1, 2, 3}, "Current", "pA", "X")}},
+                      {"Y", {col({1, 4, 2}, "n"), col({1.5, 3.5, 2.5}, "Density")}}});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"barpatch1", "line1"}));
+    plot::Axes *ax = w->setupio().axes("ax0");
+    EXPECT_EQ(ax->get_xlabel(), "Current/pA");
+    EXPECT_EQ(ax->get_ylabel(), "Density");
+    Built<HistFitLineChart> back;
+    reopen(*w, back);
+    Built<HistFitLineChart> one;
+    EXPECT_THROW(one->_plot(RoleData{{"X", {col({1}, "a", "", "X")}}, {"Y", {col({1}, "n")}}}), ValueError);
+}
+
+TEST(SheetCharts, DensityViolinAndBoxFiguresOfTheSelectedColumns)
+{
+    int asked = 0;
+    VlmBoxPatch::askInitparm() = [&] { ++asked; return std::optional<Record>(); };
+    const BuilderData sheet = sheetOf({kA, kB}, {"a", "b"});
+    {
+        Built<KdeChart> w;
+        EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "KdeChart"}, {"fitenabled", false}, {"figlabel", "kdechart"}}));
+        w->_plot(sheet);
+        auto el = elementAs<VlmKDEPolygons>(*w, "ax0", "kde1");
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->units(), (QStringList{"pA", "pA"}));
+        Built<KdeChart> back;
+        reopen(*w, back);
+    }
+    {
+        Built<ViolinChart> w;
+        w->_plot(sheet);
+        auto el = elementAs<VlmViolin>(*w, "ax0", "violin0");
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->artist().pygons.size(), 2u);
+        Built<ViolinChart> back;
+        reopen(*w, back);
+    }
+    {
+        Built<BoxChart> w;
+        w->_plot(sheet);
+        EXPECT_EQ(asked, 1);
+        auto el = elementAs<VlmBoxPatch>(*w, "ax0", "box1");
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->initparm(), (Record{{"notch", true}, {"showmeans", true}, {"vert", true}}));
+        Built<BoxChart> back;
+        reopen(*w, back);
+        EXPECT_EQ(asked, 1);
+    }
+    Built<BoxChart> none;
+    EXPECT_THROW(none->_plot(RoleData{}), ValueError);
+    Built<ViolinChart> gone;
+    try {
+        gone->_plot(BuilderData(sheetOf({kA, std::vector<double>(kA.size(), NaN)}, {"a", "empty"})));
+        FAIL() << "an all-missing column was drawn";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("\"empty\"")) << e.what();
+    }
+    VlmBoxPatch::askInitparm() = nullptr;
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test

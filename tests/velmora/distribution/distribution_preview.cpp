@@ -1,0 +1,139 @@
+// Renders every distribution figure, the questions of the builders and the settings
+// dialog of each element kind for looking at them (under xvfb-run or offscreen):
+//     distribution_preview <out-prefix> [--chinese]
+// writes <prefix>_<figtype>.png, <prefix>_boxoptions.png, <prefix>_pieoptions.png and
+// <prefix>_dialog_<kind>.png.
+#include "../signalwindow/previewstart.h"
+#include "sheetkit.h"
+
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/artistparamkit.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
+#include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/sheetcharts.h"
+
+#include "frame/dataframe.h"
+#include "plot/figurecanvas.h"
+
+#include <QApplication>
+#include <QTranslator>
+
+#include <cmath>
+#include <random>
+
+using namespace velmora;
+using namespace velmora::vlmfig;
+using velmora::vlmfig::test::sheetOf;
+using velmora::vlmfig::test::textcol;
+
+namespace {
+
+VlmSeriers col(std::vector<double> v, const QString &name, const QString &unit, const QString &role)
+{
+    return VlmSeriers(std::move(v), QStringList{name, role, unit, QStringLiteral("float64")});
+}
+
+void show(QWidget *w, const QString &path)
+{
+    w->show();
+    QApplication::processEvents();
+    w->repaint();
+    QApplication::processEvents();
+    w->grab().save(path);
+}
+
+PlotBuilder *shot(PlotBuilder *w, const BuilderData &data, const QString &path)
+{
+    w->_plot(data);
+    w->setWindowTitle(w->tag.value(QStringLiteral("figlabel")).asString() + QStringLiteral("1"));
+    w->expandall();
+    w->resize(900, 600);
+    show(w, path);
+    return w;
+}
+
+// The settings dialog of the first element of the window's first axes.
+void dialog(PlotBuilder *w, const QString &path)
+{
+    const auto &[axname, ax] = w->setupio().axs().front();
+    const QString name = w->setupio().ax_artistlist(axname).front();
+    VlmArtistPtr el = w->element(axname, name);
+    el->setterwidget(w);
+    if (auto *d = w->findChild<figureeditwidget::ArtistParmSetter *>()) {
+        show(d, path);
+        d->reject();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTranslator zh;
+    const QString prefix = velmora::test::startPreview(zh);
+    if (prefix.isEmpty()) return 2;
+    registerDataElements();
+    std::mt19937_64 rng(3);
+    std::normal_distribution<double> g(0, 1);
+    std::vector<double> a, b, c;
+    for (int i = 0; i < 2000; ++i) {
+        a.push_back(g(rng) * 10 + 100);
+        b.push_back(std::exp(g(rng) * 0.5) * 30);
+        c.push_back(i % 3 == 0 ? g(rng) * 5 + 60 : g(rng) * 8 + 90);
+    }
+    PlotBuilder::askGridColumns() = [](QWidget *, int) { return std::optional<int>(0); };
+    VlmBoxPatch::askInitparm() = [] { return std::optional<Record>(); };
+    PieChart::askOptions() = [](QWidget *, int) {
+        return std::optional<Record>(Record{{QStringLiteral("explode"), List{0.0, 0.1, 0.0}}, {QStringLiteral("autopct"), QStringLiteral("%1.1f%%")},
+                                            {QStringLiteral("shadow"), false}, {QStringLiteral("startangle"), 90.0}});
+    };
+    const RoleData hists{{QStringLiteral("Y"), {col(a, QStringLiteral("Depth"), QStringLiteral("pA"), QStringLiteral("Y")),
+                                                col(c, QStringLiteral("Blockade"), QStringLiteral("pA"), QStringLiteral("Y"))}}};
+    const RoleData bars{{QStringLiteral("X"), {textcol({"pore A", "pore B", "pore C"}, QStringLiteral("Pore"))}},
+                        {QStringLiteral("Y"), {col({12, 30, 21}, QStringLiteral("Events"), QString(), QStringLiteral("Y")),
+                                               col({8, 14, 25}, QStringLiteral("Blanks"), QString(), QStringLiteral("Y"))}},
+                        {QStringLiteral("yerr"), {col({2, 3, 2.5}, QStringLiteral("err"), QString(), QStringLiteral("yerr")),
+                                                  col({1, 2, 3}, QStringLiteral("err2"), QString(), QStringLiteral("yerr"))}}};
+    const BuilderData sheet = sheetOf({a, b, c}, {QStringLiteral("Depth"), QStringLiteral("Dwell"), QStringLiteral("Blockade")});
+    std::vector<PlotBuilder *> windows;
+    windows.push_back(shot(new HistoChart, hists, prefix + QStringLiteral("_1DHist.png")));
+    std::vector<double> w(a.size(), 1.0);
+    for (size_t i = 0; i < w.size(); ++i) w[i] = 1 + double(i % 5);
+    windows.push_back(shot(new HistoChartWeighted,
+                           RoleData{{QStringLiteral("Y"), {col(a, QStringLiteral("Depth"), QStringLiteral("pA"), QStringLiteral("Y"))}},
+                                    {QStringLiteral("weights"), {col(w, QStringLiteral("w"), QString(), QStringLiteral("weights"))}}},
+                           prefix + QStringLiteral("_1DHistweighted.png")));
+    windows.push_back(shot(new PieChart, RoleData{{QStringLiteral("X"), bars.at(0).second}, {QStringLiteral("Y"), {bars.at(1).second.front()}}},
+                           prefix + QStringLiteral("_Pie.png")));
+    for (const char *figtype : {"BarPlot1ax", "BarhstackChart1ax"}) {
+        auto *bw = new Barplot;
+        bw->tag.insert(QStringLiteral("figtype"), QString::fromLatin1(figtype));
+        windows.push_back(shot(bw, bars, prefix + QStringLiteral("_%1.png").arg(QLatin1String(figtype))));
+    }
+    windows.push_back(shot(new HistFitLineChart,
+                           RoleData{{QStringLiteral("X"), {col({1, 2, 3, 4, 5}, QStringLiteral("Current"), QStringLiteral("pA"), QStringLiteral("X")),
+                                                           col({1, 2, 3, 4, 5}, QStringLiteral("Current"), QStringLiteral("pA"), QStringLiteral("X"))}},
+                                    {QStringLiteral("Y"), {col({1, 4, 6, 3, 1}, QStringLiteral("Density"), QString(), QStringLiteral("Y")),
+                                                           col({1.2, 3.8, 5.6, 3.3, 0.9}, QStringLiteral("Fit"), QString(), QStringLiteral("Y"))}}},
+                           prefix + QStringLiteral("_Histfitline1ax.png")));
+    windows.push_back(shot(new KdeChart, sheet, prefix + QStringLiteral("_KdeChart.png")));
+    windows.push_back(shot(new ViolinChart, sheet, prefix + QStringLiteral("_Violin.png")));
+    windows.push_back(shot(new BoxChart, sheet, prefix + QStringLiteral("_Box.png")));
+    const QStringList kinds{"hist", "histweighted", "pie", "bar", "barhstack", "histfit", "kde", "violin", "box"};
+    for (size_t i = 0; i < windows.size(); ++i) dialog(windows[i], prefix + QStringLiteral("_dialog_%1.png").arg(kinds[int(i)]));
+    figureeditwidget::GetboxInitParm box;
+    show(&box, prefix + QStringLiteral("_boxoptions.png"));
+    GetPieInitParm pie(nullptr, 4);
+    pie.checkBox->setChecked(false);
+    show(&pie, prefix + QStringLiteral("_pieoptions.png"));
+    for (PlotBuilder *pw : windows) {
+        pw->closewithoutconfirm = true;
+        pw->close();
+    }
+    return 0;
+}

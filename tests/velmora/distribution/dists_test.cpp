@@ -1,0 +1,322 @@
+// The box, violin, density-curve and event elements: drawing against matplotlib and
+// seaborn (reference_stats.py), missing values, the questions asked once, records
+// read, applied and refused, the figure file, copies and the editors.
+#include "distfixture.h"
+
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
+
+#include "core/errors.h"
+#include "plot/axes.h"
+#include "plot/collections.h"
+#include "plot/colors.h"
+#include "plot/distributions.h"
+#include "plot/lines.h"
+#include "plot/patches.h"
+#include "plot/text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+const std::vector<double> kX{2.1, 3.4, 1.9, 5.6, 4.4, 3.3, 2.8, 3.9, 4.1, 12.0, 3.0, 2.2, 3.7, 4.8, -3.5, 3.1, 2.9, 3.6};
+
+std::vector<double> twice(std::vector<double> v)
+{
+    for (double &d : v) d *= 2;
+    return v;
+}
+
+// The questions of the elements, answered by the test.
+struct Answers {
+    Answers()
+    {
+        VlmBoxPatch::askInitparm() = [this] { ++asked; return box; };
+        VlmEvent::askOrientation() = [this] { ++asked; return orientation; };
+    }
+    ~Answers()
+    {
+        VlmBoxPatch::askInitparm() = nullptr;
+        VlmEvent::askOrientation() = nullptr;
+    }
+    std::optional<Record> box;
+    std::optional<QString> orientation;
+    int asked = 0;
+};
+
+TEST_F(DistFigure, BoxesAreMatplotlibsAndLeaveOutMissingValues)
+{
+    Answers answers;
+    answers.box = Record{{"notch", false}, {"showmeans", true}, {"vert", true}};
+    std::vector<double> withGaps = kX;
+    withGaps.insert(withGaps.begin() + 3, {NaN, INFINITY});
+    LogLines log;
+    auto el = std::make_shared<VlmBoxPatch>("box1", Columns{withGaps, twice(kX)}, ax0, QStringList{"a", "b"});
+    el->create();
+    w->addartist(ax0, el);
+    EXPECT_EQ(answers.asked, 1);
+    EXPECT_TRUE(log.contains("2 of the 20 values of the column \"a\" are missing or infinite and were left out"));
+    const diststats::BoxStats &s = el->stats().front();
+    EXPECT_DOUBLE_EQ(s.q1, 2.8249999999999997);
+    EXPECT_DOUBLE_EQ(s.whishi, 5.6);
+    EXPECT_EQ(el->artist().fliers.front()->get_ydata(), (std::vector<double>{-3.5, 12.0}));
+    EXPECT_EQ(el->artist().medians.front()->get_ydata(), (std::vector<double>{s.med, s.med}));
+    EXPECT_EQ(el->artist().means.size(), 2u);
+    EXPECT_EQ(ax0->get_xlabel(), "Items");
+    EXPECT_EQ(ax0->get_ylabel(), "Values");
+    QStringList ticks;
+    for (plot::Text *t : ax0->get_xticklabels()) ticks << t->get_text();
+    EXPECT_EQ(ticks, (QStringList{"a", "b"}));
+    const Record p = el->plotparm();
+    EXPECT_EQ(p.keys(), (QStringList{"box", "caps", "means", "medians", "whiskers"}));
+    EXPECT_EQ(p.at("box").toRecord().at("fc"), (List{"#1f77b4ff", "#1f77b4ff"}));
+    EXPECT_EQ(p.at("medians").toRecord(), (Record{{"lw", 1.0}, {"lc", "#ff7f0eff"}}));
+    EXPECT_EQ(p.at("means").toRecord().at("marker"), "^");
+
+    // A shorter colour list restyles the first box only; a record without caps fails whole.
+    Record q = p;
+    q["box"].record()["fc"] = List{"red"};
+    ASSERT_TRUE(el->parmsetter(q));
+    EXPECT_EQ(plot::to_hex(el->artist().boxes[0]->get_facecolor(), true), "#ff0000ff");
+    EXPECT_EQ(plot::to_hex(el->artist().boxes[1]->get_facecolor(), true), "#1f77b4ff");
+    Record bad = q;
+    bad.remove("caps");
+    EXPECT_FALSE(el->parmsetter(bad));
+    EXPECT_EQ(el->plotparm(), q);
+
+    // Reopened and copied without a question, with the stored options and look.
+    std::unique_ptr<WindowGuard> back;
+    auto loaded = reopened<VlmBoxPatch>(back, "box1");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(answers.asked, 1);
+    EXPECT_EQ(loaded->initparm(), *answers.box);
+    EXPECT_EQ(loaded->plotparm(), q);
+    EXPECT_EQ(plot::to_hex(loaded->artist().boxes[0]->get_facecolor(), true), "#ff0000ff");
+    auto copied = el->copy("box1", ax1);
+    EXPECT_EQ(answers.asked, 1);
+    EXPECT_EQ(copied->artist().boxes.size(), 2u);
+}
+
+TEST_F(DistFigure, ACancelledBoxQuestionGivesNotchedUprightBoxesWithMeansAndEmptyColumnsAreNamed)
+{
+    Answers answers;
+    auto el = std::make_shared<VlmBoxPatch>("box1", Columns{kX}, ax0, QStringList{"a"});
+    el->create();
+    EXPECT_EQ(el->initparm(), (Record{{"notch", true}, {"showmeans", true}, {"vert", true}}));
+    EXPECT_EQ(el->artist().boxes.front()->get_path().vertices().size(), 12u);   // the notch's eleven points, closed
+    auto empty = std::make_shared<VlmBoxPatch>("box2", Columns{kX, {NaN, NaN}}, ax1, QStringList{"a", "gone"});
+    const size_t children = ax1->get_children().size();
+    try {
+        empty->create();
+        FAIL() << "an all-missing column was drawn";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("\"gone\"")) << e.what();
+    }
+    EXPECT_EQ(ax1->get_children().size(), children);   // nothing of it stayed on the axes
+}
+
+TEST_F(DistFigure, ViolinsAreSeabornsAndTheirRecordRoundTrips)
+{
+    auto el = std::make_shared<VlmViolin>("violin0", Columns{kX, twice(kX)}, ax0, Record(), QStringList{"a", "b"});
+    el->create();
+    w->addartist(ax0, el);
+    const ViolinParts &parts = el->artist();
+    ASSERT_EQ(parts.pygons.size(), 2u);
+    const auto verts = parts.pygons[0]->get_paths().at(0).vertices();
+    EXPECT_NEAR(verts[0].x, 0.003970076322245185, 1e-12);
+    EXPECT_NEAR(verts[0].y, -6.6762254448603535, 1e-12);
+    EXPECT_NEAR(verts[60].x, -0.11631386886005846, 1e-12);
+    EXPECT_NEAR(verts[60].y, 6.346952358104511, 1e-12);
+    EXPECT_EQ(parts.qline[0]->get_ydata(), (std::vector<double>{1.9, 5.6}));
+    EXPECT_EQ(parts.cline[0]->get_ydata(), (std::vector<double>{2.8249999999999997, 4.05}));
+    EXPECT_EQ(ax0->get_xlim(), (std::pair<double, double>(-0.5, 1.5)));
+    const Record p = el->plotparm();
+    EXPECT_EQ(p.at("pygonfc").toList().front(), "#3274a1ff");
+    EXPECT_EQ(p.at("edgecolor"), "#3f3f3fff");
+    EXPECT_DOUBLE_EQ(p.at("edgewidth").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(p.at("clinewidth").toDouble(), 4.5);
+    EXPECT_EQ(p.at("centercolor"), "#ffffffff");
+
+    // A colour at half opacity makes the body half transparent; fewer colours than
+    // violins are refused whole.
+    Record q = p;
+    q.insert("pygonfc", List{"#ff000080", "#00ff00ff", "#0000ffff"});
+    ASSERT_TRUE(el->parmsetter(q));
+    EXPECT_EQ(plot::to_hex(parts.pygons.size() ? el->artist().pygons[0]->get_facecolors().front() : plot::Rgba{}, true), "#ff000080");
+    Record bad = q;
+    bad.insert("pygonfc", List{"red"});
+    EXPECT_FALSE(el->parmsetter(bad));
+    EXPECT_EQ(el->plotparm(), q);
+
+    std::unique_ptr<WindowGuard> back;
+    auto loaded = reopened<VlmViolin>(back, "violin0");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->plotparm(), q);
+    EXPECT_EQ(loaded->longnames(), (QStringList{"a", "b"}));
+    EXPECT_EQ(plot::to_hex(loaded->artist().pygons[0]->get_facecolors().front(), true), "#ff000080");
+
+    auto editor = std::unique_ptr<QWidget>(el->getuiparmsetter());
+    auto *ve = qobject_cast<figureeditwidget::ViolinEditor *>(editor.get());
+    ASSERT_TRUE(ve);
+    EXPECT_EQ(ve->readsetting(), q);
+    ve->clinewidth->setValue(6);
+    el->applyset(ve->readsetting(), true);
+    EXPECT_DOUBLE_EQ(el->artist().cline[1]->get_linewidth(), 6);
+}
+
+TEST_F(DistFigure, DensityCurvesAreScipysAndEstimateAgainOnlyForAnotherPointCount)
+{
+    auto el = std::make_shared<VlmKDEPolygons>("kde1", ax0, Columns{kX}, QStringList{"a"}, QStringList{"pA"});
+    el->create();
+    w->addartist(ax0, el);
+    EXPECT_EQ(ax0->get_xlabel(), "values");
+    EXPECT_EQ(ax0->get_ylabel(), "Density");
+    ASSERT_EQ(el->kderesult().size(), 2u);
+    EXPECT_EQ(el->kderesult()[0].size(), 200u);
+    EXPECT_DOUBLE_EQ(el->kderesult()[0].front(), -3.5);
+    EXPECT_DOUBLE_EQ(el->kderesult()[0].back(), 12.0);
+    EXPECT_NEAR(el->kderesult()[1].front(), 0.014068380664584441, 1e-15);
+    const Record p = el->plotparm();
+    EXPECT_EQ(p.at("label"), (List{"a"}));
+    EXPECT_EQ(p.at("num"), 200);
+    EXPECT_EQ(p.at("bw_method"), "scott");
+    EXPECT_EQ(p.at("fc"), (List{"#1f77b480"}));
+
+    Record q = p;
+    q.insert("bw_method", "silverman");   // alone: the curve stays
+    ASSERT_TRUE(el->parmsetter(q));
+    EXPECT_NEAR(el->kderesult()[1].front(), 0.014068380664584441, 1e-15);
+    q.insert("num", 7);
+    ASSERT_TRUE(el->parmsetter(q));
+    EXPECT_EQ(el->kderesult()[0].size(), 7u);
+    EXPECT_NEAR(el->kderesult()[1][3], 0.16484492967667222, 1e-15);
+
+    std::unique_ptr<WindowGuard> back;
+    auto loaded = reopened<VlmKDEPolygons>(back, "kde1");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->kderesult(), el->kderesult());
+    EXPECT_EQ(loaded->plotparm(), q);
+    EXPECT_EQ(loaded->units(), (QStringList{"pA"}));
+
+    auto flat = std::make_shared<VlmKDEPolygons>("kde2", ax1, Columns{{1, 1, 1}}, QStringList{"flat"});
+    EXPECT_THROW(flat->create(), ValueError);
+}
+
+TEST_F(DistFigure, EventRowsAskTheirOrientationOnceAndTakeTheirRecord)
+{
+    Answers answers;
+    answers.orientation = "vertical";
+    auto el = std::make_shared<VlmEvent>("ev1", Columns{{1, 2, NaN}, {1.5, 2.5, 3.5}, {2, 3, 4}}, ax0,
+                                         QStringList{"a", "b", "c"});
+    el->create();
+    w->addartist(ax0, el);
+    EXPECT_EQ(answers.asked, 1);
+    EXPECT_EQ(el->orientation(), "vertical");
+    EXPECT_EQ(ax0->get_xlabel(), "Items");
+    EXPECT_EQ(el->plotparm(), (Record{{"linestyles", "solid"}, {"colors", List{"#1f77b4ff", "#ff7f0eff", "#2ca02cff"}},
+                                      {"lineoffsets", List{2, 4, 6}}, {"linelengths", List{1, 1, 1}}, {"linewidths", 1.5}}));
+    EXPECT_EQ(el->artist()[0]->get_positions(), (std::vector<double>{1, 2}));   // no mark for the missing value
+
+    Record q = el->plotparm();
+    q.insert("lineoffsets", List{1, 2, 3, 4});   // longer lists are taken
+    ASSERT_TRUE(el->parmsetter(q));
+    EXPECT_DOUBLE_EQ(el->artist()[2]->get_lineoffset(), 3);
+    Record bad = q;
+    bad.insert("colors", List{"red", "blue"});
+    EXPECT_FALSE(el->parmsetter(bad));
+    EXPECT_EQ(el->plotparm(), q);
+
+    std::unique_ptr<WindowGuard> back;
+    auto loaded = reopened<VlmEvent>(back, "ev1");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(answers.asked, 1);
+    EXPECT_EQ(loaded->orientation(), "vertical");
+    EXPECT_EQ(loaded->plotparm(), q);
+
+    auto *d = openByDoubleClick(*w, "ax0", "ev1");
+    ASSERT_TRUE(d);
+    auto *ee = qobject_cast<figureeditwidget::EventEditer *>(d->setwidget);
+    ASSERT_TRUE(ee);
+    ee->linewidth->setValue(3);
+    d->accept();
+    EXPECT_DOUBLE_EQ(el->plotparm().at("linewidths").toDouble(), 3);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// The settings dialog of each kind, opened from the element tree: its editor shows the
+// record and gives it back as shown; a change goes to the element with Apply, and
+// Cancel afterwards keeps what Apply applied.
+TEST_F(DistFigure, TheSettingsDialogsOfPiesDensityCurvesAndHistogramsApplyTheirEdits)
+{
+    const Record options{{"autopct", "%1.1f%%"}};
+    auto pie = std::make_shared<VlmPie>("pie0", QStringList{"a", "b"}, std::vector<double>{1, 3}, ax0, Record(), options);
+    pie->create();
+    w->addartist(ax0, pie);
+    auto *d = openByDoubleClick(*w, "ax0", "pie0");
+    ASSERT_TRUE(d);
+    auto *pe = qobject_cast<figureeditwidget::PieEditor *>(d->setwidget);
+    ASSERT_TRUE(pe);
+    EXPECT_EQ(pe->readsetting(), pie->plotparm());
+    pe->wedgecolor->setColors(List{"#000000ff", "#ff0000ff"});
+    d->apply();
+    d->reject();
+    EXPECT_EQ(plot::to_hex(pie->wedges()[1]->get_facecolor(), true), "#ff0000ff");
+
+    auto kde = std::make_shared<VlmKDEPolygons>("kde1", ax1, Columns{kX}, QStringList{"a"});
+    kde->create();
+    w->addartist(ax1, kde);
+    d = openByDoubleClick(*w, "ax1", "kde1");
+    ASSERT_TRUE(d);
+    auto *ke = qobject_cast<figureeditwidget::KDEPolygonEditor *>(d->setwidget);
+    ASSERT_TRUE(ke);
+    EXPECT_TRUE(ke->comboBox_method->isVisibleTo(ke));
+    ke->spinBox_evnum->setValue(50);
+    d->accept();
+    EXPECT_EQ(kde->kderesult()[0].size(), 50u);
+}
+
+TEST_F(DistFigure, AHistogramDialogLeftAsShownKeepsTheBinsExactly)
+{
+    // Ends with more places than the range boxes show.
+    const std::vector<double> x{0.12345678, 1.5, 2.25, 2.5, 3.1, 3.98765432};
+    auto hist = std::make_shared<VlmHistPatch>("hist0", x, ax0, "Depth", "pA");
+    hist->create();
+    w->addartist(ax0, hist);
+    const std::vector<double> bins = hist->bins();
+    auto *d = openByDoubleClick(*w, "ax0", "hist0");
+    ASSERT_TRUE(d);
+    auto *he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
+    ASSERT_TRUE(he);
+    d->accept();   // nothing edited
+    EXPECT_EQ(hist->bins(), bins);
+    // Log-spaced bins over the range.
+    d = openByDoubleClick(*w, "ax0", "hist0");
+    he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
+    he->comboBox_bins->setCurrentText("6");
+    he->range_min->setValue(0.5);
+    he->range_max->setValue(20);
+    he->checkBox_logbins->setChecked(true);
+    d->accept();
+    EXPECT_NEAR(hist->bins()[1], 0.9246555971486619, 1e-15);
+    EXPECT_EQ(hist->bins().size(), 7u);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test

@@ -1,0 +1,261 @@
+// The undo commands of the table window as the undo history shows them: each leaves
+// one step under its own text, and puts the data table's scroll bars back after its
+// redo and its undo (both, only the horizontal one, or none) although selecting the
+// sheet scrolls the table to its top-left corner.
+#include "tablefixture.h"
+#include "velmora/widget/tablewidget/derivedcommand.h"
+#include "velmora/widget/tablewidget/framecommand.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace velmora {
+namespace {
+
+using test::TableWindow;
+
+enum class Back { Both, Horizontal, None };
+
+struct CommandCase {
+    const char *name;
+    QString text;
+    Back scroll;
+    std::function<QUndoCommand *(VlmTablePanel *)> make;
+};
+
+// A sheet of 1200 rows and 12 columns: column A holds texts "r-1", "r-2", ... (to split),
+// the others numbers.
+std::shared_ptr<VlmTbModel> wideBook()
+{
+    VlmArray sheet = test::numberSheet(1200, 12);
+    QStringList texts;
+    for (int r = 0; r < 1200; ++r) texts << QStringLiteral("%1-%2").arg(r).arg(r % 7);
+    sheet.data().set(frame::Scalar("A"), frame::ColumnInput(texts));
+    sheet.htinfo().setIat(3, 0, frame::Scalar("object"));
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("S"), std::move(sheet));
+    book->addsheet(QStringLiteral("T"), test::numberSheet(5, 3));
+    book->updateViewsheet(QStringLiteral("S"));
+    return book;
+}
+
+QString name(VlmTablePanel *w, int column) { return w->currentsheet().names().at(column); }
+
+std::vector<CommandCase> commandCases()
+{
+    using W = VlmTablePanel *;
+    return {
+        {"Dataeval", "Data Eval", Back::Both,
+         [](W w) { return new Dataevalcommand(w, QStringLiteral("%1 = %2 * 2").arg(name(w, 2), name(w, 1))); }},
+        {"Edittablevalue", "Edit Cell", Back::Both,
+         [](W w) { return new Edittablevaluecommand(w, CellEdit{frame::Scalar(11.0), frame::Scalar(5.0), 1, 1, "data"}); }},
+        {"Paste", "paste", Back::Both,
+         [](W w) {
+             std::vector<std::pair<frame::Scalar, frame::ColumnInput>> c;
+             c.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{7, 8}));
+             return new Pastecommand(w, frame::DataFrame::fromColumns(c));
+         }},
+        {"SeekAndSwap", "Delete rows", Back::Both,
+         [](W w) {
+             return new SeekAndSwapcommand(w, Record{{"cols", Value(QStringList{"B"})},
+                                                     {"type", Value("float")},
+                                                     {"cond1", Value(Record{{"cond", Value(">")}, {"value", Value(5.0)}})},
+                                                     {"newvalue", Value(0.0)},
+                                                     {"replacetype", Value("cell")}});
+         }},
+        {"StandNorm", "Normalization", Back::Both,
+         [](W w) { return new StandNormcommand(w, {QStringLiteral("B")}, {QStringLiteral("Min-Max"), QStringLiteral("col")}); }},
+        {"DeleteRows", "Delete rows", Back::Both, [](W w) { return new DeleteRowscommand(w, {3, 1}); }},
+        {"Deletenanrows", "Drop NaN rows", Back::Both, [](W w) { return new Deletenanrowscommand(w); }},
+        {"Sortbycolumn", "Sort by column", Back::Horizontal,
+         [](W w) { return new Sortbycolumncommand(w, {QStringLiteral("C")}, false); }},
+        {"Transcope", "transpose", Back::None, [](W w) { return new Transcopecommand(w); }},
+        {"InsertColumn", "Insert columns", Back::Both, [](W w) { return new InsertColumncommand(w, 2); }},
+        {"SplitColumn", "Insert columns", Back::Both, [](W w) { return new SplitColumncommand(w, 0, QStringLiteral("-")); }},
+        {"DeleteColumns", "Delete columns", Back::Both, [](W w) { return new DeleteColumnscommand(w, {1, 3}); }},
+        {"Movecolumn", "Move columns", Back::Both,
+         [](W w) {
+             std::vector<int> order{1, 0};
+             QStringList letters{QStringLiteral("B"), QStringLiteral("A")};
+             for (int c = 2; c < 12; ++c) {
+                 order.push_back(c);
+                 letters << w->currentsheet().mapindextocol(c);
+             }
+             return new Movecolumncommand(w, order, letters);
+         }},
+        {"Updatetype", "Update Type", Back::Both,
+         [](W w) { return new Updatetypecommand(w, 2, QStringLiteral("float64"), QStringLiteral("object")); }},
+        {"Settypeas", "Update Type", Back::Both,
+         [](W w) { return new Settypeascommand(w, {QStringLiteral("B"), QStringLiteral("C")}, {1, 2}, QStringLiteral("object")); }},
+        {"Setaslabel", "Update Label", Back::Both,
+         [](W w) { return new Setaslabelcommand(w, QStringLiteral("X"), {QStringLiteral("B")}); }},
+        {"RenameFields", "Auto fill", Back::None,
+         [](W w) { return new RenameFieldscommand(w, Record{{"index", Value("letter")}}); }},
+        {"MarkovChain", "Markovchain", Back::Both,
+         [](W w) { return new MarkovChaincommand(w, QStringLiteral("B"), {100.0, 5000.0}); }},
+        {"SMOLS", "Markovchain", Back::Both,
+         [](W w) { return new SMOLScommand(w, {QStringLiteral("B"), QStringLiteral("C")}); }},
+        {"Autofill", "Auto fill", Back::None,
+         [](W w) {
+             QTimer::singleShot(0, [] {
+                 auto *d = qobject_cast<DataPad *>(QApplication::activeModalWidget());
+                 ASSERT_NE(d, nullptr) << "the auto-fill dialog is not shown";
+                 QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+             });
+             return new Autofillcommand(w, {QStringLiteral("B")});
+         }},
+    };
+}
+
+class SheetEdit : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(SheetEdit, OneStepUnderItsTextScrolledBackAfterRedoAndUndo)
+{
+    const CommandCase &c = GetParam();
+    TableWindow w(wideBook());
+    QScrollBar *v = w->tb->verticalScrollBar();
+    QScrollBar *h = w->tb->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 2);
+    v->setValue(120);
+    h->setValue(2);
+    const int steps = w->undoStack->count();
+    ASSERT_TRUE(w->pushCommand(c.make(w.panel.get()))) << w.dialogs->warnings.size();
+    EXPECT_EQ(w->undoStack->count(), steps + 1);
+    EXPECT_EQ(w->undoStack->undoText(), c.text);
+
+    const int keptV = c.scroll == Back::Both ? 120 : 0;
+    const int keptH = c.scroll == Back::None ? 0 : 2;
+    auto expectKept = [&](const char *after) {
+        EXPECT_EQ(v->value(), keptV) << after;
+        EXPECT_EQ(h->value(), keptH) << after;
+        EXPECT_EQ(w->tbmodel->page(), 0) << after;
+    };
+    expectKept("redo");
+    // The user looks at another sheet meanwhile: undo and redo go back to the command's.
+    w->sheetlistview->setviewsheet(QStringLiteral("T"));
+    w->undoStack->undo();
+    EXPECT_EQ(*w.book->currentdataindex, QStringLiteral("S"));
+    expectKept("undo");
+    w->sheetlistview->setviewsheet(QStringLiteral("T"));
+    w->undoStack->redo();
+    EXPECT_EQ(*w.book->currentdataindex, QStringLiteral("S"));
+    expectKept("second redo");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, SheetEdit, ::testing::ValuesIn(commandCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Cell edits, sorts and column moves set flag on undo too.
+TEST(SheetEdit, CellEditSortAndMoveSetTheirFlagOnUndo)
+{
+    TableWindow w(test::bookOf({QStringLiteral("S")}, 5));
+    for (QUndoCommand *command :
+         {static_cast<QUndoCommand *>(new Edittablevaluecommand(w.panel.get(), CellEdit{frame::Scalar(11.0), frame::Scalar(5.0), 1, 1, "data"})),
+          static_cast<QUndoCommand *>(new Sortbycolumncommand(w.panel.get(), {QStringLiteral("C")}, false)),
+          static_cast<QUndoCommand *>(new Movecolumncommand(w.panel.get(), {1, 0, 2}, {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")})),
+          static_cast<QUndoCommand *>(new Setaslabelcommand(w.panel.get(), QStringLiteral("X"), {QStringLiteral("B")}))}) {
+        auto *sheetCommand = dynamic_cast<SheetCommand *>(command);
+        ASSERT_TRUE(w->pushCommand(command));
+        sheetCommand->flag = false;
+        w->undoStack->undo();
+        EXPECT_EQ(sheetCommand->flag, !dynamic_cast<Setaslabelcommand *>(command)) << command->text().toStdString();
+        w->undoStack->redo();
+    }
+}
+
+TEST(SheetEdit, NormalizationComputesFromTheColumnsAsTheyWereWhenItWasMade)
+{
+    TableWindow w(test::bookOf({QStringLiteral("S")}, 3));
+    auto *norm = new StandNormcommand(w.panel.get(), {QStringLiteral("B")}, {QStringLiteral("Z-Score"), QStringLiteral("col")});
+    // Column B holds 1, 11, 21: the z-scores (n - 1 divisor) are -1, 0, 1.
+    const frame::NDArray before = norm->getvalue();
+    ASSERT_TRUE(w->pushCommand(norm));
+    const frame::NDArray after = norm->getvalue();
+    for (std::int64_t r = 0; r < 3; ++r) {
+        EXPECT_DOUBLE_EQ(before.at(r, 0).toDouble(), double(r - 1)) << r;
+        EXPECT_DOUBLE_EQ(after.at(r, 0).toDouble(), double(r - 1)) << r;
+        EXPECT_DOUBLE_EQ(w.book->viewdf().data().iat(r, 1).toDouble(), double(r - 1)) << r;
+    }
+}
+
+TEST(SheetEdit, InsertGoesToTheFirstSelectedColumnAsTheHeaderReportsIt)
+{
+    TableWindow w(test::bookOf({QStringLiteral("S")}, 3));
+    w->htview->selectColumn(2);
+    w->htview->selectionModel()->select(w->htview->htmodel->index(0, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    const std::vector<int> reported = *w->htview->selectedCols();
+    ASSERT_EQ(reported.front(), 2);   // not the leftmost column
+    const QStringList before = w.book->viewdf().names();
+    w->actioncontainer.value(QStringLiteral("actioninsertcol"))->trigger();
+    const QStringList after = w.book->viewdf().names();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.at(reported.front()), QStringLiteral("newCol1"));
+}
+
+struct DerivedCase {
+    const char *name;
+    QString text;
+    std::function<QUndoCommand *(VlmTablePanel *)> make;
+};
+
+class DerivedSheet : public ::testing::TestWithParam<DerivedCase> {};
+
+TEST_P(DerivedSheet, OneStepUnderItsText)
+{
+    const DerivedCase &c = GetParam();
+    TableWindow w(test::bookOf({QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}, 6));
+    ASSERT_TRUE(w->pushCommand(c.make(w.panel.get()))) << c.name;
+    EXPECT_EQ(w->undoStack->undoText(), c.text);
+    EXPECT_EQ(w.book->size(), 3);
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->datalist(), (QStringList{"Sheet1", "Sheet2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCommand, DerivedSheet,
+    ::testing::Values(
+        DerivedCase{"DataLookup", "Date query", [](VlmTablePanel *w) { return new DataLookupcommand(w, QStringLiteral("B > 20")); }},
+        DerivedCase{"Pivot", "Pivot",
+                    [](VlmTablePanel *w) {
+                        const QStringList n = w->currentsheet().names();
+                        return new Pivotcommand(w, PivotInfo{{n[0]}, {}, {n[1]}, QStringLiteral("sum")});
+                    }},
+        DerivedCase{"ValueCount", "Value Count", [](VlmTablePanel *w) { return new ValueCountcommand(w, 1); }},
+        DerivedCase{"UnPivot", "UnPivot",
+                    [](VlmTablePanel *w) { return new UnPivotcommand(w, UnpivotInfo{{w->currentsheet().names()[0]}, {}}); }},
+        DerivedCase{"Cov", "covariance",
+                    [](VlmTablePanel *w) { return new Covcommand(w, test::numberSheet(2, 2), QStringLiteral("cov")); }},
+        DerivedCase{"Concat", "Concat",
+                    [](VlmTablePanel *w) {
+                        return new Concatcommand(w, Record{{"sheetlist", Value(QStringList{"Sheet1", "Sheet2"})},
+                                                           {"colindex", Value(false)},
+                                                           {"ignore_index", Value(true)},
+                                                           {"axis", Value(0)},
+                                                           {"join", Value("outer")},
+                                                           {"keys", Value()}});
+                    }},
+        DerivedCase{"Merge", "Merge",
+                    [](VlmTablePanel *w) {
+                        return new Mergecommand(w, Record{{"left", Value("Sheet1")}, {"right", Value("Sheet2")},
+                                                          {"colindex", Value("Header")}, {"how", Value("inner")},
+                                                          {"on", Value(QStringList{"A"})}, {"left_on", Value()},
+                                                          {"right_on", Value()}, {"left_index", Value(false)},
+                                                          {"right_index", Value(false)}, {"sort", Value(false)},
+                                                          {"indicator", Value(false)},
+                                                          {"suffixes", Value(QStringList{"Sheet1", "Sheet2"})}});
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace velmora

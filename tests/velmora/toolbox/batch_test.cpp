@@ -1,0 +1,307 @@
+// The batch runner: what each run hands back, that it never writes the model itself,
+// and how it ends after an error or a stop.
+#include "toolboxfixture.h"
+
+#include "../eventanalysis/synthetic.h"
+#include "../extraction/extractionfixture.h"
+#include "velmora/widget/daravevevidazod/toolwithworker.h"
+#include "velmora/widget/toolwidget/paraminput.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using nanoporestore::SignalModel;
+using toolwithworker::BatchOutcome;
+using toolwithworker::RunBatch;
+
+// What a run emitted, in order.
+struct Emitted {
+    std::vector<int> progress;
+    std::shared_ptr<const BatchOutcome> outcome;
+    std::optional<std::pair<bool, QString>> reported;
+    QStringList order;
+};
+
+Emitted watch(RunBatch &run)
+{
+    Emitted e;
+    QObject::connect(&run, &RunBatch::_trigger, [&](int p) { e.progress.push_back(p); });
+    QObject::connect(&run, &RunBatch::outcome, [&](std::shared_ptr<const BatchOutcome> o) {
+        e.outcome = o;
+        e.order << "outcome";
+    });
+    QObject::connect(&run, &RunBatch::nanoporetriger, [&](bool f, const QString &m) {
+        e.reported = std::make_pair(f, m);
+        e.order << "nanoporetriger";
+    });
+    QObject::connect(&run, &RunBatch::finished, [&](bool) { e.order << "finished"; });
+    return e;
+}
+
+// A model over a trace with planted falling events (120 pA, 40 pA deep, 300 samples).
+std::shared_ptr<SignalModel> plantedModel(int n, int spacing, std::vector<std::pair<qint64, qint64>> *events = nullptr)
+{
+    return nanoporestore::initdata(test::traceRecord(test::plantedSamples(n, spacing, events), 100000, {}));
+}
+
+Record analysisRecord(const QString &model)
+{
+    Record r = ParamInput().getInput();
+    r.insert("model", model);
+    r.insert("baseLine", 120.0);
+    r.insert("stepThrehold", 100.0);
+    r.insert("fluctuation", 5.0);
+    return r;
+}
+
+TEST(RunBatchAnalysis, EventsBecomeSignalsAppliedOnlyByTheCaller)
+{
+    std::vector<std::pair<qint64, qint64>> events;
+    auto model = plantedModel(60000, 5000, &events);
+    model->set("signal0", nanoporestore::SignalArray(std::make_shared<nanoporestore::SignalRecord>()));
+    RunBatch run(model, analysisRecord("singleStepOriginal"));
+    Emitted e = [&] {
+        Emitted w = watch(run);
+        run.runnanoporeanalysis();
+        return w;
+    }();
+    // The outcome first, then the report, then the end.
+    EXPECT_EQ(e.order, QStringList({"outcome", "nanoporetriger", "finished"}));
+    ASSERT_TRUE(e.reported);
+    EXPECT_EQ(*e.reported, std::make_pair(true, QString("Success")));
+    EXPECT_FALSE(e.progress.empty());
+    // Nothing reached the model yet.
+    EXPECT_EQ(model->size(), 1);
+    EXPECT_EQ(model->fitmode(), "manual");
+    ASSERT_TRUE(e.outcome);
+    e.outcome->applyTo(*model);
+    EXPECT_EQ(model->fitmode(), "singleStepOriginal");
+    ASSERT_EQ(model->size(), qint64(events.size()));
+    ASSERT_TRUE(model->resulttable);
+    EXPECT_EQ(model->resulttable->rows(), qint64(events.size()));
+    for (size_t i = 0; i < events.size(); ++i) {
+        const nanoporestore::SignalArray s = model->at(model->keyAt(qint64(i)));
+        EXPECT_NEAR(double(s.startindex()), double(events[i].first), 10);
+        EXPECT_NEAR(double(s.stopindex()), double(events[i].second), 10);
+        ASSERT_TRUE(s.signal());
+        EXPECT_EQ(s.signal()->rows(), 1);
+        EXPECT_EQ(s.signal()->index().at(0).toInt(), 0);
+        EXPECT_EQ(model->keyAt(qint64(i)), QString("signal%1").arg(s.name()));
+    }
+    ASSERT_TRUE(model->fitdata());
+    EXPECT_EQ(model->fitdata()->size(), model->rawdata()->size());
+}
+
+TEST(RunBatchAnalysis, AFailedOrStoppedRunLeavesTheModelAndStillEnds)
+{
+    for (bool stop : {false, true}) {
+        auto model = plantedModel(20000, 5000);
+        Record parm = analysisRecord("singleStepOriginal");
+        if (!stop)
+            parm.insert("fluctuation", std::nan(""));
+        RunBatch run(model, parm);
+        if (stop)
+            run.requestStop();
+        Emitted e = watch(run);
+        run.runnanoporeanalysis();
+        EXPECT_EQ(e.order, QStringList({"outcome", "nanoporetriger", "finished"})) << stop;
+        ASSERT_TRUE(e.reported);
+        EXPECT_FALSE(e.reported->first);
+        if (stop)
+            EXPECT_EQ(e.reported->second, RunBatch::stoppedText());
+        else
+            EXPECT_TRUE(e.reported->second.contains("fluctuation")) << e.reported->second.toStdString();
+        e.outcome->applyTo(*model);
+        EXPECT_EQ(model->fitmode(), "manual");
+        EXPECT_FALSE(model->resulttable);
+    }
+}
+
+frame::DataFrame eventTable(const std::vector<qint64> &labels, const std::vector<double> &initial,
+                            const std::vector<double> &time, const std::vector<double> &signalLabel = {})
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols{
+        {frame::Scalar("InitialTime"), frame::ColumnInput(initial)}, {frame::Scalar("Time"), frame::ColumnInput(time)}};
+    if (!signalLabel.empty())
+        cols.emplace_back(frame::Scalar("signalLabel"), frame::ColumnInput(signalLabel));
+    frame::DataFrame t = frame::DataFrame::fromColumns(cols);
+    std::vector<frame::Scalar> index;
+    for (qint64 l : labels)
+        index.emplace_back(l);
+    t.setIndex(frame::Index(index));
+    return t;
+}
+
+TEST(RunBatchAnalysis, SpansAndNamesByModelFamily)
+{
+    struct Case {
+        const char *model;
+        frame::DataFrame table;
+        double fs;
+        std::vector<std::tuple<QString, qint64, qint64, qint64>> expected;   // key, start, stop, rows
+    };
+    const std::vector<Case> cases{
+        // Labels with gaps where rows were dropped; divide by 1000 before the rate (2.3 ms
+        // gives 230, not 229); 0.7 + 0.2 lies just below 0.9, so that end truncates to 89.
+        {"singleStepOriginal", eventTable({0, 2, 5}, {12.5, 2.3, 0.7}, {0.75, 1.0, 0.2}), 100000,
+         {{"signal0", 1250, 1325, 1}, {"signal2", 230, 330, 1}, {"signal5", 70, 89, 1}}},
+        {"faradayStep", eventTable({0}, {0.7}, {0.2}), 10000, {{"signal0", 7, 8, 1}}},
+        {"multistepsvlm", eventTable({7, 8, 9, 10}, {3.0, 3.0, 3.1, 9.0}, {1.0, 0.5, 0.5, 2.0}, {2.0, 2.0, 2.0, 0.0}),
+         10000, {{"signal0", 90, 110, 1}, {"signal2", 30, 40, 3}}},
+        {"multistepsadept", eventTable({0}, {1.0}, {1.0}), 10000, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        const auto got = toolwithworker::signalsOfResult(c.model, c.table, c.fs);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            const auto &[key, start, stop, rows] = c.expected[i];
+            EXPECT_EQ(got[i].first, key);
+            EXPECT_EQ(got[i].second.startindex(), start);
+            EXPECT_EQ(got[i].second.stopindex(), stop);
+            ASSERT_TRUE(got[i].second.signal());
+            EXPECT_EQ(got[i].second.signal()->rows(), rows);
+            EXPECT_EQ(got[i].second.signal()->index().at(rows - 1).toInt(), rows - 1);
+        }
+    }
+    // The signal's table is its own copy.
+    const frame::DataFrame table = eventTable({0}, {1.0}, {1.0});
+    const auto got = toolwithworker::signalsOfResult("singleStepOriginal", table, 1000);
+    frame::DataFrame copy = *got[0].second.signal();
+    copy.setIat(0, 0, frame::Scalar(99.0));
+    EXPECT_EQ(table.iat(0, 0).toDouble(), 1.0);
+}
+
+TEST(RunBatchCutting, CutSignalsReplaceTheListAndKeepTheOldFit)
+{
+    std::vector<std::pair<qint64, qint64>> events;
+    auto model = plantedModel(40000, 5000, &events);
+    model->resulttable = frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::ColumnInput(std::vector<double>{1.0})}});
+    model->updatefitdata(0, 5, std::vector<double>{7.0});
+    model->setFitmode("faradayStep");
+    RunBatch run(model, analysisRecord("cutsignal"));
+    Emitted e = watch(run);
+    run.runcutsignal();
+    ASSERT_TRUE(e.reported);
+    EXPECT_TRUE(e.reported->first) << e.reported->second.toStdString();
+    e.outcome->applyTo(*model);
+    EXPECT_EQ(model->fitmode(), "manual");
+    ASSERT_EQ(model->size(), qint64(events.size()));
+    for (qint64 i = 0; i < model->size(); ++i) {
+        const nanoporestore::SignalArray s = model->at(QString("signal%1").arg(i));
+        EXPECT_EQ(s.name(), i);
+        EXPECT_FALSE(s.signal());
+        EXPECT_NEAR(double(s.startindex()), double(events[size_t(i)].first), 10);
+        EXPECT_NEAR(double(s.stopindex()), double(events[size_t(i)].second), 10);
+    }
+    EXPECT_TRUE(model->resulttable);
+    EXPECT_EQ(model->fitdata()->at(0), 7.0);
+    EXPECT_EQ(model->htinfo->cols(), 17);
+}
+
+TEST(RunBatchIdms, EverySignalAnalysedAFailingOneKeepsItsTable)
+{
+    // Two stepped events and a stretch of baseline only.
+    std::vector<stepreply::test::PlantedEvent> planted{{2000, 300, 30.0}, {2300, 300, 60.0},
+                                                       {8000, 300, 30.0}, {8300, 300, 60.0}};
+    const auto trace = stepreply::test::plantEvents(14000, planted, 120.0, 0.5);
+    auto model = nanoporestore::initdata(test::traceRecord(std::vector<float>(trace.samples.begin(), trace.samples.end()),
+                                                           100000, {{2000, 2600}, {11000, 11600}, {8000, 8600}}));
+    const frame::DataFrame before =
+        frame::DataFrame::fromColumns({{frame::Scalar("Time"), frame::ColumnInput(std::vector<double>{1.0})}});
+    model->at("signal1").setSignal(before);
+    // A record that carries a rate in its pre-processing (as after a cutting run).
+    Record parm = analysisRecord("IDMS");
+    parm.at("prepareParm").record().insert("fs", 100000.0);
+    RunBatch run(model, parm);
+    Emitted e = watch(run);
+    run.runidms();
+    EXPECT_EQ(e.progress, std::vector<int>({0, 33, 66, 100}));
+    EXPECT_EQ(e.order, QStringList({"outcome", "finished"}));
+    e.outcome->applyTo(*model);
+    EXPECT_EQ(model->fitmode(), "IDMS");
+    EXPECT_FALSE(model->resulttable);
+    EXPECT_EQ(model->htinfo->cols(), 10);
+    for (const char *key : {"signal0", "signal2"}) {
+        const nanoporestore::SignalArray s = model->at(key);
+        ASSERT_TRUE(s.signal()) << key;
+        EXPECT_GE(s.signal()->rows(), 3) << key;   // the event and its stages
+        // The window (the span and 200 samples each side) carries the fitted levels.
+        EXPECT_NEAR(model->fitdata()->at(size_t(s.startindex() + 150)), 90.0, 1.0);
+        EXPECT_NEAR(model->fitdata()->at(size_t(s.startindex() + 450)), 60.0, 1.0);
+    }
+    EXPECT_EQ(test::cellOf(*model->at("signal2").signal(), 1, "signalLabel"), 2.0);
+    EXPECT_TRUE(model->at("signal1").signal()->equals(before));
+    EXPECT_EQ(model->fitdata()->at(11300), model->rawdata()->at(11300));
+}
+
+TEST(RunBatchFrame, SelectionRuleAndProgress)
+{
+    const auto table = [](std::vector<double> marks) {
+        return std::optional<frame::DataFrame>(
+            frame::DataFrame::fromColumns({{frame::Scalar("marker"), frame::ColumnInput(std::move(marks))}}));
+    };
+    struct Case {
+        qint64 input;
+        std::optional<frame::DataFrame> table;
+        bool selected;
+    };
+    const std::vector<Case> cases{{1, std::nullopt, true},   {2, std::nullopt, false},   {2, table({0}), true},
+                                  {3, table({0, 1.0}), true}, {3, table({0, 2}), false}, {3, std::nullopt, false},
+                                  {0, table({1}), false},     {4, table({1}), false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(toolwithworker::signalSelected(c.input, c.table), c.selected) << c.input;
+    EXPECT_EQ(toolwithworker::loopProgress(3, 4), 75);
+    EXPECT_EQ(toolwithworker::loopProgress(2, 3), 66);
+    EXPECT_EQ(toolwithworker::loopProgress(0, 0), 0);
+}
+
+TEST(ToolboxWorkers, TheModulesOwnExtractionAndCuttingThreads)
+{
+    std::vector<std::pair<qint64, qint64>> events;
+    const std::vector<float> samples = test::plantedSamples(30000, 5000, &events);
+    Record parm = analysisRecord("singleStepOriginal");
+    parm.insert("data", NumArray(samples.begin(), samples.end()));
+    parm.insert("fs", 100000);
+    parm.insert("unit", "pA");
+    parm.insert("initialTime", 0.0);
+    for (bool broken : {false, true}) {
+        Record run = parm;
+        if (broken)
+            run.remove("fluctuation");
+        nanoporepanel::WorkerExtraction worker(run);
+        std::optional<std::tuple<bool, QString, bool>> got;
+        QObject::connect(&worker, &nanoporepanel::WorkerExtraction::_triger, &worker,
+                         [&](bool f, const QString &m, std::shared_ptr<const stepreply::AnalysisResult> r) {
+                             got = std::make_tuple(f, m, r && r->events == qint64(events.size()));
+                         });
+        worker.start();
+        ASSERT_TRUE(test::waitFor([&] { return bool(got); }));
+        worker.wait();
+        EXPECT_EQ(std::get<0>(*got), !broken);
+        EXPECT_EQ(std::get<2>(*got), !broken);
+        if (broken) {
+            EXPECT_TRUE(std::get<1>(*got).contains("fluctuation")) << std::get<1>(*got).toStdString();
+        }
+    }
+    Record cut = parm;
+    cut.insert("path", QString());
+    nanoporepanel::WorkerCutsignal cutter(cut, false);
+    EXPECT_EQ(cutter.prepareparm.at("fs").toDouble(), 100000.0);
+    std::optional<List> outcome;
+    QObject::connect(&cutter, &nanoporepanel::WorkerCutsignal::_triger, &cutter, [&](const List &o) { outcome = o; });
+    cutter.start();
+    ASSERT_TRUE(test::waitFor([&] { return bool(outcome); }));
+    cutter.wait();
+    ASSERT_EQ(outcome->size(), 3u);
+    EXPECT_TRUE((*outcome)[0].toBool());
+    EXPECT_EQ((*outcome)[1].toList().size(), events.size());
+    EXPECT_EQ((*outcome)[2].toString(), "Success");
+}
+
+} // namespace
+} // namespace velmora

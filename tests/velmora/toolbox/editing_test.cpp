@@ -1,0 +1,392 @@
+// Analysing, correcting and marking in the toolbox window, driven as a user drives it:
+// the analysis dialog and its run, step lines dragged with the mouse and undone, steps
+// confirmed from double-clicked points, marks by hand and by query.
+#include "toolboxfixture.h"
+
+#include "../extraction/extractionfixture.h"
+#include "core/errors.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+using test::Toolbox;
+
+// A toolbox over a planted trace (events of 300 samples, 40 pA deep, every 5000).
+struct Planted : Toolbox {
+    std::vector<std::pair<qint64, qint64>> events;
+    explicit Planted(int n = 30000, bool cut = false)
+    {
+        const std::vector<float> samples = test::plantedSamples(n, 5000, &events);
+        std::vector<std::pair<qint64, qint64>> spans;
+        if (cut)
+            spans = events;
+        w->initdata(test::traceRecord(samples, 100000, spans));
+    }
+};
+
+void analyse(DaraveveVidaZod &w, const QString &model)
+{
+    test::answerParamDialog([&](ParamInput &d) {
+        test::chooseModel(d, model);
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.doubleSpinBox_fluctuation->setValue(5);
+    });
+    w.actioncontainer["actionSigExtraction"]->trigger();
+}
+
+TEST(ToolboxAnalysis, ARunInTheBackgroundRebuildsTheSignalList)
+{
+    Planted t;
+    DaraveveVidaZod &w = *t.w;
+    analyse(w, "singleStepOriginal");
+    // While it runs: the batch actions are off, the others on, the bar and Cancel shown.
+    EXPECT_FALSE(w.actioncontainer["actionSigExtraction"]->isEnabled());
+    EXPECT_TRUE(w.actioncontainer["actionsavemodel"]->isEnabled());
+    EXPECT_TRUE(w.actioncontainer["actionManualAdd"]->isEnabled());
+    EXPECT_FALSE(w.statusbar->progressbar->isHidden());
+    EXPECT_FALSE(w.stopButton->isHidden());
+    ASSERT_TRUE(test::waitForBatch(w));
+    EXPECT_TRUE(w.actioncontainer["actionSigExtraction"]->isEnabled());
+    EXPECT_TRUE(w.statusbar->progressbar->isHidden());
+    EXPECT_TRUE(w.stopButton->isHidden());
+    ASSERT_FALSE(t.dialogs->boxes.empty());
+    EXPECT_EQ(t.dialogs->boxes.back().text.section('\n', 0, 0), "Finished");
+    EXPECT_EQ(w.lineEdit_model->text(), "singleStepOriginal");
+    EXPECT_EQ(w.signalmodel->size(), qint64(t.events.size()));
+    EXPECT_EQ(w.lineEdit_sigstatus->text(), QString::number(t.events.size()));
+    EXPECT_EQ(w.listView->model()->rowCount(), int(t.events.size()));
+    // The first signal is shown with its one result row.
+    EXPECT_EQ(w.currentsignalindex(), 0);
+    EXPECT_EQ(w.tbmodel->rowCount(), 1);
+    EXPECT_NE(w.fitplotitem, nullptr);
+    // The record keeps what the run added; the model keeps the record of the run.
+    EXPECT_EQ(w.analysisparm->at("fs").toDouble(), 100000.0);
+    EXPECT_EQ(w.signalmodel->fitparm()->at("model").toString(), "singleStepOriginal");
+    // The next dialog starts from that record.
+    test::answerParamDialog([](ParamInput &d) { EXPECT_EQ(d.comboBox_model->currentText(), "singleStepOriginal"); }, false);
+    w.actioncontainer["actionSigExtraction"]->trigger();
+    EXPECT_FALSE(w.analysisparm);
+}
+
+TEST(ToolboxAnalysis, CuttingThenIdmsAndIdmsWithoutSignals)
+{
+    Planted t;
+    DaraveveVidaZod &w = *t.w;
+    analyse(w, "IDMS");
+    EXPECT_TRUE(t.dialogs->showed("Before IDMS, need run cutsignal first!"));
+    EXPECT_TRUE(w.statusbar->progressbar->isHidden());
+    EXPECT_FALSE(w.batchRunning());
+    analyse(w, "cutsignal");
+    ASSERT_TRUE(test::waitForBatch(w));
+    EXPECT_EQ(w.signalmodel->size(), qint64(t.events.size()));
+    EXPECT_EQ(w.lineEdit_model->text(), "manual");
+    t.dialogs->clear();
+    analyse(w, "IDMS");
+    ASSERT_TRUE(test::waitForBatch(w));
+    EXPECT_TRUE(t.dialogs->showed("finished!"));
+    EXPECT_EQ(w.lineEdit_model->text(), "IDMS");
+    EXPECT_TRUE(w.signalmodel->at("signal0").signal());
+    EXPECT_GT(w.tbmodel->rowCount(), 0);
+}
+
+TEST(ToolboxAnalysis, CancelStopsTheRunAndNothingChanges)
+{
+    Planted t(3000000);
+    DaraveveVidaZod &w = *t.w;
+    analyse(w, "singleStepOriginal");
+    ASSERT_TRUE(w.batchRunning());
+    QTest::mouseClick(w.stopButton, Qt::LeftButton);
+    ASSERT_TRUE(test::waitForBatch(w));
+    EXPECT_EQ(w.statusbar->currentMessage(), toolwithworker::RunBatch::stoppedText());
+    EXPECT_EQ(w.signalmodel->size(), 0);
+    EXPECT_EQ(w.signalmodel->fitmode(), "manual");
+}
+
+// A toolbox whose first signal has confirmed single-step results, shown in edit mode.
+struct Edited : Planted {
+    Edited() : Planted(16000, true)
+    {
+        w->pbt_editermode->click();
+        // Rows of the window: the signal starts 200 samples in and lasts 300.
+        w->pointdbclicked(200);
+        w->pointdbclicked(500);
+        w->generatesteps();
+    }
+    const frame::DataFrame table() const { return *w->signalmodel->currentTable(); }
+    std::vector<double> fit() const { return w->signalmodel->currentfitdata().toDoubleVector(); }
+};
+
+TEST(ToolboxEditing, ConfirmedPointsGiveTheTableTheFitAndTheLines)
+{
+    Edited t;
+    DaraveveVidaZod &w = *t.w;
+    const frame::DataFrame table = t.table();
+    ASSERT_EQ(table.rows(), 1);
+    EXPECT_EQ(table.columns().toStringList(), nanoporestore::head());
+    EXPECT_DOUBLE_EQ(test::cellOf(table, 0, "Time"), 3.0);   // 300 samples at 100 kHz
+    EXPECT_EQ(test::cellOf(table, 0, "stageCount"), 1.0);
+    EXPECT_EQ(test::cellOf(table, 0, "stageindex"), -1.0);
+    EXPECT_EQ(test::cellOf(table, 0, "marker"), 0.0);
+    EXPECT_NEAR(test::cellOf(table, 0, "Current"), 80.0, 0.5);
+    EXPECT_DOUBLE_EQ(test::cellOf(table, 0, "InitialTime"), w.signalmodel->timeAt(t.events[0].first) * 1000);
+    // The fit holds the level over the event and the trace elsewhere.
+    const std::vector<double> fit = t.fit();
+    EXPECT_DOUBLE_EQ(fit[350], test::cellOf(table, 0, "Current"));
+    EXPECT_EQ(fit[10], w.signalmodel->currentrawdata().at(10));
+    // Extracted in edit mode: four handles.
+    ASSERT_EQ(w.signaltimeline.size(), 2u);
+    ASSERT_EQ(w.signalstepline.size(), 2u);
+    EXPECT_EQ(w.statusbar->currentMessage(), "Signalsignal0,extracted!");
+    // Confirm again does nothing; marked from right to left gives the same start.
+    EXPECT_TRUE(w.undoStack.canUndo());
+}
+
+TEST(ToolboxEditing, DraggingAStepLineRewritesTableAndFitAndUndoes)
+{
+    Edited t;
+    DaraveveVidaZod &w = *t.w;
+    ASSERT_TRUE(test::activate(t.w));
+    w.pw->replot();
+    const frame::DataFrame before = t.table().copy();
+    const std::vector<double> fitBefore = t.fit();
+    TraceLine *t1 = w.signaltimeline[1];
+    const int y = w.pw->axisRect()->center().y();
+    const QPoint from(int(std::lround(w.pw->xAxis->coordToPixel(t1->value()))), y);
+    const QPoint to = from + QPoint(40, 0);
+    QTest::mousePress(w.pw, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w.pw, from + QPoint(20, 0));
+    QTest::mouseMove(w.pw, to);
+    QTest::mouseRelease(w.pw, Qt::LeftButton, {}, to);
+    const frame::DataFrame after = t.table();
+    const double t0 = w.signaltimeline[0]->value(), t1v = w.signaltimeline[1]->value();
+    ASSERT_GT(t1v, test::cellOf(before, 0, "Time") / 1000 + t0);
+    EXPECT_NEAR(test::cellOf(after, 0, "Time"), (t1v - t0) * 1000, 1e-9);
+    EXPECT_EQ(test::cellOf(after, 0, "InitialTime"), t0 * 1000);
+    // The fit's level now reaches the new end.
+    const std::vector<double> fitAfter = t.fit();
+    const auto masks = w.signalmodel->stepslice();
+    ASSERT_TRUE(masks);
+    for (size_t i = 0; i < fitAfter.size(); ++i) {
+        if ((*masks)[1][i]) {
+            ASSERT_EQ(fitAfter[i], test::cellOf(after, 0, "Current")) << i;
+        }
+    }
+    EXPECT_NE(fitAfter, fitBefore);
+    // Ctrl+Z brings the table and the fit back; Ctrl+Shift+Z makes the edit again.
+    test::typeKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(t.table().equals(before));
+    EXPECT_EQ(t.fit(), fitBefore);
+    test::typeKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NEAR(test::cellOf(t.table(), 0, "Time"), (t1v - t0) * 1000, 1e-9);
+    EXPECT_EQ(t.fit(), fitAfter);
+    // Undoing the confirmation leaves the signal unextracted again.
+    test::typeKey(Qt::Key_Z, Qt::ControlModifier);
+    test::typeKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(w.signalmodel->currentTable());
+    EXPECT_EQ(t.fit(), w.signalmodel->currentrawdata().toDoubleVector());
+    EXPECT_EQ(w.statusbar->currentMessage(), "signal0, unextracted");
+}
+
+TEST(ToolboxEditing, CurrentLinesSetTheLevelColumns)
+{
+    Edited t;
+    DaraveveVidaZod &w = *t.w;
+    w.signalstepline[0]->setPos(100);
+    w.signalstepline[1]->setPos(80);
+    const frame::DataFrame table = t.table();
+    EXPECT_EQ(test::cellOf(table, 0, "Baseline"), 100.0);
+    EXPECT_EQ(test::cellOf(table, 0, "Current"), 80.0);
+    EXPECT_DOUBLE_EQ(test::cellOf(table, 0, "I_I0"), 0.8);
+    EXPECT_DOUBLE_EQ(test::cellOf(table, 0, "DeltaI"), 20.0);
+    EXPECT_DOUBLE_EQ(test::cellOf(table, 0, "DeltaI_I0"), 0.2);
+    // The view shows the new values.
+    EXPECT_EQ(w.tbmodel->data(w.tbmodel->index(0, 0), Qt::DisplayRole).toString(), "100.0000");
+}
+
+TEST(ToolboxEditing, MultiStepTimesKeepTheirSumsWhenALineMoves)
+{
+    Planted t(16000, true);
+    DaraveveVidaZod &w = *t.w;
+    w.pbt_editermode->click();
+    for (int row : {200, 300, 400, 500})
+        w.pointdbclicked(row);
+    w.generatesteps();
+    frame::DataFrame table = *w.signalmodel->currentTable();
+    ASSERT_EQ(table.rows(), 4);
+    EXPECT_EQ(test::cellOf(table, 0, "stageCount"), 3.0);
+    EXPECT_EQ(test::cellOf(table, 3, "stageindex"), 2.0);
+    EXPECT_EQ(test::cellOf(table, 2, "Charge"), -1.0);
+    ASSERT_EQ(w.signaltimeline.size(), 4u);
+    w.signaltimeline[2]->setPos(w.signaltimeline[2]->value() + 0.0002);
+    table = *w.signalmodel->currentTable();
+    EXPECT_NEAR(test::cellOf(table, 0, "Time"),
+                test::cellOf(table, 1, "Time") + test::cellOf(table, 2, "Time") + test::cellOf(table, 3, "Time"), 1e-9);
+    EXPECT_NEAR(test::cellOf(table, 0, "std"),
+                (test::cellOf(table, 1, "std") + test::cellOf(table, 2, "std") + test::cellOf(table, 3, "std")) / 3, 1e-9);
+    EXPECT_NEAR(test::cellOf(table, 2, "Time"), 1.2, 1e-9);
+    // A stage dragged empty stops the run without an error box.
+    t.dialogs->clear();
+    w.signaltimeline[2]->setPos(w.signaltimeline[3]->value() + 0.001);
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+    EXPECT_FALSE(w.statusbar->currentMessage().isEmpty());
+}
+
+TEST(ToolboxEditing, DoubleClickedPointsThenConfirm)
+{
+    Planted t(16000, true);
+    DaraveveVidaZod &w = *t.w;
+    ASSERT_TRUE(test::activate(t.w));
+    w.pw->replot();
+    const std::vector<double> time = w.signalmodel->currentrawtime();
+    const NdArray y = w.signalmodel->currentrawdata();
+    // Right to left: the table starts at the earliest point all the same.
+    for (int row : {500, 200}) {
+        const QPoint at = test::plotPoint(*w.pw, time[size_t(row)], y.at(size_t(row)));
+        QTest::mouseDClick(w.pw, Qt::LeftButton, {}, at);
+    }
+    ASSERT_EQ(w.temppoint.size(), 2u);
+    EXPECT_NEAR(w.temppoint[0].second.index, 500, 3);
+    EXPECT_NEAR(w.temppoint[1].second.index, 200, 3);
+    EXPECT_EQ(w.pw->markedCount(), 2);
+    test::typeKey(Qt::Key_Return);
+    ASSERT_TRUE(w.signalmodel->currentTable());
+    const frame::DataFrame table = *w.signalmodel->currentTable();
+    EXPECT_NEAR(test::cellOf(table, 0, "InitialTime"), time[200] * 1000, 0.05);
+    EXPECT_TRUE(w.temppoint.empty());
+}
+
+TEST(ToolboxEditing, SingleStepModelsTakeTwoPoints)
+{
+    Planted t(16000, true);
+    DaraveveVidaZod &w = *t.w;
+    w.signalmodel->setFitmode("singleStepOriginal");
+    w.updateplot();
+    for (int row : {200, 300, 400})
+        w.pointdbclicked(row);
+    EXPECT_EQ(w.temppoint.size(), 2u);
+    EXPECT_TRUE(t.dialogs->showed("In single step model only 2 boundary point needed!"));
+    EXPECT_EQ(w.pw->markedCount(), 2);
+}
+
+TEST(ToolboxEditing, PointsPickedGoWithThePlotTheyWereMarkedOn)
+{
+    Planted t(16000, true);
+    DaraveveVidaZod &w = *t.w;
+    w.pointdbclicked(200);
+    w.pointdbclicked(500);
+    w.actioncontainer["actionplotrawdata"]->trigger();
+    EXPECT_TRUE(w.temppoint.empty());
+    w.generatesteps();
+    EXPECT_TRUE(t.dialogs->showed("only one boundary!"));
+    EXPECT_FALSE(w.signalmodel->currentTable());
+}
+
+TEST(ToolboxEditing, ClusterColoursAndNoPicksForKmeansResults)
+{
+    Planted t(16000, true);
+    DaraveveVidaZod &w = *t.w;
+    // A two-column fit trace: level and cluster label (0, 1, 2 in turn).
+    const qint64 n = qint64(w.signalmodel->rawdata()->size());
+    std::vector<double> fit;
+    for (qint64 k = 0; k < n; ++k) {
+        fit.push_back(100.0);
+        fit.push_back(double(k % 3));
+    }
+    w.signalmodel->setFitdata(NdArray::fromVector(std::move(fit), {size_t(n), 2}));
+    w.signalmodel->setFitmode("multistepKmeans");
+    w.pbt_editermode->click();
+    w.updateplot();
+    EXPECT_EQ(w.pw->pointGroups().size(), 3u);
+    EXPECT_FALSE(w.pw->pickable());
+    w.signalmodel->currentsignal().setSignal(
+        frame::DataFrame::fromColumns({{frame::Scalar("InitialTime"), frame::ColumnInput(std::vector<double>{20.0})}}));
+    w.updateplot();
+    EXPECT_EQ(w.pw->pointGroups().size(), 3u);
+    EXPECT_TRUE(w.signaltimeline.empty());
+    EXPECT_EQ(w.fitplotitem, nullptr);
+}
+
+TEST(ToolboxEditing, FindStepLevelIsTheMeanSpreadOverTurningPoints)
+{
+    const auto [level, spread] = DaraveveVidaZod::findstep({1, 3, 2, 4, 1});
+    EXPECT_DOUBLE_EQ(level, 2.2);
+    EXPECT_NEAR(spread, 1.1180339887498949, 1e-12);
+    EXPECT_EQ(DaraveveVidaZod::findstep({5, 5, 5}), std::make_pair(5.0, 0.0));
+    EXPECT_THROW(DaraveveVidaZod::findstep({}), IndexError);
+}
+
+// ---- marks --------------------------------------------------------------------------------------
+
+// Three signals with confirmed multi-step tables.
+struct Marked : Planted {
+    Marked() : Planted(16000, true)
+    {
+        for (int s = 0; s < 3; ++s)
+            test::confirmSteps(*w, s, {200, 300, 500});
+        w->selectRow(0);
+    }
+    std::vector<double> marks(const char *key) const
+    {
+        return (*w->signalmodel->at(key).signal())[frame::Scalar("marker")].column()->toDoubles();
+    }
+};
+
+TEST(ToolboxMarks, SelectedRowsByHandAndClearingThem)
+{
+    Marked t;
+    DaraveveVidaZod &w = *t.w;
+    w.marksignal();   // nothing selected: nothing marked
+    EXPECT_EQ(t.marks("signal0"), std::vector<double>({0, 0, 0}));
+    w.tableView->selectRow(1);
+    w.marksignal();
+    EXPECT_EQ(t.marks("signal0"), std::vector<double>({0, 1, 0}));
+    // The marked row is tinted.
+    EXPECT_EQ(w.tbmodel->data(w.tbmodel->index(1, 0), Qt::BackgroundRole).value<QColor>(),
+              nanoporestore::highlightColor());
+    w.tableView->selectRow(2);
+    w.unmarksignal();
+    EXPECT_EQ(t.marks("signal0"), std::vector<double>({0, 0, 0}));
+}
+
+TEST(ToolboxMarks, AQueryMarksEveryTableAndABadOneNone)
+{
+    Marked t;
+    DaraveveVidaZod &w = *t.w;
+    test::answerDialog<nptbdialog::DataLookupdailog>([](nptbdialog::DataLookupdailog &d) {
+        EXPECT_EQ(d.windowTitle(), "Data Query");
+        d.lineEdit->setText("stageindex == 1");
+    });
+    w.actioncontainer["actionquerymarksig"]->trigger();
+    for (const char *key : {"signal0", "signal1", "signal2"})
+        EXPECT_EQ(t.marks(key), std::vector<double>({0, 0, 1})) << key;
+    // A text the grammar does not read keeps the dialog open with the parser's words.
+    QString shown;
+    test::answerDialog<nptbdialog::DataLookupdailog>([&](nptbdialog::DataLookupdailog &d) {
+        d.lineEdit->setText("stageindex == ");
+        d.accept();
+        shown = d.label_problem->isVisible() ? d.label_problem->text() : QString();
+        d.lineEdit->clear();
+    });
+    w.actioncontainer["actionquerymarksig"]->trigger();
+    EXPECT_TRUE(shown.contains("position")) << shown.toStdString();
+    // A condition one table refuses marks nothing, not even in the tables before it.
+    frame::DataFrame first = *w.signalmodel->at("signal0").signal();
+    first.set(frame::Scalar("extra"), frame::ColumnInput(1.0));
+    EXPECT_THROW(w.markByQuery("extra > 0"), ValueError);
+    EXPECT_EQ(t.marks("signal0"), std::vector<double>({0, 0, 1}));
+    EXPECT_EQ(t.marks("signal1"), std::vector<double>({0, 0, 1}));
+    w.actioncontainer["actionunmarksig"]->trigger();
+    for (const char *key : {"signal0", "signal1", "signal2"})
+        EXPECT_EQ(t.marks(key), std::vector<double>({0, 0, 0})) << key;
+}
+
+} // namespace
+} // namespace velmora

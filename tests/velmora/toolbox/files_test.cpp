@@ -1,0 +1,347 @@
+// What the toolbox writes and reads: the model file round trip, refused model files,
+// the result table to the application and to files, raw data, marked stages, two-state
+// files and the marker statistics.
+#include "toolboxfixture.h"
+
+#include "../extraction/extractionfixture.h"
+#include "core/errors.h"
+#include "h5/h5.h"
+#include "testutil.h"
+#include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <matio.h>
+
+namespace velmora {
+namespace {
+
+using test::Toolbox;
+
+// A toolbox over a planted trace whose three signals have confirmed steps, one marked
+// stage and the record of an analysis.
+struct Worked : Toolbox {
+    Worked()
+    {
+        std::vector<std::pair<qint64, qint64>> events;
+        const std::vector<float> samples = test::plantedSamples(16000, 5000, &events);
+        w->initdata(test::traceRecord(samples, 100000, events));
+        for (int s = 0; s < 3; ++s)
+            test::confirmSteps(*w, s, {200, 300, 500});
+        w->selectRow(1);
+        w->tableView->selectRow(2);
+        w->marksignal();
+        w->signalmodel->setFitparm(Record{{"model", "manual"}, {"fluctuation", 5.0},
+                                          {"timethrehold", -std::numeric_limits<double>::infinity()},
+                                          {"prepareParm", Record{{"filterNum", "1k Hz"}}}});
+    }
+};
+
+void expectSameModel(const nanoporestore::SignalModel &a, const nanoporestore::SignalModel &b)
+{
+    EXPECT_EQ(a.datalist(), b.datalist());
+    EXPECT_EQ(a.fs(), b.fs());
+    EXPECT_EQ(a.unit, b.unit);
+    EXPECT_EQ(a.fitmode(), b.fitmode());
+    EXPECT_EQ(a.filename, b.filename);
+    EXPECT_EQ(a.attrinfo, b.attrinfo);
+    EXPECT_EQ(a.fitparm(), b.fitparm());
+    ASSERT_TRUE(a.htinfo && b.htinfo);
+    EXPECT_TRUE(a.htinfo->equals(*b.htinfo));
+    EXPECT_EQ(a.rawdata()->toDoubleVector(), b.rawdata()->toDoubleVector());
+    EXPECT_EQ(a.fitdata()->toDoubleVector(), b.fitdata()->toDoubleVector());
+    for (const QString &key : a.datalist()) {
+        const nanoporestore::SignalArray x = a.at(key), y = b.at(key);
+        EXPECT_EQ(x.startindex(), y.startindex()) << key.toStdString();
+        EXPECT_EQ(x.stopindex(), y.stopindex()) << key.toStdString();
+        EXPECT_EQ(x.name(), y.name()) << key.toStdString();
+        ASSERT_EQ(bool(x.signal()), bool(y.signal())) << key.toStdString();
+        if (x.signal()) {
+            EXPECT_TRUE(x.signal()->equals(*y.signal())) << key.toStdString() << "\n"
+                                                         << x.signal()->toString().toStdString() << "\n"
+                                                         << y.signal()->toString().toStdString();
+        }
+    }
+}
+
+TEST(ToolboxModelFile, SavedAndReopenedExactly)
+{
+    Worked t;
+    test::TempDir dir;
+    const QString path = dir.file("work.vlmmd");
+    // A signal without results, and one whose name is not its position.
+    t->signalmodel->pop("signal0");
+    t->signalmodel->set("signal7", nanoporestore::SignalArray(std::make_shared<nanoporestore::SignalRecord>(
+                                       nanoporestore::SignalRecord{100, 400, 7, std::nullopt})));
+    t.dialogs->files.push_back(path);
+    t->actioncontainer["actionsavemodel"]->trigger();
+    EXPECT_TRUE(t.dialogs->showed("Model save finished!"));
+    EXPECT_EQ(t->windowTitle(), "Daraveve Vidazod    " + path);
+    Toolbox other(std::nullopt);
+    other.dialogs->files.push_back(path);
+    other->actioncontainer["actionloadmodel"]->trigger();
+    EXPECT_TRUE(other.dialogs->showed("Model Load succeed!"));
+    ASSERT_TRUE(other->signalmodel);
+    expectSameModel(*t->signalmodel, *other->signalmodel);
+    EXPECT_EQ(other->workfolder, dir.path());
+    EXPECT_EQ(other->lineEdit_sigstatus->text(), "3");
+    EXPECT_EQ(*other->signalmodel->currentindex(), "signal1");
+    // The next save proposes the file; a cancelled save forgets it.
+    t->actioncontainer["actionsavemodel"]->trigger();
+    EXPECT_FALSE(t->savefilename);
+}
+
+TEST(ToolboxModelFile, ARunsHeaderAndOwnColumnsComeBack)
+{
+    // After an IDMS run some tables have the ten IDMS columns; a signal the run could not
+    // analyse keeps its confirmed steps.
+    Worked t;
+    test::answerParamDialog([](ParamInput &d) {
+        test::chooseModel(d, "IDMS");
+        d.doubleSpinBox_fluctuation->setValue(5);
+    });
+    t->actioncontainer["actionSigExtraction"]->trigger();
+    ASSERT_TRUE(test::waitForBatch(*t.w));
+    ASSERT_EQ(t->signalmodel->fitmode(), "IDMS");
+    test::TempDir dir;
+    const QString path = dir.file("idms.vlmmd");
+    t->signalmodel->savemodelv2(path);
+    Toolbox other(std::nullopt);
+    other->loadmodelfile(path);
+    ASSERT_TRUE(other->signalmodel);
+    expectSameModel(*t->signalmodel, *other->signalmodel);
+}
+
+TEST(ToolboxModelFile, RefusedOrDamagedFilesChangeNothingOpen)
+{
+    Worked t;
+    test::TempDir dir;
+    const QString good = dir.file("good.vlmmd");
+    t->signalmodel->savemodelv2(good);
+    const auto before = t->signalmodel;
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> make;
+        const char *says;
+    };
+    const std::vector<Case> cases{
+        {"old", [&](const QString &p) {
+             QFile::copy(good, p);
+             h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
+             f.group("rawdata").attrs().remove("version");
+         }, "Model version < 2.3.0. Pleause use the previous toolbox. "},
+        {"text", [](const QString &p) { test::writeBytes(p, "not a model"); }, "cannot be read"},
+        {"cut", [&](const QString &p) {
+             const QByteArray b = test::readBytes(good);
+             test::writeBytes(p, b.left(b.size() / 2));
+         }, "cannot be read"},
+        {"foreign", [](const QString &p) {
+             h5::File f = h5::File::create(p);
+             f.root().createGroup("rawdata").attrs().writeText("version", "3.1.0");
+         }, "cannot be read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QString::fromLatin1(c.name) + ".vlmmd");
+        c.make(path);
+        t.dialogs->clear();
+        t.dialogs->files.push_back(path);
+        t->actioncontainer["actionloadmodel"]->trigger();
+        ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+        EXPECT_TRUE(t.dialogs->boxes[0].text.contains(QString::fromLatin1(c.says)))
+            << t.dialogs->boxes[0].text.toStdString();
+        EXPECT_EQ(t->signalmodel, before);
+        EXPECT_EQ(t->signalmodel->size(), 3);
+        EXPECT_EQ(t->listView->model()->rowCount(), 3);
+        EXPECT_FALSE(t->savefilename);
+    }
+}
+
+TEST(ToolboxResultTable, ToTheApplicationAsAOneSheetWorkbook)
+{
+    Worked t;
+    std::vector<std::tuple<std::shared_ptr<VlmTbModel>, QString, Record>> got;
+    QObject::connect(t.w, &DaraveveVidaZodUi::applytable,
+                     [&](std::shared_ptr<VlmTbModel> b, const QString &uuid, const Record &info) {
+                         got.emplace_back(b, uuid, info);
+                     });
+    test::answerDialog<nptbdialog::ExportTableDialog>([](nptbdialog::ExportTableDialog &d) {
+        EXPECT_EQ(d.windowTitle(), "Export Result Table");
+        EXPECT_TRUE(d.radioButton->isChecked());
+    });
+    t->actioncontainer["actionResult"]->trigger();
+    ASSERT_EQ(got.size(), 1u);
+    const auto &[book, uuid, info] = got[0];
+    EXPECT_TRUE(uuid.startsWith("trace1_")) << uuid.toStdString();
+    EXPECT_EQ(uuid.size(), QString("trace1_").size() + 6);
+    EXPECT_EQ(info.at("rootitem").toString(), "Folder1");
+    ASSERT_EQ(book->size(), 1);
+    const VlmArray &sheet = book->at("result");
+    EXPECT_EQ(sheet.data().rows(), 9);
+    EXPECT_EQ(test::columnNames(sheet), nanoporestore::head());
+    EXPECT_EQ(sheet.attrinfo().at("model").toString(), "manual");
+    EXPECT_EQ(sheet.attrinfo().at("fs").toDouble(), 100000.0);
+    EXPECT_EQ(sheet.attrinfo().at("filename").toString(), "a.tdms");
+    EXPECT_EQ(t->statusbar->currentMessage(), "export Table Result Finished!");
+}
+
+TEST(ToolboxResultTable, ToFilesAndWhatTheDialogRefuses)
+{
+    Worked t;
+    test::TempDir dir;
+    for (const char *name : {"r.csv", "r.mat", "r.npy"}) {
+        const QString path = dir.file(name);
+        test::answerDialog<nptbdialog::ExportTableDialog>([&](nptbdialog::ExportTableDialog &d) {
+            d.radioButton_2->setChecked(true);
+            d.saveFileName = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
+            d.getpath();
+        });
+        t->actioncontainer["actionResult"]->trigger();
+        EXPECT_TRUE(QFileInfo::exists(path)) << name;
+    }
+    const QStringList lines = QString::fromUtf8(test::readBytes(dir.file("r.csv"))).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 10);
+    EXPECT_TRUE(lines[0].startsWith("Baseline,Baseline_std,Current"));
+    // A folder that is not there or a type no writer knows keeps the dialog open.
+    QStringList problems;
+    for (const QString &path : {dir.file("missing/r.csv"), dir.file("r.doc")}) {
+        test::answerDialog<nptbdialog::ExportTableDialog>([&](nptbdialog::ExportTableDialog &d) {
+            d.radioButton_2->setChecked(true);
+            d.lineEdit->setText(path);
+            d.accept();
+            problems << (d.isVisible() ? d.label_problem->text() : QString());
+        }, false);
+        t->actioncontainer["actionResult"]->trigger();
+    }
+    EXPECT_TRUE(problems.value(0).contains("does not exist")) << problems.value(0).toStdString();
+    EXPECT_TRUE(problems.value(1).contains(".doc")) << problems.value(1).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file("r.doc")));
+}
+
+TEST(ToolboxResultTable, TheSuffixOfAPath)
+{
+    const std::vector<std::pair<QString, QString>> cases{
+        {"/a/results.xlsx", ".xlsx"}, {"/a/run.2.npy", ".npy"}, {"/a/results", ""},
+        {"/a/data.old/results", ""},  {"/a/.csv", ""},          {"/a/R.CSV", ".CSV"}};
+    for (const auto &[path, suffix] : cases)
+        EXPECT_EQ(nptbdialog::pathSuffix(path), suffix) << path.toStdString();
+    EXPECT_EQ(nptbdialog::joinFolder("/tmp/", "untitled.csv"), "/tmp/untitled.csv");
+}
+
+TEST(ToolboxExports, RawDataOfTheMarkedSignalsInOneFile)
+{
+    Worked t;
+    test::TempDir dir;
+    test::answerDialog<nptbdialog::ExportRawdataDialog>([&](nptbdialog::ExportRawdataDialog &d) {
+        EXPECT_EQ(d.windowTitle(), "Export Rawdata");
+        d.checkBox->setChecked(true);
+        d.radioButton_2->setChecked(true);
+        d.radioButton_s3->setChecked(true);
+        d.lineEdit->setText(dir.path());
+        d.comboBox->setCurrentIndex(d.comboBox->findText(".csv"));
+    });
+    t->actioncontainer["actionExportRawData"]->trigger();
+    EXPECT_EQ(t->statusbar->currentMessage(), "exportRawData Finished!");
+    EXPECT_TRUE(QFileInfo::exists(dir.file("signal1.csv")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("signal0.csv")));
+    const QString text = QString::fromUtf8(test::readBytes(dir.file("signal1.csv")));
+    EXPECT_TRUE(text.startsWith("Time/s,Data/pA")) << text.left(40).toStdString();
+}
+
+// The variable of a MAT file as a matrix (rows x cols, row-major).
+std::vector<double> readMat(const QString &path, const char *name, size_t *rows = nullptr, size_t *cols = nullptr)
+{
+    mat_t *mat = Mat_Open(path.toLocal8Bit().constData(), MAT_ACC_RDONLY);
+    if (!mat)
+        return {};
+    matvar_t *v = Mat_VarRead(mat, name);
+    std::vector<double> out;
+    if (v && v->rank == 2) {
+        const size_t r = v->dims[0], c = v->dims[1];
+        const auto *p = static_cast<const double *>(v->data);
+        for (size_t i = 0; i < r; ++i)
+            for (size_t j = 0; j < c; ++j)
+                out.push_back(p[j * r + i]);
+        if (rows)
+            *rows = r;
+        if (cols)
+            *cols = c;
+    }
+    Mat_VarFree(v);
+    Mat_Close(mat);
+    return out;
+}
+
+TEST(ToolboxExports, MarkedStagesAndTwoStateFiles)
+{
+    Worked t;
+    test::TempDir dir;
+    t->workfolder = dir.path();
+    t->actioncontainer["actionexportmarkerSinal"]->trigger();
+    EXPECT_TRUE(t.dialogs->showed("Export markersignal finished!"));
+    // Signal 1's second stage (rows 300 to 500 of its window): 200 samples and its ends.
+    size_t rows = 0, cols = 0;
+    const std::vector<double> f = readMat(dir.file("markersignal1_stage1.mat"), "f", &rows, &cols);
+    EXPECT_EQ(rows, 1u);
+    EXPECT_NEAR(double(cols), 201, 1);
+    EXPECT_NEAR(f[cols / 2], 80.0, 5.0);
+    t->exportRTstate();
+    // Signal 1 is the second signal with a table; its stages are unmarked, marked.
+    EXPECT_TRUE(QFileInfo::exists(dir.file("Rstate_sig1_s0.mat")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("Tstate_sig1_s1.mat")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Tstate_sig0_s1.mat")));
+    const std::vector<double> d0 = readMat(dir.file("Tstate_sig1_s1.mat"), "d0", &rows, &cols);
+    EXPECT_EQ(cols, 2u);
+    EXPECT_NEAR(double(rows), 180, 2);   // 10 samples off each end
+    EXPECT_DOUBLE_EQ(d0[0], t->signalmodel->timeAt(qint64(std::llround(d0[0] * 100000))));
+}
+
+TEST(ToolboxMarkInfo, TheSummaryOfOneTable)
+{
+    const auto table = [](std::vector<double> time, std::vector<double> marks) {
+        return frame::DataFrame::fromColumns({{frame::Scalar("Time"), frame::ColumnInput(std::move(time))},
+                                              {frame::Scalar("marker"), frame::ColumnInput(std::move(marks))}});
+    };
+    const MarkInfo a = DaraveveVidaZod::getOneSignalInfo(table({10, 2, 3, 5}, {0, 1, 0, 1}));
+    EXPECT_EQ(a.num_mksignal, 2);
+    EXPECT_EQ(a.timeratio, std::vector<double>({0.2, 0.5}));
+    EXPECT_EQ(a.starttimeratio, std::vector<double>({0.0, 0.5}));
+    EXPECT_TRUE(a.mkSigINstart && a.mkSigINend && a.bothstrtandend);
+    EXPECT_EQ(a.mkSigTimeSum, 7);
+    EXPECT_EQ(a.unmkSigTimeSum, 3);
+    EXPECT_DOUBLE_EQ(a.mkSigTimeratio, 0.7);
+    const MarkInfo b = DaraveveVidaZod::getOneSignalInfo(table({10, 2, 3, 5}, {0, 0, 0, 0}));
+    EXPECT_FALSE(b.marked);
+    EXPECT_EQ(b.unmkSigTimeSum, 10);
+    const MarkInfo c = DaraveveVidaZod::getOneSignalInfo(table({10, 2, 3, 5}, {1, 0, 0, 0}));
+    EXPECT_EQ(c.mkSigTimeSum, 10);
+    EXPECT_EQ(c.unmkSigTimeSum, 0);
+}
+
+TEST(ToolboxMarkInfo, TheStatisticsSheetAndTheBarChart)
+{
+    Worked t;
+    std::unique_ptr<VlmArray> sheet = t->createstaticssheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->data().rows(), 3);
+    EXPECT_EQ(test::columnNames(*sheet), QStringList({"signalindex", "num_mksignal", "mkSigINstart", "mkSigINend",
+                                                      "bothstrtandend", "mkSigTimeSum", "unmkSigTimeSum",
+                                                      "mkSigTimeRatio"}));
+    EXPECT_EQ(sheet->attrinfo().at("model").toString(), "customed");
+    EXPECT_EQ(test::cell(*sheet, 1, "num_mksignal"), 1.0);
+    t->signalmodel->setFitmode("faradayStep");
+    EXPECT_FALSE(t->createstaticssheet());
+    test::TempDir dir;
+    t->workfolder = dir.path();
+    t->statistics();
+    EXPECT_GT(QFileInfo(dir.file("mkNum.tif")).size(), 0);
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,123 @@
+// The toolbox from the main window: opened from a Data item's window (its cursor range,
+// or the events its "manual" model cuts) and from the menu, at most five at a time, and
+// its result table handed back to the project.
+#include "../app/apptest.h"
+#include "../extraction/extractionfixture.h"
+#include "../extraction/mainroad.h"
+#include "toolboxfixture.h"
+
+#include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
+#include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+DaraveveVidaZod *toolboxAt(const test::Window &w, int i)
+{
+    QList<QPointer<QWidget>> open = w->nptbContain.values();
+    return i < open.size() ? qobject_cast<DaraveveVidaZod *>(open[i].data()) : nullptr;
+}
+
+TEST(ToolboxFromTheMainWindow, ACursorRangeOpensAToolboxWhoseResultComesBackAsATable)
+{
+    test::Window w;
+    test::TempDir dir;
+    int events = 0;
+    const test::OpenedRecording rec = test::openRecording(w, dir, test::plantedTrace(200000, 5000, &events));
+    ASSERT_NE(rec.window, nullptr);
+    QAction *handOff = rec.window->actioncontainer["actiontomanul"];
+    ASSERT_TRUE(handOff->isEnabled());
+    rec.window->cv1->setPos(0.0);
+    rec.window->cv2->setPos(0.1);
+    handOff->trigger();
+    ASSERT_EQ(w->nptbContain.size(), 1);
+    DaraveveVidaZod *toolbox = toolboxAt(w, 0);
+    ASSERT_NE(toolbox, nullptr);
+    auto recorded = std::make_unique<test::RecordingDialogs>();
+    test::RecordingDialogs *dialogs = recorded.get();
+    toolbox->setDialogs(std::move(recorded));
+    EXPECT_TRUE(toolbox->isVisible());
+    EXPECT_EQ(toolbox->parent(), nullptr);
+    EXPECT_EQ(toolbox->info->at("rootitem").toString(), "Folder1");
+    EXPECT_EQ(toolbox->signalmodel->size(), 0);
+    EXPECT_EQ(toolbox->windowTitle(), "Daraveve Vidazod    " + rec.item + "_sweep0_Current");
+    // Cut by hand, confirm the steps of the signal, hand the table to the project.
+    toolbox->actioncontainer["actionManualAdd"]->trigger();
+    toolbox->lr->setRegion(0.019, 0.024);
+    toolbox->actioncontainer["actionaddsignal"]->trigger();
+    toolbox->actioncontainer["actionManualAdd"]->trigger();
+    ASSERT_EQ(toolbox->signalmodel->size(), 1);
+    toolbox->pointdbclicked(200);
+    toolbox->pointdbclicked(500);
+    toolbox->generatesteps();
+    const QStringList before = test::items(*w, "Folder1", "Table");
+    test::answerDialog<nptbdialog::ExportTableDialog>(nullptr);
+    toolbox->actioncontainer["actionResult"]->trigger();
+    QStringList added = test::items(*w, "Folder1", "Table");
+    for (const QString &name : before)
+        added.removeOne(name);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_TRUE(added[0].startsWith(rec.item + "_sweep0_Current_")) << added[0].toStdString();
+    EXPECT_TRUE(w->unsaved);
+    EXPECT_TRUE(dialogs->boxes.empty());
+    // Closing the toolbox frees its place.
+    toolbox->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->nptbContain.size(), 0);
+}
+
+TEST(ToolboxFromTheMainWindow, TheManualModelSendsTheCutEvents)
+{
+    test::Window w;
+    test::TempDir dir;
+    int events = 0;
+    const test::OpenedRecording rec = test::openRecording(w, dir, test::plantedTrace(200000, 5000, &events));
+    ASSERT_NE(rec.window, nullptr);
+    test::answerParamDialog([](ParamInput &d) {
+        test::chooseModel(d, "manual");
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.doubleSpinBox_fluctuation->setValue(5);
+        d.radioButton_fulltrace->setChecked(true);
+    });
+    rec.window->actioncontainer["actionnanoporeanalysis"]->trigger();
+    ASSERT_TRUE(test::waitFor([&] { return w->nptbContain.size() == 1; }));
+    DaraveveVidaZod *toolbox = toolboxAt(w, 0);
+    ASSERT_NE(toolbox, nullptr);
+    EXPECT_EQ(toolbox->signalmodel->size(), events);
+    EXPECT_EQ(toolbox->windowTitle(), "Daraveve Vidazod    " + rec.item);
+}
+
+TEST(ToolboxFromTheMainWindow, AtMostFiveAtATime)
+{
+    test::Window w;
+    QAction *open = nullptr;
+    for (QAction *a : w->window()->findChildren<QAction *>())
+        if (a->objectName() == "actiondaravevevidazod")
+            open = a;
+    ASSERT_NE(open, nullptr);
+    for (int i = 0; i < 5; ++i)
+        open->trigger();
+    EXPECT_EQ(w->nptbContain.size(), 5);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    open->trigger();
+    EXPECT_EQ(w->nptbContain.size(), 5);
+    EXPECT_TRUE(w.dialogs->showed("Alert", "Only no more than 5 instance of nanopore toolbox is supported"));
+    // An empty toolbox is tied to the item selected in the item table.
+    DaraveveVidaZod *first = toolboxAt(w, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->info->at("itemname"), Value(-1));
+    EXPECT_FALSE(first->signalmodel);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->nptbContain.size(), 4);
+    open->trigger();
+    EXPECT_EQ(w->nptbContain.size(), 5);
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,101 @@
+// Renders the nanopore toolbox window and its dialogs for looking at them (run under
+// xvfb-run -a): velmora_toolbox_preview <out-prefix> [--chinese] writes
+// <prefix>-signal.png (a signal with its confirmed steps in edit mode), -raw.png (the
+// whole trace with the level lines), -manual.png (manual cutting), -points.png (picked
+// boundary points), -exporttable.png, -exportraw.png, -query.png.
+#include "../eventanalysis/synthetic.h"
+#include "velmora/lang/lang_resources.h"
+#include "velmora/widget/daravevevidazod/nanoporepanel.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTranslator>
+
+#include <cstdio>
+
+using namespace velmora;
+
+namespace {
+
+class QuietDialogs : public ToolboxDialogs {
+public:
+    void information(QWidget *, const QString &, const QString &) override {}
+};
+
+void grab(QWidget *w, const QString &path)
+{
+    w->show();
+    QTest::qWait(300);
+    w->grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: velmora_toolbox_preview out-prefix [--chinese]\n");
+        return 2;
+    }
+    const QString out = args.takeFirst();
+    QTranslator translator;
+    if (args.contains(u"--chinese")) {
+        lang_resources::qInitResources();
+        if (translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
+            QApplication::installTranslator(&translator);
+        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
+    }
+    // A trace with two-stage events every 4000 samples.
+    std::vector<stepreply::test::PlantedEvent> planted;
+    for (std::int64_t s = 2000; s + 2000 < 40000; s += 4000) {
+        planted.push_back({s, 300, 30.0});
+        planted.push_back({s + 300, 300, 50.0});
+    }
+    const auto trace = stepreply::test::plantEvents(40000, planted, 120.0, 1.5);
+    List pairs;
+    for (std::int64_t s = 2000; s + 2000 < 40000; s += 4000)
+        pairs.push_back(List{Value(s), Value(s + 600)});
+    Record record{{"rawdata", NumArray(trace.samples)},
+                  {"fs", 100000.0},
+                  {"filename", "Data1_Sweep1_Ch1"},
+                  {"unit", "pA"},
+                  {"attrinfo", Record{{"filename", "a.tdms"}, {"comments", ""}, {"Range", List{Value(0), Value(-1)}}}},
+                  {"signal", pairs}};
+    auto *w = new DaraveveVidaZod(nullptr, Record{{"rootitem", "Folder1"}, {"childitem", "Data"}, {"itemname", "Data1"}});
+    w->setDialogs(std::make_unique<QuietDialogs>());
+    w->initdata(record);
+    w->show();
+    QTest::qWait(200);
+
+    // Boundary points picked on the first signal: the event start, the stage boundary,
+    // the event end (window rows: the signal starts 200 rows in).
+    for (int row : {200, 500, 800})
+        w->pointdbclicked(row);
+    grab(w, out + QStringLiteral("-points.png"));
+    w->pbt_editermode->click();
+    w->generatesteps();
+    grab(w, out + QStringLiteral("-signal.png"));
+
+    w->actioncontainer[QStringLiteral("actionplotrawdata")]->trigger();
+    grab(w, out + QStringLiteral("-raw.png"));
+    w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
+    grab(w, out + QStringLiteral("-manual.png"));
+    w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
+
+    {
+        nptbdialog::ExportTableDialog table(w, QStringLiteral("/tmp"));
+        grab(&table, out + QStringLiteral("-exporttable.png"));
+        nptbdialog::ExportRawdataDialog raw(w, QStringLiteral("/tmp"));
+        grab(&raw, out + QStringLiteral("-exportraw.png"));
+        nptbdialog::DataLookupdailog query(w, DaraveveVidaZodUi::translate("Daravevevidazod", "Data Query"),
+                                           w->windowIcon());
+        query.lineEdit->setText(QStringLiteral("Current < 80 and stageindex >= 0"));
+        grab(&query, out + QStringLiteral("-query.png"));
+    }
+    delete w;
+    return 0;
+}

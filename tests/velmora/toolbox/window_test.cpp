@@ -1,0 +1,317 @@
+// The toolbox window as a user meets it: built, given a trace, its list, status line,
+// actions, keys, the whole-trace plots and manual cutting.
+#include "toolboxfixture.h"
+
+#include "core/errors.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QLineEdit>
+#include <QListView>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::Toolbox;
+
+QStringList toolBarNames(QToolBar *bar)
+{
+    QStringList names;
+    for (QAction *a : bar->actions())
+        names << a->objectName();
+    return names;
+}
+
+TEST(ToolboxShell, ActionsToolBarsAndTitleBeforeAnyTrace)
+{
+    Toolbox t;
+    DaraveveVidaZod &w = *t.w;
+    EXPECT_EQ(w.windowTitle(), "Daraveve Vidazod ID:" + w.windowIdText());
+    EXPECT_TRUE(w.testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_EQ(w.size(), QSize(1024, 768));
+    EXPECT_EQ(w.statusBar(), w.statusbar);
+    EXPECT_TRUE(w.statusbar->progressbar->isHidden());
+    EXPECT_EQ(w.actioncontainer.size(), 25);
+    EXPECT_EQ(w.actioncontainer.keys().first(), "menuExport");
+    EXPECT_EQ(toolBarNames(w.maintoolBar), maintoolBarActions());
+    EXPECT_EQ(toolBarNames(w.toolBar_autosignal), autosignalToolBarActions());
+    EXPECT_EQ(toolBarNames(w.toolBar_analysis), analysisToolBarActions());
+    // Every name of the table binds; the analyses of later work stay disabled.
+    const QStringList later{"actionShowIPY", "actionInfoFig", "actionHistFig", "actionSTFT",
+                            "actionPSD",     "actionSuperlets", "actionRCplots"};
+    for (const ToolboxAction &row : toolboxActionTable()) {
+        const QString name = QString::fromLatin1(row.obname);
+        ASSERT_TRUE(w.operation(QString::fromLatin1(row.operation))) << row.operation;
+        EXPECT_EQ(w.actioncontainer[name]->isEnabled(), !later.contains(name)) << row.obname;
+        EXPECT_EQ(w.actioncontainer[name]->toolTip(), w.actioncontainer[name]->text());
+    }
+    EXPECT_EQ(w.actioncontainer["actionloadmodel"]->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_TRUE(w.actioncontainer["actionManualAdd"]->isCheckable());
+    QStringList exports;
+    for (QAction *a : w.menuContainer["menuExport"]->actions())
+        exports << a->objectName();
+    EXPECT_EQ(exports, QStringList({"actionResult", "actionexportmarkerSinal", "actionExportRawData"}));
+    EXPECT_FALSE(w.pbt_autofind->isEnabled());
+    EXPECT_TRUE(w.dockWidget->isHidden());
+    // Nothing to act on yet: the analysis says why.
+    w.actioncontainer["actionSigExtraction"]->trigger();
+    ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+    EXPECT_EQ(t.dialogs->boxes[0].title, "Alert");
+}
+
+TEST(ToolboxShell, EscapeIsSwallowedAndClosingSaysWhichWindow)
+{
+    Toolbox t;
+    QString closed;
+    QObject::connect(t.w, &DaraveveVidaZodUi::closesignal, [&](const QString &id) { closed = id; });
+    t->show();
+    QTest::keyClick(t.w, Qt::Key_Escape);
+    EXPECT_TRUE(t->isVisible());
+    const QString id = t->windowIdText();
+    t->close();
+    EXPECT_EQ(closed, id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(t.w.isNull());
+}
+
+TEST(ToolboxTrace, TakesOverARecordListsItsSignalsAndShowsTheFirst)
+{
+    struct Case {
+        qint64 samples;
+        double fs;
+        std::vector<std::pair<qint64, qint64>> spans;
+        QString duration;
+    };
+    for (const Case &c : std::vector<Case>{{48000, 100000, {{100, 500}, {800, 1200}}, "480.00 ms"},
+                                           {250000, 100000, {}, "2.50 s"}}) {
+        Toolbox t;
+        std::vector<float> samples(size_t(c.samples), 120.f);
+        t->initdata(test::traceRecord(samples, c.fs, c.spans, "T"));
+        DaraveveVidaZod &w = *t.w;
+        EXPECT_EQ(w.windowTitle(), "Daraveve Vidazod    T");
+        EXPECT_EQ(w.lineEdit_model->text(), "manual");
+        EXPECT_EQ(w.lineEdit_datasize->text(), c.duration);
+        EXPECT_EQ(w.lineEdit_sigstatus->text(), QString::number(c.spans.size()));
+        EXPECT_EQ(w.listView->model()->rowCount(), int(c.spans.size()));
+        EXPECT_EQ(w.tbmodel->rowCount(), 0);
+        if (c.spans.empty()) {
+            EXPECT_EQ(w.currentsignalindex(), -1);
+            EXPECT_EQ(w.scatteritem, nullptr);
+            continue;
+        }
+        EXPECT_EQ(w.signalmodel->datalist(), QStringList({"signal0", "signal1"}));
+        EXPECT_EQ(w.signalmodel->at("signal1").name(), 1);
+        EXPECT_EQ(*w.signalmodel->currentindex(), "signal0");
+        ASSERT_NE(w.scatteritem, nullptr);
+        // The signal's samples widened by 200 on each side, cut at the trace's start.
+        EXPECT_EQ(w.scatteritem->dataCount(), 700);
+        EXPECT_EQ(w.statusbar->currentMessage(), "signal0, unextracted");
+        // The fit trace is a copy: changing it leaves the trace.
+        w.signalmodel->updatefitdata(0, 10, std::vector<double>{1.0});
+        EXPECT_EQ(w.signalmodel->rawdata()->at(0), 120.0);
+    }
+}
+
+TEST(ToolboxTrace, ARecordThatCannotBeTakenOverSaysWhy)
+{
+    Toolbox t;
+    std::vector<float> samples(1000, 1.f);
+    Record record = test::traceRecord(samples, 1000, {{100, 5000}});
+    EXPECT_THROW(t->initdata(record), ValueError);
+    EXPECT_EQ(t->signalmodel, nullptr);
+}
+
+TEST(ToolboxTrace, SelectingAnotherSignalShowsItAndKeysReachTheirButtons)
+{
+    Toolbox t;
+    std::vector<std::pair<qint64, qint64>> events;
+    const std::vector<float> samples = test::plantedSamples(16000, 4000, &events);
+    t->initdata(test::traceRecord(samples, 10000, events));
+    DaraveveVidaZod &w = *t.w;
+    ASSERT_TRUE(test::activate(t.w));
+    const QRect row1 = w.listView->visualRect(w.listView->model()->index(1, 0));
+    QTest::mouseClick(w.listView->viewport(), Qt::LeftButton, {}, row1.center());
+    EXPECT_EQ(*w.signalmodel->currentindex(), "signal1");
+    EXPECT_EQ(w.statusbar->currentMessage(), "signal1, unextracted");
+    // "Del" deletes the current signal and the next one is shown.
+    test::typeKey(Qt::Key_Delete);
+    EXPECT_EQ(w.signalmodel->datalist(), QStringList({"signal0", "signal2", "signal3"}));
+    EXPECT_EQ(*w.signalmodel->currentindex(), "signal2");
+    EXPECT_EQ(w.lineEdit_sigstatus->text(), "3");
+    // "Return" confirms steps: with no boundary picked it says so.
+    test::typeKey(Qt::Key_Return);
+    EXPECT_TRUE(t.dialogs->showed("only one boundary!"));
+    // "L" starts nothing.
+    t.dialogs->clear();
+    test::typeKey(Qt::Key_L);
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+}
+
+TEST(ToolboxTrace, TheWholeTraceWithLevelLinesAndWithTheFit)
+{
+    Toolbox t;
+    std::vector<float> samples(9000, 90.f);
+    samples[10] = 30.f;
+    samples[20] = 150.f;
+    t->initdata(test::traceRecord(samples, 1000, {{1000, 2000}}));
+    DaraveveVidaZod &w = *t.w;
+    EXPECT_FALSE(w.initlevel());
+    w.actioncontainer["actionplotrawdata"]->trigger();
+    EXPECT_EQ(w.workmodel, "rawdatamode");
+    ASSERT_TRUE(w.initlevel());
+    const double mean = (8998 * 90.0 + 30 + 150) / 9000;
+    EXPECT_NEAR(w.initlevel()->first, mean, 1e-9);
+    EXPECT_NEAR(w.initlevel()->second, mean - mean / 3, 1e-9);
+    EXPECT_EQ(w.baselinecurose->labelText(), QString("baseline %1pA").arg(mean, 0, 'f', 2));
+    w.baselinecurose->setPos(100);
+    EXPECT_EQ(w.baselinecurose->labelText(), "baseline 100.00 pA");
+    // Bounded by the trace.
+    w.levelcurose->setPos(10);
+    EXPECT_EQ(w.levelcurose->value(), 30.0);
+    w.actioncontainer["actionplotfitdata"]->trigger();
+    EXPECT_FALSE(w.initlevel());
+    EXPECT_EQ(w.workmodel, "rawdatamode");
+    // A signal drawn again forgets the lines.
+    w.signalviewupdate();
+    EXPECT_EQ(w.workmodel, "signalmode");
+    EXPECT_FALSE(w.initlevel());
+}
+
+TEST(ToolboxManualCutting, ARegionOfTheWholeTraceBecomesASignal)
+{
+    Toolbox t;
+    std::vector<float> samples(20000, 100.f);
+    t->initdata(test::traceRecord(samples, 10000, {{2900, 3100}, {8000, 9000}}));
+    DaraveveVidaZod &w = *t.w;
+    QAction *manual = w.actioncontainer["actionManualAdd"];
+    manual->trigger();
+    EXPECT_EQ(w.workmodel, "manualmode");
+    EXPECT_FALSE(w.listView->isEnabled());
+    ASSERT_TRUE(w.lr);
+    ASSERT_NE(w.s1, nullptr);
+    EXPECT_EQ(w.s1->dataCount(), 2);
+    w.lr->setRegion(1.23456, 1.5);
+    w.actioncontainer["actionaddsignal"]->trigger();
+    EXPECT_EQ(w.signalmodel->datalist().last(), "signal2");
+    EXPECT_EQ(w.signalmodel->at("signal2").startindex(), 12345);
+    EXPECT_EQ(w.signalmodel->at("signal2").stopindex(), 15000);
+    EXPECT_EQ(w.s1->dataCount(), 3);
+    EXPECT_EQ(w.lineEdit_sigstatus->text(), "3");
+    manual->trigger();
+    EXPECT_EQ(w.workmodel, "signalmode");
+    EXPECT_TRUE(w.listView->isEnabled());
+    EXPECT_EQ(w.s1, nullptr);
+    EXPECT_EQ(*w.signalmodel->currentindex(), "signal0");
+    ASSERT_NE(w.scatteritem, nullptr);
+    // "ClearAll" empties the list and the plot; the next signal is signal0 again.
+    w.actioncontainer["actionclearallsignal"]->trigger();
+    EXPECT_EQ(w.signalmodel->size(), 0);
+    EXPECT_EQ(w.lineEdit_sigstatus->text(), "0");
+    EXPECT_EQ(w.scatteritem, nullptr);
+    manual->trigger();
+    EXPECT_EQ(w.s1->dataCount(), 0);
+    w.actioncontainer["actionaddsignal"]->trigger();
+    EXPECT_EQ(w.signalmodel->datalist(), QStringList{"signal0"});
+}
+
+TEST(ToolboxManualCutting, TheRegionIsDraggedByItsEdgeAndByItsBand)
+{
+    Toolbox t;
+    std::vector<float> samples(20000, 100.f);
+    t->initdata(test::traceRecord(samples, 10000));
+    DaraveveVidaZod &w = *t.w;
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.w));
+    w.actioncontainer["actionManualAdd"]->trigger();
+    QTest::qWait(20);
+    w.lr->setRegion(0.5, 1.0);
+    w.pw->replot();
+    const int y = w.pw->axisRect()->center().y();
+    auto px = [&](double x) { return int(std::lround(w.pw->xAxis->coordToPixel(x))); };
+    QTest::mousePress(w.pw, Qt::LeftButton, {}, QPoint(px(0.5), y));
+    QTest::mouseMove(w.pw, QPoint(px(0.3), y));
+    QTest::mouseRelease(w.pw, Qt::LeftButton, {}, QPoint(px(0.3), y));
+    EXPECT_NEAR(w.lr->getRegion().first, 0.3, 0.01);
+    EXPECT_NEAR(w.lr->getRegion().second, 1.0, 1e-9);
+    QTest::mousePress(w.pw, Qt::LeftButton, {}, QPoint(px(0.6), y));
+    QTest::mouseMove(w.pw, QPoint(px(0.8), y));
+    QTest::mouseRelease(w.pw, Qt::LeftButton, {}, QPoint(px(0.8), y));
+    EXPECT_NEAR(w.lr->getRegion().first, 0.5, 0.01);
+    EXPECT_NEAR(w.lr->getRegion().second, 1.2, 0.01);
+}
+
+TEST(ToolboxShell, ViewRangesCursorsAndTheRegionWithinTheTrace)
+{
+    struct Case {
+        double traceEnd;
+        std::pair<double, double> band;
+        double cv1, cv2;
+    };
+    for (const Case &c : std::vector<Case>{{100, {22, 34}, 20, 30}, {25, {22, 25}, 20, 25}}) {
+        Toolbox t;
+        // fs 1 Hz: sample k at k seconds.
+        t->initdata(test::traceRecord(std::vector<float>(size_t(c.traceEnd) + 1, 1.f), 1.0));
+        t->pw->setXLimits(-1000, 1000);
+        t->pw->setXRange(10, 40);
+        t->pw->setYRange(-5, 15);
+        EXPECT_DOUBLE_EQ(t->viewdx(), 30);
+        EXPECT_DOUBLE_EQ(t->viewdy(), 20);
+        EXPECT_EQ(t->xaxisrange(), std::make_pair(10.0, 40.0));
+        t->addselecter();
+        EXPECT_EQ(t->lr->getRegion(), c.band);
+        t->lr->setRegion(0, 1);
+        t->bringcursors();
+        EXPECT_EQ(t->lr->getRegion(), c.band);
+        t->addcurose();
+        EXPECT_EQ(t->cv1->value(), c.cv1);
+        EXPECT_EQ(t->cv2->value(), c.cv2);
+        t->bringcursor1();
+        EXPECT_EQ(t->cv1->value(), 25);
+    }
+}
+
+TEST(ToolboxShell, MarksProgressAndSelectedRows)
+{
+    Toolbox t;
+    // A signal starting at sample 29 at 100 Hz: 29 / 100 * 100 lies just below 29.
+    t->initdata(test::traceRecord(std::vector<float>(100, 1.f), 100.0, {{29, 40}}));
+    DaraveveVidaZod &w = *t.w;
+    w.actioncontainer["actionManualAdd"]->trigger();
+    ASSERT_EQ(w.s1->dataCount(), 1);
+    EXPECT_EQ(w.s1->data()->at(0)->key, w.traceTime(28));
+    w.addsigmarker("signal0", {0.125, 0.9});
+    ASSERT_EQ(w.s1->dataCount(), 2);
+    EXPECT_EQ(w.s1->data()->at(0)->key, w.traceTime(12));   // the marks stand in time order
+    EXPECT_THROW(w.addsigmarker("x", {5.0, 6.0}), IndexError);
+    w.actioncontainer["actionManualAdd"]->trigger();
+    EXPECT_THROW(w.addsigmarker("x", {0.1, 0.2}), ValueError);
+    // Progress: the bar moves, and at 100 it goes with a notice.
+    w.statusbar->progressbar->show();
+    for (int v : {0, 37, 99})
+        w.updateprogress(v);
+    EXPECT_FALSE(w.statusbar->progressbar->isHidden());
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+    w.updateprogress(100);
+    EXPECT_TRUE(w.statusbar->progressbar->isHidden());
+    ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+    EXPECT_EQ(t.dialogs->boxes[0].title, "Notice");
+    EXPECT_EQ(t.dialogs->boxes[0].text, "finished!");
+    // Selected rows count once each.
+    w.tbmodel->updatedata(frame::DataFrame::fromColumns(
+        {{frame::Scalar("a"), frame::ColumnInput(std::vector<double>{1, 2, 3, 4, 5})},
+         {frame::Scalar("b"), frame::ColumnInput(std::vector<double>{1, 2, 3, 4, 5})}}));
+    EXPECT_TRUE(w.tbselrows().isEmpty());
+    w.tableView->selectionModel()->select(w.tbmodel->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.tableView->selectionModel()->select(w.tbmodel->index(4, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QList<int> rows = w.tbselrows();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, QList<int>({1, 4}));
+}
+
+} // namespace
+} // namespace velmora
