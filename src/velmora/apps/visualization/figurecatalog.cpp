@@ -2,6 +2,8 @@
 
 #include "core/logging.h"
 #include "core/pyformat.h"
+#include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+#include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
@@ -172,7 +174,7 @@ std::vector<BuilderEntry> builderRows()
         row("Violin", "ViolinChart", bind<vlmfig::ViolinChart>()),
         row("Box", "BoxChart", bind<vlmfig::BoxChart>()),
         row("Event", "EventChart", bind<vlmfig::EventChart>()),
-        row("SNS_DIS", "Displot"),
+        row("SNS_DIS", "Displot", bind<snsfig::Displot>()),
         row("SNS_PAIR", "Pairplot"),
         row("SNS_Violin", "StatViolinChart"),
         row("Scatterkdehist", "Scatterkdehistochart", bind<vlmfig::Scatterkdehistochart>()),
@@ -182,7 +184,7 @@ std::vector<BuilderEntry> builderRows()
         row("3DLine", "Line3D"),
         row("Wireframe3D", "Wireframe3DChart"),
         row("Surface3D", "Surface3DChart"),
-        row("verovudavuvo", "VerovudaVuvo"),
+        row("verovudavuvo", "VerovudaVuvo", bind<specialfig::VerovudaVuvo>()),
         row("customplot", "CustomPlot"),
         // The frequency figure of a sampled signal's cursor range.
         row("psdplot", "PsdChart", bind<vlmfig::PsdChart>()),
@@ -261,7 +263,7 @@ std::unique_ptr<vlmfig::FigureDocument> windowForStoredFigure(const QString &fig
     const BuilderTable &table = figattrsnew();
     if (table.available(figtype)) {
         // One builder may draw several figure types (the bars): it learns which it holds.
-        std::unique_ptr<vlmfig::Fig2DCore> window = table.make(figtype);
+        std::unique_ptr<vlmfig::FigureDocument> window = table.make(figtype);
         window->tag.insert(QStringLiteral("figtype"), figtype);
         return window;
     }

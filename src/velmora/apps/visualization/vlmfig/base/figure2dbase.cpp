@@ -274,49 +274,9 @@ Fig2DCore::~Fig2DCore()
 
 // ---- document window ----------------------------------------------------------------
 
-ItemPath Fig2DCore::itemPath() const { return path_; }
-
-void Fig2DCore::setItemPath(const ItemPath &path)
-{
-    path_ = path.itemOnly();
-    info = path_.toLocator();
-    setWindowTitle(path_.item);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->setWindowTitle(path_.item);
-}
-
-void Fig2DCore::activateWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-        sub->raise();
-    }
-    raise();
-}
-
-void Fig2DCore::closeWindow(bool withoutConfirm)
-{
-    if (withoutConfirm) closewithoutconfirm = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close();
-    else close();
-}
-
 void Fig2DCore::closeEvent(QCloseEvent *e)
 {
-    if (closed_) {
-        e->accept();
-        return;
-    }
-    if (!closewithoutconfirm) {
-        const auto answer = QMessageBox::information(this, tr2("Close"), tr2("Delete the current figure!"),
-                                                     QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            e->ignore();
-            return;
-        }
-    }
-    closed_ = true;
-    emit closeSignal(info, windowTitle());
-    e->accept();
+    if (askClose(e)) finishClose(e);
 }
 
 void Fig2DCore::resizeCanvas(int width, int height)

@@ -91,11 +91,7 @@ public:
     QMenu *treemenu = nullptr;
 
     // ---- DocumentWindow
-    ItemPath itemPath() const override;
-    void setItemPath(const ItemPath &path) override;
     VlmFigureIO *figureWriter() override { return this; }
-    void activateWindow() override;
-    void closeWindow(bool withoutConfirm = false) override;
 
     // ---- VlmFigureIO
     void getsavefigIO(h5::File &hf, const h5::Group &figgroup) override;
@@ -243,12 +239,10 @@ private:
     plot::FigureCanvas *canvas_ = nullptr;
     plot::NavigationToolbar *toolbar_ = nullptr;
     std::unique_ptr<FigureSetupRw> setupio_;
-    ItemPath path_;
     VlmArtistPtr dragged_;
     plot::Legend *draggedLegend_ = nullptr;
     std::weak_ptr<VlmArtist> picked_;   // the element picked last, for the Delete key
     QPointer<QWidget> textbox_;
-    bool closed_ = false;
 };
 
 } // namespace velmora::vlmfig

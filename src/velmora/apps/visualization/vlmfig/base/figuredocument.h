@@ -10,6 +10,9 @@
 // - `closewithoutconfirm`: a close goes ahead without asking the user.
 // - closeSignal(info, title): once, when the window closes.
 // - loadfig rebuilds a stored figure into a freshly made window of its figure type.
+// - The item path, the activation and the close of the window in the document area
+//   (its sub-window, when it has one); closing asks "Delete the current figure!"
+//   unless the window closes without asking (askClose, finishClose).
 //
 // GUI thread only.
 #include "velmora/utils/vlmbase/documentwindow.h"
@@ -19,6 +22,8 @@
 
 #include <QStringList>
 #include <QWidget>
+
+class QCloseEvent;
 
 namespace velmora::h5 {
 class File;
@@ -46,9 +51,26 @@ public:
     // come back.
     virtual QStringList loadfig(const h5::File &hf, const h5::Group &figgroup) = 0;
 
+    // ---- DocumentWindow
+    ItemPath itemPath() const override { return path_; }
+    void setItemPath(const ItemPath &path) override;
+    void activateWindow() override;
+    void closeWindow(bool withoutConfirm = false) override;
+
 signals:
     // Once, when the window closes: info and the window title.
     void closeSignal(const velmora::Record &info, const QString &title);
+
+protected:
+    // Whether a close goes ahead: a window closed already closes again without a word;
+    // otherwise the user is asked unless closewithoutconfirm. A refused close ignores e.
+    bool askClose(QCloseEvent *e);
+    // The close goes ahead: closeSignal once, e accepted.
+    void finishClose(QCloseEvent *e);
+
+private:
+    ItemPath path_;
+    bool closed_ = false;
 };
 
 } // namespace velmora::vlmfig
