@@ -155,6 +155,34 @@ TEST(Displot, DrawsWithTheChosenOptionsOrRaisesCancelPlot)
     EXPECT_EQ(w->tag.at("figlabel").asString(), "displot");
 }
 
+TEST(Displot, CategoryHueWithMissingValuesOrOneLevelStillDraws)
+{
+    struct Case {
+        QStringList pore;
+        qint64 missing;
+        size_t bars;   // visible bars: levels x 2 bins
+    };
+    const Case cases[] = {
+        {{"a", "b", "", "b", "a", "", "a", "b"}, 2, 4},
+        {{"a", "a", "a", "a", "a", "a", "a", "a"}, 0, 2},
+    };
+    for (const Case &c : cases) {
+        VlmArray s(frame::FrameInput(frame::DataFrame::fromColumns(
+            {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5})},
+             {frame::Scalar("B"), frame::Column::texts(c.pore)}})));
+        s.setNames(QStringList{QStringLiteral("current"), QStringLiteral("pore")});
+        Answer ok(Record{{"x", "current"}, {"y", Value()}, {"hue", "pore"}, {"row", Value()}, {"col", Value()},
+                         {"kind", "hist"}, {"bins", 2}});
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        w->_plot(vlmfig::BuilderData(std::move(s)));
+        EXPECT_EQ(w->missingHue, c.missing);
+        size_t bars = 0;
+        for (plot::Patch *p : w->axs[0]->get_patches()) bars += p->get_visible() ? 1 : 0;
+        EXPECT_EQ(bars, c.bars);
+    }
+}
+
 TEST(Displot, ASheetWithoutColumnsFailsInTheDialog)
 {
     // The dialog's default x "A" is not among the keys: its error leaves _plot.

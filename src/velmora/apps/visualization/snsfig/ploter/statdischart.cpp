@@ -3,9 +3,12 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "frame/dtype.h"
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
+
+VELMORA_LOGGER("velmora.apps.visualization.snsfig.ploter.statdischart")
 
 namespace velmora::snsfig {
 
@@ -103,6 +106,16 @@ void Displot::_plot(const vlmfig::BuilderData &d)
     // The engine maps hue levels by category; the normalisation record stays with the options.
     kw.remove(QStringLiteral("hue_norm"));
     const bool logScale = kw.take(QStringLiteral("log_scale"), false).truthy();
+    missingHue = 0;
+    if (const Value hue = kw.value(QStringLiteral("hue")); !hue.isNull() && table.contains(hue.asString())
+                                                            && !table.is_numeric(hue.asString())) {
+        for (const QString &level : table.categories(hue.asString()))
+            if (level.isEmpty()) ++missingHue;
+        if (missingHue > 0)
+            qCInfo(logger).noquote() << QStringLiteral("%1 rows without a value of %2 are left out of the figure")
+                                            .arg(missingHue)
+                                            .arg(hue.asString());
+    }
     std::unique_ptr<plot::Figure> f = newfigure();
     fg = plot::sns::displot(*f, table, kw);
     axs = f->get_axes();

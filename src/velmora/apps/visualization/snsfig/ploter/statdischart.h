@@ -7,7 +7,8 @@
 // The dialog offers each column under its long name, or its letter when the long name
 // is empty; the column is drawn under that same name, so a chosen name always finds
 // its column (of two columns with one long name, the first). The hue normalisation
-// is kept as its record; a logarithmic value axis is drawn on a log scale.
+// is kept as its record; a logarithmic value axis is drawn on a log scale. Rows whose
+// category hue is missing are left out, and their number is logged.
 // GUI thread only.
 #include "velmora/apps/visualization/snsfig/figbase/statfigurecore.h"
 
@@ -24,6 +25,8 @@ public:
     Record displotsetting;
     plot::sns::FacetGrid fg;
     std::vector<plot::Axes *> axs;
+    // Rows left out of the last drawing because their category hue is missing (logged).
+    qint64 missingHue = 0;
 
     // [display names + "None", column keys + null] of the sheet drawn.
     List datalistparm() const;
