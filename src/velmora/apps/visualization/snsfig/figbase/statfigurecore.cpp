@@ -7,6 +7,7 @@
 #include "plot/figurecanvas.h"
 #include "velmora/_version.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "velmora/apps/visualization/vlmfig/base/figurefile.h"
 #include "velmora/config/configparams.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
@@ -17,14 +18,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFile>
-#include <QFileDialog>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
-#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -362,42 +360,11 @@ QStringList Fig2DCoreSNS::loadfig(const h5::File &, const h5::Group &figgroup)
     return {};
 }
 
-QString Fig2DCoreSNS::exportvlmfigAs(const QString &fname)
-{
-    QString path = fname;
-    if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(this, tr2("Export VLM Figure"), windowTitle() + QStringLiteral(".vlmfig"),
-                                            QStringLiteral("Velmora Figure File (*.vlmfig)"));
-    if (path.isEmpty()) return {};
-    // The file is written aside and takes the place of the target only when complete.
-    const QString part = path + QStringLiteral(".part");
-    try {
-        h5::File store = h5::File::create(part);
-        store.attrs().writeText(QStringLiteral("version"), figversion);
-        getsavefigIO(store, store.root().createGroup(vlmfig::encodeNodeName(windowTitle())));
-        store.close();
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    if ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(part, path)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot write %1").arg(path));
-    }
-    return path;
-}
+QString Fig2DCoreSNS::exportvlmfigAs(const QString &fname) { return vlmfig::exportFigureFile(*this, fname, figversion); }
 
 void Fig2DCoreSNS::exportvlmfig(const QString &fname) { exportvlmfigAs(fname); }
 
-QByteArray Fig2DCoreSNS::savefigbytes()
-{
-    QTemporaryDir dir;
-    if (!dir.isValid()) throw IOError(QStringLiteral("no temporary folder for the figure"));
-    const QString path = exportvlmfigAs(dir.filePath(QStringLiteral("figure.vlmfig")));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw IOError(QStringLiteral("cannot read %1").arg(path));
-    return f.readAll();
-}
+QByteArray Fig2DCoreSNS::savefigbytes() { return vlmfig::figureFileBytes(*this, figversion); }
 
 void Fig2DCoreSNS::savefig(const QString &path, double dpi, bool transparent)
 {

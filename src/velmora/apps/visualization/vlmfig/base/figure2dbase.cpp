@@ -6,6 +6,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
+#include "velmora/apps/visualization/vlmfig/base/figurefile.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/globalparam.h"
@@ -32,13 +33,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QIcon>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QMenu>
 #include <QMessageBox>
@@ -867,47 +866,11 @@ void Fig2DCore::getsavefigIO(h5::File &hf, const h5::Group &figgroup)
     a.writeJson(QStringLiteral("figtext"), figtext);
 }
 
-QString Fig2DCore::exportvlmfigAs(const QString &fname)
-{
-    QString path = fname;
-    if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(this, tr2("Export VLM Figure"), windowTitle() + QStringLiteral(".vlmfig"),
-                                            QStringLiteral("Velmora Figure File (*.vlmfig)"));
-    if (path.isEmpty()) return {};
-    // The file is written aside and takes the place of the target only when complete.
-    const QString part = path + QStringLiteral(".part");
-    try {
-        h5::File store = h5::File::create(part);
-        store.attrs().writeText(QStringLiteral("version"), figversion);
-        getsavefigIO(store, store.root().createGroup(encodeNodeName(windowTitle())));
-        store.close();
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot replace %1").arg(path));
-    }
-    if (!QFile::rename(part, path)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot write %1").arg(path));
-    }
-    return path;
-}
+QString Fig2DCore::exportvlmfigAs(const QString &fname) { return exportFigureFile(*this, fname, figversion); }
 
 void Fig2DCore::exportvlmfig(const QString &fname) { exportvlmfigAs(fname); }
 
-QByteArray Fig2DCore::savefigbytes()
-{
-    QTemporaryDir dir;
-    if (!dir.isValid()) throw IOError(QStringLiteral("no temporary folder for the figure"));
-    const QString path = dir.filePath(QStringLiteral("figure.vlmfig"));
-    exportvlmfigAs(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw IOError(QStringLiteral("cannot read %1").arg(path));
-    return f.readAll();
-}
+QByteArray Fig2DCore::savefigbytes() { return figureFileBytes(*this, figversion); }
 
 void Fig2DCore::savefig(const QString &path, double dpi, bool transparent)
 {
