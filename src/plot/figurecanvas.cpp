@@ -621,18 +621,20 @@ QAction *NavigationToolbar::action(const QString &name) const
     return it == actions_.end() ? nullptr : it->second;
 }
 
-void NavigationToolbar::save_figure()
+void NavigationToolbar::save_figure() { save_figure(this, canvas_->figure()); }
+
+void NavigationToolbar::save_figure(QWidget *parent, Figure *figure)
 {
     const QString filters = tr("Portable Network Graphics (*.png);;JPEG (*.jpg *.jpeg);;Tagged Image File Format (*.tif *.tiff);;"
                                "WebP (*.webp);;Scalable Vector Graphics (*.svg);;Portable Document Format (*.pdf);;"
                                "Encapsulated PostScript (*.eps);;PostScript (*.ps)");
-    const QString f = QFileDialog::getSaveFileName(this, tr("Choose a filename to save to"), QStringLiteral("image.png"), filters);
+    const QString f = QFileDialog::getSaveFileName(parent, tr("Choose a filename to save to"), QStringLiteral("image.png"), filters);
     if (f.isEmpty())
         return;
     try {
-        canvas_->figure()->savefig(f);
+        figure->savefig(f);
     } catch (const std::exception &e) {
-        QMessageBox::critical(this, tr("Error saving file"), errorText(e));
+        QMessageBox::critical(parent, tr("Error saving file"), errorText(e));
     }
 }
 

@@ -142,6 +142,8 @@ public:
     QAction *action(const QString &name) const;
     // Asks for a file name and saves the figure there.
     void save_figure();
+    // The same for any figure, the dialogs parented to parent.
+    static void save_figure(QWidget *parent, Figure *figure);
     QLabel *location_label() const { return location_; }
 
 private:

@@ -1,5 +1,7 @@
 #include "plot/stats.h"
 
+#include "plot/pcg64.h"
+
 #include "core/errors.h"
 
 #include <algorithm>
@@ -681,13 +683,13 @@ RegressionFit regression(const std::vector<double> &xIn, const std::vector<doubl
         f.yhat.push_back(polyval(c, g));
     if (ci <= 0 || n_boot <= 0)
         return f;
-    std::mt19937 gen(seed);
-    std::uniform_int_distribution<size_t> pick(0, x.size() - 1);
+    // seaborn's bootstrap: numpy's default_rng(seed).integers(0, n, n) per refit.
+    Pcg64 gen(seed);
     std::vector<std::vector<double>> boots(grid.size());
     std::vector<double> bx(x.size()), by(y.size());
     for (int b = 0; b < n_boot; ++b) {
         for (size_t i = 0; i < x.size(); ++i) {
-            const size_t k = pick(gen);
+            const size_t k = size_t(gen.integer(std::int64_t(x.size())));
             bx[i] = x[k];
             by[i] = y[k];
         }

@@ -107,7 +107,8 @@ std::vector<double> polyfit(const std::vector<double> &x, const std::vector<doub
 double polyval(const std::vector<double> &coef, double x);
 
 // A regression line over grid with a bootstrap confidence band (percentiles of
-// n_boot refits on resampled points). ci <= 0 or n_boot <= 0: no band.
+// n_boot refits on resampled points, drawn as seaborn draws them with a seed:
+// numpy's default_rng(seed)). ci <= 0 or n_boot <= 0: no band.
 struct RegressionFit {
     std::vector<double> grid, yhat, lo, hi;
 };

@@ -13,4 +13,4 @@ velmora_add_library(velmora_figurecatalog
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figurecatalog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureentry.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureentry.cpp
-  DEPS velmora_scatterfigures velmora_figurebuilders velmora_figureelements velmora_figurewindow velmora_data velmora_dsp Qt6::Widgets)
+  DEPS velmora_statfigures velmora_scatterfigures velmora_figurebuilders velmora_figureelements velmora_figurewindow velmora_data velmora_dsp Qt6::Widgets)

@@ -137,8 +137,9 @@ visualization::FigureData Velmora::frequencydata(const SampleRecordViewer &signa
     return roles;
 }
 
-vlmfig::Fig2DCore *Velmora::openfigurewindow(const Record &info, const QString &figtype, visualization::FigureData data,
-                                             const QString &figDM, const std::optional<QString> &title)
+vlmfig::FigureDocument *Velmora::openfigurewindow(const Record &info, const QString &figtype,
+                                                  visualization::FigureData data, const QString &figDM,
+                                                  const std::optional<QString> &title)
 {
     visualization::Visual2D entrance(info, figtype);
     entrance.loaddata(std::move(data));
@@ -165,7 +166,7 @@ vlmfig::Fig2DCore *Velmora::openfigurewindow(const Record &info, const QString &
         dialogs().information(window(), text("Alert"), message);
         return nullptr;
     }
-    vlmfig::Fig2DCore *fig = drawn.window;
+    vlmfig::FigureDocument *fig = drawn.window;
     if (title) fig->setWindowTitle(*title);
     auto record = std::make_shared<FigureItem>();
     record->figtype = fig->tag.value(QStringLiteral("figtype")).asString();

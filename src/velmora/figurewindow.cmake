@@ -1,9 +1,12 @@
-# Figure window layer: the window of every 2-D figure (figure2dbase) with its form and
-# element tree (figwidget), the overlay elements and their registry (artistobj) and
-# the overlay dialogs, on the figure setup model and the engine's canvas.
+# Figure window layer: what every figure window answers (figuredocument), the window of
+# every 2-D figure (figure2dbase) with its form and element tree (figwidget), the
+# overlay elements and their registry (artistobj) and the overlay dialogs, on the
+# figure setup model and the engine's canvas.
 velmora_add_library(velmora_figurewindow
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figcanvas.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figuredocument.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figuredocument.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figwidget.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figwidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/artistobj.h
@@ -23,6 +26,8 @@ velmora_add_library(velmora_figurewindow
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/figureparam.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figurefile.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figurefile.cpp
   DEPS velmora_figuresetup velmora_plotcanvas velmora_chrome velmora_model velmora_config velmora_resources velmora_h5
        Qt6::Widgets)
 set(VELMORA_FIGUREWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurewindow_autogen")

@@ -11,15 +11,14 @@ velmora_add_library(velmora_signalmodel
   DEPS velmora_core velmora_frame velmora_h5 velmora_dsp velmora_zip velmora_config velmora_plot Qt6::Gui
   PRIVATE_DEPS PkgConfig::MATIO)
 
-# The event viewer of an analysis's Table item on its plain full-window form, and the
-# second analysis-parameter form, beside the analysis parameter dialog.
+# The event viewer of an analysis's Table item on its plain full-window form (of the
+# style pickers), and the second analysis-parameter form, beside the analysis
+# parameter dialog.
 target_sources(velmora_extraction PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/canvasfoundation.h
-    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/canvasfoundation.ui
     ${CMAKE_CURRENT_LIST_DIR}/widget/vlmdatawidget/samplerecordsignalview.h
     ${CMAKE_CURRENT_LIST_DIR}/widget/vlmdatawidget/samplerecordsignalview.cpp
     ${_sm}/nptbdialog/paramfetch.h ${_sm}/nptbdialog/paramfetch.cpp ${_sm}/nptbdialog/paramfetch.ui)
 # The second form's class lives in namespace velmora::paramfetch; its texts keep the context "Dialog".
 set_source_files_properties(${_sm}/nptbdialog/paramfetch.ui PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::paramfetch::formText")
-target_link_libraries(velmora_extraction PUBLIC velmora_signalmodel QCustomPlotQt6::QCustomPlotQt6)
+target_link_libraries(velmora_extraction PUBLIC velmora_signalmodel velmora_stylepickers QCustomPlotQt6::QCustomPlotQt6)
 target_compile_definitions(velmora_extraction PUBLIC QCUSTOMPLOT_USE_LIBRARY)

@@ -1,7 +1,8 @@
 # Style pickers layer: the pickers and set-up dialogs the figure elements and their
 # editors open (colour normalisation, listed colours, the heatmap, colour-mesh, PSD and
 # box-plot set-up, the one-row value table) with their Designer forms, and the forms
-# of the figure editor, the colour selector and the custom layout wizard.
+# of the figure editor, the colour selector, the plain full-window canvas form and the
+# custom layout wizard.
 set(_fe ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget)
 velmora_add_library(velmora_stylepickers
   SOURCES
@@ -18,6 +19,7 @@ velmora_add_library(velmora_stylepickers
     ${_fe}/mpltool/listtableeditor.h ${_fe}/mpltool/listtableeditor.cpp
     ${_fe}/ui/mpltools/figureeditor.ui ${_fe}/ui/mpltools/figureeditor.h
     ${_fe}/ui/mpltools/drawcolorform.ui ${_fe}/ui/mpltools/drawcolorform.h
+    ${_fe}/ui/artistui/canvasfoundation.ui ${_fe}/ui/artistui/canvasfoundation.h
     ${_fe}/ui/customui/custompicture.ui ${_fe}/ui/customui/custompicture.h
   DEPS velmora_plotcanvas velmora_plot velmora_dsp velmora_config velmora_resources Qt6::Widgets)
 # The forms' classes are bases of the dialogs, so their headers are public.

@@ -13,7 +13,8 @@ velmora_add_library(velmora_toolbox
     ${_tb}/toolboxconsole.cpp
     ${_tb}/nptbdialog/toolwindows.h ${_tb}/nptbdialog/toolwindows.cpp
     ${_tb}/nptbdialog/exporttbform.ui ${_tb}/nptbdialog/exportrawdataform.ui ${_tb}/nptbdialog/nptbdatalookup.ui
-  DEPS velmora_toolboxbatch velmora_extraction velmora_signalwindow velmora_console velmora_plot Qt6::Widgets Qt6::Concurrent)
+  DEPS velmora_toolboxbatch velmora_extraction velmora_signalwindow velmora_console velmora_figurecatalog velmora_plot Qt6::Widgets
+       Qt6::Concurrent)
 # The dialog forms live in a namespace each (the table window has a query form of the
 # same name, so the toolbox's query form file is nptbdatalookup.ui); their texts keep the
 # forms' own contexts through each module's formText.

@@ -1284,12 +1284,12 @@ void Velmora::showFirstFolder()
         updateItemsView();
 }
 
-void Velmora::openFigureWindow(vlmfig::Fig2DCore *window, const ItemPath &path, const QSize &size)
+void Velmora::openFigureWindow(vlmfig::FigureDocument *window, const ItemPath &path, const QSize &size)
 {
     window->setItemPath(path);
     // Closing the window removes its item.
-    connect(window, &vlmfig::Fig2DCore::closeSignal, this, [this, folder = path.folder](const Record &, const QString &) {
-        auto *closing = qobject_cast<vlmfig::Fig2DCore *>(sender());
+    connect(window, &vlmfig::FigureDocument::closeSignal, this, [this, folder = path.folder](const Record &, const QString &) {
+        auto *closing = qobject_cast<vlmfig::FigureDocument *>(sender());
         const QString name = closing ? closing->itemPath().item : QString();
         guard(QStringLiteral("closeFigure"), [&] {
             if (vlmmodel->project.contains(folder) && vlmmodel->project.at(folder).contains(QStringLiteral("Figure"), name)) {
@@ -1305,7 +1305,7 @@ void Velmora::openFigureWindow(vlmfig::Fig2DCore *window, const ItemPath &path, 
 void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
 {
     // The window is shown only once the whole figure was read: a failure leaves none.
-    std::unique_ptr<vlmfig::Fig2DCore> window;
+    std::unique_ptr<vlmfig::FigureDocument> window;
     QStringList problems;
     Record catalog;
     QString figtype;
@@ -1330,7 +1330,7 @@ void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
     record->figtype = figtype;
     record->figDM = QStringLiteral("2D");
     const QString item = vlmmodel->addFigureItem(record, name);
-    vlmfig::Fig2DCore *raw = window.release();
+    vlmfig::FigureDocument *raw = window.release();
     openFigureWindow(raw, ItemPath{*vlmmodel->rootitem(), QStringLiteral("Figure"), item, std::nullopt});
     if (!problems.isEmpty()) {
         qCWarning(logger).noquote() << QStringLiteral("figure %1 opened without: %2").arg(item, problems.join(QStringLiteral("; ")));

@@ -17,7 +17,7 @@
 // - Document windows (table, signal, spectrum, figure and toolbox windows) are found
 //   in the window registry (windows()) by the path of their item; the project model
 //   reaches them through it too. Figure windows are reopened from a figure store through
-//   loadprojectFigv2 (vlmfig::Fig2DCore).
+//   loadprojectFigv2 (a vlmfig::FigureDocument of the stored figure type).
 //
 // Everything runs on the GUI thread.
 #include "core/record.h"
@@ -50,7 +50,7 @@ class QMovie;
 namespace velmora {
 
 namespace vlmfig {
-class Fig2DCore;
+class FigureDocument;
 } // namespace vlmfig
 
 namespace h5 {
@@ -320,7 +320,7 @@ public:
     void loadprojectFigv2(const h5::File &hf, const QString &figgroup);
     // Shows a figure window as the window of the item at path, of the given size (an
     // invalid one keeps the window's own); its close removes the item.
-    void openFigureWindow(vlmfig::Fig2DCore *window, const ItemPath &path, const QSize &size = QSize());
+    void openFigureWindow(vlmfig::FigureDocument *window, const ItemPath &path, const QSize &size = QSize());
     // The figures of a figure-folder store (".vlmfigz"); an empty path asks.
     void importvlmfigfolder(const QString &fn = QString());
     // The figures of single-figure files (".vlmfig"); an empty path asks (several).
@@ -344,8 +344,8 @@ public:
     // Builds and draws the figure through the figure entrance, places it in an
     // 800 x 600 sub-window, files it as a Figure item of the folder on view and marks
     // the project changed; the window, or null when it was not drawn (the user was told).
-    vlmfig::Fig2DCore *openfigurewindow(const Record &info, const QString &figtype, visualization::FigureData data,
-                                        const QString &figDM, const std::optional<QString> &title = std::nullopt);
+    vlmfig::FigureDocument *openfigurewindow(const Record &info, const QString &figtype, visualization::FigureData data,
+                                             const QString &figDM, const std::optional<QString> &title = std::nullopt);
 
     // ---- curve fitting (apps/curveFitting/curvefitentrance.cpp) ----
     // "Currve Fitting": a curve-fit window on the current table window's sheet or on

@@ -1,7 +1,7 @@
 # Reference values of the statistics and distribution tests (stats_test.cpp),
 # computed with Debian's NumPy, SciPy, matplotlib and seaborn:
 #     /usr/bin/python3 tests/plot/stats_reference.py [section]
-# Sections: bins, kde, box, violin, seaborn, seaborn2d, bivariate. The data sets are the formulas of the
+# Sections: bins, kde, box, violin, seaborn, seaborn2d, bivariate, bootstrap. The data sets are the formulas of the
 # test file, so both sides build the same numbers.
 import sys
 import numpy as np
@@ -166,8 +166,22 @@ def bivariate():
     print("pair kde diag", len(grid.diag_axes[0].lines), len(grid.diag_axes[0].patches))
 
 
+def bootstrap():
+    # numpy's default_rng draws and seaborn's bootstrap band of a linear fit with a seed.
+    print("draws", list(np.random.default_rng(7).integers(0, 30, 10, dtype=np.intp)))
+    print("wide", list(np.random.default_rng(2**40 + 5).integers(0, 5_000_000_000, 4, dtype=np.intp)))
+    from seaborn.regression import _RegressionPlotter
+    from seaborn import utils
+    x = np.arange(30) * 0.5
+    y = 2.0 - 0.75 * x + 0.1 * x * x + np.sin(np.arange(30) * 2.1) * 0.3
+    grid = np.linspace(0, 14.5, 20)
+    yhat, boots = _RegressionPlotter(x, y, ci=95, n_boot=300, seed=7).fit_fast(grid)
+    band = utils.ci(boots, 95, axis=0)
+    print("lo", lit(band[0, [0, 10, 19]]), "hi", lit(band[1, [0, 10, 19]]))
+
+
 if __name__ == "__main__":
-    which = sys.argv[1:] or ["bins", "kde", "box", "violin", "seaborn", "seaborn2d", "bivariate"]
+    which = sys.argv[1:] or ["bins", "kde", "box", "violin", "seaborn", "seaborn2d", "bivariate", "bootstrap"]
     for w in which:
         print("#", w)
         globals()[w]()

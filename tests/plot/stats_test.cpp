@@ -4,6 +4,7 @@
 // bins, kde, box, violin).
 #include "plot/axes.h"
 #include "plot/figure.h"
+#include "plot/pcg64.h"
 #include "plot/stats.h"
 
 #include "core/errors.h"
@@ -221,6 +222,35 @@ TEST(StatsRegression, PolyfitAndBootstrapBand)
     EXPECT_EQ(stats::regression(x, y, 1, grid, 95, 300, 7).lo, f.lo);
     EXPECT_TRUE(stats::regression(x, y, 1, grid, 0, 300, 7).lo.empty());
     EXPECT_THROW(stats::regression({1.0}, {2.0}, 1, grid, 95, 10, 1), ValueError);
+    // The band is seaborn's for the same seed (section bootstrap).
+    const std::vector<size_t> at{0, 10, 19};
+    const std::vector<double> lo{-2.9864858713512348, 3.210843820204722, 7.089119499570209};
+    const std::vector<double> hi{-0.30603946264342846, 4.513838858538363, 9.927874180773713};
+    for (size_t k = 0; k < at.size(); ++k) {
+        EXPECT_NEAR(f.lo[at[k]], lo[k], 1e-9);
+        EXPECT_NEAR(f.hi[at[k]], hi[k], 1e-9);
+    }
+}
+
+TEST(StatsRandom, DrawsAsNumpysDefaultGenerator)
+{
+    // default_rng(seed).integers(0, n, size): 32-bit draws below 2^32, 64-bit above.
+    struct Case {
+        std::uint64_t seed;
+        std::int64_t n;
+        std::vector<std::int64_t> want;
+    };
+    const Case cases[] = {
+        {7, 30, {28, 18, 20, 26, 17, 23, 25, 6, 1, 9}},
+        {(1ULL << 40) + 5, 5000000000LL, {23697296, 1862922912, 2936147133, 756998243}},
+    };
+    for (const Case &c : cases) {
+        stats::Pcg64 gen(c.seed);
+        EXPECT_EQ(gen.integers(c.n, c.want.size()), c.want) << c.seed;
+    }
+    stats::Pcg64 gen(1);
+    EXPECT_EQ(gen.integer(1), 0);
+    EXPECT_THROW(gen.integer(0), ValueError);
 }
 
 TEST(StatsEcdf, ProportionsCountsAndComplement)

@@ -11707,4 +11707,288 @@ you could try use &quot;pip install **package&quot; to install other package. If
 </translation>
     </message>
 </context>
+<context>
+    <name>SubplotTool</name>
+    <message>
+        <source>Subplot configuration</source>
+        <translation>子图配置</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>wspace</source>
+        <translation>水平间距</translation>
+    </message>
+    <message>
+        <source>hspace</source>
+        <translation>垂直间距</translation>
+    </message>
+    <message>
+        <source>Tight layout</source>
+        <translation>紧凑布局</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>snsdispedit</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>xaxis data</source>
+        <translation>x 轴数据</translation>
+    </message>
+    <message>
+        <source>yaxis data</source>
+        <translation>y 轴数据</translation>
+    </message>
+    <message>
+        <source>plot kind</source>
+        <translation>绘图类型</translation>
+    </message>
+    <message>
+        <source>hue</source>
+        <translation>分组色</translation>
+    </message>
+    <message>
+        <source>hue_norm</source>
+        <translation>分组色归一化</translation>
+    </message>
+    <message>
+        <source>palette</source>
+        <translation>调色板</translation>
+    </message>
+    <message>
+        <source>Lut</source>
+        <translation>色表</translation>
+    </message>
+    <message>
+        <source>rug</source>
+        <translation>地毯线</translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>col</source>
+        <translation>列分面</translation>
+    </message>
+    <message>
+        <source>row</source>
+        <translation>行分面</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Log scale</source>
+        <translation>对数坐标</translation>
+    </message>
+    <message>
+        <source>Hist</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <source>binNum</source>
+        <translation>箱数</translation>
+    </message>
+    <message>
+        <source>Bin Width</source>
+        <translation>箱宽</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>从</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>到</translation>
+    </message>
+    <message>
+        <source>state</source>
+        <translation>统计量</translation>
+    </message>
+    <message>
+        <source>kde</source>
+        <translation>核密度</translation>
+    </message>
+    <message>
+        <source>KDE</source>
+        <translation>核密度</translation>
+    </message>
+    <message>
+        <source>multiple</source>
+        <translation>多组方式</translation>
+    </message>
+    <message>
+        <source>fill</source>
+        <translation>填充</translation>
+    </message>
+    <message>
+        <source>cumulative</source>
+        <translation>累积</translation>
+    </message>
+    <message>
+        <source>ECDF</source>
+        <translation>经验累积分布</translation>
+    </message>
+</context>
+<context>
+    <name>snspairedit</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Vars</source>
+        <translation>变量</translation>
+    </message>
+    <message>
+        <source>x_vars</source>
+        <translation>x 变量</translation>
+    </message>
+    <message>
+        <source>y_vars</source>
+        <translation>y 变量</translation>
+    </message>
+    <message>
+        <source>plot kind</source>
+        <translation>绘图类型</translation>
+    </message>
+    <message>
+        <source>hue</source>
+        <translation>分组色</translation>
+    </message>
+    <message>
+        <source>diag_kind</source>
+        <translation>对角线类型</translation>
+    </message>
+    <message>
+        <source>norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>palette</source>
+        <translation>调色板</translation>
+    </message>
+    <message>
+        <source>Lut</source>
+        <translation>色表</translation>
+    </message>
+    <message>
+        <source>facet</source>
+        <translation>分面</translation>
+    </message>
+    <message>
+        <source>height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>aspect</source>
+        <translation>宽高比</translation>
+    </message>
+    <message>
+        <source>corner</source>
+        <translation>仅下三角</translation>
+    </message>
+    <message>
+        <source>drop nan</source>
+        <translation>去除缺失值</translation>
+    </message>
+</context>
+<context>
+    <name>snsviolinedit</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>xaxis data</source>
+        <translation>x 轴数据</translation>
+    </message>
+    <message>
+        <source>yaxis data</source>
+        <translation>y 轴数据</translation>
+    </message>
+    <message>
+        <source>hue</source>
+        <translation>分组色</translation>
+    </message>
+    <message>
+        <source>BW</source>
+        <translation>带宽</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>延伸</translation>
+    </message>
+    <message>
+        <source>scale</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>scale_hue</source>
+        <translation>按分组缩放</translation>
+    </message>
+    <message>
+        <source>split</source>
+        <translation>拆分</translation>
+    </message>
+    <message>
+        <source>dodge</source>
+        <translation>错开</translation>
+    </message>
+    <message>
+        <source>gridsize</source>
+        <translation>网格数</translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>inner</source>
+        <translation>内部标记</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>palette</source>
+        <translation>调色板</translation>
+    </message>
+    <message>
+        <source>saturation</source>
+        <translation>饱和度</translation>
+    </message>
+</context>
 </TS>

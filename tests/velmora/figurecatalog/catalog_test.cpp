@@ -118,12 +118,12 @@ TEST(PlotCatalogue, TablesAsTheyArePublished)
 
 TEST(PlotCatalogue, ASavedFigureOpensInTheBuilderOfItsTypeOrInAPlainWindow)
 {
-    std::unique_ptr<vlmfig::Fig2DCore> line = windowForStoredFigure(QStringLiteral("LineChart1ax"));
+    std::unique_ptr<vlmfig::FigureDocument> line = windowForStoredFigure(QStringLiteral("LineChart1ax"));
     EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(line.get()));
     EXPECT_EQ(line->tag.value("figtype").asString(), "LineChart1ax");
     EXPECT_TRUE(line->info.empty());
     for (const char *t : {"3DScattering", "Figure", "Bar3D"}) {
-        std::unique_ptr<vlmfig::Fig2DCore> plain = windowForStoredFigure(QString::fromLatin1(t));
+        std::unique_ptr<vlmfig::FigureDocument> plain = windowForStoredFigure(QString::fromLatin1(t));
         EXPECT_FALSE(dynamic_cast<vlmfig::PlotBuilder *>(plain.get())) << t;
         EXPECT_EQ(plain->tag.value("figtype").asString(), t);
     }
@@ -279,14 +279,15 @@ public:
 BuilderTable testTable()
 {
     BuilderBinding line{QStringLiteral("TestBuilder"), [] { return std::make_unique<TestBuilder>(); },
-                        [](vlmfig::Fig2DCore &w, const FigureData &data) {
-                            static_cast<TestBuilder &>(w).seenFigtype = w.tag.value("figtype").asString();
+                        [](vlmfig::FigureDocument &window, const FigureData &data) {
+                            auto &w = static_cast<TestBuilder &>(window);
+                            w.seenFigtype = w.tag.value("figtype").asString();
                             const RoleData &roles = std::get<RoleData>(data);
                             plot::Axes *ax = w.addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
                             ax->plot(roles[0].second[0].values().toDoubles(), roles[1].second[0].values().toDoubles(), {}, {});
                         }};
     BuilderBinding broken{QStringLiteral("TestBuilder"), [] { return std::make_unique<TestBuilder>(); },
-                          [](vlmfig::Fig2DCore &, const FigureData &) { throw ValueError(QStringLiteral("Cancel plot")); }};
+                          [](vlmfig::FigureDocument &, const FigureData &) { throw ValueError(QStringLiteral("Cancel plot")); }};
     return BuilderTable({BuilderEntry{QStringLiteral("LineChart1ax"), QStringLiteral("TestBuilder"), line},
                          BuilderEntry{QStringLiteral("customplot"), QStringLiteral("TestBuilder"), broken},
                          BuilderEntry{QStringLiteral("Event"), QStringLiteral("EventChart"), {}}});
@@ -313,7 +314,7 @@ TEST(FigureEntrance, DrawsTitlesAndNumbersTheWindowWithTheRequestedType)
     first.loaddata(xy({0, 1, 2}, {3, 4, 5}));
     const DrawResult a = first.draw();
     ASSERT_TRUE(a.ok) << a.error.toStdString();
-    QPointer<vlmfig::Fig2DCore> wa = a.window;
+    QPointer<vlmfig::FigureDocument> wa = a.window;
     EXPECT_EQ(static_cast<TestBuilder *>(a.window)->seenFigtype, "LineChart1ax");
     EXPECT_FALSE(a.window->isVisible());
     EXPECT_EQ(a.window->parentWidget(), nullptr);
@@ -326,7 +327,7 @@ TEST(FigureEntrance, DrawsTitlesAndNumbersTheWindowWithTheRequestedType)
     ASSERT_TRUE(b.ok);
     EXPECT_EQ(b.window->windowTitle(), QStringLiteral("Test%1").arg(n + 1));
     // Closing the highest one frees its number for the next figure.
-    QPointer<vlmfig::Fig2DCore> wb = b.window;
+    QPointer<vlmfig::FigureDocument> wb = b.window;
     b.window->closewithoutconfirm = true;
     b.window->close();
     QTRY_VERIFY(wb.isNull());
@@ -335,7 +336,7 @@ TEST(FigureEntrance, DrawsTitlesAndNumbersTheWindowWithTheRequestedType)
     const DrawResult c = third.draw();
     ASSERT_TRUE(c.ok);
     EXPECT_EQ(c.window->windowTitle(), QStringLiteral("Test%1").arg(n + 1));
-    for (vlmfig::Fig2DCore *w : {a.window, c.window}) {
+    for (vlmfig::FigureDocument *w : {a.window, c.window}) {
         w->closewithoutconfirm = true;
         w->close();
     }
@@ -374,7 +375,7 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
     };
     for (const Case &c : cases) {
         Visual2D entrance(Record{}, QString::fromLatin1(c.figtype), QStringLiteral("default"), table);
-        QPointer<vlmfig::Fig2DCore> window = entrance.figobj();
+        QPointer<vlmfig::FigureDocument> window = entrance.figobj();
         entrance.loaddata(c.data());
         const DrawResult r = entrance.draw();
         EXPECT_FALSE(r.ok) << c.what;

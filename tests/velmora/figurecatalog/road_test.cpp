@@ -5,6 +5,8 @@
 #include "../app/apptest.h"
 
 #include "velmora/apps/visualization/figurecatalog.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
+#include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
@@ -51,6 +53,10 @@ struct BuilderAnswers {
         vlmfig::PieChart::askOptions() = [](QWidget *, int) { return std::optional<Record>(Record{{"autopct", "%1.1f%%"}}); };
         vlmfig::VlmBoxPatch::askInitparm() = [] { return std::optional<Record>(); };
         vlmfig::VlmColormesh::askInitparm() = [] { return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}}); };
+        // The distribution dialog's own reading of its first offer, as OK gives it.
+        snsfig::Displot::askOptions() = [](QWidget *parent, const Record &setting) {
+            return std::optional<Record>(figureeditwidget::SNSDISEditer(parent, setting).readsetting());
+        };
     }
     ~BuilderAnswers()
     {
@@ -58,6 +64,7 @@ struct BuilderAnswers {
         vlmfig::PieChart::askOptions() = nullptr;
         vlmfig::VlmBoxPatch::askInitparm() = nullptr;
         vlmfig::VlmColormesh::askInitparm() = nullptr;
+        snsfig::Displot::askOptions() = displot;
         vlmfig::Linetwinxy::askTwin() = twin;
         vlmfig::VlmEvent::askOrientation() = orientation;
         vlmfig::askColumns() = columns;
@@ -65,6 +72,7 @@ struct BuilderAnswers {
     vlmfig::Linetwinxy::TwinAsk twin;
     vlmfig::VlmEvent::OrientationAsk orientation;
     vlmfig::ColumnAsk columns;
+    snsfig::Displot::Ask displot = snsfig::Displot::askOptions();
 };
 
 // Opens the one table of Folder1.

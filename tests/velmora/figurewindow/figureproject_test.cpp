@@ -168,7 +168,7 @@ TEST(FigureProject, AFigureWindowsIconFollowsTheThemeSoItNeverStandsDarkOnDark)
     Window w;
     w->window()->show();
     chooseTheme(*w, "dark");
-    Fig2DCore *fig = visualization::figattrsnew().make("LineChart1ax").release();
+    auto *fig = static_cast<Fig2DCore *>(visualization::figattrsnew().make("LineChart1ax").release());
     const QString item = w->vlmmodel->addFigureItem(std::make_shared<FigureItem>(), "Line1");
     w->openFigureWindow(fig, ItemPath{*w->vlmmodel->rootitem(), "Figure", item, std::nullopt});
     QMdiSubWindow *sub = w->windows().subWindowOf(fig);

@@ -156,7 +156,8 @@ TEST(DensityWorker, ManyPointsGiveTheDensitiesOfTheDirectComputation)
         const vlmfig::ScatterKDEDataPtr direct = vlmfig::preparedata(vlmfig::ScatterKDEData{p.x, p.y, std::nullopt, std::nullopt});
         DialogShows shows;
         w.dialogs->clear();
-        vlmfig::Fig2DCore *fig = w->openfigurewindow(info(), QString::fromLatin1(c.figtype), roles(p), QStringLiteral("2D"));
+        auto *fig = dynamic_cast<vlmfig::Fig2DCore *>(
+            w->openfigurewindow(info(), QString::fromLatin1(c.figtype), roles(p), QStringLiteral("2D")));
         ASSERT_NE(fig, nullptr);
         EXPECT_TRUE(w.dialogs->boxes().empty());
         EXPECT_EQ(shows.shown > 0, c.dialog);

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "h5/h5.h"
 #include "testutil.h"
+#include "velmora/apps/visualization/vlmfig/base/figuredocument.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
@@ -189,6 +190,46 @@ TEST(ToolboxResultTable, ToTheApplicationAsAOneSheetWorkbook)
     EXPECT_EQ(sheet.attrinfo().at("fs").toDouble(), 100000.0);
     EXPECT_EQ(sheet.attrinfo().at("filename").toString(), "a.tdms");
     EXPECT_EQ(t->statusbar->currentMessage(), "export Table Result Finished!");
+}
+
+TEST(ToolboxResultTable, SummaryFigureOfEverySignalsEvents)
+{
+    Worked t;
+    t->actioncontainer["actionInfoFig"]->trigger();
+    ASSERT_EQ(t->linecontainer.size(), 1u);
+    const auto [name, window] = *t->linecontainer.begin();
+    EXPECT_TRUE(name.startsWith("infofig_")) << name.toStdString();
+    auto *fig = qobject_cast<vlmfig::FigureDocument *>(window.data());
+    ASSERT_NE(fig, nullptr);
+    EXPECT_EQ(fig->windowTitle(), name);
+    EXPECT_EQ(fig->info, Record({{"itemname", name}}));
+    EXPECT_EQ(fig->tag.at("figtype").toString(), "verovudavuvo");
+    EXPECT_TRUE(fig->isVisible());
+    // A second figure gets its own number; closing one drops only its entry.
+    t->actioncontainer["actionInfoFig"]->trigger();
+    ASSERT_EQ(t->linecontainer.size(), 2u);
+    fig->closewithoutconfirm = true;
+    fig->close();
+    ASSERT_EQ(t->linecontainer.size(), 1u);
+    EXPECT_NE(t->linecontainer.begin()->first, name);
+    for (auto &[n, w] : t->linecontainer) {
+        auto *other = qobject_cast<vlmfig::FigureDocument *>(w.data());
+        other->closewithoutconfirm = true;
+        other->close();
+    }
+    EXPECT_TRUE(t->linecontainer.empty());
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+}
+
+TEST(ToolboxResultTable, SummaryFigureWithoutResultsSaysSo)
+{
+    Toolbox t;
+    std::vector<std::pair<qint64, qint64>> events;
+    t->initdata(test::traceRecord(test::plantedSamples(16000, 5000, &events), 100000, events));
+    t->actioncontainer["actionInfoFig"]->trigger();
+    EXPECT_TRUE(t->linecontainer.empty());
+    ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(t.dialogs->boxes[0].text.startsWith("No signal has a result table yet")) << t.dialogs->boxes[0].text.toStdString();
 }
 
 TEST(ToolboxResultTable, ToFilesAndWhatTheDialogRefuses)

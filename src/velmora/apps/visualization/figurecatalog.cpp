@@ -2,6 +2,8 @@
 
 #include "core/logging.h"
 #include "core/pyformat.h"
+#include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+#include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
@@ -133,7 +135,7 @@ template <class Builder>
 BuilderBinding bind()
 {
     return BuilderBinding{QString(), [] { return std::make_unique<Builder>(); },
-                          [](vlmfig::Fig2DCore &w, const FigureData &data) { static_cast<Builder &>(w)._plot(data); }};
+                          [](vlmfig::FigureDocument &w, const FigureData &data) { static_cast<Builder &>(w)._plot(data); }};
 }
 
 BuilderEntry row(const char *figtype, const char *builderClass, BuilderBinding binding = {})
@@ -177,7 +179,7 @@ std::vector<BuilderEntry> builderRows()
         row("Violin", "ViolinChart", bind<vlmfig::ViolinChart>()),
         row("Box", "BoxChart", bind<vlmfig::BoxChart>()),
         row("Event", "EventChart", bind<vlmfig::EventChart>()),
-        row("SNS_DIS", "Displot"),
+        row("SNS_DIS", "Displot", bind<snsfig::Displot>()),
         row("SNS_PAIR", "Pairplot"),
         row("SNS_Violin", "StatViolinChart"),
         row("Scatterkdehist", "Scatterkdehistochart", bind<vlmfig::Scatterkdehistochart>()),
@@ -187,7 +189,7 @@ std::vector<BuilderEntry> builderRows()
         row("3DLine", "Line3D"),
         row("Wireframe3D", "Wireframe3DChart"),
         row("Surface3D", "Surface3DChart"),
-        row("verovudavuvo", "VerovudaVuvo"),
+        row("verovudavuvo", "VerovudaVuvo", bind<specialfig::VerovudaVuvo>()),
         row("customplot", "CustomPlot"),
         // The frequency figure of a sampled signal's cursor range.
         row("psdplot", "PsdChart", bind<vlmfig::PsdChart>()),
@@ -215,16 +217,16 @@ bool BuilderTable::available(const QString &figtype) const
     return r && r->available();
 }
 
-std::unique_ptr<vlmfig::Fig2DCore> BuilderTable::make(const QString &figtype) const
+std::unique_ptr<vlmfig::FigureDocument> BuilderTable::make(const QString &figtype) const
 {
     const BuilderEntry &r = at(figtype);
     if (!r.available()) throw FigureNotAvailable(notAvailableText(figtype));
-    std::unique_ptr<vlmfig::Fig2DCore> window = r.binding.make();
+    std::unique_ptr<vlmfig::FigureDocument> window = r.binding.make();
     if (!window) throw FigureNotAvailable(notAvailableText(figtype));
     return window;
 }
 
-void BuilderTable::plot(const QString &figtype, vlmfig::Fig2DCore &window, const FigureData &data) const
+void BuilderTable::plot(const QString &figtype, vlmfig::FigureDocument &window, const FigureData &data) const
 {
     const BuilderEntry &r = at(figtype);
     if (!r.binding.plot) throw FigureNotAvailable(notAvailableText(figtype));
@@ -261,12 +263,12 @@ QString sampleGroupOf(const QString &figtype)
     return QString();
 }
 
-std::unique_ptr<vlmfig::Fig2DCore> windowForStoredFigure(const QString &figtype)
+std::unique_ptr<vlmfig::FigureDocument> windowForStoredFigure(const QString &figtype)
 {
     const BuilderTable &table = figattrsnew();
     if (table.available(figtype)) {
         // One builder may draw several figure types (the bars): it learns which it holds.
-        std::unique_ptr<vlmfig::Fig2DCore> window = table.make(figtype);
+        std::unique_ptr<vlmfig::FigureDocument> window = table.make(figtype);
         window->tag.insert(QStringLiteral("figtype"), figtype);
         return window;
     }

@@ -33,7 +33,7 @@
 namespace velmora {
 
 namespace vlmfig {
-class Fig2DCore;
+class FigureDocument;
 } // namespace vlmfig
 
 namespace visualization {
@@ -78,8 +78,8 @@ const PlotPool &fig3Dpool();
 // and its drawing from the data (raises with a text meant for the user when it cannot).
 struct BuilderBinding {
     QString builderClass;
-    std::function<std::unique_ptr<vlmfig::Fig2DCore>()> make;
-    std::function<void(vlmfig::Fig2DCore &, const FigureData &)> plot;
+    std::function<std::unique_ptr<vlmfig::FigureDocument>()> make;
+    std::function<void(vlmfig::FigureDocument &, const FigureData &)> plot;
 };
 
 // One row of figattrsnew.
@@ -103,9 +103,9 @@ public:
     // A new builder window of the figure type, hidden, with its own tag and an empty
     // info. KeyError for a type that is not a key, FigureNotAvailable for one whose
     // builder is not in this build.
-    std::unique_ptr<vlmfig::Fig2DCore> make(const QString &figtype) const;
+    std::unique_ptr<vlmfig::FigureDocument> make(const QString &figtype) const;
     // Runs the builder's drawing on a window made by make(figtype).
-    void plot(const QString &figtype, vlmfig::Fig2DCore &window, const FigureData &data) const;
+    void plot(const QString &figtype, vlmfig::FigureDocument &window, const FigureData &data) const;
 
 private:
     std::vector<BuilderEntry> rows_;
@@ -122,7 +122,7 @@ QString sampleGroupOf(const QString &figtype);
 // A window for a saved figure of a figure type: its builder, or a plain figure window
 // (tag figtype set) when the type has no builder in this build, so the saved figure
 // still opens with every element kind that is known.
-std::unique_ptr<vlmfig::Fig2DCore> windowForStoredFigure(const QString &figtype);
+std::unique_ptr<vlmfig::FigureDocument> windowForStoredFigure(const QString &figtype);
 
 } // namespace visualization
 } // namespace velmora

@@ -17,9 +17,9 @@ VELMORA_LOGGER("velmora.apps.visualization.figureentry")
 
 namespace velmora::visualization {
 
-int figureNumber(vlmfig::Fig2DCore *window)
+int figureNumber(vlmfig::FigureDocument *window)
 {
-    static std::map<int, QPointer<vlmfig::Fig2DCore>> open;
+    static std::map<int, QPointer<vlmfig::FigureDocument>> open;
     int highest = 0;
     for (auto it = open.begin(); it != open.end();) {
         if (it->second.isNull()) {
@@ -30,7 +30,7 @@ int figureNumber(vlmfig::Fig2DCore *window)
         highest = std::max(highest, it->first);
         ++it;
     }
-    open.emplace(highest + 1, QPointer<vlmfig::Fig2DCore>(window));
+    open.emplace(highest + 1, QPointer<vlmfig::FigureDocument>(window));
     return highest + 1;
 }
 
@@ -153,13 +153,13 @@ Visual2D::Visual2D(const Record &info, const QString &figtype, const Value &, co
 
 Visual2D::~Visual2D() = default;
 
-vlmfig::Fig2DCore *Visual2D::figobj() const { return window_.data(); }
+vlmfig::FigureDocument *Visual2D::figobj() const { return window_.data(); }
 
-vlmfig::Fig2DCore *Visual2D::release() { return owned_.release(); }
+vlmfig::FigureDocument *Visual2D::release() { return owned_.release(); }
 
 DrawResult Visual2D::draw()
 {
-    vlmfig::Fig2DCore *window = window_.data();
+    vlmfig::FigureDocument *window = window_.data();
     if (!window) return DrawResult{false, nullptr, QStringLiteral("the figure window is gone")};
     try {
         requireXY(figtype_, data_);
@@ -184,7 +184,7 @@ DrawResult Visual2D::draw()
         qCWarning(logger).noquote() << "drawing" << figtype_ << "failed:" << errorText(e);
         window->closewithoutconfirm = true;
         // The window deletes itself once closed; it is no longer the entrance's.
-        vlmfig::Fig2DCore *closing = owned_.release();
+        vlmfig::FigureDocument *closing = owned_.release();
         closing->close();
         return DrawResult{false, nullptr, errorMessage(e)};
     }

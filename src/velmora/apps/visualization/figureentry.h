@@ -35,7 +35,7 @@
 #include <vector>
 
 namespace velmora::vlmfig {
-class Fig2DCore;
+class FigureDocument;
 } // namespace velmora::vlmfig
 
 namespace velmora::visualization {
@@ -43,11 +43,11 @@ namespace velmora::visualization {
 // The number of an open figure window, given the first time it is asked for: one more
 // than the highest number of the figure windows still open, 1 when none is. A closed
 // window frees its number.
-int figureNumber(vlmfig::Fig2DCore *window);
+int figureNumber(vlmfig::FigureDocument *window);
 
 struct DrawResult {
     bool ok = false;
-    vlmfig::Fig2DCore *window = nullptr;   // the drawn window (ok), owned by the caller
+    vlmfig::FigureDocument *window = nullptr;   // the drawn window (ok), owned by the caller
     QString error;                          // the message of the failure (not ok)
     bool cancelled = false;                 // not ok because the user stopped it
     bool nothingToPlot = false;             // not ok because the data leaves nothing to draw
@@ -72,7 +72,7 @@ public:
 
     // The builder window: until a successful draw owned by the entrance; after a failed
     // one closed (null).
-    vlmfig::Fig2DCore *figobj() const;
+    vlmfig::FigureDocument *figobj() const;
     QString figtype() const { return figtype_; }
 
     // Keeps the data for draw; a second call replaces the first.
@@ -80,14 +80,14 @@ public:
     DrawResult draw();
     // Hands the undrawn window to the caller (a loader that reads a saved figure into
     // it instead of drawing).
-    vlmfig::Fig2DCore *release();
+    vlmfig::FigureDocument *release();
 
 private:
     QString figtype_;
     const BuilderTable *table_;
     FigureData data_;
-    std::unique_ptr<vlmfig::Fig2DCore> owned_;
-    QPointer<vlmfig::Fig2DCore> window_;
+    std::unique_ptr<vlmfig::FigureDocument> owned_;
+    QPointer<vlmfig::FigureDocument> window_;
 };
 
 } // namespace velmora::visualization

@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "trace/minmaxpyramid.h"
+#include "velmora/apps/visualization/figureentry.h"
+#include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/daravevevidazod/cutsignal.h"
@@ -191,14 +193,14 @@ std::optional<std::function<void()>> DaraveveVidaZod::operation(const QString &n
         {"exportRawData", &DaraveveVidaZod::exportRawData},
         {"deletesignal", &DaraveveVidaZod::deletesignal},
         {"startipythgon", &DaraveveVidaZod::startipythgon},
+        {"buildstaticsFigure", &DaraveveVidaZod::buildstaticsFigure},
     };
     for (const auto &[opname, fn] : ops)
         if (name == QLatin1String(opname))
             return bind(fn);
     // The figures and the frequency analyses come later; their actions stay disabled
     // until then.
-    static const QStringList later{"buildstaticsFigure", "allpointhist", "stftallsignal",
-                                   "signalPSD",     "superletsanalysis",  "rcplotallsignal"};
+    static const QStringList later{"allpointhist", "stftallsignal", "signalPSD", "superletsanalysis", "rcplotallsignal"};
     if (later.contains(name))
         return std::function<void()>();
     return DaraveveVidaZodUi::operation(name);
@@ -472,6 +474,24 @@ void DaraveveVidaZod::tableapply()
     workbook->addsheet(QStringLiteral("result"), std::move(sheet));
     emit applytable(workbook, uuid, info.value_or(Record()));
 }
+
+void DaraveveVidaZod::buildstaticsFigure()
+{
+    if (!signalmodel || signalmodel->size() == 0)
+        return;
+    const frame::DataFrame table = builtresult();
+    // A drawing that fails leaves no window.
+    auto window = std::make_unique<specialfig::VerovudaVuvo>();
+    window->plotTable(table);
+    const QString name = QStringLiteral("infofig_%1").arg(visualization::figureNumber(window.get()));
+    window->info = Record{{QStringLiteral("itemname"), name}};
+    window->setWindowTitle(name);
+    window->show();
+    connect(window.get(), &vlmfig::FigureDocument::closeSignal, this, &DaraveveVidaZod::deletefig);
+    linecontainer[name] = window.release();
+}
+
+void DaraveveVidaZod::deletefig(const Record &, const QString &title) { linecontainer.erase(title); }
 
 void DaraveveVidaZod::exportTableResult()
 {

@@ -140,6 +140,13 @@ public:
     void exportRawData();
     void exportRTstate();
 
+    // ---- figures ------------------------------------------------------------------------------
+    // The summary figure of the events of every signal with a result table, a window
+    // titled "infofig_<figure number>" kept in linecontainer until it closes (deletefig).
+    void buildstaticsFigure();
+    void deletefig(const Record &info, const QString &title);
+    std::map<QString, QPointer<QWidget>> linecontainer;
+
     // ---- signal list editing ------------------------------------------------------------------
     void entrymanualsplit();
     std::pair<double, double> getmask() const;

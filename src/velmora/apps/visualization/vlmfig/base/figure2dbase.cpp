@@ -7,6 +7,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
+#include "velmora/apps/visualization/vlmfig/base/figurefile.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/globalparam.h"
@@ -33,13 +34,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QIcon>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QMenu>
 #include <QMessageBox>
@@ -275,52 +274,10 @@ Fig2DCore::~Fig2DCore()
 
 // ---- document window ----------------------------------------------------------------
 
-ItemPath Fig2DCore::itemPath() const { return path_; }
-
-void Fig2DCore::setItemPath(const ItemPath &path)
-{
-    path_ = path.itemOnly();
-    info = path_.toLocator();
-    setWindowTitle(path_.item);
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->setWindowTitle(path_.item);
-}
-
-void Fig2DCore::activateWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-        sub->raise();
-    }
-    raise();
-}
-
-void Fig2DCore::closeWindow(bool withoutConfirm)
-{
-    if (withoutConfirm) closewithoutconfirm = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->close();
-    else close();
-}
-
 void Fig2DCore::closeEvent(QCloseEvent *e)
 {
-    if (closed_) {
-        e->accept();
-        return;
-    }
-    if (!closewithoutconfirm) {
-        const auto answer = QMessageBox::information(this, tr2("Close"), tr2("Delete the current figure!"),
-                                                     QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            e->ignore();
-            return;
-        }
-    }
-    closed_ = true;
-    emit closeSignal(info, windowTitle());
-    e->accept();
+    if (askClose(e)) finishClose(e);
 }
-
-QString Fig2DCore::figtype() const { return tag.value(QStringLiteral("figtype")).asString(); }
 
 void Fig2DCore::resizeCanvas(int width, int height)
 {
@@ -1039,47 +996,11 @@ void Fig2DCore::getsavefigIO(h5::File &hf, const h5::Group &figgroup)
     a.writeJson(QStringLiteral("figtext"), figtext);
 }
 
-QString Fig2DCore::exportvlmfigAs(const QString &fname)
-{
-    QString path = fname;
-    if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(this, tr2("Export VLM Figure"), windowTitle() + QStringLiteral(".vlmfig"),
-                                            QStringLiteral("Velmora Figure File (*.vlmfig)"));
-    if (path.isEmpty()) return {};
-    // The file is written aside and takes the place of the target only when complete.
-    const QString part = path + QStringLiteral(".part");
-    try {
-        h5::File store = h5::File::create(part);
-        store.attrs().writeText(QStringLiteral("version"), figversion);
-        getsavefigIO(store, store.root().createGroup(encodeNodeName(windowTitle())));
-        store.close();
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot replace %1").arg(path));
-    }
-    if (!QFile::rename(part, path)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot write %1").arg(path));
-    }
-    return path;
-}
+QString Fig2DCore::exportvlmfigAs(const QString &fname) { return exportFigureFile(*this, fname, figversion); }
 
 void Fig2DCore::exportvlmfig(const QString &fname) { exportvlmfigAs(fname); }
 
-QByteArray Fig2DCore::savefigbytes()
-{
-    QTemporaryDir dir;
-    if (!dir.isValid()) throw IOError(QStringLiteral("no temporary folder for the figure"));
-    const QString path = dir.filePath(QStringLiteral("figure.vlmfig"));
-    exportvlmfigAs(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw IOError(QStringLiteral("cannot read %1").arg(path));
-    return f.readAll();
-}
+QByteArray Fig2DCore::savefigbytes() { return figureFileBytes(*this, figversion); }
 
 void Fig2DCore::savefig(const QString &path, double dpi, bool transparent)
 {

@@ -72,7 +72,7 @@ public:
     virtual void rebuild() = 0;
 };
 
-class Fig2DCore : public FigWidget, public DocumentWindow, public VlmFigureIO, public FigureSetupOwner {
+class Fig2DCore : public FigWidget, public FigureSetupOwner {
     Q_OBJECT
 public:
     static constexpr const char *figbackend = "mpl";
@@ -99,23 +99,14 @@ public:
     plot::NavigationToolbar *toolbar() const { return toolbar_; }
     FigureSetupRw &setupio() { return *setupio_; }
     const FigureSetupRw &setupio() const { return *setupio_; }
-    Record tag;    // {"widgettype": "figure", "figtype": ...}
-    Record info;   // the item record {"rootitem", "childitem", "itemname"}, or empty
-    bool closewithoutconfirm = false;
     QHash<QString, QAction *> actioncontainer;
     QMenu *figmenu = nullptr;
     QMenu *treemenu = nullptr;
 
     // ---- DocumentWindow
-    QString widgettype() const override { return QStringLiteral("figure"); }
-    ItemPath itemPath() const override;
-    void setItemPath(const ItemPath &path) override;
     VlmFigureIO *figureWriter() override { return this; }
-    void activateWindow() override;
-    void closeWindow(bool withoutConfirm = false) override;
 
     // ---- VlmFigureIO
-    QString figtype() const override;
     void getsavefigIO(h5::File &hf, const h5::Group &figgroup) override;
     QByteArray savefigbytes() override;
     void savefig(const QString &path, double dpi, bool transparent) override;
@@ -187,7 +178,7 @@ public:
     // Rebuilds the figure from figgroup into this window, which holds no axes. Raises
     // on a group that cannot be read. Elements of kinds that are not known, or that
     // fail to read, are left out: their messages come back.
-    QStringList loadfig(const h5::File &hf, const h5::Group &figgroup);
+    QStringList loadfig(const h5::File &hf, const h5::Group &figgroup) override;
 
     // ---- settings
     // The canvas setter over the figure record, shown; OK and Apply apply its record.
@@ -240,10 +231,6 @@ public:
     VlmArtistPtr dragged() const { return dragged_; }
     std::optional<QString> current_axobname;
 
-signals:
-    // Once, when the window closes: info and the window title.
-    void closeSignal(const velmora::Record &info, const QString &title);
-
 protected:
     void closeEvent(QCloseEvent *e) override;
     // A switch of the language retranslates the menus, the tool bar and the tree; a
@@ -287,12 +274,10 @@ private:
     plot::FigureCanvas *canvas_ = nullptr;
     plot::NavigationToolbar *toolbar_ = nullptr;
     std::unique_ptr<FigureSetupRw> setupio_;
-    ItemPath path_;
     VlmArtistPtr dragged_;
     plot::Legend *draggedLegend_ = nullptr;
     std::weak_ptr<VlmArtist> picked_;   // the element picked last, for the Delete key
     QPointer<QWidget> textbox_;
-    bool closed_ = false;
 };
 
 } // namespace velmora::vlmfig

@@ -113,7 +113,7 @@ bool FigTreeWidget::dropFrom(const QObject *source, const QMimeData &mime, QTree
     return true;
 }
 
-FigWidget::FigWidget(QWidget *parent) : QWidget(parent)
+FigWidget::FigWidget(QWidget *parent) : FigureDocument(parent)
 {
     setupUi(this);
     figtree = new FigTreeWidget(this);

@@ -9,6 +9,7 @@
 // An element node dragged onto an axes node of this or another figure window copies
 // the element there (startcopyrtist at the start, stopcopyrtist at the drop).
 #include "ui_figcanvas.h"
+#include "velmora/apps/visualization/vlmfig/base/figuredocument.h"
 
 #include <QString>
 #include <QTreeWidget>
@@ -55,7 +56,7 @@ protected:
     void dropEvent(QDropEvent *e) override;
 };
 
-class FigWidget : public QWidget, protected Ui_FigCanvas {
+class FigWidget : public FigureDocument, protected Ui_FigCanvas {
     Q_OBJECT
 public:
     explicit FigWidget(QWidget *parent = nullptr);

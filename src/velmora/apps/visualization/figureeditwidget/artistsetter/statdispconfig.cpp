@@ -1,0 +1,228 @@
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/DialogLineConfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
+#include "velmora/ui/stylesheet/theme.h"
+
+#include "core/errors.h"
+#include "core/pyformat.h"
+
+#include <QFormLayout>
+#include <QIcon>
+#include <QListView>
+#include <QMessageBox>
+#include <QSize>
+#include <QTabBar>
+
+namespace velmora::figureeditwidget {
+
+namespace {
+
+const Value &required(const Record &r, const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    if (!r.contains(k)) throw KeyError(pyQuote(k));
+    return r.at(k);
+}
+
+Value columnText(const QComboBox *box)
+{
+    const QString t = box->currentText();
+    return t == u"None" ? Value() : Value(t);
+}
+
+} // namespace
+
+SNSDISEditer::SNSDISEditer(QWidget *, const Record &dispsetting) : QDialog(nullptr)
+{
+    setupUi(this);
+    setWindowTitle(QStringLiteral("Displot Editer"));
+    setStyleSheet(vlmtheme().readstyle());
+    settingparm = dispsetting;
+    const Value &lists = required(settingparm, "datalist");
+    if (!lists.isList() || lists.toList().size() != 2 || !lists.toList()[0].isList() || !lists.toList()[1].isList())
+        throw TypeError(QStringLiteral("datalist must be a pair of lists, not %1").arg(lists.repr()));
+    datalist = lists.toList();
+    tabWidget->tabBar()->hide();
+    _initcontrol();
+    writebaseparmsetting();
+    comboBox_cmap->setEnabled(true);
+    connect(binnum, &QSpinBox::valueChanged, this, [this] { updatebinwidth(); });
+    for (QDoubleSpinBox *b : {binmax, binmin})
+        connect(b, &QDoubleSpinBox::valueChanged, this, [this] { updatebinwidth(); });
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QStringList SNSDISEditer::cmaplist()
+{
+    return {"Pastel1", "Pastel2", "Paired", "Accent", "Dark2", "Set1", "Set2", "Set3", "tab10", "tab20", "tab20b", "tab20c"};
+}
+
+Record SNSDISEditer::linebaseparm()
+{
+    const QString blue = QStringLiteral("#1f77b4ff");
+    return Record{{QStringLiteral("linelabel"), QString()},   {QStringLiteral("linewidth"), 1},
+                  {QStringLiteral("linestyle"), QStringLiteral("-")}, {QStringLiteral("drawstyle"), QStringLiteral("default")},
+                  {QStringLiteral("linecolor"), blue},         {QStringLiteral("markerstyle"), QStringLiteral("None")},
+                  {QStringLiteral("markersize"), 3},           {QStringLiteral("markeredgewidth"), 0},
+                  {QStringLiteral("markeredgecolor"), blue},   {QStringLiteral("markerfacecolor"), blue},
+                  {QStringLiteral("fillstyle"), QStringLiteral("full")}};
+}
+
+List SNSDISEditer::hatchstyle()
+{
+    List out{Value()};
+    for (const char *h : {"/", "\\", "|", "-", "+", "x", "o", "O", ".", "*", "/o", "\\|", "|*", "-\\", "+o", "x*", "o-", "O|",
+                          "O.", "*-"})
+        out.push_back(QString::fromLatin1(h));
+    return out;
+}
+
+std::pair<QStringList, QStringList> SNSDISEditer::linestyle()
+{
+    return {{"-", "--", "-.", ":", "None"}, {"Solid", "dashed", "Dash_dot", "Dotted", "None"}};
+}
+
+void SNSDISEditer::_initcontrol()
+{
+    const QStringList cmaps = cmaplist();
+    hist_kdelineparm = linebaseparm();
+    kdelineparm = linebaseparm();
+    comboBox_cmap->addItems(cmaps);
+    comboBox_cmap->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
+    comboBox_cmap->setView(new QListView(comboBox_cmap));
+    comboBox_cmap->setMinimumHeight(25);
+    for (int i = 0; i < cmaps.size(); ++i)
+        comboBox_cmap->setItemIcon(i, QIcon(QStringLiteral(":/cmap/%1.svg").arg(cmaps[i])));
+    comboBox_cmap->setIconSize(QSize(150, 40));
+    QStringList labels;
+    for (const Value &v : datalist[0].toList())
+        labels << v.asString();
+    for (QComboBox *box : {combox_xdata, combox_ydata, combox_hue})
+        box->addItems(labels);
+    connect(norm_pbt, &QPushButton::clicked, this, [this] { getnormparm(); });
+    for (QComboBox *box : {combox_col, combox_row})
+        box->addItems(labels);
+    color = new ColorLayout(this);
+    color->_initsetcolor(QStringLiteral("#1f77b4ff"));
+    color->setFixedHeight(25);
+    formLayout->setWidget(10, QFormLayout::FieldRole, color);
+}
+
+int SNSDISEditer::positionOf(const Value &key) const
+{
+    const List &keys = datalist[1].toList();
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key) return int(i);
+    throw KeyError(QStringLiteral("%1 is not in list").arg(key.repr()));
+}
+
+void SNSDISEditer::writebaseparmsetting()
+{
+    const Value &base = required(settingparm, "baseparm");
+    if (!base.isRecord()) throw TypeError(QStringLiteral("baseparm must be a record, not %1").arg(base.repr()));
+    const Record &b = base.toRecord();
+    combox_xdata->setCurrentIndex(positionOf(required(b, "x")));
+    combox_ydata->setCurrentIndex(positionOf(required(b, "y")));
+    combox_hue->setCurrentIndex(positionOf(required(b, "hue")));
+    combox_kind->setCurrentText(required(b, "kind").asString());
+    normparm = required(b, "hue_norm");
+    if (!normparm.isRecord()) throw TypeError(QStringLiteral("hue_norm must be a record, not %1").arg(normparm.repr()));
+    normlineEdit->setText(required(normparm.toRecord(), "normtype").asString());
+    comboBox_cmap->setCurrentText(required(b, "palette").asString());
+    checkBox->setChecked(required(b, "log_scale").truthy());
+    checkBox_rugshow->setChecked(required(b, "rug").truthy());
+    combox_col->setCurrentIndex(positionOf(required(b, "col")));
+    combox_row->setCurrentIndex(positionOf(required(b, "row")));
+    color->_initsetcolor(required(b, "color"));
+}
+
+void SNSDISEditer::updateunivariate()
+{
+    if (combox_xdata->currentText() == u"None" && combox_ydata->currentText() == u"None") {
+        QMessageBox::information(this, QStringLiteral("Alert"), QStringLiteral("Please Set xdata or ydata at least One!"),
+                                 QMessageBox::Ok);
+        combox_xdata->setCurrentIndex(0);
+    }
+}
+
+Value SNSDISEditer::getcolumn(const QString &index) const
+{
+    const List &labels = datalist[0].toList();
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (labels[i].asString() == index) return datalist[1].toList().at(i);
+    throw KeyError(QStringLiteral("%1 is not in list").arg(pyQuote(index)));
+}
+
+bool SNSDISEditer::isunivariate() const
+{
+    return (combox_xdata->currentText() == u"None") != (combox_ydata->currentText() == u"None");
+}
+
+Record SNSDISEditer::readsetting() const
+{
+    Record r;
+    r.insert(QStringLiteral("x"), columnText(combox_xdata));
+    r.insert(QStringLiteral("y"), columnText(combox_ydata));
+    r.insert(QStringLiteral("hue"), columnText(combox_hue));
+    r.insert(QStringLiteral("row"), columnText(combox_row));
+    r.insert(QStringLiteral("col"), columnText(combox_col));
+    const QString kind = combox_kind->currentText();
+    r.insert(QStringLiteral("kind"), kind);
+    r.insert(QStringLiteral("rug"), checkBox_rugshow->isChecked());
+    r.insert(QStringLiteral("color"), color->lineedit->text());
+    // The normalisation is kept as its record; building it here refuses a record
+    // no normaliser can be made of.
+    if (!normparm.isRecord()) throw TypeError(QStringLiteral("the hue normalisation must be a record, not %1").arg(normparm.repr()));
+    (void)makenorm(normparm.toRecord());
+    r.insert(QStringLiteral("hue_norm"), Value(normparm.toRecord()));
+    r.insert(QStringLiteral("palette"), comboBox_cmap->currentText());
+    r.insert(QStringLiteral("log_scale"), checkBox->isChecked());
+    if (kind == u"hist") {
+        r.insert(QStringLiteral("bins"), binnum->value());
+        r.insert(QStringLiteral("stat"), combox_histstate->currentText());
+        if (isunivariate()) r.insert(QStringLiteral("kde"), checkBox_kdeshow->isChecked());
+    } else if (kind == u"kde") {
+        r.insert(QStringLiteral("cumulative"), checkBox_kdecum->isChecked());
+        r.insert(QStringLiteral("fill"), checkBox_kdefill->isChecked());
+    }
+    return r;
+}
+
+void SNSDISEditer::updatebinwidth() { binwidth->setValue((binmax->value() - binmin->value()) / double(binnum->value())); }
+
+void SNSDISEditer::getnormparm()
+{
+    if (normparm.isNull())
+        normparm = Record{{QStringLiteral("normtype"), QStringLiteral("Normalize")},
+                          {QStringLiteral("value"), Record{{QStringLiteral("vmax"), 0}, {QStringLiteral("vmin"), 1}}}};
+    Uniformdrawnorm chooser(normparm.toRecord());
+    if (const std::optional<Record> got = chooser.getValue()) {
+        normparm = *got;
+        normlineEdit->setText(got->value(QStringLiteral("normtype")).asString());
+    }
+}
+
+void SNSDISEditer::gethist_kdelineparm()
+{
+    FigLineConfig dialog(hist_kdelineparm, this);
+    if (const std::optional<Record> got = dialog.getValue()) hist_kdelineparm = *got;
+}
+
+void SNSDISEditer::getkdelineparm()
+{
+    hist_kdelineparm = linebaseparm();
+    FigLineConfig dialog(kdelineparm, this);
+    if (const std::optional<Record> got = dialog.getValue()) kdelineparm = *got;
+}
+
+void SNSDISEditer::applytoall() { emit applyall(objectName(), readsetting()); }
+
+std::optional<Record> SNSDISEditer::getValue()
+{
+    if (exec() == QDialog::Accepted) return readsetting();
+    return std::nullopt;
+}
+
+} // namespace velmora::figureeditwidget

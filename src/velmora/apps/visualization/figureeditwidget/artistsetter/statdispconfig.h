@@ -1,0 +1,68 @@
+#pragma once
+// The settings dialog of the distribution figure
+// (velmora.apps.visualization.figureeditwidget.artistsetter.statdispconfig), "Displot
+// Editer" on its form (statdispeditor.ui). It is handed {"baseparm": initial choices,
+// "datalist": [labels shown, column keys]} (the last pair "None"/null: no column) and
+// returns, on OK, the keyword set of the distribution plot:
+//   x, y, hue, row, col (the label shown, null for "None"), kind, rug, color,
+//   hue_norm ({"normtype", "value"}, checked to build a normaliser), palette,
+//   log_scale; with kind "hist" bins and stat (and kde when exactly one of x and y is
+//   a column); with kind "kde" cumulative and fill.
+// Construction is strict: a missing key, or a column key the keys do not hold, raises
+// KeyError and no dialog is made. GUI thread only; the dialog is modal.
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+
+#include "core/record.h"
+
+#include "ui_statdispeditor.h"
+
+#include <QDialog>
+
+#include <optional>
+#include <utility>
+
+namespace velmora::figureeditwidget {
+
+class SNSDISEditer : public QDialog, public Ui_snsdispedit {
+    Q_OBJECT
+public:
+    // parent is not the dialog's owner: the dialog is a window of its own.
+    SNSDISEditer(QWidget *parent, const Record &dispsetting);
+
+    Record settingparm;
+    List datalist;
+    Value normparm;
+    Record hist_kdelineparm, kdelineparm;
+    ColorLayout *color = nullptr;
+
+    // The twelve palettes offered, in the list's order.
+    static QStringList cmaplist();
+    // A new default line record (11 keys).
+    static Record linebaseparm();
+    static List hatchstyle();
+    static std::pair<QStringList, QStringList> linestyle();
+
+    void updateunivariate();
+    void writebaseparmsetting();
+    // The column key of a label shown; KeyError for a label not offered.
+    Value getcolumn(const QString &index) const;
+    Record readsetting() const;
+    bool isunivariate() const;
+    void updatebinwidth();
+    void getnormparm();
+    void gethist_kdelineparm();
+    void getkdelineparm();
+    void applytoall();
+    // Runs the dialog: the keyword set on OK, nothing otherwise.
+    std::optional<Record> getValue();
+
+signals:
+    void applyall(const QString &name, const velmora::Record &setting);
+
+private:
+    void _initcontrol();
+    // The position of a column key among the keys; KeyError when it is not there.
+    int positionOf(const Value &key) const;
+};
+
+} // namespace velmora::figureeditwidget

@@ -1,0 +1,137 @@
+#include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "frame/dtype.h"
+#include "plot/figure.h"
+#include "plot/figurecanvas.h"
+
+VELMORA_LOGGER("velmora.apps.visualization.snsfig.ploter.statdischart")
+
+namespace velmora::snsfig {
+
+namespace {
+
+// Each column's display name: its long name, or its key when that is empty.
+QStringList displayNames(const VlmArray &sheet)
+{
+    const QStringList keys = sheet.columns(), names = sheet.names();
+    QStringList out;
+    for (int i = 0; i < keys.size(); ++i)
+        out << (names.value(i).isEmpty() ? keys[i] : names[i]);
+    return out;
+}
+
+} // namespace
+
+plot::sns::DataTable snsTable(const VlmArray &sheet, const QStringList &names)
+{
+    plot::sns::DataTable t;
+    const frame::DataFrame df = sheet.data();
+    for (int j = 0; j < names.size(); ++j) {
+        if (t.contains(names[j])) continue;
+        const frame::ColumnPtr c = df.columnAt(j);
+        if (frame::isNumeric(c->dtype())) {
+            t.add(names[j], c->toDoubles());
+        } else {
+            QStringList texts;
+            for (std::int64_t i = 0; i < c->size(); ++i)
+                texts << (c->isna(i) ? QString() : c->at(i).str());
+            t.add(names[j], texts);
+        }
+    }
+    return t;
+}
+
+Displot::Ask &Displot::askOptions()
+{
+    static Ask ask = [](QWidget *parent, const Record &setting) {
+        figureeditwidget::SNSDISEditer dialog(parent, setting);
+        return dialog.getValue();
+    };
+    return ask;
+}
+
+Displot::Displot(const Record &figkwargs) : Fig2DCoreSNS(figkwargs) { settag(QStringLiteral("SNS_DIS"), QStringLiteral("displot")); }
+
+List Displot::datalistparm() const
+{
+    List names, keys;
+    for (const QString &n : displayNames(data))
+        names.push_back(n);
+    for (const QString &k : data.columns())
+        keys.push_back(k);
+    names.push_back(QStringLiteral("None"));
+    keys.push_back(Value());
+    return List{Value(names), Value(keys)};
+}
+
+void Displot::prepareparm()
+{
+    const Record base{{QStringLiteral("x"), QStringLiteral("A")},
+                      {QStringLiteral("y"), Value()},
+                      {QStringLiteral("hue"), Value()},
+                      {QStringLiteral("row"), Value()},
+                      {QStringLiteral("col"), Value()},
+                      {QStringLiteral("kind"), QStringLiteral("hist")},
+                      {QStringLiteral("rug"), false},
+                      {QStringLiteral("color"), QStringLiteral("#1f77b4ff")},
+                      {QStringLiteral("hue_norm"),
+                       Record{{QStringLiteral("normtype"), QStringLiteral("Normalize")},
+                              {QStringLiteral("value"), Record{{QStringLiteral("vmax"), 0}, {QStringLiteral("vmin"), 1}}}}},
+                      {QStringLiteral("palette"), QStringLiteral("tab10")},
+                      {QStringLiteral("log_scale"), false}};
+    displotsetting = Record{{QStringLiteral("baseparm"), base}, {QStringLiteral("datalist"), Value(datalistparm())}};
+}
+
+void Displot::_plot(const vlmfig::BuilderData &d)
+{
+    const auto *sheet = std::get_if<VlmArray>(&d);
+    if (!sheet) throw ValueError(QStringLiteral("the distribution figure draws a whole sheet"));
+    data = sheet->deepcopy();
+    prepareparm();
+    if (drawparm.isNull()) {
+        const std::optional<Record> chosen = askOptions()(this, displotsetting);
+        if (!chosen) throw ValueError(cancelPlotText());
+        drawparm = *chosen;
+    }
+    if (!drawparm.isRecord()) throw TypeError(QStringLiteral("the drawing options must be a record, not %1").arg(drawparm.repr()));
+    const QStringList names = displayNames(data);
+    const plot::sns::DataTable table = snsTable(data, names);
+    // The sheet kept (and written to figure files) carries the long names.
+    data.setColumns(data.names());
+    Record kw = drawparm.toRecord();
+    // The engine maps hue levels by category; the normalisation record stays with the options.
+    kw.remove(QStringLiteral("hue_norm"));
+    const bool logScale = kw.take(QStringLiteral("log_scale"), false).truthy();
+    missingHue = 0;
+    if (const Value hue = kw.value(QStringLiteral("hue")); !hue.isNull() && table.contains(hue.asString())
+                                                            && !table.is_numeric(hue.asString())) {
+        for (const QString &level : table.categories(hue.asString()))
+            if (level.isEmpty()) ++missingHue;
+        if (missingHue > 0)
+            qCInfo(logger).noquote() << QStringLiteral("%1 rows without a value of %2 are left out of the figure")
+                                            .arg(missingHue)
+                                            .arg(hue.asString());
+    }
+    std::unique_ptr<plot::Figure> f = newfigure();
+    fg = plot::sns::displot(*f, table, kw);
+    axs = f->get_axes();
+    if (logScale) {
+        const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
+        const bool alongY = kw.value(QStringLiteral("x")).isNull();
+        for (plot::Axes *ax : axs) {
+            if (bivariate || !alongY) ax->set_xscale(QStringLiteral("log"));
+            if (bivariate || alongY) ax->set_yscale(QStringLiteral("log"));
+        }
+    }
+    buildui(std::move(f));
+    fig()->tight_layout();
+    canvas->draw_idle();
+    addparm(QStringLiteral("figureparam"), setupio()->getfigureparam());
+    addparm(QStringLiteral("initdrawparm"), drawparm);
+}
+
+} // namespace velmora::snsfig

@@ -1,0 +1,23 @@
+# Statistical figures layer: the statistical figure window (snsfig/figbase) with its
+# navigation toolbar (figureeditwidget/mpltool/figtoolbar) and the statistical builders
+# (snsfig/ploter), and the special figures (specialfig), on the scatter figures.
+set(_fe ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget)
+set(_sns ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/snsfig)
+velmora_add_library(velmora_statfigures
+  SOURCES
+    ${_fe}/mpltool/figtoolbar.h ${_fe}/mpltool/figtoolbar.cpp ${_fe}/ui/mpltools/subplottool.ui
+    ${_sns}/figbase/figuresetuprw.h ${_sns}/figbase/figuresetuprw.cpp
+    ${_sns}/figbase/statfigurecore.h ${_sns}/figbase/statfigurecore.cpp
+    ${_fe}/ui/artistui/statdispeditor.ui
+    ${_fe}/artistsetter/statdispconfig.h ${_fe}/artistsetter/statdispconfig.cpp
+    ${_sns}/ploter/statdischart.h ${_sns}/ploter/statdischart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/specialfig/nanoporecatalogfigure.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/specialfig/nanoporecatalogfigure.cpp
+  DEPS velmora_scatterfigures velmora_figurebuilders velmora_figurewindow velmora_stylepickers velmora_chrome
+       velmora_model velmora_config velmora_resources velmora_plot velmora_h5 Qt6::Widgets)
+set_target_properties(velmora_statfigures PROPERTIES
+  AUTOUIC_SEARCH_PATHS "${_fe}/ui/artistui;${_fe}/ui/mpltools")
+# The settings dialogs derive from their forms, so the form headers are public.
+set(VELMORA_STATFIGURES_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_statfigures_autogen")
+set_target_properties(velmora_statfigures PROPERTIES AUTOGEN_BUILD_DIR "${VELMORA_STATFIGURES_AUTOGEN}")
+target_include_directories(velmora_statfigures PUBLIC "${VELMORA_STATFIGURES_AUTOGEN}/include")

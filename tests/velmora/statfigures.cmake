@@ -1,0 +1,20 @@
+# The statistical figure window and its builders, and the special figures.
+velmora_add_test(test_statfigures
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/statwindow_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/summaryfigure_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/displot_test.cpp
+  DEPS velmora_statfigures velmora_figurecatalog Qt6::Test)
+
+# Renders the distribution figure, its dialog and the summary figure for looking at
+# them: statfigures_preview <out-prefix> [--chinese]
+add_executable(statfigures_preview ${CMAKE_CURRENT_LIST_DIR}/statfigures/statfigures_preview.cpp)
+target_link_libraries(statfigures_preview PRIVATE velmora_statfigures velmora_resources velmora_config)
+
+# The distribution figure from a table selection in the main window, saved in a
+# project and reopened.
+velmora_add_test(test_statfigures_road
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/statroad_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
+  DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)

@@ -1,0 +1,224 @@
+// The distribution figure: its settings dialog filled from the sheet and read back for
+// each kind, the builder with the dialog answered, cancelled and skipped, and its
+// figure written to a figure file and drawn again with the same options.
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
+#include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+
+#include "statfixture.h"
+
+#include "h5/h5.h"
+#include "plot/axes.h"
+#include "plot/patches.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::snsfig;
+using figureeditwidget::SNSDISEditer;
+
+namespace {
+
+// Two numeric columns (the second without a long name) and a category column.
+VlmArray threeColumnSheet()
+{
+    VlmArray s(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5})},
+         {frame::Scalar("B"), frame::Column::float64(std::vector<double>{9, 8, 8, 7, 6, 6, 5, 4})},
+         {frame::Scalar("C"), frame::Column::texts({"a", "b", "a", "b", "a", "b", "a", "b"})}})));
+    s.setNames(QStringList{QStringLiteral("current"), QString(), QStringLiteral("pore")});
+    return s;
+}
+
+Record settingOf(const VlmArray &sheet)
+{
+    Displot d;
+    d.data = sheet.deepcopy();
+    d.prepareparm();
+    d.closewithoutconfirm = true;
+    return d.displotsetting;
+}
+
+// Replaces how the builder asks for its options while it lives.
+struct Answer {
+    explicit Answer(std::optional<Record> answer) : saved(Displot::askOptions())
+    {
+        Displot::askOptions() = [this, answer](QWidget *, const Record &setting) {
+            ++asked;
+            seen = setting;
+            return answer;
+        };
+    }
+    ~Answer() { Displot::askOptions() = saved; }
+    Displot::Ask saved;
+    int asked = 0;
+    Record seen;
+};
+
+} // namespace
+
+TEST(DisplotDialog, FilledFromTheSheetAndReadBackForEachKind)
+{
+    const Record setting = settingOf(threeColumnSheet());
+    EXPECT_EQ(setting.at("datalist"), Value(List{List{"current", "B", "pore", "None"}, List{"A", "B", "C", Value()}}));
+    SNSDISEditer d(nullptr, setting);
+    EXPECT_EQ(d.windowTitle(), "Displot Editer");
+    EXPECT_EQ(d.parentWidget(), nullptr);
+    EXPECT_FALSE(d.tabWidget->tabBar()->isVisible());
+    EXPECT_TRUE(d.comboBox_cmap->isEnabled());
+    EXPECT_EQ(d.comboBox_cmap->currentIndex(), 8);
+    EXPECT_EQ(d.combox_xdata->currentText(), "current");
+    for (QComboBox *b : {d.combox_ydata, d.combox_hue, d.combox_row, d.combox_col})
+        EXPECT_EQ(b->currentText(), "None");
+    EXPECT_EQ(d.normlineEdit->text(), "Normalize");
+    EXPECT_EQ(d.getcolumn("B"), Value("B"));
+
+    struct Case {
+        const char *x, *y, *kind;
+        bool kdeTicked;
+        QStringList extra;   // keys after the eleven common ones
+    };
+    const Case cases[] = {
+        {"current", "None", "hist", true, {"bins", "stat", "kde"}},
+        {"current", "B", "hist", true, {"bins", "stat"}},
+        {"None", "None", "hist", false, {"bins", "stat"}},
+        {"current", "None", "kde", false, {"cumulative", "fill"}},
+        {"None", "B", "ecdf", false, {}},
+    };
+    const QStringList common{"x", "y", "hue", "row", "col", "kind", "rug", "color", "hue_norm", "palette", "log_scale"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.x) + "/" + c.y + "/" + c.kind);
+        d.combox_xdata->setCurrentText(c.x);
+        d.combox_ydata->setCurrentText(c.y);
+        d.combox_kind->setCurrentText(c.kind);
+        d.checkBox_kdeshow->setChecked(c.kdeTicked);
+        const Record r = d.readsetting();
+        EXPECT_EQ(r.keys(), common + c.extra);
+        EXPECT_EQ(r.at("x").isNull(), QString(c.x) == "None");
+        EXPECT_EQ(d.tabWidget->currentIndex(), d.combox_kind->currentIndex());
+        if (r.contains("kde")) {
+            EXPECT_TRUE(r.at("kde").toBool());
+        }
+    }
+    // The bin width follows the count and the range.
+    d.binmin->setValue(0);
+    d.binmax->setValue(10);
+    d.binnum->setValue(4);
+    EXPECT_DOUBLE_EQ(d.binwidth->value(), 2.5);
+
+    // A record the dialog cannot show is refused before anything is shown.
+    Record noList = setting;
+    noList.remove("datalist");
+    EXPECT_THROW(SNSDISEditer(nullptr, noList), KeyError);
+    Record badKey = setting;
+    badKey["baseparm"].record().insert("x", "Z");
+    EXPECT_THROW(SNSDISEditer(nullptr, badKey), KeyError);
+}
+
+TEST(Displot, DrawsWithTheChosenOptionsOrRaisesCancelPlot)
+{
+    {
+        Answer cancel(std::nullopt);
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        try {
+            w->_plot(vlmfig::BuilderData(threeColumnSheet()));
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), "Cancel plot");
+        }
+        EXPECT_EQ(cancel.asked, 1);
+        EXPECT_TRUE(w->drawparm.isNull());
+    }
+    const Record options{{"x", "current"}, {"y", Value()}, {"hue", "pore"}, {"row", Value()}, {"col", Value()},
+                         {"kind", "hist"}, {"rug", true}, {"color", "#1f77b4ff"},
+                         {"hue_norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 0}, {"vmin", 1}}}}},
+                         {"palette", "tab10"}, {"log_scale", false}, {"bins", 4}, {"stat", "count"}, {"kde", false}};
+    Answer ok(options);
+    auto *w = new Displot;
+    test::StandInCloser guard(w);
+    w->_plot(vlmfig::BuilderData(threeColumnSheet()));
+    EXPECT_EQ(w->drawparm, Value(options));
+    EXPECT_EQ(w->setupio()->parm.at("initdrawparm"), Value(options));
+    EXPECT_EQ(w->data.columns(), (QStringList{"current", "", "pore"}));
+    ASSERT_EQ(w->axs.size(), 1u);
+    // Two hue levels of four bins each (seaborn's counts for the same options).
+    std::vector<double> heights;
+    for (plot::Patch *p : w->axs[0]->get_patches())
+        if (p->get_visible()) heights.push_back(static_cast<plot::Rectangle *>(p)->get_height());
+    EXPECT_EQ(heights, (std::vector<double>{0, 1, 2, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(w->axs[0]->get_xlabel(), "current");
+    EXPECT_EQ(w->tag.at("figlabel").asString(), "displot");
+}
+
+TEST(Displot, CategoryHueWithMissingValuesOrOneLevelStillDraws)
+{
+    struct Case {
+        QStringList pore;
+        qint64 missing;
+        size_t bars;   // visible bars: levels x 2 bins
+    };
+    const Case cases[] = {
+        {{"a", "b", "", "b", "a", "", "a", "b"}, 2, 4},
+        {{"a", "a", "a", "a", "a", "a", "a", "a"}, 0, 2},
+    };
+    for (const Case &c : cases) {
+        VlmArray s(frame::FrameInput(frame::DataFrame::fromColumns(
+            {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5})},
+             {frame::Scalar("B"), frame::Column::texts(c.pore)}})));
+        s.setNames(QStringList{QStringLiteral("current"), QStringLiteral("pore")});
+        Answer ok(Record{{"x", "current"}, {"y", Value()}, {"hue", "pore"}, {"row", Value()}, {"col", Value()},
+                         {"kind", "hist"}, {"bins", 2}});
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        w->_plot(vlmfig::BuilderData(std::move(s)));
+        EXPECT_EQ(w->missingHue, c.missing);
+        size_t bars = 0;
+        for (plot::Patch *p : w->axs[0]->get_patches()) bars += p->get_visible() ? 1 : 0;
+        EXPECT_EQ(bars, c.bars);
+    }
+}
+
+TEST(Displot, ASheetWithoutColumnsFailsInTheDialog)
+{
+    // The dialog's default x "A" is not among the keys: its error leaves _plot.
+    auto *empty = new Displot;
+    test::StandInCloser guard(empty);
+    EXPECT_THROW(empty->_plot(vlmfig::BuilderData(VlmArray(frame::FrameInput(frame::DataFrame())))), KeyError);
+    EXPECT_EQ(empty->canvas, nullptr);
+}
+
+TEST(Displot, TheRealDialogAnsweredAndTheFigureFileDrawsAgain)
+{
+    test::answerNextDialog<SNSDISEditer>([](SNSDISEditer *d) {
+        d->combox_kind->setCurrentText("kde");
+        d->checkBox_kdefill->setChecked(true);
+        d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dis.vlmfig");
+    Value drawn;
+    {
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        w->_plot(vlmfig::BuilderData(threeColumnSheet()));
+        ASSERT_TRUE(w->drawparm.isRecord());
+        EXPECT_EQ(w->drawparm.toRecord().at("kind").asString(), "kde");
+        EXPECT_TRUE(w->drawparm.toRecord().at("fill").toBool());
+        drawn = w->drawparm;
+        w->setWindowTitle("displot1");
+        w->exportvlmfig(path);
+    }
+    Answer never(std::nullopt);
+    h5::File hf = h5::File::open(path);
+    auto *again = new Displot;
+    test::StandInCloser guard(again);
+    again->loadfig(hf, hf.group("displot1"));
+    EXPECT_EQ(never.asked, 0);
+    EXPECT_EQ(again->drawparm, drawn);
+    EXPECT_FALSE(again->axs.empty());
+}

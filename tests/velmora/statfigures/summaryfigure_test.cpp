@@ -1,0 +1,118 @@
+// The nanopore summary figure: current against dwell time beside the histograms of
+// both, from a result table with further columns, and its figure file reopened through
+// the catalogue without drawing again.
+#include "velmora/apps/visualization/figurecatalog.h"
+#include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+
+#include "core/errors.h"
+#include "h5/h5.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/figurecanvas.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using velmora::specialfig::VerovudaVuvo;
+
+namespace {
+
+const std::vector<double> kCurrent{-40.5, -38.0, -80.25, -41.0};
+const std::vector<double> kTime{0.3, 1.2, 0.8, 2.5};
+
+// Result columns in the toolbox's order, "Current" in nA to show its unit is not read.
+frame::DataFrame resultTable(bool withTime = true)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols{
+        {frame::Scalar("Baseline"), frame::ColumnInput(std::vector<double>{120, 121, 119, 120})},
+        {frame::Scalar("Current"), frame::ColumnInput(kCurrent)},
+        {frame::Scalar("DeltaI"), frame::ColumnInput(std::vector<double>{80, 83, 39, 79})}};
+    if (withTime) cols.emplace_back(frame::Scalar("Time"), frame::ColumnInput(kTime));
+    return frame::DataFrame::fromColumns(cols);
+}
+
+struct Closer {
+    explicit Closer(vlmfig::FigureDocument *w) : w(w) {}
+    ~Closer()
+    {
+        if (w) {
+            w->closewithoutconfirm = true;
+            w->close();
+        }
+    }
+    QPointer<vlmfig::FigureDocument> w;
+};
+
+void expectSummary(vlmfig::Fig2DCore &w)
+{
+    const auto &axs = w.setupio().axs();
+    ASSERT_EQ(axs.size(), 3u);
+    EXPECT_EQ(axs[0].first, "ax0");
+    auto sc = std::dynamic_pointer_cast<vlmfig::VlmScatter>(w.element(QStringLiteral("ax0"), QStringLiteral("sc0")));
+    ASSERT_TRUE(sc);
+    // Current across, dwell time up.
+    EXPECT_EQ(sc->xdata(), kCurrent);
+    EXPECT_EQ(sc->ydata(), kTime);
+    EXPECT_EQ(axs[0].second->get_xlabel(), "Current/pA");
+    EXPECT_EQ(axs[0].second->get_ylabel(), "Time/ms");
+    const std::pair<const char *, const std::vector<double> *> hists[] = {{"ax1", &kCurrent}, {"ax2", &kTime}};
+    for (const auto &[ax, values] : hists) {
+        auto h = std::dynamic_pointer_cast<vlmfig::VlmHistPatch>(w.element(QString::fromLatin1(ax), QStringLiteral("hist0")));
+        ASSERT_TRUE(h) << ax;
+        EXPECT_EQ(h->ydata(), *values) << ax;
+    }
+    EXPECT_NEAR(w.fig()->get_size_inches().first, 7.8, 1e-9);
+    EXPECT_NEAR(w.fig()->get_size_inches().second, 2.8, 1e-9);
+}
+
+} // namespace
+
+TEST(SummaryFigure, CurrentAgainstDwellTimeBesideBothHistograms)
+{
+    auto *w = new VerovudaVuvo;
+    Closer guard(w);
+    EXPECT_EQ(w->tag.at(QStringLiteral("figtype")).asString(), "verovudavuvo");
+    EXPECT_EQ(w->tag.at(QStringLiteral("figlabel")).asString(), "nanoporeinfo");
+    w->plotTable(resultTable());
+    expectSummary(*w);
+    EXPECT_EQ(w->canvas()->size(), QSize(780, 300));
+    EXPECT_EQ(w->size(), QSize(1024, 400));
+
+    // A table without the dwell time names the column.
+    auto *bad = new VerovudaVuvo;
+    Closer guard2(bad);
+    try {
+        bad->plotTable(resultTable(false));
+        ADD_FAILURE() << "no error";
+    } catch (const KeyError &e) {
+        EXPECT_EQ(e.message(), "'Time'");
+    }
+}
+
+TEST(SummaryFigure, FigureFileReopensWithoutDrawingAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("summary.vlmfig"));
+    {
+        auto *w = new VerovudaVuvo;
+        Closer guard(w);
+        w->plotTable(resultTable());
+        w->setWindowTitle(QStringLiteral("infofig_1"));
+        w->exportvlmfig(path);
+    }
+    h5::File hf = h5::File::open(path);
+    const h5::Group g = hf.group(QStringLiteral("infofig_1"));
+    EXPECT_EQ(g.attrs().readText(QStringLiteral("figtype")), "verovudavuvo");
+    std::unique_ptr<vlmfig::FigureDocument> again = visualization::windowForStoredFigure(QStringLiteral("verovudavuvo"));
+    auto *reopened = dynamic_cast<VerovudaVuvo *>(again.get());
+    ASSERT_NE(reopened, nullptr);
+    Closer guard(again.release());
+    EXPECT_TRUE(reopened->loadfig(hf, g).isEmpty());
+    expectSummary(*reopened);
+}
