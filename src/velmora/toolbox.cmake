@@ -10,13 +10,17 @@ velmora_add_library(velmora_toolbox
     ${_tb}/nanoporepanel.h ${_tb}/nanoporepanel.cpp
     ${_tb}/signalview.cpp
     ${_tb}/signalmarks.cpp
+    ${_tb}/frequencylaunch.cpp
     ${_tb}/nptbdialog/toolwindows.h ${_tb}/nptbdialog/toolwindows.cpp
     ${_tb}/nptbdialog/exporttbform.ui ${_tb}/nptbdialog/exportrawdataform.ui ${_tb}/nptbdialog/nptbdatalookup.ui
-  DEPS velmora_toolboxbatch velmora_extraction velmora_signalwindow velmora_plot Qt6::Widgets)
+    ${_tb}/nptbdialog/frequencydialogs.h ${_tb}/nptbdialog/frequencydialogs.cpp
+    ${_tb}/nptbdialog/psdparam.ui ${_tb}/nptbdialog/stftform.ui ${_tb}/nptbdialog/rcchartform.ui
+  DEPS velmora_toolboxbatch velmora_extraction velmora_signalwindow velmora_plot Qt6::Widgets
+  PRIVATE_DEPS velmora_figurecatalog velmora_plotcanvas)
 # The dialog forms live in a namespace each (the table window has a query form of the
 # same name, so the toolbox's query form file is nptbdatalookup.ui); their texts keep the
 # forms' own contexts through each module's formText.
-foreach(_form exporttbform exportrawdataform)
+foreach(_form exporttbform exportrawdataform psdparam stftform rcchartform)
   set_source_files_properties(${_tb}/nptbdialog/${_form}.ui
     PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::${_form}::formText")
 endforeach()

@@ -1301,6 +1301,18 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>A query is one condition without an assignment.</source>
         <translation>查询应为一个条件，不能包含赋值。</translation>
     </message>
+    <message>
+        <source>%1 must be a positive whole number, not &quot;%2&quot;.</source>
+        <translation>%1 必须是正整数，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>path: the folder &quot;%1&quot; does not exist.</source>
+        <translation>路径：文件夹“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>Recurrence Plot Analysis Setup</source>
+        <translation>递归图分析设置</translation>
+    </message>
 </context>
 <context>
     <name>SampleRecordPanel</name>
@@ -1598,6 +1610,22 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>threshold</source>
         <translation>阈值</translation>
     </message>
+    <message>
+        <source>PSD analysis Finished!</source>
+        <translation>PSD 分析完成！</translation>
+    </message>
+    <message>
+        <source>nperseg: the window of %1 samples is longer than the signal (%2 samples).</source>
+        <translation>nperseg：%1 个样本的窗口比信号（%2 个样本）更长。</translation>
+    </message>
+    <message>
+        <source>Finished: no signal matches the selection, nothing was written.</source>
+        <translation>完成：没有符合所选条件的信号，未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>Finished: %1 files written.</source>
+        <translation>完成：已写入 %1 个文件。</translation>
+    </message>
 </context>
 <context>
     <name>ConcatTable</name>
@@ -1829,6 +1857,58 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
     <message>
         <source>Wait operation</source>
         <translation>正在等待操作完成</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Scalling</source>
+        <translation>缩放</translation>
     </message>
 </context>
 <context>
@@ -9192,6 +9272,26 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The toolbox holds no trace.</source>
         <translation>工具箱中没有数据。</translation>
     </message>
+    <message>
+        <source>fs: the sampling rate must be a positive number.</source>
+        <translation>fs：采样率必须是正数。</translation>
+    </message>
+    <message>
+        <source>path: the folder &quot;%1&quot; does not exist.</source>
+        <translation>路径：文件夹“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>suffix: %1 is not one of .mat, .csv, .npy and .xlsx.</source>
+        <translation>suffix：%1 不是 .mat、.csv、.npy 或 .xlsx 之一。</translation>
+    </message>
+    <message>
+        <source>nperseg must be a positive whole number, not %1.</source>
+        <translation>nperseg 必须是正整数，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>nperseg: the window of %1 samples is longer than %2 (%3 samples).</source>
+        <translation>nperseg：%1 个样本的窗口比 %2（%3 个样本）更长。</translation>
+    </message>
 </context>
 <context>
     <name>nanoporeMain</name>
@@ -9875,6 +9975,337 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Log-spaced bins need a number of bins.</source>
         <translation>对数间隔分箱需要分箱数。</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSTFT</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>Scalling</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>nperseg</source>
+        <translation>nperseg</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::psdparam::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>Scalling</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>nfft</source>
+        <translation>nfft</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::stftform::DialogSTFT</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>Scalling</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>nperseg</source>
+        <translation>nperseg</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogrcplot</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>pixel</source>
+        <translation>像素</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::rcchartform::Dialogrcplot</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>pixel</source>
+        <translation>像素</translation>
     </message>
 </context>
 </TS>

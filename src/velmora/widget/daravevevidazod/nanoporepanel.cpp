@@ -96,6 +96,9 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
 
 DaraveveVidaZod::~DaraveveVidaZod()
 {
+    // The figure windows the toolbox opened go with it.
+    for (const QPointer<QWidget> &w : std::as_const(linecontainer))
+        delete w.data();
     // A run still going is asked to stop and waited for; nothing of it comes back.
     if (pt1) {
         disconnect(pt1, nullptr, this, nullptr);
@@ -130,14 +133,16 @@ std::optional<std::function<void()>> DaraveveVidaZod::operation(const QString &n
         {"exportmarkersignal", &DaraveveVidaZod::exportmarkersignal},
         {"exportRawData", &DaraveveVidaZod::exportRawData},
         {"deletesignal", &DaraveveVidaZod::deletesignal},
+        {"signalPSD", &DaraveveVidaZod::signalPSD},
+        {"stftallsignal", &DaraveveVidaZod::stftallsignal},
+        {"rcplotallsignal", &DaraveveVidaZod::rcplotallsignal},
     };
     for (const auto &[opname, fn] : ops)
         if (name == QLatin1String(opname))
             return bind(fn);
     // The console, the figures and the frequency analyses come later; their actions
     // stay disabled until then.
-    static const QStringList later{"startipythgon", "buildstaticsFigure", "allpointhist", "stftallsignal",
-                                   "signalPSD",     "superletsanalysis",  "rcplotallsignal"};
+    static const QStringList later{"startipythgon", "buildstaticsFigure", "allpointhist", "superletsanalysis"};
     if (later.contains(name))
         return std::function<void()>();
     return DaraveveVidaZodUi::operation(name);
@@ -286,6 +291,7 @@ void DaraveveVidaZod::launch(Record parm, void (toolwithworker::RunBatch::*run)(
     connect(runner, &toolwithworker::RunBatch::_trigger, this, &DaraveveVidaZodUi::updateprogress);
     connect(runner, &toolwithworker::RunBatch::outcome, this,
             [this](std::shared_ptr<const toolwithworker::BatchOutcome> result) { applyOutcome(result); });
+    connect(runner, &toolwithworker::RunBatch::filesreport, this, &DaraveveVidaZod::batchfilesreport);
     connect(runner, &toolwithworker::RunBatch::finished, this, &DaraveveVidaZod::batchfinshed);
     if (outcomeReported)
         connect(runner, &toolwithworker::RunBatch::nanoporetriger, this, &DaraveveVidaZod::extractionCallback);

@@ -194,6 +194,23 @@ public:
     void updatetimeline(const QString &name, double value);
     void autostep(bool checked);
 
+    // The frequency analyses: the current signal on the GUI thread (its figure in a window
+    // of the toolbox's own, its file when asked), any other choice a batch on the worker
+    // thread that writes figures and files into the chosen folder.
+    void signalPSD();
+    void stftallsignal();
+    void rcplotallsignal();
+    // The toolbox's own figure windows by title; each lives until it is closed.
+    QHash<QString, QPointer<QWidget>> linecontainer;
+    void addlinechart(const std::vector<double> &f, const std::vector<double> &pxx, const QString &psdunit);
+    void addstftplot(const QString &key, const NdArray &data, const std::vector<double> &f,
+                     const std::vector<double> &amp, std::size_t segments);
+    // The signal's samples above its recurrence image, in a plain figure window.
+    void addrcplot(const QString &key, const NdArray &data, const std::vector<std::uint8_t> &img, qint64 side);
+    void deletefig(const QString &title);
+    // The end of a batch that writes files: how many, or why it ended early.
+    void batchfilesreport(const QStringList &written, const QString &problem);
+
     std::optional<std::function<void()>> operation(const QString &name) override;
 
 signals:
