@@ -1,6 +1,7 @@
 #include "dsp/spectral.h"
 
 #include "core/errors.h"
+#include "dsp/fftwlock.h"
 #include "dsp/parallel.h"
 #include "dsp/windows.h"
 
@@ -13,6 +14,13 @@
 
 namespace velmora::dsp {
 
+std::mutex &detail::fftwPlanMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+
 namespace {
 
 using Cplx = std::complex<double>;
@@ -21,11 +29,7 @@ using Cplx = std::complex<double>;
 constexpr std::size_t kMaxFft = std::size_t(1) << 28;
 
 // FFTW planning is not thread-safe; executing a plan is.
-std::mutex &planMutex()
-{
-    static std::mutex m;
-    return m;
-}
+std::mutex &planMutex() { return detail::fftwPlanMutex(); }
 
 // Real-to-complex transforms of one length, reusable for many segments.
 class RealFft {

@@ -28,3 +28,7 @@ velmora_add_test(test_toolbox_main
     ${_tt}/toolboxfixture.cpp
     ${_tt}/main_test.cpp
   DEPS velmora_app velmora_toolbox velmora_signalwindow velmora_extraction velmora_tabular velmora_tdms Qt6::Test)
+
+# The stand-alone STFT program, run by the toolbox tests on a saved model file.
+add_dependencies(test_toolbox velmora_stft)
+target_compile_definitions(test_toolbox PRIVATE VELMORA_STFT_PROGRAM="$<TARGET_FILE:velmora_stft>")

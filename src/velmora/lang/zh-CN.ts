@@ -1313,6 +1313,10 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>Recurrence Plot Analysis Setup</source>
         <translation>递归图分析设置</translation>
     </message>
+    <message>
+        <source>order_max must not be below order_min.</source>
+        <translation>order_max 不能小于 order_min。</translation>
+    </message>
 </context>
 <context>
     <name>SampleRecordPanel</name>
@@ -9292,6 +9296,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>nperseg: the window of %1 samples is longer than %2 (%3 samples).</source>
         <translation>nperseg：%1 个样本的窗口比 %2（%3 个样本）更长。</translation>
     </message>
+    <message>
+        <source>suffix: the map is written to .mat or .npy, not %1.</source>
+        <translation>suffix：图谱只能写入 .mat 或 .npy，而不是 %1。</translation>
+    </message>
 </context>
 <context>
     <name>nanoporeMain</name>
@@ -10116,7 +10124,7 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
     <message>
         <source>nfft</source>
-        <translation>nfft</translation>
+        <translation>FFT 点数</translation>
     </message>
 </context>
 <context>
@@ -10306,6 +10314,172 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>pixel</source>
         <translation>像素</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_Superlets</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>ds</source>
+        <translation>ds</translation>
+    </message>
+    <message>
+        <source>endfs</source>
+        <translation>endfs</translation>
+    </message>
+    <message>
+        <source>order_max</source>
+        <translation>order_max</translation>
+    </message>
+    <message>
+        <source>order_min</source>
+        <translation>order_min</translation>
+    </message>
+    <message>
+        <source>C_1</source>
+        <translation>C_1</translation>
+    </message>
+    <message>
+        <source>adaptive</source>
+        <translation>自适应</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::superletsform::Dialog_Superlets</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>ds</source>
+        <translation>ds</translation>
+    </message>
+    <message>
+        <source>endfs</source>
+        <translation>endfs</translation>
+    </message>
+    <message>
+        <source>order_max</source>
+        <translation>order_max</translation>
+    </message>
+    <message>
+        <source>order_min</source>
+        <translation>order_min</translation>
+    </message>
+    <message>
+        <source>C_1</source>
+        <translation>C_1</translation>
+    </message>
+    <message>
+        <source>adaptive</source>
+        <translation>自适应</translation>
     </message>
 </context>
 </TS>

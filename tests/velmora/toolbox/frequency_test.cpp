@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <matio.h>
 
@@ -238,6 +239,34 @@ TEST(ToolboxFrequencyDialogs, RecurrenceRecordKeepsThePixelText)
     EXPECT_EQ(r.at("suffix").toString(), ".npy");
 }
 
+TEST(ToolboxFrequencyDialogs, SuperletRecordAndItsChecks)
+{
+    nptbdialog::SuperletsparamEditerDialog d(nullptr, "/start");
+    EXPECT_EQ(d.windowTitle(), "Superlets Analysis Setup");
+    const Record p = d.getparm().at("superletsparm").toRecord();
+    EXPECT_EQ(p.keys(), (QStringList{"ds", "endfs", "basenorm", "adaptive", "order_max", "order_min", "c_1"}));
+    EXPECT_EQ(p.at("ds").toInt(), 1000);
+    EXPECT_EQ(p.at("endfs").toInt(), 1000);
+    EXPECT_TRUE(p.at("basenorm").toBool());
+    EXPECT_TRUE(p.at("adaptive").toBool());
+    EXPECT_EQ(p.at("order_max").toInt(), 30);
+    EXPECT_EQ(p.at("order_min").toInt(), 1);
+    EXPECT_EQ(p.at("c_1").toInt(), 5);
+    struct Case {
+        QString ds, endfs;
+        int omin, omax;
+        const char *named;
+    };
+    for (const Case &c : {Case{"0", "1000", 1, 30, "ds"}, Case{"1000", "", 1, 30, "endfs"}, Case{"100", "500", 9, 3, "order_max"}}) {
+        nptbdialog::SuperletsparamEditerDialog e;
+        e.lineEdit_ds->setText(c.ds);
+        e.lineEdit_endfs->setText(c.endfs);
+        e.spinBox_order_min->setValue(c.omin);
+        e.spinBox_order_max->setValue(c.omax);
+        EXPECT_TRUE(e.inputProblem().contains(c.named)) << e.inputProblem().toStdString();
+    }
+}
+
 // ---- the PSD batch ----------------------------------------------------------------------------
 
 TEST(ToolboxPsdBatch, FilesOfTheSelectedSignalsOnly)
@@ -384,6 +413,106 @@ TEST(ToolboxStftBatch, ASegmentLongerThanASignalIsRefused)
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
+// ---- the superlet batch ---------------------------------------------------------------------
+
+Record superletRecord(const QString &folder, bool adaptive, bool basenorm)
+{
+    return Record{{"input", 1},   {"tofigure", true}, {"tofile", true}, {"folder", folder}, {"suffix", ".npy"},
+                  {"superletsparm", Record{{"ds", 20}, {"endfs", 2000}, {"basenorm", basenorm}, {"adaptive", adaptive},
+                                           {"order_max", 5}, {"order_min", 1}, {"c_1", 3}}}};
+}
+
+TEST(ToolboxSuperletBatch, MapsEqualTheNumpyReference)
+{
+    const std::vector<float> samples = test::plantedSamples(6000, 3000);
+    const auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{2100, 2400}, {4300, 4500}}));
+    QFile script(QStringLiteral(QT_TESTCASE_SOURCEDIR "/velmora/toolbox/superlet_reference.py"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString reference = QString::fromUtf8(script.readAll());
+    for (const bool adaptive : {true, false}) {
+        test::TempDir dir;
+        const RunSeen seen = runBatch(model, superletRecord(dir.path(), adaptive, adaptive), &RunBatch::runsuperlets);
+        EXPECT_TRUE(seen.problem.isEmpty()) << seen.problem.toStdString();
+        EXPECT_EQ(filesIn(dir.path()).size(), 6);
+        const QStringList out = test::runPython(reference, {dir.file("signal1.npy.npz"), "10000", "20", "2000", "1", "5", "3",
+                                                            adaptive ? "1" : "0", adaptive ? "1" : "0"})
+                                    .split(' ');
+        ASSERT_EQ(out.size(), 2);
+        EXPECT_EQ(out[0], "True");
+        EXPECT_LT(out[1].toDouble(), 1e-10) << adaptive;
+    }
+}
+
+TEST(ToolboxSuperletBatch, BadSettingsComputeNothing)
+{
+    const std::vector<float> samples = test::plantedSamples(6000, 3000);
+    const auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{2100, 2400}}));
+    struct Case {
+        const char *key;
+        Value value;
+        const char *named;
+    };
+    const Case cases[] = {{"endfs", 6000, "endfs"}, {"ds", 0, "ds"}, {"order_max", 0, "order_max"},
+                          {"c_1", 0, "c_1"},        {"suffix", ".csv", "suffix"}};
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        Record parm = superletRecord(dir.path(), true, true);
+        if (QString(c.key) == "suffix")
+            parm.insert(c.key, c.value);
+        else
+            parm.at("superletsparm").record().insert(c.key, c.value);
+        const RunSeen seen = runBatch(model, parm, &RunBatch::runsuperlets);
+        EXPECT_TRUE(seen.problem.startsWith(c.named)) << c.key << ": " << seen.problem.toStdString();
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << c.key;
+    }
+}
+
+// ---- the stand-alone STFT program ------------------------------------------------------------
+
+TEST(ToolboxStftProgram, WritesTheAnalysedSignalsOfAModelFile)
+{
+    const std::vector<float> samples = test::plantedSamples(20000, 6000);
+    auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{1000, 4000}, {6000, 9000}, {12000, 16000}}));
+    for (const char *key : {"signal0", "signal2"})
+        model->at(key).setSignal(frame::DataFrame::fromColumns(
+            {{frame::Scalar("marker"), frame::ColumnInput(std::vector<double>{0.0})}}));
+    test::TempDir dir;
+    model->savemodelv2(dir.file("m.vlmmd"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELMORA_STFT_PROGRAM), {dir.file("m.vlmmd")});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+              "process in Signal0\nprocess in Signal2\nFinished!\nPress <enter>");
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"m.vlmmd", "signal0_rawdata.npy", "signal0_result.npy", "signal0_stft.tif",
+                                                "signal2_rawdata.npy", "signal2_result.npy", "signal2_stft.tif"}));
+    // The result table is SciPy's stft of the signal's own samples (nperseg 1024).
+    const QString out = test::runPython(
+        "import numpy as np, sys\n"
+        "from scipy import signal\n"
+        "raw = np.load(sys.argv[1]); res = np.load(sys.argv[2])\n"
+        "f, t, Z = signal.stft(raw[:, 1], 10000.0, nperseg=1024)\n"
+        "amp = 10 * np.log(np.abs(Z)); ok = np.isfinite(amp)\n"
+        "print(raw.shape, res.dtype, res.shape == (len(f) + 1, len(t) + 1), res[0, 0] == 0,\n"
+        "      np.allclose(res[0, 1:], t), np.allclose(res[1:, 0], f),\n"
+        "      np.allclose(res[1:, 1:][ok], amp[ok], rtol=1e-10, atol=0), np.allclose(raw[:, 0], np.arange(len(raw)) / 1e4))\n",
+        {dir.file("signal2_rawdata.npy"), dir.file("signal2_result.npy")});
+    EXPECT_EQ(out.trimmed(), "(4000, 2) float64 True True True True True True");
+    // A file the reader refuses ends the program with its message and status 1.
+    test::writeBytes(dir.file("bad.vlmmd"), "not a model");
+    QProcess bad;
+    bad.setProcessEnvironment(env);
+    bad.start(QStringLiteral(VELMORA_STFT_PROGRAM), {dir.file("bad.vlmmd")});
+    ASSERT_TRUE(bad.waitForFinished(60000));
+    EXPECT_EQ(bad.exitCode(), 1);
+}
+
 // ---- the recurrence-plot batch -----------------------------------------------------------------
 
 Record rcplotRecord(qint64 input, const QString &folder, const QString &pixel)
@@ -526,6 +655,28 @@ TEST(ToolboxFrequencyLaunch, RecurrencePlotOfTheCurrentSignalAndOfAllSignals)
     ASSERT_TRUE(test::waitForBatch(*t.w));
     EXPECT_EQ(filesIn(dir.path()).size(), 6);
     EXPECT_TRUE(t.dialogs->showed("Finished: 6 files written."));
+}
+
+TEST(ToolboxFrequencyLaunch, SuperletOfTheCurrentSignalOpensItsMap)
+{
+    FrequencyToolbox t;
+    test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([&](nptbdialog::SuperletsparamEditerDialog &d) {
+        d.lineEdit_ds->setText("10");
+        d.lineEdit_endfs->setText("2000");
+        d.spinBox_order_max->setValue(4);
+    });
+    t->actioncontainer["actionSuperlets"]->trigger();
+    ASSERT_EQ(t->linecontainer.size(), 1);
+    EXPECT_TRUE(t->linecontainer.keys().front().startsWith("signal0_timefreq"));
+    // A frequency above half the rate names endfs and opens nothing.
+    test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([&](nptbdialog::SuperletsparamEditerDialog &d) {
+        d.lineEdit_ds->setText("10");
+        d.lineEdit_endfs->setText("9000");
+    });
+    t->actioncontainer["actionSuperlets"]->trigger();
+    EXPECT_EQ(t->linecontainer.size(), 1);
+    ASSERT_FALSE(t.dialogs->boxes.empty());
+    EXPECT_TRUE(t.dialogs->boxes.back().text.contains("endfs"));
 }
 
 } // namespace

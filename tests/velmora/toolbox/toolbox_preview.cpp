@@ -103,6 +103,10 @@ int main(int argc, char **argv)
         grab(&psd, out + QStringLiteral("-psd.png"));
         nptbdialog::STFTparamEditerDialog stft(w, QStringLiteral("/tmp"));
         grab(&stft, out + QStringLiteral("-stft.png"));
+        nptbdialog::SuperletsparamEditerDialog superlets(w, QStringLiteral("/tmp"));
+        grab(&superlets, out + QStringLiteral("-superlets.png"));
+        nptbdialog::RCplotparamEditerDialog rcplot(w, QStringLiteral("/tmp"));
+        grab(&rcplot, out + QStringLiteral("-rcplot.png"));
     }
     // The batch figures of the first two signals, in the folder <prefix>-figures.
     const QString figures = out + QStringLiteral("-figures");
@@ -111,7 +115,9 @@ int main(int argc, char **argv)
     const std::vector<std::pair<QString, Record>> runs{
         {"psdparam", Record{{"window", "hanning"}, {"nfft", 4096}, {"detrend", "constant"}, {"scaling", "density"}}},
         {"stftparm", Record{{"window", "hann"}, {"nperseg", 64}, {"detrend", false}}},
-        {"plotparm", Record{{"pixel", "256"}}}};
+        {"plotparm", Record{{"pixel", "256"}}},
+        {"superletsparm", Record{{"ds", 100}, {"endfs", 20000}, {"basenorm", true}, {"adaptive", true},
+                                 {"order_max", 10}, {"order_min", 1}, {"c_1", 3}}}};
     for (const auto &[key, settings] : runs) {
         Record parm = outputs;
         parm.insert(key, settings);
@@ -120,6 +126,8 @@ int main(int argc, char **argv)
             run.runpsd();
         else if (key == u"stftparm")
             run.runstft();
+        else if (key == u"superletsparm")
+            run.runsuperlets();
         else
             run.runRecurrencePlot();
     }

@@ -3,6 +3,7 @@
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 
 #include "core/errors.h"
+#include "velmora/apps/signalfrequency/superlets.h"
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
@@ -47,13 +48,9 @@ void DaraveveVidaZod::signalPSD()
     if (!signalmodel || batchRunning())
         return;
     nptbdialog::PsdParamEditerDialog dialog(this, workfolder);
-    const std::optional<Record> parm = dialog.getValue();
+    const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runpsd);
     if (!parm)
         return;
-    if (parm->at(QStringLiteral("input")).toInt() != 0) {
-        launch(*parm, &toolwithworker::RunBatch::runpsd, false);
-        return;
-    }
     const nanoporestore::SignalModel::PsdResult r = signalmodel->psdanalysis(*parm);
     if (!r.report.message.isEmpty())
         alert(r.report.message);
@@ -69,13 +66,9 @@ void DaraveveVidaZod::stftallsignal()
     if (!signalmodel || signalmodel->size() == 0 || batchRunning())
         return;
     nptbdialog::STFTparamEditerDialog dialog(this, workfolder);
-    const std::optional<Record> parm = dialog.getValue();
+    const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runstft);
     if (!parm)
         return;
-    if (parm->at(QStringLiteral("input")).toInt() != 0) {
-        launch(*parm, &toolwithworker::RunBatch::runstft, false);
-        return;
-    }
     const qint64 nperseg = parm->at(QStringLiteral("stftparm")).toRecord().at(QStringLiteral("nperseg")).toInt();
     if (qint64(signalmodel->currentrawdata().size()) < nperseg)
         throw ValueError(QCoreApplication::translate("DaraveveVidaZod", "nperseg: the window of %1 samples is longer than the signal (%2 samples).")
@@ -93,13 +86,9 @@ void DaraveveVidaZod::rcplotallsignal()
     if (!signalmodel || signalmodel->size() == 0 || batchRunning())
         return;
     nptbdialog::RCplotparamEditerDialog dialog(this, workfolder);
-    const std::optional<Record> parm = dialog.getValue();
+    const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runRecurrencePlot);
     if (!parm)
         return;
-    if (parm->at(QStringLiteral("input")).toInt() != 0) {
-        launch(*parm, &toolwithworker::RunBatch::runRecurrencePlot, false);
-        return;
-    }
     const nanoporestore::SignalModel::RcplotResult r = signalmodel->rcplot(*parm);
     if (!r.report.message.isEmpty())
         alert(r.report.message);
@@ -132,14 +121,8 @@ void DaraveveVidaZod::addrcplot(const QString &key, const NdArray &data, const s
     bottom->set_ylabel(QStringLiteral("time index"));
     fig.tight_layout();
     const QString name = key + QStringLiteral("_replot");
-    window->setWindowTitle(name);
     window->resize(640, 640);
-    window->show();
-    QWidget *shown = window.release();
-    connect(shown, &QObject::destroyed, this, [this, name] { linecontainer.remove(name); });
-    if (QPointer<QWidget> old = linecontainer.value(name))
-        old->deleteLater();
-    linecontainer.insert(name, shown);
+    keepFigure(window.release(), name);
 }
 
 void DaraveveVidaZod::addlinechart(const std::vector<double> &f, const std::vector<double> &pxx, const QString &psdunit)
@@ -153,13 +136,9 @@ void DaraveveVidaZod::addlinechart(const std::vector<double> &f, const std::vect
     window->_plot(data);
     const QString name =
         signalmodel->currentindex().value_or(QString()) + QStringLiteral("_PSD") + QString::number(visualization::figureNumber(window.get()));
-    window->setWindowTitle(name);
-    window->show();
     vlmfig::Fig2DCore *shown = window.release();
     connect(shown, &vlmfig::Fig2DCore::closeSignal, this, [this](const Record &, const QString &title) { deletefig(title); });
-    if (QPointer<QWidget> old = linecontainer.value(name))
-        old->deleteLater();
-    linecontainer.insert(name, shown);
+    keepFigure(shown, name);
 }
 
 void DaraveveVidaZod::addstftplot(const QString &, const NdArray &data, const std::vector<double> &f,
@@ -167,11 +146,35 @@ void DaraveveVidaZod::addstftplot(const QString &, const NdArray &data, const st
 {
     if (f.empty() || segments == 0)
         return;
-    vlmfig::TimeFreqData map;
-    map.fs = fs();
-    map.extent = {0.0, double(data.size()) / map.fs, f.front(), f.back()};
+    std::vector<std::vector<double>> rows;
     for (size_t r = 0; r < f.size(); ++r)
-        map.ampls.emplace_back(amp.begin() + qsizetype(r * segments), amp.begin() + qsizetype((r + 1) * segments));
+        rows.emplace_back(amp.begin() + qsizetype(r * segments), amp.begin() + qsizetype((r + 1) * segments));
+    addtimefreqplot(std::move(rows), {0.0, double(data.size()) / fs(), f.front(), f.back()});
+}
+
+void DaraveveVidaZod::superletsanalysis()
+{
+    if (!signalmodel || signalmodel->size() == 0 || batchRunning())
+        return;
+    nptbdialog::SuperletsparamEditerDialog dialog(this, workfolder);
+    const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runsuperlets);
+    if (!parm)
+        return;
+    // The current signal, its mean removed; always a figure, never a file.
+    const std::vector<double> samples = signalmodel->detrendsignal(signalmodel->currentindex().value_or(QString()));
+    const SuperletMap m = superletsrun(samples, fs(), parm->at(QStringLiteral("superletsparm")).toRecord());
+    std::vector<std::vector<double>> rows;
+    for (size_t r = 0; r < m.freqs.size(); ++r)
+        rows.emplace_back(m.amp.begin() + qsizetype(r * m.columns), m.amp.begin() + qsizetype((r + 1) * m.columns));
+    addtimefreqplot(std::move(rows), m.extent);
+}
+
+void DaraveveVidaZod::addtimefreqplot(std::vector<std::vector<double>> ampls, const std::array<double, 4> &extent)
+{
+    vlmfig::TimeFreqData map;
+    map.ampls = std::move(ampls);
+    map.extent = extent;
+    map.fs = fs();
     map.y = signalmodel->currentrawdata().toDoubleVector();
     auto window = std::make_unique<vlmfig::TimeFreqChart>();
     Record item = info.value_or(Record());
@@ -181,13 +184,35 @@ void DaraveveVidaZod::addstftplot(const QString &, const NdArray &data, const st
     window->info = item;
     window->_plot(map);
     const QString name = itemname + QString::number(visualization::figureNumber(window.get()));
-    window->setWindowTitle(name);
-    window->show();
     vlmfig::Fig2DCore *shown = window.release();
     connect(shown, &vlmfig::Fig2DCore::closeSignal, this, [this](const Record &, const QString &title) { deletefig(title); });
+    keepFigure(shown, name);
+}
+
+std::optional<Record> DaraveveVidaZod::askFrequency(nptbdialog::FrequencySetupDialog &dialog,
+                                                    void (toolwithworker::RunBatch::*run)())
+{
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm)
+        return std::nullopt;
+    if (parm->at(QStringLiteral("input")).toInt() != 0) {
+        launch(*parm, run, false);
+        return std::nullopt;
+    }
+    return parm;
+}
+
+void DaraveveVidaZod::keepFigure(QWidget *window, const QString &name)
+{
+    window->setWindowTitle(name);
+    window->show();
+    connect(window, &QObject::destroyed, this, [this, name, window] {
+        if (linecontainer.value(name) == window)
+            linecontainer.remove(name);
+    });
     if (QPointer<QWidget> old = linecontainer.value(name))
         old->deleteLater();
-    linecontainer.insert(name, shown);
+    linecontainer.insert(name, window);
 }
 
 void DaraveveVidaZod::deletefig(const QString &title)

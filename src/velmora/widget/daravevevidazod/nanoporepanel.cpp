@@ -136,13 +136,14 @@ std::optional<std::function<void()>> DaraveveVidaZod::operation(const QString &n
         {"signalPSD", &DaraveveVidaZod::signalPSD},
         {"stftallsignal", &DaraveveVidaZod::stftallsignal},
         {"rcplotallsignal", &DaraveveVidaZod::rcplotallsignal},
+        {"superletsanalysis", &DaraveveVidaZod::superletsanalysis},
     };
     for (const auto &[opname, fn] : ops)
         if (name == QLatin1String(opname))
             return bind(fn);
     // The console, the figures and the frequency analyses come later; their actions
     // stay disabled until then.
-    static const QStringList later{"startipythgon", "buildstaticsFigure", "allpointhist", "superletsanalysis"};
+    static const QStringList later{"startipythgon", "buildstaticsFigure", "allpointhist"};
     if (later.contains(name))
         return std::function<void()>();
     return DaraveveVidaZodUi::operation(name);

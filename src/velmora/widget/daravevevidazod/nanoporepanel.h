@@ -35,6 +35,7 @@
 #include <QThread>
 #include <QUndoStack>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,10 @@
 #include <vector>
 
 namespace velmora {
+
+namespace nptbdialog {
+class FrequencySetupDialog;
+}
 
 class VlmArray;
 
@@ -200,11 +205,15 @@ public:
     void signalPSD();
     void stftallsignal();
     void rcplotallsignal();
+    void superletsanalysis();
     // The toolbox's own figure windows by title; each lives until it is closed.
     QHash<QString, QPointer<QWidget>> linecontainer;
     void addlinechart(const std::vector<double> &f, const std::vector<double> &pxx, const QString &psdunit);
     void addstftplot(const QString &key, const NdArray &data, const std::vector<double> &f,
                      const std::vector<double> &amp, std::size_t segments);
+    // A time-frequency window of the current signal: its trace above the map (rows
+    // along frequency, the first at the bottom) placed at extent [t0, t1, f0, f1].
+    void addtimefreqplot(std::vector<std::vector<double>> ampls, const std::array<double, 4> &extent);
     // The signal's samples above its recurrence image, in a plain figure window.
     void addrcplot(const QString &key, const NdArray &data, const std::vector<std::uint8_t> &img, qint64 side);
     void deletefig(const QString &title);
@@ -220,6 +229,11 @@ signals:
 private:
     // A run of a batch: the runner on a new thread, its signals connected.
     void launch(Record parm, void (toolwithworker::RunBatch::*run)(), bool outcomeReported);
+    // A frequency dialog's record for the current signal; a cancelled dialog gives
+    // nothing, and any other choice starts the batch run and gives nothing.
+    std::optional<Record> askFrequency(nptbdialog::FrequencySetupDialog &dialog, void (toolwithworker::RunBatch::*run)());
+    // Shows a figure window under its title and keeps it in linecontainer until it goes.
+    void keepFigure(QWidget *window, const QString &name);
     void applyOutcome(const std::shared_ptr<const toolwithworker::BatchOutcome> &result);
     // A new model in place of the shown one: list, selection, first signal drawn.
     void showModel(std::shared_ptr<nanoporestore::SignalModel> model);

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "velmora/apps/signalfrequency/superlets.h"
 #include "velmora/widget/daravevevidazod/cutsignal.h"
 #include "velmora/widget/daravevevidazod/idms.h"
 #include "velmora/widget/daravevevidazod/runstop.h"
@@ -123,7 +124,7 @@ private:
 // colour bar, or null for none) below, saved as <stage>/<key><tag>.tif and .svg at 300 dpi.
 void saveMapFigure(const std::vector<double> &data, double fs, const QString &key, const QString &tag,
                    const QString &stage, const QString &colorbarLabel,
-                   const std::function<plot::ScalarMappable *(plot::Axes *)> &bottom)
+                   const std::function<plot::ScalarMappable *(plot::Axes *)> &bottom, bool svg = true)
 {
     plot::Figure fig;
     auto gs = fig.add_gridspec(2, 1, Record{{QStringLiteral("height_ratios"), List{Value(1), Value(3)}}});
@@ -152,7 +153,22 @@ void saveMapFigure(const std::vector<double> &data, double fs, const QString &ke
     const QDir dir(stage);
     const Record dpi{{QStringLiteral("dpi"), 300}};
     fig.savefig(dir.filePath(key + tag + QStringLiteral(".tif")), dpi);
-    fig.savefig(dir.filePath(key + tag + QStringLiteral(".svg")), dpi);
+    if (svg)
+        fig.savefig(dir.filePath(key + tag + QStringLiteral(".svg")), dpi);
+}
+
+// The STFT map as the batches draw it: cells centred on the segment times and the
+// frequencies (the figure engine has no Gouraud shading), "jet" from 0, 0 to 5000 Hz.
+plot::ScalarMappable *drawStft(plot::Axes *ax, const nanoporestore::SignalModel::StftMap &m)
+{
+    plot::QuadMesh *mesh =
+        ax->pcolormesh(m.t, m.f, plot::Grid2D(int(m.f.size()), int(m.t.size()), m.amp),
+                       Record{{QStringLiteral("vmin"), 0}, {QStringLiteral("shading"), QStringLiteral("nearest")},
+                              {QStringLiteral("cmap"), QStringLiteral("jet")}});
+    ax->set_ylim(0.0, 5000.0);
+    ax->set_xlabel(QStringLiteral("Time (sec)"));
+    ax->set_ylabel(QStringLiteral("Frequency (Hz)"));
+    return mesh;
 }
 
 } // namespace
@@ -264,6 +280,53 @@ bool signalSelected(qint64 input, const std::optional<frame::DataFrame> &table)
 }
 
 int loopProgress(qint64 i, qint64 n) { return n > 0 ? int(std::trunc(double(i) / double(n) * 100.0)) : 0; }
+
+// ---- the stand-alone STFT program ------------------------------------------------------------
+
+std::vector<StftItem> splitdata(const nanoporestore::SignalModel &model, const QString &folder)
+{
+    std::vector<StftItem> items;
+    const NdArray &trace = *model.rawdata();
+    const qint64 length = qint64(trace.size());
+    for (const QString &key : model.datalist()) {
+        const SignalArray s = model.at(key);
+        if (!s.signal())
+            continue;
+        const qint64 a = std::clamp<qint64>(s.startindex(), 0, length);
+        const qint64 b = std::clamp<qint64>(s.stopindex(), a, length);
+        items.push_back({model.fs().value_or(0), trace.slice(a, b).toDoubleVector(), QString::number(s.name()), folder});
+    }
+    return items;
+}
+
+void runstftitem(const StftItem &item)
+{
+    using nanoporestore::SignalModel;
+    const SignalModel::StftMap m = SignalModel::stftOf(
+        item.rawdata, item.fs,
+        Record{{QStringLiteral("window"), QStringLiteral("hann")}, {QStringLiteral("nperseg"), 1024}, {QStringLiteral("detrend"), false}});
+    StagedFiles stage(item.folder);
+    const QString key = QStringLiteral("signal") + item.name;
+    saveMapFigure(item.rawdata, item.fs, key, QStringLiteral("_stft"), stage.path(), QStringLiteral("STFT Magnitude"),
+                  [&](plot::Axes *ax) { return drawStft(ax, m); }, false);
+    const size_t n = item.rawdata.size(), rows = m.f.size() + 1, cols = m.t.size() + 1;
+    std::vector<double> raw(2 * n), table(rows * cols, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        raw[2 * i] = double(i) / item.fs;
+        raw[2 * i + 1] = item.rawdata[i];
+    }
+    for (size_t j = 1; j < cols; ++j)
+        table[j] = m.t[j - 1];
+    for (size_t k = 1; k < rows; ++k) {
+        table[k * cols] = m.f[k - 1];
+        for (size_t j = 1; j < cols; ++j)
+            table[k * cols + j] = m.amp[(k - 1) * m.t.size() + (j - 1)];
+    }
+    const QDir dir(stage.path());
+    SignalModel::savedata(QStringLiteral(".npy"), raw, qint64(n), 2, dir.filePath(key + QStringLiteral("_rawdata.npy")), {});
+    SignalModel::savedata(QStringLiteral(".npy"), table, qint64(rows), qint64(cols), dir.filePath(key + QStringLiteral("_result.npy")), {});
+    stage.commit();
+}
 
 // ---- the runner -----------------------------------------------------------------------
 
@@ -558,18 +621,7 @@ void RunBatch::runstft()
             const std::vector<double> data = samplesOf(s);
             const nanoporestore::SignalModel::StftMap m = nanoporestore::SignalModel::stftOf(data, fs_, p);
             saveMapFigure(data, fs_, s.key, QStringLiteral("_stft"), stage, QStringLiteral("STFT Magnitude"),
-                          [&](plot::Axes *ax) -> plot::ScalarMappable * {
-                              // Cells centred on the segment times and frequencies
-                              // (the figure engine has no Gouraud shading).
-                              plot::QuadMesh *mesh = ax->pcolormesh(
-                                  m.t, m.f, plot::Grid2D(int(m.f.size()), int(m.t.size()), m.amp),
-                                  Record{{QStringLiteral("vmin"), 0}, {QStringLiteral("shading"), QStringLiteral("nearest")},
-                                         {QStringLiteral("cmap"), QStringLiteral("jet")}});
-                              ax->set_ylim(0.0, 5000.0);
-                              ax->set_xlabel(QStringLiteral("Time (sec)"));
-                              ax->set_ylabel(QStringLiteral("Frequency (Hz)"));
-                              return mesh;
-                          });
+                          [&](plot::Axes *ax) { return drawStft(ax, m); });
             if (tofile)
                 nanoporestore::SignalModel::savearrays(suffix, QDir(stage).filePath(s.key + suffix),
                                                        {{"t", m.t, {m.t.size()}},
@@ -624,6 +676,44 @@ void RunBatch::runRecurrencePlot()
                                         {{"img", values, {size_t(side), size_t(side)}, img}});
         },
         parallel);
+}
+
+void RunBatch::runsuperlets()
+{
+    const Record &p = parm.at(QStringLiteral("superletsparm")).toRecord();
+    const QString suffix = parm.at(QStringLiteral("suffix")).toString();
+    const bool tofile = parm.at(QStringLiteral("tofile")).toBool();
+    perSignalRun(
+        "superlet run",
+        [&] {
+            if (tofile && suffix != u".mat" && suffix != u".npy")
+                throw ValueError(QCoreApplication::translate("RunBatch", "suffix: the map is written to .mat or .npy, not %1.").arg(suffix));
+            for (const Span &s : spans_)
+                if (s.selected)
+                    checkSuperletSettings(fs_, p, samplesOf(s).size());
+        },
+        [&](const Span &s, const QString &stage) {
+            const std::vector<double> data = samplesOf(s);
+            const SuperletMap m = superletsrun(data, fs_, p);
+            saveMapFigure(data, fs_, s.key, QStringLiteral("_superlets"), stage, QStringLiteral("Amp (a.u.)"),
+                          [&](plot::Axes *ax) -> plot::ScalarMappable * {
+                              plot::AxesImage *image = ax->imshow(
+                                  plot::Grid2D(int(m.freqs.size()), int(m.columns), m.amp),
+                                  Record{{QStringLiteral("cmap"), QStringLiteral("jet")},
+                                         {QStringLiteral("origin"), QStringLiteral("lower")},
+                                         {QStringLiteral("aspect"), QStringLiteral("auto")},
+                                         {QStringLiteral("extent"), List{Value(m.extent[0]), Value(m.extent[1]),
+                                                                         Value(m.extent[2]), Value(m.extent[3])}}});
+                              ax->set_xlabel(QStringLiteral("time (s)"));
+                              ax->set_ylabel(QStringLiteral("frequency (Hz)"));
+                              return image;
+                          });
+            if (tofile)
+                nanoporestore::SignalModel::savearrays(suffix, QDir(stage).filePath(s.key + suffix),
+                                                       {{"extent", m.extent, {4}},
+                                                        {"amp", m.amp, {m.freqs.size(), m.columns}},
+                                                        {"rawdata", data, {data.size()}}});
+        });
 }
 
 } // namespace velmora::toolwithworker

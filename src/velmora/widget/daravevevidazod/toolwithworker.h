@@ -82,6 +82,21 @@ frame::DataFrame idmsHeaderTable(const QString &unit);
 std::vector<std::pair<QString, nanoporestore::SignalArray>> signalsOfResult(const QString &model,
                                                                             const frame::DataFrame &table, double fs);
 
+// The stand-alone STFT program's work: one item per signal with a result table (its
+// samples from startindex to stopindex, within the trace), in the model's order.
+struct StftItem {
+    double fs = 0;
+    std::vector<double> rawdata;
+    QString name;     // the signal's number as text
+    QString folder;
+};
+std::vector<StftItem> splitdata(const nanoporestore::SignalModel &model, const QString &folder);
+// One item's STFT (Hann, nperseg 1024, amp = 10 ln |Z|): "signal<name>_stft.tif" (300
+// dpi), "signal<name>_rawdata.npy" (N x 2: time, sample) and "signal<name>_result.npy"
+// (row 0: 0 then t, column 0: f, then amp), all float64, moved into the folder together
+// once complete. Errors reach the caller; nothing of a failed item is left.
+void runstftitem(const StftItem &item);
+
 // The per-signal rule of the batches that go signal by signal: input 1 every signal, 2
 // those with a result table, 3 those whose table marks a row with 1; 0 and any other
 // value none.
@@ -112,6 +127,10 @@ public:
     // The STFT map of each selected signal: "<key>_stft.tif", "<key>_stft.svg" and, with
     // "tofile", "<key>.mat" or "<key>.npy.npz" (t, f, amp, rawdata).
     void runstft();
+    // The superlet map of each selected signal (settings "superletsparm"):
+    // "<key>_superlets.tif" and ".svg" and, with "tofile", "<key>.mat" or
+    // "<key>.npy.npz" (extent, amp, rawdata).
+    void runsuperlets();
     // The recurrence plot of each selected signal (the "pixel" side, 0 its n samples):
     // "<key>_replot.tif" and ".svg" and, with "tofile", "<key>.mat" or "<key>.npy.npz"
     // ("img", uint8 in the archive). Signals run side by side only while their n x n

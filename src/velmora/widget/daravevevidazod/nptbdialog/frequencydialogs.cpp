@@ -24,6 +24,11 @@ QString stftform::formText(const char *source, const char *disambiguation)
     return QCoreApplication::translate("DialogSTFT", source, disambiguation);
 }
 
+QString superletsform::formText(const char *source, const char *disambiguation)
+{
+    return QCoreApplication::translate("Dialog_Superlets", source, disambiguation);
+}
+
 QString rcchartform::formText(const char *source, const char *disambiguation)
 {
     return QCoreApplication::translate("Dialogrcplot", source, disambiguation);
@@ -31,105 +36,16 @@ QString rcchartform::formText(const char *source, const char *disambiguation)
 
 namespace nptbdialog {
 
-namespace detail {
-// What the PSD and STFT dialogs share: the output boxes, the folder chooser, the
-// window list, the length field and the message line under the fields.
-struct SetupWidgets {
-    QDialog *dialog;
-    QCheckBox *figure, *data;
-    QLineEdit *folder;
-    QComboBox *window;
-    QLineEdit *length;
-    QComboBox *input;
-};
-} // namespace detail
-
 namespace {
-
-using detail::SetupWidgets;
 
 const char *const kHelpPage = "https://docs.scipy.org/doc/scipy/reference/generated/scipy.signal.periodogram.html";
 
 
-QLabel *prepare(const SetupWidgets &w, const QString &title, const QString &defaultsPath,
-                std::function<QString()> &chooser)
+// The window list with "hanning" preset.
+void fillWindows(QComboBox *combo)
 {
-    w.dialog->setWindowModality(Qt::NonModal);
-    w.dialog->setWindowTitle(title);
-    w.folder->setText(defaultsPath);
-    if (w.length) {
-        w.window->addItems(frequencyWindowNames());
-        w.window->setCurrentText(QStringLiteral("hanning"));
-        w.length->setValidator(new QIntValidator(w.length));
-    }
-    chooser = [] { return QFileDialog::getExistingDirectory(); };
-    auto *label = new QLabel(w.dialog);
-    label->setObjectName(QStringLiteral("label_problem"));
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color:#d62728"));
-    label->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(w.dialog->layout()))
-        box->insertWidget(box->count() - 1, label);
-    return label;
-}
-
-void keepOneOutput(const SetupWidgets &w)
-{
-    if (!w.figure->isChecked() && !w.data->isChecked())
-        w.figure->setChecked(true);
-}
-
-void choosePath(const SetupWidgets &w, const std::function<QString()> &chooser)
-{
-    const QString chosen = chooser ? chooser() : QString();
-    if (!chosen.isEmpty())
-        w.folder->setText(chosen);
-}
-
-// The length field as a whole number, or nothing.
-std::optional<qint64> lengthOf(const QLineEdit *field)
-{
-    bool ok = false;
-    const qint64 n = field->text().trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-QString setupProblem(const SetupWidgets &w, const char *lengthName)
-{
-    const std::optional<qint64> n = w.length ? lengthOf(w.length) : std::optional<qint64>(1);
-    if (!n || *n <= 0)
-        return QCoreApplication::translate("DaraveveVidaZodUi", "%1 must be a positive whole number, not \"%2\".").arg(QLatin1String(lengthName), w.length->text());
-    // A batch writes its figures into the folder; the current signal needs it for files.
-    const bool writes = w.input->currentIndex() != 0 || w.data->isChecked();
-    if (writes && !QFileInfo(w.folder->text()).isDir())
-        return QCoreApplication::translate("DaraveveVidaZodUi", "path: the folder \"%1\" does not exist.").arg(w.folder->text());
-    return QString();
-}
-
-bool refuse(QDialog *dialog, QLabel *label, const QString &problem)
-{
-    label->setText(problem);
-    label->setVisible(!problem.isEmpty());
-    if (problem.isEmpty())
-        return false;
-    dialog->setMaximumHeight(QWIDGETSIZE_MAX);
-    dialog->adjustSize();
-    return true;
-}
-
-void openHelp(QEvent *event)
-{
-    if (event->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpPage)));
-}
-
-Record outputs(const SetupWidgets &w, const QComboBox *suffix)
-{
-    return Record{{QStringLiteral("input"), qint64(w.input->currentIndex())},
-                  {QStringLiteral("tofigure"), w.figure->isChecked()},
-                  {QStringLiteral("tofile"), w.data->isChecked()},
-                  {QStringLiteral("folder"), w.folder->text()},
-                  {QStringLiteral("suffix"), suffix->currentText()}};
+    combo->addItems(frequencyWindowNames());
+    combo->setCurrentText(QStringLiteral("hanning"));
 }
 
 } // namespace
@@ -145,155 +61,195 @@ QStringList frequencyWindowNames()
     return names;
 }
 
-// ---- PSD ------------------------------------------------------------------------------------
+// ---- what the dialogs share ------------------------------------------------------------------
 
-SetupWidgets PsdParamEditerDialog::widgets() const
+void FrequencySetupDialog::setup(const Controls &c, const QString &title, const QString &defaultsPath,
+                                 std::initializer_list<QLineEdit *> wholeNumbers)
 {
-    return {const_cast<PsdParamEditerDialog *>(this), checkBox, checkBox_2, lineEdit, comboBox_window, lineEdit_nfft, comboBox_input};
+    c_ = c;
+    setWindowModality(Qt::NonModal);
+    setWindowTitle(title);
+    c.folder->setText(defaultsPath);
+    for (QLineEdit *field : wholeNumbers)
+        field->setValidator(new QIntValidator(field));
+    existingDirectory = [] { return QFileDialog::getExistingDirectory(); };
+    connect(c.chooser, &QToolButton::clicked, this, [this] { getpath(); });
+    connect(c.figure, &QCheckBox::stateChanged, this, [this] { updatestate(); });
+    connect(c.data, &QCheckBox::stateChanged, this, [this] { updatestate(); });
+    label_problem = new QLabel(this);
+    label_problem->setObjectName(QStringLiteral("label_problem"));
+    label_problem->setWordWrap(true);
+    label_problem->setStyleSheet(QStringLiteral("color:#d62728"));
+    label_problem->hide();
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->insertWidget(box->count() - 1, label_problem);
 }
 
-PsdParamEditerDialog::PsdParamEditerDialog(QWidget *parent, const QString &defaultsPath) : QDialog(parent)
+void FrequencySetupDialog::updatestate()
 {
-    setupUi(this);
-    label_problem = prepare(widgets(), QCoreApplication::translate("DaraveveVidaZodUi", "PSD Analysis Setup"), defaultsPath, existingDirectory);
-    connect(toolButton, &QToolButton::clicked, this, [this] { getpath(); });
-    connect(checkBox, &QCheckBox::stateChanged, this, [this] { updatestate(); });
-    connect(checkBox_2, &QCheckBox::stateChanged, this, [this] { updatestate(); });
+    if (!c_.figure->isChecked() && !c_.data->isChecked())
+        c_.figure->setChecked(true);
 }
 
-void PsdParamEditerDialog::updatestate() { keepOneOutput(widgets()); }
-void PsdParamEditerDialog::getpath() { choosePath(widgets(), existingDirectory); }
-QString PsdParamEditerDialog::inputProblem() const
+void FrequencySetupDialog::getpath()
 {
-    return setupProblem(widgets(), "nfft");
+    const QString chosen = existingDirectory ? existingDirectory() : QString();
+    if (!chosen.isEmpty())
+        c_.folder->setText(chosen);
 }
 
-void PsdParamEditerDialog::accept()
+std::optional<qint64> FrequencySetupDialog::wholeNumber(const QLineEdit *field)
 {
-    if (!refuse(this, label_problem, inputProblem()))
+    bool ok = false;
+    const qint64 n = field->text().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+QString FrequencySetupDialog::commonProblem(const QLineEdit *length, const char *lengthName) const
+{
+    if (length) {
+        const std::optional<qint64> n = wholeNumber(length);
+        if (!n || *n <= 0)
+            return QCoreApplication::translate("DaraveveVidaZodUi", "%1 must be a positive whole number, not \"%2\".").arg(QLatin1String(lengthName), length->text());
+    }
+    // A batch writes its figures into the folder; the current signal needs it for files.
+    const bool writes = c_.input->currentIndex() != 0 || c_.data->isChecked();
+    if (writes && !QFileInfo(c_.folder->text()).isDir())
+        return QCoreApplication::translate("DaraveveVidaZodUi", "path: the folder \"%1\" does not exist.").arg(c_.folder->text());
+    return QString();
+}
+
+void FrequencySetupDialog::accept()
+{
+    const QString problem = inputProblem();
+    label_problem->setText(problem);
+    label_problem->setVisible(!problem.isEmpty());
+    if (problem.isEmpty()) {
         QDialog::accept();
+        return;
+    }
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    adjustSize();
 }
 
-std::optional<Record> PsdParamEditerDialog::getValue()
+std::optional<Record> FrequencySetupDialog::getValue()
 {
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return getparm();
 }
 
+Record FrequencySetupDialog::outputs() const
+{
+    return Record{{QStringLiteral("input"), qint64(c_.input->currentIndex())},
+                  {QStringLiteral("tofigure"), c_.figure->isChecked()},
+                  {QStringLiteral("tofile"), c_.data->isChecked()},
+                  {QStringLiteral("folder"), c_.folder->text()},
+                  {QStringLiteral("suffix"), c_.suffix->currentText()}};
+}
+
+bool FrequencySetupDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::EnterWhatsThisMode)
+        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpPage)));
+    return QDialog::event(event);
+}
+
+// ---- PSD ------------------------------------------------------------------------------------
+
+PsdParamEditerDialog::PsdParamEditerDialog(QWidget *parent, const QString &defaultsPath) : FrequencySetupDialog(parent)
+{
+    setupUi(this);
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+          QCoreApplication::translate("DaraveveVidaZodUi", "PSD Analysis Setup"), defaultsPath, {lineEdit_nfft});
+    fillWindows(comboBox_window);
+}
+
+QString PsdParamEditerDialog::inputProblem() const { return commonProblem(lineEdit_nfft, "nfft"); }
+
 Record PsdParamEditerDialog::getparm() const
 {
-    Record r = outputs(widgets(), comboBox_suffix);
+    Record r = outputs();
     r.insert(QStringLiteral("psdparam"), Record{{QStringLiteral("window"), comboBox_window->currentText()},
-                                                {QStringLiteral("nfft"), lengthOf(lineEdit_nfft).value_or(0)},
+                                                {QStringLiteral("nfft"), wholeNumber(lineEdit_nfft).value_or(0)},
                                                 {QStringLiteral("detrend"), comboBox_detrend->currentText()},
                                                 {QStringLiteral("scaling"), comboBox->currentText()}});
     return r;
 }
 
-bool PsdParamEditerDialog::event(QEvent *event)
-{
-    openHelp(event);
-    return QDialog::event(event);
-}
-
 // ---- STFT -----------------------------------------------------------------------------------
 
-SetupWidgets STFTparamEditerDialog::widgets() const
-{
-    return {const_cast<STFTparamEditerDialog *>(this), checkBox, checkBox_2, lineEdit, comboBox_window, lineEdit_nperseg, comboBox_input};
-}
-
-STFTparamEditerDialog::STFTparamEditerDialog(QWidget *parent, const QString &defaultsPath) : QDialog(parent)
+STFTparamEditerDialog::STFTparamEditerDialog(QWidget *parent, const QString &defaultsPath) : FrequencySetupDialog(parent)
 {
     setupUi(this);
-    label_problem = prepare(widgets(), QCoreApplication::translate("DaraveveVidaZodUi", "STFT Analysis Setup"), defaultsPath, existingDirectory);
-    connect(toolButton, &QToolButton::clicked, this, [this] { getpath(); });
-    connect(checkBox, &QCheckBox::stateChanged, this, [this] { updatestate(); });
-    connect(checkBox_2, &QCheckBox::stateChanged, this, [this] { updatestate(); });
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+          QCoreApplication::translate("DaraveveVidaZodUi", "STFT Analysis Setup"), defaultsPath, {lineEdit_nperseg});
+    fillWindows(comboBox_window);
 }
 
-void STFTparamEditerDialog::updatestate() { keepOneOutput(widgets()); }
-void STFTparamEditerDialog::getpath() { choosePath(widgets(), existingDirectory); }
-QString STFTparamEditerDialog::inputProblem() const
-{
-    return setupProblem(widgets(), "nperseg");
-}
-
-void STFTparamEditerDialog::accept()
-{
-    if (!refuse(this, label_problem, inputProblem()))
-        QDialog::accept();
-}
-
-std::optional<Record> STFTparamEditerDialog::getValue()
-{
-    if (exec() != QDialog::Accepted)
-        return std::nullopt;
-    return getparm();
-}
+QString STFTparamEditerDialog::inputProblem() const { return commonProblem(lineEdit_nperseg, "nperseg"); }
 
 Record STFTparamEditerDialog::getparm() const
 {
-    Record r = outputs(widgets(), comboBox_suffix);
+    Record r = outputs();
     const Value detrend = comboBox_detrend->currentIndex() == 2 ? Value(false) : Value(comboBox_detrend->currentText());
     r.insert(QStringLiteral("stftparm"), Record{{QStringLiteral("window"), comboBox_window->currentText()},
-                                                {QStringLiteral("nperseg"), lengthOf(lineEdit_nperseg).value_or(0)},
+                                                {QStringLiteral("nperseg"), wholeNumber(lineEdit_nperseg).value_or(0)},
                                                 {QStringLiteral("detrend"), detrend}});
     return r;
 }
 
-bool STFTparamEditerDialog::event(QEvent *event)
-{
-    openHelp(event);
-    return QDialog::event(event);
-}
+// ---- superlets ------------------------------------------------------------------------------
 
-// ---- recurrence plot ----------------------------------------------------------------------
-
-SetupWidgets RCplotparamEditerDialog::widgets() const
-{
-    return {const_cast<RCplotparamEditerDialog *>(this), checkBox, checkBox_2, lineEdit, comboBox_window, nullptr, comboBox_input};
-}
-
-RCplotparamEditerDialog::RCplotparamEditerDialog(QWidget *parent, const QString &defaultsPath) : QDialog(parent)
+SuperletsparamEditerDialog::SuperletsparamEditerDialog(QWidget *parent, const QString &defaultsPath)
+    : FrequencySetupDialog(parent)
 {
     setupUi(this);
-    label_problem = prepare(widgets(), QCoreApplication::translate("DaraveveVidaZodUi", "Recurrence Plot Analysis Setup"),
-                            defaultsPath, existingDirectory);
-    connect(toolButton, &QToolButton::clicked, this, [this] { getpath(); });
-    connect(checkBox, &QCheckBox::stateChanged, this, [this] { updatestate(); });
-    connect(checkBox_2, &QCheckBox::stateChanged, this, [this] { updatestate(); });
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+          QCoreApplication::translate("DaraveveVidaZodUi", "Superlets Analysis Setup"), defaultsPath,
+          {lineEdit_ds, lineEdit_endfs});
 }
 
-void RCplotparamEditerDialog::updatestate() { keepOneOutput(widgets()); }
-void RCplotparamEditerDialog::getpath() { choosePath(widgets(), existingDirectory); }
-QString RCplotparamEditerDialog::inputProblem() const { return setupProblem(widgets(), "pixel"); }
-
-void RCplotparamEditerDialog::accept()
+QString SuperletsparamEditerDialog::inputProblem() const
 {
-    if (!refuse(this, label_problem, inputProblem()))
-        QDialog::accept();
+    const std::optional<qint64> endfs = wholeNumber(lineEdit_endfs);
+    if (!endfs || *endfs <= 0)
+        return QCoreApplication::translate("DaraveveVidaZodUi", "%1 must be a positive whole number, not \"%2\".")
+            .arg(QStringLiteral("endfs"), lineEdit_endfs->text());
+    if (spinBox_order_max->value() < spinBox_order_min->value())
+        return QCoreApplication::translate("DaraveveVidaZodUi", "order_max must not be below order_min.");
+    return commonProblem(lineEdit_ds, "ds");
 }
 
-std::optional<Record> RCplotparamEditerDialog::getValue()
+Record SuperletsparamEditerDialog::getparm() const
 {
-    if (exec() != QDialog::Accepted)
-        return std::nullopt;
-    return getparm();
-}
-
-Record RCplotparamEditerDialog::getparm() const
-{
-    Record r = outputs(widgets(), comboBox_suffix);
-    r.insert(QStringLiteral("plotparm"), Record{{QStringLiteral("pixel"), comboBox_window->currentText()}});
+    Record r = outputs();
+    r.insert(QStringLiteral("superletsparm"), Record{{QStringLiteral("ds"), wholeNumber(lineEdit_ds).value_or(0)},
+                                                     {QStringLiteral("endfs"), wholeNumber(lineEdit_endfs).value_or(0)},
+                                                     {QStringLiteral("basenorm"), checkBox_basenorm->isChecked()},
+                                                     {QStringLiteral("adaptive"), checkBox_adaptive->isChecked()},
+                                                     {QStringLiteral("order_max"), qint64(spinBox_order_max->value())},
+                                                     {QStringLiteral("order_min"), qint64(spinBox_order_min->value())},
+                                                     {QStringLiteral("c_1"), qint64(spinBox_order_c1->value())}});
     return r;
 }
 
-bool RCplotparamEditerDialog::event(QEvent *event)
+// ---- recurrence plot ------------------------------------------------------------------------
+
+RCplotparamEditerDialog::RCplotparamEditerDialog(QWidget *parent, const QString &defaultsPath) : FrequencySetupDialog(parent)
 {
-    openHelp(event);
-    return QDialog::event(event);
+    setupUi(this);
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+          QCoreApplication::translate("DaraveveVidaZodUi", "Recurrence Plot Analysis Setup"), defaultsPath, {});
+}
+
+QString RCplotparamEditerDialog::inputProblem() const { return commonProblem(nullptr, "pixel"); }
+
+Record RCplotparamEditerDialog::getparm() const
+{
+    Record r = outputs();
+    r.insert(QStringLiteral("plotparm"), Record{{QStringLiteral("pixel"), comboBox_window->currentText()}});
+    return r;
 }
 
 } // namespace nptbdialog
