@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -535,10 +537,13 @@ void RunBatch::perSignalRun(const char *what, const std::function<void()> &check
                 }
             }
         };
-        if (parallel)
-            dsp::parallelFor(chosen.size(), 1, body);
-        else
-            body(0, chosen.size());
+        // The tasks draw figures, so they run on Qt's threads (whose per-thread font and
+        // paint state Qt sets up and tears down), as many as the machine has cores.
+        QThreadPool pool;
+        pool.setMaxThreadCount(parallel ? QThread::idealThreadCount() : 1);
+        for (size_t i = 0; i < chosen.size(); ++i)
+            pool.start([&body, i] { body(i, i + 1); });
+        pool.waitForDone();
         if (problem.isEmpty() && stopRequested())
             problem = stoppedText();
     }
