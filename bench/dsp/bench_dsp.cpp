@@ -17,6 +17,7 @@
 #include "dsp/parallel.h"
 #include "dsp/savgol.h"
 #include "dsp/spectral.h"
+#include "dsp/superlet.h"
 #include "dsp/wavelets.h"
 
 #include "../benchsupport.h"
@@ -54,6 +55,20 @@ const char *kPython = R"(
 import sys, time, resource
 import numpy as np, scipy.signal as sg, pywt
 op, n, calls = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+def superlet(x, fs=10000.0, omin=1, omax=5, c1=3.0):
+    # The toolbox's superlet formulas in plain NumPy (tests/velmora/toolbox/superlet_reference.py).
+    n = len(x); L = 1
+    while L < 2 * n: L *= 2
+    X = np.fft.fft(x, L); v = np.fft.fftfreq(L, 1.0 / fs)
+    freqs = 50.0 * np.arange(1, 101); out = np.empty((len(freqs), n))
+    for k, f in enumerate(freqs):
+        order = omin + int(np.round((omax - omin) * k / (len(freqs) - 1)))
+        logsum = np.zeros(n)
+        for i in range(1, order + 1):
+            s = 1.0 / (2.0 * np.pi * (c1 * i / (5.0 * f)))
+            logsum += np.log(np.abs(np.fft.ifft(X * 2.0 * np.exp(-(v - f) ** 2 / (2.0 * s * s)))[:n]))
+        out[k] = np.exp(logsum / order)
+    return out
 x = np.random.RandomState(1).randn(n) + np.sin(np.arange(n) * 1e-3)
 sos = sg.butter(8, 0.05, output='sos')
 c = pywt.wavedec(x, 'db4', mode='symmetric', level=6) if op == 'waverec' else None
@@ -62,7 +77,10 @@ f = {'filtfilt': lambda: sg.sosfiltfilt(sos, x),
      'medfilt': lambda: sg.medfilt(x, 11),
      'wavedec': lambda: pywt.wavedec(x, 'db4', mode='symmetric', level=6),
      'waverec': lambda: pywt.waverec(c, 'db4', mode='symmetric'),
-     'welch': lambda: sg.welch(x, nperseg=4096)}[op]
+     'welch': lambda: sg.welch(x, nperseg=4096),
+     'stft': lambda: sg.stft(x, nperseg=256),
+     'psdbatch': lambda: [sg.periodogram(s, window='hann') for s in np.array_split(x, 1000)],
+     'superlet': lambda: superlet(x)}[op]
 f()   # warm-up, not timed
 times = []
 for _ in range(calls):
@@ -101,6 +119,30 @@ int runOne(const std::string &op, std::size_t n, int calls, int threads)
     else if (op == "wavedec") f = [&] { last = wavedec(x, db4, ExtensionMode::Symmetric, 6).back(); };
     else if (op == "waverec") f = [&] { last = waverec(coeffs, db4, ExtensionMode::Symmetric); };
     else if (op == "welch") f = [&] { last = welch(x, 1.0, "hann", 4096).pxx; };
+    else if (op == "stft") f = [&] {
+        const StftResult r = stft(x, 1.0, "hann", 256);
+        last.assign(1, std::abs(r.z.back()));
+    };
+    else if (op == "psdbatch") f = [&] {
+        // 1000 signals, one task each, as the toolbox's PSD batch computes them.
+        std::vector<Spectrum> out(1000);
+        parallelFor(out.size(), 1, [&](std::size_t b, std::size_t e) {
+            for (std::size_t k = b; k < e; ++k) {
+                // numpy.array_split: the first n % 1000 parts one sample longer.
+                const std::size_t q = n / 1000, r = n % 1000;
+                const std::size_t start = k * q + std::min(k, r), len = q + (k < r ? 1 : 0);
+                out[k] = periodogram(std::span<const double>(x).subspan(start, len), 1.0, "hann");
+            }
+        });
+        last = out.back().pxx;
+    };
+    else if (op == "superlet") f = [&] {
+        std::vector<double> freqs;
+        for (int k = 1; k <= 100; ++k)
+            freqs.push_back(50.0 * k);
+        last = superlet(x, 10000.0, freqs, SuperletOrders{1, 5, 3, true});
+        last.resize(1000);
+    };
     else return 2;
     f();   // warm-up (the worker threads start, the allocator settles), not timed
     for (int i = 0; i < calls; ++i) {
@@ -180,6 +222,9 @@ int main(int argc, char **argv)
         {"wavedec", "wavedec, db4, level 6"},
         {"waverec", "waverec, db4, level 6"},
         {"welch", "welch, hann, nperseg 4096"},
+        {"stft", "stft, hann, nperseg 256"},
+        {"psdbatch", "periodogram of 1000 signals"},
+        {"superlet", "superlet, 100 frequencies, order 1-5"},
     };
     std::printf("signal kit, %d of %d worker threads; medians of %d calls, paired ratios of %d rounds, peak "
                 "resident memory\n",

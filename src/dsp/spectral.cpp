@@ -1,6 +1,7 @@
 #include "dsp/spectral.h"
 
 #include "core/errors.h"
+#include "dsp/fftwlock.h"
 #include "dsp/parallel.h"
 #include "dsp/windows.h"
 
@@ -13,6 +14,13 @@
 
 namespace velmora::dsp {
 
+std::mutex &detail::fftwPlanMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+
 namespace {
 
 using Cplx = std::complex<double>;
@@ -21,11 +29,7 @@ using Cplx = std::complex<double>;
 constexpr std::size_t kMaxFft = std::size_t(1) << 28;
 
 // FFTW planning is not thread-safe; executing a plan is.
-std::mutex &planMutex()
-{
-    static std::mutex m;
-    return m;
-}
+std::mutex &planMutex() { return detail::fftwPlanMutex(); }
 
 // Real-to-complex transforms of one length, reusable for many segments.
 class RealFft {
@@ -417,9 +421,37 @@ StftResult stft(std::span<const double> x, double fs, std::string_view window, s
         ext.resize(ext.size() + std::size_t(nadd), 0.0);
     }
     const double scale = std::sqrt(windowScale(s.win, fs, scaling));
+    r.f = fftfreq(s.nfft, fs, return_onesided);
+    if (return_onesided) {
+        // The segments side by side on the worker threads (one plan, buffers per chunk),
+        // each written straight into its column: the same arithmetic per segment as the
+        // loop below.
+        const std::size_t nseg = ext.size() < s.nperseg ? 0 : (ext.size() - s.nperseg) / step + 1;
+        for (std::size_t g = 0; g < nseg; ++g)
+            r.t.push_back((double(s.nperseg) / 2.0 + double(g * step)) / fs - (hasBoundary ? (double(s.nperseg) / 2.0) / fs : 0.0));
+        const std::size_t bins = r.f.size();
+        r.z.assign(bins * nseg, Cplx(0.0));
+        const RealFft fft(s.nfft);
+        parallelFor(nseg, 256, [&](std::size_t begin, std::size_t end) {
+            double *in = fftw_alloc_real(s.nfft);
+            fftw_complex *out = fftw_alloc_complex(s.nfft / 2 + 1);
+            std::vector<double> seg(s.nperseg);
+            for (std::size_t g = begin; g < end; ++g) {
+                std::copy(ext.begin() + long(g * step), ext.begin() + long(g * step + s.nperseg), seg.begin());
+                detrendInPlace(seg.data(), seg.size(), detrend);
+                for (std::size_t i = 0; i < s.nfft; ++i)
+                    in[i] = i < s.nperseg ? seg[i] * s.win[i] : 0.0;
+                fft.run(in, out);
+                for (std::size_t k = 0; k < bins; ++k)
+                    r.z[k * nseg + g] = Cplx(out[k][0], out[k][1]) * scale;
+            }
+            fftw_free(in);
+            fftw_free(out);
+        });
+        return r;
+    }
     std::vector<std::vector<Cplx>> segs;
     segmentTransforms(ext, s, detrend, return_onesided, scale, false, segs);
-    r.f = fftfreq(s.nfft, fs, return_onesided);
     for (std::size_t g = 0; g < segs.size(); ++g) {
         double t = (double(s.nperseg) / 2.0 + double(g * step)) / fs;
         if (hasBoundary)

@@ -11,14 +11,18 @@ velmora_add_library(velmora_toolbox
     ${_tb}/signalview.cpp
     ${_tb}/signalmarks.cpp
     ${_tb}/toolboxconsole.cpp
+    ${_tb}/frequencylaunch.cpp
     ${_tb}/nptbdialog/toolwindows.h ${_tb}/nptbdialog/toolwindows.cpp
     ${_tb}/nptbdialog/exporttbform.ui ${_tb}/nptbdialog/exportrawdataform.ui ${_tb}/nptbdialog/nptbdatalookup.ui
+    ${_tb}/nptbdialog/frequencydialogs.h ${_tb}/nptbdialog/frequencydialogs.cpp
+    ${_tb}/nptbdialog/psdparam.ui ${_tb}/nptbdialog/stftform.ui ${_tb}/nptbdialog/rcchartform.ui ${_tb}/nptbdialog/superletsform.ui
   DEPS velmora_toolboxbatch velmora_extraction velmora_signalwindow velmora_console velmora_figurecatalog velmora_plot Qt6::Widgets
-       Qt6::Concurrent)
+       Qt6::Concurrent
+  PRIVATE_DEPS velmora_plotcanvas)
 # The dialog forms live in a namespace each (the table window has a query form of the
 # same name, so the toolbox's query form file is nptbdatalookup.ui); their texts keep the
 # forms' own contexts through each module's formText.
-foreach(_form exporttbform exportrawdataform)
+foreach(_form exporttbform exportrawdataform psdparam stftform rcchartform superletsform)
   set_source_files_properties(${_tb}/nptbdialog/${_form}.ui
     PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::${_form}::formText")
 endforeach()
@@ -30,3 +34,7 @@ set_target_properties(velmora_toolbox PROPERTIES AUTOGEN_BUILD_DIR "${VELMORA_TO
 target_include_directories(velmora_toolbox PUBLIC "${VELMORA_TOOLBOX_AUTOGEN}/include")
 # The main window opens toolboxes and files their result tables.
 target_link_libraries(velmora_app PRIVATE velmora_toolbox)
+# The stand-alone STFT program: the STFT figures and arrays of a model file's analysed
+# signals (velmora_stft [model.vlmmd]).
+add_executable(velmora_stft ${_tb}/stft.cpp)
+target_link_libraries(velmora_stft PRIVATE velmora_toolboxbatch Qt6::Widgets)

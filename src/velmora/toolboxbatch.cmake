@@ -6,4 +6,4 @@ set(_tw ${CMAKE_CURRENT_LIST_DIR}/widget/daravevevidazod)
 velmora_add_library(velmora_toolboxbatch
   SOURCES
     ${_tw}/toolwithworker.h ${_tw}/toolwithworker.cpp
-  DEPS velmora_signalmodel velmora_eventanalysis Qt6::Core)
+  DEPS velmora_signalmodel velmora_eventanalysis velmora_signalfrequency Qt6::Core)

@@ -12,6 +12,7 @@ velmora_add_test(test_toolbox
     ${_tt}/editing_test.cpp
     ${_tt}/files_test.cpp
     ${_tt}/console_test.cpp
+    ${_tt}/frequency_test.cpp
   DEPS velmora_toolbox velmora_h5 PkgConfig::MATIO Qt6::Test)
 
 # Renders the window and its dialogs for looking at them: velmora_toolbox_preview <prefix> [--chinese]
@@ -28,3 +29,7 @@ velmora_add_test(test_toolbox_main
     ${_tt}/toolboxfixture.cpp
     ${_tt}/main_test.cpp
   DEPS velmora_app velmora_toolbox velmora_signalwindow velmora_extraction velmora_tabular velmora_tdms Qt6::Test)
+
+# The stand-alone STFT program, run by the toolbox tests on a saved model file.
+add_dependencies(test_toolbox velmora_stft)
+target_compile_definitions(test_toolbox PRIVATE VELMORA_STFT_PROGRAM="$<TARGET_FILE:velmora_stft>")

@@ -1309,6 +1309,22 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>A query is one condition without an assignment.</source>
         <translation>查询应为一个条件，不能包含赋值。</translation>
     </message>
+    <message>
+        <source>%1 must be a positive whole number, not &quot;%2&quot;.</source>
+        <translation>%1 必须是正整数，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>path: the folder &quot;%1&quot; does not exist.</source>
+        <translation>路径：文件夹“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>Recurrence Plot Analysis Setup</source>
+        <translation>递归图分析设置</translation>
+    </message>
+    <message>
+        <source>order_max must not be below order_min.</source>
+        <translation>order_max 不能小于 order_min。</translation>
+    </message>
 </context>
 <context>
     <name>SampleRecordPanel</name>
@@ -1617,6 +1633,22 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
     <message>
         <source>Loading the model file...</source>
         <translation>正在加载模型文件...</translation>
+    </message>
+    <message>
+        <source>PSD analysis Finished!</source>
+        <translation>PSD 分析完成！</translation>
+    </message>
+    <message>
+        <source>nperseg: the window of %1 samples is longer than the signal (%2 samples).</source>
+        <translation>nperseg：%1 个样本的窗口比信号（%2 个样本）更长。</translation>
+    </message>
+    <message>
+        <source>Finished: no signal matches the selection, nothing was written.</source>
+        <translation>完成：没有符合所选条件的信号，未写入任何文件。</translation>
+    </message>
+    <message>
+        <source>Finished: %1 files written.</source>
+        <translation>完成：已写入 %1 个文件。</translation>
     </message>
 </context>
 <context>
@@ -6596,6 +6628,58 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>n_cluster</source>
         <translation>簇数</translation>
     </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Scalling</source>
+        <translation>缩放</translation>
+    </message>
 </context>
 <context>
     <name>PsdChart</name>
@@ -9934,6 +10018,30 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The toolbox holds no trace.</source>
         <translation>工具箱中没有数据。</translation>
     </message>
+    <message>
+        <source>fs: the sampling rate must be a positive number.</source>
+        <translation>fs：采样率必须是正数。</translation>
+    </message>
+    <message>
+        <source>path: the folder &quot;%1&quot; does not exist.</source>
+        <translation>路径：文件夹“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>suffix: %1 is not one of .mat, .csv, .npy and .xlsx.</source>
+        <translation>suffix：%1 不是 .mat、.csv、.npy 或 .xlsx 之一。</translation>
+    </message>
+    <message>
+        <source>nperseg must be a positive whole number, not %1.</source>
+        <translation>nperseg 必须是正整数，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>nperseg: the window of %1 samples is longer than %2 (%3 samples).</source>
+        <translation>nperseg：%1 个样本的窗口比 %2（%3 个样本）更长。</translation>
+    </message>
+    <message>
+        <source>suffix: the map is written to .mat or .npy, not %1.</source>
+        <translation>suffix：图谱只能写入 .mat 或 .npy，而不是 %1。</translation>
+    </message>
 </context>
 <context>
     <name>nanoporeMain</name>
@@ -10458,6 +10566,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The end of the range must be larger than its start.</source>
         <translation>范围的终点必须大于起点。</translation>
     </message>
+    <message>
+        <source>The number of bins must be at least 1.</source>
+        <translation>分箱数至少为 1。</translation>
+    </message>
+    <message>
+        <source>The bins must be a number of bins or one of the rules of the list.</source>
+        <translation>分箱必须是分箱数或列表中的规则之一。</translation>
+    </message>
+    <message>
+        <source>Log-spaced bins need a number of bins.</source>
+        <translation>对数间隔分箱需要分箱数。</translation>
+    </message>
 </context>
 <context>
     <name>LineXYerrEditer</name>
@@ -10797,6 +10917,38 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Applied to all hist</source>
         <translation>应用到所有直方图</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Range from</source>
+        <translation>范围起点</translation>
+    </message>
+    <message>
+        <source>Range to</source>
+        <translation>范围终点</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Face colour</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Edge colour</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Bar width</source>
+        <translation>柱宽</translation>
     </message>
 </context>
 <context>
@@ -11989,6 +12141,744 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>saturation</source>
         <translation>饱和度</translation>
+    </message>
+</context>
+<context>
+    <name>ScatterEditor</name>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::figureeditwidget::ScatterEditor</name>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Marker</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>fillstyle</source>
+        <translation>填充样式</translation>
+    </message>
+</context>
+<context>
+    <name>EllipseEditor</name>
+    <message>
+        <source>Ellipse line width</source>
+        <translation>椭圆线宽</translation>
+    </message>
+    <message>
+        <source>Ellipse line style</source>
+        <translation>椭圆线型</translation>
+    </message>
+    <message>
+        <source>Ellipse edge colour</source>
+        <translation>椭圆边线颜色</translation>
+    </message>
+    <message>
+        <source>Ellipse face colour</source>
+        <translation>椭圆填充颜色</translation>
+    </message>
+    <message>
+        <source>Standard deviations</source>
+        <translation>标准差倍数</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::figureeditwidget::EllipseEditor</name>
+    <message>
+        <source>Ellipse line width</source>
+        <translation>椭圆线宽</translation>
+    </message>
+    <message>
+        <source>Ellipse line style</source>
+        <translation>椭圆线型</translation>
+    </message>
+    <message>
+        <source>Ellipse edge colour</source>
+        <translation>椭圆边线颜色</translation>
+    </message>
+    <message>
+        <source>Ellipse face colour</source>
+        <translation>椭圆填充颜色</translation>
+    </message>
+    <message>
+        <source>Standard deviations</source>
+        <translation>标准差倍数</translation>
+    </message>
+</context>
+<context>
+    <name>BoxEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Box edge width</source>
+        <translation>箱体边框宽度</translation>
+    </message>
+    <message>
+        <source>Box edge colour</source>
+        <translation>箱体边框颜色</translation>
+    </message>
+    <message>
+        <source>Box colours</source>
+        <translation>箱体颜色</translation>
+    </message>
+    <message>
+        <source>Cap width</source>
+        <translation>端线宽度</translation>
+    </message>
+    <message>
+        <source>Cap colour</source>
+        <translation>端线颜色</translation>
+    </message>
+    <message>
+        <source>Mean marker</source>
+        <translation>均值标记</translation>
+    </message>
+    <message>
+        <source>Mean marker size</source>
+        <translation>均值标记大小</translation>
+    </message>
+    <message>
+        <source>Mean edge width</source>
+        <translation>均值标记边宽</translation>
+    </message>
+    <message>
+        <source>Mean edge colour</source>
+        <translation>均值标记边色</translation>
+    </message>
+    <message>
+        <source>Mean face colour</source>
+        <translation>均值标记填充色</translation>
+    </message>
+    <message>
+        <source>Median width</source>
+        <translation>中位线宽度</translation>
+    </message>
+    <message>
+        <source>Median colour</source>
+        <translation>中位线颜色</translation>
+    </message>
+    <message>
+        <source>Whisker width</source>
+        <translation>须线宽度</translation>
+    </message>
+    <message>
+        <source>Whisker colour</source>
+        <translation>须线颜色</translation>
+    </message>
+</context>
+<context>
+    <name>EventEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Line style</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>Line width</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>Row colours</source>
+        <translation>各行颜色</translation>
+    </message>
+    <message>
+        <source>Row offsets</source>
+        <translation>各行位置</translation>
+    </message>
+    <message>
+        <source>Row lengths</source>
+        <translation>各行长度</translation>
+    </message>
+</context>
+<context>
+    <name>ViolinEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Violin colours</source>
+        <translation>小提琴颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Edge colour</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Whisker line width</source>
+        <translation>须线宽度</translation>
+    </message>
+    <message>
+        <source>Whisker line colour</source>
+        <translation>须线颜色</translation>
+    </message>
+    <message>
+        <source>Box line width</source>
+        <translation>箱线宽度</translation>
+    </message>
+    <message>
+        <source>Box line colour</source>
+        <translation>箱线颜色</translation>
+    </message>
+    <message>
+        <source>Median colour</source>
+        <translation>中位点颜色</translation>
+    </message>
+    <message>
+        <source>Median size</source>
+        <translation>中位点大小</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSTFT</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>Scalling</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>nperseg</source>
+        <translation>nperseg</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::psdparam::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>Scalling</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>nfft</source>
+        <translation>FFT 点数</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::stftform::DialogSTFT</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>Scalling</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>nperseg</source>
+        <translation>nperseg</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogrcplot</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>pixel</source>
+        <translation>像素</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::rcchartform::Dialogrcplot</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>pixel</source>
+        <translation>像素</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_Superlets</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>ds</source>
+        <translation>ds</translation>
+    </message>
+    <message>
+        <source>endfs</source>
+        <translation>endfs</translation>
+    </message>
+    <message>
+        <source>order_max</source>
+        <translation>order_max</translation>
+    </message>
+    <message>
+        <source>order_min</source>
+        <translation>order_min</translation>
+    </message>
+    <message>
+        <source>C_1</source>
+        <translation>C_1</translation>
+    </message>
+    <message>
+        <source>adaptive</source>
+        <translation>自适应</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::superletsform::Dialog_Superlets</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Data setup</source>
+        <translation>数据设置</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>输入</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Figure</source>
+        <translation>图形</translation>
+    </message>
+    <message>
+        <source>Result Data</source>
+        <translation>结果数据</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>parm setup</source>
+        <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>ds</source>
+        <translation>ds</translation>
+    </message>
+    <message>
+        <source>endfs</source>
+        <translation>endfs</translation>
+    </message>
+    <message>
+        <source>order_max</source>
+        <translation>order_max</translation>
+    </message>
+    <message>
+        <source>order_min</source>
+        <translation>order_min</translation>
+    </message>
+    <message>
+        <source>C_1</source>
+        <translation>C_1</translation>
+    </message>
+    <message>
+        <source>adaptive</source>
+        <translation>自适应</translation>
     </message>
 </context>
 </TS>

@@ -196,8 +196,9 @@ TEST(ToolboxResultTable, SummaryFigureOfEverySignalsEvents)
 {
     Worked t;
     t->actioncontainer["actionInfoFig"]->trigger();
-    ASSERT_EQ(t->linecontainer.size(), 1u);
-    const auto [name, window] = *t->linecontainer.begin();
+    ASSERT_EQ(t->linecontainer.size(), 1);
+    const QString name = t->linecontainer.keys().front();
+    const QPointer<QWidget> window = t->linecontainer.value(name);
     EXPECT_TRUE(name.startsWith("infofig_")) << name.toStdString();
     auto *fig = qobject_cast<vlmfig::FigureDocument *>(window.data());
     ASSERT_NE(fig, nullptr);
@@ -207,12 +208,12 @@ TEST(ToolboxResultTable, SummaryFigureOfEverySignalsEvents)
     EXPECT_TRUE(fig->isVisible());
     // A second figure gets its own number; closing one drops only its entry.
     t->actioncontainer["actionInfoFig"]->trigger();
-    ASSERT_EQ(t->linecontainer.size(), 2u);
+    ASSERT_EQ(t->linecontainer.size(), 2);
     fig->closewithoutconfirm = true;
     fig->close();
-    ASSERT_EQ(t->linecontainer.size(), 1u);
-    EXPECT_NE(t->linecontainer.begin()->first, name);
-    for (auto &[n, w] : t->linecontainer) {
+    ASSERT_EQ(t->linecontainer.size(), 1);
+    EXPECT_NE(t->linecontainer.keys().front(), name);
+    for (const QPointer<QWidget> &w : t->linecontainer.values()) {
         auto *other = qobject_cast<vlmfig::FigureDocument *>(w.data());
         other->closewithoutconfirm = true;
         other->close();

@@ -6,9 +6,11 @@
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <QTranslator>
 
@@ -98,6 +100,39 @@ int main(int argc, char **argv)
                                            w->windowIcon());
         query.lineEdit->setText(QStringLiteral("Current < 80 and stageindex >= 0"));
         grab(&query, out + QStringLiteral("-query.png"));
+        nptbdialog::PsdParamEditerDialog psd(w, QStringLiteral("/tmp"));
+        psd.lineEdit_nfft->setText(QStringLiteral("0"));
+        psd.accept();
+        grab(&psd, out + QStringLiteral("-psd.png"));
+        nptbdialog::STFTparamEditerDialog stft(w, QStringLiteral("/tmp"));
+        grab(&stft, out + QStringLiteral("-stft.png"));
+        nptbdialog::SuperletsparamEditerDialog superlets(w, QStringLiteral("/tmp"));
+        grab(&superlets, out + QStringLiteral("-superlets.png"));
+        nptbdialog::RCplotparamEditerDialog rcplot(w, QStringLiteral("/tmp"));
+        grab(&rcplot, out + QStringLiteral("-rcplot.png"));
+    }
+    // The batch figures of the first two signals, in the folder <prefix>-figures.
+    const QString figures = out + QStringLiteral("-figures");
+    QDir().mkpath(figures);
+    const Record outputs{{"input", 1}, {"tofigure", true}, {"tofile", false}, {"folder", figures}, {"suffix", ".npy"}};
+    const std::vector<std::pair<QString, Record>> runs{
+        {"psdparam", Record{{"window", "hanning"}, {"nfft", 4096}, {"detrend", "constant"}, {"scaling", "density"}}},
+        {"stftparm", Record{{"window", "hann"}, {"nperseg", 64}, {"detrend", false}}},
+        {"plotparm", Record{{"pixel", "256"}}},
+        {"superletsparm", Record{{"ds", 100}, {"endfs", 20000}, {"basenorm", true}, {"adaptive", true},
+                                 {"order_max", 10}, {"order_min", 1}, {"c_1", 3}}}};
+    for (const auto &[key, settings] : runs) {
+        Record parm = outputs;
+        parm.insert(key, settings);
+        toolwithworker::RunBatch run(w->signalmodel, parm);
+        if (key == u"psdparam")
+            run.runpsd();
+        else if (key == u"stftparm")
+            run.runstft();
+        else if (key == u"superletsparm")
+            run.runsuperlets();
+        else
+            run.runRecurrencePlot();
     }
     delete w;
     return 0;

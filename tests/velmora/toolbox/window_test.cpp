@@ -42,7 +42,7 @@ TEST(ToolboxShell, ActionsToolBarsAndTitleBeforeAnyTrace)
     EXPECT_EQ(toolBarNames(w.toolBar_autosignal), autosignalToolBarActions());
     EXPECT_EQ(toolBarNames(w.toolBar_analysis), analysisToolBarActions());
     // Every name of the table binds; the analyses of later work stay disabled.
-    const QStringList later{"actionHistFig", "actionSTFT", "actionPSD", "actionSuperlets", "actionRCplots"};
+    const QStringList later{"actionHistFig"};
     for (const ToolboxAction &row : toolboxActionTable()) {
         const QString name = QString::fromLatin1(row.obname);
         ASSERT_TRUE(w.operation(QString::fromLatin1(row.operation))) << row.operation;

@@ -158,6 +158,12 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
 
 DaraveveVidaZod::~DaraveveVidaZod()
 {
+    // The figure windows the toolbox opened go with it (taken out first: a window that
+    // goes drops its own entry).
+    const QList<QPointer<QWidget>> figures = linecontainer.values();
+    linecontainer.clear();
+    for (const QPointer<QWidget> &w : figures)
+        delete w.data();
     // A run still going is asked to stop and waited for; nothing of it comes back.
     if (pt1) {
         disconnect(pt1, nullptr, this, nullptr);
@@ -194,13 +200,16 @@ std::optional<std::function<void()>> DaraveveVidaZod::operation(const QString &n
         {"deletesignal", &DaraveveVidaZod::deletesignal},
         {"startipythgon", &DaraveveVidaZod::startipythgon},
         {"buildstaticsFigure", &DaraveveVidaZod::buildstaticsFigure},
+        {"signalPSD", &DaraveveVidaZod::signalPSD},
+        {"stftallsignal", &DaraveveVidaZod::stftallsignal},
+        {"rcplotallsignal", &DaraveveVidaZod::rcplotallsignal},
+        {"superletsanalysis", &DaraveveVidaZod::superletsanalysis},
     };
     for (const auto &[opname, fn] : ops)
         if (name == QLatin1String(opname))
             return bind(fn);
-    // The figures and the frequency analyses come later; their actions stay disabled
-    // until then.
-    static const QStringList later{"allpointhist", "stftallsignal", "signalPSD", "superletsanalysis", "rcplotallsignal"};
+    // The histogram figure comes later; its action stays disabled until then.
+    static const QStringList later{"allpointhist"};
     if (later.contains(name))
         return std::function<void()>();
     return DaraveveVidaZodUi::operation(name);
@@ -349,6 +358,7 @@ void DaraveveVidaZod::launch(Record parm, void (toolwithworker::RunBatch::*run)(
     connect(runner, &toolwithworker::RunBatch::_trigger, this, &DaraveveVidaZodUi::updateprogress);
     connect(runner, &toolwithworker::RunBatch::outcome, this,
             [this](std::shared_ptr<const toolwithworker::BatchOutcome> result) { applyOutcome(result); });
+    connect(runner, &toolwithworker::RunBatch::filesreport, this, &DaraveveVidaZod::batchfilesreport);
     connect(runner, &toolwithworker::RunBatch::finished, this, &DaraveveVidaZod::batchfinshed);
     if (outcomeReported)
         connect(runner, &toolwithworker::RunBatch::nanoporetriger, this, &DaraveveVidaZod::extractionCallback);
@@ -485,13 +495,9 @@ void DaraveveVidaZod::buildstaticsFigure()
     window->plotTable(table);
     const QString name = QStringLiteral("infofig_%1").arg(visualization::figureNumber(window.get()));
     window->info = Record{{QStringLiteral("itemname"), name}};
-    window->setWindowTitle(name);
-    window->show();
-    connect(window.get(), &vlmfig::FigureDocument::closeSignal, this, &DaraveveVidaZod::deletefig);
-    linecontainer[name] = window.release();
+    connect(window.get(), &vlmfig::FigureDocument::closeSignal, this, [this](const Record &, const QString &title) { deletefig(title); });
+    keepFigure(window.release(), name);
 }
-
-void DaraveveVidaZod::deletefig(const Record &, const QString &title) { linecontainer.erase(title); }
 
 void DaraveveVidaZod::exportTableResult()
 {

@@ -35,6 +35,7 @@
 #include <QThread>
 #include <QUndoStack>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +45,10 @@
 namespace velmora {
 
 class ConsoleWidget;
+namespace nptbdialog {
+class FrequencySetupDialog;
+}
+
 class VlmArray;
 
 namespace trace {
@@ -144,8 +149,6 @@ public:
     // The summary figure of the events of every signal with a result table, a window
     // titled "infofig_<figure number>" kept in linecontainer until it closes (deletefig).
     void buildstaticsFigure();
-    void deletefig(const Record &info, const QString &title);
-    std::map<QString, QPointer<QWidget>> linecontainer;
 
     // ---- signal list editing ------------------------------------------------------------------
     void entrymanualsplit();
@@ -214,6 +217,26 @@ public:
     void runpythonscript();
     void restartipython();
     void closeipython();
+    // The frequency analyses: the current signal on the GUI thread (its figure in a window
+    // of the toolbox's own, its file when asked), any other choice a batch on the worker
+    // thread that writes figures and files into the chosen folder.
+    void signalPSD();
+    void stftallsignal();
+    void rcplotallsignal();
+    void superletsanalysis();
+    // The toolbox's own figure windows by title; each lives until it is closed.
+    QHash<QString, QPointer<QWidget>> linecontainer;
+    void addlinechart(const std::vector<double> &f, const std::vector<double> &pxx, const QString &psdunit);
+    void addstftplot(const QString &key, const NdArray &data, const std::vector<double> &f,
+                     const std::vector<double> &amp, std::size_t segments);
+    // A time-frequency window of the current signal: its trace above the map (rows
+    // along frequency, the first at the bottom) placed at extent [t0, t1, f0, f1].
+    void addtimefreqplot(std::vector<std::vector<double>> ampls, const std::array<double, 4> &extent);
+    // The signal's samples above its recurrence image, in a plain figure window.
+    void addrcplot(const QString &key, const NdArray &data, const std::vector<std::uint8_t> &img, qint64 side);
+    void deletefig(const QString &title);
+    // The end of a batch that writes files: how many, or why it ended early.
+    void batchfilesreport(const QStringList &written, const QString &problem);
 
     std::optional<std::function<void()>> operation(const QString &name) override;
 
@@ -224,6 +247,11 @@ signals:
 private:
     // A run of a batch: the runner on a new thread, its signals connected.
     void launch(Record parm, void (toolwithworker::RunBatch::*run)(), bool outcomeReported);
+    // A frequency dialog's record for the current signal; a cancelled dialog gives
+    // nothing, and any other choice starts the batch run and gives nothing.
+    std::optional<Record> askFrequency(nptbdialog::FrequencySetupDialog &dialog, void (toolwithworker::RunBatch::*run)());
+    // Shows a figure window under its title and keeps it in linecontainer until it goes.
+    void keepFigure(QWidget *window, const QString &name);
     void applyOutcome(const std::shared_ptr<const toolwithworker::BatchOutcome> &result);
     // A new model in place of the shown one: list, selection, first signal drawn.
     void showModel(std::shared_ptr<nanoporestore::SignalModel> model);

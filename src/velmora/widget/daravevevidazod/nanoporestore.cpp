@@ -1504,6 +1504,31 @@ std::vector<double> interleave(const std::vector<double> &a, const std::vector<d
 
 } // namespace
 
+dsp::Spectrum SignalModel::psdOf(const std::vector<double> &x, double fs, const Record &psdparam)
+{
+    return periodogramOf(x, fs, psdparam);
+}
+
+bool SignalModel::savearrays(const QString &suffix, const QString &path, const std::vector<NamedArray> &arrays)
+{
+    if (suffix == u".mat") {
+        std::vector<MatMatrix> vars;
+        for (const NamedArray &a : arrays)
+            vars.push_back({a.name, a.values, a.shape.size() > 1 ? a.shape[0] : 1, a.shape.empty() ? 1 : a.shape.back()});
+        writeMat(path, vars);
+    } else if (suffix == u".npy") {
+        std::vector<std::pair<QString, QByteArray>> members;
+        for (const NamedArray &a : arrays)
+            members.emplace_back(QString::fromLatin1(a.name),
+                                 a.bytes.empty() ? npyOf(a.values, a.shape)
+                                                 : npyBytes(QStringLiteral("|u1"), a.shape, a.bytes.data(), a.bytes.size()));
+        writeNpz(path + QStringLiteral(".npz"), members);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 SignalModel::PsdResult SignalModel::psdanalysis(const Record &parm) const
 {
     const Record &p = parm.at(QStringLiteral("psdparam")).toRecord();
@@ -1578,11 +1603,8 @@ QString SignalModel::linechartpsd(const std::vector<double> &x, const std::vecto
 
 // ---- STFT, recurrence plot, detrending ------------------------------------------------
 
-SignalModel::StftResult SignalModel::stftanalysis(const Record &parm) const
+SignalModel::StftMap SignalModel::stftOf(const std::vector<double> &x, double fs, const Record &sp)
 {
-    StftResult out;
-    const NdArray x = currentrawdata();
-    const Record &sp = parm.at(QStringLiteral("stftparm")).toRecord();
     for (const auto &[key, v] : sp)
         if (key != u"window" && key != u"nperseg" && key != u"detrend")
             throw TypeError(QStringLiteral("stft() got an unexpected keyword argument %1").arg(pyQuote(key)));
@@ -1594,24 +1616,31 @@ SignalModel::StftResult SignalModel::stftanalysis(const Record &parm) const
     const dsp::Detrend detrend = det.isBool() ? (det.toBool() ? throw ValueError(QStringLiteral("detrend True is not a method"))
                                                               : dsp::Detrend::None)
                                               : dsp::parseDetrend(det.toString().toStdString());
-    const dsp::StftResult r =
-        dsp::stft(x.toDoubleVector(), fs_.value_or(1.0), window.toStdString(), size_t(nperseg), {}, {}, detrend);
-    std::vector<double> amp(r.z.size());
+    const dsp::StftResult r = dsp::stft(x, fs, window.toStdString(), size_t(nperseg), {}, {}, detrend);
+    StftMap out{r.f, r.t, std::vector<double>(r.z.size())};
     for (size_t i = 0; i < r.z.size(); ++i)
-        amp[i] = 10.0 * std::log(std::abs(r.z[i]));
+        out.amp[i] = 10.0 * std::log(std::abs(r.z[i]));
+    return out;
+}
+
+SignalModel::StftResult SignalModel::stftanalysis(const Record &parm) const
+{
+    StftResult out;
+    const NdArray x = currentrawdata();
+    StftMap r = stftOf(x.toDoubleVector(), fs_.value_or(1.0), parm.at(QStringLiteral("stftparm")).toRecord());
     const QString name = *currentindex_;
     if (parm.at(QStringLiteral("tofile")).toBool()) {
         const QString folder = parm.at(QStringLiteral("folder")).toString();
         const QString suffix = parm.at(QStringLiteral("suffix")).toString();
         if (suffix == u".mat") {
             const QString path = joinPath(folder, name + suffix);
-            writeMat(path, {{"t", r.t, 1, r.t.size()}, {"f", r.f, 1, r.f.size()}, {"amp", amp, r.f.size(), r.t.size()}});
+            writeMat(path, {{"t", r.t, 1, r.t.size()}, {"f", r.f, 1, r.f.size()}, {"amp", r.amp, r.f.size(), r.t.size()}});
             out.report.written << path;
         } else if (suffix == u".npy") {
             const QString path = joinPath(folder, name + QStringLiteral(".npy.npz"));
             writeNpz(path, {{"t", npyOf(r.t, {r.t.size()})},
                             {"f", npyOf(r.f, {r.f.size()})},
-                            {"amp", npyOf(amp, {r.f.size(), r.t.size()})},
+                            {"amp", npyOf(r.amp, {r.f.size(), r.t.size()})},
                             {"rawdata", npyOf(x)}});
             out.report.written << path;
         } else {
@@ -1621,9 +1650,9 @@ SignalModel::StftResult SignalModel::stftanalysis(const Record &parm) const
     if (parm.at(QStringLiteral("tofigure")).toBool()) {
         out.name = name;
         out.samples = x;
-        out.f = r.f;
-        out.t = r.t;
-        out.amp = std::move(amp);
+        out.f = std::move(r.f);
+        out.t = std::move(r.t);
+        out.amp = std::move(r.amp);
     }
     return out;
 }
@@ -1645,12 +1674,8 @@ double SignalModel::rcplotLimit()
     return physical / 4;
 }
 
-SignalModel::RcplotResult SignalModel::rcplot(const Record &parm) const
+qint64 SignalModel::rcplotSide(const Value &pixel, qint64 n)
 {
-    RcplotResult out;
-    const NdArray x = currentrawdata();
-    const qint64 n = qint64(x.size());
-    const Value pixel = parm.at(QStringLiteral("plotparm")).toRecord().at(QStringLiteral("pixel"));
     qint64 side = 0;
     if (pixel.isText()) {
         bool ok = false;
@@ -1673,7 +1698,15 @@ SignalModel::RcplotResult SignalModel::rcplot(const Record &parm) const
                              .arg(n)
                              .arg(need / 1e9, 0, 'f', 1)
                              .arg(rcplotLimit() / 1e9, 0, 'f', 1));
-    std::vector<double> z = x.toDoubleVector();
+    return side;
+}
+
+std::vector<std::uint8_t> SignalModel::recurrenceImage(const std::vector<double> &samples, qint64 side)
+{
+    std::vector<double> z = samples;
+    const qint64 n = qint64(z.size());
+    if (n == 0)
+        throw ValueError(QStringLiteral("the signal window holds no samples"));
     const double mean = std::accumulate(z.begin(), z.end(), 0.0) / double(n);
     double var = 0;
     for (double v : z)
@@ -1700,15 +1733,25 @@ SignalModel::RcplotResult SignalModel::rcplot(const Record &parm) const
     const double thr = a + (pos - double(lo)) * (b - a);
     std::vector<double>().swap(sorted);
     // Nearest-neighbour resize of the 0/255 image to side x side.
-    out.side = side;
-    out.img.resize(size_t(side) * size_t(side));
+    std::vector<std::uint8_t> img(size_t(side) * size_t(side));
     for (qint64 r = 0; r < side; ++r) {
         const size_t sr = std::min<size_t>(size_t((double(r) + 0.5) * double(n) / double(side)), size_t(n - 1));
         for (qint64 c = 0; c < side; ++c) {
             const size_t sc = std::min<size_t>(size_t((double(c) + 0.5) * double(n) / double(side)), size_t(n - 1));
-            out.img[size_t(r) * size_t(side) + size_t(c)] = d[sr * size_t(n) + sc] < thr ? 255 : 0;
+            img[size_t(r) * size_t(side) + size_t(c)] = d[sr * size_t(n) + sc] < thr ? 255 : 0;
         }
     }
+    return img;
+}
+
+SignalModel::RcplotResult SignalModel::rcplot(const Record &parm) const
+{
+    RcplotResult out;
+    const NdArray x = currentrawdata();
+    const qint64 n = qint64(x.size());
+    const qint64 side = rcplotSide(parm.at(QStringLiteral("plotparm")).toRecord().at(QStringLiteral("pixel")), n);
+    out.side = side;
+    out.img = recurrenceImage(x.toDoubleVector(), side);
     const QString name = *currentindex_;
     if (parm.at(QStringLiteral("tofile")).toBool()) {
         const QString folder = parm.at(QStringLiteral("folder")).toString();

@@ -22,6 +22,7 @@
 // produces one (ModelFileTask hands a read model back through a queued signal).
 #include "core/ndarray.h"
 #include "core/record.h"
+#include "dsp/spectral.h"
 #include "frame/dataframe.h"
 
 #include <QHash>
@@ -33,6 +34,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -225,7 +227,28 @@ public:
     static bool savedata(const QString &suffix, std::span<const double> data, qint64 rows, qint64 cols,
                          const QString &path, const QStringList &columns);
 
+    // Named arrays (row-major values with their shape) into a compressed MATLAB file
+    // (".mat", vectors as 1 x N rows) or an uncompressed NumPy archive (".npy": the file
+    // path + ".npz"); false for another suffix (nothing written). An array given as
+    // bytes is stored as uint8 in the archive (its values, as doubles, in the MATLAB file).
+    struct NamedArray {
+        const char *name;
+        std::span<const double> values;
+        std::vector<size_t> shape;
+        std::span<const std::uint8_t> bytes = {};
+    };
+    static bool savearrays(const QString &suffix, const QString &path, const std::vector<NamedArray> &arrays);
+
     // --- frequency analyses -------------------------------------------------------------
+    // The periodogram of samples with the PSD record's "window", "nfft", "detrend" and
+    // "scaling" (TypeError for another key, ValueError for a bad value, naming it).
+    static dsp::Spectrum psdOf(const std::vector<double> &x, double fs, const Record &psdparam);
+    // The STFT of samples with the record's "window", "nperseg" and "detrend" (false for
+    // none): frequencies, segment times and 10 ln |Z| (row-major, f x t).
+    struct StftMap {
+        std::vector<double> f, t, amp;
+    };
+    static StftMap stftOf(const std::vector<double> &x, double fs, const Record &stftparm);
     struct PsdResult {
         std::optional<std::pair<std::vector<double>, std::vector<double>>> chart;   // (f, P) of input 0
         frame::DataFrame header;   // 4 x 2 header table of the PSD sheet
@@ -261,6 +284,13 @@ public:
     // memory (the message says how much it would need).
     RcplotResult rcplot(const Record &parm) const;
     // The memory the recurrence plot of n samples needs, in bytes, and the most it may use.
+    // The recurrence image of samples: standardised, |z_i - z_j| below the 20th
+    // percentile of all n x n distances is 255, else 0, resized to side x side by the
+    // nearest sample. ValueError for samples that are all equal.
+    // The side of the image for the dialog's "pixel" (text or number; 0 the n samples);
+    // ValueError for a bad value or a plot that would not fit in memory.
+    static qint64 rcplotSide(const Value &pixel, qint64 n);
+    static std::vector<std::uint8_t> recurrenceImage(const std::vector<double> &samples, qint64 side);
     static double rcplotBytes(qint64 n);
     static double rcplotLimit();
 

@@ -2,18 +2,33 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "velmora/apps/signalfrequency/superlets.h"
 #include "velmora/widget/daravevevidazod/cutsignal.h"
 #include "velmora/widget/daravevevidazod/idms.h"
 #include "velmora/widget/daravevevidazod/runstop.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 
+#include "dsp/parallel.h"
+#include "dsp/windows.h"
+#include "plot/axes.h"
+#include "plot/colorbar.h"
+#include "plot/figure.h"
+#include "plot/gridspec.h"
+#include "plot/image.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <map>
+#include <mutex>
 
 namespace velmora::toolwithworker {
 
@@ -60,6 +75,102 @@ double cellAt(const frame::DataFrame &table, std::int64_t row, const char *colum
     if (j < 0)
         throw KeyError(QStringLiteral("'%1'").arg(QLatin1String(column)));
     return table.iat(row, j).toDouble();
+}
+
+
+// ValueError naming the field for a window the signal kit does not know.
+void checkWindow(const Record &p)
+{
+    const QString window = p.value(QStringLiteral("window"), QStringLiteral("hann")).toString();
+    try {
+        dsp::get_window(window.toStdString(), 8);
+    } catch (const std::exception &e) {
+        throw ValueError(QStringLiteral("window: %1").arg(errorMessage(e)));
+    }
+}
+
+// One signal's files, written into a hidden folder beside their place and moved into
+// the folder together once all are complete; a stage dropped uncommitted takes its
+// files with it.
+class StagedFiles {
+public:
+    explicit StagedFiles(const QString &folder)
+        : folder_(folder), stage_(QDir(folder).filePath(QStringLiteral(".velmora-stage-XXXXXX")))
+    {
+        if (!stage_.isValid())
+            throw IOError(QStringLiteral("cannot write into the folder \"%1\"").arg(folder));
+    }
+    QString path() const { return stage_.path(); }
+    QStringList commit()
+    {
+        QStringList moved;
+        const QDir stage(stage_.path());
+        for (const QString &name : stage.entryList(QDir::Files, QDir::Name)) {
+            const QString target = QDir(folder_).filePath(name);
+            if (QFileInfo::exists(target) && !QFile::remove(target))
+                throw IOError(QStringLiteral("cannot replace \"%1\"").arg(target));
+            if (!QFile::rename(stage.filePath(name), target))
+                throw IOError(QStringLiteral("cannot write \"%1\"").arg(target));
+            moved << target;
+        }
+        return moved;
+    }
+
+private:
+    QString folder_;
+    QTemporaryDir stage_;
+};
+
+// The two-panel figure of a signal's map: its samples as dots over 0 .. (n - 1) / fs
+// above ("Origin Data"), the map (bottom(axes) draws it and returns its image for the
+// colour bar, or null for none) below, saved as <stage>/<key><tag>.tif and .svg at 300 dpi.
+void saveMapFigure(const std::vector<double> &data, double fs, const QString &key, const QString &tag,
+                   const QString &stage, const QString &colorbarLabel,
+                   const std::function<plot::ScalarMappable *(plot::Axes *)> &bottom, bool svg = true)
+{
+    plot::Figure fig;
+    auto gs = fig.add_gridspec(2, 1, Record{{QStringLiteral("height_ratios"), List{Value(1), Value(3)}}});
+    plot::Axes *top = fig.add_subplot((*gs)(0, 0));
+    plot::Axes *ax = fig.add_subplot((*gs)(1, 0));
+    std::vector<double> time(data.size());
+    for (size_t i = 0; i < time.size(); ++i)
+        time[i] = double(i) / fs;
+    top->plot(time, data, QString(),
+              Record{{QStringLiteral("linestyle"), QStringLiteral("none")}, {QStringLiteral("marker"), QStringLiteral(".")},
+                     {QStringLiteral("markersize"), 1}});
+    top->set_xlim(0.0, data.empty() ? 0.0 : double(data.size() - 1) / fs);
+    top->set_xlabel(QStringLiteral("time (s)"));
+    top->set_ylabel(QStringLiteral("Current (pA)"));
+    top->set_title(QStringLiteral("Origin Data"));
+    if (plot::ScalarMappable *image = bottom(ax); image && !colorbarLabel.isEmpty()) {
+        // A horizontal bar above the map; its short axis carries no ticks.
+        fig.colorbar(image, ax,
+                                           Record{{QStringLiteral("label"), colorbarLabel},
+                                                  {QStringLiteral("location"), QStringLiteral("top")},
+                                                  {QStringLiteral("pad"), 0.05},
+                                                  {QStringLiteral("fraction"), 0.1},
+                                                  {QStringLiteral("aspect"), 30}});
+    }
+    fig.tight_layout();
+    const QDir dir(stage);
+    const Record dpi{{QStringLiteral("dpi"), 300}};
+    fig.savefig(dir.filePath(key + tag + QStringLiteral(".tif")), dpi);
+    if (svg)
+        fig.savefig(dir.filePath(key + tag + QStringLiteral(".svg")), dpi);
+}
+
+// The STFT map as the batches draw it: cells centred on the segment times and the
+// frequencies (the figure engine has no Gouraud shading), "jet" from 0, 0 to 5000 Hz.
+plot::ScalarMappable *drawStft(plot::Axes *ax, const nanoporestore::SignalModel::StftMap &m)
+{
+    plot::QuadMesh *mesh =
+        ax->pcolormesh(m.t, m.f, plot::Grid2D(int(m.f.size()), int(m.t.size()), m.amp),
+                       Record{{QStringLiteral("vmin"), 0}, {QStringLiteral("shading"), QStringLiteral("nearest")},
+                              {QStringLiteral("cmap"), QStringLiteral("jet")}});
+    ax->set_ylim(0.0, 5000.0);
+    ax->set_xlabel(QStringLiteral("Time (sec)"));
+    ax->set_ylabel(QStringLiteral("Frequency (Hz)"));
+    return mesh;
 }
 
 } // namespace
@@ -172,6 +283,53 @@ bool signalSelected(qint64 input, const std::optional<frame::DataFrame> &table)
 
 int loopProgress(qint64 i, qint64 n) { return n > 0 ? int(std::trunc(double(i) / double(n) * 100.0)) : 0; }
 
+// ---- the stand-alone STFT program ------------------------------------------------------------
+
+std::vector<StftItem> splitdata(const nanoporestore::SignalModel &model, const QString &folder)
+{
+    std::vector<StftItem> items;
+    const NdArray &trace = *model.rawdata();
+    const qint64 length = qint64(trace.size());
+    for (const QString &key : model.datalist()) {
+        const SignalArray s = model.at(key);
+        if (!s.signal())
+            continue;
+        const qint64 a = std::clamp<qint64>(s.startindex(), 0, length);
+        const qint64 b = std::clamp<qint64>(s.stopindex(), a, length);
+        items.push_back({model.fs().value_or(0), trace.slice(a, b).toDoubleVector(), QString::number(s.name()), folder});
+    }
+    return items;
+}
+
+void runstftitem(const StftItem &item)
+{
+    using nanoporestore::SignalModel;
+    const SignalModel::StftMap m = SignalModel::stftOf(
+        item.rawdata, item.fs,
+        Record{{QStringLiteral("window"), QStringLiteral("hann")}, {QStringLiteral("nperseg"), 1024}, {QStringLiteral("detrend"), false}});
+    StagedFiles stage(item.folder);
+    const QString key = QStringLiteral("signal") + item.name;
+    saveMapFigure(item.rawdata, item.fs, key, QStringLiteral("_stft"), stage.path(), QStringLiteral("STFT Magnitude"),
+                  [&](plot::Axes *ax) { return drawStft(ax, m); }, false);
+    const size_t n = item.rawdata.size(), rows = m.f.size() + 1, cols = m.t.size() + 1;
+    std::vector<double> raw(2 * n), table(rows * cols, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        raw[2 * i] = double(i) / item.fs;
+        raw[2 * i + 1] = item.rawdata[i];
+    }
+    for (size_t j = 1; j < cols; ++j)
+        table[j] = m.t[j - 1];
+    for (size_t k = 1; k < rows; ++k) {
+        table[k * cols] = m.f[k - 1];
+        for (size_t j = 1; j < cols; ++j)
+            table[k * cols + j] = m.amp[(k - 1) * m.t.size() + (j - 1)];
+    }
+    const QDir dir(stage.path());
+    SignalModel::savedata(QStringLiteral(".npy"), raw, qint64(n), 2, dir.filePath(key + QStringLiteral("_rawdata.npy")), {});
+    SignalModel::savedata(QStringLiteral(".npy"), table, qint64(rows), qint64(cols), dir.filePath(key + QStringLiteral("_result.npy")), {});
+    stage.commit();
+}
+
 // ---- the runner -----------------------------------------------------------------------
 
 RunBatch::RunBatch(std::shared_ptr<nanoporestore::SignalModel> model, Record record)
@@ -185,9 +343,10 @@ RunBatch::RunBatch(std::shared_ptr<nanoporestore::SignalModel> model, Record rec
     fs_ = signalmodel->fs().value_or(0);
     unit_ = signalmodel->unit;
     baseindex_ = signalmodel->baseindex;
+    const qint64 input = parm.contains(QStringLiteral("input")) ? parm.at(QStringLiteral("input")).toInt() : 0;
     for (const QString &key : signalmodel->datalist()) {
         const SignalArray s = signalmodel->at(key);
-        spans_.push_back({key, s.startindex(), s.stopindex()});
+        spans_.push_back({key, s.startindex(), s.stopindex(), signalSelected(input, s.signal())});
     }
 }
 
@@ -323,6 +482,243 @@ void RunBatch::runidms()
         result.message = QStringLiteral("Success");
         emit _trigger(100);
     });
+}
+
+// ---- the per-signal runs -----------------------------------------------------------------
+
+QString RunBatch::folder() const { return parm.at(QStringLiteral("folder")).toString(); }
+
+std::vector<double> RunBatch::samplesOf(const Span &s) const
+{
+    const qint64 length = qint64(trace_.size());
+    const qint64 a = std::clamp<qint64>(s.startindex - baseindex_, 0, length);
+    const qint64 b = std::clamp<qint64>(s.stopindex + baseindex_, a, length);
+    return trace_.slice(a, b).toDoubleVector();
+}
+
+void RunBatch::perSignalRun(const char *what, const std::function<void()> &check,
+                            const std::function<void(const Span &, const QString &stage)> &step, bool parallel)
+{
+    QStringList written;
+    QString problem;
+    try {
+        if (!(fs_ > 0))
+            throw ValueError(QCoreApplication::translate("RunBatch", "fs: the sampling rate must be a positive number."));
+        if (!QFileInfo(folder()).isDir())
+            throw ValueError(QCoreApplication::translate("RunBatch", "path: the folder \"%1\" does not exist.").arg(folder()));
+        check();
+    } catch (const std::exception &e) {
+        problem = errorMessage(e);
+    }
+    std::vector<const Span *> chosen;
+    for (const Span &s : spans_)
+        if (s.selected)
+            chosen.push_back(&s);
+    if (problem.isEmpty()) {
+        std::mutex lock;
+        size_t done = 0;
+        std::atomic<bool> failed{false};
+        const auto body = [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                if (stopRequested() || failed.load())
+                    return;
+                const Span &s = *chosen[i];
+                try {
+                    StagedFiles stage(folder());
+                    step(s, stage.path());
+                    const std::lock_guard<std::mutex> hold(lock);
+                    written << stage.commit();
+                    if (++done < chosen.size())
+                        emit _trigger(loopProgress(qint64(done), qint64(chosen.size())));
+                } catch (const std::exception &e) {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    if (!failed.exchange(true))
+                        problem = QStringLiteral("%1: %2").arg(s.key, errorMessage(e));
+                }
+            }
+        };
+        // The tasks draw figures, so they run on Qt's threads (whose per-thread font and
+        // paint state Qt sets up and tears down), as many as the machine has cores.
+        QThreadPool pool;
+        pool.setMaxThreadCount(parallel ? QThread::idealThreadCount() : 1);
+        for (size_t i = 0; i < chosen.size(); ++i)
+            pool.start([&body, i] { body(i, i + 1); });
+        pool.waitForDone();
+        if (problem.isEmpty() && stopRequested())
+            problem = stoppedText();
+    }
+    written.sort();
+    if (problem.isEmpty())
+        qCInfo(logger).noquote() << QStringLiteral("the %1 wrote %2 files into %3").arg(QLatin1String(what)).arg(written.size()).arg(folder());
+    else
+        qCWarning(logger).noquote() << QStringLiteral("the %1 ended early:").arg(QLatin1String(what)) << problem;
+    emit filesreport(written, problem);
+    emit finished(true);
+}
+
+void RunBatch::runpsd()
+{
+    const Record &p = parm.at(QStringLiteral("psdparam")).toRecord();
+    const QString suffix = parm.at(QStringLiteral("suffix")).toString();
+    const bool tofile = parm.at(QStringLiteral("tofile")).toBool();
+    const bool tofigure = parm.at(QStringLiteral("tofigure")).toBool();
+    perSignalRun(
+        "PSD run",
+        [&] {
+            checkWindow(p);
+            // The record's values, tried on a few zeros before any signal is computed.
+            nanoporestore::SignalModel::psdOf(std::vector<double>(8, 0.0), fs_, p);
+            if (tofile && !QStringList{".mat", ".csv", ".npy", ".xlsx", ".txt"}.contains(suffix))
+                throw ValueError(QCoreApplication::translate("RunBatch", "suffix: %1 is not one of .mat, .csv, .npy and .xlsx.").arg(suffix));
+        },
+        [&](const Span &s, const QString &stage) {
+            // The window leaves out the trace's last sample, as the toolbox always has.
+            const qint64 length = qint64(trace_.size());
+            const qint64 start = std::max<qint64>(s.startindex - baseindex_, 0);
+            qint64 stop = s.stopindex + baseindex_;
+            if (stop >= length)
+                stop = length - 1;
+            stop = std::max(start, stop);
+            const std::vector<double> data = trace_.slice(start, stop).toDoubleVector();
+            const dsp::Spectrum sp = nanoporestore::SignalModel::psdOf(data, fs_, p);
+            const QString unit = nanoporestore::SignalModel::psdUnit(unit_, p.at(QStringLiteral("scaling")).toString());
+            if (tofile) {
+                std::vector<double> table;
+                table.reserve(sp.f.size() * 2);
+                for (size_t i = 0; i < sp.f.size(); ++i) {
+                    table.push_back(sp.f[i]);
+                    table.push_back(sp.pxx[i]);
+                }
+                nanoporestore::SignalModel::savedata(suffix, table, qint64(sp.f.size()), 2,
+                                                     QDir(stage).filePath(s.key + suffix),
+                                                     {QStringLiteral("Frequenct(Hz)"), QStringLiteral("PSD(") + unit + u')'});
+            }
+            if (tofigure) {
+                std::vector<double> time(data.size());
+                for (size_t i = 0; i < time.size(); ++i)
+                    time[i] = double(start + qint64(i)) / fs_;
+                nanoporestore::SignalModel::linechartpsd(sp.f, sp.pxx, time, data, s.key, unit_, stage);
+            }
+        });
+}
+
+void RunBatch::runstft()
+{
+    const Record &p = parm.at(QStringLiteral("stftparm")).toRecord();
+    const QString suffix = parm.at(QStringLiteral("suffix")).toString();
+    const bool tofile = parm.at(QStringLiteral("tofile")).toBool();
+    perSignalRun(
+        "STFT run",
+        [&] {
+            const qint64 nperseg = p.value(QStringLiteral("nperseg"), 256).toInt();
+            if (nperseg <= 0)
+                throw ValueError(QCoreApplication::translate("RunBatch", "nperseg must be a positive whole number, not %1.").arg(nperseg));
+            checkWindow(p);
+            nanoporestore::SignalModel::stftOf(std::vector<double>(size_t(nperseg), 0.0), fs_, p);
+            for (const Span &s : spans_)
+                if (s.selected && qint64(samplesOf(s).size()) < nperseg)
+                    throw ValueError(QCoreApplication::translate("RunBatch", "nperseg: the window of %1 samples is longer than %2 (%3 samples).")
+                                         .arg(nperseg)
+                                         .arg(s.key)
+                                         .arg(samplesOf(s).size()));
+        },
+        [&](const Span &s, const QString &stage) {
+            const std::vector<double> data = samplesOf(s);
+            const nanoporestore::SignalModel::StftMap m = nanoporestore::SignalModel::stftOf(data, fs_, p);
+            saveMapFigure(data, fs_, s.key, QStringLiteral("_stft"), stage, QStringLiteral("STFT Magnitude"),
+                          [&](plot::Axes *ax) { return drawStft(ax, m); });
+            if (tofile)
+                nanoporestore::SignalModel::savearrays(suffix, QDir(stage).filePath(s.key + suffix),
+                                                       {{"t", m.t, {m.t.size()}},
+                                                        {"f", m.f, {m.f.size()}},
+                                                        {"amp", m.amp, {m.f.size(), m.t.size()}},
+                                                        {"rawdata", data, {data.size()}}});
+        });
+}
+
+void RunBatch::runRecurrencePlot()
+{
+    using nanoporestore::SignalModel;
+    const QString suffix = parm.at(QStringLiteral("suffix")).toString();
+    const bool tofile = parm.at(QStringLiteral("tofile")).toBool();
+    // Side by side only while every task's distances fit in memory at once.
+    double most = 0;
+    for (const Span &s : spans_)
+        if (s.selected)
+            most = std::max(most, SignalModel::rcplotBytes(qint64(samplesOf(s).size())));
+    const bool parallel = most * dsp::workerCount() < SignalModel::rcplotLimit();
+    perSignalRun(
+        "recurrence-plot run",
+        [&] {
+            const Value pixel = parm.at(QStringLiteral("plotparm")).toRecord().at(QStringLiteral("pixel"));
+            for (const Span &s : spans_)
+                if (s.selected) {
+                    try {
+                        SignalModel::rcplotSide(pixel, qint64(samplesOf(s).size()));
+                    } catch (const std::exception &e) {
+                        throw ValueError(QStringLiteral("pixel: %1: %2").arg(s.key, errorMessage(e)));
+                    }
+                }
+        },
+        [&](const Span &s, const QString &stage) {
+            const std::vector<double> data = samplesOf(s);
+            const qint64 side =
+                SignalModel::rcplotSide(parm.at(QStringLiteral("plotparm")).toRecord().at(QStringLiteral("pixel")), qint64(data.size()));
+            const std::vector<std::uint8_t> img = SignalModel::recurrenceImage(data, side);
+            const std::vector<double> values(img.begin(), img.end());
+            saveMapFigure(data, fs_, s.key, QStringLiteral("_replot"), stage, QString(),
+                          [&](plot::Axes *ax) -> plot::ScalarMappable * {
+                              ax->imshow(plot::Grid2D(int(side), int(side), values),
+                                         Record{{QStringLiteral("origin"), QStringLiteral("lower")},
+                                                {QStringLiteral("cmap"), QStringLiteral("binary")},
+                                                {QStringLiteral("interpolation"), QStringLiteral("nearest")}});
+                              ax->set_xlabel(QStringLiteral("time index"));
+                              ax->set_ylabel(QStringLiteral("time index"));
+                              return nullptr;
+                          });
+            if (tofile)
+                SignalModel::savearrays(suffix, QDir(stage).filePath(s.key + suffix),
+                                        {{"img", values, {size_t(side), size_t(side)}, img}});
+        },
+        parallel);
+}
+
+void RunBatch::runsuperlets()
+{
+    const Record &p = parm.at(QStringLiteral("superletsparm")).toRecord();
+    const QString suffix = parm.at(QStringLiteral("suffix")).toString();
+    const bool tofile = parm.at(QStringLiteral("tofile")).toBool();
+    perSignalRun(
+        "superlet run",
+        [&] {
+            if (tofile && suffix != u".mat" && suffix != u".npy")
+                throw ValueError(QCoreApplication::translate("RunBatch", "suffix: the map is written to .mat or .npy, not %1.").arg(suffix));
+            for (const Span &s : spans_)
+                if (s.selected)
+                    checkSuperletSettings(fs_, p, samplesOf(s).size());
+        },
+        [&](const Span &s, const QString &stage) {
+            const std::vector<double> data = samplesOf(s);
+            const SuperletMap m = superletsrun(data, fs_, p);
+            saveMapFigure(data, fs_, s.key, QStringLiteral("_superlets"), stage, QStringLiteral("Amp (a.u.)"),
+                          [&](plot::Axes *ax) -> plot::ScalarMappable * {
+                              plot::AxesImage *image = ax->imshow(
+                                  plot::Grid2D(int(m.freqs.size()), int(m.columns), m.amp),
+                                  Record{{QStringLiteral("cmap"), QStringLiteral("jet")},
+                                         {QStringLiteral("origin"), QStringLiteral("lower")},
+                                         {QStringLiteral("aspect"), QStringLiteral("auto")},
+                                         {QStringLiteral("extent"), List{Value(m.extent[0]), Value(m.extent[1]),
+                                                                         Value(m.extent[2]), Value(m.extent[3])}}});
+                              ax->set_xlabel(QStringLiteral("time (s)"));
+                              ax->set_ylabel(QStringLiteral("frequency (Hz)"));
+                              return image;
+                          });
+            if (tofile)
+                nanoporestore::SignalModel::savearrays(suffix, QDir(stage).filePath(s.key + suffix),
+                                                       {{"extent", m.extent, {4}},
+                                                        {"amp", m.amp, {m.freqs.size(), m.columns}},
+                                                        {"rawdata", data, {data.size()}}});
+        });
 }
 
 } // namespace velmora::toolwithworker

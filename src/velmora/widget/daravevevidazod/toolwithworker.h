@@ -19,8 +19,16 @@
 //   stop check, the cutting at its next pre-processing stage, the IDMS run before the
 //   next signal; a stopped run hands back nothing ("The run was stopped.").
 //
-// The per-signal rule of the batches that go signal by signal (signalSelected,
-// loopProgress) lives here too.
+// - The per-signal runs (runpsd, runstft) take the signals the record's "input" selects
+//   (signalSelected) and compute them one task per signal on the worker threads, each
+//   signal's files written aside and moved into the record's folder only when all of
+//   them are complete, so a stopped or failed run leaves no half-written file. The
+//   record is checked first (rate, folder, the transform's values, a window longer than
+//   a signal): a bad value fails the run with a message naming it and nothing is
+//   computed. A stop takes effect before the next signal. Progress follows each signal
+//   done (below 100); filesreport(written, problem) then finished(true) end the run.
+//
+// The per-signal rule (signalSelected, loopProgress) lives here too.
 #include "core/ndarray.h"
 #include "core/record.h"
 #include "frame/dataframe.h"
@@ -74,12 +82,20 @@ frame::DataFrame idmsHeaderTable(const QString &unit);
 std::vector<std::pair<QString, nanoporestore::SignalArray>> signalsOfResult(const QString &model,
                                                                             const frame::DataFrame &table, double fs);
 
-// The signals of an analysis's result table: for the single-step family one per row
-// (key "signal<label>", its table that row labelled 0), for "multistepsvlm" one per
-// signal label (ascending; all its rows, labelled from 0), for other models none. A
-// span runs from int(InitialTime / 1000 * fs) to int((InitialTime + Time) / 1000 * fs).
-std::vector<std::pair<QString, nanoporestore::SignalArray>> signalsOfResult(const QString &model,
-                                                                            const frame::DataFrame &table, double fs);
+// The stand-alone STFT program's work: one item per signal with a result table (its
+// samples from startindex to stopindex, within the trace), in the model's order.
+struct StftItem {
+    double fs = 0;
+    std::vector<double> rawdata;
+    QString name;     // the signal's number as text
+    QString folder;
+};
+std::vector<StftItem> splitdata(const nanoporestore::SignalModel &model, const QString &folder);
+// One item's STFT (Hann, nperseg 1024, amp = 10 ln |Z|): "signal<name>_stft.tif" (300
+// dpi), "signal<name>_rawdata.npy" (N x 2: time, sample) and "signal<name>_result.npy"
+// (row 0: 0 then t, column 0: f, then amp), all float64, moved into the folder together
+// once complete. Errors reach the caller; nothing of a failed item is left.
+void runstftitem(const StftItem &item);
 
 // The per-signal rule of the batches that go signal by signal: input 1 every signal, 2
 // those with a result table, 3 those whose table marks a row with 1; 0 and any other
@@ -105,6 +121,21 @@ public:
     void runnanoporeanalysis();
     void runcutsignal();
     void runidms();
+    // The PSD (periodogram) of each selected signal: "<key><suffix>" (frequency, PSD) and
+    // "<key>_psd.tif".
+    void runpsd();
+    // The STFT map of each selected signal: "<key>_stft.tif", "<key>_stft.svg" and, with
+    // "tofile", "<key>.mat" or "<key>.npy.npz" (t, f, amp, rawdata).
+    void runstft();
+    // The superlet map of each selected signal (settings "superletsparm"):
+    // "<key>_superlets.tif" and ".svg" and, with "tofile", "<key>.mat" or
+    // "<key>.npy.npz" (extent, amp, rawdata).
+    void runsuperlets();
+    // The recurrence plot of each selected signal (the "pixel" side, 0 its n samples):
+    // "<key>_replot.tif" and ".svg" and, with "tofile", "<key>.mat" or "<key>.npy.npz"
+    // ("img", uint8 in the archive). Signals run side by side only while their n x n
+    // distances fit in memory together.
+    void runRecurrencePlot();
     void updateprogress(int progress) { emit _trigger(progress); }
 
     std::atomic<bool> stopsignal{false};
@@ -115,12 +146,16 @@ signals:
     void finished(bool done);
     void nanoporetriger(bool flag, const QString &message);
     void outcome(std::shared_ptr<const velmora::toolwithworker::BatchOutcome> result);
+    // The end of a per-signal run: the files it wrote, and why it ended early (empty
+    // when it went through).
+    void filesreport(const QStringList &written, const QString &problem);
 
 private:
     // The snapshot: the trace and what the runs read of the model.
     struct Span {
         QString key;
         qint64 startindex, stopindex;
+        bool selected;   // by the record's "input"
     };
     NdArray trace_;
     double fs_ = 0;
@@ -135,6 +170,13 @@ private:
     // outcome; the outcome is handed back, reported (report) and the run ends.
     void guardedRun(BatchOutcome::Kind kind, const char *what, bool report,
                     const std::function<void(BatchOutcome &)> &body);
+    // A per-signal run: check() throws for a record that cannot be used; step(span,
+    // stage) writes one signal's files into the folder stage.
+    void perSignalRun(const char *what, const std::function<void()> &check,
+                      const std::function<void(const Span &, const QString &stage)> &step, bool parallel = true);
+    // The samples of a signal's range widened by the margin, within the trace.
+    std::vector<double> samplesOf(const Span &s) const;
+    QString folder() const;
 };
 
 } // namespace velmora::toolwithworker

@@ -1,0 +1,240 @@
+// The toolbox's frequency analyses and their figure windows: the set-up dialog, then
+// the current signal at once or a batch of signals on the worker thread.
+#include "velmora/widget/daravevevidazod/nanoporepanel.h"
+
+#include "core/errors.h"
+#include "velmora/apps/signalfrequency/superlets.h"
+#include "plot/axes.h"
+#include "plot/figure.h"
+#include "plot/figurecanvas.h"
+#include "plot/gridspec.h"
+#include "plot/image.h"
+#include "velmora/apps/visualization/figureentry.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linechart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/timefreqchart.h"
+#include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(freqlog, "velmora.widget.daravevevidazod.nanoporepanel")
+
+// A plain window of one figure, gone when it is closed.
+class RecurrenceWindow : public QWidget {
+public:
+    RecurrenceWindow()
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new plot::FigureCanvas(&figure, this));
+    }
+    // The canvas goes before the figure it draws.
+    ~RecurrenceWindow() override { qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)); }
+    plot::Figure figure;
+};
+
+
+} // namespace
+
+void DaraveveVidaZod::signalPSD()
+{
+    if (!signalmodel || batchRunning())
+        return;
+    nptbdialog::PsdParamEditerDialog dialog(this, workfolder);
+    const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runpsd);
+    if (!parm)
+        return;
+    const nanoporestore::SignalModel::PsdResult r = signalmodel->psdanalysis(*parm);
+    if (!r.report.message.isEmpty())
+        alert(r.report.message);
+    if (r.chart)
+        addlinechart(r.chart->first, r.chart->second,
+                     nanoporestore::SignalModel::psdUnit(
+                         signalmodel->unit, parm->at(QStringLiteral("psdparam")).toRecord().at(QStringLiteral("scaling")).toString()));
+    statusbar->showMessage(QCoreApplication::translate("DaraveveVidaZod", "PSD analysis Finished!"));
+}
+
+void DaraveveVidaZod::stftallsignal()
+{
+    if (!signalmodel || signalmodel->size() == 0 || batchRunning())
+        return;
+    nptbdialog::STFTparamEditerDialog dialog(this, workfolder);
+    const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runstft);
+    if (!parm)
+        return;
+    const qint64 nperseg = parm->at(QStringLiteral("stftparm")).toRecord().at(QStringLiteral("nperseg")).toInt();
+    if (qint64(signalmodel->currentrawdata().size()) < nperseg)
+        throw ValueError(QCoreApplication::translate("DaraveveVidaZod", "nperseg: the window of %1 samples is longer than the signal (%2 samples).")
+                             .arg(nperseg)
+                             .arg(signalmodel->currentrawdata().size()));
+    const nanoporestore::SignalModel::StftResult r = signalmodel->stftanalysis(*parm);
+    if (!r.report.message.isEmpty())
+        alert(r.report.message);
+    if (!r.name.isEmpty())
+        addstftplot(r.name, r.samples, r.f, r.amp, r.t.size());
+}
+
+void DaraveveVidaZod::rcplotallsignal()
+{
+    if (!signalmodel || signalmodel->size() == 0 || batchRunning())
+        return;
+    nptbdialog::RCplotparamEditerDialog dialog(this, workfolder);
+    const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runRecurrencePlot);
+    if (!parm)
+        return;
+    const nanoporestore::SignalModel::RcplotResult r = signalmodel->rcplot(*parm);
+    if (!r.report.message.isEmpty())
+        alert(r.report.message);
+    if (!r.name.isEmpty() && !r.img.empty())
+        addrcplot(r.name, r.samples, r.img, r.side);
+}
+
+void DaraveveVidaZod::addrcplot(const QString &key, const NdArray &data, const std::vector<std::uint8_t> &img, qint64 side)
+{
+    auto window = std::make_unique<RecurrenceWindow>();
+    plot::Figure &fig = window->figure;
+    auto gs = fig.add_gridspec(2, 1, Record{{QStringLiteral("height_ratios"), List{Value(1), Value(3)}}});
+    plot::Axes *top = fig.add_subplot((*gs)(0, 0));
+    const std::vector<double> samples = data.toDoubleVector();
+    std::vector<double> time(samples.size());
+    for (size_t i = 0; i < time.size(); ++i)
+        time[i] = double(i) / fs();
+    top->plot(time, samples, QString(),
+              Record{{QStringLiteral("linestyle"), QStringLiteral("none")}, {QStringLiteral("marker"), QStringLiteral(".")},
+                     {QStringLiteral("markersize"), 1}});
+    top->set_xlim(0.0, time.empty() ? 0.0 : time.back());
+    top->set_xlabel(QStringLiteral("time (s)"));
+    top->set_ylabel(QStringLiteral("Current (pA)"));
+    top->set_title(QStringLiteral("Origin Data"));
+    plot::Axes *bottom = fig.add_subplot((*gs)(1, 0));
+    bottom->imshow(plot::Grid2D(int(side), int(side), std::vector<double>(img.begin(), img.end())),
+                   Record{{QStringLiteral("origin"), QStringLiteral("lower")}, {QStringLiteral("cmap"), QStringLiteral("binary")},
+                          {QStringLiteral("interpolation"), QStringLiteral("nearest")}});
+    bottom->set_xlabel(QStringLiteral("time index"));
+    bottom->set_ylabel(QStringLiteral("time index"));
+    fig.tight_layout();
+    const QString name = key + QStringLiteral("_replot");
+    window->resize(640, 640);
+    keepFigure(window.release(), name);
+}
+
+void DaraveveVidaZod::addlinechart(const std::vector<double> &f, const std::vector<double> &pxx, const QString &psdunit)
+{
+    auto window = std::make_unique<vlmfig::LineChart>();
+    const vlmfig::RoleData data{
+        {QStringLiteral("X"),
+         {VlmSeriers(frame::ColumnInput(f), frame::ColumnInput(QStringList{"Frequency", "X", "Hz", "float64"}))}},
+        {QStringLiteral("Y"),
+         {VlmSeriers(frame::ColumnInput(pxx), frame::ColumnInput(QStringList{"PSD", "Y", psdunit, "float64"}))}}};
+    window->_plot(data);
+    const QString name =
+        signalmodel->currentindex().value_or(QString()) + QStringLiteral("_PSD") + QString::number(visualization::figureNumber(window.get()));
+    vlmfig::Fig2DCore *shown = window.release();
+    connect(shown, &vlmfig::Fig2DCore::closeSignal, this, [this](const Record &, const QString &title) { deletefig(title); });
+    keepFigure(shown, name);
+}
+
+void DaraveveVidaZod::addstftplot(const QString &, const NdArray &data, const std::vector<double> &f,
+                                  const std::vector<double> &amp, std::size_t segments)
+{
+    if (f.empty() || segments == 0)
+        return;
+    std::vector<std::vector<double>> rows;
+    for (size_t r = 0; r < f.size(); ++r)
+        rows.emplace_back(amp.begin() + qsizetype(r * segments), amp.begin() + qsizetype((r + 1) * segments));
+    addtimefreqplot(std::move(rows), {0.0, double(data.size()) / fs(), f.front(), f.back()});
+}
+
+void DaraveveVidaZod::superletsanalysis()
+{
+    if (!signalmodel || signalmodel->size() == 0 || batchRunning())
+        return;
+    nptbdialog::SuperletsparamEditerDialog dialog(this, workfolder);
+    const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runsuperlets);
+    if (!parm)
+        return;
+    // The current signal, its mean removed; always a figure, never a file.
+    const std::vector<double> samples = signalmodel->detrendsignal(signalmodel->currentindex().value_or(QString()));
+    const SuperletMap m = superletsrun(samples, fs(), parm->at(QStringLiteral("superletsparm")).toRecord());
+    std::vector<std::vector<double>> rows;
+    for (size_t r = 0; r < m.freqs.size(); ++r)
+        rows.emplace_back(m.amp.begin() + qsizetype(r * m.columns), m.amp.begin() + qsizetype((r + 1) * m.columns));
+    addtimefreqplot(std::move(rows), m.extent);
+}
+
+void DaraveveVidaZod::addtimefreqplot(std::vector<std::vector<double>> ampls, const std::array<double, 4> &extent)
+{
+    vlmfig::TimeFreqData map;
+    map.ampls = std::move(ampls);
+    map.extent = extent;
+    map.fs = fs();
+    map.y = signalmodel->currentrawdata().toDoubleVector();
+    auto window = std::make_unique<vlmfig::TimeFreqChart>();
+    Record item = info.value_or(Record());
+    item.insert(QStringLiteral("childitem"), QStringLiteral("Figure"));
+    const QString itemname = signalmodel->currentindex().value_or(QString()) + QStringLiteral("_timefreq");
+    item.insert(QStringLiteral("itemname"), itemname);
+    window->info = item;
+    window->_plot(map);
+    const QString name = itemname + QString::number(visualization::figureNumber(window.get()));
+    vlmfig::Fig2DCore *shown = window.release();
+    connect(shown, &vlmfig::Fig2DCore::closeSignal, this, [this](const Record &, const QString &title) { deletefig(title); });
+    keepFigure(shown, name);
+}
+
+std::optional<Record> DaraveveVidaZod::askFrequency(nptbdialog::FrequencySetupDialog &dialog,
+                                                    void (toolwithworker::RunBatch::*run)())
+{
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm)
+        return std::nullopt;
+    if (parm->at(QStringLiteral("input")).toInt() != 0) {
+        launch(*parm, run, false);
+        return std::nullopt;
+    }
+    return parm;
+}
+
+void DaraveveVidaZod::keepFigure(QWidget *window, const QString &name)
+{
+    window->setWindowTitle(name);
+    window->show();
+    connect(window, &QObject::destroyed, this, [this, name, window] {
+        if (linecontainer.value(name) == window)
+            linecontainer.remove(name);
+    });
+    if (QPointer<QWidget> old = linecontainer.value(name))
+        old->deleteLater();
+    linecontainer.insert(name, window);
+}
+
+void DaraveveVidaZod::deletefig(const QString &title)
+{
+    if (QPointer<QWidget> w = linecontainer.take(title))
+        w->deleteLater();
+}
+
+void DaraveveVidaZod::batchfilesreport(const QStringList &written, const QString &problem)
+{
+    if (problem == toolwithworker::RunBatch::stoppedText()) {
+        statusbar->showMessage(problem);
+        return;
+    }
+    if (!problem.isEmpty()) {
+        alert(problem);
+        return;
+    }
+    const QString text = written.isEmpty() ? QCoreApplication::translate("DaraveveVidaZod", "Finished: no signal matches the selection, nothing was written.")
+                                           : QCoreApplication::translate("DaraveveVidaZod", "Finished: %1 files written.").arg(written.size());
+    qCInfo(freqlog).noquote() << text;
+    notice(text);
+}
+
+} // namespace velmora

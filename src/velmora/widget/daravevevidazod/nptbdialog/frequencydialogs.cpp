@@ -1,0 +1,256 @@
+#include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
+
+#include "dsp/windows.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIntValidator>
+#include <QLabel>
+#include <QUrl>
+
+namespace velmora {
+
+QString psdparam::formText(const char *source, const char *disambiguation)
+{
+    return QCoreApplication::translate("Dialog", source, disambiguation);
+}
+
+QString stftform::formText(const char *source, const char *disambiguation)
+{
+    return QCoreApplication::translate("DialogSTFT", source, disambiguation);
+}
+
+QString superletsform::formText(const char *source, const char *disambiguation)
+{
+    return QCoreApplication::translate("Dialog_Superlets", source, disambiguation);
+}
+
+QString rcchartform::formText(const char *source, const char *disambiguation)
+{
+    return QCoreApplication::translate("Dialogrcplot", source, disambiguation);
+}
+
+namespace nptbdialog {
+
+namespace {
+
+const char *const kHelpPage = "https://docs.scipy.org/doc/scipy/reference/generated/scipy.signal.periodogram.html";
+
+
+// The window list with "hanning" preset.
+void fillWindows(QComboBox *combo)
+{
+    combo->addItems(frequencyWindowNames());
+    combo->setCurrentText(QStringLiteral("hanning"));
+}
+
+} // namespace
+
+QStringList frequencyWindowNames()
+{
+    QStringList names;
+    for (const std::string &n : dsp::window_names()) {
+        names << QString::fromStdString(n);
+        if (n == "hann")
+            names << QStringLiteral("hanning");
+    }
+    return names;
+}
+
+// ---- what the dialogs share ------------------------------------------------------------------
+
+void FrequencySetupDialog::setup(const Controls &c, const QString &title, const QString &defaultsPath,
+                                 std::initializer_list<QLineEdit *> wholeNumbers)
+{
+    c_ = c;
+    setWindowModality(Qt::NonModal);
+    setWindowTitle(title);
+    c.folder->setText(defaultsPath);
+    for (QLineEdit *field : wholeNumbers)
+        field->setValidator(new QIntValidator(field));
+    existingDirectory = [] { return QFileDialog::getExistingDirectory(); };
+    connect(c.chooser, &QToolButton::clicked, this, [this] { getpath(); });
+    connect(c.figure, &QCheckBox::stateChanged, this, [this] { updatestate(); });
+    connect(c.data, &QCheckBox::stateChanged, this, [this] { updatestate(); });
+    label_problem = new QLabel(this);
+    label_problem->setObjectName(QStringLiteral("label_problem"));
+    label_problem->setWordWrap(true);
+    label_problem->setStyleSheet(QStringLiteral("color:#d62728"));
+    label_problem->hide();
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->insertWidget(box->count() - 1, label_problem);
+}
+
+void FrequencySetupDialog::updatestate()
+{
+    if (!c_.figure->isChecked() && !c_.data->isChecked())
+        c_.figure->setChecked(true);
+}
+
+void FrequencySetupDialog::getpath()
+{
+    const QString chosen = existingDirectory ? existingDirectory() : QString();
+    if (!chosen.isEmpty())
+        c_.folder->setText(chosen);
+}
+
+std::optional<qint64> FrequencySetupDialog::wholeNumber(const QLineEdit *field)
+{
+    bool ok = false;
+    const qint64 n = field->text().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+QString FrequencySetupDialog::commonProblem(const QLineEdit *length, const char *lengthName) const
+{
+    if (length) {
+        const std::optional<qint64> n = wholeNumber(length);
+        if (!n || *n <= 0)
+            return QCoreApplication::translate("DaraveveVidaZodUi", "%1 must be a positive whole number, not \"%2\".").arg(QLatin1String(lengthName), length->text());
+    }
+    // A batch writes its figures into the folder; the current signal needs it for files.
+    const bool writes = c_.input->currentIndex() != 0 || c_.data->isChecked();
+    if (writes && !QFileInfo(c_.folder->text()).isDir())
+        return QCoreApplication::translate("DaraveveVidaZodUi", "path: the folder \"%1\" does not exist.").arg(c_.folder->text());
+    return QString();
+}
+
+void FrequencySetupDialog::accept()
+{
+    const QString problem = inputProblem();
+    label_problem->setText(problem);
+    label_problem->setVisible(!problem.isEmpty());
+    if (problem.isEmpty()) {
+        QDialog::accept();
+        return;
+    }
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    adjustSize();
+}
+
+std::optional<Record> FrequencySetupDialog::getValue()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return getparm();
+}
+
+Record FrequencySetupDialog::outputs() const
+{
+    return Record{{QStringLiteral("input"), qint64(c_.input->currentIndex())},
+                  {QStringLiteral("tofigure"), c_.figure->isChecked()},
+                  {QStringLiteral("tofile"), c_.data->isChecked()},
+                  {QStringLiteral("folder"), c_.folder->text()},
+                  {QStringLiteral("suffix"), c_.suffix->currentText()}};
+}
+
+bool FrequencySetupDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::EnterWhatsThisMode)
+        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpPage)));
+    return QDialog::event(event);
+}
+
+// ---- PSD ------------------------------------------------------------------------------------
+
+PsdParamEditerDialog::PsdParamEditerDialog(QWidget *parent, const QString &defaultsPath) : FrequencySetupDialog(parent)
+{
+    setupUi(this);
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+          QCoreApplication::translate("DaraveveVidaZodUi", "PSD Analysis Setup"), defaultsPath, {lineEdit_nfft});
+    fillWindows(comboBox_window);
+}
+
+QString PsdParamEditerDialog::inputProblem() const { return commonProblem(lineEdit_nfft, "nfft"); }
+
+Record PsdParamEditerDialog::getparm() const
+{
+    Record r = outputs();
+    r.insert(QStringLiteral("psdparam"), Record{{QStringLiteral("window"), comboBox_window->currentText()},
+                                                {QStringLiteral("nfft"), wholeNumber(lineEdit_nfft).value_or(0)},
+                                                {QStringLiteral("detrend"), comboBox_detrend->currentText()},
+                                                {QStringLiteral("scaling"), comboBox->currentText()}});
+    return r;
+}
+
+// ---- STFT -----------------------------------------------------------------------------------
+
+STFTparamEditerDialog::STFTparamEditerDialog(QWidget *parent, const QString &defaultsPath) : FrequencySetupDialog(parent)
+{
+    setupUi(this);
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+          QCoreApplication::translate("DaraveveVidaZodUi", "STFT Analysis Setup"), defaultsPath, {lineEdit_nperseg});
+    fillWindows(comboBox_window);
+}
+
+QString STFTparamEditerDialog::inputProblem() const { return commonProblem(lineEdit_nperseg, "nperseg"); }
+
+Record STFTparamEditerDialog::getparm() const
+{
+    Record r = outputs();
+    const Value detrend = comboBox_detrend->currentIndex() == 2 ? Value(false) : Value(comboBox_detrend->currentText());
+    r.insert(QStringLiteral("stftparm"), Record{{QStringLiteral("window"), comboBox_window->currentText()},
+                                                {QStringLiteral("nperseg"), wholeNumber(lineEdit_nperseg).value_or(0)},
+                                                {QStringLiteral("detrend"), detrend}});
+    return r;
+}
+
+// ---- superlets ------------------------------------------------------------------------------
+
+SuperletsparamEditerDialog::SuperletsparamEditerDialog(QWidget *parent, const QString &defaultsPath)
+    : FrequencySetupDialog(parent)
+{
+    setupUi(this);
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+          QCoreApplication::translate("DaraveveVidaZodUi", "Superlets Analysis Setup"), defaultsPath,
+          {lineEdit_ds, lineEdit_endfs});
+}
+
+QString SuperletsparamEditerDialog::inputProblem() const
+{
+    const std::optional<qint64> endfs = wholeNumber(lineEdit_endfs);
+    if (!endfs || *endfs <= 0)
+        return QCoreApplication::translate("DaraveveVidaZodUi", "%1 must be a positive whole number, not \"%2\".")
+            .arg(QStringLiteral("endfs"), lineEdit_endfs->text());
+    if (spinBox_order_max->value() < spinBox_order_min->value())
+        return QCoreApplication::translate("DaraveveVidaZodUi", "order_max must not be below order_min.");
+    return commonProblem(lineEdit_ds, "ds");
+}
+
+Record SuperletsparamEditerDialog::getparm() const
+{
+    Record r = outputs();
+    r.insert(QStringLiteral("superletsparm"), Record{{QStringLiteral("ds"), wholeNumber(lineEdit_ds).value_or(0)},
+                                                     {QStringLiteral("endfs"), wholeNumber(lineEdit_endfs).value_or(0)},
+                                                     {QStringLiteral("basenorm"), checkBox_basenorm->isChecked()},
+                                                     {QStringLiteral("adaptive"), checkBox_adaptive->isChecked()},
+                                                     {QStringLiteral("order_max"), qint64(spinBox_order_max->value())},
+                                                     {QStringLiteral("order_min"), qint64(spinBox_order_min->value())},
+                                                     {QStringLiteral("c_1"), qint64(spinBox_order_c1->value())}});
+    return r;
+}
+
+// ---- recurrence plot ------------------------------------------------------------------------
+
+RCplotparamEditerDialog::RCplotparamEditerDialog(QWidget *parent, const QString &defaultsPath) : FrequencySetupDialog(parent)
+{
+    setupUi(this);
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+          QCoreApplication::translate("DaraveveVidaZodUi", "Recurrence Plot Analysis Setup"), defaultsPath, {});
+}
+
+QString RCplotparamEditerDialog::inputProblem() const { return commonProblem(nullptr, "pixel"); }
+
+Record RCplotparamEditerDialog::getparm() const
+{
+    Record r = outputs();
+    r.insert(QStringLiteral("plotparm"), Record{{QStringLiteral("pixel"), comboBox_window->currentText()}});
+    return r;
+}
+
+} // namespace nptbdialog
+} // namespace velmora

@@ -1,0 +1,136 @@
+#pragma once
+// The set-up dialogs of the toolbox's frequency analyses (velmora.widget.daravevevidazod.
+// nptbdialog.toolwindows): the power spectrum (PsdParamEditerDialog, form psdparam.ui)
+// the short-time Fourier map (STFTparamEditerDialog, form stftform.ui), the superlet
+// map (SuperletsparamEditerDialog, form superletsform.ui) and the recurrence plot
+// (RCplotparamEditerDialog, form rcchartform.ui).
+//
+// Each dialog is made for one request: getValue() runs it modally and returns its
+// record, or nothing after Cancel, Escape or closing it. The titles are translated in
+// the context "DaraveveVidaZodUi", the forms' texts in "Dialog", "DialogSTFT",
+// "Dialog_Superlets" and "Dialogrcplot"; the
+// items that travel as values (file types, detrend and scaling names, window names)
+// are never translated.
+//
+// "Figure" and "Result Data" never are both off: unticking the last one ticks "Figure"
+// again. OK refuses, with a message under the fields naming the field, a length that is
+// no positive whole number and, when files are to be written, a folder that does not
+// exist. GUI thread only.
+#include "core/record.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace velmora::psdparam {
+QString formText(const char *source, const char *disambiguation);
+}
+namespace velmora::stftform {
+QString formText(const char *source, const char *disambiguation);
+}
+namespace velmora::superletsform {
+QString formText(const char *source, const char *disambiguation);
+}
+namespace velmora::rcchartform {
+QString formText(const char *source, const char *disambiguation);
+}
+
+#include "ui_psdparam.h"
+#include "ui_rcchartform.h"
+#include "ui_stftform.h"
+#include "ui_superletsform.h"
+
+namespace velmora::nptbdialog {
+
+// The window names the dialogs offer: the signal kit's, "hanning" (the preset) after "hann".
+QStringList frequencyWindowNames();
+
+// What the four set-up dialogs share: the output boxes, the folder chooser, the message
+// line under the fields, the help page, and getValue. A dialog calls setup() once its
+// form is built.
+class FrequencySetupDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    std::function<QString()> existingDirectory;   // the folder chooser (tests replace it)
+    QLabel *label_problem = nullptr;
+
+    void updatestate();
+    void getpath();
+    // The record after OK, else nothing.
+    std::optional<Record> getValue();
+    virtual Record getparm() const = 0;
+    // Empty when the record can be used, else what is wrong (naming the field).
+    virtual QString inputProblem() const = 0;
+
+public slots:
+    void accept() override;
+
+protected:
+    struct Controls {
+        QCheckBox *figure, *data;
+        QLineEdit *folder;
+        QComboBox *input, *suffix;
+        QToolButton *chooser;
+    };
+    // Title, folder, validators, connections and the message line.
+    void setup(const Controls &c, const QString &title, const QString &defaultsPath,
+               std::initializer_list<QLineEdit *> wholeNumbers);
+    // The five output keys.
+    Record outputs() const;
+    // A whole number of a field, or nothing.
+    static std::optional<qint64> wholeNumber(const QLineEdit *field);
+    // The problem of a length that is no positive whole number, or of a missing folder
+    // where files are to be written; empty when neither.
+    QString commonProblem(const QLineEdit *length, const char *lengthName) const;
+    bool event(QEvent *event) override;
+
+private:
+    Controls c_{};
+};
+
+class PsdParamEditerDialog : public FrequencySetupDialog, public psdparam::Ui_Dialog {
+    Q_OBJECT
+public:
+    explicit PsdParamEditerDialog(QWidget *parent = nullptr, const QString &defaultsPath = QString());
+    // {"input", "tofigure", "tofile", "folder", "suffix", "psdparam": {"window", "nfft",
+    // "detrend", "scaling"}}.
+    Record getparm() const override;
+    QString inputProblem() const override;
+};
+
+class STFTparamEditerDialog : public FrequencySetupDialog, public stftform::Ui_DialogSTFT {
+    Q_OBJECT
+public:
+    explicit STFTparamEditerDialog(QWidget *parent = nullptr, const QString &defaultsPath = QString());
+    // {..., "stftparm": {"window", "nperseg", "detrend" (false for "False")}}.
+    Record getparm() const override;
+    QString inputProblem() const override;
+};
+
+class SuperletsparamEditerDialog : public FrequencySetupDialog, public superletsform::Ui_Dialog_Superlets {
+    Q_OBJECT
+public:
+    explicit SuperletsparamEditerDialog(QWidget *parent = nullptr, const QString &defaultsPath = QString());
+    // {..., "superletsparm": {"ds", "endfs", "basenorm", "adaptive", "order_max",
+    // "order_min", "c_1"}}; OK also refuses ds or endfs below 1 and order_max below
+    // order_min.
+    Record getparm() const override;
+    QString inputProblem() const override;
+};
+
+class RCplotparamEditerDialog : public FrequencySetupDialog, public rcchartform::Ui_Dialogrcplot {
+    Q_OBJECT
+public:
+    explicit RCplotparamEditerDialog(QWidget *parent = nullptr, const QString &defaultsPath = QString());
+    // {..., "plotparm": {"pixel" (text)}}.
+    Record getparm() const override;
+    QString inputProblem() const override;
+};
+
+} // namespace velmora::nptbdialog

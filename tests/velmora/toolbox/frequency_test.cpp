@@ -1,0 +1,683 @@
+// The toolbox's frequency analyses: the PSD and STFT set-up dialogs, the batches that
+// write each selected signal's spectrum or map (files read back and compared), what
+// stops or refuses a batch, and the launches from the window.
+#include "toolboxfixture.h"
+
+#include "../../testutil.h"
+#include "dsp/spectral.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
+#include "velmora/widget/daravevevidazod/toolwithworker.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <matio.h>
+
+namespace velmora {
+namespace {
+
+using nanoporestore::SignalModel;
+using nptbdialog::PsdParamEditerDialog;
+using nptbdialog::STFTparamEditerDialog;
+using toolwithworker::RunBatch;
+
+constexpr double kRate = 10000;
+
+// A trace of 12000 samples with four signals: signal1 and signal2 have result tables,
+// signal2's marks a row. signal0 starts within the margin, signal3 ends at the trace's end.
+std::shared_ptr<SignalModel> fourSignals()
+{
+    const std::vector<float> samples = test::plantedSamples(12000, 3000);
+    auto model = nanoporestore::initdata(
+        test::traceRecord(samples, kRate, {{100, 1400}, {2500, 3500}, {5500, 6800}, {10500, 11800}}));
+    for (int k : {1, 2}) {
+        frame::DataFrame table = frame::DataFrame::fromColumns(
+            {{frame::Scalar("Current"), frame::ColumnInput(std::vector<double>{80.0, 90.0})},
+             {frame::Scalar("marker"), frame::ColumnInput(std::vector<double>{0.0, k == 2 ? 1.0 : 0.0})}});
+        model->at(QStringLiteral("signal%1").arg(k)).setSignal(table);
+    }
+    return model;
+}
+
+Record psdRecord(qint64 input, const QString &folder, const QString &suffix = ".csv")
+{
+    return Record{{"input", input},   {"tofigure", true}, {"tofile", true}, {"folder", folder}, {"suffix", suffix},
+                  {"psdparam", Record{{"window", "hanning"}, {"nfft", 256}, {"detrend", "constant"}, {"scaling", "density"}}}};
+}
+
+Record stftRecord(qint64 input, const QString &folder, qint64 nperseg = 128)
+{
+    return Record{{"input", input},   {"tofigure", true}, {"tofile", true}, {"folder", folder}, {"suffix", ".npy"},
+                  {"stftparm", Record{{"window", "hann"}, {"nperseg", nperseg}, {"detrend", false}}}};
+}
+
+struct RunSeen {
+    std::vector<int> progress;
+    QStringList written, order;
+    QString problem;
+};
+
+// Runs one per-signal batch on this thread and records what it emitted.
+RunSeen runBatch(std::shared_ptr<SignalModel> model, Record parm, void (RunBatch::*run)(), bool stopFirst = false)
+{
+    RunBatch runner(std::move(model), std::move(parm));
+    RunSeen seen;
+    QObject::connect(&runner, &RunBatch::_trigger, [&](int p) { seen.progress.push_back(p); });
+    QObject::connect(&runner, &RunBatch::filesreport, [&](const QStringList &w, const QString &p) {
+        seen.written = w;
+        seen.problem = p;
+        seen.order << "filesreport";
+    });
+    QObject::connect(&runner, &RunBatch::finished, [&](bool) { seen.order << "finished"; });
+    if (stopFirst)
+        runner.requestStop();
+    (runner.*run)();
+    return seen;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+std::vector<double> csvColumn(const QString &path, int column, QString *header = nullptr)
+{
+    QStringList lines = QString::fromUtf8(test::readBytes(path)).split('\n', Qt::SkipEmptyParts);
+    if (header && !lines.isEmpty())
+        *header = lines.front();
+    std::vector<double> out;
+    for (int i = 1; i < lines.size(); ++i)
+        out.push_back(lines[i].split(',').value(column).toDouble());
+    return out;
+}
+
+// The periodogram of the window the batch takes: the margin on each side, within the
+// trace, the trace's last sample left out.
+dsp::Spectrum expectedPsd(const SignalModel &m, const QString &key)
+{
+    const auto s = m.at(key);
+    const qint64 n = m.datasize();
+    const qint64 start = std::max<qint64>(s.startindex() - m.baseindex, 0);
+    qint64 stop = s.stopindex() + m.baseindex;
+    if (stop >= n)
+        stop = n - 1;
+    const std::vector<double> x = m.rawdata()->slice(start, stop).toDoubleVector();
+    return dsp::periodogram(x, kRate, "hann", 256, dsp::Detrend::Constant, true, dsp::Scaling::Density);
+}
+
+void expectNear(const std::vector<double> &got, const std::vector<double> &want, const char *what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-9 * std::max(1.0, std::abs(want[i]))) << what << " at " << i;
+}
+
+// ---- the dialogs ------------------------------------------------------------------------------
+
+TEST(ToolboxFrequencyDialogs, PsdDefaultsAndItsRecord)
+{
+    test::TempDir dir;
+    PsdParamEditerDialog d(nullptr, dir.path());
+    EXPECT_EQ(d.windowTitle(), "PSD Analysis Setup");
+    EXPECT_EQ(d.lineEdit->text(), dir.path());
+    EXPECT_EQ(d.comboBox_window->currentText(), "hanning");
+    EXPECT_EQ(d.size(), QSize(300, 380));
+    const Record r = d.getparm();
+    EXPECT_EQ(r.keys(), (QStringList{"input", "tofigure", "tofile", "folder", "suffix", "psdparam"}));
+    EXPECT_EQ(r.at("input").toInt(), 0);
+    EXPECT_TRUE(r.at("tofigure").toBool());
+    EXPECT_TRUE(r.at("tofile").toBool());
+    EXPECT_EQ(r.at("suffix").toString(), ".mat");
+    const Record &p = r.at("psdparam").toRecord();
+    EXPECT_EQ(p.keys(), (QStringList{"window", "nfft", "detrend", "scaling"}));
+    EXPECT_EQ(p.at("nfft").toInt(), 256);
+    EXPECT_EQ(p.at("detrend").toString(), "constant");
+    EXPECT_EQ(p.at("scaling").toString(), "density");
+    d.comboBox_input->setCurrentIndex(3);
+    d.comboBox_suffix->setCurrentText(".xlsx");
+    EXPECT_EQ(d.getparm().at("input").toInt(), 3);
+    EXPECT_EQ(d.getparm().at("suffix").toString(), ".xlsx");
+}
+
+TEST(ToolboxFrequencyDialogs, OneOutputAlwaysStaysOn)
+{
+    struct Case {
+        bool figure, data;
+        int untick;   // 0 Figure, 1 Result Data
+        bool figureAfter, dataAfter;
+    };
+    const Case cases[] = {{true, true, 0, false, true}, {true, true, 1, true, false},
+                          {false, true, 1, true, false}, {true, false, 0, true, false}};
+    for (const Case &c : cases) {
+        PsdParamEditerDialog d;
+        d.checkBox->setChecked(c.figure);
+        d.checkBox_2->setChecked(c.data);
+        QCheckBox *box = c.untick == 0 ? d.checkBox : d.checkBox_2;
+        d.show();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        EXPECT_EQ(d.checkBox->isChecked(), c.figureAfter) << c.figure << c.data << c.untick;
+        EXPECT_EQ(d.checkBox_2->isChecked(), c.dataAfter) << c.figure << c.data << c.untick;
+    }
+}
+
+TEST(ToolboxFrequencyDialogs, OkRefusesBadValuesNamingTheField)
+{
+    test::TempDir dir;
+    struct Case {
+        QString length;
+        int input;
+        QString folder;
+        const char *named;   // empty: accepted
+    };
+    const Case cases[] = {{"0", 0, "", "nfft"},      {"-5", 0, "", "nfft"},
+                          {"", 0, "", "nfft"},       {"256", 1, dir.file("missing"), "path"},
+                          {"256", 0, "", nullptr},   {"256", 2, dir.path(), nullptr}};
+    for (const Case &c : cases) {
+        PsdParamEditerDialog d;
+        d.checkBox_2->setChecked(c.input != 0);
+        d.lineEdit_nfft->setText(c.length);
+        d.comboBox_input->setCurrentIndex(c.input);
+        d.lineEdit->setText(c.folder);
+        d.show();
+        d.accept();
+        if (c.named) {
+            EXPECT_TRUE(d.isVisible()) << c.length.toStdString();
+            EXPECT_TRUE(d.label_problem->isVisible());
+            EXPECT_TRUE(d.label_problem->text().contains(c.named)) << d.label_problem->text().toStdString();
+        } else {
+            EXPECT_EQ(d.result(), QDialog::Accepted) << d.label_problem->text().toStdString();
+        }
+    }
+    // The STFT dialog checks its segment length the same way.
+    STFTparamEditerDialog s;
+    s.lineEdit_nperseg->setText("0");
+    s.show();
+    s.accept();
+    EXPECT_TRUE(s.label_problem->text().contains("nperseg"));
+}
+
+TEST(ToolboxFrequencyDialogs, StftRecordAndTheFolderChooser)
+{
+    STFTparamEditerDialog d(nullptr, "/start");
+    EXPECT_EQ(d.windowTitle(), "STFT Analysis Setup");
+    EXPECT_EQ(d.comboBox_suffix->count(), 2);
+    EXPECT_EQ(d.toolButton->maximumSize(), QSize(25, 25));
+    d.comboBox_detrend->setCurrentIndex(2);
+    d.lineEdit_nperseg->setText("64");
+    Record p = d.getparm().at("stftparm").toRecord();
+    EXPECT_EQ(p.keys(), (QStringList{"window", "nperseg", "detrend"}));
+    EXPECT_TRUE(p.at("detrend").isBool());
+    EXPECT_FALSE(p.at("detrend").toBool());
+    EXPECT_EQ(p.at("nperseg").toInt(), 64);
+    d.comboBox_detrend->setCurrentIndex(1);
+    EXPECT_EQ(d.getparm().at("stftparm").toRecord().at("detrend").toString(), "linear");
+    // A chosen folder replaces the field; a cancelled chooser keeps it.
+    for (const QString &answer : {QString("/chosen"), QString()}) {
+        d.existingDirectory = [answer] { return answer; };
+        QTest::mouseClick(d.toolButton, Qt::LeftButton);
+        EXPECT_EQ(d.lineEdit->text(), "/chosen");
+    }
+}
+
+TEST(ToolboxFrequencyDialogs, RecurrenceRecordKeepsThePixelText)
+{
+    nptbdialog::RCplotparamEditerDialog d(nullptr, "/start");
+    EXPECT_EQ(d.windowTitle(), "Recurrence Plot Analysis Setup");
+    EXPECT_EQ(d.comboBox_window->count(), 7);
+    Record r = d.getparm();
+    EXPECT_EQ(r.keys(), (QStringList{"input", "tofigure", "tofile", "folder", "suffix", "plotparm"}));
+    EXPECT_EQ(r.at("folder").toString(), "/start");
+    EXPECT_EQ(r.at("plotparm").toRecord().at("pixel").toString(), "0");
+    d.comboBox_window->setCurrentText("1024");
+    d.comboBox_suffix->setCurrentText(".npy");
+    r = d.getparm();
+    EXPECT_TRUE(r.at("plotparm").toRecord().at("pixel").isText());
+    EXPECT_EQ(r.at("plotparm").toRecord().at("pixel").toString(), "1024");
+    EXPECT_EQ(r.at("suffix").toString(), ".npy");
+}
+
+TEST(ToolboxFrequencyDialogs, SuperletRecordAndItsChecks)
+{
+    nptbdialog::SuperletsparamEditerDialog d(nullptr, "/start");
+    EXPECT_EQ(d.windowTitle(), "Superlets Analysis Setup");
+    const Record p = d.getparm().at("superletsparm").toRecord();
+    EXPECT_EQ(p.keys(), (QStringList{"ds", "endfs", "basenorm", "adaptive", "order_max", "order_min", "c_1"}));
+    EXPECT_EQ(p.at("ds").toInt(), 1000);
+    EXPECT_EQ(p.at("endfs").toInt(), 1000);
+    EXPECT_TRUE(p.at("basenorm").toBool());
+    EXPECT_TRUE(p.at("adaptive").toBool());
+    EXPECT_EQ(p.at("order_max").toInt(), 30);
+    EXPECT_EQ(p.at("order_min").toInt(), 1);
+    EXPECT_EQ(p.at("c_1").toInt(), 5);
+    struct Case {
+        QString ds, endfs;
+        int omin, omax;
+        const char *named;
+    };
+    for (const Case &c : {Case{"0", "1000", 1, 30, "ds"}, Case{"1000", "", 1, 30, "endfs"}, Case{"100", "500", 9, 3, "order_max"}}) {
+        nptbdialog::SuperletsparamEditerDialog e;
+        e.lineEdit_ds->setText(c.ds);
+        e.lineEdit_endfs->setText(c.endfs);
+        e.spinBox_order_min->setValue(c.omin);
+        e.spinBox_order_max->setValue(c.omax);
+        EXPECT_TRUE(e.inputProblem().contains(c.named)) << e.inputProblem().toStdString();
+    }
+}
+
+// ---- the PSD batch ----------------------------------------------------------------------------
+
+TEST(ToolboxPsdBatch, FilesOfTheSelectedSignalsOnly)
+{
+    const auto model = fourSignals();
+    struct Case {
+        qint64 input;
+        QStringList keys;
+    };
+    for (const Case &c : {Case{1, {"signal0", "signal1", "signal2", "signal3"}}, Case{2, {"signal1", "signal2"}},
+                          Case{3, {"signal2"}}, Case{0, {}}}) {
+        test::TempDir dir;
+        const RunSeen seen = runBatch(model, psdRecord(c.input, dir.path()), &RunBatch::runpsd);
+        QStringList expected;
+        for (const QString &k : c.keys)
+            expected << k + ".csv" << k + "_psd.tif";
+        expected.sort();
+        EXPECT_EQ(filesIn(dir.path()), expected) << c.input;
+        EXPECT_EQ(seen.written.size(), expected.size());
+        EXPECT_TRUE(seen.problem.isEmpty()) << seen.problem.toStdString();
+        EXPECT_EQ(seen.order, (QStringList{"filesreport", "finished"}));
+        EXPECT_EQ(seen.progress.size(), std::max<size_t>(size_t(c.keys.size()), 1) - 1);
+        for (int p : seen.progress)
+            EXPECT_LT(p, 100);
+    }
+}
+
+TEST(ToolboxPsdBatch, TablesReadBackEqualThePeriodogramOfEachWindow)
+{
+    const auto model = fourSignals();
+    test::TempDir dir;
+    for (const char *suffix : {".csv", ".mat", ".npy"})
+        runBatch(model, psdRecord(1, dir.path(), suffix), &RunBatch::runpsd);
+    // signal0 starts within the margin, signal3's margin reaches the trace's end.
+    for (const QString key : {"signal0", "signal3"}) {
+        const dsp::Spectrum want = expectedPsd(*model, key);
+        QString header;
+        expectNear(csvColumn(dir.file(key + ".csv"), 0, &header), want.f, "csv f");
+        expectNear(csvColumn(dir.file(key + ".csv"), 1), want.pxx, "csv pxx");
+        EXPECT_EQ(header, "Frequenct(Hz),PSD($pA^2/Hz$)");
+        mat_t *mat = Mat_Open(QFile::encodeName(dir.file(key + ".mat")).constData(), MAT_ACC_RDONLY);
+        ASSERT_TRUE(mat);
+        matvar_t *v = Mat_VarRead(mat, "f");
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->dims[0], want.f.size());
+        EXPECT_EQ(v->dims[1], 2u);
+        const auto *d = static_cast<const double *>(v->data);
+        expectNear(std::vector<double>(d + want.f.size(), d + 2 * want.f.size()), want.pxx, "mat pxx");
+        Mat_VarFree(v);
+        Mat_Close(mat);
+    }
+    // The NumPy file opens in NumPy as a float64 table of one row per frequency.
+    const QString out = test::runPython(
+        "import numpy as np, sys\n"
+        "a = np.load(sys.argv[1])\n"
+        "print(a.dtype, a.shape[0], a.shape[1])\n",
+        {dir.file("signal1.npy")});
+    EXPECT_EQ(out.trimmed(), QStringLiteral("float64 %1 2").arg(expectedPsd(*model, "signal1").f.size()));
+}
+
+TEST(ToolboxPsdBatch, BadValuesComputeNothing)
+{
+    const auto model = fourSignals();
+    struct Case {
+        const char *key;
+        Value value;
+        const char *named;
+    };
+    const Case cases[] = {{"nfft", 0, "nfft"}, {"window", "nosuch", "window"}, {"folder", "/no/such/folder", "path"},
+                          {"suffix", ".doc", "suffix"}};
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        Record parm = psdRecord(1, dir.path());
+        if (QString(c.key) == "folder" || QString(c.key) == "suffix")
+            parm.insert(c.key, c.value);
+        else
+            parm.at("psdparam").record().insert(c.key, c.value);
+        const RunSeen seen = runBatch(model, parm, &RunBatch::runpsd);
+        EXPECT_TRUE(seen.problem.contains(c.named)) << c.key << ": " << seen.problem.toStdString();
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << c.key;
+        EXPECT_TRUE(seen.progress.empty());
+        EXPECT_EQ(seen.order, (QStringList{"filesreport", "finished"}));
+    }
+}
+
+TEST(ToolboxPsdBatch, StoppedOrFailedRunsLeaveOnlyCompleteFiles)
+{
+    const auto model = fourSignals();
+    {
+        test::TempDir dir;
+        const RunSeen seen = runBatch(model, psdRecord(1, dir.path()), &RunBatch::runpsd, true);
+        EXPECT_EQ(seen.problem, RunBatch::stoppedText());
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+    }
+    // A file that cannot be put in place fails its signal: none of its files land, the
+    // run says which signal, and every file there is whole.
+    test::TempDir dir;
+    QDir(dir.path()).mkdir("signal2.csv");
+    const RunSeen seen = runBatch(model, psdRecord(1, dir.path()), &RunBatch::runpsd);
+    EXPECT_TRUE(seen.problem.startsWith("signal2: ")) << seen.problem.toStdString();
+    const QStringList files = filesIn(dir.path());
+    EXPECT_FALSE(files.contains("signal2_psd.tif"));
+    for (const QString &f : files) {
+        EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+        if (f.endsWith(".csv") && f != "signal2.csv")
+            expectNear(csvColumn(dir.file(f), 1), expectedPsd(*model, f.chopped(4)).pxx, "complete csv");
+    }
+}
+
+// ---- the STFT batch ---------------------------------------------------------------------------
+
+TEST(ToolboxStftBatch, MapsEqualScipyAndOpenInNumpy)
+{
+    const auto model = fourSignals();
+    test::TempDir dir;
+    const RunSeen seen = runBatch(model, stftRecord(2, dir.path()), &RunBatch::runstft);
+    EXPECT_TRUE(seen.problem.isEmpty()) << seen.problem.toStdString();
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"signal1.npy.npz", "signal1_stft.svg", "signal1_stft.tif",
+                                                "signal2.npy.npz", "signal2_stft.svg", "signal2_stft.tif"}));
+    const std::vector<double> raw = model->getrawdata(2500, 3500).toDoubleVector();
+    // SciPy's stft of the stored samples: 10 ln |Z| to 1e-10 relative.
+    const QString out = test::runPython(
+        "import numpy as np, sys\n"
+        "from scipy import signal\n"
+        "z = np.load(sys.argv[1])\n"
+        "x = z['rawdata']\n"
+        "f, t, Z = signal.stft(x, 10000.0, window='hann', nperseg=128, detrend=False)\n"
+        "amp = 10 * np.log(np.abs(Z))\n"
+        "ok = np.isfinite(amp)\n"
+        "print(sorted(z.files), z['amp'].dtype, z['amp'].shape == amp.shape, x.shape[0],\n"
+        "      np.allclose(z['amp'][ok], amp[ok], rtol=1e-10, atol=0), np.allclose(z['f'], f, rtol=1e-12),\n"
+        "      np.allclose(z['t'], t, rtol=1e-12))\n",
+        {dir.file("signal1.npy.npz")});
+    EXPECT_EQ(out.trimmed(), QStringLiteral("['amp', 'f', 'rawdata', 't'] float64 True %1 True True True").arg(raw.size()));
+}
+
+TEST(ToolboxStftBatch, ASegmentLongerThanASignalIsRefused)
+{
+    const auto model = fourSignals();
+    test::TempDir dir;
+    const RunSeen seen = runBatch(model, stftRecord(1, dir.path(), 4096), &RunBatch::runstft);
+    EXPECT_TRUE(seen.problem.contains("nperseg")) << seen.problem.toStdString();
+    EXPECT_TRUE(seen.problem.contains("signal0"));
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+// ---- the superlet batch ---------------------------------------------------------------------
+
+Record superletRecord(const QString &folder, bool adaptive, bool basenorm)
+{
+    return Record{{"input", 1},   {"tofigure", true}, {"tofile", true}, {"folder", folder}, {"suffix", ".npy"},
+                  {"superletsparm", Record{{"ds", 20}, {"endfs", 2000}, {"basenorm", basenorm}, {"adaptive", adaptive},
+                                           {"order_max", 5}, {"order_min", 1}, {"c_1", 3}}}};
+}
+
+TEST(ToolboxSuperletBatch, MapsEqualTheNumpyReference)
+{
+    const std::vector<float> samples = test::plantedSamples(6000, 3000);
+    const auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{2100, 2400}, {4300, 4500}}));
+    QFile script(QStringLiteral(QT_TESTCASE_SOURCEDIR "/velmora/toolbox/superlet_reference.py"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString reference = QString::fromUtf8(script.readAll());
+    for (const bool adaptive : {true, false}) {
+        test::TempDir dir;
+        const RunSeen seen = runBatch(model, superletRecord(dir.path(), adaptive, adaptive), &RunBatch::runsuperlets);
+        EXPECT_TRUE(seen.problem.isEmpty()) << seen.problem.toStdString();
+        EXPECT_EQ(filesIn(dir.path()).size(), 6);
+        const QStringList out = test::runPython(reference, {dir.file("signal1.npy.npz"), "10000", "20", "2000", "1", "5", "3",
+                                                            adaptive ? "1" : "0", adaptive ? "1" : "0"})
+                                    .split(' ');
+        ASSERT_EQ(out.size(), 2);
+        EXPECT_EQ(out[0], "True");
+        EXPECT_LT(out[1].toDouble(), 1e-10) << adaptive;
+    }
+}
+
+TEST(ToolboxSuperletBatch, BadSettingsComputeNothing)
+{
+    const std::vector<float> samples = test::plantedSamples(6000, 3000);
+    const auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{2100, 2400}}));
+    struct Case {
+        const char *key;
+        Value value;
+        const char *named;
+    };
+    const Case cases[] = {{"endfs", 6000, "endfs"}, {"ds", 0, "ds"}, {"order_max", 0, "order_max"},
+                          {"c_1", 0, "c_1"},        {"suffix", ".csv", "suffix"}};
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        Record parm = superletRecord(dir.path(), true, true);
+        if (QString(c.key) == "suffix")
+            parm.insert(c.key, c.value);
+        else
+            parm.at("superletsparm").record().insert(c.key, c.value);
+        const RunSeen seen = runBatch(model, parm, &RunBatch::runsuperlets);
+        EXPECT_TRUE(seen.problem.startsWith(c.named)) << c.key << ": " << seen.problem.toStdString();
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << c.key;
+    }
+}
+
+// ---- the stand-alone STFT program ------------------------------------------------------------
+
+TEST(ToolboxStftProgram, WritesTheAnalysedSignalsOfAModelFile)
+{
+    const std::vector<float> samples = test::plantedSamples(20000, 6000);
+    auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{1000, 4000}, {6000, 9000}, {12000, 16000}}));
+    for (const char *key : {"signal0", "signal2"})
+        model->at(key).setSignal(frame::DataFrame::fromColumns(
+            {{frame::Scalar("marker"), frame::ColumnInput(std::vector<double>{0.0})}}));
+    test::TempDir dir;
+    model->savemodelv2(dir.file("m.vlmmd"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELMORA_STFT_PROGRAM), {dir.file("m.vlmmd")});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+              "process in Signal0\nprocess in Signal2\nFinished!\nPress <enter>");
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"m.vlmmd", "signal0_rawdata.npy", "signal0_result.npy", "signal0_stft.tif",
+                                                "signal2_rawdata.npy", "signal2_result.npy", "signal2_stft.tif"}));
+    // The result table is SciPy's stft of the signal's own samples (nperseg 1024).
+    const QString out = test::runPython(
+        "import numpy as np, sys\n"
+        "from scipy import signal\n"
+        "raw = np.load(sys.argv[1]); res = np.load(sys.argv[2])\n"
+        "f, t, Z = signal.stft(raw[:, 1], 10000.0, nperseg=1024)\n"
+        "amp = 10 * np.log(np.abs(Z)); ok = np.isfinite(amp)\n"
+        "print(raw.shape, res.dtype, res.shape == (len(f) + 1, len(t) + 1), res[0, 0] == 0,\n"
+        "      np.allclose(res[0, 1:], t), np.allclose(res[1:, 0], f),\n"
+        "      np.allclose(res[1:, 1:][ok], amp[ok], rtol=1e-10, atol=0), np.allclose(raw[:, 0], np.arange(len(raw)) / 1e4))\n",
+        {dir.file("signal2_rawdata.npy"), dir.file("signal2_result.npy")});
+    EXPECT_EQ(out.trimmed(), "(4000, 2) float64 True True True True True True");
+    // A file the reader refuses ends the program with its message and status 1.
+    test::writeBytes(dir.file("bad.vlmmd"), "not a model");
+    QProcess bad;
+    bad.setProcessEnvironment(env);
+    bad.start(QStringLiteral(VELMORA_STFT_PROGRAM), {dir.file("bad.vlmmd")});
+    ASSERT_TRUE(bad.waitForFinished(60000));
+    EXPECT_EQ(bad.exitCode(), 1);
+}
+
+// ---- the recurrence-plot batch -----------------------------------------------------------------
+
+Record rcplotRecord(qint64 input, const QString &folder, const QString &pixel)
+{
+    return Record{{"input", input},   {"tofigure", true}, {"tofile", true}, {"folder", folder}, {"suffix", ".npy"},
+                  {"plotparm", Record{{"pixel", pixel}}}};
+}
+
+TEST(ToolboxRecurrenceBatch, ImagesEqualTheNumpyReference)
+{
+    const std::vector<float> samples = test::plantedSamples(6000, 3000);
+    const auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{2100, 2200}, {4300, 4400}}));
+    test::TempDir dir;
+    const RunSeen seen = runBatch(model, rcplotRecord(1, dir.path(), "0"), &RunBatch::runRecurrencePlot);
+    EXPECT_TRUE(seen.problem.isEmpty()) << seen.problem.toStdString();
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"signal0.npy.npz", "signal0_replot.svg", "signal0_replot.tif",
+                                                "signal1.npy.npz", "signal1_replot.svg", "signal1_replot.tif"}));
+    // The samples the plot was made from, for the reference.
+    test::TempDir ref;
+    const std::vector<double> x = model->getrawdata(2100, 2200).toDoubleVector();
+    SignalModel::savearrays(".npy", ref.file("x.npy"), {{"x", x, {x.size()}}});
+    const QString script =
+        "import numpy as np, sys\n"
+        "x = np.load(sys.argv[2])['x']\n"
+        "z = (x - x.mean()) / x.std()\n"
+        "d = np.abs(z[:, None] - z[None, :])\n"
+        "want = ((d < np.percentile(d, 20)) * 255).astype(np.uint8)\n"
+        "img = np.load(sys.argv[1])['img']\n"
+        "print(img.dtype, img.shape[0], img.shape[1], bool((img == want).all()))\n";
+    EXPECT_EQ(test::runPython(script, {dir.file("signal0.npy.npz"), ref.file("x.npy.npz")}).trimmed(),
+              QStringLiteral("uint8 %1 %1 True").arg(x.size()));
+    // A chosen side resamples by the nearest pixel: only 0 and 255 remain.
+    test::TempDir small;
+    runBatch(model, rcplotRecord(1, small.path(), "128"), &RunBatch::runRecurrencePlot);
+    EXPECT_EQ(test::runPython("import numpy as np, sys\n"
+                              "img = np.load(sys.argv[1])['img']\n"
+                              "print(img.shape, sorted(set(img.ravel().tolist())))\n",
+                              {small.file("signal1.npy.npz")})
+                  .trimmed(),
+              "(128, 128) [0, 255]");
+    // A side that is no number names the field and computes nothing.
+    test::TempDir bad;
+    const RunSeen refused = runBatch(model, rcplotRecord(1, bad.path(), "big"), &RunBatch::runRecurrencePlot);
+    EXPECT_TRUE(refused.problem.startsWith("pixel: signal0")) << refused.problem.toStdString();
+    EXPECT_TRUE(filesIn(bad.path()).isEmpty());
+}
+
+// ---- the launches from the window -------------------------------------------------------------
+
+struct FrequencyToolbox : test::Toolbox {
+    FrequencyToolbox()
+    {
+        const std::vector<float> samples = test::plantedSamples(12000, 3000);
+        w->initdata(test::traceRecord(samples, kRate, {{2500, 3500}, {5500, 6800}}));
+    }
+};
+
+TEST(ToolboxFrequencyLaunch, PsdOfTheCurrentSignalAndOfAllSignals)
+{
+    FrequencyToolbox t;
+    test::TempDir dir;
+    QAction *psd = t->actioncontainer["actionPSD"];
+    ASSERT_TRUE(psd->isEnabled());
+    // Cancel starts nothing.
+    test::answerDialog<PsdParamEditerDialog>({}, false);
+    psd->trigger();
+    EXPECT_TRUE(t->linecontainer.isEmpty());
+    EXPECT_FALSE(t->batchRunning());
+    // The current signal: its chart in a window of the toolbox's own, its table in the folder.
+    test::answerDialog<PsdParamEditerDialog>([&](PsdParamEditerDialog &d) {
+        d.lineEdit->setText(dir.path());
+        d.comboBox_suffix->setCurrentText(".csv");
+    });
+    psd->trigger();
+    ASSERT_EQ(t->linecontainer.size(), 1);
+    const QString title = t->linecontainer.keys().front();
+    EXPECT_TRUE(title.startsWith("signal0_PSD")) << title.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.file("signal0.csv")));
+    EXPECT_EQ(t->statusbar->currentMessage(), "PSD analysis Finished!");
+    // All signals: a batch on the worker thread, the batch actions off until it ends.
+    test::TempDir batch;
+    test::answerDialog<PsdParamEditerDialog>([&](PsdParamEditerDialog &d) {
+        d.lineEdit->setText(batch.path());
+        d.comboBox_input->setCurrentIndex(1);
+        d.comboBox_suffix->setCurrentText(".npy");
+    });
+    psd->trigger();
+    EXPECT_FALSE(psd->isEnabled());
+    ASSERT_TRUE(test::waitForBatch(*t.w));
+    EXPECT_TRUE(psd->isEnabled());
+    EXPECT_EQ(filesIn(batch.path()), (QStringList{"signal0.npy", "signal0_psd.tif", "signal1.npy", "signal1_psd.tif"}));
+    EXPECT_TRUE(t.dialogs->showed("Finished: 4 files written."));
+    // Closing the chart forgets it.
+    t->deletefig(title);
+    EXPECT_TRUE(t->linecontainer.isEmpty());
+}
+
+TEST(ToolboxFrequencyLaunch, StftOfTheCurrentSignalOpensItsMap)
+{
+    FrequencyToolbox t;
+    test::answerDialog<STFTparamEditerDialog>([&](STFTparamEditerDialog &d) {
+        d.checkBox_2->setChecked(false);
+        d.lineEdit_nperseg->setText("128");
+    });
+    t->actioncontainer["actionSTFT"]->trigger();
+    ASSERT_EQ(t->linecontainer.size(), 1);
+    EXPECT_TRUE(t->linecontainer.keys().front().startsWith("signal0_timefreq"));
+    // A segment longer than the signal says so and opens nothing.
+    test::answerDialog<STFTparamEditerDialog>([&](STFTparamEditerDialog &d) {
+        d.checkBox_2->setChecked(false);
+        d.lineEdit_nperseg->setText("100000");
+    });
+    t->actioncontainer["actionSTFT"]->trigger();
+    EXPECT_EQ(t->linecontainer.size(), 1);
+    ASSERT_FALSE(t.dialogs->boxes.empty());
+    EXPECT_TRUE(t.dialogs->boxes.back().text.contains("nperseg"));
+}
+
+TEST(ToolboxFrequencyLaunch, RecurrencePlotOfTheCurrentSignalAndOfAllSignals)
+{
+    test::Toolbox t;
+    const std::vector<float> samples = test::plantedSamples(6000, 3000);
+    t->initdata(test::traceRecord(samples, kRate, {{2100, 2200}, {4300, 4400}}));
+    test::answerDialog<nptbdialog::RCplotparamEditerDialog>([&](nptbdialog::RCplotparamEditerDialog &d) {
+        d.checkBox_2->setChecked(false);
+        d.comboBox_window->setCurrentText("128");
+    });
+    t->actioncontainer["actionRCplots"]->trigger();
+    ASSERT_EQ(t->linecontainer.keys(), QStringList{"signal0_replot"});
+    // Closing the window forgets it.
+    t->linecontainer.value("signal0_replot")->close();
+    QTest::qWait(20);
+    EXPECT_TRUE(t->linecontainer.isEmpty());
+    test::TempDir dir;
+    test::answerDialog<nptbdialog::RCplotparamEditerDialog>([&](nptbdialog::RCplotparamEditerDialog &d) {
+        d.comboBox_input->setCurrentIndex(1);
+        d.lineEdit->setText(dir.path());
+    });
+    t->actioncontainer["actionRCplots"]->trigger();
+    ASSERT_TRUE(test::waitForBatch(*t.w));
+    EXPECT_EQ(filesIn(dir.path()).size(), 6);
+    EXPECT_TRUE(t.dialogs->showed("Finished: 6 files written."));
+}
+
+TEST(ToolboxFrequencyLaunch, SuperletOfTheCurrentSignalOpensItsMap)
+{
+    FrequencyToolbox t;
+    test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([&](nptbdialog::SuperletsparamEditerDialog &d) {
+        d.lineEdit_ds->setText("10");
+        d.lineEdit_endfs->setText("2000");
+        d.spinBox_order_max->setValue(4);
+    });
+    t->actioncontainer["actionSuperlets"]->trigger();
+    ASSERT_EQ(t->linecontainer.size(), 1);
+    EXPECT_TRUE(t->linecontainer.keys().front().startsWith("signal0_timefreq"));
+    // A frequency above half the rate names endfs and opens nothing.
+    test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([&](nptbdialog::SuperletsparamEditerDialog &d) {
+        d.lineEdit_ds->setText("10");
+        d.lineEdit_endfs->setText("9000");
+    });
+    t->actioncontainer["actionSuperlets"]->trigger();
+    EXPECT_EQ(t->linecontainer.size(), 1);
+    ASSERT_FALSE(t.dialogs->boxes.empty());
+    EXPECT_TRUE(t.dialogs->boxes.back().text.contains("endfs"));
+}
+
+} // namespace
+} // namespace velmora
