@@ -2,13 +2,19 @@
 // What the benchmarks that run beside a Python peer print with their figures: the
 // machine's load when a row starts, and fingerprints of results that a change of speed
 // must leave as they are.
+#include <QByteArray>
 #include <QFile>
+#include <QList>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <span>
+#include <utility>
 
 namespace velmora::bench {
 
@@ -46,6 +52,35 @@ inline double loadAverage()
     if (!f.open(QIODevice::ReadOnly))
         return std::nan("");
     return QString::fromLatin1(f.readAll()).section(' ', 0, 0).toDouble();
+}
+
+// This process' peak resident memory in MiB (NaN where it cannot be read).
+inline double peakMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nan("");
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return std::nan("");
+}
+
+// Seconds and peak MiB of a peer script run by Debian's Python: prelude (its imports),
+// then body, which leaves its best time in `best`. NaN for both when it fails.
+inline std::pair<double, double> runPythonPeer(const QString &prelude, const QString &body)
+{
+    const QString script = prelude + body +
+                           QStringLiteral("hwm = [l for l in open('/proc/self/status') if l.startswith('VmHWM')][0]\n"
+                                          "print(best, int(hwm.split()[1]) / 1024)\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
+    if (!p.waitForFinished(3600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s\n", p.readAllStandardError().constData());
+        return {std::nan(""), std::nan("")};
+    }
+    const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+    return {out.value(0).toDouble(), out.value(1).toDouble()};
 }
 
 } // namespace velmora::bench

@@ -14,6 +14,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/sheetcharts.h"
 
+#include "../benchsupport.h"
 #include "frame/dataframe.h"
 #include "plot/figurecanvas.h"
 
@@ -33,36 +34,15 @@ using namespace velmora;
 
 namespace {
 
-// This process' peak resident memory in MiB.
-double peakMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return NAN;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return NAN;
-}
-
-// Seconds and peak MiB of a Python script that prints its seconds.
+// Seconds and peak MiB of a peer script that leaves its best seconds in `best`.
 std::pair<double, double> python(const QString &body)
 {
-    const QString script = QStringLiteral(
-                               "import time, numpy as np, pandas as pd, matplotlib\n"
-                               "matplotlib.use('Agg')\n"
-                               "import matplotlib.pyplot as plt\n"
-                               "import seaborn as sns\n"
-                               "rng = np.random.default_rng(7)\n") +
-                           body +
-                           QStringLiteral("hwm = [l for l in open('/proc/self/status') if l.startswith('VmHWM')][0]\n"
-                                          "print(best, int(hwm.split()[1]) / 1024)\n");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
-    if (!p.waitForFinished(3600000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s\n", p.readAllStandardError().constData());
-        return {NAN, NAN};
-    }
-    const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
-    return {out.value(0).toDouble(), out.value(1).toDouble()};
+    return bench::runPythonPeer(QStringLiteral("import time, numpy as np, pandas as pd, matplotlib\n"
+                                               "matplotlib.use('Agg')\n"
+                                               "import matplotlib.pyplot as plt\n"
+                                               "import seaborn as sns\n"
+                                               "rng = np.random.default_rng(7)\n"),
+                                body);
 }
 
 VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
@@ -142,7 +122,7 @@ int main(int argc, char **argv)
                                               "    plt.close(fig)\n")
                                    .arg(n)
                                    .arg(runs));
-        row("hist", n, ours, peakMiB(), py);
+        row("hist", n, ours, bench::peakMiB(), py);
     }
     for (int rows = 10000; rows * 10 <= maxRows; rows *= 10) {
         const VlmArray whole = sheetOf(10, rows, rng);
@@ -168,7 +148,7 @@ int main(int argc, char **argv)
                                                            "    best = min(best, time.perf_counter() - t)\n"
                                                            "    plt.close(fig)\n")
                                                 .arg(runs));
-        row("box", qint64(rows) * 10, box, peakMiB(), pybox);
+        row("box", qint64(rows) * 10, box, bench::peakMiB(), pybox);
         const double violin = bestOf(runs, [&] {
             auto *w = new vlmfig::ViolinChart;
             w->_plot(whole.getitem(letters));
@@ -184,7 +164,7 @@ int main(int argc, char **argv)
                                                               "    best = min(best, time.perf_counter() - t)\n"
                                                               "    plt.close(fig)\n")
                                                    .arg(runs));
-        row("violin", qint64(rows) * 10, violin, peakMiB(), pyviolin);
+        row("violin", qint64(rows) * 10, violin, bench::peakMiB(), pyviolin);
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
 
+#include "../benchsupport.h"
 #include "frame/dataframe.h"
 #include "plot/figurecanvas.h"
 
@@ -32,36 +33,14 @@ using namespace velmora;
 
 namespace {
 
-// This process' peak resident memory in MiB.
-double peakMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return NAN;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return NAN;
-}
-
-// Seconds and peak MiB of a Python script that prints its seconds.
+// Seconds and peak MiB of a peer script that leaves its best seconds in `best`.
 std::pair<double, double> python(const QString &body)
 {
-    const QString script = QStringLiteral(
-                               "import time, numpy as np, pandas as pd, matplotlib\n"
-                               "matplotlib.use('Agg')\n"
-                               "import matplotlib.pyplot as plt\n"
-                               ""
-                               "rng = np.random.default_rng(7)\n") +
-                           body +
-                           QStringLiteral("hwm = [l for l in open('/proc/self/status') if l.startswith('VmHWM')][0]\n"
-                                          "print(best, int(hwm.split()[1]) / 1024)\n");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
-    if (!p.waitForFinished(3600000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s\n", p.readAllStandardError().constData());
-        return {NAN, NAN};
-    }
-    const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
-    return {out.value(0).toDouble(), out.value(1).toDouble()};
+    return bench::runPythonPeer(QStringLiteral("import time, numpy as np, pandas as pd, matplotlib\n"
+                                               "matplotlib.use('Agg')\n"
+                                               "import matplotlib.pyplot as plt\n"
+                                               "rng = np.random.default_rng(7)\n"),
+                                body);
 }
 
 // Best seconds of `runs` figures made by draw(), from the sheet to the first frame.
@@ -151,7 +130,7 @@ int main(int argc, char **argv)
                                               "    plt.close(fig)\n")
                                    .arg(n)
                                    .arg(runs));
-        row("hist2d", n, ours, peakMiB(), py);
+        row("hist2d", n, ours, bench::peakMiB(), py);
     }
     for (int k = 500; k <= maxSide; k *= 2) {
         const VlmArray whole = sheetOf(k, k, rng);
@@ -175,7 +154,7 @@ int main(int argc, char **argv)
                                               "    plt.close(fig)\n")
                                    .arg(k)
                                    .arg(runs));
-        row("mesh", qint64(k) * k, ours, peakMiB(), py);
+        row("mesh", qint64(k) * k, ours, bench::peakMiB(), py);
     }
     return 0;
 }
