@@ -507,6 +507,18 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
                          [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
                              w.guard(QStringLiteral("transdatatotable"), [&] { w.transdatatotable(info, workbook); });
                          });
+        // The window's analysis figures (all-point histogram, IV curve) are drawn and
+        // filed as Figure items under their names.
+        QObject::connect(viewer->signaltransfer, &SignalTransfer::figuresignal, &w,
+                         [&w](const Record &info, const QString &figtype, const FigureData &data) {
+                             w.guard(QStringLiteral("analyzeapply"), [&] {
+                                 vlmfig::RoleData roles;
+                                 for (const auto &[role, columns] : data)
+                                     roles.emplace_back(role, columns);
+                                 w.openfigurewindow(info, figtype, std::move(roles), QStringLiteral("2D"),
+                                                    info.value(QStringLiteral("itemname")).asString());
+                             });
+                         });
     });
     links_.push_back(connect(vlmmodel.get(), &VLMModel::folderchanged, this, [this](const Record &folders) {
         onFolderChanged(folders);

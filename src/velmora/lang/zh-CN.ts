@@ -1766,6 +1766,10 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>The pre-processing spreads them over the trace, so events may not be found. Analyse the trace all the same?</source>
         <translation>预处理会把它们扩散到整条迹线上，因此可能找不到事件。仍然分析这条迹线吗？</translation>
     </message>
+    <message>
+        <source>The cursor range holds no finite sample to count.</source>
+        <translation>光标范围内没有可计数的有限样本。</translation>
+    </message>
 </context>
 <context>
     <name>Sheettoolbox</name>

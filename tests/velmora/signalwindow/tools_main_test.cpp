@@ -178,5 +178,28 @@ TEST(SignalToolsInMain, TheCursorRangeSentToATableBecomesATableItem)
     EXPECT_TRUE(w->unsaved);
 }
 
+// "Hist" files the all-point histogram of the cursor range as a Figure item named after
+// the data item, its window in the document area; saved and reopened it stays.
+TEST(SignalToolsInMain, TheAllPointHistogramBecomesAFigureItem)
+{
+    Window w;
+    test::TempDir dir;
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(4000))});
+    const QString name = test::items(*w, "Folder1", "Data").value(0);
+    w->window()->show();
+    SampleRecordViewer *v = openViewer(w, name);
+    ASSERT_TRUE(v);
+    const double fs = v->model->fs();
+    v->cv1->setPos(100 / fs);
+    v->cv2->setPos(3000 / fs);
+    v->actioncontainer["actionallhist"]->trigger();
+    EXPECT_EQ(test::items(*w, "Folder1", "Figure"), QStringList{name + "_allhist"});
+    auto *figure = dynamic_cast<QWidget *>(w->windows().window(ItemPath{"Folder1", "Figure", name + "_allhist", std::nullopt}));
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(figure->windowTitle(), name + "_allhist");
+    EXPECT_TRUE(w->unsaved);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
 } // namespace
 } // namespace velmora

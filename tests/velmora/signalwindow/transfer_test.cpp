@@ -37,6 +37,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace velmora {
 namespace {
@@ -590,6 +591,7 @@ TEST(WindowIvCurve, EverySweepGivesAPointOfTheMeansAsATableItem)
         Viewer v(ivSweeps());
         ASSERT_TRUE(v->actioncontainer["actionIVcurve"]->isEnabled());
         QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
+        QSignalSpy figures(v->signaltransfer, &SignalTransfer::figuresignal);
         v->cv1->setPos(0.25);
         v->cv2->setPos(0.5);
         QString title;
@@ -616,6 +618,18 @@ TEST(WindowIvCurve, EverySweepGivesAPointOfTheMeansAsATableItem)
         EXPECT_DOUBLE_EQ(values.iat(1, 0).toDouble(), 20);
         EXPECT_DOUBLE_EQ(values.iat(0, 1).toDouble(), c.current0);
         EXPECT_DOUBLE_EQ(values.iat(1, 1).toDouble(), c.current1);
+        // Its line chart: current over voltage, named after the item, in its folder.
+        ASSERT_EQ(figures.count(), 1);
+        Record info = v->info.toLocator();
+        info.insert("childitem", "Figure");
+        info.insert("itemname", v->info.item + "_IV");
+        EXPECT_EQ(figures[0][0].value<Record>(), info);
+        EXPECT_EQ(figures[0][1].toString(), "LineChart1ax");
+        const auto data = figures[0][2].value<FigureData>();
+        ASSERT_EQ(data.keys(), (QStringList{"X", "Y"}));
+        ASSERT_EQ(data.at("X").size(), 1u);
+        EXPECT_EQ(data.at("X")[0].values().toDoubles(), (std::vector<double>{10, 20}));
+        EXPECT_EQ(data.at("Y")[0].values().toDoubles(), (std::vector<double>{c.current0, c.current1}));
     }
 }
 
@@ -650,6 +664,79 @@ TEST(WindowIvCurve, NothingIsAskedOfOneSweepOrOneChannelNorSentWhenCancelled)
         EXPECT_EQ(sent.count(), 0);
         EXPECT_FALSE(v->signaltransfer->running());
     }
+}
+
+// ---- all-point histogram ------------------------------------------------------------------
+
+// NumPy's histogram(values, 120) over the finite values, as densities, with the right
+// edges of its bins.
+TEST(WindowAllPointHist, ACursorRangeBecomes120DensitiesOfItsFiniteSamples)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char *what;
+        std::vector<float> samples;
+        double lo, hi;   // the span counted
+        std::vector<std::pair<int, double>> densities;   // bins checked: (index, density)
+    } cases[] = {
+        // 0 .. 239: two values per bin of width 2.
+        {"a ramp", ramp(240), 0, 239, {{0, 2 / (240 * (239 / 120.0))}, {119, 2 / (240 * (239 / 120.0))}}},
+        // One value: the span is v +- 0.5, all of it in the middle bin.
+        {"one value", std::vector<float>(50, 7.f), 6.5, 7.5, {{60, 120}, {0, 0}, {119, 0}}},
+        // A NaN and an infinity are left out.
+        {"gaps", {1, float(nan), 3, std::numeric_limits<float>::infinity(), 5}, 1, 5, {{0, 1 / (3 * (4 / 120.0))}, {119, 1 / (3 * (4 / 120.0))}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const VlmArray sheet = SignalTransfer::histogramSheet(NdArray::fromVector(c.samples), "pA");
+        EXPECT_EQ(sheet.names(), (QStringList{"Current", "Density"}));
+        EXPECT_EQ(sheet.units(), (QStringList{"pA", ""}));
+        ASSERT_EQ(sheet.rowcount(), 120);
+        const frame::DataFrame values = sheet.data();
+        std::vector<double> right, density;
+        for (qint64 r = 0; r < values.rows(); ++r) {
+            right.push_back(values.iat(r, 0).toDouble());
+            density.push_back(values.iat(r, 1).toDouble());
+        }
+        const double width = (c.hi - c.lo) / 120;
+        EXPECT_NEAR(right.front(), c.lo + width, 1e-12);
+        EXPECT_DOUBLE_EQ(right.back(), c.hi);
+        double area = 0;
+        for (double d : density)
+            area += d * width;
+        EXPECT_NEAR(area, 1, 1e-12);
+        for (const auto &[bin, d] : c.densities)
+            EXPECT_NEAR(density[size_t(bin)], d, 1e-9) << bin;
+    }
+    EXPECT_THROW(SignalTransfer::histogramSheet(NdArray::fromVector(std::vector<float>{float(nan)}), "pA"), ValueError);
+}
+
+TEST(WindowAllPointHist, TheHistActionSendsItsFigureOrSaysWhyNot)
+{
+    Viewer v(twoChannels());
+    QSignalSpy figures(v->signaltransfer, &SignalTransfer::figuresignal);
+    QAction *hist = v->actioncontainer["actionallhist"];
+    ASSERT_TRUE(hist->isEnabled());
+    v->cv1->setPos(0.25);
+    v->cv2->setPos(0.5);
+    hist->trigger();
+    ASSERT_EQ(figures.count(), 1);
+    const Record info = figures[0][0].value<Record>();
+    EXPECT_EQ(info.at("childitem").toString(), "Figure");
+    EXPECT_EQ(info.at("itemname").toString(), v->info.item + "_allhist");
+    EXPECT_EQ(figures[0][1].toString(), "Histfitline1ax");
+    const auto data = figures[0][2].value<FigureData>();
+    ASSERT_EQ(data.at("X").size(), 2u);   // the bars and the line over them
+    ASSERT_EQ(data.at("Y").size(), 2u);
+    EXPECT_EQ(data.at("X")[0].values().toDoubles().size(), 120u);
+    EXPECT_EQ(data.at("Y")[1].values().toDoubles(), data.at("Y")[0].values().toDoubles());
+    EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
+
+    // Cursors on one spot: the window says so and sends nothing.
+    v->cv2->setPos(0.25);
+    hist->trigger();
+    EXPECT_EQ(figures.count(), 1);
+    EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
 }
 
 // ---- runs on the worker thread -------------------------------------------------------------

@@ -97,7 +97,7 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
     offered << "actiondenoise" << "actiondfilter" << "actionfitbaseline" << "actiondropdata" << "actionDetrend";
     // Expressions, joined sweeps and the table, MATLAB and sound transfers.
     offered << "actioneval" << "actionconcat" << "actiontranstotb" << "actiontomat" << "actiontomusic"
-            << "actionIVcurve";
+            << "actionIVcurve" << "actionallhist";
     // The event extraction ("Nanopore").
     const QStringList extraction{"actionnanoporeanalysis"};
     for (QAction *a : w.actioncontainer) {

@@ -30,7 +30,6 @@ const QSet<QString> &pendingOperations()
 {
     static const QSet<QString> names{
         QStringLiteral("signalpsd"),
-        QStringLiteral("allpointhist"),
         QStringLiteral("superlesTimeFreq"),
     };
     return names;
@@ -138,6 +137,8 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { signaltransfer->tomusic(); };
     if (name == u"ivcurve")
         return [this] { signaltransfer->ivcurve(); };
+    if (name == u"allpointhist")
+        return [this] { signaltransfer->allpointhist(); };
     if (name == u"transtomanual")
         return [this] { transtomanual(); };
     if (name == u"openParmDialog")

@@ -411,6 +411,7 @@ void SignalTransfer::finished()
         return;
     case Kind::IV:
         emit transdatasignal(w_->info.toLocator(), std::move(out.table));
+        emit figuresignal(figureInfo(QStringLiteral("_IV")), QStringLiteral("LineChart1ax"), out.figure);
         return;
     case Kind::Sound: {
         try {
@@ -700,10 +701,84 @@ void SignalTransfer::applyIvCurve(const Record &answer)
     const QString vch = answer.at(QStringLiteral("vch")).asString(), ich = answer.at(QStringLiteral("Ich")).asString();
     run(Kind::IV, [copy, vch, ich, index](RunState &) {
         Outcome out;
-        out.table = std::make_shared<VlmTbModel>(std::move(velmora::ivcurve(*copy, vch, ich, index).workbook));
+        IVCurve iv = velmora::ivcurve(*copy, vch, ich, index);
+        out.table = std::make_shared<VlmTbModel>(std::move(iv.workbook));
+        out.figure = std::move(iv.figure);
         out.ok = true;
         return out;
     });
+}
+
+// ---- all-point histogram ------------------------------------------------------------------
+
+Record SignalTransfer::figureInfo(const QString &suffix) const
+{
+    Record info = w_->info.toLocator();
+    info.insert(QStringLiteral("childitem"), QStringLiteral("Figure"));
+    info.insert(QStringLiteral("itemname"), w_->info.item + suffix);
+    return info;
+}
+
+VlmArray SignalTransfer::histogramSheet(const NdArray &samples, const QString &unit)
+{
+    constexpr int bins = 120;
+    std::vector<double> values = samples.toDoubleVector();
+    std::erase_if(values, [](double v) { return !std::isfinite(v); });
+    if (values.empty())
+        throw ValueError(trv("The cursor range holds no finite sample to count."));
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    double lo = *lowest, hi = *highest;
+    if (lo == hi) {
+        lo -= 0.5;
+        hi += 0.5;
+    }
+    // NumPy's rule: equal bins over [lo, hi], each half-open but the last.
+    std::vector<double> edges(bins + 1);
+    for (int i = 0; i <= bins; ++i)
+        edges[size_t(i)] = lo + (hi - lo) * i / bins;
+    std::vector<double> counts(bins, 0.0);
+    const double scale = bins / (hi - lo);
+    for (double v : values) {
+        int k = std::min(int((v - lo) * scale), bins - 1);
+        // The computed bin is mended where rounding put v beside its edges.
+        if (k > 0 && v < edges[size_t(k)])
+            --k;
+        else if (k < bins - 1 && v >= edges[size_t(k) + 1])
+            ++k;
+        counts[size_t(k)] += 1;
+    }
+    const double width = (hi - lo) / bins;
+    std::vector<double> right(edges.begin() + 1, edges.end()), density(bins);
+    for (int i = 0; i < bins; ++i)
+        density[size_t(i)] = counts[size_t(i)] / (double(values.size()) * width);
+
+    using frame::Scalar;
+    const frame::DataFrame table = frame::DataFrame::fromColumns(
+        {{Scalar("A"), frame::ColumnInput(std::move(right))}, {Scalar("B"), frame::ColumnInput(std::move(density))}});
+    VlmArray sheet(table);
+    sheet.setNames(QStringList{QStringLiteral("Current"), QStringLiteral("Density")});
+    sheet.setUnits(QStringList{unit, QString()});
+    return sheet;
+}
+
+void SignalTransfer::allpointhist()
+{
+    if (!ready() || !holdsSamples())
+        return;
+    const SampleRecordModel &m = *w_->model;
+    VlmArray sheet;
+    try {
+        sheet = histogramSheet(m.maskdata(), m.viewdata().unit());
+    } catch (const ValueError &e) {
+        alert(e.message());
+        return;
+    }
+    const VlmSeriers x = *sheet[QStringLiteral("A")], y = *sheet[QStringLiteral("B")];
+    FigureData data;
+    // The bars and the line over them show the same points.
+    data.insert(QStringLiteral("X"), {x, x});
+    data.insert(QStringLiteral("Y"), {y, y});
+    emit figuresignal(figureInfo(QStringLiteral("_allhist")), QStringLiteral("Histfitline1ax"), data);
 }
 
 } // namespace velmora

@@ -19,7 +19,12 @@
 // - ivcurve(): with two sweeps or more and two channels or more in the sweep on view,
 //   "IV Curve" asks for the voltage and current channels and the range; every sweep's
 //   mean voltage and mean current over it become a row of the workbook's sheet "IV",
-//   sent through transdatasignal as the transfer's workbook is.
+//   sent through transdatasignal as the transfer's workbook is, and its line chart
+//   "{item}_IV" through figuresignal.
+// - allpointhist(): the all-point histogram of the cursor range: 120 bins of equal
+//   width over its finite samples (NumPy's rule; a range of one value spans it +- 0.5),
+//   as densities, sent through figuresignal as the bars-and-line figure
+//   "{item}_allhist" (right bin edges "Current" against "Density").
 // Edits wait for the window's backup, report edited() and survive a save; Reset undoes
 // them. Every failure is told to the user (a box or the status bar) and leaves the
 // samples and the files as they were.
@@ -36,6 +41,7 @@
 // GUI thread only (the runs hold copies and touch nothing of the window).
 #include "core/ndarray.h"
 #include "core/record.h"
+#include "velmora/utils/vlmbase/vlmivcurve.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include <QFutureWatcher>
@@ -74,6 +80,12 @@ public:
     void ivcurve();
     // What ivcurve does with an accepted answer ({"vch", "Ich", "dataspan"}).
     void applyIvCurve(const Record &answer);
+    void allpointhist();
+
+    // The all-point histogram's sheet of 120 rows: "A" the right edge of each bin
+    // ("Current", in unit), "B" its density ("Density"). Non-finite samples are left
+    // out; ValueError when none is finite.
+    static VlmArray histogramSheet(const NdArray &samples, const QString &unit);
 
     // The save-file question (caption, proposed name, filter) -> the chosen path, empty
     // when declined; QFileDialog::getSaveFileName unless replaced (tests).
@@ -112,6 +124,9 @@ public:
 signals:
     // A workbook for the main window's table items: (the item's locator, workbook).
     void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
+    // A figure for the main window to draw and file: the figure's item record (the
+    // window's folder, "Figure", the figure's name), its type and its data by role.
+    void figuresignal(const velmora::Record &info, const QString &figtype, const velmora::FigureData &data);
 
 private:
     enum class Kind { Eval, Join, Mat, Sound, IV };
@@ -122,6 +137,7 @@ private:
         std::shared_ptr<VlmSamData> joined;   // Join: the file with its one sweep
         bool tooShort = false;                // Sound: no sample at 44100 Hz
         std::shared_ptr<VlmTbModel> table;    // IV: the workbook of the curve
+        FigureData figure;                    // IV: the curve's plot data
     };
     struct RunState;
     using Work = std::function<Outcome(RunState &)>;
@@ -136,6 +152,8 @@ private:
     bool sameChannel() const;
 
     bool ready() const;
+    // The record of a figure named "{item}<suffix>" in the window's folder.
+    Record figureInfo(const QString &suffix) const;
     // The cursor range holds samples; else an "Alert" box says so.
     bool holdsSamples();
     void alert(const QString &text);
