@@ -156,18 +156,26 @@ TEST(SignalToolsInMain, JoinedSweepsSurviveASaveAndReopen)
     expectSameSamples(*samItem(again, name), *item);
 }
 
+// A recording of 4000 samples imported and opened in its window, the cursors on the
+// samples from and to.
+SampleRecordViewer *openRecordingBetween(Window &w, const test::TempDir &dir, int from, int to)
+{
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(4000))});
+    w->window()->show();
+    SampleRecordViewer *v = openViewer(w, test::items(*w, "Folder1", "Data").value(0));
+    if (v) {
+        v->cv1->setPos(from / v->model->fs());
+        v->cv2->setPos(to / v->model->fs());
+    }
+    return v;
+}
+
 TEST(SignalToolsInMain, TheCursorRangeSentToATableBecomesATableItem)
 {
     Window w;
     test::TempDir dir;
-    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(4000))});
-    const QString name = test::items(*w, "Folder1", "Data").value(0);
-    w->window()->show();
-    SampleRecordViewer *v = openViewer(w, name);
+    SampleRecordViewer *v = openRecordingBetween(w, dir, 100, 350);
     ASSERT_TRUE(v);
-    const double fs = v->model->fs();
-    v->cv1->setPos(100 / fs);
-    v->cv2->setPos(350 / fs);
     v->actioncontainer["actiontranstotb"]->trigger();
     const QStringList tables = test::items(*w, "Folder1", "Table");
     ASSERT_EQ(tables.size(), 1);
@@ -179,19 +187,14 @@ TEST(SignalToolsInMain, TheCursorRangeSentToATableBecomesATableItem)
 }
 
 // "Hist" files the all-point histogram of the cursor range as a Figure item named after
-// the data item, its window in the document area; saved and reopened it stays.
+// the data item, with its window in the document area.
 TEST(SignalToolsInMain, TheAllPointHistogramBecomesAFigureItem)
 {
     Window w;
     test::TempDir dir;
-    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(4000))});
-    const QString name = test::items(*w, "Folder1", "Data").value(0);
-    w->window()->show();
-    SampleRecordViewer *v = openViewer(w, name);
+    SampleRecordViewer *v = openRecordingBetween(w, dir, 100, 3000);
     ASSERT_TRUE(v);
-    const double fs = v->model->fs();
-    v->cv1->setPos(100 / fs);
-    v->cv2->setPos(3000 / fs);
+    const QString name = v->info.item;
     v->actioncontainer["actionallhist"]->trigger();
     EXPECT_EQ(test::items(*w, "Folder1", "Figure"), QStringList{name + "_allhist"});
     auto *figure = dynamic_cast<QWidget *>(w->windows().window(ItemPath{"Folder1", "Figure", name + "_allhist", std::nullopt}));
