@@ -14,14 +14,12 @@
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/sheetcharts.h"
 
-#include "../benchsupport.h"
+#include "../figurebench.h"
 #include "frame/dataframe.h"
 #include "plot/figurecanvas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
@@ -33,17 +31,6 @@
 using namespace velmora;
 
 namespace {
-
-// Seconds and peak MiB of a peer script that leaves its best seconds in `best`.
-std::pair<double, double> python(const QString &body)
-{
-    return bench::runPythonPeer(QStringLiteral("import time, numpy as np, pandas as pd, matplotlib\n"
-                                               "matplotlib.use('Agg')\n"
-                                               "import matplotlib.pyplot as plt\n"
-                                               "import seaborn as sns\n"
-                                               "rng = np.random.default_rng(7)\n"),
-                                body);
-}
 
 VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
 {
@@ -63,24 +50,8 @@ VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
     return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)), frame::FrameInput(frame::DataFrame::fromRows(header)));
 }
 
-// Best seconds of `runs` figures made by draw(), from the sheet to the first frame.
-double bestOf(int runs, const std::function<vlmfig::PlotBuilder *()> &draw)
-{
-    double best = INFINITY;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        vlmfig::PlotBuilder *w = draw();
-        const int before = w->canvas()->draw_count();
-        w->show();
-        while (w->canvas()->draw_count() == before) QApplication::processEvents(QEventLoop::AllEvents, 5);
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-        w->closewithoutconfirm = true;
-        w->close();
-        QApplication::processEvents();
-    }
-    return best;
-}
+// The peers import seaborn as well.
+std::pair<double, double> python(const QString &body) { return bench::figurePeer(body, QStringLiteral("import seaborn as sns\n")); }
 
 void row(const char *what, qint64 n, double ours, double oursMiB, std::pair<double, double> py)
 {
@@ -105,7 +76,7 @@ int main(int argc, char **argv)
                 "python MiB");
     for (int n = 100000; n <= maxRows; n *= 10) {
         const VlmArray sheet = sheetOf(1, n, rng);
-        const double ours = bestOf(runs, [&] {
+        const double ours = bench::bestFirstFrame(runs, [&] {
             vlmfig::RoleData data{{QStringLiteral("Y"), {sheet.getcolitem(QStringLiteral("A"))}}};
             auto *w = new vlmfig::HistoChart;
             w->_plot(data);
@@ -132,7 +103,7 @@ int main(int argc, char **argv)
         const QString columns = QStringLiteral("df = pd.DataFrame({chr(65 + c): rng.normal(size=%1) * (1 + 0.1 * c) + c "
                                                "for c in range(10)})\n")
                                     .arg(rows);
-        const double box = bestOf(runs, [&] {
+        const double box = bench::bestFirstFrame(runs, [&] {
             auto *w = new vlmfig::BoxChart;
             w->_plot(whole.getitem(letters));
             return w;
@@ -149,7 +120,7 @@ int main(int argc, char **argv)
                                                            "    plt.close(fig)\n")
                                                 .arg(runs));
         row("box", qint64(rows) * 10, box, bench::peakMiB(), pybox);
-        const double violin = bestOf(runs, [&] {
+        const double violin = bench::bestFirstFrame(runs, [&] {
             auto *w = new vlmfig::ViolinChart;
             w->_plot(whole.getitem(letters));
             return w;

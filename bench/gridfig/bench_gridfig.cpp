@@ -13,14 +13,12 @@
 #include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
 
-#include "../benchsupport.h"
+#include "../figurebench.h"
 #include "frame/dataframe.h"
 #include "plot/figurecanvas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
@@ -32,35 +30,6 @@
 using namespace velmora;
 
 namespace {
-
-// Seconds and peak MiB of a peer script that leaves its best seconds in `best`.
-std::pair<double, double> python(const QString &body)
-{
-    return bench::runPythonPeer(QStringLiteral("import time, numpy as np, pandas as pd, matplotlib\n"
-                                               "matplotlib.use('Agg')\n"
-                                               "import matplotlib.pyplot as plt\n"
-                                               "rng = np.random.default_rng(7)\n"),
-                                body);
-}
-
-// Best seconds of `runs` figures made by draw(), from the sheet to the first frame.
-double bestOf(int runs, const std::function<vlmfig::PlotBuilder *()> &draw)
-{
-    double best = INFINITY;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        vlmfig::PlotBuilder *w = draw();
-        const int before = w->canvas()->draw_count();
-        w->show();
-        while (w->canvas()->draw_count() == before) QApplication::processEvents(QEventLoop::AllEvents, 5);
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-        w->closewithoutconfirm = true;
-        w->close();
-        QApplication::processEvents();
-    }
-    return best;
-}
 
 VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
 {
@@ -105,7 +74,7 @@ int main(int argc, char **argv)
     for (int n = 100000; n <= maxPoints; n *= 10) {
         const VlmArray sheet = sheetOf(2, n, rng);
         const QStringList letters = sheet.columns();
-        const double ours = bestOf(runs, [&] {
+        const double ours = bench::bestFirstFrame(runs, [&] {
             vlmfig::RoleData data{{QStringLiteral("X"), {sheet.getcolitem(letters[0])}},
                                   {QStringLiteral("Y"), {sheet.getcolitem(letters[1])}}};
             auto *w = new vlmfig::Hist2dChart;
@@ -117,7 +86,7 @@ int main(int argc, char **argv)
             el->parmsetter(p);
             return w;
         });
-        const auto py = python(QStringLiteral("df = pd.DataFrame({'C0': rng.normal(size=%1), 'C1': rng.normal(size=%1)})\n"
+        const auto py = bench::figurePeer(QStringLiteral("df = pd.DataFrame({'C0': rng.normal(size=%1), 'C1': rng.normal(size=%1)})\n"
                                               "best = 1e9\nfor _ in range(%2):\n"
                                               "    t = time.perf_counter()\n"
                                               "    x = df['C0'].to_numpy(); y = df['C1'].to_numpy()\n"
@@ -135,12 +104,12 @@ int main(int argc, char **argv)
     for (int k = 500; k <= maxSide; k *= 2) {
         const VlmArray whole = sheetOf(k, k, rng);
         const QStringList letters = whole.columns();
-        const double ours = bestOf(runs, [&] {
+        const double ours = bench::bestFirstFrame(runs, [&] {
             auto *w = new vlmfig::PcolormeshChart;
             w->_plot(whole.getitem(letters));
             return w;
         });
-        const auto py = python(QStringLiteral("df = pd.DataFrame(rng.normal(size=(%1, %1)))\n"
+        const auto py = bench::figurePeer(QStringLiteral("df = pd.DataFrame(rng.normal(size=(%1, %1)))\n"
                                               "best = 1e9\nfor _ in range(%2):\n"
                                               "    t = time.perf_counter()\n"
                                               "    sel = df[list(df.columns)]\n"

@@ -1,0 +1,48 @@
+#pragma once
+// What the figure benchmarks share: the best time of a figure from the sheet to its
+// first frame, and their Python peer run with matplotlib on Agg.
+#include "benchsupport.h"
+#include "plot/figurecanvas.h"
+#include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace velmora::bench {
+
+// Best seconds of `runs` figures made by draw(), from the sheet to the first frame.
+inline double bestFirstFrame(int runs, const std::function<vlmfig::PlotBuilder *()> &draw)
+{
+    double best = INFINITY;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        vlmfig::PlotBuilder *w = draw();
+        const int before = w->canvas()->draw_count();
+        w->show();
+        while (w->canvas()->draw_count() == before)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+        w->closewithoutconfirm = true;
+        w->close();
+        QApplication::processEvents();
+    }
+    return best;
+}
+
+// Seconds and peak MiB of a matplotlib peer (NumPy, pandas and pyplot on Agg, a seeded
+// generator `rng`, and the extra imports) that leaves its best seconds in `best`.
+inline std::pair<double, double> figurePeer(const QString &body, const QString &imports = QString())
+{
+    return runPythonPeer(QStringLiteral("import time, numpy as np, pandas as pd, matplotlib\n"
+                                        "matplotlib.use('Agg')\n"
+                                        "import matplotlib.pyplot as plt\n") +
+                             imports + QStringLiteral("rng = np.random.default_rng(7)\n"),
+                         body);
+}
+
+} // namespace velmora::bench
