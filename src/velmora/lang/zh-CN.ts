@@ -5782,6 +5782,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>添加聚类工作表</translation>
     </message>
     <message>
+        <source>add fit sheet</source>
+        <translation>添加拟合工作表</translation>
+    </message>
+    <message>
         <source>There is no sample table named %1.</source>
         <translation>没有名为 %1 的示例表。</translation>
     </message>

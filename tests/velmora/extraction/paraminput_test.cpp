@@ -309,6 +309,12 @@ TEST(ParmDialogForm, TextsUnderItsContextOnAFormOfFixedWidth)
     EXPECT_DOUBLE_EQ(ui.doubleSpinBox_Threhold->maximum(), 1e22);
     EXPECT_EQ(ui.spinBox_Sigma->maximum(), 99);
     EXPECT_TRUE(ui.buttonBox->styleSheet().contains("height:40;"));
+    // The frames' and the button row's style sheets, character for character.
+    const QString frameSheet = QStringLiteral(" {\nborder: 1px solid rgb(218, 218, 218);\nborder-radius:10;\n}");
+    for (QFrame *f : {ui.frameS1, ui.frameS2, ui.frameS3})
+        EXPECT_EQ(f->styleSheet(), u'#' + f->objectName() + frameSheet);
+    EXPECT_EQ(ui.buttonBox->styleSheet(),
+              QStringLiteral("QPushButton {\n        height:40;\n        max-width:100;\n\t\twidth:80;\n    }"));
     QSignalSpy accepted(&d, &QDialog::accepted);
     ui.buttonBox->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(accepted.count(), 1);

@@ -62,6 +62,44 @@ TEST(FigureSetupAxesRecord, DefaultReadOfALinearAxes)
     EXPECT_EQ(f.at("lgframeon"), Value(true));
 }
 
+// The keys of the stored records, in the order figure files hold them.
+TEST(FigureSetupAxesRecord, DefaultRecordsHoldTheStoredKeysInOrder)
+{
+    const QStringList xKeys{
+        "xlabel",           "xlabelloc",      "pad_xl",         "fontname_xl",      "fontstyle_xl",
+        "fontweight_xl",    "fontsize_xl",    "fontcolor_xl",   "xlim",             "xaxisPos",
+        "xlocator",         "xlctvalue",      "xmlocator",      "xmlctvalue",       "xfmt",
+        "xfmtvalue",        "fontname_xtl",   "fontstyle_xtl",  "fontweight_xtl",   "fontsize_xtl",
+        "prefix_xtl",       "suffix_xtl",     "direction_majorxt", "length_majorxt", "width_majorxt",
+        "color_majorxt",    "pad_majorxt",    "direction_minorxt", "length_minorxt", "width_minorxt",
+        "color_minorxt",    "xtl_deg",        "color_xtl"};
+    const QStringList yKeys{
+        "ylabel",           "ylabelloc",      "pad_yl",         "fontname_yl",      "fontstyle_yl",
+        "fontweight_yl",    "fontsize_yl",    "fontcolor_yl",   "ylim",             "yaxisPos",
+        "ylocator",         "ylctvalue",      "ymlocator",      "ymlctvalue",       "yfmt",
+        "yfmtvalue",        "fontname_ytl",   "fontstyle_ytl",  "fontweight_ytl",   "fontsize_ytl",
+        "prefix_ytl",       "suffix_ytl",     "direction_majoryt", "length_majoryt", "width_majoryt",
+        "color_majoryt",    "pad_majoryt",    "direction_minoryt", "length_minoryt", "width_minoryt",
+        "color_minoryt",    "ytl_deg",        "color_ytl"};
+    const QStringList faceKeys{
+        "title",       "titleColor",   "fontname_tl",  "fontstyle_tl", "fontweight_tl", "fontsize_tl", "axfc",
+        "aspecttype",  "aspectvalue",  "bottomwidth",  "bottomcolor",  "bottomVis",     "bottomloc",   "topwidth",
+        "topcolor",    "topVis",       "toploc",       "leftwidth",    "leftcolor",     "leftVis",     "leftloc",
+        "rightwidth",  "rightcolor",   "rightVis",     "rightloc",     "lengedShow",    "lengedloc",   "lgframeon",
+        "fontname_lg", "fontstyle_lg", "fontweight_lg", "fontsize_lg", "lgcolor",       "lgncol",      "gridshow",
+        "gridlw",      "gridls",       "gridlc"};
+    GridFigure g(1, 1);
+    const Record rec = g.model->get_axparm(g.ax(0));
+    EXPECT_EQ(part(rec, "xaxisparm").keys(), xKeys);
+    EXPECT_EQ(part(rec, "yaxisparm").keys(), yKeys);
+    EXPECT_EQ(part(rec, "faceparm").keys(), faceKeys);
+    // With a legend drawn the face record keeps its keys and their order.
+    g.ax(0)->plot({0.0, 1.0}, {0.0, 1.0}, {}, Record{{"label", "a"}});
+    g.ax(0)->legend();
+    ASSERT_TRUE(g.model->get_axfaceparm(g.ax(0)).at("lengedShow").toBool());
+    EXPECT_EQ(g.model->get_axfaceparm(g.ax(0)).keys(), faceKeys);
+}
+
 TEST(FigureSetupAxesRecord, AutoFlagsDropWhatAPartnerOwns)
 {
     plot::Figure fig;

@@ -230,6 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](VlmTablePanel &w, const QString &n) { w.addcurvefitsheet(n, fitSheet()); }},
         HandOff{"cluster", QStringLiteral("clusters"), QStringLiteral("add cluster sheet"),
                 [](VlmTablePanel &w, const QString &n) { w.addclustersheet({n, fitSheet()}); }},
+        HandOff{"fitCommand", QStringLiteral("gauss_fit"), QStringLiteral("add fit sheet"),
+                [](VlmTablePanel &w, const QString &n) { w.pushCommand(new Addcurvefitsheetcommand(&w, n, fitSheet())); }},
         HandOff{"console", QString(), QStringLiteral("add data"),
                 [](VlmTablePanel &w, const QString &) { w.addsheetfromIPython(numberSheet(4, 2).data()); }}),
     [](const auto &info) { return std::string(info.param.what); });

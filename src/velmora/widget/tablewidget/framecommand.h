@@ -379,6 +379,14 @@ public:
     Addnewsheetfromclustercommand(VlmTablePanel *table, const QString &newsheetname, VlmArray sheet);
 };
 
+// "add fit sheet": a curve-fit sheet, added and taken back as a whole sheet is (with
+// the views refreshed both ways). No window operation pushes it: the fit results the
+// main window hands over come through addcurvefitsheet as "add sheet".
+class Addcurvefitsheetcommand : public Addsheetwithallinfocommand {
+public:
+    Addcurvefitsheetcommand(VlmTablePanel *table, const QString &newsheetname, VlmArray newdf);
+};
+
 // "copy sheet": a deep copy of the sheet current when the command was made.
 class copysheet : public SheetCommand {
 public:

@@ -13,6 +13,12 @@ Addnewsheetfromclustercommand::Addnewsheetfromclustercommand(VlmTablePanel *tabl
     setText(QCoreApplication::translate("VlmTablePanel", "add cluster sheet"));
 }
 
+Addcurvefitsheetcommand::Addcurvefitsheetcommand(VlmTablePanel *table_, const QString &name, VlmArray newdf)
+    : Addsheetwithallinfocommand(table_, name, std::move(newdf))
+{
+    setText(QCoreApplication::translate("VlmTablePanel", "add fit sheet"));
+}
+
 void VlmTablePanel::addcurvefitsheet(const QString &newsheetname, VlmArray newdf)
 {
     pushCommand(new Addsheetwithallinfocommand(this, newsheetname, std::move(newdf)));

@@ -1,7 +1,6 @@
 #pragma once
-// The figure setup model (velmora.apps.visualization.vlmfig.base.figuresetuprw):
-// "In this class, we record all the figure artists, setting parms and save/load
-// methods."
+// The figure setup model (velmora.apps.visualization.vlmfig.base.figuresetuprw).
+// "In this class, we record all the figure artists, setting parms and save/load methods."
 //
 // Every 2-D figure window keeps one FigureSetupRw around its figure. It holds
 // - the axes registry: axes under free names ("ax0", "ax1", twins "ax0_twinx"), in
