@@ -10,6 +10,8 @@
 #include "plot/collections.h"
 #include "plot/text.h"
 
+#include <QDialog>
+
 namespace velmora::vlmfig::test {
 namespace {
 
@@ -201,6 +203,9 @@ TEST_F(Sheets3d, WireframeTakesAColourRecordWithABar)
     p.insert("barvis", false);
     ASSERT_TRUE(wf.parmsetter(p));
     EXPECT_FALSE(wf.colorbar());
+    // No settings dialog, and no box saying so.
+    EXPECT_FALSE(wf.setterwidget(&*w));
+    EXPECT_TRUE(w->findChildren<QDialog *>().isEmpty());
 }
 
 } // namespace

@@ -24,6 +24,8 @@ public:
 
     void create();
     plot::Line3DCollection *wireframe() const;
+    // The kind has no settings dialog: nothing opens.
+    bool setterwidget(QWidget *) override { return false; }
 
 protected:
     const QLoggingCategory &log() const override;
