@@ -7,6 +7,8 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter3d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmwireframe.h"
 #include "velmora/apps/visualization/vlmfig/ploter/surface3Dchart.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h"
 
 #include "core/errors.h"
 
@@ -157,6 +159,36 @@ TEST(Points3dBuilders, OneElementPerTripleOfColumns)
     registerElementKinds();
     expectTriples<Line3D, VlmLine3d>("3DLine", "line3d");
     expectTriples<Scattering3D, VlmScatter3d>("3DScattering", "sc3d");
+}
+
+// A double-click on a 3-D line's or scatter's node opens its kind's editor on its
+// record; Apply restyles the element on the 3-D axes.
+template <class B, class E, class Editor>
+void expectEditedThroughItsDialog(const QString &name)
+{
+    SCOPED_TRACE(name.toStdString());
+    Built<B> w;
+    w->show();
+    w->_plot(triples(1, 1, 1));
+    auto *d = openByDoubleClick(*w, "ax0", name);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), name + " Parameter Setting");
+    auto *editor = qobject_cast<Editor *>(d->setwidget);
+    ASSERT_TRUE(editor);
+    editor->markersize->setValue(14);
+    d->apply();
+    auto el = elementAs<E>(*w, "ax0", name);
+    ASSERT_TRUE(el && el->artist());
+    EXPECT_EQ(el->artist()->get_markersize(), 14);
+    EXPECT_EQ(el->plotparm().at("markersize"), 14);
+    d->reject();
+}
+
+TEST(Points3dBuilders, TheirElementsAreEditedThroughTheirDialogs)
+{
+    registerElementKinds();
+    expectEditedThroughItsDialog<Line3D, VlmLine3d, figureeditwidget::LineEditor>("line3d0");
+    expectEditedThroughItsDialog<Scattering3D, VlmScatter3d, figureeditwidget::ScatterEditor>("sc3d0");
 }
 
 } // namespace

@@ -47,9 +47,14 @@ TEST(Fig3dRoad, EveryThreeDimensionalFigureFromATableSelectionRestyledSavedAndRe
     test::setRole(*table, {1}, QStringLiteral("X"));
     test::setRole(*table, {2}, QStringLiteral("Y"));
     test::setRole(*table, {3}, QStringLiteral("Z"));
-    const std::pair<const char *, const char *> cases[] = {
-        {"action3dsurface", "surface0"}, {"action3dwireframe", "wf0"}, {"action3dLine", "line3d0"}, {"action3dScatter", "sc3d0"}};
-    for (const auto &[action, element] : cases) {
+    struct Case {
+        const char *action, *element, *title;
+    };
+    const Case cases[] = {{"action3dsurface", "surface0", "Surface3D"},
+                          {"action3dwireframe", "wf0", "Surface3D"},
+                          {"action3dLine", "line3d0", "Scatter3D"},
+                          {"action3dScatter", "sc3d0", "Scatter3D"}};
+    for (const auto &[action, element, title] : cases) {
         SCOPED_TRACE(action);
         w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
         // The sheet figures take every column, the point figures the X, Y and Z ones.
@@ -64,6 +69,7 @@ TEST(Fig3dRoad, EveryThreeDimensionalFigureFromATableSelectionRestyledSavedAndRe
         ASSERT_EQ(figs.size(), before + 1);
         vlmfig::Fig2DCore *fig = figs.back();
         EXPECT_TRUE(fig->isVisible());
+        EXPECT_TRUE(fig->windowTitle().startsWith(QString::fromLatin1(title))) << fig->windowTitle().toStdString();
         EXPECT_TRUE(dynamic_cast<plot::Axes3D *>(fig->setupio().axes("ax0")));
         EXPECT_EQ(fig->setupio().ax_artistlist("ax0"), QStringList{element});
         fig->expandall();
