@@ -74,6 +74,29 @@ TEST_F(Sheets3d, ACancelledQuestionDrawsNothingAndIsAskedAgain)
     EXPECT_EQ(cancelled.count, 4);
 }
 
+TEST_F(Sheets3d, SheetsWithoutAFiniteHeightAreRefusedAndDrawNothing)
+{
+    Asked asked(answer("None", "RowIndex"));
+    MeshSheet missing = sheet();
+    for (auto &c : missing.columns)
+        for (double &v : c) v = NaN;
+    MeshSheet labelsOnly = sheet();
+    for (auto &c : labelsOnly.columns) c.resize(1);
+    const std::pair<const char *, MeshSheet> cases[] = {{"all missing", missing}, {"one row", labelsOnly}};
+    for (const auto &[what, s] : cases) {
+        SCOPED_TRACE(what);
+        const size_t children = ax0->get_children().size();
+        Record init = std::string(what) == "one row" ? answer("First Row", "RowIndex") : answer("None", "RowIndex");
+        VlmColormesh::askInitparm() = [init] { return std::optional<Record>(init); };
+        VlmSurface surface(QStringLiteral("surface0"), s, ax0);
+        EXPECT_THROW(surface.create(), ValueError);
+        Vlmwireframe wf(QStringLiteral("wf0"), s, ax0);
+        EXPECT_THROW(wf.create(), ValueError);
+        EXPECT_EQ(ax0->get_children().size(), children);
+        EXPECT_FALSE(surface.colorbar());
+    }
+}
+
 TEST_F(Sheets3d, SurfaceDrawnWithItsFirstRecordAndBar)
 {
     Asked asked(answer("Name", "First Column"));
