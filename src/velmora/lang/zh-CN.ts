@@ -10481,6 +10481,13 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>Line3D</name>
+    <message>
+        <source>A 3-D figure needs X, Y and Z columns: set the roles of the selected columns.</source>
+        <translation>三维图需要 X、Y 和 Z 列：请设置所选列的角色。</translation>
+    </message>
+</context>
+<context>
     <name>VlmColormesh</name>
     <message>
         <source>The first row holds missing values and cannot label the mesh.</source>

@@ -122,7 +122,8 @@ TEST(PlotCatalogue, ASavedFigureOpensInTheBuilderOfItsTypeOrInAPlainWindow)
     EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(line.get()));
     EXPECT_EQ(line->tag.value("figtype").asString(), "LineChart1ax");
     EXPECT_TRUE(line->info.empty());
-    for (const char *t : {"3DScattering", "Figure", "Bar3D"}) {
+    EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(windowForStoredFigure(QStringLiteral("3DScattering")).get()));
+    for (const char *t : {"Figure", "Bar3D"}) {
         std::unique_ptr<vlmfig::FigureDocument> plain = windowForStoredFigure(QString::fromLatin1(t));
         EXPECT_FALSE(dynamic_cast<vlmfig::PlotBuilder *>(plain.get())) << t;
         EXPECT_EQ(plain->tag.value("figtype").asString(), t);

@@ -32,6 +32,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
+#include "velmora/apps/visualization/vlmfig/ploter/surface3Dchart.h"
 
 #include <QCoreApplication>
 
@@ -185,10 +186,10 @@ std::vector<BuilderEntry> builderRows()
         row("Scatterkdehist", "Scatterkdehistochart", bind<vlmfig::Scatterkdehistochart>()),
         row("KdeChart", "KdeChart", bind<vlmfig::KdeChart>()),
         row("TimeFreq", "TimeFreqChart", bind<vlmfig::TimeFreqChart>()),
-        row("3DScattering", "Scattering3D"),
-        row("3DLine", "Line3D"),
-        row("Wireframe3D", "Wireframe3DChart"),
-        row("Surface3D", "Surface3DChart"),
+        row("3DScattering", "Scattering3D", bind<vlmfig::Scattering3D>()),
+        row("3DLine", "Line3D", bind<vlmfig::Line3D>()),
+        row("Wireframe3D", "Wireframe3DChart", bind<vlmfig::Wireframe3DChart>()),
+        row("Surface3D", "Surface3DChart", bind<vlmfig::Surface3DChart>()),
         row("verovudavuvo", "VerovudaVuvo", bind<specialfig::VerovudaVuvo>()),
         row("customplot", "CustomPlot"),
         // The frequency figure of a sampled signal's cursor range.

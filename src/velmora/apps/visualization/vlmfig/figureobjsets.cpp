@@ -21,6 +21,8 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmlinewithshade.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatter3d.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmwireframe.h"
 
 #include "core/logging.h"
 #include "core/pyformat.h"
@@ -112,6 +114,30 @@ std::optional<QStringList> labelsOf(const Record &plotdata, const char *key)
     return v.asStringList();
 }
 
+// The heights "z" (rows) with their column and row positions "x" and "y" (0, 1, ...
+// when none are given), read as a sheet whose question is answered already.
+MeshData sheetGrid(const Record &plotdata)
+{
+    MeshData d;
+    d.z = matrix(plotdata, "z");
+    const auto positions = [&plotdata](const char *key, size_t n) {
+        if (plotdata.contains(QString::fromLatin1(key))) return numbers(plotdata, key);
+        std::vector<double> p(n);
+        for (size_t i = 0; i < n; ++i) p[i] = double(i);
+        return p;
+    };
+    d.x.values = positions("x", d.z.empty() ? 0 : d.z.front().size());
+    d.y.values = positions("y", d.z.size());
+    return d;
+}
+
+Record answeredInit()
+{
+    return Record{{QStringLiteral("xlabel"), QStringLiteral("None")},
+                  {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
+                  {QStringLiteral("trs"), false}};
+}
+
 } // namespace
 
 const std::vector<ElementClass> &ArtistSets::obj()
@@ -144,10 +170,10 @@ const std::vector<ElementClass> &ArtistSets::obj()
         kind("FigText", "VlmFigureText",
              []() -> VlmArtistPtr { throw TypeError(QStringLiteral("VlmFigureText needs the name of the text")); }),
         kind("TextNote", "VlmTextNote", [] { return std::make_shared<VlmTextNote>(); }),
-        kind("scatter3d", "VlmScatter3d"),
-        kind("line3d", "VlmLine3d"),
-        kind("surface3d", "VlmSurface"),
-        kind("wireframe3d", "Vlmwireframe"),
+        kind("scatter3d", "VlmScatter3d", maker<VlmScatter3d>()),
+        kind("line3d", "VlmLine3d", maker<VlmLine3d>()),
+        kind("surface3d", "VlmSurface", maker<VlmSurface>()),
+        kind("wireframe3d", "Vlmwireframe", maker<Vlmwireframe>()),
     };
     return table;
 }
@@ -294,22 +320,8 @@ VlmArtistPtr ArtistSets::createerrorband(const Record &plotdata, plot::Axes *ax,
 }
 VlmArtistPtr ArtistSets::createpcolor(const Record &plotdata, plot::Axes *ax, const QString &name)
 {
-    // The matrix with its column and row positions (0, 1, ... when none are given); the
-    // question is not asked.
-    MeshData d;
-    d.z = matrix(plotdata, "z");
-    const auto positions = [&plotdata](const char *key, size_t n) {
-        if (plotdata.contains(QString::fromLatin1(key))) return numbers(plotdata, key);
-        std::vector<double> p(n);
-        for (size_t i = 0; i < n; ++i) p[i] = double(i);
-        return p;
-    };
-    d.x.values = positions("x", d.z.empty() ? 0 : d.z.front().size());
-    d.y.values = positions("y", d.z.size());
-    auto el = std::make_shared<VlmColormesh>(name, std::move(d), Record{{QStringLiteral("xlabel"), QStringLiteral("None")},
-                                                                        {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
-                                                                        {QStringLiteral("trs"), false}},
-                                             ax, Record());
+    // The question is not asked.
+    auto el = std::make_shared<VlmColormesh>(name, sheetGrid(plotdata), answeredInit(), ax, Record());
     el->create();
     return el;
 }
@@ -366,17 +378,41 @@ VlmArtistPtr ArtistSets::createviolin(const Record &plotdata, plot::Axes *ax, co
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createscatter3d(const Record &, plot::Axes *, const QStringList &, const QStringList &,
-                                         const QString &)
+namespace {
+
+template <class Element>
+VlmArtistPtr points3d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames, const QStringList &units,
+                      const QString &name)
 {
-    notAvailable("VlmScatter3d");
+    auto el = std::make_shared<Element>(
+        name, makeXYZData(numbers(plotdata, "x"), numbers(plotdata, "y"), numbers(plotdata, "z")), ax, longnames, units);
+    el->create();
+    return el;
 }
-VlmArtistPtr ArtistSets::createline3d(const Record &, plot::Axes *, const QStringList &, const QStringList &,
-                                      const QString &)
+
+} // namespace
+
+VlmArtistPtr ArtistSets::createscatter3d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                         const QStringList &units, const QString &name)
 {
-    notAvailable("VlmLine3d");
+    return points3d<VlmScatter3d>(plotdata, ax, longnames, units, name);
 }
-VlmArtistPtr ArtistSets::createsurface(const Record &, plot::Axes *, const QString &) { notAvailable("VlmSurface"); }
-VlmArtistPtr ArtistSets::createwireframe(const Record &, plot::Axes *, const QString &) { notAvailable("Vlmwireframe"); }
+VlmArtistPtr ArtistSets::createline3d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
+                                      const QStringList &units, const QString &name)
+{
+    return points3d<VlmLine3d>(plotdata, ax, longnames, units, name);
+}
+VlmArtistPtr ArtistSets::createsurface(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    auto el = std::make_shared<VlmSurface>(name, sheetGrid(plotdata), answeredInit(), ax, Record());
+    el->create();
+    return el;
+}
+VlmArtistPtr ArtistSets::createwireframe(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    auto el = std::make_shared<Vlmwireframe>(name, sheetGrid(plotdata), answeredInit(), ax, Record());
+    el->create();
+    return el;
+}
 
 } // namespace velmora::vlmfig

@@ -190,17 +190,15 @@ void writeLabels(const h5::Group &group, const QString &numbers, const QString &
 
 } // namespace
 
-void VlmColormesh::save(h5::File &, const h5::Group &group) const
+void VlmColormesh::writemesh(const h5::Group &group, const MeshData &data)
 {
-    saveinfo(group, Record{{QStringLiteral("initparm"), initparm_}});
-    VlmContour::writeMatrix(group, QStringLiteral("zdata"), data_.z);
-    writeLabels(group, QStringLiteral("xdata"), QStringLiteral("xlabels"), data_.x, writeArray, writeNames);
-    writeLabels(group, QStringLiteral("ydata"), QStringLiteral("ylabels"), data_.y, writeArray, writeNames);
+    VlmContour::writeMatrix(group, QStringLiteral("zdata"), data.z);
+    writeLabels(group, QStringLiteral("xdata"), QStringLiteral("xlabels"), data.x, writeArray, writeNames);
+    writeLabels(group, QStringLiteral("ydata"), QStringLiteral("ylabels"), data.y, writeArray, writeNames);
 }
 
-void VlmColormesh::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
+MeshData VlmColormesh::readmesh(const h5::Group &group)
 {
-    const Record info = loadinfo(group);
     MeshData d;
     d.z = VlmContour::readMatrix(group, QStringLiteral("zdata"));
     const auto labels = [&group](const QString &numbers, const QString &textsKey) {
@@ -214,7 +212,19 @@ void VlmColormesh::load(plot::Axes *ax, const h5::File &, const h5::Group &group
     const size_t cols = d.z.empty() ? 0 : d.z.front().size();
     if (d.x.size() != cols || d.y.size() != d.z.size())
         throw FormatError(QStringLiteral("%1: the mesh's labels do not fit its %2 x %3 cells").arg(group.path()).arg(d.z.size()).arg(cols));
-    data_ = std::move(d);
+    return d;
+}
+
+void VlmColormesh::save(h5::File &, const h5::Group &group) const
+{
+    saveinfo(group, Record{{QStringLiteral("initparm"), initparm_}});
+    writemesh(group, data_);
+}
+
+void VlmColormesh::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
+{
+    const Record info = loadinfo(group);
+    data_ = readmesh(group);
     prepared_ = true;
     sheet_.reset();
     const Value init = info.value(QStringLiteral("initparm"));

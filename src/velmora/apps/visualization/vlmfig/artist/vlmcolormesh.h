@@ -77,6 +77,12 @@ public:
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
 
+    // The matrix and labels in an element group: "zdata", and "xdata"/"ydata" (numbers)
+    // or the attributes "xlabels"/"ylabels" (texts). Reading raises FormatError for
+    // labels that do not fit the matrix.
+    static void writemesh(const h5::Group &group, const MeshData &data);
+    static MeshData readmesh(const h5::Group &group);
+
     // How "Colormesh Init" is asked: the answers, none when cancelled. The default
     // shows the dialog; tests replace it.
     using InitAsk = std::function<std::optional<Record>()>;

@@ -1,0 +1,87 @@
+// The 3-D surface on a large selection, the way the table window hands it over, to the
+// first frame painted (offscreen, default figure size): a sheet of k columns of k rows
+// drawn as one surface with its colour bar, against matplotlib's plot_surface of the
+// same values (the rows along X, "jet" with 256 entries, a colour bar, the labels and
+// no margins) and one Agg draw. Best of `runs`; ratios, and the peak memory of both
+// sides.
+//
+//     bench_fig3d [runs] [max-cells-per-side]
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/ploter/surface3Dchart.h"
+
+#include "../figurebench.h"
+#include "frame/dataframe.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+using namespace velmora;
+
+namespace {
+
+VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
+{
+    std::normal_distribution<double> g(0, 1);
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    std::vector<std::vector<frame::Scalar>> header(4);
+    for (int c = 0; c < columns; ++c) {
+        std::vector<double> v(static_cast<size_t>(rows));
+        for (double &d : v) d = g(rng) + 0.001 * c;
+        cols.emplace_back(frame::Scalar(QStringLiteral("C%1").arg(c)), std::move(v));
+        header[0].push_back(QStringLiteral("v%1").arg(c));
+        header[1].push_back(QStringLiteral("Z"));
+        header[2].push_back(QStringLiteral("pA"));
+        header[3].push_back(QStringLiteral("float64"));
+    }
+    return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)), frame::FrameInput(frame::DataFrame::fromRows(header)));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int maxSide = argc > 2 ? std::atoi(argv[2]) : 1000;
+    vlmfig::registerDataElements();
+    vlmfig::VlmColormesh::askInitparm() = [] {
+        return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}, {"trs", false}});
+    };
+    std::mt19937_64 rng(7);
+    std::printf("3-D surface from the sheet to the first frame (offscreen), best of %d\n", runs);
+    std::printf("%-8s %12s %10s %10s %8s %10s %10s\n", "figure", "cells", "ours s", "python s", "ratio", "ours MiB",
+                "python MiB");
+    for (int k = 250; k <= maxSide; k *= 2) {
+        const VlmArray whole = sheetOf(k, k, rng);
+        const QStringList letters = whole.columns();
+        const double ours = bench::bestFirstFrame(runs, [&] {
+            auto *w = new vlmfig::Surface3DChart;
+            w->_plot(whole.getitem(letters));
+            return w;
+        });
+        const auto py = bench::figurePeer(QStringLiteral("df = pd.DataFrame(rng.normal(size=(%1, %1)))\n"
+                                              "best = 1e9\nfor _ in range(%2):\n"
+                                              "    t = time.perf_counter()\n"
+                                              "    sel = df[list(df.columns)]\n"
+                                              "    z = sel.to_numpy()\n"
+                                              "    X, Y = np.meshgrid(np.arange(z.shape[1]), sel.index.to_numpy())\n"
+                                              "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
+                                              "    ax = fig.add_subplot(111, projection='3d')\n"
+                                              "    s = ax.plot_surface(Y, X, z, norm=Normalize(), cmap=plt.get_cmap('jet', 256), label='qm1')\n"
+                                              "    fig.colorbar(s, ax=ax, label='Value', location='right', pad=0.05, fraction=0.1, aspect=20)\n"
+                                              "    ax.set_xlabel('X'); ax.set_ylabel('Y'); ax.set_zlabel('Z'); ax.margins(0)\n"
+                                              "    fig.canvas.draw()\n"
+                                              "    best = min(best, time.perf_counter() - t)\n"
+                                              "    plt.close(fig)\n")
+                                       .arg(k)
+                                       .arg(runs),
+                                   QStringLiteral("from matplotlib.colors import Normalize\n"));
+        std::printf("%-8s %5d x %-4d %10.3f %10.3f %8.1f %10.0f %10.0f\n", "surface", k, k, ours, py.first,
+                    py.first / ours, bench::peakMiB(), py.second);
+    }
+    return 0;
+}
