@@ -25,6 +25,7 @@ velmora_add_test(test_distribution
     ${CMAKE_CURRENT_LIST_DIR}/distribution/histoeditor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/boxviolineditor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/eventeditor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/polygoneditor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/barconfig_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/bareditorform_test.cpp
   DEPS velmora_figurebuilders Qt6::Test)

@@ -1886,17 +1886,6 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>Wait operation</source>
         <translation>正在等待操作完成</translation>
     </message>
-</context>
-<context>
-    <name>GetPieInitParm</name>
-    <message>
-        <source>Set Plot InitParm</source>
-        <translation>设置绘图初始参数</translation>
-    </message>
-    <message>
-        <source>Dialog</source>
-        <translation>对话框</translation>
-    </message>
     <message>
         <source>explode</source>
         <translation>分离</translation>
@@ -1908,6 +1897,10 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
     <message>
         <source>autopct</source>
         <translation>百分比格式</translation>
+    </message>
+    <message>
+        <source>%1.1f%%</source>
+        <translation>%1.1f%%</translation>
     </message>
     <message>
         <source>pctdistance</source>
@@ -1932,6 +1925,13 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
     <message>
         <source>radius</source>
         <translation>半径</translation>
+    </message>
+</context>
+<context>
+    <name>GetPieInitParm</name>
+    <message>
+        <source>Set Plot InitParm</source>
+        <translation>设置绘图初始参数</translation>
     </message>
 </context>
 <context>
@@ -3254,6 +3254,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>centersize</source>
         <translation>中心点大小</translation>
+    </message>
+    <message>
+        <source>label</source>
+        <translation>标签</translation>
     </message>
 </context>
 <context>
@@ -10405,64 +10409,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>KDEPGForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Labels</source>
-        <translation>标签</translation>
-    </message>
-    <message>
-        <source>Face colours</source>
-        <translation>填充颜色</translation>
-    </message>
-    <message>
-        <source>Edge width</source>
-        <translation>边框宽度</translation>
-    </message>
-    <message>
-        <source>Edge colours</source>
-        <translation>边框颜色</translation>
-    </message>
-    <message>
-        <source>Bandwidth rule</source>
-        <translation>带宽规则</translation>
-    </message>
-    <message>
-        <source>Evaluation points</source>
-        <translation>计算点数</translation>
-    </message>
-</context>
-<context>
-    <name>PieEditorForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Wedge colours</source>
-        <translation>扇区颜色</translation>
-    </message>
-    <message>
-        <source>Label font</source>
-        <translation>标签字体</translation>
-    </message>
-    <message>
-        <source>Label colour</source>
-        <translation>标签颜色</translation>
-    </message>
-    <message>
-        <source>Percentage font</source>
-        <translation>百分比字体</translation>
-    </message>
-    <message>
-        <source>Percentage colour</source>
-        <translation>百分比颜色</translation>
-    </message>
-</context>
-<context>
     <name>VlmDataArtist</name>
     <message>
         <source>The column &quot;%1&quot; has no values to draw: it is empty or holds only missing or infinite values.</source>
@@ -12883,6 +12829,157 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>adaptive</source>
         <translation>自适应</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::piechartIniteditor::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>explode</source>
+        <translation>分离</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>autopct</source>
+        <translation>百分比格式</translation>
+    </message>
+    <message>
+        <source>%1.1f%%</source>
+        <translation>%1.1f%%</translation>
+    </message>
+    <message>
+        <source>pctdistance</source>
+        <translation>百分比距离</translation>
+    </message>
+    <message>
+        <source>shadow</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>normalize</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>labeldistance</source>
+        <translation>标签距离</translation>
+    </message>
+    <message>
+        <source>startangle</source>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>radius</source>
+        <translation>半径</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::polygoneditorv2::Form</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+</context>
+<context>
+    <name>KDEPGForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>eval_points</source>
+        <translation>计算点数</translation>
+    </message>
+    <message>
+        <source>method</source>
+        <translation>带宽方法</translation>
+    </message>
+    <message>
+        <source>scott</source>
+        <translation>scott</translation>
+    </message>
+    <message>
+        <source>silverman</source>
+        <translation>silverman</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+</context>
+<context>
+    <name>PolygonEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Polygon</source>
+        <translation>多边形</translation>
+    </message>
+</context>
+<context>
+    <name>pieEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>wedgescolor</source>
+        <translation>扇区颜色</translation>
+    </message>
+    <message>
+        <source>lablefont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>lablecolor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>pctfont</source>
+        <translation>百分比字体</translation>
+    </message>
+    <message>
+        <source>pctcolor</source>
+        <translation>百分比颜色</translation>
+    </message>
+    <message>
+        <source>Applied to all</source>
+        <translation>应用到全部</translation>
     </message>
 </context>
 </TS>
