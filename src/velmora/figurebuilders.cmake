@@ -110,6 +110,11 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/pieconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/polygonconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/polygonconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/hist2deditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/hist2dconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/hist2dconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/framehstgconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/framehstgconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.h

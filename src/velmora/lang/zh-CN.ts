@@ -12982,4 +12982,203 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <translation>应用到全部</translation>
     </message>
 </context>
+<context>
+    <name>hist2dedit</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>lg Label</source>
+        <translation>图例标签</translation>
+    </message>
+    <message>
+        <source>Color map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <source>Lut</source>
+        <translation>色数</translation>
+    </message>
+    <message>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Color clim</source>
+        <translation>颜色范围</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Color Alpha</source>
+        <translation>颜色透明度</translation>
+    </message>
+    <message>
+        <source>Bins</source>
+        <translation>分箱</translation>
+    </message>
+    <message>
+        <source>Xaxis</source>
+        <translation>X 轴</translation>
+    </message>
+    <message>
+        <source>Yaxis</source>
+        <translation>Y 轴</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <source>xMin</source>
+        <translation>x 最小</translation>
+    </message>
+    <message>
+        <source>xMax</source>
+        <translation>x 最大</translation>
+    </message>
+    <message>
+        <source>yMin</source>
+        <translation>y 最小</translation>
+    </message>
+    <message>
+        <source>yMax</source>
+        <translation>y 最大</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>BarLocator:</source>
+        <translation>色条刻度定位:</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底数</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Bar fmt:</source>
+        <translation>色条格式:</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Bar Show</source>
+        <translation>色条显示</translation>
+    </message>
+    <message>
+        <source>Bar Label</source>
+        <translation>色条标签</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Applied to all sckde</source>
+        <translation>应用到全部</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>fraction</source>
+        <translation>占比</translation>
+    </message>
+    <message>
+        <source>pos</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>spacing</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>aspect</source>
+        <translation>长宽比</translation>
+    </message>
+</context>
 </TS>
