@@ -140,3 +140,9 @@ target_include_directories(velmora_figurebuilders PUBLIC "${VELMORA_FIGUREBUILDE
 add_executable(velmora_histlinefitconfig ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig_main.cpp)
 target_link_libraries(velmora_histlinefitconfig PRIVATE velmora_figurebuilders)
 set_target_properties(velmora_histlinefitconfig PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+# The one-polygon, 2-D histogram and frame histogram editors on their own.
+foreach(_editor polygonconfig hist2dconfig framehstgconfig)
+  add_executable(velmora_${_editor} ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/${_editor}_main.cpp)
+  target_link_libraries(velmora_${_editor} PRIVATE velmora_figurebuilders)
+  set_target_properties(velmora_${_editor} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+endforeach()

@@ -8,6 +8,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/framehstgconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/hist2dconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
+#include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
@@ -236,6 +237,28 @@ TEST_F(DistFigure, TheHistogramDialogsOpenOnTheRecordAndApplyWhatTheDataTake)
     fe->xbins->setValue(4);
     d->accept();
     EXPECT_EQ(frames->plotparm().at("bins"), Value(4));
+}
+
+// "Applied to all" in the figure options gives every 2-D histogram the bins shown.
+TEST_F(DistFigure, AppliedToAllReachesTheOther2dHistogramsAtOk)
+{
+    auto h0 = std::make_shared<VlmHist2d>(QStringLiteral("h0"), kX, kY, ax0);
+    auto h1 = std::make_shared<VlmHist2d>(QStringLiteral("h1"), kX, kY, ax1);
+    for (const auto &[el, ax] : {std::pair{h0, ax0}, std::pair{h1, ax1}}) {
+        el->create();
+        w->addartist(ax, el);
+    }
+    figureeditwidget::FigureParamEditer d(&*w);
+    auto *e0 = qobject_cast<Hist2dEditor *>(d.artistEditor("h0"));
+    auto *e1 = qobject_cast<Hist2dEditor *>(d.artistEditor("h1"));
+    ASSERT_TRUE(e0 && e1);
+    e0->xbins->setValue(4);
+    e0->ybins->setValue(3);
+    QTest::mouseClick(e0->pbt_applytoall, Qt::LeftButton);
+    EXPECT_EQ(e1->xbins->value(), 4);
+    d.accept();
+    EXPECT_EQ(h1->plotparm().at("bins"), Value(List{4, 3}));
+    EXPECT_EQ(h1->counts().size(), 4u);
 }
 
 TEST(FrameHstgEditer, OneBinCountAndOneRangeOnTheCutDownForm)

@@ -7,6 +7,7 @@
 #include "core/logging.h"
 #include "plot/cm.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QListView>
 
@@ -129,7 +130,9 @@ void HistColorbarEditor::_initcontrol()
     comboBox_cmap->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
     comboBox_cmap->setView(new QListView(comboBox_cmap));
     comboBox_cmap->setMinimumHeight(25);
-    for (int i = 0; i < cmaps.size(); ++i) comboBox_cmap->setItemIcon(i, QIcon(QStringLiteral(":/cmap/%1.svg").arg(cmaps[i])));
+    // A map without an image keeps an empty icon.
+    for (int i = 0; i < cmaps.size(); ++i)
+        if (const QString image = QStringLiteral(":/cmap/%1.svg").arg(cmaps[i]); QFile::exists(image)) comboBox_cmap->setItemIcon(i, QIcon(image));
     comboBox_cmap->setIconSize(QSize(150, 40));
     locator = {"AutoLocator", "MaxNLocator", "LinearLocator", "LogLocator", "SymmetricalLogLocator", "NullLocator", "StrCategoryLocator"};
     formatter = {"NullFormatter", "StrMethodFormatter", "ScalarFormatter", "EngFormatter", "PercentFormatter", "StrCategoryFormatter"};
