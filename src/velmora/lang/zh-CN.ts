@@ -12882,7 +12882,7 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <name>velmora::polygoneditorv2::Form</name>
     <message>
         <source>Form</source>
-        <translation>表单</translation>
+        <translation>窗体</translation>
     </message>
     <message>
         <source>label</source>
@@ -12894,11 +12894,11 @@ you could try use &quot;pip install **package&quot; to install other package. If
     </message>
     <message>
         <source>edgewidth</source>
-        <translation>边框宽度</translation>
+        <translation>边线宽</translation>
     </message>
     <message>
         <source>edgecolor</source>
-        <translation>边框颜色</translation>
+        <translation>边线颜色</translation>
     </message>
 </context>
 <context>
