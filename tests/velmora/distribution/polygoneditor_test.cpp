@@ -2,10 +2,14 @@
 // values the controls clamp, the opacity taken from the face colour, the tabs of the
 // polygon list, the rows a stacked area hides, a missing key, apply-to-all, and the pie
 // chart's options form with its defaults and buttons.
+#include "distfixture.h"
+
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 
 #include "core/errors.h"
@@ -250,3 +254,53 @@ TEST(PieOptionsForm, StartsOnTheDefaultsAndItsButtonsCloseIt)
 
 } // namespace
 } // namespace velmora::figureeditwidget::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// A pie and a stacked area edited in their dialogs are saved with the figure and show
+// the same settings when it is reopened.
+TEST_F(DistFigure, EditedPiesAndAreasReopenWithTheSettingsApplied)
+{
+    auto pie = std::make_shared<VlmPie>("pie0", QStringList{"a", "b"}, std::vector<double>{1, 3}, ax0, Record(), Record{{"autopct", "%1.1f%%"}});
+    pie->create();
+    w->addartist(ax0, pie);
+    auto area = std::make_shared<VlmStackPg>("stack0", std::vector<double>{0, 1}, Columns{{1, 2}, {2, 1}}, ax1, QStringList{"a", "b"});
+    area->create();
+    w->addartist(ax1, area);
+
+    auto *d = openByDoubleClick(*w, "ax0", "pie0");
+    ASSERT_TRUE(d);
+    auto *pe = qobject_cast<figureeditwidget::PieEditor *>(d->setwidget);
+    ASSERT_TRUE(pe);
+    pe->wedgecolor->setColors(List{"#00ff00ff", "#0000ff80"});
+    pe->pctfont->initFont("DejaVu Serif", "italic", "bold", 14.0);
+    pe->labelcolor->_initsetcolor(QStringLiteral("#ff0000ff"));
+    const Record pieShown = pe->readsetting();
+    d->accept();
+
+    d = openByDoubleClick(*w, "ax1", "stack0");
+    ASSERT_TRUE(d);
+    auto *ke = qobject_cast<figureeditwidget::KDEPolygonEditor *>(d->setwidget);
+    ASSERT_TRUE(ke);
+    ke->lineEdit->setText("first,second");
+    ke->edgewidth->setValue(2.5);
+    const Record areaShown = ke->readsetting();
+    d->accept();
+    EXPECT_EQ(area->artist()[1]->get_label(), "second");
+
+    std::unique_ptr<WindowGuard> again;
+    ASSERT_TRUE(reopened<VlmPie>(again, "pie0"));
+    const std::pair<const char *, const char *> where[] = {{"ax0", "pie0"}, {"ax1", "stack0"}};
+    const Record shown[] = {pieShown, areaShown};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(where[i].second);
+        auto *reopenedDialog = openByDoubleClick(**again, where[i].first, where[i].second);
+        ASSERT_TRUE(reopenedDialog);
+        EXPECT_EQ(reopenedDialog->setwidget->readsetting(), shown[i]);
+        reopenedDialog->reject();
+    }
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test

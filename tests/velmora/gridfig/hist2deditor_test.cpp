@@ -239,6 +239,53 @@ TEST_F(DistFigure, TheHistogramDialogsOpenOnTheRecordAndApplyWhatTheDataTake)
     EXPECT_EQ(frames->plotparm().at("bins"), Value(4));
 }
 
+// What the dialogs applied is saved with the figure and shown again on reopening.
+TEST_F(DistFigure, EditedHistogramsReopenWithTheSettingsApplied)
+{
+    auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), kX, kY, ax0);
+    el->create();
+    w->addartist(ax0, el);
+    auto frames = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), Matrix{{0, 3}, {1, 3}, {2, 1}, {3, 0}}, ax1);
+    frames->create();
+    w->addartist(ax1, frames);
+    const auto edit = [](figureeditwidget::HistColorbarEditor *ed) {
+        ed->comboBox_cmap->setCurrentText("viridis");
+        ed->barlocator->setCurrentText("MaxNLocator");
+        ed->barlocatorNum->setValue(4);
+        ed->barformatter->setCurrentText("EngFormatter");
+        ed->barunit->setText("Hz");
+        ed->barpos->setCurrentIndex(3);
+        ed->baryl->setText("events");
+        ed->xbins->setValue(3);
+    };
+    Record shown[2];
+    const QString names[2] = {"histmesh0", "qm1"}, axes[2] = {"ax0", "ax1"};
+    for (int i = 0; i < 2; ++i) {
+        auto *d = openByDoubleClick(*w, axes[i], names[i]);
+        ASSERT_TRUE(d);
+        auto *ed = qobject_cast<figureeditwidget::HistColorbarEditor *>(d->setwidget);
+        ASSERT_TRUE(ed);
+        edit(ed);
+        shown[i] = ed->readsetting();
+        d->accept();
+    }
+    EXPECT_EQ(el->plotparm().at("location"), Value("left"));
+    EXPECT_EQ(frames->plotparm().at("yfmtvalue"), Value(Record{{"unit", "Hz"}}));
+
+    std::unique_ptr<WindowGuard> again;
+    auto back = reopened<VlmHist2d>(again, "histmesh0");
+    ASSERT_TRUE(back);
+    auto backFrames = std::dynamic_pointer_cast<VlmFrmeHist>((*again)->element("ax1", "qm1"));
+    ASSERT_TRUE(backFrames);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        auto *d = openByDoubleClick(**again, axes[i], names[i]);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->setwidget->readsetting(), shown[i]);
+        d->reject();
+    }
+}
+
 // "Applied to all" in the figure options gives every 2-D histogram the bins shown.
 TEST_F(DistFigure, AppliedToAllReachesTheOther2dHistogramsAtOk)
 {
