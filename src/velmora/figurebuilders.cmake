@@ -92,18 +92,29 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/histfitlineeditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/bareditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/pieeditor.ui
-  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/kdepolygoneditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/kdepgeditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/polygoneditorv2.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/polygoneditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/editorforms.h
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/editorforms.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/boxeditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/violineditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/eventeditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/histoeditor.ui
-  ${VELMORA_FIGUREBUILDERS_UI}/ui/mpltools/piechartIniteditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/piechartIniteditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/mpltool/colorlist.h
   ${VELMORA_FIGUREBUILDERS_UI}/mpltool/colorlist.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barpatcheditor.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barpatcheditor.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/pieconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/pieconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/polygonconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/polygonconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/hist2deditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/hist2dconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/hist2dconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/framehstgconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/framehstgconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.h
@@ -114,6 +125,12 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig.cpp)
+# The forms named Ui_Dialog and Ui_Form live in namespaces of their own; their texts
+# keep the contexts "Dialog" and "Form".
+set_source_files_properties(${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/piechartIniteditor.ui
+  PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::piechartIniteditor::formText")
+set_source_files_properties(${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/polygoneditorv2.ui
+  PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::polygoneditorv2::formText")
 set(VELMORA_FIGUREBUILDERS_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurebuilders_autogen")
 set_target_properties(velmora_figurebuilders PROPERTIES
   AUTOUIC_SEARCH_PATHS "${VELMORA_FIGUREBUILDERS_UI}/ui/artistui;${VELMORA_FIGUREBUILDERS_UI}/ui/mpltools"
@@ -123,3 +140,9 @@ target_include_directories(velmora_figurebuilders PUBLIC "${VELMORA_FIGUREBUILDE
 add_executable(velmora_histlinefitconfig ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig_main.cpp)
 target_link_libraries(velmora_histlinefitconfig PRIVATE velmora_figurebuilders)
 set_target_properties(velmora_histlinefitconfig PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+# The one-polygon, 2-D histogram and frame histogram editors on their own.
+foreach(_editor polygonconfig hist2dconfig framehstgconfig)
+  add_executable(velmora_${_editor} ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/${_editor}_main.cpp)
+  target_link_libraries(velmora_${_editor} PRIVATE velmora_figurebuilders)
+  set_target_properties(velmora_${_editor} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+endforeach()

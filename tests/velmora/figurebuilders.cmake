@@ -25,6 +25,7 @@ velmora_add_test(test_distribution
     ${CMAKE_CURRENT_LIST_DIR}/distribution/histoeditor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/boxviolineditor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/eventeditor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/polygoneditor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/barconfig_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/bareditorform_test.cpp
   DEPS velmora_figurebuilders Qt6::Test)
@@ -42,6 +43,7 @@ velmora_add_test(test_gridfigures
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/meshes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/hist2d_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/framehstg_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/hist2deditor_test.cpp
   DEPS velmora_figurebuilders Qt6::Test)
 target_include_directories(test_gridfigures PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figureelements
   ${CMAKE_CURRENT_LIST_DIR}/figurebuilders ${CMAKE_CURRENT_LIST_DIR}/distribution)

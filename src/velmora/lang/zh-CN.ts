@@ -1886,17 +1886,6 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>Wait operation</source>
         <translation>正在等待操作完成</translation>
     </message>
-</context>
-<context>
-    <name>GetPieInitParm</name>
-    <message>
-        <source>Set Plot InitParm</source>
-        <translation>设置绘图初始参数</translation>
-    </message>
-    <message>
-        <source>Dialog</source>
-        <translation>对话框</translation>
-    </message>
     <message>
         <source>explode</source>
         <translation>分离</translation>
@@ -1908,6 +1897,10 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
     <message>
         <source>autopct</source>
         <translation>百分比格式</translation>
+    </message>
+    <message>
+        <source>%1.1f%%</source>
+        <translation>%1.1f%%</translation>
     </message>
     <message>
         <source>pctdistance</source>
@@ -1932,6 +1925,13 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
     <message>
         <source>radius</source>
         <translation>半径</translation>
+    </message>
+</context>
+<context>
+    <name>GetPieInitParm</name>
+    <message>
+        <source>Set Plot InitParm</source>
+        <translation>设置绘图初始参数</translation>
     </message>
 </context>
 <context>
@@ -3254,6 +3254,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>centersize</source>
         <translation>中心点大小</translation>
+    </message>
+    <message>
+        <source>label</source>
+        <translation>标签</translation>
     </message>
 </context>
 <context>
@@ -10409,64 +10413,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>KDEPGForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Labels</source>
-        <translation>标签</translation>
-    </message>
-    <message>
-        <source>Face colours</source>
-        <translation>填充颜色</translation>
-    </message>
-    <message>
-        <source>Edge width</source>
-        <translation>边框宽度</translation>
-    </message>
-    <message>
-        <source>Edge colours</source>
-        <translation>边框颜色</translation>
-    </message>
-    <message>
-        <source>Bandwidth rule</source>
-        <translation>带宽规则</translation>
-    </message>
-    <message>
-        <source>Evaluation points</source>
-        <translation>计算点数</translation>
-    </message>
-</context>
-<context>
-    <name>PieEditorForm</name>
-    <message>
-        <source>Form</source>
-        <translation>表单</translation>
-    </message>
-    <message>
-        <source>Wedge colours</source>
-        <translation>扇区颜色</translation>
-    </message>
-    <message>
-        <source>Label font</source>
-        <translation>标签字体</translation>
-    </message>
-    <message>
-        <source>Label colour</source>
-        <translation>标签颜色</translation>
-    </message>
-    <message>
-        <source>Percentage font</source>
-        <translation>百分比字体</translation>
-    </message>
-    <message>
-        <source>Percentage colour</source>
-        <translation>百分比颜色</translation>
-    </message>
-</context>
-<context>
     <name>VlmDataArtist</name>
     <message>
         <source>The column &quot;%1&quot; has no values to draw: it is empty or holds only missing or infinite values.</source>
@@ -12894,6 +12840,356 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>adaptive</source>
         <translation>自适应</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::piechartIniteditor::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>explode</source>
+        <translation>分离</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>autopct</source>
+        <translation>百分比格式</translation>
+    </message>
+    <message>
+        <source>%1.1f%%</source>
+        <translation>%1.1f%%</translation>
+    </message>
+    <message>
+        <source>pctdistance</source>
+        <translation>百分比距离</translation>
+    </message>
+    <message>
+        <source>shadow</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>normalize</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>labeldistance</source>
+        <translation>标签距离</translation>
+    </message>
+    <message>
+        <source>startangle</source>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>radius</source>
+        <translation>半径</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::polygoneditorv2::Form</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边线宽</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边线颜色</translation>
+    </message>
+</context>
+<context>
+    <name>KDEPGForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>eval_points</source>
+        <translation>计算点数</translation>
+    </message>
+    <message>
+        <source>method</source>
+        <translation>带宽方法</translation>
+    </message>
+    <message>
+        <source>scott</source>
+        <translation>scott</translation>
+    </message>
+    <message>
+        <source>silverman</source>
+        <translation>silverman</translation>
+    </message>
+    <message>
+        <source>facecolor</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>edgewidth</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>edgecolor</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+</context>
+<context>
+    <name>PolygonEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Polygon</source>
+        <translation>多边形</translation>
+    </message>
+</context>
+<context>
+    <name>pieEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>wedgescolor</source>
+        <translation>扇区颜色</translation>
+    </message>
+    <message>
+        <source>lablefont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>lablecolor</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>pctfont</source>
+        <translation>百分比字体</translation>
+    </message>
+    <message>
+        <source>pctcolor</source>
+        <translation>百分比颜色</translation>
+    </message>
+    <message>
+        <source>Applied to all</source>
+        <translation>应用到全部</translation>
+    </message>
+</context>
+<context>
+    <name>hist2dedit</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>lg Label</source>
+        <translation>图例标签</translation>
+    </message>
+    <message>
+        <source>Color map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <source>Lut</source>
+        <translation>色数</translation>
+    </message>
+    <message>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Color clim</source>
+        <translation>颜色范围</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Color Alpha</source>
+        <translation>颜色透明度</translation>
+    </message>
+    <message>
+        <source>Bins</source>
+        <translation>分箱</translation>
+    </message>
+    <message>
+        <source>Xaxis</source>
+        <translation>X 轴</translation>
+    </message>
+    <message>
+        <source>Yaxis</source>
+        <translation>Y 轴</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <source>xMin</source>
+        <translation>x 最小</translation>
+    </message>
+    <message>
+        <source>xMax</source>
+        <translation>x 最大</translation>
+    </message>
+    <message>
+        <source>yMin</source>
+        <translation>y 最小</translation>
+    </message>
+    <message>
+        <source>yMax</source>
+        <translation>y 最大</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>BarLocator:</source>
+        <translation>色条刻度定位:</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底数</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Bar fmt:</source>
+        <translation>色条格式:</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Bar Show</source>
+        <translation>色条显示</translation>
+    </message>
+    <message>
+        <source>Bar Label</source>
+        <translation>色条标签</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Applied to all sckde</source>
+        <translation>应用到全部</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>fraction</source>
+        <translation>占比</translation>
+    </message>
+    <message>
+        <source>pos</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>spacing</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>aspect</source>
+        <translation>长宽比</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/barpatcheditor.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"

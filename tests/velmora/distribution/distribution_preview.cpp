@@ -14,6 +14,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/histlinefitconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
@@ -164,6 +165,13 @@ int main(int argc, char **argv)
     figureeditwidget::HistfitLineEditor histfit(Record{{QStringLiteral("barparm"), barpart}, {QStringLiteral("lineparm"), fitline}});
     histfit.writesetting();
     show(&histfit, prefix + QStringLiteral("_histfiteditor.png"));
+    const Record polygon{{QStringLiteral("label"), QStringLiteral("area")}, {QStringLiteral("pygonfc"), QStringLiteral("#1f77b480")},
+                         {QStringLiteral("edgewidth"), 1.5}, {QStringLiteral("edgecolor"), QStringLiteral("#000000ff")}};
+    figureeditwidget::PolygonEditorlist polygons(Record{{QStringLiteral("A"), polygon}, {QStringLiteral("B"), polygon}});
+    show(&polygons, prefix + QStringLiteral("_polygonlist.png"));
+    figureeditwidget::PolygonEditor span(Record{{QStringLiteral("fc"), QStringLiteral("#ff7f0e40")}});
+    span.writesetting();
+    show(&span, prefix + QStringLiteral("_polygoneditor.png"));
     for (PlotBuilder *pw : windows) {
         pw->closewithoutconfirm = true;
         pw->close();

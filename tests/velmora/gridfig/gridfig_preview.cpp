@@ -5,6 +5,7 @@
 #include "sheetkit.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/framehstgconfig.h"
 #include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
@@ -77,6 +78,15 @@ int main(int argc, char **argv)
                          {QStringLiteral("Y"), {VlmSeriers(dwell, QStringList{QStringLiteral("Dwell"), QStringLiteral("Y"), QStringLiteral("ms"), QStringLiteral("float64")})}}};
     shot(new FrameHstg, sheet, prefix + QStringLiteral("_FrameHstg.png"));
     shot(new Hist2dChart, pairs, prefix + QStringLiteral("_Hist2d.png"));
+    // The two histogram editors as the preview entry shows them: the form's defaults.
+    figureeditwidget::Hist2dEditor hist2d{Record()};
+    figureeditwidget::FrameHstgEditer frames{Record()};
+    for (QWidget *editor : {static_cast<QWidget *>(&hist2d), static_cast<QWidget *>(&frames)}) {
+        editor->show();
+        QApplication::processEvents();
+    }
+    hist2d.grab().save(prefix + QStringLiteral("_hist2deditor.png"));
+    frames.grab().save(prefix + QStringLiteral("_framehstgeditor.png"));
     figureeditwidget::Coloemeshparm init;
     init.show();
     QApplication::processEvents();

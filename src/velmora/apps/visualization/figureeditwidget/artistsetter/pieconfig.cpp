@@ -4,9 +4,6 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
-#include "core/errors.h"
-#include "core/pyformat.h"
-#include "plot/colors.h"
 
 namespace velmora::figureeditwidget {
 
@@ -39,69 +36,27 @@ PieEditor::PieEditor(const Record &pieconfig, QWidget *parent) : ArtistEditor(pa
     setupUi(this);
     settingparm_ = pieconfig;
     wedgecolor = fieldControl<ColorList>(formLayout, 0, this);
-    textfont = fieldControl<Fontlayout>(formLayout, 1, this);
-    textcolor = fieldControl<ColorLayout>(formLayout, 2, this);
-    autotextfont = fieldControl<Fontlayout>(formLayout, 3, this);
-    autotextcolor = fieldControl<ColorLayout>(formLayout, 4, this);
+    labelfont = fieldControl<Fontlayout>(formLayout, 1, this);
+    labelfont->setFixedHeight(25);
+    labelcolor = fieldControl<ColorLayout>(formLayout, 2, this);
+    pctfont = fieldControl<Fontlayout>(formLayout, 3, this);
+    pctfont->setFixedHeight(25);
+    pctcolor = fieldControl<ColorLayout>(formLayout, 4, this);
+    connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
 }
 
 void PieEditor::writesetting()
 {
     wedgecolor->setColors(colors(part(settingparm_, QStringLiteral("wedges")), QStringLiteral("color"), 0));
-    showText(part(settingparm_, QStringLiteral("texts")), textfont, textcolor);
-    showText(part(settingparm_, QStringLiteral("autotexts")), autotextfont, autotextcolor);
+    showText(part(settingparm_, QStringLiteral("texts")), labelfont, labelcolor);
+    showText(part(settingparm_, QStringLiteral("autotexts")), pctfont, pctcolor);
 }
 
 Record PieEditor::readsetting() const
 {
     return Record{{QStringLiteral("wedges"), Record{{QStringLiteral("color"), wedgecolor->colors()}}},
-                  {QStringLiteral("texts"), readText(textfont, textcolor)},
-                  {QStringLiteral("autotexts"), readText(autotextfont, autotextcolor)}};
-}
-
-KDEPolygonEditor::KDEPolygonEditor(const Record &polygonconfig, QWidget *parent) : ArtistEditor(parent)
-{
-    setupUi(this);
-    settingparm_ = polygonconfig;
-    polygonfccolor = fieldControl<ColorList>(formLayout, 1, this);
-    polygonedgecolor = fieldControl<ColorList>(formLayout, 3, this);
-}
-
-void KDEPolygonEditor::writesetting()
-{
-    const Record &p = settingparm_;
-    lineEdit->setText(p.at(QStringLiteral("label")).asStringList().join(u','));
-    polygonfccolor->setColors(colors(p, QStringLiteral("fc"), 0));
-    edgewidth->setValue(p.at(QStringLiteral("edgewidth")).asDouble());
-    polygonedgecolor->setColors(colors(p, QStringLiteral("ec"), 0));
-    const bool kde = p.contains(QStringLiteral("bw_method"));
-    if (kde) {
-        comboBox_method->setCurrentText(p.at(QStringLiteral("bw_method")).asString());
-        spinBox_evnum->setValue(int(p.value(QStringLiteral("num")).asInt(200)));
-    }
-    for (QWidget *w : {static_cast<QWidget *>(comboBox_method), static_cast<QWidget *>(spinBox_evnum),
-                       static_cast<QWidget *>(label_13), static_cast<QWidget *>(label_14)})
-        w->setVisible(kde);
-}
-
-Record KDEPolygonEditor::readsetting() const
-{
-    const List fc = polygonfccolor->colors();
-    double alpha = 1;
-    try {
-        if (!fc.empty()) alpha = plot::to_rgba(fc.front()).a;
-    } catch (const Error &) {
-    }
-    Record out{{QStringLiteral("label"), lineEdit->text().split(u',')},
-               {QStringLiteral("fc"), fc},
-               {QStringLiteral("edgewidth"), edgewidth->value()},
-               {QStringLiteral("ec"), polygonedgecolor->colors()},
-               {QStringLiteral("alpha"), alpha}};
-    if (settingparm_.contains(QStringLiteral("bw_method"))) {
-        out.insert(QStringLiteral("bw_method"), comboBox_method->currentText());
-        out.insert(QStringLiteral("num"), spinBox_evnum->value());
-    }
-    return out;
+                  {QStringLiteral("texts"), readText(labelfont, labelcolor)},
+                  {QStringLiteral("autotexts"), readText(pctfont, pctcolor)}};
 }
 
 } // namespace velmora::figureeditwidget

@@ -21,6 +21,8 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/framehstgconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 
@@ -329,6 +331,11 @@ void registerDataElements()
     editor(VlmPie::kind, [](const Record &r, QWidget *p) { return new PieEditor(r, p); });
     editor("stackpolygon", [](const Record &r, QWidget *p) { return new KDEPolygonEditor(r, p); });
     editor(VlmKDEPolygons::kind, [](const Record &r, QWidget *p) { return new KDEPolygonEditor(r, p); });
+    // A filled span's face colour, and one polygon of a figure record naming "polygonv2".
+    addEditorClass(QStringLiteral("PolygonEditor"), [](const Record &r, QWidget *p) { return new PolygonEditor(r, p); });
+    addEditorClass(QStringLiteral("PolygonEditorv2"), [](const Record &r, QWidget *p) { return new PolygonEditorv2(r, p); });
+    editor(VlmHist2d::kind, [](const Record &r, QWidget *p) { return new Hist2dEditor(r, p); });
+    editor(VlmFrmeHist::kind, [](const Record &r, QWidget *p) { return new FrameHstgEditer(r, p); });
     editor(VlmBoxPatch::kind, [](const Record &r, QWidget *p) { return new BoxEditor(r, p); });
     editor(VlmViolin::kind, [](const Record &r, QWidget *p) { return new ViolinEditor(r, p); });
     editor(VlmEvent::kind, [](const Record &r, QWidget *p) { return new EventEditer(r, p); });

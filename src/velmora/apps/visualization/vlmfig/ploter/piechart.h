@@ -9,7 +9,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 
 #include "core/record.h"
-#include "ui_piechartIniteditor.h"
+#include "velmora/apps/visualization/figureeditwidget/ui/artistui/editorforms.h"
 
 #include <QDialog>
 
@@ -22,7 +22,7 @@ class ListTableEditor;
 
 namespace velmora::vlmfig {
 
-class GetPieInitParm : public QDialog, public Ui_GetPieInitParm {
+class GetPieInitParm : public QDialog, public piechartIniteditor::Ui_Dialog {
     Q_OBJECT
 public:
     explicit GetPieInitParm(QWidget *parent = nullptr, int dim = 0);

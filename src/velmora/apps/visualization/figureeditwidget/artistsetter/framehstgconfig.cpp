@@ -1,0 +1,34 @@
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/framehstgconfig.h"
+
+#include <QCoreApplication>
+
+namespace velmora::figureeditwidget {
+
+FrameHstgEditer::FrameHstgEditer(const Record &frmaehistoconfig, QWidget *parent) : HistColorbarEditor(frmaehistoconfig, parent)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{label_18, label_19, yrangemin, yrangemax, pbt_applytoall, ybins, label_21, label_22})
+        w->hide();
+    label_16->setText(QCoreApplication::translate("hist2dedit", "Min"));
+    label_17->setText(QCoreApplication::translate("hist2dedit", "Max"));
+}
+
+void FrameHstgEditer::writesetting()
+{
+    const Record &p = settingparm_;
+    writehead();
+    xbins->setValue(int(p.at(QStringLiteral("bins")).toInt()));
+    const Value &range = p.at(QStringLiteral("range"));
+    xrangemin->setValue(item(range, 0).toDouble());
+    xrangemax->setValue(item(range, 1).toDouble());
+    writetail();
+}
+
+Record FrameHstgEditer::readsetting() const
+{
+    Record out = readhead();
+    out.insert(QStringLiteral("bins"), xbins->value());
+    out.insert(QStringLiteral("range"), List{xrangemin->value(), xrangemax->value()});
+    return readtail(std::move(out));
+}
+
+} // namespace velmora::figureeditwidget

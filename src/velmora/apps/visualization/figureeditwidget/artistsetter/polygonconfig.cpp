@@ -1,0 +1,121 @@
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+
+#include "plot/colors.h"
+
+#include <QTabWidget>
+
+namespace velmora::figureeditwidget {
+
+using vlmfig::recordkit::colors;
+
+PolygonEditorv2::PolygonEditorv2(const Record &polygonconfig, QWidget *parent) : ArtistEditor(parent)
+{
+    setupUi(this);
+    settingparm_ = polygonconfig;
+    polygonfccolor = fieldControl<ColorLayout>(formLayout, 1, this);
+    polygonedgecolor = fieldControl<ColorLayout>(formLayout, 3, this);
+}
+
+void PolygonEditorv2::writesetting()
+{
+    const Record &p = settingparm_;
+    lineEdit->setText(p.at(QStringLiteral("label")).asString());
+    polygonfccolor->setColor(p.at(QStringLiteral("pygonfc")));
+    edgewidth->setValue(p.at(QStringLiteral("edgewidth")).toDouble());
+    polygonedgecolor->setColor(p.at(QStringLiteral("edgecolor")));
+}
+
+Record PolygonEditorv2::readsetting() const
+{
+    return Record{{QStringLiteral("label"), lineEdit->text()},
+                  {QStringLiteral("pygonfc"), polygonfccolor->color()},
+                  {QStringLiteral("edgewidth"), edgewidth->value()},
+                  {QStringLiteral("edgecolor"), polygonedgecolor->color()}};
+}
+
+PolygonEditorlist::PolygonEditorlist(const Record &settingparm, QWidget *parent)
+    : QWidget(parent), tabwidget(new QTabWidget(this)), settingparm_(settingparm)
+{
+    auto *box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(tabwidget);
+    for (const auto &[name, polygon] : settingparm_) {
+        auto *tab = new PolygonEditorv2(polygon.toRecord());
+        tab->writesetting();
+        bareditors[name] = tab;
+        tabwidget->addTab(tab, name);
+    }
+}
+
+Record PolygonEditorlist::readsetting()
+{
+    for (auto &[name, polygon] : settingparm_) {
+        Record merged = polygon.toRecord();
+        for (const auto &[key, value] : bareditors.at(name)->readsetting()) merged.insert(key, value);
+        polygon = merged;
+    }
+    return settingparm_;
+}
+
+void PolygonEditorlist::applytoall() { emit applyall(readsetting()); }
+
+KDEPolygonEditor::KDEPolygonEditor(const Record &polygonconfig, QWidget *parent) : ArtistEditor(parent)
+{
+    setupUi(this);
+    settingparm_ = polygonconfig;
+    polygonfccolor = fieldControl<ColorList>(formLayout, 3, this);
+    polygonedgecolor = fieldControl<ColorList>(formLayout, 5, this);
+}
+
+void KDEPolygonEditor::writesetting()
+{
+    const Record &p = settingparm_;
+    lineEdit->setText(p.at(QStringLiteral("label")).asStringList().join(u','));
+    polygonfccolor->setColors(colors(p, QStringLiteral("fc"), 0));
+    edgewidth->setValue(p.at(QStringLiteral("edgewidth")).toDouble());
+    polygonedgecolor->setColors(colors(p, QStringLiteral("ec"), 0));
+    if (p.contains(QStringLiteral("bw_method"))) {
+        comboBox_method->setCurrentText(p.at(QStringLiteral("bw_method")).asString());
+        spinBox_evnum->setValue(int(p.at(QStringLiteral("num")).toInt()));
+        return;
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{comboBox_method, spinBox_evnum, label_14, label_13}) w->hide();
+}
+
+Record KDEPolygonEditor::readsetting() const
+{
+    const List fc = polygonfccolor->colors();
+    // The elements give every polygon a colour; without one the polygons are opaque.
+    const double alpha = fc.empty() ? 1.0 : plot::to_rgba(fc.front()).a;
+    Record out{{QStringLiteral("label"), lineEdit->text().split(u',')},
+               {QStringLiteral("fc"), fc},
+               {QStringLiteral("edgewidth"), edgewidth->value()},
+               {QStringLiteral("ec"), polygonedgecolor->colors()},
+               {QStringLiteral("alpha"), alpha}};
+    if (settingparm_.contains(QStringLiteral("bw_method"))) {
+        out.insert(QStringLiteral("bw_method"), comboBox_method->currentText());
+        out.insert(QStringLiteral("num"), spinBox_evnum->value());
+    }
+    return out;
+}
+
+PolygonEditor::PolygonEditor(const Record &polygonconfig, QWidget *parent) : ArtistEditor(parent)
+{
+    setupUi(this);
+    settingparm_ = polygonconfig;
+    pgfc = fieldControl<ColorLayout>(formLayout, 0, this);
+}
+
+void PolygonEditor::writesetting() { pgfc->_initsetcolor(settingparm_.at(QStringLiteral("fc"))); }
+
+Record PolygonEditor::readsetting() const
+{
+    const QString fc = pgfc->color();
+    return Record{{QStringLiteral("fc"), fc}, {QStringLiteral("alpha"), plot::to_rgba(fc).a}};
+}
+
+} // namespace velmora::figureeditwidget

@@ -1,0 +1,335 @@
+// The 2-D and frame histogram editors: opened from the figure tree on the element's
+// record and read back as shown, edits applied, a normalisation the data cannot take
+// refused by the element; the 34 keys of a record read back in order, the tick
+// controls following the locator and formatter kinds, the placement lists read back
+// by value whatever their items show, the cut-down frame editor, apply-to-all.
+#include "distfixture.h"
+
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/framehstgconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/hist2dconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
+#include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
+
+#include "core/errors.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+using figureeditwidget::FrameHstgEditer;
+using figureeditwidget::Hist2dEditor;
+
+Record fontKeys(const QString &suffix, double size)
+{
+    return Record{{"fontname" + suffix, "DejaVu Sans"}, {"fontstyle" + suffix, "normal"}, {"fontweight" + suffix, "bold"}, {"fontsize" + suffix, size}};
+}
+
+// The editor shows every key of the element's record and gives each back as held, but
+// for the colour limits (shown with four decimals; the limits drawn are the norm's) and
+// the default formatter's options (the editor names none).
+void expectSameEntries(const Record &shown, const Record &held)
+{
+    QStringList a = shown.keys(), b = held.keys();
+    a.sort();
+    b.sort();
+    EXPECT_EQ(a, b);
+    for (const auto &[k, v] : held) {
+        if (!shown.contains(k) || k == "yfmtvalue") continue;
+        if (k == "clim") {
+            for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(shown.at(k).toList().at(i).toDouble(), v.toList().at(i).toDouble(), 1e-4);
+            continue;
+        }
+        EXPECT_EQ(shown.at(k), v) << k.toStdString();
+    }
+}
+
+// A complete record in the order readsetting gives it.
+Record histRecord(const Value &bins, const Value &range)
+{
+    Record r{{"legend", "counts"}, {"cmap", Record{{"name", "magma"}, {"lut", 64}}}, {"clim", List{0.5, 12.25}}, {"alpha", 0.75},
+             {"bins", bins}, {"range", range}, {"density", true}, {"ylocator", "MaxNLocator"}, {"ylctvalue", Record{{"nbins", 7}}},
+             {"color_yt", "#112233ff"}, {"length_yt", 3.5}, {"width_yt", 0.8}, {"pad_yt", 2.0}, {"yfmt", "PercentFormatter"},
+             {"yfmtvalue", Record{{"xmax", 50}}}};
+    for (const auto &[k, v] : fontKeys("_ytl", 9)) r.insert(k, v);
+    r.insert("color_ytl", "#445566ff");
+    r.insert("barvis", false);
+    r.insert("location", "left");
+    r.insert("pad", 0.2);
+    r.insert("fraction", 0.15);
+    r.insert("aspect", 30.0);
+    r.insert("ylabel", "Density");
+    r.insert("blloc", "center");
+    for (const auto &[k, v] : fontKeys("_yl", 11)) r.insert(k, v);
+    r.insert("fontcolor_yl", "#778899ff");
+    r.insert("pad_yl", 4.0);
+    r.insert("norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmin", 0.5}, {"vmax", 12.25}}}});
+    return r;
+}
+
+const Value kBins2d = List{20, 30};
+const Value kRange2d = List{List{0.0, 1.5}, List{-2.0, 2.0}};
+
+TEST(Hist2dEditor, ARecordReadsBackWholeAndInOrder)
+{
+    const Record r = histRecord(kBins2d, kRange2d);
+    Hist2dEditor fresh(r);
+    EXPECT_EQ(fresh.objectName(), "hist2dedit");
+    EXPECT_EQ(fresh.barlocator->count(), 6);
+    EXPECT_EQ(fresh.barformatter->count(), 9);
+    EXPECT_EQ(fresh.barlocator->currentText(), "AutoLocator");
+    EXPECT_TRUE(fresh.normparm.empty());
+    EXPECT_EQ(fresh.readsetting().at("norm"), Value(Record()));
+
+    Hist2dEditor ed(r);
+    ed.writesetting();
+    const Record back = ed.readsetting();
+    EXPECT_EQ(back.keys(), r.keys());
+    EXPECT_EQ(back, r);
+    EXPECT_EQ(ed.settingparm(), r);
+    EXPECT_EQ(ed.ybins->value(), 30);
+    EXPECT_EQ(ed.yrangemin->value(), -2.0);
+    EXPECT_TRUE(ed.barlocatorNum->isEnabled());
+    EXPECT_FALSE(ed.barlocatorBase->isEnabled());
+    EXPECT_TRUE(ed.barvmax->isEnabled());
+    EXPECT_FALSE(ed.barfmt->isEnabled());
+    EXPECT_FALSE(ed.barunit->isEnabled());
+
+    // The placement items may show a translation; the record keeps the value.
+    ed.barpos->setItemText(3, "左");
+    ed.barlabelpos->setItemText(1, "居中");
+    EXPECT_EQ(ed.readsetting().at("location"), Value("left"));
+    EXPECT_EQ(ed.readsetting().at("blloc"), Value("center"));
+
+    // A colour map the list lacks keeps the one shown; the last key missing stops there.
+    Record odd = r;
+    odd.insert("cmap", Record{{"name", "nosuchmap"}, {"lut", 8}});
+    odd.remove("pad_yl");
+    ed.setSettingparm(odd);
+    EXPECT_THROW(ed.writesetting(), KeyError);
+    EXPECT_EQ(ed.comboBox_cmap->currentText(), "magma");
+    EXPECT_EQ(ed.lut->value(), 8);
+    EXPECT_EQ(ed.ylcolor->color(), "#778899ff");
+}
+
+TEST(Hist2dEditor, TickControlsFollowTheLocatorAndFormatterKinds)
+{
+    struct Case {
+        const char *locator;
+        Record lct;
+        const char *fmt;
+        Record fmtvalue;
+        bool num, base, fmtbox, unit, vmax;
+        int formatters;
+    };
+    const std::vector<Case> cases{
+        {"SymmetricalLogLocator", {{"numticks", 7}, {"base", 2}}, "LogFormatterMathtext", {{"base", 2}}, true, true, false, false, false, 3},
+        {"LinearLocator", {{"numticks", 4}}, "EngFormatter", {{"unit", "Hz"}}, true, false, false, true, false, 9},
+        {"AutoLocator", {}, "StrMethodFormatter", {{"fmt", "{x:.2f}"}}, false, false, true, false, false, 9},
+        {"NullLocator", {}, "StrCategoryFormatter", {}, false, false, false, false, false, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locator);
+        Record r = histRecord(kBins2d, kRange2d);
+        r.insert("ylocator", c.locator);
+        r.insert("ylctvalue", c.lct);
+        r.insert("yfmt", c.fmt);
+        r.insert("yfmtvalue", c.fmtvalue);
+        Hist2dEditor ed(r);
+        ed.writesetting();
+        EXPECT_EQ(ed.barformatter->count(), c.formatters);
+        EXPECT_EQ(ed.barformatter->currentText(), c.fmt);
+        EXPECT_EQ(ed.barlocatorNum->isEnabled(), c.num);
+        EXPECT_EQ(ed.barlocatorBase->isEnabled(), c.base);
+        EXPECT_EQ(ed.barfmt->isEnabled(), c.fmtbox);
+        EXPECT_EQ(ed.barunit->isEnabled(), c.unit);
+        EXPECT_EQ(ed.barvmax->isEnabled(), c.vmax);
+        EXPECT_EQ(ed.barformatter->isEnabled(), QString(c.fmt) != "StrCategoryFormatter");
+        EXPECT_EQ(ed.readsetting(), r);
+    }
+
+    // A locator chosen resets the formatter to its family's default, keeping the values.
+    Hist2dEditor ed(histRecord(kBins2d, kRange2d));
+    ed.writesetting();
+    ed.barlocator->setCurrentText("LogLocator");
+    EXPECT_EQ(ed.barformatter->count(), 3);
+    EXPECT_EQ(ed.barformatter->currentText(), "LogFormatterSciNotation");
+    EXPECT_TRUE(ed.barlocatorBase->isEnabled());
+    EXPECT_FALSE(ed.barvmax->isEnabled());
+    ed.barlocator->setCurrentText("MaxNLocator");
+    EXPECT_EQ(ed.barformatter->itemText(0), "NullFormatter");
+    EXPECT_EQ(ed.barformatter->itemText(8), "LogFormatterExponent");
+    EXPECT_EQ(ed.barformatter->currentText(), "ScalarFormatter");
+    EXPECT_FALSE(ed.barlocatorBase->isEnabled());
+    ed.barlocator->setCurrentText("AutoLocator");
+    EXPECT_EQ(ed.barlocatorNum->value(), 7);
+    EXPECT_EQ(ed.readsetting().at("ylctvalue"), Value(Record()));
+    ed.barlocator->clear();
+    EXPECT_THROW(ed.readsetting(), ValueError);
+
+    EXPECT_EQ(Hist2dEditor::cmapnames().indexOf("Accent") < Hist2dEditor::cmapnames().indexOf("afmhot"), true);
+}
+
+TEST(Hist2dEditor, TheButtonAppliesToAllAndTheNormalisationChooserCanBeCancelled)
+{
+    Hist2dEditor ed(histRecord(kBins2d, kRange2d));
+    ed.writesetting();
+    ed.setObjectName("histmesh0");
+    QSignalSpy spy(&ed, &figureeditwidget::ArtistEditor::applyall);
+    QTest::mouseClick(ed.pbt_applytoall, Qt::LeftButton);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), "histmesh0");
+    EXPECT_EQ(spy.at(0).at(1).value<Record>(), ed.readsetting());
+
+    const Record before = ed.normparm;
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible()) d->reject();
+    });
+    ed.getnormparm();
+    EXPECT_EQ(ed.normparm, before);
+    EXPECT_EQ(ed.normlineEdit->text(), "Normalize");
+
+    Hist2dEditor empty(histRecord(kBins2d, kRange2d));
+    EXPECT_THROW(empty.getnormparm(), KeyError);
+}
+
+const std::vector<double> kX{0, 0.5, 1, 1, 2};
+const std::vector<double> kY{0, 1, 1, 2, 2};
+
+TEST_F(DistFigure, TheHistogramDialogsOpenOnTheRecordAndApplyWhatTheDataTake)
+{
+    auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), kX, kY, ax0, Record(), QStringList{"depth", "dwell"});
+    el->create();
+    w->addartist(ax0, el);
+    auto *d = openByDoubleClick(*w, "ax0", "histmesh0");
+    ASSERT_TRUE(d);
+    auto *ed = qobject_cast<Hist2dEditor *>(d->setwidget);
+    ASSERT_TRUE(ed);
+    expectSameEntries(ed->readsetting(), el->plotparm());
+    ed->xbins->setValue(3);
+    ed->ybins->setValue(2);
+    d->apply();
+    EXPECT_EQ(el->counts().size(), 3u);
+    EXPECT_EQ(el->plotparm().at("bins"), Value(List{3, 2}));
+
+    // A log normalisation reaching below 0 cannot map the counts: the element keeps its own.
+    const Value norm = el->plotparm().at("norm");
+    ed->normparm = Record{{"normtype", "LogNorm"}, {"value", Record{{"vmin", -1.0}, {"vmax", 5.0}}}};
+    d->apply();
+    EXPECT_EQ(el->plotparm().at("norm"), norm);
+    d->reject();
+
+    auto frames = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), Matrix{{0, 3}, {1, 3}, {2, 1}, {3, 0}}, ax1);
+    frames->create();
+    w->addartist(ax1, frames);
+    d = openByDoubleClick(*w, "ax1", "qm1");
+    ASSERT_TRUE(d);
+    auto *fe = qobject_cast<FrameHstgEditer *>(d->setwidget);
+    ASSERT_TRUE(fe);
+    expectSameEntries(fe->readsetting(), frames->plotparm());
+    fe->xbins->setValue(4);
+    d->accept();
+    EXPECT_EQ(frames->plotparm().at("bins"), Value(4));
+}
+
+// What the dialogs applied is saved with the figure and shown again on reopening.
+TEST_F(DistFigure, EditedHistogramsReopenWithTheSettingsApplied)
+{
+    auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), kX, kY, ax0);
+    el->create();
+    w->addartist(ax0, el);
+    auto frames = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), Matrix{{0, 3}, {1, 3}, {2, 1}, {3, 0}}, ax1);
+    frames->create();
+    w->addartist(ax1, frames);
+    const auto edit = [](figureeditwidget::HistColorbarEditor *ed) {
+        ed->comboBox_cmap->setCurrentText("viridis");
+        ed->barlocator->setCurrentText("MaxNLocator");
+        ed->barlocatorNum->setValue(4);
+        ed->barformatter->setCurrentText("EngFormatter");
+        ed->barunit->setText("Hz");
+        ed->barpos->setCurrentIndex(3);
+        ed->baryl->setText("events");
+        ed->xbins->setValue(3);
+    };
+    Record shown[2];
+    const QString names[2] = {"histmesh0", "qm1"}, axes[2] = {"ax0", "ax1"};
+    for (int i = 0; i < 2; ++i) {
+        auto *d = openByDoubleClick(*w, axes[i], names[i]);
+        ASSERT_TRUE(d);
+        auto *ed = qobject_cast<figureeditwidget::HistColorbarEditor *>(d->setwidget);
+        ASSERT_TRUE(ed);
+        edit(ed);
+        shown[i] = ed->readsetting();
+        d->accept();
+    }
+    EXPECT_EQ(el->plotparm().at("location"), Value("left"));
+    EXPECT_EQ(frames->plotparm().at("yfmtvalue"), Value(Record{{"unit", "Hz"}}));
+
+    std::unique_ptr<WindowGuard> again;
+    auto back = reopened<VlmHist2d>(again, "histmesh0");
+    ASSERT_TRUE(back);
+    auto backFrames = std::dynamic_pointer_cast<VlmFrmeHist>((*again)->element("ax1", "qm1"));
+    ASSERT_TRUE(backFrames);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        auto *d = openByDoubleClick(**again, axes[i], names[i]);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->setwidget->readsetting(), shown[i]);
+        d->reject();
+    }
+}
+
+// "Applied to all" in the figure options gives every 2-D histogram the bins shown.
+TEST_F(DistFigure, AppliedToAllReachesTheOther2dHistogramsAtOk)
+{
+    auto h0 = std::make_shared<VlmHist2d>(QStringLiteral("h0"), kX, kY, ax0);
+    auto h1 = std::make_shared<VlmHist2d>(QStringLiteral("h1"), kX, kY, ax1);
+    for (const auto &[el, ax] : {std::pair{h0, ax0}, std::pair{h1, ax1}}) {
+        el->create();
+        w->addartist(ax, el);
+    }
+    figureeditwidget::FigureParamEditer d(&*w);
+    auto *e0 = qobject_cast<Hist2dEditor *>(d.artistEditor("h0"));
+    auto *e1 = qobject_cast<Hist2dEditor *>(d.artistEditor("h1"));
+    ASSERT_TRUE(e0 && e1);
+    e0->xbins->setValue(4);
+    e0->ybins->setValue(3);
+    QTest::mouseClick(e0->pbt_applytoall, Qt::LeftButton);
+    EXPECT_EQ(e1->xbins->value(), 4);
+    d.accept();
+    EXPECT_EQ(h1->plotparm().at("bins"), Value(List{4, 3}));
+    EXPECT_EQ(h1->counts().size(), 4u);
+}
+
+TEST(FrameHstgEditer, OneBinCountAndOneRangeOnTheCutDownForm)
+{
+    const Record r = histRecord(30, List{0.0, 5.0});
+    FrameHstgEditer ed(r);
+    ed.show();
+    for (QWidget *hidden : std::initializer_list<QWidget *>{ed.ybins, ed.yrangemin, ed.yrangemax, ed.label_18, ed.label_21, ed.pbt_applytoall})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    EXPECT_EQ(ed.label_16->text(), "Min");
+    EXPECT_EQ(ed.label_17->text(), "Max");
+    ed.writesetting();
+    EXPECT_EQ(ed.xbins->value(), 30);
+    EXPECT_EQ(ed.ybins->value(), 1);
+    EXPECT_EQ(ed.readsetting(), r);
+
+    QSignalSpy spy(&ed, &figureeditwidget::ArtistEditor::applyall);
+    ed.applytoall();
+    EXPECT_EQ(spy.count(), 1);
+
+    // A 2-D record cannot be loaded: its bins are a pair.
+    ed.setSettingparm(histRecord(kBins2d, kRange2d));
+    EXPECT_THROW(ed.writesetting(), TypeError);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
