@@ -2114,9 +2114,9 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     return fg;
 }
 
-FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kw)
+FacetGrid jointplot(Figure &fig, const DataTable &dataIn, const Record &kw)
 {
-    const QStringList nums = data.numeric_columns();
+    const QStringList nums = dataIn.numeric_columns();
     QString x = kw.value(QStringLiteral("x")).isNull() ? QString() : kw.value(QStringLiteral("x")).asString();
     QString y = kw.value(QStringLiteral("y")).isNull() ? QString() : kw.value(QStringLiteral("y")).asString();
     const QString hue = kw.value(QStringLiteral("hue")).isNull() ? QString() : kw.value(QStringLiteral("hue")).asString();
@@ -2130,6 +2130,15 @@ FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kw)
         y = rest.takeFirst();
     if (x.isEmpty() || y.isEmpty())
         throw ValueError(QStringLiteral("jointplot needs two numeric columns"));
+    DataTable data = dataIn;
+    if (kw.value(QStringLiteral("dropna"), false).truthy()) {
+        std::vector<bool> keep(data.rows(), true);
+        for (const QString &c : {x, y})
+            for (size_t i = 0; i < keep.size(); ++i)
+                if (i >= data.numbers(c).size() || !std::isfinite(data.numbers(c)[i]))
+                    keep[i] = false;
+        data = subset(data, keep);
+    }
     const QString kind = kw.value(QStringLiteral("kind"), QStringLiteral("scatter")).asString();
     if (!QStringList{"scatter", "kde", "hist", "reg", "hex", "resid"}.contains(kind))
         throw ValueError(QStringLiteral("Use of `hue` with `kind='%1'` is not currently supported.").arg(kind));
@@ -2148,8 +2157,25 @@ FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kw)
     const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
     const Rgba one = color.isNull() ? colors[0] : to_rgba(color);
     const std::vector<double> &xs = data.numbers(x), &ys = data.numbers(y);
+    // The joint axes as seaborn draws each kind; the margins follow it.
+    Record hueKw;
+    if (!hue.isEmpty()) {
+        hueKw.insert(QStringLiteral("hue"), hue);
+        hueKw.insert(QStringLiteral("hue_order"), hueOrder);
+        hueKw.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
+        hueKw.insert(QStringLiteral("legend"), false);
+    } else {
+        hueKw.insert(QStringLiteral("color"), rgbaValue(one));
+    }
+    Record jk = hueKw;
+    jk.insert(QStringLiteral("x"), x);
+    jk.insert(QStringLiteral("y"), y);
     if (kind == QLatin1String("reg")) {
         regplot(fg.ax_joint, xs, ys, {{"color", rgbaValue(one)}});
+    } else if (kind == QLatin1String("kde")) {
+        kdeplot(fg.ax_joint, data, jk);
+    } else if (kind == QLatin1String("hist")) {
+        histplot(fg.ax_joint, data, jk);
     } else {
         const QStringList cats = hue.isEmpty() ? QStringList() : data.categories(hue);
         const int nl = std::max(1, int(hueOrder.size()));
@@ -2165,22 +2191,20 @@ FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kw)
         }
     }
     Record mk = subRecord(kw, "marginal_kws");
-    if (!hue.isEmpty()) {
-        mk.insert(QStringLiteral("hue"), hue);
-        mk.insert(QStringLiteral("hue_order"), hueOrder);
-        mk.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
-        mk.insert(QStringLiteral("legend"), false);
-    } else {
-        mk.insert(QStringLiteral("color"), rgbaValue(one));
-    }
-    const QString marg = hue.isEmpty() || kind == QLatin1String("hist") ? QStringLiteral("hist") : QStringLiteral("kde");
+    for (const auto &[key, value] : hueKw)
+        mk.insert(key, value);
+    // Scatter: histograms, or filled densities by hue; kde: densities; hist:
+    // histograms; reg: histograms with their density.
+    QString marg = QStringLiteral("hist");
+    if (kind == QLatin1String("kde") || (kind == QLatin1String("scatter") && !hue.isEmpty()))
+        marg = QStringLiteral("kde");
+    if (kind == QLatin1String("scatter") && !hue.isEmpty() && !mk.contains(QStringLiteral("fill")))
+        mk.insert(QStringLiteral("fill"), true);
+    if (kind == QLatin1String("reg") && !mk.contains(QStringLiteral("kde")))
+        mk.insert(QStringLiteral("kde"), true);
     Record mx = mk, my = mk;
     mx.insert(QStringLiteral("x"), x);
     my.insert(QStringLiteral("y"), y);
-    if (marg == QLatin1String("kde")) {
-        mx.insert(QStringLiteral("fill"), true);
-        my.insert(QStringLiteral("fill"), true);
-    }
     univariate(fg.ax_marg_x, marg, data, mx);
     univariate(fg.ax_marg_y, marg, data, my);
     for (Axes *m : {fg.ax_marg_x, fg.ax_marg_y}) {
