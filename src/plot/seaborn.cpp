@@ -2213,6 +2213,8 @@ FacetGrid jointplot(Figure &fig, const DataTable &dataIn, const Record &kw)
     const QString kind = kw.value(QStringLiteral("kind"), QStringLiteral("scatter")).asString();
     if (!QStringList{"scatter", "kde", "hist", "reg", "hex", "resid"}.contains(kind))
         throw ValueError(QStringLiteral("Use of `hue` with `kind='%1'` is not currently supported.").arg(kind));
+    if (!hue.isEmpty() && (kind == QLatin1String("reg") || kind == QLatin1String("hex") || kind == QLatin1String("resid")))
+        throw ValueError(QStringLiteral("Use of `hue` with `kind='%1'` is not currently supported.").arg(kind));
     const double height = kw.value(QStringLiteral("height"), 6.0).asDouble(6.0);
     const int ratio = int(kw.value(QStringLiteral("ratio"), 5).asInt(5));
     const double space = kw.value(QStringLiteral("space"), 0.2).asDouble(0.2);

@@ -366,6 +366,8 @@ TEST(SnsFigures, JointKindsDrawTheirJointAndMarginalPlots)
             EXPECT_EQ(j.legend->get_texts().size(), 2u);
         }
     }
+    Figure f;
+    EXPECT_THROW(sns::jointplot(f, grouped(), {{"x", "v"}, {"y", "w"}, {"kind", "reg"}, {"hue", "g"}}), ValueError);
 }
 
 TEST(SnsPalettes, NamesCyclesAndMaps)
