@@ -14,17 +14,18 @@
 
 namespace velmora::bench {
 
-// Best seconds of `runs` figures made by draw(), from the sheet to the first frame.
-inline double bestFirstFrame(int runs, const std::function<vlmfig::PlotBuilder *()> &draw)
+// Best seconds of `runs` figure windows made by draw() (the window and its canvas),
+// from the sheet to the first frame.
+inline double bestFirstFrameOf(int runs, const std::function<std::pair<vlmfig::FigureDocument *, plot::FigureCanvas *>()> &draw)
 {
     double best = INFINITY;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        vlmfig::PlotBuilder *w = draw();
-        const int before = w->canvas()->draw_count();
+        const auto [w, canvas] = draw();
+        const int before = canvas->draw_count();
         w->show();
-        while (w->canvas()->draw_count() == before)
+        while (canvas->draw_count() == before)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         best = std::min(best, t.nsecsElapsed() / 1e9);
         w->closewithoutconfirm = true;
@@ -32,6 +33,15 @@ inline double bestFirstFrame(int runs, const std::function<vlmfig::PlotBuilder *
         QApplication::processEvents();
     }
     return best;
+}
+
+// The same for a figure builder of the 2-D figure window.
+inline double bestFirstFrame(int runs, const std::function<vlmfig::PlotBuilder *()> &draw)
+{
+    return bestFirstFrameOf(runs, [&draw] {
+        vlmfig::PlotBuilder *w = draw();
+        return std::pair<vlmfig::FigureDocument *, plot::FigureCanvas *>(w, w->canvas());
+    });
 }
 
 // Seconds and peak MiB of a matplotlib peer (NumPy, pandas and pyplot on Agg, a seeded

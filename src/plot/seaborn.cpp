@@ -19,6 +19,7 @@
 #include <cmath>
 #include <numeric>
 #include <set>
+#include <thread>
 
 namespace velmora::plot::sns {
 
@@ -1278,6 +1279,82 @@ KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
     return res;
 }
 
+namespace {
+
+// The Gaussian estimate of equally weighted points (x, y) with kernel covariance cov
+// (row-major 2 x 2) on the grid xx by yy (evenly spaced), row by row (y) then along
+// x: what the estimator's evaluate gives at those points. Along a grid row the
+// kernel of one point is a Gaussian in x, so from its largest value outwards each
+// next value is the last times a ratio that shrinks by a fixed factor: two
+// multiplications per cell in place of an exponential. A row stops where the kernel
+// falls below 1e-300 (or starts there: nothing of it is added), and the points are
+// shared out among threads, each with its own sums.
+std::vector<double> gridDensity(const std::vector<double> &x, const std::vector<double> &y, const std::vector<double> &cov,
+                                const std::vector<double> &xx, const std::vector<double> &yy)
+{
+    const size_t nx = xx.size(), ny = yy.size(), n = x.size();
+    const double det = cov[0] * cov[3] - cov[1] * cov[2];
+    const double ia = cov[3] / det, ib = -cov[1] / det, ic = cov[0] / det;
+    const double norm = 2 * M_PI * std::sqrt(det) * double(n);
+    const double h = nx > 1 ? (xx.back() - xx.front()) / double(nx - 1) : 1.0;
+    const double shrink = std::exp(-ia * h * h);
+    constexpr double tiny = 1e-300;
+    // Beyond this half-quadratic form the kernel is below tiny.
+    const double far = -std::log(tiny);
+    const unsigned threads = std::max(1u, std::min(8u, std::min(std::thread::hardware_concurrency(), unsigned(n / 2000 + 1))));
+    std::vector<std::vector<double>> sums(threads, std::vector<double>(nx * ny, 0.0));
+    auto work = [&](unsigned t) {
+        std::vector<double> &acc = sums[t];
+        for (size_t i = t; i < n; i += threads) {
+            for (size_t r = 0; r < ny; ++r) {
+                const double dy = yy[r] - y[i];
+                // Along the row q(dx) = ia dx^2 + 2 ib dx dy + ic dy^2 is least at
+                // dx = -ib dy / ia.
+                const double qmin = (ic - ib * ib / ia) * dy * dy;
+                if (0.5 * qmin > far) continue;
+                const double xpeak = x[i] - ib * dy / ia;
+                double kpos = nx > 1 ? std::round((xpeak - xx.front()) / h) : 0;
+                const size_t k0 = size_t(std::clamp(kpos, 0.0, double(nx - 1)));
+                const double dx0 = xx[k0] - x[i];
+                const double e0 = std::exp(-0.5 * (ia * dx0 * dx0 + 2 * ib * dx0 * dy + ic * dy * dy));
+                double *row = acc.data() + r * nx;
+                row[k0] += e0;
+                const double slope = (ia * dx0 + ib * dy) * h;
+                double e = e0, ratio = std::exp(-slope - 0.5 * ia * h * h);
+                for (size_t k = k0 + 1; k < nx; ++k) {
+                    e *= ratio;
+                    if (e < tiny) break;
+                    row[k] += e;
+                    ratio *= shrink;
+                }
+                e = e0;
+                ratio = std::exp(slope - 0.5 * ia * h * h);
+                for (size_t k = k0; k-- > 0;) {
+                    e *= ratio;
+                    if (e < tiny) break;
+                    row[k] += e;
+                    ratio *= shrink;
+                }
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(work, t);
+    work(0);
+    for (std::thread &th : pool)
+        th.join();
+    std::vector<double> out(nx * ny, 0.0);
+    for (const std::vector<double> &part : sums)
+        for (size_t j = 0; j < out.size(); ++j)
+            out[j] += part[j];
+    for (double &v : out)
+        v /= norm;
+    return out;
+}
+
+} // namespace
+
 Kde2d kde2d(const std::vector<double> &xIn, const std::vector<double> &yIn, const Record &kw)
 {
     std::vector<double> x, y;
@@ -1298,13 +1375,7 @@ Kde2d kde2d(const std::vector<double> &xIn, const std::vector<double> &yIn, cons
     };
     out.xx = support(x, std::sqrt(cov[0]));
     out.yy = support(y, std::sqrt(cov[3]));
-    std::vector<double> px, py;
-    for (double yv : out.yy)
-        for (double xv : out.xx) {
-            px.push_back(xv);
-            py.push_back(yv);
-        }
-    const std::vector<double> d = kde.evaluate(std::vector<std::vector<double>>{px, py});
+    const std::vector<double> d = gridDensity(x, y, cov, out.xx, out.yy);
     for (size_t r = 0; r < n; ++r)
         out.density.emplace_back(d.begin() + long(r * n), d.begin() + long((r + 1) * n));
     return out;
@@ -2114,9 +2185,9 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     return fg;
 }
 
-FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kw)
+FacetGrid jointplot(Figure &fig, const DataTable &dataIn, const Record &kw)
 {
-    const QStringList nums = data.numeric_columns();
+    const QStringList nums = dataIn.numeric_columns();
     QString x = kw.value(QStringLiteral("x")).isNull() ? QString() : kw.value(QStringLiteral("x")).asString();
     QString y = kw.value(QStringLiteral("y")).isNull() ? QString() : kw.value(QStringLiteral("y")).asString();
     const QString hue = kw.value(QStringLiteral("hue")).isNull() ? QString() : kw.value(QStringLiteral("hue")).asString();
@@ -2130,8 +2201,19 @@ FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kw)
         y = rest.takeFirst();
     if (x.isEmpty() || y.isEmpty())
         throw ValueError(QStringLiteral("jointplot needs two numeric columns"));
+    DataTable data = dataIn;
+    if (kw.value(QStringLiteral("dropna"), false).truthy()) {
+        std::vector<bool> keep(data.rows(), true);
+        for (const QString &c : {x, y})
+            for (size_t i = 0; i < keep.size(); ++i)
+                if (i >= data.numbers(c).size() || !std::isfinite(data.numbers(c)[i]))
+                    keep[i] = false;
+        data = subset(data, keep);
+    }
     const QString kind = kw.value(QStringLiteral("kind"), QStringLiteral("scatter")).asString();
     if (!QStringList{"scatter", "kde", "hist", "reg", "hex", "resid"}.contains(kind))
+        throw ValueError(QStringLiteral("Use of `hue` with `kind='%1'` is not currently supported.").arg(kind));
+    if (!hue.isEmpty() && (kind == QLatin1String("reg") || kind == QLatin1String("hex") || kind == QLatin1String("resid")))
         throw ValueError(QStringLiteral("Use of `hue` with `kind='%1'` is not currently supported.").arg(kind));
     const double height = kw.value(QStringLiteral("height"), 6.0).asDouble(6.0);
     const int ratio = int(kw.value(QStringLiteral("ratio"), 5).asInt(5));
@@ -2148,8 +2230,26 @@ FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kw)
     const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
     const Rgba one = color.isNull() ? colors[0] : to_rgba(color);
     const std::vector<double> &xs = data.numbers(x), &ys = data.numbers(y);
+    // The joint axes as seaborn draws each kind; the margins follow it.
+    Record hueKw;
+    if (!hue.isEmpty()) {
+        hueKw.insert(QStringLiteral("hue"), hue);
+        hueKw.insert(QStringLiteral("hue_order"), hueOrder);
+        hueKw.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
+        hueKw.insert(QStringLiteral("legend"), false);
+    } else {
+        hueKw.insert(QStringLiteral("color"), rgbaValue(one));
+    }
+    Record jk = hueKw;
+    jk.remove(QStringLiteral("legend"));   // the densities and histograms label their own levels
+    jk.insert(QStringLiteral("x"), x);
+    jk.insert(QStringLiteral("y"), y);
     if (kind == QLatin1String("reg")) {
         regplot(fg.ax_joint, xs, ys, {{"color", rgbaValue(one)}});
+    } else if (kind == QLatin1String("kde")) {
+        kdeplot(fg.ax_joint, data, jk);
+    } else if (kind == QLatin1String("hist")) {
+        histplot(fg.ax_joint, data, jk);
     } else {
         const QStringList cats = hue.isEmpty() ? QStringList() : data.categories(hue);
         const int nl = std::max(1, int(hueOrder.size()));
@@ -2165,22 +2265,20 @@ FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kw)
         }
     }
     Record mk = subRecord(kw, "marginal_kws");
-    if (!hue.isEmpty()) {
-        mk.insert(QStringLiteral("hue"), hue);
-        mk.insert(QStringLiteral("hue_order"), hueOrder);
-        mk.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
-        mk.insert(QStringLiteral("legend"), false);
-    } else {
-        mk.insert(QStringLiteral("color"), rgbaValue(one));
-    }
-    const QString marg = hue.isEmpty() || kind == QLatin1String("hist") ? QStringLiteral("hist") : QStringLiteral("kde");
+    for (const auto &[key, value] : hueKw)
+        mk.insert(key, value);
+    // Scatter: histograms, or filled densities by hue; kde: densities; hist:
+    // histograms; reg: histograms with their density.
+    QString marg = QStringLiteral("hist");
+    if (kind == QLatin1String("kde") || (kind == QLatin1String("scatter") && !hue.isEmpty()))
+        marg = QStringLiteral("kde");
+    if (kind == QLatin1String("scatter") && !hue.isEmpty() && !mk.contains(QStringLiteral("fill")))
+        mk.insert(QStringLiteral("fill"), true);
+    if (kind == QLatin1String("reg") && !mk.contains(QStringLiteral("kde")))
+        mk.insert(QStringLiteral("kde"), true);
     Record mx = mk, my = mk;
     mx.insert(QStringLiteral("x"), x);
     my.insert(QStringLiteral("y"), y);
-    if (marg == QLatin1String("kde")) {
-        mx.insert(QStringLiteral("fill"), true);
-        my.insert(QStringLiteral("fill"), true);
-    }
     univariate(fg.ax_marg_x, marg, data, mx);
     univariate(fg.ax_marg_y, marg, data, my);
     for (Axes *m : {fg.ax_marg_x, fg.ax_marg_y}) {
@@ -2198,7 +2296,7 @@ FacetGrid jointplot(Figure &fig, const DataTable &data, const Record &kw)
     fg.ax_joint->set_ylabel(y);
     despine(fg.ax_joint);
     if (!hue.isEmpty())
-        fg.legend = fg.ax_joint->legend({{"title", hue}});
+        fg.legend = fg.ax_joint->get_legend() ? fg.ax_joint->get_legend() : fg.ax_joint->legend({{"title", hue}});
     fig.tight_layout();
     fig.subplots_adjust({{"hspace", space}, {"wspace", space}});
     return fg;

@@ -11,6 +11,13 @@ velmora_add_library(velmora_statfigures
     ${_fe}/ui/artistui/statdispeditor.ui
     ${_fe}/artistsetter/statdispconfig.h ${_fe}/artistsetter/statdispconfig.cpp
     ${_sns}/ploter/statdischart.h ${_sns}/ploter/statdischart.cpp
+    ${_fe}/ui/artistui/statviolineditor.ui ${_fe}/ui/artistui/statpaireditor.ui
+    ${_fe}/artistsetter/statviolinconfig.h ${_fe}/artistsetter/statviolinconfig.cpp
+    ${_fe}/artistsetter/statpairconfig.h ${_fe}/artistsetter/statpairconfig.cpp
+    ${_sns}/ploter/statviolinchart.h ${_sns}/ploter/statviolinchart.cpp
+    ${_sns}/ploter/statpairchart.h ${_sns}/ploter/statpairchart.cpp
+    ${_sns}/ploter/statjointchart.h ${_sns}/ploter/statjointchart.cpp
+    ${_sns}/ploter/statregchart.h ${_sns}/ploter/statregchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/specialfig/nanoporecatalogfigure.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/specialfig/nanoporecatalogfigure.cpp
   DEPS velmora_scatterfigures velmora_figurebuilders velmora_figurewindow velmora_stylepickers velmora_chrome

@@ -5,6 +5,7 @@
 #include "plot/seaborn.h"
 
 #include "core/errors.h"
+#include "plot/contour.h"
 #include "plot/image.h"
 #include "plot/legend.h"
 
@@ -330,6 +331,45 @@ TEST(SnsFigures, FacetsPairsAndJointGrids)
     EXPECT_GT(f3.print_to_bytes(QStringLiteral("png")).size(), 1000);
 }
 
+TEST(SnsFigures, JointKindsDrawTheirJointAndMarginalPlots)
+{
+    // As seaborn's jointplot: kde gives contours and unfilled density curves, hist a
+    // mesh and bar histograms, scatter by hue filled densities; levels by hue are
+    // labelled in the joint legend.
+    struct Case {
+        const char *kind;
+        bool hue, contours, meshes, margLines, margFills;
+    };
+    const Case cases[] = {
+        {"kde", false, true, false, true, false},
+        {"kde", true, true, false, true, false},
+        {"hist", false, false, true, false, false},
+        {"scatter", true, false, false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.hue ? " by hue" : ""));
+        Figure f;
+        Record kw{{"x", "v"}, {"y", "w"}, {"kind", c.kind}};
+        if (c.hue) kw.insert("hue", "g");
+        const sns::FacetGrid j = sns::jointplot(f, grouped(), kw);
+        bool contours = false, meshes = false;
+        for (Artist *a : j.ax_joint->get_children()) {
+            contours = contours || dynamic_cast<ContourSet *>(a);
+            meshes = meshes || dynamic_cast<QuadMesh *>(a);
+        }
+        EXPECT_EQ(contours, c.contours);
+        EXPECT_EQ(meshes, c.meshes);
+        EXPECT_EQ(!j.ax_marg_x->get_lines().empty(), c.margLines);
+        EXPECT_EQ(!j.ax_marg_x->get_collections().empty(), c.margFills);
+        if (c.hue) {
+            ASSERT_NE(j.legend, nullptr);
+            EXPECT_EQ(j.legend->get_texts().size(), 2u);
+        }
+    }
+    Figure f;
+    EXPECT_THROW(sns::jointplot(f, grouped(), {{"x", "v"}, {"y", "w"}, {"kind", "reg"}, {"hue", "g"}}), ValueError);
+}
+
 TEST(SnsPalettes, NamesCyclesAndMaps)
 {
     const RcParams &rc = RcParams::defaults();
@@ -424,6 +464,33 @@ void expectColor(const Rgba &c, std::array<double, 3> want)
 }
 
 } // namespace
+
+TEST(SnsKde, BivariateGridOfManyPointsEqualsTheDirectSum)
+{
+    // Enough points for the grid to be shared out among threads; every cell equals
+    // the estimator's own sum over the points, also far out in the tails.
+    std::vector<double> x, y;
+    for (int i = 0; i < 6000; ++i) {
+        x.push_back(std::sin(i * 0.37) * 2 + (i % 11) * 0.1);
+        y.push_back(0.5 * x.back() + std::cos(i * 1.91));
+    }
+    const sns::Kde2d k = sns::kde2d(x, y, {{"gridsize", 40}});
+    stats::GaussianKDE kde(std::vector<std::vector<double>>{x, y});
+    std::vector<double> px, py;
+    for (int r : {0, 7, 20, 33, 39})
+        for (int c : {0, 5, 19, 28, 39}) {
+            px.push_back(k.xx[size_t(c)]);
+            py.push_back(k.yy[size_t(r)]);
+        }
+    const std::vector<double> want = kde.evaluate(std::vector<std::vector<double>>{px, py});
+    size_t j = 0;
+    for (int r : {0, 7, 20, 33, 39})
+        for (int c : {0, 5, 19, 28, 39}) {
+            const double got = k.density[size_t(r)][size_t(c)];
+            EXPECT_NEAR(got, want[j], 1e-12 * want[j] + 1e-290) << r << "," << c;
+            ++j;
+        }
+}
 
 TEST(SnsHist2d, CellsLimitsAndColoursMatchSeaborn)
 {

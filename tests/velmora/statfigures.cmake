@@ -4,6 +4,7 @@ velmora_add_test(test_statfigures
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/statwindow_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/summaryfigure_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/displot_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/statbuilders_test.cpp
   DEPS velmora_statfigures velmora_figurecatalog Qt6::Test)
 
 # Renders the distribution figure, its dialog and the summary figure for looking at

@@ -7,6 +7,10 @@
 #include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statpairchart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statviolinchart.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statpairconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statviolinconfig.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
@@ -57,6 +61,12 @@ struct BuilderAnswers {
         snsfig::Displot::askOptions() = [](QWidget *parent, const Record &setting) {
             return std::optional<Record>(figureeditwidget::SNSDISEditer(parent, setting).readsetting());
         };
+        snsfig::StatViolinChart::askOptions() = [](QWidget *parent, const List &lists) {
+            return std::optional<Record>(figureeditwidget::StatViolinEditor(parent, lists).readsetting());
+        };
+        snsfig::SheetGridChart::askOptions() = [](QWidget *parent, const Record &setting) {
+            return std::optional<Record>(figureeditwidget::StatPairEditor(parent, setting).readsetting());
+        };
     }
     ~BuilderAnswers()
     {
@@ -65,6 +75,8 @@ struct BuilderAnswers {
         vlmfig::VlmBoxPatch::askInitparm() = nullptr;
         vlmfig::VlmColormesh::askInitparm() = nullptr;
         snsfig::Displot::askOptions() = displot;
+        snsfig::StatViolinChart::askOptions() = violin;
+        snsfig::SheetGridChart::askOptions() = pair;
         vlmfig::Linetwinxy::askTwin() = twin;
         vlmfig::VlmEvent::askOrientation() = orientation;
         vlmfig::askColumns() = columns;
@@ -73,6 +85,8 @@ struct BuilderAnswers {
     vlmfig::VlmEvent::OrientationAsk orientation;
     vlmfig::ColumnAsk columns;
     snsfig::Displot::Ask displot = snsfig::Displot::askOptions();
+    snsfig::StatViolinChart::Ask violin = snsfig::StatViolinChart::askOptions();
+    snsfig::SheetGridChart::Ask pair = snsfig::SheetGridChart::askOptions();
 };
 
 // Opens the one table of Folder1.

@@ -1,8 +1,14 @@
-// Renders the distribution figure window, its settings dialog and the nanopore summary
-// figure for looking at them (under xvfb-run or the offscreen platform):
+// Renders the distribution, violin, pair and joint figure windows, their settings
+// dialogs, the regression figure and the nanopore summary figure for looking at them (under xvfb-run or the offscreen platform):
 //     statfigures_preview <out-prefix> [--chinese]
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statpairconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statviolinconfig.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statjointchart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statpairchart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statregchart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statviolinchart.h"
 #include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
 
 #include "plot/figurecanvas.h"
@@ -73,6 +79,67 @@ int main(int argc, char **argv)
     settle(dis);
     dis->grab().save(prefix + QStringLiteral("_displot.png"));
 
+    std::vector<vlmfig::FigureDocument *> windows{dis};
+    auto shoot = [&](vlmfig::FigureDocument *w, const char *title, const char *file) {
+        w->setWindowTitle(QString::fromLatin1(title));
+        w->resize(760, 640);
+        settle(w);
+        w->grab().save(prefix + QString::fromLatin1(file));
+        windows.push_back(w);
+    };
+    {
+        snsfig::StatViolinChart probeViolin;
+        probeViolin.closewithoutconfirm = true;
+        probeViolin.data = sheet();
+        figureeditwidget::StatViolinEditor dialog(nullptr, probeViolin.datalistparm());
+        settle(&dialog);
+        dialog.grab().save(prefix + QStringLiteral("_violindialog.png"));
+    }
+    snsfig::StatViolinChart::askOptions() = [](QWidget *, const List &lists) {
+        figureeditwidget::StatViolinEditor d(nullptr, lists);
+        d.combox_xdata->setCurrentText(QStringLiteral("pore"));
+        d.combox_hue->setCurrentText(QStringLiteral("None"));
+        return std::optional<Record>(d.readsetting());
+    };
+    auto *violin = new snsfig::StatViolinChart;
+    violin->_plot(vlmfig::BuilderData(sheet()));
+    shoot(violin, "violinchart1", "_violin.png");
+    {
+        snsfig::Pairplot probePair;
+        probePair.closewithoutconfirm = true;
+        probePair.data = sheet();
+        probePair.prepareparm();
+        figureeditwidget::StatPairEditor dialog(nullptr, probePair.pairplotsetting);
+        settle(&dialog);
+        dialog.grab().save(prefix + QStringLiteral("_pairdialog.png"));
+        dialog.combox_hue->showPopup();
+        QApplication::processEvents();
+        dialog.grab().save(prefix + QStringLiteral("_pairdialog_hue.png"));
+        dialog.combox_hue->view()->grab().save(prefix + QStringLiteral("_pairdialog_huelist.png"));
+    }
+    const char *kind = "scatter";
+    snsfig::SheetGridChart::askOptions() = [&kind](QWidget *, const Record &setting) {
+        figureeditwidget::StatPairEditor d(nullptr, setting);
+        d.combox_kind->setCurrentText(QString::fromLatin1(kind));
+        d.combox_hue->box_list.back()->setChecked(false);
+        d.combox_hue->box_list[2]->setChecked(true);
+        return std::optional<Record>(d.readsetting());
+    };
+    auto *pair = new snsfig::Pairplot;
+    pair->_plot(vlmfig::BuilderData(sheet()));
+    shoot(pair, "pairplot1", "_pair.png");
+    kind = "kde";
+    auto *joint = new snsfig::JointPlot;
+    joint->_plot(vlmfig::BuilderData(sheet()));
+    shoot(joint, "jointplot1", "_joint.png");
+    {
+        VlmArray s = sheet();
+        auto *reg = new snsfig::StatRegChart;
+        reg->_plot(vlmfig::RoleData{{QStringLiteral("X"), {s.getcolitem(QStringLiteral("A"))}},
+                                    {QStringLiteral("Y"), {s.getcolitem(QStringLiteral("B"))}}});
+        shoot(reg, "Regplot1", "_regplot.png");
+    }
+
     auto *summary = new specialfig::VerovudaVuvo;
     VlmArray s = sheet();
     s.setColumns(s.names());
@@ -81,7 +148,8 @@ int main(int argc, char **argv)
     settle(summary);
     summary->grab().save(prefix + QStringLiteral("_summary.png"));
 
-    for (vlmfig::FigureDocument *w : {static_cast<vlmfig::FigureDocument *>(dis), static_cast<vlmfig::FigureDocument *>(summary)}) {
+    windows.push_back(summary);
+    for (vlmfig::FigureDocument *w : windows) {
         w->closewithoutconfirm = true;
         w->close();
     }

@@ -39,11 +39,7 @@ public:
         std::unique_ptr<plot::Figure> f = createfig();
         const frame::DataFrame df = data.data();
         f->add_subplot()->plot(df.columnAt(0)->toDoubles(), df.columnAt(1)->toDoubles());
-        buildui(std::move(f));
-        fig()->tight_layout();
-        canvas->draw_idle();
-        addparm(QStringLiteral("figureparam"), setupio()->getfigureparam());
-        addparm(QStringLiteral("initdrawparm"), drawparm);
+        showdrawn(std::move(f));
     }
 
 protected:

@@ -3,6 +3,8 @@
 #include "core/logging.h"
 #include "core/pyformat.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statpairchart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statviolinchart.h"
 #include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
@@ -181,8 +183,8 @@ std::vector<BuilderEntry> builderRows()
         row("Box", "BoxChart", bind<vlmfig::BoxChart>()),
         row("Event", "EventChart", bind<vlmfig::EventChart>()),
         row("SNS_DIS", "Displot", bind<snsfig::Displot>()),
-        row("SNS_PAIR", "Pairplot"),
-        row("SNS_Violin", "StatViolinChart"),
+        row("SNS_PAIR", "Pairplot", bind<snsfig::Pairplot>()),
+        row("SNS_Violin", "StatViolinChart", bind<snsfig::StatViolinChart>()),
         row("Scatterkdehist", "Scatterkdehistochart", bind<vlmfig::Scatterkdehistochart>()),
         row("KdeChart", "KdeChart", bind<vlmfig::KdeChart>()),
         row("TimeFreq", "TimeFreqChart", bind<vlmfig::TimeFreqChart>()),

@@ -16,22 +16,47 @@
 
 namespace velmora::figureeditwidget {
 
-namespace {
-
-const Value &required(const Record &r, const char *key)
-{
-    const QString k = QString::fromLatin1(key);
-    if (!r.contains(k)) throw KeyError(pyQuote(k));
-    return r.at(k);
-}
-
 Value columnText(const QComboBox *box)
 {
     const QString t = box->currentText();
     return t == u"None" ? Value() : Value(t);
 }
 
-} // namespace
+const Value &requiredEntry(const Record &r, const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    if (!r.contains(k)) throw KeyError(pyQuote(k));
+    return r.at(k);
+}
+
+QStringList columnListLabels(const List &lists)
+{
+    if (lists.size() != 2 || !lists[0].isList() || !lists[1].isList() || lists[0].toList().size() != lists[1].toList().size())
+        throw TypeError(QStringLiteral("the column lists must be two lists of equal length, not %1").arg(Value(lists).repr()));
+    QStringList labels;
+    for (const Value &v : lists[0].toList())
+        labels << v.asString();
+    return labels;
+}
+
+Value columnListKey(const List &lists, const QString &label)
+{
+    const int at = columnListLabels(lists).indexOf(label);
+    if (at < 0) throw KeyError(QStringLiteral("%1 is not in list").arg(pyQuote(label)));
+    return lists[1].toList().at(size_t(at));
+}
+
+void fillPaletteBox(QComboBox *box)
+{
+    const QStringList cmaps = SNSDISEditer::cmaplist();
+    box->addItems(cmaps);
+    box->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
+    box->setView(new QListView(box));
+    box->setMinimumHeight(25);
+    for (int i = 0; i < cmaps.size(); ++i)
+        box->setItemIcon(i, QIcon(QStringLiteral(":/cmap/%1.svg").arg(cmaps[i])));
+    box->setIconSize(QSize(150, 40));
+}
 
 SNSDISEditer::SNSDISEditer(QWidget *, const Record &dispsetting) : QDialog(nullptr)
 {
@@ -39,7 +64,7 @@ SNSDISEditer::SNSDISEditer(QWidget *, const Record &dispsetting) : QDialog(nullp
     setWindowTitle(QStringLiteral("Displot Editer"));
     setStyleSheet(vlmtheme().readstyle());
     settingparm = dispsetting;
-    const Value &lists = required(settingparm, "datalist");
+    const Value &lists = requiredEntry(settingparm, "datalist");
     if (!lists.isList() || lists.toList().size() != 2 || !lists.toList()[0].isList() || !lists.toList()[1].isList())
         throw TypeError(QStringLiteral("datalist must be a pair of lists, not %1").arg(lists.repr()));
     datalist = lists.toList();
@@ -86,16 +111,9 @@ std::pair<QStringList, QStringList> SNSDISEditer::linestyle()
 
 void SNSDISEditer::_initcontrol()
 {
-    const QStringList cmaps = cmaplist();
     hist_kdelineparm = linebaseparm();
     kdelineparm = linebaseparm();
-    comboBox_cmap->addItems(cmaps);
-    comboBox_cmap->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
-    comboBox_cmap->setView(new QListView(comboBox_cmap));
-    comboBox_cmap->setMinimumHeight(25);
-    for (int i = 0; i < cmaps.size(); ++i)
-        comboBox_cmap->setItemIcon(i, QIcon(QStringLiteral(":/cmap/%1.svg").arg(cmaps[i])));
-    comboBox_cmap->setIconSize(QSize(150, 40));
+    fillPaletteBox(comboBox_cmap);
     QStringList labels;
     for (const Value &v : datalist[0].toList())
         labels << v.asString();
@@ -120,22 +138,22 @@ int SNSDISEditer::positionOf(const Value &key) const
 
 void SNSDISEditer::writebaseparmsetting()
 {
-    const Value &base = required(settingparm, "baseparm");
+    const Value &base = requiredEntry(settingparm, "baseparm");
     if (!base.isRecord()) throw TypeError(QStringLiteral("baseparm must be a record, not %1").arg(base.repr()));
     const Record &b = base.toRecord();
-    combox_xdata->setCurrentIndex(positionOf(required(b, "x")));
-    combox_ydata->setCurrentIndex(positionOf(required(b, "y")));
-    combox_hue->setCurrentIndex(positionOf(required(b, "hue")));
-    combox_kind->setCurrentText(required(b, "kind").asString());
-    normparm = required(b, "hue_norm");
+    combox_xdata->setCurrentIndex(positionOf(requiredEntry(b, "x")));
+    combox_ydata->setCurrentIndex(positionOf(requiredEntry(b, "y")));
+    combox_hue->setCurrentIndex(positionOf(requiredEntry(b, "hue")));
+    combox_kind->setCurrentText(requiredEntry(b, "kind").asString());
+    normparm = requiredEntry(b, "hue_norm");
     if (!normparm.isRecord()) throw TypeError(QStringLiteral("hue_norm must be a record, not %1").arg(normparm.repr()));
-    normlineEdit->setText(required(normparm.toRecord(), "normtype").asString());
-    comboBox_cmap->setCurrentText(required(b, "palette").asString());
-    checkBox->setChecked(required(b, "log_scale").truthy());
-    checkBox_rugshow->setChecked(required(b, "rug").truthy());
-    combox_col->setCurrentIndex(positionOf(required(b, "col")));
-    combox_row->setCurrentIndex(positionOf(required(b, "row")));
-    color->_initsetcolor(required(b, "color"));
+    normlineEdit->setText(requiredEntry(normparm.toRecord(), "normtype").asString());
+    comboBox_cmap->setCurrentText(requiredEntry(b, "palette").asString());
+    checkBox->setChecked(requiredEntry(b, "log_scale").truthy());
+    checkBox_rugshow->setChecked(requiredEntry(b, "rug").truthy());
+    combox_col->setCurrentIndex(positionOf(requiredEntry(b, "col")));
+    combox_row->setCurrentIndex(positionOf(requiredEntry(b, "row")));
+    color->_initsetcolor(requiredEntry(b, "color"));
 }
 
 void SNSDISEditer::updateunivariate()
@@ -192,7 +210,7 @@ Record SNSDISEditer::readsetting() const
 
 void SNSDISEditer::updatebinwidth() { binwidth->setValue((binmax->value() - binmin->value()) / double(binnum->value())); }
 
-void SNSDISEditer::getnormparm()
+void choosenormparm(Value &normparm, QLineEdit *shown)
 {
     if (normparm.isNull())
         normparm = Record{{QStringLiteral("normtype"), QStringLiteral("Normalize")},
@@ -200,9 +218,11 @@ void SNSDISEditer::getnormparm()
     Uniformdrawnorm chooser(normparm.toRecord());
     if (const std::optional<Record> got = chooser.getValue()) {
         normparm = *got;
-        normlineEdit->setText(got->value(QStringLiteral("normtype")).asString());
+        shown->setText(got->value(QStringLiteral("normtype")).asString());
     }
 }
+
+void SNSDISEditer::getnormparm() { choosenormparm(normparm, normlineEdit); }
 
 void SNSDISEditer::gethist_kdelineparm()
 {

@@ -65,4 +65,19 @@ private:
     int positionOf(const Value &key) const;
 };
 
+// The labels of a [labels, keys] pair as texts; TypeError when it is not such a pair.
+QStringList columnListLabels(const List &lists);
+// The key at the first position of a label; KeyError when it is not offered.
+Value columnListKey(const List &lists, const QString &label);
+// The column chosen in a box: its text, or null for "None".
+Value columnText(const QComboBox *box);
+// The entry of a settings record; KeyError naming the key when it is missing.
+const Value &requiredEntry(const Record &r, const char *key);
+// Runs the normalisation chooser on the record (the default one when it is null);
+// a record chosen replaces it and its type is shown.
+void choosenormparm(Value &normparm, QLineEdit *shown);
+// The twelve palettes of the statistical settings dialogs, filled into a box with
+// their icons.
+void fillPaletteBox(QComboBox *box);
+
 } // namespace velmora::figureeditwidget

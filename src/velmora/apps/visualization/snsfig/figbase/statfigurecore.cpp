@@ -175,6 +175,15 @@ void Fig2DCoreSNS::resizeCanvas(int, int)
 
 // ---- canvas, menus, toolbar ---------------------------------------------------------
 
+void Fig2DCoreSNS::showdrawn(std::unique_ptr<plot::Figure> f)
+{
+    buildui(std::move(f));
+    fig()->tight_layout();
+    canvas->draw_idle();
+    addparm(QStringLiteral("figureparam"), setupio()->getfigureparam());
+    addparm(QStringLiteral("initdrawparm"), drawparm);
+}
+
 void Fig2DCoreSNS::buildui(std::unique_ptr<plot::Figure> fig)
 {
     if (fig_) throw ValueError(QStringLiteral("the window shows its figure already"));

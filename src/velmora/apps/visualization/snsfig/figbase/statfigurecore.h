@@ -150,6 +150,9 @@ public:
     // Puts the drawn figure on the canvas with the figure menu, the toolbar, the
     // scroll area and the setup store; once per window.
     void buildui(std::unique_ptr<plot::Figure> fig);
+    // The builders' last steps: buildui, a tight layout, a deferred redraw, then
+    // "figureparam" and "initdrawparm" recorded.
+    void showdrawn(std::unique_ptr<plot::Figure> fig);
     void connectsignal();
     void addfigction();
     void addtoolbaraction();

@@ -12,9 +12,13 @@ VELMORA_LOGGER("velmora.apps.visualization.snsfig.ploter.statdischart")
 
 namespace velmora::snsfig {
 
-namespace {
+const VlmArray &requestSheet(const vlmfig::BuilderData &d, const char *figure)
+{
+    const auto *sheet = std::get_if<VlmArray>(&d);
+    if (!sheet) throw ValueError(QStringLiteral("the %1 draws a whole sheet").arg(QString::fromLatin1(figure)));
+    return *sheet;
+}
 
-// Each column's display name: its long name, or its key when that is empty.
 QStringList displayNames(const VlmArray &sheet)
 {
     const QStringList keys = sheet.columns(), names = sheet.names();
@@ -24,7 +28,17 @@ QStringList displayNames(const VlmArray &sheet)
     return out;
 }
 
-} // namespace
+List columnLists(const VlmArray &sheet)
+{
+    List names, keys;
+    for (const QString &n : displayNames(sheet))
+        names.push_back(n);
+    for (const QString &k : sheet.columns())
+        keys.push_back(k);
+    names.push_back(QStringLiteral("None"));
+    keys.push_back(Value());
+    return List{Value(names), Value(keys)};
+}
 
 plot::sns::DataTable snsTable(const VlmArray &sheet, const QStringList &names)
 {
@@ -56,17 +70,7 @@ Displot::Ask &Displot::askOptions()
 
 Displot::Displot(const Record &figkwargs) : Fig2DCoreSNS(figkwargs) { settag(QStringLiteral("SNS_DIS"), QStringLiteral("displot")); }
 
-List Displot::datalistparm() const
-{
-    List names, keys;
-    for (const QString &n : displayNames(data))
-        names.push_back(n);
-    for (const QString &k : data.columns())
-        keys.push_back(k);
-    names.push_back(QStringLiteral("None"));
-    keys.push_back(Value());
-    return List{Value(names), Value(keys)};
-}
+List Displot::datalistparm() const { return columnLists(data); }
 
 void Displot::prepareparm()
 {
@@ -88,9 +92,7 @@ void Displot::prepareparm()
 
 void Displot::_plot(const vlmfig::BuilderData &d)
 {
-    const auto *sheet = std::get_if<VlmArray>(&d);
-    if (!sheet) throw ValueError(QStringLiteral("the distribution figure draws a whole sheet"));
-    data = sheet->deepcopy();
+    data = requestSheet(d, "distribution figure").deepcopy();
     prepareparm();
     if (drawparm.isNull()) {
         const std::optional<Record> chosen = askOptions()(this, displotsetting);
@@ -127,11 +129,7 @@ void Displot::_plot(const vlmfig::BuilderData &d)
             if (bivariate || alongY) ax->set_yscale(QStringLiteral("log"));
         }
     }
-    buildui(std::move(f));
-    fig()->tight_layout();
-    canvas->draw_idle();
-    addparm(QStringLiteral("figureparam"), setupio()->getfigureparam());
-    addparm(QStringLiteral("initdrawparm"), drawparm);
+    showdrawn(std::move(f));
 }
 
 } // namespace velmora::snsfig

@@ -45,4 +45,10 @@ protected:
 // numbers, or category texts for any other column.
 plot::sns::DataTable snsTable(const VlmArray &sheet, const QStringList &names);
 
+// What the sheet-drawing builders share: the sheet a request or a figure file hands
+// over (ValueError for anything else), the display names and the dialog's lists.
+const VlmArray &requestSheet(const vlmfig::BuilderData &data, const char *figure);
+QStringList displayNames(const VlmArray &sheet);
+List columnLists(const VlmArray &sheet);
+
 } // namespace velmora::snsfig

@@ -1,0 +1,155 @@
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statpairconfig.h"
+
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
+#include "velmora/ui/stylesheet/theme.h"
+
+#include "core/errors.h"
+#include "core/pyformat.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace velmora::figureeditwidget {
+
+CheckCombox::CheckCombox(QWidget *parent, const QStringList *items) : QComboBox(parent)
+{
+    if (items) additems(*items);
+}
+
+void CheckCombox::additems(const QStringList &texts)
+{
+    items = texts;
+    box_list.clear();
+    text = new QLineEdit(this);
+    text->setReadOnly(true);
+    auto *list = new QListWidget;
+    for (const QString &t : texts) {
+        auto *box = new QCheckBox(t, this);
+        auto *row = new QListWidgetItem(list);
+        list->setItemWidget(row, box);
+        if (t == u"None") box->setChecked(true);
+        connect(box, &QCheckBox::stateChanged, this, [this] { show_selected(); });
+        box_list.push_back(box);
+    }
+    setLineEdit(text);
+    setModel(list->model());
+    setView(list);
+    list_ = list;
+    show_selected();
+}
+
+Value CheckCombox::get_selected() const
+{
+    QStringList checked;
+    for (size_t i = 0; i < box_list.size(); ++i)
+        if (box_list[i]->isChecked()) checked << box_list[i]->text();
+    if (checked.contains(QStringLiteral("None"))) return Value();
+    if (checked.size() == 1) return checked.front();
+    List out;
+    for (const QString &t : checked)
+        out.push_back(t);
+    return out;
+}
+
+void CheckCombox::show_selected()
+{
+    if (!text) return;
+    text->clear();
+    const Value sel = get_selected();
+    if (sel.isNull()) {
+        text->setText(QStringLiteral("None"));
+        return;
+    }
+    if (!sel.isList()) {
+        text->setText(sel.asString());
+        return;
+    }
+    QStringList parts;
+    for (const Value &v : sel.toList())
+        parts << v.asString();
+    text->setText(parts.join(QStringLiteral("; ")));
+}
+
+StatPairEditor::StatPairEditor(QWidget *, const Record &pairsetting) : QDialog(nullptr)
+{
+    setupUi(this);
+    setWindowModality(Qt::NonModal);
+    setStyleSheet(vlmtheme().readstyle());
+    setWindowTitle(QStringLiteral("PairPlot Editer"));
+    settingparm = pairsetting;
+    const Value &lists = requiredEntry(settingparm, "datalist");
+    if (!lists.isList()) throw TypeError(QStringLiteral("datalist must be a pair of lists, not %1").arg(lists.repr()));
+    datalist = lists.toList();
+    (void)columnListLabels(datalist);
+    const std::pair<CheckCombox **, int> rows[] = {{&combox_vars, 0}, {&combox_xdata, 1}, {&combox_ydata, 2}, {&combox_hue, 4}};
+    const char *names[] = {"combox_vars", "combox_xdata", "combox_ydata", "combox_hue"};
+    for (int i = 0; i < 4; ++i) {
+        auto *box = new CheckCombox(this);
+        box->setObjectName(QString::fromLatin1(names[i]));
+        formLayout->setWidget(rows[i].second, QFormLayout::FieldRole, box);
+        *rows[i].first = box;
+    }
+    _initcontrol();
+    writebaseparmsetting();
+    comboBox_cmap->setEnabled(true);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+List StatPairEditor::hatchstyle() { return SNSDISEditer::hatchstyle(); }
+
+std::pair<QStringList, QStringList> StatPairEditor::linestyle() { return SNSDISEditer::linestyle(); }
+
+Record StatPairEditor::linebaseparm() { return SNSDISEditer::linebaseparm(); }
+
+void StatPairEditor::_initcontrol()
+{
+    fillPaletteBox(comboBox_cmap);
+    const QStringList labels = columnListLabels(datalist);
+    for (CheckCombox *box : {combox_xdata, combox_ydata, combox_hue, combox_vars})
+        box->additems(labels);
+    connect(norm_pbt, &QPushButton::clicked, this, [this] { getnormparm(); });
+}
+
+void StatPairEditor::writebaseparmsetting()
+{
+    const Value &base = requiredEntry(settingparm, "baseparm");
+    if (!base.isRecord()) throw TypeError(QStringLiteral("baseparm must be a record, not %1").arg(base.repr()));
+    const Record &b = base.toRecord();
+    const QString kind = requiredEntry(b, "kind").asString(), palette = requiredEntry(b, "palette").asString();
+    if (const int at = combox_kind->findText(kind); at >= 0) combox_kind->setCurrentIndex(at);
+    if (const int at = comboBox_cmap->findText(palette); at >= 0) comboBox_cmap->setCurrentIndex(at);
+}
+
+Value StatPairEditor::getcolumn(const QString &index) const { return columnListKey(datalist, index); }
+
+Record StatPairEditor::readsetting() const
+{
+    Record r;
+    r.insert(QStringLiteral("x_vars"), combox_xdata->get_selected());
+    r.insert(QStringLiteral("y_vars"), combox_ydata->get_selected());
+    r.insert(QStringLiteral("vars"), combox_vars->get_selected());
+    r.insert(QStringLiteral("hue"), combox_hue->get_selected());
+    r.insert(QStringLiteral("palette"), comboBox_cmap->currentText());
+    r.insert(QStringLiteral("kind"), combox_kind->currentText());
+    r.insert(QStringLiteral("diag_kind"), combox_diagkind->currentText());
+    r.insert(QStringLiteral("height"), facet_height->value());
+    r.insert(QStringLiteral("aspect"), facet_aspect->value());
+    r.insert(QStringLiteral("corner"), checkBox_corner->isChecked());
+    r.insert(QStringLiteral("dropna"), checkBox_dropna->isChecked());
+    return r;
+}
+
+void StatPairEditor::getnormparm() { choosenormparm(normparm, normlineEdit); }
+
+void StatPairEditor::applytoall() { emit applyall(objectName(), readsetting()); }
+
+std::optional<Record> StatPairEditor::getValue()
+{
+    if (exec() == QDialog::Accepted) return readsetting();
+    return std::nullopt;
+}
+
+} // namespace velmora::figureeditwidget

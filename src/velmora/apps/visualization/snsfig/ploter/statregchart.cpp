@@ -1,0 +1,52 @@
+#include "velmora/apps/visualization/snsfig/ploter/statregchart.h"
+
+#include "core/errors.h"
+#include "plot/figure.h"
+#include "plot/figurecanvas.h"
+#include "plot/gridspec.h"
+
+namespace velmora::snsfig {
+
+StatRegChart::StatRegChart(const Record &figkwargs) : Fig2DCoreSNS(figkwargs)
+{
+    settag(QStringLiteral("SNS_regplot"), QStringLiteral("Regplot"));
+}
+
+void StatRegChart::loaddata(const vlmfig::BuilderData &d)
+{
+    const auto *roles = std::get_if<vlmfig::RoleData>(&d);
+    data = roles ? *roles : vlmfig::RoleData{};
+    const std::vector<VlmSeriers> *xs = vlmfig::columnsOf(d, QStringLiteral("X"));
+    const std::vector<VlmSeriers> *ys = vlmfig::columnsOf(d, QStringLiteral("Y"));
+    xdata = xs ? *xs : std::vector<VlmSeriers>{};
+    ydata = ys ? *ys : std::vector<VlmSeriers>{};
+    if (xdata.empty() || ydata.empty()) throw ValueError(QStringLiteral("one X and Y must be selected at least!"));
+    while (xdata.size() < ydata.size())
+        xdata.push_back(xdata.back());
+    prepareax();
+}
+
+void StatRegChart::prepareax()
+{
+    pending_ = createfig();
+    gs = pending_->add_gridspec(1, 1);
+    ax = pending_->add_subplot((*gs)(0, 0));
+    ax->set_gid(QStringLiteral("ax0"));
+}
+
+void StatRegChart::_plot(const vlmfig::BuilderData &d)
+{
+    loaddata(d);
+    layers.clear();
+    for (size_t i = 0; i < ydata.size(); ++i) {
+        const VlmSeriers &x = xdata[i], &y = ydata[i];
+        layers.push_back(plot::sns::regplot(ax, vlmfig::columnValues(x, QStringLiteral("X")),
+                                            vlmfig::columnValues(y, QStringLiteral("Y")),
+                                            {{QStringLiteral("label"), y.longname()}}));
+        ax->set_xlabel(x.label());
+        ax->set_ylabel(y.label());
+    }
+    showdrawn(std::move(pending_));
+}
+
+} // namespace velmora::snsfig

@@ -1,0 +1,428 @@
+// The violin, pair, joint and regression figures: their settings dialogs (and the
+// pair dialog's multi-select column box) filled and read back, each builder with its
+// dialog answered, cancelled and skipped, a figure file drawn again with the same
+// options, and the violins and regression bands against seaborn 0.12
+// (statbuilders_reference.py).
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statpairconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statviolinconfig.h"
+#include "velmora/apps/visualization/figurecatalog.h"
+#include "velmora/apps/visualization/snsfig/ploter/statjointchart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statpairchart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statregchart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statviolinchart.h"
+
+#include "statfixture.h"
+
+#include "h5/h5.h"
+#include "plot/collections.h"
+#include "plot/contour.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::snsfig;
+using figureeditwidget::CheckCombox;
+using figureeditwidget::StatPairEditor;
+using figureeditwidget::StatViolinEditor;
+
+namespace {
+
+std::vector<double> sample(int n)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(std::sin(i * 0.7) * 3.0 + (i % 7) * 0.4 + i * 0.01);
+    return v;
+}
+
+// "current" (the reference's sample), a column without a long name, and "pore" (a, b).
+VlmArray poreSheet()
+{
+    QStringList pore;
+    std::vector<double> other;
+    for (int i = 0; i < 40; ++i) {
+        pore << (i % 2 == 0 ? "a" : "b");
+        other.push_back(std::cos(i * 0.3) + i * 0.05);
+    }
+    VlmArray s(frame::FrameInput(frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::Column::float64(sample(40))},
+                                                                 {frame::Scalar("B"), frame::Column::float64(other)},
+                                                                 {frame::Scalar("C"), frame::Column::texts(pore)}})));
+    s.setNames(QStringList{QStringLiteral("current"), QString(), QStringLiteral("pore")});
+    return s;
+}
+
+const List poreLists{List{"current", "B", "pore", "None"}, List{"A", "B", "C", Value()}};
+
+bool hasVertex(const plot::Path &p, double x, double y)
+{
+    for (const plot::Point &v : p.vertices())
+        if (std::abs(v.x - x) < 1e-9 && std::abs(v.y - y) < 1e-9) return true;
+    return false;
+}
+
+Record pairSetting(const char *kind = "scatter", const char *palette = "tab10")
+{
+    Pairplot p;
+    p.closewithoutconfirm = true;
+    p.data = poreSheet();
+    p.prepareparm();
+    Record s = p.pairplotsetting;
+    s["baseparm"].record().insert("kind", kind);
+    s["baseparm"].record().insert("palette", palette);
+    return s;
+}
+
+void clickOk(QDialogButtonBox *b) { b->button(QDialogButtonBox::Ok)->click(); }
+
+} // namespace
+
+TEST(StatViolinEditor, DefaultsChoicesAndUnreadableNumbers)
+{
+    StatViolinEditor d(nullptr, poreLists);
+    EXPECT_EQ(d.windowTitle(), "ViolinChart Editer");
+    EXPECT_EQ(d.parentWidget(), nullptr);
+    ASSERT_EQ(d.comboBox_cmap->count(), 12);
+    EXPECT_EQ(d.comboBox_cmap->itemText(0), "Pastel1");
+    EXPECT_EQ(d.comboBox_cmap->currentText(), "tab10");
+    const Record defaults{{"x", "current"}, {"y", "current"},     {"hue", "current"}, {"bw", "scott"},   {"cut", 2.0},
+                          {"scale", "area"}, {"scale_hue", true}, {"gridsize", 100},  {"width", 0.8},    {"inner", "box"},
+                          {"split", false},  {"dodge", true},     {"color", "#1f77b4ff"}, {"palette", "tab10"},
+                          {"saturation", 0.75}};
+    EXPECT_EQ(d.readsetting(), defaults);
+    EXPECT_EQ(d.readsetting().keys(), defaults.keys());
+    EXPECT_EQ(d.getcolumn("B"), Value("B"));
+    EXPECT_EQ(d.getcolumn("None"), Value());
+    EXPECT_THROW(d.getcolumn("nope"), KeyError);
+
+    // "None" gives null, for the columns and for the inner choice.
+    d.combox_hue->setCurrentText("None");
+    d.combox_inner->setCurrentIndex(d.combox_inner->count() - 1);
+    EXPECT_EQ(d.combox_inner->currentText(), "None");
+    const Record r = d.readsetting();
+    EXPECT_TRUE(r.at("hue").isNull());
+    EXPECT_TRUE(r.at("inner").isNull());
+
+    struct Case {
+        const char *x, *y;
+        bool univariate;
+    };
+    for (const Case &c : {Case{"current", "None", true}, Case{"None", "pore", true}, Case{"current", "pore", false},
+                          Case{"None", "None", false}}) {
+        d.combox_xdata->setCurrentText(c.x);
+        d.combox_ydata->setCurrentText(c.y);
+        EXPECT_EQ(d.isunivariate(), c.univariate) << c.x << "/" << c.y;
+    }
+    // Both on "None": an alert, and x goes back to the first column.
+    test::answerNextBox(QMessageBox::Ok);
+    d.updateunivariate();
+    EXPECT_EQ(d.combox_xdata->currentText(), "current");
+
+    // A cleared or unfinished number field fails the read instead of giving a value.
+    d.lineEdit_cut->setText("");
+    EXPECT_THROW(d.readsetting(), ValueError);
+    d.lineEdit_cut->setText("2");
+    d.lineEdit_gridsize->setText("1.5");
+    EXPECT_THROW(d.readsetting(), ValueError);
+
+    // No column: x, y and hue start as null.
+    StatViolinEditor empty(nullptr, List{List{"None"}, List{Value()}});
+    EXPECT_TRUE(empty.readsetting().at("x").isNull());
+    EXPECT_THROW(StatViolinEditor(nullptr, List{List{"a", "None"}, List{Value()}}), TypeError);
+}
+
+TEST(CheckCombox, NoneEntrySelectionFormsAndRefill)
+{
+    QWidget host;
+    CheckCombox box(&host);
+    box.additems({"len", "cur", "None"});
+    EXPECT_TRUE(box.get_selected().isNull());
+    EXPECT_EQ(box.text->text(), "None");
+    EXPECT_TRUE(box.text->isReadOnly());
+    box.box_list[2]->setChecked(false);
+    EXPECT_EQ(box.get_selected(), Value(List{}));
+    EXPECT_EQ(box.text->text(), "");
+    box.box_list[1]->setChecked(true);
+    EXPECT_EQ(box.get_selected(), Value("cur"));
+    box.box_list[0]->setChecked(true);   // checked after "cur", listed first
+    EXPECT_EQ(box.get_selected(), Value(List{"len", "cur"}));
+    EXPECT_EQ(box.text->text(), "len; cur");
+    box.box_list[2]->setChecked(true);
+    EXPECT_TRUE(box.get_selected().isNull());
+    EXPECT_EQ(box.text->text(), "None");
+
+    box.additems({"a", "None"});
+    EXPECT_EQ(box.items, (QStringList{"a", "None"}));
+    EXPECT_EQ(box.count(), 2);
+    EXPECT_TRUE(box.get_selected().isNull());
+    box.additems({"a", "b"});
+    EXPECT_EQ(box.get_selected(), Value(List{}));
+    box.additems({});
+    EXPECT_EQ(box.get_selected(), Value(List{}));
+}
+
+TEST(StatPairEditor, PresetsSelectionsAndStrictRecord)
+{
+    StatPairEditor d(nullptr, pairSetting());
+    EXPECT_EQ(d.windowTitle(), "PairPlot Editer");
+    EXPECT_EQ(d.combox_vars->objectName(), "combox_vars");
+    EXPECT_EQ(d.formLayout->itemAt(4, QFormLayout::FieldRole)->widget(), d.combox_hue);
+    EXPECT_TRUE(d.comboBox_cmap->isEnabled());
+    EXPECT_FALSE(d.lut->isEnabled());
+    EXPECT_FALSE(d.norm_pbt->isEnabled());
+    const Record defaults{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()},  {"hue", Value()},
+                          {"palette", "tab10"}, {"kind", "scatter"}, {"diag_kind", "auto"}, {"height", 2.5},
+                          {"aspect", 1.0},      {"corner", false},   {"dropna", false}};
+    EXPECT_EQ(d.readsetting(), defaults);
+    EXPECT_EQ(d.readsetting().keys(), defaults.keys());
+    d.combox_vars->box_list.back()->setChecked(false);
+    d.combox_vars->box_list[2]->setChecked(true);
+    d.combox_vars->box_list[0]->setChecked(true);
+    d.combox_hue->box_list.back()->setChecked(false);
+    d.combox_hue->box_list[2]->setChecked(true);
+    d.combox_diagkind->setCurrentText("None");
+    const Record r = d.readsetting();
+    EXPECT_EQ(r.at("vars"), Value(List{"current", "pore"}));
+    EXPECT_EQ(r.at("hue"), Value("pore"));
+    EXPECT_EQ(r.at("diag_kind"), Value("None"));
+
+    StatPairEditor kde(nullptr, pairSetting("kde", "Set2"));
+    EXPECT_EQ(kde.combox_kind->currentText(), "kde");
+    EXPECT_EQ(kde.comboBox_cmap->currentText(), "Set2");
+    StatPairEditor unknown(nullptr, pairSetting("bubble", "viridis"));
+    EXPECT_EQ(unknown.combox_kind->currentText(), "scatter");
+    EXPECT_EQ(unknown.comboBox_cmap->currentText(), "Pastel1");
+    Record noKind = pairSetting();
+    noKind["baseparm"].record().remove("kind");
+    EXPECT_THROW(StatPairEditor(nullptr, noKind), KeyError);
+    Record noList = pairSetting();
+    noList.remove("datalist");
+    EXPECT_THROW(StatPairEditor(nullptr, noList), KeyError);
+}
+
+TEST(StatViolinChart, DrawsAsSeabornOrRaisesCancelPlotAndDrawsAgainFromItsFile)
+{
+    {
+        auto *w = new StatViolinChart;
+        test::StandInCloser guard(w);
+        test::answerNextDialog<StatViolinEditor>([](StatViolinEditor *d) { d->reject(); });
+        try {
+            w->_plot(vlmfig::BuilderData(poreSheet()));
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), "Cancel plot");
+        }
+        EXPECT_TRUE(w->drawparm.isNull());
+        EXPECT_EQ(w->canvas, nullptr);
+        EXPECT_EQ(w->setupio(), nullptr);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("violin.vlmfig");
+    Value drawn;
+    {
+        auto *w = new StatViolinChart;
+        test::StandInCloser guard(w);
+        EXPECT_EQ(w->tag.at("figlabel"), Value("violinchart"));
+        test::answerNextDialog<StatViolinEditor>([](StatViolinEditor *d) {
+            EXPECT_EQ(d->datalist, poreLists);
+            d->combox_xdata->setCurrentText("pore");
+            d->combox_hue->setCurrentText("None");
+            clickOk(d->buttonBox);
+        });
+        w->_plot(vlmfig::BuilderData(poreSheet()));
+        ASSERT_TRUE(w->drawparm.isRecord());
+        EXPECT_EQ(w->drawparm.toRecord().size(), 15);
+        EXPECT_EQ(w->setupio()->parm.at("initdrawparm"), w->drawparm);
+        EXPECT_TRUE(w->setupio()->parm.contains("figureparam"));
+        EXPECT_EQ(w->data.columns(), (QStringList{"current", "", "pore"}));
+        EXPECT_EQ(w->ax->get_gid(), "ax0");
+        // seaborn's violins of the same sheet and options.
+        ASSERT_EQ(w->violins.bodies.size(), 2u);
+        const plot::Path &body = w->violins.bodies[0]->get_paths()[0];
+        EXPECT_TRUE(hasVertex(body, 0.010479296613642912, -4.432073561432256));
+        EXPECT_TRUE(hasVertex(body, -0.3492074952289537, 1.7342230458633328));
+        EXPECT_TRUE(hasVertex(body, -0.009928697742031423, 7.900519653158922));
+        const plot::Rgba face = w->violins.bodies[0]->get_facecolors()[0];
+        EXPECT_NEAR(face.r, 0.19460784313725488, 1e-9);
+        EXPECT_NEAR(face.b, 0.632843137254902, 1e-9);
+        drawn = w->drawparm;
+        w->setWindowTitle("violinchart1");
+        w->exportvlmfig(path);
+    }
+    h5::File hf = h5::File::open(path);
+    auto *again = new StatViolinChart;
+    test::StandInCloser guard(again);
+    bool asked = false;
+    test::answerNextDialog<StatViolinEditor>([&asked](StatViolinEditor *d) {
+        asked = true;
+        d->reject();
+    });
+    again->loadfig(hf, hf.group("violinchart1"));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(again->drawparm, drawn);
+    EXPECT_EQ(again->violins.bodies.size(), 2u);
+}
+
+TEST(Pairplot, DrawsTheChosenGridAndDrawsAgainFromItsFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pair.vlmfig");
+    Value drawn;
+    {
+        auto *w = new Pairplot;
+        test::StandInCloser guard(w);
+        EXPECT_EQ(w->tag.at("figtype"), Value("SNS_PAIR"));
+        test::answerNextDialog<StatPairEditor>([](StatPairEditor *d) {
+            d->combox_hue->box_list.back()->setChecked(false);
+            d->combox_hue->box_list[2]->setChecked(true);
+            d->checkBox_corner->setChecked(true);
+            clickOk(d->buttonBox);
+        });
+        w->_plot(vlmfig::BuilderData(poreSheet()));
+        ASSERT_TRUE(w->drawparm.isRecord());
+        EXPECT_EQ(w->drawparm.toRecord().at("hue"), Value("pore"));
+        EXPECT_EQ(w->setupio()->parm.at("initdrawparm"), w->drawparm);
+        // Two numeric columns, the lower triangle, the one without a long name under
+        // its letter.
+        ASSERT_EQ(w->fg.axes.size(), 2u);
+        EXPECT_EQ(w->fg.axes[0][1], nullptr);
+        EXPECT_EQ(w->fg.axes[1][1]->get_xlabel(), "B");
+        EXPECT_NE(w->fg.legend, nullptr);
+        EXPECT_EQ(w->data.columns(), (QStringList{"current", "", "pore"}));
+        drawn = w->drawparm;
+        w->setWindowTitle("pairplot1");
+        w->exportvlmfig(path);
+    }
+    {
+        auto *c = new Pairplot;
+        test::StandInCloser guard(c);
+        test::answerNextDialog<StatPairEditor>([](StatPairEditor *d) { d->reject(); });
+        EXPECT_THROW(c->_plot(vlmfig::BuilderData(poreSheet())), ValueError);
+        EXPECT_TRUE(c->drawparm.isNull());
+        EXPECT_EQ(c->canvas, nullptr);
+    }
+    h5::File hf = h5::File::open(path);
+    auto *again = new Pairplot;
+    test::StandInCloser guard(again);
+    again->loadfig(hf, hf.group("pairplot1"));
+    EXPECT_EQ(again->drawparm, drawn);
+    EXPECT_EQ(again->fg.axes.size(), 2u);
+}
+
+TEST(JointPlot, PairOptionsChooseTheJointColumnsAndKind)
+{
+    struct Case {
+        Value vars, x_vars, y_vars;
+        Value x, y;
+    };
+    const Case cases[] = {
+        {Value(), Value(), Value(), Value(), Value()},
+        {List{"current", "B"}, Value(), Value(), "current", "B"},
+        {Value(), "B", "current", "B", "current"},
+        {List{"current", "B"}, "B", Value(), "B", "current"},
+    };
+    for (const Case &c : cases) {
+        const Record kw = JointPlot::jointkwargs(Record{{"x_vars", c.x_vars}, {"y_vars", c.y_vars}, {"vars", c.vars},
+                                                        {"hue", Value()}, {"kind", "kde"}, {"aspect", 1.0}});
+        EXPECT_EQ(kw.at("x"), c.x) << c.vars.repr().toStdString();
+        EXPECT_EQ(kw.at("y"), c.y) << c.vars.repr().toStdString();
+        EXPECT_EQ(kw.at("kind"), Value("kde"));
+        EXPECT_FALSE(kw.contains("aspect"));
+    }
+    EXPECT_THROW(JointPlot::jointkwargs(Record{{"hue", List{"current", "pore"}}}), ValueError);
+
+    auto *w = new JointPlot;
+    test::StandInCloser guard(w);
+    EXPECT_EQ(w->tag.at("figtype"), Value("SNS_JOINT"));
+    EXPECT_EQ(w->tag.at("figlabel"), Value("jointplot"));
+    test::answerNextDialog<StatPairEditor>([](StatPairEditor *d) {
+        d->combox_kind->setCurrentText("kde");
+        clickOk(d->buttonBox);
+    });
+    w->_plot(vlmfig::BuilderData(poreSheet()));
+    EXPECT_EQ(w->drawparm.toRecord().keys().size(), 11);
+    EXPECT_EQ(w->setupio()->parm.at("initdrawparm"), w->drawparm);
+    ASSERT_NE(w->fg.ax_joint, nullptr);
+    // Densities: contours on the joint axes, density curves on the margins.
+    bool contours = false;
+    for (plot::Artist *a : w->fg.ax_joint->get_children())
+        contours = contours || dynamic_cast<plot::ContourSet *>(a) != nullptr;
+    EXPECT_TRUE(contours);
+    EXPECT_FALSE(w->fg.ax_marg_x->get_lines().empty());
+    EXPECT_EQ(w->fg.ax_joint->get_xlabel(), "current");
+    EXPECT_EQ(w->fg.ax_joint->get_ylabel(), "B");
+}
+
+TEST(StatRegChart, PairsColumnsDrawsSeabornsBandAndRefusesAMissingRole)
+{
+    auto column = [](const char *name, const char *unit, std::vector<double> v) {
+        return VlmSeriers(frame::ColumnInput(std::move(v)),
+                          frame::ColumnInput(QStringList{QString::fromLatin1(name), "Y", QString::fromLatin1(unit), "float64"}));
+    };
+    std::vector<double> x, y, y2;
+    for (int i = 0; i < 40; ++i) {
+        x.push_back(i * 0.25);
+        y.push_back(1.0 + 0.5 * x.back() + std::sin(i * 1.7));
+        y2.push_back(-y.back());
+    }
+    const VlmSeriers a = column("time", "ms", x), b = column("dwell", "", x), p = column("current", "pA", y),
+                     q = column("q", "", y2), r = column("blockade", "nA", y);
+    {
+        auto *w = new StatRegChart;
+        test::StandInCloser guard(w);
+        w->_plot(vlmfig::RoleData{{"X", {a}}, {"Y", {p, q, r}}});
+        ASSERT_EQ(w->layers.size(), 3u);
+        EXPECT_EQ(w->xdata.size(), 3u);
+        EXPECT_EQ(w->ax->get_xlabel(), "time/ms");
+        EXPECT_EQ(w->ax->get_ylabel(), "blockade/nA");
+        EXPECT_TRUE(w->setupio()->parm.contains("initdrawparm"));
+        EXPECT_TRUE(w->setupio()->parm.at("initdrawparm").isNull());
+        EXPECT_EQ(w->tag.at("figlabel"), Value("Regplot"));
+        // seaborn's fit and 95 % bootstrap band of the first pair (seed 0).
+        const plot::stats::RegressionFit &fit = w->layers[0].fit;
+        ASSERT_EQ(fit.lo.size(), 100u);
+        EXPECT_NEAR(fit.yhat[50], 3.4793555232581532, 1e-9);
+        EXPECT_NEAR(fit.lo[0], 0.6007662537466922, 1e-9);
+        EXPECT_NEAR(fit.lo[50], 3.2636159502544007, 1e-9);
+        EXPECT_NEAR(fit.hi[50], 3.684327624949805, 1e-9);
+        EXPECT_NEAR(fit.hi[99], 6.311921131482648, 1e-9);
+    }
+    {
+        auto *w = new StatRegChart;
+        test::StandInCloser guard(w);
+        w->_plot(vlmfig::RoleData{{"X", {a, b, b}}, {"Y", {p}}});
+        EXPECT_EQ(w->layers.size(), 1u);
+        EXPECT_EQ(w->ax->get_xlabel(), "time/ms");
+    }
+    for (const vlmfig::RoleData &roles : {vlmfig::RoleData{{"X", {}}, {"Y", {p}}}, vlmfig::RoleData{{"X", {a}}, {"Y", {}}},
+                                          vlmfig::RoleData{{"Y", {p}}}}) {
+        auto *w = new StatRegChart;
+        test::StandInCloser guard(w);
+        try {
+            w->_plot(roles);
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), "one X and Y must be selected at least!");
+        }
+        EXPECT_EQ(w->canvas, nullptr);
+    }
+}
+
+TEST(StatBuilders, TheCatalogueMakesViolinAndPairFiguresButNotJointOrRegression)
+{
+    const visualization::BuilderTable &t = visualization::figattrsnew();
+    for (const char *figtype : {"SNS_PAIR", "SNS_Violin"}) {
+        std::unique_ptr<vlmfig::FigureDocument> w = t.make(figtype);
+        ASSERT_NE(w, nullptr) << figtype;
+        w->closewithoutconfirm = true;
+    }
+    EXPECT_EQ(t.find("SNS_JOINT"), nullptr);
+    EXPECT_EQ(t.find("SNS_regplot"), nullptr);
+}
