@@ -4,6 +4,7 @@ velmora_add_test(test_statfigures
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/statwindow_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/summaryfigure_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/displot_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/axeswizard_test.cpp
   DEPS velmora_statfigures velmora_figurecatalog Qt6::Test)
 
 # Renders the distribution figure, its dialog and the summary figure for looking at
@@ -18,3 +19,4 @@ velmora_add_test(test_statfigures_road
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/statroad_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
