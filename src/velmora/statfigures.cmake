@@ -15,6 +15,7 @@ velmora_add_library(velmora_statfigures
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/specialfig/nanoporecatalogfigure.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/specialfig/nanoporecatalogfigure.cpp
     ${_special}/customwidget/axesassembler.h ${_special}/customwidget/axesassembler.cpp
+    ${_special}/customdrawfigure.h ${_special}/customdrawfigure.cpp
   DEPS velmora_scatterfigures velmora_figurebuilders velmora_figurewindow velmora_stylepickers velmora_chrome
        velmora_model velmora_config velmora_resources velmora_plot velmora_h5 Qt6::Widgets)
 set_target_properties(velmora_statfigures PROPERTIES

@@ -7,6 +7,7 @@
 #include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+#include "velmora/apps/visualization/specialfig/customdrawfigure.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
@@ -57,6 +58,11 @@ struct BuilderAnswers {
         snsfig::Displot::askOptions() = [](QWidget *parent, const Record &setting) {
             return std::optional<Record>(figureeditwidget::SNSDISEditer(parent, setting).readsetting());
         };
+        // The custom grid figure's wizard finished on one axes.
+        specialfig::CustomPlot::askLayout() = [](QWidget *) {
+            return std::pair{true, std::optional<specialfig::AxesLayout>({{{QStringLiteral("ax0"), {{0, 1}, {0, 1}}}},
+                                                                          {QStringLiteral("default")}, {1, 1}, {12, 9}})};
+        };
     }
     ~BuilderAnswers()
     {
@@ -65,6 +71,7 @@ struct BuilderAnswers {
         vlmfig::VlmBoxPatch::askInitparm() = nullptr;
         vlmfig::VlmColormesh::askInitparm() = nullptr;
         snsfig::Displot::askOptions() = displot;
+        specialfig::CustomPlot::askLayout() = layout;
         vlmfig::Linetwinxy::askTwin() = twin;
         vlmfig::VlmEvent::askOrientation() = orientation;
         vlmfig::askColumns() = columns;
@@ -73,6 +80,7 @@ struct BuilderAnswers {
     vlmfig::VlmEvent::OrientationAsk orientation;
     vlmfig::ColumnAsk columns;
     snsfig::Displot::Ask displot = snsfig::Displot::askOptions();
+    specialfig::CustomPlot::LayoutAsk layout = specialfig::CustomPlot::askLayout();
 };
 
 // Opens the one table of Folder1.

@@ -3,6 +3,7 @@
 #include "core/logging.h"
 #include "core/pyformat.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+#include "velmora/apps/visualization/specialfig/customdrawfigure.h"
 #include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
@@ -190,7 +191,7 @@ std::vector<BuilderEntry> builderRows()
         row("Wireframe3D", "Wireframe3DChart"),
         row("Surface3D", "Surface3DChart"),
         row("verovudavuvo", "VerovudaVuvo", bind<specialfig::VerovudaVuvo>()),
-        row("customplot", "CustomPlot"),
+        row("customplot", "CustomPlot", bind<specialfig::CustomPlot>()),
         // The frequency figure of a sampled signal's cursor range.
         row("psdplot", "PsdChart", bind<vlmfig::PsdChart>()),
     };
