@@ -1,14 +1,18 @@
 #pragma once
 // Drives the axes wizard as a user does: Next until a page shows (answering the message
-// boxes it raises on the way), and cells clicked and shift-clicked, then "Add Axes".
+// boxes it raises on the way), cells clicked and shift-clicked, then "Add Axes", and a
+// whole design finished.
 #include "velmora/apps/visualization/specialfig/customwidget/axesassembler.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <vector>
 
 namespace velmora::test {
 
@@ -52,6 +56,19 @@ public:
         if (c.r1 != c.r0 || c.c1 != c.c0)
             QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::ShiftModifier, t->visualItemRect(t->item(c.r1, c.c1)).center());
         QTest::mouseClick(w_.pbt_set, Qt::LeftButton);
+    }
+
+    // On the grid page: the ranges painted, then the types chosen in axes order, the
+    // preview entered and Finish pressed.
+    void finish(const std::vector<Cells> &painted, const QStringList &types)
+    {
+        forwardTo(1);
+        for (const Cells &c : painted) paint(c);
+        forwardTo(2);
+        for (qsizetype i = 0; i < types.size() && std::size_t(i) < w_.comboxlist.size(); ++i)
+            w_.comboxlist[std::size_t(i)]->setCurrentText(types[i]);
+        forwardTo(3);
+        QTest::mouseClick(w_.button(QWizard::FinishButton), Qt::LeftButton);
     }
 
     QStringList boxes;

@@ -166,13 +166,7 @@ TEST(CustomGridFigure, TheWizardThroughTheFigureEntranceCancelledAndFinished)
         wizard->figwidth->setValue(16);
         wizard->figheight->setValue(8);
         wizard->spinBox_col->setValue(3);
-        drive.forwardTo(1);
-        drive.paint({0, 0, 1, 1});
-        drive.paint({0, 2, 1, 2});
-        drive.forwardTo(2);
-        wizard->comboxlist[1]->setCurrentText(QStringLiteral("polar"));
-        drive.forwardTo(3);
-        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        drive.finish({{0, 0, 1, 1}, {0, 2, 1, 2}}, {"default", "polar"});
     });
     const visualization::DrawResult r = entrance.draw();
     ASSERT_TRUE(r.ok) << r.error.toStdString();

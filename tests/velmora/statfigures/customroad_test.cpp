@@ -11,8 +11,6 @@
 #include "plot/gridspec.h"
 #include "plot/polar.h"
 
-#include <QComboBox>
-
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -53,13 +51,7 @@ void answerWizard(bool finish, int *opened = nullptr)
         }
         test::WizardDriver drive(*wizard);
         wizard->spinBox_row->setValue(1);
-        drive.forwardTo(1);
-        drive.paint({0, 0, 0, 0});
-        drive.paint({0, 1, 0, 1});
-        drive.forwardTo(2);
-        wizard->comboxlist[1]->setCurrentText(QStringLiteral("polar"));
-        drive.forwardTo(3);
-        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        drive.finish({{0, 0, 0, 0}, {0, 1, 0, 1}}, {"default", "polar"});
     });
 }
 
