@@ -3,6 +3,7 @@
 # (snsfig/ploter), and the special figures (specialfig), on the scatter figures.
 set(_fe ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget)
 set(_sns ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/snsfig)
+set(_special ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/specialfig)
 velmora_add_library(velmora_statfigures
   SOURCES
     ${_fe}/mpltool/figtoolbar.h ${_fe}/mpltool/figtoolbar.cpp ${_fe}/ui/mpltools/subplottool.ui
@@ -20,6 +21,8 @@ velmora_add_library(velmora_statfigures
     ${_sns}/ploter/statregchart.h ${_sns}/ploter/statregchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/specialfig/nanoporecatalogfigure.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/specialfig/nanoporecatalogfigure.cpp
+    ${_special}/customwidget/axesassembler.h ${_special}/customwidget/axesassembler.cpp
+    ${_special}/customdrawfigure.h ${_special}/customdrawfigure.cpp
   DEPS velmora_scatterfigures velmora_figurebuilders velmora_figurewindow velmora_stylepickers velmora_chrome
        velmora_model velmora_config velmora_resources velmora_plot velmora_h5 Qt6::Widgets)
 set_target_properties(velmora_statfigures PROPERTIES
@@ -28,3 +31,8 @@ set_target_properties(velmora_statfigures PROPERTIES
 set(VELMORA_STATFIGURES_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_statfigures_autogen")
 set_target_properties(velmora_statfigures PROPERTIES AUTOGEN_BUILD_DIR "${VELMORA_STATFIGURES_AUTOGEN}")
 target_include_directories(velmora_statfigures PUBLIC "${VELMORA_STATFIGURES_AUTOGEN}/include")
+
+# The axes wizard on its own, shown without a parent.
+add_executable(velmora_axesassembler ${_special}/customwidget/axesassembler_main.cpp)
+target_link_libraries(velmora_axesassembler PRIVATE velmora_statfigures)
+set_target_properties(velmora_axesassembler PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")

@@ -5,6 +5,8 @@ velmora_add_test(test_statfigures
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/summaryfigure_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/displot_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/statbuilders_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/axeswizard_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/customplot_test.cpp
   DEPS velmora_statfigures velmora_figurecatalog Qt6::Test)
 
 # Renders the distribution figure, its dialog and the summary figure for looking at
@@ -17,5 +19,11 @@ target_link_libraries(statfigures_preview PRIVATE velmora_statfigures velmora_re
 velmora_add_test(test_statfigures_road
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/statroad_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/customroad_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
+
+# Renders the axes wizard's pages and a custom grid figure for looking at them:
+# specialfig_preview <out-prefix> [--chinese]
+add_executable(specialfig_preview ${CMAKE_CURRENT_LIST_DIR}/statfigures/specialfig_preview.cpp)
+target_link_libraries(specialfig_preview PRIVATE velmora_statfigures velmora_resources velmora_config Qt6::Test)

@@ -11,6 +11,7 @@
 #include "velmora/apps/visualization/snsfig/ploter/statviolinchart.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statpairconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statviolinconfig.h"
+#include "velmora/apps/visualization/specialfig/customdrawfigure.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
@@ -67,6 +68,11 @@ struct BuilderAnswers {
         snsfig::SheetGridChart::askOptions() = [](QWidget *parent, const Record &setting) {
             return std::optional<Record>(figureeditwidget::StatPairEditor(parent, setting).readsetting());
         };
+        // The custom grid figure's wizard finished on one axes.
+        specialfig::CustomPlot::askLayout() = [](QWidget *) {
+            return std::pair{true, std::optional<specialfig::AxesLayout>({{{QStringLiteral("ax0"), {{0, 1}, {0, 1}}}},
+                                                                          {QStringLiteral("default")}, {1, 1}, {12, 9}})};
+        };
     }
     ~BuilderAnswers()
     {
@@ -77,6 +83,7 @@ struct BuilderAnswers {
         snsfig::Displot::askOptions() = displot;
         snsfig::StatViolinChart::askOptions() = violin;
         snsfig::SheetGridChart::askOptions() = pair;
+        specialfig::CustomPlot::askLayout() = layout;
         vlmfig::Linetwinxy::askTwin() = twin;
         vlmfig::VlmEvent::askOrientation() = orientation;
         vlmfig::askColumns() = columns;
@@ -87,6 +94,7 @@ struct BuilderAnswers {
     snsfig::Displot::Ask displot = snsfig::Displot::askOptions();
     snsfig::StatViolinChart::Ask violin = snsfig::StatViolinChart::askOptions();
     snsfig::SheetGridChart::Ask pair = snsfig::SheetGridChart::askOptions();
+    specialfig::CustomPlot::LayoutAsk layout = specialfig::CustomPlot::askLayout();
 };
 
 // Opens the one table of Folder1.

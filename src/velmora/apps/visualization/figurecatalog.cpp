@@ -5,6 +5,7 @@
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
 #include "velmora/apps/visualization/snsfig/ploter/statpairchart.h"
 #include "velmora/apps/visualization/snsfig/ploter/statviolinchart.h"
+#include "velmora/apps/visualization/specialfig/customdrawfigure.h"
 #include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
@@ -193,7 +194,7 @@ std::vector<BuilderEntry> builderRows()
         row("Wireframe3D", "Wireframe3DChart", bind<vlmfig::Wireframe3DChart>()),
         row("Surface3D", "Surface3DChart", bind<vlmfig::Surface3DChart>()),
         row("verovudavuvo", "VerovudaVuvo", bind<specialfig::VerovudaVuvo>()),
-        row("customplot", "CustomPlot"),
+        row("customplot", "CustomPlot", bind<specialfig::CustomPlot>()),
         // The frequency figure of a sampled signal's cursor range.
         row("psdplot", "PsdChart", bind<vlmfig::PsdChart>()),
     };

@@ -1,0 +1,65 @@
+// Renders the four pages of the axes wizard and a custom grid figure for looking at
+// them (under xvfb-run or the offscreen platform):
+//     specialfig_preview <out-prefix> [--chinese]
+#include "axeswizardfixture.h"
+
+#include "velmora/apps/visualization/specialfig/customdrawfigure.h"
+#include "velmora/lang/lang_resources.h"
+
+#include <QComboBox>
+#include <QTranslator>
+
+using namespace velmora;
+
+namespace {
+
+// Shown and given time to lay out and draw.
+void settle(QWidget *w)
+{
+    w->show();
+    (void)QTest::qWaitForWindowExposed(w);
+    QTest::qWait(100);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTranslator zh;
+    if (argc > 2 && QString::fromLatin1(argv[2]) == u"--chinese") {
+        if (zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
+        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
+    }
+    const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("specialfig");
+
+    specialfig::AxesWizard wizard;
+    test::WizardDriver drive(wizard);
+    wizard.spinBox_col->setValue(3);
+    settle(&wizard);
+    wizard.grab().save(prefix + QStringLiteral("_page0.png"));
+    drive.forwardTo(1);
+    drive.paint({0, 0, 0, 2});
+    drive.paint({1, 0, 1, 1});
+    drive.paint({1, 2, 1, 2});
+    settle(&wizard);
+    wizard.grab().save(prefix + QStringLiteral("_page1.png"));
+    drive.forwardTo(2);
+    wizard.comboxlist[1]->setCurrentText(QStringLiteral("polar"));
+    wizard.comboxlist[2]->setCurrentText(QStringLiteral("3d"));
+    settle(&wizard);
+    wizard.grab().save(prefix + QStringLiteral("_page2.png"));
+    drive.forwardTo(3);
+    settle(&wizard);
+    wizard.grab().save(prefix + QStringLiteral("_page3.png"));
+
+    auto *figure = new specialfig::CustomPlot;
+    figure->buildfig(true, wizard.axesinfo, wizard.axtype, wizard.gridspec, {20, 15});
+    figure->setWindowTitle(QStringLiteral("customplot1"));
+    figure->resize(1100, 800);
+    settle(figure);
+    figure->grab().save(prefix + QStringLiteral("_figure.png"));
+    figure->closewithoutconfirm = true;
+    figure->close();
+    return 0;
+}
