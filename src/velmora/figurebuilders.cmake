@@ -97,6 +97,8 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/violineditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/eventeditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/histoeditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/pcmeditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/qcseditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/mpltools/piechartIniteditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/mpltool/colorlist.h
   ${VELMORA_FIGUREBUILDERS_UI}/mpltool/colorlist.cpp
@@ -113,7 +115,11 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig.h
-  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig.cpp)
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/pcmconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/pcmconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/contourconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/contourconfig.cpp)
 set(VELMORA_FIGUREBUILDERS_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurebuilders_autogen")
 set_target_properties(velmora_figurebuilders PROPERTIES
   AUTOUIC_SEARCH_PATHS "${VELMORA_FIGUREBUILDERS_UI}/ui/artistui;${VELMORA_FIGUREBUILDERS_UI}/ui/mpltools"
@@ -123,3 +129,9 @@ target_include_directories(velmora_figurebuilders PUBLIC "${VELMORA_FIGUREBUILDE
 add_executable(velmora_histlinefitconfig ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig_main.cpp)
 target_link_libraries(velmora_histlinefitconfig PRIVATE velmora_figurebuilders)
 set_target_properties(velmora_histlinefitconfig PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+# The contour-set and colour-mesh editors on their own, on no record.
+foreach(_editor contourconfig pcmconfig)
+  add_executable(velmora_${_editor} ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/${_editor}_main.cpp)
+  target_link_libraries(velmora_${_editor} PRIVATE velmora_figurebuilders)
+  set_target_properties(velmora_${_editor} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+endforeach()
