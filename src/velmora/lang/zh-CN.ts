@@ -7644,116 +7644,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>SCEditer2</name>
-    <message>
-        <source>Legend</source>
-        <translation>图例</translation>
-    </message>
-    <message>
-        <source>Colour minimum</source>
-        <translation>颜色最小值</translation>
-    </message>
-    <message>
-        <source>Colour maximum</source>
-        <translation>颜色最大值</translation>
-    </message>
-    <message>
-        <source>Colour map</source>
-        <translation>颜色映射</translation>
-    </message>
-    <message>
-        <source>Marker area (pt²)</source>
-        <translation>标记面积 (pt²)</translation>
-    </message>
-    <message>
-        <source>Marker</source>
-        <translation>标记</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>不透明度</translation>
-    </message>
-    <message>
-        <source>Colour bar</source>
-        <translation>颜色条</translation>
-    </message>
-    <message>
-        <source>Side</source>
-        <translation>位置</translation>
-    </message>
-    <message>
-        <source>Pad</source>
-        <translation>间距</translation>
-    </message>
-    <message>
-        <source>Fraction</source>
-        <translation>比例</translation>
-    </message>
-    <message>
-        <source>Aspect</source>
-        <translation>长宽比</translation>
-    </message>
-    <message>
-        <source>Colour bar label</source>
-        <translation>颜色条标签</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::figureeditwidget::SCEditer2</name>
-    <message>
-        <source>Legend</source>
-        <translation>图例</translation>
-    </message>
-    <message>
-        <source>Colour minimum</source>
-        <translation>颜色最小值</translation>
-    </message>
-    <message>
-        <source>Colour maximum</source>
-        <translation>颜色最大值</translation>
-    </message>
-    <message>
-        <source>Colour map</source>
-        <translation>颜色映射</translation>
-    </message>
-    <message>
-        <source>Marker area (pt²)</source>
-        <translation>标记面积 (pt²)</translation>
-    </message>
-    <message>
-        <source>Marker</source>
-        <translation>标记</translation>
-    </message>
-    <message>
-        <source>Opacity</source>
-        <translation>不透明度</translation>
-    </message>
-    <message>
-        <source>Colour bar</source>
-        <translation>颜色条</translation>
-    </message>
-    <message>
-        <source>Side</source>
-        <translation>位置</translation>
-    </message>
-    <message>
-        <source>Pad</source>
-        <translation>间距</translation>
-    </message>
-    <message>
-        <source>Fraction</source>
-        <translation>比例</translation>
-    </message>
-    <message>
-        <source>Aspect</source>
-        <translation>长宽比</translation>
-    </message>
-    <message>
-        <source>Colour bar label</source>
-        <translation>颜色条标签</translation>
-    </message>
-</context>
-<context>
     <name>Scatteringkde</name>
     <message>
         <source>Set columns</source>
@@ -13181,6 +13071,153 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>clabelColor</source>
         <translation>标签颜色</translation>
+    </message>
+</context>
+<context>
+    <name>sckdeedit</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Color map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <source>Lut</source>
+        <translation>色阶</translation>
+    </message>
+    <message>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Color clim</source>
+        <translation>颜色范围</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Color Alpha</source>
+        <translation>颜色透明度</translation>
+    </message>
+    <message>
+        <source>Marker Size</source>
+        <translation>标记大小</translation>
+    </message>
+    <message>
+        <source>Markerstyle</source>
+        <translation>标记样式</translation>
+    </message>
+    <message>
+        <source>BarLocator:</source>
+        <translation>色条刻度:</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底数</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数目</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Bar fmt:</source>
+        <translation>色条格式:</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Bar Show</source>
+        <translation>色条显示</translation>
+    </message>
+    <message>
+        <source>pos</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>fraction</source>
+        <translation>占比</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Applied to all sckde</source>
+        <translation>应用到全部密度散点</translation>
+    </message>
+    <message>
+        <source>spacing</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>aspect</source>
+        <translation>长宽比</translation>
+    </message>
+    <message>
+        <source>Bar Label</source>
+        <translation>色条标签</translation>
+    </message>
+    <message>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>pad</source>
+        <translation>边距</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
     </message>
 </context>
 </TS>

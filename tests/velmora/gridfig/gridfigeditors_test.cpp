@@ -311,6 +311,7 @@ Matrix rising(double from = 1)
 }
 
 struct GridEditors : DistFigure {
+    void roundTripInto(std::unique_ptr<WindowGuard> &into) { into = std::make_unique<WindowGuard>(roundTrip(*w, dir)); }
     using Edit = std::function<void(ContourEditer &)>;
     // Applies the edit through the element's dialog; what the editor then showed.
     template <class E>
@@ -408,28 +409,32 @@ TEST_F(GridEditors, TheColourMeshOpensItsEditorAndKeepsWhatItApplies)
     sheet.letters = QStringList{"A", "B", "C"};
     sheet.names = QStringList{"t", "p1", "p2"};
     sheet.rows.values = {0, 1, 2};
-    auto el = std::make_shared<VlmColormesh>(QStringLiteral("mesh1"), sheet, ax0);
-    el->create();
+    auto mesh = std::make_shared<VlmColormesh>(QStringLiteral("mesh1"), sheet, ax0);
+    mesh->create();
     VlmColormesh::askInitparm() = nullptr;
-    w->addartist(ax0, el);
-    auto *d = openByDoubleClick(*w, "ax0", "mesh1");
-    ASSERT_TRUE(d);
-    auto *ed = qobject_cast<PCMEditor *>(d->setwidget);
-    ASSERT_TRUE(ed);
-    ed->comboBox_cmap->setCurrentText("gray");
-    ed->barlocator->setCurrentText("LinearLocator");
-    ed->barlocatorNum->setValue(3);
-    ed->barvis->setChecked(false);
-    const Record shown = ed->readsetting();
-    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
-    EXPECT_EQ(el->plotparm(), shown);
-    EXPECT_FALSE(el->colorbar());
-    std::unique_ptr<WindowGuard> back;
-    ASSERT_TRUE(reopened<VlmColormesh>(back, "mesh1"));
-    auto *d2 = openByDoubleClick(**back, "ax0", "mesh1");
-    ASSERT_TRUE(d2);
-    EXPECT_EQ(qobject_cast<PCMEditor *>(d2->setwidget)->readsetting(), shown);
-    d2->reject();
+    w->addartist(ax0, mesh);
+    for (const QString name : {"mesh1"}) {
+        SCOPED_TRACE(name.toStdString());
+        auto el = std::dynamic_pointer_cast<VlmDataArtist>(w->element("ax0", name));
+        auto *d = openByDoubleClick(*w, "ax0", name);
+        ASSERT_TRUE(d && el);
+        auto *ed = qobject_cast<PCMEditor *>(d->setwidget);
+        ASSERT_TRUE(ed);
+        ed->comboBox_cmap->setCurrentText("gray");
+        ed->barlocator->setCurrentText("LinearLocator");
+        ed->barlocatorNum->setValue(3);
+        ed->barvis->setChecked(false);
+        const Record shown = ed->readsetting();
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        EXPECT_EQ(el->plotparm(), shown);
+        std::unique_ptr<WindowGuard> back;
+        roundTripInto(back);
+        auto *d2 = openByDoubleClick(**back, "ax0", name);
+        ASSERT_TRUE(d2);
+        EXPECT_EQ(qobject_cast<PCMEditor *>(d2->setwidget)->readsetting(), shown);
+        d2->reject();
+    }
+    EXPECT_FALSE(mesh->colorbar());
 }
 
 } // namespace

@@ -30,7 +30,7 @@ ContourEditer::ContourEditer(const Record &pcmconfig, QWidget *parent) : ArtistE
 {
     setupUi(this);
     settingparm_ = pcmconfig;
-    colourmap = std::make_unique<ColourMapControls>(ColourMapWidgets::of(*this), this);
+    colourmap = std::make_unique<ColourMapControls>(ColourMapWidgets::of(*this, pcmlabeledit, gridLayout_33, gridLayout_8), this);
     formLayout->setWidget(14, QFormLayout::FieldRole, colourmap->ylfont);
     formLayout->setWidget(15, QFormLayout::FieldRole, colourmap->ylcolor);
     clabelfont = new Fontlayout;

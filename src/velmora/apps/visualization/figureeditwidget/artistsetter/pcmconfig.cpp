@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QIcon>
@@ -27,9 +28,12 @@ namespace {
 
 QString key(const char *k) { return QString::fromLatin1(k); }
 
-// The map as a strip, its start on the left: the picture of its entry.
+// The picture of a colour map's entry: the resources' own, or else the map drawn as a
+// strip, its start on the left.
 QIcon stripOf(const QString &name, QSize size)
 {
+    const QString picture = QStringLiteral(":/cmap/{}.svg").replace(QStringLiteral("{}"), name);
+    if (QFile::exists(picture)) return QIcon(picture);
     const plot::Colormap map = plot::get_cmap(name);
     QImage strip(size.width(), 1, QImage::Format_ARGB32);
     for (int x = 0; x < size.width(); ++x) strip.setPixelColor(x, 0, map(double(x) / (size.width() - 1)).toQColor());
@@ -86,13 +90,13 @@ ColourMapControls::ColourMapControls(const ColourMapWidgets &w, QWidget *editor)
     comboBox_cmap->setMaxVisibleItems(10);
     bartickcolor = new ColorLayout(editor);
     bartickcolor->setFixedHeight(25);
-    gridLayout_33->addWidget(bartickcolor, 0, 1, 1, 1);
+    tickGrid->addWidget(bartickcolor, 0, 1, 1, 1);
     ytcolor = new ColorLayout(editor);
     ytcolor->setFixedHeight(25);
     ytfont = new Fontlayout;
     ytfont->setFixedHeight(25);
-    gridLayout_8->addWidget(ytfont, 0, 1, 1, 1);
-    gridLayout_8->addWidget(ytcolor, 1, 1, 1, 1);
+    tickLabelGrid->addWidget(ytfont, 0, 1, 1, 1);
+    tickLabelGrid->addWidget(ytcolor, 1, 1, 1, 1);
     ylcolor = new ColorLayout(editor);
     ylcolor->setFixedHeight(25);
     ylfont = new Fontlayout;
@@ -168,18 +172,25 @@ void ColourMapControls::getnormparm()
     }
 }
 
-void ColourMapControls::write(const Record &sp)
+void ColourMapControls::write(const Record &sp, const std::function<void()> &afterAlpha)
 {
-    pcmlabeledit->setText(sp.at(key("legend")).asString());
+    const auto norm = [&] {
+        normparm = sp.at(key("norm")).toRecord();
+        normlineEdit->setText(normparm.at(key("normtype")).asString());
+    };
+    legend->setText(sp.at(key("legend")).asString());
     const Record &cmap = sp.at(key("cmap")).toRecord();
     comboBox_cmap->setCurrentText(cmap.at(key("name")).asString());
     lut->setValue(int(cmap.at(key("lut")).toInt()));
-    normparm = sp.at(key("norm")).toRecord();
-    normlineEdit->setText(normparm.at(key("normtype")).asString());
+    if (!afterAlpha) norm();
     const auto [lo, hi] = pairOf(sp.at(key("clim")));
     clim_min->setValue(lo);
     clim_max->setValue(hi);
     coloralpha->setValue(sp.at(key("alpha")).toDouble());
+    if (afterAlpha) {
+        afterAlpha();
+        norm();
+    }
     barticklength->setValue(sp.at(key("length_yt")).toDouble());
     bartickwidth->setValue(sp.at(key("width_yt")).toDouble());
     bartickcolor->_initsetcolor(sp.at(key("color_yt")));
@@ -268,7 +279,7 @@ Record ColourMapControls::read() const
         fv.insert(key("base"), barlocatorBase->value());
     const Record &tl = ytfont->font();
     const Record &yl = ylfont->font();
-    return Record{{key("legend"), pcmlabeledit->text()},
+    return Record{{key("legend"), legend->text()},
                   {key("cmap"), Record{{key("name"), comboBox_cmap->currentText()}, {key("lut"), lut->value()}}},
                   {key("clim"), List{clim_min->value(), clim_max->value()}},
                   {key("alpha"), coloralpha->value()},
@@ -305,7 +316,7 @@ PCMEditor::PCMEditor(const Record &pcmconfig, QWidget *parent) : ArtistEditor(pa
 {
     setupUi(this);
     settingparm_ = pcmconfig;
-    colourmap = std::make_unique<ColourMapControls>(ColourMapWidgets::of(*this), this);
+    colourmap = std::make_unique<ColourMapControls>(ColourMapWidgets::of(*this, pcmlabeledit, gridLayout_33, gridLayout_8), this);
     formLayout->setWidget(14, QFormLayout::FieldRole, colourmap->ylfont);
     formLayout->setWidget(15, QFormLayout::FieldRole, colourmap->ylcolor);
 }

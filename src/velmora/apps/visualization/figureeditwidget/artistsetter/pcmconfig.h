@@ -18,6 +18,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -36,23 +37,25 @@ class Fontlayout;
 
 // The form widgets of the colour block; the three forms give them the same names.
 struct ColourMapWidgets {
-    QLineEdit *pcmlabeledit, *normlineEdit, *barfmt, *barunit, *baryl;
+    QLineEdit *legend, *normlineEdit, *barfmt, *barunit, *baryl;
     QComboBox *comboBox_cmap, *barlocator, *barformatter, *barpos, *barlabelpos;
     QSpinBox *lut, *barlocatorNum, *barlocatorBase, *barvmax;
     QDoubleSpinBox *clim_min, *clim_max, *coloralpha, *barticklength, *bartickwidth, *bartickspad, *barspacing,
         *barfraction, *baraspect, *barlabelpad;
     QCheckBox *barvis;
     QPushButton *norm_pbt;
-    QGridLayout *gridLayout_33, *gridLayout_8;
+    QGridLayout *tickGrid, *tickLabelGrid;
 
+    // The widgets of a form by their names; the legend edit and the two grids that
+    // take the tick and tick-label buttons are named by each form its own way.
     template <class Form>
-    static ColourMapWidgets of(Form &f)
+    static ColourMapWidgets of(Form &f, QLineEdit *legend, QGridLayout *tickGrid, QGridLayout *tickLabelGrid)
     {
-        return {f.pcmlabeledit,  f.normlineEdit,  f.barfmt,        f.barunit,        f.baryl,         f.comboBox_cmap,
-                f.barlocator,    f.barformatter,  f.barpos,        f.barlabelpos,    f.lut,           f.barlocatorNum,
-                f.barlocatorBase, f.barvmax,      f.clim_min,      f.clim_max,       f.coloralpha,    f.barticklength,
-                f.bartickwidth,  f.bartickspad,   f.barspacing,    f.barfraction,    f.baraspect,     f.barlabelpad,
-                f.barvis,        f.norm_pbt,      f.gridLayout_33, f.gridLayout_8};
+        return {legend,           f.normlineEdit,  f.barfmt,       f.barunit,       f.baryl,        f.comboBox_cmap,
+                f.barlocator,     f.barformatter,  f.barpos,       f.barlabelpos,   f.lut,          f.barlocatorNum,
+                f.barlocatorBase, f.barvmax,       f.clim_min,     f.clim_max,      f.coloralpha,   f.barticklength,
+                f.bartickwidth,   f.bartickspad,   f.barspacing,   f.barfraction,   f.baraspect,    f.barlabelpad,
+                f.barvis,         f.norm_pbt,      tickGrid,       tickLabelGrid};
     }
 };
 
@@ -68,10 +71,11 @@ public:
     static const QStringList &formatter();
     static const QStringList &logformatter();
 
-    // The 31 keys of the record into the controls, in the order the record lists them;
-    // KeyError at the first missing key (the controls before it keep their new values).
-    // A text no box holds leaves that box as it was.
-    void write(const Record &parm);
+    // The 31 keys of the record into the controls; KeyError at the first missing key
+    // (the controls before it keep their new values). A text no box holds leaves that
+    // box as it was. The norm follows the colour map, or, given afterAlpha (the
+    // density scatter's marker rows), the opacity and what afterAlpha loads.
+    void write(const Record &parm, const std::function<void()> &afterAlpha = {});
     // The 31 keys as the controls show them, norm the record on show.
     Record read() const;
 
