@@ -9,6 +9,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,6 +42,15 @@ SCEditerBase::SCEditerBase(const Record &sckdeconfig, QWidget *parent) : ArtistE
     connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
     comboBox_cmap->view()->setFixedWidth(250);
     initMarkerCombo(mkstyle);
+    // The resources' own marker pictures, where they hold one, over the drawn ones.
+    const QStringList names = markerstyle().second;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString picture = QStringLiteral(":/marker/{}.svg").replace(QStringLiteral("{}"), names[i]);
+        if (!QFile::exists(picture)) continue;
+        QIcon icon;
+        icon.addFile(picture, QSize(50, 50));
+        mkstyle->setItemIcon(i, icon);
+    }
     mkstyle->setMaxVisibleItems(10);
 }
 
