@@ -102,6 +102,8 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/eventeditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/histoeditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/piechartIniteditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/pcmeditor.ui
+  ${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/qcseditor.ui
   ${VELMORA_FIGUREBUILDERS_UI}/mpltool/colorlist.h
   ${VELMORA_FIGUREBUILDERS_UI}/mpltool/colorlist.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barpatcheditor.h
@@ -124,7 +126,11 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/barconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig.h
-  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig.cpp)
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/pcmconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/pcmconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/contourconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/contourconfig.cpp)
 # The forms named Ui_Dialog and Ui_Form live in namespaces of their own; their texts
 # keep the contexts "Dialog" and "Form".
 set_source_files_properties(${VELMORA_FIGUREBUILDERS_UI}/ui/artistui/piechartIniteditor.ui
@@ -140,8 +146,9 @@ target_include_directories(velmora_figurebuilders PUBLIC "${VELMORA_FIGUREBUILDE
 add_executable(velmora_histlinefitconfig ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig_main.cpp)
 target_link_libraries(velmora_histlinefitconfig PRIVATE velmora_figurebuilders)
 set_target_properties(velmora_histlinefitconfig PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
-# The one-polygon, 2-D histogram and frame histogram editors on their own.
-foreach(_editor polygonconfig hist2dconfig framehstgconfig)
+# The one-polygon, 2-D histogram, frame histogram, contour-set and colour-mesh editors
+# on their own.
+foreach(_editor polygonconfig hist2dconfig framehstgconfig contourconfig pcmconfig)
   add_executable(velmora_${_editor} ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/${_editor}_main.cpp)
   target_link_libraries(velmora_${_editor} PRIVATE velmora_figurebuilders)
   set_target_properties(velmora_${_editor} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")

@@ -34,6 +34,7 @@ velmora_add_library(velmora_scatterfigures
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/ellipseeditor.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/scatterlabeleditor.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/scatterHstgeditor.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/sckdeeditor.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/scatterkdeconfig.h
@@ -58,8 +59,9 @@ set_target_properties(velmora_scatterfigures PROPERTIES
   AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui"
   AUTOGEN_BUILD_DIR "${VELMORA_SCATTERFIGURES_AUTOGEN}")
 target_include_directories(velmora_scatterfigures PUBLIC "${VELMORA_SCATTERFIGURES_AUTOGEN}/include")
-# The scatter, ellipse, labelled-scatter and scatter-with-histograms editors on their own.
-foreach(_editor scatterconfig ellipseconfig scatterlabelconfig scatterhstgconfig)
+# The scatter, ellipse, labelled-scatter, scatter-with-histograms and density-scatter
+# editors on their own.
+foreach(_editor scatterconfig ellipseconfig scatterlabelconfig scatterhstgconfig scatterkdeconfig)
   add_executable(velmora_${_editor}
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/${_editor}_main.cpp)
   target_link_libraries(velmora_${_editor} PRIVATE velmora_scatterfigures)

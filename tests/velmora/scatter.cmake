@@ -7,8 +7,10 @@ velmora_add_test(test_scatter
     ${CMAKE_CURRENT_LIST_DIR}/scatter/vlmscatterkde_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scatter/scatterbuilders_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scatter/scattereditors_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/sckdeeditor_test.cpp
   DEPS velmora_scatterfigures Qt6::Test)
-target_include_directories(test_scatter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figurebuilders)
+target_include_directories(test_scatter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figurebuilders
+  ${CMAKE_CURRENT_LIST_DIR}/figureelements ${CMAKE_CURRENT_LIST_DIR}/distribution)
 
 # Every scatter figure type from a table selection in the main window, edited, saved
 # in a project and reopened.

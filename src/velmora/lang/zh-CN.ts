@@ -1933,6 +1933,46 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>Set Plot InitParm</source>
         <translation>设置绘图初始参数</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>explode</source>
+        <translation>分离</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>autopct</source>
+        <translation>百分比格式</translation>
+    </message>
+    <message>
+        <source>pctdistance</source>
+        <translation>百分比距离</translation>
+    </message>
+    <message>
+        <source>shadow</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>normalize</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>labeldistance</source>
+        <translation>标签距离</translation>
+    </message>
+    <message>
+        <source>startangle</source>
+        <translation>起始角度</translation>
+    </message>
+    <message>
+        <source>radius</source>
+        <translation>半径</translation>
+    </message>
 </context>
 <context>
     <name>GetboxInitParm</name>
@@ -12950,6 +12990,30 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <source>Label</source>
         <translation>标签</translation>
     </message>
+    <message>
+        <source>Labels</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Face colours</source>
+        <translation>填充颜色</translation>
+    </message>
+    <message>
+        <source>Edge width</source>
+        <translation>边框宽度</translation>
+    </message>
+    <message>
+        <source>Edge colours</source>
+        <translation>边框颜色</translation>
+    </message>
+    <message>
+        <source>Bandwidth rule</source>
+        <translation>带宽规则</translation>
+    </message>
+    <message>
+        <source>Evaluation points</source>
+        <translation>计算点数</translation>
+    </message>
 </context>
 <context>
     <name>PolygonEditorForm</name>
@@ -13190,6 +13254,478 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>aspect</source>
         <translation>长宽比</translation>
+    </message>
+</context>
+<context>
+    <name>PieEditorForm</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Wedge colours</source>
+        <translation>扇区颜色</translation>
+    </message>
+    <message>
+        <source>Label font</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>Label colour</source>
+        <translation>标签颜色</translation>
+    </message>
+    <message>
+        <source>Percentage font</source>
+        <translation>百分比字体</translation>
+    </message>
+    <message>
+        <source>Percentage colour</source>
+        <translation>百分比颜色</translation>
+    </message>
+</context>
+<context>
+    <name>pcmedit</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>lg Label</source>
+        <translation>图例标签</translation>
+    </message>
+    <message>
+        <source>Color map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <source>Lut</source>
+        <translation>色阶</translation>
+    </message>
+    <message>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Color clim</source>
+        <translation>颜色范围</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Color Alpha</source>
+        <translation>颜色透明度</translation>
+    </message>
+    <message>
+        <source>BarLocator:</source>
+        <translation>色条刻度:</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数目</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底数</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Bar fmt:</source>
+        <translation>色条格式:</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Bar Show</source>
+        <translation>色条显示</translation>
+    </message>
+    <message>
+        <source>pos</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>fraction</source>
+        <translation>占比</translation>
+    </message>
+    <message>
+        <source>spacing</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>aspect</source>
+        <translation>长宽比</translation>
+    </message>
+    <message>
+        <source>Bar Label</source>
+        <translation>色条标签</translation>
+    </message>
+    <message>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>pad</source>
+        <translation>边距</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+</context>
+<context>
+    <name>qcsedit</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>lg Label</source>
+        <translation>图例标签</translation>
+    </message>
+    <message>
+        <source>Color map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <source>Lut</source>
+        <translation>色阶</translation>
+    </message>
+    <message>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Color clim</source>
+        <translation>颜色范围</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Color Alpha</source>
+        <translation>颜色透明度</translation>
+    </message>
+    <message>
+        <source>BarLocator:</source>
+        <translation>色条刻度:</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数目</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底数</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Bar fmt:</source>
+        <translation>色条格式:</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Bar Show</source>
+        <translation>色条显示</translation>
+    </message>
+    <message>
+        <source>pos</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>fraction</source>
+        <translation>占比</translation>
+    </message>
+    <message>
+        <source>spacing</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>aspect</source>
+        <translation>长宽比</translation>
+    </message>
+    <message>
+        <source>Bar Label</source>
+        <translation>色条标签</translation>
+    </message>
+    <message>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>pad</source>
+        <translation>边距</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Clines:</source>
+        <translation>等值线:</translation>
+    </message>
+    <message>
+        <source>clinestyle</source>
+        <translation>线型</translation>
+    </message>
+    <message>
+        <source>linewidth</source>
+        <translation>线宽</translation>
+    </message>
+    <message>
+        <source>Clabel:</source>
+        <translation>等值线标签:</translation>
+    </message>
+    <message>
+        <source>Exist</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>clabelFont</source>
+        <translation>标签字体</translation>
+    </message>
+    <message>
+        <source>clabelColor</source>
+        <translation>标签颜色</translation>
+    </message>
+</context>
+<context>
+    <name>sckdeedit</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>标签</translation>
+    </message>
+    <message>
+        <source>Color map</source>
+        <translation>颜色映射</translation>
+    </message>
+    <message>
+        <source>Lut</source>
+        <translation>色阶</translation>
+    </message>
+    <message>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Color clim</source>
+        <translation>颜色范围</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>最小</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大</translation>
+    </message>
+    <message>
+        <source>Color Alpha</source>
+        <translation>颜色透明度</translation>
+    </message>
+    <message>
+        <source>Marker Size</source>
+        <translation>标记大小</translation>
+    </message>
+    <message>
+        <source>Markerstyle</source>
+        <translation>标记样式</translation>
+    </message>
+    <message>
+        <source>BarLocator:</source>
+        <translation>色条刻度:</translation>
+    </message>
+    <message>
+        <source>Pad</source>
+        <translation>间距</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底数</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>数目</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Bar fmt:</source>
+        <translation>色条格式:</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Vmax</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>fmt</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Bar Show</source>
+        <translation>色条显示</translation>
+    </message>
+    <message>
+        <source>pos</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>fraction</source>
+        <translation>占比</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Applied to all sckde</source>
+        <translation>应用到全部密度散点</translation>
+    </message>
+    <message>
+        <source>spacing</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>aspect</source>
+        <translation>长宽比</translation>
+    </message>
+    <message>
+        <source>Bar Label</source>
+        <translation>色条标签</translation>
+    </message>
+    <message>
+        <source>Loc</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>pad</source>
+        <translation>边距</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
     </message>
 </context>
 </TS>

@@ -40,6 +40,21 @@ void shot(PlotBuilder *w, const BuilderData &data, const QString &path)
     w->close();
 }
 
+// The editor of the figure's element, as its settings dialog shows it.
+void editorShot(PlotBuilder *w, const BuilderData &data, const QString &element, const QString &path)
+{
+    w->_plot(data);
+    const auto el = std::dynamic_pointer_cast<VlmDataArtist>(w->element(QStringLiteral("ax0"), element));
+    if (QWidget *editor = el ? el->getuiparmsetter(nullptr) : nullptr) {
+        editor->show();
+        QApplication::processEvents();
+        editor->grab().save(path);
+        delete editor;
+    }
+    w->closewithoutconfirm = true;
+    w->close();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -62,12 +77,15 @@ int main(int argc, char **argv)
     const BuilderData sheet = velmora::vlmfig::test::sheetOf(cols, names);
     shot(new ContourChart, sheet, prefix + QStringLiteral("_ContourChart.png"));
     shot(new ContourShadeChart, sheet, prefix + QStringLiteral("_ContourShadeChart.png"));
+    editorShot(new ContourChart, sheet, QStringLiteral("qcs1"), prefix + QStringLiteral("_ContourEditer.png"));
+    editorShot(new ContourShadeChart, sheet, QStringLiteral("qscf1"), prefix + QStringLiteral("_ContourEditerFilled.png"));
     shot(new ImshowChart, sheet, prefix + QStringLiteral("_Imshow.png"));
     VlmColormesh::askInitparm() = [] {
         return std::optional<Record>(Record{{QStringLiteral("xlabel"), QStringLiteral("Header")}, {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
                                             {QStringLiteral("trs"), false}});
     };
     shot(new PcolormeshChart, sheet, prefix + QStringLiteral("_PcolormeshChart.png"));
+    editorShot(new PcolormeshChart, sheet, QStringLiteral("mesh1"), prefix + QStringLiteral("_PCMEditor.png"));
     std::vector<double> depth, dwell;
     for (int i = 0; i < 20000; ++i) {
         const double t = i * 0.000314;

@@ -264,9 +264,9 @@ TEST_F(KDEOnAxes, TheDialogEditsAndApplyReachesTheElement)
     EXPECT_EQ(d->windowTitle(), "sckde0 Parameter Setting");
     auto *editor = qobject_cast<figureeditwidget::SCEditer2 *>(d->setwidget);
     ASSERT_TRUE(editor);
-    EXPECT_DOUBLE_EQ(editor->s->value(), 3);
+    EXPECT_DOUBLE_EQ(editor->mksize->value(), 3);
     EXPECT_TRUE(editor->barvis->isChecked());
-    editor->s->setValue(12);
+    editor->mksize->setValue(12);
     editor->barvis->setChecked(false);
     QTest::mouseClick(d->bt_apply, Qt::LeftButton);
     EXPECT_EQ(el->artist()->get_sizes(), std::vector<double>{12});

@@ -1,117 +1,108 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterkdeconfig.h"
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
-#include <QCheckBox>
+#include "core/errors.h"
+#include "plot/markers.h"
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
+#include <QFile>
+#include <QIcon>
 #include <QLineEdit>
-
-#include <limits>
+#include <QPushButton>
 
 namespace velmora::figureeditwidget {
 
 namespace {
 
-QDoubleSpinBox *spin(QWidget *top, const char *name, double lo, double hi, int decimals, double step)
+QString key(const char *k) { return QString::fromLatin1(k); }
+
+// The engine's name of a marker code (its first entry of that code).
+QString markerName(const Value &code)
 {
-    auto *w = new QDoubleSpinBox(top);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setRange(lo, hi);
-    w->setDecimals(decimals);
-    w->setSingleStep(step);
-    return w;
+    for (const auto &[c, name] : plot::MarkerStyle::markers())
+        if (c.type() == code.type() && c == code) return name;
+    throw ValueError(QStringLiteral("Unrecognized marker style %1").arg(code.repr()));
 }
 
 } // namespace
 
-SCEditer2::SCEditer2(const Record &sckdeconfig, QWidget *parent) : ArtistEditor(parent)
+std::pair<List, QStringList> SCEditerBase::markerstyle() { return figureeditwidget::markerstyle(); }
+
+SCEditerBase::SCEditerBase(const Record &sckdeconfig, QWidget *parent) : ArtistEditor(parent)
 {
-    setObjectName(QStringLiteral("SCEditer2Form"));
-    setMinimumSize(360, 0);
-    auto *form = new QFormLayout(this);
-    const double big = std::numeric_limits<double>::max();
-    legend = new QLineEdit(this);
-    legend->setObjectName(QStringLiteral("legend"));
-    vmin = spin(this, "vmin", -big, big, 6, 0.1);
-    vmax = spin(this, "vmax", -big, big, 6, 0.1);
-    cmapname = new QLineEdit(this);
-    cmapname->setObjectName(QStringLiteral("cmapname"));
-    s = spin(this, "s", 0, 10000, 2, 1);
-    marker = new QComboBox(this);
-    marker->setObjectName(QStringLiteral("marker"));
-    marker->setMaxVisibleItems(10);
-    initMarkerCombo(marker);
-    alpha = spin(this, "alpha", 0, 1, 2, 0.05);
-    barvis = new QCheckBox(this);
-    barvis->setObjectName(QStringLiteral("barvis"));
-    location = new QComboBox(this);
-    location->setObjectName(QStringLiteral("location"));
-    location->addItems({QStringLiteral("right"), QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("bottom")});
-    pad = spin(this, "pad", 0, 0.9, 3, 0.01);
-    fraction = spin(this, "fraction", 0.01, 0.9, 3, 0.01);
-    aspect = spin(this, "aspect", 1, 100, 1, 1);
-    barlabel = new QLineEdit(this);
-    barlabel->setObjectName(QStringLiteral("barlabel"));
-    form->addRow(tr("Legend"), legend);
-    form->addRow(tr("Colour minimum"), vmin);
-    form->addRow(tr("Colour maximum"), vmax);
-    form->addRow(tr("Colour map"), cmapname);
-    form->addRow(tr("Marker area (pt²)"), s);
-    form->addRow(tr("Marker"), marker);
-    form->addRow(tr("Opacity"), alpha);
-    form->addRow(tr("Colour bar"), barvis);
-    form->addRow(tr("Side"), location);
-    form->addRow(tr("Pad"), pad);
-    form->addRow(tr("Fraction"), fraction);
-    form->addRow(tr("Aspect"), aspect);
-    form->addRow(tr("Colour bar label"), barlabel);
+    setupUi(this);
     settingparm_ = sckdeconfig;
+    colourmap = std::make_unique<ColourMapControls>(ColourMapWidgets::of(*this, sclabeledit, gridLayout_35, gridLayout_11), this);
+    formLayout->setWidget(16, QFormLayout::FieldRole, colourmap->ylfont);
+    formLayout->setWidget(17, QFormLayout::FieldRole, colourmap->ylcolor);
+    connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
+    comboBox_cmap->view()->setFixedWidth(250);
+    initMarkerCombo(mkstyle);
+    // The resources' own marker pictures, where they hold one, over the drawn ones.
+    const QStringList names = markerstyle().second;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString picture = QStringLiteral(":/marker/{}.svg").replace(QStringLiteral("{}"), names[i]);
+        if (!QFile::exists(picture)) continue;
+        QIcon icon;
+        icon.addFile(picture, QSize(50, 50));
+        mkstyle->setItemIcon(i, icon);
+    }
+    mkstyle->setMaxVisibleItems(10);
 }
+
+void SCEditerBase::load(const std::function<void()> &loadSize)
+{
+    const Record &sp = settingparm_;
+    colourmap->write(sp, [&] {
+        loadSize();
+        mkstyle->setCurrentText(markerName(sp.at(key("marker"))));
+    });
+}
+
+Record SCEditerBase::read(const Value &s) const
+{
+    const Record shown = colourmap->read();
+    Record out{{key("legend"), shown.at(key("legend"))}, {key("norm"), shown.at(key("norm"))},
+               {key("alpha"), shown.at(key("alpha"))},   {key("cmap"), shown.at(key("cmap"))},
+               {key("clim"), shown.at(key("clim"))},     {key("s"), s},
+               {key("marker"), markerstyle().first.at(size_t(std::max(0, mkstyle->currentIndex())))}};
+    for (const auto &[k, v] : shown)
+        if (!out.contains(k)) out.insert(k, v);
+    return out;
+}
+
+SCEditer2::SCEditer2(const Record &sckdeconfig, QWidget *parent) : SCEditerBase(sckdeconfig, parent) {}
 
 void SCEditer2::writesetting()
 {
-    const Record &p = settingparm_;
-    legend->setText(p.at(QStringLiteral("legend")).asString());
-    const Record value = p.at(QStringLiteral("norm")).toRecord().value(QStringLiteral("value")).toRecord();
-    vmin->setValue(value.value(QStringLiteral("vmin")).toDouble());
-    vmax->setValue(value.value(QStringLiteral("vmax")).toDouble());
-    cmapname->setText(p.at(QStringLiteral("cmap")).toRecord().value(QStringLiteral("name")).asString());
-    s->setValue(p.at(QStringLiteral("s")).toDouble());
-    marker->setCurrentIndex(indexOfCode(markerstyle().first, p.at(QStringLiteral("marker")), "marker"));
-    alpha->setValue(p.at(QStringLiteral("alpha")).toDouble());
-    barvis->setChecked(p.at(QStringLiteral("barvis")).truthy());
-    location->setCurrentText(p.at(QStringLiteral("location")).asString());
-    pad->setValue(p.at(QStringLiteral("pad")).toDouble());
-    fraction->setValue(p.at(QStringLiteral("fraction")).toDouble());
-    aspect->setValue(p.at(QStringLiteral("aspect")).toDouble());
-    barlabel->setText(p.value(QStringLiteral("ylabel")).asString());
+    load([this] { mksize->setValue(settingparm_.at(key("s")).toDouble()); });
 }
 
-Record SCEditer2::readsetting() const
+Record SCEditer2::readsetting() const { return read(mksize->value()); }
+
+SCEditer::SCEditer(const Record &sckdeconfig, QWidget *parent) : SCEditerBase(sckdeconfig, parent) {}
+
+void SCEditer::writesetting()
 {
-    Record r = settingparm_;
-    r.insert(QStringLiteral("legend"), legend->text());
-    Record norm = r.value(QStringLiteral("norm")).toRecord();
-    Record value = norm.value(QStringLiteral("value")).toRecord();
-    value.insert(QStringLiteral("vmin"), vmin->value());
-    value.insert(QStringLiteral("vmax"), vmax->value());
-    norm.insert(QStringLiteral("value"), value);
-    r.insert(QStringLiteral("norm"), norm);
-    Record cmap = r.value(QStringLiteral("cmap")).toRecord();
-    cmap.insert(QStringLiteral("name"), cmapname->text());
-    r.insert(QStringLiteral("cmap"), cmap);
-    r.insert(QStringLiteral("s"), s->value());
-    r.insert(QStringLiteral("marker"), markerstyle().first.at(size_t(marker->currentIndex())));
-    r.insert(QStringLiteral("alpha"), alpha->value());
-    r.insert(QStringLiteral("barvis"), barvis->isChecked());
-    r.insert(QStringLiteral("location"), location->currentText());
-    r.insert(QStringLiteral("pad"), pad->value());
-    r.insert(QStringLiteral("fraction"), fraction->value());
-    r.insert(QStringLiteral("aspect"), aspect->value());
-    r.insert(QStringLiteral("ylabel"), barlabel->text());
-    return r;
+    load([this] {
+        const List &s = settingparm_.at(key("s")).toList();
+        if (s.size() < 2) throw KeyError(QStringLiteral("'s' needs a size and a factor"));
+        factor_ = s[1].toDouble();
+        mksize->setValue(factor_ == 0 ? s[0].toDouble() : 1.0);
+    });
+}
+
+Record SCEditer::readsetting() const
+{
+    const double v = mksize->value();
+    const Record out = read(List{v, factor_ * v});
+    if (factor_ != 0) mksize->setValue(1);
+    factor_ *= v;
+    return out;
 }
 
 } // namespace velmora::figureeditwidget

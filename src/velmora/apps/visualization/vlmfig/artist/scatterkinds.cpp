@@ -19,6 +19,10 @@ void registerscatterkinds()
         figureeditwidget::addArtistEditor(QString::fromLatin1(VlmScatterKDE::kind), [](const Record &r, QWidget *p) {
             return new figureeditwidget::SCEditer2(r, p);
         });
+        // "scatterkde" is a row of the editor table only: no element is of that kind.
+        figureeditwidget::addEditorClass(QStringLiteral("SCEditer"), [](const Record &r, QWidget *p) {
+            return new figureeditwidget::SCEditer(r, p);
+        });
         artistobj().registerKind(QString::fromLatin1(VlmEllipse::kind), [] { return std::make_shared<VlmEllipse>(); });
         figureeditwidget::addArtistEditor(QString::fromLatin1(VlmEllipse::kind), [](const Record &r, QWidget *p) {
             return new figureeditwidget::EllipseEditor(r, p);

@@ -18,8 +18,10 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/barpatcheditor.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/boxviolinconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/contourconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/pcmconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/framehstgconfig.h"
@@ -180,7 +182,8 @@ bool VlmDataArtist::parmsetter(const Record &newparm)
     try {
         setPlotparm(newparm);
     } catch (const Error &e) {
-        logging::printLine(errorText(e));
+        // Why, on the Log page too: the dialog that applied the record closes without it.
+        qCWarning(log()).noquote() << errorText(e);
         qCCritical(log()).noquote() << "newparm has error, return old parm";
         return false;
     }
@@ -340,6 +343,8 @@ void registerDataElements()
     editor(VlmViolin::kind, [](const Record &r, QWidget *p) { return new ViolinEditor(r, p); });
     editor(VlmEvent::kind, [](const Record &r, QWidget *p) { return new EventEditer(r, p); });
     editor(VlmHistPatch::kind, [](const Record &r, QWidget *p) { return new HistoEditor(r, p); });
+    editor(VlmContour::kind, [](const Record &r, QWidget *p) { return new ContourEditer(r, p); });
+    editor(VlmColormesh::kind, [](const Record &r, QWidget *p) { return new PCMEditor(r, p); });
     // One series of bars, edited on its own page of the figure options.
     editor("barpatch", [](const Record &r, QWidget *p) { return new BarPatchEditor(r, p); });
 }

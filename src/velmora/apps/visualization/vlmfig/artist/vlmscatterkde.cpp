@@ -1,6 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
+#include "velmora/apps/visualization/vlmfig/artist/gridparm.h"
 #include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/vlmfig/base/drawmarkpaths.h"
 
@@ -131,7 +132,8 @@ void checkparm(const Record &parm)
 
 void refused(const std::exception &e)
 {
-    logging::printLine(errorText(e));
+    // Why, on the Log page too: the dialog that applied the record closes without it.
+    qCWarning(kdelog).noquote() << errorText(e);
     qCCritical(kdelog).noquote() << "newparm has error, return old parm";
 }
 
@@ -251,15 +253,7 @@ void VlmScatterKDE::makeColorbar(const Record &parm)
     parentAnchor_ = ax_->get_anchor();
     cbar_ = ax_->get_figure()->colorbar(sc_, ax_, place);
     barPlace_ = place;
-    if (parm.contains(QStringLiteral("ylabel"))) cbar_->set_label(parm.at(QStringLiteral("ylabel")).toString());
-    plot::Text *label = cbar_->long_axis()->get_label();
-    if (parm.contains(QStringLiteral("fontsize_yl"))) label->set_fontsize(parm.at(QStringLiteral("fontsize_yl")));
-    if (parm.contains(QStringLiteral("fontcolor_yl"))) label->set_color(parm.at(QStringLiteral("fontcolor_yl")));
-    Record ticks;
-    if (parm.contains(QStringLiteral("fontsize_ytl"))) ticks.insert(QStringLiteral("labelsize"), parm.at(QStringLiteral("fontsize_ytl")));
-    if (parm.contains(QStringLiteral("color_ytl"))) ticks.insert(QStringLiteral("labelcolor"), parm.at(QStringLiteral("color_ytl")));
-    if (!ticks.empty())
-        cbar_->ax()->tick_params(cbar_->orientation() == QLatin1String("vertical") ? QStringLiteral("y") : QStringLiteral("x"), ticks);
+    gridparm::setcolorbarparm(cbar_, parm);
 }
 
 void VlmScatterKDE::dropColorbar()
@@ -275,20 +269,9 @@ void VlmScatterKDE::dropColorbar()
 Record VlmScatterKDE::paramfetchter() const
 {
     if (!sc_) throw ValueError(QStringLiteral("the element %1 is not drawn").arg(pyQuote(name_)));
-    const auto [lo, hi] = sc_->get_clim();
-    Record out{{QStringLiteral("clim"), List{lo ? Value(*lo) : Value(), hi ? Value(*hi) : Value()}},
-               {QStringLiteral("legend"), sc_->get_label()}};
-    if (cbar_) {
-        const plot::Text *label = cbar_->long_axis()->get_label();
-        out.insert(QStringLiteral("ylabel"), label->get_text());
-        out.insert(QStringLiteral("fontsize_yl"), label->get_fontsize());
-        out.insert(QStringLiteral("fontcolor_yl"), plot::to_hex(label->get_color(), true));
-        out.insert(QStringLiteral("blloc"), QStringLiteral("center"));
-        out.insert(kBarvis, true);
+    Record out = gridparm::readback(sc_, sc_->get_label(), cbar_, barPlace_);
+    if (cbar_)
         for (const auto &[k, v] : barPlace_) out.insert(k, v);
-    } else {
-        out.insert(kBarvis, false);
-    }
     return out;
 }
 
@@ -310,6 +293,8 @@ bool VlmScatterKDE::parmsetter(const Record &newparm)
     if (!sc_) throw ValueError(QStringLiteral("the element %1 is not drawn").arg(pyQuote(name_)));
     try {
         checkparm(newparm);   // a record the drawing cannot take touches nothing
+        // The colour-bar keys, and a normalisation that cannot map the colour values.
+        gridparm::check(newparm, data_ && data_->color ? minmax(*data_->color).first : 0.0);
     } catch (const Error &e) {
         refused(e);
         return false;
@@ -380,7 +365,26 @@ void VlmScatterKDE::load(plot::Axes *ax, const h5::File &, const h5::Group &grou
                                withSize ? std::optional<std::vector<double>>(std::move(cols[3])) : std::nullopt);
     sizescale_ = parm.toRecord().at(QStringLiteral("s")).toDouble();
     plot();
-    parmsetter(parm.toRecord());
+    if (parmsetter(parm.toRecord())) parm_ = completed(*parm_);
+}
+
+Record VlmScatterKDE::completed(const Record &parm) const
+{
+    // A record of fewer keys (the colour bar's label and tick-label size and colour
+    // only) gets the others as they are drawn; a hidden bar's as it would be drawn.
+    Record drawn = paramfetchter();
+    if (!cbar_) {
+        plot::Figure scratch;
+        plot::Axes *a = scratch.add_subplot(111);
+        plot::PathCollection *m = a->scatter({0.0, 1.0}, {0.0, 1.0}, Value(), Value(List{0.0, 1.0}), Record{});
+        const Record bar = gridparm::readback(m, QString(), scratch.colorbar(m, a, placement(parm)), {});
+        for (const auto &[k, v] : bar)
+            if (!drawn.contains(k)) drawn.insert(k, v);
+    }
+    Record out = parm;
+    for (const auto &[k, v] : drawn)
+        if (!out.contains(k)) out.insert(k, v);
+    return out;
 }
 
 std::shared_ptr<VlmScatterKDE> VlmScatterKDE::copy(const QString &name, plot::Axes *ax) const

@@ -9,11 +9,16 @@
 // on every load, copy and applied record.
 //
 // The record "scatterkdeparm": s, cmap {name, lut}, marker, norm {normtype, value},
-// alpha, ishc, location, pad, fraction, aspect, clim, legend, and the colour-bar keys
-// ylabel, fontsize_yl, fontcolor_yl, blloc, barvis, fontsize_ytl, color_ytl. The
-// placement keys and barvis tell where the colour bar is drawn now (or that it is
-// hidden). A record is checked whole before the drawing changes, so a refused record
-// ("newparm has error, return old parm") leaves drawing and record as they were.
+// alpha, ishc, location, pad, fraction, aspect, clim, legend, barvis and the colour
+// bar's label, tick, locator and formatter keys of gridparm.h (ylabel, blloc, the label
+// and tick-label fonts and colours, pad_yl, length_yt, width_yt, color_yt, pad_yt,
+// ylocator, ylctvalue, yfmt, yfmtvalue). A stored record of the earlier, narrower form
+// (of the bar keys only ylabel, fontsize_yl, fontcolor_yl, blloc, fontsize_ytl and
+// color_ytl) is drawn as stored and then holds the other keys as drawn. The placement
+// keys and barvis tell where the colour bar is drawn now (or that it is hidden). A
+// record is checked whole before the drawing changes, so a refused record ("newparm
+// has error, return old parm", with the reason) leaves drawing and record as they were;
+// a logarithmic normalisation of colour values that reach 0 is refused so.
 //
 // The element's points are its own: the caller's columns are never changed. The
 // figure group holds "savedata" (x, y, color[, size]) and "artistinfo" {objtype,
@@ -87,6 +92,7 @@ private:
     void apply(const Record &parm);
     void dropColorbar();
     void makeColorbar(const Record &parm);
+    Record completed(const Record &parm) const;
     std::vector<double> sizes(double s) const;
 
     ScatterKDEDataPtr data_;

@@ -1,0 +1,130 @@
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/contourconfig.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+
+#include "core/errors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+
+namespace velmora::figureeditwidget {
+
+namespace {
+
+const QString kClineparm = QStringLiteral("clineparm");
+const QString kClabelparm = QStringLiteral("clabelparm");
+
+// A key that is absent or holds nothing counts as absent.
+const Value *present(const Record &r, const QString &key)
+{
+    if (!r.contains(key)) return nullptr;
+    const Value &v = r.at(key);
+    return v.isNull() ? nullptr : &v;
+}
+
+} // namespace
+
+ContourEditer::ContourEditer(const Record &pcmconfig, QWidget *parent) : ArtistEditor(parent)
+{
+    setupUi(this);
+    settingparm_ = pcmconfig;
+    colourmap = std::make_unique<ColourMapControls>(ColourMapWidgets::of(*this, pcmlabeledit, gridLayout_33, gridLayout_8), this);
+    formLayout->setWidget(14, QFormLayout::FieldRole, colourmap->ylfont);
+    formLayout->setWidget(15, QFormLayout::FieldRole, colourmap->ylcolor);
+    clabelfont = new Fontlayout;
+    formLayout->setWidget(18, QFormLayout::FieldRole, clabelfont);
+    connect(clabelfont, &Fontlayout::fontChanged, this, [this](const Record &font) { labelfont_ = font; });
+    clinestyle->addItems(linestyle().second);
+    connect(clabel_fmt, &QLineEdit::editingFinished, this, &ContourEditer::checkstringvalid);
+    clcolor = new ColorLayout(this);
+    clcolor->setFixedHeight(25);
+    formLayout->setWidget(19, QFormLayout::FieldRole, clcolor);
+    clinewidth->setMaximum(10);
+}
+
+std::pair<QStringList, QStringList> ContourEditer::linestyle()
+{
+    return {{QStringLiteral("-"), QStringLiteral("--"), QStringLiteral("-."), QStringLiteral(":"), QStringLiteral("None")},
+            {QStringLiteral("Solid"), QStringLiteral("dashed"), QStringLiteral("Dash_dot"), QStringLiteral("Dotted"),
+             QStringLiteral("None")}};
+}
+
+bool ContourEditer::isNumberFormat(const QString &text)
+{
+    int conversions = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%') continue;
+        if (++i >= text.size()) return false;
+        if (text[i] == u'%') continue;
+        while (i < text.size() && QStringView(u"-+ #0").contains(text[i])) ++i;
+        while (i < text.size() && text[i].isDigit()) ++i;
+        if (i < text.size() && text[i] == u'.') {
+            ++i;
+            while (i < text.size() && text[i].isDigit()) ++i;
+        }
+        if (i < text.size() && QStringView(u"hlL").contains(text[i])) ++i;
+        if (i >= text.size() || !QStringView(u"diueEfFgGsra").contains(text[i])) return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
+void ContourEditer::checkstringvalid()
+{
+    if (!isNumberFormat(clabel_fmt->text())) clabel_fmt->undo();
+}
+
+void ContourEditer::writesetting()
+{
+    const Record &sp = settingparm_;
+    colourmap->write(sp);
+    if (const Value *lines = present(sp, kClineparm)) {
+        const Record &cl = lines->toRecord();
+        isfill = false;
+        clinewidth->setValue(cl.at(QStringLiteral("linewidth")).toDouble());
+        const QString code = cl.at(QStringLiteral("linestyle")).asString();
+        const qsizetype at = linestyle().first.indexOf(code);
+        if (at < 0) throw ValueError(QStringLiteral("%1 is no contour line style").arg(cl.at(QStringLiteral("linestyle")).repr()));
+        clinestyle->setCurrentIndex(int(at));
+        label_19->hide();
+        clcolor->hide();
+    } else {
+        isfill = true;
+        label_19->show();
+        clcolor->show();
+        for (QWidget *w : {static_cast<QWidget *>(label_18), static_cast<QWidget *>(label_12),
+                           static_cast<QWidget *>(label_16), static_cast<QWidget *>(clinestyle),
+                           static_cast<QWidget *>(clinewidth)})
+            w->hide();
+    }
+    if (const Value *labels = present(sp, kClabelparm)) {
+        const Record &lp = labels->toRecord();
+        checkBox_clabelexist->setChecked(true);
+        // The font comes back as stored unless the user picks another.
+        labelfont_ = lp.at(QStringLiteral("font")).toRecord();
+        clabelfont->initFont(labelfont_.value(QStringLiteral("family")), labelfont_.value(QStringLiteral("style")),
+                             labelfont_.value(QStringLiteral("weight")), labelfont_.value(QStringLiteral("size")));
+        clabel_fmt->setText(lp.at(QStringLiteral("fmt")).asString());
+        if (isfill) clcolor->_initsetcolor(lp.at(QStringLiteral("color")));
+    } else {
+        clabel_fmt->setText(QStringLiteral("%g"));
+    }
+}
+
+Record ContourEditer::readsetting() const
+{
+    Record result = colourmap->read();
+    if (!isfill)
+        result.insert(kClineparm, Record{{QStringLiteral("linewidth"), clinewidth->value()},
+                                         {QStringLiteral("linestyle"), linestyle().first.value(clinestyle->currentIndex())}});
+    if (checkBox_clabelexist->isChecked()) {
+        Record lp{{QStringLiteral("font"), labelfont_}, {QStringLiteral("fmt"), clabel_fmt->text()}};
+        if (isfill) lp.insert(QStringLiteral("color"), clcolor->color());
+        result.insert(kClabelparm, lp);
+    }
+    return result;
+}
+
+} // namespace velmora::figureeditwidget

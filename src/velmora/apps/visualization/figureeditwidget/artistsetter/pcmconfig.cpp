@@ -1,0 +1,328 @@
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/pcmconfig.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
+
+#include "core/errors.h"
+#include "plot/cm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace velmora::figureeditwidget {
+
+namespace {
+
+QString key(const char *k) { return QString::fromLatin1(k); }
+
+// The picture of a colour map's entry: the resources' own, or else the map drawn as a
+// strip, its start on the left.
+QIcon stripOf(const QString &name, QSize size)
+{
+    const QString picture = QStringLiteral(":/cmap/{}.svg").replace(QStringLiteral("{}"), name);
+    if (QFile::exists(picture)) return QIcon(picture);
+    const plot::Colormap map = plot::get_cmap(name);
+    QImage strip(size.width(), 1, QImage::Format_ARGB32);
+    for (int x = 0; x < size.width(); ++x) strip.setPixelColor(x, 0, map(double(x) / (size.width() - 1)).toQColor());
+    return QIcon(QPixmap::fromImage(strip.scaled(size)));
+}
+
+bool isLogLocator(const QString &name)
+{
+    return name == QLatin1String("LogLocator") || name == QLatin1String("SymmetricalLogLocator");
+}
+
+// Item 0 and 1 of a stored pair (a list or an array); KeyError for a shorter one.
+std::pair<double, double> pairOf(const Value &v)
+{
+    if (v.isArray()) {
+        const NumArray &a = v.toArray();
+        if (a.size() < 2) throw KeyError(QStringLiteral("'clim' needs two items"));
+        return {a[0], a[1]};
+    }
+    const List &l = v.toList();
+    if (l.size() < 2) throw KeyError(QStringLiteral("'clim' needs two items"));
+    return {l[0].toDouble(), l[1].toDouble()};
+}
+
+} // namespace
+
+const QStringList &ColourMapControls::locator()
+{
+    static const QStringList names{QStringLiteral("AutoLocator"), QStringLiteral("MaxNLocator"),
+                                   QStringLiteral("LinearLocator"), QStringLiteral("LogLocator"),
+                                   QStringLiteral("SymmetricalLogLocator"), QStringLiteral("NullLocator"),
+                                   QStringLiteral("StrCategoryLocator")};
+    return names;
+}
+
+const QStringList &ColourMapControls::formatter()
+{
+    static const QStringList names{QStringLiteral("NullFormatter"),    QStringLiteral("StrMethodFormatter"),
+                                   QStringLiteral("ScalarFormatter"),  QStringLiteral("EngFormatter"),
+                                   QStringLiteral("PercentFormatter"), QStringLiteral("StrCategoryFormatter")};
+    return names;
+}
+
+const QStringList &ColourMapControls::logformatter()
+{
+    static const QStringList names{QStringLiteral("LogFormatterSciNotation"), QStringLiteral("LogFormatterMathtext"),
+                                   QStringLiteral("LogFormatterExponent")};
+    return names;
+}
+
+ColourMapControls::ColourMapControls(const ColourMapWidgets &w, QWidget *editor)
+    : ColourMapWidgets(w), editor_(editor)
+{
+    comboBox_cmap->setMaxVisibleItems(10);
+    bartickcolor = new ColorLayout(editor);
+    bartickcolor->setFixedHeight(25);
+    tickGrid->addWidget(bartickcolor, 0, 1, 1, 1);
+    ytcolor = new ColorLayout(editor);
+    ytcolor->setFixedHeight(25);
+    ytfont = new Fontlayout;
+    ytfont->setFixedHeight(25);
+    tickLabelGrid->addWidget(ytfont, 0, 1, 1, 1);
+    tickLabelGrid->addWidget(ytcolor, 1, 1, 1, 1);
+    ylcolor = new ColorLayout(editor);
+    ylcolor->setFixedHeight(25);
+    ylfont = new Fontlayout;
+    ylfont->setFixedHeight(25);
+    QObject::connect(norm_pbt, &QPushButton::clicked, editor, [this] { getnormparm(); });
+
+    // The colour maps by name, case aside (an equal name keeps the registry's order).
+    QStringList names = plot::colormap_names();
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.toUpper() < b.toUpper(); });
+    comboBox_cmap->addItems(names);
+    comboBox_cmap->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
+    comboBox_cmap->setView(new QListView(comboBox_cmap));
+    comboBox_cmap->setMinimumHeight(25);
+    const QSize iconSize(150, 40);
+    for (int i = 0; i < names.size(); ++i) comboBox_cmap->setItemIcon(i, stripOf(names[i], iconSize));
+    comboBox_cmap->setIconSize(iconSize);
+    barlocator->addItems(locator().mid(0, locator().size() - 1));
+    barformatter->addItems(formatter() + logformatter());
+
+    QObject::connect(barlocator, &QComboBox::currentIndexChanged, editor, [this] { updatebarlocator(); });
+    QObject::connect(barformatter, &QComboBox::currentIndexChanged, editor, [this] { updatebarformatter(); });
+}
+
+void ColourMapControls::updatebarlocator()
+{
+    const QString name = barlocator->currentText();
+    barformatter->clear();
+    if (isLogLocator(name)) {
+        barformatter->addItems(logformatter());
+        barformatter->setCurrentText(QStringLiteral("LogFormatterSciNotation"));
+        barlocatorNum->setEnabled(true);
+        barlocatorBase->setEnabled(true);
+    } else {
+        barformatter->addItems(formatter() + logformatter());
+        barformatter->setCurrentText(QStringLiteral("ScalarFormatter"));
+    }
+    if (name == QLatin1String("AutoLocator") || name == QLatin1String("NullLocator") ||
+        name == QLatin1String("StrCategoryLocator")) {
+        barlocatorNum->setEnabled(false);
+        barlocatorBase->setEnabled(false);
+    } else if (name == QLatin1String("MaxNLocator") || name == QLatin1String("LinearLocator")) {
+        barlocatorNum->setEnabled(true);
+        barlocatorBase->setEnabled(false);
+    }
+}
+
+void ColourMapControls::updatebarformatter()
+{
+    const QString name = barformatter->currentText();
+    const auto fields = [this](bool fmt, bool unit, bool vmax) {
+        barfmt->setEnabled(fmt);
+        barunit->setEnabled(unit);
+        barvmax->setEnabled(vmax);
+    };
+    if (name == QLatin1String("StrMethodFormatter"))
+        fields(true, false, false);
+    else if (name == QLatin1String("EngFormatter"))
+        fields(false, true, false);
+    else if (name == QLatin1String("PercentFormatter"))
+        fields(false, false, true);
+    else if (formatter().contains(name) || logformatter().contains(name))
+        fields(false, false, false);
+}
+
+void ColourMapControls::getnormparm()
+{
+    // Before any record is shown there is no normalisation to start the chooser from.
+    if (!normparm.contains(QStringLiteral("normtype"))) return;
+    Uniformdrawnorm chooser(normparm, editor_);
+    if (const std::optional<Record> chosen = chooser.getValue()) {
+        normparm = *chosen;
+        normlineEdit->setText(normparm.at(QStringLiteral("normtype")).asString());
+    }
+}
+
+void ColourMapControls::write(const Record &sp, const std::function<void()> &afterAlpha)
+{
+    const auto norm = [&] {
+        normparm = sp.at(key("norm")).toRecord();
+        normlineEdit->setText(normparm.at(key("normtype")).asString());
+    };
+    legend->setText(sp.at(key("legend")).asString());
+    const Record &cmap = sp.at(key("cmap")).toRecord();
+    comboBox_cmap->setCurrentText(cmap.at(key("name")).asString());
+    lut->setValue(int(cmap.at(key("lut")).toInt()));
+    if (!afterAlpha) norm();
+    const auto [lo, hi] = pairOf(sp.at(key("clim")));
+    clim_min->setValue(lo);
+    clim_max->setValue(hi);
+    coloralpha->setValue(sp.at(key("alpha")).toDouble());
+    if (afterAlpha) {
+        afterAlpha();
+        norm();
+    }
+    barticklength->setValue(sp.at(key("length_yt")).toDouble());
+    bartickwidth->setValue(sp.at(key("width_yt")).toDouble());
+    bartickcolor->_initsetcolor(sp.at(key("color_yt")));
+    bartickspad->setValue(sp.at(key("pad_yt")).toDouble());
+
+    // The locator first: its change refills the formatters the stored one is chosen from.
+    const QString loc = sp.at(key("ylocator")).asString();
+    barlocator->setCurrentText(loc);
+    if (loc == QLatin1String("StrCategoryLocator")) barlocator->setEnabled(false);
+    if (loc == QLatin1String("AutoLocator") || loc == QLatin1String("NullLocator") ||
+        loc == QLatin1String("StrCategoryLocator")) {
+        barlocatorNum->setEnabled(false);
+        barlocatorBase->setEnabled(false);
+    } else if (loc == QLatin1String("MaxNLocator") || loc == QLatin1String("LinearLocator")) {
+        const Record &lv = sp.at(key("ylctvalue")).toRecord();
+        barlocatorNum->setEnabled(true);
+        barlocatorNum->setValue(int(lv.at(loc == QLatin1String("MaxNLocator") ? key("nbins") : key("numticks")).toInt()));
+        barlocatorBase->setEnabled(false);
+    } else if (isLogLocator(loc)) {
+        const Record &lv = sp.at(key("ylctvalue")).toRecord();
+        barlocatorNum->setEnabled(true);
+        barlocatorNum->setValue(int(lv.at(key("numticks")).toInt()));
+        barlocatorBase->setEnabled(true);
+        barlocatorBase->setValue(int(lv.at(key("base")).toInt()));
+    }
+
+    const QString fmt = sp.at(key("yfmt")).asString();
+    barformatter->setCurrentText(fmt);
+    if (fmt == QLatin1String("StrCategoryFormatter")) barformatter->setEnabled(false);
+    const auto fields = [this](bool f, bool u, bool v) {
+        barfmt->setEnabled(f);
+        barunit->setEnabled(u);
+        barvmax->setEnabled(v);
+    };
+    if (fmt == QLatin1String("NullFormatter") || fmt == QLatin1String("ScalarFormatter") ||
+        fmt == QLatin1String("StrCategoryFormatter")) {
+        fields(false, false, false);
+    } else if (fmt == QLatin1String("StrMethodFormatter")) {
+        fields(true, false, false);
+        barfmt->setText(sp.at(key("yfmtvalue")).toRecord().at(key("fmt")).asString());
+    } else if (fmt == QLatin1String("EngFormatter")) {
+        fields(false, true, false);
+        barunit->setText(sp.at(key("yfmtvalue")).toRecord().at(key("unit")).asString());
+    } else if (fmt == QLatin1String("PercentFormatter")) {
+        fields(false, false, true);
+        barvmax->setValue(int(sp.at(key("yfmtvalue")).toRecord().at(key("xmax")).toDouble()));
+    }
+
+    ytcolor->_initsetcolor(sp.at(key("color_ytl")));
+    ytfont->initFont(sp.at(key("fontname_ytl")), sp.at(key("fontstyle_ytl")), sp.at(key("fontweight_ytl")),
+                     sp.at(key("fontsize_ytl")));
+    barvis->setChecked(sp.at(key("barvis")).truthy());
+    barpos->setCurrentText(sp.at(key("location")).asString());
+    barspacing->setValue(sp.at(key("pad")).toDouble());
+    barfraction->setValue(sp.at(key("fraction")).toDouble());
+    baraspect->setValue(sp.at(key("aspect")).toDouble());
+    baryl->setText(sp.at(key("ylabel")).asString());
+    ylfont->initFont(sp.at(key("fontname_yl")), sp.at(key("fontstyle_yl")), sp.at(key("fontweight_yl")),
+                     sp.at(key("fontsize_yl")));
+    ylcolor->_initsetcolor(sp.at(key("fontcolor_yl")));
+    barlabelpos->setCurrentText(sp.at(key("blloc")).asString());
+    barlabelpad->setValue(sp.at(key("pad_yl")).toDouble());
+}
+
+Record ColourMapControls::read() const
+{
+    const QString loc = barlocator->currentText();
+    Record lv;
+    if (loc == QLatin1String("MaxNLocator"))
+        lv.insert(key("nbins"), barlocatorNum->value());
+    else if (loc == QLatin1String("LinearLocator"))
+        lv.insert(key("numticks"), barlocatorNum->value());
+    else if (isLogLocator(loc)) {
+        lv.insert(key("numticks"), barlocatorNum->value());
+        lv.insert(key("base"), barlocatorBase->value());
+    }
+    const QString fmt = barformatter->currentText();
+    Record fv;
+    if (fmt == QLatin1String("StrMethodFormatter"))
+        fv.insert(key("fmt"), barfmt->text());
+    else if (fmt == QLatin1String("EngFormatter"))
+        fv.insert(key("unit"), barunit->text());
+    else if (fmt == QLatin1String("PercentFormatter"))
+        fv.insert(key("xmax"), barvmax->value());
+    else if (logformatter().contains(fmt))
+        fv.insert(key("base"), barlocatorBase->value());
+    const Record &tl = ytfont->font();
+    const Record &yl = ylfont->font();
+    return Record{{key("legend"), legend->text()},
+                  {key("cmap"), Record{{key("name"), comboBox_cmap->currentText()}, {key("lut"), lut->value()}}},
+                  {key("clim"), List{clim_min->value(), clim_max->value()}},
+                  {key("alpha"), coloralpha->value()},
+                  {key("ylocator"), loc},
+                  {key("ylctvalue"), lv},
+                  {key("color_yt"), bartickcolor->lineedit->text()},
+                  {key("length_yt"), barticklength->value()},
+                  {key("width_yt"), bartickwidth->value()},
+                  {key("pad_yt"), bartickspad->value()},
+                  {key("yfmt"), fmt},
+                  {key("yfmtvalue"), fv},
+                  {key("fontname_ytl"), tl.value(key("family"))},
+                  {key("fontstyle_ytl"), tl.value(key("style"))},
+                  {key("fontweight_ytl"), tl.value(key("weight"))},
+                  {key("fontsize_ytl"), tl.value(key("size"))},
+                  {key("color_ytl"), ytcolor->lineedit->text()},
+                  {key("barvis"), barvis->isChecked()},
+                  {key("location"), barpos->currentText()},
+                  {key("pad"), barspacing->value()},
+                  {key("fraction"), barfraction->value()},
+                  {key("aspect"), baraspect->value()},
+                  {key("ylabel"), baryl->text()},
+                  {key("blloc"), barlabelpos->currentText()},
+                  {key("fontname_yl"), yl.value(key("family"))},
+                  {key("fontstyle_yl"), yl.value(key("style"))},
+                  {key("fontweight_yl"), yl.value(key("weight"))},
+                  {key("fontsize_yl"), yl.value(key("size"))},
+                  {key("fontcolor_yl"), ylcolor->lineedit->text()},
+                  {key("pad_yl"), barlabelpad->value()},
+                  {key("norm"), normparm}};
+}
+
+PCMEditor::PCMEditor(const Record &pcmconfig, QWidget *parent) : ArtistEditor(parent)
+{
+    setupUi(this);
+    settingparm_ = pcmconfig;
+    colourmap = std::make_unique<ColourMapControls>(ColourMapWidgets::of(*this, pcmlabeledit, gridLayout_33, gridLayout_8), this);
+    formLayout->setWidget(14, QFormLayout::FieldRole, colourmap->ylfont);
+    formLayout->setWidget(15, QFormLayout::FieldRole, colourmap->ylcolor);
+}
+
+void PCMEditor::writesetting() { colourmap->write(settingparm_); }
+
+Record PCMEditor::readsetting() const { return colourmap->read(); }
+
+} // namespace velmora::figureeditwidget

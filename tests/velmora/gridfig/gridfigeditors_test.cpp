@@ -1,0 +1,441 @@
+// The contour-set and colour-mesh editors on their forms: the buttons in the cells the
+// forms leave empty, the colour maps and tick lists, the locator and formatter fields
+// that follow each choice, records loaded and read back, the contour line and label
+// rows of line and filled contours, the label format check, the normalisation chooser,
+// and settings applied through the element's dialog, drawn, kept by the figure file and
+// read back unchanged by the reopened element's editor.
+#include "distfixture.h"
+
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/contourconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/pcmconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+
+#include "core/errors.h"
+#include "plot/colorbar.h"
+#include "plot/contour.h"
+#include "plot/text.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QTimer>
+
+#include <functional>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+using figureeditwidget::ColourMapControls;
+using figureeditwidget::ContourEditer;
+using figureeditwidget::PCMEditor;
+
+QStringList items(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
+
+// A colour-mapped record as the elements hold it, with the locator and formatter given.
+Record colourRecord(const QString &loc = "AutoLocator", const Record &lv = {}, const QString &fmt = "ScalarFormatter",
+                    const Record &fv = {})
+{
+    return Record{{"legend", "qcs1"}, {"cmap", Record{{"name", "viridis"}, {"lut", 64}}}, {"clim", List{1, 19.5}},
+                  {"alpha", 0.8}, {"ylocator", loc}, {"ylctvalue", lv}, {"color_yt", "#ff0000ff"}, {"length_yt", 3.5},
+                  {"width_yt", 0.8}, {"pad_yt", 3.5}, {"yfmt", fmt}, {"yfmtvalue", fv},
+                  {"fontname_ytl", "DejaVu Sans"}, {"fontstyle_ytl", "normal"}, {"fontweight_ytl", "normal"},
+                  {"fontsize_ytl", 10.0}, {"color_ytl", "#000000ff"}, {"barvis", true}, {"location", "left"},
+                  {"pad", 0.05}, {"fraction", 0.1}, {"aspect", 20}, {"ylabel", "Value"}, {"blloc", "center"},
+                  {"fontname_yl", "DejaVu Sans"}, {"fontstyle_yl", "italic"}, {"fontweight_yl", "bold"},
+                  {"fontsize_yl", 12.0}, {"fontcolor_yl", "#0000ffff"}, {"pad_yl", 4.0},
+                  {"norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 19.5}, {"vmin", 1.0}}}}}};
+}
+
+Record lineRecord()
+{
+    Record r = colourRecord();
+    r.insert("clineparm", Record{{"linewidth", 1.5}, {"linestyle", "--"}});
+    r.insert("clabelparm", Record{{"fmt", "%1.2f"},
+                                  {"font", Record{{"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "normal"}, {"size", 10.0}}},
+                                  {"color", "#000000ff"}});
+    return r;
+}
+
+Record filledRecord()
+{
+    Record r = lineRecord();
+    r.remove("clineparm");
+    return r;
+}
+
+TEST(ContourEditer, FormCellsHoldTheButtonsAndTheListsTheirChoices)
+{
+    ContourEditer ed{Record()};
+    EXPECT_EQ(ed.objectName(), "qcsedit");
+    EXPECT_EQ(ed.formLayout->rowCount(), 20);
+    ColourMapControls &c = *ed.colourmap;
+    EXPECT_EQ(ed.gridLayout_33->itemAtPosition(0, 1)->widget(), c.bartickcolor);
+    EXPECT_EQ(ed.gridLayout_8->itemAtPosition(0, 1)->widget(), c.ytfont);
+    EXPECT_EQ(ed.gridLayout_8->itemAtPosition(1, 1)->widget(), c.ytcolor);
+    EXPECT_EQ(ed.formLayout->itemAt(14, QFormLayout::FieldRole)->widget(), c.ylfont);
+    EXPECT_EQ(ed.formLayout->itemAt(15, QFormLayout::FieldRole)->widget(), c.ylcolor);
+    EXPECT_EQ(ed.formLayout->itemAt(18, QFormLayout::FieldRole)->widget(), ed.clabelfont);
+    EXPECT_EQ(ed.formLayout->itemAt(19, QFormLayout::FieldRole)->widget(), ed.clcolor);
+    EXPECT_EQ(c.bartickcolor->height(), 25);
+
+    EXPECT_EQ(items(ed.barlocator), (QStringList{"AutoLocator", "MaxNLocator", "LinearLocator", "LogLocator",
+                                                 "SymmetricalLogLocator", "NullLocator"}));
+    EXPECT_EQ(items(ed.barformatter), ColourMapControls::formatter() + ColourMapControls::logformatter());
+    EXPECT_EQ(items(ed.clinestyle), (QStringList{"Solid", "dashed", "Dash_dot", "Dotted", "None"}));
+    EXPECT_EQ(items(ed.barpos), (QStringList{"right", "top", "bottom", "left"}));
+    EXPECT_EQ(items(ed.barlabelpos), (QStringList{"top", "center", "bottom"}));
+    // Colour maps by name, case aside: a name before its longer forms.
+    const QStringList maps = items(ed.comboBox_cmap);
+    const qsizetype at = maps.indexOf("PuBu");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(maps.mid(at, 4), (QStringList{"PuBu", "PuBuGn", "PuBuGn_r", "PuBu_r"}));
+    EXPECT_FALSE(ed.comboBox_cmap->itemIcon(int(at)).isNull());
+    // Nothing chosen yet: the dependent fields are as the form made them.
+    for (QWidget *f : {static_cast<QWidget *>(ed.barlocatorNum), static_cast<QWidget *>(ed.barvmax),
+                       static_cast<QWidget *>(ed.barfmt)})
+        EXPECT_TRUE(f->isEnabled());
+    ed.clinewidth->setValue(12);
+    EXPECT_EQ(ed.clinewidth->value(), 10.0);
+    EXPECT_EQ(ed.label_126->text(), "BarLocator:");
+    EXPECT_TRUE(ed.label_126->font().bold());
+    EXPECT_FALSE(ed.label_10->font().bold());
+    EXPECT_EQ(ed.label->text(), "lg Label");
+}
+
+TEST(ColourMapControls, LocatorAndFormatterChoicesEnableTheFieldsTheyTake)
+{
+    PCMEditor ed{Record()};
+    EXPECT_EQ(ed.objectName(), "pcmedit");
+    EXPECT_EQ(ed.formLayout->rowCount(), 16);
+    struct Step {
+        const char *box, *choice;
+        int formatters;
+        const char *selected;
+        bool num, base, fmt, unit, vmax;
+    };
+    const Step steps[] = {
+        {"loc", "LogLocator", 3, "LogFormatterSciNotation", true, true, false, false, false},
+        {"loc", "MaxNLocator", 9, "ScalarFormatter", true, false, false, false, false},
+        {"fmt", "PercentFormatter", 9, "PercentFormatter", true, false, false, false, true},
+        {"loc", "AutoLocator", 9, "ScalarFormatter", false, false, false, false, false},
+        {"fmt", "StrMethodFormatter", 9, "StrMethodFormatter", false, false, true, false, false},
+        {"fmt", "EngFormatter", 9, "EngFormatter", false, false, false, true, false},
+        {"fmt", "LogFormatterMathtext", 9, "LogFormatterMathtext", false, false, false, false, false},
+        {"loc", "SymmetricalLogLocator", 3, "LogFormatterSciNotation", true, true, false, false, false},
+        {"loc", "NullLocator", 9, "ScalarFormatter", false, false, false, false, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.choice);
+        (QString(s.box) == "loc" ? ed.barlocator : ed.barformatter)->setCurrentText(s.choice);
+        EXPECT_EQ(ed.barformatter->count(), s.formatters);
+        EXPECT_EQ(ed.barformatter->currentText(), s.selected);
+        EXPECT_EQ(ed.barlocatorNum->isEnabled(), s.num);
+        EXPECT_EQ(ed.barlocatorBase->isEnabled(), s.base);
+        EXPECT_EQ(ed.barfmt->isEnabled(), s.fmt);
+        EXPECT_EQ(ed.barunit->isEnabled(), s.unit);
+        EXPECT_EQ(ed.barvmax->isEnabled(), s.vmax);
+    }
+}
+
+TEST(ColourMapControls, RecordsLoadTheirTickFieldsAndReadBack)
+{
+    struct Case {
+        const char *what;
+        Record record;
+        bool num, base, fmt, unit, vmax;
+        Record lv, fv;
+        const char *formatter;
+    };
+    const Case cases[] = {
+        {"max-n and percent", colourRecord("MaxNLocator", {{"nbins", 7}, {"numticks", 3}}, "PercentFormatter", {{"xmax", 50}}),
+         true, false, false, false, true, {{"nbins", 7}}, {{"xmax", 50}}, "PercentFormatter"},
+        {"percent above the box", colourRecord("AutoLocator", {}, "PercentFormatter", {{"xmax", 150}}), false, false,
+         false, false, true, {}, {{"xmax", 100}}, "PercentFormatter"},
+        {"symmetric log", colourRecord("SymmetricalLogLocator", {{"numticks", 4}, {"base", 2}}), true, true, false, false,
+         false, {{"numticks", 4}, {"base", 2}}, {{"base", 2}}, "LogFormatterSciNotation"},
+        {"engineering", colourRecord("LinearLocator", {{"numticks", 6}}, "EngFormatter", {{"unit", "V"}}), true, false,
+         false, true, false, {{"numticks", 6}}, {{"unit", "V"}}, "EngFormatter"},
+        {"method", colourRecord("AutoLocator", {}, "StrMethodFormatter", {{"fmt", "{x:.1f}"}}), false, false, true,
+         false, false, {}, {{"fmt", "{x:.1f}"}}, "StrMethodFormatter"},
+        {"log formatter, linear ticks", colourRecord("AutoLocator", {}, "LogFormatterExponent"), false, false, false,
+         false, false, {}, {{"base", 10}}, "LogFormatterExponent"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PCMEditor ed(c.record);
+        ed.writesetting();
+        EXPECT_EQ(ed.barlocatorNum->isEnabled(), c.num);
+        EXPECT_EQ(ed.barlocatorBase->isEnabled(), c.base);
+        EXPECT_EQ(ed.barfmt->isEnabled(), c.fmt);
+        EXPECT_EQ(ed.barunit->isEnabled(), c.unit);
+        EXPECT_EQ(ed.barvmax->isEnabled(), c.vmax);
+        const Record back = ed.readsetting();
+        EXPECT_EQ(back.at("ylctvalue"), c.lv);
+        EXPECT_EQ(back.at("yfmtvalue"), c.fv);
+        EXPECT_EQ(back.at("yfmt"), c.formatter);
+        EXPECT_EQ(back.keys(), c.record.keys());
+        for (const char *k : {"legend", "cmap", "clim", "alpha", "color_yt", "length_yt", "fontstyle_yl", "location",
+                              "blloc", "norm", "fontcolor_yl", "aspect", "pad_yl"})
+            EXPECT_EQ(back.at(k), c.record.at(k)) << k;
+        EXPECT_TRUE(back.at("clim").isList());
+        EXPECT_TRUE(back.at("aspect").isDouble());
+    }
+    // A category locator or formatter keeps the box's item and disables it for good.
+    PCMEditor ed(colourRecord("StrCategoryLocator", {}, "StrCategoryFormatter"));
+    ed.writesetting();
+    EXPECT_FALSE(ed.barlocator->isEnabled());
+    EXPECT_FALSE(ed.barformatter->isEnabled());
+    EXPECT_EQ(ed.readsetting().at("ylocator"), "AutoLocator");
+    EXPECT_EQ(ed.readsetting().at("yfmt"), "StrCategoryFormatter");
+    ed.setSettingparm(colourRecord());
+    ed.writesetting();
+    EXPECT_FALSE(ed.barlocator->isEnabled());
+    // A missing key stops the load there; values out of range come back clamped.
+    Record broken = colourRecord();
+    broken.remove("pad_yt");
+    broken.insert("alpha", 1.5);
+    PCMEditor bad(broken);
+    EXPECT_THROW(bad.writesetting(), KeyError);
+    EXPECT_EQ(bad.readsetting().at("alpha"), 1.0);
+}
+
+TEST(ContourEditer, LineAndFilledRecordsShowTheirRowsAndLabels)
+{
+    QWidget host;
+    ContourEditer lines(lineRecord(), &host);
+    ContourEditer filled(filledRecord(), &host);
+    host.show();
+    lines.writesetting();
+    filled.writesetting();
+    EXPECT_FALSE(lines.isfill);
+    EXPECT_TRUE(lines.clinestyle->isVisible());
+    EXPECT_FALSE(lines.clcolor->isVisible());
+    EXPECT_EQ(lines.clinestyle->currentText(), "dashed");
+    EXPECT_TRUE(filled.isfill);
+    EXPECT_FALSE(filled.clinestyle->isVisible());
+    EXPECT_FALSE(filled.label_18->isVisible());
+    EXPECT_TRUE(filled.clcolor->isVisible());
+
+    Record l = lines.readsetting();
+    EXPECT_EQ(l.at("clineparm"), (Record{{"linewidth", 1.5}, {"linestyle", "--"}}));
+    // A line contour's labels carry no colour.
+    Record labels = lineRecord().at("clabelparm").toRecord();
+    labels.remove("color");
+    EXPECT_EQ(l.at("clabelparm"), labels);
+    const Record f = filled.readsetting();
+    EXPECT_FALSE(f.contains("clineparm"));
+    EXPECT_EQ(f.at("clabelparm"), filledRecord().at("clabelparm"));
+    // Unticking "Exist" drops the labels; a record without labels shows "%g".
+    lines.checkBox_clabelexist->setChecked(false);
+    EXPECT_FALSE(lines.readsetting().contains("clabelparm"));
+    Record none = lineRecord();
+    none.insert("clabelparm", Value());
+    ContourEditer bare(none);
+    bare.writesetting();
+    EXPECT_EQ(bare.clabel_fmt->text(), "%g");
+    EXPECT_FALSE(bare.checkBox_clabelexist->isChecked());
+    EXPECT_FALSE(bare.readsetting().contains("clabelparm"));
+    // A line style the box does not hold is refused.
+    Record odd = lineRecord();
+    odd.insert("clineparm", Record{{"linewidth", 1}, {"linestyle", "wavy"}});
+    ContourEditer refused(odd);
+    EXPECT_THROW(refused.writesetting(), ValueError);
+}
+
+TEST(ContourEditer, TheLabelFormatTakesOneNumber)
+{
+    const struct {
+        const char *text;
+        bool valid;
+    } cases[] = {{"%g", true},     {"%1.3f", true},  {"%d", true},   {"%.2f m", true},  {"%5.2f%%", true},
+                 {"%+08.3e", true}, {"%.1f", true}, {"%x", false},   {"%c", false},  {"", false},       {"abc", false},
+                 {"%%", false},    {"%d %d", false}, {"%(v)d", false}, {"%5", false},  {"{:.2f}", false},
+                 {"%*d", false}};
+    for (const auto &c : cases) EXPECT_EQ(ContourEditer::isNumberFormat(c.text), c.valid) << c.text;
+    // A typed text that is no such format is taken back when the edit ends.
+    ContourEditer ed(lineRecord());
+    ed.writesetting();
+    ed.show();
+    ed.clabel_fmt->setFocus();
+    ed.clabel_fmt->selectAll();
+    QTest::keyClicks(ed.clabel_fmt, "%.1f");
+    QTest::keyClick(ed.clabel_fmt, Qt::Key_Return);
+    EXPECT_EQ(ed.clabel_fmt->text(), "%.1f");
+    // A second conversion is taken back with the typing (the line edit's undo).
+    QTest::keyClicks(ed.clabel_fmt, " %x");
+    QTest::keyClick(ed.clabel_fmt, Qt::Key_Return);
+    EXPECT_FALSE(ed.clabel_fmt->text().contains("%x"));
+    EXPECT_TRUE(ContourEditer::isNumberFormat(ed.clabel_fmt->text()));
+}
+
+// Answers the normalisation chooser once it is up: picks the kind and accepts, or cancels.
+void answerChooser(const QString &kind, bool accept)
+{
+    QTimer::singleShot(0, [kind, accept] {
+        auto *d = qobject_cast<figureeditwidget::Uniformdrawnorm *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->comboBox_normype->setCurrentText(kind);
+        if (accept) d->accept();
+        else d->reject();
+    });
+}
+
+TEST(ColourMapControls, TheNormalisationChosenIsTheOneReadBack)
+{
+    PCMEditor ed(colourRecord());
+    ed.writesetting();
+    answerChooser("LogNorm", false);
+    QTest::mouseClick(ed.norm_pbt, Qt::LeftButton);
+    EXPECT_EQ(ed.normlineEdit->text(), "Normalize");
+    EXPECT_EQ(ed.readsetting().at("norm"), colourRecord().at("norm"));
+    answerChooser("LogNorm", true);
+    QTest::mouseClick(ed.norm_pbt, Qt::LeftButton);
+    EXPECT_EQ(ed.normlineEdit->text(), "LogNorm");
+    EXPECT_EQ(ed.readsetting().at("norm").toRecord().at("normtype"), "LogNorm");
+}
+
+// 5 x 6 values from 1 up, or from -2 up (values a log normalisation cannot map).
+Matrix rising(double from = 1)
+{
+    Matrix z(5, std::vector<double>(6));
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 6; ++c) z[r][c] = from + r * r + 0.5 * c;
+    return z;
+}
+
+struct GridEditors : DistFigure {
+    void roundTripInto(std::unique_ptr<WindowGuard> &into) { into = std::make_unique<WindowGuard>(roundTrip(*w, dir)); }
+    using Edit = std::function<void(ContourEditer &)>;
+    // Applies the edit through the element's dialog; what the editor then showed.
+    template <class E>
+    Record applied(const std::shared_ptr<E> &el, const Edit &edit)
+    {
+        auto *d = openByDoubleClick(*w, "ax0", el->name());
+        if (!d) return {};
+        auto *ed = qobject_cast<ContourEditer *>(d->setwidget);
+        EXPECT_TRUE(ed);
+        if (!ed) return {};
+        edit(*ed);
+        const Record shown = ed->readsetting();
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        return shown;
+    }
+};
+
+TEST_F(GridEditors, ContourSettingsAppliedAreDrawnSavedAndReadBack)
+{
+    const struct {
+        const char *what;
+        Edit edit;
+    } cases[] = {
+        {"colour map and bar",
+         [](ContourEditer &e) {
+             e.comboBox_cmap->setCurrentText("viridis");
+             e.lut->setValue(12);
+             e.coloralpha->setValue(0.5);
+             e.barpos->setCurrentText("left");
+             e.baryl->setText("Depth");
+             e.barlabelpos->setCurrentText("top");
+         }},
+        {"ticks",
+         [](ContourEditer &e) {
+             e.barlocator->setCurrentText("MaxNLocator");
+             e.barlocatorNum->setValue(4);
+             e.barformatter->setCurrentText("StrMethodFormatter");
+             e.barfmt->setText("{x:.1f}");
+             e.barticklength->setValue(6);
+         }},
+        {"lines and labels",
+         [](ContourEditer &e) {
+             if (!e.isfill) {
+                 e.clinewidth->setValue(2.5);
+                 e.clinestyle->setCurrentText("Dotted");
+             }
+             e.clabel_fmt->setText("%.1f");
+         }},
+        {"no labels", [](ContourEditer &e) { e.checkBox_clabelexist->setChecked(false); }},
+    };
+    int n = 0;
+    for (bool fill : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (fill ? ", filled" : ", lines"));
+            const QString name = QStringLiteral("qcs%1").arg(++n);
+            std::shared_ptr<VlmContour> el = fill ? std::make_shared<VlmContourShade>(name, rising(), ax0)
+                                                  : std::make_shared<VlmContour>(name, rising(), ax0);
+            el->create();
+            w->addartist(ax0, el);
+            const Record shown = applied(el, c.edit);
+            EXPECT_EQ(el->plotparm(), shown);
+            EXPECT_EQ(el->labels().empty(), !shown.contains("clabelparm"));
+            std::unique_ptr<WindowGuard> back;
+            auto again = reopened<VlmContour>(back, name);
+            ASSERT_TRUE(again);
+            auto *d2 = openByDoubleClick(**back, "ax0", name);
+            ASSERT_TRUE(d2);
+            EXPECT_EQ(qobject_cast<ContourEditer *>(d2->setwidget)->readsetting(), shown);
+            d2->reject();
+        }
+}
+
+TEST_F(GridEditors, ALogNormalisationOfValuesReachingZeroIsRefusedAndSaysWhy)
+{
+    auto el = std::make_shared<VlmContour>(QStringLiteral("qcs1"), rising(-2), ax0);
+    el->create();
+    w->addartist(ax0, el);
+    const Record held = el->plotparm();
+    plot::ContourSet *before = el->contourset();
+    LogLines log;
+    answerChooser("LogNorm", true);
+    applied(el, [](ContourEditer &e) { QTest::mouseClick(e.norm_pbt, Qt::LeftButton); });
+    EXPECT_TRUE(log.contains("A logarithmic normalisation needs values above 0"));
+    EXPECT_EQ(el->plotparm(), held);
+    EXPECT_EQ(el->contourset(), before);
+}
+
+TEST_F(GridEditors, TheColourMeshOpensItsEditorAndKeepsWhatItApplies)
+{
+    VlmColormesh::askInitparm() = [] {
+        return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}, {"annot", false}, {"fmt", ".2g"}, {"trs", false}});
+    };
+    MeshSheet sheet;
+    sheet.columns = {{0, 10, 20}, {1, 5, 6}, {2, 7, 3}};
+    sheet.letters = QStringList{"A", "B", "C"};
+    sheet.names = QStringList{"t", "p1", "p2"};
+    sheet.rows.values = {0, 1, 2};
+    auto mesh = std::make_shared<VlmColormesh>(QStringLiteral("mesh1"), sheet, ax0);
+    mesh->create();
+    VlmColormesh::askInitparm() = nullptr;
+    w->addartist(ax0, mesh);
+    for (const QString name : {"mesh1"}) {
+        SCOPED_TRACE(name.toStdString());
+        auto el = std::dynamic_pointer_cast<VlmDataArtist>(w->element("ax0", name));
+        auto *d = openByDoubleClick(*w, "ax0", name);
+        ASSERT_TRUE(d && el);
+        auto *ed = qobject_cast<PCMEditor *>(d->setwidget);
+        ASSERT_TRUE(ed);
+        ed->comboBox_cmap->setCurrentText("gray");
+        ed->barlocator->setCurrentText("LinearLocator");
+        ed->barlocatorNum->setValue(3);
+        ed->barvis->setChecked(false);
+        const Record shown = ed->readsetting();
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        EXPECT_EQ(el->plotparm(), shown);
+        std::unique_ptr<WindowGuard> back;
+        roundTripInto(back);
+        auto *d2 = openByDoubleClick(**back, "ax0", name);
+        ASSERT_TRUE(d2);
+        EXPECT_EQ(qobject_cast<PCMEditor *>(d2->setwidget)->readsetting(), shown);
+        d2->reject();
+    }
+    EXPECT_FALSE(mesh->colorbar());
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test

@@ -1,0 +1,274 @@
+// The density-scatter editors on their form: the buttons in the cells the form leaves
+// empty, the marker list, the 33 keys loaded and read back, the marker area as one
+// number and as a pair with its factor, "Applied to all sckde", and the density
+// scatter's record: settings applied through its dialog, drawn, kept by the figure file
+// and read back unchanged, and a record of the narrower earlier form opened as drawn.
+#include "distfixture.h"
+
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterkdeconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
+
+#include "core/errors.h"
+#include "plot/axis.h"
+#include "plot/colorbar.h"
+#include "plot/text.h"
+
+#include <QPushButton>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+using figureeditwidget::SCEditer;
+using figureeditwidget::SCEditer2;
+
+const QStringList kKeys{"legend", "norm", "alpha", "cmap", "clim", "s", "marker", "ylocator", "ylctvalue", "color_yt",
+                        "length_yt", "width_yt", "pad_yt", "yfmt", "yfmtvalue", "fontname_ytl", "fontstyle_ytl",
+                        "fontweight_ytl", "fontsize_ytl", "color_ytl", "barvis", "location", "pad", "fraction", "aspect",
+                        "ylabel", "blloc", "fontname_yl", "fontstyle_yl", "fontweight_yl", "fontsize_yl",
+                        "fontcolor_yl", "pad_yl"};
+
+Record kdeRecord(const Value &s = 20.0, const Value &marker = "o")
+{
+    return Record{{"legend", "sckde1"}, {"norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 1.0}, {"vmin", 0.0}}}}},
+                  {"alpha", 0.5}, {"cmap", Record{{"name", "jet_r"}, {"lut", 256}}}, {"clim", List{0.0, 1.0}}, {"s", s},
+                  {"marker", marker}, {"ylocator", "MaxNLocator"}, {"ylctvalue", Record{{"nbins", 6}}},
+                  {"color_yt", "#ff0000ff"}, {"length_yt", 3.5}, {"width_yt", 0.8}, {"pad_yt", 3.5},
+                  {"yfmt", "EngFormatter"}, {"yfmtvalue", Record{{"unit", "V"}}}, {"fontname_ytl", "DejaVu Sans"},
+                  {"fontstyle_ytl", "normal"}, {"fontweight_ytl", "normal"}, {"fontsize_ytl", 10.0},
+                  {"color_ytl", "#000000ff"}, {"barvis", true}, {"location", "top"}, {"pad", 0.05}, {"fraction", 0.1},
+                  {"aspect", 20.0}, {"ylabel", "Density"}, {"blloc", "center"}, {"fontname_yl", "DejaVu Sans"},
+                  {"fontstyle_yl", "normal"}, {"fontweight_yl", "bold"}, {"fontsize_yl", 12.0},
+                  {"fontcolor_yl", "#0000ffff"}, {"pad_yl", 4.0}, {"ishc", false}};
+}
+
+TEST(SCEditer2, FormCellsHoldTheButtonsAndTheMarkerList)
+{
+    SCEditer2 ed{Record()};
+    EXPECT_EQ(ed.objectName(), "sckdeedit");
+    const auto &c = *ed.colourmap;
+    EXPECT_EQ(ed.gridLayout_35->itemAtPosition(0, 1)->widget(), c.bartickcolor);
+    EXPECT_EQ(ed.gridLayout_11->itemAtPosition(0, 1)->widget(), c.ytfont);
+    EXPECT_EQ(ed.gridLayout_11->itemAtPosition(1, 1)->widget(), c.ytcolor);
+    EXPECT_EQ(ed.formLayout->itemAt(16, QFormLayout::FieldRole)->widget(), c.ylfont);
+    EXPECT_EQ(ed.formLayout->itemAt(17, QFormLayout::FieldRole)->widget(), c.ylcolor);
+    EXPECT_EQ(ed.formLayout->itemAt(18, QFormLayout::SpanningRole)->widget(), ed.pbt_applytoall);
+    EXPECT_EQ(ed.pbt_applytoall->text(), "Applied to all sckde");
+    EXPECT_EQ(ed.mkstyle->count(), 38);
+    EXPECT_EQ(ed.mkstyle->itemText(0), "point");
+    EXPECT_EQ(ed.mkstyle->itemText(37), "nothing");
+    const auto [codes, names] = SCEditer2::markerstyle();
+    EXPECT_TRUE(codes[25].isInt());
+    EXPECT_EQ(codes[37], Value("None"));
+    EXPECT_EQ(ed.barlocator->count(), 6);
+    EXPECT_EQ(ed.barformatter->count(), 9);
+    EXPECT_EQ(ed.mksize->maximum(), 99.99);
+}
+
+TEST(SCEditer2, TheThirtyThreeKeysLoadAndReadBack)
+{
+    SCEditer2 ed(kdeRecord());
+    ed.writesetting();
+    EXPECT_EQ(ed.mkstyle->currentText(), "circle");
+    EXPECT_TRUE(ed.barunit->isEnabled());
+    EXPECT_FALSE(ed.barfmt->isEnabled());
+    EXPECT_EQ(ed.barlocatorNum->value(), 6);
+    const Record back = ed.readsetting();
+    EXPECT_EQ(back.keys(), kKeys);   // in order, without the record's extra "ishc"
+    Record expected = kdeRecord();
+    expected.remove("ishc");
+    EXPECT_EQ(back, expected);
+}
+
+TEST(SCEditer2, MarkersAndSizesAsTheBoxesHoldThem)
+{
+    const struct {
+        Value s, marker;
+        const char *shown;
+        double size;
+    } cases[] = {{2.5, "o", "circle", 2.5}, {150, 0, "tickleft", 99.99}, {1, "None", "nothing", 1}, {3, 11, "caretdownbase", 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        SCEditer2 ed(kdeRecord(c.s, c.marker));
+        ed.writesetting();
+        EXPECT_EQ(ed.mkstyle->currentText(), c.shown);
+        EXPECT_DOUBLE_EQ(ed.mksize->value(), c.size);
+        const Value m = ed.readsetting().at("marker");
+        EXPECT_TRUE(m.type() == c.marker.type() && m == c.marker);
+    }
+    // A marker the engine does not know stops the load before the normalisation.
+    SCEditer2 ed(kdeRecord(2.0, "notamarker"));
+    EXPECT_THROW(ed.writesetting(), ValueError);
+    EXPECT_DOUBLE_EQ(ed.mksize->value(), 2.0);
+    EXPECT_EQ(ed.normlineEdit->text(), "");
+}
+
+TEST(SCEditer, APairedSizeMultipliesItsFactorOnce)
+{
+    SCEditer plain(kdeRecord(List{5, 0}));
+    plain.writesetting();
+    EXPECT_DOUBLE_EQ(plain.mksize->value(), 5);
+    EXPECT_EQ(plain.readsetting().at("s"), (List{5.0, 0.0}));
+    EXPECT_EQ(plain.readsetting().at("s"), (List{5.0, 0.0}));
+
+    SCEditer scaled(kdeRecord(List{3, 2}));
+    scaled.writesetting();
+    EXPECT_DOUBLE_EQ(scaled.mksize->value(), 1);
+    scaled.mksize->setValue(1.5);
+    EXPECT_EQ(scaled.readsetting().at("s"), (List{1.5, 3.0}));
+    EXPECT_DOUBLE_EQ(scaled.mksize->value(), 1);
+    EXPECT_EQ(scaled.readsetting().at("s"), (List{1.0, 3.0}));   // Apply, then OK: not twice
+    EXPECT_EQ(scaled.readsetting().keys(), kKeys);
+}
+
+TEST(SCEditer2, AppliedToAllEmitsTheSettingsOnce)
+{
+    SCEditer2 ed(kdeRecord());
+    ed.writesetting();
+    ed.setObjectName("sckde7");
+    std::vector<std::pair<QString, Record>> sent;
+    QObject::connect(&ed, &figureeditwidget::ArtistEditor::applyall,
+                     [&](const QString &name, const Record &p) { sent.push_back({name, p}); });
+    QTest::mouseClick(ed.pbt_applytoall, Qt::LeftButton);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, "sckde7");
+    EXPECT_EQ(sent[0].second, ed.readsetting());
+}
+
+struct DensityScatterFigure : DistFigure {
+    void SetUp() override
+    {
+        DistFigure::SetUp();
+        registerscatterkinds();
+    }
+    std::shared_ptr<VlmScatterKDE> made(const QString &name)
+    {
+        std::vector<double> x, y;
+        for (int i = 0; i < 40; ++i) {
+            x.push_back(std::sin(i * 0.7) * (1 + i % 5));
+            y.push_back(std::cos(i * 1.3) * (2 + i % 3));
+        }
+        auto el = std::make_shared<VlmScatterKDE>(name, makeScatterKDEData(x, y), ax0);
+        el->create();
+        w->addartist(ax0, el);
+        return el;
+    }
+};
+
+TEST_F(DensityScatterFigure, SettingsAppliedAreDrawnSavedAndReadBack)
+{
+    const struct {
+        const char *what;
+        std::function<void(SCEditer2 &)> edit;
+    } cases[] = {
+        {"marker and map",
+         [](SCEditer2 &e) {
+             e.mkstyle->setCurrentText("square");
+             e.mksize->setValue(12);
+             e.comboBox_cmap->setCurrentText("viridis");
+             e.coloralpha->setValue(0.6);
+         }},
+        {"ticks and label",
+         [](SCEditer2 &e) {
+             e.barlocator->setCurrentText("MaxNLocator");
+             e.barlocatorNum->setValue(3);
+             e.barformatter->setCurrentText("PercentFormatter");
+             e.barvmax->setValue(1);
+             e.baryl->setText("Density");
+             e.barticklength->setValue(7);
+             e.barpos->setCurrentText("left");
+         }},
+        {"hidden bar", [](SCEditer2 &e) { e.barvis->setChecked(false); }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto el = made(QStringLiteral("sckde%1").arg(++n));
+        for (const QString &k : kKeys) EXPECT_TRUE(el->plotparm().contains(k)) << k.toStdString();
+        auto *d = openByDoubleClick(*w, "ax0", el->name());
+        ASSERT_TRUE(d);
+        auto *ed = qobject_cast<SCEditer2 *>(d->setwidget);
+        ASSERT_TRUE(ed);
+        c.edit(*ed);
+        const Record shown = ed->readsetting();
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        EXPECT_EQ(el->plotparm(), shown);
+        std::unique_ptr<WindowGuard> back;
+        auto again = reopened<VlmScatterKDE>(back, el->name());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->plotparm(), shown);
+        auto *d2 = openByDoubleClick(**back, "ax0", el->name());
+        ASSERT_TRUE(d2);
+        EXPECT_EQ(qobject_cast<SCEditer2 *>(d2->setwidget)->readsetting(), shown);
+        d2->reject();
+    }
+    // The tick choices reach the colour bar.
+    auto el = std::dynamic_pointer_cast<VlmScatterKDE>(w->element("ax0", "sckde2"));
+    ASSERT_TRUE(el && el->colorbar());
+    EXPECT_EQ(el->colorbar()->long_axis()->get_major_locator()->class_name(), "MaxNLocator");
+    EXPECT_EQ(el->colorbar()->long_axis()->get_major_formatter()->class_name(), "PercentFormatter");
+}
+
+TEST_F(DensityScatterFigure, ANarrowStoredRecordOpensAsDrawnAndGrowsTheOtherKeys)
+{
+    auto el = made("sckde1");
+    Record narrow;
+    for (const char *k : {"s", "cmap", "marker", "norm", "alpha", "ishc", "location", "pad", "fraction", "aspect", "clim",
+                          "legend", "ylabel", "fontsize_yl", "fontcolor_yl", "blloc", "barvis", "fontsize_ytl", "color_ytl"})
+        narrow.insert(k, el->plotparm().at(k));
+    narrow.insert("ylabel", "Density");
+    narrow.insert("fontsize_ytl", 8.0);
+    for (bool bar : {true, false}) {
+        SCOPED_TRACE(bar);
+        narrow.insert("barvis", bar);
+        ASSERT_TRUE(el->parmsetter(narrow));
+        EXPECT_EQ(el->plotparm(), narrow);
+        std::unique_ptr<WindowGuard> back;
+        auto again = reopened<VlmScatterKDE>(back, "sckde1");
+        ASSERT_TRUE(again);
+        const Record p = again->plotparm();
+        for (const auto &[k, v] : narrow) EXPECT_EQ(p.at(k), v) << k.toStdString();
+        for (const QString &k : kKeys) EXPECT_TRUE(p.contains(k)) << k.toStdString();
+        EXPECT_EQ(bool(again->colorbar()), bar);
+        if (bar) {
+            EXPECT_EQ(again->colorbar()->long_axis()->get_label()->get_text(), "Density");
+        }
+        auto *d = openByDoubleClick(**back, "ax0", "sckde1");
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(qobject_cast<SCEditer2 *>(d->setwidget));
+        d->reject();
+    }
+}
+
+TEST_F(DensityScatterFigure, AppliedToAllReachesTheOtherDensityScattersOfTheFigureOptions)
+{
+    made("sckde1");
+    made("sckde2");
+    figureeditwidget::FigureParamEditer d(nullptr, w->figureoptions());
+    auto *one = qobject_cast<SCEditer2 *>(d.artistEditor("sckde1"));
+    auto *two = qobject_cast<SCEditer2 *>(d.artistEditor("sckde2"));
+    ASSERT_TRUE(one && two);
+    one->mksize->setValue(9);
+    one->barlocator->setCurrentText("LogLocator");
+    QTest::mouseClick(one->pbt_applytoall, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(two->mksize->value(), 9);
+    EXPECT_EQ(two->barformatter->count(), 3);
+    EXPECT_TRUE(two->barlocatorBase->isEnabled());
+}
+
+TEST_F(DensityScatterFigure, ALogNormalisationOfDensitiesFromZeroIsRefusedAndSaysWhy)
+{
+    auto el = made("sckde1");
+    const Record held = el->plotparm();
+    Record log = held;
+    log.insert("norm", Record{{"normtype", "LogNorm"}, {"value", Record{{"vmax", 1.0}, {"vmin", Value()}}}});
+    LogLines lines;
+    EXPECT_FALSE(el->parmsetter(log));
+    EXPECT_TRUE(lines.contains("A logarithmic normalisation needs values above 0"));
+    EXPECT_EQ(el->plotparm(), held);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
