@@ -1503,6 +1503,10 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
 <context>
     <name>DaraveveVidaZod</name>
     <message>
+        <source>The histogram figure is not available.</source>
+        <translation>直方图不可用。</translation>
+    </message>
+    <message>
         <source>Notice</source>
         <translation>提示</translation>
     </message>
@@ -1734,6 +1738,18 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
 </context>
 <context>
     <name>SampleRecordViewer</name>
+    <message>
+        <source>The cursor range holds samples that are not finite numbers (NaN or infinite): nothing was computed.</source>
+        <translation>光标范围内有非有限数值的采样点（NaN 或无穷大）：未进行计算。</translation>
+    </message>
+    <message>
+        <source>The sampling rate must be a positive number, not %1.</source>
+        <translation>采样率必须为正数，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>The superlet map cannot be computed: %1</source>
+        <translation>无法计算超小波时频图：%1</translation>
+    </message>
     <message>
         <source>Notice</source>
         <translation>提示</translation>

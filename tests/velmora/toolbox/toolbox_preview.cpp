@@ -84,6 +84,14 @@ int main(int argc, char **argv)
 
     w->actioncontainer[QStringLiteral("actionplotrawdata")]->trigger();
     grab(w, out + QStringLiteral("-raw.png"));
+    // The all-point histogram of the whole trace.
+    w->actioncontainer[QStringLiteral("actionHistFig")]->trigger();
+    for (const QPointer<QWidget> &fig : w->linecontainer)
+        if (fig) {
+            QTest::qWait(100);
+            grab(fig, out + QStringLiteral("-hist.png"));
+            fig->hide();
+        }
     w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
     grab(w, out + QStringLiteral("-manual.png"));
     w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
