@@ -16,6 +16,8 @@ velmora_add_library(velmora_toolbox
     ${_tb}/nptbdialog/exporttbform.ui ${_tb}/nptbdialog/exportrawdataform.ui ${_tb}/nptbdialog/nptbdatalookup.ui
     ${_tb}/nptbdialog/frequencydialogs.h ${_tb}/nptbdialog/frequencydialogs.cpp
     ${_tb}/nptbdialog/psdparam.ui ${_tb}/nptbdialog/stftform.ui ${_tb}/nptbdialog/rcchartform.ui ${_tb}/nptbdialog/superletsform.ui
+    ${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.h ${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.ui
   DEPS velmora_toolboxbatch velmora_extraction velmora_signalwindow velmora_console velmora_figurecatalog velmora_plot Qt6::Widgets
        Qt6::Concurrent
   PRIVATE_DEPS velmora_plotcanvas)
@@ -28,6 +30,9 @@ foreach(_form exporttbform exportrawdataform psdparam stftform rcchartform super
 endforeach()
 set_source_files_properties(${_tb}/nptbdialog/nptbdatalookup.ui
   PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::datalookup::formText")
+# The spectral-density form, for a dialog that wants a spectrum of its own rate.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.ui
+  PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::vlmpsd::formText")
 # The shell's and the dialogs' form classes are their bases, so their headers are public.
 set(VELMORA_TOOLBOX_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_toolbox_autogen")
 set_target_properties(velmora_toolbox PROPERTIES AUTOGEN_BUILD_DIR "${VELMORA_TOOLBOX_AUTOGEN}")

@@ -1815,6 +1815,14 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
 <context>
     <name>Dialog</name>
     <message>
+        <source>density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>spectrum</source>
+        <translation>功率谱</translation>
+    </message>
+    <message>
         <source>Denoise</source>
         <translation>降噪</translation>
     </message>
@@ -12473,6 +12481,73 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>nperseg</source>
         <translation>nperseg</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::vlmpsd::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Sample Frequency</source>
+        <translation>采样频率</translation>
+    </message>
+    <message>
+        <source>256</source>
+        <translation>256</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>nfft</source>
+        <translation>FFT 点数</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>均值</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>线性</translation>
+    </message>
+    <message>
+        <source>sides</source>
+        <translation>频谱边</translation>
+    </message>
+    <message>
+        <source>onesided</source>
+        <translation>单边</translation>
+    </message>
+    <message>
+        <source>twosided</source>
+        <translation>双边</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>Scalling</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>spectrum</source>
+        <translation>功率谱</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 // boundary points), -console.png (the console dock), -exporttable.png, -exportraw.png, -query.png.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
+#include "velmora/ui/frequencyapps/vlmpsd.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
@@ -118,6 +119,10 @@ int main(int argc, char **argv)
         grab(&superlets, out + QStringLiteral("-superlets.png"));
         nptbdialog::RCplotparamEditerDialog rcplot(w, QStringLiteral("/tmp"));
         grab(&rcplot, out + QStringLiteral("-rcplot.png"));
+        QDialog density(w);
+        vlmpsd::Ui_Dialog densityForm;
+        densityForm.setupUi(&density);
+        grab(&density, out + QStringLiteral("-spectraldensity.png"));
     }
     // The batch figures of the first two signals, in the folder <prefix>-figures.
     const QString figures = out + QStringLiteral("-figures");
