@@ -18,6 +18,8 @@ velmora_add_library(velmora_toolbox
     ${_tb}/nptbdialog/psdparam.ui ${_tb}/nptbdialog/stftform.ui ${_tb}/nptbdialog/rcchartform.ui ${_tb}/nptbdialog/superletsform.ui
     ${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.h ${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.ui
+    ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/psdparam.h ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/psdparam.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/signalfrequency/vlmfft.h ${CMAKE_CURRENT_LIST_DIR}/apps/signalfrequency/vlmfft.cpp
   DEPS velmora_toolboxbatch velmora_extraction velmora_signalwindow velmora_console velmora_figurecatalog velmora_plot Qt6::Widgets
        Qt6::Concurrent
   PRIVATE_DEPS velmora_plotcanvas)

@@ -12484,6 +12484,21 @@ you could try use &quot;pip install **package&quot; to install other package. If
     </message>
 </context>
 <context>
+    <name>VlmPsdParam</name>
+    <message>
+        <source>PSD Setup</source>
+        <translation>PSD 设置</translation>
+    </message>
+    <message>
+        <source>Sample Frequency: %1 is not a positive number.</source>
+        <translation>采样频率：%1 不是正数。</translation>
+    </message>
+    <message>
+        <source>nfft: %1 is not a positive whole number.</source>
+        <translation>nfft：%1 不是正整数。</translation>
+    </message>
+</context>
+<context>
     <name>velmora::vlmpsd::Dialog</name>
     <message>
         <source>Dialog</source>
