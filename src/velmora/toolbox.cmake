@@ -20,6 +20,9 @@ velmora_add_library(velmora_toolbox
     ${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.ui
     ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/psdparam.h ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/psdparam.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/signalfrequency/vlmfft.h ${CMAKE_CURRENT_LIST_DIR}/apps/signalfrequency/vlmfft.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/extensions/poreestimate_form.h ${CMAKE_CURRENT_LIST_DIR}/ui/extensions/poreestimate_form.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/extensions/poreestimate_form.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/tools/poreestimate.h ${CMAKE_CURRENT_LIST_DIR}/apps/tools/poreestimate.cpp
   DEPS velmora_toolboxbatch velmora_extraction velmora_signalwindow velmora_console velmora_figurecatalog velmora_plot Qt6::Widgets
        Qt6::Concurrent
   PRIVATE_DEPS velmora_plotcanvas)
@@ -32,6 +35,8 @@ foreach(_form exporttbform exportrawdataform psdparam stftform rcchartform super
 endforeach()
 set_source_files_properties(${_tb}/nptbdialog/nptbdatalookup.ui
   PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::datalookup::formText")
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ui/extensions/poreestimate_form.ui
+  PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::poreestimate_form::formText")
 # The spectral-density form, for a dialog that wants a spectrum of its own rate.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.ui
   PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::vlmpsd::formText")

@@ -3,15 +3,18 @@
 #include "../extraction/extractionfixture.h"
 #include "dsp/spectral.h"
 #include "velmora/apps/signalfrequency/vlmfft.h"
+#include "velmora/apps/tools/poreestimate.h"
 #include "velmora/widget/toolwidget/psdparam.h"
 
 #include <QLabel>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace velmora {
 namespace {
@@ -153,6 +156,110 @@ TEST(VlmPsdParam, TheRecordAndTheFieldsOkRefuses)
     }
     QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The calculator's inputs, set as a user leaves each field.
+void enter(Cacl &w, double V, double I, double l, double sigma, double a)
+{
+    w.doubleSpinBox_2->setValue(V);
+    w.doubleSpinBox_3->setValue(I);
+    w.doubleSpinBox_4->setValue(l);
+    w.doubleSpinBox_5->setValue(sigma);
+    w.doubleSpinBox_lq->setValue(a);
+}
+
+QString shown(const QTextEdit *e) { return e->toPlainText(); }
+
+TEST(PoreSizeCalculator, TheFormAsItOpens)
+{
+    Cacl w;
+    EXPECT_EQ(w.objectName(), "CaclNanopore");
+    EXPECT_EQ(w.windowTitle(), "MainWindow");
+    EXPECT_EQ(w.minimumSize(), QSize(400, 400));
+    EXPECT_EQ(w.maximumSize(), QSize(400, 400));
+    const std::vector<std::tuple<QDoubleSpinBox *, double, double, double>> boxes{
+        {w.doubleSpinBox_2, 100, 1000, 50}, {w.doubleSpinBox_3, 0, 100000, 10}, {w.doubleSpinBox_4, 3.7, 50, 1},
+        {w.doubleSpinBox_5, 10.5, 99.99, 1}, {w.doubleSpinBox_lq, 0, 99.99, 1}};
+    for (const auto &[box, value, maximum, step] : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(box->value(), value);
+        EXPECT_EQ(box->maximum(), maximum);
+        EXPECT_EQ(box->singleStep(), step);
+        EXPECT_EQ(box->minimum(), 0);
+        EXPECT_EQ(box->decimals(), 2);
+    }
+    // The grid pairs each caption with its input.
+    const std::vector<std::pair<QLabel *, QDoubleSpinBox *>> rows{{w.label_10, w.doubleSpinBox_2}, {w.label_11, w.doubleSpinBox_3},
+                                                                  {w.label_12, w.doubleSpinBox_4}, {w.label_13, w.doubleSpinBox_5},
+                                                                  {w.label, w.doubleSpinBox_lq}};
+    const QStringList captions{"Voltage/mv", "Current/nA", "Thickness/nm", "Conductivity", "Analyte DIA/nm"};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(w.gridLayout_2->itemAtPosition(r, 0)->widget(), rows[size_t(r)].first);
+        EXPECT_EQ(w.gridLayout_2->itemAtPosition(r, 1)->widget(), rows[size_t(r)].second);
+        QTextDocument caption;
+        caption.setHtml(rows[size_t(r)].first->text());
+        EXPECT_EQ(caption.toPlainText(), captions[r]);
+    }
+    EXPECT_EQ(w.pushButton_11->text(), "Run");
+    EXPECT_EQ(shown(w.textEdit), "0");
+    EXPECT_EQ(shown(w.textEdit_lq), "0");
+    EXPECT_FALSE(w.textEdit->isReadOnly());
+    EXPECT_EQ(w.d0, 0);
+}
+
+// The diameter and the relative current, table of inputs; a run that cannot finish
+// leaves what it did not reach as it was.
+TEST(PoreSizeCalculator, DiameterAndRelativeCurrent)
+{
+    struct Case {
+        const char *what;
+        double V, I, l, sigma, a;
+        QString diameter, ratio;   // what the two outputs show after the run
+    } cases[] = {
+        {"a pore", 100, 10, 3.7, 10.5, 0, "12.98", "0"},
+        {"with an analyte", 100, 10, 3.7, 10.5, 2.2, "12.98", "0.982"},
+        {"no thickness", 100, 10, 0, 10.5, 0, "9.52", "0"},
+        {"no current", 100, 0, 3.7, 10.5, 0, "0", "0"},
+        {"no current with an analyte", 100, 0, 3.7, 10.5, 2.2, "0", "0"},
+        {"an analyte wider than the pore", 100, 10, 3.7, 10.5, 20, "12.98", "0"},
+        {"an analyte as wide as the pore", 100, 10, 3.7, 10.5, 12.98, "12.98", "0"},
+        {"no conductivity", 100, 10, 3.7, 0, 0, "0", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Cacl w;
+        enter(w, c.V, c.I, c.l, c.sigma, c.a);
+        QTest::mouseClick(w.pushButton_11, Qt::LeftButton);
+        EXPECT_EQ(shown(w.textEdit), c.diameter);
+        EXPECT_EQ(shown(w.textEdit_lq), c.ratio);
+    }
+    // No voltage: nothing on the window changes, the earlier results stay.
+    Cacl w;
+    enter(w, 100, 10, 3.7, 10.5, 2.2);
+    QTest::mouseClick(w.pushButton_11, Qt::LeftButton);
+    w.doubleSpinBox_2->setValue(0);
+    QTest::mouseClick(w.pushButton_11, Qt::LeftButton);
+    EXPECT_EQ(shown(w.textEdit), "12.98");
+    EXPECT_EQ(shown(w.textEdit_lq), "0.982");
+    EXPECT_DOUBLE_EQ(w.d0, 12.98);
+}
+
+// Leaving an input recomputes at once, as Run does.
+TEST(PoreSizeCalculator, FinishingAnEditRecomputes)
+{
+    Cacl w;
+    w.show();
+    w.doubleSpinBox_3->setFocus();
+    w.doubleSpinBox_3->selectAll();
+    QTest::keyClicks(w.doubleSpinBox_3, "10");
+    QTest::keyClick(w.doubleSpinBox_3, Qt::Key_Return);
+    EXPECT_EQ(shown(w.textEdit), "12.98");
 }
 
 } // namespace

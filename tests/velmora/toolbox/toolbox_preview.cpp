@@ -5,6 +5,7 @@
 // boundary points), -console.png (the console dock), -exporttable.png, -exportraw.png, -query.png.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
+#include "velmora/apps/tools/poreestimate.h"
 #include "velmora/ui/frequencyapps/vlmpsd.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
@@ -123,6 +124,11 @@ int main(int argc, char **argv)
         vlmpsd::Ui_Dialog densityForm;
         densityForm.setupUi(&density);
         grab(&density, out + QStringLiteral("-spectraldensity.png"));
+        Cacl calculator;
+        calculator.doubleSpinBox_3->setValue(10);
+        calculator.doubleSpinBox_lq->setValue(2.2);
+        calculator.poresize();
+        grab(&calculator, out + QStringLiteral("-poresize.png"));
     }
     // The batch figures of the first two signals, in the folder <prefix>-figures.
     const QString figures = out + QStringLiteral("-figures");
