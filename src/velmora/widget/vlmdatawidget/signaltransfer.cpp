@@ -37,6 +37,17 @@ namespace {
 
 QString trv(const char *text) { return QCoreApplication::translate("SampleRecordViewer", text); }
 
+// A sheet of two columns "A" and "B" with their names and units.
+VlmArray twoColumns(std::vector<double> a, std::vector<double> b, const QStringList &names, const QStringList &units)
+{
+    using frame::Scalar;
+    VlmArray sheet(frame::DataFrame::fromColumns(
+        {{Scalar("A"), frame::ColumnInput(std::move(a))}, {Scalar("B"), frame::ColumnInput(std::move(b))}}));
+    sheet.setNames(names);
+    sheet.setUnits(units);
+    return sheet;
+}
+
 QString partOf(const QString &path) { return path + QStringLiteral(".part"); }
 
 // Puts the file written aside in place of path. IOError (the part removed) when it
@@ -766,13 +777,8 @@ VlmArray SignalTransfer::histogramSheet(const NdArray &samples, const QString &u
     for (int i = 0; i < bins; ++i)
         density[size_t(i)] = counts[size_t(i)] / (double(values.size()) * width);
 
-    using frame::Scalar;
-    const frame::DataFrame table = frame::DataFrame::fromColumns(
-        {{Scalar("A"), frame::ColumnInput(std::move(right))}, {Scalar("B"), frame::ColumnInput(std::move(density))}});
-    VlmArray sheet(table);
-    sheet.setNames(QStringList{QStringLiteral("Current"), QStringLiteral("Density")});
-    sheet.setUnits(QStringList{unit, QString()});
-    return sheet;
+    return twoColumns(std::move(right), std::move(density), {QStringLiteral("Current"), QStringLiteral("Density")},
+                      {unit, QString()});
 }
 
 void SignalTransfer::allpointhist()
@@ -795,10 +801,6 @@ void SignalTransfer::allpointhist()
     emit figuresignal(figureInfo(QStringLiteral("_allhist")), QStringLiteral("Histfitline1ax"), data);
 }
 
-} // namespace velmora
-
-namespace velmora {
-
 // ---- frequency analyses -----------------------------------------------------------------
 
 VlmArray SignalTransfer::psdSheet(const NdArray &samples, double fs, const QString &unit)
@@ -812,13 +814,8 @@ VlmArray SignalTransfer::psdSheet(const NdArray &samples, double fs, const QStri
         f = std::move(sp.f);
         pxx = std::move(sp.pxx);
     }
-    using frame::Scalar;
-    const frame::DataFrame table = frame::DataFrame::fromColumns(
-        {{Scalar("A"), frame::ColumnInput(std::move(f))}, {Scalar("B"), frame::ColumnInput(std::move(pxx))}});
-    VlmArray sheet(table);
-    sheet.setNames(QStringList{QStringLiteral("Frequency"), QStringLiteral("psd")});
-    sheet.setUnits(QStringList{QStringLiteral("Hz"), QStringLiteral("$") + unit + QStringLiteral("^2/Hz$")});
-    return sheet;
+    return twoColumns(std::move(f), std::move(pxx), {QStringLiteral("Frequency"), QStringLiteral("psd")},
+                      {QStringLiteral("Hz"), QStringLiteral("$") + unit + QStringLiteral("^2/Hz$")});
 }
 
 void SignalTransfer::signalpsd()
