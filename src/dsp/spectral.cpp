@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -32,18 +33,42 @@ constexpr std::size_t kMaxFft = std::size_t(1) << 28;
 std::mutex &planMutex() { return detail::fftwPlanMutex(); }
 
 // Real-to-complex transforms of one length, reusable for many segments.
+// The r2c plan of length n, shared by every transform of that length: planning takes
+// FFTW's planner lock and costs more than a short transform, so a batch of many short
+// spectra plans once per length. Running a plan on other buffers of the same alignment
+// (fftw_alloc_*) is thread-safe. At most kMaxPlans lengths are kept; beyond that a plan
+// is the caller's own.
+constexpr std::size_t kMaxPlans = 64;
+fftw_plan sharedPlan(std::size_t n, bool *owned)
+{
+    static std::map<std::size_t, fftw_plan> plans;
+    std::lock_guard<std::mutex> lock(planMutex());
+    if (const auto it = plans.find(n); it != plans.end()) {
+        *owned = false;
+        return it->second;
+    }
+    double *in = fftw_alloc_real(n);
+    fftw_complex *out = fftw_alloc_complex(n / 2 + 1);
+    const fftw_plan plan = fftw_plan_dft_r2c_1d(int(n), in, out, FFTW_ESTIMATE);
+    fftw_free(in);
+    fftw_free(out);
+    *owned = plans.size() >= kMaxPlans;
+    if (!*owned)
+        plans.emplace(n, plan);
+    return plan;
+}
+
 class RealFft {
 public:
     explicit RealFft(std::size_t n) : n_(n)
     {
         in_ = fftw_alloc_real(n);
         out_ = fftw_alloc_complex(n / 2 + 1);
-        std::lock_guard<std::mutex> lock(planMutex());
-        plan_ = fftw_plan_dft_r2c_1d(int(n), in_, out_, FFTW_ESTIMATE);
+        plan_ = sharedPlan(n, &owned_);
     }
     ~RealFft()
     {
-        {
+        if (owned_) {
             std::lock_guard<std::mutex> lock(planMutex());
             fftw_destroy_plan(plan_);
         }
@@ -59,7 +84,7 @@ public:
     // Transforms input(); the n/2+1 bins of the one-sided spectrum.
     void run(std::vector<Cplx> &spec)
     {
-        fftw_execute(plan_);
+        fftw_execute_dft_r2c(plan_, in_, out_);
         spec.resize(n_ / 2 + 1);
         for (std::size_t k = 0; k < spec.size(); ++k)
             spec[k] = Cplx(out_[k][0], out_[k][1]);
@@ -79,6 +104,7 @@ private:
     double *in_;
     fftw_complex *out_;
     fftw_plan plan_;
+    bool owned_ = false;
 };
 
 void detrendInPlace(double *d, std::size_t n, Detrend type)
@@ -393,7 +419,6 @@ StftResult stft(std::span<const double> x, double fs, std::string_view window, s
     const std::size_t step = s.nperseg - s.noverlap;
     // Boundary extension by half a segment, then zero padding to whole segments.
     const bool hasBoundary = !(boundary.empty() || boundary == "none" || boundary == "None");
-    std::vector<double> ext;
     const std::size_t edge = hasBoundary ? s.nperseg / 2 : 0;
     if (hasBoundary && boundary != "zeros" && boundary != "even" && boundary != "odd" && boundary != "constant")
         throw ValueError("Unknown boundary option '" + std::string(boundary)
@@ -402,42 +427,56 @@ StftResult stft(std::span<const double> x, double fs, std::string_view window, s
         throw ValueError("The extension length (" + std::to_string(edge)
                          + ") is too big. It must not exceed x.shape[axis]-1.");
     const std::size_t n = x.size();
-    ext.resize(n + 2 * edge);
-    for (std::size_t i = 0; i < n; ++i)
-        ext[edge + i] = x[i];
-    for (std::size_t i = 1; i <= edge; ++i) {
-        double l = 0.0, rr = 0.0;
-        if (boundary == "even") { l = x[i]; rr = x[n - 1 - i]; }
-        else if (boundary == "odd") { l = 2 * x[0] - x[i]; rr = 2 * x[n - 1] - x[n - 1 - i]; }
-        else if (boundary == "constant") { l = x[0]; rr = x[n - 1]; }
-        ext[edge - i] = l;
-        ext[edge + n - 1 + i] = rr;
-    }
+    // The extended samples: the boundary's edge values, the samples, then the zeros that
+    // pad to whole segments. The one-sided map reads its segments from x itself and
+    // builds only the segments that reach into an edge.
+    auto boundaryValue = [&](std::size_t j) {   // j < n + 2 * edge, outside the samples
+        if (boundary == "zeros" || !hasBoundary)
+            return 0.0;
+        const bool left = j < edge;
+        const std::size_t i = left ? edge - j : j - (edge + n - 1);
+        if (boundary == "even")
+            return left ? x[i] : x[n - 1 - i];
+        if (boundary == "odd")
+            return left ? 2 * x[0] - x[i] : 2 * x[n - 1] - x[n - 1 - i];
+        return left ? x[0] : x[n - 1];   // "constant"
+    };
+    std::size_t extLength = n + 2 * edge;
     if (padded) {
-        const long len = long(ext.size());
+        const long len = long(extLength);
         const long nps = long(s.nperseg), st = long(step);
         long nadd = ((-(len - nps)) % st + st) % st;
         nadd %= nps;
-        ext.resize(ext.size() + std::size_t(nadd), 0.0);
+        extLength += std::size_t(nadd);
     }
+    auto extAt = [&](std::size_t j) {
+        if (j >= edge && j < edge + n)
+            return x[j - edge];
+        return j < n + 2 * edge ? boundaryValue(j) : 0.0;
+    };
     const double scale = std::sqrt(windowScale(s.win, fs, scaling));
     r.f = fftfreq(s.nfft, fs, return_onesided);
     if (return_onesided) {
         // The segments side by side on the worker threads (one plan, buffers per chunk),
-        // each written straight into its column: the same arithmetic per segment as the
-        // loop below.
-        const std::size_t nseg = ext.size() < s.nperseg ? 0 : (ext.size() - s.nperseg) / step + 1;
+        // each written straight into its column of the result, whose pages the workers
+        // fault in as they write.
+        const std::size_t nseg = extLength < s.nperseg ? 0 : (extLength - s.nperseg) / step + 1;
         for (std::size_t g = 0; g < nseg; ++g)
             r.t.push_back((double(s.nperseg) / 2.0 + double(g * step)) / fs - (hasBoundary ? (double(s.nperseg) / 2.0) / fs : 0.0));
         const std::size_t bins = r.f.size();
-        r.z.assign(bins * nseg, Cplx(0.0));
+        r.z.resize(bins * nseg);
         const RealFft fft(s.nfft);
         parallelFor(nseg, 256, [&](std::size_t begin, std::size_t end) {
             double *in = fftw_alloc_real(s.nfft);
             fftw_complex *out = fftw_alloc_complex(s.nfft / 2 + 1);
             std::vector<double> seg(s.nperseg);
             for (std::size_t g = begin; g < end; ++g) {
-                std::copy(ext.begin() + long(g * step), ext.begin() + long(g * step + s.nperseg), seg.begin());
+                const std::size_t first = g * step;
+                if (first >= edge && first + s.nperseg <= edge + n)
+                    std::copy(x.begin() + long(first - edge), x.begin() + long(first - edge + s.nperseg), seg.begin());
+                else
+                    for (std::size_t i = 0; i < s.nperseg; ++i)
+                        seg[i] = extAt(first + i);
                 detrendInPlace(seg.data(), seg.size(), detrend);
                 for (std::size_t i = 0; i < s.nfft; ++i)
                     in[i] = i < s.nperseg ? seg[i] * s.win[i] : 0.0;
@@ -450,6 +489,9 @@ StftResult stft(std::span<const double> x, double fs, std::string_view window, s
         });
         return r;
     }
+    std::vector<double> ext(extLength);
+    for (std::size_t j = 0; j < extLength; ++j)
+        ext[j] = extAt(j);
     std::vector<std::vector<Cplx>> segs;
     segmentTransforms(ext, s, detrend, return_onesided, scale, false, segs);
     for (std::size_t g = 0; g < segs.size(); ++g) {

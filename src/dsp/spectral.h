@@ -2,10 +2,14 @@
 // Spectral estimates as scipy.signal computes them: detrend, periodogram, Welch's
 // averaged periodogram, the short-time Fourier transform, and Fourier resampling.
 // Transforms run on FFTW.
+#include "dsp/parallel.h"
+
+#include <algorithm>
 #include <complex>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmora::dsp {
@@ -46,10 +50,31 @@ Spectrum welch(std::span<const double> x, double fs, std::span<const double> win
 
 // Boundary extension of the STFT: "zeros" (default), "even", "odd", "constant", or
 // none (empty text or "none").
+// The allocator of a transform's result: its pages are faulted in on the worker threads
+// (as newArray's are) and a resize leaves the values for the transform to write, so a
+// long map costs no pass of zeros on the calling thread.
+template <class T>
+struct PreparedAllocator {
+    using value_type = T;
+    PreparedAllocator() = default;
+    template <class U>
+    PreparedAllocator(const PreparedAllocator<U> &) noexcept {}
+    T *allocate(std::size_t n) { return static_cast<T *>(detail::allocatePrepared(std::max<std::size_t>(n, 1) * sizeof(T))); }
+    void deallocate(T *p, std::size_t) noexcept { detail::releasePrepared(p); }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        if constexpr (sizeof...(Args) > 0)
+            ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const PreparedAllocator &, const PreparedAllocator &) noexcept { return true; }
+};
+using ComplexArray = std::vector<std::complex<double>, PreparedAllocator<std::complex<double>>>;
+
 struct StftResult {
     std::vector<double> f;                    // frequencies (rows of z)
     std::vector<double> t;                    // segment times (columns of z)
-    std::vector<std::complex<double>> z;      // row-major, f.size() x t.size()
+    ComplexArray z;                           // row-major, f.size() x t.size()
     std::complex<double> at(std::size_t fi, std::size_t ti) const { return z[fi * t.size() + ti]; }
 };
 StftResult stft(std::span<const double> x, double fs = 1.0, std::string_view window = "hann",

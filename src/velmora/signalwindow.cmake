@@ -9,7 +9,7 @@ velmora_add_library(velmora_signalwindow
     widget/vlmdatawidget/samplerecordpanel.cpp
     widget/vlmdatawidget/samplerecordviewer.cpp
     widget/vlmdatawidget/sampledataui/samplerecordviewer.ui
-  DEPS velmora_gui velmora_model velmora_data velmora_trace QCustomPlotQt6::QCustomPlotQt6 Qt6::Widgets Qt6::PrintSupport)
+  DEPS velmora_gui velmora_model velmora_data velmora_signalfrequency velmora_trace QCustomPlotQt6::QCustomPlotQt6 Qt6::Widgets Qt6::PrintSupport)
 target_compile_definitions(velmora_signalwindow PUBLIC QCUSTOMPLOT_USE_LIBRARY)
 # The window's form class is a base of the plot window, so its header is public.
 set(VELMORA_SIGNALWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_signalwindow_autogen")

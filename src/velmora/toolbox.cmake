@@ -16,6 +16,13 @@ velmora_add_library(velmora_toolbox
     ${_tb}/nptbdialog/exporttbform.ui ${_tb}/nptbdialog/exportrawdataform.ui ${_tb}/nptbdialog/nptbdatalookup.ui
     ${_tb}/nptbdialog/frequencydialogs.h ${_tb}/nptbdialog/frequencydialogs.cpp
     ${_tb}/nptbdialog/psdparam.ui ${_tb}/nptbdialog/stftform.ui ${_tb}/nptbdialog/rcchartform.ui ${_tb}/nptbdialog/superletsform.ui
+    ${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.h ${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.ui
+    ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/psdparam.h ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/psdparam.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/signalfrequency/vlmfft.h ${CMAKE_CURRENT_LIST_DIR}/apps/signalfrequency/vlmfft.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/extensions/poreestimate_form.h ${CMAKE_CURRENT_LIST_DIR}/ui/extensions/poreestimate_form.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/extensions/poreestimate_form.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/tools/poreestimate.h ${CMAKE_CURRENT_LIST_DIR}/apps/tools/poreestimate.cpp
   DEPS velmora_toolboxbatch velmora_extraction velmora_signalwindow velmora_console velmora_figurecatalog velmora_plot Qt6::Widgets
        Qt6::Concurrent
   PRIVATE_DEPS velmora_plotcanvas)
@@ -28,6 +35,11 @@ foreach(_form exporttbform exportrawdataform psdparam stftform rcchartform super
 endforeach()
 set_source_files_properties(${_tb}/nptbdialog/nptbdatalookup.ui
   PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::datalookup::formText")
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ui/extensions/poreestimate_form.ui
+  PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::poreestimate_form::formText")
+# The spectral-density form, for a dialog that wants a spectrum of its own rate.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ui/frequencyapps/vlmpsd.ui
+  PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::vlmpsd::formText")
 # The shell's and the dialogs' form classes are their bases, so their headers are public.
 set(VELMORA_TOOLBOX_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_toolbox_autogen")
 set_target_properties(velmora_toolbox PROPERTIES AUTOGEN_BUILD_DIR "${VELMORA_TOOLBOX_AUTOGEN}")

@@ -8,6 +8,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "velmora/apps/clustering/vlmclusterentry.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
 #include "velmora/config/vlmconfig.h"
@@ -516,6 +517,20 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
                                  for (const auto &[role, columns] : data)
                                      roles.emplace_back(role, columns);
                                  w.openfigurewindow(info, figtype, std::move(roles), QStringLiteral("2D"),
+                                                    info.value(QStringLiteral("itemname")).asString());
+                             });
+                         });
+        // The window's superlet map becomes a time-frequency figure: the cursor range's
+        // samples over the map.
+        QObject::connect(viewer->signaltransfer, &SignalTransfer::timefreqsignal, &w,
+                         [&w](const Record &info, const SuperletMap &map, const std::vector<double> &samples, double fs) {
+                             w.guard(QStringLiteral("analyzeapply"), [&] {
+                                 vlmfig::TimeFreqData data;
+                                 data.ampls = map.rows();
+                                 data.extent = map.extent;
+                                 data.y = samples;
+                                 data.fs = fs;
+                                 w.openfigurewindow(info, QStringLiteral("TimeFreq"), std::move(data), QStringLiteral("2D"),
                                                     info.value(QStringLiteral("itemname")).asString());
                              });
                          });

@@ -133,6 +133,49 @@ TEST(Spectral, StftMatchesScipy)
     EXPECT_THROW(stft(ref::kSignal, 100.0, "hann", 16, {}, {}, Detrend::None, true, "sideways"), ValueError);
 }
 
+// Every boundary extension, padded or not, against SciPy 1.10's stft (hann, nperseg 12,
+// noverlap 7, fs 50) of x_i = sin(0.37 i) + 0.05 i, 41 samples: the map's shape, the sums
+// of its real and imaginary parts and of its magnitude, and the last segment's time.
+TEST(Spectral, StftBoundariesAndPaddingMatchScipy)
+{
+    std::vector<double> x(41);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = std::sin(0.37 * double(i)) + 0.05 * double(i);
+    struct Case {
+        const char *boundary;
+        bool padded;
+        size_t segments;
+        double re, im, abs, last;
+    } cases[] = {
+        {"even", true, 10, 6.085350907046661, -0.012538016532415944, 22.289834410361077, 0.9},
+        {"even", false, 9, 5.266200439281614, 0.3771686987617612, 18.464535123752235, 0.8},
+        {"odd", true, 10, 6.010793142930001, 0.43083125745745976, 24.0258266253072, 0.9},
+        {"odd", false, 9, 4.971108899111502, 0.7381875590071117, 17.859429117464398, 0.8},
+        {"constant", true, 10, 6.048072024988329, 0.20914662046252197, 22.960975708587064, 0.9},
+        {"constant", false, 9, 5.118654669196556, 0.5576781288844366, 18.013199088466738, 0.8},
+        {"zeros", true, 10, 4.65394599130067, -0.023207718485421063, 18.52534964126925, 0.9},
+        {"zeros", false, 9, 4.653945991300669, 0.09296945098855057, 18.307442590092855, 0.8},
+        {"", true, 7, 3.7603575799586375, 0.24843051423144474, 13.609561178121915, 0.72},
+        {"", false, 6, 2.6148071656019587, 0.1159491521066528, 9.70959408422592, 0.62},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.boundary) + (c.padded ? " padded" : ""));
+        const StftResult r = stft(x, 50.0, "hann", 12, 7, {}, Detrend::None, true, c.boundary, c.padded);
+        ASSERT_EQ(r.f.size(), 7u);
+        ASSERT_EQ(r.t.size(), c.segments);
+        double re = 0, im = 0, abs = 0;
+        for (const std::complex<double> &v : r.z) {
+            re += v.real();
+            im += v.imag();
+            abs += std::abs(v);
+        }
+        EXPECT_NEAR(re, c.re, 1e-12);
+        EXPECT_NEAR(im, c.im, 1e-12);
+        EXPECT_NEAR(abs, c.abs, 1e-12);
+        EXPECT_NEAR(r.t.back(), c.last, 1e-12);
+    }
+}
+
 TEST(Spectral, ResampleDetrendAndExtrema)
 {
     EXPECT_TRUE(allClose(resample(ref::kSignal, 40), ref::kResample40, 1e-12));

@@ -13,6 +13,8 @@ velmora_add_test(test_toolbox
     ${_tt}/files_test.cpp
     ${_tt}/console_test.cpp
     ${_tt}/frequency_test.cpp
+    ${_tt}/vlmpsdform_test.cpp
+    ${_tt}/freqtools_test.cpp
   DEPS velmora_toolbox velmora_h5 PkgConfig::MATIO Qt6::Test)
 
 # Renders the window and its dialogs for looking at them: velmora_toolbox_preview <prefix> [--chinese]

@@ -1503,6 +1503,10 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
 <context>
     <name>DaraveveVidaZod</name>
     <message>
+        <source>The histogram figure is not available.</source>
+        <translation>直方图不可用。</translation>
+    </message>
+    <message>
         <source>Notice</source>
         <translation>提示</translation>
     </message>
@@ -1735,6 +1739,18 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
 <context>
     <name>SampleRecordViewer</name>
     <message>
+        <source>The cursor range holds samples that are not finite numbers (NaN or infinite): nothing was computed.</source>
+        <translation>光标范围内有非有限数值的采样点（NaN 或无穷大）：未进行计算。</translation>
+    </message>
+    <message>
+        <source>The sampling rate must be a positive number, not %1.</source>
+        <translation>采样率必须为正数，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>The superlet map cannot be computed: %1</source>
+        <translation>无法计算超小波时频图：%1</translation>
+    </message>
+    <message>
         <source>Notice</source>
         <translation>提示</translation>
     </message>
@@ -1798,6 +1814,14 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
 </context>
 <context>
     <name>Dialog</name>
+    <message>
+        <source>density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>spectrum</source>
+        <translation>功率谱</translation>
+    </message>
     <message>
         <source>Denoise</source>
         <translation>降噪</translation>
@@ -12454,6 +12478,174 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>nperseg</source>
         <translation>nperseg</translation>
+    </message>
+</context>
+<context>
+    <name>CaclNanopore</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>孔径计算器</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Diameter/nm&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;直径/nm&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Caculate the pore size of solid state nanopore&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;计算固态纳米孔的孔径&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Voltage/mv</source>
+        <translation>电压/mV</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Current/nA&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;电流/nA&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Conductivity</source>
+        <translation>电导率</translation>
+    </message>
+    <message>
+        <source>Thickness/nm</source>
+        <translation>厚度/nm</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt; font-weight:600;&quot;&gt;Analyte DIA/nm&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt; font-weight:600;&quot;&gt;分析物直径/nm&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600;&quot;&gt;I/I0&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600;&quot;&gt;I/I0&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::poreestimate_form::CaclNanopore</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>孔径计算器</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Diameter/nm&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;直径/nm&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Caculate the pore size of solid state nanopore&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;计算固态纳米孔的孔径&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Voltage/mv</source>
+        <translation>电压/mV</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Current/nA&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;电流/nA&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Conductivity</source>
+        <translation>电导率</translation>
+    </message>
+    <message>
+        <source>Thickness/nm</source>
+        <translation>厚度/nm</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt; font-weight:600;&quot;&gt;Analyte DIA/nm&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt; font-weight:600;&quot;&gt;分析物直径/nm&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600;&quot;&gt;I/I0&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600;&quot;&gt;I/I0&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>VlmPsdParam</name>
+    <message>
+        <source>PSD Setup</source>
+        <translation>PSD 设置</translation>
+    </message>
+    <message>
+        <source>Sample Frequency: %1 is not a positive number.</source>
+        <translation>采样频率：%1 不是正数。</translation>
+    </message>
+    <message>
+        <source>nfft: %1 is not a positive whole number.</source>
+        <translation>nfft：%1 不是正整数。</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::vlmpsd::Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Sample Frequency</source>
+        <translation>采样频率</translation>
+    </message>
+    <message>
+        <source>256</source>
+        <translation>256</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>nfft</source>
+        <translation>FFT 点数</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>均值</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>线性</translation>
+    </message>
+    <message>
+        <source>sides</source>
+        <translation>频谱边</translation>
+    </message>
+    <message>
+        <source>onesided</source>
+        <translation>单边</translation>
+    </message>
+    <message>
+        <source>twosided</source>
+        <translation>双边</translation>
+    </message>
+    <message>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <source>Scalling</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>spectrum</source>
+        <translation>功率谱</translation>
     </message>
 </context>
 <context>

@@ -204,5 +204,34 @@ TEST(SignalToolsInMain, TheAllPointHistogramBecomesAFigureItem)
     EXPECT_TRUE(w.dialogs->boxes().empty());
 }
 
+// "PSD" files the spectrum's line chart as "<folder>Figurepsd", a second one under the
+// project's next free name; "superlets" files the time-frequency map "{item}_timefreq".
+TEST(SignalToolsInMain, TheSpectrumAndTheSuperletMapBecomeFigureItems)
+{
+    Window w;
+    test::TempDir dir;
+    SampleRecordViewer *v = openRecordingBetween(w, dir, 100, 2100);
+    ASSERT_TRUE(v);
+    const QString name = v->info.item;
+    v->actioncontainer["actionPSD"]->trigger();
+    v->actioncontainer["actionPSD"]->trigger();
+    const QStringList figures = test::items(*w, "Folder1", "Figure");
+    ASSERT_EQ(figures.size(), 2);
+    EXPECT_EQ(figures[0], "Folder1Figurepsd");
+    EXPECT_NE(figures[1], figures[0]);
+    for (const QString &f : figures) {
+        auto *figure = dynamic_cast<QWidget *>(w->windows().window(ItemPath{"Folder1", "Figure", f, std::nullopt}));
+        ASSERT_TRUE(figure) << f.toStdString();
+        EXPECT_EQ(figure->windowTitle(), f);
+    }
+    v->actioncontainer["actionsuperfreq"]->trigger();
+    v->signaltransfer->waitForRun();
+    auto *map = dynamic_cast<QWidget *>(w->windows().window(ItemPath{"Folder1", "Figure", name + "_timefreq", std::nullopt}));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->windowTitle(), name + "_timefreq");
+    EXPECT_TRUE(w->unsaved);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
 } // namespace
 } // namespace velmora

@@ -739,6 +739,117 @@ TEST(WindowAllPointHist, TheHistActionSendsItsFigureOrSaysWhyNot)
     EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
 }
 
+// ---- frequency analyses ---------------------------------------------------------------------
+
+// The periodogram's table: n / 2 + 1 rows stepping by fs / n, the mean removed, and (the
+// Hann window's Parseval identity) the densities summing to the windowed variance.
+TEST(WindowPsd, TheSpectrumTableOfTheCursorRange)
+{
+    const double fs = 2000;
+    struct Case {
+        const char *what;
+        std::vector<double> samples;
+    } cases[] = {
+        {"even", {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8}},
+        {"odd", {2, 7, 1, 8, 2, 8, 1, 8, 2}},
+        {"constant", std::vector<double>(16, 42.0)},
+        {"one sample", {5}},
+        {"none", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const VlmArray sheet = SignalTransfer::psdSheet(NdArray::fromVector(c.samples), fs, "nA");
+        EXPECT_EQ(sheet.names(), (QStringList{"Frequency", "psd"}));
+        EXPECT_EQ(sheet.units(), (QStringList{"Hz", "$nA^2/Hz$"}));
+        const size_t n = c.samples.size();
+        ASSERT_EQ(sheet.rowcount(), n == 0 ? 0 : qint64(n / 2 + 1));
+        if (n == 0)
+            continue;
+        const frame::DataFrame values = sheet.data();
+        double mean = 0, windowed = 0, weights = 0, total = 0;
+        for (double v : c.samples)
+            mean += v / double(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n));
+            windowed += w * w * (c.samples[i] - mean) * (c.samples[i] - mean);
+            weights += w * w;
+        }
+        for (qint64 r = 0; r < values.rows(); ++r) {
+            EXPECT_NEAR(values.iat(r, 0).toDouble(), double(r) * fs / double(n), 1e-9);
+            total += values.iat(r, 1).toDouble() * fs / double(n);
+        }
+        EXPECT_NEAR(total, weights > 0 ? windowed / weights : 0.0, 1e-9);
+    }
+    EXPECT_THROW(SignalTransfer::psdSheet(NdArray::fromVector(std::vector<double>{1, 2}), 0, "pA"), ValueError);
+}
+
+TEST(WindowPsd, ThePsdActionSendsItsLineChartOrSaysWhyNot)
+{
+    Viewer v(twoChannels());
+    QSignalSpy figures(v->signaltransfer, &SignalTransfer::figuresignal);
+    QAction *psd = v->actioncontainer["actionPSD"];
+    ASSERT_TRUE(psd->isEnabled());
+    v->cv1->setPos(0.25);
+    v->cv2->setPos(0.5);
+    psd->trigger();
+    ASSERT_EQ(figures.count(), 1);
+    const Record info = figures[0][0].value<Record>();
+    EXPECT_EQ(info.at("childitem").toString(), "Figure");
+    EXPECT_EQ(info.at("rootitem").toString(), v->info.folder);
+    EXPECT_EQ(info.at("itemname").toString(), v->info.folder + "Figurepsd");
+    EXPECT_EQ(figures[0][1].toString(), "LineChart1ax");
+    const auto data = figures[0][2].value<FigureData>();
+    ASSERT_EQ(data.at("X").size(), 1u);
+    ASSERT_EQ(data.at("Y").size(), 1u);
+    const size_t n = v->model->maskdata().size();
+    EXPECT_EQ(data.at("X")[0].values().toDoubles().size(), n / 2 + 1);
+    EXPECT_EQ(data.at("Y")[0].unit(), "$pA^2/Hz$");
+    EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
+
+    // A NaN in the range: the window says so and sends nothing.
+    v->model->viewdata().data().mutableData<float>()[300] = std::numeric_limits<float>::quiet_NaN();
+    psd->trigger();
+    EXPECT_EQ(figures.count(), 1);
+    EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
+}
+
+// The superlet map is computed off the GUI thread and handed over with the samples it
+// was made from; a rate too low for its 5000 Hz is refused before anything runs.
+TEST(WindowSuperlets, TheMapOfTheCursorRangeOrWhyNot)
+{
+    Viewer v(samData({{"Group1", {channel("Current", ramp(4000, 1), 20000)}}}));
+    QSignalSpy maps(v->signaltransfer, &SignalTransfer::timefreqsignal);
+    QAction *superlets = v->actioncontainer["actionsuperfreq"];
+    ASSERT_TRUE(superlets->isEnabled());
+    v->cv1->setPos(0.01);
+    v->cv2->setPos(0.06);
+    superlets->trigger();
+    EXPECT_TRUE(v->signaltransfer->running());
+    v->signaltransfer->waitForRun();
+    ASSERT_EQ(maps.count(), 1);
+    const Record info = maps[0][0].value<Record>();
+    EXPECT_EQ(info.at("childitem").toString(), "Figure");
+    EXPECT_EQ(info.at("itemname").toString(), v->info.item + "_timefreq");
+    const auto map = maps[0][1].value<SuperletMap>();
+    const auto samples = maps[0][2].value<std::vector<double>>();
+    EXPECT_EQ(samples, v->model->maskdata().toDoubleVector());
+    EXPECT_EQ(maps[0][3].toDouble(), 20000.0);
+    ASSERT_EQ(map.freqs.size(), 1000u);
+    EXPECT_EQ(map.columns, samples.size());
+    EXPECT_DOUBLE_EQ(map.extent[1], double(samples.size()) / 20000);
+    EXPECT_DOUBLE_EQ(map.extent[3], 5000.0);
+    EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
+
+    Viewer slow(twoChannels());
+    QSignalSpy none(slow->signaltransfer, &SignalTransfer::timefreqsignal);
+    slow->actioncontainer["actionsuperfreq"]->trigger();
+    EXPECT_FALSE(slow->signaltransfer->running());
+    EXPECT_EQ(none.count(), 0);
+    auto *box = slow->findChild<QMessageBox *>("transferAlert");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->text().contains("endfs")) << box->text().toStdString();
+}
+
 // ---- runs on the worker thread -------------------------------------------------------------
 
 // The four runs of the window, each started from its action with its question answered;

@@ -89,8 +89,7 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
     EXPECT_EQ(w.actioncontainer.size(), 23);
     EXPECT_EQ(w.actioncontainer["actiontomanul"]->text(), "daravevevidazod ");
     EXPECT_EQ(w.actioncontainer["actionbringcursors"]->shortcut(), QKeySequence("Ctrl+L"));
-    // Every icon resolves in the skin; what the window offers is enabled, the
-    // analyses that come later are not.
+    // Every icon resolves in the skin; what the window offers is enabled.
     QStringList offered{"actionreset", "actionreverse", "actionextendcursors", "actionbringcursors",
                         "actionbringcursor1", "actionbringcursor2", "actionautoscale"};
     // The conditioning tools.
@@ -98,6 +97,8 @@ TEST(SampleWindow, ConstructionToolBarsAndActions)
     // Expressions, joined sweeps and the table, MATLAB and sound transfers.
     offered << "actioneval" << "actionconcat" << "actiontranstotb" << "actiontomat" << "actiontomusic"
             << "actionIVcurve" << "actionallhist";
+    // The frequency analyses.
+    offered << "actionPSD" << "actionsuperfreq";
     // The event extraction ("Nanopore").
     const QStringList extraction{"actionnanoporeanalysis"};
     for (QAction *a : w.actioncontainer) {

@@ -7,6 +7,8 @@
 #include "core/errors.h"
 #include "h5/h5.h"
 #include "testutil.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/base/figuredocument.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
@@ -217,6 +219,51 @@ TEST(ToolboxResultTable, SummaryFigureOfEverySignalsEvents)
         auto *other = qobject_cast<vlmfig::FigureDocument *>(w.data());
         other->closewithoutconfirm = true;
         other->close();
+    }
+    EXPECT_TRUE(t->linecontainer.empty());
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+}
+
+// The all-point histogram counts the current signal in signal mode and the whole trace
+// in the other modes; its element is "hist0" on "ax0", "current" in the trace's unit.
+TEST(ToolboxResultTable, AllPointHistogramOfTheSignalOrOfTheWholeTrace)
+{
+    Worked t;
+    ASSERT_TRUE(t->actioncontainer["actionHistFig"]->isEnabled());
+    // The window the action adds to linecontainer.
+    auto histogram = [&]() -> vlmfig::Fig2DCore * {
+        const QStringList before = t->linecontainer.keys();
+        t->actioncontainer["actionHistFig"]->trigger();
+        for (const auto &[name, w] : t->linecontainer.asKeyValueRange()) {
+            if (before.contains(name))
+                continue;
+            auto *fig = qobject_cast<vlmfig::Fig2DCore *>(w.data());
+            EXPECT_TRUE(name.startsWith("infofig_")) << name.toStdString();
+            EXPECT_EQ(fig ? fig->tag.at("figtype").toString() : QString(), "1DHist");
+            EXPECT_EQ(w->windowTitle(), name);
+            EXPECT_TRUE(w->isVisible());
+            if (fig) {
+                EXPECT_EQ(fig->info, Record({{"itemname", name}}));
+            }
+            return fig;
+        }
+        return nullptr;
+    };
+    vlmfig::Fig2DCore *ofSignal = histogram();
+    ASSERT_NE(ofSignal, nullptr);
+    auto hist = std::dynamic_pointer_cast<vlmfig::VlmHistPatch>(ofSignal->element("ax0", "hist0"));
+    ASSERT_NE(hist, nullptr);
+    EXPECT_EQ(hist->ydata(), t->signalmodel->currentrawdata().toDoubleVector());
+    EXPECT_EQ(hist->ylabel(), "current/pA");
+    t->actioncontainer["actionplotrawdata"]->trigger();
+    vlmfig::Fig2DCore *ofTrace = histogram();
+    ASSERT_NE(ofTrace, nullptr);
+    hist = std::dynamic_pointer_cast<vlmfig::VlmHistPatch>(ofTrace->element("ax0", "hist0"));
+    ASSERT_NE(hist, nullptr);
+    EXPECT_EQ(hist->ydata().size(), 16000u);
+    for (QWidget *w : {static_cast<QWidget *>(ofSignal), static_cast<QWidget *>(ofTrace)}) {
+        static_cast<vlmfig::Fig2DCore *>(w)->closewithoutconfirm = true;
+        w->close();
     }
     EXPECT_TRUE(t->linecontainer.empty());
     EXPECT_TRUE(t.dialogs->boxes.empty());

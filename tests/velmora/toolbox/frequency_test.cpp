@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -411,6 +412,82 @@ TEST(ToolboxStftBatch, ASegmentLongerThanASignalIsRefused)
     EXPECT_TRUE(seen.problem.contains("nperseg")) << seen.problem.toStdString();
     EXPECT_TRUE(seen.problem.contains("signal0"));
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+// ---- the thread-pool STFT tasks -------------------------------------------------------------
+
+struct WorkerSeen {
+    std::vector<int> progress;
+    QString error;
+};
+
+// Starts a WorkerSTFT and waits for its thread's end.
+WorkerSeen runWorker(std::shared_ptr<SignalModel> model, Record parm)
+{
+    toolwithworker::WorkerSTFT worker(std::move(model), std::move(parm));
+    WorkerSeen seen;
+    QObject::connect(&worker, &toolwithworker::WorkerSTFT::_trigger, [&](int p) { seen.progress.push_back(p); });
+    QEventLoop loop;
+    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker.start();
+    if (!worker.isFinished())
+        loop.exec();
+    worker.wait();
+    QCoreApplication::processEvents();
+    seen.error = worker.task.error;
+    EXPECT_EQ(worker.task.pool.maxThreadCount(), 10);
+    return seen;
+}
+
+// The tasks write what the sequential batch writes, for the signals the record selects;
+// progress follows each signal's place when it is queued.
+TEST(ToolboxStftTasks, TheSelectedSignalsFilesAsTheBatchWritesThem)
+{
+    const auto model = fourSignals();
+    test::TempDir tasks, batch;
+    const WorkerSeen seen = runWorker(model, stftRecord(2, tasks.path()));
+    EXPECT_TRUE(seen.error.isEmpty()) << seen.error.toStdString();
+    EXPECT_EQ(seen.progress, (std::vector<int>{25, 50}));
+    runBatch(model, stftRecord(2, batch.path()), &RunBatch::runstft);
+    ASSERT_EQ(filesIn(tasks.path()), filesIn(batch.path()));
+    for (const char *name : {"signal1.npy.npz", "signal2.npy.npz"}) {
+        const QString out = test::runPython("import numpy as np, sys\n"
+                                            "a, b = np.load(sys.argv[1]), np.load(sys.argv[2])\n"
+                                            "print(all(np.array_equal(a[k], b[k]) for k in ['t', 'f', 'amp', 'rawdata']))\n",
+                                            {tasks.file(name), batch.file(name)});
+        EXPECT_EQ(out.trimmed(), "True") << name;
+    }
+}
+
+TEST(ToolboxStftTasks, NothingSelectedOrARefusedRecordQueuesNothing)
+{
+    const auto model = fourSignals();
+    test::TempDir dir;
+    WorkerSeen seen = runWorker(model, stftRecord(0, dir.path()));
+    EXPECT_TRUE(seen.progress.empty());
+    EXPECT_TRUE(seen.error.isEmpty());
+    seen = runWorker(model, stftRecord(1, dir.path(), 4096));
+    EXPECT_TRUE(seen.progress.empty());
+    EXPECT_TRUE(seen.error.contains("nperseg")) << seen.error.toStdString();
+    seen = runWorker(model, stftRecord(1, dir.file("missing")));
+    EXPECT_TRUE(seen.error.contains("path")) << seen.error.toStdString();
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+// A signal whose transform fails leaves none of its files; the others are written.
+TEST(ToolboxStftTasks, OneFailingSignalLeavesTheOthers)
+{
+    test::TempDir dir;
+    const auto parm = std::make_shared<const Record>(stftRecord(1, dir.path()));
+    // A map of 10 ln |Z| below the colour scale's 0 everywhere cannot be drawn.
+    toolwithworker::Thread faint(std::vector<double>(1000, 1e-9), kRate, "signal7", parm);
+    std::vector<double> samples(1000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 120 + 40 * std::sin(double(i) / 7);
+    toolwithworker::Thread fine(samples, kRate, "signal8", parm);
+    faint.run();
+    fine.run();
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"signal8.npy.npz", "signal8_stft.svg", "signal8_stft.tif"}));
 }
 
 // ---- the superlet batch ---------------------------------------------------------------------

@@ -5,6 +5,8 @@
 // boundary points), -console.png (the console dock), -exporttable.png, -exportraw.png, -query.png.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
+#include "velmora/apps/tools/poreestimate.h"
+#include "velmora/ui/frequencyapps/vlmpsd.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
@@ -84,6 +86,14 @@ int main(int argc, char **argv)
 
     w->actioncontainer[QStringLiteral("actionplotrawdata")]->trigger();
     grab(w, out + QStringLiteral("-raw.png"));
+    // The all-point histogram of the whole trace.
+    w->actioncontainer[QStringLiteral("actionHistFig")]->trigger();
+    for (const QPointer<QWidget> &fig : w->linecontainer)
+        if (fig) {
+            QTest::qWait(100);
+            grab(fig, out + QStringLiteral("-hist.png"));
+            fig->hide();
+        }
     w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
     grab(w, out + QStringLiteral("-manual.png"));
     w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
@@ -110,6 +120,15 @@ int main(int argc, char **argv)
         grab(&superlets, out + QStringLiteral("-superlets.png"));
         nptbdialog::RCplotparamEditerDialog rcplot(w, QStringLiteral("/tmp"));
         grab(&rcplot, out + QStringLiteral("-rcplot.png"));
+        QDialog density(w);
+        vlmpsd::Ui_Dialog densityForm;
+        densityForm.setupUi(&density);
+        grab(&density, out + QStringLiteral("-spectraldensity.png"));
+        Cacl calculator;
+        calculator.doubleSpinBox_3->setValue(10);
+        calculator.doubleSpinBox_lq->setValue(2.2);
+        calculator.poresize();
+        grab(&calculator, out + QStringLiteral("-poresize.png"));
     }
     // The batch figures of the first two signals, in the folder <prefix>-figures.
     const QString figures = out + QStringLiteral("-figures");

@@ -41,12 +41,11 @@ TEST(ToolboxShell, ActionsToolBarsAndTitleBeforeAnyTrace)
     EXPECT_EQ(toolBarNames(w.maintoolBar), maintoolBarActions());
     EXPECT_EQ(toolBarNames(w.toolBar_autosignal), autosignalToolBarActions());
     EXPECT_EQ(toolBarNames(w.toolBar_analysis), analysisToolBarActions());
-    // Every name of the table binds; the analyses of later work stay disabled.
-    const QStringList later{"actionHistFig"};
+    // Every name of the table binds to an operation and its action is enabled.
     for (const ToolboxAction &row : toolboxActionTable()) {
         const QString name = QString::fromLatin1(row.obname);
         ASSERT_TRUE(w.operation(QString::fromLatin1(row.operation))) << row.operation;
-        EXPECT_EQ(w.actioncontainer[name]->isEnabled(), !later.contains(name)) << row.obname;
+        EXPECT_TRUE(w.actioncontainer[name]->isEnabled()) << row.obname;
         EXPECT_EQ(w.actioncontainer[name]->toolTip(), w.actioncontainer[name]->text());
     }
     EXPECT_EQ(w.actioncontainer["actionloadmodel"]->shortcut(), QKeySequence("Ctrl+O"));

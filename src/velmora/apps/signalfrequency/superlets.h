@@ -22,6 +22,14 @@ struct SuperletMap {
     std::vector<double> freqs;
     std::size_t columns = 0;
     std::array<double, 4> extent{0, 0, 0, 0};
+    // The map as one vector per frequency, the first at the bottom.
+    std::vector<std::vector<double>> rows() const
+    {
+        std::vector<std::vector<double>> out;
+        for (std::size_t r = 0; r < freqs.size(); ++r)
+            out.emplace_back(amp.begin() + std::ptrdiff_t(r * columns), amp.begin() + std::ptrdiff_t((r + 1) * columns));
+        return out;
+    }
 };
 
 SuperletMap superletsrun(std::span<const double> data, double f, const Record &settings);

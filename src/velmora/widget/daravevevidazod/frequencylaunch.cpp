@@ -163,10 +163,7 @@ void DaraveveVidaZod::superletsanalysis()
     // The current signal, its mean removed; always a figure, never a file.
     const std::vector<double> samples = signalmodel->detrendsignal(signalmodel->currentindex().value_or(QString()));
     const SuperletMap m = superletsrun(samples, fs(), parm->at(QStringLiteral("superletsparm")).toRecord());
-    std::vector<std::vector<double>> rows;
-    for (size_t r = 0; r < m.freqs.size(); ++r)
-        rows.emplace_back(m.amp.begin() + qsizetype(r * m.columns), m.amp.begin() + qsizetype((r + 1) * m.columns));
-    addtimefreqplot(std::move(rows), m.extent);
+    addtimefreqplot(m.rows(), m.extent);
 }
 
 void DaraveveVidaZod::addtimefreqplot(std::vector<std::vector<double>> ampls, const std::array<double, 4> &extent)

@@ -3,7 +3,9 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "trace/minmaxpyramid.h"
+#include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/apps/visualization/figureentry.h"
+#include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
@@ -200,6 +202,7 @@ std::optional<std::function<void()>> DaraveveVidaZod::operation(const QString &n
         {"deletesignal", &DaraveveVidaZod::deletesignal},
         {"startipythgon", &DaraveveVidaZod::startipythgon},
         {"buildstaticsFigure", &DaraveveVidaZod::buildstaticsFigure},
+        {"allpointhist", &DaraveveVidaZod::allpointhist},
         {"signalPSD", &DaraveveVidaZod::signalPSD},
         {"stftallsignal", &DaraveveVidaZod::stftallsignal},
         {"rcplotallsignal", &DaraveveVidaZod::rcplotallsignal},
@@ -208,10 +211,6 @@ std::optional<std::function<void()>> DaraveveVidaZod::operation(const QString &n
     for (const auto &[opname, fn] : ops)
         if (name == QLatin1String(opname))
             return bind(fn);
-    // The histogram figure comes later; its action stays disabled until then.
-    static const QStringList later{"allpointhist"};
-    if (later.contains(name))
-        return std::function<void()>();
     return DaraveveVidaZodUi::operation(name);
 }
 
@@ -497,6 +496,27 @@ void DaraveveVidaZod::buildstaticsFigure()
     window->info = Record{{QStringLiteral("itemname"), name}};
     connect(window.get(), &vlmfig::FigureDocument::closeSignal, this, [this](const Record &, const QString &title) { deletefig(title); });
     keepFigure(window.release(), name);
+}
+
+void DaraveveVidaZod::allpointhist()
+{
+    if (!signalmodel)
+        return;
+    // The current signal in signal mode, the whole trace in the other modes.
+    const std::optional<NdArray> &trace = signalmodel->rawdata();
+    const std::vector<double> samples = workmodel == u"signalmode" ? signalmodel->currentrawdata().toDoubleVector()
+                                        : trace                    ? trace->toDoubleVector()
+                                                                   : std::vector<double>();
+    std::unique_ptr<vlmfig::FigureDocument> made = visualization::figattrsnew().make(QStringLiteral("1DHist"));
+    auto *hist = dynamic_cast<vlmfig::HistoChart *>(made.get());
+    if (!hist)
+        throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod", "The histogram figure is not available."));
+    hist->plotsingle(samples, QStringLiteral("current"), signalmodel->unit, QStringLiteral("#1f77b4ff"));
+    const QString name = QStringLiteral("infofig_%1").arg(visualization::figureNumber(hist));
+    hist->info = Record{{QStringLiteral("itemname"), name}};
+    connect(hist, &vlmfig::FigureDocument::closeSignal, this, [this](const Record &, const QString &title) { deletefig(title); });
+    made.release();
+    keepFigure(hist, name);
 }
 
 void DaraveveVidaZod::exportTableResult()

@@ -149,6 +149,9 @@ public:
     // The summary figure of the events of every signal with a result table, a window
     // titled "infofig_<figure number>" kept in linecontainer until it closes (deletefig).
     void buildstaticsFigure();
+    // The all-point histogram ("1DHist") of the current signal in signal mode, of the
+    // whole trace otherwise, in a figure window "infofig_<number>".
+    void allpointhist();
 
     // ---- signal list editing ------------------------------------------------------------------
     void entrymanualsplit();

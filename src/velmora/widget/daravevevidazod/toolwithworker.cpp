@@ -173,6 +173,39 @@ plot::ScalarMappable *drawStft(plot::Axes *ax, const nanoporestore::SignalModel:
     return mesh;
 }
 
+
+// The STFT record's values, checked on zeros before any signal is computed; every
+// signal's length is checked against nperseg.
+void checkStftRecord(const Record &p, double fs, const std::vector<std::pair<QString, qint64>> &lengths)
+{
+    const qint64 nperseg = p.value(QStringLiteral("nperseg"), 256).toInt();
+    if (nperseg <= 0)
+        throw ValueError(QCoreApplication::translate("RunBatch", "nperseg must be a positive whole number, not %1.").arg(nperseg));
+    checkWindow(p);
+    nanoporestore::SignalModel::stftOf(std::vector<double>(size_t(nperseg), 0.0), fs, p);
+    for (const auto &[key, n] : lengths)
+        if (n < nperseg)
+            throw ValueError(QCoreApplication::translate("RunBatch", "nperseg: the window of %1 samples is longer than %2 (%3 samples).")
+                                 .arg(nperseg)
+                                 .arg(key)
+                                 .arg(n));
+}
+
+// One signal's STFT figure and, with tofile, its arrays, written into stage.
+void writeStft(const std::vector<double> &data, double fs, const QString &key, const Record &p, bool tofile,
+               const QString &suffix, const QString &stage)
+{
+    const nanoporestore::SignalModel::StftMap m = nanoporestore::SignalModel::stftOf(data, fs, p);
+    saveMapFigure(data, fs, key, QStringLiteral("_stft"), stage, QStringLiteral("STFT Magnitude"),
+                  [&](plot::Axes *ax) { return drawStft(ax, m); });
+    if (tofile)
+        nanoporestore::SignalModel::savearrays(suffix, QDir(stage).filePath(key + suffix),
+                                               {{"t", m.t, {m.t.size()}},
+                                                {"f", m.f, {m.f.size()}},
+                                                {"amp", m.amp, {m.f.size(), m.t.size()}},
+                                                {"rawdata", data, {data.size()}}});
+}
+
 } // namespace
 
 std::vector<std::pair<QString, SignalArray>> signalsOfResult(const QString &model, const frame::DataFrame &table,
@@ -610,30 +643,13 @@ void RunBatch::runstft()
     perSignalRun(
         "STFT run",
         [&] {
-            const qint64 nperseg = p.value(QStringLiteral("nperseg"), 256).toInt();
-            if (nperseg <= 0)
-                throw ValueError(QCoreApplication::translate("RunBatch", "nperseg must be a positive whole number, not %1.").arg(nperseg));
-            checkWindow(p);
-            nanoporestore::SignalModel::stftOf(std::vector<double>(size_t(nperseg), 0.0), fs_, p);
+            std::vector<std::pair<QString, qint64>> lengths;
             for (const Span &s : spans_)
-                if (s.selected && qint64(samplesOf(s).size()) < nperseg)
-                    throw ValueError(QCoreApplication::translate("RunBatch", "nperseg: the window of %1 samples is longer than %2 (%3 samples).")
-                                         .arg(nperseg)
-                                         .arg(s.key)
-                                         .arg(samplesOf(s).size()));
+                if (s.selected)
+                    lengths.emplace_back(s.key, qint64(samplesOf(s).size()));
+            checkStftRecord(p, fs_, lengths);
         },
-        [&](const Span &s, const QString &stage) {
-            const std::vector<double> data = samplesOf(s);
-            const nanoporestore::SignalModel::StftMap m = nanoporestore::SignalModel::stftOf(data, fs_, p);
-            saveMapFigure(data, fs_, s.key, QStringLiteral("_stft"), stage, QStringLiteral("STFT Magnitude"),
-                          [&](plot::Axes *ax) { return drawStft(ax, m); });
-            if (tofile)
-                nanoporestore::SignalModel::savearrays(suffix, QDir(stage).filePath(s.key + suffix),
-                                                       {{"t", m.t, {m.t.size()}},
-                                                        {"f", m.f, {m.f.size()}},
-                                                        {"amp", m.amp, {m.f.size(), m.t.size()}},
-                                                        {"rawdata", data, {data.size()}}});
-        });
+        [&](const Span &s, const QString &stage) { writeStft(samplesOf(s), fs_, s.key, p, tofile, suffix, stage); });
 }
 
 void RunBatch::runRecurrencePlot()
@@ -720,5 +736,95 @@ void RunBatch::runsuperlets()
                                                         {"rawdata", data, {data.size()}}});
         });
 }
+
+// ---- the thread-pool STFT tasks -------------------------------------------------------------
+
+Thread::Thread(std::vector<double> rawdata_, double fs_, QString name_, std::shared_ptr<const Record> parm_,
+               std::shared_ptr<const std::atomic<bool>> stop_)
+    : fs(fs_), rawdata(std::move(rawdata_)), name(std::move(name_)), parm(std::move(parm_)), stop(std::move(stop_))
+{
+    setAutoDelete(true);
+}
+
+void Thread::run()
+{
+    if (stop && stop->load())
+        return;
+    try {
+        runstft();
+    } catch (const std::exception &e) {
+        // One signal's failure ends that signal only; none of its files are left.
+        qCWarning(logger).noquote() << QStringLiteral("the STFT of %1 failed: %2").arg(name, errorMessage(e));
+    }
+}
+
+void Thread::runstft()
+{
+    const QString folder = parm->at(QStringLiteral("folder")).toString();
+    StagedFiles stage(folder);
+    writeStft(rawdata, fs, name, parm->at(QStringLiteral("stftparm")).toRecord(), parm->at(QStringLiteral("tofile")).toBool(),
+              parm->at(QStringLiteral("suffix")).toString(), stage.path());
+    stage.commit();
+}
+
+Task::Task(std::shared_ptr<const nanoporestore::SignalModel> signalmodel_, Record parm_)
+    : parm(std::make_shared<const Record>(std::move(parm_))), signalmodel(std::move(signalmodel_))
+{
+    pool.setMaxThreadCount(10);
+}
+
+void Task::start()
+{
+    error.clear();
+    stop_->store(false);
+    try {
+        const nanoporestore::SignalModel &m = *signalmodel;
+        const double fs = m.fs().value_or(0);
+        if (!(fs > 0))
+            throw ValueError(QCoreApplication::translate("RunBatch", "fs: the sampling rate must be a positive number."));
+        const QString folder = parm->at(QStringLiteral("folder")).toString();
+        if (!QFileInfo(folder).isDir())
+            throw ValueError(QCoreApplication::translate("RunBatch", "path: the folder \"%1\" does not exist.").arg(folder));
+        const qint64 input = parm->at(QStringLiteral("input")).toInt();
+        // The signals and their samples first, so a bad record queues nothing.
+        std::vector<std::pair<QString, std::vector<double>>> chosen;
+        std::vector<std::pair<QString, qint64>> lengths;
+        std::vector<size_t> counters;
+        size_t counter = 0;
+        for (const QString &key : m.datalist()) {
+            const nanoporestore::SignalArray signal = m.at(key);
+            if (signalSelected(input, signal.signal())) {
+                chosen.emplace_back(key, m.getrawdata(signal.startindex(), signal.stopindex()).toDoubleVector());
+                lengths.emplace_back(key, qint64(chosen.back().second.size()));
+                counters.push_back(counter);
+            }
+            ++counter;
+        }
+        checkStftRecord(parm->at(QStringLiteral("stftparm")).toRecord(), fs, lengths);
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            pool.start(new Thread(std::move(chosen[i].second), fs, chosen[i].first, parm, stop_));
+            emit _trigger(loopProgress(qint64(counters[i]), qint64(counter)));
+        }
+    } catch (const std::exception &e) {
+        error = errorMessage(e);
+        qCWarning(logger).noquote() << QStringLiteral("the STFT tasks were not started:") << error;
+        return;
+    }
+    pool.waitForDone();
+}
+
+WorkerSTFT::WorkerSTFT(std::shared_ptr<const nanoporestore::SignalModel> signalmodel, Record parm)
+    : task(std::move(signalmodel), std::move(parm))
+{
+    connect(&task, &Task::_trigger, this, &WorkerSTFT::updateprogress, Qt::DirectConnection);
+}
+
+WorkerSTFT::~WorkerSTFT()
+{
+    task.requestStop();
+    wait();
+}
+
+void WorkerSTFT::run() { task.start(); }
 
 } // namespace velmora::toolwithworker

@@ -36,7 +36,10 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QRunnable>
 #include <QString>
+#include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -177,6 +180,72 @@ private:
     // The samples of a signal's range widened by the margin, within the trace.
     std::vector<double> samplesOf(const Span &s) const;
     QString folder() const;
+};
+
+// The STFT maps of the selected signals on a pool of their own, one task per signal:
+// - Thread: one signal's samples (its own copy), rate, name and the run's record; run()
+//   writes "<name>_stft.tif" and ".svg" and, with "tofile", "<name>.mat" or
+//   "<name>.npy.npz" into the record's folder, staged and moved in once complete. A
+//   failure ends that signal only (logged); none of its files are left.
+// - Task: start() takes the signals the record's "input" selects (signalSelected) with
+//   their samples (getrawdata of the signal's range), checks the record (rate, folder,
+//   the STFT values, nperseg against every signal) and, when it holds, queues one Thread
+//   per signal on its pool of at most 10 threads, emitting _trigger(i / n * 100) (i the
+//   signal's place among all n) as each is queued; then waits for all of them. A record
+//   it refuses queues nothing and leaves its message in `error`. requestStop() (any
+//   thread) skips the tasks that have not begun.
+// - WorkerSTFT: a QThread whose run() is task.start(); its _trigger relays the task's,
+//   and QThread::finished marks the end of the batch. Destroying it stops the tasks not
+//   begun and waits for the thread.
+class Thread : public QRunnable {
+public:
+    Thread(std::vector<double> rawdata, double fs, QString name, std::shared_ptr<const Record> parm,
+           std::shared_ptr<const std::atomic<bool>> stop = nullptr);
+    void run() override;
+    void runstft();
+
+    const double fs;
+    const std::vector<double> rawdata;
+    const QString name;
+    const std::shared_ptr<const Record> parm;
+
+private:
+    std::shared_ptr<const std::atomic<bool>> stop;
+};
+
+class Task : public QObject {
+    Q_OBJECT
+public:
+    Task(std::shared_ptr<const nanoporestore::SignalModel> signalmodel, Record parm);
+    void start();
+    void requestStop() { stop_->store(true); }
+
+    const std::shared_ptr<const Record> parm;
+    const std::shared_ptr<const nanoporestore::SignalModel> signalmodel;
+    QThreadPool pool;
+    QString error;   // why the last start queued nothing (empty when it ran)
+
+signals:
+    void _trigger(int progress);
+
+private:
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+class WorkerSTFT : public QThread {
+    Q_OBJECT
+public:
+    WorkerSTFT(std::shared_ptr<const nanoporestore::SignalModel> signalmodel, Record parm);
+    ~WorkerSTFT() override;
+    void updateprogress(int value) { emit _trigger(value); }
+
+    Task task;
+
+signals:
+    void _trigger(int progress);
+
+protected:
+    void run() override;
 };
 
 } // namespace velmora::toolwithworker

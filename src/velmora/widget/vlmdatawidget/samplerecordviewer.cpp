@@ -25,16 +25,6 @@ namespace velmora {
 
 namespace {
 
-// Operations of the action table that later work brings; their actions stay disabled.
-const QSet<QString> &pendingOperations()
-{
-    static const QSet<QString> names{
-        QStringLiteral("signalpsd"),
-        QStringLiteral("superlesTimeFreq"),
-    };
-    return names;
-}
-
 // The negated samples in a new array of the same element type.
 NdArray negated(const NdArray &a)
 {
@@ -139,14 +129,16 @@ std::optional<std::function<void()>> SampleRecordViewer::operation(const QString
         return [this] { signaltransfer->ivcurve(); };
     if (name == u"allpointhist")
         return [this] { signaltransfer->allpointhist(); };
+    if (name == u"signalpsd")
+        return [this] { signaltransfer->signalpsd(); };
+    if (name == u"superlesTimeFreq")
+        return [this] { signaltransfer->superlesTimeFreq(); };
     if (name == u"transtomanual")
         return [this] { transtomanual(); };
     if (name == u"openParmDialog")
         return [this] { openParmDialog(); };
     if (name == u"transtomanual")
         return [this] { transtomanual(); };
-    if (pendingOperations().contains(name))
-        return std::function<void()>();
     return SampleRecordPanel::operation(name);
 }
 

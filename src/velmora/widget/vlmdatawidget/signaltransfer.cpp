@@ -37,6 +37,17 @@ namespace {
 
 QString trv(const char *text) { return QCoreApplication::translate("SampleRecordViewer", text); }
 
+// A sheet of two columns "A" and "B" with their names and units.
+VlmArray twoColumns(std::vector<double> a, std::vector<double> b, const QStringList &names, const QStringList &units)
+{
+    using frame::Scalar;
+    VlmArray sheet(frame::DataFrame::fromColumns(
+        {{Scalar("A"), frame::ColumnInput(std::move(a))}, {Scalar("B"), frame::ColumnInput(std::move(b))}}));
+    sheet.setNames(names);
+    sheet.setUnits(units);
+    return sheet;
+}
+
 QString partOf(const QString &path) { return path + QStringLiteral(".part"); }
 
 // Puts the file written aside in place of path. IOError (the part removed) when it
@@ -413,6 +424,9 @@ void SignalTransfer::finished()
         emit transdatasignal(w_->info.toLocator(), std::move(out.table));
         emit figuresignal(figureInfo(QStringLiteral("_IV")), QStringLiteral("LineChart1ax"), out.figure);
         return;
+    case Kind::TimeFreq:
+        emit timefreqsignal(figureInfo(QStringLiteral("_timefreq")), out.map, out.values, w_->model->fs());
+        return;
     case Kind::Sound: {
         try {
             commitPart(part, path, QStringLiteral("sound file"));
@@ -565,6 +579,17 @@ bool SignalTransfer::holdsSamples()
     if (w_->model->maskdata().size() > 0)
         return true;
     alert(trv("The cursor range holds no sample: place the cursors apart."));
+    return false;
+}
+
+bool SignalTransfer::holdsFiniteSamples()
+{
+    if (!holdsSamples())
+        return false;
+    const std::vector<double> values = w_->model->maskdata().toDoubleVector();
+    if (std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+        return true;
+    alert(trv("The cursor range holds samples that are not finite numbers (NaN or infinite): nothing was computed."));
     return false;
 }
 
@@ -752,13 +777,8 @@ VlmArray SignalTransfer::histogramSheet(const NdArray &samples, const QString &u
     for (int i = 0; i < bins; ++i)
         density[size_t(i)] = counts[size_t(i)] / (double(values.size()) * width);
 
-    using frame::Scalar;
-    const frame::DataFrame table = frame::DataFrame::fromColumns(
-        {{Scalar("A"), frame::ColumnInput(std::move(right))}, {Scalar("B"), frame::ColumnInput(std::move(density))}});
-    VlmArray sheet(table);
-    sheet.setNames(QStringList{QStringLiteral("Current"), QStringLiteral("Density")});
-    sheet.setUnits(QStringList{unit, QString()});
-    return sheet;
+    return twoColumns(std::move(right), std::move(density), {QStringLiteral("Current"), QStringLiteral("Density")},
+                      {unit, QString()});
 }
 
 void SignalTransfer::allpointhist()
@@ -779,6 +799,71 @@ void SignalTransfer::allpointhist()
     data.insert(QStringLiteral("X"), {x, x});
     data.insert(QStringLiteral("Y"), {y, y});
     emit figuresignal(figureInfo(QStringLiteral("_allhist")), QStringLiteral("Histfitline1ax"), data);
+}
+
+// ---- frequency analyses -----------------------------------------------------------------
+
+VlmArray SignalTransfer::psdSheet(const NdArray &samples, double fs, const QString &unit)
+{
+    if (!(fs > 0) || !std::isfinite(fs))
+        throw ValueError(trv("The sampling rate must be a positive number, not %1.").arg(fs));
+    std::vector<double> f, pxx;
+    if (samples.size() > 0) {
+        const std::vector<double> values = samples.toDoubleVector();
+        dsp::Spectrum sp = dsp::periodogram(values, fs, "hann");
+        f = std::move(sp.f);
+        pxx = std::move(sp.pxx);
+    }
+    return twoColumns(std::move(f), std::move(pxx), {QStringLiteral("Frequency"), QStringLiteral("psd")},
+                      {QStringLiteral("Hz"), QStringLiteral("$") + unit + QStringLiteral("^2/Hz$")});
+}
+
+void SignalTransfer::signalpsd()
+{
+    if (!ready() || !holdsFiniteSamples())
+        return;
+    const SampleRecordModel &m = *w_->model;
+    VlmArray sheet;
+    try {
+        sheet = psdSheet(m.maskdata(), m.fs(), m.viewdata().unit());
+    } catch (const ValueError &e) {
+        alert(e.message());
+        return;
+    }
+    FigureData data;
+    data.insert(QStringLiteral("X"), {*sheet[QStringLiteral("A")]});
+    data.insert(QStringLiteral("Y"), {*sheet[QStringLiteral("B")]});
+    Record info = w_->info.toLocator();
+    info.insert(QStringLiteral("childitem"), QStringLiteral("Figure"));
+    info.insert(QStringLiteral("itemname"), w_->info.folder + QStringLiteral("Figurepsd"));
+    emit figuresignal(info, QStringLiteral("LineChart1ax"), data);
+}
+
+void SignalTransfer::superlesTimeFreq()
+{
+    if (!ready() || !idle() || !holdsFiniteSamples())
+        return;
+    const SampleRecordModel &m = *w_->model;
+    const double fs = m.fs();
+    // The orders are the toolbox dialog's first settings.
+    const Record settings{{QStringLiteral("ds"), 1000},        {QStringLiteral("endfs"), 5000},
+                          {QStringLiteral("basenorm"), true},  {QStringLiteral("adaptive"), true},
+                          {QStringLiteral("order_max"), 30},   {QStringLiteral("order_min"), 1},
+                          {QStringLiteral("c_1"), 5}};
+    std::vector<double> values = m.maskdata().toDoubleVector();
+    try {
+        checkSuperletSettings(fs, settings, values.size());
+    } catch (const Error &e) {
+        alert(trv("The superlet map cannot be computed: %1").arg(e.message()));
+        return;
+    }
+    run(Kind::TimeFreq, [values = std::move(values), fs, settings](RunState &) mutable {
+        Outcome out;
+        out.map = superletsrun(values, fs, settings);
+        out.values = std::move(values);
+        out.ok = true;
+        return out;
+    });
 }
 
 } // namespace velmora

@@ -25,6 +25,15 @@
 //   width over its finite samples (NumPy's rule; a range of one value spans it +- 0.5),
 //   as densities, sent through figuresignal as the bars-and-line figure
 //   "{item}_allhist" (right bin edges "Current" against "Density").
+// - signalpsd(): the periodogram of the cursor range (Hann window, the mean removed,
+//   one-sided densities), sent through figuresignal as the line chart
+//   "<folder>Figurepsd" ("Frequency" in Hz against "psd" in "$<unit>^2/Hz$").
+// - superlesTimeFreq(): the superlet map of the cursor range (1000 frequencies up to
+//   5000 Hz, each row divided by its mean; adaptive orders 1 to 30, c_1 5), computed on
+//   the worker thread (Cancel drops it), then sent
+//   through timefreqsignal for the time-frequency figure "{item}_timefreq".
+// The three refuse, in an "Alert" box, a range without samples and one holding samples
+// that are not finite numbers.
 // Edits wait for the window's backup, report edited() and survive a save; Reset undoes
 // them. Every failure is told to the user (a box or the status bar) and leaves the
 // samples and the files as they were.
@@ -41,6 +50,7 @@
 // GUI thread only (the runs hold copies and touch nothing of the window).
 #include "core/ndarray.h"
 #include "core/record.h"
+#include "velmora/apps/signalfrequency/superlets.h"
 #include "velmora/utils/vlmbase/vlmivcurve.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
@@ -81,11 +91,17 @@ public:
     // What ivcurve does with an accepted answer ({"vch", "Ich", "dataspan"}).
     void applyIvCurve(const Record &answer);
     void allpointhist();
+    void signalpsd();
+    void superlesTimeFreq();
 
     // The all-point histogram's sheet of 120 rows: "A" the right edge of each bin
     // ("Current", in unit), "B" its density ("Density"). Non-finite samples are left
     // out; ValueError when none is finite.
     static VlmArray histogramSheet(const NdArray &samples, const QString &unit);
+    // The spectrum's sheet of n / 2 + 1 rows (none for no samples): "A" the frequencies
+    // ("Frequency", "Hz"), "B" the densities ("psd", "$<unit>^2/Hz$"). ValueError for a
+    // rate that is not a positive number.
+    static VlmArray psdSheet(const NdArray &samples, double fs, const QString &unit);
 
     // The save-file question (caption, proposed name, filter) -> the chosen path, empty
     // when declined; QFileDialog::getSaveFileName unless replaced (tests).
@@ -127,9 +143,13 @@ signals:
     // A figure for the main window to draw and file: the figure's item record (the
     // window's folder, "Figure", the figure's name), its type and its data by role.
     void figuresignal(const velmora::Record &info, const QString &figtype, const velmora::FigureData &data);
+    // A superlet map for the main window's time-frequency figure: the figure's item
+    // record, the map, the samples it was made from and their rate.
+    void timefreqsignal(const velmora::Record &info, const velmora::SuperletMap &map, const std::vector<double> &samples,
+                        double fs);
 
 private:
-    enum class Kind { Eval, Join, Mat, Sound, IV };
+    enum class Kind { Eval, Join, Mat, Sound, IV, TimeFreq };
     struct Outcome {
         bool ok = false;
         QString error;
@@ -138,6 +158,8 @@ private:
         bool tooShort = false;                // Sound: no sample at 44100 Hz
         std::shared_ptr<VlmTbModel> table;    // IV: the workbook of the curve
         FigureData figure;                    // IV: the curve's plot data
+        SuperletMap map;                      // TimeFreq: the superlet map
+        std::vector<double> values;           // TimeFreq: the samples it was made from
     };
     struct RunState;
     using Work = std::function<Outcome(RunState &)>;
@@ -156,6 +178,9 @@ private:
     Record figureInfo(const QString &suffix) const;
     // The cursor range holds samples; else an "Alert" box says so.
     bool holdsSamples();
+    // The cursor range holds finite samples only (the range holds some); else an "Alert"
+    // box says so.
+    bool holdsFiniteSamples();
     void alert(const QString &text);
     QString askFile(const QString &caption, const QString &proposed, const QString &filter);
 

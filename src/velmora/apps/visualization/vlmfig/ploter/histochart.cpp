@@ -56,6 +56,14 @@ void HistoChart::creatartist(const QString &name, std::vector<double> values, pl
     PlotBuilder::creatartist(ax, el);
 }
 
+void HistoChart::plotsingle(std::vector<double> values, const QString &longname, const QString &unit, const QString &initcolor)
+{
+    plot::Axes *ax = gridAxes(*this, 1, 1, 1).front();
+    creatartist(QStringLiteral("hist0"), std::move(values), ax, longname, unit, initcolor);
+    setupio().addaxparm(ax);
+    getfigureparam();
+}
+
 void HistoChart::_plot(const BuilderData &data)
 {
     const std::vector<VlmSeriers> &ys = yColumns(data);

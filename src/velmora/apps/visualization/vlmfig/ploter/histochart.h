@@ -24,6 +24,9 @@ public:
     // Draws and registers one histogram of values on ax.
     void creatartist(const QString &name, std::vector<double> values, plot::Axes *ax, const QString &longname,
                      const QString &unit, const QString &initcolor);
+    // One histogram "hist0" of values in a single axes "ax0", its parameters read into
+    // the setup model (the toolbox's all-point histogram).
+    void plotsingle(std::vector<double> values, const QString &longname, const QString &unit, const QString &initcolor);
 };
 
 class HistoChartWeighted : public PlotBuilder {

@@ -1,0 +1,91 @@
+#include "velmora/apps/signalfrequency/vlmfft.h"
+
+#include "core/errors.h"
+#include "dsp/spectral.h"
+#include "frame/dataframe.h"
+#include "velmora/widget/daravevevidazod/nanoporestore.h"
+#include "velmora/widget/toolwidget/psdparam.h"
+
+namespace velmora {
+
+namespace {
+
+// The periodogram of x with the keyword record p.
+dsp::Spectrum periodogram(const std::vector<double> &x, const Record &p)
+{
+    static const QStringList keys{"fs", "window", "nfft", "detrend", "return_onesided", "scaling"};
+    for (const auto &[key, v] : p)
+        if (!keys.contains(key))
+            throw TypeError(QStringLiteral("periodogram() got an unexpected keyword argument '%1'").arg(key));
+    const double fs = p.value(QStringLiteral("fs"), 1.0).toDouble();
+    if (!(fs > 0) || !std::isfinite(fs))
+        throw ValueError(QStringLiteral("fs must be a positive number, not %1").arg(fs));
+    std::optional<std::size_t> nfft;
+    if (p.contains(QStringLiteral("nfft")) && !p.at(QStringLiteral("nfft")).isNull()) {
+        const qint64 n = p.at(QStringLiteral("nfft")).toInt();
+        if (n <= 0)
+            throw ValueError(QStringLiteral("nfft must be a positive whole number"));
+        nfft = std::size_t(n);
+    }
+    const dsp::Detrend detrend = dsp::parseDetrend(p.value(QStringLiteral("detrend"), QStringLiteral("constant")).asString().toStdString());
+    const dsp::Scaling scaling = dsp::parseScaling(p.value(QStringLiteral("scaling"), QStringLiteral("density")).asString().toStdString());
+    if (x.empty())
+        throw ValueError(QStringLiteral("a column holds no sample"));
+    return dsp::periodogram(x, fs, p.value(QStringLiteral("window"), QStringLiteral("boxcar")).asString().toStdString(), nfft,
+                            detrend, p.value(QStringLiteral("return_onesided"), true).truthy(), scaling);
+}
+
+} // namespace
+
+FreqAnalysis::FreqAnalysis(std::vector<VlmSeriers> datas_, QString freqtype_, double fs_)
+    : datas(std::move(datas_)), freqtype(std::move(freqtype_)), fs(fs_)
+{
+}
+
+std::optional<FreqResult> FreqAnalysis::run() const
+{
+    if (freqtype != u"psd")
+        return std::nullopt;
+    VlmPsdParam dialog(fs);
+    const std::optional<Record> parm = dialog.getValue();
+    if (!parm)
+        return std::nullopt;
+    return psd(*parm);
+}
+
+FreqResult FreqAnalysis::psd(const Record &parm) const
+{
+    std::vector<std::vector<double>> columns;
+    frame::FrameInput::Rows header(4);
+    for (const VlmSeriers &column : datas) {
+        dsp::Spectrum s = periodogram(column.values().toDoubles(), parm);
+        const QString unit = nanoporestore::SignalModel::psdUnit(column.unit(), parm.at(QStringLiteral("scaling")).asString());
+        if (!columns.empty() && columns.front().size() != s.f.size())
+            throw ValueError(QStringLiteral("The spectra have different lengths (%1 and %2 bins): they cannot share one sheet.")
+                                 .arg(columns.front().size())
+                                 .arg(s.f.size()));
+        columns.push_back(std::move(s.f));
+        columns.push_back(std::move(s.pxx));
+        const QString rows[4][2] = {{"Frequency", "PSD"}, {"X", "Y"}, {"Hz", unit}, {"float64", "float64"}};
+        for (int r = 0; r < 4; ++r)
+            for (const QString &entry : rows[r])
+                header[size_t(r)].push_back(frame::Scalar(entry.left(20)));
+    }
+    // One row per frequency bin, the columns side by side (lettered by the sheet).
+    const size_t bins = columns.empty() ? 0 : columns.front().size();
+    std::vector<double> rowMajor(bins * columns.size());
+    for (size_t c = 0; c < columns.size(); ++c)
+        for (size_t r = 0; r < bins; ++r)
+            rowMajor[r * columns.size() + c] = columns[c][r];
+    FreqResult out{VlmArray(frame::NDArray::matrix(qint64(bins), qint64(columns.size()), std::move(rowMajor)), header), {}};
+    out.datapool.insert(QStringLiteral("X"), {});
+    out.datapool.insert(QStringLiteral("Y"), {});
+    const QStringList letters = out.sheet.columns(), labels = out.sheet.xylabel();
+    for (const QString &role : {QStringLiteral("X"), QStringLiteral("Y")})
+        for (int c = 0; c < letters.size(); ++c)
+            if (labels.value(c) == role)
+                out.datapool[role].push_back(out.sheet.getcolitem(letters[c]));
+    return out;
+}
+
+} // namespace velmora

@@ -1,0 +1,77 @@
+#include "velmora/apps/tools/poreestimate.h"
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace velmora {
+
+namespace {
+
+// Rounds to the given decimals, a tie to the even digit.
+double rounded(double v, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::nearbyint(v * scale) / scale;
+}
+
+} // namespace
+
+Cacl::Cacl(QWidget *parent) : QMainWindow(parent)
+{
+    setupUi(this);
+    textEdit->setText(QStringLiteral("0"));
+    textEdit_lq->setText(QStringLiteral("0"));
+    connect(pushButton_11, &QPushButton::clicked, this, &Cacl::poresize);
+    for (QDoubleSpinBox *box : {doubleSpinBox_2, doubleSpinBox_3, doubleSpinBox_4, doubleSpinBox_5, doubleSpinBox_lq})
+        connect(box, &QDoubleSpinBox::editingFinished, this, &Cacl::poresize);
+}
+
+std::optional<double> Cacl::diameter(double G, double l, double sigma)
+{
+    constexpr double pi = std::numbers::pi;
+    // sigma pi d^2 - G pi d - 4 G l = 0 without its root d = 0.
+    if (sigma == 0)
+        return std::nullopt;
+    if (l == 0)
+        return G == 0 ? std::nullopt : std::optional<double>(G / sigma);
+    const double disc = G * G * pi * pi + 16 * pi * sigma * G * l;
+    const double d = (G * pi + std::sqrt(disc)) / (2 * pi * sigma);
+    if (!std::isfinite(d) || d == 0)
+        return std::nullopt;
+    return d;
+}
+
+QString Cacl::numberText(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    QString text = QString::fromLatin1(buf, int(end - buf));
+    if (!text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+void Cacl::poresize()
+{
+    const double V = doubleSpinBox_2->value(), I = doubleSpinBox_3->value(), l = doubleSpinBox_4->value(),
+                 sigma = doubleSpinBox_5->value();
+    if (V == 0)
+        return;   // no conductance: nothing changes
+    const std::optional<double> d = diameter(I / V * 1e-6, l * 1e-9, sigma);
+    d0 = d ? rounded(*d * 1000000000, 2) : 0;
+    textEdit->setText(numberText(d0));
+    const double a = doubleSpinBox_lq->value();
+    if (!(a > 0) || d0 <= a)
+        return;   // no analyte, or one that does not fit: the ratio stays
+    constexpr double pi = std::numbers::pi;
+    const double d1 = std::sqrt(d0 * d0 - a * a);
+    const double g0 = sigma / (4 * l / (pi * d0 * d0) + 1 / d0), g1 = sigma / (4 * l / (pi * d1 * d1) + 1 / d1);
+    const double ratio = g1 / g0;
+    if (std::isfinite(ratio))
+        textEdit_lq->setText(numberText(rounded(ratio, 3)));
+}
+
+} // namespace velmora

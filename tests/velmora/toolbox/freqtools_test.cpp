@@ -1,0 +1,266 @@
+// The frequency tools: FreqAnalysis's spectra of signal columns as one sheet with its
+// roles, its set-up dialog VlmPsdParam, and the pore-size calculator.
+#include "../extraction/extractionfixture.h"
+#include "dsp/spectral.h"
+#include "velmora/apps/signalfrequency/vlmfft.h"
+#include "velmora/apps/tools/poreestimate.h"
+#include "velmora/widget/toolwidget/psdparam.h"
+
+#include <QLabel>
+#include <QTextDocument>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+
+namespace velmora {
+namespace {
+
+VlmSeriers column(std::vector<double> values, const QString &unit)
+{
+    return VlmSeriers(frame::ColumnInput(std::move(values)), frame::ColumnInput(QStringList{"Current", "Y", unit, "float64"}));
+}
+
+std::vector<double> wave(size_t n, double f)
+{
+    std::vector<double> out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = std::sin(2 * M_PI * f * double(i) / 1000) + 0.1 * double(i % 7);
+    return out;
+}
+
+const Record kParm{{"fs", 1000.0}, {"window", "hann"}, {"nfft", 128}, {"detrend", "constant"}, {"return_onesided", true},
+                   {"scaling", "density"}};
+
+Record withScaling(Record parm, const char *scaling)
+{
+    parm.insert("scaling", scaling);
+    return parm;
+}
+
+std::vector<double> valuesOf(const VlmSeriers &c) { return c.values().toDoubles(); }
+
+// Each input owns a frequency and a density column, lettered in input order, with the
+// header of its role; the values are the periodogram of the record's settings.
+TEST(FreqAnalysis, ColumnPairsHeaderAndRoles)
+{
+    struct Case {
+        const char *what;
+        std::vector<QString> units;
+        Record parm;
+        QString densityUnit;   // of the first input
+    } cases[] = {
+        {"one input", {"pA"}, kParm, "$pA^2/Hz$"},
+        {"three inputs", {"pA", "nA", "mV"}, kParm, "$pA^2/Hz$"},
+        {"spectrum", {"pA"}, withScaling(kParm, "spectrum"), "$pA^2$"},
+        {"a unit of 14 characters is cut", {"abcdefghijklmn"}, kParm, "$abcdefghijklmn^2/Hz"},
+        {"a unit of 13 characters fits", {"abcdefghijklm"}, kParm, "$abcdefghijklm^2/Hz$"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<VlmSeriers> datas;
+        for (size_t i = 0; i < c.units.size(); ++i)
+            datas.push_back(column(wave(500, 50.0 * double(i + 1)), c.units[i]));
+        const FreqResult r = FreqAnalysis(datas, "psd").psd(c.parm);
+        const size_t n = datas.size();
+        QStringList letters;
+        for (size_t i = 0; i < 2 * n; ++i)
+            letters << QString(QChar('A' + int(i)));
+        ASSERT_EQ(r.sheet.columns(), letters);
+        EXPECT_EQ(r.sheet.rowcount(), 65);
+        EXPECT_EQ(r.sheet.names()[0], "Frequency");
+        EXPECT_EQ(r.sheet.names()[1], "PSD");
+        EXPECT_EQ(r.sheet.xylabel().mid(0, 2), QStringList({"X", "Y"}));
+        EXPECT_EQ(r.sheet.units()[0], "Hz");
+        EXPECT_EQ(r.sheet.units()[1], c.densityUnit);
+        ASSERT_EQ(r.datapool.keys(), QStringList({"X", "Y"}));
+        ASSERT_EQ(r.datapool.at("X").size(), n);
+        ASSERT_EQ(r.datapool.at("Y").size(), n);
+        for (size_t i = 0; i < n; ++i) {
+            const std::vector<double> x = datas[i].values().toDoubles();
+            const dsp::Spectrum s = dsp::periodogram(x, 1000, "hann", 128, dsp::Detrend::Constant, true,
+                                                     dsp::parseScaling(c.parm.at("scaling").toString().toStdString()));
+            EXPECT_EQ(valuesOf(r.datapool.at("X")[i]), s.f);
+            EXPECT_EQ(valuesOf(r.datapool.at("Y")[i]), s.pxx);
+            EXPECT_EQ(r.datapool.at("Y")[i].longname(), "PSD");
+        }
+    }
+}
+
+TEST(FreqAnalysis, WhatItRefusesAndWhatDoesNothing)
+{
+    const std::vector<VlmSeriers> one{column(wave(300, 50), "pA")};
+    // No input: an empty sheet, the settings not even read.
+    const FreqResult none = FreqAnalysis({}, "psd").psd(Record{{"bogus", 1}});
+    EXPECT_EQ(none.sheet.rowcount(), 0);
+    EXPECT_TRUE(none.datapool.at("X").empty());
+    EXPECT_TRUE(none.datapool.at("Y").empty());
+    EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"windw", "hann"}}), TypeError);
+    EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"window", "nosuch"}}), ValueError);
+    EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"fs", 0.0}}), ValueError);
+    EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"fs", 1000.0}}), KeyError);
+    // Spectra of different lengths cannot share one sheet.
+    const std::vector<VlmSeriers> two{column(wave(300, 50), "pA"), column(wave(400, 50), "pA")};
+    EXPECT_THROW(FreqAnalysis(two, "psd").psd(Record{{"scaling", "density"}}), ValueError);
+    // Only "psd" runs, without a dialog for anything else.
+    for (const char *type : {"fft", "stft", "wavelets", "PSD"})
+        EXPECT_FALSE(FreqAnalysis(one, type).run()) << type;
+    EXPECT_EQ(FreqAnalysis(one, "psd").fs, 256);
+}
+
+// run() asks through VlmPsdParam, preset with the analysis's rate; Cancel gives nothing.
+TEST(FreqAnalysis, RunAsksForTheSettings)
+{
+    const std::vector<VlmSeriers> one{column(wave(300, 50), "pA")};
+    QString preset;
+    test::answerDialog<VlmPsdParam>([&](VlmPsdParam &d) {
+        preset = d.lineEdit_fs->text();
+        d.lineEdit_nfft->setText("64");
+        d.comboBox->setCurrentIndex(1);
+    });
+    const std::optional<FreqResult> r = FreqAnalysis(one, "psd", 1000).run();
+    EXPECT_EQ(preset, "1000");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sheet.rowcount(), 33);
+    EXPECT_EQ(r->sheet.units()[1], "$pA^2$");
+    test::answerDialog<VlmPsdParam>({}, false);
+    EXPECT_FALSE(FreqAnalysis(one, "psd", 1000).run());
+}
+
+TEST(VlmPsdParam, TheRecordAndTheFieldsOkRefuses)
+{
+    VlmPsdParam d(20000);
+    EXPECT_EQ(d.comboBox_window->currentText(), "hann");
+    d.comboBox_detrend->setCurrentIndex(3);
+    d.comboBox_side->setCurrentIndex(2);
+    EXPECT_EQ(d.getparm(), Record({{"fs", 20000.0}, {"window", "hann"}, {"nfft", 256}, {"detrend", "linear"},
+                                   {"return_onesided", false}, {"scaling", "density"}}));
+    struct Bad {
+        QLineEdit *field;
+        const char *text, *named;
+    } bad[] = {{d.lineEdit_fs, "0", "Sample Frequency"}, {d.lineEdit_fs, "abc", "Sample Frequency"},
+               {d.lineEdit_nfft, "-4", "nfft"}, {d.lineEdit_nfft, "2.5", "nfft"}};
+    d.show();
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.text);
+        const QString before = b.field->text();
+        b.field->setText(b.text);
+        QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.message->isVisible());
+        EXPECT_TRUE(d.message->text().startsWith(b.named)) << d.message->text().toStdString();
+        b.field->setText(before);
+    }
+    QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The calculator's inputs, set as a user leaves each field.
+void enter(Cacl &w, double V, double I, double l, double sigma, double a)
+{
+    w.doubleSpinBox_2->setValue(V);
+    w.doubleSpinBox_3->setValue(I);
+    w.doubleSpinBox_4->setValue(l);
+    w.doubleSpinBox_5->setValue(sigma);
+    w.doubleSpinBox_lq->setValue(a);
+}
+
+QString shown(const QTextEdit *e) { return e->toPlainText(); }
+
+TEST(PoreSizeCalculator, TheFormAsItOpens)
+{
+    Cacl w;
+    EXPECT_EQ(w.objectName(), "CaclNanopore");
+    EXPECT_EQ(w.windowTitle(), "MainWindow");
+    EXPECT_EQ(w.minimumSize(), QSize(400, 400));
+    EXPECT_EQ(w.maximumSize(), QSize(400, 400));
+    const std::vector<std::tuple<QDoubleSpinBox *, double, double, double>> boxes{
+        {w.doubleSpinBox_2, 100, 1000, 50}, {w.doubleSpinBox_3, 0, 100000, 10}, {w.doubleSpinBox_4, 3.7, 50, 1},
+        {w.doubleSpinBox_5, 10.5, 99.99, 1}, {w.doubleSpinBox_lq, 0, 99.99, 1}};
+    for (const auto &[box, value, maximum, step] : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(box->value(), value);
+        EXPECT_EQ(box->maximum(), maximum);
+        EXPECT_EQ(box->singleStep(), step);
+        EXPECT_EQ(box->minimum(), 0);
+        EXPECT_EQ(box->decimals(), 2);
+    }
+    // The grid pairs each caption with its input.
+    const std::vector<std::pair<QLabel *, QDoubleSpinBox *>> rows{{w.label_10, w.doubleSpinBox_2}, {w.label_11, w.doubleSpinBox_3},
+                                                                  {w.label_12, w.doubleSpinBox_4}, {w.label_13, w.doubleSpinBox_5},
+                                                                  {w.label, w.doubleSpinBox_lq}};
+    const QStringList captions{"Voltage/mv", "Current/nA", "Thickness/nm", "Conductivity", "Analyte DIA/nm"};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(w.gridLayout_2->itemAtPosition(r, 0)->widget(), rows[size_t(r)].first);
+        EXPECT_EQ(w.gridLayout_2->itemAtPosition(r, 1)->widget(), rows[size_t(r)].second);
+        QTextDocument caption;
+        caption.setHtml(rows[size_t(r)].first->text());
+        EXPECT_EQ(caption.toPlainText(), captions[r]);
+    }
+    EXPECT_EQ(w.pushButton_11->text(), "Run");
+    EXPECT_EQ(shown(w.textEdit), "0");
+    EXPECT_EQ(shown(w.textEdit_lq), "0");
+    EXPECT_FALSE(w.textEdit->isReadOnly());
+    EXPECT_EQ(w.d0, 0);
+}
+
+// The diameter and the relative current, table of inputs; a run that cannot finish
+// leaves what it did not reach as it was.
+TEST(PoreSizeCalculator, DiameterAndRelativeCurrent)
+{
+    struct Case {
+        const char *what;
+        double V, I, l, sigma, a;
+        QString diameter, ratio;   // what the two outputs show after the run
+    } cases[] = {
+        {"a pore", 100, 10, 3.7, 10.5, 0, "12.98", "0"},
+        {"with an analyte", 100, 10, 3.7, 10.5, 2.2, "12.98", "0.982"},
+        {"no thickness", 100, 10, 0, 10.5, 0, "9.52", "0"},
+        {"no current", 100, 0, 3.7, 10.5, 0, "0", "0"},
+        {"no current with an analyte", 100, 0, 3.7, 10.5, 2.2, "0", "0"},
+        {"an analyte wider than the pore", 100, 10, 3.7, 10.5, 20, "12.98", "0"},
+        {"an analyte as wide as the pore", 100, 10, 3.7, 10.5, 12.98, "12.98", "0"},
+        {"no conductivity", 100, 10, 3.7, 0, 0, "0", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Cacl w;
+        enter(w, c.V, c.I, c.l, c.sigma, c.a);
+        QTest::mouseClick(w.pushButton_11, Qt::LeftButton);
+        EXPECT_EQ(shown(w.textEdit), c.diameter);
+        EXPECT_EQ(shown(w.textEdit_lq), c.ratio);
+    }
+    // No voltage: nothing on the window changes, the earlier results stay.
+    Cacl w;
+    enter(w, 100, 10, 3.7, 10.5, 2.2);
+    QTest::mouseClick(w.pushButton_11, Qt::LeftButton);
+    w.doubleSpinBox_2->setValue(0);
+    QTest::mouseClick(w.pushButton_11, Qt::LeftButton);
+    EXPECT_EQ(shown(w.textEdit), "12.98");
+    EXPECT_EQ(shown(w.textEdit_lq), "0.982");
+    EXPECT_DOUBLE_EQ(w.d0, 12.98);
+}
+
+// Leaving an input recomputes at once, as Run does.
+TEST(PoreSizeCalculator, FinishingAnEditRecomputes)
+{
+    Cacl w;
+    w.show();
+    w.doubleSpinBox_3->setFocus();
+    w.doubleSpinBox_3->selectAll();
+    QTest::keyClicks(w.doubleSpinBox_3, "10");
+    QTest::keyClick(w.doubleSpinBox_3, Qt::Key_Return);
+    EXPECT_EQ(shown(w.textEdit), "12.98");
+}
+
+} // namespace
+} // namespace velmora
