@@ -2,6 +2,8 @@
 // Spectral estimates as scipy.signal computes them: detrend, periodogram, Welch's
 // averaged periodogram, the short-time Fourier transform, and Fourier resampling.
 // Transforms run on FFTW.
+#include "dsp/parallel.h"
+
 #include <complex>
 #include <optional>
 #include <span>
@@ -46,10 +48,31 @@ Spectrum welch(std::span<const double> x, double fs, std::span<const double> win
 
 // Boundary extension of the STFT: "zeros" (default), "even", "odd", "constant", or
 // none (empty text or "none").
+// The values of an STFT map, in memory whose pages the worker threads fault in; each
+// value is written once, by the thread that computes it.
+class StftValues {
+public:
+    StftValues() = default;
+    explicit StftValues(std::size_t n) : values_(preparedArray<std::complex<double>>(n)), n_(n) {}
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    std::complex<double> *data() { return values_.get(); }
+    const std::complex<double> *data() const { return values_.get(); }
+    std::complex<double> &operator[](std::size_t i) { return values_[i]; }
+    const std::complex<double> &operator[](std::size_t i) const { return values_[i]; }
+    const std::complex<double> *begin() const { return data(); }
+    const std::complex<double> *end() const { return data() + n_; }
+    const std::complex<double> &back() const { return values_[n_ - 1]; }
+
+private:
+    PreparedArray<std::complex<double>> values_;
+    std::size_t n_ = 0;
+};
+
 struct StftResult {
     std::vector<double> f;                    // frequencies (rows of z)
     std::vector<double> t;                    // segment times (columns of z)
-    std::vector<std::complex<double>> z;      // row-major, f.size() x t.size()
+    StftValues z;                             // row-major, f.size() x t.size()
     std::complex<double> at(std::size_t fi, std::size_t ti) const { return z[fi * t.size() + ti]; }
 };
 StftResult stft(std::span<const double> x, double fs = 1.0, std::string_view window = "hann",

@@ -63,14 +63,14 @@ std::vector<double> flattenRows(const Rows &rows)
     return out;
 }
 
-inline std::vector<double> realParts(const std::vector<std::complex<double>> &v)
+inline std::vector<double> realParts(std::span<const std::complex<double>> v)
 {
     std::vector<double> out;
     for (const auto &c : v) out.push_back(c.real());
     return out;
 }
 
-inline std::vector<double> imagParts(const std::vector<std::complex<double>> &v)
+inline std::vector<double> imagParts(std::span<const std::complex<double>> v)
 {
     std::vector<double> out;
     for (const auto &c : v) out.push_back(c.imag());
