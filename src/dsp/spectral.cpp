@@ -183,46 +183,6 @@ SegmentPlan segmentPlan(std::vector<double> win, std::optional<std::size_t> nove
     return s;
 }
 
-// Segment spectra of x (already extended and padded): one-sided or two-sided bins
-// per segment, scaled; psd mode returns |X|^2 folded, stft mode the complex values.
-void segmentTransforms(std::span<const double> x, const SegmentPlan &s, Detrend detrend, bool onesided,
-                       double scale, bool psd, std::vector<std::vector<Cplx>> &out)
-{
-    const std::size_t step = s.nperseg - s.noverlap;
-    if (x.size() < s.nperseg) {
-        out.clear();
-        return;
-    }
-    const std::size_t nseg = (x.size() - s.nperseg) / step + 1;
-    out.assign(nseg, {});
-    RealFft fft(s.nfft);
-    std::vector<double> seg(s.nperseg);
-    for (std::size_t g = 0; g < nseg; ++g) {
-        std::copy(x.begin() + long(g * step), x.begin() + long(g * step + s.nperseg), seg.begin());
-        detrendInPlace(seg.data(), seg.size(), detrend);
-        double *in = fft.input();
-        for (std::size_t i = 0; i < s.nfft; ++i)
-            in[i] = i < s.nperseg ? seg[i] * s.win[i] : 0.0;
-        std::vector<Cplx> &spec = out[g];
-        if (onesided)
-            fft.run(spec);
-        else
-            fft.runFull(spec);
-        if (psd) {
-            for (Cplx &c : spec)
-                c = Cplx(std::norm(c) * scale, 0.0);
-            if (onesided) {
-                const std::size_t last = s.nfft % 2 ? spec.size() : spec.size() - 1;
-                for (std::size_t k = 1; k < last; ++k)
-                    spec[k] *= 2.0;
-            }
-        } else {
-            for (Cplx &c : spec)
-                c *= scale;
-        }
-    }
-}
-
 double windowScale(const std::vector<double> &win, double fs, Scaling scaling)
 {
     double s1 = 0.0, s2 = 0.0;
@@ -404,6 +364,82 @@ Spectrum welch(std::span<const double> x, double fs, std::span<const double> win
                      return_onesided, scaling, average);
 }
 
+namespace {
+
+enum class Boundary { Zeros, Even, Odd, Constant };
+
+// The boundary option, once checked (no extension is Zeros with no edge).
+Boundary boundaryKind(std::string_view name)
+{
+    if (name == "even")
+        return Boundary::Even;
+    if (name == "odd")
+        return Boundary::Odd;
+    if (name == "constant")
+        return Boundary::Constant;
+    return Boundary::Zeros;
+}
+
+// The trace extended by `edge` values at each end, then followed by zeros, without
+// a copy of the samples: index j of the extended trace is sample j - edge.
+class ExtendedTrace {
+public:
+    ExtendedTrace(std::span<const double> x, std::size_t edge, Boundary kind) : x_(x), edge_(edge), kind_(kind) {}
+    // Length with the extension, without the padding.
+    std::size_t size() const { return x_.size() + 2 * edge_; }
+    // The samples themselves when [start, start + count) lies inside the trace.
+    const double *inside(std::size_t start, std::size_t count) const
+    {
+        return start >= edge_ && start + count <= edge_ + x_.size() ? x_.data() + (start - edge_) : nullptr;
+    }
+    // Values [start, start + out.size()), extension and padding included.
+    void copy(std::size_t start, std::vector<double> &out) const
+    {
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = at(start + i);
+    }
+
+private:
+    double at(std::size_t j) const
+    {
+        const std::size_t n = x_.size();
+        if (j < edge_)
+            return left(edge_ - j);
+        if (j - edge_ < n)
+            return x_[j - edge_];
+        const std::size_t i = j - edge_ - n + 1;
+        return i <= edge_ ? right(i) : 0.0;
+    }
+    // The i-th value (1 <= i <= edge) before the first sample and after the last.
+    double left(std::size_t i) const
+    {
+        switch (kind_) {
+        case Boundary::Even: return x_[i];
+        case Boundary::Odd: return 2 * x_[0] - x_[i];
+        case Boundary::Constant: return x_[0];
+        case Boundary::Zeros: break;
+        }
+        return 0.0;
+    }
+    double right(std::size_t i) const
+    {
+        const std::size_t n = x_.size();
+        switch (kind_) {
+        case Boundary::Even: return x_[n - 1 - i];
+        case Boundary::Odd: return 2 * x_[n - 1] - x_[n - 1 - i];
+        case Boundary::Constant: return x_[n - 1];
+        case Boundary::Zeros: break;
+        }
+        return 0.0;
+    }
+
+    std::span<const double> x_;
+    std::size_t edge_;
+    Boundary kind_;
+};
+
+} // namespace
+
 StftResult stft(std::span<const double> x, double fs, std::string_view window, std::size_t nperseg,
                 std::optional<std::size_t> noverlap, std::optional<std::size_t> nfft, Detrend detrend,
                 bool return_onesided, std::string_view boundary, bool padded, Scaling scaling)
@@ -426,84 +462,61 @@ StftResult stft(std::span<const double> x, double fs, std::string_view window, s
     if (hasBoundary && boundary != "zeros" && edge >= x.size() && edge > 0)
         throw ValueError("The extension length (" + std::to_string(edge)
                          + ") is too big. It must not exceed x.shape[axis]-1.");
-    const std::size_t n = x.size();
-    // The extended samples: the boundary's edge values, the samples, then the zeros that
-    // pad to whole segments. The one-sided map reads its segments from x itself and
-    // builds only the segments that reach into an edge.
-    auto boundaryValue = [&](std::size_t j) {   // j < n + 2 * edge, outside the samples
-        if (boundary == "zeros" || !hasBoundary)
-            return 0.0;
-        const bool left = j < edge;
-        const std::size_t i = left ? edge - j : j - (edge + n - 1);
-        if (boundary == "even")
-            return left ? x[i] : x[n - 1 - i];
-        if (boundary == "odd")
-            return left ? 2 * x[0] - x[i] : 2 * x[n - 1] - x[n - 1 - i];
-        return left ? x[0] : x[n - 1];   // "constant"
-    };
-    std::size_t extLength = n + 2 * edge;
+    const ExtendedTrace ext(x, edge, boundaryKind(boundary));
+    std::size_t len = ext.size();
     if (padded) {
-        const long len = long(extLength);
         const long nps = long(s.nperseg), st = long(step);
-        long nadd = ((-(len - nps)) % st + st) % st;
+        long nadd = ((-(long(len) - nps)) % st + st) % st;
         nadd %= nps;
-        extLength += std::size_t(nadd);
+        len += std::size_t(nadd);
     }
-    auto extAt = [&](std::size_t j) {
-        if (j >= edge && j < edge + n)
-            return x[j - edge];
-        return j < n + 2 * edge ? boundaryValue(j) : 0.0;
-    };
     const double scale = std::sqrt(windowScale(s.win, fs, scaling));
     r.f = fftfreq(s.nfft, fs, return_onesided);
-    if (return_onesided) {
-        // The segments side by side on the worker threads (one plan, buffers per chunk),
-        // each written straight into its column of the result, whose pages the workers
-        // fault in as they write.
-        const std::size_t nseg = extLength < s.nperseg ? 0 : (extLength - s.nperseg) / step + 1;
-        for (std::size_t g = 0; g < nseg; ++g)
-            r.t.push_back((double(s.nperseg) / 2.0 + double(g * step)) / fs - (hasBoundary ? (double(s.nperseg) / 2.0) / fs : 0.0));
-        const std::size_t bins = r.f.size();
-        r.z.resize(bins * nseg);
-        const RealFft fft(s.nfft);
-        parallelFor(nseg, 256, [&](std::size_t begin, std::size_t end) {
-            double *in = fftw_alloc_real(s.nfft);
-            fftw_complex *out = fftw_alloc_complex(s.nfft / 2 + 1);
-            std::vector<double> seg(s.nperseg);
-            for (std::size_t g = begin; g < end; ++g) {
-                const std::size_t first = g * step;
-                if (first >= edge && first + s.nperseg <= edge + n)
-                    std::copy(x.begin() + long(first - edge), x.begin() + long(first - edge + s.nperseg), seg.begin());
-                else
-                    for (std::size_t i = 0; i < s.nperseg; ++i)
-                        seg[i] = extAt(first + i);
-                detrendInPlace(seg.data(), seg.size(), detrend);
-                for (std::size_t i = 0; i < s.nfft; ++i)
-                    in[i] = i < s.nperseg ? seg[i] * s.win[i] : 0.0;
+    const std::size_t nseg = len < s.nperseg ? 0 : (len - s.nperseg) / step + 1;
+    for (std::size_t g = 0; g < nseg; ++g)
+        r.t.push_back((double(s.nperseg) / 2.0 + double(g * step)) / fs - (hasBoundary ? (double(s.nperseg) / 2.0) / fs : 0.0));
+    const std::size_t bins = r.f.size(), half = s.nfft / 2 + 1;
+    r.z = StftValues(bins * nseg);
+    // The segments side by side on the worker threads (one plan, buffers per chunk).
+    // Segments inside the trace are read from the samples, the others assembled from
+    // the extension. A block of segments is transformed into a buffer and then written
+    // into its columns, a run of neighbouring values in every row.
+    constexpr std::size_t kBlock = 16;
+    const RealFft fft(s.nfft);
+    parallelFor(nseg, 256, [&](std::size_t begin, std::size_t end) {
+        double *in = fftw_alloc_real(s.nfft);
+        fftw_complex *out = fftw_alloc_complex(half);
+        std::fill(in + s.nperseg, in + s.nfft, 0.0);
+        std::vector<double> seg(s.nperseg);
+        std::vector<Cplx> block(kBlock * bins);
+        for (std::size_t g0 = begin; g0 < end; g0 += kBlock) {
+            const std::size_t g1 = std::min(end, g0 + kBlock);
+            for (std::size_t g = g0; g < g1; ++g) {
+                const double *src = ext.inside(g * step, s.nperseg);
+                if (!src || detrend != Detrend::None) {
+                    ext.copy(g * step, seg);
+                    detrendInPlace(seg.data(), seg.size(), detrend);
+                    src = seg.data();
+                }
+                for (std::size_t i = 0; i < s.nperseg; ++i)
+                    in[i] = src[i] * s.win[i];
                 fft.run(in, out);
-                for (std::size_t k = 0; k < bins; ++k)
-                    r.z[k * nseg + g] = Cplx(out[k][0], out[k][1]) * scale;
+                Cplx *row = block.data() + (g - g0) * bins;
+                for (std::size_t k = 0; k < half; ++k)
+                    row[k] = Cplx(out[k][0], out[k][1]) * scale;
+                // Two-sided: the negative frequencies mirror the positive ones.
+                for (std::size_t k = half; k < bins; ++k)
+                    row[k] = std::conj(Cplx(out[s.nfft - k][0], out[s.nfft - k][1])) * scale;
             }
-            fftw_free(in);
-            fftw_free(out);
-        });
-        return r;
-    }
-    std::vector<double> ext(extLength);
-    for (std::size_t j = 0; j < extLength; ++j)
-        ext[j] = extAt(j);
-    std::vector<std::vector<Cplx>> segs;
-    segmentTransforms(ext, s, detrend, return_onesided, scale, false, segs);
-    for (std::size_t g = 0; g < segs.size(); ++g) {
-        double t = (double(s.nperseg) / 2.0 + double(g * step)) / fs;
-        if (hasBoundary)
-            t -= (double(s.nperseg) / 2.0) / fs;
-        r.t.push_back(t);
-    }
-    r.z.assign(r.f.size() * r.t.size(), Cplx(0.0));
-    for (std::size_t g = 0; g < segs.size(); ++g)
-        for (std::size_t k = 0; k < r.f.size(); ++k)
-            r.z[k * r.t.size() + g] = segs[g][k];
+            for (std::size_t k = 0; k < bins; ++k) {
+                Cplx *dst = r.z.data() + k * nseg;
+                for (std::size_t g = g0; g < g1; ++g)
+                    dst[g] = block[(g - g0) * bins + k];
+            }
+        }
+        fftw_free(in);
+        fftw_free(out);
+    });
     return r;
 }
 

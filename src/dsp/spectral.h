@@ -50,31 +50,31 @@ Spectrum welch(std::span<const double> x, double fs, std::span<const double> win
 
 // Boundary extension of the STFT: "zeros" (default), "even", "odd", "constant", or
 // none (empty text or "none").
-// The allocator of a transform's result: its pages are faulted in on the worker threads
-// (as newArray's are) and a resize leaves the values for the transform to write, so a
-// long map costs no pass of zeros on the calling thread.
-template <class T>
-struct PreparedAllocator {
-    using value_type = T;
-    PreparedAllocator() = default;
-    template <class U>
-    PreparedAllocator(const PreparedAllocator<U> &) noexcept {}
-    T *allocate(std::size_t n) { return static_cast<T *>(detail::allocatePrepared(std::max<std::size_t>(n, 1) * sizeof(T))); }
-    void deallocate(T *p, std::size_t) noexcept { detail::releasePrepared(p); }
-    template <class U, class... Args>
-    void construct(U *p, Args &&...args)
-    {
-        if constexpr (sizeof...(Args) > 0)
-            ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
-    }
-    friend bool operator==(const PreparedAllocator &, const PreparedAllocator &) noexcept { return true; }
+// The values of an STFT map, in memory whose pages the worker threads fault in; each
+// value is written once, by the thread that computes it.
+class StftValues {
+public:
+    StftValues() = default;
+    explicit StftValues(std::size_t n) : values_(preparedArray<std::complex<double>>(n)), n_(n) {}
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    std::complex<double> *data() { return values_.get(); }
+    const std::complex<double> *data() const { return values_.get(); }
+    std::complex<double> &operator[](std::size_t i) { return values_[i]; }
+    const std::complex<double> &operator[](std::size_t i) const { return values_[i]; }
+    const std::complex<double> *begin() const { return data(); }
+    const std::complex<double> *end() const { return data() + n_; }
+    const std::complex<double> &back() const { return values_[n_ - 1]; }
+
+private:
+    PreparedArray<std::complex<double>> values_;
+    std::size_t n_ = 0;
 };
-using ComplexArray = std::vector<std::complex<double>, PreparedAllocator<std::complex<double>>>;
 
 struct StftResult {
     std::vector<double> f;                    // frequencies (rows of z)
     std::vector<double> t;                    // segment times (columns of z)
-    ComplexArray z;                           // row-major, f.size() x t.size()
+    StftValues z;                             // row-major, f.size() x t.size()
     std::complex<double> at(std::size_t fi, std::size_t ti) const { return z[fi * t.size() + ti]; }
 };
 StftResult stft(std::span<const double> x, double fs = 1.0, std::string_view window = "hann",

@@ -82,6 +82,15 @@ TEST(Spectral, PeriodogramAndWelchMatchScipy)
     EXPECT_THROW(periodogram(ref::kSignal, 1.0, "boxcar", std::size_t(1) << 29), ValueError);
 }
 
+// A slow sine, a fast cosine and a small saw tooth: n samples for the fingerprints.
+std::vector<double> longTrace(std::size_t n)
+{
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = std::sin(0.0037 * double(i)) + 0.25 * std::cos(1.7 * double(i)) + 1e-3 * double(i % 13);
+    return x;
+}
+
 TEST(Spectral, LongTraceSpectraStayBitForBit)
 {
     // Segments of long traces are transformed side by side and summed bin by bin in
@@ -106,9 +115,7 @@ TEST(Spectral, LongTraceSpectraStayBitForBit)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " samples, nperseg " + std::to_string(c.nperseg));
-        std::vector<double> x(c.n);
-        for (std::size_t i = 0; i < c.n; ++i)
-            x[i] = std::sin(0.0037 * double(i)) + 0.25 * std::cos(1.7 * double(i)) + 1e-3 * double(i % 13);
+        const std::vector<double> x = longTrace(c.n);
         const Spectrum s = welch(x, 1000.0, "hann", c.nperseg, c.noverlap, c.nfft, c.detrend, c.onesided, c.scaling,
                                  c.average);
         EXPECT_EQ(test::fingerprint({s.pxx}), c.want);
@@ -173,6 +180,44 @@ TEST(Spectral, StftBoundariesAndPaddingMatchScipy)
         EXPECT_NEAR(im, c.im, 1e-12);
         EXPECT_NEAR(abs, c.abs, 1e-12);
         EXPECT_NEAR(r.t.back(), c.last, 1e-12);
+    }
+}
+
+TEST(Spectral, StftMapsStayBitForBit)
+{
+    // Interior segments are read from the samples themselves and only the segments
+    // that reach into the boundary extension or the zero padding are assembled, on
+    // the worker threads: fingerprints of the maps (values and times) taken from the
+    // kit when it transformed a full extended copy of the trace, for every boundary,
+    // padded or not, one- and two-sided, and for traces shorter than a segment whose
+    // segments reach into both ends at once.
+    struct Case {
+        std::size_t n, nperseg;
+        std::optional<std::size_t> noverlap, nfft;
+        Detrend detrend;
+        bool onesided;
+        const char *boundary;
+        bool padded;
+        std::uint64_t want;
+    };
+    const Case cases[] = {
+        {1000003, 256, {}, {}, Detrend::None, true, "zeros", true, 0xd9975a56e9fdd5ffull},
+        {300001, 255, 100, 300, Detrend::Linear, true, "even", true, 0x6683c9954bc08da9ull},
+        {200000, 256, {}, {}, Detrend::Constant, true, "odd", false, 0x15e158164a5f12a1ull},
+        {123457, 128, 0, {}, Detrend::None, false, "constant", true, 0x659c438a9e3365a3ull},
+        {100000, 200, 150, 256, Detrend::None, true, "", true, 0x6fadb87b9ce92141ull},
+        {40, 64, 7, {}, Detrend::Constant, true, "odd", true, 0x78a08f0cec69fc5dull},
+        {41, 32, 30, 33, Detrend::None, false, "even", true, 0xe2e2fd8625a92b55ull},
+        {3, 256, {}, {}, Detrend::None, true, "zeros", true, 0xc3fb8c8ec1a76855ull},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " samples, nperseg " + std::to_string(c.nperseg) + ", boundary '"
+                     + c.boundary + "'");
+        const std::vector<double> x = longTrace(c.n);
+        const StftResult r = stft(x, 1000.0, "hann", c.nperseg, c.noverlap, c.nfft, c.detrend, c.onesided,
+                                  c.boundary, c.padded);
+        ASSERT_EQ(r.z.size(), r.f.size() * r.t.size());
+        EXPECT_EQ(test::fingerprint({test::realParts(r.z), test::imagParts(r.z), r.t}), c.want);
     }
 }
 
