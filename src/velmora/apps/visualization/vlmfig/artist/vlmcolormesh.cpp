@@ -112,15 +112,24 @@ void VlmColormesh::preparedata()
     if (prepared_) return;
     if (!sheet_) throw ValueError(QStringLiteral("%1: the element has no data").arg(name()));
     if (initparm_.empty()) {
-        std::optional<Record> answer;
-        if (askInitparm()) answer = askInitparm()();
-        else answer = figureeditwidget::Coloemeshparm().getValue();
+        const std::optional<Record> answer = askInit();
         if (!answer) throw ValueError(QStringLiteral("Cancel plot"));
         initparm_ = *answer;
     }
     data_ = preparemesh(*sheet_, initparm_);
     sheet_.reset();
     prepared_ = true;
+}
+
+std::optional<Record> VlmColormesh::askInit() const
+{
+    if (askInitparm()) return askInitparm()();
+    return figureeditwidget::Coloemeshparm().getValue();
+}
+
+std::vector<plot::Artist *> VlmColormesh::decorate(plot::QuadMesh *, const std::vector<double> &, const std::vector<double> &)
+{
+    return {};
 }
 
 void VlmColormesh::create()
@@ -162,13 +171,15 @@ std::vector<plot::Artist *> VlmColormesh::drawAll(const Record &given)
     if (across.texts) ax_->set_yticks(across.positions(), *across.texts);
     Record barparm = first ? gridparm::firstrecord(lo, hi) : given;
     if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
+    std::vector<plot::Artist *> drawn{qm};
+    for (plot::Artist *a : decorate(qm, along.positions(), across.positions())) drawn.push_back(a);
     bar_.make(ax_, qm, barparm);
     if (first) {
         Record r = gridparm::firstrecord(lo, hi);
         for (const auto &[k, v] : gridparm::readback(qm, qm->get_label(), bar_.bar(), {})) r.insert(k, v);
         keep(r);
     }
-    return {qm};
+    return drawn;
 }
 
 void VlmColormesh::remove()

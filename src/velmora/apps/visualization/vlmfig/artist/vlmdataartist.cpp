@@ -4,6 +4,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
@@ -321,6 +322,7 @@ void registerDataElements()
     kind(QString::fromLatin1(VlmContour::kind), [] { return std::make_shared<VlmContour>(); });
     kind(QString::fromLatin1(VlmContourShade::kind), [] { return std::make_shared<VlmContourShade>(); });
     kind(QString::fromLatin1(VlmColormesh::kind), [] { return std::make_shared<VlmColormesh>(); });
+    kind(QString::fromLatin1(VlmHeatmap::kind), [] { return std::make_shared<VlmHeatmap>(); });
     kind(QString::fromLatin1(VlmHist2d::kind), [] { return std::make_shared<VlmHist2d>(); });
     kind(QString::fromLatin1(VlmFrmeHist::kind), [] { return std::make_shared<VlmFrmeHist>(); });
     using namespace figureeditwidget;
