@@ -42,6 +42,7 @@ velmora_add_test(test_gridfigures
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/meshes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/heatmap_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/image_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/overlaysettings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/hist2d_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/framehstg_test.cpp
   DEPS velmora_figurebuilders Qt6::Test)

@@ -337,6 +337,15 @@ void registerDataElements()
     editor(VlmHistPatch::kind, [](const Record &r, QWidget *p) { return new HistoEditor(r, p); });
     // One series of bars, edited on its own page of the figure options.
     editor("barpatch", [](const Record &r, QWidget *p) { return new BarPatchEditor(r, p); });
+    // The reference lines and spans are restyled with the line record and the settings dialogs.
+    OverlayEditing &overlays = overlayEditing();
+    overlays.readline = [](const plot::Line2D &line) { return getline2dparm(line); };
+    overlays.applyline = [](plot::Line2D &line, const Record &parm) { setline2dparm(line, parm); };
+    overlays.open = [](const QString &name, const QString &kind, const Record &parm, QWidget *parent,
+                       std::function<void(const Record &, bool)> apply) {
+        return opensetter(name, kind, parm, parent, std::move(apply)) != nullptr;
+    };
+    overlays.editor = makeeditor;
 }
 
 } // namespace velmora::vlmfig
