@@ -22,6 +22,8 @@ velmora_add_library(velmora_figurebuilders
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmhist2d.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmhist2d.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmframehstg.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmheatmap.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmheatmap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/vlmframehstg.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/diststats.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/artist/diststats.cpp
@@ -41,6 +43,8 @@ velmora_add_library(velmora_figurebuilders
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/contourchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/imshowchart.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/imshowchart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/heatmapchart.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/heatmapchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/pcolormeshchart.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/pcolormeshchart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/hist2dchart.h

@@ -41,6 +41,9 @@ velmora_add_test(test_gridfigures
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/contours_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/meshes_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/heatmap_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/image_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/overlaysettings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/hist2d_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/framehstg_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/hist2deditor_test.cpp

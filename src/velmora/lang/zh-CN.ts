@@ -10513,6 +10513,17 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>VlmHeatmap</name>
+    <message>
+        <source>The cell format must be a text.</source>
+        <translation>单元格格式必须是文本。</translation>
+    </message>
+    <message>
+        <source>The cell format &quot;%1&quot; cannot write a number.</source>
+        <translation>单元格格式“%1”无法写出数字。</translation>
+    </message>
+</context>
+<context>
     <name>VlmContour</name>
     <message>
         <source>The matrix of &quot;%1&quot; is empty.</source>

@@ -7,6 +7,7 @@
 #include "velmora/widget/mainpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
@@ -238,6 +239,14 @@ TEST(ElementRegistry, FactoriesDrawTheirKindUnderTheGivenOrDefaultName)
         {"histpatch", "hist0", [&] { return F::createhistpatch(xy, ax, names, units, QStringLiteral("horizontal")); }},
         {"QuadContourSet", "qcs1", [&] { return F::createcontour(grid, ax); }},
         {"QuadContourSetfill", "qscf1", [&] { return F::createcontourfill(grid, ax); }},
+        {"heatmesh", "qm1", [&] { return F::createheatmap(grid, ax); }},
+    };
+    // The heat map's question, answered.
+    struct Answered {
+        ~Answered() { vlmfig::VlmHeatmap::askInitparm() = nullptr; }
+    } answered;
+    vlmfig::VlmHeatmap::askInitparm() = [] {
+        return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}, {"annot", true}, {"fmt", ".2g"}});
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 #include "velmora/apps/visualization/specialfig/customdrawfigure.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
@@ -58,6 +59,7 @@ struct BuilderAnswers {
         vlmfig::PieChart::askOptions() = [](QWidget *, int) { return std::optional<Record>(Record{{"autopct", "%1.1f%%"}}); };
         vlmfig::VlmBoxPatch::askInitparm() = [] { return std::optional<Record>(); };
         vlmfig::VlmColormesh::askInitparm() = [] { return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}}); };
+        vlmfig::VlmHeatmap::askInitparm() = [] { return std::optional<Record>(Record{{"xlabel", "Header"}, {"ylabel", "RowIndex"}}); };
         // The distribution dialog's own reading of its first offer, as OK gives it.
         snsfig::Displot::askOptions() = [](QWidget *parent, const Record &setting) {
             return std::optional<Record>(figureeditwidget::SNSDISEditer(parent, setting).readsetting());
@@ -80,6 +82,7 @@ struct BuilderAnswers {
         vlmfig::PieChart::askOptions() = nullptr;
         vlmfig::VlmBoxPatch::askInitparm() = nullptr;
         vlmfig::VlmColormesh::askInitparm() = nullptr;
+        vlmfig::VlmHeatmap::askInitparm() = nullptr;
         snsfig::Displot::askOptions() = displot;
         snsfig::StatViolinChart::askOptions() = violin;
         snsfig::SheetGridChart::askOptions() = pair;

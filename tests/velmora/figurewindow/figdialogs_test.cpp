@@ -703,6 +703,22 @@ TEST(InfiniteSpanDialog, TheSpanTypeResetsThePairAcrossIt)
     EXPECT_EQ(figureeditwidget::InfinitySpanparm::getValue(nullptr), std::nullopt);
 }
 
+TEST(InfiniteLineDialog, ADialogRunAgainAnswersWithTheStatesItWasLeftIn)
+{
+    figureeditwidget::InfinityLineparm line;
+    line.comboBox_linetype->setCurrentIndex(1);
+    line.parmpos->setValue(3.0);
+    answerNext<figureeditwidget::InfinityLineparm>([](figureeditwidget::InfinityLineparm *) {});
+    EXPECT_EQ(line.getValue(), (Record{{"linetype", "HLine"}, {"pos", 3.0}, {"min", 0.0}, {"max", 1.0}}));
+    answerNext<figureeditwidget::InfinityLineparm>([](figureeditwidget::InfinityLineparm *d) { d->parmpos->setValue(9.0); }, false);
+    EXPECT_EQ(line.getValue(), std::nullopt);
+    EXPECT_EQ(line.parmpos->value(), 9.0);
+    figureeditwidget::InfinitySpanparm span;
+    span.rb_h->setChecked(true);
+    answerNext<figureeditwidget::InfinitySpanparm>([](figureeditwidget::InfinitySpanparm *) {});
+    EXPECT_EQ(span.getValue(), (Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 0.0}, {"ymax", 1.0}}));
+}
+
 TEST(DialogsInAnotherLanguage, RecordsKeepTheValuesTheFigureDraws)
 {
     Translated zh;

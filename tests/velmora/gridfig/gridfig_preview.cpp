@@ -8,10 +8,12 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/framehstgconfig.h"
 #include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/heatmapchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/heatmapparam.h"
 
 #include <QApplication>
@@ -86,6 +88,16 @@ int main(int argc, char **argv)
     };
     shot(new PcolormeshChart, sheet, prefix + QStringLiteral("_PcolormeshChart.png"));
     editorShot(new PcolormeshChart, sheet, QStringLiteral("mesh1"), prefix + QStringLiteral("_PCMEditor.png"));
+    // A heat map of 8 x 6 cells with their values written on them.
+    std::vector<std::vector<double>> small(8, std::vector<double>(6));
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 6; ++r) small[size_t(c)][size_t(r)] = std::sin(c * 0.7) * std::cos(r * 0.5) * 10;
+    small[3][2] = std::nan("");
+    VlmHeatmap::askInitparm() = [] {
+        return std::optional<Record>(Record{{QStringLiteral("xlabel"), QStringLiteral("Name")}, {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
+                                            {QStringLiteral("annot"), true}, {QStringLiteral("fmt"), QStringLiteral(".2g")}});
+    };
+    shot(new HeatmapChart, velmora::vlmfig::test::sheetOf(small, names.mid(0, 8)), prefix + QStringLiteral("_Heatmap.png"));
     std::vector<double> depth, dwell;
     for (int i = 0; i < 20000; ++i) {
         const double t = i * 0.000314;

@@ -6,6 +6,7 @@
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 
 #include "plot/colorbar.h"
@@ -31,6 +32,10 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
         ++asked;
         return std::optional<Record>(Record{{"xlabel", "Name"}, {"ylabel", "RowIndex"}, {"annot", false}, {"fmt", ".2g"}, {"trs", false}});
     };
+    vlmfig::VlmHeatmap::askInitparm() = [&asked] {
+        ++asked;
+        return std::optional<Record>(Record{{"xlabel", "Header"}, {"ylabel", "RowIndex"}, {"annot", true}, {"fmt", ".1f"}});
+    };
     test::TempDir dir;
     Window w;
     QString csv = QStringLiteral("a,b,c,d\n");
@@ -45,7 +50,8 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
     test::setRole(*table, {0}, QStringLiteral("X"));
     test::setRole(*table, {1}, QStringLiteral("Y"));
     const std::pair<const char *, const char *> cases[] = {
-        {"actionContour", "qcs1"}, {"actionContourfill", "qscf1"}, {"actionImshow", "image1"}, {"actionPcolorMesh", "mesh1"}, {"actionHist2d", "histmesh0"}, {"actionFrameHstg", "qm1"}};
+        {"actionContour", "qcs1"}, {"actionContourfill", "qscf1"}, {"actionImshow", "image1"}, {"actionPcolorMesh", "mesh1"}, {"actionHist2d", "histmesh0"}, {"actionFrameHstg", "qm1"},
+        {"actionHeatmap", "qm1"}};
     for (const auto &[action, element] : cases) {
         SCOPED_TRACE(action);
         w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
@@ -82,8 +88,8 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
     EXPECT_TRUE(again.dialogs->boxes().empty()) << again.dialogs->boxes()[0].text.toStdString();
     EXPECT_EQ(figuresOf(*again), figuresOf(*w));
     const std::vector<vlmfig::Fig2DCore *> reopened = figureWindows(*again);
-    ASSERT_EQ(reopened.size(), 6u);
-    EXPECT_EQ(asked, 1);   // the mesh's question, never for the reopened one
+    ASSERT_EQ(reopened.size(), 7u);
+    EXPECT_EQ(asked, 2);   // the mesh's and the heat map's questions, never for the reopened ones
     for (size_t i = 0; i < reopened.size(); ++i) {
         EXPECT_TRUE(dynamic_cast<vlmfig::PlotBuilder *>(reopened[i]));
         const QString name = reopened[i]->setupio().ax_artistlist("ax0").value(0);
@@ -93,7 +99,12 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
     ASSERT_TRUE(back && back->colorbar());
     EXPECT_EQ(back->colorbar()->long_axis()->get_label()->get_text(), "Depth");
     EXPECT_TRUE(std::isnan(back->zdata()[5][2]));
+    // The heat map's cells carry their values again, the missing one none.
+    auto heat = std::dynamic_pointer_cast<vlmfig::VlmHeatmap>(reopened[6]->element("ax0", "qm1"));
+    ASSERT_TRUE(heat);
+    EXPECT_EQ(heat->ax()->get_texts().size(), 12u * 4 - 1);
     vlmfig::VlmColormesh::askInitparm() = nullptr;
+    vlmfig::VlmHeatmap::askInitparm() = nullptr;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/heatmapchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/eventchart.h"
@@ -176,7 +177,7 @@ std::vector<BuilderEntry> builderRows()
         row("Hist2d", "Hist2dChart", bind<vlmfig::Hist2dChart>()),
         row("Histfitline1ax", "HistFitLineChart", bind<vlmfig::HistFitLineChart>()),
         row("PcolormeshChart", "PcolormeshChart", bind<vlmfig::PcolormeshChart>()),
-        row("Heatmap", "HeatmapChart"),
+        row("Heatmap", "HeatmapChart", bind<vlmfig::HeatmapChart>()),
         row("ContourChart", "ContourChart", bind<vlmfig::ContourChart>()),
         row("ContourShadeChart", "ContourShadeChart", bind<vlmfig::ContourShadeChart>()),
         row("Imshow", "ImshowChart", bind<vlmfig::ImshowChart>()),

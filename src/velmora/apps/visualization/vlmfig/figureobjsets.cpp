@@ -16,6 +16,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmellipse.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmlinewithshade.h"
@@ -150,7 +151,7 @@ const std::vector<ElementClass> &ArtistSets::obj()
         kind("ellipse", "VlmEllipse", maker<VlmEllipse>()),
         kind("ev", "VlmEvent", maker<VlmEvent>()),
         kind("histmesh", "VlmFrmeHist", maker<VlmFrmeHist>()),
-        kind("heatmesh", "VlmHeatmap"),
+        kind("heatmesh", "VlmHeatmap", maker<VlmHeatmap>()),
         kind("Hist2d", "VlmHist2d", maker<VlmHist2d>()),
         kind("Line2d", "VlmLine2d", maker<VlmLine2d>()),
         kind("histpatch", "VlmHistPatch", maker<VlmHistPatch>()),
@@ -272,7 +273,22 @@ VlmArtistPtr ArtistSets::createframehstg(const Record &plotdata, plot::Axes *ax,
     el->create();
     return el;
 }
-VlmArtistPtr ArtistSets::createheatmap(const Record &, plot::Axes *, const QString &) { notAvailable("VlmHeatmap"); }
+VlmArtistPtr ArtistSets::createheatmap(const Record &plotdata, plot::Axes *ax, const QString &name)
+{
+    // The matrix' columns, named by their numbers; the element asks its question.
+    const Matrix z = matrix(plotdata, "z");
+    MeshSheet sheet;
+    const size_t cols = z.empty() ? 0 : z.front().size();
+    sheet.columns.assign(cols, std::vector<double>(z.size()));
+    for (size_t r = 0; r < z.size(); ++r)
+        for (size_t c = 0; c < cols && c < z[r].size(); ++c) sheet.columns[c][r] = z[r][c];
+    for (size_t c = 0; c < cols; ++c) sheet.letters << QString::number(c);
+    sheet.names = sheet.letters;
+    for (size_t r = 0; r < z.size(); ++r) sheet.rows.values.push_back(double(r));
+    auto el = std::make_shared<VlmHeatmap>(name, std::move(sheet), ax);
+    el->create();
+    return el;
+}
 VlmArtistPtr ArtistSets::createhist2d(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
                                       const QString &name)
 {

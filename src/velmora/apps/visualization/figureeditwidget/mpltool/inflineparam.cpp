@@ -74,11 +74,15 @@ void InfinityLineparm::accept()
     QDialog::accept();
 }
 
+std::optional<Record> InfinityLineparm::getValue()
+{
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return getparm();
+}
+
 std::optional<Record> InfinityLineparm::getValue(QWidget *parent)
 {
-    InfinityLineparm dialog(parent);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.getparm();
+    return InfinityLineparm(parent).getValue();
 }
 
 } // namespace velmora::figureeditwidget

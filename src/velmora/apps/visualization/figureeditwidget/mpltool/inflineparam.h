@@ -18,6 +18,9 @@ class InfinityLineparm : public QDialog, public Ui_InfinityLineForm {
 public:
     explicit InfinityLineparm(QWidget *parent = nullptr);
     Record getparm() const;
+    // Runs the dialog: the record on OK, none otherwise; the static form on a new
+    // dialog over parent.
+    std::optional<Record> getValue();
     static std::optional<Record> getValue(QWidget *parent);
     // OK with a line through two equal points says so and stays open.
     void accept() override;

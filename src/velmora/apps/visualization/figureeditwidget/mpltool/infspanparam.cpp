@@ -46,11 +46,15 @@ Record InfinitySpanparm::getparm() const
                   {QStringLiteral("ymax"), ymax->value()}};
 }
 
+std::optional<Record> InfinitySpanparm::getValue()
+{
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return getparm();
+}
+
 std::optional<Record> InfinitySpanparm::getValue(QWidget *parent)
 {
-    InfinitySpanparm dialog(parent);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.getparm();
+    return InfinitySpanparm(parent).getValue();
 }
 
 } // namespace velmora::figureeditwidget

@@ -18,6 +18,9 @@ class InfinitySpanparm : public QDialog, public Ui_InfSpanForm {
 public:
     explicit InfinitySpanparm(QWidget *parent = nullptr);
     Record getparm() const;
+    // Runs the dialog: the record on OK, none otherwise; the static form on a new
+    // dialog over parent.
+    std::optional<Record> getValue();
     static std::optional<Record> getValue(QWidget *parent);
 
 private:

@@ -1,6 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/heatmapparam.h"
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
 
 #include "core/errors.h"
@@ -68,14 +69,31 @@ MeshData preparemesh(const MeshSheet &sheet, const Record &initparm)
     size_t rows = 0;
     for (const auto &c : sheet.columns) rows = std::max(rows, c.size());
     if (cols <= c0 || rows <= r0) throw ValueError(QCoreApplication::translate("VlmColormesh", "Nothing is left to draw once the labels are taken from the sheet."));
-    const Columns kept(sheet.columns.begin() + long(c0), sheet.columns.end());
+    // The cells: rows from r0, columns from c0 (shorter columns padded with missing values).
+    size_t keptRows = 0;
+    for (size_t j = c0; j < cols; ++j) keptRows = std::max(keptRows, sheet.columns[j].size());
     MeshData d;
-    Matrix all = gridparm::rowsOf(kept);
-    d.z.assign(all.begin() + long(r0), all.end());
-    if (xsource == u"Header") d.x = texts(sheet.letters.mid(0, int(kept.size())));
+    d.z.assign(keptRows > r0 ? keptRows - r0 : 0, std::vector<double>(cols - c0, std::nan("")));
+    // In blocks of rows, so each column is read a stretch at a time.
+    constexpr size_t block = 64;
+    diststats::parallelFor((d.z.size() + block - 1) / block, [&](size_t b) {
+        const size_t first = b * block, last = std::min(d.z.size(), first + block);
+        for (size_t j = c0; j < cols; ++j) {
+            const std::vector<double> &column = sheet.columns[j];
+            const size_t end = std::min(last, column.size() > r0 ? column.size() - r0 : 0);
+            for (size_t i = first; i < end; ++i) d.z[i][j - c0] = column[i + r0];
+        }
+    });
+    const auto firstRowValues = [&] {
+        std::vector<double> v(cols - c0, std::nan(""));
+        for (size_t j = c0; j < cols; ++j)
+            if (!sheet.columns[j].empty()) v[j - c0] = sheet.columns[j][0];
+        return v;
+    };
+    if (xsource == u"Header") d.x = texts(sheet.letters.mid(0, int(cols - c0)));
     else if (xsource == u"Name") d.x = texts(sheet.names.mid(int(c0)));
-    else if (xsource == u"None") d.x = counting(kept.size());
-    else d.x = valueLabels(all.front(), true);
+    else if (xsource == u"None") d.x = counting(cols - c0);
+    else d.x = valueLabels(firstRowValues(), true);
     if (firstColumn) {
         std::vector<double> first(sheet.columns.front().begin() + long(r0), sheet.columns.front().end());
         first.resize(rows - r0, std::nan(""));
@@ -112,15 +130,24 @@ void VlmColormesh::preparedata()
     if (prepared_) return;
     if (!sheet_) throw ValueError(QStringLiteral("%1: the element has no data").arg(name()));
     if (initparm_.empty()) {
-        std::optional<Record> answer;
-        if (askInitparm()) answer = askInitparm()();
-        else answer = figureeditwidget::Coloemeshparm().getValue();
+        const std::optional<Record> answer = askInit();
         if (!answer) throw ValueError(QStringLiteral("Cancel plot"));
         initparm_ = *answer;
     }
     data_ = preparemesh(*sheet_, initparm_);
     sheet_.reset();
     prepared_ = true;
+}
+
+std::optional<Record> VlmColormesh::askInit() const
+{
+    if (askInitparm()) return askInitparm()();
+    return figureeditwidget::Coloemeshparm().getValue();
+}
+
+std::vector<plot::Artist *> VlmColormesh::decorate(plot::QuadMesh *, const std::vector<double> &, const std::vector<double> &)
+{
+    return {};
 }
 
 void VlmColormesh::create()
@@ -136,8 +163,7 @@ std::vector<plot::Artist *> VlmColormesh::drawAll(const Record &given)
     if (data_.z.empty() || data_.z.front().empty())
         throw ValueError(QCoreApplication::translate("VlmContour", "The matrix of \"%1\" is empty.").arg(name()));
     plot::Grid2D grid(data_.z);
-    std::vector<double> flat = grid.data;
-    const auto [lo, hi] = gridparm::finiteRange(flat);
+    const auto [lo, hi] = gridparm::finiteRange(grid.data);
     if (std::isnan(lo))
         throw ValueError(QCoreApplication::translate("VlmContour", "The matrix of \"%1\" holds no finite value.").arg(name()));
     const bool first = given.empty();
@@ -162,13 +188,15 @@ std::vector<plot::Artist *> VlmColormesh::drawAll(const Record &given)
     if (across.texts) ax_->set_yticks(across.positions(), *across.texts);
     Record barparm = first ? gridparm::firstrecord(lo, hi) : given;
     if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
+    std::vector<plot::Artist *> drawn{qm};
+    for (plot::Artist *a : decorate(qm, along.positions(), across.positions())) drawn.push_back(a);
     bar_.make(ax_, qm, barparm);
     if (first) {
         Record r = gridparm::firstrecord(lo, hi);
         for (const auto &[k, v] : gridparm::readback(qm, qm->get_label(), bar_.bar(), {})) r.insert(k, v);
         keep(r);
     }
-    return {qm};
+    return drawn;
 }
 
 void VlmColormesh::remove()

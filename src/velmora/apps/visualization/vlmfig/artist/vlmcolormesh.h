@@ -92,6 +92,12 @@ protected:
     const QLoggingCategory &log() const override;
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
+    // The question's answers (none when cancelled).
+    virtual std::optional<Record> askInit() const;
+    // What a kind draws over the mesh it drew (the cells' values, positions of the
+    // drawn columns and rows); nothing here.
+    virtual std::vector<plot::Artist *> decorate(plot::QuadMesh *qm, const std::vector<double> &x,
+                                                 const std::vector<double> &y);
 
 private:
     std::optional<MeshSheet> sheet_;

@@ -4,6 +4,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
@@ -326,6 +327,7 @@ void registerDataElements()
     kind(QString::fromLatin1(VlmContour::kind), [] { return std::make_shared<VlmContour>(); });
     kind(QString::fromLatin1(VlmContourShade::kind), [] { return std::make_shared<VlmContourShade>(); });
     kind(QString::fromLatin1(VlmColormesh::kind), [] { return std::make_shared<VlmColormesh>(); });
+    kind(QString::fromLatin1(VlmHeatmap::kind), [] { return std::make_shared<VlmHeatmap>(); });
     kind(QString::fromLatin1(VlmHist2d::kind), [] { return std::make_shared<VlmHist2d>(); });
     kind(QString::fromLatin1(VlmFrmeHist::kind), [] { return std::make_shared<VlmFrmeHist>(); });
     using namespace figureeditwidget;
@@ -347,6 +349,15 @@ void registerDataElements()
     editor(VlmColormesh::kind, [](const Record &r, QWidget *p) { return new PCMEditor(r, p); });
     // One series of bars, edited on its own page of the figure options.
     editor("barpatch", [](const Record &r, QWidget *p) { return new BarPatchEditor(r, p); });
+    // The reference lines and spans are restyled with the line record and the settings dialogs.
+    OverlayEditing &overlays = overlayEditing();
+    overlays.readline = [](const plot::Line2D &line) { return getline2dparm(line); };
+    overlays.applyline = [](plot::Line2D &line, const Record &parm) { setline2dparm(line, parm); };
+    overlays.open = [](const QString &name, const QString &kind, const Record &parm, QWidget *parent,
+                       std::function<void(const Record &, bool)> apply) {
+        return opensetter(name, kind, parm, parent, std::move(apply)) != nullptr;
+    };
+    overlays.editor = makeeditor;
 }
 
 } // namespace velmora::vlmfig

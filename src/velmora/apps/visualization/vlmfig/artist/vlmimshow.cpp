@@ -1,29 +1,53 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+
 #include "core/errors.h"
+#include "core/logging.h"
 #include "h5/h5.h"
 #include "plot/axes.h"
-#include "plot/colorbar.h"
-#include "plot/figure.h"
-#include "plot/gridspec.h"
+#include "plot/cm.h"
 #include "plot/image.h"
 
 #include <QCoreApplication>
 
+#include <cmath>
+
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmimshow")
+
 namespace velmora::vlmfig {
 
-VlmImshow::VlmImshow(QString name, Columns z, plot::Axes *ax, Record plotparm, std::optional<std::array<double, 4>> extent)
-    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), z_(std::move(z))
+namespace {
+
+Value extentValue(const VlmImshow::Extent &e)
 {
-    if (VlmArtist::plotparm().empty()) {
-        Value ext;
-        if (extent) ext = List{(*extent)[0], (*extent)[1], (*extent)[2], (*extent)[3]};
-        keep(Record{{QStringLiteral("cmap"), QStringLiteral("jet")},
-                    {QStringLiteral("extent"), ext},
-                    {QStringLiteral("vmin"), Value()},
-                    {QStringLiteral("vmax"), Value()}});
-    }
+    if (!e) return Value();
+    return List{(*e)[0], (*e)[1], (*e)[2], (*e)[3]};
 }
+
+// Four finite numbers, or none for null.
+VlmImshow::Extent extentOf(const Value &v)
+{
+    if (v.isNull()) return std::nullopt;
+    const QString bad = QStringLiteral("'extent' must hold four finite numbers");
+    if (!v.isList() || v.toList().size() != 4) throw ValueError(bad);
+    std::array<double, 4> e{};
+    for (size_t i = 0; i < 4; ++i) {
+        const Value &n = v.toList()[i];
+        if (!n.isNumber() || !std::isfinite(n.toDouble())) throw ValueError(bad);
+        e[i] = n.toDouble();
+    }
+    return e;
+}
+
+} // namespace
+
+VlmImshow::VlmImshow(QString name, Matrix z, plot::Axes *ax, Record plotparm, Extent extent)
+    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), z_(std::move(z)), extent_(extent)
+{
+}
+
+const QLoggingCategory &VlmImshow::log() const { return logger(); }
 
 plot::AxesImage *VlmImshow::image() const { return dynamic_cast<plot::AxesImage *>(drawn()); }
 
@@ -35,74 +59,71 @@ void VlmImshow::create()
     ax_->margins(0.0, 0.0);
 }
 
-void VlmImshow::dropColorbar()
-{
-    if (!colorbar_) return;
-    if (plot::Figure *f = ax_ ? ax_->get_figure() : nullptr) f->delaxes(colorbar_->ax());
-    if (spec_ && ax_) ax_->set_subplotspec(spec_);
-    colorbar_ = nullptr;
-}
-
 void VlmImshow::remove()
 {
-    dropColorbar();
+    bar_.drop();
     VlmDataArtist::remove();
 }
 
-std::vector<plot::Artist *> VlmImshow::drawAll(const Record &parm)
+std::vector<plot::Artist *> VlmImshow::drawAll(const Record &given)
 {
     if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
     if (z_.empty() || z_.front().empty()) throw ValueError(QCoreApplication::translate("PlotBuilder", "The amplitude map is empty."));
-    Record kw{{QStringLiteral("origin"), QStringLiteral("lower")},
-              {QStringLiteral("aspect"), QStringLiteral("auto")},
-              {QStringLiteral("cmap"), parm.value(QStringLiteral("cmap"), QStringLiteral("jet"))}};
-    const Value ext = parm.value(QStringLiteral("extent"));
-    if (ext.isList()) {
-        if (ext.toList().size() != 4) throw ValueError(QStringLiteral("'extent' must hold four numbers"));
-        for (const Value &v : ext.toList())
-            if (!v.isNumber()) throw ValueError(QStringLiteral("'extent' must hold four numbers"));
-        kw.insert(QStringLiteral("extent"), ext);
+    const plot::Grid2D grid(z_);   // refuses ragged rows
+    const auto [lo, hi] = gridparm::finiteRange(grid.data);
+    if (std::isnan(lo))
+        throw ValueError(QCoreApplication::translate("VlmContour", "The matrix of \"%1\" holds no finite value.").arg(name()));
+    const bool first = given.empty();
+    if (!first) gridparm::check(given, lo);
+    Record kw{{QStringLiteral("origin"), QStringLiteral("lower")}, {QStringLiteral("aspect"), QStringLiteral("auto")}};
+    if (extent_) kw.insert(QStringLiteral("extent"), extentValue(extent_));
+    if (!first) kw.insert(QStringLiteral("alpha"), given.at(QStringLiteral("alpha")));
+    plot::AxesImage *img = ax_->imshow(grid, kw);
+    img->set_cmap(first ? plot::get_cmap(QStringLiteral("jet"), 256) : gridparm::cmapOf(given));
+    if (!first) {
+        img->set_norm(gridparm::normOf(given));
+        img->set_label(given.value(QStringLiteral("legend"), img->get_label()).asString());
     }
-    for (const char *k : {"vmin", "vmax"})
-        if (parm.contains(QLatin1String(k)) && parm.at(QLatin1String(k)).isNumber())
-            kw.insert(QLatin1String(k), parm.at(QLatin1String(k)));
-    plot::AxesImage *img = ax_->imshow(plot::Grid2D(z_), kw);
-    try {
-        dropColorbar();
-        spec_ = ax_->get_subplotspec();
-        colorbar_ = ax_->get_figure()->colorbar(img, ax_);
-        colorbar_->set_label(QStringLiteral("Value"));
-    } catch (...) {
-        img->remove();
-        throw;
+    Record barparm = first ? gridparm::firstrecord(lo, hi) : given;
+    if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
+    bar_.make(ax_, img, barparm);
+    if (first) {
+        Record r = gridparm::firstrecord(lo, hi);
+        for (const auto &[k, v] : gridparm::readback(img, img->get_label(), bar_.bar(), {})) r.insert(k, v);
+        keep(r);
     }
     return {img};
 }
 
-void VlmImshow::save(h5::File &hf, const h5::Group &group) const
+void VlmImshow::save(h5::File &, const h5::Group &group) const
 {
-    VlmArtist::save(hf, group);
-    const size_t rows = z_.size(), cols = rows ? z_.front().size() : 0;
-    std::vector<double> flat;
-    flat.reserve(rows * cols);
-    for (const auto &r : z_) flat.insert(flat.end(), r.begin(), r.end());
-    if (group.exists(QStringLiteral("zdata"))) group.remove(QStringLiteral("zdata"));
-    group.createArray(QStringLiteral("zdata"), flat.data(), h5::Shape{rows, cols});
+    saveinfo(group, Record{{QStringLiteral("extent"), extentValue(extent_)}});
+    VlmContour::writeMatrix(group, QStringLiteral("zdata"), z_);
 }
 
-void VlmImshow::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)
+void VlmImshow::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    Columns t = readColumns(group, QStringLiteral("zdata"));   // columns of the stored rows
-    Columns rows(t.empty() ? 0 : t.front().size(), std::vector<double>(t.size()));
-    for (size_t c = 0; c < t.size(); ++c)
-        for (size_t r = 0; r < t[c].size(); ++r) rows[r][c] = t[c][r];
-    z_ = std::move(rows);
-    VlmArtist::load(ax, hf, group);
+    Record info = loadinfo(group);
+    z_ = VlmContour::readMatrix(group, QStringLiteral("zdata"));
+    Record parm = info.at(QStringLiteral("plotparm")).toRecord();
+    try {
+        if (parm.value(QStringLiteral("cmap")).isText()) {
+            // The record of an earlier image: its extent, and a first drawing.
+            extent_ = extentOf(parm.value(QStringLiteral("extent")));
+            info.insert(QStringLiteral("plotparm"), Record());
+        } else {
+            extent_ = extentOf(info.value(QStringLiteral("extent")));
+        }
+    } catch (const Error &e) {
+        throw FormatError(QStringLiteral("%1: %2").arg(group.path(), errorText(e)));
+    }
+    loaddrawn(ax, info);
+    if (plotparm().empty()) plot();   // the first drawing keeps the record it read back
 }
 
 std::shared_ptr<VlmDataArtist> VlmImshow::clone() const
 {
-    return std::make_shared<VlmImshow>(name(), z_, nullptr, plotparm());
+    return std::make_shared<VlmImshow>(name(), z_, nullptr, plotparm(), extent_);
 }
 
 } // namespace velmora::vlmfig

@@ -1,15 +1,19 @@
 #include "velmora/apps/visualization/vlmfig/base/artistobj.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "core/pyformat.h"
 #include "h5/h5.h"
 #include "plot/axes.h"
+#include "plot/colors.h"
 #include "plot/figure.h"
 #include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/text.h"
 
 #include <cmath>
+
+VELMORA_LOGGER("velmora.apps.visualization.vlmfig.base.artistobj")
 
 namespace velmora::vlmfig {
 
@@ -375,12 +379,167 @@ bool VlmFigureText::updatetext(const QString &newtext)
 
 // ---- lines and spans --------------------------------------------------------------
 
+OverlayEditing &overlayEditing()
+{
+    static OverlayEditing editing;
+    return editing;
+}
+
+plot::Artist *VlmStyledOverlay::draw(const Record &parm)
+{
+    plot::Artist *made = drawshape(parm);
+    if (settings_) {
+        try {
+            applysettings(*made, *settings_);
+        } catch (...) {
+            made->remove();
+            throw;
+        }
+    }
+    return made;
+}
+
+Record VlmStyledOverlay::settings() const
+{
+    if (settings_) return *settings_;
+    if (!drawn()) return Record();
+    return paramfetchter();
+}
+
+bool VlmStyledOverlay::parmsetter(const Record &newparm)
+{
+    plot::Artist *a = drawn();
+    const Record before = settings();
+    try {
+        if (!a) throw ValueError(QStringLiteral("%1: nothing is drawn").arg(name()));
+        applysettings(*a, newparm);
+    } catch (const Error &e) {
+        logging::printLine(errorText(e));
+        qCCritical(logger()).noquote() << "newparm has error, return old parm";
+        // The former look comes back whole.
+        if (a) {
+            try {
+                applysettings(*a, before);
+            } catch (const Error &) {
+            }
+        }
+        return false;
+    }
+    settings_ = newparm;
+    if (fig_) fig_->draw_idle();
+    return true;
+}
+
+void VlmStyledOverlay::applyset(const Record &parms, bool) { parmsetter(parms); }
+
+bool VlmStyledOverlay::setterwidget(QWidget *parent)
+{
+    const OverlayEditing &editing = overlayEditing();
+    if (!editing.open || !drawn()) return false;
+    // The dialog reaches the element only while the figure still holds it.
+    std::weak_ptr<VlmArtist> self = weak_from_this();
+    const bool shared = !self.expired();
+    return editing.open(name(), editorKind(), settings(), parent, [self, shared, raw = this](const Record &r, bool flag) {
+        if (!shared) return raw->applyset(r, flag);
+        if (auto el = std::dynamic_pointer_cast<VlmStyledOverlay>(self.lock())) el->applyset(r, flag);
+    });
+}
+
+QWidget *VlmStyledOverlay::getuiparmsetter(QWidget *parent)
+{
+    const OverlayEditing &editing = overlayEditing();
+    if (!editing.editor) return nullptr;
+    return editing.editor(editorKind(), settings(), parent);
+}
+
+std::shared_ptr<VlmArtist> VlmStyledOverlay::copy(plot::Axes *ax) const
+{
+    std::shared_ptr<VlmArtist> out = VlmArtist::copy(ax);
+    const Record look = settings();
+    if (auto styled = std::dynamic_pointer_cast<VlmStyledOverlay>(out); styled && !look.empty()) styled->parmsetter(look);
+    return out;
+}
+
+std::shared_ptr<VlmArtist> VlmStyledOverlay::detach() const
+{
+    auto out = std::dynamic_pointer_cast<VlmStyledOverlay>(artistobj().make(artisttype()));
+    if (!out) return nullptr;
+    out->setName(name());
+    out->keep(plotparm());
+    const Record look = settings();
+    if (!look.empty()) out->settings_ = look;
+    return out;
+}
+
+void VlmStyledOverlay::save(h5::File &, const h5::Group &group) const
+{
+    Record info{{QStringLiteral("objtype"), artisttype()}, {QStringLiteral("name"), name()}, {QStringLiteral("plotparm"), plotparm()}};
+    const Record look = settings();
+    if (!look.empty()) info.insert(settingsKey(), look);
+    info.insert(QStringLiteral("axobname"), axobname());
+    group.attrs().writeJson(QStringLiteral("artistinfo"), info);
+    group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
+}
+
+void VlmStyledOverlay::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)
+{
+    settings_.reset();
+    VlmArtist::load(ax, hf, group);
+    const Value info = group.attrs().readValue(QStringLiteral("artistinfo"));
+    const Value look = info.toRecord().value(settingsKey());
+    if (look.isNull()) return;   // a figure written before the look was kept
+    if (!look.isRecord() || !parmsetter(look.toRecord())) {
+        remove();
+        throw FormatError(QStringLiteral("%1: the element's '%2' cannot be drawn").arg(group.path(), settingsKey()));
+    }
+}
+
+Record VlmInfLine::paramfetchter() const
+{
+    auto *line = dynamic_cast<plot::Line2D *>(drawn());
+    if (!line) throw ValueError(QStringLiteral("%1: nothing is drawn").arg(name()));
+    if (!overlayEditing().readline) return Record();
+    return overlayEditing().readline(*line);
+}
+
+void VlmInfLine::applysettings(plot::Artist &drawn, const Record &parm) const
+{
+    auto *line = dynamic_cast<plot::Line2D *>(&drawn);
+    if (!line) throw TypeError(QStringLiteral("%1: the drawn object is no line").arg(name()));
+    if (parm.empty() && !overlayEditing().applyline) return;
+    if (!overlayEditing().applyline) throw ValueError(QStringLiteral("%1: lines cannot be restyled here").arg(name()));
+    overlayEditing().applyline(*line, parm);
+}
+
+Record VlmInfSpan::paramfetchter() const
+{
+    auto *band = dynamic_cast<plot::Patch *>(drawn());
+    if (!band) throw ValueError(QStringLiteral("%1: nothing is drawn").arg(name()));
+    const std::optional<double> alpha = band->get_alpha();
+    return Record{{QStringLiteral("fc"), plot::to_hex(band->get_facecolor(), true)},
+                  {QStringLiteral("alpha"), alpha ? Value(*alpha) : Value()}};
+}
+
+void VlmInfSpan::applysettings(plot::Artist &drawn, const Record &parm) const
+{
+    auto *band = dynamic_cast<plot::Patch *>(&drawn);
+    if (!band) throw TypeError(QStringLiteral("%1: the drawn object is no span").arg(name()));
+    // Checked whole first, so a refused record changes nothing.
+    const Value fc = parm.at(QStringLiteral("fc"));
+    plot::to_rgba(fc);
+    const Value alpha = parm.at(QStringLiteral("alpha"));
+    if (!alpha.isNull() && (!alpha.isNumber() || !(alpha.toDouble() >= 0 && alpha.toDouble() <= 1)))
+        throw ValueError(QStringLiteral("'alpha' must be a number from 0 to 1 or null, not %1").arg(alpha.repr()));
+    band->set_facecolor(fc);
+    band->set_alpha(alpha.isNull() ? std::nullopt : std::optional<double>(alpha.toDouble()));
+}
+
 VlmInfLine::VlmInfLine(QString name, plot::Axes *ax, Record plotparm)
-    : VlmArtist(std::move(name), ax, std::move(plotparm))
+    : VlmStyledOverlay(std::move(name), ax, std::move(plotparm))
 {
 }
 
-plot::Artist *VlmInfLine::draw(const Record &parm)
+plot::Artist *VlmInfLine::drawshape(const Record &parm)
 {
     if (!ax_) throw ValueError(QStringLiteral("an infinite line needs an axes"));
     const QString type = parm.at(QStringLiteral("linetype")).asString();
@@ -434,11 +593,11 @@ void VlmInfLine::updatepos(const plot::Point &d, const plot::Point &)
 }
 
 VlmInfSpan::VlmInfSpan(QString name, plot::Axes *ax, Record plotparm)
-    : VlmArtist(std::move(name), ax, std::move(plotparm))
+    : VlmStyledOverlay(std::move(name), ax, std::move(plotparm))
 {
 }
 
-plot::Artist *VlmInfSpan::draw(const Record &parm)
+plot::Artist *VlmInfSpan::drawshape(const Record &parm)
 {
     if (!ax_) throw ValueError(QStringLiteral("a span needs an axes"));
     const QString type = parm.at(QStringLiteral("spantype")).asString();

@@ -35,6 +35,7 @@ namespace velmora::plot {
 class Artist;
 class Axes;
 class Figure;
+class Line2D;
 struct Point;
 } // namespace velmora::plot
 
@@ -178,31 +179,108 @@ protected:
     plot::Artist *draw(const Record &parm) override;
 };
 
+// How the overlays' settings are read, applied and edited: the line record and the
+// settings dialogs live in the element layer, which installs these when it registers
+// its kinds (registerDataElements). Until then an overlay has no settings dialog, and
+// a line reads no settings.
+struct OverlayEditing {
+    // The line record of a drawn line, and its application (raises at a refused key).
+    std::function<Record(const plot::Line2D &)> readline;
+    std::function<void(plot::Line2D &, const Record &)> applyline;
+    // The settings dialog of an element (its editor kind on parm), its OK and Apply
+    // going to apply; false when none was opened.
+    std::function<bool(const QString &name, const QString &kind, const Record &parm, QWidget *parent,
+                       std::function<void(const Record &, bool)> apply)>
+        open;
+    // The editor of a kind on a record, filled.
+    std::function<QWidget *(const QString &kind, const Record &parm, QWidget *parent)> editor;
+};
+OverlayEditing &overlayEditing();
+
+// An overlay whose look is a settings record of its own beside its drawing record
+// (plotparm, where it lies): the infinite line's line record, the span's fill record.
+// The settings are read back from the drawn object until a record is applied; an
+// applied record stays on every later drawing (a drag, a new drawing record), goes
+// into the element group beside "plotparm" under settingsKey(), and travels with
+// copies and the element clipboard.
+class VlmStyledOverlay : public VlmArtist {
+public:
+    using VlmArtist::VlmArtist;
+    bool isOverlay() const override { return true; }
+    // The record applied last or, before any, the drawn object's look (empty while
+    // nothing is drawn).
+    Record settings() const;
+    // The look of the drawn object (raises while nothing is drawn).
+    virtual Record paramfetchter() const = 0;
+    // Applies newparm and keeps it; a record that is refused is logged "newparm has
+    // error, return old parm", the former look comes back whole and false is returned.
+    bool parmsetter(const Record &newparm);
+    // The settings dialog's receiver (OK and Apply alike).
+    void applyset(const Record &parms, bool flag);
+    // The settings dialog on settings(), titled "<name> Parameter Setting", shown
+    // without blocking; false when the editing layer is not there.
+    bool setterwidget(QWidget *parent) override;
+    // The editor of the settings, filled, for a host that embeds it (null without the
+    // editing layer).
+    QWidget *getuiparmsetter(QWidget *parent = nullptr);
+    std::shared_ptr<VlmArtist> copy(plot::Axes *ax) const override;
+    std::shared_ptr<VlmArtist> detach() const override;
+    void save(h5::File &hf, const h5::Group &group) const override;
+    // A stored look the drawing refuses is a FormatError naming the element.
+    void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
+
+protected:
+    virtual QString settingsKey() const = 0;
+    virtual QString editorKind() const = 0;
+    // Draws the drawing record (without the kept look).
+    virtual plot::Artist *drawshape(const Record &parm) = 0;
+    // Puts a settings record on a drawn object; raises when it is refused.
+    virtual void applysettings(plot::Artist &drawn, const Record &parm) const = 0;
+    plot::Artist *draw(const Record &parm) final;
+
+private:
+    std::optional<Record> settings_;
+};
+
 // An infinite line: {"linetype": "VLine"|"HLine"|"slopeline", "pos", "min", "max",
 // "tansform": "data"|"axes", "by": "coord"|"slope", "xy1", "xy2" or "slope",
-// [color, linewidth, linestyle]}.
-class VlmInfLine : public VlmArtist {
+// [color, linewidth, linestyle]}. Its settings are the line record "lineparm"
+// (linelabel, linewidth, linestyle, drawstyle, linecolor, markerstyle, markersize,
+// markeredgewidth, markeredgecolor, markerfacecolor, fillstyle), edited as a line
+// ("Line2d").
+class VlmInfLine : public VlmStyledOverlay {
 public:
     explicit VlmInfLine(QString name = QStringLiteral("infline0"), plot::Axes *ax = nullptr, Record plotparm = {});
     QString artisttype() const override { return QStringLiteral("InfLine"); }
     QString linetype() const { return plotparm().value(QStringLiteral("linetype")).asString(); }
+    // The drawing record.
+    Record drawparm() const { return plotparm(); }
     void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
-    bool isOverlay() const override { return true; }
+    Record paramfetchter() const override;
 
 protected:
-    plot::Artist *draw(const Record &parm) override;
+    QString settingsKey() const override { return QStringLiteral("lineparm"); }
+    QString editorKind() const override { return QStringLiteral("Line2d"); }
+    plot::Artist *drawshape(const Record &parm) override;
+    void applysettings(plot::Artist &drawn, const Record &parm) const override;
 };
 
 // A span: {"spantype": "vspan"|"hspan", "xmin", "xmax", "ymin", "ymax", [color, alpha]}.
-class VlmInfSpan : public VlmArtist {
+// Its settings are the fill record "spanparm" {"fc": the face colour (#rrggbbaa as
+// read back), "alpha": 0..1 or null}, edited as a polygon ("polygon"); a record is
+// checked whole before any of it is applied.
+class VlmInfSpan : public VlmStyledOverlay {
 public:
     explicit VlmInfSpan(QString name = QStringLiteral("infspan0"), plot::Axes *ax = nullptr, Record plotparm = {});
     QString artisttype() const override { return QStringLiteral("InfSpan"); }
     void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
-    bool isOverlay() const override { return true; }
+    Record paramfetchter() const override;
 
 protected:
-    plot::Artist *draw(const Record &parm) override;
+    QString settingsKey() const override { return QStringLiteral("spanparm"); }
+    QString editorKind() const override { return QStringLiteral("polygon"); }
+    plot::Artist *drawshape(const Record &parm) override;
+    void applysettings(plot::Artist &drawn, const Record &parm) const override;
 };
 
 } // namespace velmora::vlmfig

@@ -127,8 +127,15 @@ SheetColumns sheetColumns(const BuilderData &data)
     const VlmArray *sheet = std::get_if<VlmArray>(&data);
     if (!sheet || !sheet->hasData() || sheet->colcount() == 0) throw ValueError(trc("no data selected"));
     SheetColumns out;
+    // The columns by position (a lookup by letter reads the whole list of letters).
+    const frame::DataFrame values = sheet->data(), header = sheet->htinfo();
     std::vector<VlmSeriers> cols;
-    for (const QString &letter : sheet->columns()) cols.push_back(*(*sheet)[letter]);
+    cols.reserve(size_t(values.cols()));
+    for (std::int64_t j = 0; j < values.cols(); ++j) {
+        const frame::Scalar letter = values.columns().at(j);
+        const bool aligned = j < header.cols() && header.columns().at(j) == letter;
+        cols.push_back(aligned ? VlmSeriers(values.icolumn(j), header.icolumn(j)) : *(*sheet)[letter.str()]);
+    }
     // Long columns are read out side by side.
     out.values.resize(cols.size());
     std::vector<QString> failed(cols.size());

@@ -1,0 +1,150 @@
+// The reference line's line record and the reference span's fill record: read back
+// from what is drawn, applied and refused whole, kept through later drawings, the
+// figure file, copies and the element clipboard, and the line's settings dialog.
+#include "distfixture.h"
+
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
+
+#include "plot/colors.h"
+#include "plot/lines.h"
+#include "plot/patches.h"
+
+#include <QTest>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+struct Overlays : DistFigure {
+    std::shared_ptr<VlmInfLine> line()
+    {
+        const QString n = w->addinfline(Record{{"linetype", "VLine"}, {"pos", 1.5}, {"min", 0.0}, {"max", 1.0}}, "ax0");
+        return std::dynamic_pointer_cast<VlmInfLine>(w->element("ax0", n));
+    }
+    std::shared_ptr<VlmInfSpan> span()
+    {
+        const QString n = w->addinfspan(
+            Record{{"spantype", "vspan"}, {"xmin", 1.0}, {"xmax", 2.0}, {"ymin", 0.0}, {"ymax", 1.0}, {"alpha", 0.5}}, "ax0");
+        return std::dynamic_pointer_cast<VlmInfSpan>(w->element("ax0", n));
+    }
+    static plot::Line2D *drawnLine(const VlmArtist &el) { return dynamic_cast<plot::Line2D *>(el.drawn()); }
+};
+
+Record restyled(Record r)
+{
+    r.insert("linewidth", 3.5);
+    r.insert("linestyle", "--");
+    r.insert("linecolor", "#00ff00ff");
+    return r;
+}
+
+TEST_F(Overlays, TheLineRecordIsReadAppliedAndRefusedWhole)
+{
+    auto el = line();
+    ASSERT_TRUE(el);
+    const Record first = el->settings();
+    EXPECT_EQ(first.keys(), (QStringList{"linelabel", "linewidth", "linestyle", "drawstyle", "linecolor", "markerstyle",
+                                         "markersize", "markeredgewidth", "markeredgecolor", "markerfacecolor", "fillstyle"}));
+    EXPECT_EQ(first.at("linecolor"), plot::to_hex(drawnLine(*el)->get_color(), true));
+
+    const Record green = restyled(first);
+    ASSERT_TRUE(el->parmsetter(green));
+    EXPECT_EQ(drawnLine(*el)->get_linewidth(), 3.5);
+    EXPECT_EQ(el->settings(), green);
+    // A new drawing record (a drag, a pasted position) keeps the look.
+    Record moved = el->drawparm();
+    moved.insert("pos", 4.0);
+    el->setPlotparm(moved);
+    EXPECT_EQ(drawnLine(*el)->get_linewidth(), 3.5);
+    EXPECT_EQ(drawnLine(*el)->get_xdata(), (std::vector<double>{4.0, 4.0}));
+
+    // Refused after some keys were applied: the former look comes back whole.
+    Record nofill = restyled(first);
+    nofill.insert("linewidth", 8.0);
+    nofill.remove("fillstyle");
+    Record badcolour = green;
+    badcolour.insert("linecolor", "notacolour");
+    for (const Record &bad : {nofill, badcolour}) {
+        EXPECT_FALSE(el->parmsetter(bad));
+        EXPECT_EQ(el->settings(), green);
+        EXPECT_EQ(drawnLine(*el)->get_linewidth(), 3.5);
+        EXPECT_EQ(drawnLine(*el)->get_linestyle(), "--");
+        EXPECT_EQ(plot::to_hex(drawnLine(*el)->get_color(), true), "#00ff00ff");
+    }
+}
+
+TEST_F(Overlays, TheLooksGoThroughTheFigureFileCopiesAndTheClipboard)
+{
+    auto ln = line();
+    auto sp = span();
+    ASSERT_TRUE(ln && sp);
+    const Record green = restyled(ln->settings());
+    ASSERT_TRUE(ln->parmsetter(green));
+    const Record red{{"fc", "#ff0000ff"}, {"alpha", 0.25}};
+    ASSERT_TRUE(sp->parmsetter(red));
+
+    std::unique_ptr<WindowGuard> back;
+    auto again = reopened<VlmInfLine>(back, ln->name());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->settings(), green);
+    EXPECT_EQ(again->drawparm(), ln->drawparm());
+    EXPECT_EQ(drawnLine(*again)->get_linewidth(), 3.5);
+    auto span2 = std::dynamic_pointer_cast<VlmInfSpan>((*back)->element("ax0", sp->name()));
+    ASSERT_TRUE(span2);
+    EXPECT_EQ(span2->paramfetchter(), (Record{{"fc", "#ff000040"}, {"alpha", 0.25}}));
+
+    auto copied = std::dynamic_pointer_cast<VlmInfLine>(ln->copy(ax1));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->settings(), green);
+    EXPECT_EQ(drawnLine(*copied)->get_linewidth(), 3.5);
+    // The clipboard holds an undrawn copy that pastes with the look.
+    VlmArtistPtr held = sp->detach();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->drawn(), nullptr);
+    auto pasted = std::dynamic_pointer_cast<VlmInfSpan>(held->copy(ax1));
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->paramfetchter(), (Record{{"fc", "#ff000040"}, {"alpha", 0.25}}));
+}
+
+TEST_F(Overlays, TheSpanRecordIsReadAndAppliedWhole)
+{
+    auto el = span();
+    ASSERT_TRUE(el);
+    const Record first = el->settings();
+    EXPECT_EQ(first.at("alpha"), 0.5);
+    EXPECT_TRUE(first.at("fc").toString().endsWith("80"));
+    auto *band = dynamic_cast<plot::Patch *>(el->drawn());
+    ASSERT_TRUE(band);
+    // A record lacking a key or holding a wrong value changes nothing.
+    const Record cases[] = {Record{{"fc", "#ff0000ff"}}, Record{{"alpha", 0.2}}, Record{{"fc", "nocolour"}, {"alpha", 0.2}},
+                            Record{{"fc", "#ff0000ff"}, {"alpha", 2}}};
+    for (const Record &bad : cases) {
+        SCOPED_TRACE(bad.repr().toStdString());
+        EXPECT_FALSE(el->parmsetter(bad));
+        EXPECT_EQ(el->settings(), first);
+        EXPECT_EQ(el->paramfetchter(), first);
+    }
+    // Without an alpha of its own the colour's alpha counts.
+    ASSERT_TRUE(el->parmsetter(Record{{"fc", "#0000ff80"}, {"alpha", Value()}}));
+    EXPECT_EQ(el->paramfetchter(), (Record{{"fc", "#0000ff80"}, {"alpha", Value()}}));
+}
+
+TEST_F(Overlays, TheLineSettingsDialogAppliesWhatItsEditorHolds)
+{
+    auto el = line();
+    ASSERT_TRUE(el);
+    ASSERT_TRUE(el->setterwidget(w.operator->()));
+    const QList<figureeditwidget::ArtistParmSetter *> dialogs = w->findChildren<figureeditwidget::ArtistParmSetter *>();
+    ASSERT_EQ(dialogs.size(), 1);
+    figureeditwidget::ArtistParmSetter *dialog = dialogs.front();
+    EXPECT_EQ(dialog->windowTitle(), el->name() + " Parameter Setting");
+    EXPECT_EQ(dialog->readsetting(), el->settings());
+    dialog->apply();
+    EXPECT_EQ(el->settings(), dialog->readsetting());
+    QWidget *embedded = el->getuiparmsetter();
+    ASSERT_TRUE(embedded);
+    delete embedded;
+    dialog->reject();
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
