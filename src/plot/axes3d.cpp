@@ -330,12 +330,10 @@ Proj3 Axes3D::project(double x, double y, double z) const
             (M[8] * x + M[9] * y + M[10] * z + M[11]) / w};
 }
 
-Point Axes3D::window_to_display(double px, double py) const
+WindowToDisplay Axes3D::window_map() const
 {
     // mplot3d's fixed view window of projected coordinates.
-    const double x0 = -0.95 / dist_, x1 = 0.9 / dist_, y0 = -0.95 / dist_, y1 = 0.9 / dist_;
-    const Bbox b = bbox();
-    return {b.x0 + (px - x0) / (x1 - x0) * b.width(), b.y0 + (py - y0) / (y1 - y0) * b.height()};
+    return {bbox(), -0.95 / dist_, 0.9 / dist_, -0.95 / dist_, 0.9 / dist_};
 }
 
 void Axes3D::rotate_by_drag(double dx, double dy)
@@ -872,7 +870,6 @@ std::vector<double> Axes3D::ticks_for(int index, QStringList &labels)
     }
     // Automatic ticks of 3-D axes all count their room along the axes width.
     SimpleAxisInfo info;
-    info.name = "x";
     info.view = {lo, hi};
     info.data = {lo, hi};
     const double widthPt = bbox().width() * 72.0 / get_figure()->get_dpi();
@@ -1349,28 +1346,37 @@ void Poly3DCollection::draw(Renderer &r)
     base.antialiased = antialiased_;
     base.snap = false;
     base.joinstyle = joinstyle;
-    QPainterPath path;
+    r.apply_clip(base);
+    QPainter &painter = r.painter();
+    painter.setRenderHint(QPainter::Antialiasing, antialiased_);
+
+    // All corners to Qt coordinates in one pass (the window-to-display map of the
+    // axes, hoisted out of the loop), then one polygon call per face, far first. The
+    // pen and brush change only when the next face's colours differ.
+    const WindowToDisplay toDisplay = ax->window_map();
+    std::vector<QPointF> corners;
     for (size_t i : order_) {
         const auto &pp = proj_[i];
         if (pp.empty())
             continue;
-        path.clear();
-        for (size_t k = 0; k < pp.size(); ++k) {
-            const Point d = ax->window_to_display(pp[k].x, pp[k].y);
-            const QPointF q = r.to_qt(d.x, d.y);
-            if (k == 0)
-                path.moveTo(q);
-            else
-                path.lineTo(q);
+        corners.clear();
+        for (const Proj3 &q : pp) {
+            const Point d = toDisplay(q.x, q.y);
+            corners.push_back(r.to_qt(d.x, d.y));
         }
-        path.closeSubpath();
         const Rgba fc = fcs.empty() ? Rgba{0, 0, 0, 0} : fcs[i % fcs.size()];
         const Rgba ec = ecs.empty() ? Rgba{0, 0, 0, 0} : ecs[i % ecs.size()];
         GraphicsContext gc = base;
         gc.color = ec.toQColor();
         gc.linewidth = ec.a > 0 ? lws[i % lws.size()] : 0.0;
+        const QPen pen = r.make_pen(gc);
+        if (pen != painter.pen())
+            painter.setPen(pen);
         const QColor fill = fc.toQColor();
-        r.draw_path(path, gc, fc.a > 0 ? &fill : nullptr);
+        const QBrush brush = fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush);
+        if (brush != painter.brush())
+            painter.setBrush(brush);
+        painter.drawPolygon(corners.data(), int(corners.size()), Qt::OddEvenFill);
     }
 }
 
