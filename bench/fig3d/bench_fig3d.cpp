@@ -2,10 +2,12 @@
 // first frame painted (offscreen, default figure size): a sheet of k columns of k rows
 // drawn as one surface with its colour bar, against matplotlib's plot_surface of the
 // same values (the rows along X, "jet" with 256 entries, a colour bar, the labels and
-// no margins) and one Agg draw. Best of `runs`; ratios, and the peak memory of both
-// sides.
+// no margins) and one Agg draw. The machine is shared, so each size runs `rounds`
+// paired rounds, ours then matplotlib's (best of three each), and prints the best
+// times, the best and median of the rounds' ratios, the load average at the start of
+// the row and the peak memory of both sides.
 //
-//     bench_fig3d [runs] [max-cells-per-side]
+//     bench_fig3d [rounds] [max-cells-per-side]
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/ploter/surface3Dchart.h"
 
@@ -13,6 +15,8 @@
 #include "frame/dataframe.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,49 +43,69 @@ VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
     return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)), frame::FrameInput(frame::DataFrame::fromRows(header)));
 }
 
+// The median of a few values.
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? std::nan("") : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int rounds = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
     const int maxSide = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const int runs = 3;
     vlmfig::registerDataElements();
     vlmfig::VlmColormesh::askInitparm() = [] {
         return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}, {"trs", false}});
     };
     std::mt19937_64 rng(7);
-    std::printf("3-D surface from the sheet to the first frame (offscreen), best of %d\n", runs);
-    std::printf("%-8s %12s %10s %10s %8s %10s %10s\n", "figure", "cells", "ours s", "python s", "ratio", "ours MiB",
-                "python MiB");
+    std::printf("3-D surface from the sheet to the first frame (offscreen), %d paired rounds of best of %d\n", rounds,
+                runs);
+    std::printf("%-8s %12s %8s %8s %8s %8s %6s %9s %9s\n", "figure", "cells", "ours s", "python s", "best x",
+                "median x", "load", "ours MiB", "py MiB");
     for (int k = 250; k <= maxSide; k *= 2) {
         const VlmArray whole = sheetOf(k, k, rng);
         const QStringList letters = whole.columns();
-        const double ours = bench::bestFirstFrame(runs, [&] {
-            auto *w = new vlmfig::Surface3DChart;
-            w->_plot(whole.getitem(letters));
-            return w;
-        });
-        const auto py = bench::figurePeer(QStringLiteral("df = pd.DataFrame(rng.normal(size=(%1, %1)))\n"
-                                              "best = 1e9\nfor _ in range(%2):\n"
-                                              "    t = time.perf_counter()\n"
-                                              "    sel = df[list(df.columns)]\n"
-                                              "    z = sel.to_numpy()\n"
-                                              "    X, Y = np.meshgrid(np.arange(z.shape[1]), sel.index.to_numpy())\n"
-                                              "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
-                                              "    ax = fig.add_subplot(111, projection='3d')\n"
-                                              "    s = ax.plot_surface(Y, X, z, norm=Normalize(), cmap=plt.get_cmap('jet', 256), label='qm1')\n"
-                                              "    fig.colorbar(s, ax=ax, label='Value', location='right', pad=0.05, fraction=0.1, aspect=20)\n"
-                                              "    ax.set_xlabel('X'); ax.set_ylabel('Y'); ax.set_zlabel('Z'); ax.margins(0)\n"
-                                              "    fig.canvas.draw()\n"
-                                              "    best = min(best, time.perf_counter() - t)\n"
-                                              "    plt.close(fig)\n")
-                                       .arg(k)
-                                       .arg(runs),
-                                   QStringLiteral("from matplotlib.colors import Normalize\n"));
-        std::printf("%-8s %5d x %-4d %10.3f %10.3f %8.1f %10.0f %10.0f\n", "surface", k, k, ours, py.first,
-                    py.first / ours, bench::peakMiB(), py.second);
+        const double load = bench::loadAverage();
+        double ours = INFINITY, python = INFINITY, pyMiB = 0;
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            const double o = bench::bestFirstFrame(runs, [&] {
+                auto *w = new vlmfig::Surface3DChart;
+                w->_plot(whole.getitem(letters));
+                return w;
+            });
+            const auto py = bench::figurePeer(
+                QStringLiteral("df = pd.DataFrame(rng.normal(size=(%1, %1)))\n"
+                               "best = 1e9\nfor _ in range(%2):\n"
+                               "    t = time.perf_counter()\n"
+                               "    sel = df[list(df.columns)]\n"
+                               "    z = sel.to_numpy()\n"
+                               "    X, Y = np.meshgrid(np.arange(z.shape[1]), sel.index.to_numpy())\n"
+                               "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
+                               "    ax = fig.add_subplot(111, projection='3d')\n"
+                               "    s = ax.plot_surface(Y, X, z, norm=Normalize(), cmap=plt.get_cmap('jet', 256), label='qm1')\n"
+                               "    fig.colorbar(s, ax=ax, label='Value', location='right', pad=0.05, fraction=0.1, aspect=20)\n"
+                               "    ax.set_xlabel('X'); ax.set_ylabel('Y'); ax.set_zlabel('Z'); ax.margins(0)\n"
+                               "    fig.canvas.draw()\n"
+                               "    best = min(best, time.perf_counter() - t)\n"
+                               "    plt.close(fig)\n")
+                    .arg(k)
+                    .arg(runs),
+                QStringLiteral("from matplotlib.colors import Normalize\n"));
+            ours = std::min(ours, o);
+            python = std::min(python, py.first);
+            pyMiB = std::max(pyMiB, py.second);
+            ratios.push_back(py.first / o);
+        }
+        std::printf("%-8s %5d x %-4d %8.3f %8.3f %8.2f %8.2f %6.1f %9.0f %9.0f\n", "surface", k, k, ours, python,
+                    *std::max_element(ratios.begin(), ratios.end()), median(ratios), load, bench::peakMiB(), pyMiB);
     }
     return 0;
 }

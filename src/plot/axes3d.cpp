@@ -12,11 +12,15 @@
 #include "plot/render.h"
 #include "plot/ticker.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <thread>
 
 namespace velmora::plot {
 
@@ -330,12 +334,10 @@ Proj3 Axes3D::project(double x, double y, double z) const
             (M[8] * x + M[9] * y + M[10] * z + M[11]) / w};
 }
 
-Point Axes3D::window_to_display(double px, double py) const
+WindowToDisplay Axes3D::window_map() const
 {
     // mplot3d's fixed view window of projected coordinates.
-    const double x0 = -0.95 / dist_, x1 = 0.9 / dist_, y0 = -0.95 / dist_, y1 = 0.9 / dist_;
-    const Bbox b = bbox();
-    return {b.x0 + (px - x0) / (x1 - x0) * b.width(), b.y0 + (py - y0) / (y1 - y0) * b.height()};
+    return {bbox(), -0.95 / dist_, 0.9 / dist_, -0.95 / dist_, 0.9 / dist_};
 }
 
 void Axes3D::rotate_by_drag(double dx, double dy)
@@ -613,6 +615,7 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
         for (size_t b = 0; b + 1 < colInds.size(); ++b) {
             const size_t r0 = rowInds[a], r1 = rowInds[a + 1], c0 = colInds[b], c1 = colInds[b + 1];
             std::vector<V3> ps;
+            ps.reserve(2 * (r1 - r0 + c1 - c0));
             auto at = [&](size_t i, size_t j) { return V3{X[i * cols + j], Y[i * cols + j], Z[i * cols + j]}; };
             // The perimeter: along the first row, down the last column, back along
             // the last row and up the first column.
@@ -624,13 +627,10 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
                 ps.push_back(at(r1, j));
             for (size_t i = r1; i > r0; --i)
                 ps.push_back(at(i, c0));
-            std::vector<V3> clean;
-            for (const V3 &p : ps)
-                if (!std::isnan(p[0]) && !std::isnan(p[1]) && !std::isnan(p[2]))
-                    clean.push_back(p);
-            if (clean.empty())
+            std::erase_if(ps, [](const V3 &p) { return std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]); });
+            if (ps.empty())
                 continue;
-            polys.push_back(std::move(clean));
+            polys.push_back(std::move(ps));
             if (!facecolors.isNull()) {
                 // One colour per grid cell, taken at the patch's first cell.
                 const Value cell = r0 < fcList.size() && fcList[r0].isList() && c0 < fcList[r0].toList().size()
@@ -639,12 +639,13 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
                 colset.push_back(rgba(cell));
             }
         }
-    auto pc = std::make_unique<Poly3DCollection>(polys, &rc());
+    auto pc = std::make_unique<Poly3DCollection>(std::move(polys), &rc());
     pc->set_figure(get_figure());
     pc->set_axes(this);
+    const auto &faces = pc->get_polys();
     auto normals = [&]() {
         std::vector<V3> out;
-        for (const auto &p : polys) {
+        for (const auto &p : faces) {
             const size_t n = p.size(), i1 = 0, i2 = n / 3, i3 = 2 * n / 3;
             const V3 v1{p[i1][0] - p[i2][0], p[i1][1] - p[i2][1], p[i1][2] - p[i2][2]};
             const V3 v2{p[i2][0] - p[i3][0], p[i2][1] - p[i3][1], p[i2][2] - p[i3][2]};
@@ -677,7 +678,7 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
         pc->set_edgecolor(QStringLiteral("face"));
     } else if (!cmap.isNull()) {
         std::vector<double> avg;
-        for (const auto &p : polys) {
+        for (const auto &p : faces) {
             double s = 0;
             for (const V3 &v : p)
                 s += v[2];
@@ -692,7 +693,7 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
                          vmax.isNull() ? std::nullopt : std::optional<double>(vmax.asDouble()));
         pc->autoscale_None();
     } else {
-        std::vector<Rgba> cols(polys.size(), rgba(color));
+        std::vector<Rgba> cols(faces.size(), rgba(color));
         if (shade)
             cols = shadeColors(cols);
         pc->set_face_colors(cols);
@@ -872,7 +873,6 @@ std::vector<double> Axes3D::ticks_for(int index, QStringList &labels)
     }
     // Automatic ticks of 3-D axes all count their room along the axes width.
     SimpleAxisInfo info;
-    info.name = "x";
     info.view = {lo, hi};
     info.data = {lo, hi};
     const double widthPt = bbox().width() * 72.0 / get_figure()->get_dpi();
@@ -1267,12 +1267,94 @@ void Path3DCollection::draw(Renderer &r)
     }
 }
 
+namespace {
+
+// The faces of a surface ready to paint: their corners in Qt coordinates, far face
+// first, each with its pen (shared by runs of faces) and fill.
+struct FaceBatch {
+    struct Face {
+        int first, count, pen;
+        QColor fill;
+    };
+    std::vector<QPointF> corners;
+    std::vector<QPen> pens;
+    std::vector<Face> faces;
+    bool outlined = false;
+};
+
+void paintFaces(QPainter &p, const FaceBatch &batch)
+{
+    for (const FaceBatch::Face &f : batch.faces) {
+        const QPen &pen = batch.pens[size_t(f.pen)];
+        if (pen != p.pen())
+            p.setPen(pen);
+        const QBrush brush = f.fill.alpha() > 0 ? QBrush(f.fill) : QBrush(Qt::NoBrush);
+        if (brush != p.brush())
+            p.setBrush(brush);
+        p.drawPolygon(batch.corners.data() + f.first, f.count, Qt::OddEvenFill);
+    }
+}
+
+// Paints the faces on several threads, each painting all of them in order into its
+// own band of rows of the painter's image. Every pixel row is rasterized from the
+// same geometry in the same order as on one painter, so the pixels are the same.
+// Outlines are not split (Qt's stroker starts lines differently at a band's edge);
+// false (nothing painted) for faces with outlines and where the painter is not a
+// plain one on an image.
+bool paintInBands(QPainter &p, const std::optional<QRectF> &clip, const FaceBatch &batch)
+{
+    const int threads = int(std::min(4u, std::thread::hardware_concurrency()));
+    QPaintDevice *device = p.device();
+    if (threads < 2 || batch.faces.size() < 256 || batch.outlined || !device || device->devType() != QInternal::Image)
+        return false;
+    auto *img = static_cast<QImage *>(device);
+    const QTransform t = p.combinedTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) ||
+        img->devicePixelRatio() != 1 || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p.hasClipping() != clip.has_value())
+        return false;
+    // The rows the faces can reach.
+    double top = INFINITY, bottom = -INFINITY;
+    for (const QPointF &q : batch.corners) {
+        top = std::min(top, q.y());
+        bottom = std::max(bottom, q.y());
+    }
+    const int y0 = std::max(0, int(std::floor(top + t.dy())) - 1);
+    const int y1 = std::min(img->height(), int(std::ceil(bottom + t.dy())) + 1);
+    if (y1 - y0 < 2 * threads)
+        return false;
+    uchar *bits = const_cast<uchar *>(img->constBits());
+    const qsizetype bpl = img->bytesPerLine();
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    const int rows = (y1 - y0 + threads - 1) / threads;
+    std::vector<std::thread> workers;
+    for (int first = y0; first < y1; first += rows) {
+        const int h = std::min(rows, y1 - first);
+        workers.emplace_back([=, &batch] {
+            QImage band(bits + first * bpl, img->width(), h, bpl, img->format());
+            QPainter bp(&band);
+            bp.setRenderHint(QPainter::Antialiasing, antialiased);
+            bp.setTransform(QTransform::fromTranslate(t.dx(), t.dy() - first));
+            if (clip)
+                bp.setClipRect(*clip);
+            paintFaces(bp, batch);
+        });
+    }
+    for (std::thread &w : workers)
+        w.join();
+    return true;
+}
+
+} // namespace
+
 Poly3DCollection::Poly3DCollection(std::vector<std::vector<std::array<double, 3>>> polys, const RcParams *rc)
     : PolyCollection({}, true, rc), polys3d_(std::move(polys))
 {
     std::vector<std::vector<Point>> verts;
+    verts.reserve(polys3d_.size());
     for (const auto &p : polys3d_) {
         std::vector<Point> v;
+        v.reserve(p.size());
         for (const auto &q : p)
             v.push_back({q[0], q[1]});
         verts.push_back(std::move(v));
@@ -1349,29 +1431,44 @@ void Poly3DCollection::draw(Renderer &r)
     base.antialiased = antialiased_;
     base.snap = false;
     base.joinstyle = joinstyle;
-    QPainterPath path;
+    r.apply_clip(base);
+    QPainter &painter = r.painter();
+    painter.setRenderHint(QPainter::Antialiasing, antialiased_);
+
+    // All corners to Qt coordinates in one pass (the window-to-display map of the
+    // axes taken once), far faces first, with the pen kept only where it changes.
+    const WindowToDisplay toDisplay = ax->window_map();
+    FaceBatch batch;
+    batch.corners.reserve(polys3d_.empty() ? 0 : polys3d_.size() * polys3d_.front().size());
+    batch.faces.reserve(order_.size());
     for (size_t i : order_) {
         const auto &pp = proj_[i];
         if (pp.empty())
             continue;
-        path.clear();
-        for (size_t k = 0; k < pp.size(); ++k) {
-            const Point d = ax->window_to_display(pp[k].x, pp[k].y);
-            const QPointF q = r.to_qt(d.x, d.y);
-            if (k == 0)
-                path.moveTo(q);
-            else
-                path.lineTo(q);
+        const int first = int(batch.corners.size());
+        for (const Proj3 &q : pp) {
+            const Point d = toDisplay(q.x, q.y);
+            batch.corners.push_back(r.to_qt(d.x, d.y));
         }
-        path.closeSubpath();
         const Rgba fc = fcs.empty() ? Rgba{0, 0, 0, 0} : fcs[i % fcs.size()];
         const Rgba ec = ecs.empty() ? Rgba{0, 0, 0, 0} : ecs[i % ecs.size()];
         GraphicsContext gc = base;
         gc.color = ec.toQColor();
         gc.linewidth = ec.a > 0 ? lws[i % lws.size()] : 0.0;
-        const QColor fill = fc.toQColor();
-        r.draw_path(path, gc, fc.a > 0 ? &fill : nullptr);
+        QPen pen = r.make_pen(gc);
+        if (batch.pens.empty() || pen != batch.pens.back()) {
+            batch.outlined = batch.outlined || pen.style() != Qt::NoPen;
+            batch.pens.push_back(std::move(pen));
+        }
+        batch.faces.push_back({first, int(pp.size()), int(batch.pens.size()) - 1, fc.toQColor()});
     }
+    std::optional<QRectF> clip;
+    if (base.clip_rect) {
+        const Bbox &b = *base.clip_rect;
+        clip = QRectF(QPointF(b.xmin(), r.height() - b.ymax()), QPointF(b.xmax(), r.height() - b.ymin()));
+    }
+    if (base.clip_path || !paintInBands(painter, clip, batch))
+        paintFaces(painter, batch);
 }
 
 Line3DCollection::Line3DCollection(std::vector<std::vector<std::array<double, 3>>> lines, const RcParams *rc)

@@ -26,6 +26,17 @@ struct Proj3 {
     double x, y, z;
 };
 
+// The map from the projection window to display coordinates of 3-D axes, taken
+// once for many points.
+struct WindowToDisplay {
+    Bbox box;
+    double x0, x1, y0, y1;   // the window
+    Point operator()(double px, double py) const
+    {
+        return {box.x0 + (px - x0) / (x1 - x0) * box.width(), box.y0 + (py - y0) / (y1 - y0) * box.height()};
+    }
+};
+
 // An artist drawn through the projection of its 3-D axes. depth() is what the
 // axes sorts by (the smallest projected depth; drawn first when largest).
 class Artist3D {
@@ -158,7 +169,8 @@ public:
     Mat4 get_proj() const;
     Proj3 project(double x, double y, double z) const;
     // Projected window coordinates to display pixels.
-    Point window_to_display(double px, double py) const;
+    Point window_to_display(double px, double py) const { return window_map()(px, py); }
+    WindowToDisplay window_map() const;
     // The dragging of the mouse on the axes: rotates by 180 degrees per axes width.
     void rotate_by_drag(double dxPixels, double dyPixels);
     // The dragging with the right button: moving up by a fraction f of the axes

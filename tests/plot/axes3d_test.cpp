@@ -7,11 +7,14 @@
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
 #include "plot/polar.h"
+#include "plot/render.h"
 
 #include "core/errors.h"
 #include "testutil.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -634,3 +637,89 @@ TEST(Axes3D, DraggingWithTheRightButtonZooms)
     EXPECT_EQ(ax->get_xlim(), x2);
 }
 
+
+namespace {
+
+// What a surface drew before its faces were painted as polygons in one pass: each
+// face as its own path through the renderer, far first, over the figure without it.
+QImage facesPathByPath(Figure &fig, Axes3D &ax, Poly3DCollection &surf, bool antialiased)
+{
+    const std::vector<size_t> order = surf.draw_order();
+    std::vector<Rgba> fcs = surf.face_colors().empty() || surf.has_array() ? surf.get_facecolors() : surf.face_colors();
+    if (!surf.face_colors().empty() && !surf.has_array() && surf.get_alpha())
+        for (Rgba &c : fcs)
+            c.a = *surf.get_alpha();
+    const Value &ev = surf.get_edgecolor_value();
+    const std::vector<Rgba> ecs = ev.isText() && ev.toString() == QLatin1String("face") ? fcs : surf.get_edgecolors();
+    const std::vector<double> lws = surf.get_linewidths();
+    surf.set_visible(false);
+    QImage img = fig.render_image();
+    surf.set_visible(true);
+    QPainter p(&img);
+    Renderer r(p, img.width(), img.height(), fig.get_dpi(), OutputKind::Raster);
+    GraphicsContext base;
+    surf.set_gc_clip(base);
+    base.antialiased = antialiased;
+    base.snap = false;
+    base.joinstyle = surf.joinstyle;
+    for (size_t i : order) {
+        QPainterPath path;
+        const auto &face = surf.get_polys()[i];
+        for (size_t k = 0; k < face.size(); ++k) {
+            const Proj3 q = ax.project(face[k][0], face[k][1], face[k][2]);
+            const Point d = ax.window_to_display(q.x, q.y);
+            k == 0 ? path.moveTo(r.to_qt(d.x, d.y)) : path.lineTo(r.to_qt(d.x, d.y));
+        }
+        path.closeSubpath();
+        GraphicsContext gc = base;
+        const Rgba ec = ecs.empty() ? Rgba{0, 0, 0, 0} : ecs[i % ecs.size()];
+        gc.color = ec.toQColor();
+        gc.linewidth = ec.a > 0 ? lws[i % lws.size()] : 0.0;
+        const QColor fill = (fcs.empty() ? Rgba{0, 0, 0, 0} : fcs[i % fcs.size()]).toQColor();
+        r.draw_path(path, gc, fill.alpha() > 0 ? &fill : nullptr);
+    }
+    return img;
+}
+
+} // namespace
+
+TEST(Axes3D, SurfaceFacesAreDrawnAsPathByPath)
+{
+    // Rough heights make faces that fold over their neighbours, so depth order, the
+    // antialiased edges and the blending of overlaps all show in the pixels.
+    struct Case {
+        const char *name;
+        Record kw;
+        bool antialiased;
+    };
+    const std::vector<Case> cases{
+        {"colour map", {{"cmap", "jet"}}, true},
+        {"shaded colour, alpha and edges", {{"color", "tab:orange"}, {"alpha", 0.6}, {"edgecolor", "black"}, {"linewidth", 0.5}}, true},
+        {"edges as the faces, aliased", {{"cmap", "viridis"}, {"edgecolor", "face"}, {"linewidth", 1.0}}, false},
+    };
+    Grid g = grid(60, 40);
+    unsigned seed = 7;
+    for (auto &row : g.Z)
+        for (double &z : row) {
+            seed = seed * 1103515245u + 12345u;
+            z += ((seed >> 8) % 1000) / 1000.0 - 0.5;
+        }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure fig({{"figsize", List{4, 3}}, {"dpi", 100}});
+        Axes3D *ax = axes3d(fig, {{"elev", 25}, {"azim", -60}});
+        Record kw = c.kw;
+        kw.insert(QStringLiteral("rstride"), 2);
+        kw.insert(QStringLiteral("cstride"), 3);
+        Poly3DCollection *surf = ax->plot_surface(g.X, g.Y, g.Z, kw);
+        surf->set_property(QStringLiteral("antialiased"), c.antialiased);
+        const QImage drawn = fig.render_image();
+        const QImage expected = facesPathByPath(fig, *ax, *surf, c.antialiased);
+        ASSERT_EQ(drawn.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += drawn.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
