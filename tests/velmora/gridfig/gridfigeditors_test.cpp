@@ -12,6 +12,8 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
 
 #include "core/errors.h"
 #include "plot/colorbar.h"
@@ -413,7 +415,18 @@ TEST_F(GridEditors, TheColourMeshOpensItsEditorAndKeepsWhatItApplies)
     mesh->create();
     VlmColormesh::askInitparm() = nullptr;
     w->addartist(ax0, mesh);
-    for (const QString name : {"mesh1"}) {
+    // The image and the heat map open the same editor on the same record.
+    auto image = std::make_shared<VlmImshow>(QStringLiteral("image1"), rising(), ax0, Record(), std::nullopt);
+    image->create();
+    w->addartist(ax0, image);
+    VlmHeatmap::askInitparm() = [] {
+        return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}, {"annot", true}, {"fmt", ".2g"}});
+    };
+    auto heat = std::make_shared<VlmHeatmap>(QStringLiteral("qm1"), sheet, ax0);
+    heat->create();
+    VlmHeatmap::askInitparm() = nullptr;
+    w->addartist(ax0, heat);
+    for (const QString name : {"mesh1", "image1", "qm1"}) {
         SCOPED_TRACE(name.toStdString());
         auto el = std::dynamic_pointer_cast<VlmDataArtist>(w->element("ax0", name));
         auto *d = openByDoubleClick(*w, "ax0", name);

@@ -54,11 +54,6 @@ ElementClass kind(const char *key, const char *className, Artistobj::Maker make 
     return ElementClass{QString::fromLatin1(key), QString::fromLatin1(className), std::move(make)};
 }
 
-[[noreturn]] void notAvailable(const char *className)
-{
-    throw NotAvailableYet(elementNotAvailableText(QString::fromLatin1(className)));
-}
-
 template <class Element>
 Artistobj::Maker maker()
 {
