@@ -3,6 +3,8 @@
 // figure file, copies and the element clipboard, and the line's settings dialog.
 #include "distfixture.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 
 #include "plot/colors.h"
@@ -143,6 +145,24 @@ TEST_F(Overlays, TheLineSettingsDialogAppliesWhatItsEditorHolds)
     QWidget *embedded = el->getuiparmsetter();
     ASSERT_TRUE(embedded);
     delete embedded;
+    dialog->reject();
+}
+
+TEST_F(Overlays, TheSpanSettingsDialogAppliesWhatItsEditorHolds)
+{
+    auto el = span();
+    ASSERT_TRUE(el);
+    ASSERT_TRUE(el->setterwidget(w.operator->()));
+    const QList<figureeditwidget::ArtistParmSetter *> dialogs = w->findChildren<figureeditwidget::ArtistParmSetter *>();
+    ASSERT_EQ(dialogs.size(), 1);
+    figureeditwidget::ArtistParmSetter *dialog = dialogs.front();
+    EXPECT_EQ(dialog->readsetting().at("fc"), el->settings().at("fc"));
+    auto *editor = dialog->findChild<figureeditwidget::PolygonEditor *>();
+    ASSERT_TRUE(editor);
+    editor->pgfc->setColor(QStringLiteral("#00ff0040"));
+    dialog->apply();
+    EXPECT_EQ(el->settings(), (Record{{"fc", "#00ff0040"}, {"alpha", 64 / 255.0}}));
+    EXPECT_EQ(dynamic_cast<plot::Patch *>(el->drawn())->get_facecolor().g, 1.0);
     dialog->reject();
 }
 
