@@ -1,4 +1,5 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/hist2dconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/pcmconfig.h"
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
@@ -153,44 +154,12 @@ void HistColorbarEditor::getnormparm()
 
 void HistColorbarEditor::updatebarlocator()
 {
-    const QString kind = barlocator->currentText();
-    barformatter->clear();
-    if (oneOf(kind, {"LogLocator", "SymmetricalLogLocator"})) {
-        barformatter->addItems(logformatter);
-        barformatter->setCurrentText(QStringLiteral("LogFormatterSciNotation"));
-        barlocatorNum->setEnabled(true);
-        barlocatorBase->setEnabled(true);
-    } else {
-        barformatter->addItems(formatter + logformatter);
-        barformatter->setCurrentText(QStringLiteral("ScalarFormatter"));
-    }
-    if (oneOf(kind, {"AutoLocator", "NullLocator", "StrCategoryLocator"})) {
-        barlocatorNum->setEnabled(false);
-        barlocatorBase->setEnabled(false);
-    } else if (oneOf(kind, {"MaxNLocator", "LinearLocator"})) {
-        barlocatorNum->setEnabled(true);
-        barlocatorBase->setEnabled(false);
-    }
+    showLocatorChoice(barlocator, barformatter, barlocatorNum, barlocatorBase, formatter, logformatter);
 }
 
 void HistColorbarEditor::updatebarformatter()
 {
-    const QString kind = barformatter->currentText();
-    const auto enable = [this](bool fmt, bool unit, bool vmax) {
-        barfmt->setEnabled(fmt);
-        barunit->setEnabled(unit);
-        barvmax->setEnabled(vmax);
-    };
-    if (oneOf(kind, {"NullFormatter", "ScalarFormatter", "StrCategoryFormatter"}))
-        enable(false, false, false);
-    else if (kind == QLatin1String("StrMethodFormatter"))
-        enable(true, false, false);
-    else if (kind == QLatin1String("EngFormatter"))
-        enable(false, true, false);
-    else if (kind == QLatin1String("PercentFormatter"))
-        enable(false, false, true);
-    else if (logformatter.contains(kind))
-        enable(false, false, false);
+    showFormatterChoice(barformatter->currentText(), formatter + logformatter, barfmt, barunit, barvmax);
 }
 
 void HistColorbarEditor::writehead()

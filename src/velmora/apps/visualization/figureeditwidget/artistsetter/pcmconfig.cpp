@@ -120,36 +120,36 @@ ColourMapControls::ColourMapControls(const ColourMapWidgets &w, QWidget *editor)
     QObject::connect(barformatter, &QComboBox::currentIndexChanged, editor, [this] { updatebarformatter(); });
 }
 
-void ColourMapControls::updatebarlocator()
+void showLocatorChoice(QComboBox *locator, QComboBox *formatter, QWidget *number, QWidget *base,
+                       const QStringList &formatters, const QStringList &logformatters)
 {
-    const QString name = barlocator->currentText();
-    barformatter->clear();
+    const QString name = locator->currentText();
+    formatter->clear();
     if (isLogLocator(name)) {
-        barformatter->addItems(logformatter());
-        barformatter->setCurrentText(QStringLiteral("LogFormatterSciNotation"));
-        barlocatorNum->setEnabled(true);
-        barlocatorBase->setEnabled(true);
+        formatter->addItems(logformatters);
+        formatter->setCurrentText(QStringLiteral("LogFormatterSciNotation"));
+        number->setEnabled(true);
+        base->setEnabled(true);
     } else {
-        barformatter->addItems(formatter() + logformatter());
-        barformatter->setCurrentText(QStringLiteral("ScalarFormatter"));
+        formatter->addItems(formatters + logformatters);
+        formatter->setCurrentText(QStringLiteral("ScalarFormatter"));
     }
     if (name == QLatin1String("AutoLocator") || name == QLatin1String("NullLocator") ||
         name == QLatin1String("StrCategoryLocator")) {
-        barlocatorNum->setEnabled(false);
-        barlocatorBase->setEnabled(false);
+        number->setEnabled(false);
+        base->setEnabled(false);
     } else if (name == QLatin1String("MaxNLocator") || name == QLatin1String("LinearLocator")) {
-        barlocatorNum->setEnabled(true);
-        barlocatorBase->setEnabled(false);
+        number->setEnabled(true);
+        base->setEnabled(false);
     }
 }
 
-void ColourMapControls::updatebarformatter()
+void showFormatterChoice(const QString &name, const QStringList &known, QWidget *fmt, QWidget *unit, QWidget *vmax)
 {
-    const QString name = barformatter->currentText();
-    const auto fields = [this](bool fmt, bool unit, bool vmax) {
-        barfmt->setEnabled(fmt);
-        barunit->setEnabled(unit);
-        barvmax->setEnabled(vmax);
+    const auto fields = [&](bool f, bool u, bool v) {
+        fmt->setEnabled(f);
+        unit->setEnabled(u);
+        vmax->setEnabled(v);
     };
     if (name == QLatin1String("StrMethodFormatter"))
         fields(true, false, false);
@@ -157,8 +157,18 @@ void ColourMapControls::updatebarformatter()
         fields(false, true, false);
     else if (name == QLatin1String("PercentFormatter"))
         fields(false, false, true);
-    else if (formatter().contains(name) || logformatter().contains(name))
+    else if (known.contains(name))
         fields(false, false, false);
+}
+
+void ColourMapControls::updatebarlocator()
+{
+    showLocatorChoice(barlocator, barformatter, barlocatorNum, barlocatorBase, formatter(), logformatter());
+}
+
+void ColourMapControls::updatebarformatter()
+{
+    showFormatterChoice(barformatter->currentText(), formatter() + logformatter(), barfmt, barunit, barvmax);
 }
 
 void ColourMapControls::getnormparm()

@@ -35,6 +35,15 @@ namespace velmora::figureeditwidget {
 class ColorLayout;
 class Fontlayout;
 
+// The colour-bar locator chosen in `locator`: the formatters it goes with in `formatter`
+// (the log formatters alone after a log locator), and its number and base fields enabled
+// as far as it takes them.
+void showLocatorChoice(QComboBox *locator, QComboBox *formatter, QWidget *number, QWidget *base,
+                       const QStringList &formatters, const QStringList &logformatters);
+// The field the colour-bar formatter `name` takes enabled, the others not; a name outside
+// `known` changes nothing.
+void showFormatterChoice(const QString &name, const QStringList &known, QWidget *fmt, QWidget *unit, QWidget *vmax);
+
 // The form widgets of the colour block; the three forms give them the same names.
 struct ColourMapWidgets {
     QLineEdit *legend, *normlineEdit, *barfmt, *barunit, *baryl;
