@@ -326,6 +326,10 @@ std::vector<std::uint8_t> Column::isnaMask() const
 bool Column::hasMissing() const
 {
     if (dtype_ == DType::Int64 || dtype_ == DType::Bool) return false;
+    // Floats are read straight from their storage, without a type test for every cell.
+    const auto anyNan = [](const auto &v) { return std::any_of(v.begin(), v.end(), [](auto x) { return std::isnan(x); }); };
+    if (const auto *p = std::get_if<Array<double>>(&data_)) return anyNan(*p);
+    if (const auto *p = std::get_if<Array<float>>(&data_)) return anyNan(*p);
     const std::int64_t n = size();
     for (std::int64_t i = 0; i < n; ++i)
         if (isna(i)) return true;

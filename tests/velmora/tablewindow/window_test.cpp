@@ -216,6 +216,10 @@ TEST(TableWindow, FigureDataFromTheSelectedColumnsByRole)
     EXPECT_EQ(roles[0].first, QStringLiteral("X"));
     EXPECT_EQ(roles[0].second[0].shape(), 3);
     EXPECT_EQ(roles[1].first, QStringLiteral("Y"));
+    // The columns handed over are their own: writing one leaves the sheet as it was.
+    const double first = b.at(QStringLiteral("A")).data().iat(0, 0).toDouble();
+    roles[0].second[0].data().setIat(0, first + 99.0);
+    EXPECT_EQ(b.at(QStringLiteral("A")).data().iat(0, 0).toDouble(), first);
 
     const PlotData hist = w->getplotdata({QStringLiteral("1DHist"), {}});
     const RoleData &ys = std::get<RoleData>(hist);

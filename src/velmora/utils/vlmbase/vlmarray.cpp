@@ -583,16 +583,17 @@ std::optional<VlmSeriers> VlmArray::operator[](const QString &item) const
     return VlmSeriers(df()[Scalar(item)], ht()[Scalar(item)]);
 }
 
-VlmArray VlmArray::subsheet(const QStringList &item) const
+VlmArray VlmArray::subsheet(const QStringList &item, bool copy) const
 {
-    const QStringList letters = columns();
-    for (const QString &key : item)
-        if (!letters.contains(key)) notExisted(key);
+    // The letters by position, looked up through a hash for a wide selection.
+    const std::vector<Scalar> labels = toScalars(item);
+    std::vector<Scalar> missing;
+    const std::vector<std::int64_t> positions = df().columns().positionsOf(labels, &missing);
+    if (!missing.empty()) notExisted(missing.front().str());
     VlmArray sub;
     sub.attrinfo_ = attrinfo_;   // shared, not merged
-    const std::vector<Scalar> labels = toScalars(item);
-    sub.setData(df().select(labels, true));
-    sub.setHtinfo(ht().select(labels, true));
+    sub.setData(df().selectPositions(positions, copy));
+    sub.setHtinfo(ht().select(labels, copy));
     return sub;
 }
 
@@ -600,7 +601,7 @@ VlmArray VlmArray::subscript(const QStringList &item) const { return subsheet(it
 
 VlmArray VlmArray::getitem(const QStringList &item, bool copy) const
 {
-    VlmArray sub = subsheet(item);
+    VlmArray sub = subsheet(item, false);
     return copy ? sub.deepcopy() : std::move(sub);
 }
 
@@ -613,11 +614,18 @@ VlmArray VlmArray::getitem(const QString &item, bool copy) const
 
 VlmSeriers VlmArray::getcolitem(const QString &item, bool copy, bool dropna) const
 {
-    if (!dfdata_ || !columns().contains(item)) notExisted(item);
-    VlmSeriers col(df()[Scalar(item)], ht()[Scalar(item)]);
-    if (copy) col = col.deepcopy();
-    if (dropna) col.dropna();
-    return col;
+    const Scalar letter(item);
+    const std::int64_t j = dfdata_ ? df().columns().indexOf(letter) : -1;
+    if (j < 0) notExisted(item);
+    const DataFrame &h = ht();
+    const bool aligned = j < h.cols() && h.columns().at(j).sameLabel(letter);
+    frame::Series values = df().icolumn(j), header = aligned ? h.icolumn(j) : h[letter];
+    // Dropping missing values writes fresh buffers, which is the copy; a column without
+    // any is copied once and keeps its row labels.
+    if (dropna && values.values().hasMissing()) values = values.dropna();
+    else if (copy) values = values.copy(true);
+    if (copy) header = header.copy(true);
+    return VlmSeriers(values, header);
 }
 
 QString VlmArray::repr() const
@@ -770,7 +778,11 @@ Done VlmArray::removeRows(const std::vector<Scalar> &existrows)
 
 Done VlmArray::deletenanrows()
 {
-    df().dropna(frame::inplace);
+    // A sheet without missing values keeps its columns as they are.
+    const DataFrame &d = df();
+    bool missing = false;
+    for (std::int64_t j = 0; j < d.cols() && !missing; ++j) missing = d.icolumn(j).values().hasMissing();
+    if (missing) df().dropna(frame::inplace);
     return resetindex();
 }
 

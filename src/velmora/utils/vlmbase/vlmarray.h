@@ -310,6 +310,8 @@ public:
     VlmArray subscript(const QStringList &item) const;
     VlmArray getitem(const QStringList &item, bool copy = true) const;
     VlmArray getitem(const QString &item, bool copy = true) const;   // one letter per character
+    // One column (IndexError for an unknown letter): with dropna its missing values
+    // left out (row labels kept), with copy its values and header its own.
     VlmSeriers getcolitem(const QString &item, bool copy = true, bool dropna = true) const;
     QString repr() const;
 
@@ -403,7 +405,9 @@ private:
     void setHeaderRow(int row, const frame::Scalar &v);
     void setHeaderRow(int row, const QStringList &v);
     QStringList headerRow(int row) const;
-    VlmArray subsheet(const QStringList &item) const;
+    // The columns of the letters (IndexError naming the first unknown one), their
+    // values and header copied or shared.
+    VlmArray subsheet(const QStringList &item, bool copy = true) const;
     // Puts replaced columns (position, column) in place with the header's type row.
     void putColumns(const std::vector<std::pair<std::int64_t, frame::ColumnPtr>> &changed);
 

@@ -629,7 +629,8 @@ PlotData VlmTablePanel::getplotdata(const FigureRequest &request) const
         if (request.datalabel.contains(roles[sheet.mapcoltoindex(letters[i])])) kept << letters[i];
     RoleData out;
     if (kept.isEmpty()) return out;
-    VlmArray part = sheet.getitem(kept);
+    // The columns are shared until they are handed over, which copies each once.
+    VlmArray part = sheet.getitem(kept, false);
     part.deletenanrows();
     const QStringList partRoles = part.xylabel();
     const QStringList partLetters = part.columns();

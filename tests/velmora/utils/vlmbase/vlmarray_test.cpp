@@ -403,6 +403,40 @@ TEST(ColumnLookup, GetcolitemDropsMissingWithoutTouchingTheSheet)
     }
 }
 
+TEST(ColumnLookup, GetcolitemWithoutMissingIsItsOwnCopyWithTheSheetsRowLabels)
+{
+    VlmArray s = sheetOf({{1.0, 3.0}, {4.0, 6.0}});
+    s.data().setIndex(frame::Index(std::vector<Scalar>{Scalar(7), Scalar(9)}));
+    for (bool dropna : {true, false}) {
+        VlmSeriers b = s.getcolitem("B", true, dropna);
+        EXPECT_EQ(b.values().toDoubles(), (std::vector<double>{4, 6}));
+        EXPECT_EQ(numbers(b.data().index().toList()), (QStringList{"7", "9"}));
+        b.data().setIat(0, 99.0);
+        b.setXylabel("Z");
+        EXPECT_EQ(doubles(s, "B"), (std::vector<double>{4, 6}));
+        EXPECT_EQ(s.xylabel()[1], "None");
+    }
+}
+
+TEST(ColumnLookup, WideGetitemKeepsTheOrderGivenAndNamesTheFirstUnknownLetter)
+{
+    VlmArray s = grid(2, 40);
+    const QStringList all = s.columns();
+    QStringList picked{all[30], all[2], all[17], all[0], all[39], all[8], all[21], all[11], all[5]};
+    VlmArray sub = s.getitem(picked);
+    EXPECT_EQ(sub.columns(), picked);
+    EXPECT_EQ(sub.names()[0], s.names()[30]);
+    EXPECT_EQ(doubles(sub, all[17]), doubles(s, all[17]));
+    sub.data().setIat(0, 0, -1.0);
+    EXPECT_EQ(s.data().iat(0, 30).toDouble(), 30.0);
+    try {
+        s.getitem(picked + QStringList{"ZZ", "ZY"});
+        FAIL();
+    } catch (const IndexError &e) {
+        EXPECT_EQ(e.message(), "ZZ is not existed!");
+    }
+}
+
 TEST(ColumnLookup, SubscriptColumnSharesTheHeaderColumn)
 {
     VlmArray s = grid(2, 2);
@@ -503,6 +537,13 @@ TEST(RowEdits, RemoveRowsAndMissingRows)
     EXPECT_TRUE(t.deletenanrows().ok);
     EXPECT_EQ(doubles(t, "A"), (std::vector<double>{1, 3}));
     EXPECT_EQ(numbers(t.dataindex()), (QStringList{"0", "1"}));
+
+    // Nothing missing: the values stay, the rows are numbered anew all the same.
+    VlmArray u = sheetOf({{5.0, 6.0}, {Scalar("a"), Scalar("b")}});
+    u.data().setIndex(frame::Index(std::vector<Scalar>{Scalar(3), Scalar(1)}));
+    EXPECT_TRUE(u.deletenanrows().ok);
+    EXPECT_EQ(doubles(u, "A"), (std::vector<double>{5, 6}));
+    EXPECT_EQ(numbers(u.dataindex()), (QStringList{"0", "1"}));
 }
 
 TEST(RowEdits, SortIsStableWithMissingLast)
