@@ -153,18 +153,27 @@ TEST_F(PersistTest, AFullTemporaryFolderSaysNoSpaceLeftForEveryStore)
                 if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(empty - left, 'f')) != empty - left)
                     return QStringLiteral("cannot fill the temporary folder");
             }
+            bool saved = false;
             try {
-                out << model.saveproject(project).second;
+                const QString msg = model.saveproject(project).second;
+                out << msg;
+                saved = msg == QStringLiteral("save project finished!");
             } catch (const std::exception &e) {
                 out << QStringLiteral("raised: ") + QString::fromUtf8(e.what());
             }
             QFile::remove(tmp + QStringLiteral("/filler"));
+            // The stores' size is measured, not exact: once the project fits, larger
+            // room fits too.
+            if (saved) break;
         }
         return out.join(QStringLiteral("\n\n"));
     });
     if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small temporary file system";
     const QRegularExpression storeLine(QStringLiteral("^save Folder[12]-(Data|Table|Figure) failed: "));
-    for (const QString &msg : result->split(QStringLiteral("\n\n"))) {
+    QStringList msgs = result->split(QStringLiteral("\n\n"));
+    if (msgs.last() == QStringLiteral("save project finished!")) msgs.removeLast();
+    ASSERT_FALSE(msgs.isEmpty()) << "the project fitted in every room left";
+    for (const QString &msg : msgs) {
         SCOPED_TRACE(msg.toStdString());
         const QStringList lines = msg.split(u'\n');
         ASSERT_GE(lines.size(), 3);
