@@ -9,12 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace velmora::bench {
 
@@ -44,6 +46,14 @@ public:
 private:
     std::uint64_t h_ = 1469598103934665603ull;
 };
+
+// The median of a few values (NaN for none).
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? std::nan("") : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // The one-minute load average of the machine (NaN where it cannot be read).
 inline double loadAverage()

@@ -26,31 +26,6 @@ using namespace velmora;
 
 namespace {
 
-VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
-{
-    std::normal_distribution<double> g(0, 1);
-    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
-    std::vector<std::vector<frame::Scalar>> header(4);
-    for (int c = 0; c < columns; ++c) {
-        std::vector<double> v(static_cast<size_t>(rows));
-        for (double &d : v) d = g(rng) + 0.001 * c;
-        cols.emplace_back(frame::Scalar(QStringLiteral("C%1").arg(c)), std::move(v));
-        header[0].push_back(QStringLiteral("v%1").arg(c));
-        header[1].push_back(QStringLiteral("Z"));
-        header[2].push_back(QStringLiteral("pA"));
-        header[3].push_back(QStringLiteral("float64"));
-    }
-    return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)), frame::FrameInput(frame::DataFrame::fromRows(header)));
-}
-
-// The median of a few values.
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? std::nan("") : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,7 +45,7 @@ int main(int argc, char **argv)
     std::printf("%-8s %12s %8s %8s %8s %8s %6s %9s %9s\n", "figure", "cells", "ours s", "python s", "best x",
                 "median x", "load", "ours MiB", "py MiB");
     for (int k = 250; k <= maxSide; k *= 2) {
-        const VlmArray whole = sheetOf(k, k, rng);
+        const VlmArray whole = bench::normalSheet(k, k, rng, [](int) { return QStringLiteral("Z"); });
         const QStringList letters = whole.columns();
         const double load = bench::loadAverage();
         double ours = INFINITY, python = INFINITY, pyMiB = 0;
@@ -105,7 +80,7 @@ int main(int argc, char **argv)
             ratios.push_back(py.first / o);
         }
         std::printf("%-8s %5d x %-4d %8.3f %8.3f %8.2f %8.2f %6.1f %9.0f %9.0f\n", "surface", k, k, ours, python,
-                    *std::max_element(ratios.begin(), ratios.end()), median(ratios), load, bench::peakMiB(), pyMiB);
+                    *std::max_element(ratios.begin(), ratios.end()), bench::median(ratios), load, bench::peakMiB(), pyMiB);
     }
     return 0;
 }

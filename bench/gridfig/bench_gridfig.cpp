@@ -31,22 +31,8 @@ using namespace velmora;
 
 namespace {
 
-VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
-{
-    std::normal_distribution<double> g(0, 1);
-    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
-    std::vector<std::vector<frame::Scalar>> header(4);
-    for (int c = 0; c < columns; ++c) {
-        std::vector<double> v(static_cast<size_t>(rows));
-        for (double &d : v) d = g(rng) + 0.001 * c;
-        cols.emplace_back(frame::Scalar(QStringLiteral("C%1").arg(c)), std::move(v));
-        header[0].push_back(QStringLiteral("v%1").arg(c));
-        header[1].push_back(c == 0 ? QStringLiteral("X") : QStringLiteral("Y"));
-        header[2].push_back(QStringLiteral("pA"));
-        header[3].push_back(QStringLiteral("float64"));
-    }
-    return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)), frame::FrameInput(frame::DataFrame::fromRows(header)));
-}
+// Column 0 is X, the others Y.
+QString xThenY(int c) { return c == 0 ? QStringLiteral("X") : QStringLiteral("Y"); }
 
 void row(const char *what, qint64 n, double ours, double oursMiB, std::pair<double, double> py)
 {
@@ -72,7 +58,7 @@ int main(int argc, char **argv)
     std::printf("%-8s %12s %10s %10s %8s %10s %10s\n", "figure", "values", "ours s", "python s", "ratio", "ours MiB",
                 "python MiB");
     for (int n = 100000; n <= maxPoints; n *= 10) {
-        const VlmArray sheet = sheetOf(2, n, rng);
+        const VlmArray sheet = bench::normalSheet(2, n, rng, xThenY);
         const QStringList letters = sheet.columns();
         const double ours = bench::bestFirstFrame(runs, [&] {
             vlmfig::RoleData data{{QStringLiteral("X"), {sheet.getcolitem(letters[0])}},
@@ -102,7 +88,7 @@ int main(int argc, char **argv)
         row("hist2d", n, ours, bench::peakMiB(), py);
     }
     for (int k = 500; k <= maxSide; k *= 2) {
-        const VlmArray whole = sheetOf(k, k, rng);
+        const VlmArray whole = bench::normalSheet(k, k, rng, xThenY);
         const QStringList letters = whole.columns();
         const double ours = bench::bestFirstFrame(runs, [&] {
             auto *w = new vlmfig::PcolormeshChart;
