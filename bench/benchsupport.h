@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,13 @@ public:
     {
         for (double d : v)
             add(d);
+    }
+    void add(std::span<const std::byte> bytes)
+    {
+        for (std::byte b : bytes) {
+            h_ ^= std::to_integer<std::uint64_t>(b);
+            h_ *= 1099511628211ull;
+        }
     }
     std::uint64_t value() const { return h_; }
 
