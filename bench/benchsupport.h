@@ -84,6 +84,15 @@ inline double peakMiB()
     return std::nan("");
 }
 
+// Starts this process' peak resident memory afresh from what it holds now, so that
+// peakMiB() gives the peak of what follows (where the kernel allows it).
+inline void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 // Seconds and peak MiB of a peer script run by Debian's Python: prelude (its imports),
 // then body, which leaves its best time in `best`. NaN for both when it fails.
 inline std::pair<double, double> runPythonPeer(const QString &prelude, const QString &body)

@@ -7,10 +7,10 @@
 //   matplotlib's pcolormesh of the same values with a colour bar and one Agg draw.
 // The machine is shared, so each size runs `rounds` paired rounds, ours then
 // matplotlib's (best of two each), printing every round (load, both times, ratio) and
-// per size the best and median times, the best and median ratio and the peak memory of
-// both sides (ours cumulative over the run). Each size also prints the fingerprints of
-// the first frame's pixels and of the element's record, which a change of speed must
-// leave as they are.
+// per size the best and median times, the best and median ratio and the peak memory
+// of both sides (ours counted afresh for each size). Each size also prints the
+// fingerprints of the first frame's pixels and of the element's record, which a change
+// of speed must leave as they are.
 //
 //     bench_gridfig [rounds] [max-points] [max-cells-per-side]
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
@@ -52,6 +52,7 @@ std::uint64_t recordPrint(const Record &r)
 void sizeRow(int rounds, const char *figure, const QString &size, const std::function<vlmfig::PlotBuilder *()> &draw,
              const Record &record, const std::function<std::pair<double, double>()> &peer)
 {
+    bench::resetPeakMemory();
     const bench::PairedRounds p = bench::pairedRounds(rounds, figure, [&] { return bench::bestFirstFrame(kRuns, draw); }, peer);
     const std::uint64_t pixels = bench::firstFramePrint(draw);
     std::printf("%-8s %11s %8.3f %8.3f %8.3f %7.2f %8.2f %8.0f %8.0f   pixels %016llx record %016llx\n", figure,
