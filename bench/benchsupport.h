@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,13 @@ public:
     {
         for (double d : v)
             add(d);
+    }
+    void add(std::span<const std::byte> bytes)
+    {
+        for (std::byte b : bytes) {
+            h_ ^= std::to_integer<std::uint64_t>(b);
+            h_ *= 1099511628211ull;
+        }
     }
     std::uint64_t value() const { return h_; }
 
@@ -74,6 +82,15 @@ inline double peakMiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
     return std::nan("");
+}
+
+// Starts this process' peak resident memory afresh from what it holds now, so that
+// peakMiB() gives the peak of what follows (where the kernel allows it).
+inline void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 // Seconds and peak MiB of a peer script run by Debian's Python: prelude (its imports),

@@ -3,9 +3,9 @@
 // drawn as one surface with its colour bar, against matplotlib's plot_surface of the
 // same values (the rows along X, "jet" with 256 entries, a colour bar, the labels and
 // no margins) and one Agg draw. The machine is shared, so each size runs `rounds`
-// paired rounds, ours then matplotlib's (best of three each), and prints the best
-// times, the best and median of the rounds' ratios, the load average at the start of
-// the row and the peak memory of both sides.
+// paired rounds, ours then matplotlib's (best of three each), prints each round (load,
+// both times, ratio) and then the best times, the best and median of the rounds'
+// ratios, the load average at the start of the row and the peak memory of both sides.
 //
 //     bench_fig3d [rounds] [max-cells-per-side]
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
@@ -17,16 +17,11 @@
 #include <QApplication>
 
 #include <algorithm>
-
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 using namespace velmora;
-
-namespace {
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -47,40 +42,38 @@ int main(int argc, char **argv)
     for (int k = 250; k <= maxSide; k *= 2) {
         const VlmArray whole = bench::normalSheet(k, k, rng, [](int) { return QStringLiteral("Z"); });
         const QStringList letters = whole.columns();
-        const double load = bench::loadAverage();
-        double ours = INFINITY, python = INFINITY, pyMiB = 0;
-        std::vector<double> ratios;
-        for (int round = 0; round < rounds; ++round) {
-            const double o = bench::bestFirstFrame(runs, [&] {
-                auto *w = new vlmfig::Surface3DChart;
-                w->_plot(whole.getitem(letters));
-                return w;
+        const bench::PairedRounds p = bench::pairedRounds(
+            rounds, "surface",
+            [&] {
+                return bench::bestFirstFrame(runs, [&] {
+                    auto *w = new vlmfig::Surface3DChart;
+                    w->_plot(whole.getitem(letters));
+                    return w;
+                });
+            },
+            [&] {
+                return bench::figurePeer(
+                    QStringLiteral("df = pd.DataFrame(rng.normal(size=(%1, %1)))\n"
+                                   "best = 1e9\nfor _ in range(%2):\n"
+                                   "    t = time.perf_counter()\n"
+                                   "    sel = df[list(df.columns)]\n"
+                                   "    z = sel.to_numpy()\n"
+                                   "    X, Y = np.meshgrid(np.arange(z.shape[1]), sel.index.to_numpy())\n"
+                                   "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
+                                   "    ax = fig.add_subplot(111, projection='3d')\n"
+                                   "    s = ax.plot_surface(Y, X, z, norm=Normalize(), cmap=plt.get_cmap('jet', 256), label='qm1')\n"
+                                   "    fig.colorbar(s, ax=ax, label='Value', location='right', pad=0.05, fraction=0.1, aspect=20)\n"
+                                   "    ax.set_xlabel('X'); ax.set_ylabel('Y'); ax.set_zlabel('Z'); ax.margins(0)\n"
+                                   "    fig.canvas.draw()\n"
+                                   "    best = min(best, time.perf_counter() - t)\n"
+                                   "    plt.close(fig)\n")
+                        .arg(k)
+                        .arg(runs),
+                    QStringLiteral("from matplotlib.colors import Normalize\n"));
             });
-            const auto py = bench::figurePeer(
-                QStringLiteral("df = pd.DataFrame(rng.normal(size=(%1, %1)))\n"
-                               "best = 1e9\nfor _ in range(%2):\n"
-                               "    t = time.perf_counter()\n"
-                               "    sel = df[list(df.columns)]\n"
-                               "    z = sel.to_numpy()\n"
-                               "    X, Y = np.meshgrid(np.arange(z.shape[1]), sel.index.to_numpy())\n"
-                               "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
-                               "    ax = fig.add_subplot(111, projection='3d')\n"
-                               "    s = ax.plot_surface(Y, X, z, norm=Normalize(), cmap=plt.get_cmap('jet', 256), label='qm1')\n"
-                               "    fig.colorbar(s, ax=ax, label='Value', location='right', pad=0.05, fraction=0.1, aspect=20)\n"
-                               "    ax.set_xlabel('X'); ax.set_ylabel('Y'); ax.set_zlabel('Z'); ax.margins(0)\n"
-                               "    fig.canvas.draw()\n"
-                               "    best = min(best, time.perf_counter() - t)\n"
-                               "    plt.close(fig)\n")
-                    .arg(k)
-                    .arg(runs),
-                QStringLiteral("from matplotlib.colors import Normalize\n"));
-            ours = std::min(ours, o);
-            python = std::min(python, py.first);
-            pyMiB = std::max(pyMiB, py.second);
-            ratios.push_back(py.first / o);
-        }
-        std::printf("%-8s %5d x %-4d %8.3f %8.3f %8.2f %8.2f %6.1f %9.0f %9.0f\n", "surface", k, k, ours, python,
-                    *std::max_element(ratios.begin(), ratios.end()), bench::median(ratios), load, bench::peakMiB(), pyMiB);
+        std::printf("%-8s %5d x %-4d %8.3f %8.3f %8.2f %8.2f %6.1f %9.0f %9.0f\n", "surface", k, k, p.oursBest(),
+                    *std::min_element(p.python.begin(), p.python.end()), p.bestRatio(), bench::median(p.ratios),
+                    p.loads.front(), bench::peakMiB(), p.pythonMiB);
     }
     return 0;
 }

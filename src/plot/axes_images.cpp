@@ -6,10 +6,13 @@
 #include "plot/contour.h"
 #include "plot/figure.h"
 #include "plot/image.h"
+#include "plot/largebuffer.h"
 #include "plot/rcparams.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 #include <thread>
 
@@ -112,8 +115,7 @@ Mesh meshFrom1D(std::vector<double> x, std::vector<double> y, const Grid2D &C, c
     } else if (int(x.size()) != nc + 1 || int(y.size()) != nr + 1) {
         incompatible(nr, nc, 1, int(x.size()), 1, int(y.size()));
     }
-    Mesh m{nr, nc, {}};
-    m.corners.reserve(x.size() * y.size());
+    Mesh m{nr, nc, large_vector<Point>(x.size() * y.size())};
     for (double yy : y)
         for (double xx : x)
             m.corners.push_back({xx, yy});
@@ -286,7 +288,7 @@ static QuadMesh *addMesh(Axes *ax, Mesh m, const Grid2D &C, const Record &kwargs
     auto qm = std::make_unique<QuadMesh>(m.rows, m.cols, std::move(m.corners), &ax->rc());
     qm->set_figure(ax->get_figure());
     qm->set_axes(ax);
-    qm->set_array(C.data);
+    qm->set_array(large_copy(C.data.data(), C.data.size()));
     const Value alpha = kw.take(QStringLiteral("alpha"));
     if (!alpha.isNull())
         qm->set_alpha(alpha.asDouble());
@@ -413,12 +415,12 @@ std::vector<double> linspaceEdges(double lo, double hi, int n)
 // numpy's bin of a value: searchsorted right, the last edge in the last bin; -1
 // outside. Even edges are found by arithmetic and checked against the edges.
 struct BinFinder {
-    const std::vector<double> &e;
+    const double *e;
     bool uniform;
     double lo, hi, scale;
     long nb;
     BinFinder(const std::vector<double> &edges, bool u)
-        : e(edges), uniform(u), lo(edges.front()), hi(edges.back()), nb(long(edges.size()) - 1)
+        : e(edges.data()), uniform(u), lo(edges.front()), hi(edges.back()), nb(long(edges.size()) - 1)
     {
         scale = hi > lo ? double(nb) / (hi - lo) : 0.0;
     }
@@ -429,15 +431,29 @@ struct BinFinder {
         if (v == hi)
             return nb - 1;
         if (!uniform)
-            return long(std::upper_bound(e.begin(), e.end(), v) - e.begin()) - 1;
+            return long(std::upper_bound(e, e + nb + 1, v) - e) - 1;
         long k = std::clamp(long((v - lo) * scale), 0L, nb - 1);
-        if (v < e[size_t(k)])
+        if (v < e[k])
             --k;
-        else if (k + 1 < nb && v >= e[size_t(k) + 1])
+        else if (k + 1 < nb && v >= e[k + 1])
             ++k;
         return k;
     }
 };
+
+// The counts (or summed weights) of the points [a, b) added into out, bins along y
+// running fastest. The finders are taken by value, so the loop keeps them at hand.
+template <class Count>
+void countPoints(const double *x, const double *y, const double *w, size_t a, size_t b, BinFinder fx, BinFinder fy,
+                 size_t ny, Count *out)
+{
+    for (size_t k = a; k < b; ++k) {
+        const long i = fx(x[k]), j = fy(y[k]);
+        if (i < 0 || j < 0)
+            continue;
+        out[size_t(i) * ny + size_t(j)] += w ? Count(w[k]) : Count(1);
+    }
+}
 
 } // namespace
 
@@ -518,31 +534,37 @@ Hist2dResult Axes::hist2d(const std::vector<double> &x, const std::vector<double
     }
     const size_t nx = xe.size() - 1, ny = ye.size() - 1;
     std::vector<double> H(nx * ny, 0.0);
-    // Points in blocks on a few threads, each with its own counts, summed after.
-    auto count = [&](size_t a, size_t b, std::vector<double> &out) {
-        const BinFinder fx(xe, xu), fy(ye, yu);
-        for (size_t k = a; k < b; ++k) {
-            const long i = fx(x[k]), j = fy(y[k]);
-            if (i < 0 || j < 0)
-                continue;
-            out[size_t(i) * ny + size_t(j)] += w.empty() ? 1.0 : w[k];
-        }
-    };
-    const size_t nth = x.size() > 200000 ? std::min<size_t>(4, std::max(1u, std::thread::hardware_concurrency())) : 1;
-    if (nth <= 1) {
-        count(0, x.size(), H);
-    } else {
-        std::vector<std::vector<double>> part(nth, std::vector<double>(nx * ny, 0.0));
+    const BinFinder fx(xe, xu), fy(ye, yu);
+    const double *weights = w.empty() ? nullptr : w.data();
+    auto count = [&](size_t a, size_t b, auto *out) { countPoints(x.data(), y.data(), weights, a, b, fx, fy, ny, out); };
+    // Points in bands on a few threads, each with counts of its own, summed after in a
+    // fixed order (the same totals whatever the timing). A band's counts are whole
+    // numbers, kept as such; every band covers at least as many points as there are
+    // bins, so the partial counts never outweigh the points.
+    const size_t bins2 = nx * ny;
+    size_t nth = x.size() > 200000 ? std::min<size_t>(8, std::max(1u, std::thread::hardware_concurrency())) : 1;
+    nth = std::max<size_t>(1, std::min(nth, x.size() / std::max<size_t>(bins2, 1)));
+    const auto inBands = [&](auto zero) {
+        using Count = decltype(zero);
+        std::vector<std::vector<Count>> part(nth);
         std::vector<std::thread> th;
         for (size_t t = 0; t < nth; ++t)
-            th.emplace_back(count, x.size() * t / nth, x.size() * (t + 1) / nth, std::ref(part[t]));
+            th.emplace_back([&, t] {
+                part[t].assign(bins2, Count(0));
+                count(x.size() * t / nth, x.size() * (t + 1) / nth, part[t].data());
+            });
         for (auto &t : th)
             t.join();
-        // Summed in a fixed order: the same totals whatever the timing.
         for (const auto &p : part)
-            for (size_t q = 0; q < H.size(); ++q)
-                H[q] += p[q];
-    }
+            for (size_t q = 0; q < bins2; ++q)
+                H[q] += double(p[q]);
+    };
+    if (nth <= 1)
+        count(0, x.size(), H.data());
+    else if (w.empty() && x.size() / nth < std::numeric_limits<std::uint32_t>::max())
+        inBands(std::uint32_t(0));
+    else
+        inBands(0.0);
     if (density) {
         double total = 0;
         for (double v : H)

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "plot/axes.h"
 #include "plot/figure.h"
+#include "plot/largebuffer.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
 
@@ -13,8 +14,11 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace velmora::plot {
@@ -32,7 +36,7 @@ Grid2D::Grid2D(const std::vector<std::vector<double>> &nested)
 {
     rows = int(nested.size());
     cols = nested.empty() ? 0 : int(nested[0].size());
-    data.reserve(size_t(rows) * size_t(cols));
+    data = large_vector<double>(size_t(rows) * size_t(cols));
     for (const auto &row : nested) {
         if (int(row.size()) != cols)
             throw ValueError(QStringLiteral("setting an array element with a sequence. The requested array has an "
@@ -500,6 +504,23 @@ Rgba QuadMesh::default_facecolor() const
 Bbox QuadMesh::get_datalim() const
 {
     double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;
+    if (rectilinear_) {
+        // The corners are every pair of a column's x and a row's y: the finite ones
+        // reach the finite edges, once both directions have one.
+        for (int j = 0; j <= cols_; ++j)
+            if (std::isfinite(corners_[j].x)) {
+                x0 = std::min(x0, corners_[j].x);
+                x1 = std::max(x1, corners_[j].x);
+            }
+        for (int i = 0; i <= rows_; ++i) {
+            const double y = corners_[size_t(i) * (cols_ + 1)].y;
+            if (std::isfinite(y)) {
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+        return x0 <= x1 && y0 <= y1 ? Bbox{x0, y0, x1, y1} : Bbox::null();
+    }
     for (const Point &p : corners_) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             continue;
@@ -511,7 +532,74 @@ Bbox QuadMesh::get_datalim() const
     return x0 <= x1 ? Bbox{x0, y0, x1, y1} : Bbox::null();
 }
 
-bool QuadMesh::draw_as_image(Renderer &r, const std::vector<Rgba> &fcs)
+namespace {
+
+QRgb pixelOf(const Rgba &q)
+{
+    return qRgba(int(q.r * 255 + 0.5), int(q.g * 255 + 0.5), int(q.b * 255 + 0.5), int(q.a * 255 + 0.5));
+}
+
+// Runs work() on `threads` threads (the first is the caller's); the first exception
+// thrown is rethrown once all have finished.
+void onThreads(int threads, const std::function<void()> &work)
+{
+    std::exception_ptr failure;
+    std::mutex m;
+    const auto guarded = [&] {
+        try {
+            work();
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m);
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(guarded);
+    guarded();
+    for (std::thread &t : pool)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace
+
+std::vector<QRgb> QuadMesh::cell_pixels()
+{
+    constexpr size_t band = size_t(1) << 16;
+    if (!face_is_mapped() || !alphas_.empty() || array_.size() < 2 * band) {
+        std::vector<Rgba> fcs = get_facecolors();
+        if (fcs.empty())
+            fcs = {Rgba{0, 0, 0, 0}};
+        std::vector<QRgb> out(fcs.size());
+        std::transform(fcs.begin(), fcs.end(), out.begin(), pixelOf);
+        return out;
+    }
+    // As get_facecolors() maps them, a band of cells at a time: the limits are taken
+    // from all the cells first, then each thread maps its bands through a copy of the
+    // normalisation. The first band runs before the threads start, so a normalisation
+    // that cannot map throws as it would for the whole.
+    norm_->autoscale_None(array_);
+    const size_t n = array_.size(), bands = (n + band - 1) / band;
+    std::vector<QRgb> out = large_vector<QRgb>(n, 0);
+    const auto mapBand = [&](Normalize &norm, size_t b) {
+        const size_t first = b * band, last = std::min(n, first + band);
+        const std::vector<double> v = norm(std::vector<double>(array_.begin() + long(first), array_.begin() + long(last)));
+        const std::vector<Rgba> c = norm.returns_indices() ? cmap_.from_indices(v, alpha_) : cmap_(v, alpha_);
+        std::transform(c.begin(), c.end(), out.begin() + long(first), pixelOf);
+    };
+    mapBand(*norm_, 0);
+    std::atomic<size_t> next{1};
+    onThreads(int(std::min<size_t>({4, bands - 1, std::max(1u, std::thread::hardware_concurrency())})), [&] {
+        const std::unique_ptr<Normalize> norm = norm_->clone();
+        for (size_t b = next++; b < bands; b = next++)
+            mapBand(*norm, b);
+    });
+    return out;
+}
+
+bool QuadMesh::draw_as_image(Renderer &r)
 {
     const TransformPtr t = get_transform();
     std::vector<double> xs(cols_ + 1), ys(rows_ + 1);
@@ -544,6 +632,7 @@ bool QuadMesh::draw_as_image(Renderer &r, const std::vector<Rgba> &fcs)
     const int px0 = int(std::floor(vis.x0)), py0 = int(std::floor(vis.y0));
     const int px1 = int(std::ceil(vis.x1)), py1 = int(std::ceil(vis.y1));
     const int w = px1 - px0, h = py1 - py0;
+    const std::vector<QRgb> lut = cell_pixels();
     if (w <= 0 || h <= 0)
         return true;
     // The cell under each pixel centre, per column and per row (-1: none).
@@ -566,11 +655,6 @@ bool QuadMesh::draw_as_image(Renderer &r, const std::vector<Rgba> &fcs)
     std::vector<int> rowOf = cellsOf(ys, yinc, py0, h);
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
-    std::vector<QRgb> lut(fcs.size());
-    for (size_t k = 0; k < fcs.size(); ++k) {
-        const Rgba &q = fcs[k];
-        lut[k] = qRgba(int(q.r * 255 + 0.5), int(q.g * 255 + 0.5), int(q.b * 255 + 0.5), int(q.a * 255 + 0.5));
-    }
     for (int j = 0; j < h; ++j) {
         const int row = rowOf[h - 1 - j];
         if (row < 0)
@@ -591,15 +675,15 @@ void QuadMesh::draw(Renderer &r)
 {
     if (!visible_)
         return;
-    std::vector<Rgba> fcs = get_facecolors();
     const std::vector<Rgba> ecs = get_edgecolors();
     const std::vector<double> lws = get_linewidths();
     const bool edges = !ecs.empty() && std::any_of(ecs.begin(), ecs.end(), [](const Rgba &c) { return c.a > 0; })
                        && std::any_of(lws.begin(), lws.end(), [](double w) { return w > 0; });
+    if (!r.is_vector() && rectilinear_ && !edges && hatch_.isEmpty() && draw_as_image(r))
+        return;
+    std::vector<Rgba> fcs = get_facecolors();
     if (fcs.empty())
         fcs = {Rgba{0, 0, 0, 0}};
-    if (!r.is_vector() && rectilinear_ && !edges && hatch_.isEmpty() && draw_as_image(r, fcs))
-        return;
     GraphicsContext base;
     set_gc_clip(base);
     base.antialiased = antialiased_;

@@ -108,7 +108,12 @@ protected:
     Value default_edgecolor() const override { return QStringLiteral("none"); }
 
 private:
-    bool draw_as_image(Renderer &r, const std::vector<Rgba> &fcs);
+    // Rectilinear cells drawn as one image of their face colours (false: not
+    // separable on the renderer).
+    bool draw_as_image(Renderer &r);
+    // The face colours as ARGB32 pixels (one per cell when colour-mapped, cycling
+    // otherwise).
+    std::vector<QRgb> cell_pixels();
 
     int rows_, cols_;
     std::vector<Point> corners_;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -646,6 +647,68 @@ TEST(Image, AutoscaledLimitsForEveryArraySize)
     }
 }
 
+TEST(Image, LargeMappedMeshPaintsEachCellInTheColourOfItsValue)
+{
+    // 400 x 400 cells, one pixel each, mapped in bands of cells on several threads:
+    // every pixel is the colour of the cell's value through the normalisation scaled to
+    // all the cells, a missing cell the background.
+    constexpr int n = 400;
+    Grid2D C(n, n, std::vector<double>(size_t(n) * n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            C(i, j) = (i * 7 + j * 13) % 101 - 20 + 0.25 * std::sin(i * 0.1 + j) + 0.05 * i;
+    C(0, 0) = C(n - 1, n - 1) = C(200, 3) = kNaN;
+    struct Case {
+        const char *norm;
+        Record kw;
+    };
+    const std::vector<Case> cases{
+        {"Normalize", {}},
+        {"Normalize", {{"vmin", -5.0}, {"vmax", 60.0}}},
+        {"LogNorm", {}},
+        {"PowerNorm", {{"gamma", 0.5}}},
+        {"SymLogNorm", {{"linthresh", 2.0}}},
+        {"CenteredNorm", {}},
+        {"TwoSlopeNorm", {{"vcenter", 10.0}}},
+        {"BoundaryNorm", {{"boundaries", List{-20, 0, 10, 30, 81}}, {"ncolors", 256}, {"extend", "both"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.norm);
+        Figure fig(Record{{"figsize", List{4, 4}}, {"dpi", 100}});
+        Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+        ax->set_axis_off();
+        QuadMesh *qm = ax->pcolormesh(C, {{"cmap", "jet"}});
+        qm->set_norm(make_norm(QLatin1String(c.norm), c.kw));
+        ax->set_xlim(0.0, double(n));
+        ax->set_ylim(0.0, double(n));
+        const QImage img = render(fig);
+        ASSERT_EQ(img.width(), n);
+        const std::unique_ptr<Normalize> norm = make_norm(QLatin1String(c.norm), c.kw);
+        norm->autoscale_None(C.data);
+        const std::vector<double> v = (*norm)(C.data);
+        const Colormap &jet = qm->get_cmap();
+        const std::vector<Rgba> fcs = norm->returns_indices() ? jet.from_indices(v) : jet(v);
+        int wrong = 0;
+        for (int i = 0; i < n && wrong < 5; ++i)
+            for (int j = 0; j < n && wrong < 5; ++j) {
+                const Rgba &f = fcs[size_t(i) * n + j];
+                const QRgb want = f.a == 0 ? qRgb(255, 255, 255)
+                                           : qRgb(int(f.r * 255 + 0.5), int(f.g * 255 + 0.5), int(f.b * 255 + 0.5));
+                const QRgb got = img.pixel(j, n - 1 - i) & 0xffffffu;
+                if (got != (want & 0xffffffu)) {
+                    ++wrong;
+                    ADD_FAILURE() << "cell " << i << "," << j << ": " << std::hex << got << " not " << want;
+                }
+            }
+    }
+    // A normalisation that cannot map refuses the drawing as it refuses the colours.
+    Figure fig;
+    QuadMesh *qm = fig.add_subplot()->pcolormesh(C);
+    qm->set_norm(make_norm(QStringLiteral("Normalize"), {{"vmin", 5.0}, {"vmax", 1.0}}));
+    EXPECT_THROW(qm->get_facecolors(), ValueError);
+    EXPECT_THROW(fig.render_image(), ValueError);
+}
+
 TEST(Image, MeshOnIrregularGridAndPcolorMask)
 {
     // An irregular (sheared) grid goes through the polygon path; its cells land
@@ -713,6 +776,64 @@ TEST(Hist2d, CountsAndEdgesMatchNumpy)
     EXPECT_THROW(ax->hist2d(p.x, p.y, 0), ValueError);
     EXPECT_THROW(ax->hist2d({0.0, kNaN}, {0.0, 1.0}), ValueError);
     EXPECT_THROW(ax->hist2d(p.x, p.y, List{List{1, 0}, List{0, 1}}), ValueError);
+}
+
+TEST(Hist2d, CountsInBandsOfPointsAsOneCountingOfAll)
+{
+    // Enough points to be counted on several threads: the counts (and the summed
+    // weights) are numpy's, found here point by point (searchsorted right, the last
+    // edge in the last bin).
+    constexpr size_t n = 300001;
+    std::vector<double> x(n), y(n), w(n);
+    for (size_t k = 0; k < n; ++k) {
+        x[k] = std::sin(k * 0.37) * 3 + std::cos(k * 0.011);
+        y[k] = std::cos(k * 0.23) * 2 + 0.5 * std::sin(k * 0.0071);
+        w[k] = 0.5 + (k % 7) * 0.25;
+    }
+    x[17] = 5;   // outside the given ranges below
+    const auto binOf = [](const std::vector<double> &e, double v) -> long {
+        if (!(v >= e.front() && v <= e.back())) return -1;
+        if (v == e.back()) return long(e.size()) - 2;
+        return long(std::upper_bound(e.begin(), e.end(), v) - e.begin()) - 1;
+    };
+    struct Case {
+        const char *what;
+        Value bins;
+        Record kw;
+    };
+    const std::vector<Case> cases{
+        {"even bins", List{7, 5}, {}},
+        {"many bins", List{600, 500}, {}},
+        {"given range", 9, {{"range", List{List{-2, 2}, List{-1, 1.5}}}}},
+        {"edges", List{List{-4, -1, 0, 0.5, 4}, List{-3, 0, 3}}, {}},
+        {"weights", List{40, 30}, {{"weights", NumArray(w)}}},
+        {"density", List{40, 30}, {{"density", true}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Figure fig;
+        const Hist2dResult r = fig.add_subplot()->hist2d(x, y, c.bins, c.kw);
+        const bool weighted = c.kw.contains("weights"), density = c.kw.contains("density");
+        const size_t nx = r.xedges.size() - 1, ny = r.yedges.size() - 1;
+        std::vector<std::vector<double>> want(nx, std::vector<double>(ny, 0.0));
+        double total = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const long i = binOf(r.xedges, x[k]), j = binOf(r.yedges, y[k]);
+            if (i < 0 || j < 0) continue;
+            want[size_t(i)][size_t(j)] += weighted ? w[k] : 1.0;
+            total += 1;
+        }
+        ASSERT_EQ(r.h.size(), nx);
+        for (size_t i = 0; i < nx; ++i)
+            for (size_t j = 0; j < ny; ++j) {
+                const double v = density ? want[i][j] / (total * (r.xedges[i + 1] - r.xedges[i]) * (r.yedges[j + 1] - r.yedges[j]))
+                                         : want[i][j];
+                if (weighted || density)
+                    ASSERT_NEAR(r.h[i][j], v, 1e-12 * std::max(1.0, std::fabs(v))) << i << "," << j;
+                else
+                    ASSERT_EQ(r.h[i][j], v) << i << "," << j;
+            }
+    }
 }
 
 TEST(Hexbin, CellsMatchMatplotlib)

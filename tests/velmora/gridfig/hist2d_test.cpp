@@ -12,6 +12,10 @@
 #include "plot/image.h"
 #include "plot/text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace velmora::vlmfig::test {
 namespace {
 
@@ -55,6 +59,45 @@ TEST_F(Hist2d, CountsAsNumPyDoes)
         for (size_t i = 0; i < c.h.size(); ++i)
             for (size_t j = 0; j < c.h[i].size(); ++j) EXPECT_NEAR(el->counts()[i][j], c.h[i][j], 1e-12) << i << "," << j;
     }
+}
+
+TEST_F(Hist2d, PairsLeftOutBoundNothingWhereverTheyLie)
+{
+    // Pairs over several blocks of the one pass that finds the finite pairs and their
+    // extremes; the left-out pairs carry values beyond the others. Counted again
+    // without a range, the bins spread over the finite pairs' extremes only.
+    constexpr size_t n = 700000;
+    const double Inf = std::numeric_limits<double>::infinity();
+    std::vector<double> x(n), y(n);
+    for (size_t k = 0; k < n; ++k) {
+        x[k] = std::sin(k * 0.37) * 3;
+        y[k] = std::cos(k * 0.23) * 2 + k * 1e-6;
+    }
+    x[5] = -9;   // kept: the lowest x
+    x[300000] = NaN, y[300000] = 50;
+    y[500001] = Inf, x[500001] = -50;
+    x[699999] = -Inf;
+    double xlo = Inf, xhi = -Inf, ylo = Inf, yhi = -Inf;
+    for (size_t k = 0; k < n; ++k)
+        if (std::isfinite(x[k]) && std::isfinite(y[k])) {
+            xlo = std::min(xlo, x[k]), xhi = std::max(xhi, x[k]);
+            ylo = std::min(ylo, y[k]), yhi = std::max(yhi, y[k]);
+        }
+    auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), x, y, ax0);
+    el->create();
+    w->addartist(ax0, el);
+    const List range{List{xlo, xhi}, List{ylo, yhi}};
+    EXPECT_EQ(el->plotparm().at("range"), range);
+    Record p = el->plotparm();
+    p.insert("bins", List{3, 2});
+    p.insert("density", false);
+    p.insert("range", Value());
+    ASSERT_TRUE(el->parmsetter(p));
+    EXPECT_EQ((List{List{el->xedges().front(), el->xedges().back()}, List{el->yedges().front(), el->yedges().back()}}), range);
+    double total = 0;
+    for (const auto &row : el->counts())
+        for (double c : row) total += c;
+    EXPECT_EQ(total, double(n - 3));
 }
 
 TEST_F(Hist2d, FirstRecordLabelsAndColourBar)

@@ -1,6 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/gridparm.h"
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
 #include "core/errors.h"
@@ -18,8 +19,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace velmora::vlmfig::gridparm {
 
@@ -118,12 +121,24 @@ Matrix rowsOf(const std::vector<std::vector<double>> &columns)
 
 std::pair<double, double> finiteRange(const std::vector<double> &values)
 {
+    // In blocks on a few threads, each block's extremes merged after.
+    constexpr size_t block = size_t(1) << 18;
+    std::vector<std::pair<double, double>> parts((values.size() + block - 1) / block);
+    diststats::parallelFor(parts.size(), [&](size_t b) {
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        const size_t end = std::min(values.size(), (b + 1) * block);
+        for (size_t i = b * block; i < end; ++i)
+            if (const double v = values[i]; std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        parts[b] = {lo, hi};
+    }, 4);
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (double v : values)
-        if (std::isfinite(v)) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
+    for (const auto &[l, h] : parts) {
+        lo = std::min(lo, l);
+        hi = std::max(hi, h);
+    }
     if (lo > hi) return {std::nan(""), std::nan("")};
     return {lo, hi};
 }

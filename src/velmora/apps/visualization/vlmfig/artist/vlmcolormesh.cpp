@@ -73,11 +73,13 @@ MeshData preparemesh(const MeshSheet &sheet, const Record &initparm)
     size_t keptRows = 0;
     for (size_t j = c0; j < cols; ++j) keptRows = std::max(keptRows, sheet.columns[j].size());
     MeshData d;
-    d.z.assign(keptRows > r0 ? keptRows - r0 : 0, std::vector<double>(cols - c0, std::nan("")));
-    // In blocks of rows, so each column is read a stretch at a time.
+    d.z.resize(keptRows > r0 ? keptRows - r0 : 0);
+    // In blocks of rows, so each column is read a stretch at a time; each block makes
+    // its own rows, so their memory is first written side by side.
     constexpr size_t block = 64;
     diststats::parallelFor((d.z.size() + block - 1) / block, [&](size_t b) {
         const size_t first = b * block, last = std::min(d.z.size(), first + block);
+        for (size_t i = first; i < last; ++i) d.z[i].assign(cols - c0, std::nan(""));
         for (size_t j = c0; j < cols; ++j) {
             const std::vector<double> &column = sheet.columns[j];
             const size_t end = std::min(last, column.size() > r0 ? column.size() - r0 : 0);

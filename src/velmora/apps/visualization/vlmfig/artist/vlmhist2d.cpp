@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
 #include "core/errors.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -69,13 +71,38 @@ void VlmHist2d::prepare()
                              .arg(longnames_.value(0), longnames_.value(1)));
     fx_.clear();
     fy_.clear();
+    // One pass in blocks of pairs on a few threads: the finite pairs counted and their
+    // extremes taken.
+    constexpr size_t block = size_t(1) << 18;
+    struct Part {
+        size_t kept = 0;
+        DataRange range;
+    };
+    std::vector<Part> parts((x_.size() + block - 1) / block);
+    diststats::parallelFor(parts.size(), [&](size_t b) {
+        Part p;
+        const size_t end = std::min(x_.size(), (b + 1) * block);
+        for (size_t i = b * block; i < end; ++i) {
+            const double x = x_[i], y = y_[i];
+            if (!std::isfinite(x) || !std::isfinite(y)) continue;
+            ++p.kept;
+            p.range.take(x, y);
+        }
+        parts[b] = p;
+    }, 4);
     size_t kept = 0;
-    for (size_t i = 0; i < x_.size(); ++i) kept += std::isfinite(x_[i]) && std::isfinite(y_[i]) ? 1 : 0;
+    range_ = DataRange();
+    for (const Part &p : parts) {
+        kept += p.kept;
+        range_.take(p.range);
+    }
     allFinite_ = kept == x_.size() && kept > 0;
     if (allFinite_) {
         prepared_ = true;
         return;
     }
+    fx_.reserve(kept);
+    fy_.reserve(kept);
     for (size_t i = 0; i < x_.size(); ++i)
         if (std::isfinite(x_[i]) && std::isfinite(y_[i])) {
             fx_.push_back(x_[i]);
@@ -92,6 +119,22 @@ void VlmHist2d::prepare()
     prepared_ = true;
 }
 
+void VlmHist2d::DataRange::take(double x, double y)
+{
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+}
+
+void VlmHist2d::DataRange::take(const DataRange &o)
+{
+    x0 = std::min(x0, o.x0);
+    x1 = std::max(x1, o.x1);
+    y0 = std::min(y0, o.y0);
+    y1 = std::max(y1, o.y1);
+}
+
 std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
 {
     if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
@@ -102,8 +145,10 @@ std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
     if (double(bins[0].toDouble()) * bins[1].toDouble() > 1e8) throw ValueError(QStringLiteral("'bins' asks for more than 10^8 bins"));
     const bool density = recordkit::flag(parm, kDensity);
     Record kw{{kDensity, density}, {QStringLiteral("cmap"), QStringLiteral("jet")}};
+    // Without a range of its own, the record counts over the finite pairs' extremes,
+    // found once for the columns.
     const Value range = rangeOf(parm);
-    if (!range.isNull()) kw.insert(kRange, range);
+    kw.insert(kRange, !range.isNull() ? range : List{List{range_.x0, range_.x1}, List{range_.y0, range_.y1}});
     plot::Hist2dResult r = ax_->hist2d(finiteX(), finiteY(), bins, kw);
     plot::QuadMesh *qm = r.mesh;
     // The values drawn: the smallest above 0 bounds a logarithmic normalisation.

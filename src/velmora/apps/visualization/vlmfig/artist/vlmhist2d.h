@@ -15,6 +15,8 @@
 #include "velmora/apps/visualization/vlmfig/artist/gridparm.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
+#include <limits>
+
 namespace velmora::plot {
 class QuadMesh;
 }
@@ -52,11 +54,18 @@ protected:
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
 
 private:
-    // The finite pairs, once (copied only when some pair is left out).
+    // The finite pairs and their extremes, once (the pairs copied only when some pair
+    // is left out).
     void prepare();
+    struct DataRange {
+        double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+        void take(double x, double y);
+        void take(const DataRange &o);
+    };
     const std::vector<double> &finiteX() const { return allFinite_ ? x_ : fx_; }
     const std::vector<double> &finiteY() const { return allFinite_ ? y_ : fy_; }
     std::vector<double> x_, y_, fx_, fy_;
+    DataRange range_;
     bool prepared_ = false, allFinite_ = false;
     QStringList longnames_;
     std::vector<std::vector<double>> h_;

@@ -8,6 +8,7 @@
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "plot/gridspec.h"
+#include "plot/largebuffer.h"
 #include "plot/text.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,11 @@ std::vector<double> columnValues(const VlmSeriers &column, const QString &role)
         if (t != frame::DType::Float64 && t != frame::DType::Float32 && t != frame::DType::Int64 && t != frame::DType::Bool
             && t != frame::DType::Object)
             throw TypeError(QStringLiteral("not numbers"));
+        // A long column of floats is copied into memory that takes huge pages.
+        if (t == frame::DType::Float64) {
+            const auto &f = values.flat().f64();
+            return plot::large_copy(f.data(), size_t(f.size()));
+        }
         return values.toDoubles();
     } catch (const Error &) {
         throw ValueError(trc("The %1 column \"%2\" does not hold numbers.").arg(role, columnName(column)));
