@@ -212,7 +212,23 @@ void forEachIndex(std::size_t count, bool parallel, Fn &&fn)
     QtConcurrent::blockingMap(&fitPool(), idx, [&](std::size_t i) { fn(i); });
 }
 
+// The storage a thread keeps between fits, up to this many values.
+constexpr std::size_t kKeptValues = std::size_t(1) << 22;
+
+std::vector<double> &keptStorage()
+{
+    thread_local std::vector<double> kept;
+    return kept;
+}
+
 }  // namespace
+
+Lmdif::~Lmdif()
+{
+    std::vector<double> &kept = keptStorage();
+    if (data_.capacity() <= kKeptValues && data_.capacity() > kept.capacity())
+        kept.swap(data_);
+}
 
 bool LmProblem::residualsMany(int k, const double *const *xs, double *const *fs)
 {
@@ -265,7 +281,7 @@ void Lmdif::jacobian(LmProblem &problem, double *x, double eps, bool &stopped)
     }
     if (stopped)
         return;
-    forEachIndex(n, m * n >= kParallelFrom, [&](std::size_t j) { difference(cols[j], fvec_.data(), hs[j], m); });
+    forEachIndex(n, m * n >= kParallelFrom, [&](std::size_t j) { difference(cols[j], fvec_, hs[j], m); });
 }
 
 // Rows [begin, begin + rows) of the Jacobian factored without pivots; their triangle
@@ -274,8 +290,8 @@ void Lmdif::factorRows(std::size_t begin, std::size_t rows, double *rOut, double
                        double *rdiag)
 {
     const std::size_t n = n_;
-    double *a = fjac_.data() + begin;
-    double *f = wa4_.data() + begin;
+    double *a = fjac_ + begin;
+    double *f = wa4_ + begin;
     qrfac(a, rows, n, m_, false, nullptr, rdiag, nullptr, nullptr, f);
     for (std::size_t k = 0; k < n; ++k) {
         double *col = rOut + k * ldr;
@@ -292,10 +308,10 @@ void Lmdif::factorRows(std::size_t begin, std::size_t rows, double *rOut, double
 void Lmdif::factor()
 {
     const std::size_t m = m_, n = n_;
-    std::copy(fvec_.begin(), fvec_.end(), wa4_.begin());
+    std::copy(fvec_, fvec_ + m, wa4_);
     const std::size_t blocks = m / kBlockRows;
     if (blocks < kBlocksFrom) {
-        qrfac(fjac_.data(), m, n, m, true, ipvt_.data(), rdiag_.data(), acnorm_.data(), wa3_.data(), wa4_.data());
+        qrfac(fjac_, m, n, m, true, ipvt_.data(), rdiag_.data(), acnorm_.data(), wa3_.data(), wa4_);
         for (std::size_t k = 0; k < n; ++k) {
             for (std::size_t i = 0; i < k; ++i)
                 r_[i + k * n] = fjac_[i + k * m];
@@ -508,9 +524,12 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
         return out;
     m_ = m;
     n_ = n;
-    fjac_.resize(m * n);
-    fvec_.resize(m);
-    wa4_.resize(m);
+    if (data_.empty())
+        data_.swap(keptStorage());
+    data_.resize(m * (n + 2));
+    fjac_ = data_.data();
+    fvec_ = fjac_ + m * n;
+    wa4_ = fvec_ + m;
     r_.assign(n * n, 0.0);
     for (auto *v : {&qtf_, &diag_, &rdiag_, &acnorm_, &wa2_, &wa3_, &sdiag_, &lx_, &lw1_, &lw2_, &xtrial_})
         v->assign(n, 0.0);
@@ -519,7 +538,7 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
     xs_.assign(n, nullptr);
     cols_.resize(n);
     for (std::size_t j = 0; j < n; ++j)
-        cols_[j] = fjac_.data() + j * m;
+        cols_[j] = fjac_ + j * m;
     if (problem.sideBySide())
         xcols_.resize(n * n);
     const std::size_t blocks = m / kBlockRows;
@@ -533,10 +552,10 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
         out.info = info;
         return out;
     };
-    if (!problem.residuals(x, fvec_.data()))
+    if (!problem.residuals(x, fvec_))
         return stop(-1);
     out.nfev = 1;
-    double fnorm = enorm(m, fvec_.data());
+    double fnorm = enorm(m, fvec_);
     const double eps = std::sqrt(std::max(c.epsfcn, kEpsmch));
     double par = 0, delta = 0, xnorm = 0;
     int iter = 1;
@@ -590,10 +609,10 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
             const double pnorm = enorm(n, wa3_.data());
             if (iter == 1)
                 delta = std::min(delta, pnorm);
-            if (!problem.residuals(xtrial_.data(), wa4_.data()))
+            if (!problem.residuals(xtrial_.data(), wa4_))
                 return stop(-1);
             ++out.nfev;
-            const double fnorm1 = enorm(m, wa4_.data());
+            const double fnorm1 = enorm(m, wa4_);
 
             double actred = -1;
             if (0.1 * fnorm1 < fnorm) {
@@ -630,7 +649,7 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
                     x[j] = xtrial_[j];
                     wa2_[j] = diag_[j] * x[j];
                 }
-                fvec_.swap(wa4_);
+                std::swap(fvec_, wa4_);
                 xnorm = enorm(n, wa2_.data());
                 fnorm = fnorm1;
                 ++iter;

@@ -41,6 +41,11 @@ struct LmControl {
 
 class Lmdif {
 public:
+    Lmdif() = default;
+    Lmdif(const Lmdif &) = delete;
+    Lmdif &operator=(const Lmdif &) = delete;
+    ~Lmdif();
+
     // info: 0 improper input, 1 to 8 MINPACK's codes, -1 stopped by the problem.
     struct Outcome {
         int info = 0;
@@ -53,7 +58,7 @@ public:
     // After solve(): the residuals at x, the final R (n×n, column-major, upper
     // triangle) of the Jacobian's pivoted QR and the pivots (0-based: column k of R is
     // column ipvt[k] of the Jacobian).
-    const std::vector<double> &fvec() const { return fvec_; }
+    const double *fvec() const { return fvec_; }
     const std::vector<double> &r() const { return r_; }
     const std::vector<int> &ipvt() const { return ipvt_; }
 
@@ -69,8 +74,11 @@ private:
     void qrsolv(const double *diag, double *x);
 
     std::size_t m_ = 0, n_ = 0;
-    std::vector<double> fjac_;    // m×n column-major Jacobian, overwritten by the QR
-    std::vector<double> fvec_, wa4_;
+    // The m×(n + 2) storage: the m×n column-major Jacobian (overwritten by the QR), the
+    // residuals and the trial residuals. A fit's thread keeps it for its next fit when
+    // it is not large, so that fits in a row do not map fresh pages.
+    std::vector<double> data_;
+    double *fjac_ = nullptr, *fvec_ = nullptr, *wa4_ = nullptr;
     std::vector<double> r_;       // n×n: R in the upper triangle, qrsolv's work below
     std::vector<double> qtf_, diag_, rdiag_, acnorm_, wa2_, wa3_, sdiag_, lx_, lw1_, lw2_, xtrial_;
     std::vector<int> ipvt_;
