@@ -127,16 +127,19 @@ double scaledNorm(std::size_t n, const double *x)
 
 // The Householder QR of the rows×cols matrix a (column-major, leading dimension lda),
 // MINPACK's qrfac: R's strict upper triangle in a, its diagonal in rdiag, the
-// reflectors below (with their leading 1 + |a_jj|/norm on the diagonal). With pivot,
+// reflectors below (with their leading 1 + |a_jj|/norm on the diagonal), column k of
+// the result at col[k] (cols pointers: the pivots move pointers, not columns). With pivot,
 // the columns are taken largest remaining norm first (ipvt, acnorm the columns' norms
 // before, wa work). Each reflector is applied to f (rows values) as it is made, so f
 // ends as Qᵀf.
-void qrfac(double *a, std::size_t rows, std::size_t cols, std::size_t lda, bool pivot, int *ipvt, double *rdiag,
-           double *acnorm, double *wa, double *f)
+void qrfac(double *a, std::size_t rows, std::size_t cols, std::size_t lda, double **col, bool pivot, int *ipvt,
+           double *rdiag, double *acnorm, double *wa, double *f)
 {
+    for (std::size_t j = 0; j < cols; ++j)
+        col[j] = a + j * lda;
     if (pivot) {
         for (std::size_t j = 0; j < cols; ++j) {
-            acnorm[j] = Lmdif::enorm(rows, a + j * lda);
+            acnorm[j] = Lmdif::enorm(rows, col[j]);
             rdiag[j] = acnorm[j];
             wa[j] = rdiag[j];
             ipvt[j] = int(j);
@@ -150,13 +153,13 @@ void qrfac(double *a, std::size_t rows, std::size_t cols, std::size_t lda, bool 
                 if (rdiag[k] > rdiag[kmax])
                     kmax = k;
             if (kmax != j) {
-                std::swap_ranges(a + j * lda, a + j * lda + rows, a + kmax * lda);
+                std::swap(col[j], col[kmax]);   // MINPACK swaps the columns themselves
                 rdiag[kmax] = rdiag[j];
                 wa[kmax] = wa[j];
                 std::swap(ipvt[j], ipvt[kmax]);
             }
         }
-        double *aj = a + j * lda + j;
+        double *aj = col[j] + j;
         const std::size_t len = rows - j;
         double ajnorm = Lmdif::enorm(len, aj);
         if (ajnorm != 0) {
@@ -165,7 +168,7 @@ void qrfac(double *a, std::size_t rows, std::size_t cols, std::size_t lda, bool 
             divide(aj, ajnorm, len);
             aj[0] += 1;
             for (std::size_t k = j + 1; k < cols; ++k) {
-                double *ak = a + k * lda + j;
+                double *ak = col[k] + j;
                 axpy(ak, -(dot(aj, ak, len) / aj[0]), aj, len);
                 if (pivot && rdiag[k] != 0) {
                     const double t = ak[0] / rdiag[k];
@@ -184,9 +187,9 @@ void qrfac(double *a, std::size_t rows, std::size_t cols, std::size_t lda, bool 
     }
 }
 
-// Long data: rows in blocks of this many, factored side by side, the triangles stacked.
-constexpr std::size_t kBlockRows = 4096;
-constexpr std::size_t kBlocksFrom = 8;       // blocks at least, or one factorisation
+// Rows in blocks of this many (from two blocks on), factored one by one or, for long
+// data, side by side; their triangles stacked.
+constexpr std::size_t kBlockRows = 1024;
 constexpr std::size_t kParallelFrom = 1 << 18;   // elements of the Jacobian
 
 QThreadPool &fitPool()
@@ -250,7 +253,7 @@ double Lmdif::enorm(std::size_t n, const double *x)
 
 // fdjac2: column j from the residuals at x with x[j] moved by h = eps |x[j]| (eps
 // itself where x[j] is 0).
-void Lmdif::jacobian(LmProblem &problem, double *x, double eps, bool &stopped)
+void Lmdif::jacobian(LmProblem &problem, const double *x, double eps, bool &stopped)
 {
     const std::size_t m = m_, n = n_;
     double *const *cols = cols_.data();
@@ -262,23 +265,13 @@ void Lmdif::jacobian(LmProblem &problem, double *x, double eps, bool &stopped)
             h = eps;
         hs[j] = h;
     }
-    if (problem.sideBySide()) {
-        for (std::size_t j = 0; j < n; ++j) {
-            double *xj = xcols_.data() + j * n;
-            std::copy(x, x + n, xj);
-            xj[j] = x[j] + hs[j];
-            xs[j] = xj;
-        }
-        stopped = !problem.residualsMany(int(n), xs, cols);
-    } else {
-        stopped = false;
-        for (std::size_t j = 0; j < n && !stopped; ++j) {
-            const double keep = x[j];
-            x[j] = keep + hs[j];
-            stopped = !problem.residuals(x, cols[j]);
-            x[j] = keep;
-        }
+    for (std::size_t j = 0; j < n; ++j) {
+        double *xj = xcols_.data() + j * n;
+        std::copy(x, x + n, xj);
+        xj[j] = x[j] + hs[j];
+        xs[j] = xj;
     }
+    stopped = !problem.residualsMany(int(n), xs, cols);
     if (stopped)
         return;
     forEachIndex(n, m * n >= kParallelFrom, [&](std::size_t j) { difference(cols[j], fvec_, hs[j], m); });
@@ -287,18 +280,17 @@ void Lmdif::jacobian(LmProblem &problem, double *x, double eps, bool &stopped)
 // Rows [begin, begin + rows) of the Jacobian factored without pivots; their triangle
 // goes to rOut (leading dimension ldr), the first n values of their Qᵀf to qtfOut.
 void Lmdif::factorRows(std::size_t begin, std::size_t rows, double *rOut, double *qtfOut, std::size_t ldr,
-                       double *rdiag)
+                       double *rdiag, double **col)
 {
     const std::size_t n = n_;
-    double *a = fjac_ + begin;
     double *f = wa4_ + begin;
-    qrfac(a, rows, n, m_, false, nullptr, rdiag, nullptr, nullptr, f);
+    qrfac(fjac_ + begin, rows, n, m_, col, false, nullptr, rdiag, nullptr, nullptr, f);
     for (std::size_t k = 0; k < n; ++k) {
-        double *col = rOut + k * ldr;
+        double *out = rOut + k * ldr;
         for (std::size_t i = 0; i < k; ++i)
-            col[i] = a[i + k * m_];
-        col[k] = rdiag[k];
-        std::fill(col + k + 1, col + n, 0.0);
+            out[i] = col[k][i];
+        out[k] = rdiag[k];
+        std::fill(out + k + 1, out + n, 0.0);
         qtfOut[k] = f[k];
     }
 }
@@ -310,28 +302,36 @@ void Lmdif::factor()
     const std::size_t m = m_, n = n_;
     std::copy(fvec_, fvec_ + m, wa4_);
     const std::size_t blocks = m / kBlockRows;
-    if (blocks < kBlocksFrom) {
-        qrfac(fjac_, m, n, m, true, ipvt_.data(), rdiag_.data(), acnorm_.data(), wa3_.data(), wa4_);
+    double **col = pivotCols_.data();
+    if (blocks < 2) {
+        qrfac(fjac_, m, n, m, col, true, ipvt_.data(), rdiag_.data(), acnorm_.data(), wa3_.data(), wa4_);
         for (std::size_t k = 0; k < n; ++k) {
             for (std::size_t i = 0; i < k; ++i)
-                r_[i + k * n] = fjac_[i + k * m];
+                r_[i + k * n] = col[k][i];
             r_[k + k * n] = rdiag_[k];
             qtf_[k] = wa4_[k];
         }
         return;
     }
-    // Blocks of rows, each Q_b R_b; then the stacked triangles' pivoted QR. The column
-    // norms, and so the pivots, are those of the whole Jacobian: Q_b keeps them.
+    // Blocks of rows (small enough to stay in the cache), each Q_b R_b; then the stacked
+    // triangles' pivoted QR. The column norms, and so the pivots, are those of the whole
+    // Jacobian: Q_b keeps them.
     const std::size_t ld = blocks * n;
-    forEachIndex(blocks, m * n >= kParallelFrom, [&](std::size_t b) {
-        const std::size_t begin = b * kBlockRows, rows = b + 1 == blocks ? m - begin : kBlockRows;
-        factorRows(begin, rows, blockR_.data() + b * n, blockQtf_.data() + b * n, ld, blockDiag_.data() + b * n);
+    const bool parallel = m * n >= kParallelFrom;
+    const std::size_t tasks = parallel ? std::min<std::size_t>(blocks, 32) : 1;
+    forEachIndex(tasks, parallel, [&](std::size_t t) {
+        double **tcol = blockCols_.data() + t * n;
+        for (std::size_t b = blocks * t / tasks; b < blocks * (t + 1) / tasks; ++b) {
+            const std::size_t begin = b * kBlockRows, rows = b + 1 == blocks ? m - begin : kBlockRows;
+            factorRows(begin, rows, blockR_.data() + b * n, blockQtf_.data() + b * n, ld, blockDiag_.data() + b * n,
+                       tcol);
+        }
     });
-    qrfac(blockR_.data(), ld, n, ld, true, ipvt_.data(), rdiag_.data(), acnorm_.data(), wa3_.data(),
+    qrfac(blockR_.data(), ld, n, ld, col, true, ipvt_.data(), rdiag_.data(), acnorm_.data(), wa3_.data(),
           blockQtf_.data());
     for (std::size_t k = 0; k < n; ++k) {
         for (std::size_t i = 0; i < k; ++i)
-            r_[i + k * n] = blockR_[i + k * ld];
+            r_[i + k * n] = col[k][i];
         r_[k + k * n] = rdiag_[k];
         qtf_[k] = blockQtf_[k];
     }
@@ -539,13 +539,14 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
     cols_.resize(n);
     for (std::size_t j = 0; j < n; ++j)
         cols_[j] = fjac_ + j * m;
-    if (problem.sideBySide())
-        xcols_.resize(n * n);
+    xcols_.resize(n * n);
+    pivotCols_.resize(n);
     const std::size_t blocks = m / kBlockRows;
-    if (blocks >= kBlocksFrom) {
+    if (blocks >= 2) {
         blockR_.resize(blocks * n * n);
         blockQtf_.resize(blocks * n);
         blockDiag_.resize(blocks * n);
+        blockCols_.resize(std::min<std::size_t>(blocks, 32) * n);
     }
 
     auto stop = [&](int info) {

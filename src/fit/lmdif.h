@@ -22,12 +22,10 @@ public:
     virtual ~LmProblem() = default;
     // The m residuals at x (n values). Returning false stops the fit where it stands.
     virtual bool residuals(const double *x, double *f) = 0;
-    // The residuals at k points side by side: xs[j] into fs[j]. The default evaluates
-    // them one after another, in order.
+    // The residuals at k points that each move one value of x (the Jacobian's columns):
+    // xs[j] into fs[j]. The default evaluates them one after another, in order; a
+    // problem may run them side by side.
     virtual bool residualsMany(int k, const double *const *xs, double *const *fs);
-    // Whether residualsMany may run its points on several threads at once. The
-    // Jacobian's columns then need their own copies of x.
-    virtual bool sideBySide() const { return false; }
 };
 
 struct LmControl {
@@ -67,9 +65,10 @@ public:
     static double enorm(std::size_t n, const double *x);
 
 private:
-    void jacobian(LmProblem &problem, double *x, double eps, bool &stopped);
+    void jacobian(LmProblem &problem, const double *x, double eps, bool &stopped);
     void factor();
-    void factorRows(std::size_t begin, std::size_t rows, double *rOut, double *qtfOut, std::size_t ldr, double *rdiag);
+    void factorRows(std::size_t begin, std::size_t rows, double *rOut, double *qtfOut, std::size_t ldr, double *rdiag,
+                    double **col);
     void lmpar(double delta, double &par);
     void qrsolv(const double *diag, double *x);
 
@@ -82,13 +81,14 @@ private:
     std::vector<double> r_;       // n×n: R in the upper triangle, qrsolv's work below
     std::vector<double> qtf_, diag_, rdiag_, acnorm_, wa2_, wa3_, sdiag_, lx_, lw1_, lw2_, xtrial_;
     std::vector<int> ipvt_;
-    std::vector<double> xcols_;   // a copy of x per Jacobian column, for side-by-side columns
+    std::vector<double> xcols_;   // a copy of x per Jacobian column
     std::vector<double> hs_;      // the columns' steps
     std::vector<const double *> xs_;
     std::vector<double *> cols_;
     std::vector<double> blockR_;  // the row blocks' triangles stacked, for long data
     std::vector<double> blockQtf_;
     std::vector<double> blockDiag_;
+    std::vector<double *> pivotCols_, blockCols_;   // the QR's columns (see qrfac)
 };
 
 }  // namespace velmora::fit

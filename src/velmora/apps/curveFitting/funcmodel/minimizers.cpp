@@ -147,6 +147,24 @@ namespace {
 
 // The objective as the Levenberg-Marquardt driver sees it: internal values in,
 // residuals out, an abort (limit or cancel) as a stop.
+// Marks the residuals evaluated while it lives as probes (see Objective::probing).
+class Probing {
+public:
+    explicit Probing(Objective &obj) : flag_(obj.probing)
+    {
+        if (flag_) *flag_ = true;
+    }
+    ~Probing()
+    {
+        if (flag_) *flag_ = false;
+    }
+    Probing(const Probing &) = delete;
+    Probing &operator=(const Probing &) = delete;
+
+private:
+    bool *flag_;
+};
+
 class LeastsqProblem final : public fit::LmProblem {
 public:
     explicit LeastsqProblem(Objective &obj) : obj_(obj) {}
@@ -161,13 +179,14 @@ public:
         return true;
     }
 
-    // Long data: the Jacobian's columns side by side, unless the limit falls among them
-    // (then one after another, so the fit stops where a serial one does).
-    bool sideBySide() const override { return obj_.m * obj_.nvar() >= kSideBySide; }
-
+    // The Jacobian's columns: side by side for long data, unless the limit falls among
+    // them (then one after another, so the fit stops where a serial one does).
     bool residualsMany(int k, const double *const *xs, double *const *fs) override
     {
-        if (obj_.nfev + k > obj_.maxNfev) return LmProblem::residualsMany(k, xs, fs);
+        if (obj_.m * obj_.nvar() < kSideBySide || obj_.nfev + k > obj_.maxNfev) {
+            const Probing probing(obj_);
+            return LmProblem::residualsMany(k, xs, fs);
+        }
         const size_t n = obj_.nvar();
         external_.resize(size_t(k));
         outs_.assign(fs, fs + k);
@@ -599,6 +618,7 @@ struct Problem {
         if (f0.size() * n >= (Eigen::Index(1) << 17)) {
             obj.residualsAt(xs, outs);
         } else {   // too little work to hand to other threads
+            const Probing probing(obj);
             for (Eigen::Index i = 0; i < n; ++i) {
                 obj.setParams(xs[size_t(i)].data(), false);
                 obj.residualAtParams(outs[size_t(i)]);

@@ -50,6 +50,9 @@ public:
     bool cancelled = false;
     std::vector<double> lastX;          // the last point evaluated
     bool lastTransformed = true;
+    // Set while the residuals are probes (the Jacobian's columns) rather than steps,
+    // for the residual's memo of a sum's parts; may be null.
+    bool *probing = nullptr;
 
     size_t nvar() const { return varIdx.size(); }
     // lmfit's __residual: x (internal when transform) into the parameters, the
