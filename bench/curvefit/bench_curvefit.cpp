@@ -127,6 +127,11 @@ public:
     {
         timed([&] { inner_->evalRemembering(params, x, out, memo); });
     }
+    void evalResidual(const Parameters &params, std::span<const double> x, const double *data, std::span<double> out,
+                      EvalMemo *memo) const override
+    {
+        timed([&] { inner_->evalResidual(params, x, data, out, memo); });
+    }
     Parameters make_params() const override { return inner_->make_params(); }
     QString reprstring(bool longForm) const override { return inner_->reprstring(longForm); }
     // The busy time so far, and back to zero.

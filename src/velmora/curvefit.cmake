@@ -15,8 +15,9 @@ velmora_add_library(velmora_curvefitmodels
   DEPS velmora_core velmora_frame Qt6::Core
   PRIVATE_DEPS velmora_fit PkgConfig::VELMORA_CURVEFIT_LIBS Eigen3::Eigen Qt6::Concurrent)
 # The line shapes' vector kernels pass vectors only to inlined code and the
-# instruction-set dispatchers, so their calling-convention note does not apply.
-set_source_files_properties(apps/curveFitting/funcmodel/vlmfitmodel.cpp PROPERTIES COMPILE_OPTIONS "-Wno-psabi")
+# instruction-set dispatchers, so their calling-convention note does not apply; their
+# FMA versions fuse products and sums (the others have no fused instructions).
+set_source_files_properties(apps/curveFitting/funcmodel/vlmfitmodel.cpp PROPERTIES COMPILE_OPTIONS "-Wno-psabi;-ffp-contract=fast")
 
 # curvefit: the curve-fit window (curvefitentry) on its frame (curvefitpanel) and form
 # (curvefitui/curvefitlayout.ui), the parameter dialog (lmfparamtable) and its table

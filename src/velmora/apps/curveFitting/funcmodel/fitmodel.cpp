@@ -210,6 +210,17 @@ __attribute__((optimize("O3"))) void addInto(double *out, const double *a, const
 {
     for (size_t i = 0; i < n; ++i) out[i] = a[i] + b[i];
 }
+
+__attribute__((optimize("O3"))) void subtractFrom(double *out, const double *v, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] -= v[i];
+}
+
+// out = (a + b) - d, rounded as the sum and then the difference.
+__attribute__((optimize("O3"))) void sumMinus(double *out, const double *a, const double *b, const double *d, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] = (a[i] + b[i]) - d[i];
+}
 } // namespace
 
 CompositeModel::CompositeModel(ModelPtr left, ModelPtr right)
@@ -298,6 +309,25 @@ void CompositeModel::evalRemembering(const Parameters &params, std::span<const d
     addInto(out.data(), left, right, out.size());
 }
 
+void Model::evalResidual(const Parameters &params, std::span<const double> x, const double *data, std::span<double> out,
+                         EvalMemo *memo) const
+{
+    evalRemembering(params, x, out, memo);
+    subtractFrom(out.data(), data, out.size());
+}
+
+void CompositeModel::evalResidual(const Parameters &params, std::span<const double> x, const double *data,
+                                  std::span<double> out, EvalMemo *memo) const
+{
+    if (!memo || !memo->owns()) {
+        Model::evalResidual(params, x, data, out, memo);
+        return;
+    }
+    const double *left = memo->part(*left_, params, x);
+    const double *right = memo->part(*right_, params, x);
+    sumMinus(out.data(), left, right, data, out.size());
+}
+
 Parameters CompositeModel::make_params() const { return left_->make_params() + right_->make_params(); }
 
 QString CompositeModel::reprstring(bool longForm) const
@@ -362,11 +392,6 @@ Parameters ExpressionModel::make_params() const
 
 namespace {
 
-__attribute__((optimize("O3"))) void subtractFrom(double *out, const double *v, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) out[i] -= v[i];
-}
-
 // lmfit's eval_stderr: the standard error of a derived parameter from the covariance
 // of the varied ones, by its gradient.
 void derivedErrors(Parameters &params, const QStringList &varNames, const std::vector<double> &covar)
@@ -413,15 +438,20 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     for (const Parameter &p : params.items())
         if (p.vary && !p.isDerived() && !std::isfinite(p.value))
             throw ValueError(QStringLiteral("parameter '%1' has no start value").arg(p.name));
-    r.init_fit = model->eval(params, x);
+    bool probing = false;
+    EvalMemo memo(&probing);
+    r.init_fit.resize(x.size());
+    model->evalRemembering(params, r.x, r.init_fit, &memo);
 
     const std::vector<double> &data = r.data;
     const std::vector<double> &xs = r.x;
-    bool probing = false;
-    EvalMemo memo(&probing);
     auto residual = [&model, &data, &xs, &memo](const Parameters &p, std::span<double> out) {
+        if (model->nanPolicy() != NanPolicy::Raise) {
+            model->evalResidual(p, xs, data.data(), out, &memo);
+            return;
+        }
         model->evalRemembering(p, xs, out, &memo);
-        if (model->nanPolicy() == NanPolicy::Raise && !std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
+        if (!std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
             throw ValueError("The model function generated NaN values and the fit aborted! Please check your model "
                              "function and/or set boundaries on parameters where applicable. In cases like this, using "
                              "\"nan_policy='omit'\" will probably not work.");
@@ -496,7 +526,8 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
         for (double v : r.data) sstot += (v - mean) * (v - mean);
         r.rsquared = 1.0 - chisqr / std::max(tiny, sstot);
     }
-    r.best_fit = model->eval(r.params, x);
+    r.best_fit.resize(x.size());
+    model->evalRemembering(r.params, r.x, r.best_fit, &memo);
     return r;
 }
 

@@ -67,6 +67,9 @@ public:
         (void)memo;
         eval(params, x, out);
     }
+    // The model minus data into out, as evalRemembering() and a subtraction give it.
+    virtual void evalResidual(const Parameters &params, std::span<const double> x, const double *data,
+                              std::span<double> out, EvalMemo *memo) const;
     virtual Parameters make_params() const = 0;
     virtual Parameters guess(std::span<const double> y, std::span<const double> x) const;
     // lmfit's Model(<name>, prefix='...', <option>='...') text, sums in parentheses.
@@ -132,6 +135,8 @@ public:
     void eval(const Parameters &params, std::span<const double> x, std::span<double> out) const override;
     void evalRemembering(const Parameters &params, std::span<const double> x, std::span<double> out,
                          EvalMemo *memo) const override;
+    void evalResidual(const Parameters &params, std::span<const double> x, const double *data, std::span<double> out,
+                      EvalMemo *memo) const override;
     Parameters make_params() const override;
     QString reprstring(bool longForm = false) const override;
 

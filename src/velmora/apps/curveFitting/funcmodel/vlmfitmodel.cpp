@@ -87,19 +87,36 @@ template <class F> [[gnu::always_inline]] inline void byFour(const double *in, d
 
 #pragma GCC diagnostic pop
 
-__attribute__((target_clones("avx2", "default"))) void vexp(double *v, size_t n)
+// Each kernel twice: for processors with AVX2 and FMA (the polynomial's products and
+// sums fused, which the file's build allows), and for the others (AVX2 or SSE2).
+#define VELMORA_FMA_AND_PLAIN(name, params, body)                                                 \
+    __attribute__((target("avx2,fma"))) void name##Fma params body                              \
+    __attribute__((target_clones("avx2", "default"))) void name##Plain params body
+
+bool cpuHasFma()
 {
-    byFour(v, v, n, [](v4d x) { return exp4(x); });
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return has;
 }
 
+VELMORA_FMA_AND_PLAIN(vexp, (double *v, size_t n), { byFour(v, v, n, [](v4d x) { return exp4(x); }); })
+
+void vexp(double *v, size_t n) { cpuHasFma() ? vexpFma(v, n) : vexpPlain(v, n); }
+
 // k exp(-(x - c)² q) over an array: the Gaussian's shape.
-__attribute__((target_clones("avx2", "default"))) void gaussShape(const double *x, double c, double q, double k, double *out,
-                                                                  size_t n)
-{
+VELMORA_FMA_AND_PLAIN(gaussShape, (const double *x, double c, double q, double k, double *out, size_t n), {
     byFour(x, out, n, [=](v4d v) {
         const v4d u = v - c;
         return k * exp4(-(u * u) * q);
     });
+})
+
+void gaussShape(const double *x, double c, double q, double k, double *out, size_t n)
+{
+    cpuHasFma() ? gaussShapeFma(x, c, q, k, out, n) : gaussShapePlain(x, c, q, k, out, n);
 }
 
 // ---- lmfit's line shapes ----
