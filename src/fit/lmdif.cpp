@@ -64,26 +64,28 @@ __attribute__((target_clones("avx2", "default"))) void axpy(double *y, double al
         y[i] += alpha * x[i];
 }
 
-// x /= d
-__attribute__((target_clones("avx2", "default"))) void divide(double *x, double d, std::size_t n)
+// x *= s
+__attribute__((target_clones("avx2", "default"))) void scale(double *x, double s, std::size_t n)
 {
-    const V4 v = {d, d, d, d};
+    const V4 v = {s, s, s, s};
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
-        store4(x + i, load4(x + i) / v);
+        store4(x + i, load4(x + i) * v);
     for (; i < n; ++i)
-        x[i] /= d;
+        x[i] *= s;
 }
 
-// out = (out - f) / h: a forward-difference column from the shifted residuals in out.
+// out = (out - f) / h: a forward-difference column from the shifted residuals in out
+// (by the reciprocal of h: a division per value would cost more than the evaluation).
 __attribute__((target_clones("avx2", "default"))) void difference(double *out, const double *f, double h, std::size_t n)
 {
-    const V4 v = {h, h, h, h};
+    const double s = 1.0 / h;
+    const V4 v = {s, s, s, s};
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
-        store4(out + i, (load4(out + i) - load4(f + i)) / v);
+        store4(out + i, (load4(out + i) - load4(f + i)) * v);
     for (; i < n; ++i)
-        out[i] = (out[i] - f[i]) / h;
+        out[i] = (out[i] - f[i]) * s;
 }
 #pragma GCC diagnostic pop
 
@@ -165,7 +167,7 @@ void qrfac(double *a, std::size_t rows, std::size_t cols, std::size_t lda, doubl
         if (ajnorm != 0) {
             if (aj[0] < 0)
                 ajnorm = -ajnorm;
-            divide(aj, ajnorm, len);
+            scale(aj, 1.0 / ajnorm, len);
             aj[0] += 1;
             for (std::size_t k = j + 1; k < cols; ++k) {
                 double *ak = col[k] + j;
