@@ -179,36 +179,18 @@ public:
         return true;
     }
 
-    // The Jacobian's columns: side by side for long data, unless the limit falls among
-    // them (then one after another, so the fit stops where a serial one does).
+    // The Jacobian's columns one after another, marked as probes for the memo of a
+    // sum's parts (each column then evaluates only the part it moves). Long data are
+    // evaluated in chunks side by side already; columns side by side on top of that
+    // evaluated every part of a sum, took a third more memory and gained little.
     bool residualsMany(int k, const double *const *xs, double *const *fs) override
     {
-        if (obj_.m * obj_.nvar() < kSideBySide || obj_.nfev + k > obj_.maxNfev) {
-            const Probing probing(obj_);
-            return LmProblem::residualsMany(k, xs, fs);
-        }
-        const size_t n = obj_.nvar();
-        external_.resize(size_t(k));
-        outs_.assign(fs, fs + k);
-        for (int c = 0; c < k; ++c) {
-            external_[size_t(c)].resize(n);
-            for (size_t j = 0; j < n; ++j) external_[size_t(c)][j] = obj_.fromInternal(j, xs[c][j]);
-        }
-        try {
-            obj_.count(k);
-            obj_.lastX.assign(xs[k - 1], xs[k - 1] + n);
-            obj_.residualsAt(external_, outs_);
-        } catch (const AbortFit &) {
-            return false;
-        }
-        return true;
+        const Probing probing(obj_);
+        return LmProblem::residualsMany(k, xs, fs);
     }
 
 private:
-    static constexpr size_t kSideBySide = size_t(1) << 17;
     Objective &obj_;
-    std::vector<std::vector<double>> external_;
-    std::vector<double *> outs_;
 };
 
 } // namespace
