@@ -9,8 +9,9 @@
 // sums of squares unless those overflow or underflow. A fit takes the same iterations
 // and evaluations as MINPACK's; its values agree to rounding.
 //
-// The workspace lives in the Lmdif object, so iterations allocate nothing. One object
-// serves one fit at a time; separate objects run on any threads at once.
+// The workspace lives in the Lmdif object, so iterations allocate nothing of the data's
+// length. One object serves one fit at a time; separate objects run on any threads at
+// once.
 #include <cstddef>
 #include <vector>
 
