@@ -194,6 +194,13 @@ void qrfac(double *a, std::size_t rows, std::size_t cols, std::size_t lda, doubl
 constexpr std::size_t kBlockRows = 1024;
 constexpr std::size_t kParallelFrom = 1 << 18;   // elements of the Jacobian
 
+// How many row blocks an m×n Jacobian is factored in; below 2, as a whole. A block
+// needs more rows than columns for its triangle.
+std::size_t rowBlocks(std::size_t m, std::size_t n)
+{
+    return kBlockRows >= 4 * n ? m / kBlockRows : 0;
+}
+
 QThreadPool &fitPool()
 {
     static QThreadPool *pool = [] {
@@ -303,7 +310,7 @@ void Lmdif::factor()
 {
     const std::size_t m = m_, n = n_;
     std::copy(fvec_, fvec_ + m, wa4_);
-    const std::size_t blocks = m / kBlockRows;
+    const std::size_t blocks = rowBlocks(m, n);
     double **col = pivotCols_.data();
     if (blocks < 2) {
         qrfac(fjac_, m, n, m, col, true, ipvt_.data(), rdiag_.data(), acnorm_.data(), wa3_.data(), wa4_);
@@ -543,7 +550,7 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
         cols_[j] = fjac_ + j * m;
     xcols_.resize(n * n);
     pivotCols_.resize(n);
-    const std::size_t blocks = m / kBlockRows;
+    const std::size_t blocks = rowBlocks(m, n);
     if (blocks >= 2) {
         blockR_.resize(blocks * n * n);
         blockQtf_.resize(blocks * n);

@@ -163,8 +163,13 @@ TEST(Lmdif, StopsAsMinpackDoesWithTheSameEvaluations)
         if (!c.determined)
             continue;
         EXPECT_NEAR(double(got.nfev), double(want.nfev), 1.0);
+        // xtol bounds the last step relative to the scaled norm of the whole x.
+        double xnorm = 0;
+        for (double v : want.x)
+            xnorm += v * v;
+        const double tolerance = 1e-7 * std::max(1.0, std::sqrt(xnorm));
         for (std::size_t k = 0; k < c.start.size(); ++k)
-            EXPECT_NEAR(got.x[k], want.x[k], 1e-7 * std::max(1.0, std::abs(want.x[k]))) << k;
+            EXPECT_NEAR(got.x[k], want.x[k], tolerance) << k;
     }
 }
 
