@@ -120,13 +120,17 @@ public:
     QStringList param_names() const override { return inner_->param_names(); }
     void eval(const Parameters &params, std::span<const double> x, std::span<double> out) const override
     {
-        {
-            const std::lock_guard<std::mutex> g(lock_);
-            if (inflight_++ == 0) since_ = now();
-        }
-        inner_->eval(params, x, out);
-        const std::lock_guard<std::mutex> g(lock_);
-        if (--inflight_ == 0) busy_ += now() - since_;
+        timed([&] { inner_->eval(params, x, out); });
+    }
+    void evalRemembering(const Parameters &params, std::span<const double> x, std::span<double> out,
+                         EvalMemo *memo) const override
+    {
+        timed([&] { inner_->evalRemembering(params, x, out, memo); });
+    }
+    void evalResidual(const Parameters &params, std::span<const double> x, const double *data, std::span<double> out,
+                      EvalMemo *memo) const override
+    {
+        timed([&] { inner_->evalResidual(params, x, data, out, memo); });
     }
     Parameters make_params() const override { return inner_->make_params(); }
     QString reprstring(bool longForm) const override { return inner_->reprstring(longForm); }
@@ -140,6 +144,17 @@ public:
     }
 
 private:
+    template <class F> void timed(F &&evaluate) const
+    {
+        {
+            const std::lock_guard<std::mutex> g(lock_);
+            if (inflight_++ == 0) since_ = now();
+        }
+        evaluate();
+        const std::lock_guard<std::mutex> g(lock_);
+        if (--inflight_ == 0) busy_ += now() - since_;
+    }
+
     ModelPtr inner_;
     mutable std::mutex lock_;
     mutable int inflight_ = 0;

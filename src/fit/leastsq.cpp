@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 
-#include <cminpack.h>
+#include "fit/lmdif.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,12 +79,13 @@ double toExternal(const Parameter &p, double x)
     return x;
 }
 
-struct Problem {
+struct Problem final : LmProblem {
     const ResidualFn *residual;
     const Parameters *params;
     std::vector<std::size_t> varied;   // positions of the varied parameters in the set
     std::vector<double> values;        // every parameter's current value
-    NanPolicy nanPolicy;
+    std::size_t m = 0;
+    NanPolicy nanPolicy = NanPolicy::Propagate;
     long nfev = 0;
     long maxNfev = 0;
 
@@ -93,22 +94,21 @@ struct Problem {
         for (std::size_t k = 0; k < varied.size(); ++k)
             values[varied[k]] = toExternal(params->items()[varied[k]], x[k]);
     }
-};
 
-int evaluate(void *p, int m, int n, const double *x, double *fvec, int /*iflag*/)
-{
-    auto *pb = static_cast<Problem *>(p);
-    if (pb->nfev >= pb->maxNfev)
-        return -1;   // the evaluation limit: stop where the solver stands
-    ++pb->nfev;
-    pb->setInternal(x);
-    (*pb->residual)(pb->values, std::span<double>(fvec, static_cast<std::size_t>(m)));
-    if (pb->nanPolicy == NanPolicy::Omit)
-        for (int i = 0; i < m; ++i)
-            if (std::isnan(fvec[i]))
-                fvec[i] = 0.0;   // a point left out adds nothing to the sum of squares
-    return 0;
-}
+    bool residuals(const double *x, double *fvec) override
+    {
+        if (nfev >= maxNfev)
+            return false;   // the evaluation limit: stop where the solver stands
+        ++nfev;
+        setInternal(x);
+        (*residual)(values, std::span<double>(fvec, m));
+        if (nanPolicy == NanPolicy::Omit)
+            for (std::size_t i = 0; i < m; ++i)
+                if (std::isnan(fvec[i]))
+                    fvec[i] = 0.0;   // a point left out adds nothing to the sum of squares
+        return true;
+    }
+};
 
 const char *infoMessage(int info)
 {
@@ -152,19 +152,20 @@ Result leastsq(const ResidualFn &residual, const Parameters &params, std::size_t
                          + ") as varied parameters (" + std::to_string(n) + ")");
     pb.maxNfev = options.maxNfev > 0 ? options.maxNfev : 2000L * (n + 1);
 
-    std::vector<double> x(n), fvec(m), diag(n), fjac(static_cast<std::size_t>(m) * n), qtf(n),
-        wa1(n), wa2(n), wa3(n), wa4(m);
-    std::vector<int> ipvt(n);
+    std::vector<double> x(n);
     for (int k = 0; k < n; ++k)
         x[k] = toInternal(params.items()[pb.varied[k]], pb.values[pb.varied[k]]);
+    pb.m = nResiduals;
 
-    int nfevMinpack = 0;
-    const int maxfev = static_cast<int>(std::min<long>(pb.maxNfev, 1L << 30));
-    int info = lmdif(evaluate, &pb, m, n, x.data(), fvec.data(), options.ftol, options.xtol, options.gtol,
-                     maxfev, 0.0, diag.data(), 1, 100.0, 0, &nfevMinpack, fjac.data(), m, ipvt.data(),
-                     qtf.data(), wa1.data(), wa2.data(), wa3.data(), wa4.data());
+    LmControl control;
+    control.ftol = options.ftol;
+    control.xtol = options.xtol;
+    control.gtol = options.gtol;
+    control.maxfev = pb.maxNfev;
+    Lmdif solver;
+    int info = solver.solve(pb, nResiduals, std::size_t(n), x.data(), control).info;
     if (info < 0)
-        info = 5;   // stopped by the evaluation limit of evaluate()
+        info = 5;   // stopped by the evaluation limit of the problem
 
     Result r;
     r.params = params;
@@ -176,6 +177,7 @@ Result leastsq(const ResidualFn &residual, const Parameters &params, std::size_t
     r.success = info >= 1 && info <= 4;
     r.nfev = pb.nfev;
     r.message = infoMessage(info);
+    std::vector<double> fvec(nResiduals);
     residual(pb.values, fvec);
     double s = 0.0;
     for (double f : fvec)

@@ -1,6 +1,6 @@
 #pragma once
 // Levenberg-Marquardt least squares over named parameters, as lmfit's Minimizer with
-// method "leastsq" does it: MINPACK's lmdif (from cminpack) with a forward-difference
+// method "leastsq" does it: MINPACK's lmdif (fit/lmdif.h) with a forward-difference
 // Jacobian, lmfit's bounds transform (a bounded parameter is fitted through an
 // unbounded internal value), fixed parameters left out of the solver's vector, and
 // lmfit's limit on residual evaluations.

@@ -3,7 +3,7 @@
 # and reports, the minimisation methods, the built-in model tables (vlmfitmodel) and
 # the library of curve model functions with its catalogue (basemodelfuncs).
 find_package(Eigen3 3.3 REQUIRED NO_MODULE)
-pkg_check_modules(VELMORA_CURVEFIT_LIBS REQUIRED IMPORTED_TARGET cminpack nlopt gsl libcerf)
+pkg_check_modules(VELMORA_CURVEFIT_LIBS REQUIRED IMPORTED_TARGET nlopt gsl libcerf)
 velmora_add_library(velmora_curvefitmodels
   SOURCES
     apps/curveFitting/funcmodel/fitparams.cpp
@@ -13,7 +13,11 @@ velmora_add_library(velmora_curvefitmodels
     apps/curveFitting/funcmodel/vlmfitmodel.cpp
     apps/curveFitting/funcmodel/basemodelfuncs.cpp
   DEPS velmora_core velmora_frame Qt6::Core
-  PRIVATE_DEPS PkgConfig::VELMORA_CURVEFIT_LIBS Eigen3::Eigen Qt6::Concurrent)
+  PRIVATE_DEPS velmora_fit PkgConfig::VELMORA_CURVEFIT_LIBS Eigen3::Eigen Qt6::Concurrent)
+# The line shapes' vector kernels pass vectors only to inlined code and the
+# instruction-set dispatchers, so their calling-convention note does not apply; their
+# FMA versions fuse products and sums (the others have no fused instructions).
+set_source_files_properties(apps/curveFitting/funcmodel/vlmfitmodel.cpp PROPERTIES COMPILE_OPTIONS "-Wno-psabi;-ffp-contract=fast")
 
 # curvefit: the curve-fit window (curvefitentry) on its frame (curvefitpanel) and form
 # (curvefitui/curvefitlayout.ui), the parameter dialog (lmfparamtable) and its table

@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <thread>
+#include <unordered_map>
 
 namespace velmora::curvefit {
 
@@ -202,6 +205,22 @@ __attribute__((optimize("O3"))) void addInto(double *out, const double *v, size_
 {
     for (size_t i = 0; i < n; ++i) out[i] += v[i];
 }
+
+__attribute__((optimize("O3"))) void addInto(double *out, const double *a, const double *b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] = a[i] + b[i];
+}
+
+__attribute__((optimize("O3"))) void subtractFrom(double *out, const double *v, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] -= v[i];
+}
+
+// out = (a + b) - d, rounded as the sum and then the difference.
+__attribute__((optimize("O3"))) void sumMinus(double *out, const double *a, const double *b, const double *d, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] = (a[i] + b[i]) - d[i];
+}
 } // namespace
 
 CompositeModel::CompositeModel(ModelPtr left, ModelPtr right)
@@ -230,6 +249,83 @@ void CompositeModel::eval(const Parameters &params, std::span<const double> x, s
     right_->eval(params, x, std::span<double>(right.data(), x.size()));
     addInto(out.data(), right.data(), out.size());
     right.swap(r);
+}
+
+class EvalMemo {
+public:
+    explicit EvalMemo(bool *probing) : owner_(std::this_thread::get_id()), probing_(probing) {}
+
+    bool owns() const { return std::this_thread::get_id() == owner_; }
+
+    // The part's values at params over x: remembered, or evaluated and remembered.
+    const double *part(const Model &model, const Parameters &params, std::span<const double> x)
+    {
+        Part &p = parts_[&model];
+        if (!p.ready) {
+            for (const QString &name : model.param_names()) p.at.push_back(params.indexOf(name));
+            p.ready = true;
+        }
+        values_.resize(p.at.size());
+        for (size_t k = 0; k < p.at.size(); ++k) values_[k] = p.at[k] >= 0 ? params.items()[size_t(p.at[k])].value : 0.0;
+        for (Entry *e : {&p.step, &p.probe})
+            if (e->valid && e->out.size() == x.size()
+                && std::memcmp(e->values.data(), values_.data(), values_.size() * sizeof(double)) == 0)
+                return e->out.data();
+        Entry &e = *probing_ ? p.probe : p.step;
+        e.valid = false;
+        e.values = values_;
+        e.out.resize(x.size());
+        model.evalRemembering(params, x, e.out, this);
+        e.valid = true;
+        return e.out.data();
+    }
+
+private:
+    struct Entry {
+        std::vector<double> values;   // the part's parameter values (bit for bit)
+        std::vector<double> out;
+        bool valid = false;
+    };
+    struct Part {
+        std::vector<int> at;   // the part's parameters in the set (-1: not there)
+        bool ready = false;
+        Entry step, probe;
+    };
+    std::thread::id owner_;
+    bool *probing_;
+    std::unordered_map<const Model *, Part> parts_;
+    std::vector<double> values_;
+};
+
+void CompositeModel::evalRemembering(const Parameters &params, std::span<const double> x, std::span<double> out,
+                                     EvalMemo *memo) const
+{
+    if (!memo || !memo->owns()) {
+        eval(params, x, out);
+        return;
+    }
+    const double *left = memo->part(*left_, params, x);
+    const double *right = memo->part(*right_, params, x);
+    addInto(out.data(), left, right, out.size());
+}
+
+void Model::evalResidual(const Parameters &params, std::span<const double> x, const double *data, std::span<double> out,
+                         EvalMemo *memo) const
+{
+    evalRemembering(params, x, out, memo);
+    subtractFrom(out.data(), data, out.size());
+}
+
+void CompositeModel::evalResidual(const Parameters &params, std::span<const double> x, const double *data,
+                                  std::span<double> out, EvalMemo *memo) const
+{
+    if (!memo || !memo->owns()) {
+        Model::evalResidual(params, x, data, out, memo);
+        return;
+    }
+    const double *left = memo->part(*left_, params, x);
+    const double *right = memo->part(*right_, params, x);
+    sumMinus(out.data(), left, right, data, out.size());
 }
 
 Parameters CompositeModel::make_params() const { return left_->make_params() + right_->make_params(); }
@@ -296,11 +392,6 @@ Parameters ExpressionModel::make_params() const
 
 namespace {
 
-__attribute__((optimize("O3"))) void subtractFrom(double *out, const double *v, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) out[i] -= v[i];
-}
-
 // lmfit's eval_stderr: the standard error of a derived parameter from the covariance
 // of the varied ones, by its gradient.
 void derivedErrors(Parameters &params, const QStringList &varNames, const std::vector<double> &covar)
@@ -347,13 +438,20 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     for (const Parameter &p : params.items())
         if (p.vary && !p.isDerived() && !std::isfinite(p.value))
             throw ValueError(QStringLiteral("parameter '%1' has no start value").arg(p.name));
-    r.init_fit = model->eval(params, x);
+    bool probing = false;
+    EvalMemo memo(&probing);
+    r.init_fit.resize(x.size());
+    model->evalRemembering(params, r.x, r.init_fit, &memo);
 
     const std::vector<double> &data = r.data;
     const std::vector<double> &xs = r.x;
-    auto residual = [&model, &data, &xs](const Parameters &p, std::span<double> out) {
-        model->eval(p, xs, out);
-        if (model->nanPolicy() == NanPolicy::Raise && !std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
+    auto residual = [&model, &data, &xs, &memo](const Parameters &p, std::span<double> out) {
+        if (model->nanPolicy() != NanPolicy::Raise) {
+            model->evalResidual(p, xs, data.data(), out, &memo);
+            return;
+        }
+        model->evalRemembering(p, xs, out, &memo);
+        if (!std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
             throw ValueError("The model function generated NaN values and the fit aborted! Please check your model "
                              "function and/or set boundaries on parameters where applicable. In cases like this, using "
                              "\"nan_policy='omit'\" will probably not work.");
@@ -366,6 +464,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
         throw ValueError(QStringLiteral("the fit needs at least as many data points (%1) as varied parameters (%2)")
                              .arg(y.size()).arg(obj.nvar()));
     obj.maxNfev = maxNfev > 0 ? maxNfev : 2000 * long(obj.nvar() + 1);
+    obj.probing = &probing;
 
     detail::Outcome out;
     if (options.method == u"leastsq")
@@ -427,7 +526,8 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
         for (double v : r.data) sstot += (v - mean) * (v - mean);
         r.rsquared = 1.0 - chisqr / std::max(tiny, sstot);
     }
-    r.best_fit = model->eval(r.params, x);
+    r.best_fit.resize(x.size());
+    model->evalRemembering(r.params, r.x, r.best_fit, &memo);
     return r;
 }
 

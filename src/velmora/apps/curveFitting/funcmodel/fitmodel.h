@@ -35,6 +35,14 @@ namespace velmora::curvefit {
 class Model;
 using ModelPtr = std::shared_ptr<const Model>;
 
+// What one fit remembers of the parts of a sum between its evaluations on the fit's
+// own thread: a part whose parameter values did not change since it was evaluated (the
+// Jacobian's columns move one parameter at a time) is not evaluated again. Each part
+// keeps its values at the fit's steps and at the last probe (a Jacobian column) apart,
+// so that probing one part does not displace the other's step. Made by fit() for one
+// fit over one x; evaluations on other threads evaluate everything.
+class EvalMemo;
+
 // What becomes of NaN model values or data: handed on as they are ("propagate") or
 // refused ("raise"); the fit controller removes non-finite data points beforehand.
 enum class NanPolicy { Raise, Propagate };
@@ -51,6 +59,17 @@ public:
     // The model at x into out (out.size() == x.size()).
     virtual void eval(const Parameters &params, std::span<const double> x, std::span<double> out) const = 0;
     std::vector<double> eval(const Parameters &params, std::span<const double> x) const;
+    // eval() within a fit: the same values, parts of a sum taken from the memo where
+    // their parameters are unchanged (memo may be null).
+    virtual void evalRemembering(const Parameters &params, std::span<const double> x, std::span<double> out,
+                                 EvalMemo *memo) const
+    {
+        (void)memo;
+        eval(params, x, out);
+    }
+    // The model minus data into out, as evalRemembering() and a subtraction give it.
+    virtual void evalResidual(const Parameters &params, std::span<const double> x, const double *data,
+                              std::span<double> out, EvalMemo *memo) const;
     virtual Parameters make_params() const = 0;
     virtual Parameters guess(std::span<const double> y, std::span<const double> x) const;
     // lmfit's Model(<name>, prefix='...', <option>='...') text, sums in parentheses.
@@ -114,6 +133,10 @@ public:
     CompositeModel(ModelPtr left, ModelPtr right);
     QStringList param_names() const override;
     void eval(const Parameters &params, std::span<const double> x, std::span<double> out) const override;
+    void evalRemembering(const Parameters &params, std::span<const double> x, std::span<double> out,
+                         EvalMemo *memo) const override;
+    void evalResidual(const Parameters &params, std::span<const double> x, const double *data, std::span<double> out,
+                      EvalMemo *memo) const override;
     Parameters make_params() const override;
     QString reprstring(bool longForm = false) const override;
 

@@ -1,9 +1,9 @@
 #include "velmora/apps/curveFitting/funcmodel/minimizers.h"
 
 #include "core/errors.h"
+#include "fit/lmdif.h"
 
 #include <Eigen/Dense>
-#include <cminpack.h>
 
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -145,46 +145,78 @@ double Objective::penalty(const double *x, bool transform)
 
 namespace {
 
-struct LmdifData {
-    Objective *obj;
+// The objective as the Levenberg-Marquardt driver sees it: internal values in,
+// residuals out, an abort (limit or cancel) as a stop.
+// Marks the residuals evaluated while it lives as probes (see Objective::probing).
+class Probing {
+public:
+    explicit Probing(Objective &obj) : flag_(obj.probing)
+    {
+        if (flag_) *flag_ = true;
+    }
+    ~Probing()
+    {
+        if (flag_) *flag_ = false;
+    }
+    Probing(const Probing &) = delete;
+    Probing &operator=(const Probing &) = delete;
+
+private:
+    bool *flag_;
 };
 
-int lmdifResidual(void *p, int /*m*/, int /*n*/, const double *x, double *fvec, int /*iflag*/)
-{
-    auto *d = static_cast<LmdifData *>(p);
-    try {
-        d->obj->residual(x, true, fvec);
-    } catch (const AbortFit &) {
-        return -1;
+class LeastsqProblem final : public fit::LmProblem {
+public:
+    explicit LeastsqProblem(Objective &obj) : obj_(obj) {}
+
+    bool residuals(const double *x, double *f) override
+    {
+        try {
+            obj_.residual(x, true, f);
+        } catch (const AbortFit &) {
+            return false;
+        }
+        return true;
     }
-    return 0;
-}
+
+    // The Jacobian's columns one after another, marked as probes for the memo of a
+    // sum's parts (each column then evaluates only the part it moves). Long data are
+    // evaluated in chunks side by side already; columns side by side on top of that
+    // evaluated every part of a sum, took a third more memory and gained little.
+    bool residualsMany(int k, const double *const *xs, double *const *fs) override
+    {
+        const Probing probing(obj_);
+        return LmProblem::residualsMany(k, xs, fs);
+    }
+
+private:
+    Objective &obj_;
+};
 
 } // namespace
 
 Outcome leastsq(Objective &obj)
 {
-    const int n = int(obj.nvar());
-    const int m = int(obj.m);
+    const size_t n = obj.nvar();
+    const size_t m = obj.m;
     Outcome out;
     std::vector<double> x = obj.initInternal;
-    std::vector<double> fvec(static_cast<size_t>(m)), diag(static_cast<size_t>(n)), fjac(static_cast<size_t>(m) * static_cast<size_t>(n)), qtf(static_cast<size_t>(n)), wa1(static_cast<size_t>(n)),
-        wa2(static_cast<size_t>(n)), wa3(static_cast<size_t>(n)), wa4(static_cast<size_t>(m));
-    std::vector<int> ipvt(static_cast<size_t>(n));
+    std::vector<double> f0(m);
     // SciPy evaluates once to check the shape; lmfit takes that call off the count.
     try {
-        obj.residual(x.data(), true, fvec.data());
+        obj.residual(x.data(), true, f0.data());
     } catch (const AbortFit &) {
     }
     obj.nfev -= 1;
-    LmdifData data{&obj};
-    int nfevMinpack = 0;
     const long maxfev = std::min<long>(2 * obj.maxNfev, 1L << 30);
     int info = 0;
-    if (!obj.aborted)
-        info = lmdif(lmdifResidual, &data, m, n, x.data(), fvec.data(), 1.49012e-08, 1.49012e-08, 0.0, int(maxfev), 0.0,
-                     diag.data(), 1, 100.0, 0, &nfevMinpack, fjac.data(), m, ipvt.data(), qtf.data(), wa1.data(),
-                     wa2.data(), wa3.data(), wa4.data());
+    fit::Lmdif solver;
+    if (!obj.aborted) {
+        LeastsqProblem problem(obj);
+        fit::LmControl control;
+        control.maxfev = maxfev;
+        info = solver.solve(problem, m, n, x.data(), control).info;
+    }
     if (obj.aborted) {
         out.x = obj.lastX.empty() ? obj.initInternal : obj.lastX;
         out.success = false;
@@ -208,24 +240,25 @@ Outcome leastsq(Objective &obj)
         out.message = QStringLiteral("Tolerance seems to be too small.");
     if (out.success) {
         // SciPy's cov_x: inv(R) of the final QR of the Jacobian, rows permuted back.
-        Eigen::MatrixXd r = Eigen::MatrixXd::Zero(n, n);
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i <= j; ++i) r(i, j) = fjac[size_t(i) + size_t(j) * size_t(m)];
+        const int nn = int(n);
+        Eigen::MatrixXd r = Eigen::MatrixXd::Zero(nn, nn);
+        for (int j = 0; j < nn; ++j)
+            for (int i = 0; i <= j; ++i) r(i, j) = solver.r()[size_t(i) + size_t(j) * n];
         bool singular = false;
-        for (int i = 0; i < n; ++i) singular = singular || r(i, i) == 0.0;
+        for (int i = 0; i < nn; ++i) singular = singular || r(i, i) == 0.0;
         if (!singular) {
             const Eigen::MatrixXd invR =
-                r.triangularView<Eigen::Upper>().solve(Eigen::MatrixXd::Identity(n, n));
-            Eigen::MatrixXd permuted(n, n);
-            for (int k = 0; k < n; ++k) permuted.row(ipvt[size_t(k)] - 1) = invR.row(k);
+                r.triangularView<Eigen::Upper>().solve(Eigen::MatrixXd::Identity(nn, nn));
+            Eigen::MatrixXd permuted(nn, nn);
+            for (int k = 0; k < nn; ++k) permuted.row(solver.ipvt()[size_t(k)]) = invR.row(k);
             Eigen::MatrixXd cov = permuted * permuted.transpose();
             // lmfit's _int2ext_cov_x: the gradient scaling of the bounds transform.
-            std::vector<double> g(static_cast<size_t>(n));
-            for (int k = 0; k < n; ++k) g[size_t(k)] = obj.scaleGradient(size_t(k), x[size_t(k)]);
-            out.covar.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i)
-                for (int j = 0; j < n; ++j)
-                    out.covar[size_t(i) * size_t(n) + size_t(j)] = cov(i, j) * g[size_t(i)] * g[size_t(j)];
+            std::vector<double> g(n);
+            for (int k = 0; k < nn; ++k) g[size_t(k)] = obj.scaleGradient(size_t(k), x[size_t(k)]);
+            out.covar.resize(n * n);
+            for (int i = 0; i < nn; ++i)
+                for (int j = 0; j < nn; ++j)
+                    out.covar[size_t(i) * n + size_t(j)] = cov(i, j) * g[size_t(i)] * g[size_t(j)];
             if (!std::all_of(out.covar.begin(), out.covar.end(), [](double v) { return std::isfinite(v); }))
                 out.covar.clear();
         }
@@ -567,6 +600,7 @@ struct Problem {
         if (f0.size() * n >= (Eigen::Index(1) << 17)) {
             obj.residualsAt(xs, outs);
         } else {   // too little work to hand to other threads
+            const Probing probing(obj);
             for (Eigen::Index i = 0; i < n; ++i) {
                 obj.setParams(xs[size_t(i)].data(), false);
                 obj.residualAtParams(outs[size_t(i)]);

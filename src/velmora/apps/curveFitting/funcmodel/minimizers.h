@@ -4,7 +4,7 @@
 //
 // | method | how |
 // |---|---|
-// | "leastsq" | MINPACK's Levenberg-Marquardt (cminpack lmdif), lmfit's bounds transform; covariance from the final Jacobian |
+// | "leastsq" | MINPACK's Levenberg-Marquardt (lmdif, fit/lmdif.h), lmfit's bounds transform; covariance from the final Jacobian |
 // | "least_squares" | SciPy's Trust Region Reflective with native bounds and a forward-difference Jacobian; covariance inv(JᵀJ) |
 // | "nelder" | SciPy's Nelder-Mead simplex |
 // | "lbfgsb", "bfgs", "cg", "tnc", "slsqp", "cobyla", "trust-constr" | local minimisers of the sum of squares over the transformed parameters |
@@ -50,6 +50,9 @@ public:
     bool cancelled = false;
     std::vector<double> lastX;          // the last point evaluated
     bool lastTransformed = true;
+    // Set while the residuals are probes (the Jacobian's columns) rather than steps,
+    // for the residual's memo of a sum's parts; may be null.
+    bool *probing = nullptr;
 
     size_t nvar() const { return varIdx.size(); }
     // lmfit's __residual: x (internal when transform) into the parameters, the

@@ -49,20 +49,16 @@ using v4i = std::int64_t __attribute__((vector_size(32)));
     const v4d t = xc * log2e + shifter;
     const v4d kd = t - shifter;
     const v4d r = (xc - kd * ln2hi) - kd * ln2lo;
-    v4d p = v4d{} + 1.0 / 6227020800.0;
-    p = p * r + 1.0 / 479001600.0;
-    p = p * r + 1.0 / 39916800.0;
-    p = p * r + 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
-    p = p * r + 1.0 / 6.0;
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
+    // The polynomial by Estrin's scheme (pairs of terms, then pairs of pairs, so that
+    // the products do not wait on one another as in Horner's chain), its 1 + r added
+    // last so that no rounding of 1 + r is carried into the sum.
+    const v4d r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+    const v4d w0 = r * (1.0 / 6.0) + 0.5, w1 = r * (1.0 / 120.0) + 1.0 / 24.0, w2 = r * (1.0 / 5040.0) + 1.0 / 720.0,
+              w3 = r * (1.0 / 362880.0) + 1.0 / 40320.0, w4 = r * (1.0 / 39916800.0) + 1.0 / 3628800.0,
+              w5 = r * (1.0 / 6227020800.0) + 1.0 / 479001600.0;
+    const v4d v0 = w1 * r2 + w0, v1 = w3 * r2 + w2, v2 = w5 * r2 + w4;
+    const v4d z = (v2 * r8 + (v1 * r4 + v0));
+    const v4d p = (z * r2 + r) + 1.0;
     const v4u bits = ((v4u)t + 1023u) << 52;
     v4d y = p * (v4d)bits;
     y = x > hi ? v4d{} + INFINITY : y;
@@ -91,19 +87,36 @@ template <class F> [[gnu::always_inline]] inline void byFour(const double *in, d
 
 #pragma GCC diagnostic pop
 
-__attribute__((target_clones("avx2", "default"))) void vexp(double *v, size_t n)
+// Each kernel twice: for processors with AVX2 and FMA (the polynomial's products and
+// sums fused, which the file's build allows), and for the others (AVX2 or SSE2).
+#define VELMORA_FMA_AND_PLAIN(name, params, body)                                                 \
+    __attribute__((target("avx2,fma"))) void name##Fma params body                              \
+    __attribute__((target_clones("avx2", "default"))) void name##Plain params body
+
+bool cpuHasFma()
 {
-    byFour(v, v, n, [](v4d x) { return exp4(x); });
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return has;
 }
 
+VELMORA_FMA_AND_PLAIN(vexp, (double *v, size_t n), { byFour(v, v, n, [](v4d x) { return exp4(x); }); })
+
+void vexp(double *v, size_t n) { cpuHasFma() ? vexpFma(v, n) : vexpPlain(v, n); }
+
 // k exp(-(x - c)² q) over an array: the Gaussian's shape.
-__attribute__((target_clones("avx2", "default"))) void gaussShape(const double *x, double c, double q, double k, double *out,
-                                                                  size_t n)
-{
+VELMORA_FMA_AND_PLAIN(gaussShape, (const double *x, double c, double q, double k, double *out, size_t n), {
     byFour(x, out, n, [=](v4d v) {
         const v4d u = v - c;
         return k * exp4(-(u * u) * q);
     });
+})
+
+void gaussShape(const double *x, double c, double q, double k, double *out, size_t n)
+{
+    cpuHasFma() ? gaussShapeFma(x, c, q, k, out, n) : gaussShapePlain(x, c, q, k, out, n);
 }
 
 // ---- lmfit's line shapes ----

@@ -1,0 +1,95 @@
+#pragma once
+// MINPACK's lmdif, step for step: Levenberg-Marquardt with a forward-difference
+// Jacobian, the Jacobian's column norms as the scaling (mode 1), the step bound
+// `factor`, lmpar's parameter search through qrsolv on the n×n triangle, and MINPACK's
+// convergence tests and info codes. The m×n work is done in a faster form than
+// MINPACK's: the Jacobian is factored by a Householder QR with column pivoting on
+// vectorised kernels, long data in row blocks side by side whose triangles are factored
+// once more (the same triangle up to rounding), Qᵀf made alongside, and norms are plain
+// sums of squares unless those overflow or underflow. A fit takes the same iterations
+// and evaluations as MINPACK's; its values agree to rounding.
+//
+// The workspace lives in the Lmdif object, so iterations allocate nothing of the data's
+// length. One object serves one fit at a time; separate objects run on any threads at
+// once.
+#include <cstddef>
+#include <vector>
+
+namespace velmora::fit {
+
+// The residuals a fit minimises.
+class LmProblem {
+public:
+    virtual ~LmProblem() = default;
+    // The m residuals at x (n values). Returning false stops the fit where it stands.
+    virtual bool residuals(const double *x, double *f) = 0;
+    // The residuals at k points that each move one value of x (the Jacobian's columns):
+    // xs[j] into fs[j]. The default evaluates them one after another, in order; a
+    // problem may run them side by side.
+    virtual bool residualsMany(int k, const double *const *xs, double *const *fs);
+};
+
+struct LmControl {
+    double ftol = 1.49012e-08;
+    double xtol = 1.49012e-08;
+    double gtol = 0.0;
+    long maxfev = 0;       // evaluations allowed, the Jacobian's included; must be > 0
+    double epsfcn = 0.0;   // the forward-difference step is sqrt(max(epsfcn, eps)) |x|
+    double factor = 100.0;
+};
+
+class Lmdif {
+public:
+    Lmdif() = default;
+    Lmdif(const Lmdif &) = delete;
+    Lmdif &operator=(const Lmdif &) = delete;
+    ~Lmdif();
+
+    // info: 0 improper input, 1 to 8 MINPACK's codes, -1 stopped by the problem.
+    struct Outcome {
+        int info = 0;
+        long nfev = 0;
+    };
+
+    // Fits x (n values, changed in place) to the m residuals of `problem`.
+    Outcome solve(LmProblem &problem, std::size_t m, std::size_t n, double *x, const LmControl &control);
+
+    // After solve(): the residuals at x, the final R (n×n, column-major, upper
+    // triangle) of the Jacobian's pivoted QR and the pivots (0-based: column k of R is
+    // column ipvt[k] of the Jacobian).
+    const double *fvec() const { return fvec_; }
+    const std::vector<double> &r() const { return r_; }
+    const std::vector<int> &ipvt() const { return ipvt_; }
+
+    // MINPACK's enorm: the Euclidean norm, exact in range where a plain sum of squares
+    // overflows or underflows.
+    static double enorm(std::size_t n, const double *x);
+
+private:
+    void jacobian(LmProblem &problem, const double *x, double eps, bool &stopped);
+    void factor();
+    void factorRows(std::size_t begin, std::size_t rows, double *rOut, double *qtfOut, std::size_t ldr, double *rdiag,
+                    double **col);
+    void lmpar(double delta, double &par);
+    void qrsolv(const double *diag, double *x);
+
+    std::size_t m_ = 0, n_ = 0;
+    // The m×(n + 2) storage: the m×n column-major Jacobian (overwritten by the QR), the
+    // residuals and the trial residuals. A fit's thread keeps it for its next fit when
+    // it is not large, so that fits in a row do not map fresh pages.
+    std::vector<double> data_;
+    double *fjac_ = nullptr, *fvec_ = nullptr, *wa4_ = nullptr;
+    std::vector<double> r_;       // n×n: R in the upper triangle, qrsolv's work below
+    std::vector<double> qtf_, diag_, rdiag_, acnorm_, wa2_, wa3_, sdiag_, lx_, lw1_, lw2_, xtrial_;
+    std::vector<int> ipvt_;
+    std::vector<double> xcols_;   // a copy of x per Jacobian column
+    std::vector<double> hs_;      // the columns' steps
+    std::vector<const double *> xs_;
+    std::vector<double *> cols_;
+    std::vector<double> blockR_;  // the row blocks' triangles stacked, for long data
+    std::vector<double> blockQtf_;
+    std::vector<double> blockDiag_;
+    std::vector<double *> pivotCols_, blockCols_;   // the QR's columns (see qrfac)
+};
+
+}  // namespace velmora::fit
