@@ -23,7 +23,7 @@ PACKAGES=(
   libxlsxwriter-dev libmatio-dev
   libeigen3-dev libfftw3-dev libgsl-dev libceres-dev libnlopt-cxx-dev libnanoflann-dev libtbb-dev
   nlohmann-json3-dev libfmt-dev
-  libcminpack-dev # Levenberg-Marquardt of the per-event ADEPT fits and the curve fits
+  libcminpack-dev # MINPACK's lmdif, the reference the fits' own Levenberg-Marquardt driver is tested against
   libcerf-dev # the Faddeeva function of the Voigt line shapes
   # reference values, outside readers and side-by-side benchmarks
   python3 python3-numpy python3-scipy python3-pandas python3-tables python3-h5py python3-matplotlib

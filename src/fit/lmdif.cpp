@@ -1,3 +1,6 @@
+// The algorithm is MINPACK's (lmdif, lmpar, qrsolv, qrfac), translated and reworked here.
+// This product includes software developed by the University of Chicago, as Operator of
+// Argonne National Laboratory (MINPACK, Jorge J. More, Burton S. Garbow, Kenneth E. Hillstrom).
 #include "fit/lmdif.h"
 
 #include <QThreadPool>
