@@ -10,7 +10,10 @@
 // the load, both times and their ratio, and the peak resident size during each run
 // beside the size of the trace (float32). The result's fitted traces are made when
 // first read: that is timed apart, after each road. Fingerprints of the engine's fit
-// trace and result table show that both runs give the same results.
+// trace and result table show that both runs give the same results. Last, the parts of
+// the road's peak ("floor"): the recording, the process before the road, the engine's
+// fit trace and what its pre-processing and candidate pass hold beside it, each stage
+// run alone on the recording's samples as the road reads them (float32, in place).
 #include "../benchsupport.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/velmoragui.h"
