@@ -9,8 +9,9 @@
 // with --bare. The two take turns, `rounds` times (3 unless given); each round prints
 // the load, both times and their ratio, and the peak resident size during each run
 // beside the size of the trace (float32). The result's fitted traces are made when
-// first read: that is timed apart, after each road. Fingerprints of the engine's fit
-// trace and result table show that both runs give the same results. Last, the parts of
+// first read: that is timed apart, after each road. Each round also runs the engine
+// alone on the float32 samples in place, as the road hands them. Fingerprints of the
+// engine's fit trace and result table show that all runs give the same results. Last, the parts of
 // the road's peak ("floor"): the recording, the process before the road, the engine's
 // fit trace and what its pre-processing and candidate pass hold beside it, each stage
 // run alone on the recording's samples as the road reads them (float32, in place).
@@ -199,6 +200,7 @@ int main(int argc, char **argv)
 
     const double processBefore = statusBytes("VmRSS");
     std::vector<double> bareTimes, roadTimes, ratios, bareExtra, roadExtra, roadPeak, roadBefore, reads;
+    std::vector<double> inPlaceTimes, inPlaceExtra;
     std::uint64_t bareFit = 0, bareTable = 0;
     bool same = true;
     qint64 engineRows = 0, roadRows = 0;
@@ -231,6 +233,25 @@ int main(int argc, char **argv)
                 },
                 &peak));
         }
+        double inPlaceTime = 0.0;
+        {
+            // The engine alone on the recording's float32 samples in place, as the road
+            // hands them: the same results, its own time and peak.
+            Record run = parm;
+            run.insert("initialTime", 0.0);
+            run.insert("fs", 100000);
+            run.insert("unit", "pA");
+            inPlaceExtra.push_back(peakAbove(
+                [&] {
+                    stepreply::SignalExtraction engine(run, channel);
+                    const double t0 = now();
+                    const stepreply::AnalysisResult result = engine.runanalysis();
+                    inPlaceTime = now() - t0;
+                    same = same && fingerprint(*result.fitdata) == bareFit && fingerprint(result.result) == bareTable;
+                },
+                &peak));
+        }
+        inPlaceTimes.push_back(inPlaceTime);
         double roadTime = 0.0, residentBefore = 0.0;
         roadExtra.push_back(peakAbove(
             [&] {
@@ -296,6 +317,10 @@ int main(int argc, char **argv)
                 *std::min_element(bareTimes.begin(), bareTimes.end()),
                 *std::min_element(roadTimes.begin(), roadTimes.end()),
                 *std::min_element(ratios.begin(), ratios.end()), median(ratios));
+    std::printf("the engine alone on the float32 samples in place: best %.3f s, median %.3f s (on doubles: median "
+                "%.3f s), peak +%.2f× the trace (least)\n",
+                *std::min_element(inPlaceTimes.begin(), inPlaceTimes.end()), median(inPlaceTimes), median(bareTimes),
+                *std::min_element(inPlaceExtra.begin(), inPlaceExtra.end()) / traceBytes);
     std::printf("peak resident during the road: +%.2f× the trace above the process before it (least), "
                 "the process %.2f× the trace (least; target <= 3); the engine alone +%.2f×\n",
                 *std::min_element(roadExtra.begin(), roadExtra.end()) / traceBytes,
