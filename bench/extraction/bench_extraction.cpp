@@ -9,11 +9,17 @@
 // with --bare. The two take turns, `rounds` times (3 unless given); each round prints
 // the load, both times and their ratio, and the peak resident size during each run
 // beside the size of the trace (float32). The result's fitted traces are made when
-// first read: that is timed apart, after each road. Fingerprints of the engine's fit
-// trace and result table show that both runs give the same results.
+// first read: that is timed apart, after each road. Each round also runs the engine
+// alone on the float32 samples in place, as the road hands them. Fingerprints of the
+// engine's fit trace and result table show that all runs give the same results. Last, the parts of
+// the road's peak ("floor"): the recording, the process before the road, the engine's
+// fit trace and what its pre-processing and candidate pass hold beside it, each stage
+// run alone on the recording's samples as the road reads them (float32, in place).
 #include "../benchsupport.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/velmoragui.h"
+#include "velmora/widget/daravevevidazod/candidates.h"
+#include "velmora/widget/daravevevidazod/predenoise.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
@@ -81,14 +87,17 @@ void resetPeak()
         f.write("5");
 }
 
-// Runs fn and returns the peak resident size during it above the size before it.
-template <class Fn> double peakAbove(Fn &&fn, double *peak)
+// Runs fn and returns the peak resident size during it above the size before it
+// (which goes to *before when given).
+template <class Fn> double peakAbove(Fn &&fn, double *peak, double *before = nullptr)
 {
     resetPeak();
-    const double before = statusBytes("VmRSS");
+    const double start = statusBytes("VmRSS");
+    if (before)
+        *before = start;
     fn();
     *peak = statusBytes("VmHWM");
-    return *peak - before;
+    return *peak - start;
 }
 
 std::uint64_t fingerprint(const frame::DataFrame &table)
@@ -189,7 +198,9 @@ int main(int argc, char **argv)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     std::printf("process with the recording and its window: %.0f MB resident\n", statusBytes("VmRSS") / 1e6);
 
-    std::vector<double> bareTimes, roadTimes, ratios, bareExtra, roadExtra, roadPeak, reads;
+    const double processBefore = statusBytes("VmRSS");
+    std::vector<double> bareTimes, roadTimes, ratios, bareExtra, roadExtra, roadPeak, roadBefore, reads;
+    std::vector<double> inPlaceTimes, inPlaceExtra;
     std::uint64_t bareFit = 0, bareTable = 0;
     bool same = true;
     qint64 engineRows = 0, roadRows = 0;
@@ -222,7 +233,26 @@ int main(int argc, char **argv)
                 },
                 &peak));
         }
-        double roadTime = 0.0;
+        double inPlaceTime = 0.0;
+        {
+            // The engine alone on the recording's float32 samples in place, as the road
+            // hands them: the same results, its own time and peak.
+            Record run = parm;
+            run.insert("initialTime", 0.0);
+            run.insert("fs", 100000);
+            run.insert("unit", "pA");
+            inPlaceExtra.push_back(peakAbove(
+                [&] {
+                    stepreply::SignalExtraction engine(run, channel);
+                    const double t0 = now();
+                    const stepreply::AnalysisResult result = engine.runanalysis();
+                    inPlaceTime = now() - t0;
+                    same = same && fingerprint(*result.fitdata) == bareFit && fingerprint(result.result) == bareTable;
+                },
+                &peak));
+        }
+        inPlaceTimes.push_back(inPlaceTime);
+        double roadTime = 0.0, residentBefore = 0.0;
         roadExtra.push_back(peakAbove(
             [&] {
                 const int before = int(w.vlmmodel->project.at("Folder1").Table.size());
@@ -232,8 +262,9 @@ int main(int argc, char **argv)
                     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
                 roadTime = now() - t0;
             },
-            &peak));
+            &peak, &residentBefore));
         roadPeak.push_back(peak);
+        roadBefore.push_back(residentBefore);
         const auto &tables = w.vlmmodel->project.at("Folder1").Table;
         const QString name = tables.keys().back();
         const VlmArray &sheet = tables.at(name)->at("result");
@@ -255,17 +286,27 @@ int main(int argc, char **argv)
         roadTimes.push_back(roadTime);
         ratios.push_back(roadTime / bareTime);
         std::printf("round %d, load %.1f: engine %.3f s (peak +%.2f× the trace), OK to Table item %.3f s "
-                    "(peak +%.2f× the trace, process %.2f×), ratio %.2f\n",
+                    "(peak +%.2f× the trace above the process at %.2f×, process %.2f×), ratio %.2f\n",
                     r + 1, load, bareTime, bareExtra.back() / traceBytes, roadTime, roadExtra.back() / traceBytes,
-                    peak / traceBytes, ratios.back());
+                    residentBefore / traceBytes, peak / traceBytes, ratios.back());
     }
-    // Of the road, the window's own copy of the samples as doubles, which the bare
-    // engine is handed ready.
-    std::vector<double> copies;
-    for (int r = 0; r < 3; ++r) {
-        const double t0 = now();
-        const std::vector<double> own = ownSamples(channel);
-        copies.push_back(now() - t0);
+    // What the road's peak is made of: the stages of the engine run one by one on the
+    // recording's own samples, as the road reads them.
+    double conditioning = 0.0, extremes = 0.0, fitTrace = 0.0, peak = 0.0;
+    std::size_t extremeCount = 0;
+    {
+        Record stages = prep;
+        stages.insert("fs", 100000);
+        std::vector<double> smooth;
+        conditioning = peakAbove([&] { smooth = stepreply::predenoise(stepreply::SampleView::of(channel), stages); },
+                                 &peak);
+        fitTrace = double(smooth.size() * sizeof(double));
+        extremes = peakAbove(
+            [&] {
+                const stepreply::ExtremeBuffer peaks = stepreply::findExtremeBuffer(smooth);
+                extremeCount = peaks.count;
+            },
+            &peak);
     }
     std::printf("engine found %lld rows, the window's table holds %lld; fit trace %016llx, table %016llx, "
                 "road %s\n",
@@ -276,12 +317,22 @@ int main(int argc, char **argv)
                 *std::min_element(bareTimes.begin(), bareTimes.end()),
                 *std::min_element(roadTimes.begin(), roadTimes.end()),
                 *std::min_element(ratios.begin(), ratios.end()), median(ratios));
+    std::printf("the engine alone on the float32 samples in place: best %.3f s, median %.3f s (on doubles: median "
+                "%.3f s), peak +%.2f× the trace (least)\n",
+                *std::min_element(inPlaceTimes.begin(), inPlaceTimes.end()), median(inPlaceTimes), median(bareTimes),
+                *std::min_element(inPlaceExtra.begin(), inPlaceExtra.end()) / traceBytes);
     std::printf("peak resident during the road: +%.2f× the trace above the process before it (least), "
                 "the process %.2f× the trace (least; target <= 3); the engine alone +%.2f×\n",
                 *std::min_element(roadExtra.begin(), roadExtra.end()) / traceBytes,
                 *std::min_element(roadPeak.begin(), roadPeak.end()) / traceBytes,
                 *std::min_element(bareExtra.begin(), bareExtra.end()) / traceBytes);
-    std::printf("of the road, the copy of the samples: best %.3f s\n", *std::min_element(copies.begin(), copies.end()));
+    std::printf("floor, in multiples of the trace: the recording 1.00, the rest of the process before the road "
+                "%.2f (window, program; %.2f at the start), the engine's fit trace (the conditioned trace, kept by "
+                "the result) %.2f, the pre-processing beside it at its peak %+.2f, the candidate pass's extremes "
+                "%+.2f (%zu, 16 bytes each)\n",
+                *std::min_element(roadBefore.begin(), roadBefore.end()) / traceBytes - 1.0,
+                processBefore / traceBytes - 1.0, fitTrace / traceBytes, (conditioning - fitTrace) / traceBytes,
+                extremes / traceBytes, extremeCount);
     if (!reads.empty())
         std::printf("first read of a result's fitted traces: best %.3f s\n",
                     *std::min_element(reads.begin(), reads.end()));

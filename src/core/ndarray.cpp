@@ -105,6 +105,8 @@ size_t NdArray::size() const { return product(shape_); }
 
 bool NdArray::isReadOnly() const { return storage_->readOnly; }
 
+void NdArray::freeze() { storage_->readOnly = true; }
+
 const void *NdArray::rawData() const { return storage_->bytes + offset_; }
 
 void *NdArray::mutableRawData()

@@ -98,7 +98,12 @@ public:
     size_t size() const;            // number of elements
     size_t nbytes() const { return size() * dtypeSize(dtype_); }
     bool empty() const { return size() == 0; }
-    bool isReadOnly() const;        // storage is a read-only mapping
+    bool isReadOnly() const;        // storage is read-only (a mapping, or made so by freeze())
+    // Makes the storage read-only for every array that shares it: from now on each of
+    // them copies the values before its first write, as from a mapping, so an array
+    // handed to another thread keeps its values whatever the others write. Not to be
+    // called while another thread writes through an array sharing the storage.
+    void freeze();
     // The mapped file the values are read from; null for values in memory.
     const MappedFile *mappedFile() const;
     // IOError naming the file when the values are read from a mapped file that

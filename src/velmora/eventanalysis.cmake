@@ -10,6 +10,7 @@ velmora_add_library(velmora_eventanalysis
     ${_ea}/arguments.h ${_ea}/arguments.cpp
     ${_ea}/runstop.h ${_ea}/runstop.cpp
     ${_ea}/parameterrules.h ${_ea}/parameterrules.cpp
+    ${_ea}/sampleview.h
     ${_ea}/predenoise.h ${_ea}/predenoise.cpp
     ${_ea}/candidates.h ${_ea}/candidates.cpp
     ${_ea}/signalextraction.h ${_ea}/signalextraction.cpp

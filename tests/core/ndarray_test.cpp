@@ -69,6 +69,23 @@ TEST(NdArray, ReadOnlyMappingIsNeverWrittenThrough)
     EXPECT_EQ(mapped.at(1), 20.0);
 }
 
+TEST(NdArray, AFrozenStorageIsCopiedByEverySharerBeforeItWrites)
+{
+    NdArray a = NdArray::fromVector(std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f});
+    NdArray view = a.slice(1, 3);
+    NdArray held = a;
+    held.freeze();
+    EXPECT_TRUE(a.isReadOnly());
+    EXPECT_TRUE(view.isReadOnly());
+    a.mutableData<float>()[0] = 10.0f;
+    view.mutableData<float>()[0] = 20.0f;
+    EXPECT_EQ(held.toDoubleVector(), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(a.toDoubleVector(), (std::vector<double>{10, 2, 3, 4}));
+    EXPECT_EQ(view.toDoubleVector(), (std::vector<double>{20, 3}));
+    EXPECT_FALSE(a.isReadOnly());
+    EXPECT_FALSE(a.sharesStorageWith(held));
+}
+
 TEST(NdArray, ConversionsAndShapes)
 {
     NdArray a = NdArray::fromVector(std::vector<double>{1.7, -1.7, NAN, 4}, {2, 2});

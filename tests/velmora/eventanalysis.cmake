@@ -24,4 +24,5 @@ velmora_add_test(test_eventanalysis_fits
     ${_eat}/stagedetectors_test.cpp
     ${_eat}/recording_models_test.cpp
     ${_eat}/enginechecks_test.cpp
+    ${_eat}/floatsamples_test.cpp
   DEPS velmora_eventanalysis velmora_fileio)

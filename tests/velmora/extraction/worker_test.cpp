@@ -153,23 +153,46 @@ TEST(ExtractionRun, OnlyTheEnginesModelsAreOffered)
 
 TEST(ExtractionRun, TheRunKeepsItsOwnSamplesWhenTheChannelChanges)
 {
-    ExtractionWindow w(2000000, 5000);
-    test::answerParamDialog([&](ParamInput &d) {
-        d.doubleSpinBox_baseline->setValue(120);
-        d.doubleSpinBox_Threhold->setValue(100);
-        d.radioButton_fulltrace->setChecked(true);
-    });
-    w.viewer->openParmDialog();
-    ASSERT_TRUE(w.viewer->signalextraction);
-    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "In progress ...");
-    EXPECT_FALSE(w.viewer->statusbar->progressbar->isHidden());
-    // Reversed, the channel holds no falling event any more; the run still sees them.
-    w.viewer->signalreverse();
-    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
-    settle();
-    ASSERT_EQ(w.runs.size(), 1u);
-    EXPECT_EQ(w.lastSheet().rowcount(), w.events);
-    test::takeNotices();
+    // Reversed into a new array, or negated in place through an array sharing the
+    // channel's samples (as conditioning a section writes them), the channel holds no
+    // falling event any more; the run, which reads the samples in place, still sees them.
+    const std::vector<std::pair<const char *, std::function<void(SampleRecordViewer &)>>> edits = {
+        {"reversal", [](SampleRecordViewer &v) { v.signalreverse(); }},
+        {"write in place",
+         [](SampleRecordViewer &v) {
+             VlmChannel &ch = v.model->viewdata();
+             NdArray a = ch.data();
+             float *p = a.mutableData<float>();
+             for (std::size_t i = 0; i < a.size(); ++i)
+                 p[i] = -p[i];
+             ch.setData(std::move(a));
+         }},
+    };
+    for (const auto &[name, edit] : edits) {
+        SCOPED_TRACE(name);
+        ExtractionWindow w(2000000, 5000);
+        ASSERT_EQ(w.viewer->model->viewdata().data().dtype(), DType::Float32);
+        const double before = w.viewer->model->viewdata().data().at(10);
+        test::answerParamDialog([&](ParamInput &d) {
+            d.doubleSpinBox_baseline->setValue(120);
+            d.doubleSpinBox_Threhold->setValue(100);
+            d.radioButton_fulltrace->setChecked(true);
+        });
+        w.viewer->openParmDialog();
+        ASSERT_TRUE(w.viewer->signalextraction);
+        EXPECT_EQ(w.viewer->statusbar->currentMessage(), "In progress ...");
+        EXPECT_FALSE(w.viewer->statusbar->progressbar->isHidden());
+        edit(*w.viewer.w);
+        EXPECT_EQ(w.viewer->model->viewdata().data().at(10), -before);   // the edit is the channel's
+        ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
+        settle();
+        ASSERT_EQ(w.runs.size(), 1u);
+        EXPECT_EQ(w.lastSheet().rowcount(), w.events);
+        // The fitted traces show the samples analysed, not the edited ones.
+        const NdArray &rows = w.lastSheet().fitdata.matrix();
+        EXPECT_EQ(rows.data<double>()[10 * rows.shape()[1] + 1], before);
+        test::takeNotices();
+    }
 }
 
 TEST(ExtractionRun, ASecondRunWaitsForTheFirst)

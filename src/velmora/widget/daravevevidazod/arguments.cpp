@@ -53,6 +53,11 @@ void DetectorArgs::setOwned(const QString &name, Value value)
     owned_.emplace_back(name, std::make_shared<Value>(std::move(value)));
 }
 
+void DetectorArgs::setSamples(const QString &name, SampleView samples)
+{
+    samples_.emplace_back(name, samples);
+}
+
 const Value *DetectorArgs::find(const QString &name) const
 {
     for (const auto &[n, v] : borrowed_)
@@ -67,6 +72,8 @@ const Value *DetectorArgs::find(const QString &name) const
 QStringList DetectorArgs::names() const
 {
     QStringList out;
+    for (const auto &e : samples_)
+        out << e.first;
     for (const auto &e : borrowed_)
         out << e.first;
     for (const auto &e : owned_)
@@ -138,6 +145,14 @@ std::span<const double> DetectorArgs::array(const QString &name) const
         throw argumentTypeError(name, QStringLiteral("numpy.ndarray"), v);
     const NumArray &a = v.toArray();
     return {a.data(), a.size()};
+}
+
+SampleView DetectorArgs::samples(const QString &name) const
+{
+    for (const auto &[n, s] : samples_)
+        if (n == name)
+            return s;
+    return array(name);
 }
 
 const Record &DetectorArgs::record(const QString &name, const Record *fallback) const

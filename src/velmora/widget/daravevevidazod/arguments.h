@@ -11,6 +11,7 @@
 // the call, so a trace of 10^8 samples is never copied to be passed on.
 #include "core/errors.h"
 #include "core/record.h"
+#include "velmora/widget/daravevevidazod/sampleview.h"
 
 #include <QString>
 
@@ -42,6 +43,9 @@ public:
     void set(const QString &name, const Value *value);
     // Adds a value the arguments keep.
     void setOwned(const QString &name, Value value);
+    // Adds samples read in place (they must outlive the call): the trace of a run
+    // handed to the engine in its own element type.
+    void setSamples(const QString &name, SampleView samples);
 
     const QString &function() const { return function_; }
     bool contains(const QString &name) const { return find(name) != nullptr; }
@@ -60,6 +64,9 @@ public:
     QString text(const QString &name, std::optional<QString> fallback = {}) const;
     // The array of doubles under name (TypeError for another kind).
     std::span<const double> array(const QString &name) const;
+    // The samples under name: those given by setSamples, else the array of doubles
+    // (TypeError for another kind).
+    SampleView samples(const QString &name) const;
     // The record under name; an absent one is `fallback` (TypeError when the value is
     // not a record: "the pre-processing record must be a mapping").
     const Record &record(const QString &name, const Record *fallback = nullptr) const;
@@ -72,6 +79,7 @@ private:
     QString function_;
     std::vector<std::pair<QString, const Value *>> borrowed_;
     std::vector<std::pair<QString, std::shared_ptr<Value>>> owned_;
+    std::vector<std::pair<QString, SampleView>> samples_;
 };
 
 } // namespace velmora::stepreply

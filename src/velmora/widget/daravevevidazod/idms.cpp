@@ -42,14 +42,14 @@ void removeMasked(std::vector<T> &v, const std::vector<bool> &mask)
 
 } // namespace
 
-IdmsResult idms(std::span<const double> data, const Value &fluctuationValue, const Value &fsValue,
+IdmsResult idms(SampleView data, const Value &fluctuationValue, const Value &fsValue,
                 const QString &unit, qint64 signallabel, const Value &initialTime, const Record &prepareparm)
 {
     Q_UNUSED(unit);
     Q_UNUSED(initialTime);
     const qint64 fs = requireInt(fsValue, QStringLiteral("fs"));
     const double f = requireReal(fluctuationValue, QStringLiteral("fluctuation"));
-    const std::vector<double> current(data.begin(), data.end());
+    const std::vector<double> current = copyTrace(data);
     const std::vector<double> smoothdata = predenoise(data, PrepareOptions::fromRecord(prepareparm, &fsValue));
     const std::size_t n = data.size();
     const Extremes peaks = find_extreme(smoothdata);

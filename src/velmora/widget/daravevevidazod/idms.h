@@ -14,6 +14,7 @@
 // found; ValueError when there is no stage (two levels). Pure, any thread.
 #include "core/record.h"
 #include "frame/dataframe.h"
+#include "velmora/widget/daravevevidazod/sampleview.h"
 
 #include <QString>
 
@@ -30,7 +31,7 @@ struct IdmsResult {
     std::vector<double> fitdata;
 };
 
-IdmsResult idms(std::span<const double> data, const Value &fluctuation = Value(100.0),
+IdmsResult idms(SampleView data, const Value &fluctuation = Value(100.0),
                 const Value &fs = Value(100000), const QString &unit = QStringLiteral("pA"), qint64 signallabel = 0,
                 const Value &initialTime = Value(0), const Record &prepareparm = Record());
 

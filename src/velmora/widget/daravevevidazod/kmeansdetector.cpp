@@ -19,7 +19,7 @@ VELMORA_LOGGER("velmora.widget.daravevevidazod.stepreply")
 
 namespace velmora::stepreply {
 
-FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTime, std::span<const double> data,
+FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTime, SampleView data,
                                       double stepThrehold, double baseLine, double fluctuation, qint64 fs,
                                       qint64 n_cluster, qint64 kernel_size, bool is_up, const Record &prepareparm)
 {
@@ -135,7 +135,7 @@ DetectorResult runKmeans(SignalExtraction &engine, const DetectorArgs &args)
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
     const qint64 n_cluster = args.integer(QStringLiteral("n_cluster"), 2);
     const qint64 kernel_size = args.integer(QStringLiteral("kernel_size"), 51);
-    return multistepsKmeans(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")),
+    return multistepsKmeans(engine, args.real(QStringLiteral("initialTime")), args.samples(QStringLiteral("data")),
                             args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
                             args.real(QStringLiteral("fluctuation"), 100.0), fs, n_cluster, kernel_size,
                             args.truth(QStringLiteral("is_up"), false),

@@ -13,15 +13,15 @@ const std::vector<ModelParameter> kSingleStepParameters = {
 
 // The single-step detectors by named arguments: fs is checked first, before any
 // work, and must be an int.
-template <DetectorResult (SignalExtraction::*Method)(double, std::span<const double>, double, double, double,
-                                                      qint64, bool, const Record &)>
+template <DetectorResult (SignalExtraction::*Method)(double, SampleView, double, double, double, qint64, bool,
+                                                      const Record &)>
 DetectorResult runSingleStep(SignalExtraction &engine, const DetectorArgs &args)
 {
     args.checkNames({"initialTime", "data", "stepThrehold", "baseLine", "fluctuation", "fs", "is_up", "prepareparm"});
     static const Record empty;
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
     const double initialTime = args.real(QStringLiteral("initialTime"));
-    const std::span<const double> data = args.array(QStringLiteral("data"));
+    const SampleView data = args.samples(QStringLiteral("data"));
     const double stepThrehold = args.real(QStringLiteral("stepThrehold"));
     const double baseLine = args.real(QStringLiteral("baseLine"));
     const double fluctuation = args.real(QStringLiteral("fluctuation"), 100.0);

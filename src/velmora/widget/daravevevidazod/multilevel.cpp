@@ -32,7 +32,7 @@ struct FrontEnd {
     std::vector<Group> groups;
 };
 
-FrontEnd frontEnd(std::span<const double> data, double stepThrehold, double fluctuation, bool is_up,
+FrontEnd frontEnd(SampleView data, double stepThrehold, double fluctuation, bool is_up,
                   const Record &prepareparm)
 {
     FrontEnd f;
@@ -89,7 +89,7 @@ FitStatus fitStatus(qint64 event, const fit::Result &solver)
 
 // ---------------------------------------------------------------- multistepsvlm
 
-FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime, std::span<const double> data,
+FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime, SampleView data,
                                    double stepThrehold, double baseLine, double fluctuation, double fluctuation2,
                                    qint64 fs, bool is_up, const Record &prepareparm, double timethrehold)
 {
@@ -231,7 +231,7 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
 
 // --------------------------------------------------------------- multistepAdept
 
-FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime, std::span<const double> data,
+FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime, SampleView data,
                                     double stepThrehold, double baseLine, double fluctuation, double fluctuation2,
                                     qint64 fs, bool is_up, const Record &prepareparm)
 {
@@ -416,7 +416,7 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
 
 // ------------------------------------------------------------- singleStepAdept2
 
-FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTime, std::span<const double> data,
+FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTime, SampleView data,
                                       double stepThrehold, double baseLine, double fluctuation, qint64 fs,
                                       bool is_up, const Record &prepareparm)
 {
@@ -427,6 +427,7 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
     const std::vector<qint64> &pt = f.peaks.time;
     const qint64 n = qint64(f.current.size());
     std::vector<double> data1 = f.smoothdata, data2 = f.smoothdata;
+    std::vector<double> scratch;   // float32 samples read as doubles
 
     FittedDetectorResult out;
     out.detector.table.columns = StandardColumns;
@@ -452,7 +453,10 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
         const std::span<const double> window =
             std::span<const double>(f.current).subspan(std::size_t(winStart), std::size_t(winEnd - winStart));
         const double inittime = double(winStart) / dfs * 1000.0 + initialTime;
-        const double signalRMS = pstd(samples(data, pt[w.p0], endpoint));
+        const qint64 levelFrom = std::max<qint64>(pt[w.p0], 0), levelTo = std::min<qint64>(endpoint, n - 1);
+        const double signalRMS =
+            pstd(levelTo < levelFrom ? std::span<const double>()
+                                     : data.read(std::size_t(levelFrom), std::size_t(levelTo - levelFrom + 1), scratch));
         adepttwostategrad::GradFit fit;
         try {
             fit = adepttwostategrad::fit_adept2(window, 1.0 / dfs, temp_base, double(fitdatabasenum),
@@ -495,7 +499,7 @@ DetectorResult runMultistepsvlm(SignalExtraction &engine, const DetectorArgs &ar
     args.checkNames({"initialTime", "data", "stepThrehold", "baseLine", "fluctuation", "fluctuation2", "fs", "is_up",
                      "prepareparm", "timethrehold"});
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
-    return multistepsvlm(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")),
+    return multistepsvlm(engine, args.real(QStringLiteral("initialTime")), args.samples(QStringLiteral("data")),
                          args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
                          args.real(QStringLiteral("fluctuation"), 100.0),
                          args.real(QStringLiteral("fluctuation2"), 100.0), fs,
@@ -510,7 +514,7 @@ DetectorResult runMultistepAdept(SignalExtraction &engine, const DetectorArgs &a
     args.checkNames({"initialTime", "data", "stepThrehold", "baseLine", "fluctuation", "fluctuation2", "fs", "is_up",
                      "prepareparm"});
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
-    return multistepAdept(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")),
+    return multistepAdept(engine, args.real(QStringLiteral("initialTime")), args.samples(QStringLiteral("data")),
                           args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
                           args.real(QStringLiteral("fluctuation"), 100.0),
                           args.real(QStringLiteral("fluctuation2"), 100.0), fs,
@@ -523,7 +527,7 @@ DetectorResult runSingleStepAdept2(SignalExtraction &engine, const DetectorArgs 
 {
     args.checkNames({"initialTime", "data", "stepThrehold", "baseLine", "fluctuation", "fs", "is_up", "prepareparm"});
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
-    return singleStepAdept2(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")),
+    return singleStepAdept2(engine, args.real(QStringLiteral("initialTime")), args.samples(QStringLiteral("data")),
                             args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
                             args.real(QStringLiteral("fluctuation"), 100.0), fs,
                             args.truth(QStringLiteral("is_up"), false),

@@ -51,7 +51,7 @@ struct FittedDetectorResult {
     }
 };
 
-FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime, std::span<const double> data,
+FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime, SampleView data,
                                    double stepThrehold, double baseLine, double fluctuation = 100.0,
                                    double fluctuation2 = 100.0, qint64 fs = 100000, bool is_up = false,
                                    const Record &prepareparm = Record(), double timethrehold = 10.0);
@@ -64,27 +64,27 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
 // two-state fit), stageindex = state index (-1 for a summary or two-state row),
 // marker 0 (1 when the event's fit did not converge). A fluctuation2 of 0 means
 // fluctuation, as in multistepsvlm.
-FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime, std::span<const double> data,
+FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime, SampleView data,
                                     double stepThrehold, double baseLine, double fluctuation = 100.0,
                                     double fluctuation2 = 100.0, qint64 fs = 100000, bool is_up = false,
                                     const Record &prepareparm = Record());
 
-FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTime, std::span<const double> data,
+FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTime, SampleView data,
                                       double stepThrehold, double baseLine, double fluctuation = 100.0,
                                       qint64 fs = 100000, bool is_up = false, const Record &prepareparm = Record());
 
 // The IDMS table (8 columns: Baseline, Current, I_I0, DeltaI, DeltaI_I0, Time,
 // stageCount, stageindex), the summary row first. ValueError when the trace shows
 // fewer than two levels.
-DetectorResult individualMultistep(std::span<const double> data, double fluctuation = 100.0, qint64 fs = 100000,
+DetectorResult individualMultistep(SampleView data, double fluctuation = 100.0, qint64 fs = 100000,
                                    const Record &prepareparm = Record());
 
-DetectorResult faradayStep(SignalExtraction &engine, std::span<const double> data, double fluctuation, qint64 fs,
+DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double fluctuation, qint64 fs,
                            double stepThrehold, double end_th = 2.0, qint64 base_num = 500, qint64 end_num = 50,
                            bool is_up = false, double initialtime = 0.0, const Record &prepareparm = Record());
 
 // "DeltaI_I0" is the step over the baseline, as in every other detector.
-FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, std::span<const double> data,
+FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, SampleView data,
                                  qint64 nsigma = 3, qint64 fs = 100000, bool is_up = false);
 
 // Removes, while any two neighbouring values lie closer than `fluctuation`, every
@@ -100,7 +100,7 @@ void thinCloseNeighbours(std::vector<qint64> &times, std::vector<double> &values
 // the event lacks gives six zeros. An event whose clustering gives nothing is left
 // out and counted (FitFailures::noRecord). The fit trace has two columns: the
 // levels and each sample's level number (-1 outside the events).
-FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTime, std::span<const double> data,
+FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTime, SampleView data,
                                       double stepThrehold, double baseLine, double fluctuation = 100.0,
                                       qint64 fs = 100000, qint64 n_cluster = 2, qint64 kernel_size = 51,
                                       bool is_up = false, const Record &prepareparm = Record());

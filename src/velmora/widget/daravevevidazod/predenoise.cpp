@@ -68,11 +68,13 @@ PrepareOptions PrepareOptions::fromRecord(const Record &prepareparm, const Value
     return o;
 }
 
-std::vector<double> copyTrace(std::span<const double> data)
+std::vector<double> copyTrace(SampleView data)
 {
     std::vector<double> out = dsp::newArray(data.size());
-    dsp::parallelFor(data.size(), 1 << 18, [&](std::size_t a, std::size_t b) {
-        std::memcpy(out.data() + a, data.data() + a, (b - a) * sizeof(double));
+    data.visit([&](auto samples) {
+        dsp::parallelFor(samples.size(), 1 << 18, [&](std::size_t a, std::size_t b) {
+            std::copy(samples.begin() + a, samples.begin() + b, out.begin() + a);
+        });
     });
     return out;
 }
@@ -81,10 +83,12 @@ namespace {
 
 // The whole-trace form of the wavelet stage, for traces too short to have levels below
 // the two that are removed.
-std::vector<double> waveletDenoisingWhole(std::span<const double> data)
+std::vector<double> waveletDenoisingWhole(SampleView data)
 {
     const dsp::Wavelet &w = dsp::wavelet("db4");
-    std::vector<std::vector<double>> coeffs = dsp::wavedec(data, w, dsp::ExtensionMode::Symmetric);
+    std::vector<double> scratch;
+    std::vector<std::vector<double>> coeffs =
+        dsp::wavedec(data.read(0, data.size(), scratch), w, dsp::ExtensionMode::Symmetric);
     // Multiplied rather than assigned, so a NaN or infinite coefficient stays NaN.
     auto zero = [](std::vector<double> &c) {
         for (double &v : c)
@@ -139,7 +143,7 @@ std::size_t setFilterBlock(std::size_t samples) { return std::exchange(g_filterB
 
 } // namespace detail
 
-std::vector<double> wavelet_denoising(std::span<const double> data)
+std::vector<double> wavelet_denoising(SampleView data)
 {
     if (data.empty())
         return {};
@@ -157,13 +161,16 @@ std::vector<double> wavelet_denoising(std::span<const double> data)
     const long len1 = long(dsp::dwt_coeff_len(data.size(), int(F), dsp::ExtensionMode::Symmetric));
     const long len2 = long(dsp::dwt_coeff_len(std::size_t(len1), int(F), dsp::ExtensionMode::Symmetric));
     const long block = long(g_waveletBlock);
-    // Level-1 coefficients [k0, k1) of the trace, with their stretch of the trace.
+    // Level-1 coefficients [k0, k1) of the trace, with their stretch of the trace (float32
+    // samples taken as doubles into the thread's scratch first).
     auto level1 = [&](long k0, long k1, std::vector<double> &cA1, std::vector<double> *cD1) {
         const Stretch st = dwtStretch(k0, k1, n, F);
         cA1.resize(std::size_t(k1 - k0));
         if (cD1)
             cD1->resize(std::size_t(k1 - k0));
-        dwtPart(data.subspan(std::size_t(st.s)), st, k0, k1, w, cA1.data(), cD1 ? cD1->data() : nullptr);
+        thread_local std::vector<double> scratch;
+        const std::span<const double> in = data.read(std::size_t(st.s), std::size_t(st.e - st.s), scratch);
+        dwtPart(in, st, k0, k1, w, cA1.data(), cD1 ? cD1->data() : nullptr);
     };
     // Level-2 coefficients [r0, r1) from the level-1 approximations they need.
     auto level2 = [&](long r0, long r1, double *cA2, double *cD2) {
@@ -181,12 +188,29 @@ std::vector<double> wavelet_denoising(std::span<const double> data)
             level2(r0, r1, approx2.data() + r0, cD2.data());
         }
     });
-    std::vector<double> coarse;   // the level-2 approximation rebuilt from the coarser levels
+    // The level-2 approximation rebuilt from the coarser levels, one level at a time (as
+    // wavedec and waverec do, without the buffers they keep for the thread's later
+    // calls): each approximation is let go once the next level is made from it.
+    std::vector<double> coarse = std::move(approx2);
     {
-        std::vector<std::vector<double>> deep =
-            dsp::wavedec(approx2, w, dsp::ExtensionMode::Symmetric, levels - 2);
-        std::vector<double>().swap(approx2);
-        coarse = dsp::waverec(deep, w, dsp::ExtensionMode::Symmetric);
+        std::vector<std::vector<double>> details;
+        for (int level = 2; level < levels; ++level) {
+            dsp::DwtBands bands = dsp::dwt(coarse, w, dsp::ExtensionMode::Symmetric);
+            std::vector<double>().swap(coarse);
+            details.push_back(std::move(bands.cD));
+            coarse = std::move(bands.cA);
+        }
+        while (!details.empty()) {
+            const std::vector<double> &d = details.back();
+            std::span<const double> a = coarse;
+            if (a.size() == d.size() + 1)
+                a = a.first(d.size());
+            else if (a.size() != d.size())
+                throw ValueError(QStringLiteral("coefficient shape mismatch"));
+            std::vector<double> rebuilt = dsp::idwt(a, d, w, dsp::ExtensionMode::Symmetric);
+            details.pop_back();
+            coarse = std::move(rebuilt);
+        }
     }
     if (long(coarse.size()) != len2 && long(coarse.size()) != len2 + 1)
         throw ValueError(QStringLiteral("coefficient shape mismatch"));
@@ -256,7 +280,7 @@ std::vector<double> butter_lowpass_filter(std::span<const double> data, qint64 c
     return dsp::lfilter(lowpassDesign(cutoff, fs, order), data);
 }
 
-std::vector<double> predenoise(std::span<const double> data, const Record &prepareparm)
+std::vector<double> predenoise(SampleView data, const Record &prepareparm)
 {
     return predenoise(data, PrepareOptions::fromRecord(prepareparm));
 }
@@ -336,7 +360,7 @@ void savgolInPlace(std::vector<double> &data, int window, int order)
 
 } // namespace
 
-std::vector<double> predenoise(std::span<const double> data, const PrepareOptions &o)
+std::vector<double> predenoise(SampleView data, const PrepareOptions &o)
 {
     const std::size_t datasize = data.size();
     // The stages after the first work in place on one array of the trace's length.

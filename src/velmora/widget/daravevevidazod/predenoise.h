@@ -15,6 +15,7 @@
 // (a cut-off at or above half the sampling rate, a Savitzky-Golay window longer than
 // the trace or not above the degree). Pure functions, any thread.
 #include "core/record.h"
+#include "velmora/widget/daravevevidazod/sampleview.h"
 
 #include <QString>
 
@@ -48,15 +49,16 @@ struct PrepareOptions {
     static PrepareOptions fromRecord(const Record &prepareparm, const Value *fs = nullptr);
 };
 
-// The conditioned copy of data (the record's entries as the settings).
-std::vector<double> predenoise(std::span<const double> data, const Record &prepareparm);
-std::vector<double> predenoise(std::span<const double> data, const PrepareOptions &options);
+// The conditioned copy of data (the record's entries as the settings), float32 or
+// float64 samples read in place.
+std::vector<double> predenoise(SampleView data, const Record &prepareparm);
+std::vector<double> predenoise(SampleView data, const PrepareOptions &options);
 
 // The wavelet stage alone: PyWavelets' wavedec/waverec with "db4", symmetric
 // extension and the deepest level, the last two coefficient arrays multiplied by 0.
 // May be one sample longer than data (odd lengths of at least 14 samples). Beside the
 // result it holds about half the trace's length at a time.
-std::vector<double> wavelet_denoising(std::span<const double> data);
+std::vector<double> wavelet_denoising(SampleView data);
 
 // The low-pass stage alone: Butterworth of degree order at cutoff / (fs / 2), one
 // forward pass from a zero state (SciPy butter + lfilter). cutoff, fs and order must
@@ -65,8 +67,8 @@ std::vector<double> butter_lowpass_filter(std::span<const double> data, const Va
                                           const Value &order = Value(5));
 std::vector<double> butter_lowpass_filter(std::span<const double> data, qint64 cutoff, qint64 fs, qint64 order = 5);
 
-// A copy of a long trace, made on the worker threads.
-std::vector<double> copyTrace(std::span<const double> data);
+// A copy of a long trace as doubles, made on the worker threads.
+std::vector<double> copyTrace(SampleView data);
 
 namespace detail {
 // For tests: the output pairs of one block of the wavelet stage (16384) and the

@@ -162,13 +162,26 @@ std::vector<HeaderColumn> idmsHeader(const QString &unit)
             {"DeltaI_I0", ""},  {"Time", "ms"},    {"stageCount", ""},   {"stageindex", ""}};
 }
 
-SignalExtraction::SignalExtraction(Record &parmZip) : QObject(nullptr), parm_(parmZip)
+SignalExtraction::SignalExtraction(Record &parmZip, NdArray trace)
+    : SignalExtraction(parmZip, std::optional<NdArray>(std::move(trace)))
 {
+}
+
+SignalExtraction::SignalExtraction(Record &parmZip) : SignalExtraction(parmZip, std::optional<NdArray>()) {}
+
+SignalExtraction::SignalExtraction(Record &parmZip, std::optional<NdArray> trace)
+    : QObject(nullptr), parm_(parmZip), trace_(std::move(trace))
+{
+    if (trace_)
+        SampleView::of(*trace_);   // TypeError for samples that are not float32 or float64
     for (const KeyAttribute &k : kKeys) {
         const QString key = QLatin1String(k.key);
+        const bool isData = key == QLatin1String("data");
+        if (isData && trace_)
+            continue;
         const Value &v = parm_.at(key);   // KeyError naming the key
         // The trace stays in the dictionary; attribute("data") reads it there.
-        attributes_.emplace_back(QLatin1String(k.attribute), key == QLatin1String("data") ? Value() : v);
+        attributes_.emplace_back(QLatin1String(k.attribute), isData ? Value() : v);
     }
     Value &prep = parm_.at(QStringLiteral("prepareParm"));
     if (!prep.isRecord())
@@ -197,6 +210,16 @@ const Value &SignalExtraction::attribute(const QString &name) const
         if (n == name)
             return v;
     throw KeyError(QStringLiteral("the analysis engine has no attribute '%1'").arg(name));
+}
+
+std::optional<SampleView> SignalExtraction::samples() const
+{
+    if (trace_)
+        return SampleView::of(*trace_);
+    const Value &data = parm_.at(QStringLiteral("data"));
+    if (!data.isArray())
+        return std::nullopt;
+    return SampleView(data.toArray());
 }
 
 Record &SignalExtraction::prepareparm()
@@ -413,13 +436,12 @@ AnalysisResult SignalExtraction::runanalysis()
     bool prepares = false;
     for (const ModelParameter &p : entry->parameters)
         prepares = prepares || QLatin1String(p.parameter) == u"prepareparm";
-    const Value &data = attribute(QStringLiteral("data"));
+    const std::optional<SampleView> trace = samples();
     AnalysisResult out;
-    if (data.isArray()) {
-        const NumArray &samples = data.toArray();
-        if (const QString p = traceProblem(samples.size(), prepares ? &prepareparm() : nullptr); !p.isEmpty())
+    if (trace) {
+        if (const QString p = traceProblem(trace->size(), prepares ? &prepareparm() : nullptr); !p.isEmpty())
             throw ValueError(p);
-        out.trace = scanTrace({samples.data(), samples.size()});
+        out.trace = trace->visit([](auto samples) { return scanTrace(samples); });
     }
 
     RunContext context;
@@ -438,13 +460,20 @@ AnalysisResult SignalExtraction::runanalysis()
         qCWarning(logger).noquote() << QStringLiteral("model %1: %2").arg(model, nonFiniteNote(out.trace, context));
 
     DetectorArgs args(QLatin1String(entry->name));
-    for (const ModelParameter &p : entry->parameters)
-        args.set(QLatin1String(p.parameter), &attribute(QLatin1String(p.attribute ? p.attribute : p.parameter)));
+    for (const ModelParameter &p : entry->parameters) {
+        const QLatin1String name(p.parameter);
+        if (trace_ && name == u"data")
+            args.setSamples(name, *trace);
+        else
+            args.set(name, &attribute(QLatin1String(p.attribute ? p.attribute : p.parameter)));
+    }
     DetectorResult r;
     {
         const StopScope stop(stopCheck_);
         r = entry->run(*this, args);
     }
+    if (trace_)
+        trace_->checkSource();
 
     std::vector<HeaderColumn> header;
     QStringList dtype;

@@ -204,6 +204,12 @@ class SignalExtraction : public QObject {
 public:
     // Reads the keys of the parameter table in order; parmZip must outlive the engine.
     explicit SignalExtraction(Record &parmZip);
+    // The same with the trace handed beside the dictionary, float32 or float64 samples
+    // read in place (no copy in doubles; TypeError for another element type). The
+    // dictionary's "data" is then not read and may be absent; the samples must not
+    // change during a run (a run over samples of a mapped file that changed meanwhile
+    // ends with the IOError naming the file).
+    SignalExtraction(Record &parmZip, NdArray trace);
 
     Record &parm() { return parm_; }
     // An attribute by its name: model, initialTime, data, stepThrehold, baseLine,
@@ -234,10 +240,10 @@ public:
 
     // Single-step detectors: one row of the standard header per event (singlestep.cpp).
     // fs must be positive (ValueError otherwise).
-    DetectorResult singleStepOriginal(double initialTime, std::span<const double> data, double stepThrehold,
+    DetectorResult singleStepOriginal(double initialTime, SampleView data, double stepThrehold,
                                       double baseLine, double fluctuation = 100.0, qint64 fs = 100000,
                                       bool is_up = false, const Record &prepareparm = Record());
-    DetectorResult singleStepReduced(double initialTime, std::span<const double> data, double stepThrehold,
+    DetectorResult singleStepReduced(double initialTime, SampleView data, double stepThrehold,
                                      double baseLine, double fluctuation = 100.0, qint64 fs = 100000,
                                      bool is_up = false, const Record &prepareparm = Record());
 
@@ -245,7 +251,13 @@ signals:
     void _progresssignal(int percent);
 
 private:
+    SignalExtraction(Record &parmZip, std::optional<NdArray> trace);
+    // The trace the detectors read: the one handed beside the dictionary, else the
+    // dictionary's array of doubles (none when "data" holds no array).
+    std::optional<SampleView> samples() const;
+
     Record &parm_;
+    std::optional<NdArray> trace_;
     std::vector<std::pair<QString, Value>> attributes_;
     std::vector<HeaderColumn> head_;
     std::function<void(int)> progressCallback_;

@@ -27,8 +27,8 @@ namespace {
 
 enum class Level { Original, Reduced };
 
-DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double initialTime,
-                                std::span<const double> data, double stepThrehold, double baseLine,
+DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double initialTime, SampleView data,
+                                double stepThrehold, double baseLine,
                                 double fluctuation, qint64 fs, bool is_up, const Record &prepareparm)
 {
     if (fs <= 0)
@@ -51,19 +51,19 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
         for (qint64 i = std::max<qint64>(from, 0); i <= to && i < qint64(data1.size()); ++i)
             data1[std::size_t(i)] = v;
     };
-    // The samples are read from the caller's trace. The charge clips the samples of
-    // an event short of its baseline; the clipped copy of the event's samples lives in
-    // `clipped` (an event's windows never reach samples an earlier event clipped: a
-    // baseline window starts at or after the previous event's end, and an event that
-    // would start before it is left out).
-    std::vector<double> clipped;
+    // The samples are read from the caller's trace (float32 ones as doubles, through
+    // `scratch`). The charge clips the samples of an event short of its baseline; the
+    // clipped copy of the event's samples lives in `clipped` (an event's windows never
+    // reach samples an earlier event clipped: a baseline window starts at or after the
+    // previous event's end, and an event that would start before it is left out).
+    std::vector<double> clipped, scratch;
     qint64 clippedFrom = 0;
     auto window = [&](qint64 from, qint64 to) {                   // both ends included
         if (to < from)
             return std::span<const double>();
         if (!clipped.empty() && from >= clippedFrom && to < clippedFrom + qint64(clipped.size()))
             return std::span<const double>(clipped.data() + (from - clippedFrom), std::size_t(to - from + 1));
-        return std::span<const double>(data.data() + from, std::size_t(to - from + 1));
+        return data.read(std::size_t(from), std::size_t(to - from + 1), scratch);
     };
 
     DetectorResult out;
@@ -144,7 +144,9 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
         // The event's samples from its start to the later of its end and its level's
         // end; those of the charge window (startpoint .. vartualendpoint - 1) clipped.
         double sum = 0.0;
-        clipped.assign(data.begin() + startpoint, data.begin() + std::max(integralEnd, endpoint) + 1);
+        const std::span<const double> event =
+            data.read(std::size_t(startpoint), std::size_t(std::max(integralEnd, endpoint) + 1 - startpoint), scratch);
+        clipped.assign(event.begin(), event.end());
         clippedFrom = startpoint;
         for (qint64 i = startpoint; i <= integralEnd; ++i) {
             double &s = clipped[std::size_t(i - startpoint)];
@@ -203,7 +205,7 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
 
 } // namespace
 
-DetectorResult SignalExtraction::singleStepOriginal(double initialTime, std::span<const double> data,
+DetectorResult SignalExtraction::singleStepOriginal(double initialTime, SampleView data,
                                                     double stepThrehold, double baseLine, double fluctuation,
                                                     qint64 fs, bool is_up, const Record &prepareparm)
 {
@@ -211,7 +213,7 @@ DetectorResult SignalExtraction::singleStepOriginal(double initialTime, std::spa
                             is_up, prepareparm);
 }
 
-DetectorResult SignalExtraction::singleStepReduced(double initialTime, std::span<const double> data,
+DetectorResult SignalExtraction::singleStepReduced(double initialTime, SampleView data,
                                                    double stepThrehold, double baseLine, double fluctuation,
                                                    qint64 fs, bool is_up, const Record &prepareparm)
 {

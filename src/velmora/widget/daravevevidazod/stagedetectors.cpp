@@ -104,7 +104,7 @@ void thinCloseNeighbours(std::vector<qint64> &times, std::vector<double> &values
 
 // ------------------------------------------------------------------------ IDMS
 
-DetectorResult individualMultistep(std::span<const double> data, double fluctuation, qint64 fs,
+DetectorResult individualMultistep(SampleView data, double fluctuation, qint64 fs,
                                    const Record &prepareparm)
 {
     requirePositiveRate(fs);
@@ -179,7 +179,7 @@ DetectorResult individualMultistep(std::span<const double> data, double fluctuat
 
 // ----------------------------------------------------------------- faradayStep
 
-DetectorResult faradayStep(SignalExtraction &engine, std::span<const double> data, double fluctuation, qint64 fs,
+DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double fluctuation, qint64 fs,
                            double stepThrehold, double end_th, qint64 base_num, qint64 end_num, bool is_up,
                            double initialtime, const Record &prepareparm)
 {
@@ -286,7 +286,7 @@ DetectorResult faradayStep(SignalExtraction &engine, std::span<const double> dat
 
 // ----------------------------------------------------------------- extremejump
 
-FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, std::span<const double> data,
+FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, SampleView data,
                                  qint64 nsigma, qint64 fs, bool is_up)
 {
     requirePositiveRate(fs);
@@ -388,7 +388,7 @@ DetectorResult runIdms(SignalExtraction &, const DetectorArgs &args)
 {
     args.checkNames({"data", "fluctuation", "fs", "prepareparm"});
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
-    return individualMultistep(args.array(QStringLiteral("data")), args.real(QStringLiteral("fluctuation"), 100.0),
+    return individualMultistep(args.samples(QStringLiteral("data")), args.real(QStringLiteral("fluctuation"), 100.0),
                                fs, args.record(QStringLiteral("prepareparm"), &emptyRecord()));
 }
 
@@ -399,7 +399,7 @@ DetectorResult runFaradayStep(SignalExtraction &engine, const DetectorArgs &args
     const qint64 fs = args.integer(QStringLiteral("fs"));
     const qint64 base_num = args.integer(QStringLiteral("base_num"), 500);
     const qint64 end_num = args.integer(QStringLiteral("end_num"), 50);
-    return faradayStep(engine, args.array(QStringLiteral("data")), args.real(QStringLiteral("fluctuation")), fs,
+    return faradayStep(engine, args.samples(QStringLiteral("data")), args.real(QStringLiteral("fluctuation")), fs,
                        args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("end_th"), 2.0), base_num,
                        end_num, args.truth(QStringLiteral("is_up"), false),
                        args.real(QStringLiteral("initialtime"), 0.0),
@@ -411,7 +411,7 @@ DetectorResult runExtremejump(SignalExtraction &engine, const DetectorArgs &args
     args.checkNames({"initialTime", "data", "nsigma", "fs", "is_up"});
     const qint64 nsigma = args.integer(QStringLiteral("nsigma"), 3);
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
-    return extremejump(engine, args.real(QStringLiteral("initialTime")), args.array(QStringLiteral("data")), nsigma,
+    return extremejump(engine, args.real(QStringLiteral("initialTime")), args.samples(QStringLiteral("data")), nsigma,
                        fs, args.truth(QStringLiteral("is_up"), false))
         .reported();
 }

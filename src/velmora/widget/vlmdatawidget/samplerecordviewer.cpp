@@ -231,8 +231,12 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
     else
         run.insert("fs", fs);
     run.insert("unit", model->viewdata().unit());
-    // The worker's own copy: later edits of the channel do not reach the run.
-    run.insert("data", ownSamples(samples));
+    const bool cuts = run.at("model").toString() == u"manual" || run.at("model").toString() == u"cutsignal";
+    // The worker's own copy for the cutting routines; an extraction reads the samples
+    // in place, their storage read-only from now on. Later edits of the channel do not
+    // reach the run either way.
+    if (cuts)
+        run.insert("data", ownSamples(samples));
 
     if (run.at("model").toString() == u"manual") {
         run.insert("path", QString());
@@ -259,6 +263,9 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         statusbar->showMessage(trv("In progress ..."));
         return;
     }
+    // The window's backup copy, made off the GUI thread as the window opens, asks whether
+    // the samples are read-only: it is finished before the run makes them so.
+    backup();
     // Samples that are not finite are spread over the whole trace by the pre-processing:
     // the user hears of them, and where they are, before the run and may stop there.
     const stepreply::TraceScan scan = samples.dtype() == DType::Float32 ? stepreply::scanTrace(samples.span<float>())
@@ -273,20 +280,20 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
             QMessageBox::Yes | QMessageBox::No, this);
         box->setObjectName("nonFiniteQuestion");
         box->setAttribute(Qt::WA_DeleteOnClose);
-        auto pending = std::make_shared<Record>(std::move(run));
+        auto pending = std::make_shared<std::pair<Record, NdArray>>(std::move(run), runSamples(samples));
         connect(box, &QMessageBox::finished, this, [this, box, pending] {
             if (box->standardButton(box->clickedButton()) == QMessageBox::Yes)
-                startExtraction(std::move(*pending));
+                startExtraction(std::move(pending->first), std::move(pending->second));
         });
         box->open();
         return;
     }
-    startExtraction(std::move(run));
+    startExtraction(std::move(run), runSamples(samples));
 }
 
-void SampleRecordViewer::startExtraction(Record run)
+void SampleRecordViewer::startExtraction(Record run, NdArray samples)
 {
-    auto *worker = new WorkerExtraction(std::move(run));
+    auto *worker = new WorkerExtraction(std::move(run), std::move(samples));
     signalextraction = worker;
     connect(worker, &WorkerExtraction::_progress, this, &SampleRecordViewer::updateprogress, Qt::QueuedConnection);
     connect(worker, &WorkerExtraction::_triger, this, &SampleRecordViewer::extractionCallback, Qt::QueuedConnection);

@@ -24,7 +24,7 @@ Q_LOGGING_CATEGORY(logger, "velmora.widget.vlmdatawidget.samplerecordviewer")
 
 } // namespace
 
-WorkerExtraction::WorkerExtraction(Record record) : parm(std::move(record))
+WorkerExtraction::WorkerExtraction(Record record, NdArray analysed) : parm(std::move(record)), samples(std::move(analysed))
 {
     qRegisterMetaType<TableResult>("velmora::TableResult");
 }
@@ -62,6 +62,15 @@ std::vector<double> ownSamples(const NdArray &samples)
     return out;
 }
 
+NdArray runSamples(const NdArray &samples)
+{
+    if (samples.dtype() != DType::Float32 && samples.dtype() != DType::Float64)
+        return NdArray::fromVector(ownSamples(samples));
+    NdArray shared = samples;
+    shared.freeze();
+    return shared;
+}
+
 namespace {
 
 // The number of fitted levels of a fit trace that has one value (or one row of two)
@@ -75,7 +84,8 @@ std::size_t fittedLevels(std::size_t samples, double fs, const NdArray &fit)
 }
 
 // Rows [a, b) of the fitted traces: time in ms, the sample, the fitted levels.
-void fillTraceRows(double initialTime, double fs, const double *samples, const double *fv, std::size_t fits,
+template <class T>
+void fillTraceRows(double initialTime, double fs, const T *samples, const double *fv, std::size_t fits,
                    std::size_t a, std::size_t b, double *out)
 {
     const std::size_t cols = 2 + fits;
@@ -91,7 +101,7 @@ void fillTraceRows(double initialTime, double fs, const double *samples, const d
 
 } // namespace
 
-std::optional<FitData> laterFittedTraces(double initialTime, double fs, std::vector<double> samples, const NdArray &fit)
+std::optional<FitData> laterFittedTraces(double initialTime, double fs, const NdArray &samples, const NdArray &fit)
 {
     const std::size_t n = samples.size();
     const std::size_t fits = fittedLevels(n, fs, fit);
@@ -99,13 +109,25 @@ std::optional<FitData> laterFittedTraces(double initialTime, double fs, std::vec
         return std::nullopt;
     // What the rows are made of, shared by the fill and freed with it.
     struct Source {
-        std::vector<double> samples;
+        NdArray samples;
         NdArray fit;
     };
-    auto source = std::make_shared<const Source>(Source{std::move(samples), fit.astype(DType::Float64, false)});
+    const bool own = samples.dtype() == DType::Float32 || samples.dtype() == DType::Float64;
+    auto source = std::make_shared<const Source>(
+        Source{own ? samples : NdArray::fromVector(ownSamples(samples)), fit.astype(DType::Float64, false)});
     return FitData::later(n, 2 + fits, [source, initialTime, fs, fits](std::size_t a, std::size_t b, double *out) {
-        fillTraceRows(initialTime, fs, source->samples.data(), source->fit.data<double>(), fits, a, b, out);
+        const double *fv = source->fit.data<double>();
+        if (source->samples.dtype() == DType::Float32)
+            fillTraceRows(initialTime, fs, source->samples.data<float>(), fv, fits, a, b, out);
+        else
+            fillTraceRows(initialTime, fs, source->samples.data<double>(), fv, fits, a, b, out);
+        source->samples.checkSource();
     });
+}
+
+std::optional<FitData> laterFittedTraces(double initialTime, double fs, std::vector<double> samples, const NdArray &fit)
+{
+    return laterFittedTraces(initialTime, fs, NdArray::fromVector(std::move(samples)), fit);
 }
 
 std::optional<NdArray> fittedTraces(double initialTime, double fs, std::span<const double> samples, const NdArray &fit)
@@ -183,7 +205,7 @@ void WorkerExtraction::run()
     try {
         if (cancelRequested())
             throw stepreply::RunStopped{};
-        stepreply::SignalExtraction engine(parm);
+        stepreply::SignalExtraction engine(parm, samples);
         engine.setStopCheck([this] { return cancelRequested(); });
         engine.setProgressCallback([this](int percent) { updateprogress(percent); });
         stepreply::AnalysisResult r = engine.runanalysis();
@@ -193,11 +215,11 @@ void WorkerExtraction::run()
                        Value(Record{{QStringLiteral("model"), parm.at(QStringLiteral("model"))},
                                     {QStringLiteral("fs"), parm.at(QStringLiteral("fs"))}}));
         if (r.fitdata) {
-            // The traces are made when first read, from the samples analysed (the run's
-            // own copy, handed over) and the engine's fit trace.
-            if (std::optional<FitData> fit = laterFittedTraces(
-                    parm.at(QStringLiteral("initialTime")).toDouble(), parm.at(QStringLiteral("fs")).toDouble(),
-                    std::move(parm[QStringLiteral("data")].array()), *r.fitdata))
+            // The traces are made when first read, from the samples analysed (shared, and
+            // read-only) and the engine's fit trace.
+            if (std::optional<FitData> fit =
+                    laterFittedTraces(parm.at(QStringLiteral("initialTime")).toDouble(),
+                                      parm.at(QStringLiteral("fs")).toDouble(), samples, *r.fitdata))
                 sheet.fitdata = std::move(*fit);
             else
                 qCWarning(logger).noquote() << QStringLiteral("model %1: the fit trace does not cover the analysed "
@@ -216,8 +238,8 @@ void WorkerExtraction::run()
         message = errorText(e);
         qCCritical(logger).noquote() << message;
     }
-    // The samples are no longer needed; free them before the result travels.
-    parm.remove(QStringLiteral("data"));
+    // The samples are no longer needed here; let them go before the result travels.
+    samples = NdArray();
     emit _triger(ok, message, book);
 }
 

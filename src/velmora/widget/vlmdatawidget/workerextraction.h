@@ -3,8 +3,11 @@
 // (velmora.widget.vlmdatawidget.samplerecordviewer, WorkerExtraction): one event
 // analysis on a thread of its own.
 //
-// The run record holds the worker's own copy of the analysed samples under "data", so
-// the window may edit, reverse or close its channel while the run goes on. The engine
+// The worker holds the analysed samples beside its run record: the channel's own
+// float32 or float64 samples, read in place, whose storage the window has made
+// read-only (NdArray::freeze), so the window may edit, reverse or close its channel
+// while the run goes on and the run still reads the samples as they were; samples of
+// other types as a copy in doubles (ownSamples). The engine
 // is built and used on the worker thread only; progress (_progress) and the result
 // (_triger: success, "Success" or the error text, the workbook whose sheet "result"
 // holds one row per event, the attributes "model" and "fs", and as fit data the fitted
@@ -38,9 +41,10 @@ using TableResult = std::shared_ptr<VlmTbModel>;
 class WorkerExtraction : public QThread {
     Q_OBJECT
 public:
-    explicit WorkerExtraction(Record parm);
+    WorkerExtraction(Record parm, NdArray samples);
 
     Record parm;
+    NdArray samples;
 
     // Asks the run to stop; safe from any thread.
     void cancel() { cancelled_.store(true); }
@@ -92,7 +96,9 @@ protected:
 // when the fit trace does not have one row per sample or the rate is not positive.
 std::optional<NdArray> fittedTraces(double initialTime, double fs, std::span<const double> samples, const NdArray &fit);
 // The same traces as fit data that is made when first read (FitData::later), on all
-// cores; until then it holds the samples and the fit trace (shared), not the rows.
+// cores; until then it holds the samples (float32 or float64, any other type as
+// doubles) and the fit trace (both shared), not the rows.
+std::optional<FitData> laterFittedTraces(double initialTime, double fs, const NdArray &samples, const NdArray &fit);
 std::optional<FitData> laterFittedTraces(double initialTime, double fs, std::vector<double> samples, const NdArray &fit);
 
 // Makes fit data that is made when first read ready to be read on the GUI thread.
@@ -103,9 +109,13 @@ std::optional<FitData> laterFittedTraces(double initialTime, double fs, std::vec
 inline constexpr std::size_t fittedTracesDialogRows = 1'000'000;
 bool makeFittedTraces(const FitData &fit, QWidget *parent);
 
-// The samples of a channel as the engine reads them: a new array of doubles, converted
-// on all cores (a recording of 10^8 samples is copied in a few tens of milliseconds).
+// The samples of a channel in a new array of doubles, converted on all cores (a
+// recording of 10^8 samples is copied in a few tens of milliseconds).
 std::vector<double> ownSamples(const NdArray &samples);
+// The samples of a channel as a run reads them: float32 and float64 samples shared,
+// their storage made read-only for every array sharing it (later writes copy first);
+// those of other types in a new array of doubles.
+NdArray runSamples(const NdArray &samples);
 
 } // namespace velmora
 

@@ -1,0 +1,126 @@
+// A float32 trace handed to the engine beside its dictionary is read in place and
+// gives, for every model and pre-processing, the very bits its samples as doubles
+// give: the result table, the fit trace and what the run says, NaN samples included.
+#include "velmora/widget/daravevevidazod/signalextraction.h"
+
+#include "core/errors.h"
+#include "multilevel_fixtures.h"
+#include "synthetic.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using namespace velmora;
+using namespace velmora::stepreply;
+
+namespace {
+
+// A run's outcome in bits: every cell of the result and the header, the fit trace,
+// the counts and notes; or the error it ended with.
+struct Outcome {
+    QString error;
+    std::vector<std::uint64_t> table, fit;
+    QStringList labels, header, notes;
+    qint64 events = 0;
+    SkippedEvents skipped;
+    bool operator==(const Outcome &o) const = default;
+};
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+Outcome outcome(Record &parm, const std::optional<NdArray> &trace)
+{
+    Outcome o;
+    try {
+        std::optional<SignalExtraction> engine;
+        if (trace)
+            engine.emplace(parm, *trace);
+        else
+            engine.emplace(parm);
+        const AnalysisResult r = engine->runanalysis();
+        for (qint64 i = 0; i < r.result.rows(); ++i) {
+            o.labels << r.result.index().at(i).repr();
+            for (qint64 j = 0; j < r.result.cols(); ++j)
+                o.table.push_back(bits(r.result.iat(i, j).toDouble()));
+        }
+        for (qint64 i = 0; i < r.header.rows(); ++i)
+            for (qint64 j = 0; j < r.header.cols(); ++j)
+                o.header << r.header.iat(i, j).repr();
+        if (r.fitdata)
+            for (double v : r.fitdata->toDoubleVector())
+                o.fit.push_back(bits(v));
+        o.events = r.events;
+        o.skipped = r.skipped;
+        o.notes = r.notes;
+    } catch (const Error &e) {
+        o.error = e.message();
+    }
+    return o;
+}
+
+// Three falling events of 40 pA on a 100 pA baseline, as float32 samples.
+std::vector<float> threeEvents()
+{
+    const std::vector<double> x =
+        test::plantEvents(6000, {{1000, 200, 40}, {2500, 300, 40}, {4000, 100, 40}}, 100.0, 0.5).samples;
+    return std::vector<float>(x.begin(), x.end());
+}
+
+Record prepare(bool wavelet, bool lowpass, bool savgol)
+{
+    Record p = fixtures::prepareRecord();
+    p.insert("waveletChecked", wavelet);
+    p.insert("filterChecked", lowpass);
+    p.insert("savgolfilterchecked", savgol);
+    p.insert("window_length", 21);
+    return p;
+}
+
+} // namespace
+
+TEST(FloatSamples, EveryModelGivesTheBitsOfTheSamplesAsDoubles)
+{
+    struct Stages {
+        const char *name;
+        Record prepare;
+    };
+    const std::vector<Stages> stages = {{"none", prepare(false, false, false)},
+                                        {"wavelets and Savitzky-Golay", prepare(true, false, true)},
+                                        {"low-pass", prepare(false, true, false)}};
+    // A NaN inside the second event, and one in the baseline between events.
+    const std::vector<std::vector<std::size_t>> nanAt = {{}, {2600}, {2000}};
+    int found = 0;
+    for (const ModelEntry &model : modelTable())
+        for (const Stages &s : stages)
+            for (const std::vector<std::size_t> &nans : nanAt) {
+                std::vector<float> samples = threeEvents();
+                for (std::size_t i : nans)
+                    samples[i] = std::numeric_limits<float>::quiet_NaN();
+                Record asDoubles = fixtures::engineRecord(model.name, std::vector<double>(samples.begin(), samples.end()));
+                asDoubles.insert("prepareParm", s.prepare);
+                Record beside = asDoubles;
+                beside.remove("data");
+                const Outcome want = outcome(asDoubles, std::nullopt);
+                const Outcome got = outcome(beside, NdArray::fromVector(samples));
+                EXPECT_EQ(got, want) << model.name << ", pre-processing " << s.name << ", NaN samples "
+                                     << nans.size() << ": " << got.error.toStdString();
+                found += want.error.isEmpty() && want.events > 0;
+            }
+    EXPECT_GT(found, 0);   // the comparisons are of runs that found events
+}
+
+TEST(FloatSamples, FloatSixtyFourIsReadInPlaceAndOtherTypesAreRefused)
+{
+    const std::vector<float> f = threeEvents();
+    std::vector<double> d(f.begin(), f.end());
+    Record asDoubles = fixtures::engineRecord("singleStepOriginal", d);
+    Record beside = asDoubles;
+    beside.remove("data");
+    EXPECT_EQ(outcome(beside, NdArray::fromVector(d)), outcome(asDoubles, std::nullopt));
+    EXPECT_THROW(SignalExtraction(beside, NdArray::fromVector(std::vector<std::int16_t>{1, 2, 3})), TypeError);
+    EXPECT_THROW(SignalExtraction{beside}, KeyError);   // no trace at all
+}
