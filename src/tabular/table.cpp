@@ -527,6 +527,52 @@ bool plainLines(const char *t, size_t len, const Syntax &s)
     return s.comment.empty() || !std::memchr(t, s.comment[0], len);
 }
 
+// No byte in [t, t + len) that makes a row other than its lines but quotes: line ends
+// are '\n' alone, the separator is one byte, no comment character.
+bool quotedLines(const char *t, size_t len, const Syntax &s)
+{
+    if (!s.eol || s.sep != Syntax::Sep::Byte || std::memchr(t, '\r', len))
+        return false;
+    return s.comment.empty() || !std::memchr(t, s.comment[0], len);
+}
+
+// Where the row from `i` ends (after its '\n', or n) in text that quotedLines accepts
+// (up to the row's end): a quote opens a quoted field only as the field's first byte,
+// a doubled quote inside stays inside, line ends inside quotes belong to the row.
+size_t quotedRowEnd(const char *t, size_t n, size_t i, char sep)
+{
+    bool fieldStart = true;
+    while (i < n) {
+        const char c = t[i];
+        if (c == '\n')
+            return i + 1;
+        if (c == sep) {
+            fieldStart = true;
+            ++i;
+            continue;
+        }
+        if (c == '"' && fieldStart) {
+            ++i;
+            for (;;) {
+                const void *q = std::memchr(t + i, '"', n - i);
+                if (!q)
+                    return n;
+                i = size_t(static_cast<const char *>(q) - t) + 1;
+                if (i < n && t[i] == '"') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            fieldStart = false;
+            continue;
+        }
+        fieldStart = false;
+        ++i;
+    }
+    return n;
+}
+
 // First pass: every row's start.
 void findRows(TextTable &tt)
 {
@@ -574,6 +620,24 @@ void findRows(TextTable &tt)
                 i = nl ? next : bound;
             }
             sh.end = i;
+            return;
+        }
+        if (i < bound && quotedLines(t + i, bound - i, s)) {
+            // Quoted fields: only rows that run past the share's bytes, and the short
+            // rows that may be blank, take the full reading.
+            sh.starts.reserve((bound - i) / 32);
+            while (i < bound) {
+                size_t next = quotedRowEnd(t, n, i, s.sepText[0]);
+                bool blank = false;
+                if (next > bound || next - i <= 3) {
+                    const RowEnd r = readRow(t, n, i, s, [](std::int64_t, size_t, size_t, bool) {});
+                    next = r.next;
+                    blank = r.blank && r.fields <= 1;
+                }
+                sh.starts.push_back(std::uint64_t(i) | (blank ? TextTable::kBlank : 0));
+                i = next;
+            }
+            sh.end = std::max(i, from);
             return;
         }
         while (i < bound) {

@@ -139,6 +139,38 @@ TEST(TextReader, SameAsFormerReaderOnRandomTexts)
     }
 }
 
+TEST(TextReader, QuotedRowsWithLineFeedsSameAsFormerReader)
+{
+    // Texts whose rows are split by the quote-aware line scan: '\n' line ends only, a
+    // one-byte separator, quotes everywhere (opening fields, inside fields, doubled,
+    // left open, holding line ends and separators), blank and quoted-empty rows.
+    const QStringList pieces = {"1", "x", "", "\"\"", "\"a,b\"", "\"l\nm\"", "\"\n\"", "\"x\"\"y\"", "ab\"c", "\"q\"r",
+                                "\"\"\"\"", "\"", " \"s\"", "\"open", "2.5", "True"};
+    QRandomGenerator rng(20261228);
+    for (int round = 0; round < 600; ++round) {
+        TextOptions o;
+        o.comment.clear();
+        if (rng.bounded(3) == 0)
+            o.columnSeparator = TextOptions::ColumnSeparator::Tab;
+        o.header = rng.bounded(3) ? std::optional<int>(0) : std::nullopt;
+        const QString sep = o.columnSeparator == TextOptions::ColumnSeparator::Tab ? "\t" : ",";
+        const int width = 1 + int(rng.bounded(3));
+        QString text;
+        for (int r = 0, rows = 1 + int(rng.bounded(10)); r < rows; ++r) {
+            QStringList fields;
+            for (int j = 0, w = rng.bounded(6) ? width : 1; j < w; ++j)
+                fields << pieces[int(rng.bounded(pieces.size()))];
+            text += fields.join(sep) + (rng.bounded(6) ? "\n" : "\n\n");
+        }
+        if (rng.bounded(4) == 0)
+            text.chop(1);
+        const std::string expected = former(text, o);
+        for (std::size_t chunk : {1, 3, 8, 64})
+            ASSERT_EQ(ours(text, o, chunk), expected) << "round " << round << ", shares of " << chunk << " bytes, text:\n"
+                                                      << text.toStdString();
+    }
+}
+
 TEST(TextReader, LongTextColumnsSameAsFormerReader)
 {
     // Thousands of rows: texts that repeat (shared among their cells), texts that first
