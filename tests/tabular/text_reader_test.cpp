@@ -188,6 +188,25 @@ TEST(TextReader, LongTextColumnsSameAsFormerReader)
         EXPECT_EQ(ours(text, {}, chunk), expected) << "shares of " << chunk << " bytes";
 }
 
+TEST(TextReader, LargeFileReadAsItsTextWithCompactTexts)
+{
+    // Megabytes of rows, so that the rows already read are let go while later ones are
+    // read; the texts come out as compact text columns with the values of the text.
+    const test::TempDir dir;
+    QByteArray bytes = "n,name,note,flag\n";
+    for (int r = 0; r < 90000; ++r)
+        bytes += QByteArray::number(r) + ",k" + QByteArray::number(r % 37) + ",\"say \"\"" + QByteArray::number(r) +
+                 "\"\", again, and again\"," + (r % 3 ? "True" : "False") + (r < 2000 && r % 500 == 499 ? "\r\n" : "\n");
+    const QString path = dir.file("large.csv");
+    test::writeBytes(path, bytes);
+    const DataFrame df = readTextFile(path, {});
+    ASSERT_EQ(df.rows(), 90000);
+    EXPECT_NE(df.columnAt(1)->textStore(), nullptr);
+    EXPECT_NE(df.columnAt(2)->textStore(), nullptr);
+    EXPECT_EQ(describe([&] { return df; }), ours(QString::fromUtf8(bytes), {}, std::size_t(1) << 20));
+    EXPECT_EQ(df.iat(89999, 2).toText(), u"say \"89999\", again, and again");
+}
+
 TEST(TextReader, FilesDecodedAsBefore)
 {
     const test::TempDir dir;
