@@ -135,6 +135,56 @@ std::int64_t Categories::indexOf(const Scalar &v) const
 
 Column::Column(Storage s, DType t) : dtype_(t), data_(std::move(s)) {}
 
+Column::Column(TextStore texts)
+    : dtype_(DType::Object), data_(std::vector<Scalar>()), texts_(std::make_shared<const TextStore>(std::move(texts)))
+{
+}
+
+// A copy of a compact column shares its store, or takes the cells when the source had
+// made them already (no lock needed: made cells never change under a const column).
+Column::Column(const Column &o) : dtype_(o.dtype_)
+{
+    if (o.holdsCells()) {
+        data_ = o.data_;
+    } else {
+        texts_ = o.texts_;
+        data_ = std::vector<Scalar>();
+    }
+}
+
+Column::Column(Column &&o) noexcept
+    : dtype_(o.dtype_), data_(std::move(o.data_)), texts_(std::move(o.texts_)),
+      boxed_(o.boxed_.load(std::memory_order_acquire))
+{
+}
+
+Column &Column::operator=(const Column &o)
+{
+    if (this != &o)
+        *this = Column(o);
+    return *this;
+}
+
+Column &Column::operator=(Column &&o) noexcept
+{
+    dtype_ = o.dtype_;
+    data_ = std::move(o.data_);
+    texts_ = std::move(o.texts_);
+    boxed_.store(o.boxed_.load(std::memory_order_acquire), std::memory_order_release);
+    return *this;
+}
+
+void Column::boxSlow() const
+{
+    const std::lock_guard<std::mutex> lock(boxing_);
+    if (boxed_.load(std::memory_order_relaxed))
+        return;
+    data_ = texts_->toScalars();
+    boxed_.store(true, std::memory_order_release);
+}
+
+ColumnPtr Column::compactTexts(TextStore store) { return std::make_shared<Column>(std::move(store)); }
+
 ColumnPtr Column::float64(Array<double> v) { return makeColumn(std::move(v), DType::Float64); }
 ColumnPtr Column::float32(Array<float> v) { return makeColumn(std::move(v), DType::Float32); }
 ColumnPtr Column::int64(Array<std::int64_t> v) { return makeColumn(std::move(v), DType::Int64); }
@@ -233,6 +283,7 @@ ColumnPtr Column::empty(DType t)
 
 std::int64_t Column::size() const
 {
+    if (const TextStore *ts = textStore()) return ts->size();
     return visit([](const auto &v) -> std::int64_t {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, DatetimeStorage>) return std::int64_t(v.ns.size());
@@ -258,6 +309,7 @@ void checkPositions(std::span<const std::int64_t> pos, std::int64_t n, std::int6
 Scalar Column::at(std::int64_t i) const
 {
     if (i < 0 || i >= size()) outOfBounds(i, size());
+    if (const TextStore *ts = textStore()) return ts->at(i);
     return visit([i](const auto &v) -> Scalar {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, Array<double>>) return Scalar(v[size_t(i)]);
@@ -276,6 +328,7 @@ Scalar Column::at(std::int64_t i) const
 bool Column::isna(std::int64_t i) const
 {
     if (i < 0 || i >= size()) outOfBounds(i, size());
+    if (const TextStore *ts = textStore()) return ts->isna(i);
     return visit([i](const auto &v) -> bool {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, Array<double>> || std::is_same_v<T, Array<float>>)
@@ -298,6 +351,11 @@ void Column::orIsna(std::vector<std::uint8_t> &mask, std::int64_t begin, std::in
 {
     const size_t b = size_t(std::clamp<std::int64_t>(begin, 0, size()));
     const size_t e = std::max(b, size_t(std::clamp<std::int64_t>(end, 0, std::min<std::int64_t>(size(), std::int64_t(mask.size())))));
+    if (const TextStore *ts = textStore()) {
+        const std::int32_t *codes = ts->codes().data();
+        for (size_t i = b; i < e; ++i) mask[i] |= std::uint8_t(codes[i] < 0);
+        return;
+    }
     visit([&mask, b, e](const auto &v) {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, Array<double>> || std::is_same_v<T, Array<float>>) {
@@ -326,6 +384,7 @@ std::vector<std::uint8_t> Column::isnaMask() const
 bool Column::hasMissing() const
 {
     if (dtype_ == DType::Int64 || dtype_ == DType::Bool) return false;
+    if (const TextStore *ts = textStore()) return ts->hasMissing();
     // Floats are read straight from their storage, without a type test for every cell.
     const auto anyNan = [](const auto &v) { return std::any_of(v.begin(), v.end(), [](auto x) { return std::isnan(x); }); };
     if (const auto *p = std::get_if<Array<double>>(&data_)) return anyNan(*p);
@@ -348,8 +407,23 @@ VELMORA_TYPED_ACCESS(f64, Array<double>, "float64")
 VELMORA_TYPED_ACCESS(f32, Array<float>, "float32")
 VELMORA_TYPED_ACCESS(i64, Array<std::int64_t>, "int64")
 VELMORA_TYPED_ACCESS(b, Array<std::uint8_t>, "bool")
-VELMORA_TYPED_ACCESS(obj, std::vector<Scalar>, "object")
 #undef VELMORA_TYPED_ACCESS
+
+const std::vector<Scalar> &Column::obj() const
+{
+    box();
+    if (auto p = std::get_if<std::vector<Scalar>>(&data_)) return *p;
+    wrongStorage(*this, "object");
+}
+
+std::vector<Scalar> &Column::obj()
+{
+    // A write may follow: from here on the cells are the column's values (the store
+    // stays, unread, for threads that may be reading it still).
+    box();
+    if (auto p = std::get_if<std::vector<Scalar>>(&data_)) return *p;
+    wrongStorage(*this, "object");
+}
 
 const Array<std::int64_t> &Column::ns() const
 {
@@ -439,11 +513,16 @@ Column::~Column()
     }
 }
 
-ColumnPtr Column::copy() const { return std::make_shared<Column>(copiedStorage(data_), dtype_); }
+ColumnPtr Column::copy() const
+{
+    if (const TextStore *ts = textStore()) return compactTexts(*ts);
+    return std::make_shared<Column>(copiedStorage(data_), dtype_);
+}
 
 ColumnPtr Column::take(std::span<const std::int64_t> pos) const
 {
     checkPositions(pos, size(), 0);
+    if (const TextStore *ts = textStore()) return compactTexts(ts->withCodes(gathered(ts->codes(), pos, false, std::int32_t(-1))));
     return visit([&](const auto &v) -> ColumnPtr {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, DatetimeStorage>) {
@@ -461,6 +540,8 @@ ColumnPtr Column::takeWithFill(std::span<const std::int64_t> pos) const
     const auto [lo, hi] = detail::extremes(pos);
     if (!pos.empty() && (lo < -1 || hi >= size())) outOfBounds(lo < -1 ? lo : hi, size());
     const bool needsFill = !pos.empty() && lo < 0;
+    if (const TextStore *ts = textStore())
+        return compactTexts(ts->withCodes(gathered(ts->codes(), pos, needsFill, std::int32_t(-1))));
     if (!needsFill) {
         return visit([&](const auto &v) -> ColumnPtr {
             using T = std::decay_t<decltype(v)>;
@@ -496,6 +577,10 @@ ColumnPtr Column::filter(std::span<const std::uint8_t> keep) const
 {
     const std::int64_t n = std::min(size(), std::int64_t(keep.size()));
     const std::int64_t perThread = dtype_ == DType::Object ? detail::kObjectRowsPerThread : detail::kPlainRowsPerThread;
+    if (const TextStore *ts = textStore()) {
+        const detail::MaskChunks chunks = detail::maskChunks(keep.data(), n, detail::kPlainRowsPerThread);
+        return compactTexts(ts->withCodes(detail::compacted(ts->codes(), keep.data(), chunks)));
+    }
     const detail::MaskChunks chunks = detail::maskChunks(keep.data(), n, perThread);
     return visit([&](const auto &v) -> ColumnPtr {
         using T = std::decay_t<decltype(v)>;
@@ -702,6 +787,7 @@ ColumnPtr Column::astype(const QString &name) const
 bool Column::equals(const Column &o) const
 {
     if (dtype_ != o.dtype_ || size() != o.size()) return false;
+    if (textStore() && o.textStore()) return textStore()->sameCells(*o.textStore());
     const std::int64_t n = size();
     for (std::int64_t i = 0; i < n; ++i) {
         const bool na = isna(i), ona = o.isna(i);

@@ -4,12 +4,24 @@
 // nanoseconds with NaT; category columns int32 codes (-1 missing) into a shared,
 // immutable table of categories.
 //
+// An object column of texts may instead be held compactly (a TextStore: UTF-8 texts and a
+// code per cell), as the text reader makes them. It keeps its dtype "object" and answers
+// size, cells, missing values, copy, take, filter, slice and equals from the store; any
+// other read of its storage (obj(), storage(), visit()) first makes the Scalar cells,
+// once, behind a lock, so that threads reading one column together all see the whole
+// vector; from then on every read goes to the cells, so writes through the non-const
+// accessors (from one thread, as for every column) are seen by all.
+//
 // Columns are held by shared pointer. Frames, series and indexes that share a column
 // see each other's cell writes (pandas' views); every operation that derives rows
 // (take, filter, astype, sort) builds a new column and never writes into its input.
 #include "frame/array.h"
 #include "frame/dtype.h"
 #include "frame/scalar.h"
+#include "frame/textstore.h"
+
+#include <atomic>
+#include <mutex>
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +63,8 @@ public:
     static ColumnPtr datetime(Array<std::int64_t> ns);
     static ColumnPtr category(Array<std::int32_t> codes, std::shared_ptr<const Categories> cats);
     static ColumnPtr texts(const QStringList &v);
+    // An object column held as the store holds it.
+    static ColumnPtr compactTexts(TextStore store);
     // Infers the type as pandas does for a list: all bools -> bool, all ints -> int64,
     // ints/floats with None or NaN -> float64, timestamps with None/NaN/NaT ->
     // datetime64[ns], anything else -> object. An empty list gives `whenEmpty`.
@@ -62,10 +76,11 @@ public:
     static ColumnPtr empty(DType t);
 
     explicit Column(Storage s, DType t);
-    Column(const Column &) = default;
-    Column(Column &&) = default;
-    Column &operator=(const Column &) = default;
-    Column &operator=(Column &&) = default;
+    explicit Column(TextStore texts);
+    Column(const Column &o);
+    Column(Column &&o) noexcept;
+    Column &operator=(const Column &o);
+    Column &operator=(Column &&o) noexcept;
     ~Column();
 
     // A copy of a vector of plain values; a large one goes into memory advised to take
@@ -98,12 +113,26 @@ public:
     Array<std::uint8_t> &b();
     const std::vector<Scalar> &obj() const;
     std::vector<Scalar> &obj();
+    // The compact store of an object column of texts while its cells are read from it;
+    // null once the Scalar cells are made (or for any other column).
+    const TextStore *textStore() const
+    {
+        return texts_ && !boxed_.load(std::memory_order_acquire) ? texts_.get() : nullptr;
+    }
     const Array<std::int64_t> &ns() const;
     Array<std::int64_t> &ns();
     const CategoricalStorage &cat() const;
 
-    const Storage &storage() const { return data_; }
-    template <class F> decltype(auto) visit(F &&f) const { return std::visit(std::forward<F>(f), data_); }
+    const Storage &storage() const
+    {
+        box();
+        return data_;
+    }
+    template <class F> decltype(auto) visit(F &&f) const
+    {
+        box();
+        return std::visit(std::forward<F>(f), data_);
+    }
 
     ColumnPtr copy() const;
     // Rows at the given positions (each 0 <= p < size(), else IndexError).
@@ -144,8 +173,20 @@ public:
     Scalar min(bool skipna) const;
 
 private:
+    // Makes the Scalar cells of a compact column, once (see the top of this file).
+    void box() const
+    {
+        if (texts_ && !boxed_.load(std::memory_order_acquire))
+            boxSlow();
+    }
+    void boxSlow() const;
+    bool holdsCells() const { return !texts_ || boxed_.load(std::memory_order_acquire); }
+
     DType dtype_;
-    Storage data_;
+    mutable Storage data_;   // written by box() alone while the column is const
+    std::shared_ptr<const TextStore> texts_;
+    mutable std::atomic<bool> boxed_{false};
+    mutable std::mutex boxing_;
 };
 
 // Stable sort permutation of one column, missing values last in either direction;

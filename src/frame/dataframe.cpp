@@ -452,14 +452,22 @@ void copyInto(const Column::Storage &src, Column::Storage &dst, std::int64_t b, 
 // storage, range number, begin, end) for every range of `chunks`. Plain columns are
 // made whole on one thread each (the array made, then filled, by the same thread);
 // the arrays of object columns are made beside them, and their cells, the slow part,
-// are then filled range by range on all threads.
-template <class Fill>
+// are then filled range by range on all threads. Columns of compact texts are made
+// whole by `whole` (the same rows through the column's own operation), which keeps
+// them compact.
+template <class Fill, class Whole>
 std::vector<ColumnPtr> piecewise(const std::vector<ColumnPtr> &cols, size_t n,
-                                 const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks, Fill &&fill)
+                                 const std::vector<std::pair<std::int64_t, std::int64_t>> &chunks, Fill &&fill,
+                                 Whole &&whole)
 {
     std::vector<Column::Storage> storage(cols.size());
-    auto isObject = [&](size_t j) { return cols[j]->dtype() == DType::Object; };
+    std::vector<ColumnPtr> made(cols.size());
+    auto isObject = [&](size_t j) { return cols[j]->dtype() == DType::Object && !cols[j]->textStore(); };
     detail::forEachColumn(std::int64_t(cols.size()), std::int64_t(n) * 2, [&](std::int64_t j) {
+        if (cols[size_t(j)]->textStore()) {
+            made[size_t(j)] = whole(*cols[size_t(j)]);
+            return;
+        }
         storage[size_t(j)] = sizedLike(cols[size_t(j)]->storage(), n);
         if (isObject(size_t(j))) return;
         for (size_t t = 0; t < chunks.size(); ++t)
@@ -475,7 +483,8 @@ std::vector<ColumnPtr> piecewise(const std::vector<ColumnPtr> &cols, size_t n,
     });
     std::vector<ColumnPtr> out;
     out.reserve(cols.size());
-    for (size_t j = 0; j < cols.size(); ++j) out.push_back(std::make_shared<Column>(std::move(storage[j]), cols[j]->dtype()));
+    for (size_t j = 0; j < cols.size(); ++j)
+        out.push_back(made[j] ? std::move(made[j]) : std::make_shared<Column>(std::move(storage[j]), cols[j]->dtype()));
     return out;
 }
 
@@ -484,7 +493,8 @@ std::vector<ColumnPtr> piecewise(const std::vector<ColumnPtr> &cols, size_t n,
 bool byRanges(const std::vector<ColumnPtr> &cols, std::int64_t rows)
 {
     return detail::rowParallel<Scalar>(rows)
-           && std::any_of(cols.begin(), cols.end(), [](const ColumnPtr &c) { return c->dtype() == DType::Object; });
+           && std::any_of(cols.begin(), cols.end(),
+                          [](const ColumnPtr &c) { return c->dtype() == DType::Object && !c->textStore(); });
 }
 
 // IndexError unless every position lies in [0, n).
@@ -513,7 +523,8 @@ DataFrame DataFrame::take(const std::vector<std::int64_t> &rowPositions) const
     out.d_->cols = piecewise(d_->cols, rowPositions.size(), chunks,
                              [&](const Column::Storage &src, Column::Storage &dst, size_t, std::int64_t b, std::int64_t e) {
                                  gatherInto(src, dst, rowPositions.data() + b, size_t(e - b), size_t(b));
-                             });
+                             },
+                             [&](const Column &c) { return c.take(rowPositions); });
     return out;
 }
 
@@ -549,7 +560,8 @@ DataFrame DataFrame::filter(std::span<const std::uint8_t> rowMask) const
         out.d_->cols = piecewise(d_->cols, total, chunks,
                                  [&](const Column::Storage &src, Column::Storage &dst, size_t t, std::int64_t, std::int64_t) {
                                      gatherInto(src, dst, kept[t].data(), kept[t].size(), offset[t]);
-                                 });
+                                 },
+                                 [&](const Column &c) { return c.filter(rowMask); });
         std::vector<std::int64_t> labels(d_->index.isRange() ? total : 0);
         detail::forEachChunk(chunks, [&](size_t t, std::int64_t, std::int64_t) {
             const std::vector<std::int64_t> &pos = kept[t];
@@ -590,7 +602,8 @@ DataFrame DataFrame::filter(std::span<const std::uint8_t> rowMask) const
     out.d_->cols = piecewise(sources, m.kept(), m.chunks,
                              [&](const Column::Storage &src, Column::Storage &dst, size_t t, std::int64_t b, std::int64_t e) {
                                  compactInto(src, dst, rowMask.data(), b, e, m.offset[t], m.offset[t + 1] - m.offset[t]);
-                             });
+                             },
+                             [&](const Column &c) { return c.filter(rowMask); });
     if (labelColumn) {
         out.d_->index = Index(out.d_->cols.back(), d_->index.name());
         out.d_->cols.pop_back();
@@ -613,7 +626,8 @@ DataFrame DataFrame::copy(bool deep) const
         out.d_->cols = piecewise(d_->cols, size_t(rows()), detail::workChunks(rows(), detail::kObjectRowsPerThread),
                                  [](const Column::Storage &src, Column::Storage &dst, size_t, std::int64_t b, std::int64_t e) {
                                      copyInto(src, dst, b, e);
-                                 });
+                                 },
+                                 [](const Column &c) { return c.copy(); });
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <sys/mman.h>
 #include <unistd.h>
 #include <QHash>
 #include <QStringDecoder>
@@ -444,6 +445,13 @@ struct alignas(64) CellState {   // one cache line each: the threads write their
     bool asDouble = false;   // the slots hold doubles
     bool negZero = false;    // an integer "-0" was read as int (it is -0.0 read as float)
     bool dead() const { return !ints && !floats && !bools; }
+    // The state of a column known to hold texts.
+    static CellState texts()
+    {
+        CellState st;
+        st.ints = st.floats = st.bools = st.allNa = false;
+        return st;
+    }
 };
 
 inline void setBits(double &slot, std::int64_t v) { std::memcpy(&slot, &v, sizeof v); }
@@ -527,6 +535,52 @@ bool plainLines(const char *t, size_t len, const Syntax &s)
     return s.comment.empty() || !std::memchr(t, s.comment[0], len);
 }
 
+// No byte in [t, t + len) that makes a row other than its lines but quotes: line ends
+// are '\n' alone, the separator is one byte, no comment character.
+bool quotedLines(const char *t, size_t len, const Syntax &s)
+{
+    if (!s.eol || s.sep != Syntax::Sep::Byte || std::memchr(t, '\r', len))
+        return false;
+    return s.comment.empty() || !std::memchr(t, s.comment[0], len);
+}
+
+// Where the row from `i` ends (after its '\n', or n) in text that quotedLines accepts
+// (up to the row's end): a quote opens a quoted field only as the field's first byte,
+// a doubled quote inside stays inside, line ends inside quotes belong to the row.
+size_t quotedRowEnd(const char *t, size_t n, size_t i, char sep)
+{
+    bool fieldStart = true;
+    while (i < n) {
+        const char c = t[i];
+        if (c == '\n')
+            return i + 1;
+        if (c == sep) {
+            fieldStart = true;
+            ++i;
+            continue;
+        }
+        if (c == '"' && fieldStart) {
+            ++i;
+            for (;;) {
+                const void *q = std::memchr(t + i, '"', n - i);
+                if (!q)
+                    return n;
+                i = size_t(static_cast<const char *>(q) - t) + 1;
+                if (i < n && t[i] == '"') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            fieldStart = false;
+            continue;
+        }
+        fieldStart = false;
+        ++i;
+    }
+    return n;
+}
+
 // First pass: every row's start.
 void findRows(TextTable &tt)
 {
@@ -574,6 +628,24 @@ void findRows(TextTable &tt)
                 i = nl ? next : bound;
             }
             sh.end = i;
+            return;
+        }
+        if (i < bound && quotedLines(t + i, bound - i, s)) {
+            // Quoted fields: only rows that run past the share's bytes, and the short
+            // rows that may be blank, take the full reading.
+            sh.starts.reserve((bound - i) / 32);
+            while (i < bound) {
+                size_t next = quotedRowEnd(t, n, i, s.sepText[0]);
+                bool blank = false;
+                if (next > bound || next - i <= 3) {
+                    const RowEnd r = readRow(t, n, i, s, [](std::int64_t, size_t, size_t, bool) {});
+                    next = r.next;
+                    blank = r.blank && r.fields <= 1;
+                }
+                sh.starts.push_back(std::uint64_t(i) | (blank ? TextTable::kBlank : 0));
+                i = next;
+            }
+            sh.end = std::max(i, from);
             return;
         }
         while (i < bound) {
@@ -640,9 +712,10 @@ DataRows splitDataRows(const TextTable &tt, size_t first, size_t last)
 // Calls cell(k, row, j, text) for the first `ncols` fields of every data row (missing
 // trailing fields as no text: nullptr data), range k on thread k; returns the first
 // row with too many fields (record number, fields) or none.
-template <class Cell>
-std::optional<std::pair<size_t, std::int64_t>> forEachCell(const TextTable &tt, const DataRows &d, size_t ncols,
-                                                           const std::vector<std::uint8_t> &wanted, Cell &&cell)
+template <class Cell, class RangeDone = void (*)(size_t)>
+std::optional<std::pair<size_t, std::int64_t>> forEachCell(
+    const TextTable &tt, const DataRows &d, size_t ncols, const std::vector<std::uint8_t> &wanted, Cell &&cell,
+    RangeDone &&rangeDone = [](size_t) {})
 {
     std::vector<std::optional<std::pair<size_t, std::int64_t>>> wide(d.ranges.size());
     runThreads(d.ranges.size(), [&](size_t k) {
@@ -668,11 +741,35 @@ std::optional<std::pair<size_t, std::int64_t>> forEachCell(const TextTable &tt, 
                     cell(k, row, j, std::string_view());
             ++row;
         }
+        rangeDone(k);
     });
     for (const auto &w : wide)
         if (w)
             return w;
     return std::nullopt;
+}
+
+// Which columns the number pass types: all but those whose first data cell already makes
+// them texts.
+std::vector<std::uint8_t> typedColumns(const TextTable &tt, const DataRows &d, size_t ncols)
+{
+    std::vector<std::uint8_t> wanted(ncols, 1);
+    size_t rec = d.first;
+    while (rec < d.last && tt.blankAt(rec))
+        ++rec;
+    if (rec == d.last)
+        return wanted;
+    std::string buf;
+    readRow(tt.t, tt.n, tt.startOf(rec), *tt.syntax, [&](std::int64_t j, size_t b, size_t e, bool quoted) {
+        if (size_t(j) >= ncols)
+            return;
+        const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf) : std::string_view(tt.t + b, e - b);
+        CellState st;
+        double slot = 0;
+        typeCell(st, &slot, 0, 0, v.empty() ? std::string_view("", 0) : v);
+        wanted[size_t(j)] = !st.dead();
+    });
+    return wanted;
 }
 
 // The column of cells typed by the first pass, or of their texts when it holds other
@@ -720,7 +817,19 @@ ColumnPtr typedColumn(std::vector<double> &&cellBits, std::vector<CellState> sta
     return nullptr;
 }
 
-frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_t chunkBytes)
+// Gives the whole memory pages inside [b, e) back to the system (they read as zeros
+// afterwards): bytes of the text that no pass reads again.
+void releasePages(const char *b, const char *e)
+{
+    static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t lo = (std::uintptr_t(b) + page - 1) / page * page, hi = std::uintptr_t(e) / page * page;
+    if (hi > lo)
+        ::madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_DONTNEED);
+}
+
+// The table of the UTF-8 text [t, t + n). With `ownText` the text is the reader's own
+// copy, whose rows are let go as the last pass over them ends.
+frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_t chunkBytes, bool ownText)
 {
     if (o.columnSeparator == TextOptions::ColumnSeparator::Other && o.otherColumn.isEmpty())
         throw ValueError(QStringLiteral("the column separator is empty"));
@@ -786,15 +895,25 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
     const DataRows d = splitDataRows(tt, firstRecord, std::max(firstRecord, endRecord));
     const size_t nrows = d.rows;
 
-    // Numbers straight into their columns.
+    // Numbers straight into their columns. A column whose first cell is a text that is
+    // no number, no boolean and no missing value holds texts whatever follows: it gets
+    // no number slots and is not typed.
+    const std::vector<std::uint8_t> wanted = typedColumns(tt, d, ncols);
     std::vector<std::vector<double>> cellBits(ncols);
     if (nrows * 8 >= chunkBytes)   // the columns first touched on several threads
-        runThreads(ncols, [&](size_t j) { cellBits[j].resize(nrows); });
+        runThreads(ncols, [&](size_t j) {
+            if (wanted[j])
+                cellBits[j].resize(nrows);
+        });
     else
-        for (std::vector<double> &c : cellBits)
-            c.resize(nrows);
+        for (size_t j = 0; j < ncols; ++j)
+            if (wanted[j])
+                cellBits[j].resize(nrows);
     std::vector<std::vector<CellState>> states(ncols, std::vector<CellState>(d.ranges.size()));
-    std::vector<std::uint8_t> wanted(ncols, 1);
+    for (size_t j = 0; j < ncols; ++j)
+        if (!wanted[j])
+            for (CellState &st : states[j])
+                st = CellState::texts();
     auto number = [&](size_t k, size_t row, size_t j, std::string_view v) {
         typeCell(states[j][k], cellBits[j].data(), row, d.rowOffset[k], v);
     };
@@ -849,24 +968,80 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
             }
             boolColumn[j] = bools && !anyNa;
         }
+        // Text columns are held compactly (UTF-8 texts and a 4-byte code per cell) while
+        // their codes fit; beyond that, as one Scalar per cell.
+        const bool compact = nrows < size_t(std::numeric_limits<std::int32_t>::max());
+        std::vector<frame::Array<std::int32_t>> codes(ncols);
         // The columns sized side by side, each on a thread of its own.
         runThreads(ncols, [&](size_t j) {
             if (texts[j] && boolColumn[j])
                 flags[j].resize(nrows);
+            else if (texts[j] && compact)
+                codes[j] = frame::Array<std::int32_t>::unwritten(nrows);
             else if (texts[j])
                 cells[j].resize(nrows);
         });
-        std::vector<std::vector<TextPool>> pools(d.ranges.size(), std::vector<TextPool>(ncols));
-        forEachCell(tt, d, ncols, texts, [&](size_t k, size_t row, size_t j, std::string_view v) {
-            if (boolColumn[j])
-                flags[j][row] = trueBytes(v);
-            else if (naText(v))
-                cells[j][row] = Scalar::nan();
-            else
-                cells[j][row] = Scalar(pools[k][j].text(v));
-        });
+        if (compact) {
+            // One block of texts per range and column; a range's codes count from its
+            // block's first entry once all blocks are known.
+            std::vector<std::vector<frame::TextStore::Block>> blocks(ncols, std::vector<frame::TextStore::Block>(d.ranges.size()));
+            std::vector<std::vector<frame::TextBlockBuilder>> builders(d.ranges.size());
+            std::vector<size_t> finished(d.ranges.size(), 0);   // blocks each range has finished
+            size_t stored = 0;   // columns held as stores
+            for (size_t j = 0; j < ncols; ++j)
+                stored += texts[j] && !boolColumn[j];
+            // The last pass over the rows: a range's bytes are let go once its cells are in.
+            auto rangeDone = [&](size_t k) {
+                if (!ownText)
+                    return;
+                const auto [first, last] = d.ranges[k];
+                if (first < last)
+                    releasePages(tt.t + tt.startOf(first), tt.t + (last < tt.starts.size() ? tt.startOf(last) : tt.n));
+            };
+            forEachCell(tt, d, ncols, texts, [&](size_t k, size_t row, size_t j, std::string_view v) {
+                if (boolColumn[j]) {
+                    flags[j][row] = trueBytes(v);
+                    return;
+                }
+                std::vector<frame::TextBlockBuilder> &b = builders[k];
+                if (b.empty())
+                    b.resize(ncols);
+                codes[j][row] = naText(v) ? -1 : b[j].add(v);
+                // The range's last cell of this column: its block is done.
+                const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
+                if (row + 1 == end) {
+                    blocks[j][k] = b[j].finish();
+                    if (++finished[k] == stored)
+                        std::vector<frame::TextBlockBuilder>().swap(b);
+                }
+            }, rangeDone);
+            for (size_t j = 0; j < ncols; ++j) {
+                if (!texts[j] || boolColumn[j])
+                    continue;
+                auto table = std::make_shared<const frame::TextStore::Table>(std::move(blocks[j]));
+                std::int32_t *c = codes[j].data();
+                runThreads(d.ranges.size(), [&](size_t k) {
+                    const auto first = std::int32_t(table->firstOf(k));
+                    const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
+                    if (first > 0)
+                        for (size_t i = d.rowOffset[k]; i < end; ++i)
+                            c[i] += c[i] < 0 ? 0 : first;
+                });
+                columns[j] = Column::compactTexts(frame::TextStore(std::move(table), std::move(codes[j])));
+            }
+        } else {
+            std::vector<std::vector<TextPool>> pools(d.ranges.size(), std::vector<TextPool>(ncols));
+            forEachCell(tt, d, ncols, texts, [&](size_t k, size_t row, size_t j, std::string_view v) {
+                if (boolColumn[j])
+                    flags[j][row] = trueBytes(v);
+                else if (naText(v))
+                    cells[j][row] = Scalar::nan();
+                else
+                    cells[j][row] = Scalar(pools[k][j].text(v));
+            });
+        }
         for (size_t j = 0; j < ncols; ++j) {
-            if (!texts[j])
+            if (!texts[j] || (compact && !boolColumn[j]))
                 continue;
             columns[j] = boolColumn[j] ? Column::boolean(std::move(flags[j])) : Column::object(std::move(cells[j]));
         }
@@ -953,14 +1128,14 @@ QString decodeText(const QByteArray &bytes)
 frame::DataFrame parseText(const QString &text, const TextOptions &o)
 {
     const QByteArray utf8 = text.toUtf8();
-    return parseBytes(utf8.constData(), size_t(utf8.size()), o, kChunkBytes);
+    return parseBytes(utf8.constData(), size_t(utf8.size()), o, kChunkBytes, true);
 }
 
 namespace detail {
 
 frame::DataFrame parseUtf8(QByteArrayView utf8, const TextOptions &options, std::size_t chunkBytes)
 {
-    return parseBytes(utf8.data(), size_t(utf8.size()), options, chunkBytes);
+    return parseBytes(utf8.data(), size_t(utf8.size()), options, chunkBytes, false);
 }
 
 } // namespace detail
@@ -1046,9 +1221,9 @@ frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
     const bool plain = !utf16 && !(from == 3 && bytes.mid(3, 3) == "\xEF\xBB\xBF") &&
                        (bytes.isEmpty() || uchar(bytes.back()) < 0x80) && validUtf8(bytes, from);
     if (plain)
-        return parseBytes(bytes.constData() + from, size_t(bytes.size() - from), options, kChunkBytes);
+        return parseBytes(bytes.constData() + from, size_t(bytes.size() - from), options, kChunkBytes, true);
     bytes = decodeText(bytes).toUtf8();
-    return parseBytes(bytes.constData(), size_t(bytes.size()), options, kChunkBytes);
+    return parseBytes(bytes.constData(), size_t(bytes.size()), options, kChunkBytes, true);
 }
 
 // ---- worksheet cells ------------------------------------------------------------------

@@ -139,6 +139,38 @@ TEST(TextReader, SameAsFormerReaderOnRandomTexts)
     }
 }
 
+TEST(TextReader, QuotedRowsWithLineFeedsSameAsFormerReader)
+{
+    // Texts whose rows are split by the quote-aware line scan: '\n' line ends only, a
+    // one-byte separator, quotes everywhere (opening fields, inside fields, doubled,
+    // left open, holding line ends and separators), blank and quoted-empty rows.
+    const QStringList pieces = {"1", "x", "", "\"\"", "\"a,b\"", "\"l\nm\"", "\"\n\"", "\"x\"\"y\"", "ab\"c", "\"q\"r",
+                                "\"\"\"\"", "\"", " \"s\"", "\"open", "2.5", "True"};
+    QRandomGenerator rng(20261228);
+    for (int round = 0; round < 600; ++round) {
+        TextOptions o;
+        o.comment.clear();
+        if (rng.bounded(3) == 0)
+            o.columnSeparator = TextOptions::ColumnSeparator::Tab;
+        o.header = rng.bounded(3) ? std::optional<int>(0) : std::nullopt;
+        const QString sep = o.columnSeparator == TextOptions::ColumnSeparator::Tab ? "\t" : ",";
+        const int width = 1 + int(rng.bounded(3));
+        QString text;
+        for (int r = 0, rows = 1 + int(rng.bounded(10)); r < rows; ++r) {
+            QStringList fields;
+            for (int j = 0, w = rng.bounded(6) ? width : 1; j < w; ++j)
+                fields << pieces[int(rng.bounded(pieces.size()))];
+            text += fields.join(sep) + (rng.bounded(6) ? "\n" : "\n\n");
+        }
+        if (rng.bounded(4) == 0)
+            text.chop(1);
+        const std::string expected = former(text, o);
+        for (std::size_t chunk : {1, 3, 8, 64})
+            ASSERT_EQ(ours(text, o, chunk), expected) << "round " << round << ", shares of " << chunk << " bytes, text:\n"
+                                                      << text.toStdString();
+    }
+}
+
 TEST(TextReader, LongTextColumnsSameAsFormerReader)
 {
     // Thousands of rows: texts that repeat (shared among their cells), texts that first
@@ -154,6 +186,25 @@ TEST(TextReader, LongTextColumnsSameAsFormerReader)
     const std::string expected = former(text, {});
     for (std::size_t chunk : {std::size_t(4096), std::size_t(1) << 20})
         EXPECT_EQ(ours(text, {}, chunk), expected) << "shares of " << chunk << " bytes";
+}
+
+TEST(TextReader, LargeFileReadAsItsTextWithCompactTexts)
+{
+    // Megabytes of rows, so that the rows already read are let go while later ones are
+    // read; the texts come out as compact text columns with the values of the text.
+    const test::TempDir dir;
+    QByteArray bytes = "n,name,note,flag\n";
+    for (int r = 0; r < 90000; ++r)
+        bytes += QByteArray::number(r) + ",k" + QByteArray::number(r % 37) + ",\"say \"\"" + QByteArray::number(r) +
+                 "\"\", again, and again\"," + (r % 3 ? "True" : "False") + (r < 2000 && r % 500 == 499 ? "\r\n" : "\n");
+    const QString path = dir.file("large.csv");
+    test::writeBytes(path, bytes);
+    const DataFrame df = readTextFile(path, {});
+    ASSERT_EQ(df.rows(), 90000);
+    EXPECT_NE(df.columnAt(1)->textStore(), nullptr);
+    EXPECT_NE(df.columnAt(2)->textStore(), nullptr);
+    EXPECT_EQ(describe([&] { return df; }), ours(QString::fromUtf8(bytes), {}, std::size_t(1) << 20));
+    EXPECT_EQ(df.iat(89999, 2).toText(), u"say \"89999\", again, and again");
 }
 
 TEST(TextReader, FilesDecodedAsBefore)
