@@ -83,7 +83,6 @@ int main(int argc, char **argv)
             w.setmodel(recording());
             while (w.tracePending())
                 QCoreApplication::processEvents();
-            w.backup();   // the copy made at binding is long done when a user applies a tool
             w.cv1->setPos(0);
             w.cv2->setPos(1e9);
             w.actioncontainer.value("actiondenoise")->trigger();

@@ -64,7 +64,7 @@ std::pair<double, double> best(int runs, const std::function<double()> &library,
 
 double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
 
-// A window bound to data, its trace built and its backup made, cursors over everything.
+// A window bound to data, its trace built, cursors over everything.
 struct Bound {
     explicit Bound(std::shared_ptr<VlmSamData> data) : w(ItemPath{"F", "Data", "D", std::nullopt})
     {
@@ -73,7 +73,6 @@ struct Bound {
         w.setmodel(std::move(data));
         while (w.tracePending())
             QCoreApplication::processEvents();
-        w.backup();
         w.cv1->setPos(0);
         w.cv2->setPos(1e9);
     }

@@ -115,7 +115,7 @@ int main(int argc, char **argv)
 
     // ---- the window: first trace ----
     // Once with the mapped channel, once with the samples in memory as the TDMS, ABF and
-    // xdat readers give them (the window's backup then copies them).
+    // xdat readers give them (the window's backup shares both).
     auto openWindow = [&](std::shared_ptr<VlmSamData> item, const char *what) {
         auto *w = new SampleRecordViewer(ItemPath{"Folder1", "Data", "trace", std::nullopt});
         w->resize(1900, 700);

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <numeric>
 
 namespace velmora {
@@ -380,6 +382,57 @@ TEST(SampleWindow, ReverseChangesTheItemAndResetWritesTheBackupBackIntoIt)
     v->actioncontainer["actionreverse"]->trigger();
     EXPECT_EQ((*data)["sweep1"]["Current"].data().data<float>()[10], first);
     EXPECT_FALSE((*data)["sweep1"]["Current"].data().sharesStorageWith((*v->backup())["sweep1"]["Current"].data()));
+}
+
+// The same bytes: NaN and the sign of zero count.
+bool sameBytes(const NdArray &a, const NdArray &b)
+{
+    return a.dtype() == b.dtype() && a.nbytes() == b.nbytes() && std::memcmp(a.rawData(), b.rawData(), a.nbytes()) == 0;
+}
+
+// The backup shares the bound samples instead of copying them; whatever writes into the
+// item's samples afterwards (an edit, a write in place through the channel) leaves the
+// bound storage as it was, and Reset gives back those very samples.
+TEST(SampleWindow, TheBackupSharesTheBoundSamplesAndResetGivesThemBackBitForBit)
+{
+    auto data = twoSweeps();
+    {
+        float *p = (*data)["sweep1"]["Current"].data().mutableData<float>();
+        p[3] = std::nanf("");
+        p[4] = -0.0f;
+    }
+    const NdArray bound = (*data)["sweep1"]["Current"].data();
+    const NdArray original = bound.copy();
+    Viewer v(data);
+    test::waitTrace(*v.w);
+    for (const auto &[sweepname, sweep] : *data)
+        for (const auto &[chname, ch] : sweep.channelmap())
+            EXPECT_TRUE(ch.data().sharesStorageWith((*v->backup())[sweepname][chname].data())) << (sweepname + u' ' + chname).toStdString();
+    EXPECT_TRUE(bound.sharesStorageWith((*v->backup())["sweep1"]["Current"].data()));
+
+    const struct {
+        const char *name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"write in place through the channel", [&] { (*data)["sweep1"]["Current"].data().mutableData<float>()[4] = 7.0f; }},
+        {"reverse", [&] { v->actioncontainer["actionreverse"]->trigger(); }},
+        {"reverse, then write in place", [&] {
+             v->actioncontainer["actionreverse"]->trigger();
+             (*data)["sweep1"]["Current"].data().mutableData<float>()[5] = 9.0f;
+         }},
+    };
+    for (const auto &c : edits) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        test::waitTrace(*v.w);
+        EXPECT_FALSE(sameBytes((*data)["sweep1"]["Current"].data(), original));
+        EXPECT_TRUE(sameBytes(bound, original));
+        EXPECT_TRUE(bound.sharesStorageWith((*v->backup())["sweep1"]["Current"].data()));
+        v->actioncontainer["actionreset"]->trigger();
+        test::waitTrace(*v.w);
+        EXPECT_TRUE(sameBytes((*data)["sweep1"]["Current"].data(), original));
+        EXPECT_EQ(v->model->model, data);
+    }
 }
 
 // The rate of a recording read at a rate that was not its own is corrected in the

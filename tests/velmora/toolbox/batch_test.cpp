@@ -4,6 +4,7 @@
 
 #include "../eventanalysis/synthetic.h"
 #include "../extraction/extractionfixture.h"
+#include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 
@@ -94,6 +95,46 @@ TEST(RunBatchAnalysis, EventsBecomeSignalsAppliedOnlyByTheCaller)
     }
     ASSERT_TRUE(model->fitdata());
     EXPECT_EQ(model->fitdata()->size(), model->rawdata()->size());
+}
+
+// The run hands the engine the model's samples as they are (float32 in place, other
+// types as doubles): the tables and fit traces are those of the engine on the samples
+// copied into doubles, and the model's samples are left as they were.
+TEST(RunBatchAnalysis, TheEngineReadsTheTraceInPlaceAndFindsWhatItFindsOnDoubles)
+{
+    const struct {
+        const char *model;
+        DType dtype;
+    } cases[] = {
+        {"singleStepOriginal", DType::Float32},
+        {"multistepsvlm", DType::Float32},
+        {"singleStepOriginal", DType::Float64},
+        {"singleStepOriginal", DType::Int32},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + dtypeName(c.dtype).toStdString());
+        auto model = plantedModel(60000, 5000);
+        model->setRawdata(model->rawdata()->astype(c.dtype));
+        const NdArray samples = model->rawdata()->copy();
+        RunBatch run(model, analysisRecord(c.model));
+        Emitted e = watch(run);
+        run.runnanoporeanalysis();
+        ASSERT_TRUE(e.outcome && e.outcome->flag) << (e.outcome ? e.outcome->message.toStdString() : "");
+
+        Record parm = analysisRecord(c.model);
+        parm.insert("data", Value(samples.toDoubleVector()));
+        parm.insert("fs", Value(qint64(100000)));
+        parm.insert("unit", model->unit);
+        parm.insert("initialTime", 0.0);
+        stepreply::SignalExtraction engine(parm);
+        const stepreply::AnalysisResult onDoubles = engine.runanalysis();
+        ASSERT_TRUE(e.outcome->resulttable);
+        EXPECT_GT(onDoubles.result.rows(), 0);
+        EXPECT_TRUE(e.outcome->resulttable->equals(onDoubles.result));
+        ASSERT_TRUE(e.outcome->fitdata && onDoubles.fitdata);
+        EXPECT_TRUE(e.outcome->fitdata->identical(*onDoubles.fitdata));
+        EXPECT_TRUE(model->rawdata()->identical(samples));
+    }
 }
 
 TEST(RunBatchAnalysis, AFailedOrStoppedRunLeavesTheModelAndStillEnds)

@@ -371,8 +371,13 @@ RunBatch::RunBatch(std::shared_ptr<nanoporestore::SignalModel> model, Record rec
     qRegisterMetaType<std::shared_ptr<const BatchOutcome>>("std::shared_ptr<const velmora::toolwithworker::BatchOutcome>");
     if (!signalmodel)
         return;
-    if (signalmodel->rawdata())
+    if (signalmodel->rawdata()) {
+        // Read on the run's thread: the storage is made read-only, so a write through
+        // the model meanwhile copies the samples first and the run keeps its own.
         trace_ = *signalmodel->rawdata();
+        if (!trace_.isReadOnly())
+            trace_.freeze();
+    }
     fs_ = signalmodel->fs().value_or(0);
     unit_ = signalmodel->unit;
     baseindex_ = signalmodel->baseindex;
@@ -390,6 +395,16 @@ std::vector<double> RunBatch::traceDoubles() const
     if (trace_.empty() && trace_.ndim() == 0)
         throw ValueError(QCoreApplication::translate("RunBatch", "The toolbox holds no trace."));
     return trace_.toDoubleVector();
+}
+
+NdArray RunBatch::engineTrace() const
+{
+    if (trace_.dtype() == DType::Float32 || trace_.dtype() == DType::Float64) {
+        if (trace_.empty() && trace_.ndim() == 0)
+            throw ValueError(QCoreApplication::translate("RunBatch", "The toolbox holds no trace."));
+        return trace_;
+    }
+    return NdArray::fromVector(traceDoubles());
 }
 
 void RunBatch::finish(std::shared_ptr<BatchOutcome> result, bool report)
@@ -425,11 +440,11 @@ void RunBatch::runnanoporeanalysis()
         if (!(fs_ > 0))
             throw ValueError(QCoreApplication::translate("RunBatch", "The toolbox holds no trace."));
         Record run = parm;
-        run.insert(QStringLiteral("data"), Value(traceDoubles()));
+        run.remove(QStringLiteral("data"));
         run.insert(QStringLiteral("fs"), rateValue(fs_));
         run.insert(QStringLiteral("unit"), unit_);
         run.insert(QStringLiteral("initialTime"), 0.0);
-        stepreply::SignalExtraction engine(run);
+        stepreply::SignalExtraction engine(run, engineTrace());
         engine.setStopCheck([this] { return stopRequested(); });
         connect(&engine, &stepreply::SignalExtraction::_progresssignal, this, &RunBatch::updateprogress,
                 Qt::DirectConnection);

@@ -168,6 +168,9 @@ private:
 
     // The trace as doubles (a copy made on the worker).
     std::vector<double> traceDoubles() const;
+    // The trace the engine reads: float32 and float64 samples as they are (no copy),
+    // those of other types as doubles.
+    NdArray engineTrace() const;
     void finish(std::shared_ptr<BatchOutcome> result, bool report);
     // Runs body into a new outcome: a stop or an error ends it there and is put in the
     // outcome; the outcome is handed back, reported (report) and the run ends.

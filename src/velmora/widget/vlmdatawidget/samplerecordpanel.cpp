@@ -73,14 +73,6 @@ const std::vector<SampleAction> &sampleActionTable()
     return table;
 }
 
-void copySamples(VlmSamData &data)
-{
-    for (auto &entry : data)
-        for (auto &channel : entry.second.channelmap())
-            if (!channel.second.data().isReadOnly())
-                channel.second.setData(channel.second.data().copy());
-}
-
 VlmSamData copySamData(const VlmSamData &data, bool withSamples)
 {
     std::vector<std::pair<QString, VlmDataSweep>> sweeps;
@@ -165,8 +157,6 @@ SampleRecordPanel::~SampleRecordPanel()
 {
     traceTimer_.stop();
     dropTraces();
-    if (backupJob_.valid())
-        backupJob_.wait();
 }
 
 QToolBar *SampleRecordPanel::addnewtoolbar(const QString &obname, Qt::ToolBarArea area)
@@ -250,14 +240,14 @@ void SampleRecordPanel::setmodel(std::shared_ptr<VlmSamData> datas)
             if (!(rate > 0) || !std::isfinite(rate))
                 throw ValueError(tr_("Channel %1 of sweep %2 has no valid sampling rate.").arg(chname, sweepname));
         }
-    // The outline is copied here, the samples on a worker thread: nothing writes into
-    // the arrays shared meanwhile (edits replace arrays, or wait in prepareEdit()).
-    auto outline = std::make_shared<VlmSamData>(copySamData(*datas, false));
-    backupJob_ = std::async(std::launch::async, [outline] {
-        copySamples(*outline);
-        return outline;
-    });
-    backupdata_.reset();
+    // The backup shares the samples, made read-only: it costs no copy, and the first
+    // write through any array sharing them (the item's, a view's) copies them first,
+    // so the backup keeps the samples as they were bound.
+    for (auto &[sweepname, sweep] : *datas)
+        for (auto &[chname, ch] : sweep.channelmap())
+            if (!ch.data().isReadOnly())
+                ch.data().freeze();
+    backupdata_ = std::make_shared<VlmSamData>(copySamData(*datas, false));
     model = std::make_unique<SampleRecordModel>(std::move(datas));
     buildtree();
     if (!model->currentviewchannel)
@@ -299,18 +289,7 @@ std::shared_ptr<trace::MinMaxPyramid> SampleRecordPanel::traceOf(const QString &
     return pyramid;
 }
 
-const std::shared_ptr<VlmSamData> &SampleRecordPanel::backup()
-{
-    if (backupJob_.valid())
-        backupdata_ = backupJob_.get();
-    return backupdata_;
-}
-
-void SampleRecordPanel::prepareEdit()
-{
-    backup();
-    dropTraces();
-}
+void SampleRecordPanel::prepareEdit() { dropTraces(); }
 
 void SampleRecordPanel::dropTraces()
 {
@@ -684,7 +663,7 @@ void SampleRecordPanel::reset()
     // The project item takes the backup's content back (its view record and log stay),
     // so what the window shows and what the project saves stay the same item.
     prepareEdit();
-    VlmSamData fresh = copySamData(*backup());
+    VlmSamData fresh = copySamData(*backupdata_);
     VlmSamData &item = *model->model;
     item.fileinfo() = fresh.fileinfo();
     static_cast<NamedMap<VlmDataSweep> &>(item) = std::move(static_cast<NamedMap<VlmDataSweep> &>(fresh));

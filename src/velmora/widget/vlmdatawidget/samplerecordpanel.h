@@ -8,10 +8,10 @@
 //
 // - The window works on the project item itself; every edit it makes is reported by
 //   edited(), which the main window turns into the project's unsaved mark. backup()
-//   keeps the item as it was bound (copied on a worker thread while the first trace is
-//   drawn; edits wait for it with prepareEdit()); reset() writes a copy of it back into
-//   the project item, so the project holds what the window shows, before and after a
-//   reset.
+//   keeps the item as it was bound: binding makes the item's samples read-only and the
+//   backup shares them, so it costs nothing until an edit writes, which copies them
+//   first; reset() writes a copy of it (sharing those samples again) back into the
+//   project item, so the project holds what the window shows, before and after a reset.
 // - The trace is drawn from a min/max pyramid per channel, built on worker threads when
 //   a channel is first shown; the view is drawn from what is built while the rest is
 //   built, and the level lines and a pending auto-range follow when it is done. A
@@ -48,7 +48,6 @@ class QToolButton;
 #include <QToolBar>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -99,8 +98,8 @@ public:
 
     // ---- binding and drawing ----
     std::unique_ptr<SampleRecordModel> model;
-    // The item as it was bound; waits for the copy made at binding.
-    const std::shared_ptr<VlmSamData> &backup();
+    // The item as it was bound: its samples are shared read-only with the item's.
+    const std::shared_ptr<VlmSamData> &backup() const { return backupdata_; }
     // ValueError, binding nothing, when a channel has no positive sampling rate.
     void setmodel(std::shared_ptr<VlmSamData> datas);
     void updateview();
@@ -172,8 +171,7 @@ public:
     bool tracePending() const { return traceTimer_.isActive(); }
     // Stops and forgets the pyramids (before samples change).
     void dropTraces();
-    // Before an edit of the item's samples: the backup is complete and no pyramid reads
-    // the samples any more.
+    // Before an edit of the item's samples: no pyramid reads the samples any more.
     void prepareEdit();
 
     // How many edits the window has made to the item's samples (edited() counts them),
@@ -214,7 +212,6 @@ private:
 
     QHash<QPair<QString, QString>, std::shared_ptr<trace::MinMaxPyramid>> traces_;
     std::shared_ptr<VlmSamData> backupdata_;
-    std::future<std::shared_ptr<VlmSamData>> backupJob_;
     QTimer traceTimer_;            // follows the build of the pyramid on screen
     bool levelsPending_ = false;   // level lines wait for the pyramid's mean
     quint64 editcount_ = 0;
@@ -222,11 +219,10 @@ private:
     QString idleShown_;                     // the "idle" text on the status bar
 };
 
-// An independent copy of a sampled-signal file; samples that are a read-only file
-// mapping are shared (nothing can write through them: a write copies them first).
-// With copySamples false the copy has its own sweeps, channels and records but shares
-// every sample array; copySamples() then gives the writable ones storage of their own.
+// An independent copy of a sampled-signal file; samples that are read-only (a file
+// mapping, or frozen) are shared (nothing can write through them: a write copies them
+// first). With samples false the copy has its own sweeps, channels and records but
+// shares every sample array.
 VlmSamData copySamData(const VlmSamData &data, bool samples = true);
-void copySamples(VlmSamData &data);
 
 } // namespace velmora

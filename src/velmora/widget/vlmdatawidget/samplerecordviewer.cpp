@@ -263,9 +263,6 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         statusbar->showMessage(trv("In progress ..."));
         return;
     }
-    // The window's backup copy, made off the GUI thread as the window opens, asks whether
-    // the samples are read-only: it is finished before the run makes them so.
-    backup();
     // Samples that are not finite are spread over the whole trace by the pre-processing:
     // the user hears of them, and where they are, before the run and may stop there.
     const stepreply::TraceScan scan = samples.dtype() == DType::Float32 ? stepreply::scanTrace(samples.span<float>())
