@@ -23,17 +23,13 @@ constexpr double kDwarf = std::numeric_limits<double>::min();
 
 using V4 = double __attribute__((vector_size(32)));
 
-// (Inlined into the kernels, which pick the instruction set: no vector crosses a call.)
+// Unaligned loads and stores of four values, written as expressions rather than functions
+// so that no vector crosses a call in a kernel built without AVX.
+using V4u = double __attribute__((vector_size(32), aligned(8), may_alias));
+#define load4(p) (*reinterpret_cast<const V4u *>(p))
+#define store4(p, v) (*reinterpret_cast<V4u *>(p) = (v))
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-[[gnu::always_inline]] inline V4 load4(const double *p)
-{
-    V4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-[[gnu::always_inline]] inline void store4(double *p, V4 v) { std::memcpy(p, &v, sizeof v); }
 
 __attribute__((target_clones("avx2", "default"))) double dot(const double *a, const double *b, std::size_t n)
 {
@@ -91,6 +87,8 @@ __attribute__((target_clones("avx2", "default"))) void difference(double *out, c
         out[i] = (out[i] - f[i]) * s;
 }
 #pragma GCC diagnostic pop
+#undef load4
+#undef store4
 
 // MINPACK's scaled norm, which neither overflows nor underflows.
 double scaledNorm(std::size_t n, const double *x)
