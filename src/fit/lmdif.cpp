@@ -25,9 +25,17 @@ using V4 = double __attribute__((vector_size(32)));
 
 // Unaligned loads and stores of four values, written as expressions rather than functions
 // so that no vector crosses a call in a kernel built without AVX.
-using V4u = double __attribute__((vector_size(32), aligned(8), may_alias));
-#define load4(p) (*reinterpret_cast<const V4u *>(p))
-#define store4(p, v) (*reinterpret_cast<V4u *>(p) = (v))
+#define load4(p) \
+    ({ \
+        V4 v4_; \
+        std::memcpy(&v4_, (p), sizeof v4_); \
+        v4_; \
+    })
+#define store4(p, v) \
+    ({ \
+        const V4 s4_ = (v); \
+        std::memcpy((p), &s4_, sizeof s4_); \
+    })
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
