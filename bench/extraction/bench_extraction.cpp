@@ -12,13 +12,12 @@
 // first read: that is timed apart, after each road. Each round also runs the engine
 // alone on the float32 samples in place, as the road hands them. Fingerprints of the
 // engine's fit trace and result table show that all runs give the same results. Last, the parts of
-// the road's peak ("floor"): the recording, the process before the road, the engine's
-// fit trace and what its pre-processing and candidate pass hold beside it, each stage
-// run alone on the recording's samples as the road reads them (float32, in place).
+// the road's peak ("floor"): the recording, the process before the road, and the
+// pre-processing streamed alone over the recording's samples as the road reads them
+// (float32, in place), beside it made whole.
 #include "../benchsupport.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/velmoragui.h"
-#include "velmora/widget/daravevevidazod/candidates.h"
 #include "velmora/widget/daravevevidazod/predenoise.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/toolwidget/paraminput.h"
@@ -224,7 +223,7 @@ int main(int argc, char **argv)
                     const stepreply::AnalysisResult result = engine.runanalysis();
                     bareTime = now() - t0;
                     engineRows = result.result.rows();
-                    const std::uint64_t fit = fingerprint(*result.fitdata), table = fingerprint(result.result);
+                    const std::uint64_t fit = fingerprint(*result.fitTrace()), table = fingerprint(result.result);
                     if (r == 0) {
                         bareFit = fit;
                         bareTable = table;
@@ -247,7 +246,7 @@ int main(int argc, char **argv)
                     const double t0 = now();
                     const stepreply::AnalysisResult result = engine.runanalysis();
                     inPlaceTime = now() - t0;
-                    same = same && fingerprint(*result.fitdata) == bareFit && fingerprint(result.result) == bareTable;
+                    same = same && fingerprint(*result.fitTrace()) == bareFit && fingerprint(result.result) == bareTable;
                 },
                 &peak));
         }
@@ -290,21 +289,28 @@ int main(int argc, char **argv)
                     r + 1, load, bareTime, bareExtra.back() / traceBytes, roadTime, roadExtra.back() / traceBytes,
                     residentBefore / traceBytes, peak / traceBytes, ratios.back());
     }
-    // What the road's peak is made of: the stages of the engine run one by one on the
-    // recording's own samples, as the road reads them.
-    double conditioning = 0.0, extremes = 0.0, fitTrace = 0.0, peak = 0.0;
-    std::size_t extremeCount = 0;
+    // What the road's peak is made of: the pre-processing streamed alone over the
+    // recording's own samples, as the road reads them, and made whole (as a fit trace
+    // is made when first read).
+    double streamed = 0.0, whole = 0.0, streamTime = 0.0, wholeTime = 0.0, peak = 0.0;
     {
         Record stages = prep;
         stages.insert("fs", 100000);
-        std::vector<double> smooth;
-        conditioning = peakAbove([&] { smooth = stepreply::predenoise(stepreply::SampleView::of(channel), stages); },
-                                 &peak);
-        fitTrace = double(smooth.size() * sizeof(double));
-        extremes = peakAbove(
+        const stepreply::PrepareOptions options = stepreply::PrepareOptions::fromRecord(stages);
+        streamed = peakAbove(
             [&] {
-                const stepreply::ExtremeBuffer peaks = stepreply::findExtremeBuffer(smooth);
-                extremeCount = peaks.count;
+                const double t0 = now();
+                stepreply::ConditionedStream stream(stepreply::SampleView::of(channel), options);
+                while (!stream.next().empty()) {
+                }
+                streamTime = now() - t0;
+            },
+            &peak);
+        whole = peakAbove(
+            [&] {
+                const double t0 = now();
+                stepreply::predenoise(stepreply::SampleView::of(channel), options);
+                wholeTime = now() - t0;
             },
             &peak);
     }
@@ -327,12 +333,10 @@ int main(int argc, char **argv)
                 *std::min_element(roadPeak.begin(), roadPeak.end()) / traceBytes,
                 *std::min_element(bareExtra.begin(), bareExtra.end()) / traceBytes);
     std::printf("floor, in multiples of the trace: the recording 1.00, the rest of the process before the road "
-                "%.2f (window, program; %.2f at the start), the engine's fit trace (the conditioned trace, kept by "
-                "the result) %.2f, the pre-processing beside it at its peak %+.2f, the candidate pass's extremes "
-                "%+.2f (%zu, 16 bytes each)\n",
+                "%.2f (window, program; %.2f at the start), the pre-processing streamed %+.2f (%.3f s; made whole "
+                "%+.2f, %.3f s)\n",
                 *std::min_element(roadBefore.begin(), roadBefore.end()) / traceBytes - 1.0,
-                processBefore / traceBytes - 1.0, fitTrace / traceBytes, (conditioning - fitTrace) / traceBytes,
-                extremes / traceBytes, extremeCount);
+                processBefore / traceBytes - 1.0, streamed / traceBytes, streamTime, whole / traceBytes, wholeTime);
     if (!reads.empty())
         std::printf("first read of a result's fitted traces: best %.3f s\n",
                     *std::min_element(reads.begin(), reads.end()));

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <new>
 
 namespace velmora::dsp {
@@ -31,6 +34,13 @@ void parallelFor(std::size_t n, std::size_t grain,
 int workerCount()
 {
     return tbb::info::default_concurrency();
+}
+
+void releaseFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 namespace {

@@ -25,6 +25,11 @@ int workerCount();
 // asked for transparent huge pages as well.
 std::vector<double> newArray(std::size_t n);
 
+// Hands the memory the C library's heap holds free back to the system: after long
+// work that made and freed many blocks on many threads, which the heap would
+// otherwise keep for later use by the process. Nothing on other C libraries.
+void releaseFreeMemory();
+
 namespace detail {
 // Memory for `bytes` whose pages are faulted in as newArray's are (on the worker
 // threads, huge pages from 4 MiB on), left uninitialised; freed by releasePrepared.

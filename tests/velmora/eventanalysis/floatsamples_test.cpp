@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "multilevel_fixtures.h"
+#include "stretches.h"
 #include "synthetic.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 using namespace velmora;
 using namespace velmora::stepreply;
@@ -32,15 +34,22 @@ struct Outcome {
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-Outcome outcome(Record &parm, const std::optional<NdArray> &trace)
+// later: the engine may leave its fit trace to be made when asked for (the samples
+// are then made read-only first).
+Outcome outcome(Record &parm, const std::optional<NdArray> &trace, bool later = false)
 {
     Outcome o;
     try {
         std::optional<SignalExtraction> engine;
-        if (trace)
-            engine.emplace(parm, *trace);
-        else
+        if (trace) {
+            NdArray samples = *trace;
+            if (later)
+                samples.freeze();
+            engine.emplace(parm, samples);
+        } else {
             engine.emplace(parm);
+        }
+        engine->setFitTraceLater(later);
         const AnalysisResult r = engine->runanalysis();
         for (qint64 i = 0; i < r.result.rows(); ++i) {
             o.labels << r.result.index().at(i).repr();
@@ -50,8 +59,8 @@ Outcome outcome(Record &parm, const std::optional<NdArray> &trace)
         for (qint64 i = 0; i < r.header.rows(); ++i)
             for (qint64 j = 0; j < r.header.cols(); ++j)
                 o.header << r.header.iat(i, j).repr();
-        if (r.fitdata)
-            for (double v : r.fitdata->toDoubleVector())
+        if (const std::optional<NdArray> fit = r.fitTrace())
+            for (double v : fit->toDoubleVector())
                 o.fit.push_back(bits(v));
         o.events = r.events;
         o.skipped = r.skipped;
@@ -106,8 +115,15 @@ TEST(FloatSamples, EveryModelGivesTheBitsOfTheSamplesAsDoubles)
                 beside.remove("data");
                 const Outcome want = outcome(asDoubles, std::nullopt);
                 const Outcome got = outcome(beside, NdArray::fromVector(samples));
-                EXPECT_EQ(got, want) << model.name << ", pre-processing " << s.name << ", NaN samples "
-                                     << nans.size() << ": " << got.error.toStdString();
+                const std::string what = std::string(model.name) + ", pre-processing " + s.name + ", NaN samples " +
+                                         std::to_string(nans.size()) + ": ";
+                EXPECT_EQ(got, want) << what << got.error.toStdString();
+                // The same in many stretches, and with the fit trace made when asked for.
+                const test::SmallStretches small;
+                const Outcome stretched = outcome(asDoubles, std::nullopt);
+                EXPECT_EQ(stretched, want) << what << "in stretches " << stretched.error.toStdString();
+                const Outcome later = outcome(beside, NdArray::fromVector(samples), true);
+                EXPECT_EQ(later, want) << what << "made later " << later.error.toStdString();
                 found += want.error.isEmpty() && want.events > 0;
             }
     EXPECT_GT(found, 0);   // the comparisons are of runs that found events

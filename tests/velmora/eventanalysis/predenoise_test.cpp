@@ -218,3 +218,62 @@ TEST(Predenoise, BlocksGiveTheWholeTraceValues)
         expectSameBits(predenoise(t, r), want, std::isnan(t[2500]) ? "all stages, NaN" : "all stages");
     }
 }
+
+// The trace handed out a stretch at a time: the stretches follow one another and
+// together are the whole-trace transforms, bit for bit, for stretches of one sample
+// up, every stage alone and all three (a NaN sample too); a trace too short for the
+// blocks comes as one stretch.
+TEST(Predenoise, StreamedStretchesAreTheWholeTrace)
+{
+    std::vector<double> bad = noisyTrace(9001);
+    bad[4500] = std::nan("");
+    const std::vector<double> plain = noisyTrace(9001);
+    auto whole = [](const std::vector<double> &x, bool wavelet, bool lowpass, int window) {
+        std::vector<double> y = x;
+        if (wavelet) {
+            y = wholeWavelet(x);
+            y.resize(x.size());
+        }
+        if (lowpass)
+            y = wholeLowpass(y);
+        if (window > 0)
+            y = dsp::savgol_filter(y, window, 3, 0, 1.0, dsp::SavgolMode::Interp);
+        return y;
+    };
+    struct Case {
+        const char *name;
+        bool wavelet, lowpass;
+        int window;   // 0: no Savitzky-Golay stage
+        const std::vector<double> *trace;
+    };
+    const Case cases[] = {{"none", false, false, 0, &plain},         {"wavelet", true, false, 0, &plain},
+                          {"low-pass", false, true, 0, &plain},      {"Savitzky-Golay", false, false, 11, &plain},
+                          {"even window", false, false, 10, &plain}, {"all", true, true, 21, &plain},
+                          {"all, NaN", true, true, 21, &bad}};
+    for (const Case &c : cases) {
+        Record r = record(c.wavelet, c.lowpass, c.window > 0);
+        r.insert("window_length", c.window > 0 ? c.window : 11);
+        const std::vector<double> want = whole(*c.trace, c.wavelet, c.lowpass, c.window);
+        for (const std::size_t stretch : {std::size_t(1), std::size_t(7), std::size_t(300), std::size_t(1) << 20}) {
+            const BlockSizes sizes(5, 64);
+            const std::size_t before = stepreply::detail::setStreamStretch(stretch);
+            ConditionedStream s(*c.trace, PrepareOptions::fromRecord(r));
+            EXPECT_EQ(s.size(), c.trace->size());
+            std::vector<double> got;
+            std::size_t stretches = 0;
+            for (std::span<const double> part = s.next(); !part.empty(); part = s.next(), ++stretches) {
+                got.insert(got.end(), part.begin(), part.end());
+                EXPECT_EQ(s.position(), got.size());
+            }
+            stepreply::detail::setStreamStretch(before);
+            EXPECT_GT(stretches, stretch < 1000 ? 10u : 0u) << c.name;
+            expectSameBits(got, want, std::string(c.name) + ", stretch " + std::to_string(stretch));
+        }
+    }
+    // Too short for two Savitzky-Golay blocks: one stretch, the whole filter's.
+    const std::vector<double> shortTrace = noisyTrace(100);
+    ConditionedStream s(shortTrace, PrepareOptions::fromRecord(record(false, false, true)));
+    EXPECT_EQ(s.next().size(), 100u);
+    EXPECT_TRUE(s.next().empty());
+    EXPECT_EQ(s.position(), 100u);
+}

@@ -1,12 +1,15 @@
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 
 #include "core/errors.h"
+#include "stretches.h"
 #include "synthetic.h"
 #include "velmora/widget/daravevevidazod/predenoise.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 using namespace velmora;
 using namespace velmora::stepreply;
@@ -157,6 +160,54 @@ TEST_P(SingleStep, ProgressPerGroupBeforeMeasuring)
     EXPECT_EQ(progress[57], 56);
     EXPECT_EQ(progress[58], 57);
     EXPECT_EQ(progress[99], 99);
+}
+
+// The trace read in stretches, down to a few hundred samples, with events and runs
+// of extremes across their ends and the scan letting go of the extremes behind it:
+// the very table and fit trace of one stretch; and the fit trace left to be made from
+// the samples (read-only) is that trace too.
+TEST_P(SingleStep, StretchesAndALaterFitTraceGiveTheSameBits)
+{
+    const bool up = std::get<1>(GetParam());
+    const auto planted = test::regularEvents(120000, 700, 1300);
+    const auto t = test::plantEvents(120000, planted, 100.0, 1.0, 2.0, up, 11);
+    auto same = [](std::span<const double> a, std::span<const double> b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    for (const bool smooth : {false, true}) {
+        Record prep = prepare(smooth);
+        prep.insert("waveletChecked", smooth);
+        const DetectorResult whole = run(t.samples, up, 0.0, prep);
+        ASSERT_GT(whole.table.rows(), 80u);
+        for (const std::size_t stretch : {std::size_t(257), std::size_t(5000)}) {
+            const test::SmallStretches small(stretch);
+            const DetectorResult r = run(t.samples, up, 0.0, prep);
+            EXPECT_TRUE(same(r.table.values, whole.table.values)) << "stretch " << stretch << ", smooth " << smooth;
+            EXPECT_TRUE(same(r.fitdata.span<double>(), whole.fitdata.span<double>())) << stretch;
+            EXPECT_EQ(r.skipped, whole.skipped);
+        }
+        NdArray samples = NdArray::fromVector(std::vector<double>(t.samples));
+        samples.freeze();
+        Record p = engineParameters();
+        p.insert("model", std::get<0>(GetParam()).reduced ? "singleStepReduced" : "singleStepOriginal");
+        p.insert("stepThrehold", up ? 120.0 : 80.0);
+        p.insert("is_up", up);
+        p.insert("prepareParm", prep);
+        SignalExtraction later(p, samples);
+        later.setFitTraceLater(true);
+        const AnalysisResult a = later.runanalysis();
+        EXPECT_FALSE(a.fitdata.has_value());
+        ASSERT_TRUE(a.laterFit);
+        EXPECT_EQ(qint64(a.result.rows()), qint64(whole.table.rows()));
+        EXPECT_TRUE(same(a.fitTrace()->span<double>(), whole.fitdata.span<double>())) << "smooth " << smooth;
+        // Samples that can still change are not left to be read later.
+        SignalExtraction writable(p, NdArray::fromVector(std::vector<double>(t.samples)));
+        writable.setFitTraceLater(true);
+        const AnalysisResult w = writable.runanalysis();
+        EXPECT_FALSE(w.laterFit);
+        ASSERT_TRUE(w.fitdata.has_value());
+        EXPECT_TRUE(same(w.fitdata->span<double>(), whole.fitdata.span<double>()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SingleStep,

@@ -545,5 +545,50 @@ TEST(ResultFitData, TheRunsTracesAreMadeWhenFirstReadAsTheRowsOfItsSamplesAndFit
     EXPECT_FALSE(laterFittedTraces(0, 0, {1, 2, 3}, NdArray::fromVector(std::vector<double>{1, 2, 3})));
 }
 
+// A fit trace left to be made from the samples: made once, before the first rows
+// (also when the columns are read without making the array), with the levels over the
+// conditioned samples (clamped to the trace), and the rows are those of that trace.
+TEST(ResultFitData, AFitTraceMadeLaterIsMadeOnceBeforeTheRows)
+{
+    const std::size_t n = 200'003;
+    std::vector<float> x(n);
+    for (std::size_t k = 0; k < n; ++k) x[k] = float(std::sin(double(k) * 0.01) * 20 + 100 + (k % 7));
+    NdArray samples = NdArray::fromVector(x);
+    samples.freeze();
+    const Record prepare{{"waveletChecked", true}, {"filterChecked", false}, {"filterNum", "1k Hz"}, {"fs", 100000},
+                         {"savgolfilterchecked", true}, {"window_length", 21}, {"polyorder", 3}};
+    const std::vector<stepreply::LevelPaint> paints = {{-3, 2, 7.0}, {100, 5000, 55.5}, {qint64(n) - 2, qint64(n) + 9, 1.0}};
+    auto recipe = std::make_shared<const stepreply::LaterFitTrace>(
+        samples, stepreply::FitRecipe{stepreply::PrepareOptions::fromRecord(prepare), paints});
+    std::vector<double> want = stepreply::predenoise(std::span<const float>(x), prepare);
+    for (std::size_t k = 0; k <= 2; ++k) want[k] = 7.0;
+    for (std::size_t k = 100; k <= 5000; ++k) want[k] = 55.5;
+    want[n - 2] = want[n - 1] = 1.0;
+    const NdArray made = recipe->make();
+    EXPECT_TRUE(made.identical(NdArray::fromVector(want)));
+
+    std::optional<FitData> later = laterFittedTraces(2.0, 100000, recipe);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->matrixShape(), (std::pair<std::size_t, std::size_t>{n, 3}));
+    const std::vector<std::vector<double>> columns = later->columns();
+    EXPECT_FALSE(later->isMade());
+    EXPECT_EQ(columns[2], want);
+    const NdArray expected = *fittedTraces(2.0, 100000, std::vector<double>(x.begin(), x.end()), made);
+    EXPECT_TRUE(later->matrix().identical(expected));
+    EXPECT_FALSE(laterFittedTraces(0, 0, recipe));
+
+    // The preparation runs once, on the first reader, whichever way it reads.
+    int prepared = 0;
+    const FitData counted = FitData::later(
+        1000, 1, [&](std::size_t a, std::size_t b, double *out) {
+            for (std::size_t k = a; k < b; ++k) out[k - a] = double(k) + 1000.0 * prepared;
+        },
+        [&] { ++prepared; });
+    EXPECT_EQ(counted.columns()[0][5], 1005.0);
+    counted.columns();
+    EXPECT_EQ(counted.matrix().data<double>()[7], 1007.0);
+    EXPECT_EQ(prepared, 1);
+}
+
 } // namespace
 } // namespace velmora

@@ -211,6 +211,7 @@ VlmArray::VlmArray(const FrameInput &data, const FrameInput &htinfo, const Value
 struct FitData::Later {
     std::size_t rows = 0, cols = 0;
     RowFill fill;
+    std::function<void()> prepare;   // once, before the first fill
     std::optional<NdArray> made;
     std::atomic<bool> ready{false};
     std::mutex mutex;
@@ -219,6 +220,7 @@ struct FitData::Later {
     {
         const std::lock_guard<std::mutex> lock(mutex);
         if (made) return true;
+        prepareOnce();
         std::vector<double> out = dsp::newArray(rows * cols);
         // Slices of rows, each filled on all cores, so that progress is reported and a
         // stop takes effect between them.
@@ -235,6 +237,15 @@ struct FitData::Later {
         return true;
     }
 
+    // Under the mutex.
+    void prepareOnce()
+    {
+        if (prepare) {
+            prepare();
+            prepare = nullptr;
+        }
+    }
+
     const NdArray &matrix()
     {
         make({});
@@ -242,7 +253,7 @@ struct FitData::Later {
     }
 };
 
-FitData FitData::later(std::size_t rows, std::size_t cols, RowFill fill)
+FitData FitData::later(std::size_t rows, std::size_t cols, RowFill fill, std::function<void()> prepare)
 {
     if (cols == 0) throw ValueError(QStringLiteral("fit data must have at least one column"));
     FitData out;
@@ -250,6 +261,7 @@ FitData FitData::later(std::size_t rows, std::size_t cols, RowFill fill)
     out.later_->rows = rows;
     out.later_->cols = cols;
     out.later_->fill = std::move(fill);
+    out.later_->prepare = std::move(prepare);
     return out;
 }
 
@@ -273,6 +285,7 @@ std::vector<std::vector<double>> FitData::columns() const
     std::unique_lock<std::mutex> lock;
     if (later_) lock = std::unique_lock<std::mutex>(later_->mutex);
     if (later_ && !later_->made) {
+        later_->prepareOnce();
         const RowFill &fill = later_->fill;
         dsp::parallelFor(rows, grain, [&](std::size_t a, std::size_t b) {
             std::vector<double> block((b - a) * cols);

@@ -130,9 +130,11 @@ public:
     // [first, last) one after the other into out (cols values a row); it is called on
     // disjoint ranges from several threads at once. Copies share the array and its
     // making: it is made once, by the first reader (the others wait for it), and the
-    // fill is dropped once it is made. ValueError for no columns.
+    // fill is dropped once it is made. prepare, when given, runs once on the reader's
+    // thread before the first fill (what every fill reads, made then). ValueError for
+    // no columns.
     using RowFill = std::function<void(std::size_t first, std::size_t last, double *out)>;
-    static FitData later(std::size_t rows, std::size_t cols, RowFill fill);
+    static FitData later(std::size_t rows, std::size_t cols, RowFill fill, std::function<void()> prepare = {});
     // False while an array given by later() is not made yet.
     bool isMade() const;
     // The shape without making the array; TypeError when the fit data holds none.

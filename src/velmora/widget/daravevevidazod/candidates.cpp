@@ -85,19 +85,21 @@ struct Sink {
 };
 
 // Keeps the interior positions i (1 <= i <= n-2) for which test(i) holds, in order,
-// writing time[i] (the position itself when time is null) and value[i]. Two passes
+// writing time[i] (base + i when time is null) and value[i]. Two passes
 // over chunks on the worker threads: the first keeps the tests as bit words and
 // counts them, the second writes each chunk's positions at its offset, so the result
 // is in order without a merge. alloc(total) makes room.
+// Chunks of kWords words; a smaller chunk spreads a short stretch over more threads.
 template <class Test, class Alloc>
-void selectInterior(std::size_t n, const qint64 *time, const double *value, Test test, Alloc alloc)
+void selectInterior(std::size_t n, const qint64 *time, const double *value, Test test, Alloc alloc, qint64 base = 0,
+                    std::size_t kWords = 1024)
 {
     if (n < 3) {
         alloc(0);
         return;
     }
     const std::size_t interior = n - 2;
-    constexpr std::size_t kWords = 1024, chunk = 64 * kWords;
+    const std::size_t chunk = 64 * kWords;
     const std::size_t chunks = (interior + chunk - 1) / chunk;
     const std::size_t words = (interior + 63) / 64;
     std::vector<std::uint64_t> bits(words);
@@ -142,14 +144,14 @@ void selectInterior(std::size_t n, const qint64 *time, const double *value, Test
                     const int last = 63 - std::countl_zero(word);
                     for (int j = 0; j <= last; ++j) {
                         const std::size_t i = i0 + std::size_t(j);
-                        outTime[k] = time ? time[i] : qint64(i);
+                        outTime[k] = time ? time[i] : base + qint64(i);
                         outValue[k] = value[i];
                         k += std::size_t((word >> j) & 1u);
                     }
                 } else {
                     for (; word; word &= word - 1) {
                         const std::size_t i = i0 + std::size_t(std::countr_zero(word));
-                        outTime[k] = time ? time[i] : qint64(i);
+                        outTime[k] = time ? time[i] : base + qint64(i);
                         outValue[k] = value[i];
                         ++k;
                     }
@@ -203,6 +205,40 @@ ExtremeBuffer findExtremeBuffer(std::span<const double> current)
     });
     return e;
 }
+
+namespace {
+
+// Room for `total` more values at the end of time and current.
+auto appendTo(std::vector<qint64> &time, std::vector<double> &current)
+{
+    return [&](std::size_t total) {
+        const std::size_t held = time.size();
+        time.resize(held + total);
+        current.resize(held + total);
+        return Sink{time.data() + held, current.data() + held};
+    };
+}
+
+} // namespace
+
+void appendExtremes(std::span<const double> stretch, qint64 offset, std::vector<qint64> &time,
+                    std::vector<double> &current)
+{
+    const double *c = stretch.data();
+    selectInterior(stretch.size(), nullptr, c, ExtremeTest{c}, appendTo(time, current), offset, 128);
+}
+
+void appendJumps(std::span<const double> peakCurrent, qint64 offset, double fluctuation,
+                 std::vector<qint64> &positions)
+{
+    std::vector<qint64> found;
+    std::vector<double> values;
+    const double *c = peakCurrent.data();
+    selectInterior(peakCurrent.size(), nullptr, c, JumpTest{c, fluctuation}, appendTo(found, values), offset, 128);
+    positions.insert(positions.end(), found.begin(), found.end());
+}
+
+bool isExtremeAt(double before, double at, double after) { return isExtreme(before, at, after); }
 
 Extremes find_suspectSignallabel(const Extremes &peaks, double fluctuation)
 {

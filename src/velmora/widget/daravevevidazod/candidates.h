@@ -52,6 +52,17 @@ struct ExtremeBuffer {
 };
 ExtremeBuffer findExtremeBuffer(std::span<const double> current);
 
+// The extremes at the interior positions of a stretch of a trace (1 .. size-2 of the
+// stretch), appended to time (the stretch's position plus offset) and current.
+void appendExtremes(std::span<const double> stretch, qint64 offset, std::vector<qint64> &time,
+                    std::vector<double> &current);
+// The interior positions of a stretch of extremes' currents (1 .. size-2) that
+// find_suspectSignallabel keeps, plus offset, appended to positions.
+void appendJumps(std::span<const double> peakCurrent, qint64 offset, double fluctuation,
+                 std::vector<qint64> &positions);
+// find_extreme's test of one sample between its neighbours.
+bool isExtremeAt(double before, double at, double after);
+
 // Extremes k (1 <= k <= M-2) with |c[k] - c[k-1]| >= fluctuation or
 // |c[k] - c[k+1]| >= fluctuation.
 Extremes find_suspectSignallabel(const Extremes &peaks, double fluctuation);

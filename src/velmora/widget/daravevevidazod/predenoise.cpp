@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <utility>
 
 namespace velmora::stepreply {
@@ -143,85 +144,126 @@ std::size_t setFilterBlock(std::size_t samples) { return std::exchange(g_filterB
 
 } // namespace detail
 
-std::vector<double> wavelet_denoising(SampleView data)
-{
-    if (data.empty())
-        return {};
-    const dsp::Wavelet &w = dsp::wavelet("db4");
-    const long F = w.dec_len();
-    const long n = long(data.size());
-    const int levels = dsp::dwt_max_level(data.size(), int(F));
-    if (levels < 3)
-        return waveletDenoisingWhole(data);
-    // The two finest levels are removed, so the result is the reconstruction from the
-    // coarser levels alone. Their coefficients (a quarter of the trace) are made and
-    // reconstructed whole; the two finest levels are then made and undone block by
-    // block, each block from the stretch of the trace it needs, with the same sums in
-    // the same order as the whole-trace transform, so every value stays the same.
-    const long len1 = long(dsp::dwt_coeff_len(data.size(), int(F), dsp::ExtensionMode::Symmetric));
-    const long len2 = long(dsp::dwt_coeff_len(std::size_t(len1), int(F), dsp::ExtensionMode::Symmetric));
-    const long block = long(g_waveletBlock);
+namespace {
+
+// The wavelet stage of a trace with at least three levels. The two finest levels are
+// removed, so the result is the reconstruction from the coarser levels alone. The
+// coefficients from level 3 on (an eighth of the trace each for the level-3 ones, made
+// by blocks from the trace) are decomposed and rebuilt to the level-3 approximation,
+// which is held with the level-3 details; the level-2 approximation and the two
+// finest levels are made and undone a block of output pairs at a time, each
+// block from the stretch of the trace it needs, with the same sums in the same order as
+// the whole-trace transform, so every value stays the same.
+class WaveletLevels {
+public:
+    explicit WaveletLevels(SampleView data);
+    // Output pairs: 2 * pairs() values, one more than the trace for some odd lengths.
+    long pairs() const { return pairs_; }
+    // Output pairs [p0, p1) into out (2 * (p1 - p0) values), blocks of `block` pairs on
+    // the worker threads (any block size gives the same values).
+    void pairsInto(long p0, long p1, double *out, long block) const;
+
+private:
     // Level-1 coefficients [k0, k1) of the trace, with their stretch of the trace (float32
     // samples taken as doubles into the thread's scratch first).
-    auto level1 = [&](long k0, long k1, std::vector<double> &cA1, std::vector<double> *cD1) {
-        const Stretch st = dwtStretch(k0, k1, n, F);
-        cA1.resize(std::size_t(k1 - k0));
-        if (cD1)
-            cD1->resize(std::size_t(k1 - k0));
-        thread_local std::vector<double> scratch;
-        const std::span<const double> in = data.read(std::size_t(st.s), std::size_t(st.e - st.s), scratch);
-        dwtPart(in, st, k0, k1, w, cA1.data(), cD1 ? cD1->data() : nullptr);
-    };
-    // Level-2 coefficients [r0, r1) from the level-1 approximations they need.
-    auto level2 = [&](long r0, long r1, double *cA2, double *cD2) {
-        const Stretch st = dwtStretch(r0, r1, len1, F);
-        std::vector<double> cA1;
-        level1(st.s, st.e, cA1, nullptr);
-        dwtPart(cA1, st, r0, r1, w, cA2, cD2);
-    };
+    void level1(long k0, long k1, std::vector<double> &cA1, std::vector<double> *cD1) const;
+    // Level-2 coefficients [r0, r1) from the level-1 approximations they need (the
+    // details when cD2 is given).
+    void level2(long r0, long r1, double *cA2, double *cD2) const;
+    // Level-3 coefficients [t0, t1) from the level-2 approximations they need.
+    void level3(long t0, long t1, double *cA3, double *cD3) const;
 
-    std::vector<double> approx2 = dsp::newArray(std::size_t(len2));
-    dsp::parallelFor(std::size_t((len2 + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
+    SampleView data_;
+    const dsp::Wavelet &w_;
+    long F_ = 0, n_ = 0, len1_ = 0, len2_ = 0, len3_ = 0, half_ = 0, pairs_ = 0;
+    std::vector<double> approx3_;   // the level-3 approximation rebuilt from the coarser levels
+    std::vector<double> detail3_;   // the level-3 details
+};
+
+WaveletLevels::WaveletLevels(SampleView data) : data_(data), w_(dsp::wavelet("db4"))
+{
+    F_ = w_.dec_len();
+    n_ = long(data.size());
+    const int levels = dsp::dwt_max_level(data.size(), int(F_));
+    len1_ = long(dsp::dwt_coeff_len(data.size(), int(F_), dsp::ExtensionMode::Symmetric));
+    len2_ = long(dsp::dwt_coeff_len(std::size_t(len1_), int(F_), dsp::ExtensionMode::Symmetric));
+    half_ = F_ / 2;
+    pairs_ = len1_ - half_ + 1;   // of the last reconstruction
+    len3_ = long(dsp::dwt_coeff_len(std::size_t(len2_), int(F_), dsp::ExtensionMode::Symmetric));
+    const long block = long(g_waveletBlock);
+    std::vector<double> coarse = dsp::newArray(std::size_t(len3_));
+    detail3_ = dsp::newArray(std::size_t(len3_));
+    dsp::parallelFor(std::size_t((len3_ + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
         for (std::size_t i = a; i < b; ++i) {
-            const long r0 = long(i) * block, r1 = std::min(len2, r0 + block);
-            std::vector<double> cD2(std::size_t(r1 - r0));
-            level2(r0, r1, approx2.data() + r0, cD2.data());
+            const long t0 = long(i) * block, t1 = std::min(len3_, t0 + block);
+            level3(t0, t1, coarse.data() + t0, detail3_.data() + t0);
         }
     });
-    // The level-2 approximation rebuilt from the coarser levels, one level at a time (as
-    // wavedec and waverec do, without the buffers they keep for the thread's later
-    // calls): each approximation is let go once the next level is made from it.
-    std::vector<double> coarse = std::move(approx2);
-    {
-        std::vector<std::vector<double>> details;
-        for (int level = 2; level < levels; ++level) {
-            dsp::DwtBands bands = dsp::dwt(coarse, w, dsp::ExtensionMode::Symmetric);
-            std::vector<double>().swap(coarse);
-            details.push_back(std::move(bands.cD));
-            coarse = std::move(bands.cA);
-        }
-        while (!details.empty()) {
-            const std::vector<double> &d = details.back();
-            std::span<const double> a = coarse;
-            if (a.size() == d.size() + 1)
-                a = a.first(d.size());
-            else if (a.size() != d.size())
-                throw ValueError(QStringLiteral("coefficient shape mismatch"));
-            std::vector<double> rebuilt = dsp::idwt(a, d, w, dsp::ExtensionMode::Symmetric);
-            details.pop_back();
-            coarse = std::move(rebuilt);
-        }
+    // Rebuilt one level at a time (as wavedec and waverec do, without the buffers they
+    // keep for the thread's later calls): each approximation is let go once the next
+    // level is made from it.
+    std::vector<std::vector<double>> details;
+    for (int level = 3; level < levels; ++level) {
+        dsp::DwtBands bands = dsp::dwt(coarse, w_, dsp::ExtensionMode::Symmetric);
+        std::vector<double>().swap(coarse);
+        details.push_back(std::move(bands.cD));
+        coarse = std::move(bands.cA);
     }
-    if (long(coarse.size()) != len2 && long(coarse.size()) != len2 + 1)
+    auto matched = [](std::span<const double> a, std::size_t details) {
+        if (a.size() == details + 1)
+            return a.first(details);
+        if (a.size() != details)
+            throw ValueError(QStringLiteral("coefficient shape mismatch"));
+        return a;
+    };
+    while (!details.empty()) {
+        const std::vector<double> &d = details.back();
+        std::vector<double> rebuilt = dsp::idwt(matched(coarse, d.size()), d, w_, dsp::ExtensionMode::Symmetric);
+        details.pop_back();
+        coarse = std::move(rebuilt);
+    }
+    matched(coarse, detail3_.size());
+    approx3_ = std::move(coarse);
+    // The rebuilt level-2 approximation, as long as its level-2 details or one longer.
+    const long approx2 = 2 * (len3_ - half_ + 1);
+    if (approx2 != len2_ && approx2 != len2_ + 1)
         throw ValueError(QStringLiteral("coefficient shape mismatch"));
+}
 
-    const long half = F / 2;
-    const long pairs = len1 - half + 1;   // of the last reconstruction
-    std::vector<double> out = dsp::newArray(std::size_t(2 * pairs));
-    dsp::parallelFor(std::size_t((pairs + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
-        std::vector<double> cD2, approx1, cA1, cD1;
+void WaveletLevels::level1(long k0, long k1, std::vector<double> &cA1, std::vector<double> *cD1) const
+{
+    const Stretch st = dwtStretch(k0, k1, n_, F_);
+    cA1.resize(std::size_t(k1 - k0));
+    if (cD1)
+        cD1->resize(std::size_t(k1 - k0));
+    thread_local std::vector<double> scratch;
+    const std::span<const double> in = data_.read(std::size_t(st.s), std::size_t(st.e - st.s), scratch);
+    dwtPart(in, st, k0, k1, w_, cA1.data(), cD1 ? cD1->data() : nullptr);
+}
+
+void WaveletLevels::level2(long r0, long r1, double *cA2, double *cD2) const
+{
+    const Stretch st = dwtStretch(r0, r1, len1_, F_);
+    std::vector<double> cA1;
+    level1(st.s, st.e, cA1, nullptr);
+    dwtPart(cA1, st, r0, r1, w_, cA2, cD2);
+}
+
+void WaveletLevels::level3(long t0, long t1, double *cA3, double *cD3) const
+{
+    const Stretch st = dwtStretch(t0, t1, len2_, F_);
+    std::vector<double> cA2(std::size_t(st.e - st.s));
+    level2(st.s, st.e, cA2.data(), nullptr);
+    dwtPart(cA2, st, t0, t1, w_, cA3, cD3);
+}
+
+void WaveletLevels::pairsInto(long from, long to, double *out, long block) const
+{
+    const long half = half_;
+    dsp::parallelFor(std::size_t((to - from + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
+        std::vector<double> cD2, approx2, approx1, cA1, cD1;
         for (std::size_t i = a; i < b; ++i) {
-            const long p0 = long(i) * block, p1 = std::min(pairs, p0 + block);
+            const long p0 = from + long(i) * block, p1 = std::min(to, p0 + block);
             // The rebuilt level-1 approximations [q0, q1) these pairs read, from the
             // level-2 pairs [h0, h1): the rebuilt level-2 approximation and the level-2
             // details, removed.
@@ -232,16 +274,41 @@ std::vector<double> wavelet_denoising(SampleView data)
             level2(h0, h1 + half - 1, scratch.data(), cD2.data());
             for (double &v : cD2)
                 v *= 0.0;
-            approx1 = dsp::idwt({coarse.data() + h0, cD2.size()}, cD2, w, dsp::ExtensionMode::Symmetric);
+            // The rebuilt level-2 approximations [h0, h0 + m) from the level-3 pairs
+            // [g0, g1): the rebuilt level-3 approximation and its details.
+            const long m = long(cD2.size());
+            const long g0 = h0 / 2, g1 = (h0 + m + 1) / 2;
+            const std::size_t taps = std::size_t(g1 + half - 1 - g0);
+            approx2 = dsp::idwt({approx3_.data() + g0, taps}, {detail3_.data() + g0, taps}, w_,
+                                dsp::ExtensionMode::Symmetric);
+            approx1 = dsp::idwt({approx2.data() + (h0 - 2 * g0), cD2.size()}, cD2, w_, dsp::ExtensionMode::Symmetric);
             // The level-1 details of these pairs, removed.
             level1(q0, q1, cA1, &cD1);
             for (double &v : cD1)
                 v *= 0.0;
             const std::vector<double> part =
-                dsp::idwt({approx1.data() + (q0 - 2 * h0), cD1.size()}, cD1, w, dsp::ExtensionMode::Symmetric);
-            std::copy(part.begin(), part.end(), out.begin() + 2 * p0);
+                dsp::idwt({approx1.data() + (q0 - 2 * h0), cD1.size()}, cD1, w_, dsp::ExtensionMode::Symmetric);
+            std::copy(part.begin(), part.end(), out + 2 * (p0 - from));
         }
     });
+}
+
+bool hasThreeLevels(std::size_t n)
+{
+    return dsp::dwt_max_level(n, dsp::wavelet("db4").dec_len()) >= 3;
+}
+
+} // namespace
+
+std::vector<double> wavelet_denoising(SampleView data)
+{
+    if (data.empty())
+        return {};
+    if (!hasThreeLevels(data.size()))
+        return waveletDenoisingWhole(data);
+    const WaveletLevels levels(data);
+    std::vector<double> out = dsp::newArray(std::size_t(2 * levels.pairs()));
+    levels.pairsInto(0, levels.pairs(), out.data(), long(g_waveletBlock));
     return out;
 }
 
@@ -287,86 +354,68 @@ std::vector<double> predenoise(SampleView data, const Record &prepareparm)
 
 namespace {
 
-// The low-pass filter over data in place, block by block with its state carried on,
-// which is the one forward pass of the whole trace.
-void lowpassInPlace(std::vector<double> &data, qint64 cutoff, qint64 fs)
+// Pieces of the low-pass filter over x, which starts at sample `at` of the trace, in
+// place: pieces of the filter block from the trace's start, the state carried on from
+// piece to piece (empty before the first), which is the one forward pass of the whole
+// trace.
+void lowpassPieces(const dsp::Ba &ba, std::span<double> x, std::size_t at, std::vector<double> &state)
 {
-    if (data.size() <= g_filterBlock) {
-        data = butter_lowpass_filter(data, cutoff, fs, 5);
-        return;
-    }
-    const dsp::Ba ba = lowpassDesign(cutoff, fs, 5);
-    std::vector<double> state;
-    for (std::size_t a = 0; a < data.size(); a += g_filterBlock) {
-        const std::size_t len = std::min(g_filterBlock, data.size() - a);
+    for (std::size_t a = 0; a < x.size();) {
+        const std::size_t len = std::min(g_filterBlock - (at + a) % g_filterBlock, x.size() - a);
         std::vector<double> next;
-        const std::vector<double> y = dsp::lfilter(ba, {data.data() + a, len}, state, &next);
-        std::copy(y.begin(), y.end(), data.begin() + qsizetype(a));
+        const std::vector<double> y = dsp::lfilter(ba, {x.data() + a, len}, state, &next);
+        std::copy(y.begin(), y.end(), x.begin() + qsizetype(a));
         state = std::move(next);
+        a += len;
     }
 }
 
-// Savitzky-Golay smoothing ("interp" mode) of data in place. A block's values are
-// those of the whole trace when its stretch reaches half a window beyond it on either
-// side (or to the trace's end): the inside is the same sums in the same order, and
-// the fitted edges come from the trace's own first and last windows. The blocks of
-// one chunk go in order; the samples a block needs that an earlier block of the chunk
-// has overwritten are kept aside, and those a chunk needs of its neighbours are
-// copied before any chunk writes.
-void savgolInPlace(std::vector<double> &data, int window, int order)
-{
-    const long n = long(data.size());
-    const long block = std::max(long(g_filterBlock), 2L * window);
-    // Short traces, and settings the filter refuses (it says why before it starts).
-    if (n <= 2 * block || order >= window || order < 0) {
-        data = dsp::savgol_filter(data, window, order, 0, 1.0, dsp::SavgolMode::Interp);
-        return;
-    }
-    const long half = window / 2;
-    // Blocks of `block` samples, the last one taking the rest (at most 2 blocks long).
-    const long blocks = n / block;
-    auto blockStart = [&](long i) { return i >= blocks ? n : i * block; };
-    const long chunks = std::min<long>(blocks, std::max(1, dsp::workerCount()) * 4L);
-    const long perChunk = (blocks + chunks - 1) / chunks;
-    auto chunkStart = [&](long c) { return blockStart(std::min(blocks, c * perChunk)); };
-    // The samples within half a window outside each chunk, as they were.
-    std::vector<std::vector<double>> before(static_cast<std::size_t>(chunks)), after(before.size());
-    for (long c = 0; c < chunks; ++c) {
-        const long s = chunkStart(c), e = chunkStart(c + 1);
-        before[std::size_t(c)].assign(data.begin() + std::max(0L, s - half), data.begin() + s);
-        after[std::size_t(c)].assign(data.begin() + e, data.begin() + std::min(n, e + half));
-    }
-    dsp::parallelFor(std::size_t(chunks), 1, [&](std::size_t ca, std::size_t cb) {
-        std::vector<double> in, lead;
-        for (std::size_t c = ca; c < cb; ++c) {
-            lead = before[c];   // the inputs just before the next block
-            const long last = std::min(blocks, long(c + 1) * perChunk);
-            for (long i = long(c) * perChunk; i < last; ++i) {
-                const long s = blockStart(i), e = blockStart(i + 1);
-                in.assign(lead.begin(), lead.end());
-                in.insert(in.end(), data.begin() + s, data.begin() + e);
-                if (i + 1 < last)
-                    in.insert(in.end(), data.begin() + e, data.begin() + std::min(n, e + half));
-                else
-                    in.insert(in.end(), after[c].begin(), after[c].end());
-                lead.assign(data.begin() + std::max(s, e - half), data.begin() + e);
-                const std::vector<double> y = dsp::savgol_filter(in, window, order, 0, 1.0, dsp::SavgolMode::Interp);
-                const long first = s - std::max(0L, s - half);   // lead samples before s
-                std::copy(y.begin() + first, y.begin() + first + (e - s), data.begin() + s);
-            }
+// The settings of the stages read and checked, in the order the stages run.
+struct Stages {
+    bool wavelet = false;
+    std::optional<dsp::Ba> lowpass;
+    bool savgol = false;
+    int window = 0, order = 0;
+
+    explicit Stages(const PrepareOptions &o)
+    {
+        wavelet = o.waveletChecked;
+        if (o.filterChecked)
+            lowpass = lowpassDesign(cutoffFrequency(o.filterNum), requireInt(o.fs, QStringLiteral("fs")), 5);
+        if (o.savgolfilterchecked) {
+            const qint64 wl = requireInt(o.window_length, QStringLiteral("window_length"));
+            const qint64 po = requireInt(o.polyorder, QStringLiteral("polyorder"));
+            if (wl < 1 || wl > 1000000 || po < 0 || po > 1000000)
+                throw ValueError(
+                    QStringLiteral("Savitzky-Golay window %1 and degree %2 are out of range").arg(wl).arg(po));
+            savgol = true;
+            window = int(wl);
+            order = int(po);
         }
-    });
-}
+    }
+    // Samples of one Savitzky-Golay block: its values are those of the whole trace when
+    // its stretch reaches half a window beyond it on either side (or to the trace's end).
+    long savgolBlock() const { return std::max(long(g_filterBlock), 2L * window); }
+    // Whether a trace of n samples goes through the stages a stretch at a time: the
+    // wavelet stage needs three levels, the low-pass filter more than one piece, the
+    // Savitzky-Golay filter a trace of more than
+    // two blocks and settings it takes (a shorter trace is smoothed whole, and a refused
+    // setting says why before the filter starts).
+    bool streams(std::size_t n) const
+    {
+        if ((wavelet && !hasThreeLevels(n)) || (lowpass && n <= g_filterBlock))
+            return false;
+        return !savgol || (order < window && long(n) > 2 * savgolBlock());
+    }
+};
 
-} // namespace
-
-std::vector<double> predenoise(SampleView data, const PrepareOptions &o)
+// The stages on the whole trace at once, for the traces that do not stream.
+std::vector<double> conditionWhole(SampleView data, const Stages &stages)
 {
     const std::size_t datasize = data.size();
-    // The stages after the first work in place on one array of the trace's length.
     std::vector<double> newdata;
     // A run asked to stop stops between the stages.
-    if (o.waveletChecked) {
+    if (stages.wavelet) {
         newdata = wavelet_denoising(data);
         if (newdata.size() > datasize)
             newdata.resize(datasize);
@@ -374,19 +423,222 @@ std::vector<double> predenoise(SampleView data, const PrepareOptions &o)
     } else {
         newdata = copyTrace(data);
     }
-    if (o.filterChecked) {
-        const int cutoff = cutoffFrequency(o.filterNum);
-        lowpassInPlace(newdata, cutoff, requireInt(o.fs, QStringLiteral("fs")));
+    if (stages.lowpass) {
+        std::vector<double> state;
+        if (newdata.size() <= g_filterBlock)
+            newdata = dsp::lfilter(*stages.lowpass, newdata);
+        else
+            lowpassPieces(*stages.lowpass, newdata, 0, state);
         throwIfStopped();
     }
-    if (o.savgolfilterchecked) {
-        const qint64 wl = requireInt(o.window_length, QStringLiteral("window_length"));
-        const qint64 po = requireInt(o.polyorder, QStringLiteral("polyorder"));
-        if (wl < 1 || wl > 1000000 || po < 0 || po > 1000000)
-            throw ValueError(QStringLiteral("Savitzky-Golay window %1 and degree %2 are out of range").arg(wl).arg(po));
-        savgolInPlace(newdata, int(wl), int(po));
-    }
+    if (stages.savgol)
+        newdata = dsp::savgol_filter(newdata, stages.window, stages.order, 0, 1.0, dsp::SavgolMode::Interp);
     return newdata;
+}
+
+std::size_t g_streamStretch = 1 << 20;
+
+} // namespace
+
+namespace detail {
+
+std::size_t setStreamStretch(std::size_t samples)
+{
+    return std::exchange(g_streamStretch, std::max<std::size_t>(samples, 1));
+}
+
+} // namespace detail
+
+struct ConditionedStream::Impl {
+    SampleView data;
+    std::size_t n = 0;
+    Stages stages;
+    std::size_t given = 0;   // samples handed out
+
+    // Traces conditioned whole: the one stretch.
+    bool whole = false;
+    std::vector<double> wholeTrace;
+
+    // The wavelet stage (or the samples as doubles) and the low-pass filter, made a unit
+    // at a time, in order; the units the Savitzky-Golay filter still reads are kept.
+    std::optional<WaveletLevels> wavelet;
+    std::vector<double> lowpassState;
+    std::size_t unit = 0;
+    std::size_t made = 0;   // samples of the first stages made
+    // Values not set when made (every one is written before it is read), reused from
+    // unit to unit.
+    struct Buffer {
+        std::unique_ptr<double[]> data;
+        std::size_t size = 0, capacity = 0;
+        void resize(std::size_t n)
+        {
+            if (n > capacity) {
+                data.reset(new double[n]);
+                capacity = n;
+            }
+            size = n;
+        }
+        std::span<double> span() const { return {data.get(), size}; }
+    };
+    struct Unit {
+        std::size_t start;
+        Buffer values;
+    };
+    std::deque<Unit> units;
+    std::vector<Buffer> spare;
+
+    // Savitzky-Golay blocks: blocks of `block` samples, the last one taking the rest;
+    // each stretch handed out is `perStretch` of them.
+    long block = 0, blocks = 0, half = 0;
+    long perStretch = 1, nextBlock = 0;
+    std::vector<double> out;
+
+    Impl(SampleView d, const PrepareOptions &o) : data(d), n(d.size()), stages(o) {}
+
+    void dropUnit()
+    {
+        spare.push_back(std::move(units.front().values));
+        units.pop_front();
+    }
+
+    void makeUnit()
+    {
+        const std::size_t u0 = made, u1 = std::min(n, made + unit);
+        Unit u{u0, {}};
+        if (!spare.empty()) {
+            u.values = std::move(spare.back());
+            spare.pop_back();
+        }
+        if (wavelet) {
+            const long p0 = long(u0 / 2), p1 = std::min(wavelet->pairs(), long((u1 + 1) / 2));
+            u.values.resize(std::size_t(2 * (p1 - p0)));
+            // Blocks small enough to keep every thread busy on one unit.
+            wavelet->pairsInto(p0, p1, u.values.data.get(), long(std::min<std::size_t>(g_waveletBlock, 4096)));
+            u.values.resize(u1 - u0);
+        } else {
+            u.values.resize(u1 - u0);
+            double *to = u.values.data.get();
+            data.visit([&](auto samples) {
+                dsp::parallelFor(u1 - u0, 1 << 16, [&](std::size_t a, std::size_t b) {
+                    std::copy(samples.begin() + qsizetype(u0 + a), samples.begin() + qsizetype(u0 + b), to + a);
+                });
+            });
+        }
+        if (stages.lowpass)
+            lowpassPieces(*stages.lowpass, u.values.span(), u0, lowpassState);
+        made = u1;
+        units.push_back(std::move(u));
+    }
+
+    // Samples [from, to) of the first stages' output, which the units hold, into dst.
+    void copyMade(std::size_t from, std::size_t to, double *dst) const
+    {
+        for (const Unit &u : units) {
+            const std::size_t s = std::max(from, u.start), e = std::min(to, u.start + u.values.size);
+            if (s < e)
+                dst = std::copy(u.values.data.get() + (s - u.start), u.values.data.get() + (e - u.start), dst);
+        }
+    }
+
+    std::span<const double> nextSmoothed()
+    {
+        if (nextBlock >= blocks)
+            return {};
+        const long last = std::min(blocks, nextBlock + perStretch);
+        auto blockStart = [&](long i) { return i >= blocks ? long(n) : i * block; };
+        const long s = blockStart(nextBlock), e = blockStart(last);
+        const std::size_t need = std::min(n, std::size_t(e + half));
+        while (made < need)
+            makeUnit();
+        while (!units.empty() && long(units.front().start + units.front().values.size) <= s - half)
+            dropUnit();
+        out.resize(std::size_t(e - s));
+        const long firstBlock = nextBlock;
+        dsp::parallelFor(std::size_t(last - firstBlock), 1, [&](std::size_t a, std::size_t b) {
+            std::vector<double> in;
+            for (std::size_t k = a; k < b; ++k) {
+                const long i = firstBlock + long(k);
+                const long bs = blockStart(i), be = blockStart(i + 1);
+                const long from = std::max(0L, bs - half), to = std::min(long(n), be + half);
+                in.resize(std::size_t(to - from));
+                copyMade(std::size_t(from), std::size_t(to), in.data());
+                const std::vector<double> y =
+                    dsp::savgol_filter(in, stages.window, stages.order, 0, 1.0, dsp::SavgolMode::Interp);
+                std::copy(y.begin() + (bs - from), y.begin() + (be - from), out.begin() + (bs - s));
+            }
+        });
+        nextBlock = last;
+        return out;
+    }
+};
+
+ConditionedStream::ConditionedStream(SampleView data, const PrepareOptions &options)
+    : impl_(std::make_unique<Impl>(data, options))
+{
+    Impl &m = *impl_;
+    if (!m.stages.streams(m.n)) {
+        m.whole = true;
+        m.wholeTrace = conditionWhole(data, m.stages);
+        return;
+    }
+    // Units of the first stages start at multiples of the low-pass filter's pieces, and
+    // at even samples, where the wavelet stage's output pairs start.
+    const std::size_t piece = g_filterBlock % 2 ? 2 * g_filterBlock : g_filterBlock;
+    m.unit = std::max<std::size_t>(1, (g_streamStretch + piece - 1) / piece) * piece;
+    if (m.stages.wavelet) {
+        m.wavelet.emplace(data);
+        throwIfStopped();
+    }
+    if (m.stages.savgol) {
+        // Blocks small enough to keep every thread busy on one stretch, and at least two
+        // windows long, so that the last one's stretch holds the trace's last window.
+        m.block = std::min(m.stages.savgolBlock(), std::max(8192L, 2L * m.stages.window));
+        m.blocks = long(m.n) / m.block;
+        m.half = m.stages.window / 2;
+        m.perStretch = std::max(1L, long(g_streamStretch) / m.block);
+    }
+}
+
+ConditionedStream::~ConditionedStream() = default;
+
+std::size_t ConditionedStream::size() const { return impl_->n; }
+
+std::size_t ConditionedStream::position() const { return impl_->given; }
+
+std::span<const double> ConditionedStream::next()
+{
+    Impl &m = *impl_;
+    std::span<const double> s;
+    if (m.whole) {
+        if (m.given == 0)
+            s = m.wholeTrace;
+        else
+            std::vector<double>().swap(m.wholeTrace);
+    } else if (m.given < m.n) {
+        throwIfStopped();
+        if (m.stages.savgol) {
+            s = m.nextSmoothed();
+        } else {
+            while (!m.units.empty())
+                m.dropUnit();
+            m.makeUnit();
+            s = m.units.back().values.span();
+        }
+    }
+    m.given += s.size();
+    return s;
+}
+
+std::vector<double> predenoise(SampleView data, const PrepareOptions &o)
+{
+    const Stages stages(o);
+    if (!stages.streams(data.size()))
+        return conditionWhole(data, stages);
+    std::vector<double> out = dsp::newArray(data.size());
+    ConditionedStream stream(data, o);
+    for (std::span<const double> s = stream.next(); !s.empty(); s = stream.next())
+        std::copy(s.begin(), s.end(), out.begin() + qsizetype(stream.position() - s.size()));
+    return out;
 }
 
 } // namespace velmora::stepreply

@@ -7,9 +7,9 @@
 // Butterworth low-pass (one forward pass from rest, cut-off chosen by name from
 // cutofffreq()), and Savitzky-Golay smoothing. The caller's trace is never changed;
 // the result is a new array of the trace's length, the only one of that length the
-// stages make: the wavelet stage makes the two finest levels and undoes them block by
-// block, and the filters work on that array in place, block by block. Every value is
-// the one the whole-trace transforms give. Errors: TypeError for a record
+// stages make: the stages work through the trace a stretch at a time (ConditionedStream),
+// the wavelet stage making and undoing the two finest levels block by block. Every
+// value is the one the whole-trace transforms give. Errors: TypeError for a record
 // that lacks an entry, holds an unknown one or gives a low-pass parameter that is not
 // an integer; KeyError for a cut-off name the table lacks; ValueError from the filters
 // (a cut-off at or above half the sampling rate, a Savitzky-Golay window longer than
@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -67,6 +68,32 @@ std::vector<double> butter_lowpass_filter(std::span<const double> data, const Va
                                           const Value &order = Value(5));
 std::vector<double> butter_lowpass_filter(std::span<const double> data, qint64 cutoff, qint64 fs, qint64 order = 5);
 
+// The conditioned trace a stretch at a time, in order, for a trace too long to be
+// held twice: next() gives the samples after those it gave before, the values
+// predenoise() gives, bit for bit. Besides a few stretches of about a million samples
+// it holds the wavelet stage's rebuilt coarse levels (a quarter of the trace's length,
+// made by the constructor). Traces too short for the blocks of the stages (and
+// Savitzky-Golay settings the filter refuses) are conditioned whole by the constructor
+// and given as one stretch. The samples must outlive the stream. Errors: those of
+// predenoise for the settings, from the constructor; RunStopped from next() when the
+// run is asked to stop (runstop.h).
+class ConditionedStream {
+public:
+    ConditionedStream(SampleView data, const PrepareOptions &options);
+    ~ConditionedStream();
+    ConditionedStream(const ConditionedStream &) = delete;
+    ConditionedStream &operator=(const ConditionedStream &) = delete;
+
+    std::size_t size() const;       // samples of the trace
+    std::size_t position() const;   // samples given so far
+    // The next stretch, empty at the end; valid until the next call.
+    std::span<const double> next();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 // A copy of a long trace as doubles, made on the worker threads.
 std::vector<double> copyTrace(SampleView data);
 
@@ -76,6 +103,8 @@ namespace detail {
 // Not to be changed while a run goes on.
 std::size_t setWaveletBlock(std::size_t pairs);
 std::size_t setFilterBlock(std::size_t samples);
+// The samples a stretch of ConditionedStream aims at (2^20).
+std::size_t setStreamStretch(std::size_t samples);
 } // namespace detail
 
 } // namespace velmora::stepreply

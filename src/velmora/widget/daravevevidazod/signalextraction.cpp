@@ -419,6 +419,39 @@ QString nonFiniteSamplesText(const TraceScan &scan, double fs, double initialTim
         .arg(at.join(QStringLiteral(", ")));
 }
 
+void applyPaints(std::span<double> trace, std::span<const LevelPaint> paints)
+{
+    const qint64 n = qint64(trace.size());
+    for (const LevelPaint &p : paints)
+        for (qint64 i = std::max<qint64>(p.from, 0); i <= p.to && i < n; ++i)
+            trace[std::size_t(i)] = p.value;
+}
+
+LaterFitTrace::LaterFitTrace(NdArray samples, FitRecipe recipe)
+    : samples_(std::move(samples)), recipe_(std::move(recipe))
+{
+}
+
+NdArray LaterFitTrace::make() const
+{
+    std::vector<double> fit = predenoise(SampleView::of(samples_), recipe_.prepare);
+    applyPaints(fit, recipe_.paints);
+    samples_.checkSource();
+    return NdArray::fromVector(std::move(fit));
+}
+
+std::optional<NdArray> AnalysisResult::fitTrace() const
+{
+    if (laterFit)
+        return laterFit->make();
+    return fitdata;
+}
+
+bool SignalExtraction::makesFitTraceLater() const
+{
+    return fitLater_ && trace_ && trace_->isReadOnly();
+}
+
 AnalysisResult SignalExtraction::runanalysis()
 {
     const Value &modelValue = attribute(QStringLiteral("model"));
@@ -472,6 +505,9 @@ AnalysisResult SignalExtraction::runanalysis()
         const StopScope stop(stopCheck_);
         r = entry->run(*this, args);
     }
+    // The detector's working memory (stretches of the trace, blocks made on every
+    // thread) goes back to the system rather than staying with the process.
+    dsp::releaseFreeMemory();
     if (trace_)
         trace_->checkSource();
 
@@ -502,7 +538,10 @@ AnalysisResult SignalExtraction::runanalysis()
         throw ValueError(QStringLiteral("model '%1': %2").arg(model, e.message()));
     }
     out.header = buildHeaderTable(header, dtype);
-    out.fitdata = std::move(r.fitdata);
+    if (r.fitLater && trace_)
+        out.laterFit = std::make_shared<const LaterFitTrace>(*trace_, std::move(*r.fitLater));
+    else
+        out.fitdata = std::move(r.fitdata);
     out.parm = &parm_;
     out.skipped = r.skipped;
     out.fits = std::move(r.fits);

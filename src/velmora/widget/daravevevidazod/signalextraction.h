@@ -32,6 +32,7 @@
 #include "core/record.h"
 #include "frame/dataframe.h"
 #include "velmora/widget/daravevevidazod/arguments.h"
+#include "velmora/widget/daravevevidazod/predenoise.h"
 
 #include <QObject>
 #include <QString>
@@ -40,6 +41,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -99,11 +101,50 @@ struct FitStatus {
     bool operator==(const FitStatus &o) const = default;
 };
 
+// One level of a fit trace: samples from .. to (both included, clamped to the trace)
+// take the value.
+struct LevelPaint {
+    qint64 from = 0, to = 0;
+    double value = 0.0;
+    bool operator==(const LevelPaint &o) const = default;
+};
+// Writes the levels over the trace, in order.
+void applyPaints(std::span<double> trace, std::span<const LevelPaint> paints);
+
+// A fit trace described rather than made: the analysed samples conditioned by
+// `prepare`, with the levels written over them in order.
+struct FitRecipe {
+    PrepareOptions prepare;
+    std::vector<LevelPaint> paints;
+};
+
+// A fit trace made when it is needed (the single-step detectors' one, of N values),
+// from the samples it shares, which must not change (read-only storage; a mapped file
+// is checked to be unchanged after each making). Holds the samples and the levels,
+// a few dozen bytes an event, instead of 8 bytes a sample.
+class LaterFitTrace {
+public:
+    LaterFitTrace(NdArray samples, FitRecipe recipe);
+    std::size_t size() const { return samples_.size(); }
+    const NdArray &samples() const { return samples_; }
+    const FitRecipe &recipe() const { return recipe_; }
+    // The fit trace, float64, made anew by each call (IOError for a mapped file that
+    // changed, RunStopped for a run asked to stop).
+    NdArray make() const;
+
+private:
+    NdArray samples_;
+    FitRecipe recipe_;
+};
+
 // What a detector returns: its event table and its fit trace (N values, or N rows of
-// two), what it left out, and the status of every fit it made, in event order.
+// two), what it left out, and the status of every fit it made, in event order. A
+// detector the engine lets leave its fit trace to be made later gives the recipe in
+// `fitLater` instead of `fitdata`.
 struct DetectorResult {
     EventTable table;
     NdArray fitdata;
+    std::optional<FitRecipe> fitLater;
     SkippedEvents skipped;
     std::vector<FitStatus> fits;
 };
@@ -177,7 +218,8 @@ frame::DataFrame buildHeaderTable(const std::vector<HeaderColumn> &header, const
 struct AnalysisResult {
     frame::DataFrame result;            // float64 columns named by the header
     frame::DataFrame header;            // 4 rows (names, "None", units, types), columns A, B, ...
-    std::optional<NdArray> fitdata;     // the detector's fit trace
+    std::optional<NdArray> fitdata;     // the detector's fit trace, unless made later:
+    std::shared_ptr<const LaterFitTrace> laterFit;
     Record *parm = nullptr;             // the engine's parameter dictionary itself
     SkippedEvents skipped;
     std::vector<FitStatus> fits;        // every fit the detector made, in event order
@@ -188,6 +230,9 @@ struct AnalysisResult {
     // what was left out or dropped, fits that did not converge. Empty for a run with
     // nothing to say. Each is also written to the module's log.
     QStringList notes;
+
+    // The fit trace, made now when it was left to be made later.
+    std::optional<NdArray> fitTrace() const;
 };
 
 // runIDMS's outcome: on success the 8-column table, the fit trace and the 4 x 8 grid
@@ -229,6 +274,12 @@ public:
     // Emits the progress and calls the callback; RunStopped first when a stop was asked.
     void reportProgress(int percent);
 
+    // Lets the single-step detectors leave their fit trace to be made when first
+    // needed (AnalysisResult::laterFit), which they do for samples handed beside the
+    // dictionary in read-only storage: a run then holds no array of the trace's length.
+    void setFitTraceLater(bool later) { fitLater_ = later; }
+    bool makesFitTraceLater() const;
+
     // Runs the model named by "model".
     AnalysisResult runanalysis();
     // The IDMS detector of the model table on the given arguments; any error is
@@ -262,6 +313,7 @@ private:
     std::vector<HeaderColumn> head_;
     std::function<void(int)> progressCallback_;
     std::function<bool()> stopCheck_;
+    bool fitLater_ = false;
 };
 
 // The 17 values of one standard event row, in header order.

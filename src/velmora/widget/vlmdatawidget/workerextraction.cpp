@@ -64,8 +64,11 @@ std::vector<double> ownSamples(const NdArray &samples)
 
 NdArray runSamples(const NdArray &samples)
 {
-    if (samples.dtype() != DType::Float32 && samples.dtype() != DType::Float64)
-        return NdArray::fromVector(ownSamples(samples));
+    if (samples.dtype() != DType::Float32 && samples.dtype() != DType::Float64) {
+        NdArray own = NdArray::fromVector(ownSamples(samples));
+        own.freeze();
+        return own;
+    }
     NdArray shared = samples;
     shared.freeze();
     return shared;
@@ -123,6 +126,33 @@ std::optional<FitData> laterFittedTraces(double initialTime, double fs, const Nd
             fillTraceRows(initialTime, fs, source->samples.data<double>(), fv, fits, a, b, out);
         source->samples.checkSource();
     });
+}
+
+std::optional<FitData> laterFittedTraces(double initialTime, double fs,
+                                         std::shared_ptr<const stepreply::LaterFitTrace> fit)
+{
+    if (!fit || !(fs > 0))
+        return std::nullopt;
+    // The fit trace is made before the first rows are filled, and goes with the fill.
+    struct Source {
+        std::shared_ptr<const stepreply::LaterFitTrace> recipe;
+        NdArray fit;
+    };
+    auto source = std::make_shared<Source>();
+    source->recipe = std::move(fit);
+    const std::size_t n = source->recipe->size();
+    return FitData::later(
+        n, 3,
+        [source, initialTime, fs](std::size_t a, std::size_t b, double *out) {
+            const NdArray &samples = source->recipe->samples();
+            const double *fv = source->fit.data<double>();
+            if (samples.dtype() == DType::Float32)
+                fillTraceRows(initialTime, fs, samples.data<float>(), fv, 1, a, b, out);
+            else
+                fillTraceRows(initialTime, fs, samples.data<double>(), fv, 1, a, b, out);
+            samples.checkSource();
+        },
+        [source] { source->fit = source->recipe->make(); });
 }
 
 std::optional<FitData> laterFittedTraces(double initialTime, double fs, std::vector<double> samples, const NdArray &fit)
@@ -206,6 +236,7 @@ void WorkerExtraction::run()
         if (cancelRequested())
             throw stepreply::RunStopped{};
         stepreply::SignalExtraction engine(parm, samples);
+        engine.setFitTraceLater(true);
         engine.setStopCheck([this] { return cancelRequested(); });
         engine.setProgressCallback([this](int percent) { updateprogress(percent); });
         stepreply::AnalysisResult r = engine.runanalysis();
@@ -214,12 +245,15 @@ void WorkerExtraction::run()
         VlmArray sheet(r.result, r.header,
                        Value(Record{{QStringLiteral("model"), parm.at(QStringLiteral("model"))},
                                     {QStringLiteral("fs"), parm.at(QStringLiteral("fs"))}}));
-        if (r.fitdata) {
-            // The traces are made when first read, from the samples analysed (shared, and
-            // read-only) and the engine's fit trace.
-            if (std::optional<FitData> fit =
-                    laterFittedTraces(parm.at(QStringLiteral("initialTime")).toDouble(),
-                                      parm.at(QStringLiteral("fs")).toDouble(), samples, *r.fitdata))
+        // The traces are made when first read, from the samples analysed (shared, and
+        // read-only) and the engine's fit trace, or the way to make it.
+        const double initialTime = parm.at(QStringLiteral("initialTime")).toDouble();
+        const double fs = parm.at(QStringLiteral("fs")).toDouble();
+        if (r.laterFit) {
+            if (std::optional<FitData> fit = laterFittedTraces(initialTime, fs, r.laterFit))
+                sheet.fitdata = std::move(*fit);
+        } else if (r.fitdata) {
+            if (std::optional<FitData> fit = laterFittedTraces(initialTime, fs, samples, *r.fitdata))
                 sheet.fitdata = std::move(*fit);
             else
                 qCWarning(logger).noquote() << QStringLiteral("model %1: the fit trace does not cover the analysed "

@@ -36,6 +36,10 @@ class QWidget;
 
 namespace velmora {
 
+namespace stepreply {
+class LaterFitTrace;
+} // namespace stepreply
+
 using TableResult = std::shared_ptr<VlmTbModel>;
 
 class WorkerExtraction : public QThread {
@@ -100,6 +104,10 @@ std::optional<NdArray> fittedTraces(double initialTime, double fs, std::span<con
 // doubles) and the fit trace (both shared), not the rows.
 std::optional<FitData> laterFittedTraces(double initialTime, double fs, const NdArray &samples, const NdArray &fit);
 std::optional<FitData> laterFittedTraces(double initialTime, double fs, std::vector<double> samples, const NdArray &fit);
+// The same from a fit trace that is itself made when first needed (by the first slice
+// of rows): until then the traces hold the samples and the engine's levels only.
+std::optional<FitData> laterFittedTraces(double initialTime, double fs,
+                                         std::shared_ptr<const stepreply::LaterFitTrace> fit);
 
 // Makes fit data that is made when first read ready to be read on the GUI thread.
 // Traces of fewer than fittedTracesDialogRows rows are made at once; longer ones on a
