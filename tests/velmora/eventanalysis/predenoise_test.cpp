@@ -277,3 +277,19 @@ TEST(Predenoise, StreamedStretchesAreTheWholeTrace)
     EXPECT_TRUE(s.next().empty());
     EXPECT_EQ(s.position(), 100u);
 }
+
+// A long float32 trace, whose stretches the wavelet stage takes as doubles while its
+// transforms run blocks on every thread: the values of the same samples as doubles,
+// each time.
+TEST(Predenoise, LongFloatTracesGiveTheValuesOfTheirDoubles)
+{
+    const std::size_t n = std::size_t(1) << 21;
+    std::vector<float> f(n);
+    for (std::size_t i = 0; i < n; ++i)
+        f[i] = float(100.0 + 3.0 * std::sin(0.37 * double(i * i % 1013)) + ((i / 7000) % 3 == 1 ? -40.0 : 0.0));
+    const std::vector<double> d(f.begin(), f.end());
+    const Record r = record(true, false, true);
+    const std::vector<double> want = predenoise(d, r);
+    for (int run = 0; run < 3; ++run)
+        expectSameBits(predenoise(std::span<const float>(f), r), want, "run " + std::to_string(run));
+}

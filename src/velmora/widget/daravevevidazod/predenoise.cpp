@@ -165,7 +165,7 @@ public:
 
 private:
     // Level-1 coefficients [k0, k1) of the trace, with their stretch of the trace (float32
-    // samples taken as doubles into the thread's scratch first).
+    // samples taken as doubles into a scratch array first).
     void level1(long k0, long k1, std::vector<double> &cA1, std::vector<double> *cD1) const;
     // Level-2 coefficients [r0, r1) from the level-1 approximations they need (the
     // details when cD2 is given).
@@ -236,7 +236,9 @@ void WaveletLevels::level1(long k0, long k1, std::vector<double> &cA1, std::vect
     cA1.resize(std::size_t(k1 - k0));
     if (cD1)
         cD1->resize(std::size_t(k1 - k0));
-    thread_local std::vector<double> scratch;
+    // The call's own scratch: a transform it makes may run other blocks on this thread
+    // while it waits for its own threads.
+    std::vector<double> scratch;
     const std::span<const double> in = data_.read(std::size_t(st.s), std::size_t(st.e - st.s), scratch);
     dwtPart(in, st, k0, k1, w_, cA1.data(), cD1 ? cD1->data() : nullptr);
 }
