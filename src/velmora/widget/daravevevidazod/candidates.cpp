@@ -209,7 +209,8 @@ ExtremeBuffer findExtremeBuffer(std::span<const double> current)
 namespace {
 
 // Room for `total` more values at the end of time and current.
-auto appendTo(std::vector<qint64> &time, std::vector<double> &current)
+template <class Times, class Values>
+auto appendTo(Times &time, Values &current)
 {
     return [&](std::size_t total) {
         const std::size_t held = time.size();
@@ -221,8 +222,8 @@ auto appendTo(std::vector<qint64> &time, std::vector<double> &current)
 
 } // namespace
 
-void appendExtremes(std::span<const double> stretch, qint64 offset, std::vector<qint64> &time,
-                    std::vector<double> &current)
+void appendExtremes(std::span<const double> stretch, qint64 offset, FillBuffer<qint64> &time,
+                    FillBuffer<double> &current)
 {
     const double *c = stretch.data();
     selectInterior(stretch.size(), nullptr, c, ExtremeTest{c}, appendTo(time, current), offset, 128);
@@ -231,8 +232,8 @@ void appendExtremes(std::span<const double> stretch, qint64 offset, std::vector<
 void appendJumps(std::span<const double> peakCurrent, qint64 offset, double fluctuation,
                  std::vector<qint64> &positions)
 {
-    std::vector<qint64> found;
-    std::vector<double> values;
+    FillBuffer<qint64> found;
+    FillBuffer<double> values;
     const double *c = peakCurrent.data();
     selectInterior(peakCurrent.size(), nullptr, c, JumpTest{c, fluctuation}, appendTo(found, values), offset, 128);
     positions.insert(positions.end(), found.begin(), found.end());

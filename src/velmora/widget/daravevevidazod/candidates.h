@@ -15,6 +15,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -52,10 +55,37 @@ struct ExtremeBuffer {
 };
 ExtremeBuffer findExtremeBuffer(std::span<const double> current);
 
+// A vector whose resize leaves the new elements unset, for buffers that a kernel fills
+// right after (no pass of zeros over them first).
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() noexcept = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U> &) noexcept
+    {
+    }
+    template <class U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using FillBuffer = std::vector<T, UnsetAllocator<T>>;
+
 // The extremes at the interior positions of a stretch of a trace (1 .. size-2 of the
 // stretch), appended to time (the stretch's position plus offset) and current.
-void appendExtremes(std::span<const double> stretch, qint64 offset, std::vector<qint64> &time,
-                    std::vector<double> &current);
+void appendExtremes(std::span<const double> stretch, qint64 offset, FillBuffer<qint64> &time,
+                    FillBuffer<double> &current);
 // The interior positions of a stretch of extremes' currents (1 .. size-2) that
 // find_suspectSignallabel keeps, plus offset, appended to positions.
 void appendJumps(std::span<const double> peakCurrent, qint64 offset, double fluctuation,

@@ -400,9 +400,9 @@ struct Stages {
     long savgolBlock() const { return std::max(long(g_filterBlock), 2L * window); }
     // Whether a trace of n samples goes through the stages a stretch at a time: the
     // wavelet stage needs three levels, the low-pass filter more than one piece, the
-    // Savitzky-Golay filter a trace of more than
-    // two blocks and settings it takes (a shorter trace is smoothed whole, and a refused
-    // setting says why before the filter starts).
+    // Savitzky-Golay filter a trace of more than two blocks and settings it takes (a
+    // shorter trace is smoothed whole, and a refused setting says why before the
+    // filter starts).
     bool streams(std::size_t n) const
     {
         if ((wavelet && !hasThreeLevels(n)) || (lowpass && n <= g_filterBlock))

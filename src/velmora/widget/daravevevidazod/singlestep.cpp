@@ -135,8 +135,8 @@ private:
     ConditionedStream &trace_;
     StretchFn onStretch_;
     double fluctuation_;
-    std::vector<qint64> time_;
-    std::vector<double> current_;
+    FillBuffer<qint64> time_;
+    FillBuffer<double> current_;
     std::size_t first_ = 0;    // position of time_[0] among all extremes
     std::size_t tested_ = 1;   // the next extreme the retained test takes
     std::vector<qint64> retained_;
