@@ -236,9 +236,22 @@ void WaveletLevels::level1(long k0, long k1, std::vector<double> &cA1, std::vect
     cA1.resize(std::size_t(k1 - k0));
     if (cD1)
         cD1->resize(std::size_t(k1 - k0));
-    // The call's own scratch: a transform it makes may run other blocks on this thread
-    // while it waits for its own threads.
-    std::vector<double> scratch;
+    // The thread's scratch, reused from call to call; a call that starts on this thread
+    // while another one waits inside its transform (work taken over by the waiting
+    // thread) takes its own, so that it does not write over the samples being read.
+    thread_local std::vector<double> kept;
+    thread_local bool keptInUse = false;
+    struct Claim {
+        bool mine;
+        Claim() : mine(!keptInUse) { keptInUse = true; }
+        ~Claim()
+        {
+            if (mine)
+                keptInUse = false;
+        }
+    } claim;
+    std::vector<double> own;
+    std::vector<double> &scratch = claim.mine ? kept : own;
     const std::span<const double> in = data_.read(std::size_t(st.s), std::size_t(st.e - st.s), scratch);
     dwtPart(in, st, k0, k1, w_, cA1.data(), cD1 ? cD1->data() : nullptr);
 }
