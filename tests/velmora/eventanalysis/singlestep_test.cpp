@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 using namespace velmora;
 using namespace velmora::stepreply;
@@ -207,6 +208,33 @@ TEST_P(SingleStep, StretchesAndALaterFitTraceGiveTheSameBits)
         EXPECT_FALSE(w.laterFit);
         ASSERT_TRUE(w.fitdata.has_value());
         EXPECT_TRUE(same(w.fitdata->span<double>(), whole.fitdata.span<double>()));
+    }
+}
+
+// An event whose walk back crosses thousands of extremes below the baseline (a long
+// shallow dip before it) that a run in small stretches has let go: it still starts at
+// the last extreme at the baseline before the dip, as when the trace is read at once.
+TEST(SingleStepStretches, TheWalkBackCrossesExtremesLetGo)
+{
+    std::mt19937_64 rng(5);
+    std::normal_distribution<double> noise(0.0, 0.5);
+    std::vector<double> x(50000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = (i >= 20000 && i < 20200 ? 55.0 : i >= 1000 && i < 40000 ? 88.0 : 100.0) + noise(rng);
+    Record parm = engineParameters();
+    SignalExtraction engine(parm);
+    for (const bool reduced : {false, true}) {
+        auto run = [&] {
+            return reduced ? engine.singleStepReduced(0.0, x, 80.0, 100.0, 20.0, 100000, false, prepare())
+                           : engine.singleStepOriginal(0.0, x, 80.0, 100.0, 20.0, 100000, false, prepare());
+        };
+        const DetectorResult whole = run();
+        ASSERT_EQ(whole.table.rows(), 1u);
+        EXPECT_NEAR(whole.table.at(0, ColInitialTime), 10.0, 0.05);   // sample 1000
+        const test::SmallStretches small(257);
+        const DetectorResult r = run();
+        EXPECT_EQ(r.table.values, whole.table.values) << "reduced " << reduced;
+        EXPECT_EQ(r.fitdata.toDoubleVector(), whole.fitdata.toDoubleVector());
     }
 }
 
