@@ -505,9 +505,10 @@ AnalysisResult SignalExtraction::runanalysis()
         const StopScope stop(stopCheck_);
         r = entry->run(*this, args);
     }
-    // The detector's working memory (stretches of the trace, blocks made on every
-    // thread) goes back to the system rather than staying with the process.
-    dsp::releaseFreeMemory();
+    // The detector's working memory on a long trace (stretches of it, blocks made on
+    // every thread) goes back to the system rather than staying with the process.
+    if (trace && trace->size() >= (std::size_t(1) << 20))
+        dsp::releaseFreeMemory();
     if (trace_)
         trace_->checkSource();
 
