@@ -1,5 +1,7 @@
 #include "dsp/parallel.h"
 
+#include "core/hugepages.h"
+
 #include <tbb/blocked_range.h>
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
@@ -51,10 +53,7 @@ constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t(2) << 20;
 // on, then faults the pages in on the worker threads.
 void prepare(std::uintptr_t start, std::size_t bytes)
 {
-    const std::uintptr_t hugeBegin = (start + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t hugeEnd = (start + bytes) & ~(kHuge - 1);
-    if (bytes >= 2 * kHuge && hugeEnd > hugeBegin)
-        madvise(reinterpret_cast<void *>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
+    adviseHugePages(reinterpret_cast<void *>(start), bytes);
 #ifdef MADV_POPULATE_WRITE
     // A kernel without MADV_POPULATE_WRITE refuses it, and the pages are faulted in
     // by the first writes instead.

@@ -183,15 +183,6 @@ void forEachRange(std::int64_t n, std::int64_t minPerThread, std::int64_t align,
     forEachChunk(rangeChunks(n, minPerThread, align), [&](size_t, std::int64_t b, std::int64_t e) { fn(b, e); });
 }
 
-void adviseHugePages(void *data, size_t bytes)
-{
-    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
-    if (!data || bytes < 2 * huge) return;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 void populatePages(void *data, size_t bytes)
 {
 #ifdef MADV_POPULATE_WRITE

@@ -3,6 +3,7 @@
 // They run on a small pool of threads kept for the purpose (at most 8 with the calling
 // thread); a loop started while another runs, or from inside one, runs on its own
 // calling thread instead, so loops never wait on each other.
+#include "core/hugepages.h"
 #include "frame/array.h"
 
 #include <cstddef>
@@ -40,10 +41,8 @@ void forEachChunk(const std::vector<std::pair<std::int64_t, std::int64_t>> &chun
 // would run on the calling thread).
 bool canRunOnThreads();
 
-// Asks the kernel for huge pages over the whole 2 MiB pages of a large block that has
-// not been touched yet, so that its first touch costs a few faults instead of one per
-// 4 KiB page. Blocks under 4 MiB are left as they are.
-void adviseHugePages(void *data, size_t bytes);
+// Huge pages for a large block not touched yet (core/hugepages.h).
+using velmora::adviseHugePages;
 
 // Faults in the whole pages of [data, data + bytes) for writing, on the calling thread,
 // where the kernel zeroes them; pages already there are left as they are.

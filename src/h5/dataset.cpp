@@ -15,7 +15,6 @@
 
 #include <zlib.h>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -610,17 +609,6 @@ std::uint64_t Dataset::textWidth() const
     auto lock = lockLibrary();
     Meta m = meta(*h);
     return m.dtype == DType::Text ? H5Tget_size(m.type) : 0;
-}
-
-void Dataset::adviseHugePages(void *data, size_t bytes)
-{
-    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
-    if (!data || bytes < 2 * huge)
-        return;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 size_t Dataset::checkedSize(size_t elementBytes) const

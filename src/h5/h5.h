@@ -14,6 +14,7 @@
 //
 // hdf5.h stays out of this header; see docs/h5.md for the on-disk conventions
 // (booleans, texts, JSON attributes).
+#include "core/hugepages.h"
 #include "core/record.h"
 
 #include <QString>
@@ -219,7 +220,7 @@ public:
         const size_t n = checkedSize(sizeof(T));
         std::vector<T> out;
         out.reserve(n);
-        adviseHugePages(out.data(), n * sizeof(T));   // before its pages are first touched
+        velmora::adviseHugePages(out.data(), n * sizeof(T));   // before its pages are first touched
         out.resize(n);
         readRaw(dtypeOf<T>(), out.data(), out.size(), nullptr, nullptr);
         return out;
@@ -258,10 +259,6 @@ private:
     explicit Dataset(std::shared_ptr<detail::Handle> h) : h_(std::move(h)) {}
     static std::uint64_t product(const Shape &s);
     size_t checkedSize(size_t elementBytes) const;
-    // Asks for transparent huge pages for the 2 MiB-aligned part of a buffer of
-    // 4 MiB or more not touched yet (as numpy does for its arrays): its first
-    // touch then takes one page fault per 2 MiB instead of one per 4 KiB.
-    static void adviseHugePages(void *data, size_t bytes);
     void readRaw(DType type, void *out, std::uint64_t count, const Shape *offset, const Shape *blockCount) const;
     void writeRaw(DType type, const void *data, std::uint64_t count, const Shape *offset,
                   const Shape *blockCount) const;

@@ -2,21 +2,19 @@
 // Large buffers of meshes, grids and counted columns: vectors whose memory is advised
 // to take huge pages before it is first written, so that the first write costs a few
 // page faults instead of one per 4 KiB page.
+#include "core/hugepages.h"
+
 #include <cstddef>
 #include <vector>
 
 namespace velmora::plot {
-
-// Asks the kernel for huge pages over the whole 2 MiB pages of [data, data + bytes);
-// blocks under 4 MiB are left as they are.
-void advise_huge_pages(void *data, size_t bytes);
 
 // An empty vector with room for n values, advised to take huge pages.
 template <class T> std::vector<T> large_vector(size_t n)
 {
     std::vector<T> v;
     v.reserve(n);
-    advise_huge_pages(v.data(), n * sizeof(T));
+    adviseHugePages(v.data(), n * sizeof(T));
     return v;
 }
 
