@@ -27,10 +27,17 @@ status=0
 for t in "${TARGETS[@]}"; do
   mkdir -p "$CORPUS/$t" "build-fuzz/artifacts/$t"
   echo "== $t (${SECONDS_PER_TARGET}s)"
-  # HDF5 loses a few bytes of the metadata it fails to decode in a damaged store.
+  # HDF5 loses a few bytes of the metadata it fails to decode in a damaged store. It
+  # also takes the sizes of its metadata from the file and calls malloc with them,
+  # handling a null answer as a damaged file: malloc answers null for a size no one can
+  # have, as it does outside the sanitizer (C++ allocations still stop the run).
   lsan=""
-  [ "$t" = fuzz_stores ] && lsan="suppressions=$PWD/fuzz/lsan_stores.supp"
-  if ! LSAN_OPTIONS="$lsan" build-fuzz/fuzz/"$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+  asan="$ASAN_OPTIONS"
+  if [ "$t" = fuzz_stores ]; then
+    lsan="suppressions=$PWD/fuzz/lsan_stores.supp"
+    asan="$ASAN_OPTIONS:allocator_may_return_null=1"
+  fi
+  if ! ASAN_OPTIONS="$asan" LSAN_OPTIONS="$lsan" build-fuzz/fuzz/"$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
        -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t/" \
        "$CORPUS/$t" > "build-fuzz/$t.log" 2>&1; then
     echo "   FAILED: see build-fuzz/$t.log"; tail -40 "build-fuzz/$t.log"; status=1
