@@ -1,9 +1,15 @@
 # velmora_add_library(<name> SOURCES ... [DEPS ...])
-# One static library per layer; include paths are the src/ root, so headers are
-# included as "frame/dataframe.h", "velmora/utils/func.h" and so on.
+# One library per layer, shared unless VELMORA_SHARED_LIBS is off: the program and
+# each of the many test programs then load the layers' code instead of carrying a
+# copy of it. Include paths are the src/ root, so headers are included as
+# "frame/dataframe.h", "velmora/utils/func.h" and so on.
 function(velmora_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(VELMORA_SHARED_LIBS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()

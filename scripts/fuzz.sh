@@ -15,7 +15,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
   -DCMAKE_C_FLAGS="$SAN" -DCMAKE_CXX_FLAGS="$SAN" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" \
-  -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF > build-fuzz/configure.log 2>&1 \
+  -DVELMORA_FUZZ=ON -DVELMORA_SHARED_LIBS=OFF -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF > build-fuzz/configure.log 2>&1 \
   || { tail -30 build-fuzz/configure.log; exit 1; }
 TARGETS=(fuzz_tdms fuzz_xdat fuzz_abf fuzz_spe fuzz_dat fuzz_npy fuzz_excel fuzz_xls fuzz_text fuzz_vlm fuzz_stores)
 cmake --build build-fuzz --target "${TARGETS[@]}" make_fuzz_seeds -j "$JOBS"
