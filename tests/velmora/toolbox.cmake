@@ -17,7 +17,7 @@ velmora_add_test(test_toolbox
     ${_tt}/freqtools_test.cpp
   DEPS velmora_toolbox velmora_h5 PkgConfig::MATIO Qt6::Test)
 
-# Renders the window and its dialogs for looking at them: velmora_toolbox_preview <prefix> [--chinese]
+# Renders the window and its dialogs for looking at them: velmora_toolbox_preview <prefix> [--chinese] [--dark]
 add_executable(velmora_toolbox_preview ${_tt}/toolbox_preview.cpp)
 target_link_libraries(velmora_toolbox_preview PRIVATE velmora_toolbox velmora_config Qt6::Test)
 

@@ -1503,6 +1503,58 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
 <context>
     <name>DaraveveVidaZod</name>
     <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>The model has changed since it was last saved or loaded.</source>
+        <translation>模型自上次保存或载入以来已更改。</translation>
+    </message>
+    <message>
+        <source>Yes closes the toolbox without saving; No keeps it open.</source>
+        <translation>“是”不保存即关闭工具箱；“否”保持其打开。</translation>
+    </message>
+    <message>
+        <source>del signal</source>
+        <translation>删除信号</translation>
+    </message>
+    <message>
+        <source>Deleting removes the signal %1 and its result table. This cannot be undone.</source>
+        <translation>删除将移除信号 %1 及其结果表。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Yes deletes it; No keeps it.</source>
+        <translation>“是”删除它；“否”保留它。</translation>
+    </message>
+    <message>
+        <source>ResetAll</source>
+        <translation>全部重置</translation>
+    </message>
+    <message>
+        <source>ResetAll clears the result table of every signal and the fit. This cannot be undone.</source>
+        <translation>全部重置将清除每个信号的结果表和拟合。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Yes clears them; No keeps them.</source>
+        <translation>“是”清除它们；“否”保留它们。</translation>
+    </message>
+    <message>
+        <source>ClearAll</source>
+        <translation>全部清除</translation>
+    </message>
+    <message>
+        <source>ClearAll removes every signal and its result table. This cannot be undone.</source>
+        <translation>全部清除将移除所有信号及其结果表。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Yes removes them; No keeps them.</source>
+        <translation>“是”移除它们；“否”保留它们。</translation>
+    </message>
+    <message>
+        <source>The run gave no signals: the signal list was kept as it was.</source>
+        <translation>本次运行未得到信号：信号列表保持不变。</translation>
+    </message>
+    <message>
         <source>The histogram figure is not available.</source>
         <translation>直方图不可用。</translation>
     </message>

@@ -76,6 +76,39 @@ TEST(ToolboxAnalysis, ARunInTheBackgroundRebuildsTheSignalList)
     EXPECT_FALSE(w.analysisparm);
 }
 
+TEST(ToolboxAnalysis, ARunThatGivesNoSignalKeepsTheList)
+{
+    struct Case {
+        QString model;
+        double baseline, threshold;   // the first dialog offers 0 and 0
+    };
+    for (const Case &c : std::vector<Case>{{"singleStepOriginal", 0, 0}, {"multistepsadept", 120, 100}}) {
+        SCOPED_TRACE(c.model.toStdString());
+        Planted t(30000, true);
+        DaraveveVidaZod &w = *t.w;
+        const int cut = int(t.events.size());
+        ASSERT_EQ(w.listView->model()->rowCount(), cut);
+        test::answerParamDialog([&](ParamInput &d) {
+            test::chooseModel(d, c.model);
+            d.doubleSpinBox_baseline->setValue(c.baseline);
+            d.doubleSpinBox_Threhold->setValue(c.threshold);
+            d.doubleSpinBox_fluctuation->setValue(5);
+        });
+        w.actioncontainer["actionSigExtraction"]->trigger();
+        ASSERT_TRUE(test::waitForBatch(w));
+        ASSERT_FALSE(t.dialogs->boxes.empty());
+        const QString said = t.dialogs->boxes.back().text;
+        EXPECT_TRUE(said.startsWith("Finished")) << said.toStdString();
+        EXPECT_TRUE(said.endsWith("The run gave no signals: the signal list was kept as it was.")) << said.toStdString();
+        // The cut signals are all still there, listed and counted, the first one shown.
+        EXPECT_EQ(w.listView->model()->rowCount(), cut);
+        EXPECT_EQ(w.lineEdit_sigstatus->text(), QString::number(cut));
+        EXPECT_EQ(w.lineEdit_model->text(), "manual");
+        EXPECT_EQ(w.statusbar->currentMessage(), "signal0, unextracted");
+        EXPECT_FALSE(w.modelChanged());
+    }
+}
+
 TEST(ToolboxAnalysis, CuttingThenIdmsAndIdmsWithoutSignals)
 {
     Planted t;
@@ -193,6 +226,26 @@ TEST(ToolboxEditing, DraggingAStepLineRewritesTableAndFitAndUndoes)
     EXPECT_FALSE(w.signalmodel->currentTable());
     EXPECT_EQ(t.fit(), w.signalmodel->currentrawdata().toDoubleVector());
     EXPECT_EQ(w.statusbar->currentMessage(), "signal0, unextracted");
+}
+
+TEST(ToolboxEditing, RedoComesBackFromEitherOfItsKeys)
+{
+    for (const Qt::KeyboardModifiers redoModifiers : {Qt::ControlModifier | Qt::ShiftModifier, Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        const Qt::Key redoKey = redoModifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
+        SCOPED_TRACE(redoKey == Qt::Key_Z ? "Ctrl+Shift+Z" : "Ctrl+Y");
+        Edited t;
+        DaraveveVidaZod &w = *t.w;
+        ASSERT_TRUE(test::activate(t.w));
+        ASSERT_EQ(w.tbmodel->rowCount(), 1);
+        // Ctrl+Z takes the confirmed steps back, the redo key brings them again.
+        test::typeKey(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w.tbmodel->rowCount(), 0);
+        EXPECT_EQ(w.statusbar->currentMessage(), "signal0, unextracted");
+        test::typeKey(redoKey, redoModifiers);
+        EXPECT_EQ(w.tbmodel->rowCount(), 1);
+        EXPECT_EQ(w.statusbar->currentMessage(), "Signalsignal0,extracted!");
+        EXPECT_EQ(w.signaltimeline.size(), 2u);
+    }
 }
 
 TEST(ToolboxEditing, CurrentLinesSetTheLevelColumns)

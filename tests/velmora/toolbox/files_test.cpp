@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <matio.h>
 
 namespace velmora {
@@ -389,6 +391,32 @@ TEST(ToolboxExports, MarkedStagesAndTwoStateFiles)
     EXPECT_EQ(cols, 2u);
     EXPECT_NEAR(double(rows), 180, 2);   // 10 samples off each end
     EXPECT_DOUBLE_EQ(d0[0], t->signalmodel->timeAt(qint64(std::llround(d0[0] * 100000))));
+}
+
+TEST(ToolboxExports, AMarkedSingleStepRowIsExported)
+{
+    Toolbox t;
+    std::vector<std::pair<qint64, qint64>> events;
+    const std::vector<float> samples = test::plantedSamples(16000, 5000, &events);
+    t->initdata(test::traceRecord(samples, 100000, events));
+    // Signal 1 gets one level (one row) and the user marks that row.
+    test::confirmSteps(*t.w, 1, {200, 500});
+    ASSERT_EQ(t->tbmodel->rowCount(), 1);
+    t->tableView->selectRow(0);
+    t->marksignal();
+    test::TempDir dir;
+    t->workfolder = dir.path();
+    t->actioncontainer["actionexportmarkerSinal"]->trigger();
+    EXPECT_TRUE(t.dialogs->showed("Export markersignal finished!"));
+    EXPECT_FALSE(t.dialogs->showed("No stage is marked: nothing was exported."));
+    // The event's level, from its start to the end of its "Time": 300 samples at 80 pA.
+    size_t rows = 0, cols = 0;
+    const std::vector<double> f = readMat(dir.file("markersignal1_stage0.mat"), "f", &rows, &cols);
+    EXPECT_EQ(rows, 1u);
+    EXPECT_NEAR(double(cols), 301, 1);
+    ASSERT_FALSE(f.empty());
+    EXPECT_NEAR(f[cols / 2], 80.0, 5.0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"markersignal1_stage0.mat"});
 }
 
 TEST(ToolboxMarkInfo, TheSummaryOfOneTable)

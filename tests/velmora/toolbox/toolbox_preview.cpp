@@ -2,9 +2,12 @@
 // xvfb-run -a): velmora_toolbox_preview <out-prefix> [--chinese] writes
 // <prefix>-signal.png (a signal with its confirmed steps in edit mode), -raw.png (the
 // whole trace with the level lines), -manual.png (manual cutting), -points.png (picked
-// boundary points), -console.png (the console dock), -exporttable.png, -exportraw.png, -query.png.
+// boundary points), -console.png (the console dock), -exporttable.png, -exportraw.png, -query.png,
+// -rawlong.png (a long trace, drawn without a zoom), -ask-<title>.png (the questions before
+// ClearAll, ResetAll, deleting and closing). --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/apps/tools/poreestimate.h"
 #include "velmora/ui/frequencyapps/vlmpsd.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTest>
 #include <QTranslator>
 
@@ -22,9 +26,24 @@ using namespace velmora;
 
 namespace {
 
+QString g_out;
+
 class QuietDialogs : public ToolboxDialogs {
 public:
     void information(QWidget *, const QString &, const QString &) override {}
+    // The question as the window asks it, grabbed and answered No.
+    bool question(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        box.show();
+        QTest::qWait(200);
+        QString name = title;
+        name.replace(u' ', u'_');
+        box.grab().save(g_out + QStringLiteral("-ask-") + QString::number(++asked) + u'-' + name + QStringLiteral(".png"));
+        return false;
+    }
+    int asked = 0;
 };
 
 void grab(QWidget *w, const QString &path)
@@ -42,10 +61,13 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: velmora_toolbox_preview out-prefix [--chinese]\n");
+        std::fprintf(stderr, "usage: velmora_toolbox_preview out-prefix [--chinese] [--dark]\n");
         return 2;
     }
     const QString out = args.takeFirst();
+    g_out = out;
+    if (args.contains(u"--dark"))
+        vlmtheme().style = QStringLiteral("dark");
     QTranslator translator;
     if (args.contains(u"--chinese")) {
         lang_resources::qInitResources();
@@ -97,6 +119,12 @@ int main(int argc, char **argv)
     w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
     grab(w, out + QStringLiteral("-manual.png"));
     w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
+
+    // The questions before what cannot be undone, and before closing with changes.
+    w->actioncontainer[QStringLiteral("actionclearallsignal")]->trigger();
+    w->actioncontainer[QStringLiteral("actionresetallsignal")]->trigger();
+    w->actioncontainer[QStringLiteral("actiondelsignal")]->trigger();
+    w->close();
 
     w->actioncontainer[QStringLiteral("actionShowIPY")]->trigger();
     grab(w, out + QStringLiteral("-console.png"));
@@ -154,5 +182,24 @@ int main(int argc, char **argv)
             run.runRecurrencePlot();
     }
     delete w;
+
+    // A long trace: its pyramid is still being built when RawPlot draws it.
+    {
+        std::vector<float> samples(20000000);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = float(120 - 40 * ((i / 400000) % 2) + (i % 7));
+        DaraveveVidaZod longTrace(nullptr, Record{{"itemname", "Data2"}});
+        longTrace.setDialogs(std::make_unique<QuietDialogs>());
+        longTrace.initdata(Record{{"rawdata", NumArray(samples.begin(), samples.end())},
+                                  {"fs", 100000.0},
+                                  {"filename", "Data2_Sweep1_Ch1"},
+                                  {"unit", "pA"},
+                                  {"attrinfo", Record{{"filename", "b.tdms"}, {"comments", ""}, {"Range", List{Value(0), Value(-1)}}}},
+                                  {"signal", List{}}});
+        longTrace.show();
+        QTest::qWait(100);
+        longTrace.actioncontainer[QStringLiteral("actionplotrawdata")]->trigger();
+        grab(&longTrace, out + QStringLiteral("-rawlong.png"));
+    }
     return 0;
 }

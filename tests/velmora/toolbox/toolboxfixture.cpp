@@ -34,6 +34,16 @@ QString RecordingDialogs::getExistingDirectory(QWidget *, const QString &caption
     return next(files);
 }
 
+bool RecordingDialogs::question(QWidget *, const QString &title, const QString &text)
+{
+    questions.push_back({title, text});
+    if (answers.empty())
+        return true;
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
+}
+
 bool RecordingDialogs::showed(const QString &text) const
 {
     for (const Box &b : boxes)

@@ -23,13 +23,17 @@ struct Box {
     QString title, text;
 };
 
-// Boxes are recorded (not shown); file dialogs answer from `files` (empty: cancelled).
+// Boxes are recorded (not shown); file dialogs answer from `files` (empty: cancelled),
+// questions from `answers`.
 class RecordingDialogs : public ToolboxDialogs {
 public:
     std::vector<Box> boxes;
     std::deque<QString> files;
     QStringList asked;   // captions of the file dialogs, in order
+    std::vector<Box> questions;   // the yes/no questions asked, in order
+    std::deque<bool> answers;     // their answers, in order (none left: yes)
     void information(QWidget *, const QString &title, const QString &text) override { boxes.push_back({title, text}); }
+    bool question(QWidget *, const QString &title, const QString &text) override;
     QString getOpenFileName(QWidget *, const QString &caption, const QString &, const QString &) override;
     QString getSaveFileName(QWidget *, const QString &caption, const QString &, const QString &) override;
     QString getExistingDirectory(QWidget *, const QString &caption, const QString &) override;

@@ -3,6 +3,8 @@
 #include "toolboxfixture.h"
 
 #include "core/errors.h"
+#include "../extraction/extractionfixture.h"
+#include "testutil.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -13,6 +15,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace velmora {
 namespace {
@@ -309,6 +313,157 @@ TEST(ToolboxShell, MarksProgressAndSelectedRows)
     QList<int> rows = w.tbselrows();
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, QList<int>({1, 4}));
+}
+
+// A toolbox over four planted events whose first signal has confirmed steps.
+struct FourSignals : Toolbox {
+    FourSignals()
+    {
+        std::vector<std::pair<qint64, qint64>> events;
+        const std::vector<float> samples = test::plantedSamples(16000, 4000, &events);
+        w->initdata(test::traceRecord(samples, 10000, events));
+        test::confirmSteps(*w, 0, {200, 500});
+        w->selectRow(0);
+        dialogs->clear();
+    }
+};
+
+TEST(ToolboxListEditing, ClearAllResetAllAndDeleteAskFirstAndNoKeepsEverything)
+{
+    struct Case {
+        const char *action;   // the action, or null for the "Del" key
+        QString title;
+        int signalsAfterYes;
+    };
+    for (const Case &c : std::vector<Case>{{"actionclearallsignal", "ClearAll", 0},
+                                           {"actionresetallsignal", "ResetAll", 4},
+                                           {"actiondelsignal", "del signal", 3},
+                                           {nullptr, "del signal", 3}}) {
+        SCOPED_TRACE(c.action ? c.action : "Del");
+        FourSignals t;
+        DaraveveVidaZod &w = *t.w;
+        ASSERT_TRUE(test::activate(t.w));
+        ASSERT_EQ(w.tbmodel->rowCount(), 1);
+        auto act = [&] {
+            if (c.action)
+                w.actioncontainer[c.action]->trigger();
+            else
+                test::typeKey(Qt::Key_Delete);
+        };
+        t.dialogs->answers = {false};
+        act();
+        ASSERT_EQ(t.dialogs->questions.size(), 1u);
+        EXPECT_EQ(t.dialogs->questions[0].title, c.title);
+        EXPECT_TRUE(t.dialogs->questions[0].text.contains("This cannot be undone."));
+        // No: the list, the count and the shown table stay as they were.
+        EXPECT_EQ(w.listView->model()->rowCount(), 4);
+        EXPECT_EQ(w.lineEdit_sigstatus->text(), "4");
+        EXPECT_EQ(w.tbmodel->rowCount(), 1);
+        EXPECT_EQ(w.statusbar->currentMessage(), "Signalsignal0,extracted!");
+        t.dialogs->answers = {true};
+        act();
+        EXPECT_EQ(t.dialogs->questions.size(), 2u);
+        EXPECT_EQ(w.listView->model()->rowCount(), c.signalsAfterYes);
+        EXPECT_EQ(w.lineEdit_sigstatus->text(), QString::number(c.signalsAfterYes));
+        EXPECT_EQ(w.tbmodel->rowCount(), 0);
+    }
+    // With nothing to lose nothing is asked.
+    Toolbox t;
+    t->initdata(test::traceRecord(std::vector<float>(2000, 1.f), 1000, {{100, 200}}));
+    t->actioncontainer["actionresetallsignal"]->trigger();
+    t->actioncontainer["actionclearallsignal"]->trigger();
+    t->actioncontainer["actionclearallsignal"]->trigger();
+    ASSERT_EQ(t.dialogs->questions.size(), 1u);
+    EXPECT_EQ(t.dialogs->questions[0].title, "ClearAll");
+}
+
+TEST(ToolboxShell, ClosingAsksOnlyWhenTheModelChangedSinceItWasSavedOrLoaded)
+{
+    test::TempDir dir;
+    const QString file = dir.file("m.vlmmd");
+    {
+        // Taken over and not changed: it closes without a question.
+        Toolbox t;
+        std::vector<std::pair<qint64, qint64>> events;
+        t->initdata(test::traceRecord(test::plantedSamples(16000, 4000, &events), 10000, events));
+        t->selectRow(2);
+        t->show();
+        t->close();
+        EXPECT_TRUE(t.dialogs->questions.empty());
+        EXPECT_FALSE(t->isVisible());
+    }
+    {
+        // Its first signal's steps were confirmed: No keeps the window open and says
+        // nothing of it.
+        FourSignals t;
+        t->show();
+        QString closed;
+        QObject::connect(t.w, &DaraveveVidaZodUi::closesignal, [&](const QString &id) { closed = id; });
+        t.dialogs->answers = {false};
+        EXPECT_FALSE(t->close());
+        ASSERT_EQ(t.dialogs->questions.size(), 1u);
+        EXPECT_EQ(t.dialogs->questions[0].title, "Close");
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_TRUE(closed.isEmpty());
+        // Saved: it closes without asking.
+        t.dialogs->files = {file};
+        t->actioncontainer["actionsavemodel"]->trigger();
+        ASSERT_TRUE(t.dialogs->showed("Model save finished!"));
+        EXPECT_TRUE(t->close());
+        EXPECT_EQ(t.dialogs->questions.size(), 1u);
+        EXPECT_FALSE(closed.isEmpty());
+    }
+    {
+        // Changed after loading: it asks, and Yes closes it.
+        Toolbox t;
+        t.dialogs->files = {file};
+        t->actioncontainer["actionloadmodel"]->trigger();
+        ASSERT_TRUE(t.dialogs->showed("Model Load succeed!"));
+        t->show();
+        t->selectRow(0);
+        t->tableView->selectRow(0);
+        t->marksignal();
+        t.dialogs->answers = {true};
+        EXPECT_TRUE(t->close());
+        EXPECT_EQ(t.dialogs->questions.size(), 1u);
+    }
+}
+
+TEST(ToolboxTrace, TheWholeTraceIsDrawnAtOnceWithoutZooming)
+{
+    // Long enough that the trace's pyramid is still being built when the view is drawn.
+    std::vector<float> samples(8000000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (i / 50000) % 2 ? 80.f : 120.f;
+    samples[4000123] = 20.f;
+    for (const char *action : {"actionplotrawdata", "actionManualAdd", "actionplotfitdata"}) {
+        SCOPED_TRACE(action);
+        Toolbox t;
+        t->initdata(test::traceRecord(samples, 100000, {{1000, 2000}}));
+        DaraveveVidaZod &w = *t.w;
+        ASSERT_TRUE(test::activate(t.w));
+        w.actioncontainer[action]->trigger();
+        // No zoom, no autoscale: the curve gets the trace's values and the view its range.
+        auto drawn = [&w] {
+            const QCPGraph *curve = w.pw->curve();
+            if (curve->dataCount() == 0)
+                return false;
+            for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it)
+                if (!std::isfinite(it->value))
+                    return false;
+            const QCPRange y = w.pw->yAxis->range();
+            return y.lower <= 20 && y.upper >= 120;
+        };
+        EXPECT_TRUE(test::waitFor(drawn, 10000));
+        const QCPRange x = w.pw->xAxis->range();
+        EXPECT_NEAR(x.lower, 0, 1e-9);
+        EXPECT_NEAR(x.upper, w.traceTime(qint64(samples.size()) - 1), 1e-6);
+        // The spike of one sample is in the envelope.
+        double lowest = 1e9;
+        for (auto it = w.pw->curve()->data()->constBegin(); it != w.pw->curve()->data()->constEnd(); ++it)
+            lowest = std::min(lowest, it->value);
+        EXPECT_EQ(lowest, 20.0);
+    }
 }
 
 } // namespace

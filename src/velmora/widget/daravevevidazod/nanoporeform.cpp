@@ -113,6 +113,12 @@ QString ToolboxDialogs::getExistingDirectory(QWidget *parent, const QString &cap
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
+bool ToolboxDialogs::question(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
 void ActionContainer::insert(const QString &name, QAction *action)
 {
     if (!map_.contains(name))

@@ -75,6 +75,9 @@ public:
     virtual QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     virtual QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    // A yes/no question before something that cannot be taken back; true for yes (No is
+    // the default button).
+    virtual bool question(QWidget *parent, const QString &title, const QString &text);
 };
 
 // The ordered map of a window's actions by object name.

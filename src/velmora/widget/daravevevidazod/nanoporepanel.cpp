@@ -15,6 +15,7 @@
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -130,7 +131,10 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
     addAction(undo);
     QAction *redo = undoStack.createRedoAction(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Redo"));
     redo->setObjectName(QStringLiteral("actionRedo"));
-    redo->setShortcuts({QKeySequence::Redo, QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    // Both keys spelled out: the platform's Redo binding already holds Ctrl+Shift+Z on
+    // Linux, and the same key twice on one action is an ambiguous shortcut that never
+    // fires.
+    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     addAction(redo);
 
     // A run can be stopped from beside its progress bar.
@@ -227,6 +231,25 @@ bool DaraveveVidaZod::guard(const QString &action, const std::function<void()> &
     }
 }
 
+bool DaraveveVidaZod::confirm(const QString &title, const QString &text)
+{
+    return dialogs().question(this, title, text);
+}
+
+void DaraveveVidaZod::closeEvent(QCloseEvent *event)
+{
+    // Work that was never saved is not dropped without a question.
+    if (signalmodel && modelChanged() &&
+        !confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Close"),
+                 DaraveveVidaZodUi::translate("DaraveveVidaZod", "The model has changed since it was last saved or loaded.") +
+                     QStringLiteral("\n\n") +
+                     DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes closes the toolbox without saving; No keeps it open."))) {
+        event->ignore();
+        return;
+    }
+    DaraveveVidaZodUi::closeEvent(event);
+}
+
 void DaraveveVidaZod::alert(const QString &text) { dialogs().information(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Alert"), text); }
 
 void DaraveveVidaZod::notice(const QString &text) { dialogs().information(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Notice"), text); }
@@ -268,6 +291,8 @@ void DaraveveVidaZod::initdata(Record signalinfo)
         signalinfo.insert(QStringLiteral("filename"), info->at(QStringLiteral("itemname")));
     const QString filename = signalinfo.value(QStringLiteral("filename"), QString()).asString();
     showModel(nanoporestore::initdata(std::move(signalinfo)));
+    // What was handed over is still held by the window it came from.
+    savedRevision_ = revision_;
     setWindowTitle(QStringLiteral("Daraveve Vidazod    ") + filename);
 }
 
@@ -378,10 +403,19 @@ void DaraveveVidaZod::applyOutcome(const std::shared_ptr<const toolwithworker::B
     const std::shared_ptr<nanoporestore::SignalModel> target = runner ? runner->signalmodel : signalmodel;
     if (!result || !target)
         return;
-    result->applyTo(*target);
     lastNotes_ = result->notes;
+    // A run that found no signal (nothing detected, or a model whose results give no
+    // signals) would leave an empty list in place of the signals held: the model is
+    // kept as it is and the outcome says so.
+    const bool replacesList = result->kind != toolwithworker::BatchOutcome::Kind::Idms;
+    if (result->flag && !result->stopped && replacesList && result->signallist.empty()) {
+        lastNotes_ << DaraveveVidaZodUi::translate("DaraveveVidaZod", "The run gave no signals: the signal list was kept as it was.");
+        return;
+    }
+    result->applyTo(*target);
     if (!result->flag || result->stopped || target != signalmodel)
         return;
+    ++revision_;
     // The tables and the fit trace the hand edits knew of are gone.
     undoStack.clear();
     if (result->kind == toolwithworker::BatchOutcome::Kind::Idms)
@@ -591,6 +625,7 @@ void DaraveveVidaZod::addsignal()
     record->stopindex = qint64(std::trunc(upper * fs()));
     record->name = 0;
     const QString key = signalmodel->addsignal(record);
+    ++revision_;
     datalistmodel->resetmodel();
     updatestatus();
     // Outside manual cutting there are no marks to add to.
@@ -605,8 +640,15 @@ void DaraveveVidaZod::deletesignal()
         statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Select a signal to delete."));
         return;
     }
-    const int row = int(signalmodel->datalist().indexOf(*signalmodel->currentindex()));
+    const QString key = *signalmodel->currentindex();
+    if (!confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "del signal"),
+                 DaraveveVidaZodUi::translate("DaraveveVidaZod", "Deleting removes the signal %1 and its result table. This cannot be undone.").arg(key) +
+                     QStringLiteral("\n\n") +
+                     DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes deletes it; No keeps it.")))
+        return;
+    const int row = int(signalmodel->datalist().indexOf(key));
     signalmodel->deletesignal();
+    ++revision_;
     undoStack.clear();
     datalistmodel->resetmodel();
     updatestatus();
@@ -623,6 +665,7 @@ void DaraveveVidaZod::resetsignal()
     // No pyramid may read the fit trace while it is written.
     clearplot();
     signalmodel->resetsignal();
+    ++revision_;
     undoStack.clear();
     const int row = int(signalmodel->datalist().indexOf(*signalmodel->currentindex()));
     datalistmodel->resetmodel();
@@ -632,9 +675,18 @@ void DaraveveVidaZod::resetsignal()
 
 void DaraveveVidaZod::resetallsignal()
 {
-    model();
+    const nanoporestore::SignalModel &m = model();
+    const QStringList keys = m.datalist();
+    const bool results = std::any_of(keys.begin(), keys.end(), [&m](const QString &k) { return bool(m.at(k).signal()); });
+    if (results &&
+        !confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "ResetAll"),
+                 DaraveveVidaZodUi::translate("DaraveveVidaZod", "ResetAll clears the result table of every signal and the fit. This cannot be undone.") +
+                     QStringLiteral("\n\n") +
+                     DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes clears them; No keeps them.")))
+        return;
     clearplot();
     signalmodel->resetyallsignal();
+    ++revision_;
     undoStack.clear();
     const int row = hasCurrentSignal() ? int(signalmodel->datalist().indexOf(*signalmodel->currentindex())) : 0;
     datalistmodel->resetmodel();
@@ -644,9 +696,15 @@ void DaraveveVidaZod::resetallsignal()
 
 void DaraveveVidaZod::deleteallsignal()
 {
-    model();
+    if (model().size() > 0 &&
+        !confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "ClearAll"),
+                 DaraveveVidaZodUi::translate("DaraveveVidaZod", "ClearAll removes every signal and its result table. This cannot be undone.") +
+                     QStringLiteral("\n\n") +
+                     DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes removes them; No keeps them.")))
+        return;
     clearplot();
     signalmodel->clear();
+    ++revision_;
     signalmodel->resetfitdata();
     undoStack.clear();
     datalistmodel->resetmodel();
@@ -671,6 +729,7 @@ void DaraveveVidaZod::savemodel()
     // meanwhile cannot change what it reads; the dialog blocks the window's own edits,
     // and a Cancel waits for the writer to stop.
     bool written = false;
+    const quint64 revision = revision_;
     const auto model = std::make_shared<const nanoporestore::SignalModel>(*signalmodel);
     const RunEnd end = runBehindDialog(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Saving the model file..."), true,
                                        [model, chosen, &written](const std::atomic<bool> &stop) { written = model->savemodelv2(chosen, &stop); });
@@ -678,6 +737,8 @@ void DaraveveVidaZod::savemodel()
         qCInfo(logger).noquote() << QStringLiteral("the save of the model file %1 was cancelled; the file was not written").arg(chosen);
         return;
     }
+    // What changed while the file was written (a run's result) is not in it.
+    savedRevision_ = revision;
     notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Model save finished!"));
     updatewindowTitle();
 }
@@ -718,6 +779,7 @@ void DaraveveVidaZod::loadmodelfile(const QString &path)
     }
     logging::printLine(QStringLiteral("Modle version:") + read.version);
     showModel(read.model);
+    savedRevision_ = revision_;
     savefilename = path;
     workfolder = QFileInfo(path).absolutePath();
     updatewindowTitle();

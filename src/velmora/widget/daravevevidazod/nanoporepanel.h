@@ -167,6 +167,9 @@ public:
     void loadmodel();
     // Loads a model file without asking (the open dialog's answer).
     void loadmodelfile(const QString &path);
+    // Whether the signals, their tables or the fit changed since the model was taken
+    // over, saved or loaded (closing the window asks first then).
+    bool modelChanged() const { return revision_ != savedRevision_; }
 
     // ---- marks --------------------------------------------------------------------------------
     void marksignal() override;
@@ -247,7 +250,12 @@ signals:
     // A batch outcome was applied to the model (tests and the list wait for it).
     void batchApplied();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // Asks before something that cannot be taken back; true to go on.
+    bool confirm(const QString &title, const QString &text);
     // A run of a batch: the runner on a new thread, its signals connected.
     void launch(Record parm, void (toolwithworker::RunBatch::*run)(), bool outcomeReported);
     // A frequency dialog's record for the current signal; a cancelled dialog gives
@@ -281,6 +289,9 @@ private:
     std::unique_ptr<StepState> dragBefore_;
 
     QStringList lastNotes_;   // what the last run had to say beyond its tables
+    // Counts the changes of the model; savedRevision_ is the count the model file (or the
+    // window that handed the trace over) holds.
+    quint64 revision_ = 0, savedRevision_ = 0;
     std::shared_ptr<trace::MinMaxPyramid> pyramid_;
     NdArray pyramidTrace_;
 };

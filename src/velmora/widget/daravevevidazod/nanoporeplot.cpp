@@ -143,6 +143,38 @@ ToolboxPlot::ToolboxPlot(QWidget *parent) : TracePlot(parent)
         if (!pyramidCurves_.empty())
             QMetaObject::invokeMethod(this, [this] { refreshPyramidCurves(); }, Qt::QueuedConnection);
     });
+    buildTimer_.setInterval(40);
+    connect(&buildTimer_, &QTimer::timeout, this, [this] { onBuildTick(); });
+    connect(this, &TracePlot::userInteracted, this, [this] { rangePending_ = false; });
+}
+
+bool ToolboxPlot::pyramidsReady() const
+{
+    if (pyramid() && !pyramid()->ready())
+        return false;
+    for (const PyramidCurve &c : pyramidCurves_)
+        if (!c.pyramid->ready())
+            return false;
+    return true;
+}
+
+void ToolboxPlot::followBuild()
+{
+    if (!pyramidsReady() && !buildTimer_.isActive())
+        buildTimer_.start();
+}
+
+void ToolboxPlot::onBuildTick()
+{
+    const bool ready = pyramidsReady();
+    if (ready) {
+        buildTimer_.stop();
+        if (rangePending_)
+            autorange();
+    }
+    // Drawn from what is built so far (all of it once ready), at the view as it is now.
+    refreshTrace();
+    refreshPyramidCurves();
 }
 
 ToolboxPlot::~ToolboxPlot()
@@ -154,6 +186,8 @@ ToolboxPlot::~ToolboxPlot()
 
 void ToolboxPlot::clearplot()
 {
+    buildTimer_.stop();
+    rangePending_ = false;
     draggedLine_ = nullptr;
     draggedRegion_ = nullptr;
     clearItems();
@@ -199,6 +233,7 @@ void ToolboxPlot::showTrace(std::shared_ptr<trace::MinMaxPyramid> pyramid, doubl
 {
     traceFs_ = fs > 0 ? fs : 1;
     setTrace(std::move(pyramid), traceFs_);
+    followBuild();
 }
 
 // ---- points -----------------------------------------------------------------------------
@@ -304,6 +339,7 @@ QCPGraph *ToolboxPlot::addPyramidCurve(std::shared_ptr<trace::MinMaxPyramid> pyr
     pyramidCurves_.push_back({g, std::move(pyramid), fs > 0 ? fs : 1});
     pyramidGraphs_.push_back(g);
     refreshPyramidCurves();
+    followBuild();
     return g;
 }
 
@@ -417,6 +453,10 @@ void ToolboxPlot::autorange()
         addPyramid(*pyramid(), traceFs_);
     for (const PyramidCurve &c : pyramidCurves_)
         addPyramid(*c.pyramid, c.fs);
+    // The values of a pyramid still being built are not all known yet.
+    rangePending_ = !pyramidsReady();
+    if (rangePending_)
+        followBuild();
     if (x.valid())
         setXRange(x.lo, x.hi > x.lo ? x.hi : x.lo + 1);
     if (y.valid()) {

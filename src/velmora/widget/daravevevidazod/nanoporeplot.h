@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QPen>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -142,6 +143,12 @@ private:
     friend class RegionItem;
     TraceLine *nearLine(const QPointF &pos) const;
     void refreshPyramidCurves();
+    // The pyramids are built on worker threads after they are handed in: until every one
+    // is built the plot is drawn again from what is ready, and the automatic range asked
+    // for meanwhile is taken again once they are (unless the user moved the view).
+    bool pyramidsReady() const;
+    void followBuild();
+    void onBuildTick();
     void setHovered(int index);
 
     double traceFs_ = 1;
@@ -171,6 +178,8 @@ private:
     double dragStart_ = 0;
     std::pair<double, double> regionAtStart_;
     std::vector<double> pos_, val_;
+    QTimer buildTimer_;
+    bool rangePending_ = false;
 };
 
 } // namespace velmora

@@ -71,14 +71,17 @@ void DaraveveVidaZod::marksignal()
     for (int r : rows)
         if (r >= 0 && r < table->rows())
             table->setIat(r, j, frame::Scalar(1.0));
+    ++revision_;
     refreshTable();
 }
 
 void DaraveveVidaZod::unmarksignal()
 {
     if (hasCurrentSignal())
-        if (std::optional<frame::DataFrame> table = signalmodel->currentTable())
+        if (std::optional<frame::DataFrame> table = signalmodel->currentTable()) {
             setMarks(*table, 0.0);
+            ++revision_;
+        }
     refreshTable();
 }
 
@@ -87,8 +90,10 @@ void DaraveveVidaZod::unmarksignalall()
     if (!signalmodel)
         return;
     for (const nanoporestore::SignalArray &s : signalmodel->values())
-        if (std::optional<frame::DataFrame> table = s.signal(); table && table->contains(frame::Scalar("marker")))
+        if (std::optional<frame::DataFrame> table = s.signal(); table && table->contains(frame::Scalar("marker"))) {
             setMarks(*table, 0.0);
+            ++revision_;
+        }
     refreshTable();
 }
 
@@ -122,6 +127,8 @@ void DaraveveVidaZod::markByQuery(const QString &expression)
     for (auto &[table, labels] : matches)
         for (const frame::Scalar &label : labels)
             table.setAt(label, frame::Scalar("marker"), frame::Scalar(1.0));
+    if (!matches.empty())
+        ++revision_;
     refreshTable();
 }
 
@@ -140,6 +147,18 @@ std::vector<MarkerSegment> DaraveveVidaZod::getmarkersignal() const
             continue;
         const std::vector<double> length = columnOf(*table, "Time");
         const std::vector<double> offset = columnOf(*table, "InitialTime");
+        if (marks.size() == 1) {
+            // A single-step table has no stage rows: its one row is the event's only
+            // level, and marking it marks that level (stage 0), from the event's start
+            // to the end of its "Time".
+            const auto [a, b] = samplesBetween(m, offset[0] / 1000, (offset[0] + length[0]) / 1000);
+            MarkerSegment segment;
+            segment.data = m.rawdata()->slice(a, b).toDoubleVector();
+            segment.fs = fs();
+            segment.name = QStringLiteral("markersignal%1_stage0").arg(s.name());
+            out.push_back(std::move(segment));
+            continue;
+        }
         double before = 0;   // S(i): the stages before stage i, ms
         for (size_t i = 0; i + 1 < marks.size(); ++i) {
             const double after = before + length[i + 1];

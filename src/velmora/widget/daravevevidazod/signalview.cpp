@@ -720,6 +720,7 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
             table->set(frame::Scalar("marker"), frame::ColumnInput(column(*now, "marker")));
     }
     signal.setSignal(table);
+    ++revision_;
     if (!state.fit.empty() && signalmodel->fitdata() && signalmodel->fitdata()->ndim() == 1)
         signalmodel->updatefitdata(state.start, state.start + qint64(state.fit.size()), state.fit);
     listView->viewport()->update();
@@ -769,6 +770,7 @@ void DaraveveVidaZod::pushStepEdit(const QString &text, StepState before)
     const bool sameTable = bool(after.table) == bool(before.table) && (!after.table || after.table->equals(*before.table));
     if (sameTable && after.fit == before.fit)
         return;
+    ++revision_;
     undoStack.push(new StepEditCommand(this, text, signalmodel, std::move(before), std::move(after)));
 }
 
