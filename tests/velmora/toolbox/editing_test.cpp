@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
 
+#include <QAction>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,15 @@ TEST(ToolboxEditing, DraggingAStepLineRewritesTableAndFitAndUndoes)
 
 TEST(ToolboxEditing, RedoComesBackFromEitherOfItsKeys)
 {
+    {
+        // The same two keys on every platform, each once: the platform's own Redo binding
+        // is Ctrl+Shift+Z alone on X11, where that key bound a second time was ambiguous
+        // and redid nothing, and Ctrl+Y was not bound at all.
+        Toolbox t;
+        const QAction *redo = t->findChild<QAction *>("actionRedo");
+        ASSERT_NE(redo, nullptr);
+        EXPECT_EQ(redo->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    }
     for (const Qt::KeyboardModifiers redoModifiers : {Qt::ControlModifier | Qt::ShiftModifier, Qt::KeyboardModifiers(Qt::ControlModifier)}) {
         const Qt::Key redoKey = redoModifiers & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
         SCOPED_TRACE(redoKey == Qt::Key_Z ? "Ctrl+Shift+Z" : "Ctrl+Y");
