@@ -978,11 +978,14 @@ void Velmora::consolefunctions(ConsoleNamespace &ns)
 ConsoleValue Velmora::loadtabletoip(const QString &text)
 {
     const QStringList parts = text.split(u',');
-    if (groupPart(parts) != u"Table") {
+    // The locator comes first: a text of fewer than three parts is an IndexError
+    // whatever its group.
+    const Record info = itemLocator(parts);
+    if (parts[1] != u"Table") {
         ConsoleKernel::print(QStringLiteral("Not a VLM table"));
         return ConsoleValue();
     }
-    const ProjectItem item = vlmmodel->getitem(itemLocator(parts));
+    const ProjectItem item = vlmmodel->getitem(info);
     const auto *book = std::get_if<std::shared_ptr<VlmTbModel>>(&item);
     if (!book)
         throw TypeError(QStringLiteral("%1 is not a workbook").arg(parts[2]));
@@ -1059,9 +1062,13 @@ void Velmora::addConsoleSheet(const Record &info, const frame::DataFrame &data)
     if (!book)
         throw TypeError(QStringLiteral("%1 is not a workbook").arg(info.at(kItem).asString()));
     const ItemPath path = ItemPath::fromLocator(info);
-    if (windows().window(path)) {
-        // The open window adds it through its undo stack, and comes forward.
-        createvlmtable(windows(), *vlmmodel, path, nullptr, defaultsPath, skinstyle())->addsheetfromIPython(data);
+    if (DocumentWindow *window = windows().window(path)) {
+        // The open window adds it through its undo stack, then comes forward.
+        auto *table = dynamic_cast<VlmTablePanel *>(window);
+        if (!table)
+            throw TypeError(QStringLiteral("%1 is not shown as a workbook").arg(info.at(kItem).asString()));
+        table->addsheetfromIPython(data);
+        table->activateWindow();
     } else {
         (*book)->newsheetwithdata(data);
         openItemWindow(path);

@@ -1176,6 +1176,8 @@ void MainPanel::startipythgon()
             throw;
         }
         ipythonqt->push_vars();
+        // Restart interrupts a statement that runs, so it must be reachable meanwhile.
+        ipythonqt->takeClicksWhileRunning(pbt_ipythonrestart);
         verticalLayout_ipython->addWidget(ipythonqt);
         ipythonqt->show();
     } else {

@@ -12,7 +12,9 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMimeData>
+#include <QThread>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -333,4 +335,175 @@ TEST(MainConsole, TheConsoleSpeaksChineseInTheChineseInterface)
     type(c, "exit");
     EXPECT_TRUE(shown(c).endsWith(QStringLiteral("内核已关闭。\n")));
     w->_toEnglish();
+}
+
+namespace {
+
+// Interrupts the running statement itself should nothing the user does reach the
+// console within the time (the statement would otherwise never end); whether it had to.
+struct Rescue {
+    explicit Rescue(ConsoleWidget *c, int ms = 5000)
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [c, this] {
+            needed = true;
+            c->stop_execution();
+        });
+        timer.start(ms);
+    }
+    QTimer timer;
+    bool needed = false;
+};
+
+// A click as the window system delivers it: to the top-level window, at the widget.
+void clickThroughWindow(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
+}
+
+// Collects Qt's warnings about objects of another thread while it lives.
+struct ThreadWarnings {
+    static inline QStringList seen;
+    static inline QtMessageHandler previous = nullptr;
+    ThreadWarnings()
+    {
+        seen.clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (message.contains("different thread") || message.contains("Cannot set parent"))
+                seen << message;
+            if (previous)
+                previous(type, context, message);
+        });
+    }
+    ~ThreadWarnings() { qInstallMessageHandler(previous); }
+};
+
+} // namespace
+
+TEST(MainConsole, CtrlCAndRestartReachABusyLoopThroughTheWindow)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    w->window()->activateWindow();
+    c->control()->setFocus();
+    type(c, "i = 0");
+
+    // Ctrl+C typed as the window system delivers it, to the main window.
+    for (int round = 0; round < 2; ++round) {
+        Rescue rescue(c);
+        QTimer::singleShot(300, [&] { QTest::keyClick(w->window()->windowHandle(), Qt::Key_C, Qt::ControlModifier); });
+        const QString ran = type(c, "while True: i += 1");
+        EXPECT_FALSE(rescue.needed) << "Ctrl+C did not reach the running console";
+        EXPECT_TRUE(ran.contains("KeyboardInterrupt")) << ran.toStdString();
+    }
+    EXPECT_TRUE(type(c, "i > 0").contains("Out[4]: True")) << shown(c).toStdString();
+
+    // Restart interrupts the loop and gives a fresh namespace that takes input.
+    {
+        Rescue rescue(c);
+        QTimer::singleShot(300, [&] { clickThroughWindow(w->pbt_ipythonrestart); });
+        const QString ran = type(c, "while True: i += 1");
+        EXPECT_FALSE(rescue.needed) << "Restart did not reach the running console";
+        EXPECT_TRUE(ran.contains("KeyboardInterrupt")) << ran.toStdString();
+        EXPECT_TRUE(ran.endsWith("Restarting kernel...\nIn [1]: ")) << ran.toStdString();
+    }
+    EXPECT_TRUE(type(c, "'i' in dir(), 'getpj' in dir()").contains("Out[1]: (False, True)")) << shown(c).toStdString();
+}
+
+TEST(MainConsole, AThreadsCallOfTheProjectFunctionsRunsOnTheGuiThread)
+{
+    Window w;
+    test::selectTree(*w, "Folder1", "Table");
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    ThreadWarnings warnings;
+    const QString ran = type(c, "import time\n"
+                                "from concurrent.futures import ThreadPoolExecutor\n"
+                                "pool = ThreadPoolExecutor(1)\n"
+                                "calls = [pool.submit(addtb, {'a': [1.0, 2.0]}, 'threaded'), pool.submit(getpj, 'Folder1,Table,Nothing'), "
+                                "pool.submit(lambda: sorted(getpj('Folder1,Table,threaded')))]\n"
+                                "while not all(f.done() for f in calls): time.sleep(0.02)\n"
+                                "[type(f.exception()).__name__ if f.exception() else f.result() for f in calls]");
+    EXPECT_TRUE(ran.contains("[None, 'KeyError', ['Sheet1']]")) << ran.toStdString();
+    EXPECT_TRUE(ran.contains("{'rootitem': 'Folder1', 'childitem': 'Table', 'itemname': 'threaded'}")) << ran.toStdString();
+    auto *panel = dynamic_cast<VlmTablePanel *>(w->windows().window(ItemPath{"Folder1", "Table", "threaded", std::nullopt}));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->thread(), qApp->thread());
+    EXPECT_EQ(sheet(w, "threaded", "Sheet1").data().iat(1, 0).toDouble(), 2.0);
+
+    // A thread whose statement has ended: the call is answered while the console idles.
+    type(c, "import threading\nt = threading.Thread(target=lambda: addtb({'b': [3.0]}, 'later'))\nt.start()");
+    QTRY_VERIFY_WITH_TIMEOUT(w->windows().window(ItemPath{"Folder1", "Table", "later", std::nullopt}), 5000);
+    EXPECT_TRUE(warnings.seen.isEmpty()) << warnings.seen.join('\n').toStdString();
+}
+
+TEST(MainConsole, GetpjAndGetfigAnswerEachItemTextAsItsPartsSay)
+{
+    Window w;
+    sampleTable(w);
+    test::selectTree(*w, "Folder1", "Table");
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    struct Case {
+        const char *statement;
+        const char *shows;
+    };
+    const Case cases[] = {
+        // Three parts, or five and more: the workbook; four: that sheet's values.
+        {"sorted(getpj('Folder1,Table,Table1'))", "['Sheet1']"},
+        {"getpj('Folder1,Table,Table1,Sheet1').shape", "(3, 2)"},
+        {"sorted(getpj('Folder1,Table,Table1,Sheet1,more'))", "['Sheet1']"},
+        {"sorted(getpj('Folder1,Table,Table1,Sheet1,more,still'))", "['Sheet1']"},
+        // Another group: the line, and nothing.
+        {"getpj('Folder1,Data,anything') is None", "Not a VLM table\nOut"},
+        // Fewer than three parts: the locator cannot be built, whatever the group.
+        {"getpj('Folder1,Data')", "IndexError: list index out of range"},
+        {"getpj('Folder1,Table')", "IndexError: list index out of range"},
+        {"getpj('Folder1')", "IndexError: list index out of range"},
+        // Names that name nothing.
+        {"getpj('Folder1,Table,Nothing')", "KeyError"},
+        {"getpj('Folder1,Table,Table1,Nope')", "KeyError"},
+        // getfig reads the group first: another group is nothing, silently.
+        {"getfig('Folder1,Table') is None", "True"},
+        {"getfig('Folder1')", "IndexError: list index out of range"},
+        {"getfig('Folder1,Figure')", "IndexError: list index out of range"},
+        {"addfig(None) is None", "True"},
+    };
+    for (const Case &k : cases) {
+        const QString out = type(c, k.statement);
+        EXPECT_TRUE(out.contains(k.shows)) << k.statement << "\n" << out.toStdString();
+        if (QString(k.shows).startsWith("Not a VLM")) {
+            EXPECT_TRUE(out.contains("True")) << k.statement;
+        } else if (!QString(k.shows).contains("Error")) {
+            EXPECT_FALSE(out.contains("Error")) << k.statement << "\n" << out.toStdString();
+        }
+    }
+}
+
+TEST(MainConsole, AddsheetToAnOpenWindowAddsTheSheetThenShowsTheWindow)
+{
+    Window w;
+    const ItemPath table = sampleTable(w);
+    test::selectTree(*w, "Folder1", "Table");
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    type(c, "import pandas as pd\nextra = pd.DataFrame({'v': [1.0, 2.0]})");
+    w->tableWidget_PE->selectRow(0);
+    type(c, "addsheet(extra)");   // opens Table1's window
+    auto *panel = dynamic_cast<VlmTablePanel *>(w->windows().window(table));
+    ASSERT_NE(panel, nullptr);
+    type(c, "addtb(extra, 'other')");   // another window comes forward
+    QMdiSubWindow *sub = w->windows().subWindowOf(panel);
+    ASSERT_NE(sub, nullptr);
+
+    QStringList order;
+    QObject::connect(panel->undoStack, &QUndoStack::indexChanged, [&] { order << "added"; });
+    QObject::connect(sub, &QMdiSubWindow::aboutToActivate, [&] { order << "shown"; });
+    type(c, "addsheet(extra * 2, 'Table1')");
+    EXPECT_EQ(order, (QStringList{"added", "shown"}));
+    EXPECT_EQ(w->vlmmodel->project.at("Folder1").Table.at(table.item)->size(), 3);
 }

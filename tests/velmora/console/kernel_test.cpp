@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
@@ -424,4 +425,52 @@ TEST(ConsoleKernel, FunctionsTakePythonsArgumentsAndRaiseTheirErrorsKinds)
     EXPECT_EQ(k.run(QStringLiteral("arr.dtype.name, arr.shape, arr[1, 2], arr.flags.writeable")),
               QStringLiteral("Out[8]: ('float32', (2, 3), 6.0, False)\n"));
     EXPECT_TRUE(k.run(QStringLiteral("arr[0, 0] = 9")).contains(QStringLiteral("ValueError: assignment destination is read-only")));
+}
+
+TEST(ConsoleKernel, AThreadsCallOfAProgramFunctionRunsOnTheGuiThread)
+{
+    Kernel k;
+    QObject owner;   // of the GUI thread
+    QStringList warnings;
+    static QStringList *seen = nullptr;
+    seen = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        if (seen)
+            *seen << m;
+    });
+    ConsoleNamespace ns;
+    ns.setFunction(QStringLiteral("make"), ConsoleFunction{{QStringLiteral("name")}, 1, [&owner](const ConsoleArguments &a) {
+                       auto *child = new QObject(&owner);
+                       child->setObjectName(a.text(0));
+                       ConsoleKernel::print(QStringLiteral("made ") + a.text(0));
+                       return ConsoleValue::boolean(QThread::currentThread() == owner.thread() && child->parent() == &owner);
+                   }});
+    ns.setFunction(QStringLiteral("fail"), ConsoleFunction{{}, 0, [](const ConsoleArguments &) -> ConsoleValue {
+                       throw KeyError(QStringLiteral("nothing here"));
+                   }});
+    k.kernel.push(ns);
+    // While the GUI thread runs a statement that waits for the thread...
+    const QString ran = k.run(QStringLiteral(
+        "import threading, time\n"
+        "answers = []\n"
+        "def work():\n"
+        "    answers.append(make('first'))\n"
+        "    try:\n"
+        "        fail()\n"
+        "    except KeyError as e:\n"
+        "        answers.append(repr(e))\n"
+        "t = threading.Thread(target=work)\n"
+        "t.start()\n"
+        "while t.is_alive(): t.join(0.05)\n"
+        "answers"));
+    EXPECT_EQ(ran, QStringLiteral("made first\nOut[1]: [True, \"KeyError('nothing here')\"]\n"));
+    // ... and while it idles.
+    k.run(QStringLiteral("threading.Thread(target=lambda: answers.append(make('second'))).start()"));
+    QTRY_COMPARE_WITH_TIMEOUT(owner.children().size(), 2, 5000);
+    EXPECT_EQ(owner.children().at(1)->objectName(), QStringLiteral("second"));
+    QTRY_VERIFY_WITH_TIMEOUT(k.shown.contains(QStringLiteral("made second")), 2000);
+    EXPECT_EQ(k.run(QStringLiteral("while len(answers) < 3: time.sleep(0.01)\nanswers[-1]")), QStringLiteral("Out[3]: True\n"));
+    seen = nullptr;
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("thread")).isEmpty()) << warnings.join(u'\n').toStdString();
 }

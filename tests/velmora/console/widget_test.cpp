@@ -306,3 +306,65 @@ TEST(ConsoleWidget, ACloseOrRestartAskedWhileCodeRunsWaitsForTheInterruptedEnd)
     EXPECT_TRUE(shown(c).endsWith("Restarting kernel...\nIn [1]: ")) << shown(c).toStdString();
     EXPECT_FALSE(c.kernel_manager()->names().contains("kept"));
 }
+
+namespace {
+
+// Interrupts the running statement itself should nothing the user does reach the
+// console within the time (the statement would otherwise never end); whether it had to.
+struct Rescue {
+    explicit Rescue(ConsoleWidget &c, int ms = 5000)
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&c, this] {
+            needed = true;
+            c.stop_execution();
+        });
+        timer.start(ms);
+    }
+    QTimer timer;
+    bool needed = false;
+};
+
+// A click as the window system delivers it: to the top-level window, at the widget.
+void clickThroughWindow(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
+}
+
+} // namespace
+
+TEST(ConsoleWidget, CtrlCAndTheInterruptButtonReachTheConsoleThroughItsWindow)
+{
+    ConsoleWidget c;
+    QWidget elsewhere;
+    auto *layout = new QVBoxLayout(&elsewhere);
+    auto *stop = new QPushButton("stop");
+    layout->addWidget(stop);
+    elsewhere.show();
+    c.connectInterruptButton(stop);
+    c.show();
+    c.activateWindow();
+    c.control()->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    type(c, "i = 0");
+
+    {
+        Rescue rescue(c);
+        QTimer::singleShot(300, [&] { QTest::keyClick(c.windowHandle(), Qt::Key_C, Qt::ControlModifier); });
+        type(c, "while True: i += 1");
+        EXPECT_FALSE(rescue.needed) << "Ctrl+C typed into the console's window did not interrupt";
+    }
+    EXPECT_TRUE(after(c, "while True: i += 1").contains("KeyboardInterrupt")) << shown(c).toStdString();
+    EXPECT_TRUE(shown(c).endsWith("In [3]: "));
+
+    {
+        Rescue rescue(c);
+        QTimer::singleShot(300, [&] { clickThroughWindow(stop); });
+        type(c, "while True: i += 1");
+        EXPECT_FALSE(rescue.needed) << "a click on the interrupt button did not interrupt";
+    }
+    EXPECT_TRUE(after(c, "In [3]: while True: i += 1").contains("KeyboardInterrupt"));
+    type(c, "i > 0");
+    EXPECT_TRUE(after(c, "In [4]: i > 0").contains("Out[4]: True")) << "the console takes input again";
+}

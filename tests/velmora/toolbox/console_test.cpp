@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -85,6 +86,53 @@ TEST(ToolboxConsole, TheActionStartsOneConsoleAndThenTogglesTheDock)
     EXPECT_EQ(w.ipythonqt, nullptr);
     EXPECT_TRUE(w.dockWidget->isVisible()) << "the dock keeps its visibility";
     EXPECT_TRUE(t.dialogs->boxes.empty());
+}
+
+// Interrupts the running statement itself should nothing the user does reach the
+// console within the time (the statement would otherwise never end); whether it had to.
+struct Rescue {
+    explicit Rescue(ConsoleWidget *c, int ms = 5000)
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [c, this] {
+            needed = true;
+            c->stop_execution();
+        });
+        timer.start(ms);
+    }
+    QTimer timer;
+    bool needed = false;
+};
+
+TEST(ToolboxConsole, CtrlCAndBreakRunningInterruptABusyLoopThroughTheWindow)
+{
+    Toolbox t;
+    giveTrace(t);
+    ASSERT_TRUE(test::activate(t.w));
+    t->startipythgon();
+    ConsoleWidget *c = t->ipythonqt;
+    ASSERT_NE(c, nullptr);
+    c->control()->setFocus();
+    type(c, "i = 0");
+    QWindow *window = t->window()->windowHandle();
+
+    {
+        Rescue rescue(c);
+        QTimer::singleShot(300, [&] { QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier); });
+        const QString ran = type(c, "while True: i += 1");
+        EXPECT_FALSE(rescue.needed) << "Ctrl+C did not reach the running console";
+        EXPECT_TRUE(ran.contains("KeyboardInterrupt")) << ran.toStdString();
+    }
+    {
+        Rescue rescue(c);
+        QTimer::singleShot(300, [&] {
+            QTest::mouseClick(window, Qt::LeftButton, {}, t->pbt_break->mapTo(t->window(), t->pbt_break->rect().center()));
+        });
+        const QString ran = type(c, "while True: i += 1");
+        EXPECT_FALSE(rescue.needed) << "\"Break Running\" did not reach the running console";
+        EXPECT_TRUE(ran.contains("KeyboardInterrupt")) << ran.toStdString();
+    }
+    EXPECT_TRUE(type(c, "i > 0").contains("Out[4]: True")) << shown(c).toStdString();
 }
 
 TEST(ToolboxConsole, TheNamesReadTheTraceSignalsAndResults)

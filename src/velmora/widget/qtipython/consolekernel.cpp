@@ -185,6 +185,87 @@ bool onGuiThread()
     return app && app->thread() == QThread::currentThread();
 }
 
+// One call of a program function, the interpreter's lock held.
+py::object callHere(const ConsoleFunction &function, const py::tuple &values)
+{
+    ConsoleArguments::Data data{values, function.parameters};
+    ConsoleValue result = function.call(ConsoleArguments(data));
+    return pythonbridge::toPython(result);
+}
+
+// The answer of a call handed to the GUI thread. Should the call never run (the
+// program ends first), the last copy going tells the waiting thread so.
+struct Answer {
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    PyObject *result = nullptr;   // a reference of its own
+    std::exception_ptr error;
+
+    void give(PyObject *r, std::exception_ptr e)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (done)
+                return;
+            result = r;
+            error = std::move(e);
+            done = true;
+        }
+        ready.notify_all();
+    }
+};
+
+struct AnswerGuard {
+    std::shared_ptr<Answer> answer;
+    ~AnswerGuard()
+    {
+        if (answer)
+            answer->give(nullptr, std::make_exception_ptr(
+                                      Error(QStringLiteral("the program ended before the call could run"))));
+    }
+};
+
+// The program's functions act on the project and its windows, which belong to the GUI
+// thread: a call from a thread the user started is handed to the GUI thread, and the
+// thread waits for its answer without the interpreter's lock (the GUI thread needs it
+// to read the arguments and build the answer). The GUI thread takes such calls when it
+// is idle and at every stop of running code, so a statement that waits for the thread
+// (t.join()) without a time limit waits for good; t.join(timeout) in a loop works.
+py::object callOnGuiThread(const ConsoleFunction &function, const py::tuple &values)
+{
+    if (onGuiThread())
+        return callHere(function, values);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QCoreApplication::closingDown())
+        throw Error(QStringLiteral("the program is ending: no call of its functions runs any more"));
+    auto answer = std::make_shared<Answer>();
+    auto guard = std::make_shared<AnswerGuard>();
+    guard->answer = answer;
+    PyObject *arguments = values.ptr();   // kept alive by this thread's frame while it waits
+    QMetaObject::invokeMethod(
+        app,
+        [guard, function, arguments] {
+            pythonbridge::Gil gil;
+            try {
+                py::object result = callHere(function, py::reinterpret_borrow<py::tuple>(arguments));
+                guard->answer->give(result.release().ptr(), nullptr);
+            } catch (...) {
+                guard->answer->give(nullptr, std::current_exception());
+            }
+        },
+        Qt::QueuedConnection);
+    guard.reset();
+    {
+        py::gil_scoped_release unlocked;
+        std::unique_lock lock(answer->mutex);
+        answer->ready.wait(lock, [&] { return answer->done; });
+    }
+    if (answer->error)
+        std::rethrow_exception(answer->error);
+    return py::reinterpret_steal<py::object>(answer->result);
+}
+
 } // namespace
 
 } // namespace velmora
@@ -319,11 +400,7 @@ void ConsoleKernel::push(const ConsoleNamespace &ns)
         for (const ConsoleNamespace::Entry &entry : ns.entries()) {
             if (entry.function) {
                 const ConsoleFunction function = *entry.function;
-                py::cpp_function call([function](py::tuple values) {
-                    ConsoleArguments::Data data{values, function.parameters};
-                    ConsoleValue result = function.call(ConsoleArguments(data));
-                    return pythonbridge::toPython(result);
-                });
+                py::cpp_function call([function](py::tuple values) { return callOnGuiThread(function, values); });
                 py::list parameters;
                 for (const QString &p : function.parameters)
                     parameters.append(pythonbridge::toPython(p));

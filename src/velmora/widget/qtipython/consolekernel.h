@@ -21,6 +21,9 @@
 //   another runs waits for it.
 // - An exception of the user's code (SystemExit included) is shown as its traceback
 //   and never leaves the kernel.
+// - The functions pushed (ConsoleFunction) always run on the GUI thread: a call from a
+//   thread the user started waits, without the interpreter's lock, until the GUI
+//   thread has answered it (when idle, or at the next stop of running code).
 #include "velmora/widget/qtipython/consolevalue.h"
 
 #include <QByteArray>

@@ -47,13 +47,20 @@ const QString tips = QString::fromUtf8(kTips);
 
 // An application-wide filter while this console's code runs: the program paints and
 // its timers fire, but input reaches nothing, except Ctrl+C in the console and clicks
-// on its interrupt buttons; the window system cannot close a window.
+// on its interrupt buttons (and the other buttons that take clicks while it runs); the
+// window system cannot close a window.
 class ConsoleWidget::ExecutionGate : public QObject {
 public:
     explicit ExecutionGate(ConsoleWidget *console) : QObject(console), console_(console) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The window system hands keys, clicks and wheels to a top-level window first,
+        // which passes them on to the widget they are for; sorting them out here already
+        // would take Ctrl+C and the interrupt buttons' clicks away before they reach
+        // the console. So input goes on to its widget and is sorted out there.
+        if (watched->isWindowType() && isInput(event->type()))
+            return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Taken as a key of the widget, so that no shortcut fires; the key press that
@@ -97,6 +104,22 @@ public:
     }
 
 private:
+    static bool isInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     bool inConsole(QObject *o) const
     {
         for (; o; o = o->parent())
@@ -107,7 +130,7 @@ private:
 
     bool onInterruptButton(QObject *o) const
     {
-        for (const QPointer<QAbstractButton> &button : console_->interruptButtons_)
+        for (const QPointer<QAbstractButton> &button : console_->openButtons_)
             for (QObject *p = o; p; p = p->parent())
                 if (button && p == button.data())
                     return true;
@@ -320,8 +343,14 @@ void ConsoleWidget::connectInterruptButton(QAbstractButton *button)
 {
     if (!button)
         return;
-    interruptButtons_ << button;
+    takeClicksWhileRunning(button);
     connect(button, &QAbstractButton::clicked, this, &ConsoleWidget::stop_execution);
+}
+
+void ConsoleWidget::takeClicksWhileRunning(QAbstractButton *button)
+{
+    if (button && !openButtons_.contains(button))
+        openButtons_ << button;
 }
 
 // ---- drops ----

@@ -9,7 +9,8 @@
 //   code command, hidden. Errors end the construction and reach the caller.
 // - While a statement runs, the program keeps painting but takes no input other than
 //   Ctrl+C in this console (and the buttons given to connectInterruptButton), which
-//   interrupt it; a window cannot be closed meanwhile.
+//   interrupt it, and clicks on the buttons given to takeClicksWhileRunning; a window
+//   cannot be closed meanwhile.
 // - Dropped items of the main window's item table ("tableWidget_PE") and sheets of a
 //   table window's sheet list ("sheetlistview") are written into the input between
 //   double quotes; any other text dropped is inserted as it is.
@@ -89,6 +90,9 @@ public:
     void stop_execution();
     // The button interrupts the running statement, and takes clicks while it runs.
     void connectInterruptButton(QAbstractButton *button);
+    // The button takes clicks while a statement runs (a restart button, which
+    // interrupts the statement itself).
+    void takeClicksWhileRunning(QAbstractButton *button);
 
     // The Python literal of a text, read back by Python as exactly that text.
     static QString pythonLiteral(const QString &text);
@@ -120,7 +124,7 @@ private:
     bool channels_ = false;
     int visibleRuns_ = 0;             // visible runs asked for and not finished
     ExecutionGate *gate_ = nullptr;
-    QList<QPointer<QAbstractButton>> interruptButtons_;
+    QList<QPointer<QAbstractButton>> openButtons_;   // take clicks while code runs
     QTextCharFormat plainFormat_, errorFormat_, inPromptFormat_, outPromptFormat_, noteFormat_;
     QString colors_;
 };
