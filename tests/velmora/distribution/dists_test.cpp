@@ -30,6 +30,8 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
+#include <numeric>
+
 namespace velmora::vlmfig::test {
 namespace {
 
@@ -338,6 +340,40 @@ TEST_F(DistFigure, ADensityCurvesRuleChangedAloneInItsDialogRedrawsTheCurve)
     ASSERT_TRUE(ke);
     EXPECT_EQ(ke->comboBox_method->currentText(), "silverman");
     d->reject();
+}
+
+// The value axis names what the bars show after Density is ticked off or on in the
+// dialog, also in the figure file; a name of the user's own stays.
+TEST_F(DistFigure, AHistogramsValueAxisFollowsDensityInItsDialog)
+{
+    auto hist = std::make_shared<VlmHistPatch>("hist0", std::vector<double>{1, 2, 2, 3, 3, 3}, ax0, "Depth", "pA");
+    hist->create();
+    w->addartist(ax0, hist);
+    w->setupio().addaxparm(ax0);   // as the builders record it
+    EXPECT_EQ(ax0->get_ylabel(), "Density");
+    const auto untick = [this](Fig2DCore &win) {
+        auto *d = openByDoubleClick(win, "ax0", "hist0");
+        ASSERT_TRUE(d);
+        auto *he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
+        ASSERT_TRUE(he);
+        QTest::mouseClick(he->density, Qt::LeftButton, {}, QPoint(5, he->density->height() / 2));
+        d->accept();
+    };
+    untick(*w);
+    ASSERT_FALSE(hist->plotparm().at("density").truthy());
+    EXPECT_EQ(std::accumulate(hist->heights().begin(), hist->heights().end(), 0.0), 6.0);   // counts
+    EXPECT_EQ(ax0->get_ylabel(), "Counts");
+    EXPECT_EQ(ax0->get_xlabel(), "Depth/pA");
+
+    std::unique_ptr<WindowGuard> back;
+    auto loaded = reopened<VlmHistPatch>(back, "hist0");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ((*back)->setupio().axes("ax0")->get_ylabel(), "Counts");
+
+    ax0->set_ylabel("Events");
+    untick(*w);   // ticked on again
+    EXPECT_TRUE(hist->plotparm().at("density").truthy());
+    EXPECT_EQ(ax0->get_ylabel(), "Events");
 }
 
 TEST_F(DistFigure, AHistogramDialogLeftAsShownKeepsTheBinsExactly)
