@@ -33,7 +33,7 @@
 
 namespace velmora {
 
-class ConsoleKernel : public QObject {
+class VELMORA_CONSOLE_API ConsoleKernel : public QObject {
     Q_OBJECT
 public:
     enum class Stream { Out, Err, Error };

@@ -29,11 +29,15 @@
 #include <utility>
 #include <vector>
 
+// The kernel library keeps its symbols hidden (pybind11's types are); what this header
+// and the kernel's declare is what it offers to the rest of the program.
+#define VELMORA_CONSOLE_API __attribute__((visibility("default")))
+
 namespace velmora {
 
 // A reference to a Python object (the interpreter's reference is dropped with the
 // last copy).
-class PythonObject {
+class VELMORA_CONSOLE_API PythonObject {
 public:
     PythonObject() = default;
     bool isNull() const { return !ref_; }
@@ -46,7 +50,7 @@ private:
     std::shared_ptr<Ref> ref_;
 };
 
-class ConsoleValue {
+class VELMORA_CONSOLE_API ConsoleValue {
 public:
     ConsoleValue();   // None
     static ConsoleValue none() { return ConsoleValue(); }
@@ -77,7 +81,7 @@ private:
 // The arguments of one call of a ConsoleFunction, by the position of its parameters
 // (an optional parameter not given is None). The conversions raise TypeError (or,
 // for a frame, the error pandas gives) naming the parameter.
-class ConsoleArguments {
+class VELMORA_CONSOLE_API ConsoleArguments {
 public:
     struct Data;
     explicit ConsoleArguments(const Data &data) : data_(data) {}
@@ -95,14 +99,14 @@ private:
     const Data &data_;
 };
 
-struct ConsoleFunction {
+struct VELMORA_CONSOLE_API ConsoleFunction {
     QStringList parameters;
     int required = 0;
     std::function<ConsoleValue(const ConsoleArguments &)> call;
     QString doc = {};
 };
 
-class ConsoleNamespace {
+class VELMORA_CONSOLE_API ConsoleNamespace {
 public:
     struct Entry {
         QString name;
