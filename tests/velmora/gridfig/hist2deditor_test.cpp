@@ -15,7 +15,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 
 #include "core/errors.h"
-#include "plot/collections.h"
+#include "plot/image.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -410,11 +410,12 @@ TEST_F(DistFigure, The2dHistogramDialogKeepsTheExactRangeAndLimitsFollowWhatIsDr
     d = openByDoubleClick(*w, "ax0", "histmesh0");
     ed = qobject_cast<Hist2dEditor *>(d->setwidget);
     ASSERT_TRUE(ed);
-    onChooser([](figureeditwidget::Uniformdrawnorm &c) { c.vmax->setValue(2); });
+    onChooser([](figureeditwidget::Uniformdrawnorm &c) { c.vmax->setValue(7); });
     QTest::mouseClick(ed->norm_pbt, Qt::LeftButton);
+    EXPECT_EQ(ed->normparm.at("value").toRecord().at("vmax"), Value(7.0)) << Value(ed->normparm).repr().toStdString();
     QTest::mouseClick(ed->checkBox_density, Qt::LeftButton, {}, QPoint(5, ed->checkBox_density->height() / 2));
     d->accept();
-    EXPECT_EQ(el->mesh()->get_clim().second, std::optional<double>(2.0));
+    EXPECT_EQ(el->mesh()->get_clim().second, std::optional<double>(7.0)) << el->plotparm().repr().toStdString();
 }
 
 // The chooser gives back a small lower limit as it was; a normalisation the data cannot
