@@ -10534,6 +10534,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The column &quot;%1&quot; has no values to draw: it is empty or holds only missing or infinite values.</source>
         <translation>列“%1”没有可绘制的值：它为空，或只含缺失值或无穷值。</translation>
     </message>
+    <message>
+        <source>The settings were not applied: %1</source>
+        <translation>设置未应用：%1</translation>
+    </message>
 </context>
 <context>
     <name>VlmHistPatch</name>

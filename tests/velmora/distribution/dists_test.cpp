@@ -30,6 +30,8 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
+#include <numeric>
+
 namespace velmora::vlmfig::test {
 namespace {
 
@@ -178,7 +180,7 @@ TEST_F(DistFigure, ViolinsAreSeabornsAndTheirRecordRoundTrips)
     EXPECT_DOUBLE_EQ(el->artist().cline[1]->get_linewidth(), 6);
 }
 
-TEST_F(DistFigure, DensityCurvesAreScipysAndEstimateAgainOnlyForAnotherPointCount)
+TEST_F(DistFigure, DensityCurvesAreScipysAndEstimateAgainForAnotherPointCountOrRule)
 {
     auto el = std::make_shared<VlmKDEPolygons>("kde1", ax0, Columns{kX}, QStringList{"a"}, QStringList{"pA"});
     el->create();
@@ -197,9 +199,9 @@ TEST_F(DistFigure, DensityCurvesAreScipysAndEstimateAgainOnlyForAnotherPointCoun
     EXPECT_EQ(p.at("fc"), (List{"#1f77b480"}));
 
     Record q = p;
-    q.insert("bw_method", "silverman");   // alone: the curve stays
+    q.insert("bw_method", "silverman");   // alone: the curve follows the rule
     ASSERT_TRUE(el->parmsetter(q));
-    EXPECT_NEAR(el->kderesult()[1].front(), 0.014068380664584441, 1e-15);
+    EXPECT_NEAR(el->kderesult()[1].front(), 0.013392029862650817, 1e-15);
     q.insert("num", 7);
     ASSERT_TRUE(el->parmsetter(q));
     EXPECT_EQ(el->kderesult()[0].size(), 7u);
@@ -292,6 +294,86 @@ TEST_F(DistFigure, TheSettingsDialogsOfPiesDensityCurvesAndHistogramsApplyTheirE
     ke->spinBox_evnum->setValue(50);
     d->accept();
     EXPECT_EQ(kde->kderesult()[0].size(), 50u);
+}
+
+// Only the rule changed in the density curve's dialog: the curve is estimated again
+// with it, and the figure file gives back the curve and the rule together.
+TEST_F(DistFigure, ADensityCurvesRuleChangedAloneInItsDialogRedrawsTheCurve)
+{
+    auto kde = std::make_shared<VlmKDEPolygons>("kde1", ax0, Columns{kX}, QStringList{"a"});
+    kde->create();
+    w->addartist(ax0, kde);
+    // SciPy's densities at the column's smallest value under the two rules.
+    const double scott = 0.014068380664584441, silverman = 0.013392029862650817;
+    EXPECT_NEAR(kde->kderesult()[1].front(), scott, 1e-15);
+    const auto drawnTop = [&kde] {
+        double top = 0;
+        for (const plot::Point &v : kde->artist().front()->get_paths().front().vertices()) top = std::max(top, v.y);
+        return top;
+    };
+    const double scottTop = drawnTop();
+
+    auto *d = openByDoubleClick(*w, "ax0", "kde1");
+    ASSERT_TRUE(d);
+    auto *ke = qobject_cast<figureeditwidget::KDEPolygonEditor *>(d->setwidget);
+    ASSERT_TRUE(ke);
+    EXPECT_EQ(ke->comboBox_method->currentText(), "scott");
+    ke->comboBox_method->setFocus();
+    QTest::keyClick(ke->comboBox_method, Qt::Key_Down);
+    ASSERT_EQ(ke->comboBox_method->currentText(), "silverman");
+    d->accept();
+    EXPECT_NEAR(kde->kderesult()[1].front(), silverman, 1e-15);
+    EXPECT_EQ(kde->kderesult()[1].size(), 200u);
+    // What is drawn is the new curve: silverman's wider bandwidth, a lower peak.
+    const double top = drawnTop();
+    EXPECT_DOUBLE_EQ(top, *std::max_element(kde->kderesult()[1].begin(), kde->kderesult()[1].end()));
+    EXPECT_LT(top, scottTop);
+    EXPECT_EQ(kde->plotparm().at("bw_method"), "silverman");
+
+    std::unique_ptr<WindowGuard> back;
+    auto loaded = reopened<VlmKDEPolygons>(back, "kde1");
+    ASSERT_TRUE(loaded);
+    EXPECT_NEAR(loaded->kderesult()[1].front(), silverman, 1e-15);
+    d = openByDoubleClick(**back, "ax0", "kde1");
+    ASSERT_TRUE(d);
+    ke = qobject_cast<figureeditwidget::KDEPolygonEditor *>(d->setwidget);
+    ASSERT_TRUE(ke);
+    EXPECT_EQ(ke->comboBox_method->currentText(), "silverman");
+    d->reject();
+}
+
+// The value axis names what the bars show after Density is ticked off or on in the
+// dialog, also in the figure file; a name of the user's own stays.
+TEST_F(DistFigure, AHistogramsValueAxisFollowsDensityInItsDialog)
+{
+    auto hist = std::make_shared<VlmHistPatch>("hist0", std::vector<double>{1, 2, 2, 3, 3, 3}, ax0, "Depth", "pA");
+    hist->create();
+    w->addartist(ax0, hist);
+    w->setupio().addaxparm(ax0);   // as the builders record it
+    EXPECT_EQ(ax0->get_ylabel(), "Density");
+    const auto untick = [this](Fig2DCore &win) {
+        auto *d = openByDoubleClick(win, "ax0", "hist0");
+        ASSERT_TRUE(d);
+        auto *he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
+        ASSERT_TRUE(he);
+        QTest::mouseClick(he->density, Qt::LeftButton, {}, QPoint(5, he->density->height() / 2));
+        d->accept();
+    };
+    untick(*w);
+    ASSERT_FALSE(hist->plotparm().at("density").truthy());
+    EXPECT_EQ(std::accumulate(hist->heights().begin(), hist->heights().end(), 0.0), 6.0);   // counts
+    EXPECT_EQ(ax0->get_ylabel(), "Counts");
+    EXPECT_EQ(ax0->get_xlabel(), "Depth/pA");
+
+    std::unique_ptr<WindowGuard> back;
+    auto loaded = reopened<VlmHistPatch>(back, "hist0");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ((*back)->setupio().axes("ax0")->get_ylabel(), "Counts");
+
+    ax0->set_ylabel("Events");
+    untick(*w);   // ticked on again
+    EXPECT_TRUE(hist->plotparm().at("density").truthy());
+    EXPECT_EQ(ax0->get_ylabel(), "Events");
 }
 
 TEST_F(DistFigure, AHistogramDialogLeftAsShownKeepsTheBinsExactly)

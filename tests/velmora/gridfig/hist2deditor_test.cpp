@@ -10,12 +10,16 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 
 #include "core/errors.h"
+#include "plot/image.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -329,6 +333,133 @@ TEST(FrameHstgEditer, OneBinCountAndOneRangeOnTheCutDownForm)
     // A 2-D record cannot be loaded: its bins are a pair.
     ed.setSettingparm(histRecord(kBins2d, kRange2d));
     EXPECT_THROW(ed.writesetting(), TypeError);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+using figureeditwidget::Hist2dEditor;
+
+// Runs fn on the normalisation chooser once it is up, then presses its OK.
+void onChooser(std::function<void(figureeditwidget::Uniformdrawnorm &)> fn)
+{
+    QTimer::singleShot(0, [fn] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<figureeditwidget::Uniformdrawnorm *>(w); c && c->isVisible()) {
+                fn(*c);
+                c->accept();
+            }
+    });
+}
+
+// 39 pairs whose ends have more places than the range boxes show.
+struct Extremes {
+    std::vector<double> x, y;
+    Extremes()
+    {
+        for (int i = 0; i < 39; ++i) {
+            x.push_back(0.123456789 + i * 0.2371111);
+            y.push_back(-1.987654321 + (i % 7) * 0.3333333);
+        }
+    }
+};
+
+// The range left as shown is the data's exact one, so a new bin count still counts
+// every pair; unticking "density" gives colour limits over the counts drawn.
+TEST_F(DistFigure, The2dHistogramDialogKeepsTheExactRangeAndLimitsFollowWhatIsDrawn)
+{
+    const Extremes e;
+    auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), e.x, e.y, ax0);
+    el->create();
+    w->addartist(ax0, el);
+    auto *d = openByDoubleClick(*w, "ax0", "histmesh0");
+    ASSERT_TRUE(d);
+    auto *ed = qobject_cast<Hist2dEditor *>(d->setwidget);
+    ASSERT_TRUE(ed);
+    ed->xbins->selectAll();
+    QTest::keyClicks(ed->xbins, "8");
+    ed->ybins->selectAll();
+    QTest::keyClicks(ed->ybins, "5");
+    QTest::mouseClick(ed->checkBox_density, Qt::LeftButton, {}, QPoint(5, ed->checkBox_density->height() / 2));
+    ASSERT_FALSE(ed->checkBox_density->isChecked());
+    d->accept();
+    ASSERT_EQ(el->counts().size(), 8u);
+    double total = 0, most = 0;
+    for (const auto &row : el->counts())
+        for (double c : row) {
+            total += c;
+            most = std::max(most, c);
+        }
+    EXPECT_EQ(total, 39.0);
+    EXPECT_DOUBLE_EQ(el->xedges().front(), e.x.front());
+    EXPECT_DOUBLE_EQ(el->xedges().back(), e.x.back());
+    EXPECT_DOUBLE_EQ(el->yedges().front(), -1.987654321);
+    // The colours span the counts, in the drawing and in the record the editor shows.
+    const auto [lo, hi] = el->mesh()->get_clim();
+    ASSERT_TRUE(lo && hi);
+    EXPECT_EQ(*lo, 0.0);
+    EXPECT_EQ(*hi, most);
+    const Record norm = el->plotparm().at("norm").toRecord();
+    EXPECT_EQ(norm.at("value").toRecord().at("vmax"), Value(most));
+    EXPECT_EQ(el->plotparm().at("clim"), Value(List{0.0, most}));
+
+    // Limits the user set in the same edit are kept.
+    d = openByDoubleClick(*w, "ax0", "histmesh0");
+    ed = qobject_cast<Hist2dEditor *>(d->setwidget);
+    ASSERT_TRUE(ed);
+    onChooser([](figureeditwidget::Uniformdrawnorm &c) { c.vmax->setValue(7); });
+    QTest::mouseClick(ed->norm_pbt, Qt::LeftButton);
+    EXPECT_EQ(ed->normparm.at("value").toRecord().at("vmax"), Value(7.0)) << Value(ed->normparm).repr().toStdString();
+    QTest::mouseClick(ed->checkBox_density, Qt::LeftButton, {}, QPoint(5, ed->checkBox_density->height() / 2));
+    d->accept();
+    EXPECT_EQ(el->mesh()->get_clim().second, std::optional<double>(7.0)) << el->plotparm().repr().toStdString();
+}
+
+// The chooser gives back a small lower limit as it was; a normalisation the data cannot
+// take is said in the dialog, which stays open with every other edit.
+TEST_F(DistFigure, ALogNormalisationKeepsItsSmallLimitAndARefusalIsShownWithTheEditsKept)
+{
+    figureeditwidget::Uniformdrawnorm chooser(Record{{"normtype", "LogNorm"}, {"value", Record{{"vmin", 0.0003}, {"vmax", 5.0}}}});
+    EXPECT_EQ(chooser.vmin->text(), QLocale().toString(0.0, 'f', 3));
+    EXPECT_EQ(chooser.getparm()->at("value").toRecord().at("vmin"), Value(0.0003));
+    chooser.vmin->setValue(0.25);   // edited: what it shows
+    EXPECT_EQ(chooser.getparm()->at("value").toRecord().at("vmin"), Value(0.25));
+
+    auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), kX, kY, ax0);
+    el->create();
+    w->addartist(ax0, el);
+    auto *d = openByDoubleClick(*w, "ax0", "histmesh0");
+    ASSERT_TRUE(d);
+    auto *ed = qobject_cast<Hist2dEditor *>(d->setwidget);
+    ASSERT_TRUE(ed);
+    const Record before = el->plotparm();
+    ed->coloralpha->setValue(0.4);
+    onChooser([](figureeditwidget::Uniformdrawnorm &c) {
+        c.comboBox_normype->setCurrentText("LogNorm");
+        c.vmin->setValue(0);
+    });
+    QTest::mouseClick(ed->norm_pbt, Qt::LeftButton);
+    ASSERT_EQ(ed->normlineEdit->text(), "LogNorm");
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    // Refused: said to the user, the dialog open with its edits, the element unchanged.
+    EXPECT_TRUE(d->isVisible());
+    QStringList said;
+    for (auto *box : d->findChildren<QMessageBox *>()) said << box->text();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains(gridparm::logNormMessage(0))) << said.front().toStdString();
+    EXPECT_EQ(ed->coloralpha->value(), 0.4);
+    EXPECT_EQ(el->plotparm(), before);
+    for (auto *box : d->findChildren<QMessageBox *>()) box->accept();
+
+    onChooser([](figureeditwidget::Uniformdrawnorm &c) { c.vmin->setValue(0.5); });
+    QTest::mouseClick(ed->norm_pbt, Qt::LeftButton);
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(el->plotparm().at("alpha"), Value(0.4));
+    EXPECT_EQ(el->plotparm().at("norm").toRecord().at("normtype"), Value("LogNorm"));
 }
 
 } // namespace

@@ -11,7 +11,11 @@
 #include "plot/lines.h"
 #include "plot/patches.h"
 
+#include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
+
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -164,6 +168,32 @@ TEST_F(Overlays, TheSpanSettingsDialogAppliesWhatItsEditorHolds)
     EXPECT_EQ(el->settings(), (Record{{"fc", "#00ff0040"}, {"alpha", 64 / 255.0}}));
     EXPECT_EQ(dynamic_cast<plot::Patch *>(el->drawn())->get_facecolor().g, 1.0);
     dialog->reject();
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// A span added from the figure menu without an opacity of its own is half transparent,
+// so the data under it stays in sight.
+TEST_F(Overlays, ASpanFromTheMenuIsHalfTransparent)
+{
+    w->current_axobname = "ax0";
+    QTimer::singleShot(0, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<figureeditwidget::InfinitySpanparm *>(top); d && d->isVisible()) d->accept();
+    });
+    w->actioncontainer.value("actionaddinfspan")->trigger();
+    std::shared_ptr<VlmInfSpan> span;
+    for (const QString &name : w->setupio().ax_artistlist("ax0"))
+        if (auto s = std::dynamic_pointer_cast<VlmInfSpan>(w->element("ax0", name))) span = s;
+    ASSERT_TRUE(span);
+    auto *band = dynamic_cast<plot::Patch *>(span->drawn());
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->get_alpha(), std::optional<double>(0.5));
+    EXPECT_EQ(span->settings().at("alpha"), Value(0.5));
 }
 
 } // namespace

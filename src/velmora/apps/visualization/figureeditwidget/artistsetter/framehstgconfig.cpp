@@ -18,8 +18,8 @@ void FrameHstgEditer::writesetting()
     writehead();
     xbins->setValue(int(p.at(QStringLiteral("bins")).toInt()));
     const Value &range = p.at(QStringLiteral("range"));
-    xrangemin->setValue(item(range, 0).toDouble());
-    xrangemax->setValue(item(range, 1).toDouble());
+    showExact(xrangemin, item(range, 0).toDouble());
+    showExact(xrangemax, item(range, 1).toDouble());
     writetail();
 }
 
@@ -27,7 +27,7 @@ Record FrameHstgEditer::readsetting() const
 {
     Record out = readhead();
     out.insert(QStringLiteral("bins"), xbins->value());
-    out.insert(QStringLiteral("range"), List{xrangemin->value(), xrangemax->value()});
+    out.insert(QStringLiteral("range"), List{exactValue(xrangemin), exactValue(xrangemax)});
     return readtail(std::move(out));
 }
 

@@ -172,8 +172,8 @@ void HistColorbarEditor::writehead()
     normparm = p.at(key("norm")).toRecord();
     normlineEdit->setText(normparm.at(key("normtype")).asString());
     const Value &clim = p.at(key("clim"));
-    clim_min->setValue(item(clim, 0).toDouble());
-    clim_max->setValue(item(clim, 1).toDouble());
+    showExact(clim_min, item(clim, 0).toDouble());
+    showExact(clim_max, item(clim, 1).toDouble());
     coloralpha->setValue(p.at(key("alpha")).toDouble());
 }
 
@@ -276,8 +276,21 @@ Record HistColorbarEditor::readhead() const
 {
     return Record{{key("legend"), hist2dlabeledit->text()},
                   {key("cmap"), Record{{key("name"), comboBox_cmap->currentText()}, {key("lut"), lut->value()}}},
-                  {key("clim"), List{clim_min->value(), clim_max->value()}},
+                  {key("clim"), List{exactValue(clim_min), exactValue(clim_max)}},
                   {key("alpha"), coloralpha->value()}};
+}
+
+void HistColorbarEditor::showExact(QDoubleSpinBox *box, double v)
+{
+    box->setValue(v);
+    exact_[box] = {box->value(), v};
+}
+
+double HistColorbarEditor::exactValue(const QDoubleSpinBox *box) const
+{
+    // Written back as shown, the rounded ends would cut the extreme points off.
+    const auto it = exact_.find(box);
+    return it != exact_.end() && box->value() == it->second.first ? it->second.second : box->value();
 }
 
 Record HistColorbarEditor::readtail(Record out) const
@@ -319,10 +332,10 @@ void Hist2dEditor::writesetting()
     xbins->setValue(int(item(bins, 0).toInt()));
     ybins->setValue(int(item(bins, 1).toInt()));
     const Value &range = p.at(key("range"));
-    xrangemin->setValue(item(item(range, 0), 0).toDouble());
-    xrangemax->setValue(item(item(range, 0), 1).toDouble());
-    yrangemin->setValue(item(item(range, 1), 0).toDouble());
-    yrangemax->setValue(item(item(range, 1), 1).toDouble());
+    showExact(xrangemin, item(item(range, 0), 0).toDouble());
+    showExact(xrangemax, item(item(range, 0), 1).toDouble());
+    showExact(yrangemin, item(item(range, 1), 0).toDouble());
+    showExact(yrangemax, item(item(range, 1), 1).toDouble());
     writetail();
 }
 
@@ -330,7 +343,8 @@ Record Hist2dEditor::readsetting() const
 {
     Record out = readhead();
     out.insert(key("bins"), List{xbins->value(), ybins->value()});
-    out.insert(key("range"), List{List{xrangemin->value(), xrangemax->value()}, List{yrangemin->value(), yrangemax->value()}});
+    out.insert(key("range"), List{List{exactValue(xrangemin), exactValue(xrangemax)},
+                                  List{exactValue(yrangemin), exactValue(yrangemax)}});
     return readtail(std::move(out));
 }
 

@@ -11,9 +11,15 @@
 // label), the normalisation chooser behind "..." and the controls that follow the
 // locator and formatter kinds. The editor keeps the record it was built on and the
 // normalisation record shown (normparm); readsetting gives a new record of the 34
-// keys, writesetting raises KeyError at the first key missing. GUI thread only.
+// keys, writesetting raises KeyError at the first key missing. The range and colour
+// limit boxes show a few decimals: a box left as shown gives back the exact value it
+// was filled with (the data's exact range), one edited gives what it shows. GUI
+// thread only.
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 #include "ui_hist2deditor.h"
+
+#include <map>
+#include <utility>
 
 namespace velmora::figureeditwidget {
 
@@ -53,8 +59,14 @@ protected:
     Record readhead() const;
     // density, the colour-bar block and norm, put after what `out` holds.
     Record readtail(Record out) const;
+    // Fills a box with v and remembers v for as long as the box shows it.
+    void showExact(QDoubleSpinBox *box, double v);
+    // The value a box stands for: the exact one it was filled with while it still
+    // shows that, else what it shows.
+    double exactValue(const QDoubleSpinBox *box) const;
 
 private:
+    std::map<const QDoubleSpinBox *, std::pair<double, double>> exact_;   // box: (shown, exact)
     void writelocator();
     void writeformatter();
     Record locatorvalue() const;

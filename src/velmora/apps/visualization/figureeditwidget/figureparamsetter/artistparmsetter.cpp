@@ -39,8 +39,15 @@ bool ArtistParmSetter::emitRead(bool flag)
         showWarning(this, errorText(e));
         return false;
     }
+    refused_ = false;
     emit parmSignal(parm, flag);
-    return true;
+    return !refused_;
+}
+
+void ArtistParmSetter::refuse(const QString &why)
+{
+    refused_ = true;
+    showWarning(this, why);
 }
 
 void ArtistParmSetter::accept()

@@ -5,7 +5,9 @@
 // and stays open, Cancel closes and emits nothing. The dialog applies nothing itself.
 // Window-modal over its parent, deleted on close. A kind without an editor is a
 // KeyError while it is built: no dialog then. A record the editor cannot read back
-// is said in a warning box; nothing is emitted and the dialog stays open.
+// is said in a warning box; nothing is emitted and the dialog stays open. A receiver
+// that refuses the record calls refuse(): the reason is said in a warning box and OK
+// leaves the dialog open with its edits.
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 
 #include "core/record.h"
@@ -25,6 +27,8 @@ public:
     void accept() override;
     void apply();
     void reject() override;
+    // Called by the receiver of parmSignal when it refused the record.
+    void refuse(const QString &why);
 
     ArtistEditor *setwidget = nullptr;
 
@@ -35,6 +39,7 @@ private:
     // Reads the editor and emits (record, flag); false, with a warning box, when the
     // editor cannot be read back.
     bool emitRead(bool flag);
+    bool refused_ = false;
 };
 
 } // namespace velmora::figureeditwidget

@@ -73,13 +73,13 @@ void Uniformdrawnorm::initui()
     auto param = [this](const char *key) -> const Value & {
         return normparm.at(QStringLiteral("value")).toRecord().at(QString::fromLatin1(key));
     };
-    auto show = [](QDoubleSpinBox *box, const Value &v) {
-        box->setValue(v.toDouble());
+    auto show = [this](QDoubleSpinBox *box, const Value &v) {
+        showExact(box, v.toDouble());
         box->setEnabled(true);
     };
     if (limitedKind(kind)) {
-        vmin->setValue(param("vmin").toDouble());
-        vmax->setValue(param("vmax").toDouble());
+        showExact(vmin, param("vmin").toDouble());
+        showExact(vmax, param("vmax").toDouble());
         vmin->setEnabled(true);
         vmax->setEnabled(true);
         if (kind == u"PowerNorm") show(gamma, param("gamma"));
@@ -117,6 +117,20 @@ void Uniformdrawnorm::updatui()
     }
 }
 
+void Uniformdrawnorm::showExact(QDoubleSpinBox *box, double v)
+{
+    box->setValue(v);
+    exact_[box] = {box->value(), v};
+}
+
+double Uniformdrawnorm::exactValue(const QDoubleSpinBox *box) const
+{
+    // Rounded to the three decimals shown, a small lower limit became 0 and a
+    // logarithmic normalisation was always refused.
+    const auto it = exact_.find(box);
+    return it != exact_.end() && box->value() == it->second.first ? it->second.second : box->value();
+}
+
 std::optional<List> Uniformdrawnorm::boundaries() const
 {
     List out;
@@ -141,14 +155,14 @@ std::optional<Record> Uniformdrawnorm::getparm()
     const QString kind = normparm.at(QStringLiteral("normtype")).asString();
     Record value;
     if (limitedKind(kind)) {
-        value.insert(QStringLiteral("vmax"), vmax->value());
-        value.insert(QStringLiteral("vmin"), vmin->value());
-        if (kind == u"PowerNorm") value.insert(QStringLiteral("gamma"), gamma->value());
-        if (kind == u"TwoSlopeNorm") value.insert(QStringLiteral("vcenter"), vcenter->value());
+        value.insert(QStringLiteral("vmax"), exactValue(vmax));
+        value.insert(QStringLiteral("vmin"), exactValue(vmin));
+        if (kind == u"PowerNorm") value.insert(QStringLiteral("gamma"), exactValue(gamma));
+        if (kind == u"TwoSlopeNorm") value.insert(QStringLiteral("vcenter"), exactValue(vcenter));
         if (kind == u"SymLogNorm") value.insert(QStringLiteral("linthresh"), 1);
     } else if (kind == u"CenteredNorm") {
-        value.insert(QStringLiteral("vcenter"), vcenter->value());
-        value.insert(QStringLiteral("halfrange"), halfrange->value());
+        value.insert(QStringLiteral("vcenter"), exactValue(vcenter));
+        value.insert(QStringLiteral("halfrange"), exactValue(halfrange));
     } else if (kind == u"BoundaryNorm") {
         value.insert(QStringLiteral("ncolors"), ncolors->value());
         const std::optional<List> b = boundaries();

@@ -180,11 +180,13 @@ std::vector<plot::Artist *> VlmDataArtist::addedSince(const std::vector<plot::Ar
 
 bool VlmDataArtist::parmsetter(const Record &newparm)
 {
+    refusal_.clear();
     try {
         setPlotparm(newparm);
     } catch (const Error &e) {
-        // Why, on the Log page too: the dialog that applied the record closes without it.
-        qCWarning(log()).noquote() << errorText(e);
+        // Why, on the Log page too; the settings dialog shows it to the user.
+        refusal_ = errorText(e);
+        qCWarning(log()).noquote() << refusal_;
         qCCritical(log()).noquote() << "newparm has error, return old parm";
         return false;
     }
@@ -197,16 +199,25 @@ bool VlmDataArtist::setterwidget(QWidget *parent)
     std::weak_ptr<VlmArtist> self = weak_from_this();
     const bool shared = !self.expired();
     dialog_ = opensetter(name(), artisttype(), plotparm(), parent, [self, shared, raw = this](const Record &r, bool flag) {
-        if (!shared) return raw->applyset(r, flag);
-        if (auto el = std::dynamic_pointer_cast<VlmDataArtist>(self.lock())) el->applyset(r, flag);
+        VlmDataArtist *el = raw;
+        std::shared_ptr<VlmDataArtist> held;
+        if (shared) {
+            held = std::dynamic_pointer_cast<VlmDataArtist>(self.lock());
+            if (!held) return;
+            el = held.get();
+        }
+        // A refused record is said in the dialog, which stays open with every edit in it
+        // (it was only written to the log, and the dialog closed on OK with the edits lost).
+        if (!el->applyset(r, flag))
+            throw ValueError(QCoreApplication::translate("VlmDataArtist", "The settings were not applied: %1").arg(el->refusal()));
     });
     return dialog_ != nullptr;
 }
 
-void VlmDataArtist::applyset(const Record &parms, bool)
+bool VlmDataArtist::applyset(const Record &parms, bool)
 {
-    if (skipsEqual() && parms == plotparm()) return;
-    parmsetter(parms);
+    if (skipsEqual() && parms == plotparm()) return true;
+    return parmsetter(parms);
 }
 
 QWidget *VlmDataArtist::getuiparmsetter(QWidget *parent)

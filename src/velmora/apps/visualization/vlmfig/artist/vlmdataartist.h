@@ -42,8 +42,9 @@ public:
     VlmArtistPtr detach() const override { return clone(); }
 
     // Applies, redraws and keeps newparm; false (logged, nothing changed) when the
-    // drawing cannot take it.
+    // drawing cannot take it: refusal() then says why.
     bool parmsetter(const Record &newparm);
+    QString refusal() const { return refusal_; }
     // The figure's registry and paste reach these; the drawn objects keep their own
     // legend labels (the window tags them with the element's name besides).
     void setPlotparm(const Record &parm) override;
@@ -56,8 +57,9 @@ public:
     // Parameter Setting", its OK and Apply going to applyset; shown without blocking.
     bool setterwidget(QWidget *parent) override;
     // The dialog's receiver (OK and Apply alike); a kind that skips equal records
-    // applies nothing for a record equal to the held one.
-    void applyset(const Record &parms, bool flag);
+    // applies nothing for a record equal to the held one. False when the record was
+    // refused. The settings dialog shows a refusal and stays open with its edits.
+    bool applyset(const Record &parms, bool flag);
     // The kind's editor filled with the held record, for a host that embeds it.
     QWidget *getuiparmsetter(QWidget *parent = nullptr);
     figureeditwidget::ArtistParmSetter *parmsetdialog() const;
@@ -113,6 +115,7 @@ private:
     void relabel();
     std::vector<plot::Artist *> extras_;
     QString firstLabel_;
+    QString refusal_;
     QPointer<figureeditwidget::ArtistParmSetter> dialog_;
     QPointer<QWidget> editer_;
 };

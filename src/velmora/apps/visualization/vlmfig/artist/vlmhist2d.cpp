@@ -160,9 +160,31 @@ std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
             if (v > 0) positive = std::min(positive, v);
         }
     if (!first) {
-        gridparm::check(parm, std::isfinite(positive) ? positive : 0.0);
+        // Counts and densities lie orders of magnitude apart: limits left as they were
+        // by a record that switches between them follow the new values, else the mesh
+        // shows one colour.
+        const Record held = plotparm();
+        const Value normNow = parm.value(QStringLiteral("norm")), normHeld = held.value(QStringLiteral("norm"));
+        if (held.contains(kDensity) && held.at(kDensity).truthy() != density && normNow == normHeld && normNow.isRecord()
+            && std::isfinite(lo) && std::isfinite(hi)) {
+            Record norm = normNow.toRecord();
+            const QString type = norm.value(QStringLiteral("normtype")).asString();
+            if (type == u"Normalize" || type == u"LogNorm" || type == u"PowerNorm" || type == u"SymLogNorm") {
+                const double low = type == u"LogNorm" ? (std::isfinite(positive) ? positive : lo) : lo;
+                Record value = norm.value(QStringLiteral("value")).toRecord();
+                value.insert(QStringLiteral("vmin"), low);
+                value.insert(QStringLiteral("vmax"), hi);
+                norm.insert(QStringLiteral("value"), value);
+                Record followed = parm;
+                followed.insert(QStringLiteral("norm"), norm);
+                followed.insert(QStringLiteral("clim"), List{low, hi});
+                followed_ = followed;
+            }
+        }
+        const Record &used = followed_ ? *followed_ : parm;
+        gridparm::check(used, std::isfinite(positive) ? positive : 0.0);
         // As matplotlib's logarithmic scaling: empty bins bound nothing.
-        Record normed = parm;
+        Record normed = used;
         Record norm = parm.at(QStringLiteral("norm")).toRecord();
         if (norm.at(QStringLiteral("normtype")).toString() == u"LogNorm") {
             Record value = norm.at(QStringLiteral("value")).toRecord();
@@ -172,8 +194,8 @@ std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
             normed.insert(QStringLiteral("norm"), norm);
         }
         qm->set_norm(gridparm::normOf(normed));
-        qm->set_cmap(gridparm::cmapOf(parm));
-        qm->set_alpha(parm.at(QStringLiteral("alpha")).toDouble());
+        qm->set_cmap(gridparm::cmapOf(used));
+        qm->set_alpha(used.at(QStringLiteral("alpha")).toDouble());
     } else {
         qm->set_cmap(plot::get_cmap(QStringLiteral("jet"), 256));
     }
@@ -200,6 +222,19 @@ void VlmHist2d::create()
     ax_->set_xlabel(longnames_.value(0));
     ax_->set_ylabel(longnames_.value(1));
     ax_->margins(0.0, 0.0);
+}
+
+void VlmHist2d::setPlotparm(const Record &parm)
+{
+    followed_.reset();
+    try {
+        VlmDataArtist::setPlotparm(parm);
+    } catch (...) {
+        followed_.reset();
+        throw;
+    }
+    if (followed_) keep(*followed_);
+    followed_.reset();
 }
 
 void VlmHist2d::remove()

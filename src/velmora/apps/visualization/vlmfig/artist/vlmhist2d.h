@@ -10,12 +10,15 @@
 // 10000, at most 10^8 bins), "density" (true), "range" [[x low, x high], [y low, y
 // high]] (after a drawing: the outer edges drawn), then the colour-mapped settings of
 // gridparm.h (limits: the smallest and largest bin value; the bar labelled "Density"
-// or "Counts"). The figure group holds "xdata" and "ydata" beside "artistinfo".
-// GUI thread only.
+// or "Counts"). A record that turns "density" on or off and leaves the limits of a
+// Normalize, LogNorm, PowerNorm or SymLogNorm as they were gets the limits of what it
+// draws (counts and densities differ by far), in "norm" and "clim" alike. The figure
+// group holds "xdata" and "ydata" beside "artistinfo". GUI thread only.
 #include "velmora/apps/visualization/vlmfig/artist/gridparm.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
 #include <limits>
+#include <optional>
 
 namespace velmora::plot {
 class QuadMesh;
@@ -44,6 +47,7 @@ public:
     const std::vector<double> &xedges() const { return xedges_; }
     const std::vector<double> &yedges() const { return yedges_; }
     void remove() override;
+    void setPlotparm(const Record &parm) override;
 
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
@@ -71,6 +75,8 @@ private:
     std::vector<std::vector<double>> h_;
     std::vector<double> xedges_, yedges_;
     gridparm::ColourBar bar_;
+    // The record with the limits of the drawing made last, when they followed it.
+    std::optional<Record> followed_;
 };
 
 } // namespace velmora::vlmfig

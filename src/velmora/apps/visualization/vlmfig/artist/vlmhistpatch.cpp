@@ -132,11 +132,27 @@ std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &given)
     return out;
 }
 
+namespace {
+QString acrossLabel(const Record &parm)
+{
+    return parm.value(QStringLiteral("density")).truthy() ? QStringLiteral("Density") : QStringLiteral("Counts");
+}
+} // namespace
+
 void VlmHistPatch::setPlotparm(const Record &parm)
 {
     if (recordkit::same(Value(parm), Value(plotparm()))) return;   // nothing differs: nothing is drawn again
+    const QString before = acrossLabel(plotparm());
     VlmDataArtist::setPlotparm(parm);
     if (!parm.contains(QStringLiteral("range"))) keep(withRange(parm));
+    // The value axis names what the bars show, "Density" or "Counts", as long as it
+    // still holds the name the element gave it (a label of the user's own stays).
+    const QString after = acrossLabel(parm);
+    if (ax_ && after != before) {
+        const bool horizontal = parm.value(QStringLiteral("orientation")).asString() == u"horizontal";
+        if (horizontal && ax_->get_xlabel() == before) ax_->set_xlabel(after);
+        if (!horizontal && ax_->get_ylabel() == before) ax_->set_ylabel(after);
+    }
 }
 
 void VlmHistPatch::create()
@@ -144,7 +160,7 @@ void VlmHistPatch::create()
     if (plotparm().empty()) keep(firstrecord());
     plot();
     keep(withRange(plotparm()));
-    const QString across = plotparm().value(QStringLiteral("density")).truthy() ? QStringLiteral("Density") : QStringLiteral("Counts");
+    const QString across = acrossLabel(plotparm());
     if (plotparm().value(QStringLiteral("orientation")).asString() == u"horizontal") {
         ax_->set_ylabel(ylabel());
         ax_->set_xlabel(across);

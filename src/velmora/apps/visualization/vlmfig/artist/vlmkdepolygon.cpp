@@ -75,8 +75,9 @@ std::vector<plot::Artist *> VlmKDEPolygons::drawAll(const Record &parm)
     const Value bw = parm.value(QStringLiteral("bw_method"), bw_.isEmpty() ? Value(QStringLiteral("scott")) : Value(bw_));
     if (!bw.isText() || (bw.toString() != u"scott" && bw.toString() != u"silverman"))
         throw ValueError(QStringLiteral("'bw_method' must be 'scott' or 'silverman', not %1").arg(bw.repr()));
-    // Only another number of points asks for a new estimate.
-    const bool fresh = kde_.empty() || num != num_;
+    // Another number of points or another bandwidth rule asks for a new estimate: the
+    // curves drawn are always those of the rule the record names.
+    const bool fresh = kde_.empty() || num != num_ || bw.toString() != bw_;
     const Columns kde = fresh ? estimate(num, bw) : kde_;
     const double alpha = parm.contains(QStringLiteral("alpha")) ? number(parm, QStringLiteral("alpha")) : 0.5;
     if (alpha < 0 || alpha > 1) throw ValueError(QStringLiteral("'alpha' must be a number from 0 to 1"));
@@ -147,7 +148,8 @@ Record VlmKDEPolygons::paramfetchter() const
 
 void VlmKDEPolygons::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group, Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("units"), units_}});
+    // "kdebw": the rule the stored curves were estimated with.
+    saveinfo(group, Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("units"), units_}, {QStringLiteral("kdebw"), bw_}});
     writeColumns(group, QStringLiteral("zdata"), z_);
     writeColumns(group, QStringLiteral("kdedata"), kde_);
 }
@@ -163,10 +165,12 @@ void VlmKDEPolygons::load(plot::Axes *ax, const h5::File &, const h5::Group &gro
     z_ = std::move(z);
     kde_ = std::move(kde);
     num_ = int(kde_.front().size());
-    bw_ = parm.value(QStringLiteral("bw_method"), QStringLiteral("scott")).asString();
+    // Files written before the rule of the curves was kept may hold curves of another
+    // rule than their record names: those are estimated again from the stored data.
+    bw_ = info.value(QStringLiteral("kdebw")).asString();
     names_ = info.value(QStringLiteral("longnames")).asStringList();
     units_ = info.value(QStringLiteral("units")).asStringList();
-    // The stored record names its number of points: the stored curves are drawn as they are.
+    // The stored record names its number of points: curves of the record's rule are drawn as they are.
     Record drawn = info;
     Record p = parm;
     p.insert(QStringLiteral("num"), num_);

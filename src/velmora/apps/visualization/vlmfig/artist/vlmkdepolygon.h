@@ -6,8 +6,9 @@
 // with the column's long name. Missing and infinite values are left out (and counted
 // in the log); a column without two distinct values has no density: ValueError.
 //
-// The estimate is kept with the element (and in its figure-file group), so drawing
-// never estimates again: only a record with another "num" does. Record, read from
+// The estimate is kept with the element (and in its figure-file group, with the rule
+// it was made with), so drawing never estimates again: only a record with another
+// "num" or another "bw_method" does, so the curves always follow the record. Record, read from
 // the drawing: {fc, ec, label (one entry per curve), edgewidth, bw_method, num,
 // alpha}; a record equal to the held one is not applied again by the settings dialog.
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"

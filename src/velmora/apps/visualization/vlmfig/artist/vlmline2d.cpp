@@ -251,8 +251,9 @@ figureeditwidget::ArtistParmSetter *opensetter(const QString &name, const QStrin
                          try {
                              apply(r, flag);
                          } catch (const std::exception &e) {
+                             // Said, and OK keeps the dialog open with its edits.
                              logging::printLine(errorText(e), logging::Console::Err);
-                             figureeditwidget::showWarning(dialog, errorText(e));
+                             dialog->refuse(errorText(e));
                          }
                      });
     dialog->show();

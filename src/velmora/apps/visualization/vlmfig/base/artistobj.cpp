@@ -601,7 +601,9 @@ plot::Artist *VlmInfSpan::drawshape(const Record &parm)
 {
     if (!ax_) throw ValueError(QStringLiteral("a span needs an axes"));
     const QString type = parm.at(QStringLiteral("spantype")).asString();
-    const Record kw = styleOf(parm, {"color", "alpha", "facecolor", "edgecolor"});
+    Record kw = styleOf(parm, {"color", "alpha", "facecolor", "edgecolor"});
+    // Half transparent unless the record says otherwise: an opaque band hid the data under it.
+    if (!kw.contains(QStringLiteral("alpha"))) kw.insert(QStringLiteral("alpha"), 0.5);
     const double xmin = number(parm, QStringLiteral("xmin")), xmax = number(parm, QStringLiteral("xmax"));
     const double ymin = number(parm, QStringLiteral("ymin")), ymax = number(parm, QStringLiteral("ymax"));
     if (type == u"vspan") return ax_->axvspan(xmin, xmax, ymin, ymax, kw);

@@ -1224,13 +1224,19 @@ Value FigureSetupRw::axesparmWithLimits(const QString &axobname) const
     Value stored = axesparm(axobname);
     if (!stored.isRecord()) return stored;
     Record &rec = stored.record();
+    // The label texts too: an element may rename its axis (a histogram's "Density" or
+    // "Counts"), and the figure file must not give back the former name.
     if (rec.contains(QStringLiteral("xaxisparm")) && rec.at(QStringLiteral("xaxisparm")).isRecord()) {
         const auto lim = ax->get_xlim();
-        rec.at(QStringLiteral("xaxisparm")).record().insert(QStringLiteral("xlim"), List{lim.first, lim.second});
+        Record &x = rec.at(QStringLiteral("xaxisparm")).record();
+        x.insert(QStringLiteral("xlim"), List{lim.first, lim.second});
+        if (x.contains(QStringLiteral("xlabel"))) x.insert(QStringLiteral("xlabel"), ax->get_xlabel());
     }
     if (rec.contains(QStringLiteral("yaxisparm")) && rec.at(QStringLiteral("yaxisparm")).isRecord()) {
         const auto lim = ax->get_ylim();
-        rec.at(QStringLiteral("yaxisparm")).record().insert(QStringLiteral("ylim"), List{lim.first, lim.second});
+        Record &y = rec.at(QStringLiteral("yaxisparm")).record();
+        y.insert(QStringLiteral("ylim"), List{lim.first, lim.second});
+        if (y.contains(QStringLiteral("ylabel"))) y.insert(QStringLiteral("ylabel"), ax->get_ylabel());
     }
     // A 3-D zoom changes the z limits too.
     auto *a3 = dynamic_cast<plot::Axes3D *>(ax);
